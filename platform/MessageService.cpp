@@ -1,0 +1,84 @@
+#include "platform/MessageService.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace cw {
+namespace {
+
+class DialogMessageService final : public IMessageService {
+public:
+    int show(const MessageBox& box) override
+    {
+        QMessageBox dialog(iconOf(box.icon), box.title, box.text, QMessageBox::NoButton,
+                           QApplication::activeWindow());
+        const QList<QPair<QMessageBox::StandardButton, int>> buttons = buttonsOf(box.buttons);
+        for (const auto& [button, answer] : buttons)
+            dialog.addButton(button);
+        if (box.defaultButton >= 1 && box.defaultButton <= buttons.size())
+            dialog.setDefaultButton(buttons[box.defaultButton - 1].first);
+        const auto clicked = static_cast<QMessageBox::StandardButton>(dialog.exec());
+        for (const auto& [button, answer] : buttons)
+            if (button == clicked)
+                return answer;
+        // Closing the box with its title-bar button answers like Escape would.
+        return buttons.size() == 1 ? buttons.front().second : AnswerCancel;
+    }
+
+    bool input(const InputRequest& request, QString& text) override
+    {
+        bool ok = false;
+        const QString answer = QInputDialog::getText(QApplication::activeWindow(), request.title, request.prompt,
+                                                     QLineEdit::Normal, request.defaultText, &ok);
+        if (ok)
+            text = answer;
+        return ok;
+    }
+
+private:
+    static QMessageBox::Icon iconOf(MsgIcon icon)
+    {
+        switch (icon) {
+        case MsgIcon::Critical: return QMessageBox::Critical;
+        case MsgIcon::Question: return QMessageBox::Question;
+        case MsgIcon::Exclamation: return QMessageBox::Warning;
+        case MsgIcon::Information: return QMessageBox::Information;
+        case MsgIcon::None: break;
+        }
+        return QMessageBox::NoIcon;
+    }
+
+    static QList<QPair<QMessageBox::StandardButton, int>> buttonsOf(MsgButtons set)
+    {
+        switch (set) {
+        case MsgButtons::OK: return {{QMessageBox::Ok, AnswerOK}};
+        case MsgButtons::OKCancel: return {{QMessageBox::Ok, AnswerOK}, {QMessageBox::Cancel, AnswerCancel}};
+        case MsgButtons::AbortRetryIgnore:
+            return {{QMessageBox::Abort, AnswerAbort}, {QMessageBox::Retry, AnswerRetry}, {QMessageBox::Ignore, AnswerIgnore}};
+        case MsgButtons::YesNoCancel:
+            return {{QMessageBox::Yes, AnswerYes}, {QMessageBox::No, AnswerNo}, {QMessageBox::Cancel, AnswerCancel}};
+        case MsgButtons::YesNo: return {{QMessageBox::Yes, AnswerYes}, {QMessageBox::No, AnswerNo}};
+        case MsgButtons::RetryCancel: return {{QMessageBox::Retry, AnswerRetry}, {QMessageBox::Cancel, AnswerCancel}};
+        }
+        return {{QMessageBox::Ok, AnswerOK}};
+    }
+};
+
+IMessageService* g_installed = nullptr;
+
+} // namespace
+
+IMessageService& messages()
+{
+    static DialogMessageService real;
+    return g_installed ? *g_installed : real;
+}
+
+void installMessageService(IMessageService* service)
+{
+    g_installed = service;
+}
+
+} // namespace cw

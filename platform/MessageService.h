@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Every box the program shows goes through one service, so tests can answer
+// questions and read what the user would have seen without a real dialog.
+
+namespace cw {
+
+// The values keep the classic message-box numbering because callers compare
+// and store them as numbers (answers 1 OK, 2 Cancel, 6 Yes, 7 No).
+enum class MsgButtons { OK = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+enum MsgAnswer { AnswerOK = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4, AnswerIgnore = 5, AnswerYes = 6, AnswerNo = 7 };
+
+struct MessageBox {
+    QString title;
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::OK;
+    int defaultButton = 1;   // 1-based position of the default button
+    bool helpButton = false;
+};
+
+struct InputRequest {
+    QString title;
+    QString prompt;
+    QString defaultText;
+};
+
+class IMessageService {
+public:
+    virtual ~IMessageService() = default;
+    // Returns one of MsgAnswer.
+    virtual int show(const MessageBox& box) = 0;
+    // Returns false when the user cancelled; `text` is then untouched.
+    virtual bool input(const InputRequest& request, QString& text) = 0;
+};
+
+// The service installed for the whole program; a QMessageBox one unless a test installed its own.
+IMessageService& messages();
+// Takes no ownership; pass nullptr to go back to the real service.
+void installMessageService(IMessageService* service);
+
+} // namespace cw

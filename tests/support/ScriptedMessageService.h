@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/MessageService.h"
+
+#include <QList>
+#include <QQueue>
+
+namespace cw::test {
+
+// Records every box and answers from a queue the test fills; with the queue empty it
+// answers the first button (OK, Yes, Abort, Retry), as Enter on the default box would.
+class ScriptedMessageService final : public IMessageService {
+public:
+    ScriptedMessageService();
+    ~ScriptedMessageService() override;
+
+    int show(const MessageBox& box) override;
+    bool input(const InputRequest& request, QString& text) override;
+
+    void answer(int answer) { m_answers.enqueue(answer); }
+    // nullopt-like: an empty optional answer cancels the input box.
+    void answerInput(const QString& text) { m_inputs.enqueue({true, text}); }
+    void cancelInput() { m_inputs.enqueue({false, QString()}); }
+
+    const QList<MessageBox>& shown() const { return m_shown; }
+    const QList<InputRequest>& inputsAsked() const { return m_inputRequests; }
+    QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.back().text; }
+    void clear() { m_shown.clear(); m_inputRequests.clear(); }
+
+private:
+    QQueue<int> m_answers;
+    QQueue<QPair<bool, QString>> m_inputs;
+    QList<MessageBox> m_shown;
+    QList<InputRequest> m_inputRequests;
+};
+
+} // namespace cw::test
