@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <stdexcept>
+
+// The value rules the program's texts and numbers follow everywhere: how a number or a date
+// is shown through a format mask, how typed text is read back as a number or a date, and how
+// real numbers become whole ones. They follow the user's locale (QLocale's default), so a
+// text is always read with the same locale that wrote it.
+
+namespace cw::vb {
+
+// Raised by the conversions when a value cannot be converted (a text that is no number, a
+// number beyond the target's range); callers that must not fail test first with IsNumeric/IsDate.
+struct ConversionError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Formats numbers, dates and texts with the masks the windows use: "0", "0.00", "#,##0",
+// "#,##0.00", "$0.00", "Currency", "Percent", "0%", "Short Date", "Long Date", "dd/mm/yyyy",
+// "mm/dd/yy", "yyyy-mm-dd", "mmm yyyy", "hh:nn", ... An empty mask gives the plain text.
+QString Format(const QVariant& value, const QString& mask = QString());
+
+bool IsNumeric(const QVariant& value);
+// The leading number of a text, read with a point as decimal separator; 0 when none.
+double Val(const QString& text);
+double CDbl(const QVariant& value);
+// Round to the nearest whole number, exact halves to the even one (2.5 -> 2, 5.5 -> 6).
+qint16 CInt(const QVariant& value);
+qint32 CLng(const QVariant& value);
+QString CStr(const QVariant& value);
+
+bool IsDate(const QVariant& value);
+QDateTime CDate(const QVariant& value);
+// The zero date that an empty date reads as.
+QDateTime ZeroDate();
+
+// Intervals "yyyy", "q", "m", "y", "d", "w", "ww", "h", "n", "s"; a month step clamps to the
+// month's last day (31 January + 1 month is 28 or 29 February).
+QDateTime DateAdd(const QString& interval, double number, const QDateTime& date);
+qint64 DateDiff(const QString& interval, const QDateTime& from, const QDateTime& to);
+int DatePart(const QString& interval, const QDateTime& date);
+
+// The user's locale's currency text of an amount.
+QString CurrencyText(double amount);
+
+} // namespace cw::vb
