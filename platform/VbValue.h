@@ -44,7 +44,20 @@ QDateTime DateAdd(const QString& interval, double number, const QDateTime& date)
 qint64 DateDiff(const QString& interval, const QDateTime& from, const QDateTime& to);
 int DatePart(const QString& interval, const QDateTime& date);
 
-// The user's locale's currency text of an amount.
+// The user's locale's currency text of an amount, rounded to two decimals (halves away from zero).
 QString CurrencyText(double amount);
+
+// Round to `decimals` places, exact halves to the even digit, as the conversions do.
+double Round(double value, int decimals = 0);
+
+// A date as the number of days since the zero date, the time of day as the fraction; and back.
+double DateSerial(const QDateTime& date);
+QDateTime DateFromSerial(double serial);
+
+// The texts a date converts to: the locale's short date (four-digit year), its long time
+// without zone, and both together unless the time is midnight or the date the zero date.
+QString ShortDateText(const QDate& date);
+QString LongTimeText(const QTime& time);
+QString GeneralDateText(const QDateTime& date);
 
 } // namespace cw::vb

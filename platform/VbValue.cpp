@@ -1,0 +1,1239 @@
+#include "platform/VbValue.h"
+
+#include "platform/Clock.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+namespace cw::vb {
+namespace {
+
+const QDate kZeroDate(1899, 12, 30);
+constexpr qint64 kMsecsPerDay = 24LL * 60 * 60 * 1000;
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == QChar(0x00A0) || c == QChar(0x202F);
+}
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && (isBlank(text[from]) || text[from] == u'\r' || text[from] == u'\n'))
+        ++from;
+    while (to > from && (isBlank(text[to - 1]) || text[to - 1] == u'\r' || text[to - 1] == u'\n'))
+        --to;
+    return text.mid(from, to - from);
+}
+
+bool isDateType(const QVariant& value)
+{
+    const int type = value.typeId();
+    return type == QMetaType::QDateTime || type == QMetaType::QDate || type == QMetaType::QTime;
+}
+
+bool isNumberType(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isTextType(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray
+        || value.typeId() == QMetaType::QChar;
+}
+
+QDateTime dateOfVariant(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: return value.toDateTime();
+    case QMetaType::QDate: return QDateTime(value.toDate(), QTime(0, 0));
+    case QMetaType::QTime: return QDateTime(kZeroDate, value.toTime());
+    default: return {};
+    }
+}
+
+// Reads a number the way the locale writes it: blanks around it, a sign in front or behind,
+// brackets for a negative amount, the currency symbol, group separators inside the whole part,
+// one decimal separator and an exponent. "&H" and "&O" prefixes give hexadecimal and octal.
+bool parseLocaleNumber(const QString& input, double& result)
+{
+    QString text = trimBlanks(input);
+    if (text.isEmpty())
+        return false;
+
+    if (text.size() > 2 && text[0] == u'&' && (text[1] == u'H' || text[1] == u'h' || text[1] == u'O' || text[1] == u'o')) {
+        bool ok = false;
+        const qlonglong n = text.mid(2).toLongLong(&ok, (text[1] == u'H' || text[1] == u'h') ? 16 : 8);
+        if (ok)
+            result = static_cast<double>(n);
+        return ok;
+    }
+
+    const QLocale locale;
+    const QString decimal = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    const bool groupIsBlank = group.size() == 1 && isBlank(group[0]);
+    const QString currency = locale.currencySymbol();
+
+    bool negative = false;
+    bool signSeen = false;
+    if (text.startsWith(u'(') && text.endsWith(u')')) {
+        negative = true;
+        signSeen = true;
+        text = trimBlanks(text.mid(1, text.size() - 2));
+    }
+    auto takeCurrency = [&] {
+        if (!currency.isEmpty()) {
+            if (text.startsWith(currency)) {
+                text = trimBlanks(text.mid(currency.size()));
+                return true;
+            }
+            if (text.endsWith(currency)) {
+                text = trimBlanks(text.left(text.size() - currency.size()));
+                return true;
+            }
+        }
+        return false;
+    };
+    auto takeSign = [&] {
+        if (signSeen || text.isEmpty())
+            return false;
+        if (text.front() == u'-' || text.front() == u'+') {
+            negative = text.front() == u'-';
+            signSeen = true;
+            text = trimBlanks(text.mid(1));
+            return true;
+        }
+        if (text.back() == u'-' || text.back() == u'+') {
+            negative = text.back() == u'-';
+            signSeen = true;
+            text = trimBlanks(text.left(text.size() - 1));
+            return true;
+        }
+        return false;
+    };
+    bool currencySeen = takeCurrency();
+    takeSign();
+    if (!currencySeen)
+        takeCurrency();
+    takeSign();
+    if (text.isEmpty())
+        return false;
+
+    QString canonical;
+    canonical.reserve(text.size() + 1);
+    if (negative)
+        canonical += u'-';
+    int digits = 0;
+    bool inFraction = false;
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            canonical += c;
+            ++digits;
+        } else if (!inFraction && text.mid(i, decimal.size()) == decimal) {
+            canonical += u'.';
+            inFraction = true;
+            i += decimal.size() - 1;
+        } else if (!inFraction && digits > 0
+                   && (text.mid(i, group.size()) == group || (groupIsBlank && isBlank(c)))) {
+            i += (groupIsBlank && isBlank(c)) ? 0 : group.size() - 1;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
+        qsizetype j = i + 1;
+        QString exponent = QStringLiteral("e");
+        if (j < text.size() && (text[j] == u'+' || text[j] == u'-'))
+            exponent += text[j++];
+        const qsizetype firstDigit = j;
+        while (j < text.size() && text[j].isDigit() && text[j].unicode() < 128)
+            exponent += text[j++];
+        if (j == firstDigit)
+            return false;
+        canonical += exponent;
+        i = j;
+    }
+    if (i != text.size())
+        return false;
+    bool ok = false;
+    result = canonical.toDouble(&ok);
+    return ok && std::isfinite(result);
+}
+
+// ----- Dates -----
+
+QString normalisedShortDateFormat()
+{
+    // A two-digit year would read back as another century, so dates are always written with four.
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    format.replace(twoDigitYear, QStringLiteral("yyyy"));
+    return format;
+}
+
+QString normalisedLongTimeFormat()
+{
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    static const QRegularExpression zone(QStringLiteral("\\s*t+"));
+    format.remove(zone);
+    return format.trimmed();
+}
+
+QString dateSeparator()
+{
+    for (QChar c : QLocale().dateFormat(QLocale::ShortFormat))
+        if (!c.isLetter())
+            return QString(c);
+    return QStringLiteral("/");
+}
+
+QString timeSeparator()
+{
+    for (QChar c : QLocale().timeFormat(QLocale::ShortFormat))
+        if (!c.isLetter())
+            return QString(c);
+    return QStringLiteral(":");
+}
+
+enum class DateOrder { DMY, MDY, YMD };
+
+DateOrder localeDateOrder()
+{
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    const qsizetype d = format.indexOf(u'd');
+    const qsizetype m = format.indexOf(u'M');
+    const qsizetype y = format.indexOf(u'y');
+    if (y >= 0 && y < d && y < m)
+        return DateOrder::YMD;
+    if (m >= 0 && m < d)
+        return DateOrder::MDY;
+    return DateOrder::DMY;
+}
+
+int monthOfName(const QString& word)
+{
+    const QLocale locale;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    for (int m = 1; m <= 12; ++m) {
+        for (const QLocale& l : {locale, english}) {
+            if (word.compare(l.monthName(m, QLocale::LongFormat), Qt::CaseInsensitive) == 0
+                || word.compare(l.monthName(m, QLocale::ShortFormat), Qt::CaseInsensitive) == 0
+                || word.compare(l.standaloneMonthName(m, QLocale::LongFormat), Qt::CaseInsensitive) == 0
+                || word.compare(l.standaloneMonthName(m, QLocale::ShortFormat), Qt::CaseInsensitive) == 0)
+                return m;
+            const QString shortName = l.monthName(m, QLocale::ShortFormat);
+            if (shortName.endsWith(u'.') && word.compare(shortName.chopped(1), Qt::CaseInsensitive) == 0)
+                return m;
+        }
+    }
+    return 0;
+}
+
+bool isDayName(const QString& word)
+{
+    const QLocale locale;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    for (int d = 1; d <= 7; ++d)
+        for (const QLocale& l : {locale, english})
+            if (word.compare(l.dayName(d, QLocale::LongFormat), Qt::CaseInsensitive) == 0
+                || word.compare(l.dayName(d, QLocale::ShortFormat), Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+int expandYear(const QString& digits)
+{
+    const int year = digits.toInt();
+    if (digits.size() <= 2)
+        return year < 30 ? 2000 + year : 1900 + year;
+    return year;
+}
+
+bool parseTime(QString text, QTime& time)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})(?::(\\d{1,2}))?(?::(\\d{1,2}))?\\s*([A-Za-z.]*)$"));
+    text = trimBlanks(text);
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return false;
+    const QString marker = match.captured(4).remove(u'.').toLower();
+    const bool hasMinutes = match.capturedLength(2) > 0;
+    if (!hasMinutes && marker.isEmpty())
+        return false;
+    int hour = match.captured(1).toInt();
+    const int minute = hasMinutes ? match.captured(2).toInt() : 0;
+    const int second = match.capturedLength(3) > 0 ? match.captured(3).toInt() : 0;
+    if (!marker.isEmpty()) {
+        const QLocale locale;
+        const bool am = marker == u"am" || marker == u"a" || marker == locale.amText().toLower();
+        const bool pm = marker == u"pm" || marker == u"p" || marker == locale.pmText().toLower();
+        if ((!am && !pm) || hour < 1 || hour > 12)
+            return false;
+        hour = hour % 12 + (pm ? 12 : 0);
+    }
+    time = QTime(hour, minute, second);
+    return time.isValid();
+}
+
+// Reads a date as a user of the locale types it: the numbers in the locale's order with any of
+// the usual separators, a month name in place of the month, an ISO date, an optional time of
+// day behind it, or a time alone (on the zero date). Two numbers without a year take this year.
+bool parseDateText(const QString& input, QDateTime& result)
+{
+    const QString text = trimBlanks(input);
+    if (text.isEmpty())
+        return false;
+
+    QString datePart = text;
+    QTime time(0, 0);
+    static const QRegularExpression timeAtEnd(
+        QStringLiteral("(?:^|[\\sT])(\\d{1,2}(?::\\d{1,2}){1,2}(?:\\s*[A-Za-z.]+)?|\\d{1,2}\\s*(?:[AaPp]\\.?[Mm]\\.?))$"));
+    const QRegularExpressionMatch timeMatch = timeAtEnd.match(text);
+    bool hasTime = false;
+    if (timeMatch.hasMatch()) {
+        if (!parseTime(timeMatch.captured(1), time))
+            return false;
+        hasTime = true;
+        datePart = trimBlanks(text.left(timeMatch.capturedStart(0)));
+    }
+    if (datePart.isEmpty()) {
+        if (!hasTime)
+            return false;
+        result = QDateTime(kZeroDate, time);
+        return true;
+    }
+
+    static const QRegularExpression separators(QStringLiteral("[\\s/\\-.,]+"));
+    QStringList tokens = datePart.split(separators, Qt::SkipEmptyParts);
+    const QString localeSeparator = dateSeparator();
+    if (tokens.size() == 1 && datePart.contains(localeSeparator))
+        tokens = datePart.split(localeSeparator, Qt::SkipEmptyParts);
+
+    QStringList numbers;
+    int monthByName = 0;
+    for (const QString& token : tokens) {
+        bool digitsOnly = !token.isEmpty();
+        for (QChar c : token)
+            digitsOnly = digitsOnly && c.isDigit() && c.unicode() < 128;
+        if (digitsOnly) {
+            numbers << token;
+        } else if (const int m = monthOfName(token); m > 0 && monthByName == 0) {
+            monthByName = m;
+        } else if (!isDayName(token)) {
+            return false;
+        }
+    }
+
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    const int thisYear = today().year();
+    if (monthByName > 0) {
+        month = monthByName;
+        if (numbers.size() == 1) {
+            if (numbers[0].size() >= 3) {
+                year = numbers[0].toInt();
+                day = 1;
+            } else {
+                day = numbers[0].toInt();
+                year = thisYear;
+            }
+        } else if (numbers.size() == 2) {
+            const bool firstIsYear = numbers[0].size() >= 3 || numbers[0].toInt() > 31;
+            day = numbers[firstIsYear ? 1 : 0].toInt();
+            year = expandYear(numbers[firstIsYear ? 0 : 1]);
+        } else {
+            return false;
+        }
+    } else if (numbers.size() == 3) {
+        DateOrder order = localeDateOrder();
+        if (numbers[0].size() >= 3)
+            order = DateOrder::YMD;
+        switch (order) {
+        case DateOrder::DMY: day = numbers[0].toInt(); month = numbers[1].toInt(); year = expandYear(numbers[2]); break;
+        case DateOrder::MDY: month = numbers[0].toInt(); day = numbers[1].toInt(); year = expandYear(numbers[2]); break;
+        case DateOrder::YMD: year = expandYear(numbers[0]); month = numbers[1].toInt(); day = numbers[2].toInt(); break;
+        }
+    } else if (numbers.size() == 2) {
+        if (numbers[0].size() >= 3) {
+            year = numbers[0].toInt();
+            month = numbers[1].toInt();
+            day = 1;
+        } else if (numbers[1].size() >= 3) {
+            month = numbers[0].toInt();
+            year = numbers[1].toInt();
+            day = 1;
+        } else {
+            year = thisYear;
+            if (localeDateOrder() == DateOrder::DMY) {
+                day = numbers[0].toInt();
+                month = numbers[1].toInt();
+            } else {
+                month = numbers[0].toInt();
+                day = numbers[1].toInt();
+            }
+        }
+    } else {
+        return false;
+    }
+    if (year < 100 || year > 9999)
+        return false;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return false;
+    result = QDateTime(date, time);
+    return true;
+}
+
+int weekOfYear(const QDate& date)
+{
+    // Weeks start on Sunday and week 1 is the week that holds 1 January, so a year has 53 or 54.
+    const int firstWeekday = QDate(date.year(), 1, 1).dayOfWeek() % 7;
+    return (date.dayOfYear() - 1 + firstWeekday) / 7 + 1;
+}
+
+int weekdayOf(const QDate& date)
+{
+    return date.dayOfWeek() % 7 + 1;
+}
+
+qint64 naiveMsecs(const QDateTime& date)
+{
+    return kZeroDate.daysTo(date.date()) * kMsecsPerDay + date.time().msecsSinceStartOfDay();
+}
+
+QDateTime fromNaiveMsecs(qint64 msecs)
+{
+    qint64 days = msecs / kMsecsPerDay;
+    qint64 rest = msecs % kMsecsPerDay;
+    if (rest < 0) {
+        rest += kMsecsPerDay;
+        --days;
+    }
+    return QDateTime(kZeroDate.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)));
+}
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    qint64 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+// ----- Numbers to text -----
+
+// The decimal digits of |value| rounded to `decimals` places, halves away from zero. The value
+// is first written with 15 significant digits, so 1.005 rounds to 1.01 as the user expects and
+// not to 1.00 as its binary neighbour would.
+void decimalDigits(double value, int decimals, QString& whole, QString& fraction)
+{
+    value = std::fabs(value);
+    whole.clear();
+    fraction.clear();
+    if (value == 0) {
+        fraction.fill(u'0', decimals);
+        return;
+    }
+    const QString scientific = QString::number(value, 'e', 14);
+    const qsizetype e = scientific.indexOf(u'e');
+    QString mantissa = scientific.left(e);
+    mantissa.remove(u'.');
+    const int exponent = scientific.mid(e + 1).toInt();
+    const int point = exponent + 1;
+    QString intDigits;
+    QString fracDigits;
+    if (point <= 0) {
+        fracDigits = QString(-point, u'0') + mantissa;
+    } else if (point >= mantissa.size()) {
+        intDigits = mantissa + QString(point - mantissa.size(), u'0');
+    } else {
+        intDigits = mantissa.left(point);
+        fracDigits = mantissa.mid(point);
+    }
+    const bool roundUp = fracDigits.size() > decimals && fracDigits[decimals] >= u'5';
+    QString kept = intDigits + fracDigits.left(decimals).leftJustified(decimals, u'0');
+    if (roundUp) {
+        qsizetype i = kept.size() - 1;
+        while (i >= 0 && kept[i] == u'9') {
+            kept[i] = u'0';
+            --i;
+        }
+        if (i < 0)
+            kept.prepend(u'1');
+        else
+            kept[i] = QChar(kept[i].unicode() + 1);
+    }
+    whole = kept.left(kept.size() - decimals);
+    fraction = kept.right(decimals);
+    qsizetype lead = 0;
+    while (lead < whole.size() && whole[lead] == u'0')
+        ++lead;
+    whole = whole.mid(lead);
+}
+
+double roundHalfAway(double value, int decimals)
+{
+    QString whole;
+    QString fraction;
+    decimalDigits(value, decimals, whole, fraction);
+    const double magnitude = (whole.isEmpty() ? QStringLiteral("0") : whole).append(u'.').append(fraction).toDouble();
+    return value < 0 ? -magnitude : magnitude;
+}
+
+QString groupDigits(const QString& digits, const QString& separator)
+{
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += separator;
+        out += digits[i];
+    }
+    return out;
+}
+
+struct MaskToken {
+    enum Kind { Literal, Digit, Point, Comma, Percent } kind;
+    QString text;   // the literal text, or "0"/"#" of a digit placeholder
+};
+
+// Splits a mask into its ";" sections, keeping quoted text and escaped characters inside a
+// section whole.
+QStringList maskSections(const QString& mask)
+{
+    QStringList sections;
+    QString current;
+    bool quoted = false;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask[i];
+        if (c == u'"')
+            quoted = !quoted;
+        if (!quoted && c == u'\\' && i + 1 < mask.size()) {
+            current += c;
+            current += mask[++i];
+            continue;
+        }
+        if (!quoted && c == u';') {
+            sections << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    sections << current;
+    return sections;
+}
+
+QList<MaskToken> numberTokens(const QString& section)
+{
+    QList<MaskToken> tokens;
+    auto literal = [&](const QString& text) {
+        if (!tokens.isEmpty() && tokens.back().kind == MaskToken::Literal)
+            tokens.back().text += text;
+        else
+            tokens.append({MaskToken::Literal, text});
+    };
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == u'"') {
+            const qsizetype end = section.indexOf(u'"', i + 1);
+            literal(section.mid(i + 1, (end < 0 ? section.size() : end) - i - 1));
+            i = end < 0 ? section.size() : end;
+        } else if (c == u'\\' && i + 1 < section.size()) {
+            literal(QString(section[++i]));
+        } else if (c == u'0' || c == u'#') {
+            tokens.append({MaskToken::Digit, QString(c)});
+        } else if (c == u'.') {
+            tokens.append({MaskToken::Point, QString()});
+        } else if (c == u',') {
+            tokens.append({MaskToken::Comma, QString()});
+        } else if (c == u'%') {
+            tokens.append({MaskToken::Percent, QStringLiteral("%")});
+        } else {
+            literal(QString(c));
+        }
+    }
+    return tokens;
+}
+
+QString formatNumberSection(double value, const QString& section, bool& allZero)
+{
+    const QLocale locale;
+    QList<MaskToken> tokens = numberTokens(section);
+    qsizetype pointAt = -1;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind == MaskToken::Point) {
+            if (pointAt < 0)
+                pointAt = i;
+            else
+                tokens[i] = {MaskToken::Literal, QStringLiteral(".")};
+        }
+    }
+    const qsizetype intEnd = pointAt < 0 ? tokens.size() : pointAt;
+    qsizetype firstIntDigit = -1;
+    qsizetype lastIntDigit = -1;
+    for (qsizetype i = 0; i < intEnd; ++i) {
+        if (tokens[i].kind == MaskToken::Digit) {
+            if (firstIntDigit < 0)
+                firstIntDigit = i;
+            lastIntDigit = i;
+        }
+    }
+    bool grouping = false;
+    int scale = 0;
+    bool percent = false;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        MaskToken& t = tokens[i];
+        if (t.kind == MaskToken::Percent)
+            percent = true;
+        if (t.kind != MaskToken::Comma)
+            continue;
+        if (i < intEnd && firstIntDigit >= 0 && i > firstIntDigit && i < lastIntDigit) {
+            grouping = true;
+            t.kind = MaskToken::Literal;
+            t.text.clear();
+        } else if (i < intEnd && firstIntDigit >= 0 && i > lastIntDigit) {
+            // Commas straight after the whole digits divide by a thousand each.
+            ++scale;
+            t.kind = MaskToken::Literal;
+            t.text.clear();
+        } else {
+            t.kind = MaskToken::Literal;
+            t.text = QStringLiteral(",");
+        }
+    }
+    int minWhole = 0;
+    int wholePlaces = 0;
+    bool zeroSeen = false;
+    for (qsizetype i = 0; i < intEnd; ++i) {
+        if (tokens[i].kind != MaskToken::Digit)
+            continue;
+        ++wholePlaces;
+        zeroSeen = zeroSeen || tokens[i].text == u"0";
+        if (zeroSeen)
+            ++minWhole;
+    }
+    int maxFraction = 0;
+    int minFraction = 0;
+    for (qsizetype i = intEnd; i < tokens.size(); ++i) {
+        if (tokens[i].kind == MaskToken::Digit) {
+            ++maxFraction;
+            if (tokens[i].text == u"0")
+                minFraction = maxFraction;
+        }
+    }
+
+    if (percent)
+        value *= 100;
+    for (int i = 0; i < scale; ++i)
+        value /= 1000;
+    QString whole;
+    QString fraction;
+    decimalDigits(value, maxFraction, whole, fraction);
+    allZero = whole.isEmpty() && !fraction.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    while (fraction.size() > minFraction && fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (whole.size() < minWhole)
+        whole = QString(minWhole - whole.size(), u'0') + whole;
+    if (wholePlaces == 0 && !whole.isEmpty() && pointAt < 0 && maxFraction == 0) {
+        // A mask without any digit placeholder shows only its literals.
+        whole.clear();
+    }
+
+    QString out;
+    int wholeIndex = 0;
+    int fractionIndex = 0;
+    const QString groupedWhole = grouping ? groupDigits(whole, locale.groupSeparator()) : QString();
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const MaskToken& t = tokens[i];
+        switch (t.kind) {
+        case MaskToken::Literal:
+        case MaskToken::Percent:
+            out += t.text;
+            break;
+        case MaskToken::Point:
+            out += locale.decimalPoint();
+            break;
+        case MaskToken::Comma:
+            break;
+        case MaskToken::Digit:
+            if (i < intEnd) {
+                if (grouping) {
+                    if (i == firstIntDigit)
+                        out += groupedWhole;
+                } else {
+                    // Digits fill the placeholders from the right; extra digits go to the first one.
+                    const int placesLeft = wholePlaces - wholeIndex;
+                    const qsizetype digitsLeft = whole.size();
+                    if (wholeIndex == 0 && digitsLeft > placesLeft) {
+                        const qsizetype take = digitsLeft - placesLeft + 1;
+                        out += whole.left(take);
+                        whole = whole.mid(take);
+                    } else if (digitsLeft >= placesLeft) {
+                        out += whole.left(1);
+                        whole = whole.mid(1);
+                    }
+                    ++wholeIndex;
+                }
+            } else {
+                if (fractionIndex < fraction.size())
+                    out += fraction[fractionIndex];
+                ++fractionIndex;
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+QString formatNumber(double value, const QString& mask)
+{
+    const QStringList sections = maskSections(mask);
+    QString section = sections[0];
+    bool addMinus = value < 0;
+    if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty()) {
+        section = sections[1];
+        addMinus = false;
+    } else if (value == 0 && sections.size() >= 3 && !sections[2].isEmpty()) {
+        section = sections[2];
+    }
+    bool allZero = false;
+    QString text = formatNumberSection(value, section, allZero);
+    // A negative amount that rounds to zero is shown as zero, not as "-0.00".
+    if (addMinus && !allZero)
+        text.prepend(QLocale().negativeSign());
+    return text;
+}
+
+QString numberText(double value)
+{
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    QString text = QString::number(value, 'g', 15);
+    text.replace(u'e', u'E');
+    text.replace(u'.', QLocale().decimalPoint());
+    return text;
+}
+
+// ----- Dates to text -----
+
+QString formatDate(const QDateTime& date, const QString& mask)
+{
+    const QLocale locale;
+    const QDate d = date.date();
+    const QTime t = date.time();
+    const bool twelveHour = mask.contains(QStringLiteral("AM/PM"), Qt::CaseInsensitive)
+        || mask.contains(QStringLiteral("A/P"), Qt::CaseInsensitive)
+        || mask.contains(QStringLiteral("AMPM"), Qt::CaseInsensitive);
+    QString out;
+    bool lastWasHour = false;
+    auto runLength = [&](qsizetype i, QChar c) {
+        qsizetype n = 0;
+        while (i + n < mask.size() && mask[i + n].toLower() == c)
+            ++n;
+        return n;
+    };
+    // "m" right after an hour or right before seconds means minutes.
+    auto minuteContext = [&](qsizetype i, qsizetype n) {
+        if (lastWasHour)
+            return true;
+        for (qsizetype j = i + n; j < mask.size(); ++j) {
+            const QChar c = mask[j].toLower();
+            if (c == u's')
+                return true;
+            if (c.isLetter())
+                return false;
+        }
+        return false;
+    };
+    for (qsizetype i = 0; i < mask.size();) {
+        const QChar raw = mask[i];
+        const QChar c = raw.toLower();
+        if (raw == u'"') {
+            const qsizetype end = mask.indexOf(u'"', i + 1);
+            out += mask.mid(i + 1, (end < 0 ? mask.size() : end) - i - 1);
+            i = end < 0 ? mask.size() : end + 1;
+            continue;
+        }
+        if (raw == u'\\' && i + 1 < mask.size()) {
+            out += mask[i + 1];
+            i += 2;
+            continue;
+        }
+        if (mask.mid(i, 5).compare(QStringLiteral("AM/PM"), Qt::CaseInsensitive) == 0) {
+            const bool upper = mask[i].isUpper();
+            const QString text = t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+            out += upper ? text : text.toLower();
+            i += 5;
+            continue;
+        }
+        if (mask.mid(i, 4).compare(QStringLiteral("AMPM"), Qt::CaseInsensitive) == 0) {
+            out += t.hour() < 12 ? locale.amText() : locale.pmText();
+            i += 4;
+            continue;
+        }
+        if (mask.mid(i, 3).compare(QStringLiteral("A/P"), Qt::CaseInsensitive) == 0) {
+            const QString text = t.hour() < 12 ? QStringLiteral("A") : QStringLiteral("P");
+            out += mask[i].isUpper() ? text : text.toLower();
+            i += 3;
+            continue;
+        }
+        const qsizetype n = runLength(i, c);
+        bool hourToken = false;
+        if (c == u'd') {
+            if (n == 1) out += QString::number(d.day());
+            else if (n == 2) out += QString::number(d.day()).rightJustified(2, u'0');
+            else if (n == 3) out += locale.dayName(d.dayOfWeek(), QLocale::ShortFormat);
+            else if (n == 4) out += locale.dayName(d.dayOfWeek(), QLocale::LongFormat);
+            else if (n == 5) out += ShortDateText(d);
+            else out += locale.toString(d, QLocale::LongFormat);
+        } else if (c == u'w') {
+            out += QString::number(n == 1 ? weekdayOf(d) : weekOfYear(d));
+        } else if (c == u'm') {
+            if (n <= 2 && minuteContext(i, n))
+                out += n == 1 ? QString::number(t.minute()) : QString::number(t.minute()).rightJustified(2, u'0');
+            else if (n == 1) out += QString::number(d.month());
+            else if (n == 2) out += QString::number(d.month()).rightJustified(2, u'0');
+            else if (n == 3) out += locale.monthName(d.month(), QLocale::ShortFormat);
+            else out += locale.monthName(d.month(), QLocale::LongFormat);
+        } else if (c == u'q') {
+            out += QString::number((d.month() - 1) / 3 + 1);
+        } else if (c == u'y') {
+            if (n == 1) out += QString::number(d.dayOfYear());
+            else if (n == 2) out += QString::number(d.year() % 100).rightJustified(2, u'0');
+            else if (n == 3) out += QString::number(d.year() % 100).rightJustified(2, u'0') + QString::number(d.dayOfYear());
+            else out += QString::number(d.year()).rightJustified(4, u'0');
+        } else if (c == u'h') {
+            int hour = t.hour();
+            if (twelveHour)
+                hour = hour % 12 == 0 ? 12 : hour % 12;
+            out += n == 1 ? QString::number(hour) : QString::number(hour).rightJustified(2, u'0');
+            hourToken = true;
+        } else if (c == u'n') {
+            out += n == 1 ? QString::number(t.minute()) : QString::number(t.minute()).rightJustified(2, u'0');
+        } else if (c == u's') {
+            out += n == 1 ? QString::number(t.second()) : QString::number(t.second()).rightJustified(2, u'0');
+        } else if (c == u't' && n == 5) {
+            out += LongTimeText(t);
+        } else if (c == u'c' && n == 1) {
+            out += GeneralDateText(date);
+        } else if (raw == u'/') {
+            out += dateSeparator();
+        } else if (raw == u':') {
+            out += timeSeparator();
+        } else {
+            out += mask.mid(i, n);
+        }
+        if (c.isLetter())
+            lastWasHour = hourToken;
+        i += n;
+    }
+    return out;
+}
+
+enum class MaskKind { Number, Date, Text };
+
+MaskKind kindOf(const QString& mask)
+{
+    bool dateLetters = false;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask[i];
+        if (c == u'"') {
+            const qsizetype end = mask.indexOf(u'"', i + 1);
+            i = end < 0 ? mask.size() : end;
+            continue;
+        }
+        if (c == u'\\') {
+            ++i;
+            continue;
+        }
+        if (c == u'0' || c == u'#')
+            return MaskKind::Number;
+        const QChar l = c.toLower();
+        if (l == u'd' || l == u'm' || l == u'y' || l == u'h' || l == u'n' || l == u's' || l == u'w' || l == u'q'
+            || l == u'c' || l == u't')
+            dateLetters = true;
+    }
+    return dateLetters ? MaskKind::Date : MaskKind::Text;
+}
+
+QString formatText(const QString& text, const QString& mask)
+{
+    if (mask.contains(u'>'))
+        return text.toUpper();
+    if (mask.contains(u'<'))
+        return text.toLower();
+    return text;
+}
+
+} // namespace
+
+// ----- Public -----
+
+QDateTime ZeroDate()
+{
+    return QDateTime(kZeroDate, QTime(0, 0));
+}
+
+double DateSerial(const QDateTime& date)
+{
+    const qint64 days = kZeroDate.daysTo(date.date());
+    const double time = static_cast<double>(date.time().msecsSinceStartOfDay()) / kMsecsPerDay;
+    // Before the zero date the fraction still counts forward from midnight.
+    return days >= 0 ? days + time : days - time;
+}
+
+QDateTime DateFromSerial(double serial)
+{
+    const double days = std::trunc(serial);
+    const double fraction = std::fabs(serial - days);
+    qint64 msecs = std::llround(fraction * kMsecsPerDay);
+    qint64 wholeDays = static_cast<qint64>(days);
+    if (msecs >= kMsecsPerDay) {
+        msecs -= kMsecsPerDay;
+        wholeDays += serial < 0 ? -1 : 1;
+    }
+    return QDateTime(kZeroDate.addDays(wholeDays), QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
+}
+
+QString ShortDateText(const QDate& date)
+{
+    return QLocale().toString(date, normalisedShortDateFormat());
+}
+
+QString LongTimeText(const QTime& time)
+{
+    return QLocale().toString(time, normalisedLongTimeFormat());
+}
+
+QString GeneralDateText(const QDateTime& date)
+{
+    if (date.date() == kZeroDate && date.time() != QTime(0, 0))
+        return LongTimeText(date.time());
+    if (date.time() == QTime(0, 0))
+        return ShortDateText(date.date());
+    return ShortDateText(date.date()) + u' ' + LongTimeText(date.time());
+}
+
+QString CurrencyText(double amount)
+{
+    return QLocale().toCurrencyString(roundHalfAway(amount, 2), QString(), 2);
+}
+
+double Round(double value, int decimals)
+{
+    const double factor = std::pow(10.0, decimals);
+    const double scaled = value * factor;
+    // Scaling can leave an exact half a hair off; judge halves on 15 significant digits.
+    const double cleaned = QString::number(scaled, 'g', 15).toDouble();
+    return std::nearbyint(cleaned) / factor;
+}
+
+bool IsNumeric(const QVariant& value)
+{
+    if (isNumberType(value) || value.typeId() == QMetaType::Bool)
+        return true;
+    if (isTextType(value)) {
+        double ignored = 0;
+        return parseLocaleNumber(value.toString(), ignored);
+    }
+    return false;
+}
+
+double Val(const QString& text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n')
+            s += c;
+    if (s.size() > 1 && s[0] == u'&') {
+        const bool hex = s[1] == u'H' || s[1] == u'h';
+        const bool octal = s[1] == u'O' || s[1] == u'o';
+        if (hex || octal) {
+            qsizetype end = 2;
+            while (end < s.size() && (hex ? std::isxdigit(s[end].toLatin1()) : (s[end] >= u'0' && s[end] <= u'7')))
+                ++end;
+            return static_cast<double>(s.mid(2, end - 2).toLongLong(nullptr, hex ? 16 : 8));
+        }
+    }
+    static const QRegularExpression leading(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?"));
+    const QRegularExpressionMatch match = leading.match(s);
+    if (!match.hasMatch())
+        return 0;
+    QString number = match.captured(0);
+    number.replace(u'd', u'e').replace(u'D', u'e');
+    const double result = number.toDouble();
+    return std::isfinite(result) ? result : 0;
+}
+
+double CDbl(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0;
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? -1 : 0;
+    if (isNumberType(value))
+        return value.toDouble();
+    if (isDateType(value))
+        return DateSerial(dateOfVariant(value));
+    double result = 0;
+    if (isTextType(value) && parseLocaleNumber(value.toString(), result))
+        return result;
+    throw ConversionError("Type mismatch");
+}
+
+qint16 CInt(const QVariant& value)
+{
+    const double rounded = std::nearbyint(CDbl(value));
+    if (!(rounded >= std::numeric_limits<qint16>::min() && rounded <= std::numeric_limits<qint16>::max()))
+        throw ConversionError("Overflow");
+    return static_cast<qint16>(rounded);
+}
+
+qint32 CLng(const QVariant& value)
+{
+    const double rounded = std::nearbyint(CDbl(value));
+    if (!(rounded >= std::numeric_limits<qint32>::min() && rounded <= std::numeric_limits<qint32>::max()))
+        throw ConversionError("Overflow");
+    return static_cast<qint32>(rounded);
+}
+
+QString CStr(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (isDateType(value))
+        return GeneralDateText(dateOfVariant(value));
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return numberText(value.toDouble());
+    return value.toString();
+}
+
+bool IsDate(const QVariant& value)
+{
+    if (isDateType(value))
+        return dateOfVariant(value).isValid();
+    if (isTextType(value)) {
+        QDateTime ignored;
+        return parseDateText(value.toString(), ignored);
+    }
+    return false;
+}
+
+QDateTime CDate(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return ZeroDate();
+    if (isDateType(value))
+        return dateOfVariant(value);
+    if (isNumberType(value) || value.typeId() == QMetaType::Bool)
+        return DateFromSerial(CDbl(value));
+    if (isTextType(value)) {
+        QDateTime result;
+        if (parseDateText(value.toString(), result))
+            return result;
+        double serial = 0;
+        if (parseLocaleNumber(value.toString(), serial))
+            return DateFromSerial(serial);
+    }
+    throw ConversionError("Type mismatch");
+}
+
+QDateTime DateAdd(const QString& interval, double number, const QDateTime& date)
+{
+    const qint64 n = static_cast<qint64>(std::nearbyint(number));
+    const QString unit = interval.toLower();
+    const QTime time = date.time();
+    // QDate's month and year steps clamp to the target month's last day.
+    if (unit == u"yyyy")
+        return QDateTime(date.date().addYears(static_cast<int>(n)), time);
+    if (unit == u"q")
+        return QDateTime(date.date().addMonths(static_cast<int>(3 * n)), time);
+    if (unit == u"m")
+        return QDateTime(date.date().addMonths(static_cast<int>(n)), time);
+    if (unit == u"y" || unit == u"d" || unit == u"w")
+        return QDateTime(date.date().addDays(n), time);
+    if (unit == u"ww")
+        return QDateTime(date.date().addDays(7 * n), time);
+    if (unit == u"h")
+        return fromNaiveMsecs(naiveMsecs(date) + n * 3600 * 1000);
+    if (unit == u"n")
+        return fromNaiveMsecs(naiveMsecs(date) + n * 60 * 1000);
+    if (unit == u"s")
+        return fromNaiveMsecs(naiveMsecs(date) + n * 1000);
+    throw ConversionError("Invalid procedure call");
+}
+
+qint64 DateDiff(const QString& interval, const QDateTime& from, const QDateTime& to)
+{
+    const QString unit = interval.toLower();
+    const QDate a = from.date();
+    const QDate b = to.date();
+    if (unit == u"yyyy")
+        return b.year() - a.year();
+    if (unit == u"q")
+        return (b.year() * 4 + (b.month() - 1) / 3) - (a.year() * 4 + (a.month() - 1) / 3);
+    if (unit == u"m")
+        return (b.year() * 12 + b.month()) - (a.year() * 12 + a.month());
+    if (unit == u"y" || unit == u"d")
+        return a.daysTo(b);
+    if (unit == u"w")
+        return a.daysTo(b) / 7;
+    if (unit == u"ww") {
+        // Counts the Sundays passed: the difference between the weeks' first days.
+        const QDate weekA = a.addDays(-(a.dayOfWeek() % 7));
+        const QDate weekB = b.addDays(-(b.dayOfWeek() % 7));
+        return weekA.daysTo(weekB) / 7;
+    }
+    if (unit == u"h")
+        return floorDiv(naiveMsecs(to), 3600 * 1000) - floorDiv(naiveMsecs(from), 3600 * 1000);
+    if (unit == u"n")
+        return floorDiv(naiveMsecs(to), 60 * 1000) - floorDiv(naiveMsecs(from), 60 * 1000);
+    if (unit == u"s")
+        return floorDiv(naiveMsecs(to), 1000) - floorDiv(naiveMsecs(from), 1000);
+    throw ConversionError("Invalid procedure call");
+}
+
+int DatePart(const QString& interval, const QDateTime& date)
+{
+    const QString unit = interval.toLower();
+    const QDate d = date.date();
+    if (unit == u"yyyy") return d.year();
+    if (unit == u"q") return (d.month() - 1) / 3 + 1;
+    if (unit == u"m") return d.month();
+    if (unit == u"y") return d.dayOfYear();
+    if (unit == u"d") return d.day();
+    if (unit == u"w") return weekdayOf(d);
+    if (unit == u"ww") return weekOfYear(d);
+    if (unit == u"h") return date.time().hour();
+    if (unit == u"n") return date.time().minute();
+    if (unit == u"s") return date.time().second();
+    throw ConversionError("Invalid procedure call");
+}
+
+QString Format(const QVariant& value, const QString& mask)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (mask.isEmpty())
+        return CStr(value);
+
+    const QString named = mask.toLower();
+    auto asNumber = [&](double& number) {
+        if (isNumberType(value) || value.typeId() == QMetaType::Bool) {
+            number = CDbl(value);
+            return true;
+        }
+        if (isDateType(value)) {
+            number = DateSerial(dateOfVariant(value));
+            return true;
+        }
+        if (isTextType(value)) {
+            if (parseLocaleNumber(value.toString(), number))
+                return true;
+            QDateTime date;
+            if (parseDateText(value.toString(), date)) {
+                number = DateSerial(date);
+                return true;
+            }
+        }
+        return false;
+    };
+    auto asDate = [&](QDateTime& date) {
+        if (isDateType(value)) {
+            date = dateOfVariant(value);
+            return true;
+        }
+        if (isNumberType(value)) {
+            date = DateFromSerial(value.toDouble());
+            return true;
+        }
+        if (isTextType(value)) {
+            if (parseDateText(value.toString(), date))
+                return true;
+            double serial = 0;
+            if (parseLocaleNumber(value.toString(), serial)) {
+                date = DateFromSerial(serial);
+                return true;
+            }
+        }
+        return false;
+    };
+
+    static const QStringList numberNames = {QStringLiteral("general number"), QStringLiteral("currency"),
+                                            QStringLiteral("fixed"), QStringLiteral("standard"),
+                                            QStringLiteral("percent"), QStringLiteral("yes/no"),
+                                            QStringLiteral("true/false"), QStringLiteral("on/off")};
+    static const QStringList dateNames = {QStringLiteral("general date"), QStringLiteral("long date"),
+                                          QStringLiteral("medium date"), QStringLiteral("short date"),
+                                          QStringLiteral("long time"), QStringLiteral("medium time"),
+                                          QStringLiteral("short time")};
+    if (numberNames.contains(named)) {
+        double number = 0;
+        if (!asNumber(number))
+            return value.toString();
+        if (named == u"general number") return numberText(number);
+        if (named == u"currency") return CurrencyText(number);
+        if (named == u"fixed") return formatNumber(number, QStringLiteral("0.00"));
+        if (named == u"standard") return formatNumber(number, QStringLiteral("#,##0.00"));
+        if (named == u"percent") return formatNumber(number, QStringLiteral("0.00%"));
+        if (named == u"yes/no") return number != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+        if (named == u"true/false") return number != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        return number != 0 ? QStringLiteral("On") : QStringLiteral("Off");
+    }
+    if (dateNames.contains(named)) {
+        QDateTime date;
+        if (!asDate(date))
+            return value.toString();
+        if (named == u"general date") return GeneralDateText(date);
+        if (named == u"long date") return QLocale().toString(date.date(), QLocale::LongFormat);
+        if (named == u"medium date") return formatDate(date, QStringLiteral("dd-mmm-yy"));
+        if (named == u"short date") return ShortDateText(date.date());
+        if (named == u"long time") return LongTimeText(date.time());
+        if (named == u"medium time") return formatDate(date, QStringLiteral("hh:nn AM/PM"));
+        return formatDate(date, QStringLiteral("hh:nn"));
+    }
+
+    switch (kindOf(mask)) {
+    case MaskKind::Number: {
+        double number = 0;
+        if (!asNumber(number))
+            return value.toString();
+        return formatNumber(number, mask);
+    }
+    case MaskKind::Date: {
+        QDateTime date;
+        if (!asDate(date))
+            return value.toString();
+        return formatDate(date, mask);
+    }
+    case MaskKind::Text:
+        break;
+    }
+    return formatText(CStr(value), mask);
+}
+
+} // namespace cw::vb
