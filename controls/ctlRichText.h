@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QTextEdit>
+
+namespace cw {
+
+// The notes box of the record windows: a text edit whose content is read and written as rich
+// text format through `TextRTF`, the form the databases keep notes and recipe texts in.
+class ctlRichText : public QTextEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString TextRTF READ TextRTF WRITE setTextRTF)
+    Q_PROPERTY(QString Text READ Text WRITE setText)
+
+public:
+    explicit ctlRichText(QWidget* parent = nullptr);
+
+    QString TextRTF() const;
+    // A stored text that is not rich text (an old plain note) is shown as plain text.
+    void setTextRTF(const QString& rtf);
+
+    QString Text() const { return toPlainText(); }
+    void setText(const QString& text) { setPlainText(text); }
+};
+
+} // namespace cw

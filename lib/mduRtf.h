@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class QTextDocument;
+class QTextEdit;
+
+// Notes, recipe texts, book descriptions and the purchase-list print template are stored as
+// rich text format. This module reads and writes the part of that format a rich text box
+// produces: paragraphs, bold, italic, underline, strike-through, font name and size, colour,
+// alignment, bullets, \par and \line, and characters outside ASCII as \uN or as \'hh in the
+// Windows-1252 code page. Everything else in a file (pictures, tables, styles) is skipped while
+// its text is kept, so a foreign file shows its words even when its layout is lost.
+
+namespace cw::mduRtf {
+
+// True when the text starts (after blanks) with "{\rtf"; anything else is plain text.
+bool LooksLikeRtf(const QString& text);
+
+// Replaces the document's content by the RTF text. A text that is not RTF is set as plain
+// text, so a note typed before it was ever saved as rich text still shows.
+void ReadRtf(QTextDocument& document, const QString& rtf);
+
+// The document as RTF: 7-bit text, every other character escaped, ending with "}".
+QString WriteRtf(const QTextDocument& document);
+
+// The words of an RTF text without its formatting, paragraphs joined by "\n".
+QString RtfToPlainText(const QString& rtf);
+
+// The plain text written as RTF with the document defaults, for texts that must be stored as RTF.
+QString PlainTextToRtf(const QString& text);
+
+// The `TextRTF` property of a rich text box, on any QTextEdit.
+QString TextRTF(const QTextEdit& edit);
+void SetTextRTF(QTextEdit& edit, const QString& rtf);
+
+} // namespace cw::mduRtf
