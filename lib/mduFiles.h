@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// Folders and files of the installation: the checks and copies the settings files and the
+// start-up need, and the removal of old database backup sets.
+
+namespace cw::mduLib {
+
+// Creates the folder when nothing of that name exists; only the last level is made. False on failure.
+bool EnsureFolder(const QString& path);
+// The path is trimmed; true when it is not empty and names an existing file.
+bool FileExists(const QString& path);
+// Deletes the file when it exists; false only when an existing file could not be deleted.
+bool DeleteFileIfExists(const QString& path);
+// Deletes every file in the folder, then the folder; failures are ignored, so a folder that
+// still holds sub-folders stays.
+void DeleteFolder(const QString& path);
+// Kind 4: the file's last-modified date and time in the locale's general date format; empty
+// for any other kind, an empty path or a missing file.
+QString FileDateText(const QString& path, int kind);
+// Copies source over target. With confirm and an existing target the user is asked first
+// ("Copy File"); No returns false and leaves the target alone. A failure shows the error box.
+bool CopyFileConfirm(const QString& source, const QString& target, bool confirm);
+
+// Removes the backup sets older than the keeping period: a unit letter "d", "m" or "y" followed
+// by a whole count of at least 1 ("m3" keeps three months). A period that does not read that
+// way removes nothing and answers false. Today comes from the program clock.
+bool PurgeOldBackups(const QString& period);
+// Removes every dated backup set in gDatabaseBackupFolder created on a day before the cut-off.
+// The "Original" folder (the copies the preferences window restores from) is never a backup set,
+// and a linked folder is never followed. Returns the number of sets removed.
+int DeleteBackupsBefore(const QDate& cutoff);
+
+// The date a backup set was made: its creation time where the file system keeps one, else its
+// last change, whichever is earlier.
+QDate BackupSetDate(const QString& folder);
+
+} // namespace cw::mduLib

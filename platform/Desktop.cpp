@@ -1,0 +1,57 @@
+#include "platform/Desktop.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace cw {
+namespace {
+
+class RealDesktop final : public IDesktop {
+public:
+    bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+
+    bool startProgram(const QString& program, const QStringList& arguments) override
+    {
+        const QString path = QStandardPaths::findExecutable(program);
+        if (path.isEmpty())
+            return false;
+        return QProcess::startDetached(path, arguments);
+    }
+
+    bool programAvailable(const QString& program) const override
+    {
+        return !QStandardPaths::findExecutable(program).isEmpty();
+    }
+
+    QString autostartFolder() const override
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+    }
+
+    QString desktopFolder() const override
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    }
+
+    QString programPath() const override { return QCoreApplication::applicationFilePath(); }
+};
+
+IDesktop* g_installed = nullptr;
+
+} // namespace
+
+IDesktop& desktop()
+{
+    static RealDesktop real;
+    return g_installed ? *g_installed : real;
+}
+
+void installDesktop(IDesktop* desktop)
+{
+    g_installed = desktop;
+}
+
+} // namespace cw

@@ -1,0 +1,145 @@
+#include "lib/Globals.h"
+#include "lib/mduFiles.h"
+#include "tests/support/ScriptedClock.h"
+#include "tests/support/ScriptedMessageService.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/time.h>
+
+using namespace cw;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A backup set as the backup makes it, dated back to the given day (the folder's times are set
+// after its files are in, as a finished backup leaves them).
+void makeSet(const QString& root, const QString& name, const QDate& made)
+{
+    const QString folder = root + u'/' + name;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile(folder + "/Cartwise.dat", "data");
+    QFile::setPermissions(folder + "/Cartwise.dat", QFileDevice::ReadOwner);
+    const qint64 secs = QDateTime(made, QTime(10, 0)).toSecsSinceEpoch();
+    const timeval times[2] = {{secs, 0}, {secs, 0}};
+    ASSERT_EQ(utimes(QFile::encodeName(folder).constData(), times), 0);
+}
+
+struct BackupFolder {
+    QTemporaryDir dir;
+    BackupFolder() { gDatabaseBackupFolder = dir.path() + u'/'; }
+    ~BackupFolder() { gDatabaseBackupFolder.clear(); }
+    QStringList sets() const { return QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); }
+};
+
+} // namespace
+
+TEST(PurgeOldBackups, KeepsTheCutOffDayAndNewerSetsAndNeverTheOriginals)
+{
+    BackupFolder backups;
+    test::ScriptedClock clock(QDate(2026, 5, 15));
+    makeSet(backups.dir.path(), "2026-02-14", QDate(2026, 2, 14));
+    makeSet(backups.dir.path(), "2026-02-15", QDate(2026, 2, 15));
+    makeSet(backups.dir.path(), "2026-05-01", QDate(2026, 5, 1));
+    makeSet(backups.dir.path(), "Original", QDate(2020, 1, 1));
+
+    EXPECT_TRUE(mduLib::PurgeOldBackups("m3"));
+    EXPECT_EQ(backups.sets(), QStringList({"2026-02-15", "2026-05-01", "Original"}));
+    EXPECT_TRUE(QFile::exists(backups.dir.path() + "/Original/Cartwise.dat"));
+}
+
+TEST(PurgeOldBackups, APeriodThatDoesNotReadDeletesNothing)
+{
+    struct Case { const char* name; QString period; bool accepted; };
+    const Case cases[] = {
+        {"days", "d30", true},
+        {"years", "y1", true},
+        {"count zero", "m0", false},
+        {"negative count", "m-2", false},
+        {"unknown unit", "w3", false},
+        {"count first", "3m", false},
+        {"no count", "m", false},
+        {"empty", "", false},
+        {"words", "3 Month", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackupFolder backups;
+        test::ScriptedClock clock(QDate(2026, 5, 15));
+        makeSet(backups.dir.path(), "2020-01-01", QDate(2020, 1, 1));
+        EXPECT_EQ(mduLib::PurgeOldBackups(c.period), c.accepted);
+        EXPECT_EQ(backups.sets().size(), c.accepted ? 0 : 1);
+    }
+}
+
+TEST(Files, ExistenceFolderAndDateTexts)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/a.ini";
+    writeFile(file, "x=1\r\n");
+    EXPECT_TRUE(mduLib::FileExists("  " + file + "  "));
+    EXPECT_FALSE(mduLib::FileExists(""));
+    EXPECT_FALSE(mduLib::FileExists("   "));
+    EXPECT_FALSE(mduLib::FileExists(dir.path()));
+
+    EXPECT_FALSE(mduLib::FileDateText(file, 4).isEmpty());
+    EXPECT_EQ(mduLib::FileDateText(file, 3), QString());
+    EXPECT_EQ(mduLib::FileDateText(dir.path() + "/missing.ini", 4), QString());
+
+    EXPECT_TRUE(mduLib::EnsureFolder(dir.path() + "/Undo"));
+    EXPECT_TRUE(QFileInfo(dir.path() + "/Undo").isDir());
+    EXPECT_TRUE(mduLib::EnsureFolder(dir.path() + "/Undo"));
+    EXPECT_FALSE(mduLib::EnsureFolder(dir.path() + "/no/such/parent"));
+
+    writeFile(dir.path() + "/Undo/Product", "row");
+    mduLib::DeleteFolder(dir.path() + "/Undo");
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/Undo"));
+
+    EXPECT_TRUE(mduLib::DeleteFileIfExists(file));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(mduLib::DeleteFileIfExists(file));
+}
+
+TEST(Files, CopyFileConfirmAsksOnlyWhenTold)
+{
+    QTemporaryDir dir;
+    const QString source = dir.path() + "/new.ini";
+    const QString target = dir.path() + "/old.ini";
+    writeFile(source, "new");
+    writeFile(target, "old");
+    test::ScriptedMessageService boxes;
+
+    boxes.answer(AnswerNo);
+    EXPECT_FALSE(mduLib::CopyFileConfirm(source, target, true));
+    EXPECT_EQ(readFile(target), QByteArray("old"));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].title, QString("Copy File"));
+    EXPECT_EQ(boxes.shown()[0].text, "Do you want to overwrite this file " + target + "?");
+
+    boxes.clear();
+    EXPECT_TRUE(mduLib::CopyFileConfirm(source, target, false));
+    EXPECT_EQ(readFile(target), QByteArray("new"));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+
+    EXPECT_FALSE(mduLib::CopyFileConfirm(dir.path() + "/missing.ini", target, false));
+    EXPECT_EQ(readFile(target), QByteArray("new"));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].title, QString("Error"));
+    EXPECT_TRUE(boxes.lastText().contains("Copy file " + dir.path() + "/missing.ini to " + target + " Failed"));
+}
