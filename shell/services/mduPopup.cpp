@@ -1,0 +1,202 @@
+#include "shell/services/mduPopup.h"
+
+#include "shell/MainWindowApi.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCursor>
+#include <QLegend>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace cw::mduFormLib {
+namespace {
+
+QWidget* activeWindowOfProgram()
+{
+    MainWindowApi* main = mainWindow();
+    if (!main)
+        return nullptr;
+    QWidget* window = main->activeChild();
+    return window == main->window() ? nullptr : window;
+}
+
+// The grid's own editors stand over its cells; a command while the grid has the focus is the grid's.
+bool insideEditGrid(QWidget* control)
+{
+    for (QWidget* w = control; w; w = w->parentWidget())
+        if (w->inherits("cw::ctlEditGrid"))
+            return true;
+    return false;
+}
+
+QLineEdit* lineEditOf(QWidget* control)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(control))
+        return line;
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->isEditable() ? combo->lineEdit() : nullptr;
+    return nullptr;
+}
+
+QWidget* focusedControl()
+{
+    QWidget* window = activeWindowOfProgram();
+    return window ? window->focusWidget() : nullptr;
+}
+
+} // namespace
+
+bool ActiveControlKind()
+{
+    QWidget* control = focusedControl();
+    if (!control || insideEditGrid(control))
+        return false;
+    if (auto* combo = qobject_cast<QComboBox*>(control->parentWidget()); combo && combo->lineEdit() == control)
+        return combo->isEditable();
+    return lineEditOf(control) || qobject_cast<QTextEdit*>(control) || qobject_cast<QPlainTextEdit*>(control);
+}
+
+void DoEditCommand(int code)
+{
+    QWidget* control = focusedControl();
+    if (!control || insideEditGrid(control) || !ActiveControlKind())
+        return;
+    QClipboard* clipboard = QApplication::clipboard();
+    if (QLineEdit* line = lineEditOf(control)) {
+        switch (code) {
+        case 1: line->cut(); break;
+        case 4: line->copy(); break;
+        case 5: line->insert(clipboard->text()); break;
+        case 6: line->del(); break;
+        default: break;
+        }
+        return;
+    }
+    auto run = [&](auto* edit) {
+        QTextCursor cursor = edit->textCursor();
+        switch (code) {
+        case 1:
+            clipboard->setText(cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+            cursor.removeSelectedText();
+            break;
+        case 4: clipboard->setText(cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n')); break;
+        case 5: cursor.insertText(clipboard->text()); break;
+        case 6: cursor.removeSelectedText(); break;
+        default: return;
+        }
+        edit->setTextCursor(cursor);
+    };
+    if (auto* text = qobject_cast<QTextEdit*>(control))
+        run(text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+        run(plain);
+}
+
+void DoTextEditMenuItem(int code, QTextEdit* edit)
+{
+    if (code >= 1 && code <= 6)
+        DoEditCommand(code);
+    else if (code == 9)
+        ChooseControlFont(edit);
+}
+
+void ChooseControlFont(QTextEdit* edit)
+{
+    MainWindowApi* main = mainWindow();
+    if (!edit || !main)
+        return;
+    FontChoice choice{edit->currentFont(), edit->textColor()};
+    if (!main->ShowFontDialog(choice))
+        return;
+    QTextCharFormat format;
+    format.setFontFamilies({choice.font.family()});
+    if (choice.font.pointSizeF() > 0)
+        format.setFontPointSize(choice.font.pointSizeF());
+    format.setFontWeight(choice.font.bold() ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(choice.font.italic());
+    format.setFontUnderline(choice.font.underline());
+    format.setFontStrikeOut(choice.font.strikeOut());
+    if (choice.colour.isValid())
+        format.setForeground(choice.colour);
+    edit->mergeCurrentCharFormat(format);
+}
+
+void PrintActiveWindow()
+{
+    if (QWidget* window = activeWindowOfProgram())
+        QMetaObject::invokeMethod(window, "PrintForm", Qt::DirectConnection);
+}
+
+void DoChartMenuItem(int code, QChartView* chart)
+{
+    if (!chart)
+        return;
+    switch (code) {
+    case 1: QApplication::clipboard()->setPixmap(chart->grab()); break;
+    case 2: PrintActiveWindow(); break;
+    case 3: chart->chart()->legend()->setVisible(!chart->chart()->legend()->isVisible()); break;
+    default: break;
+    }
+}
+
+bool CallPopupMenuAction(QWidget* window, const QString& activateBy, int index)
+{
+    return window
+        && QMetaObject::invokeMethod(window, "PopupMenuAction", Qt::DirectConnection, Q_ARG(QString, activateBy),
+                                     Q_ARG(int, index));
+}
+
+QMenu* BuildApiPopupMenu(const QList<PopupGroup>& groups)
+{
+    auto* menu = new QMenu;
+    auto addItem = [](QMenu* to, const PopupSubItem& item) {
+        if (item.caption.isEmpty())
+            return;
+        if (item.caption == QStringLiteral("-")) {
+            to->addSeparator();
+            return;
+        }
+        QAction* action = to->addAction(item.caption);
+        action->setData(item.id);
+        if (item.grayed) {
+            action->setEnabled(false);
+        } else if (item.checked) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+    };
+    for (int g = 1; g < groups.size(); ++g) {
+        const PopupGroup& group = groups[g];
+        if (group.items.size() - 1 == 1) {
+            addItem(menu, group.items[1]);
+            continue;
+        }
+        if (group.disabled) {
+            menu->addAction(group.caption)->setEnabled(false);
+            continue;
+        }
+        QMenu* sub = menu->addMenu(group.caption);
+        for (int i = 1; i < group.items.size(); ++i)
+            addItem(sub, group.items[i]);
+    }
+    return menu;
+}
+
+void ShowApiPopupMenu(const QList<PopupGroup>& groups, QWidget* window, const QString& activateBy)
+{
+    QMenu* menu = BuildApiPopupMenu(groups);
+    const QAction* chosen = menu->exec(QCursor::pos());
+    const int id = chosen ? chosen->data().toInt() : 0;
+    delete menu;
+    if (window)
+        QMetaObject::invokeMethod(window, "PopupSubMenuAction", Qt::DirectConnection, Q_ARG(QString, activateBy),
+                                  Q_ARG(int, id));
+}
+
+} // namespace cw::mduFormLib

@@ -1,0 +1,268 @@
+#include "lib/Globals.h"
+#include "platform/MessageService.h"
+#include "shell/services/mduHelp.h"
+#include "shell/services/mduPopup.h"
+#include "shell/services/mduSendTo.h"
+#include "tests/shell/services/FakeMainWindow.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "tests/support/ScriptedMessageService.h"
+#include "tests/support/ScriptedRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+
+using namespace cw;
+
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+// A child window with the members the services call by name.
+class RecordWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit RecordWindow(const QString& name, const QString& shown = QString(), bool unconfirmed = false)
+        : m_unconfirmed(unconfirmed)
+    {
+        setObjectName(name);
+        auto* box = new QComboBox(this);
+        box->setObjectName("cboName");
+        box->setEditable(true);
+        box->setEditText(shown);
+    }
+    Q_INVOKABLE bool UnconfirmedPurchase(const QString&) { return m_unconfirmed; }
+    Q_INVOKABLE void PopupMenuAction(const QString& activateBy, int index) { actions << activateBy + ":" + QString::number(index); }
+    Q_INVOKABLE void PopupSubMenuAction(const QString& activateBy, int id) { actions << activateBy + "/" + QString::number(id); }
+    Q_INVOKABLE void LoadTipsFile(const QString& file) { tipsFile = file; }
+
+    QStringList actions;
+    QString tipsFile;
+
+private:
+    bool m_unconfirmed;
+};
+
+struct HelpFolder {
+    QTemporaryDir dir;
+    HelpFolder(std::initializer_list<const char*> pages)
+    {
+        gHelpFolder = dir.path() + "/";
+        for (const char* page : pages) {
+            QFile f(gHelpFolder + page);
+            f.open(QIODevice::WriteOnly);
+            f.write("<html></html>");
+        }
+    }
+    ~HelpFolder() { gHelpFolder.clear(); }
+};
+
+} // namespace
+
+TEST(ContextHelp, OpensThePageOfTheActiveWindowOrTheIndex)
+{
+    HelpFolder help({"index.html", "100.html", "205.html"});
+    test::FakeMainWindow main;
+    test::ScriptedDesktop desktop;
+    RecordWindow shop("frmShop");
+    main.active = &shop;
+
+    struct Case { const char* name; QVariant context; QString page; };
+    const Case cases[] = {
+        {"own page", 205, "205.html"},
+        {"no context gets 100", 0, "100.html"},
+        {"context without page", 999, "index.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shop.setProperty("HelpContextID", c.context);
+        ASSERT_TRUE(mduFormLib::ShowContextHelp());
+        EXPECT_EQ(desktop.opened().back(), QUrl::fromLocalFile(gHelpFolder + c.page));
+    }
+    shop.setProperty("HelpContextID", 0);
+    mduFormLib::ShowHelpIndex();
+    EXPECT_EQ(shop.property("HelpContextID").toInt(), 100) << "the window keeps the context it was given";
+}
+
+TEST(ContextHelp, MissingHelpIsReported)
+{
+    HelpFolder help({});
+    test::FakeMainWindow main;
+    test::ScriptedDesktop desktop;
+    test::ScriptedMessageService boxes;
+    EXPECT_FALSE(mduFormLib::ShowContextHelp());
+    EXPECT_TRUE(desktop.opened().isEmpty());
+    EXPECT_EQ(boxes.lastText(), "The help file " + gHelpFolder + "index.html was not found.");
+}
+
+TEST(Tips, ShownAtStartUnlessSwitchedOff)
+{
+    HelpFolder help({});
+    test::FakeMainWindow main;
+    main.window()->setGeometry(100, 50, 800, 600);
+    test::ScriptedRegistry registry;
+    QList<RecordWindow*> made;
+    mduFormLib::RegisterTipsWindow([&](QWidget*) {
+        auto* tips = new RecordWindow("frmTips");
+        tips->resize(400, 300);
+        made.append(tips);
+        return tips;
+    });
+
+    SaveSetting("Cartwise", "Options", "Show Tips at Startup", "0");
+    mduFormLib::ShowTipsAtStartup();
+    EXPECT_TRUE(made.isEmpty());
+    EXPECT_FALSE(main.startPictureHidden);
+
+    registry.removeValue("Program Settings\\Cartwise\\Options", "Show Tips at Startup");
+    mduFormLib::ShowTipsAtStartup();
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(main.startPictureHidden);
+    EXPECT_EQ(made[0]->tipsFile, gHelpFolder + "CartwiseTips.txt");
+    EXPECT_EQ(made[0]->pos(), QPoint(100 + 200, 50 + 100));
+    EXPECT_TRUE(made[0]->isVisible());
+    mduFormLib::RegisterTipsWindow(nullptr);
+    qDeleteAll(made);
+}
+
+TEST(SendTo, OpenPurchaseAndRecipeNames)
+{
+    test::FakeMainWindow main;
+    EXPECT_EQ(mduFormLib::OpenPurchaseNames(), QString());
+    EXPECT_EQ(mduFormLib::OpenRecipeNames(), QString());
+
+    RecordWindow shop("frmShop", "Corner shop");
+    RecordWindow confirmed("frmPurchase", "Monday", false);
+    RecordWindow open("frmPurchase", "Tuesday", true);
+    RecordWindow recipe("frmRecipe", "Pancakes");
+    main.children = {&shop, &confirmed, &open, &recipe};
+    EXPECT_EQ(mduFormLib::OpenPurchaseNames(), QString()) << "only the first purchase window is asked";
+    EXPECT_EQ(mduFormLib::OpenRecipeNames(), QString("Pancakes"));
+    main.children = {&shop, &open, &confirmed};
+    EXPECT_EQ(mduFormLib::OpenPurchaseNames(), QString("Tuesday"));
+
+    EXPECT_EQ(mduFormLib::SendToShoppingListCaption({"Weekly", 3}), QString("Send to Shopping List: Weekly"));
+    EXPECT_EQ(mduFormLib::SendToMealOrganizerCaption({"Sunday roast", 4}), QString("Send to Meal Organizer Sunday roast"));
+
+    int count = 0;
+    mduFormLib::EntryList lists;
+    mduFormLib::AddEntryUnlessPlaceholder(count, lists, "zzzUnknown", -1);
+    mduFormLib::AddEntryUnlessPlaceholder(count, lists, "Weekly", 3);
+    mduFormLib::AddEntryUnlessPlaceholder(count, lists, "ZZZUNKNOWN", 5);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(lists, mduFormLib::EntryList({{}, {"Weekly", 3}, {"ZZZUNKNOWN", 5}}));
+}
+
+TEST(Popup, TwoLevelMenuAndItsAnswer)
+{
+    using mduFormLib::PopupGroup;
+    const QList<PopupGroup> groups = {
+        {},
+        {"Post", false, {{}, {"Post now", 11}}},
+        {"Reports", false, {{}, {"Monthly", 21, false, true}, {"-", 0}, {"Yearly", 22, true}, {"", 23}}},
+        {"Locked", true, {{}, {"A", 31}, {"B", 32}}},
+    };
+    std::unique_ptr<QMenu> menu(mduFormLib::BuildApiPopupMenu(groups));
+    const QList<QAction*> top = menu->actions();
+    ASSERT_EQ(top.size(), 3);
+    EXPECT_EQ(top[0]->text(), QString("Post now"));
+    EXPECT_EQ(top[0]->data().toInt(), 11);
+    ASSERT_TRUE(top[1]->menu());
+    const QList<QAction*> reports = top[1]->menu()->actions();
+    ASSERT_EQ(reports.size(), 3);
+    EXPECT_TRUE(reports[0]->isChecked());
+    EXPECT_TRUE(reports[1]->isSeparator());
+    EXPECT_FALSE(reports[2]->isEnabled());
+    EXPECT_EQ(top[2]->text(), QString("Locked"));
+    EXPECT_FALSE(top[2]->isEnabled());
+    EXPECT_EQ(top[2]->menu(), nullptr);
+
+    RecordWindow ledger("frmGLAccount");
+    QTimer::singleShot(0, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    mduFormLib::ShowApiPopupMenu(groups, &ledger, "grdPosting");
+    EXPECT_EQ(ledger.actions, QStringList({"grdPosting/0"})) << "a dismissed menu still answers, with 0";
+
+    EXPECT_TRUE(mduFormLib::CallPopupMenuAction(&ledger, "txtNotes", 4));
+    EXPECT_EQ(ledger.actions.back(), QString("txtNotes:4"));
+    QWidget plain;
+    EXPECT_FALSE(mduFormLib::CallPopupMenuAction(&plain, "txtNotes", 4));
+}
+
+TEST(EditCommands, WorkOnTheFocusedTextControlOfTheActiveWindow)
+{
+    test::FakeMainWindow main;
+    RecordWindow window("frmShop");
+    auto* notes = new QLineEdit(&window);
+    notes->setText("Fresh milk");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    notes->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.focusWidget() == notes; }));
+
+    EXPECT_FALSE(mduFormLib::ActiveControlKind()) << "no active child window";
+    main.active = &window;
+    EXPECT_TRUE(mduFormLib::ActiveControlKind());
+
+    notes->setSelection(0, 6);
+    mduFormLib::DoEditCommand(1);
+    EXPECT_EQ(notes->text(), QString("milk"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QString("Fresh "));
+    notes->setCursorPosition(4);
+    mduFormLib::DoEditCommand(5);
+    EXPECT_EQ(notes->text(), QString("milkFresh "));
+    notes->selectAll();
+    mduFormLib::DoEditCommand(6);
+    EXPECT_EQ(notes->text(), QString());
+    mduFormLib::DoEditCommand(2);
+    EXPECT_EQ(notes->text(), QString());
+
+    main.active = main.window();
+    notes->setText("kept");
+    notes->selectAll();
+    mduFormLib::DoEditCommand(6);
+    EXPECT_EQ(notes->text(), QString("kept")) << "the main window itself takes no edit commands";
+}
+
+TEST(EditCommands, FontOfTheSelectedRichText)
+{
+    test::FakeMainWindow main;
+    QTextEdit notes;
+    notes.setPlainText("Buy milk");
+    QTextCursor c = notes.textCursor();
+    c.setPosition(4);
+    c.setPosition(8, QTextCursor::KeepAnchor);
+    notes.setTextCursor(c);
+
+    mduFormLib::DoTextEditMenuItem(9, &notes);
+    EXPECT_FALSE(notes.document()->begin().begin().fragment().charFormat().fontUnderline()) << "cancel changes nothing";
+
+    QFont font("Courier New", 14);
+    font.setBold(true);
+    font.setUnderline(true);
+    main.fontAnswer = FontChoice{font, QColor(Qt::red)};
+    mduFormLib::DoTextEditMenuItem(9, &notes);
+    QTextCursor probe(notes.document());
+    probe.setPosition(6);
+    const QTextCharFormat changed = probe.charFormat();
+    EXPECT_EQ(changed.fontWeight(), QFont::Bold);
+    EXPECT_TRUE(changed.fontUnderline());
+    EXPECT_EQ(changed.fontPointSize(), 14);
+    EXPECT_EQ(changed.foreground().color(), QColor(Qt::red));
+    probe.setPosition(2);
+    EXPECT_NE(probe.charFormat().fontWeight(), QFont::Bold) << "only the selection changes";
+}
+
+#include "HelpAndPopupTest.moc"
