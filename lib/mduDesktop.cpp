@@ -282,3 +282,28 @@ void SetBusyPointer(bool busy)
 }
 
 } // namespace cw::mduLib
+
+#include "platform/Mail.h"
+
+namespace cw::mduLib {
+
+bool MapiLogon(MailSession& session)
+{
+    if (session.NewSession)
+        return false;
+    if (!session.signOn()) {
+        messages().show({.title = QString(), .text = QStringLiteral("Mail Session Login Failed"),
+                         .icon = MsgIcon::None, .buttons = MsgButtons::OK});
+        return false;
+    }
+    session.NewSession = true;
+    return true;
+}
+
+void MapiLogoff(MailSession& session)
+{
+    session.signOff();
+    session.NewSession = false;
+}
+
+} // namespace cw::mduLib

@@ -63,3 +63,14 @@ namespace cw::mduLib {
 // True shows the busy pointer over the program, false the normal one.
 void SetBusyPointer(bool busy);
 }
+
+namespace cw {
+class MailSession;
+}
+
+namespace cw::mduLib {
+// Signs on to the mail program when no session is open: true when this call opened it. With no
+// mail program "Mail Session Login Failed" is shown and the answer is false.
+bool MapiLogon(MailSession& session);
+void MapiLogoff(MailSession& session);
+}

@@ -164,3 +164,24 @@ TEST(Desktop, MemoryTexts)
     EXPECT_TRUE(text.contains("\r\nTotal Physical Memory: "));
     EXPECT_TRUE(text.endsWith("\r\n"));
 }
+
+#include "platform/Mail.h"
+
+TEST(Desktop, MailSessionOpensOnceAndReportsAMissingMailProgram)
+{
+    test::ScriptedDesktop desktop;
+    test::ScriptedMessageService boxes;
+    MailSession session;
+    EXPECT_FALSE(mduLib::MapiLogon(session));
+    EXPECT_EQ(boxes.lastText(), QString("Mail Session Login Failed"));
+    EXPECT_FALSE(session.NewSession);
+
+    desktop.addProgram("xdg-email");
+    boxes.clear();
+    EXPECT_TRUE(mduLib::MapiLogon(session));
+    EXPECT_TRUE(session.NewSession);
+    EXPECT_FALSE(mduLib::MapiLogon(session)) << "already signed on";
+    mduLib::MapiLogoff(session);
+    EXPECT_FALSE(session.NewSession);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}

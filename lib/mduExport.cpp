@@ -1,0 +1,95 @@
+#include "lib/mduExport.h"
+
+#include "lib/Globals.h"
+#include "platform/Clock.h"
+#include "platform/Spreadsheet.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
+#include <QTextTable>
+
+namespace cw::mduFormLib {
+namespace {
+
+QString newExportPath(const QString& kind, const QString& suffix)
+{
+    const QString folder = ExportFolder();
+    if (folder.isEmpty())
+        return QString();
+    const QString stamp = appClock().now().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString path = folder + kind + u'-' + stamp + suffix;
+    // Two exports within one second keep both files.
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder + kind + u'-' + stamp + u'-' + QString::number(n) + suffix;
+    return path;
+}
+
+} // namespace
+
+QList<QStringList> ExportedCells(const GridCells& grid)
+{
+    QList<QStringList> rows;
+    for (int r = 1; r < grid.rows; ++r) {
+        if (grid.text(r, 1).isEmpty())
+            break;
+        QStringList row;
+        for (int c = 1; c <= grid.cols - 3; ++c)
+            row.append(grid.text(r, c));
+        rows.append(row);
+    }
+    return rows;
+}
+
+QString ExportFolder()
+{
+    const QString base = gUserFolder.isEmpty() ? QDir::tempPath() + u'/' : gUserFolder;
+    const QString folder = base + QStringLiteral("Export/");
+    if (!QDir().mkpath(folder))
+        return QString();
+    return folder;
+}
+
+QString WriteGridWorkbook(const GridCells& grid, const QString& name)
+{
+    const QString path = newExportPath(QStringLiteral("Sheet"), QStringLiteral(".xlsx"));
+    if (path.isEmpty() || !WriteSpreadsheet(path, name, ExportedCells(grid)))
+        return QString();
+    return path;
+}
+
+QString WriteGridDocument(const GridCells& grid, const QString& name)
+{
+    const QString path = newExportPath(QStringLiteral("Document"), QStringLiteral(".odt"));
+    if (path.isEmpty())
+        return QString();
+    QTextDocument document;
+    document.setMetaInformation(QTextDocument::DocumentTitle, name);
+    // Points to the document's layout units at 72 per inch: 620 points wide, portrait.
+    document.setPageSize(QSizeF(620, 620 * 297.0 / 210.0));
+    QTextFrameFormat root = document.rootFrame()->frameFormat();
+    root.setLeftMargin(20);
+    root.setRightMargin(10);
+    document.rootFrame()->setFrameFormat(root);
+    if (grid.rows > 0 && grid.cols > 0) {
+        QTextCursor cursor(&document);
+        QTextTableFormat format;
+        format.setBorder(0.5);
+        format.setCellPadding(2);
+        QTextTable* table = cursor.insertTable(grid.rows, grid.cols, format);
+        const QList<QStringList> rows = ExportedCells(grid);
+        // Grid cell (r, c) goes to table row r, column c counted from 1, as the word processor counts.
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                table->cellAt(r, c).firstCursorPosition().insertText(rows[r][c]);
+    }
+    QTextDocumentWriter writer(path, "odf");
+    if (!writer.write(&document))
+        return QString();
+    return path;
+}
+
+} // namespace cw::mduFormLib

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Export of a grid's lines to a spreadsheet (.xlsx) or a word-processor document (.odt). The
+// file is always one of our own in the export folder (<user folder>Export/), named by the kind
+// and the time; the record's name only titles the sheet or document, so a list name can never
+// choose where a file is written.
+
+namespace cw::mduFormLib {
+
+// A grid as the exports read it: row 0 is the header row, column 0 the line number.
+struct GridCells {
+    int rows = 0;
+    int cols = 0;
+    std::function<QString(int row, int col)> text;
+};
+
+// The cells the exports take: rows 1 on until the first whose column 1 is empty, columns 1 to
+// cols - 3 (the grid's last two columns are working columns). Cell (r, c) lands at row r, column c.
+QList<QStringList> ExportedCells(const GridCells& grid);
+
+// The folder exports are written to, created when missing.
+QString ExportFolder();
+
+// Writes the cells to a new workbook whose one sheet is named after `name` (made acceptable as
+// a sheet name). The file's path, or empty when it could not be written.
+QString WriteGridWorkbook(const GridCells& grid, const QString& name);
+// Writes a document holding one table of rows x cols cells (row 0 and the last columns stay
+// empty, as the table is made as large as the grid), titled `name`, with margins of 20 points
+// left and 10 right on a portrait page 620 points wide. The file's path, or empty on failure.
+QString WriteGridDocument(const GridCells& grid, const QString& name);
+
+} // namespace cw::mduFormLib

@@ -1,0 +1,87 @@
+#include "lib/Globals.h"
+#include "lib/mduExport.h"
+#include "tests/support/ScriptedClock.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace cw;
+
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+QString packagePart(const QString& file, const QString& part)
+{
+    QProcess unzip;
+    unzip.start("unzip", {"-p", file, part});
+    unzip.waitForFinished();
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+// A shopping-list grid: line number, item, quantity, price, and two working columns.
+mduFormLib::GridCells listGrid(const QList<QStringList>& cells)
+{
+    return {int(cells.size()), 5, [cells](int r, int c) { return cells.value(r).value(c); }};
+}
+
+struct UserFolder {
+    QTemporaryDir dir;
+    UserFolder() { gUserFolder = dir.path() + "/"; }
+    ~UserFolder() { gUserFolder.clear(); }
+};
+
+} // namespace
+
+TEST(Export, CellsStopAtTheFirstEmptyLineAndLeaveTheWorkingColumns)
+{
+    const auto grid = listGrid({{"#", "Item", "Qty", "Key", "Flag"},
+                                {"1", "Milk", "2", "17", "x"},
+                                {"2", "Bread", "1", "18", "x"},
+                                {"3", "", "9", "", ""},
+                                {"4", "Eggs", "6", "19", ""}});
+    EXPECT_EQ(mduFormLib::ExportedCells(grid), QList<QStringList>({{"Milk", "2"}, {"Bread", "1"}}));
+    EXPECT_TRUE(mduFormLib::ExportedCells(listGrid({{"#", "Item"}, {"1", ""}, {"2", "Milk"}})).isEmpty());
+}
+
+TEST(Export, FiveColumnGridGivesAWorkbookOfItsFirstTwoColumns)
+{
+    UserFolder user;
+    test::ScriptedClock clock(QDateTime(QDate(2026, 5, 15), QTime(9, 30, 0)));
+    const auto grid = listGrid({{"#", "Item", "Qty", "Key", "Flag"}, {"1", "Milk", "2", "17", "x"}, {"2", "Bread", "1", "18", "x"}});
+    const QString path = mduFormLib::WriteGridWorkbook(grid, "../../Weekly: shop");
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(gUserFolder + "Export").absoluteFilePath())
+        << "the record's name never chooses the file";
+    EXPECT_EQ(QFileInfo(path).fileName(), QString("Sheet-20260515-093000.xlsx"));
+    EXPECT_TRUE(packagePart(path, "xl/workbook.xml").contains("name=\".._.._Weekly_ shop\""));
+    const QString sheet = packagePart(path, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheet.contains("<dimension ref=\"A1:B2\"/>")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<c r=\"B1\"><v>2</v></c>"));
+    const QString strings = packagePart(path, "xl/sharedStrings.xml");
+    EXPECT_TRUE(strings.contains("<t>Milk</t>"));
+    EXPECT_TRUE(strings.contains("<t>Bread</t>"));
+    EXPECT_FALSE(strings.contains("Item")) << "the header row is not exported";
+
+    const QString second = mduFormLib::WriteGridWorkbook(grid, "Weekly");
+    EXPECT_NE(second, path) << "an export in the same second keeps the first file";
+}
+
+TEST(Export, DocumentHoldsATableAsLargeAsTheGrid)
+{
+    UserFolder user;
+    test::ScriptedClock clock(QDateTime(QDate(2026, 5, 15), QTime(9, 30, 0)));
+    const auto grid = listGrid({{"#", "Item", "Qty", "Key", "Flag"}, {"1", "Milk", "2", "17", "x"}, {"2", "Bread", "1", "18", "x"}});
+    const QString path = mduFormLib::WriteGridDocument(grid, "Weekly");
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(path.endsWith("/Export/Document-20260515-093000.odt"));
+    const QString content = packagePart(path, "content.xml");
+    EXPECT_EQ(content.count("<table:table-row"), 3);
+    EXPECT_EQ(content.count("<table:table-cell"), 15);
+    EXPECT_LT(content.indexOf(">Milk<"), content.indexOf(">2<"));
+    EXPECT_LT(content.indexOf(">2<"), content.indexOf(">Bread<"));
+    EXPECT_FALSE(content.contains(">17<"));
+}
