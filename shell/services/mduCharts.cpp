@@ -1,0 +1,232 @@
+#include "shell/services/mduCharts.h"
+
+#include "platform/VbValue.h"
+
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QGraphicsSimpleTextItem>
+#include <QLegend>
+#include <QLineSeries>
+#include <QLocale>
+#include <QPieSeries>
+#include <QValueAxis>
+
+namespace cw::mduFormLib {
+namespace {
+
+constexpr int kFootnoteKey = 0;
+const QString kFootnoteTag = QStringLiteral("footnote");
+
+QGraphicsSimpleTextItem* footnoteItem(const QChart* chart)
+{
+    for (QGraphicsItem* item : chart->childItems())
+        if (item->data(kFootnoteKey).toString() == kFootnoteTag)
+            return static_cast<QGraphicsSimpleTextItem*>(item);
+    return nullptr;
+}
+
+QString pointLabelFormat(const QString& dataFormat, const QString& placeholder)
+{
+    if (dataFormat.contains(u'$'))
+        return QLocale().currencySymbol() + placeholder;
+    if (dataFormat.contains(u'%'))
+        return placeholder + u'%';
+    return placeholder;
+}
+
+QString axisLabelFormat(const QString& dataFormat)
+{
+    const qsizetype point = dataFormat.indexOf(u'.');
+    int decimals = 0;
+    if (point >= 0)
+        while (point + 1 + decimals < dataFormat.size() && dataFormat[point + 1 + decimals] == u'0')
+            ++decimals;
+    QString format = QStringLiteral("%.%1f").arg(decimals);
+    if (dataFormat.contains(u'$'))
+        format = QLocale().currencySymbol().replace(u'%', QStringLiteral("%%")) + format;
+    else if (dataFormat.contains(u'%'))
+        format += QStringLiteral("%%");
+    return format;
+}
+
+void titleFont(QAbstractAxis* axis, const QString& title)
+{
+    QFont font = axis->titleFont();
+    font.setPointSize(12);
+    axis->setTitleFont(font);
+    axis->setTitleText(title);
+}
+
+} // namespace
+
+bool IsSeriesGroupChart(int type)
+{
+    return type == 2 || type == 3 || type == 4 || type == 5 || type == 7 || type == 16;
+}
+
+QList<SummaryPair> SummaryPairs(const QString& summary)
+{
+    QList<SummaryPair> pairs;
+    bool nameOpen = false;
+    const QStringList elements = summary.split(u',');
+    for (const QString& e : elements) {
+        if (vb::IsNumeric(e)) {
+            if (pairs.isEmpty() || pairs.back().value)
+                pairs.append(SummaryPair{});
+            pairs.back().value = vb::CDbl(e);
+            nameOpen = false;
+        } else {
+            if (!nameOpen) {
+                pairs.append(SummaryPair{e, std::nullopt});
+                nameOpen = true;
+            } else {
+                pairs.back().name += u',' + e;
+            }
+        }
+    }
+    return pairs;
+}
+
+SummaryChartData SummaryChartTable(const QString& summary, const QString& header, int type)
+{
+    SummaryChartData data;
+    data.seriesGroup = IsSeriesGroupChart(type);
+    const QList<SummaryPair> pairs = SummaryPairs(summary);
+    if (data.seriesGroup) {
+        data.seriesName = header;
+        data.labels.append(QStringLiteral(" "));
+        data.values.append(std::nullopt);
+        for (const SummaryPair& p : pairs) {
+            if (!p.value)
+                continue;
+            data.labels.append(p.name.left(54));
+            data.values.append(p.value);
+        }
+    } else {
+        for (const SummaryPair& p : pairs) {
+            if (!p.value)
+                break;
+            data.labels.append(p.name);
+            data.values.append(p.value);
+        }
+    }
+    return data;
+}
+
+QString ChartFootnoteText(const QString& dataFormat)
+{
+    if (dataFormat.contains(u'%'))
+        return QStringLiteral("Data as Percentage");
+    if (dataFormat.contains(u'$'))
+        return QStringLiteral("Data as Dollars");
+    return QStringLiteral("Data as Number");
+}
+
+QString ChartFootnote(const QChart* chart)
+{
+    const QGraphicsSimpleTextItem* item = footnoteItem(chart);
+    return item ? item->text() : QString();
+}
+
+void DrawSummaryChart(QChart* chart, const QString& summary, const QString& title, int type, const QString& header,
+                      const QString& dataFormat)
+{
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes())
+        chart->removeAxis(axis);
+    chart->setProperty("ChartType", type);
+    chart->setTitle(title);
+
+    QGraphicsSimpleTextItem* footnote = footnoteItem(chart);
+    if (!footnote) {
+        footnote = new QGraphicsSimpleTextItem(chart);
+        footnote->setData(kFootnoteKey, kFootnoteTag);
+    }
+    footnote->setText(ChartFootnoteText(dataFormat));
+    footnote->setPos(8, qMax(0.0, chart->size().height() - footnote->boundingRect().height() - 4));
+
+    const QStringList headerParts = header.split(u',');
+    const QString categoryTitle = headerParts.value(0);
+    const QString valueTitle = headerParts.value(1);
+    const SummaryChartData data = SummaryChartTable(summary, header, type);
+    QFont labelFont;
+    labelFont.setPointSize(8);
+
+    int seriesCount = 0;
+    if (type == 14) {
+        auto* pie = new QPieSeries;
+        for (int i = 0; i < data.labels.size(); ++i) {
+            QPieSlice* slice = pie->append(data.labels[i], data.values[i].value_or(0));
+            slice->setLabelVisible(true);
+            slice->setLabelFont(labelFont);
+        }
+        chart->addSeries(pie);
+        seriesCount = int(data.labels.size());
+    } else {
+        auto* categories = new QBarCategoryAxis;
+        categories->append(data.seriesGroup ? data.labels : QStringList{QString()});
+        auto* values = new QValueAxis;
+        values->setLabelFormat(axisLabelFormat(dataFormat));
+        chart->addAxis(categories, Qt::AlignBottom);
+        chart->addAxis(values, Qt::AlignLeft);
+        titleFont(categories, categoryTitle);
+        titleFont(values, valueTitle);
+
+        double lowest = 0, highest = 0;
+        auto track = [&](double v) { lowest = qMin(lowest, v); highest = qMax(highest, v); };
+        if (data.seriesGroup) {
+            auto* line = new QLineSeries;
+            line->setName(data.seriesName);
+            for (int i = 0; i < data.values.size(); ++i) {
+                if (!data.values[i])
+                    continue;
+                const double v = *data.values[i];
+                track(v);
+                // A step holds its value up to the next point, then rises or falls there.
+                if (type == 7 && line->count() > 0)
+                    line->append(i, line->at(line->count() - 1).y());
+                line->append(i, v);
+            }
+            line->setPointLabelsVisible(true);
+            line->setPointLabelsFont(labelFont);
+            line->setPointLabelsFormat(pointLabelFormat(dataFormat, QStringLiteral("@yPoint")));
+            QAbstractSeries* shown = line;
+            if (type == 4 || type == 5) {
+                auto* area = new QAreaSeries(line);
+                line->setParent(area);
+                area->setName(data.seriesName);
+                area->setPointLabelsVisible(true);
+                area->setPointLabelsFont(labelFont);
+                area->setPointLabelsFormat(pointLabelFormat(dataFormat, QStringLiteral("@yPoint")));
+                shown = area;
+            }
+            chart->addSeries(shown);
+            shown->attachAxis(categories);
+            shown->attachAxis(values);
+            seriesCount = 1;
+        } else {
+            auto* bars = new QBarSeries;
+            for (int i = 0; i < data.labels.size(); ++i) {
+                auto* set = new QBarSet(data.labels[i]);
+                const double v = data.values[i].value_or(0);
+                track(v);
+                set->append(v);
+                set->setLabelFont(labelFont);
+                bars->append(set);
+            }
+            bars->setLabelsVisible(true);
+            bars->setLabelsFormat(pointLabelFormat(dataFormat, QStringLiteral("@value")));
+            chart->addSeries(bars);
+            bars->attachAxis(categories);
+            bars->attachAxis(values);
+            seriesCount = int(data.labels.size());
+        }
+        values->setRange(lowest, highest > lowest ? highest * 1.1 : lowest + 1);
+    }
+    chart->legend()->setVisible(seriesCount < 30);
+}
+
+} // namespace cw::mduFormLib

@@ -1,0 +1,118 @@
+#include "shell/services/mduCharts.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QLegend>
+#include <QLineSeries>
+#include <QPieSeries>
+
+using namespace cw;
+
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+QString manyPairs(int n)
+{
+    QStringList parts;
+    for (int i = 1; i <= n; ++i)
+        parts << QString("Item %1").arg(i) << QString::number(i);
+    return parts.join(",");
+}
+
+} // namespace
+
+TEST(SummaryChart, PairsKeepCommasInNames)
+{
+    const QList<mduFormLib::SummaryPair> pairs = mduFormLib::SummaryPairs("Milk,2,Bread, white,3.5,Eggs");
+    ASSERT_EQ(pairs.size(), 3);
+    EXPECT_EQ(pairs[0].name, QString("Milk"));
+    EXPECT_EQ(pairs[0].value, 2.0);
+    EXPECT_EQ(pairs[1].name, QString("Bread, white"));
+    EXPECT_EQ(pairs[1].value, 3.5);
+    EXPECT_EQ(pairs[2].name, QString("Eggs"));
+    EXPECT_FALSE(pairs[2].value.has_value());
+}
+
+TEST(SummaryChart, SeriesGroupStartsWithABlankPointAndCutsLongNames)
+{
+    const QString longName(60, u'x');
+    const auto line = mduFormLib::SummaryChartTable("a,1,b,2," + longName + ",3", "Item,Total", 3);
+    EXPECT_TRUE(line.seriesGroup);
+    EXPECT_EQ(line.seriesName, QString("Item,Total"));
+    EXPECT_EQ(line.labels, QStringList({" ", "a", "b", QString(54, u'x')}));
+    EXPECT_EQ(line.values.size(), 4);
+    EXPECT_FALSE(line.values[0].has_value());
+
+    const auto bar = mduFormLib::SummaryChartTable("a,1,b,2," + longName + ",3", "Item,Total", 1);
+    EXPECT_FALSE(bar.seriesGroup);
+    EXPECT_EQ(bar.labels, QStringList({"a", "b", longName}));
+
+    EXPECT_EQ(mduFormLib::SummaryChartTable("a,1,b,c,2", "", 1).labels, QStringList({"a", "b,c"}));
+    EXPECT_EQ(mduFormLib::SummaryChartTable("a,1,orphan", "", 1).labels, QStringList({"a"}))
+        << "a name without a value ends the columns";
+}
+
+TEST(SummaryChart, FootnoteSaysWhatTheDataIs)
+{
+    struct Case { const char* name; QString format; QString text; };
+    const Case cases[] = {
+        {"money", "$0.00", "Data as Dollars"},
+        {"percent", "0.0%", "Data as Percentage"},
+        {"both", "$0%", "Data as Percentage"},
+        {"number", "0.00", "Data as Number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QChart chart;
+        mduFormLib::DrawSummaryChart(&chart, "a,1", "Spend", 1, "Shop,Total", c.format);
+        EXPECT_EQ(mduFormLib::ChartFootnote(&chart), c.text);
+    }
+}
+
+TEST(SummaryChart, DrawsEachKindAndItsAxesAndLegend)
+{
+    QChart line;
+    mduFormLib::DrawSummaryChart(&line, "Mon,2,Tue,5,Wed,3", "Visits", 3, "Day,Count", "0");
+    EXPECT_EQ(line.title(), QString("Visits"));
+    ASSERT_EQ(line.series().size(), 1);
+    auto* series = qobject_cast<QLineSeries*>(line.series()[0]);
+    ASSERT_TRUE(series);
+    EXPECT_EQ(series->count(), 3);
+    EXPECT_EQ(series->at(0), QPointF(1, 2));
+    EXPECT_EQ(line.axes(Qt::Horizontal)[0]->titleText(), QString("Day"));
+    EXPECT_EQ(line.axes(Qt::Vertical)[0]->titleText(), QString("Count"));
+    EXPECT_EQ(line.axes(Qt::Vertical)[0]->titleFont().pointSize(), 12);
+    EXPECT_EQ(line.property("ChartType").toInt(), 3);
+
+    QChart step;
+    mduFormLib::DrawSummaryChart(&step, "Mon,2,Tue,5", "Visits", 7, "Day,Count", "0");
+    auto* stepped = qobject_cast<QLineSeries*>(step.series()[0]);
+    ASSERT_TRUE(stepped);
+    EXPECT_EQ(stepped->points(), QList<QPointF>({{1, 2}, {2, 2}, {2, 5}}));
+
+    QChart bars;
+    mduFormLib::DrawSummaryChart(&bars, "Milk,2,Bread,5", "Spend", 0, "Item,Total", "$0.00");
+    auto* barSeries = qobject_cast<QBarSeries*>(bars.series()[0]);
+    ASSERT_TRUE(barSeries);
+    ASSERT_EQ(barSeries->count(), 2);
+    EXPECT_EQ(barSeries->barSets()[1]->label(), QString("Bread"));
+    EXPECT_TRUE(bars.legend()->isVisible());
+
+    QChart pie;
+    mduFormLib::DrawSummaryChart(&pie, "Milk,2,Bread,5", "Spend", 14, "Item,Total", "0");
+    auto* pieSeries = qobject_cast<QPieSeries*>(pie.series()[0]);
+    ASSERT_TRUE(pieSeries);
+    EXPECT_EQ(pieSeries->count(), 2);
+
+    QChart crowded;
+    mduFormLib::DrawSummaryChart(&crowded, manyPairs(30), "Spend", 1, "Item,Total", "0");
+    EXPECT_FALSE(crowded.legend()->isVisible());
+    mduFormLib::DrawSummaryChart(&crowded, manyPairs(29), "Spend", 1, "Item,Total", "0");
+    EXPECT_TRUE(crowded.legend()->isVisible()) << "a redraw replaces the old series";
+    EXPECT_EQ(crowded.series().size(), 1);
+}
