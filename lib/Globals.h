@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib/SettingsArray.h"
+
 #include <QString>
 
 // Folder texts and copies of the settings record that the start-up fills once and every layer
@@ -19,5 +21,9 @@ inline QString gVersionLocation;
 inline QString gCurrentYear;
 inline QString gLastBackupDate;
 inline QString gLastRepairDate;
+
+// The regional vocabulary: caption text = regional text, loaded at start from the defaults
+// folder; empty (or one empty record) when the installation has none.
+inline SettingsArray gVocabulary;
 
 } // namespace cw

@@ -1,10 +1,12 @@
 #include "lib/ProgramVersion.h"
 
+#include "lib/mduLibDates.h"
+
 namespace cw {
 
 QString programVersion()
 {
-    return QStringLiteral("1.0.0");
+    return mduLib::AppVersionText();
 }
 
 } // namespace cw

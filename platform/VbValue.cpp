@@ -960,6 +960,11 @@ bool IsNumeric(const QVariant& value)
     return false;
 }
 
+bool TryParseNumber(const QString& text, double& value)
+{
+    return parseLocaleNumber(text, value);
+}
+
 double Val(const QString& text)
 {
     QString s;

@@ -25,6 +25,8 @@ struct ConversionError : std::runtime_error {
 QString Format(const QVariant& value, const QString& mask = QString());
 
 bool IsNumeric(const QVariant& value);
+// Reads a whole text as a number the way the locale writes it (IsNumeric's rule); false when it is none.
+bool TryParseNumber(const QString& text, double& value);
 // The leading number of a text, read with a point as decimal separator; 0 when none.
 double Val(const QString& text);
 double CDbl(const QVariant& value);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// How the program's text files are read and written. Files written by the program are UTF-8
+// with CR LF line ends; older files are 8-bit Windows-1252. Each line is decoded on its own,
+// so a file that had UTF-8 lines appended to 1252 ones still reads right line by line.
+
+namespace cw::textio {
+
+// UTF-8 when the bytes are valid UTF-8, else Windows-1252. A UTF-8 byte-order mark is dropped.
+QString DecodeLine(const QByteArray& bytes);
+QByteArray EncodeLine(const QString& line);
+
+// Splits at LF, dropping a CR before it; a last line without a line break is a line too, and
+// a final line break does not make an empty last line. False when the file cannot be read.
+bool ReadLines(const QString& path, QStringList& lines);
+
+// Writes every line followed by CR LF through a temporary file renamed over `path` at the end,
+// so the old file stays whole when anything fails.
+bool WriteLinesAtomically(const QString& path, const QStringList& lines);
+
+} // namespace cw::textio

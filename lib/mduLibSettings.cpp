@@ -1,0 +1,340 @@
+#include "lib/mduLibSettings.h"
+
+#include "lib/TextFileIo.h"
+
+#include <QFileInfo>
+
+namespace cw::mduLib {
+namespace {
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
+// Index of the first record whose trimmed key equals `key` without regard to case; the
+// requested key itself is not trimmed, so " Auto Start" matches nothing.
+qsizetype findRecord(const QString& key, const SettingsArray& settings)
+{
+    for (qsizetype i = 0; i < settings.size(); ++i) {
+        const QString stored = trimBlanks(settings[i].key);
+        if (!stored.isEmpty() && stored.compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString settingLineText(const SettingRecord& record, const QString& lineText)
+{
+    return record.group.isEmpty() ? lineText : record.group + u':' + lineText;
+}
+
+QString beforeFirst(const QString& text, QChar c)
+{
+    const qsizetype at = text.indexOf(c);
+    return at < 0 ? text : text.left(at);
+}
+
+QString afterFirst(const QString& text, QChar c)
+{
+    const qsizetype at = text.indexOf(c);
+    return at < 0 ? QString() : text.mid(at + 1);
+}
+
+bool isSectionLine(const QString& line)
+{
+    return line.contains(u'[') && line.contains(u']');
+}
+
+} // namespace
+
+bool LoadPropertyFile(const QString& path, SettingsArray& settings)
+{
+    settings = SettingsArray{SettingRecord{}};
+    QStringList lines;
+    if (path.isEmpty() || !textio::ReadLines(path, lines) || lines.isEmpty())
+        return false;
+    settings.clear();
+    for (const QString& line : lines) {
+        SettingRecord record;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) {
+            record.key = line;
+        } else {
+            // Everything after the first "=" is the value: further "=" signs belong to it.
+            const QString keyPart = line.left(eq);
+            record.value = line.mid(eq + 1);
+            const qsizetype colon = keyPart.indexOf(u':');
+            if (colon >= 0) {
+                record.group = keyPart.left(colon);
+                record.key = keyPart.mid(colon + 1);
+            } else {
+                record.key = keyPart;
+            }
+        }
+        settings.append(record);
+    }
+    return true;
+}
+
+void WriteSettingLine(QIODevice& file, const SettingRecord& record, const QString& lineText)
+{
+    file.write(textio::EncodeLine(settingLineText(record, lineText)) + "\r\n");
+}
+
+bool SavePropertyFile(const SettingsArray& settings, const QString& path)
+{
+    QStringList lines;
+    for (const SettingRecord& record : settings) {
+        if (record.key.isEmpty())
+            continue;
+        const QString value = record.value.startsWith(u'^') ? record.value.mid(1) : record.value;
+        lines << settingLineText(record, record.key + u'=' + value);
+    }
+    return textio::WriteLinesAtomically(path, lines);
+}
+
+QString PropertyCurrentPart(int recordNumber, const SettingsArray& settings)
+{
+    if (recordNumber < 1 || recordNumber > settings.size())
+        return QString();
+    return beforeFirst(settings[recordNumber - 1].value, u',');
+}
+
+QString GetProperty(const QString& key, const SettingsArray& settings)
+{
+    const qsizetype at = findRecord(key, settings);
+    return at < 0 ? QStringLiteral("0") : PropertyCurrentPart(static_cast<int>(at + 1), settings);
+}
+
+QString LookupValue(const QString& key, const SettingsArray& settings)
+{
+    const qsizetype at = findRecord(key, settings);
+    return at < 0 ? QString() : settings[at].value;
+}
+
+QString GetPropertyTail(const QString& key, const SettingsArray& settings)
+{
+    const qsizetype at = findRecord(key, settings);
+    if (at < 0)
+        return QString();
+    const QString& value = settings[at].value;
+    return value.contains(u',') ? afterFirst(value, u',') : value;
+}
+
+QString LookupFirstField(const QString& key, const SettingsArray& settings)
+{
+    const qsizetype at = findRecord(key, settings);
+    return at < 0 ? QString() : settings[at].group;
+}
+
+void SetProperty(const QString& key, const QString& value, SettingsArray& settings)
+{
+    const qsizetype at = findRecord(key, settings);
+    if (at < 0) {
+        settings.append({QString(), key, trimBlanks(value)});
+        return;
+    }
+    QString& stored = settings[at].value;
+    const qsizetype comma = stored.indexOf(u',');
+    stored = comma >= 1 ? trimBlanks(value) + u',' + stored.mid(comma + 1) : trimBlanks(value);
+}
+
+void SetPropertyValue(const QString& key, const QString& value, SettingsArray& settings)
+{
+    const qsizetype at = findRecord(key, settings);
+    if (at < 0)
+        settings.append({QString(), trimBlanks(key), trimBlanks(value)});
+    else
+        settings[at].value = trimBlanks(value);
+}
+
+bool SetPropertyAndSave(const QString& key, const QString& value, SettingsArray& settings, const QString& path)
+{
+    const qsizetype at = findRecord(key, settings);
+    if (at < 0)
+        settings.append({QString(), key, value});
+    else
+        settings[at].value = value;
+    return SavePropertyFile(settings, path);
+}
+
+void AppendRecord(const QString& group, const QString& key, const QString& value, SettingsArray& settings)
+{
+    if (!settings.isEmpty() && settings.back().key.isEmpty())
+        settings.back() = {group, key, value};
+    else
+        settings.append({group, key, value});
+}
+
+bool YesNoToBool(const QString& text)
+{
+    return trimBlanks(text).toLower() != u"no";
+}
+
+QString BoolToYesNo(bool flag)
+{
+    return flag ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+QString WithIniExtension(const QString& name)
+{
+    return name.contains(QStringLiteral(".ini"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".ini");
+}
+
+QStringList SortedIndexCollection(const SettingsArray& settings, int field, int order)
+{
+    auto textOf = [&](const SettingRecord& record, const SettingRecord& byRule) {
+        switch (field) {
+        case 1:
+            return (byRule.group.isEmpty() || byRule.group == u"S") ? record.key : record.group;
+        case 2: return record.key;
+        default: return record.value;
+        }
+    };
+    QList<int> placed;
+    for (int n = 1; n <= settings.size(); ++n) {
+        qsizetype insertAt = placed.size();
+        if (field >= 1 && field <= 3) {
+            const SettingRecord& record = settings[n - 1];
+            for (qsizetype i = 0; i < placed.size(); ++i) {
+                const SettingRecord& other = settings[placed[i] - 1];
+                const int cmp = textOf(record, record).compare(textOf(other, record), Qt::CaseSensitive);
+                if ((order == 2 && cmp > 0) || (order != 2 && cmp < 0)) {
+                    insertAt = i;
+                    break;
+                }
+            }
+        }
+        placed.insert(insertAt, n);
+    }
+    QStringList result;
+    for (int n : placed)
+        result << QString::number(n);
+    return result;
+}
+
+bool LoadSettingLines(const QString& path, SettingLines& lines)
+{
+    lines = {};
+    QStringList fileLines;
+    if (!textio::ReadLines(path, fileLines))
+        return false;
+    // Keys after a "[section]" line carry the section in front, as the default file's keys do
+    // when the merge looks them up, so a sectioned file merges key by key like a plain one.
+    QString section;
+    for (const QString& line : fileLines) {
+        if (line.isEmpty())
+            continue;
+        QString key;
+        if (isSectionLine(line)) {
+            key = line + beforeFirst(line, u'=');
+            section = line;
+        } else {
+            key = section + beforeFirst(line, u'=');
+        }
+        if (CollectionHasKey(lines, key))
+            continue;
+        lines.keys << key.toLower();
+        lines.lines << line;
+    }
+    return true;
+}
+
+bool CollectionHasKey(const SettingLines& lines, const QString& key)
+{
+    return lines.keys.contains(key.toLower());
+}
+
+namespace {
+
+QString userLineOf(const SettingLines& lines, const QString& key)
+{
+    const qsizetype at = lines.keys.indexOf(key.toLower());
+    return at < 0 ? QString() : lines.lines[at];
+}
+
+QString withoutCaret(const QString& trimmedDefaultKey, const QString& trimmedValue)
+{
+    return trimmedDefaultKey + u'=' + trimmedValue.mid(1);
+}
+
+} // namespace
+
+bool MergeDefaultSettings(const QString& userFile, const QString& defaultFile, const QString& outputFile)
+{
+    SettingLines user;
+    if (!LoadSettingLines(userFile, user))
+        return false;
+    QStringList defaults;
+    if (!textio::ReadLines(defaultFile, defaults))
+        return false;
+
+    QStringList output;
+    QString section;
+    for (const QString& line : defaults) {
+        if (isSectionLine(line)) {
+            output << line;
+            section = line;
+            continue;
+        }
+        if (trimBlanks(line).isEmpty()) {
+            output << QString();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) {
+            // A default line without a value has nothing to merge: it is copied.
+            output << line;
+            continue;
+        }
+        const QString defaultKey = line.left(eq);
+        const QString defaultValue = trimBlanks(line.mid(eq + 1));
+        const QString keyTrimmed = trimBlanks(defaultKey);
+        const QString lookupKey = section + defaultKey;
+
+        if (CollectionHasKey(user, lookupKey)) {
+            const QString userLine = userLineOf(user, lookupKey);
+            if (defaultValue.startsWith(u'^')) {
+                output << withoutCaret(keyTrimmed, defaultValue);
+                continue;
+            }
+            const QString userValue = afterFirst(userLine, u'=');
+            if (defaultValue.contains(u',') && userValue.contains(u',')
+                && afterFirst(defaultValue, u',') != afterFirst(userValue, u',')) {
+                // The user keeps the current choice; the default decides which options are offered.
+                output << keyTrimmed + u'=' + userValue.left(userValue.indexOf(u',') + 1)
+                        + afterFirst(defaultValue, u',');
+            } else {
+                output << userLine;
+            }
+            continue;
+        }
+
+        const qsizetype colon = defaultKey.indexOf(u':');
+        if (colon >= 0) {
+            const QString ungrouped = section + defaultKey.mid(colon + 1);
+            if (CollectionHasKey(user, ungrouped)) {
+                const QString userLine = userLineOf(user, ungrouped);
+                const QString userOwnKey = beforeFirst(userLine, u'=');
+                if (defaultKey.contains(u':' + userOwnKey, Qt::CaseSensitive))
+                    output << keyTrimmed + u'=' + afterFirst(userLine, u'=');
+                else if (defaultValue.startsWith(u'^'))
+                    output << withoutCaret(keyTrimmed, defaultValue);
+                else
+                    output << line;
+                continue;
+            }
+        }
+        output << line;
+    }
+    return textio::WriteLinesAtomically(outputFile, output);
+}
+
+} // namespace cw::mduLib

@@ -1,0 +1,195 @@
+#include "lib/mduLibSql.h"
+
+#include "platform/VbValue.h"
+
+#include <QRegularExpression>
+
+namespace cw::mduLib {
+namespace {
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
+// True when the whole text is one literal between `quote` characters whose inner quotes are
+// all doubled, so passing it on unchanged cannot end the literal early.
+bool isCompleteLiteral(const QString& text, QChar quote)
+{
+    if (text.size() < 2 || text.front() != quote || text.back() != quote)
+        return false;
+    for (qsizetype i = 1; i < text.size() - 1; ++i) {
+        if (text[i] != quote)
+            continue;
+        if (i + 1 < text.size() - 1 && text[i + 1] == quote)
+            ++i;
+        else
+            return false;
+    }
+    return true;
+}
+
+// True when the text opens with "(" whose partner is its last character, brackets inside
+// quoted literals not counting.
+bool isBracketedWhole(const QString& text)
+{
+    const QString t = trimBlanks(text);
+    if (t.size() < 2 || t.front() != u'(' || t.back() != u')')
+        return false;
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+            if (depth == 0 && i != t.size() - 1)
+                return false;
+        }
+    }
+    return depth == 0;
+}
+
+// A value list must keep its own brackets: testing for "(" anywhere would drop the opening
+// bracket of 1,Now() or of a name like 'Milk (2L)'.
+QString bracketList(const QString& text)
+{
+    return isBracketedWhole(text) ? text : u'(' + text + u')';
+}
+
+QString selectFieldPart(const QString& fieldList)
+{
+    return (fieldList.isEmpty() || fieldList == u"*") ? QStringLiteral(" * ") : fieldList;
+}
+
+} // namespace
+
+QString DoubleSingleQuotes(const QString& text)
+{
+    QString out = text;
+    return out.replace(u'\'', QStringLiteral("''"));
+}
+
+QString FlattenLineBreaks(const QString& text)
+{
+    QString out = text;
+    return out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+}
+
+QString SqlQuoteText(const QString& text)
+{
+    const QString t = trimBlanks(FlattenLineBreaks(text));
+    // Only a whole literal passes unchanged: a name that begins with an apostrophe ('s Bakery,
+    // doubled to ''s Bakery) must still be wrapped, or it would end the literal early.
+    if (isCompleteLiteral(t, u'\''))
+        return t;
+    return u'\'' + t + u'\'';
+}
+
+QString QuoteSqlValue(const QString& text)
+{
+    if (isCompleteLiteral(text, u'\'') || isCompleteLiteral(text, u'"'))
+        return text;
+    if (text.contains(u'\'')) {
+        QString inner = text;
+        inner.replace(u'"', QStringLiteral("\"\""));
+        return u'"' + inner + u'"';
+    }
+    return u'\'' + text + u'\'';
+}
+
+QString Parenthesize(const QString& text)
+{
+    if (!text.contains(u'(') && !text.contains(u')'))
+        return u'(' + text + u')';
+    return text;
+}
+
+QString AddSqlKeyword(const QString& clause, const QString& keyword)
+{
+    const QString trimmed = trimBlanks(clause);
+    if (trimmed.isEmpty())
+        return QString();
+    // The keyword counts only as the clause's first word: "where" inside Name='Somewhere' or
+    // "set" inside a field "Settled" must not make the statement lose its keyword.
+    QString pattern = QRegularExpression::escape(trimBlanks(keyword));
+    pattern.replace(QStringLiteral("\\ "), QStringLiteral("\\s+"));
+    const QRegularExpression startsWithKeyword(u'^' + pattern + QStringLiteral("(?![A-Za-z0-9_])"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (!keyword.isEmpty() && startsWithKeyword.match(trimmed).hasMatch())
+        return u' ' + clause;
+    return u' ' + keyword + u' ' + clause;
+}
+
+QString SqlCondition(const QString& fieldName, const QVariant& value, bool quote)
+{
+    QString valueText;
+    if (value.typeId() != QMetaType::Bool && vb::IsNumeric(value)) {
+        // Independent of the locale: SQL wants a point, and a decimal comma would split the value.
+        valueText = QString::number(vb::CDbl(value), 'g', 15);
+    } else if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
+        valueText = vb::CStr(value);
+    } else {
+        valueText = value.typeId() == QMetaType::Bool ? QString::number(value.toBool() ? -1 : 0) : value.toString();
+    }
+    if (quote)
+        valueText = QuoteSqlValue(valueText);
+    return fieldName + u'=' + valueText;
+}
+
+QString BuildSelectSql(const QString& tableName, const QString& fieldList, const QString& condition,
+                       const QString& order)
+{
+    return QStringLiteral("select ") + selectFieldPart(fieldList) + QStringLiteral(" from ") + tableName
+        + AddSqlKeyword(condition, QStringLiteral("where")) + AddSqlKeyword(order, QStringLiteral("order by"));
+}
+
+QString BuildSelectIntoSql(const QString& sourceTable, const QString& newTable, const QString& fieldList,
+                           const QString& condition)
+{
+    return QStringLiteral("select ") + selectFieldPart(fieldList) + QStringLiteral(" into ") + newTable
+        + QStringLiteral(" from ") + sourceTable + AddSqlKeyword(condition, QStringLiteral("where"));
+}
+
+QString BuildDeleteSql(const QString& tableName, const QString& condition)
+{
+    return QStringLiteral("delete from ") + tableName + AddSqlKeyword(condition, QStringLiteral("where"));
+}
+
+QString BuildUpdateSql(const QString& tableText, const QString& setText, const QString& whereText)
+{
+    return QStringLiteral("update ") + tableText + setText + whereText;
+}
+
+QString BuildUpdateSetSql(const QString& tableName, const QString& assignments, const QString& condition)
+{
+    return QStringLiteral("update ") + tableName + u' ' + AddSqlKeyword(assignments, QStringLiteral("set")) + u' '
+        + AddSqlKeyword(condition, QStringLiteral("where"));
+}
+
+QString BuildInsertSql(const QString& tableName, const QString& values, const QString& fieldList)
+{
+    const QString fields = fieldList.isEmpty() ? QString() : bracketList(fieldList);
+    return QStringLiteral("insert into ") + tableName + fields + AddSqlKeyword(bracketList(values), QStringLiteral("values"));
+}
+
+QString BuildInsertSelectSql(const QString& tableName, const QString& selectText)
+{
+    return QStringLiteral("insert into ") + tableName + AddSqlKeyword(selectText, QStringLiteral("select"));
+}
+
+} // namespace cw::mduLib

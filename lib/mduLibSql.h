@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// SQL text builders. They only assemble text; callers splice the results into larger
+// statements, so the exact shapes, blanks included, are relied upon. Values typed by a user
+// or read from a file reach a statement only through the quoting functions below, which
+// always give one complete literal.
+
+namespace cw::mduLib {
+
+// Every apostrophe doubled; nothing else changes and the text is not wrapped.
+QString DoubleSingleQuotes(const QString& text);
+// Each CR LF pair becomes one blank; a lone CR or LF stays.
+QString FlattenLineBreaks(const QString& text);
+// Line breaks flattened, trimmed, wrapped in apostrophes unless it already is one complete
+// apostrophe literal. Apostrophes inside are not doubled: double them first with DoubleSingleQuotes.
+QString SqlQuoteText(const QString& text);
+// A complete literal ('...' or "...") is returned unchanged; a text holding an apostrophe is
+// wrapped in double quotes (inner double quotes doubled); any other text in apostrophes.
+QString QuoteSqlValue(const QString& text);
+// Wrapped in "(" and ")" when it holds neither bracket; otherwise unchanged.
+QString Parenthesize(const QString& text);
+
+// " " + clause when the trimmed clause already begins with the keyword (any letter case),
+// else " " + keyword + " " + clause; empty for a blank clause.
+QString AddSqlKeyword(const QString& clause, const QString& keyword);
+// field=value with no blanks; a numeric value is written with "." whatever the locale.
+QString SqlCondition(const QString& fieldName, const QVariant& value, bool quote);
+
+QString BuildSelectSql(const QString& tableName, const QString& fieldList, const QString& condition,
+                       const QString& order);
+QString BuildSelectIntoSql(const QString& sourceTable, const QString& newTable, const QString& fieldList,
+                           const QString& condition);
+QString BuildDeleteSql(const QString& tableName, const QString& condition);
+// Plain concatenation after "update ": the caller supplies "set", "where" and every blank.
+QString BuildUpdateSql(const QString& tableText, const QString& setText, const QString& whereText);
+QString BuildUpdateSetSql(const QString& tableName, const QString& assignments, const QString& condition);
+QString BuildInsertSql(const QString& tableName, const QString& values, const QString& fieldList);
+QString BuildInsertSelectSql(const QString& tableName, const QString& selectText);
+
+} // namespace cw::mduLib
