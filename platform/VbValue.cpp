@@ -263,6 +263,8 @@ bool isDayName(const QString& word)
 int expandYear(const QString& digits)
 {
     const int year = digits.toInt();
+    if (digits.size() == 3)
+        return -1;
     if (digits.size() <= 2)
         return year < 30 ? 2000 + year : 1900 + year;
     return year;
@@ -328,6 +330,24 @@ bool parseDateText(const QString& input, QDateTime& result)
     if (tokens.size() == 1 && datePart.contains(localeSeparator))
         tokens = datePart.split(localeSeparator, Qt::SkipEmptyParts);
 
+    // A date of numbers alone uses one separator throughout and no comma, so "1,234" or
+    // "1.5" read as numbers, never as dates.
+    bool hasLetters = false;
+    for (QChar c : datePart)
+        hasLetters = hasLetters || c.isLetter();
+    if (!hasLetters) {
+        static const QRegularExpression numericDate(QStringLiteral("^\\d{1,4}([/.\\-])\\d{1,2}(?:\\1\\d{1,4})?$"));
+        QString compact = datePart;
+        if (localeSeparator != u"/" && localeSeparator != u"." && localeSeparator != u"-")
+            compact.replace(localeSeparator, QStringLiteral("/"));
+        const QRegularExpressionMatch match = numericDate.match(compact);
+        if (!match.hasMatch())
+            return false;
+        // Two numbers joined by a point are a decimal number, not a day and a month.
+        if (match.captured(1) == u"." && tokens.size() == 2 && localeSeparator != u".")
+            return false;
+    }
+
     QStringList numbers;
     int monthByName = 0;
     for (const QString& token : tokens) {
@@ -335,6 +355,8 @@ bool parseDateText(const QString& input, QDateTime& result)
         for (QChar c : token)
             digitsOnly = digitsOnly && c.isDigit() && c.unicode() < 128;
         if (digitsOnly) {
+            if (token.size() == 3 || token.size() > 4)
+                return false;
             numbers << token;
         } else if (const int m = monthOfName(token); m > 0 && monthByName == 0) {
             monthByName = m;

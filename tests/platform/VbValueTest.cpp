@@ -229,6 +229,8 @@ TEST(VbDates, IsDateAndCDateReadTheLocaleOrder)
     const Bad bad[] = {
         {"day beyond the month", "2/30/2024"}, {"month 13", "13/1/2024"}, {"words", "soon"},
         {"empty", ""}, {"number", "42"}, {"bad time", "3/5/2024 25:00"},
+        {"grouped number", "1,234"}, {"decimal number", "12.5"}, {"mixed separators", "3/5-2024"},
+        {"three-digit year", "3/5/202"},
     };
     LocaleScope locale(kUs);
     for (const Bad& b : bad) {
