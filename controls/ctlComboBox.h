@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QComboBox>
+#include <QString>
+
+// A list box the windows fill item by item: each item carries a 32-bit value (the key of the
+// record it shows), a sorted list keeps its items in case-blind alphabetical order, and
+// `NewIndex` tells where the last added item went. The grid's list editors and its column
+// menu are of this kind.
+
+namespace cw {
+
+class ctlComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ctlComboBox(QWidget* parent = nullptr, bool editable = false, bool sorted = true);
+
+    bool Sorted() const { return m_sorted; }
+    void setSorted(bool sorted) { m_sorted = sorted; }
+
+    // Adds an item (at its sorted place, or at the end / at `index` when not sorted).
+    void AddItem(const QString& text, int index = -1);
+    void RemoveItem(int index);
+    void Clear();
+    int NewIndex() const { return m_newIndex; }
+    int ListCount() const { return count(); }
+    // The chosen position, -1 for none. Setting -1 clears the choice.
+    int ListIndex() const { return currentIndex(); }
+    void setListIndex(int index);
+    QString List(int index) const { return itemText(index); }
+    qint32 ItemData(int index) const;
+    void setItemData(int index, qint32 value);
+    // The shown text: the edit text of an editable list, else the chosen item's text.
+    QString Text() const { return currentText(); }
+    // Sets the shown text; a plain list chooses the item with exactly that text (nothing
+    // when there is none).
+    void setText(const QString& text);
+
+private:
+    bool m_sorted = true;
+    int m_newIndex = -1;
+};
+
+} // namespace cw

@@ -1,0 +1,390 @@
+#pragma once
+
+#include "controls/ctlComboBox.h"
+#include "controls/ctlFlexGrid.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <map>
+#include <vector>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+// The editable grid of the record windows: a plain grid (`ctlGrid`) with small editors laid
+// over the current cell. Row 0 is the header row, column 0 the line number, column 1 the name
+// column by which row operations decide whether a row is empty, and each row's RowData holds
+// the key of the record it shows (0 none, -1 a pasted copy to be stored as a new record).
+//
+// Editor kinds per column: 1 drop-down list, 2 number with up-down steps (dates step by a
+// day), 3 free text in which a two-number sum is worked out, 4 editable list with type-ahead,
+// -1 or 0 none. Cell texts written through TextMatrix and every committed edit are formatted
+// by the column's mask (SetColFormat).
+//
+// Events are Qt signals with the grid's names, raised before the grid's own handling of the
+// same notification; arguments passed by reference may be changed by a handler (connect
+// directly) and the grid then goes on with the changed value. Properties of the inner grid
+// pass through under their names (`Rows()` reads, `setRows()` writes); the rest are reached
+// through `Grid()`.
+
+namespace cw {
+
+class ctlUpDown;
+
+class ctlEditGrid : public QWidget {
+    Q_OBJECT
+public:
+    enum EditorKind { KindNone = -1, KindUnset = 0, KindList = 1, KindNumber = 2, KindText = 3, KindEditList = 4 };
+    // Codes of RowOperation.
+    enum RowOp { OpCut = 1, OpCopy = 4, OpPaste = 5, OpDelete = 6, OpHasContent = -1, OpEmpty = -2 };
+
+    explicit ctlEditGrid(QWidget* parent = nullptr);
+    ~ctlEditGrid() override;
+
+    ctlFlexGrid* Grid() const { return m_grid; }
+
+    // ---- set-up and columns --------------------------------------------------------------
+    void Setup();
+    void SetCellCtl(int iCol, int iCtrType);
+    void SetCellCtlID(int iCol, int iCtrType);
+    void SetCellCtlVisible(int iCol, bool iFlag);
+    void SetColFormat(const QString& sInColFormat);
+    // Header row from the captions, else the field names; a column with both blank is hidden.
+    // The last element of the names is not used (the lists the fillers pass end with a spare).
+    void SetupColHeaders(const QStringList& sGridColNames, const QStringList& sColHeaders);
+    void SetCellColMove(bool iFlag) { m_moveDownOnEnter = iFlag; }
+    void SetEditableRow(bool iEditable) { m_rowsEditable = iEditable; }
+    void SetGridSize();
+    void SetGridWidthByCaller(int iWidth);
+    void AutoColFit();
+    void SetFocus();
+    int EditorKind(int iCol) const;
+    bool ColumnEditable(int iCol) const;
+    QString ColumnFormat(int iCol) const;
+    int ColumnTextLength(int iCol) const;
+
+    // ---- cell text and edit state --------------------------------------------------------
+    QString TextMatrix(int Row, int Col) const;
+    void setTextMatrix(int Row, int Col, const QString& New_TextMatrix);
+    QString TextArray(int index) const { return m_grid->TextArray(index); }
+    void setTextArray(int index, const QString& text);
+    int GetLastEditRow();
+    void SetLastEditRow();
+    bool RowChanges() const { return m_grid->Row() != m_editRow; }
+    int LastEnterRow() const { return m_enterRow; }
+    int LastEnterCol() const { return m_enterCol; }
+    // The column mask applied to a text: "//" reads as empty.
+    QString FormatCellText(const QString& text, int col);
+
+    // ---- in-cell editors -----------------------------------------------------------------
+    void ClearCellCtl();
+    void AddCellComboItem(int Index, const QString& sItem);
+    void AddCellComboEditItem(int Index, const QString& sItem);
+    ctlComboBox* GetCellCombo(int iCol) const;
+    ctlComboBox* GetComboCtl(int Index) const { return GetCellCombo(Index); }
+    ctlComboBox* GetCellComboEdit(int iCol) const;
+    ctlComboBox* GetComboEditCtl(int Index) const { return GetCellComboEdit(Index); }
+    QLineEdit* GetCellTextBox(int iCol = 0) const;
+    ctlUpDown* GetCellUpDown() const { return m_upDown; }
+    void ClearCellCombo(int iCol);
+    void ClearCellComboEdit(int iCol);
+    QString SetCellDefault(int iCol) const;
+    QString GetComboEditText() const;
+    void SetComboEditText(const QString& sText);
+    void AddComboEditItem(const QString& sItem);
+    void RemoveComboEditItem(const QString& sItem);
+    void ShowInfo(int X, int Y, const QString& sInfo);
+    void HideInfo();
+    // Whether an editor is open over the current cell.
+    bool isEditing() const;
+    // The text that a text-cell commit makes of typed text: the value of an exact sum of two
+    // numbers ("12*3" -> "36"), else the text unchanged. A division by zero shows a message
+    // and leaves the text as typed.
+    static QString EvaluateCellArithmetic(const QString& text, bool* divisionByZero = nullptr);
+
+    // ---- keys, navigation, type-ahead and the column menu --------------------------------
+    void SetTypeCheckingTime(int iValue);
+    int TypeCheckingTime() const { return m_typeahead.interval(); }
+    void SetColComboOption(const QString& sOption);
+    ctlComboBox* ColumnMenu() const { return m_colCombo; }
+
+    // ---- rows ----------------------------------------------------------------------------
+    void GridClear();
+    void Clear();
+    void ClearRow(int iRow);
+    void AddItem(const QString& Item, int Index = -1);
+    void RemoveItem(int Index);
+    void AddRowDetail(const QStringList& sContents, qint32 lRowKey, bool iSetRowNum, int LineNo);
+    void CopyRow(int lFrom, int lTo);
+    int InsertOneLine(int iKeepOldLine);
+    void DeleteGridRows();
+    void RemoveItemByName(const QString& sItemName);
+    int RowOperation(int iOperation);
+    int GetSelRow(const QString& sValue, int iCol) const;
+    int Duplicate(const QString& sText, int iCol, int lCurrLineNo) const;
+    int LastEditRow();
+    int RefreshItemNumber();
+    void SetLastLineNumber(int lLineNo);
+    void SetLineNumber(int lCurLine, int lLineNo);
+    void ResetLineNumber();
+    void Sort(int SortID);
+    void PackGrid();
+
+    // ---- row styles, selection, row texts and totals -------------------------------------
+    void SetRowStrikeThrough(bool iFlag);
+    void ToggleRowStrikeThrough();
+    bool IsRowStrikeThrough() const { return m_grid->CellFontStrikeThrough(); }
+    void SetRowStyle(int iRow, const QString& strStyle, bool iSet);
+    void SetCellForeColor(int lRow, int lCol, VbColor lColor);
+    void SetRowForeColor(int lRow, VbColor lColor);
+    // Rows iStart to the last get the height; 0 or less means the standard 285 twips, which
+    // then also goes back through `heightUsed`.
+    void SetRowHeight(int Height, int iStart, int* heightUsed = nullptr);
+    void SelectOneRow();
+    void SelectGridAll();
+    void SelectGridNone();
+    QString GetHightLightValue() const;
+    QString GetGridClip() const { return m_grid->Clip(); }
+    void SetGridClip(const QString& sText);
+    void Str2Gird(const QString& sText) { m_grid->setClip(sText); }
+    QString CurrentRowStr();
+    QString Grid2Str(QString& sSaparator);
+    QString Grid2Str(const QString& sSaparator);
+    QString RowToStr(int lRow, const QString& iEndCol) const;
+    void StrToRow(const QString& sStr, int lLine);
+    double ColTotal(int iCol) const;
+
+    // ---- pass-through properties of the inner grid ---------------------------------------
+    int Rows() const { return m_grid->Rows(); }
+    void setRows(int v) { m_grid->setRows(v); }
+    int Cols() const { return m_grid->Cols(); }
+    void setCols(int v) { m_grid->setCols(v); }
+    int FixedRows() const { return m_grid->FixedRows(); }
+    void setFixedRows(int v) { m_grid->setFixedRows(v); }
+    int FixedCols() const { return m_grid->FixedCols(); }
+    void setFixedCols(int v) { m_grid->setFixedCols(v); }
+    int Row() const { return m_grid->Row(); }
+    void setRow(int v) { m_grid->setRow(v); }
+    int Col() const { return m_grid->Col(); }
+    void setCol(int v) { m_grid->setCol(v); }
+    int RowSel() const { return m_grid->RowSel(); }
+    void setRowSel(int v) { m_grid->setRowSel(v); }
+    int ColSel() const { return m_grid->ColSel(); }
+    void setColSel(int v) { m_grid->setColSel(v); }
+    int TopRow() const { return m_grid->TopRow(); }
+    void setTopRow(int v) { m_grid->setTopRow(v); }
+    int LeftCol() const { return m_grid->LeftCol(); }
+    void setLeftCol(int v) { m_grid->setLeftCol(v); }
+    int MouseRow() const { return m_grid->MouseRow(); }
+    int MouseCol() const { return m_grid->MouseCol(); }
+    qint32 RowData(int row) const { return m_grid->RowData(row); }
+    void setRowData(int row, qint32 v) { m_grid->setRowData(row, v); }
+    qint32 ColData(int col) const { return m_grid->ColData(col); }
+    void setColData(int col, qint32 v) { m_grid->setColData(col, v); }
+    int RowHeight(int row) const { return m_grid->RowHeight(row); }
+    void setRowHeight(int row, int twips) { m_grid->setRowHeight(row, twips); }
+    int ColWidth(int col) const { return m_grid->ColWidth(col); }
+    void setColWidth(int col, int twips) { m_grid->setColWidth(col, twips); }
+    int ColAlignment(int col) const { return m_grid->ColAlignment(col); }
+    void setColAlignment(int col, int v) { m_grid->setColAlignment(col, v); }
+    int FixedAlignment(int col) const { return m_grid->FixedAlignment(col); }
+    void setFixedAlignment(int col, int v) { m_grid->setFixedAlignment(col, v); }
+    int RowHeightMin() const { return m_grid->RowHeightMin(); }
+    void setRowHeightMin(int v) { m_grid->setRowHeightMin(v); }
+    int CellLeft() const { return m_grid->CellLeft(); }
+    int CellTop() const { return m_grid->CellTop(); }
+    int CellWidth() const { return m_grid->CellWidth(); }
+    int CellHeight() const { return m_grid->CellHeight(); }
+    int RowPos(int row) const { return m_grid->RowPos(row); }
+    int ColPos(int col) const { return m_grid->ColPos(col); }
+    bool RowIsVisible(int row) const { return m_grid->RowIsVisible(row); }
+    bool ColIsVisible(int col) const { return m_grid->ColIsVisible(col); }
+    int RowPosition(int) const { return 0; }
+    void setRowPosition(int row, int pos) { m_grid->setRowPosition(row, pos); }
+    int ColPosition(int) const { return 0; }
+    void setColPosition(int col, int pos) { m_grid->setColPosition(col, pos); }
+    QString Text() const { return m_grid->Text(); }
+    void setText(const QString& v) { m_grid->setText(v); }
+    QString Clip() const { return m_grid->Clip(); }
+    void setClip(const QString& v) { m_grid->setClip(v); }
+    int FillStyle() const { return m_grid->FillStyle(); }
+    void setFillStyle(int v) { m_grid->setFillStyle(v); }
+    bool CellFontBold() const { return m_grid->CellFontBold(); }
+    void setCellFontBold(int v) { m_grid->setCellFontBold(v != 0); }
+    bool CellFontItalic() const { return m_grid->CellFontItalic(); }
+    void setCellFontItalic(bool v) { m_grid->setCellFontItalic(v); }
+    bool CellFontUnderline() const { return m_grid->CellFontUnderline(); }
+    void setCellFontUnderline(bool v) { m_grid->setCellFontUnderline(v); }
+    bool CellFontStrikeThrough() const { return m_grid->CellFontStrikeThrough(); }
+    void setCellFontStrikeThrough(bool v) { m_grid->setCellFontStrikeThrough(v); }
+    VbColor CellForeColor() const { return m_grid->CellForeColor(); }
+    void setCellForeColor(VbColor v) { m_grid->setCellForeColor(v); }
+    VbColor CellBackColor() const { return m_grid->CellBackColor(); }
+    void setCellBackColor(VbColor v) { m_grid->setCellBackColor(v); }
+    VbColor ForeColor() const { return m_grid->ForeColor(); }
+    void setForeColor(VbColor v) { m_grid->setForeColor(v); }
+    VbColor BackColor() const { return m_grid->BackColor(); }
+    void setBackColor(VbColor v) { m_grid->setBackColor(v); }
+    VbColor BackColorFixed() const { return m_grid->BackColorFixed(); }
+    void setBackColorFixed(VbColor v) { m_grid->setBackColorFixed(v); }
+    VbColor ForeColorFixed() const { return m_grid->ForeColorFixed(); }
+    void setForeColorFixed(VbColor v) { m_grid->setForeColorFixed(v); }
+    VbColor BackColorSel() const { return m_grid->BackColorSel(); }
+    void setBackColorSel(VbColor v) { m_grid->setBackColorSel(v); }
+    VbColor ForeColorSel() const { return m_grid->ForeColorSel(); }
+    void setForeColorSel(VbColor v) { m_grid->setForeColorSel(v); }
+    VbColor GridColor() const { return m_grid->GridColor(); }
+    void setGridColor(VbColor v) { m_grid->setGridColor(v); }
+    int GridLines() const { return m_grid->GridLines(); }
+    void setGridLines(int v) { m_grid->setGridLines(v); }
+    int HighLight() const { return m_grid->HighLight(); }
+    void setHighLight(int v) { m_grid->setHighLight(v); }
+    int FocusRect() const { return m_grid->FocusRect(); }
+    void setFocusRect(int v) { m_grid->setFocusRect(v); }
+    int ScrollBars() const { return m_grid->ScrollBars(); }
+    void setScrollBars(int v) { m_grid->setScrollBars(v); }
+    int SelectionMode() const { return m_grid->SelectionMode(); }
+    void setSelectionMode(int v) { m_grid->setSelectionMode(v); }
+    int AllowUserResizing() const { return m_grid->AllowUserResizing(); }
+    void setAllowUserResizing(int v) { m_grid->setAllowUserResizing(v); }
+    bool WordWrap() const { return m_grid->WordWrap(); }
+    void setWordWrap(bool v) { m_grid->setWordWrap(v); }
+    bool Redraw() const { return m_grid->Redraw(); }
+    void setRedraw(bool v) { m_grid->setRedraw(v); }
+    int MergeCells() const { return m_grid->MergeCells(); }
+    void setMergeCells(int v) { m_grid->setMergeCells(v); }
+    QString FormatString() const { return m_grid->FormatString(); }
+    void setFormatString(const QString& v) { m_grid->setFormatString(v); }
+    int MousePointer() const { return m_grid->MousePointer(); }
+    void setMousePointer(int v) { m_grid->setMousePointer(v); }
+    int PictureType() const { return m_grid->PictureType(); }
+    void setPictureType(int v) { m_grid->setPictureType(v); }
+    QPixmap Picture() const { return m_grid->Picture(); }
+    QString ToolTipText() const { return m_grid->ToolTipText(); }
+    void setToolTipText(const QString& v) { m_grid->setToolTipText(v); }
+    void SetToolTipText(const QString& New_ToolTipText) { m_grid->setToolTipText(New_ToolTipText); }
+    bool Enabled() const { return isEnabled(); }
+    void setEnabled(bool v) { QWidget::setEnabled(v); }
+    QFont Font() const { return m_grid->font(); }
+    void setFont(const QFont& font) { m_grid->setFont(font); }
+    int Orientation() const { return m_orientation; }
+    void setOrientation(int v) { m_orientation = v; }
+    // Placement in the window and the inner grid's height, in twips.
+    int Left() const { return pixelsToTwipsX(x()); }
+    int Top() const { return pixelsToTwipsY(y()); }
+    int Width() const { return pixelsToTwipsX(width()); }
+    int Height() const { return pixelsToTwipsY(m_grid->height()); }
+    void Refresh() { m_grid->Refresh(); }
+
+    // Stored design settings: names compared without regard to letter case ("colwidth0").
+    void InitProperties() { m_orientation = 0; }
+    void ReadProperties(const QVariantMap& bag);
+    QVariantMap WriteProperties() const;
+
+signals:
+    void Click();
+    void DblClick();
+    void KeyDown(int& KeyCode, int& Shift);
+    void KeyPress(int& KeyAscii);
+    void KeyUp(int& KeyCode, int& Shift);
+    void MouseDown(int& Button, int& Shift, float& X, float& Y);
+    void MouseMove(int& Button, int& Shift, float& X, float& Y);
+    void MouseUp(int& Button, int& Shift, float& X, float& Y);
+    void Validate(bool& Cancel);
+    void SelChange();
+    void Scroll();
+    void RowColChange();
+    // Declared for the windows; a drag of rows between grids is not offered.
+    void OLEStartDrag(QVariant& Data, int& AllowedEffects);
+    void OLESetData(QVariant& Data, int& DataFormat);
+    void OLEGiveFeedback(int& Effect, bool& DefaultCursors);
+    void OLEDragOver(QVariant& Data, int& Effect, int& Button, int& Shift, float& X, float& Y, int& State);
+    void OLEDragDrop(QVariant& Data, int& Effect, int& Button, int& Shift, float& X, float& Y);
+    void OLECompleteDrag(int& Effect);
+    void LeaveCell();
+    void EnterCell();
+    void DropDown();
+    void Compare(int Row1, int Row2, int& Cmp);
+    // The focus came into the grid or one of its editors, or left them all.
+    void GotFocus();
+    void LostFocus();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct ColumnEditor {
+        int kind = 0;
+        bool editable = false;
+    };
+
+    bool validColumn(int col) const { return col >= 0 && col < int(m_editors.size()); }
+    int currentKind() const;
+    ctlComboBox* currentListEditor() const;
+    bool editingAllowed() const;
+    void StartEditOnKey(int code);
+    void BeginCellEdit(int code);
+    void CommitCellEdit();
+    void HideCellEditors();
+    void CancelCellEditOnKey();
+    void CancelCellEdit();
+    void SelectOrAddComboEditItem(ctlComboBox* combo, const QString& text);
+    void PlaceCellEditor(QWidget* editor, int kindOfPlace);
+    void HandleNavigationKey(int key);
+    void MoveToNextCell();
+    void MoveToNextRow();
+    void StepUpDown(int direction);
+    void ArmTypeahead(bool flag, ctlComboBox* combo);
+    void CompleteTypeahead(ctlComboBox* combo);
+    void AddColComboOption(int code);
+    void ShowColumnMenu();
+    void columnMenuChosen(int index);
+    void HideAllEditors();
+    void writeCurrentCell(const QString& text);
+    bool rowFilled(int row) const;
+    bool cellBlank(int row, int col) const;
+    void noteTextLength(int col, int length);
+    void cancelPendingCut() { m_cutSerial = 0; m_cutPending = false; }
+    ctlComboBox* makeListEditor(bool editable, int col);
+    void onFocusChanged(QWidget* old, QWidget* now);
+    void editorFocusLost(QObject* editor);
+
+    ctlFlexGrid* m_grid = nullptr;
+    std::map<int, ctlComboBox*> m_combos;
+    std::map<int, ctlComboBox*> m_comboEdits;
+    QLineEdit* m_text = nullptr;
+    ctlUpDown* m_upDown = nullptr;
+    ctlComboBox* m_colCombo = nullptr;
+    QPlainTextEdit* m_info = nullptr;
+    QTimer m_typeahead;
+
+    std::vector<ColumnEditor> m_editors;
+    QStringList m_formats;
+    bool m_formatsSet = false;
+    std::vector<int> m_textLengths;
+
+    int m_editRow = 0;
+    int m_enterRow = 0;
+    int m_enterCol = 0;
+    bool m_rowsEditable = true;
+    bool m_moveDownOnEnter = false;
+    int m_orientation = 0;
+
+    bool m_typeaheadPending = false;
+    QPointer<ctlComboBox> m_typeaheadCombo;
+
+    QString m_clipText;
+    qint32 m_clipRowData = 0;
+    bool m_cutPending = false;
+    quint64 m_cutSerial = 0;
+
+    int m_quietFocus = 0;     // editors being hidden by the grid itself commit nothing on focus loss
+    bool m_hadFocus = false;
+};
+
+} // namespace cw
