@@ -37,11 +37,11 @@ void ctlComboBox::AddItem(const QString& text, int index)
     const int current = currentIndex();
     insertItem(at, text);
     QComboBox::setItemData(at, 0, Qt::UserRole);
-    if (isEditable()) {
-        if (current < 0)
-            setCurrentIndex(-1);
+    // A new item is never chosen by being added: a list starts with no choice.
+    if (current < 0)
+        setCurrentIndex(-1);
+    if (isEditable())
         setEditText(edit);
-    }
     m_newIndex = at;
 }
 

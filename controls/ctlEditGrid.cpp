@@ -1015,8 +1015,9 @@ bool ctlEditGrid::eventFilter(QObject* watched, QEvent* event)
         combo = qobject_cast<ctlComboBox*>(watched->parent());
     if (!combo || combo == m_colCombo)
         return QWidget::eventFilter(watched, event);
-    // An editable list gets its keys through its line edit; take each key once.
-    if (combo->isEditable() && watched == combo)
+    // An editable list passes its keys on to its line edit; take each key once, where it
+    // first arrives.
+    if (combo->isEditable() && watched != QApplication::focusWidget())
         return false;
 
     static const std::initializer_list<int> ownHandling = {Qt::Key_Backspace, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left,

@@ -1,0 +1,368 @@
+#include "EditGridFixture.h"
+
+#include "tests/support/ScriptedMessageService.h"
+
+#include <QComboBox>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QLocale>
+
+namespace cw::test {
+namespace {
+
+class EditGridEditing : public EditGridFixture {};
+
+TEST_F(EditGridEditing, TypingOverANumberCellStartsFromTheKeyAndBackspaceFromTheStoredText)
+{
+    makeGrid(10, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindNumber);
+    grid->setTextMatrix(3, 2, QStringLiteral("12"));
+    clickCell(3, 2);
+    ASSERT_TRUE(textBox()->isVisible());
+    EXPECT_EQ(textBox()->text(), QStringLiteral("12"));
+    EXPECT_EQ(textBox()->selectedText(), QStringLiteral("12"));
+
+    // Escape on an unchanged text closes the editor; back on the grid, a printable key
+    // replaces the text with itself.
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(textBox()->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), inner());
+    type(QStringLiteral("7"));
+    ASSERT_TRUE(textBox()->isVisible());
+    EXPECT_EQ(textBox()->text(), QStringLiteral("7"));
+    EXPECT_EQ(textBox()->cursorPosition(), 1);
+    EXPECT_TRUE(textBox()->selectedText().isEmpty());
+    type(QStringLiteral("5"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->TextMatrix(3, 2), QStringLiteral("75"));
+
+    // Backspace on the grid opens the editor on the stored text, wholly selected.
+    grid->setCol(2);
+    grid->SetFocus();
+    press(Qt::Key_Backspace);
+    ASSERT_TRUE(textBox()->isVisible());
+    EXPECT_EQ(textBox()->text(), QStringLiteral("75"));
+    EXPECT_EQ(textBox()->selectedText(), QStringLiteral("75"));
+}
+
+TEST_F(EditGridEditing, EnterCommitsAndMovesAcrossThenWrapsToTheNextRow)
+{
+    makeGrid(10, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindText);
+    grid->SetCellCtl(3, ctlEditGrid::KindText);
+    grid->setTextMatrix(3, 3, QStringLiteral("old"));
+    clickCell(3, 2);
+    type(QStringLiteral("abc"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->TextMatrix(3, 2), QStringLiteral("abc"));
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_EQ(grid->Col(), 3);
+    ASSERT_TRUE(textBox()->isVisible());
+    EXPECT_EQ(textBox()->selectedText(), QStringLiteral("old"));
+
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->Row(), 4);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->LastEnterRow(), 4);
+    EXPECT_EQ(grid->LastEnterCol(), 1);
+}
+
+TEST_F(EditGridEditing, EnterMovesDownWithMoveDownOnEnterAndStopsOnTheLastRow)
+{
+    makeGrid(5, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindText);
+    grid->SetCellColMove(true);
+    clickCell(3, 2);
+    type(QStringLiteral("x"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->TextMatrix(3, 2), QStringLiteral("x"));
+    EXPECT_EQ(grid->Row(), 4);
+    EXPECT_EQ(grid->Col(), 2);
+
+    // The last row: nothing moves, yet what was typed is kept.
+    type(QStringLiteral("last"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->Row(), 4);
+    EXPECT_EQ(grid->TextMatrix(4, 2), QStringLiteral("last"));
+    ASSERT_TRUE(textBox()->isVisible());
+    EXPECT_EQ(textBox()->text(), QStringLiteral("last"));
+}
+
+TEST_F(EditGridEditing, EnterInTheLastCellOfTheGridKeepsTheTypedText)
+{
+    makeGrid(3, 3);
+    grid->SetCellCtl(2, ctlEditGrid::KindText);
+    grid->setTextMatrix(2, 2, QStringLiteral("stored"));
+    clickCell(2, 2);
+    type(QStringLiteral("typed"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->TextMatrix(2, 2), QStringLiteral("typed"));
+}
+
+TEST_F(EditGridEditing, EscapeFirstRestoresThenCloses)
+{
+    makeGrid(5, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindText);
+    grid->setTextMatrix(1, 2, QStringLiteral("keep"));
+    clickCell(1, 2);
+    type(QStringLiteral("zz"));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(textBox()->isVisible());
+    EXPECT_EQ(textBox()->text(), QStringLiteral("keep"));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(textBox()->isVisible());
+    EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("keep"));
+}
+
+TEST_F(EditGridEditing, PageDownDropsTheTypedValue)
+{
+    makeGrid(5, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindText);
+    grid->setTextMatrix(1, 2, QStringLiteral("keep"));
+    clickCell(1, 2);
+    type(QStringLiteral("gone"));
+    press(Qt::Key_PageDown);
+    EXPECT_FALSE(textBox()->isVisible());
+    EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("keep"));
+}
+
+TEST_F(EditGridEditing, StruckRowsAndTheLineNumberColumnOpenNoEditor)
+{
+    makeGrid(5, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindText);
+    grid->setTextMatrix(2, 1, QStringLiteral("Milk"));
+    grid->setRow(2);
+    grid->SetRowStrikeThrough(true);
+    clickCell(2, 2);
+    EXPECT_FALSE(textBox()->isVisible());
+
+    grid->SetEditableRow(false);
+    clickCell(3, 2);
+    EXPECT_FALSE(textBox()->isVisible());
+    grid->SetEditableRow(true);
+    clickCell(3, 2);
+    EXPECT_TRUE(textBox()->isVisible());
+}
+
+TEST_F(EditGridEditing, LeavingACellFormatsItByItsColumnMask)
+{
+    makeGrid(5, 4);
+    grid->SetColFormat(QStringLiteral(",,0.00,"));
+    grid->SetCellCtl(2, ctlEditGrid::KindNumber);
+    clickCell(1, 2);
+    type(QStringLiteral("3"));
+    clickCell(2, 3);
+    EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("3.00"));
+}
+
+TEST_F(EditGridEditing, UpDownStepsNumbersAndDatesButNotWords)
+{
+    makeGrid(5, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindNumber);
+    ctlUpDown* arrows = grid->GetCellUpDown();
+    struct Case { const char* name; QString start; int clicksUp; QString after; };
+    const QString date = QLocale().toString(QDate(2024, 2, 29), QLocale::ShortFormat);
+    const Case cases[] = {
+        {"whole number down", QStringLiteral("7"), -1, QStringLiteral("6")},
+        {"decimal up", QStringLiteral("2.5"), 1, QStringLiteral("3.5")},
+        {"date up a day", date, 1, QLocale().toString(QDate(2024, 3, 1), QLocale::ShortFormat)},
+        {"word unchanged", QStringLiteral("abc"), 1, QStringLiteral("abc")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->setTextMatrix(1, 2, c.start);
+        clickCell(1, 2);
+        ASSERT_TRUE(arrows->isVisible());
+        QToolButton* button = c.clicksUp > 0 ? arrows->upButton() : arrows->downButton();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(textBox()->text(), c.after);
+        // The arrows never take the focus, so the edit stays open until the cell is left.
+        EXPECT_TRUE(textBox()->hasFocus());
+        clickCell(3, 3);
+        EXPECT_EQ(grid->TextMatrix(1, 2), c.after);
+    }
+}
+
+TEST_F(EditGridEditing, ArithmeticInTextCellsTakesOnlyAnExactSumOfTwoNumbers)
+{
+    struct Case { const char* name; QString typed; QString stored; };
+    const Case cases[] = {
+        {"product", QStringLiteral("12*3"), QStringLiteral("36")},
+        {"quotient", QStringLiteral("7/2"), QStringLiteral("3.5")},
+        {"sum", QStringLiteral("1.5+2"), QStringLiteral("3.5")},
+        {"difference of a negative", QStringLiteral("-5-3"), QStringLiteral("-8")},
+        {"thousands operand", QStringLiteral("1,000*2"), QStringLiteral("2000")},
+        {"lone negative number", QStringLiteral("-5"), QStringLiteral("-5")},
+        {"amount with thousands", QStringLiteral("1,000"), QStringLiteral("1,000")},
+        {"short date", QStringLiteral("1/2/03"), QStringLiteral("1/2/03")},
+        {"long date", QStringLiteral("12/10/2003"), QStringLiteral("12/10/2003")},
+        {"three operands", QStringLiteral("2*3*4"), QStringLiteral("2*3*4")},
+        {"mixed signs", QStringLiteral("2*3-1"), QStringLiteral("2*3-1")},
+        {"words", QStringLiteral("salt*2"), QStringLiteral("salt*2")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ctlEditGrid::EvaluateCellArithmetic(c.typed), c.stored);
+    }
+}
+
+TEST_F(EditGridEditing, DivisionByZeroShowsAMessageAndKeepsTheTypedText)
+{
+    ScriptedMessageService boxes;
+    installMessageService(&boxes);
+    makeGrid(5, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindText);
+    clickCell(1, 2);
+    type(QStringLiteral("10/0"));
+    press(Qt::Key_Return);
+    installMessageService(nullptr);
+    EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("10/0"));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("10/0")));
+
+    // A sum typed into the cell reaches it as its value.
+    clickCell(2, 2);
+    type(QStringLiteral("12*3"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->TextMatrix(2, 2), QStringLiteral("36"));
+}
+
+TEST_F(EditGridEditing, DropDownListWritesItsChoiceAndKeepsTheCellWhenNothingIsChosen)
+{
+    makeGrid(5, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindList);
+    ctlComboBox* list = grid->GetComboCtl(2);
+    for (const char* item : {"Kg", "Litre", "Each"})
+        list->AddItem(QString::fromLatin1(item));
+    EXPECT_EQ(list->List(0), QStringLiteral("Each"));   // kept in alphabetical order
+    EXPECT_EQ(grid->SetCellDefault(2), QStringLiteral("Each"));
+
+    grid->setTextMatrix(1, 2, QStringLiteral("Dozen"));   // not an item
+    clickCell(1, 2);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->currentIndex(), -1);
+    clickCell(3, 3);
+    EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("Dozen"));
+
+    grid->setTextMatrix(2, 2, QStringLiteral("Kg"));
+    clickCell(2, 2);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->currentText(), QStringLiteral("Kg"));
+    press(Qt::Key_Down);
+    EXPECT_EQ(list->currentText(), QStringLiteral("Litre"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->TextMatrix(2, 2), QStringLiteral("Litre"));
+    EXPECT_EQ(grid->Col(), 3);
+}
+
+TEST_F(EditGridEditing, DropDownListShowsNothingWhenEmpty)
+{
+    makeGrid(5, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindList);
+    clickCell(3, 2);
+    EXPECT_FALSE(grid->GetComboCtl(2)->isVisible());
+    EXPECT_EQ(grid->GetLastEditRow(), 3);
+}
+
+TEST_F(EditGridEditing, TypeAheadCompletesAfterAPauseWithTheItemsOwnCase)
+{
+    makeGrid(5, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindEditList);
+    grid->SetTypeCheckingTime(50);
+    ctlComboBox* list = grid->GetCellComboEdit(2);
+    for (const char* item : {"Banana", "Apricot", "Apple"})
+        list->AddItem(QString::fromLatin1(item));
+
+    struct Case { const char* name; QString typed; QString completed; QString selected; };
+    const Case cases[] = {
+        {"first match in list order", QStringLiteral("ap"), QStringLiteral("Apple"), QStringLiteral("ple")},
+        {"capitals typed", QStringLiteral("APR"), QStringLiteral("Apricot"), QStringLiteral("icot")},
+        {"whole word", QStringLiteral("apple"), QStringLiteral("Apple"), QString()},
+        {"no match", QStringLiteral("x"), QStringLiteral("x"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->setTextMatrix(1, 2, QString());
+        clickCell(1, 2);
+        ASSERT_TRUE(list->isVisible());
+        type(c.typed);
+        // Nothing is completed before the pause.
+        EXPECT_EQ(list->currentText(), c.typed);
+        EXPECT_TRUE(waitFor([&] { return list->currentText() == c.completed; }, 1000));
+        EXPECT_EQ(list->currentText(), c.completed);
+        EXPECT_EQ(list->lineEdit()->selectedText(), c.selected);
+        press(Qt::Key_Escape);
+        press(Qt::Key_Escape);
+        clickCell(3, 3);
+    }
+}
+
+TEST_F(EditGridEditing, EditableListAddsAStoredTextThatIsNoItem)
+{
+    makeGrid(5, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindEditList);
+    ctlComboBox* list = grid->GetCellComboEdit(2);
+    list->AddItem(QStringLiteral("Apple"));
+    grid->setTextMatrix(1, 2, QStringLiteral("Cherry"));
+    clickCell(1, 2);
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentText(), QStringLiteral("Cherry"));
+    EXPECT_EQ(grid->GetComboEditText(), QStringLiteral("Cherry"));
+    clickCell(2, 2);   // an empty cell adds nothing
+    EXPECT_EQ(list->count(), 2);
+
+    grid->RemoveComboEditItem(QStringLiteral("apple"));
+    EXPECT_EQ(list->count(), 2);
+    grid->RemoveComboEditItem(QStringLiteral("Apple"));
+    EXPECT_EQ(list->count(), 1);
+}
+
+TEST_F(EditGridEditing, KeyHandlersSeeAndChangeKeysBeforeTheGrid)
+{
+    makeGrid(5, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindText);
+    clickCell(1, 2);
+    press(Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), inner());
+    QList<int> seen;
+    QObject::connect(grid, &ctlEditGrid::KeyPress, grid, [&](int& keyAscii) {
+        seen << keyAscii;
+        keyAscii = 'q';
+    });
+    QObject::connect(grid, &ctlEditGrid::KeyDown, grid, [&](int& keyCode, int&) {
+        if (keyCode == 40)
+            keyCode = 0;   // swallow Down
+    });
+    press(Qt::Key_Down);
+    EXPECT_EQ(grid->Row(), 1);
+    type(QStringLiteral("a"));
+    EXPECT_EQ(seen, QList<int>{'a'});
+    EXPECT_EQ(textBox()->text(), QStringLiteral("q"));
+    // Keys in the open editor raise no grid events.
+    type(QStringLiteral("bc"));
+    EXPECT_EQ(seen.size(), 1);
+}
+
+TEST_F(EditGridEditing, EventsComeInTheGridsOrder)
+{
+    makeGrid(5, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindText);
+    QStringList order;
+    QObject::connect(grid, &ctlEditGrid::LeaveCell, grid, [&] { order << QStringLiteral("LeaveCell:") + grid->TextMatrix(1, 2); });
+    QObject::connect(grid, &ctlEditGrid::EnterCell, grid, [&] { order << QStringLiteral("EnterCell"); });
+    QObject::connect(grid, &ctlEditGrid::RowColChange, grid, [&] { order << QStringLiteral("RowColChange"); });
+    QObject::connect(grid, &ctlEditGrid::MouseDown, grid, [&](int&, int&, float&, float&) { order << QStringLiteral("MouseDown"); });
+    clickCell(1, 2);
+    type(QStringLiteral("v"));
+    order.clear();
+    clickCell(2, 2);
+    // The edit is in the cell before LeaveCell reaches the window.
+    const QStringList expected = {QStringLiteral("LeaveCell:v"), QStringLiteral("EnterCell"),
+                                  QStringLiteral("RowColChange"), QStringLiteral("MouseDown")};
+    EXPECT_EQ(order, expected);
+}
+
+} // namespace
+} // namespace cw::test
