@@ -1,0 +1,1009 @@
+#include "data/Engine.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace cw::engine {
+
+namespace {
+
+QList<Connection*>& registry()
+{
+    static QList<Connection*> r;
+    return r;
+}
+
+const QString kSource = QStringLiteral("Cartwise data engine");
+
+bool isHidden(const QString& name)
+{
+    return name.startsWith(QLatin1String("cw_"), Qt::CaseInsensitive) || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+QString nowText() { return jet::dateToStorage(QDateTime::currentDateTime()); }
+
+} // namespace
+
+bool verifierMatches(const QString& password, const QByteArray& salt, int iterations, const QByteArray& stored);
+
+QString canonicalFile(const QString& path)
+{
+    QFileInfo fi(path);
+    const QString c = fi.canonicalFilePath();
+    return c.isEmpty() ? fi.absoluteFilePath() : c;
+}
+
+int authorizer(void* ud, int action, const char*, const char*, const char* dbName, const char*)
+{
+    auto* c = static_cast<Connection*>(ud);
+    if (!c->m_collectWrites || !dbName) return SQLITE_OK;
+    if ((action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE) && std::strcmp(dbName, "temp") != 0)
+        c->m_collectWrites->insert(QString::fromUtf8(dbName));
+    return SQLITE_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stmt
+
+Stmt::~Stmt()
+{
+    if (m_stmt) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+}
+
+void Stmt::bindAt(int i, const QVariant& v)
+{
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, i);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool: rc = sqlite3_bind_int(m_stmt, i, v.toBool() ? -1 : 0); break;
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::SChar:
+        case QMetaType::UChar: rc = sqlite3_bind_int64(m_stmt, i, v.toLongLong()); break;
+        case QMetaType::Double:
+        case QMetaType::Float: rc = sqlite3_bind_double(m_stmt, i, v.toDouble()); break;
+        case QMetaType::QDateTime: {
+            const QByteArray b = jet::dateToStorage(v.toDateTime()).toUtf8();
+            rc = sqlite3_bind_text(m_stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate: {
+            const QByteArray b = jet::dateToStorage(QDateTime(v.toDate(), QTime(0, 0))).toUtf8();
+            rc = sqlite3_bind_text(m_stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray b = v.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK) throw m_conn->lastError();
+}
+
+void Stmt::bind(const QVariantList& params)
+{
+    const int n = sqlite3_bind_parameter_count(m_stmt);
+    for (int i = 1; i <= n; ++i) {
+        const char* name = sqlite3_bind_parameter_name(m_stmt, i);
+        int index = i;
+        if (name && name[0] == '?') index = std::atoi(name + 1);
+        if (index >= 1 && index <= params.size()) bindAt(i, params[index - 1]);
+    }
+}
+
+bool Stmt::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw m_conn->lastError();
+}
+
+void Stmt::reset() { sqlite3_reset(m_stmt); }
+
+int Stmt::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+qint64 Stmt::int64(int col) const { return sqlite3_column_int64(m_stmt, col); }
+
+QVariant Stmt::value(int col, qint16 daoType) const
+{
+    const int t = sqlite3_column_type(m_stmt, col);
+    if (t == SQLITE_NULL) return QVariant();
+    switch (daoType) {
+    case 1: case 2: case 3: case 4:
+        if (t == SQLITE_INTEGER) {
+            const qint64 v = sqlite3_column_int64(m_stmt, col);
+            if (v >= INT_MIN && v <= INT_MAX) return QVariant(int(v));
+            return QVariant(qlonglong(v));
+        }
+        break;
+    case 5: case 6: case 7:
+        if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return QVariant(sqlite3_column_double(m_stmt, col));
+        break;
+    case 8:
+        if (t == SQLITE_TEXT) {
+            const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col)), sqlite3_column_bytes(m_stmt, col));
+            const QDateTime d = jet::dateFromStorage(s);
+            return d.isValid() ? QVariant(d) : QVariant(s);
+        }
+        break;
+    case 10: case 12:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col)), sqlite3_column_bytes(m_stmt, col));
+    default: break;
+    }
+    switch (t) {
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(m_stmt, col);
+        if (v >= INT_MIN && v <= INT_MAX) return QVariant(int(v));
+        return QVariant(qlonglong(v));
+    }
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, col));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, col)), sqlite3_column_bytes(m_stmt, col));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col)), sqlite3_column_bytes(m_stmt, col));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connection
+
+Connection::Connection(sqlite3* db, const QString& path) : m_db(db), m_path(path) {}
+
+std::shared_ptr<Connection> Connection::open(const QString& path, bool create)
+{
+    if (!create && !QFileInfo::exists(path))
+        throw DataError(dataerr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path), kSource);
+    if (create && !QFileInfo::exists(path)) {
+        // Made here, owner-only, before the engine writes a byte; its journal files take the same mode.
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            throw DataError(dataerr::FileNotFound, QStringLiteral("Could not create file '%1'.").arg(path), kSource);
+        f.close();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(db);
+        throw DataError(dataerr::FileNotFound, QStringLiteral("Could not open file '%1': %2").arg(path, msg), kSource);
+    }
+    std::shared_ptr<Connection> c(new Connection(db, path));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_set_authorizer(db, &authorizer, c.get());
+    try {
+        c->exec(QStringLiteral("PRAGMA schema_version"));
+    } catch (const DataError&) {
+        c->close();
+        throw DataError(3343, QStringLiteral("Unrecognized database format '%1'.").arg(path), kSource);
+    }
+    c->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    c->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    c->exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    // Another program (the end-of-year run) may hold the file for a moment; this thread never waits on itself.
+    sqlite3_busy_timeout(db, 3000);
+    registerJetFunctions(db);
+    c->ensureMeta();
+    registry().append(c.get());
+    return c;
+}
+
+Connection::~Connection() { close(); }
+
+void Connection::close()
+{
+    if (!m_db) return;
+    for (sqlite3_stmt* s : std::as_const(m_stmts)) sqlite3_finalize(s);
+    m_stmts.clear();
+    m_writes.clear();
+    if (m_level > 0 && !sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_level = 0;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    registry().removeAll(this);
+    m_translations.clear();
+    m_viewColumns.clear();
+    m_tableColumns.clear();
+    m_linkSchema.clear();
+    m_schemaPath.clear();
+}
+
+DataError Connection::lastError(const QString& context) const
+{
+    if (!m_db) return DataError(dataerr::ObjectClosed, QStringLiteral("Object invalid or no longer set."), kSource);
+    const int code = sqlite3_extended_errcode(m_db);
+    QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (!context.isEmpty()) msg += QStringLiteral(" (") + context + u')';
+    int number = dataerr::Engine;
+    switch (code) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE:
+        number = dataerr::DuplicateKey;
+        msg = QStringLiteral("The changes were not successful because they would create duplicate values in the index or primary key (%1).").arg(msg);
+        break;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        number = dataerr::RequiredNull;
+        msg = QStringLiteral("A required field cannot contain a Null value (%1).").arg(msg);
+        break;
+    case SQLITE_CONSTRAINT_CHECK:
+        number = dataerr::FieldTooSmall;
+        msg = QStringLiteral("The field is too small to accept the amount of data you attempted to add (%1).").arg(msg);
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_BUSY_SNAPSHOT:
+        number = dataerr::DatabaseLocked;
+        msg = QStringLiteral("Could not update; currently locked (%1).").arg(msg);
+        break;
+    default:
+        if (msg.contains(QLatin1String("no such table"))) number = dataerr::NoSuchTable;
+        else if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("no such column")) ||
+                 msg.contains(QLatin1String("no such function")))
+            number = dataerr::SyntaxError;
+        break;
+    }
+    return DataError(number, msg, kSource);
+}
+
+Stmt Connection::prepare(const QString& sql)
+{
+    if (!m_db) throw lastError();
+    auto it = m_stmts.constFind(sql);
+    if (it != m_stmts.constEnd()) return Stmt(this, *it);
+    sqlite3_stmt* s = nullptr;
+    QSet<QString> writes;
+    m_collectWrites = &writes;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    m_collectWrites = nullptr;
+    if (rc != SQLITE_OK) {
+        DataError e = lastError();
+        sqlite3_finalize(s);
+        throw e;
+    }
+    if (!s) throw DataError(dataerr::SyntaxError, QStringLiteral("Empty statement."), kSource);
+    m_stmts.insert(sql, s);
+    if (!writes.isEmpty()) m_writes.insert(s, writes);
+    return Stmt(this, s);
+}
+
+void Connection::exec(const QString& sql, const QVariantList& params)
+{
+    Stmt s = prepare(sql);
+    s.bind(params);
+    while (s.step()) {}
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params)
+{
+    Stmt s = prepare(sql);
+    s.bind(params);
+    if (!s.step()) return QVariant();
+    return s.value(0, 0);
+}
+
+void Connection::ensureMeta()
+{
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS cw_tabledef (name TEXT PRIMARY KEY COLLATE NOCASE, created TEXT, updated TEXT, pkname TEXT)"));
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS cw_querydef (name TEXT PRIMARY KEY COLLATE NOCASE, jet TEXT)"));
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS cw_link (name TEXT PRIMARY KEY, path TEXT)"));
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS cw_security (salt BLOB, iterations INTEGER, verifier BLOB)"));
+}
+
+void Connection::invalidateSchema()
+{
+    m_translations.clear();
+    m_viewColumns.clear();
+    m_tableColumns.clear();
+}
+
+void Connection::countWrite()
+{
+    if (m_failOnWrite > 0 && --m_failOnWrite == 0)
+        throw DataError(dataerr::InjectedFailure, QStringLiteral("Write refused by the test hook."), kSource);
+}
+
+QString Connection::schemaFile(const QString& schema)
+{
+    if (schema == u"main") return canonicalFile(m_path);
+    return m_schemaPath.value(schema);
+}
+
+bool Connection::writingFile(const QString& canonical)
+{
+    if (!m_db || sqlite3_get_autocommit(m_db)) return false;
+    if (canonicalFile(m_path) == canonical) return sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE;
+    for (auto it = m_schemaPath.constBegin(); it != m_schemaPath.constEnd(); ++it) {
+        if (it.value() == canonical) return sqlite3_txn_state(m_db, it.key().toUtf8().constData()) == SQLITE_TXN_WRITE;
+    }
+    return false;
+}
+
+Connection* Connection::writeHolder(const QSet<QString>& files)
+{
+    for (Connection* other : std::as_const(registry())) {
+        if (other == this || !other->m_db) continue;
+        for (const QString& f : files) {
+            if (other->writingFile(f)) return other;
+        }
+    }
+    return nullptr;
+}
+
+QSet<QString> Connection::filesWrittenBy(sqlite3_stmt* s)
+{
+    QSet<QString> files;
+    for (const QString& schema : m_writes.value(s)) files.insert(schemaFile(schema));
+    files.remove(QString());
+    return files;
+}
+
+const jet::Translation& Connection::translation(const jet::Parameterized& p, bool skipRefused)
+{
+    const QString key = skipRefused ? p.key + QLatin1String("\x02I") : p.key;
+    auto it = m_translations.constFind(key);
+    if (it != m_translations.constEnd()) return *it;
+    jet::Options o;
+    o.skipRefusedRows = skipRefused;
+    jet::Translation tr = jet::translate(p, *this, o);
+    if (m_translations.size() > 2000) m_translations.clear();
+    return *m_translations.insert(key, tr);
+}
+
+static bool isDml(const QString& sql)
+{
+    return sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive) || sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive) ||
+           sql.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive);
+}
+
+qint64 Connection::runSteps(const jet::Translation& tr, const QVariantList& params)
+{
+    const bool several = tr.steps.size() > 1;
+    // Several steps (SELECT ... INTO) stand or fall together.
+    if (several) exec(QStringLiteral("SAVEPOINT cw_steps"));
+    qint64 affected = 0;
+    try {
+        for (const QString& step : tr.steps) {
+            Stmt s = prepare(step);
+            s.bind(params);
+            while (s.step()) {}
+            if (isDml(step)) affected += sqlite3_changes64(m_db);
+        }
+    } catch (...) {
+        if (several) {
+            sqlite3_exec(m_db, "ROLLBACK TO cw_steps", nullptr, nullptr, nullptr);
+            sqlite3_exec(m_db, "RELEASE cw_steps", nullptr, nullptr, nullptr);
+        }
+        throw;
+    }
+    if (several) exec(QStringLiteral("RELEASE cw_steps"));
+    return affected;
+}
+
+Result Connection::query(const QString& jetText)
+{
+    jet::Parameterized p = jet::parameterize(jetText);
+    if (p.kind == jet::Kind::Other && p.tokens.size() == 1 &&
+        (p.tokens[0].kind == jet::Token::Word || p.tokens[0].kind == jet::Token::QuotedIdent)) {
+        // A table or saved query named on its own.
+        p = jet::parameterize(QStringLiteral("SELECT * FROM [%1]").arg(p.tokens[0].text));
+    }
+    if (p.kind != jet::Kind::Select)
+        throw DataError(dataerr::InvalidOperation, QStringLiteral("Invalid operation: not a query that returns rows."), kSource);
+    const jet::Translation& tr = translation(p, false);
+    return read(tr.steps.value(0), p.params, false);
+}
+
+Result Connection::read(const QString& sql, const QVariantList& params, bool withRowid)
+{
+    Result r;
+    Stmt s = prepare(sql);
+    s.bind(params);
+    const int n = s.columnCount();
+    const int first = withRowid ? 1 : 0;
+    for (int i = first; i < n; ++i) {
+        Column c;
+        c.name = QString::fromUtf8(sqlite3_column_name(s.get(), i));
+        c.table = QString::fromUtf8(sqlite3_column_table_name(s.get(), i));
+        c.origin = QString::fromUtf8(sqlite3_column_origin_name(s.get(), i));
+        c.decl = QString::fromUtf8(sqlite3_column_decltype(s.get(), i));
+        c.daoType = jet::daoTypeOfDecl(c.decl);
+        c.size = jet::textSizeOfDecl(c.decl);
+        r.columns.append(c);
+    }
+    while (s.step()) {
+        Row row(n - first);
+        for (int i = first; i < n; ++i) row[i - first] = s.value(i, r.columns[i - first].daoType);
+        if (withRowid) r.rowids.append(s.int64(0));
+        r.rows.append(std::move(row));
+    }
+    return r;
+}
+
+qint64 Connection::execute(const QString& jetText, bool skipRefusedRows)
+{
+    if (!m_db) throw lastError();
+    jet::Parameterized p = jet::parameterize(jetText);
+    const jet::Translation tr = translation(p, skipRefusedRows);
+    switch (tr.kind) {
+    case jet::Kind::Select:
+        throw DataError(3065, QStringLiteral("Cannot execute a select query."), kSource);
+    case jet::Kind::Insert:
+    case jet::Kind::Update:
+    case jet::Kind::Delete: {
+        Stmt first = prepare(tr.steps.value(0));
+        const QSet<QString> files = filesWrittenBy(first.get());
+        if (Connection* holder = writeHolder(files)) return holder->execute(jetText, skipRefusedRows);
+        countWrite();
+        return runSteps(tr, p.params);
+    }
+    case jet::Kind::SelectInto: {
+        if (objectExists(tr.objectName))
+            throw DataError(dataerr::AlreadyExists, QStringLiteral("Table '%1' already exists.").arg(tr.objectName), kSource);
+        countWrite();
+        const qint64 n = runSteps(tr, p.params);
+        touchTable(tr.objectName, true);
+        invalidateSchema();
+        return n;
+    }
+    case jet::Kind::DropTable:
+        if (isLinked(tr.objectName, Qt::CaseInsensitive)) {
+            unlink(tr.objectName);
+            return 0;
+        }
+        [[fallthrough]];
+    default:
+        break;
+    }
+    if (tr.kind == jet::Kind::DropView) {
+        const QString name = tr.objectName;
+        bool found = false;
+        for (const char* schema : {"main", "temp"}) {
+            const QVariant t = scalar(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE")
+                                          .arg(QLatin1String(schema)), {name});
+            if (t.isValid()) {
+                exec(QStringLiteral("DROP VIEW %1.%2").arg(QLatin1String(schema), jet::quoteIdent(t.toString())));
+                found = true;
+            }
+        }
+        const QVariant def = scalar(QStringLiteral("SELECT name FROM cw_querydef WHERE name = ?1"), {name});
+        if (def.isValid()) {
+            exec(QStringLiteral("DELETE FROM cw_querydef WHERE name = ?1"), {name});
+            found = true;
+        }
+        invalidateSchema();
+        if (!found) throw DataError(dataerr::NoSuchTable, QStringLiteral("Cannot find the query '%1'.").arg(name), kSource);
+        return 0;
+    }
+    if (tr.kind == jet::Kind::CreateView) {
+        if (objectExists(tr.objectName))
+            throw DataError(dataerr::AlreadyExists, QStringLiteral("Object '%1' already exists.").arg(tr.objectName), kSource);
+        exec(QStringLiteral("INSERT OR REPLACE INTO cw_querydef (name, jet) VALUES (?1, ?2)"), {tr.objectName, tr.viewJet});
+        try {
+            runSteps(tr, {});
+        } catch (const DataError&) {
+            // A query over linked tables lives as a TEMP view, re-made whenever links are attached.
+            QString temp = tr.steps.value(0);
+            temp.replace(0, int(qstrlen("CREATE VIEW")), QStringLiteral("CREATE TEMP VIEW"));
+            try {
+                exec(temp);
+            } catch (const DataError&) {
+            }
+        }
+        invalidateSchema();
+        return 0;
+    }
+    if (tr.kind == jet::Kind::CreateTable && objectExists(tr.objectName))
+        throw DataError(dataerr::AlreadyExists, QStringLiteral("Table '%1' already exists.").arg(tr.objectName), kSource);
+    runSteps(tr, p.params);
+    runDdlTail(tr);
+    return 0;
+}
+
+void Connection::runDdlTail(const jet::Translation& tr)
+{
+    switch (tr.kind) {
+    case jet::Kind::CreateTable:
+        touchTable(tr.objectName, true);
+        if (!tr.primaryKeyName.isEmpty()) setPrimaryKeyName(tr.objectName, tr.primaryKeyName);
+        break;
+    case jet::Kind::CreateIndex:
+    case jet::Kind::Alter:
+    case jet::Kind::DropIndex:
+        touchTable(tr.objectName, false);
+        if (!tr.primaryKeyName.isEmpty()) setPrimaryKeyName(tr.objectName, tr.primaryKeyName);
+        break;
+    case jet::Kind::DropTable: dropTableMeta(tr.objectName); break;
+    default: break;
+    }
+    invalidateSchema();
+}
+
+qint64 Connection::write(const QString& table, const std::function<QString(Connection&)>& buildSql, const QVariantList& params,
+                         qint64* lastRowid)
+{
+    if (!m_db) throw lastError();
+    const QString sql = buildSql(*this);
+    Stmt s = prepare(sql);
+    const QSet<QString> files = filesWrittenBy(s.get());
+    if (Connection* holder = writeHolder(files)) {
+        if (!holder->objectExists(table))
+            throw DataError(dataerr::DatabaseLocked,
+                            QStringLiteral("Could not update '%1'; the file is held by another transaction.").arg(table), kSource);
+        return holder->write(table, buildSql, params, lastRowid);
+    }
+    countWrite();
+    s.bind(params);
+    while (s.step()) {}
+    if (lastRowid) *lastRowid = sqlite3_last_insert_rowid(m_db);
+    return sqlite3_changes64(m_db);
+}
+
+void Connection::begin()
+{
+    if (!m_db) throw lastError();
+    if (m_level == 0) exec(QStringLiteral("BEGIN"));
+    else exec(QStringLiteral("SAVEPOINT cw_level_%1").arg(m_level));
+    ++m_level;
+}
+
+void Connection::commit()
+{
+    if (!m_db) throw lastError();
+    if (m_level == 0)
+        throw DataError(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."), kSource);
+    if (sqlite3_get_autocommit(m_db)) {
+        // The engine already undid the transaction after a failure (disk full, I/O): committing
+        // now would report as saved what is gone.
+        m_level = 0;
+        throw DataError(dataerr::Engine, QStringLiteral("The transaction was rolled back by the engine after a failure."), kSource);
+    }
+    if (m_level == 1) exec(QStringLiteral("COMMIT"));
+    else exec(QStringLiteral("RELEASE cw_level_%1").arg(m_level - 1));
+    --m_level;
+}
+
+void Connection::rollback()
+{
+    if (!m_db) throw lastError();
+    if (m_level == 0)
+        throw DataError(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."), kSource);
+    if (sqlite3_get_autocommit(m_db)) {
+        m_level = 0;
+        return;
+    }
+    if (m_level == 1) {
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO cw_level_%1").arg(m_level - 1));
+        exec(QStringLiteral("RELEASE cw_level_%1").arg(m_level - 1));
+    }
+    --m_level;
+    // Schema may have changed inside the transaction (SELECT ... INTO).
+    invalidateSchema();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Schema
+
+bool Connection::tableExists(const QString& name, Qt::CaseSensitivity cs)
+{
+    if (isHidden(name)) return false;
+    const QVariant t = scalar(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"), {name});
+    if (t.isValid() && (cs == Qt::CaseInsensitive || t.toString() == name)) return true;
+    return isLinked(name, cs);
+}
+
+bool Connection::objectExists(const QString& name) { return !exactObjectName(name).isEmpty(); }
+
+QString Connection::exactObjectName(const QString& name)
+{
+    if (isHidden(name)) return QString();
+    for (const char* schema : {"main", "temp"}) {
+        const QVariant t = scalar(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE")
+                                      .arg(QLatin1String(schema)), {name});
+        if (t.isValid()) return t.toString();
+    }
+    const QVariant l = scalar(QStringLiteral("SELECT name FROM cw_link WHERE name = ?1 COLLATE NOCASE"), {name});
+    if (l.isValid()) return l.toString();
+    const QVariant q = scalar(QStringLiteral("SELECT name FROM cw_querydef WHERE name = ?1"), {name});
+    return q.isValid() ? q.toString() : QString();
+}
+
+QList<Column> Connection::tableColumns(const QString& name)
+{
+    const QString key = name.toLower();
+    auto it = m_tableColumns.constFind(key);
+    if (it != m_tableColumns.constEnd()) return *it;
+    QString schema = QStringLiteral("main");
+    if (const QString alias = m_linkSchema.value(key); !alias.isEmpty()) schema = alias;
+    QList<Column> cols;
+    {
+        Stmt s = prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?1, ?2) ORDER BY cid"));
+        s.bind({name, schema});
+        int pkCount = 0;
+        while (s.step()) {
+            Column c;
+            c.name = s.value(0, 10).toString();
+            c.decl = s.value(1, 10).toString();
+            c.table = name;
+            c.origin = c.name;
+            c.daoType = jet::daoTypeOfDecl(c.decl);
+            c.size = jet::textSizeOfDecl(c.decl);
+            c.primary = s.int64(2) > 0;
+            if (c.primary) ++pkCount;
+            cols.append(c);
+        }
+        for (Column& c : cols) c.counter = c.primary && pkCount == 1 && c.decl.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+    }
+    if (cols.isEmpty()) {
+        // A view: its columns as a select reports them.
+        try {
+            Result r = read(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(sqlName(name)), {}, false);
+            cols = r.columns;
+        } catch (const DataError&) {
+        }
+    }
+    m_tableColumns.insert(key, cols);
+    return cols;
+}
+
+QString Connection::sqlName(const QString& table)
+{
+    const QString linked = linkedTable(table);
+    return linked.isEmpty() ? jet::quoteIdent(table) : linked;
+}
+
+QStringList Connection::keyColumns(const QString& table, const QString& indexName)
+{
+    const QString alias = m_linkSchema.value(table.toLower());
+    const QString schema = alias.isEmpty() ? QStringLiteral("main") : alias;
+    QString pkName = QStringLiteral("PrimaryKey");
+    try {
+        const QVariant v = scalar(QStringLiteral("SELECT pkname FROM %1.cw_tabledef WHERE name = ?1").arg(jet::quoteIdent(schema)), {table});
+        if (v.isValid() && !v.toString().isEmpty()) pkName = v.toString();
+    } catch (const DataError&) {
+    }
+    QStringList cols;
+    if (indexName.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0 || indexName.compare(pkName, Qt::CaseInsensitive) == 0) {
+        Stmt s = prepare(QStringLiteral("SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 ORDER BY pk"));
+        s.bind({table, schema});
+        while (s.step()) cols.append(s.value(0, 10).toString());
+        if (!cols.isEmpty()) return cols;
+    }
+    const QString sqliteIndex = table + u'$' + (cols.isEmpty() && indexName.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0 ? pkName : indexName);
+    Stmt s = prepare(QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"));
+    s.bind({sqliteIndex, schema});
+    while (s.step()) cols.append(s.value(0, 10).toString());
+    return cols;
+}
+
+QVariant Connection::tableDate(const QString& table, bool created)
+{
+    const QString alias = m_linkSchema.value(table.toLower());
+    const QString schema = alias.isEmpty() ? QStringLiteral("main") : alias;
+    QVariant v;
+    try {
+        v = scalar(QStringLiteral("SELECT %1 FROM %2.cw_tabledef WHERE name = ?1")
+                       .arg(created ? QStringLiteral("created") : QStringLiteral("updated"), jet::quoteIdent(schema)),
+                   {table});
+    } catch (const DataError&) {
+    }
+    if (!v.isValid()) {
+        if (!objectExists(table) || isView(table))
+            throw DataError(dataerr::ItemNotFound, QStringLiteral("Item not found in this collection: %1.").arg(table), kSource);
+        return QVariant();
+    }
+    return jet::dateFromStorage(v.toString());
+}
+
+void Connection::touchTable(const QString& table, bool created)
+{
+    const QString now = nowText();
+    if (created)
+        exec(QStringLiteral("INSERT OR REPLACE INTO cw_tabledef (name, created, updated) VALUES (?1, ?2, ?2)"), {table, now});
+    else
+        exec(QStringLiteral("UPDATE cw_tabledef SET updated = ?2 WHERE name = ?1"), {table, now});
+}
+
+void Connection::setPrimaryKeyName(const QString& table, const QString& name)
+{
+    exec(QStringLiteral("UPDATE cw_tabledef SET pkname = ?2 WHERE name = ?1"), {table, name});
+}
+
+void Connection::dropTableMeta(const QString& table) { exec(QStringLiteral("DELETE FROM cw_tabledef WHERE name = ?1"), {table}); }
+
+QStringList Connection::columnsOf(const QString& name)
+{
+    QStringList out;
+    for (const Column& c : tableColumns(name)) out.append(c.name);
+    return out;
+}
+
+bool Connection::isView(const QString& name)
+{
+    const QVariant t = scalar(QStringLiteral("SELECT type FROM pragma_table_list WHERE name = ?1 COLLATE NOCASE AND schema IN ('main', 'temp') ORDER BY schema = 'temp' DESC"),
+                              {name});
+    if (t.isValid()) return t.toString() == u"view";
+    const QString alias = m_linkSchema.value(name.toLower());
+    if (alias.isEmpty()) return false;
+    const QVariant l = scalar(QStringLiteral("SELECT type FROM pragma_table_list WHERE name = ?1 COLLATE NOCASE AND schema = ?2"), {name, alias});
+    return l.toString() == u"view";
+}
+
+QList<jet::ColumnOrigin> Connection::viewColumns(const QString& name)
+{
+    const QString key = name.toLower();
+    auto it = m_viewColumns.constFind(key);
+    if (it != m_viewColumns.constEnd()) return *it;
+    QList<jet::ColumnOrigin> cols;
+    try {
+        cols = resultColumns(QStringLiteral("SELECT * FROM %1").arg(sqlName(name)), {});
+    } catch (const DataError&) {
+    }
+    m_viewColumns.insert(key, cols);
+    return cols;
+}
+
+QList<jet::ColumnOrigin> Connection::resultColumns(const QString& sql, const QVariantList&)
+{
+    sqlite3_stmt* s = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &s, nullptr) != SQLITE_OK) {
+        DataError e = lastError();
+        sqlite3_finalize(s);
+        throw e;
+    }
+    QList<jet::ColumnOrigin> cols;
+    const int n = sqlite3_column_count(s);
+    for (int i = 0; i < n; ++i) {
+        jet::ColumnOrigin c;
+        c.name = QString::fromUtf8(sqlite3_column_name(s, i));
+        c.table = QString::fromUtf8(sqlite3_column_table_name(s, i));
+        c.column = QString::fromUtf8(sqlite3_column_origin_name(s, i));
+        c.declType = QString::fromUtf8(sqlite3_column_decltype(s, i));
+        cols.append(c);
+    }
+    sqlite3_finalize(s);
+    return cols;
+}
+
+QString Connection::linkedTable(const QString& name)
+{
+    const QString alias = m_linkSchema.value(name.toLower());
+    if (alias.isEmpty()) return QString();
+    return jet::quoteIdent(alias) + u'.' + jet::quoteIdent(name);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Links
+
+bool Connection::isLinked(const QString& name, Qt::CaseSensitivity cs)
+{
+    const QVariant l = scalar(QStringLiteral("SELECT name FROM cw_link WHERE name = ?1 COLLATE NOCASE"), {name});
+    return l.isValid() && (cs == Qt::CaseInsensitive || l.toString() == name);
+}
+
+void Connection::link(const QString& path, const QString& name, const QString& password)
+{
+    if (m_level > 0)
+        throw DataError(dataerr::InvalidOperation, QStringLiteral("Cannot link a table inside a transaction."), kSource);
+    const QString canonical = canonicalFile(path);
+    if (!QFileInfo::exists(path)) throw DataError(dataerr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path), kSource);
+    // An older definition of exactly this name goes, whatever it is; one differing only in case
+    // is not found and makes the new one collide.
+    if (isLinked(name, Qt::CaseSensitive)) {
+        unlink(name);
+    } else {
+        const QVariant local = scalar(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE"), {name});
+        if (local.isValid() && local.toString() == name) {
+            const QVariant type = scalar(QStringLiteral("SELECT type FROM main.sqlite_master WHERE name = ?1"), {name});
+            exec(QStringLiteral("DROP %1 main.%2").arg(type.toString() == u"view" ? QStringLiteral("VIEW") : QStringLiteral("TABLE"),
+                                                      jet::quoteIdent(name)));
+            dropTableMeta(name);
+            invalidateSchema();
+        } else if (local.isValid() || isLinked(name, Qt::CaseInsensitive)) {
+            throw DataError(dataerr::AlreadyExists, QStringLiteral("Table '%1' already exists.").arg(name), kSource);
+        }
+    }
+    QString alias;
+    for (auto it = m_schemaPath.constBegin(); it != m_schemaPath.constEnd(); ++it) {
+        if (it.value() == canonical) alias = it.key();
+    }
+    bool attachedNow = false;
+    if (alias.isEmpty()) {
+        alias = QStringLiteral("cwlink%1").arg(++m_attachCounter);
+        exec(QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(jet::quoteIdent(alias)), {path});
+        m_schemaPath.insert(alias, canonical);
+        attachedNow = true;
+    }
+    auto detachNow = [&]() {
+        if (!attachedNow) return;
+        sqlite3_exec(m_db, QStringLiteral("DETACH DATABASE %1").arg(jet::quoteIdent(alias)).toUtf8().constData(), nullptr, nullptr, nullptr);
+        m_schemaPath.remove(alias);
+    };
+    try {
+        const QVariant hasSecurity =
+            scalar(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE name = 'cw_security'").arg(jet::quoteIdent(alias)));
+        if (hasSecurity.isValid()) {
+            Stmt s = prepare(QStringLiteral("SELECT salt, iterations, verifier FROM %1.cw_security LIMIT 1").arg(jet::quoteIdent(alias)));
+            if (s.step()) {
+                const QByteArray salt = s.value(0, 0).toByteArray();
+                const int iterations = int(s.int64(1));
+                const QByteArray stored = s.value(2, 0).toByteArray();
+                if (!verifierMatches(password, salt, iterations, stored))
+                    throw DataError(dataerr::NotValidPassword, QStringLiteral("Not a valid password."), kSource);
+            }
+        }
+        const QVariant found = scalar(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE")
+                                          .arg(jet::quoteIdent(alias)),
+                                      {name});
+        if (!found.isValid())
+            throw DataError(3011, QStringLiteral("Could not find the object '%1' in '%2'.").arg(name, path), kSource);
+    } catch (...) {
+        detachNow();
+        throw;
+    }
+    exec(QStringLiteral("INSERT OR REPLACE INTO cw_link (name, path) VALUES (?1, ?2)"), {name, QFileInfo(path).absoluteFilePath()});
+    m_linkSchema.insert(name.toLower(), alias);
+    invalidateSchema();
+    refreshViews();
+}
+
+void Connection::unlink(const QString& name)
+{
+    exec(QStringLiteral("DELETE FROM cw_link WHERE name = ?1"), {name});
+    const QString alias = m_linkSchema.take(name.toLower());
+    invalidateSchema();
+    if (alias.isEmpty() || m_linkSchema.values().contains(alias)) return;
+    // Nothing links to the file any more: let it go, so it can be replaced or moved.
+    for (sqlite3_stmt* s : std::as_const(m_stmts)) sqlite3_finalize(s);
+    m_stmts.clear();
+    m_writes.clear();
+    sqlite3_exec(m_db, QStringLiteral("DETACH DATABASE %1").arg(jet::quoteIdent(alias)).toUtf8().constData(), nullptr, nullptr, nullptr);
+    m_schemaPath.remove(alias);
+}
+
+void Connection::reattachLinks(const QString& password)
+{
+    QList<QPair<QString, QString>> links;
+    {
+        Stmt s = prepare(QStringLiteral("SELECT name, path FROM cw_link ORDER BY rowid"));
+        while (s.step()) links.append({s.value(0, 10).toString(), s.value(1, 10).toString()});
+    }
+    for (const auto& l : links) {
+        const QString canonical = canonicalFile(l.second);
+        if (!QFileInfo::exists(l.second)) continue;  // the link stays; using it reports the missing file
+        QString alias;
+        for (auto it = m_schemaPath.constBegin(); it != m_schemaPath.constEnd(); ++it) {
+            if (it.value() == canonical) alias = it.key();
+        }
+        if (alias.isEmpty()) {
+            alias = QStringLiteral("cwlink%1").arg(++m_attachCounter);
+            try {
+                exec(QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(jet::quoteIdent(alias)), {l.second});
+            } catch (const DataError&) {
+                continue;
+            }
+            m_schemaPath.insert(alias, canonical);
+        }
+        m_linkSchema.insert(l.first.toLower(), alias);
+    }
+    Q_UNUSED(password);
+    invalidateSchema();
+    refreshViews();
+}
+
+void Connection::refreshViews()
+{
+    QList<QPair<QString, QString>> defs;
+    {
+        Stmt s = prepare(QStringLiteral("SELECT name, jet FROM cw_querydef"));
+        while (s.step()) defs.append({s.value(0, 10).toString(), s.value(1, 10).toString()});
+    }
+    for (const auto& d : defs) {
+        const QString& name = d.first;
+        const QVariant inMain = scalar(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE"), {name});
+        if (inMain.isValid()) {
+            sqlite3_stmt* s = nullptr;
+            const QByteArray sql = QStringLiteral("SELECT * FROM main.%1").arg(jet::quoteIdent(name)).toUtf8();
+            const int rc = sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &s, nullptr);
+            sqlite3_finalize(s);
+            if (rc == SQLITE_OK) continue;
+            exec(QStringLiteral("DROP VIEW main.%1").arg(jet::quoteIdent(name)));
+        }
+        sqlite3_exec(m_db, QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(jet::quoteIdent(name)).toUtf8().constData(), nullptr, nullptr, nullptr);
+        invalidateSchema();
+        try {
+            jet::Parameterized p = jet::parameterize(QStringLiteral("CREATE VIEW [%1] AS %2").arg(name, d.second));
+            jet::Translation tr = jet::translate(p, *this, {});
+            QString sql = tr.steps.value(0);
+            sql.replace(0, int(qstrlen("CREATE VIEW")), QStringLiteral("CREATE TEMP VIEW"));
+            exec(sql);
+        } catch (const DataError&) {
+            // Its tables are not linked yet; the next link makes it again.
+        }
+    }
+    invalidateSchema();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Password verifier
+
+namespace {
+
+QByteArray derive(const QString& password, const QByteArray& salt, int iterations)
+{
+    // Derivations are remembered for the run, so a file opened again (a recipe book switched
+    // back, a link re-made) costs no second slow derivation.
+    static QHash<QByteArray, QByteArray> cache;
+    QByteArray key = QCryptographicHash::hash(password.toUtf8() + '\0' + salt + QByteArray::number(iterations), QCryptographicHash::Sha256);
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd()) return *it;
+    const QByteArray d = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32);
+    cache.insert(key, d);
+    return d;
+}
+
+bool constantTimeEqual(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+} // namespace
+
+bool verifierMatches(const QString& password, const QByteArray& salt, int iterations, const QByteArray& stored)
+{
+    return constantTimeEqual(derive(password, salt, iterations), stored);
+}
+
+bool Connection::hasVerifier()
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM cw_security")).toInt() > 0;
+}
+
+bool Connection::verify(const QString& password)
+{
+    Stmt s = prepare(QStringLiteral("SELECT salt, iterations, verifier FROM cw_security LIMIT 1"));
+    if (!s.step()) return true;  // a file without a verifier is not protected
+    return verifierMatches(password, s.value(0, 0).toByteArray(), int(s.int64(1)), s.value(2, 0).toByteArray());
+}
+
+void Connection::writeVerifier(const QString& password, int iterations)
+{
+    QByteArray salt(16, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
+    const QByteArray v = derive(password, salt, iterations);
+    exec(QStringLiteral("DELETE FROM cw_security"));
+    exec(QStringLiteral("INSERT INTO cw_security (salt, iterations, verifier) VALUES (?1, ?2, ?3)"), {salt, iterations, v});
+}
+
+} // namespace cw::engine

@@ -1,0 +1,299 @@
+#include "data/clsDatabase.h"
+
+#include "data/DataMessages.h"
+#include "data/Engine.h"
+#include "data/JetSql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace cw {
+
+namespace {
+
+// Measured: 60,000 rounds of PBKDF2-SHA256 take about 40 ms in a release build on the
+// development machine, slow enough for guessing and quick enough for four files at start.
+int gIterations = 60000;
+
+QString typeWord(int daoType, int size)
+{
+    switch (daoType) {
+    case dbBoolean: return QStringLiteral("BIT");
+    case dbByte: return QStringLiteral("BYTE");
+    case dbInteger: return QStringLiteral("SHORT");
+    case dbLong: return QStringLiteral("LONG");
+    case dbCurrency: return QStringLiteral("CURRENCY");
+    case dbSingle: return QStringLiteral("SINGLE");
+    case dbDouble: return QStringLiteral("DOUBLE");
+    case dbDate: return QStringLiteral("DATETIME");
+    case dbMemo: return QStringLiteral("MEMO");
+    case dbLongBinary: return QStringLiteral("LONGBINARY");
+    case dbText:
+    default: return QStringLiteral("TEXT(%1)").arg(size > 0 ? size : 255);
+    }
+}
+
+DataError notOpen() { return DataError(dataerr::ObjectClosed, QStringLiteral("Object invalid or no longer set."), QStringLiteral("Cartwise data engine")); }
+
+} // namespace
+
+clsDatabase::clsDatabase() = default;
+
+clsDatabase::~clsDatabase()
+{
+    if (m_conn) m_conn->close();
+}
+
+QString clsDatabase::DatabaseLongName() const { return m_conn && m_conn->isOpen() ? m_conn->path() : QString(); }
+
+bool clsDatabase::IsOpen() const { return m_conn && m_conn->isOpen(); }
+
+void clsDatabase::SetVerifierIterations(int iterations) { gIterations = std::max(1, iterations); }
+int clsDatabase::VerifierIterations() { return gIterations; }
+
+void clsDatabase::SetFailOnNthWrite(int n)
+{
+    if (m_conn) m_conn->setFailOnWrite(n);
+}
+
+bool clsDatabase::CreateNewDatabase(const QString& path, const QString& password, QString* error)
+{
+    try {
+        const QFileInfo fi(path);
+        if (fi.exists()) throw DataError(dataerr::AlreadyExists, QStringLiteral("Database '%1' already exists.").arg(path));
+        QDir dir = fi.absoluteDir();
+        if (!dir.exists()) {
+            // Every folder made on the way is the owner's alone.
+            QStringList missing;
+            QDir d = dir;
+            while (!d.exists()) {
+                missing.prepend(d.absolutePath());
+                if (!d.cdUp()) break;
+            }
+            for (const QString& m : std::as_const(missing)) {
+                if (!QDir().mkdir(m)) throw DataError(dataerr::FileNotFound, QStringLiteral("Could not create the folder '%1'.").arg(m));
+                QFile::setPermissions(m, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+        }
+        std::shared_ptr<engine::Connection> c = engine::Connection::open(path, true);
+        c->writeVerifier(password, gIterations);
+        c->close();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return true;
+    } catch (const DataError& e) {
+        if (error) *error = e.description;
+        return false;
+    }
+}
+
+bool clsDatabase::OpenTheDatabase(const QString& sDBName, const QString& sUser, const QString& sPassword)
+{
+    Q_UNUSED(sUser);  // one user of the files; the name is kept for the callers' interface
+    try {
+        if (m_conn) m_conn->close();
+        m_conn.reset();
+        std::shared_ptr<engine::Connection> c = engine::Connection::open(sDBName, false);
+        if (!c->verify(sPassword)) {
+            c->close();
+            throw DataError(dataerr::NotValidPassword, QStringLiteral("Not a valid password."), QStringLiteral("Cartwise data engine"));
+        }
+        m_password = sPassword;
+        c->reattachLinks(sPassword);
+        m_conn = c;
+        m_databaseName = sDBName;
+        return true;
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("OpenTheDatabase"), QString());
+        return false;
+    }
+}
+
+bool clsDatabase::CloseDatabase()
+{
+    try {
+        if (m_conn) m_conn->close();
+        m_password.clear();
+        return true;
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("CloseDatabase"), QString());
+        return false;
+    }
+}
+
+bool clsDatabase::OpenRecordSet(const QString& sName, std::unique_ptr<Recordset>& aRecordSet, qint16& iType, qint16& iOption, qint16& iEditLock)
+{
+    if (iType == 0) iType = dbOpenSnapshot;
+    if (iOption == 0) iOption = dbConsistent;
+    if (iEditLock == 0) iEditLock = dbOptimistic;
+    try {
+        std::unique_ptr<Recordset> rs = OpenRecordSetOrThrow(sName, iType);
+        const bool hasRows = !rs->IsEOF();
+        aRecordSet = std::move(rs);
+        return hasRows;
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("OpenRecordset"), QString());
+        return false;
+    }
+}
+
+std::unique_ptr<Recordset> clsDatabase::OpenRecordSetOrThrow(const QString& sName, qint16 iType)
+{
+    if (!IsOpen()) throw notOpen();
+    if (iType == dbOpenTable) return Recordset::openTable(m_conn, sName);
+    return Recordset::openQuery(m_conn, sName, iType == dbOpenDynaset ? dbOpenDynaset : dbOpenSnapshot);
+}
+
+bool clsDatabase::OpenRecordSet(const QString& sName, std::unique_ptr<Recordset>& aRecordSet, qint16 iType)
+{
+    qint16 option = 0, lock = 0;
+    return OpenRecordSet(sName, aRecordSet, iType, option, lock);
+}
+
+void clsDatabase::BeginTrans()
+{
+    if (!IsOpen()) throw notOpen();
+    m_conn->begin();
+}
+
+void clsDatabase::CommitTrans()
+{
+    if (!IsOpen()) throw notOpen();
+    m_conn->commit();
+}
+
+void clsDatabase::RollBack()
+{
+    if (!IsOpen()) throw notOpen();
+    m_conn->rollback();
+}
+
+int clsDatabase::TransactionLevel() const { return IsOpen() ? m_conn->transactionLevel() : 0; }
+
+bool clsDatabase::execute(const QString& sSql, int iOption, bool showBox)
+{
+    try {
+        if (!IsOpen()) throw notOpen();
+        m_recordsAffected = 0;
+        // Without the fail-on-error option the engine skips refused rows and goes on.
+        m_recordsAffected = qint32(m_conn->execute(sSql, (iOption & dbFailOnError) == 0));
+        return true;
+    } catch (const DataError& e) {
+        if (showBox) data::ShowError(&e, QStringLiteral("ExecuteSQL=") + sSql, QString());
+        return false;
+    }
+}
+
+bool clsDatabase::ExecuteNoMsg(const QString& sSql, qint16& iOption) { return execute(sSql, iOption, false); }
+bool clsDatabase::ExecuteNoMsg(const QString& sSql, int iOption) { return execute(sSql, iOption, false); }
+bool clsDatabase::Execute(const QString& sSql, qint16& iOption) { return execute(sSql, iOption, true); }
+bool clsDatabase::Execute(const QString& sSql, int iOption) { return execute(sSql, iOption, true); }
+
+bool clsDatabase::DeleteTable(const QString& sTable)
+{
+    if (!IsOpen()) throw notOpen();
+    m_conn->execute(QStringLiteral("Drop table ") + sTable, false);
+    return false;
+}
+
+bool clsDatabase::TableExists(const QString& sTableName)
+{
+    try {
+        return IsOpen() && m_conn->tableExists(sTableName.trimmed(), Qt::CaseInsensitive);
+    } catch (const DataError&) {
+        return false;
+    }
+}
+
+QVariant clsDatabase::LastUpdated(const QString& sTable)
+{
+    if (!IsOpen()) throw notOpen();
+    return m_conn->tableDate(sTable, false);
+}
+
+QVariant clsDatabase::DateCreated(const QString& sTable)
+{
+    if (!IsOpen()) throw notOpen();
+    return m_conn->tableDate(sTable, true);
+}
+
+bool clsDatabase::CreateBufferDef(const QString& sTableName, const QStringList& sFieldNames)
+{
+    if (!IsOpen()) throw notOpen();
+    if (m_conn->tableExists(sTableName, Qt::CaseSensitive)) m_conn->execute(QStringLiteral("DROP TABLE [%1]").arg(sTableName), false);
+    QStringList cols;
+    for (const QString& f : sFieldNames) {
+        if (!f.isEmpty()) cols.append(QStringLiteral("[%1] TEXT(255)").arg(f));
+    }
+    m_conn->execute(QStringLiteral("CREATE TABLE [%1] (%2)").arg(sTableName, cols.join(QStringLiteral(", "))), false);
+    return false;
+}
+
+bool clsDatabase::CreateTableDef(const QString& sTableName, const QStringList& sFieldNames, const QStringList& sTypes, const QList<qint16>& iSizes)
+{
+    if (!IsOpen()) throw notOpen();
+    if (m_conn->tableExists(sTableName, Qt::CaseSensitive)) m_conn->execute(QStringLiteral("DROP TABLE [%1]").arg(sTableName), false);
+    QStringList cols;
+    for (int i = 1; i < sFieldNames.size(); ++i) {
+        if (sFieldNames[i].isEmpty()) continue;
+        cols.append(QStringLiteral("[%1] %2").arg(sFieldNames[i], typeWord(sTypes.value(i).toInt(), iSizes.value(i))));
+    }
+    m_conn->execute(QStringLiteral("CREATE TABLE [%1] (%2)").arg(sTableName, cols.join(QStringLiteral(", "))), false);
+    return false;
+}
+
+QVariant clsDatabase::LinkExternalDatabase(const QString& sLinkDatabase, const QString& sTableName)
+{
+    if (!IsOpen()) throw notOpen();
+    m_conn->link(sLinkDatabase, sTableName, m_password);
+    return QVariant();
+}
+
+QVariant clsDatabase::LinkExternalQueryDatabase(const QString& sLinkDatabase, const QString& sQueryName)
+{
+    return LinkExternalDatabase(sLinkDatabase, sQueryName);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Transaction::Transaction(std::initializer_list<clsDatabase*> databases)
+{
+    try {
+        for (clsDatabase* db : databases) {
+            db->BeginTrans();
+            m_open.append(db);
+        }
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+Transaction::~Transaction()
+{
+    try {
+        rollback();
+    } catch (...) {
+    }
+}
+
+void Transaction::commit()
+{
+    while (!m_open.isEmpty()) {
+        m_open.first()->CommitTrans();
+        m_open.removeFirst();
+    }
+}
+
+void Transaction::rollback()
+{
+    while (!m_open.isEmpty()) {
+        clsDatabase* db = m_open.takeLast();
+        try {
+            db->RollBack();
+        } catch (const DataError&) {
+        }
+    }
+}
+
+} // namespace cw

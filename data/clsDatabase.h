@@ -1,0 +1,120 @@
+#pragma once
+
+#include "data/DataError.h"
+#include "data/Recordset.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+// The database object: the one gateway to a database file. One object per file, one SQLite
+// connection per object (its workspace).
+//
+// Guarantees:
+// - OpenTheDatabase checks the password against a salted PBKDF2 verifier stored in the file and
+//   fails like a wrong password of the old engine (3031 "Not a valid password."). The password is
+//   never written into SQL, boxes, links or files; files are made owner-only (0600).
+// - Execute with option 0 skips, without an error, the rows that a key, unique index or rule
+//   refuses; RecordsAffected counts the rows written. A statement that fails leaves nothing.
+// - A statement or a committed transaction is on disk when the call returns. BeginTrans levels
+//   nest. A transaction covers this object's file and every file linked into it: money writes
+//   that span files are made all-or-nothing by writing the other file's tables through links of
+//   one database object inside one transaction (see also cw::Transaction).
+// - Members that the callers expect to pass failures on (BeginTrans, CommitTrans, RollBack,
+//   DeleteTable, LastUpdated, DateCreated, CreateBufferDef, CreateTableDef and the links) throw
+//   DataError; the others show the error box and return false.
+
+namespace cw {
+
+namespace engine {
+class Connection;
+}
+
+class clsDatabase {
+public:
+    clsDatabase();
+    ~clsDatabase();
+    clsDatabase(const clsDatabase&) = delete;
+    clsDatabase& operator=(const clsDatabase&) = delete;
+
+    QString DatabaseName() const { return m_databaseName; }
+    void DatabaseName(const QString& vData) { m_databaseName = vData; }
+    // The full path of the open file.
+    QString DatabaseLongName() const;
+
+    bool OpenTheDatabase(const QString& sDBName, const QString& sUser, const QString& sPassword);
+    bool CloseDatabase();
+
+    // A table name, saved-query name or SQL text. Zero type, option and lock become 4 (snapshot),
+    // 32 and 3 in the caller's variables. True when the new set has a row; an empty set is
+    // handed back all the same. On failure the box "OpenRecordset" and aRecordSet keeps what it held.
+    bool OpenRecordSet(const QString& sName, std::unique_ptr<Recordset>& aRecordSet, qint16& iType, qint16& iOption, qint16& iEditLock);
+    bool OpenRecordSet(const QString& sName, std::unique_ptr<Recordset>& aRecordSet, qint16 iType = 0);
+    // The same without a box: the failure is thrown (types 0 and 1, 2, 4 as above).
+    std::unique_ptr<Recordset> OpenRecordSetOrThrow(const QString& sName, qint16 iType = 0);
+
+    void BeginTrans();
+    void CommitTrans();
+    void RollBack();
+    int TransactionLevel() const;
+
+    bool ExecuteNoMsg(const QString& sSql, qint16& iOption);
+    bool ExecuteNoMsg(const QString& sSql, int iOption = 0);
+    bool Execute(const QString& sSql, qint16& iOption);
+    bool Execute(const QString& sSql, int iOption = 0);
+    qint32 RecordsAffected() const { return m_recordsAffected; }
+
+    bool DeleteTable(const QString& sTable);  // always false, as before; failures throw
+    bool TableExists(const QString& sTableName);
+    QVariant LastUpdated(const QString& sTable);
+    QVariant DateCreated(const QString& sTable);
+    bool CreateBufferDef(const QString& sTableName, const QStringList& sFieldNames);  // elements from 0
+    // Elements from 1; types are field-type numbers written as text ("10" text, "4" long ...).
+    bool CreateTableDef(const QString& sTableName, const QStringList& sFieldNames, const QStringList& sTypes, const QList<qint16>& iSizes);
+    // The table (or saved query) of that name in the other file becomes usable here by name, for
+    // reading and writing, replacing a local table or older link of exactly that name.
+    QVariant LinkExternalDatabase(const QString& sLinkDatabase, const QString& sTableName);
+    QVariant LinkExternalQueryDatabase(const QString& sLinkDatabase, const QString& sQueryName);
+
+    // A new, empty database file protected by `password` (folders made 0700, the file 0600).
+    static bool CreateNewDatabase(const QString& path, const QString& password, QString* error = nullptr);
+    // PBKDF2 rounds for files made from now on (the stored count is used to check a file). Tests
+    // lower it to keep their many new files cheap.
+    static void SetVerifierIterations(int iterations);
+    static int VerifierIterations();
+
+    bool IsOpen() const;
+    // Test hook: the Nth write from now (a statement or a record-set row) fails with error 3999,
+    // as a full disk would; 0 turns it off. Later layers use it to prove their rollbacks.
+    void SetFailOnNthWrite(int n);
+    std::shared_ptr<engine::Connection> Connection() const { return m_conn; }
+
+private:
+    bool execute(const QString& sSql, int iOption, bool showBox);
+
+    std::shared_ptr<engine::Connection> m_conn;
+    QString m_databaseName;
+    QString m_password;   // kept only to check the files that links attach
+    qint32 m_recordsAffected = 0;
+};
+
+// One transaction over several database objects, rolled back when it goes out of scope
+// uncommitted. Begins in the order given, commits in that order.
+class Transaction {
+public:
+    explicit Transaction(std::initializer_list<clsDatabase*> databases);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+    bool active() const { return !m_open.isEmpty(); }
+
+private:
+    QList<clsDatabase*> m_open;
+};
+
+} // namespace cw
