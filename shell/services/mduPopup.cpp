@@ -1,5 +1,7 @@
 #include "shell/services/mduPopup.h"
 
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
 #include "shell/MainWindowApi.h"
 
 #include <QApplication>
@@ -27,12 +29,17 @@ QWidget* activeWindowOfProgram()
 }
 
 // The grid's own editors stand over its cells; a command while the grid has the focus is the grid's.
-bool insideEditGrid(QWidget* control)
+ctlEditGrid* editGridOf(QWidget* control)
 {
     for (QWidget* w = control; w; w = w->parentWidget())
-        if (w->inherits("cw::ctlEditGrid"))
-            return true;
-    return false;
+        if (auto* grid = qobject_cast<ctlEditGrid*>(w))
+            return grid;
+    return nullptr;
+}
+
+bool insideEditGrid(QWidget* control)
+{
+    return editGridOf(control) != nullptr;
 }
 
 QLineEdit* lineEditOf(QWidget* control)
@@ -65,9 +72,22 @@ bool ActiveControlKind()
 void DoEditCommand(int code)
 {
     QWidget* control = focusedControl();
-    if (!control || insideEditGrid(control) || !ActiveControlKind())
+    if (!control)
         return;
     QClipboard* clipboard = QApplication::clipboard();
+    // Grids only copy: their rows are cut and pasted through their own row commands.
+    if (ctlEditGrid* grid = editGridOf(control)) {
+        if (code == 4)
+            clipboard->setText(grid->GetGridClip());
+        return;
+    }
+    if (auto* grid = qobject_cast<ctlFlexGrid*>(control)) {
+        if (code == 4)
+            clipboard->setText(grid->Clip());
+        return;
+    }
+    if (!ActiveControlKind())
+        return;
     if (QLineEdit* line = lineEditOf(control)) {
         switch (code) {
         case 1: line->cut(); break;

@@ -1,0 +1,209 @@
+#include "shell/services/mduGridServices.h"
+
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "lib/mduConstant.h"
+#include "lib/mduExport.h"
+#include "lib/mduFormWidgets.h"
+#include "platform/Desktop.h"
+#include "platform/VbValue.h"
+#include "shell/MainWindowApi.h"
+#include "shell/services/mduPopup.h"
+#include "shell/services/mduStatus.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QUrl>
+
+namespace cw::mduFormLib {
+namespace {
+
+QString signedNumberText(qint64 n)
+{
+    return n < 0 ? QString::number(n) : u' ' + QString::number(n);
+}
+
+GridCells cellsOf(ctlEditGrid* grid)
+{
+    return {grid->Rows(), grid->Cols(), [grid](int r, int c) { return grid->TextMatrix(r, c); }};
+}
+
+QString openExport(const QString& path, const QString& missingText)
+{
+    if (path.isEmpty() || !desktop().openUrl(QUrl::fromLocalFile(path))) {
+        mduLib::ShowStatusMessage(missingText);
+        return path;
+    }
+    return path;
+}
+
+} // namespace
+
+void FillGrid(ctlFlexGrid* grid, const QString& header, const QString& summary, const QString& dataFormat,
+              const QString& flow)
+{
+    if (!grid)
+        return;
+    const QString direction = flow.isEmpty() ? QStringLiteral("H") : flow;
+    const QStringList elements = summary.split(u',');
+    const QStringList headers = header.split(u',');
+    const qsizetype n = elements.size();
+
+    grid->Clear();
+    if (grid->Cols() < 4)
+        grid->setCols(4);
+    grid->setGridLines(0);
+    grid->setColAlignment(1, 4);
+    grid->setColAlignment(3, 4);
+    const int rows = qMax<int>(vb::CLng(n / 2.0 + 1), 50);
+    grid->setRows(rows);
+    grid->setTextMatrix(0, 0, headers.value(0));
+    grid->setTextMatrix(0, 2, headers.value(0));
+    grid->setTextMatrix(0, 1, headers.value(1));
+    grid->setTextMatrix(0, 3, headers.value(1));
+
+    int row = 1;
+    int col = 0;
+    bool rightHalf = false;
+    auto cell = [&](int r, int c) -> QString { return r < grid->Rows() ? grid->TextMatrix(r, c) : QString(); };
+    auto put = [&](int r, int c, const QString& text) {
+        if (r >= grid->Rows())
+            grid->setRows(r + 1);
+        grid->setTextMatrix(r, c, text);
+    };
+    put(row, col, QString());
+    for (const QString& element : elements) {
+        if (!vb::IsNumeric(element)) {
+            const QString current = cell(row, col);
+            put(row, col, current.isEmpty() ? element : current + u',' + element);
+            continue;
+        }
+        ++col;
+        put(row, col, mduConstant::FormatValue(element, dataFormat));
+        ++col;
+        if (direction == QStringLiteral("H")) {
+            if (col >= 4) {
+                ++row;
+                col = 0;
+            }
+        } else {
+            ++row;
+            if (!rightHalf) {
+                col = 0;
+                if (row > n / 4.0) {
+                    rightHalf = true;
+                    row = 1;
+                    col = 2;
+                }
+            } else {
+                col = 2;
+            }
+        }
+        put(row, col, QString());
+    }
+    grid->setColWidth(0, 2850);
+    grid->setColWidth(2, 2850);
+    grid->setColWidth(1, 1250);
+    grid->setColWidth(3, 1250);
+}
+
+void DoFlowChartMenuItem(int code, ctlFlexGrid* grid)
+{
+    QWidget* active = mainWindow() ? mainWindow()->activeChild() : nullptr;
+    switch (code) {
+    case 1:
+        if (grid)
+            QApplication::clipboard()->setText(grid->Clip());
+        break;
+    case 2: PrintActiveWindow(); break;
+    case 4:
+    case 5:
+        if (active)
+            QMetaObject::invokeMethod(active, "RefreshSummary", Qt::DirectConnection,
+                                      Q_ARG(QString, code == 4 ? QStringLiteral("H") : QStringLiteral("V")));
+        break;
+    default: break;
+    }
+}
+
+void GridRowPopupItems(QStringList& items, ctlEditGrid* grid, int col, bool currentlyNormal, QString& itemText)
+{
+    if (!grid)
+        return;
+    const int row = grid->MouseRow();
+    if (row <= 0 || row >= grid->Rows() || grid->TextMatrix(row, col).isEmpty())
+        return;
+    grid->setRow(row);
+    if (itemText.isEmpty())
+        itemText = QStringLiteral("Item ") + signedNumberText(row);
+    items.append(QStringLiteral("-"));
+    items.append(currentlyNormal ? SetBasicItemCaption(itemText) : SetNormalItemCaption(itemText));
+}
+
+void ClearGridRow(ctlEditGrid* grid, int row)
+{
+    if (!grid || row < 0 || row >= grid->Rows())
+        return;
+    for (int c = 0; c < grid->Cols(); ++c)
+        grid->Grid()->setTextMatrix(row, c, QString());
+}
+
+void MoveGridRow(ctlEditGrid* grid, int code)
+{
+    if (!grid)
+        return;
+    switch (code) {
+    case 1:
+        grid->setRow(1);
+        grid->setTopRow(1);
+        break;
+    case 2: {
+        const int middle = vb::CInt(grid->LastEditRow() / 2.0);
+        grid->setRow(middle);
+        if (middle > 0)
+            grid->setTopRow(middle);
+        break;
+    }
+    case 3: {
+        const int last = grid->LastEditRow();
+        const int rowHeight = grid->RowHeight(1);
+        const int fitting = rowHeight > 0 ? grid->Height() / rowHeight : 0;
+        const int top = last - fitting + 2;
+        if (top < 2)
+            return;
+        grid->setTopRow(top);
+        grid->setRow(last);
+        break;
+    }
+    default: break;
+    }
+}
+
+void SetGridRowForeColor(ctlFlexGrid* grid, int row, qint32 colour)
+{
+    if (!grid || row < 0 || row >= grid->Rows())
+        return;
+    const int keepCol = grid->Col();
+    grid->setRow(row);
+    for (int c = 1; c < grid->Cols(); ++c) {
+        grid->setCol(c);
+        grid->setCellForeColor(colour);
+    }
+    grid->setCol(keepCol);
+}
+
+QString ExportGridToExcel(ctlEditGrid* grid, const QString& name)
+{
+    if (!grid)
+        return QString();
+    return openExport(WriteGridWorkbook(cellsOf(grid), name), QStringLiteral("Excel Application is not found"));
+}
+
+QString ExportGridToWord(ctlEditGrid* grid, const QString& name)
+{
+    if (!grid)
+        return QString();
+    return openExport(WriteGridDocument(cellsOf(grid), name), QStringLiteral("Word Application is not found"));
+}
+
+} // namespace cw::mduFormLib

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace cw {
+class ctlEditGrid;
+class ctlFlexGrid;
+}
+
+// The grid services of the record windows: the four-column summary grid, the summary grid's and
+// the line grid's popup commands, moving through long ledgers, blanking a line, and exporting a
+// grid's lines to a spreadsheet or a document opened on the desktop.
+
+namespace cw::mduFormLib {
+
+// Lays out a summary text as name and value pairs in a four-column grid: "H" runs two pairs per
+// row, "V" runs down the left half and then down the right half. Values pass through the data
+// format; names that hold commas stay whole in one cell. At least 50 rows.
+void FillGrid(ctlFlexGrid* grid, const QString& header, const QString& summary, const QString& dataFormat,
+              const QString& flow);
+// 1 puts the selected cells on the clipboard, 2 prints the active window, 4 and 5 call
+// RefreshSummary("H") or ("V") on the active window.
+void DoFlowChartMenuItem(int code, ctlFlexGrid* grid);
+
+// Over a non-empty cell of the column in the row under the mouse: makes that row current and
+// adds "-" and "Set <item> to be Basic Item" (currentlyNormal) or "... Normal Item" to the list.
+// An empty item text becomes "Item" and the row as a signed number text, in the caller's variable too.
+void GridRowPopupItems(QStringList& items, ctlEditGrid* grid, int col, bool currentlyNormal, QString& itemText);
+// Every cell of the row becomes "".
+void ClearGridRow(ctlEditGrid* grid, int row);
+// 1 top, 2 middle, 3 bottom of the lines that hold data.
+void MoveGridRow(ctlEditGrid* grid, int code);
+// Text colour (0xBBGGRR) of the row's cells from column 1 on; the current column is kept.
+void SetGridRowForeColor(ctlFlexGrid* grid, int row, qint32 colour);
+
+// The grid's lines to a new workbook or document of our own, opened on the desktop; when that
+// fails the status bar says "Excel Application is not found" or "Word Application is not found".
+// The file's path, or empty.
+QString ExportGridToExcel(ctlEditGrid* grid, const QString& name);
+QString ExportGridToWord(ctlEditGrid* grid, const QString& name);
+
+} // namespace cw::mduFormLib
