@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QKeyEvent;
+
+// Shortcut keys the user gives menu commands: the Keyboard table names key codes and modifier
+// states, the MenuItem table maps a shortcut text to a menu group and item, and the main window
+// runs that item. Key codes are the virtual-key codes (A-Z 65-90, F1-F12 112-123, space 32);
+// modifiers Shift 1, Ctrl 2, Alt 4 and their sums.
+
+namespace cw::mduFormLib {
+
+// The modifier's name, " + " and the key's name (the key's name alone without a modifier name);
+// "Invalid" for a key code without a name, empty for a space bar without one.
+QString ShortcutText(int keyCode, int modifiers);
+// F2 to F12 are always looked up; other keys only with a modifier and never the space bar.
+// The command found runs through the main window's DoSoftwareMenuItem(group, index). F1 is the
+// windows' own (context help).
+void HandleShortcutKey(int keyCode, int modifiers);
+
+// The virtual-key code and modifier state of a key event, for windows that pass their own keys.
+int VirtualKeyCode(const QKeyEvent* event);
+int ModifierFlags(const QKeyEvent* event);
+
+} // namespace cw::mduFormLib
