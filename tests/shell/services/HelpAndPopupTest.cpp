@@ -265,4 +265,14 @@ TEST(EditCommands, FontOfTheSelectedRichText)
     EXPECT_NE(probe.charFormat().fontWeight(), QFont::Bold) << "only the selection changes";
 }
 
+
+TEST(ContextHelp, ShippedPagesCoverEveryContextTheWindowsUse)
+{
+    const QString shipped = qEnvironmentVariable("CW_SOURCE_DIR") + "/share/Help/";
+    for (const char* page : {"index.html", "100.html", "400.html", "1300.html"}) {
+        SCOPED_TRACE(page);
+        EXPECT_TRUE(QFile::exists(shipped + page));
+    }
+}
+
 #include "HelpAndPopupTest.moc"
