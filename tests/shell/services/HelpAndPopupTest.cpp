@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -268,7 +270,8 @@ TEST(EditCommands, FontOfTheSelectedRichText)
 
 TEST(ContextHelp, ShippedPagesCoverEveryContextTheWindowsUse)
 {
-    const QString shipped = qEnvironmentVariable("CW_SOURCE_DIR") + "/share/Help/";
+    // The source tree from this file's own place (tests/shell/services/).
+    const QString shipped = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath("../../../share/Help/");
     for (const char* page : {"index.html", "100.html", "400.html", "1300.html"}) {
         SCOPED_TRACE(page);
         EXPECT_TRUE(QFile::exists(shipped + page));
