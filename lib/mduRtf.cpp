@@ -614,6 +614,20 @@ QString WriteRtf(const QTextDocument& document)
     return head + body + u'}';
 }
 
+QString EscapeText(const QString& text)
+{
+    QString t = text;
+    t.remove(u'\r');
+    QString out;
+    const QStringList paragraphs = t.split(u'\n');
+    for (int i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0)
+            out += QStringLiteral("\\par ");
+        out += escapeText(paragraphs[i]);
+    }
+    return out;
+}
+
 QString PlainTextToRtf(const QString& text)
 {
     QTextDocument document;

@@ -30,6 +30,12 @@ QString RtfToPlainText(const QString& rtf);
 // The plain text written as RTF with the document defaults, for texts that must be stored as RTF.
 QString PlainTextToRtf(const QString& text);
 
+// A plain text written as RTF text: braces and backslashes escaped, tabs and line breaks as
+// control words, other characters as \'hh or \uN. A value filled into an RTF template
+// (a purchase list's print template) goes through this, so a name holding "{" or "\" can
+// neither break the template nor add formatting.
+QString EscapeText(const QString& text);
+
 // The `TextRTF` property of a rich text box, on any QTextEdit.
 QString TextRTF(const QTextEdit& edit);
 void SetTextRTF(QTextEdit& edit, const QString& rtf);

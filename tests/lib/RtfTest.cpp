@@ -259,3 +259,14 @@ TEST(Rtf, PlainTextAndTheTextRtfProperty)
     mduRtf::SetTextRTF(other, mduRtf::TextRTF(edit));
     EXPECT_EQ(other.toPlainText(), QString("Buy milk\nand eggs"));
 }
+
+TEST(Rtf, ValuesFilledIntoATemplateStayText)
+{
+    const QString rtfTemplate = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Shop: {\\b [SHOP]}\\par Total: [TOTAL]\\par}";
+    QString filled = rtfTemplate;
+    filled.replace("[SHOP]", mduRtf::EscapeText("Bob's {Bakery}\\Deli \u20ac"));
+    filled.replace("[TOTAL]", mduRtf::EscapeText("12.50\nplus tip"));
+    QTextDocument document;
+    mduRtf::ReadRtf(document, filled);
+    EXPECT_EQ(document.toPlainText(), QString::fromUtf8("Shop: Bob's {Bakery}\\Deli \u20ac\nTotal: 12.50\nplus tip"));
+}
