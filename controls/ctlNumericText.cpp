@@ -1,0 +1,320 @@
+#include "controls/ctlNumericText.h"
+
+#include "controls/ctlUpDown.h"
+#include "platform/VbValue.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace cw {
+
+namespace {
+
+constexpr int kUpDownWidth = 240;   // twips
+
+int keyCodeOf(const QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return key;
+    switch (key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Delete: return 46;
+    default: return key & 0xffff;
+    }
+}
+
+int shiftOf(Qt::KeyboardModifiers mods)
+{
+    return ((mods & Qt::ShiftModifier) ? 1 : 0) | ((mods & Qt::ControlModifier) ? 2 : 0) | ((mods & Qt::AltModifier) ? 4 : 0);
+}
+
+QVariant bagValue(const QVariantMap& bag, const char* name, const QVariant& fallback)
+{
+    const QString key = QString::fromLatin1(name);
+    for (auto it = bag.cbegin(); it != bag.cend(); ++it)
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return fallback;
+}
+
+} // namespace
+
+ctlNumericText::ctlNumericText(QWidget* parent) : QWidget(parent)
+{
+    m_text = new QLineEdit(this);
+    m_text->setObjectName(QStringLiteral("txtNumber"));
+    m_text->setText(QStringLiteral("0"));
+    m_text->setGeometry(0, 0, twipsToPixelsX(975), twipsToPixelsY(315));
+    m_text->installEventFilter(this);
+    m_upDown = new ctlUpDown(this);
+    m_upDown->setObjectName(QStringLiteral("updButton"));
+    m_upDown->setGeometry(twipsToPixelsX(960), 0, twipsToPixelsX(kUpDownWidth), twipsToPixelsY(315));
+    resize(twipsToPixelsX(1245), twipsToPixelsY(330));
+    setFocusProxy(m_text);
+    connect(m_upDown, &ctlUpDown::UpClick, this, &ctlNumericText::updButton_UpClick);
+    connect(m_upDown, &ctlUpDown::DownClick, this, &ctlNumericText::updButton_DownClick);
+    connect(m_text, &QLineEdit::textChanged, this, &ctlNumericText::textChanged);
+}
+
+QString ctlNumericText::formatNumber(double value) const
+{
+    try {
+        return vb::Format(value, m_formatPatten);
+    } catch (...) {
+        return vb::CStr(value);
+    }
+}
+
+QString ctlNumericText::Text() const { return m_text->text(); }
+
+void ctlNumericText::setText(const QString& text)
+{
+    m_text->setText(formatNumber(vb::Val(text)));
+}
+
+QString ctlNumericText::SelText() const { return m_text->selectedText(); }
+void ctlNumericText::setSelText(const QString& text) { m_text->insert(text); }
+
+void ctlNumericText::textChanged()
+{
+    emit Change();
+    const QString text = m_text->text();
+    if (text.trimmed().isEmpty() || !vb::IsNumeric(text))
+        m_text->setText(QStringLiteral("0"));
+}
+
+void ctlNumericText::step(int direction)
+{
+    // The shown text is first read at the mask's precision: 2.6 under "0" counts as 3.
+    double value = 0;
+    try {
+        value = vb::CDbl(vb::Format(m_text->text(), m_formatPatten));
+    } catch (const vb::ConversionError&) {
+        value = vb::Val(m_text->text());
+    }
+    value += direction * double(m_smallFloatChange);
+    m_text->setText(formatNumber(value));
+    m_text->setFocus(Qt::OtherFocusReason);
+}
+
+void ctlNumericText::updButton_UpClick() { step(+1); }
+void ctlNumericText::updButton_DownClick() { step(-1); }
+
+int ctlNumericText::Min() const { return m_upDown->Min(); }
+void ctlNumericText::setMin(int value) { m_upDown->setMin(value); }
+int ctlNumericText::Max() const { return m_upDown->Max(); }
+void ctlNumericText::setMax(int value) { m_upDown->setMax(value); }
+int ctlNumericText::Value() const { return m_upDown->Value(); }
+void ctlNumericText::setValue(int value) { m_upDown->setValue(value); }
+
+VbColor ctlNumericText::BackColor() const { return qColorToVbColor(m_text->palette().color(QPalette::Base)); }
+
+void ctlNumericText::setBackColor(VbColor color)
+{
+    QPalette p = m_text->palette();
+    p.setColor(QPalette::Base, vbColorToQColor(color));
+    m_text->setPalette(p);
+}
+
+VbColor ctlNumericText::ForeColor() const { return qColorToVbColor(m_text->palette().color(QPalette::Text)); }
+
+void ctlNumericText::setForeColor(VbColor color)
+{
+    QPalette p = m_text->palette();
+    p.setColor(QPalette::Text, vbColorToQColor(color));
+    m_text->setPalette(p);
+}
+
+bool ctlNumericText::Enabled() const { return m_text->isEnabled(); }
+
+void ctlNumericText::setEnabled(bool on)
+{
+    m_text->setEnabled(on);
+    m_upDown->setEnabled(on);
+}
+
+void ctlNumericText::SetEnable(int iEnable) { setEnabled(iEnable != 0); }
+
+QFont ctlNumericText::Font() const { return m_text->font(); }
+void ctlNumericText::setFont(const QFont& font) { m_text->setFont(font); }
+int ctlNumericText::BorderStyle() const { return m_text->hasFrame() ? 1 : 0; }
+void ctlNumericText::setBorderStyle(int style) { m_text->setFrame(style != 0); }
+
+int ctlNumericText::Alignment() const
+{
+    const Qt::Alignment a = m_text->alignment();
+    if (a & Qt::AlignRight)
+        return 1;
+    if (a & Qt::AlignHCenter)
+        return 2;
+    return 0;
+}
+
+void ctlNumericText::setAlignment(int alignment)
+{
+    m_text->setAlignment(alignment == 1 ? Qt::AlignRight | Qt::AlignVCenter
+                                        : alignment == 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void ctlNumericText::setMousePointer(int pointer)
+{
+    m_mousePointer = pointer;
+    if (pointer == 11)
+        m_text->setCursor(Qt::WaitCursor);
+    else
+        m_text->unsetCursor();
+}
+
+float ctlNumericText::ScaleWidth() const { return float(pixelsToTwipsX(width())); }
+
+void ctlNumericText::setScaleWidth(float width)
+{
+    resize(twipsToPixelsX(width), height());
+}
+
+void ctlNumericText::SetWidth(int iWidth)
+{
+    iWidth = std::max(iWidth, 1000);
+    const int textTwips = iWidth - kUpDownWidth;
+    const int left = m_text->x();
+    m_text->resize(twipsToPixelsX(textTwips), m_text->height());
+    m_upDown->move(left + twipsToPixelsX(iWidth - kUpDownWidth), m_upDown->y());
+    resize(std::max(width(), m_upDown->geometry().right() + 1), height());
+}
+
+void ctlNumericText::Refresh() { m_text->update(); }
+
+bool ctlNumericText::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_text)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        int code = keyCodeOf(ke);
+        int shift = shiftOf(ke->modifiers());
+        emit KeyDown(code, shift);
+        if (code == 0)
+            return true;
+        const QString text = ke->text();
+        if (text.size() == 1 && text.at(0).isPrint()) {
+            int ascii = text.at(0).unicode();
+            const int typed = ascii;
+            emit KeyPress(ascii);
+            if (ascii == 0)
+                return true;
+            if (ascii != typed) {
+                m_text->insert(QString(QChar(ascii)));
+                return true;
+            }
+        }
+        return false;
+    }
+    case QEvent::KeyRelease: {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        int code = keyCodeOf(ke);
+        int shift = shiftOf(ke->modifiers());
+        emit KeyUp(code, shift);
+        return false;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const Qt::MouseButtons buttons = event->type() == QEvent::MouseMove ? me->buttons() : Qt::MouseButtons(me->button());
+        int button = ((buttons & Qt::LeftButton) ? 1 : 0) | ((buttons & Qt::RightButton) ? 2 : 0) | ((buttons & Qt::MiddleButton) ? 4 : 0);
+        int shift = shiftOf(me->modifiers());
+        float x = float(pixelsToTwipsX(int(me->position().x())));
+        float y = float(pixelsToTwipsY(int(me->position().y())));
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_pressed = true;
+            emit MouseDown(button, shift, x, y);
+        } else if (event->type() == QEvent::MouseMove) {
+            emit MouseMove(button, shift, x, y);
+        } else {
+            emit MouseUp(button, shift, x, y);
+            if (m_pressed && m_text->rect().contains(me->position().toPoint()))
+                emit Click();
+            m_pressed = false;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonDblClick:
+        emit DblClick();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void ctlNumericText::ReadProperties(const QVariantMap& bag)
+{
+    const QSignalBlocker quiet(this);
+    const QPalette defaults = QPalette();
+    setBackColor(VbColor(bagValue(bag, "BackColor", qColorToVbColor(defaults.color(QPalette::Base))).toLongLong()));
+    setForeColor(VbColor(bagValue(bag, "ForeColor", qColorToVbColor(defaults.color(QPalette::Text))).toLongLong()));
+    // "Enabled" reaches the box only: the arrows keep their own state.
+    m_text->setEnabled(bagValue(bag, "Enabled", true).toBool());
+    const QVariant font = bagValue(bag, "Font", QVariant());
+    if (font.isValid() && font.canConvert<QFont>())
+        setFont(font.value<QFont>());
+    m_backStyle = bagValue(bag, "BackStyle", 0).toInt();
+    setBorderStyle(bagValue(bag, "BorderStyle", 1).toInt());
+    setAlignment(bagValue(bag, "Alignment", 0).toInt());
+    m_autoRedraw = bagValue(bag, "AutoRedraw", false).toBool();
+    setMin(bagValue(bag, "Min", 0).toInt());
+    setMax(bagValue(bag, "Max", 0).toInt());
+    setMousePointer(bagValue(bag, "MousePointer", 0).toInt());
+    // The stored text goes in as it is; the change rule turns a text that is no number into 0.
+    m_text->setText(bagValue(bag, "Text", QStringLiteral("Text1")).toString());
+    setValue(bagValue(bag, "Value", 0).toInt());
+    m_smallFloatChange = bagValue(bag, "SmallFloatChange", 0.0).toFloat();
+    m_formatPatten = bagValue(bag, "FormatPatten", QStringLiteral("0")).toString();
+    m_scaleTop = bagValue(bag, "ScaleTop", 0.0).toFloat();
+    const double scaleWidth = bagValue(bag, "ScaleWidth", 1230.0).toDouble();
+    if (scaleWidth > 0)
+        setScaleWidth(float(scaleWidth));
+}
+
+QVariantMap ctlNumericText::WriteProperties() const
+{
+    QVariantMap bag;
+    auto put = [&bag](const char* name, const QVariant& value, const QVariant& fallback) {
+        if (value != fallback)
+            bag.insert(QString::fromLatin1(name), value);
+    };
+    const QPalette defaults = QPalette();
+    put("BackColor", BackColor(), qColorToVbColor(defaults.color(QPalette::Base)));
+    put("ForeColor", ForeColor(), qColorToVbColor(defaults.color(QPalette::Text)));
+    put("Enabled", Enabled(), true);
+    put("BackStyle", m_backStyle, 0);
+    put("BorderStyle", BorderStyle(), 1);
+    put("Alignment", Alignment(), 0);
+    put("AutoRedraw", m_autoRedraw, false);
+    put("Min", Min(), 0);
+    put("Max", Max(), 0);
+    put("MousePointer", m_mousePointer, 0);
+    put("SelText", SelText(), QString());
+    put("Text", Text(), QStringLiteral("Text1"));
+    put("Value", Value(), 0);
+    put("SmallFloatChange", double(m_smallFloatChange), 0.0);
+    put("FormatPatten", m_formatPatten, QStringLiteral("0"));
+    return bag;
+}
+
+} // namespace cw

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "controls/ctlFlexGrid.h"
+
+#include <QVariantMap>
+#include <QWidget>
+
+class QLineEdit;
+
+// A box for one number with an up-down arrow pair at its right edge. The arrows add or take
+// away `SmallFloatChange` and show the result through the mask `FormatPatten`; a text that is
+// not a number becomes "0". The windows keep the text as the value: they read `Text()` and
+// convert it themselves. Sizes are in twips.
+
+namespace cw {
+
+class ctlUpDown;
+
+class ctlNumericText : public QWidget {
+    Q_OBJECT
+public:
+    explicit ctlNumericText(QWidget* parent = nullptr);
+
+    QString Text() const;
+    // Shows the number the text starts with (a point is the decimal mark; no number reads 0),
+    // formatted by the mask: "12abc" shows 12 with the mask "0".
+    void setText(const QString& text);
+    QString SelText() const;
+    void setSelText(const QString& text);
+    QString FormatPatten() const { return m_formatPatten; }
+    // The shown text is not reformatted until it next changes through a step or `setText`.
+    void setFormatPatten(const QString& mask) { m_formatPatten = mask; }
+    float SmallFloatChange() const { return m_smallFloatChange; }
+    void setSmallFloatChange(float step) { m_smallFloatChange = step; }
+
+    // The arrows' own position and bounds; the number in the box is never bounded by them.
+    int Min() const;
+    void setMin(int value);
+    int Max() const;
+    void setMax(int value);
+    int Value() const;
+    void setValue(int value);
+
+    VbColor BackColor() const;
+    void setBackColor(VbColor color);
+    VbColor ForeColor() const;
+    void setForeColor(VbColor color);
+    bool Enabled() const;
+    void setEnabled(bool on);
+    QFont Font() const;
+    void setFont(const QFont& font);
+    int BackStyle() const { return m_backStyle; }
+    void setBackStyle(int style) { m_backStyle = style; }
+    // 0 none, 1 fixed single.
+    int BorderStyle() const;
+    void setBorderStyle(int style);
+    // 0 left, 1 right, 2 centre.
+    int Alignment() const;
+    void setAlignment(int alignment);
+    bool AutoRedraw() const { return m_autoRedraw; }
+    void setAutoRedraw(bool on) { m_autoRedraw = on; }
+    int MousePointer() const { return m_mousePointer; }
+    void setMousePointer(int pointer);
+    float ScaleTop() const { return m_scaleTop; }
+    void setScaleTop(float top) { m_scaleTop = top; }
+    // The inner width in twips; setting it also sizes the control.
+    float ScaleWidth() const;
+    void setScaleWidth(float width);
+
+    // One step, exactly as a click on the upper or lower arrow.
+    void updButton_UpClick();
+    void updButton_DownClick();
+    // Enables or disables the box and its arrows without recording a change.
+    void SetEnable(int iEnable);
+    // Lays the box and the arrows out across iWidth twips (at least 1000), the arrows flush
+    // at the right end.
+    void SetWidth(int iWidth);
+    void Refresh();
+    void Cls() {}
+
+    QLineEdit* textBox() const { return m_text; }
+    ctlUpDown* upDown() const { return m_upDown; }
+
+    void ReadProperties(const QVariantMap& bag);
+    QVariantMap WriteProperties() const;
+
+signals:
+    void Click();
+    void DblClick();
+    void KeyDown(int& KeyCode, int& Shift);
+    void KeyPress(int& KeyAscii);
+    void KeyUp(int& KeyCode, int& Shift);
+    void MouseDown(int& Button, int& Shift, float& X, float& Y);
+    void MouseMove(int& Button, int& Shift, float& X, float& Y);
+    void MouseUp(int& Button, int& Shift, float& X, float& Y);
+    // Raised on every change of the text, before a text that is no number is replaced by "0"
+    // (which raises it once more).
+    void Change();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString formatNumber(double value) const;
+    void step(int direction);
+    void textChanged();
+
+    QLineEdit* m_text = nullptr;
+    ctlUpDown* m_upDown = nullptr;
+    QString m_formatPatten = QStringLiteral("0");
+    float m_smallFloatChange = 0;
+    int m_backStyle = 0;
+    bool m_autoRedraw = false;
+    int m_mousePointer = 0;
+    float m_scaleTop = 0;
+    bool m_pressed = false;
+};
+
+} // namespace cw

@@ -1,0 +1,175 @@
+#include "EditGridFixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace cw::test {
+namespace {
+
+class EditGridMouse : public EditGridFixture {};
+
+TEST_F(EditGridMouse, HeaderClickOpensTheColumnMenuInAlphabeticalOrder)
+{
+    makeGrid(6, 4);
+    grid->SetColComboOption(QStringLiteral("0,1,2,9,10"));
+    grid->SetCellCtl(2, ctlEditGrid::KindText);
+    const QStringList names = {QStringLiteral("Fig"), QStringLiteral("apple"), QStringLiteral("Pear")};
+    for (int i = 0; i < names.size(); ++i)
+        grid->AddRowDetail({QString(), QStringLiteral("x"), names[i]}, 11 + i, true, i + 1);
+
+    // An open edit is committed by the click that leaves it, and the editor closes.
+    clickCell(4, 2);
+    type(QStringLiteral("Kiwi"));
+    clickHeader(2);
+    EXPECT_EQ(grid->TextMatrix(4, 2), QStringLiteral("Kiwi"));
+    EXPECT_FALSE(textBox()->isVisible());
+
+    ctlComboBox* menu = grid->ColumnMenu();
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->currentIndex(), -1);
+    QStringList entries;
+    for (int i = 0; i < menu->count(); ++i)
+        entries << menu->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"Auto Column Fit", "Find", "Generic Ascending", "Generic Descending", "Sort None"}));
+
+    // Choosing from the keyboard: Down three times lands on "Generic Descending".
+    ASSERT_EQ(QApplication::focusWidget(), menu);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(menu->currentText(), QStringLiteral("Generic Descending"));
+    QStringList sorted;
+    for (int r = 1; r <= 4; ++r)
+        sorted << grid->TextMatrix(r, 2);
+    EXPECT_EQ(sorted, (QStringList{"Pear", "Kiwi", "Fig", "apple"}));
+    EXPECT_EQ(grid->RowData(1), 13);
+    EXPECT_EQ(grid->RowData(3), 11);
+
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    EXPECT_EQ(menu->currentText(), QStringLiteral("Find"));   // changes nothing
+    press(Qt::Key_Up);
+    EXPECT_EQ(menu->currentText(), QStringLiteral("Auto Column Fit"));
+    EXPECT_EQ(grid->ColWidth(2), 500);   // "apple" and "Pear" were written through the grid
+}
+
+TEST_F(EditGridMouse, NoMenuWithoutOptions)
+{
+    makeGrid(6, 4);
+    clickHeader(2);
+    EXPECT_FALSE(grid->ColumnMenu()->isVisible());
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(grid->RowSel(), 5);
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->MouseRow(), 0);
+}
+
+TEST_F(EditGridMouse, RightClickOpensTheEditorAfterTheWindowsMouseDown)
+{
+    makeGrid(6, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindText);
+    grid->setTextMatrix(2, 2, QStringLiteral("here"));
+    clickCell(2, 2);
+    press(Qt::Key_Escape);
+    bool editorOpenAtMouseDown = true;
+    int buttonSeen = 0;
+    QObject::connect(grid, &ctlEditGrid::MouseDown, grid, [&](int& button, int&, float&, float&) {
+        buttonSeen = button;
+        editorOpenAtMouseDown = textBox()->isVisible();
+    });
+    clickCell(2, 2, Qt::RightButton);
+    EXPECT_EQ(buttonSeen, 2);
+    EXPECT_FALSE(editorOpenAtMouseDown);
+    EXPECT_TRUE(textBox()->isVisible());
+}
+
+TEST_F(EditGridMouse, LeavingTheGridCommitsTheEdit)
+{
+    makeGrid(6, 4);
+    auto* other = new QLineEdit(window.get());
+    other->setGeometry(0, 480, 100, 20);
+    other->show();
+    grid->SetCellCtl(2, ctlEditGrid::KindText);
+    int lostFocus = 0;
+    QObject::connect(grid, &ctlEditGrid::LostFocus, grid, [&] { ++lostFocus; });
+    clickCell(1, 2);
+    type(QStringLiteral("2+2"));
+    other->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("4"));
+    EXPECT_FALSE(textBox()->isVisible());
+    EXPECT_EQ(lostFocus, 1);
+}
+
+TEST_F(EditGridMouse, ScrollClosesTheEditorAfterTheWindowSeesIt)
+{
+    makeGrid(200, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindText);
+    clickCell(1, 2);
+    bool openAtScroll = false;
+    QObject::connect(grid, &ctlEditGrid::Scroll, grid, [&] { openAtScroll = textBox()->isVisible(); });
+    inner()->verticalScrollBar()->setValue(20);
+    EXPECT_TRUE(openAtScroll);
+    EXPECT_FALSE(textBox()->isVisible());
+}
+
+// Builds a grid with every kind of editor, opens the list editor and saves a picture of the
+// window into the build folder, for a person to look at.
+TEST_F(EditGridMouse, DemoWithEveryEditorKind)
+{
+    makeGrid(12, 6);
+    grid->setColWidth(0, 400);
+    grid->setColWidth(1, 2200);
+    for (int c = 2; c < 6; ++c)
+        grid->setColWidth(c, 1500);
+    grid->SetupColHeaders({QStringLiteral("#"), QStringLiteral("Item"), QStringLiteral("Unit"), QStringLiteral("Qty"),
+                           QStringLiteral("Price"), QStringLiteral("Bought"), QString()},
+                          {QString(), QString(), QString(), QString(), QString(), QString(), QString()});
+    grid->SetColFormat(QStringLiteral(",,,0,$0.00,,"));
+    grid->SetCellCtl(1, ctlEditGrid::KindEditList);
+    grid->SetCellCtl(2, ctlEditGrid::KindList);
+    grid->SetCellCtl(3, ctlEditGrid::KindNumber);
+    grid->SetCellCtl(4, ctlEditGrid::KindText);
+    grid->SetCellCtl(5, ctlEditGrid::KindNumber);
+    for (const char* item : {"Apple", "Apricot", "Banana", "Bread", "Milk"})
+        grid->AddCellComboEditItem(1, QString::fromLatin1(item));
+    for (const char* unit : {"Each", "Kg", "Litre", "Pack"})
+        grid->AddCellComboItem(2, QString::fromLatin1(unit));
+    const QStringList rows[] = {
+        {QString(), QStringLiteral("Apple"), QStringLiteral("Kg"), QStringLiteral("2"), QStringLiteral("3.2"), QStringLiteral("1/5/2025")},
+        {QString(), QStringLiteral("Bread"), QStringLiteral("Each"), QStringLiteral("1"), QStringLiteral("2.49"), QStringLiteral("1/6/2025")},
+        {QString(), QStringLiteral("Milk"), QStringLiteral("Litre"), QStringLiteral("3"), QStringLiteral("0.99"), QStringLiteral("1/7/2025")},
+        {QString(), QStringLiteral("Banana"), QStringLiteral("Kg"), QStringLiteral("1"), QStringLiteral("1.15"), QStringLiteral("1/8/2025")},
+    };
+    for (int i = 0; i < 4; ++i) {
+        grid->AddRowDetail(rows[i], 100 + i, true, i + 1);
+        grid->setTextMatrix(i + 1, 4, rows[i][4]);
+    }
+    grid->setRow(2);
+    grid->SetRowStrikeThrough(true);
+    grid->SetRowStyle(3, QStringLiteral("Bold"), true);
+    grid->SetRowForeColor(4, vbRgb(0, 0, 192));
+    grid->resize(twipsToPixelsX(9000), twipsToPixelsY(3600));
+    grid->SetGridSize();
+    window->resize(grid->width() + 20, grid->height() + 20);
+
+    clickCell(1, 2);
+    ASSERT_TRUE(grid->GetComboCtl(2)->isVisible());
+    clickCell(4, 5);
+    ASSERT_TRUE(grid->GetCellUpDown()->isVisible());
+    QApplication::processEvents();
+
+    const QString folder = QDir(qEnvironmentVariable("CW_BINARY_DIR", QStringLiteral("."))).filePath(QStringLiteral("test-artefacts"));
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(QStringLiteral("edit-grid-demo.png"));
+    EXPECT_TRUE(window->grab().save(file));
+    const QImage saved(file);
+    EXPECT_FALSE(saved.isNull());
+}
+
+} // namespace
+} // namespace cw::test

@@ -1,0 +1,150 @@
+#include "controls/ctlNumericText.h"
+#include "controls/ctlUpDown.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace cw::test {
+namespace {
+
+class NumericText : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        box = new ctlNumericText(window.get());
+        box->setObjectName(QStringLiteral("txtQty"));
+        window->resize(300, 100);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void clickUp(int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            QTest::mouseClick(box->upDown()->upButton(), Qt::LeftButton);
+    }
+    void clickDown() { QTest::mouseClick(box->upDown()->downButton(), Qt::LeftButton); }
+
+    std::unique_ptr<QWidget> window;
+    ctlNumericText* box = nullptr;
+};
+
+TEST_F(NumericText, ArrowsStepByTheMaskedNumberAndIgnoreTheBounds)
+{
+    struct Case { const char* name; QString text; float step; QString mask; int ups; int downs; QString shown; };
+    const Case cases[] = {
+        {"ten clicks past Max", QStringLiteral("5"), 1.0f, QStringLiteral("0"), 10, 0, QStringLiteral("15")},
+        {"rounded to the mask first", QStringLiteral("2.6"), 1.0f, QStringLiteral("0"), 1, 0, QStringLiteral("4")},
+        {"half steps", QStringLiteral("1"), 0.5f, QStringLiteral("0.00"), 1, 0, QStringLiteral("1.50")},
+        {"below zero", QStringLiteral("0.00"), 0.5f, QStringLiteral("0.00"), 0, 1, QStringLiteral("-0.50")},
+        {"no step reformats", QStringLiteral("3"), 0.0f, QStringLiteral("0.00"), 1, 0, QStringLiteral("3.00")},
+    };
+    box->setMax(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->setFormatPatten(c.mask);
+        box->textBox()->setText(c.text);
+        box->setSmallFloatChange(c.step);
+        clickUp(c.ups);
+        for (int i = 0; i < c.downs; ++i)
+            clickDown();
+        EXPECT_EQ(box->Text(), c.shown);
+    }
+    EXPECT_EQ(box->Value(), 0);   // the arrows' own position never moves with the number
+    EXPECT_TRUE(box->textBox()->hasFocus());
+}
+
+TEST_F(NumericText, SettingTextShowsItsLeadingNumberThroughTheMask)
+{
+    struct Case { const char* name; QString mask; QString in; QString shown; };
+    const Case cases[] = {
+        {"trailing letters", QStringLiteral("0"), QStringLiteral("12abc"), QStringLiteral("12")},
+        {"no number", QStringLiteral("0.00"), QStringLiteral("abc"), QStringLiteral("0.00")},
+        {"rounded", QStringLiteral("0.00"), QStringLiteral("7.456"), QStringLiteral("7.46")},
+        {"blanks inside", QStringLiteral("0"), QStringLiteral(" 1 2"), QStringLiteral("12")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->setFormatPatten(c.mask);
+        box->setText(c.in);
+        EXPECT_EQ(box->Text(), c.shown);
+    }
+}
+
+TEST_F(NumericText, TextThatIsNoNumberBecomesZeroAfterTheChangeIsRaised)
+{
+    box->textBox()->setText(QStringLiteral("12"));
+    QStringList changes;
+    QObject::connect(box, &ctlNumericText::Change, box, [&] { changes << box->Text(); });
+    box->textBox()->setFocus();
+    box->textBox()->setCursorPosition(2);
+    QTest::keyClick(box->textBox(), Qt::Key_X);
+    EXPECT_EQ(changes, (QStringList{QStringLiteral("12x"), QStringLiteral("0")}));
+    EXPECT_EQ(box->Text(), QStringLiteral("0"));
+
+    box->textBox()->setText(QStringLiteral("5"));
+    box->textBox()->selectAll();
+    QTest::keyClick(box->textBox(), Qt::Key_Backspace);
+    EXPECT_EQ(box->Text(), QStringLiteral("0"));
+}
+
+TEST_F(NumericText, AHostCanSwallowAKey)
+{
+    box->textBox()->setText(QStringLiteral("1"));
+    box->textBox()->setFocus();
+    box->textBox()->setCursorPosition(1);
+    QObject::connect(box, &ctlNumericText::KeyPress, box, [](int& keyAscii) {
+        if (keyAscii == '9')
+            keyAscii = 0;
+    });
+    QTest::keyClicks(box->textBox(), QStringLiteral("292"));
+    EXPECT_EQ(box->Text(), QStringLiteral("122"));
+}
+
+TEST_F(NumericText, SetWidthLaysTheArrowsFlushAtTheRight)
+{
+    box->SetWidth(1815);
+    EXPECT_EQ(box->textBox()->x(), 0);
+    EXPECT_EQ(box->textBox()->width(), twipsToPixelsX(1575));
+    EXPECT_EQ(box->upDown()->x(), twipsToPixelsX(1575));
+    box->SetWidth(600);
+    EXPECT_EQ(box->textBox()->width(), twipsToPixelsX(760));
+    EXPECT_EQ(box->upDown()->x(), twipsToPixelsX(760));
+}
+
+TEST_F(NumericText, EnableSwitchesBothPartsAndStoredBoundsComeBack)
+{
+    box->SetEnable(0);
+    EXPECT_FALSE(box->textBox()->isEnabled());
+    EXPECT_FALSE(box->upDown()->isEnabled());
+    box->SetEnable(5);
+    EXPECT_TRUE(box->textBox()->isEnabled());
+    EXPECT_TRUE(box->upDown()->isEnabled());
+
+    box->setMin(-3);
+    box->setMax(40);
+    box->setValue(7);
+    box->setFormatPatten(QStringLiteral("0.00"));
+    const QVariantMap saved = box->WriteProperties();
+    ctlNumericText again(window.get());
+    again.ReadProperties(saved);
+    EXPECT_EQ(again.Min(), -3);
+    EXPECT_EQ(again.Max(), 40);
+    EXPECT_EQ(again.Value(), 7);
+    EXPECT_EQ(again.FormatPatten(), QStringLiteral("0.00"));
+
+    // A box stored without a text starts from "Text1", which is no number.
+    ctlNumericText fresh(window.get());
+    fresh.ReadProperties({});
+    EXPECT_EQ(fresh.Text(), QStringLiteral("0"));
+}
+
+} // namespace
+} // namespace cw::test
