@@ -29,7 +29,8 @@ class QPlainTextEdit;
 // same notification; arguments passed by reference may be changed by a handler (connect
 // directly) and the grid then goes on with the changed value. Properties of the inner grid
 // pass through under their names (`Rows()` reads, `setRows()` writes); the rest are reached
-// through `Grid()`.
+// through `Grid()`. Its kin: ctlNumericText (a number box with arrows) and CBalloonToolTip
+// (the program's one balloon, gBalloonToolTip).
 
 namespace cw {
 
