@@ -4,6 +4,8 @@
 #include "data/JetSql.h"
 #include "data/clsDatabase.h"
 #include "lib/Globals.h"
+#include "lib/mduLibSql.h"
+#include "platform/VbValue.h"
 
 #include <QFile>
 #include <QCursor>
@@ -53,21 +55,6 @@ QString numberText(double d)
 {
     if (d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
     return QString::number(d, 'g', QLocale::FloatingPointShortest);
-}
-
-// The select text of the shared builders: "select <fields> from <table>[ where <cond>][ order by <order>]".
-QString addKeyword(const QString& clause, const QString& keyword)
-{
-    if (clause.trimmed().isEmpty()) return QString();
-    if (clause.contains(keyword)) return u' ' + clause;
-    return u' ' + keyword + u' ' + clause;
-}
-
-QString buildSelect(const QString& table, const QString& fields, const QString& condition, const QString& order = QString())
-{
-    const QString f = (fields.isEmpty() || fields == u"*") ? QStringLiteral(" * ") : fields;
-    return QStringLiteral("select ") + f + QStringLiteral(" from ") + table + addKeyword(condition, QStringLiteral("where")) +
-           addKeyword(order, QStringLiteral("order by"));
 }
 
 class BusyPointer {
@@ -408,7 +395,7 @@ bool clsTable::IDExists(qint32 ID)
 qint32 clsTable::GetCount(const QString& sTable, const QString& sWhere)
 {
     try {
-        if (!ExecuteSQL(buildSelect(sTable, QStringLiteral("Count(*) as Count"), sWhere))) return 0;
+        if (!ExecuteSQL(mduLib::BuildSelectSql(sTable, QStringLiteral("Count(*) as Count"), sWhere, QString()))) return 0;
         return rs().Field(QStringLiteral("Count")).toInt();
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("GetCount"), m_tableName + QStringLiteral(" Count"));
@@ -419,8 +406,8 @@ qint32 clsTable::GetCount(const QString& sTable, const QString& sWhere)
 double clsTable::GetSum(const QString& sTable, const QString& sFieldName, const QString& sWhere)
 {
     try {
-        if (!ExecuteSQL(buildSelect(sTable, QString(), QString()))) return 0;
-        if (!ExecuteSQL(buildSelect(sTable, QStringLiteral("sum(") + sFieldName + QStringLiteral(") as Sum"), sWhere))) return 0;
+        if (!ExecuteSQL(mduLib::BuildSelectSql(sTable, QString(), QString(), QString()))) return 0;
+        if (!ExecuteSQL(mduLib::BuildSelectSql(sTable, QStringLiteral("sum(") + sFieldName + QStringLiteral(") as Sum"), sWhere, QString()))) return 0;
         const QVariant v = rs().Field(QStringLiteral("Sum"));
         return v.isNull() ? 0.0 : v.toDouble();
     } catch (const DataError& e) {
@@ -567,9 +554,7 @@ bool clsTable::IsValidDate(const QString& dValue, const QString& sName, bool Ing
         data::ShowError(nullptr, QString(), sName + QStringLiteral(" is empty "));
         return false;
     }
-    bool ok = false;
-    jet::parseDateText(dValue, &ok);
-    if (!ok) {
+    if (!vb::IsDate(dValue)) {
         data::ShowError(nullptr, QString(), sName + QStringLiteral(" is not Date "));
         return false;
     }
@@ -582,8 +567,8 @@ bool clsTable::GetRecord(const QString& sKeyField, const QString& Key, const QVa
     try {
         double d = 0;
         if (!readNumber(Key, d)) throw DataError(13, QStringLiteral("Type mismatch."), kSource);
-        const QString condition = sKeyField + u'=' + numberText(d);
-        return ExecuteSQL(buildSelect(m_tableName, QString(), condition));
+        const QString condition = mduLib::SqlCondition(sKeyField, SignedNumberText(d), false);
+        return ExecuteSQL(mduLib::BuildSelectSql(m_tableName, QString(), condition, QString()));
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("GetRecord"), QString());
         return false;
