@@ -1,6 +1,7 @@
 #include "lib/mduDesktop.h"
 
 #include "platform/Desktop.h"
+#include "platform/Mail.h"
 #include "platform/MessageService.h"
 #include "platform/Registry.h"
 
@@ -282,8 +283,6 @@ void SetBusyPointer(bool busy)
 }
 
 } // namespace cw::mduLib
-
-#include "platform/Mail.h"
 
 namespace cw::mduLib {
 

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace cw {
+class MailSession;
+}
+
 // The program's dealings with the desktop: opening documents and web addresses, the
 // automatic start entry, the balloon-tip switch, a desktop shortcut, registry values, the
 // user name and the memory figures.
@@ -53,24 +57,16 @@ double BytesToMegabytes(double bytes);
 bool IsWindowsNT();
 bool PrinterInstalled();
 
-// Texts of the automatic-start entry, for the shell and the tests.
+// Where the automatic-start entry and the desktop shortcut are written.
 QString AutoStartEntryPath();
 QString DesktopShortcutPath();
 
-} // namespace cw::mduLib
-
-namespace cw::mduLib {
 // True shows the busy pointer over the program, false the normal one.
 void SetBusyPointer(bool busy);
-}
 
-namespace cw {
-class MailSession;
-}
-
-namespace cw::mduLib {
 // Signs on to the mail program when no session is open: true when this call opened it. With no
 // mail program "Mail Session Login Failed" is shown and the answer is false.
 bool MapiLogon(MailSession& session);
 void MapiLogoff(MailSession& session);
-}
+
+} // namespace cw::mduLib

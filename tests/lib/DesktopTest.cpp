@@ -1,4 +1,5 @@
 #include "lib/mduDesktop.h"
+#include "platform/Mail.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/ScriptedRegistry.h"
@@ -164,8 +165,6 @@ TEST(Desktop, MemoryTexts)
     EXPECT_TRUE(text.contains("\r\nTotal Physical Memory: "));
     EXPECT_TRUE(text.endsWith("\r\n"));
 }
-
-#include "platform/Mail.h"
 
 TEST(Desktop, MailSessionOpensOnceAndReportsAMissingMailProgram)
 {
