@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <cmath>
 
@@ -115,6 +116,15 @@ bool OpenDocument(const QString& pathOrAddress)
             return false;
         }
         url = asUrl;
+        if (scheme == QStringLiteral("mailto")) {
+            // Some mail programs attach the files a mail address names; an address from a row
+            // or a file must not send the user's files.
+            QUrlQuery query(url);
+            for (const QString& key : {QStringLiteral("attach"), QStringLiteral("attachment")})
+                while (query.hasQueryItem(key))
+                    query.removeAllQueryItems(key);
+            url.setQuery(query);
+        }
     } else if (target.startsWith(QStringLiteral("www."), Qt::CaseInsensitive)) {
         url = QUrl(QStringLiteral("http://") + target);
     } else {

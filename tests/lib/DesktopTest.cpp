@@ -48,6 +48,8 @@ TEST(OpenDocument, OpensDocumentsAndWebAddressesButNeverPrograms)
         {"web page", "https://shop.example/offers", "https://shop.example/offers"},
         {"plain http", "http://shop.example", "http://shop.example"},
         {"mail address", "mailto:baker@shop.example", "mailto:baker@shop.example"},
+        {"mail address naming files", "mailto:baker@shop.example?subject=Order&attach=/home/a/.ssh/id_rsa&attachment=x",
+         "mailto:baker@shop.example?subject=Order"},
         {"address without scheme", "www.shop.example", "http://www.shop.example"},
         {"document", pdf, QUrl::fromLocalFile(pdf).toString()},
         {"folder", dir.path(), QUrl::fromLocalFile(dir.path()).toString()},
