@@ -181,83 +181,95 @@ bool parseLocaleNumber(const QString& input, double& result)
 
 // ----- Dates -----
 
-QString normalisedShortDateFormat()
-{
-    // A two-digit year would read back as another century, so dates are always written with four.
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
-    format.replace(twoDigitYear, QStringLiteral("yyyy"));
-    return format;
-}
-
-QString normalisedLongTimeFormat()
-{
-    QString format = QLocale().timeFormat(QLocale::LongFormat);
-    static const QRegularExpression zone(QStringLiteral("\\s*t+"));
-    format.remove(zone);
-    return format.trimmed();
-}
-
-QString dateSeparator()
-{
-    for (QChar c : QLocale().dateFormat(QLocale::ShortFormat))
-        if (!c.isLetter())
-            return QString(c);
-    return QStringLiteral("/");
-}
-
-QString timeSeparator()
-{
-    for (QChar c : QLocale().timeFormat(QLocale::ShortFormat))
-        if (!c.isLetter())
-            return QString(c);
-    return QStringLiteral(":");
-}
-
 enum class DateOrder { DMY, MDY, YMD };
 
-DateOrder localeDateOrder()
+// What the readers and writers need of the user's locale, worked out once per locale: grids
+// format and read thousands of cells, and month names alone are dozens of lookups. Only the
+// user-interface thread formats values, so one cache will do.
+struct LocaleTexts {
+    QLocale locale;
+    QString shortDateFormat;   // four-digit year: a two-digit one would read back as another century
+    QString longTimeFormat;    // without the zone
+    QString dateSeparator;
+    QString timeSeparator;
+    DateOrder order = DateOrder::MDY;
+    QList<QStringList> monthNames;   // lower-case names of months 1 to 12, this locale's and English
+    QStringList dayNames;            // lower-case full and short weekday names, this locale's and English
+};
+
+const LocaleTexts& localeTexts()
 {
-    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    const qsizetype d = format.indexOf(u'd');
-    const qsizetype m = format.indexOf(u'M');
-    const qsizetype y = format.indexOf(u'y');
-    if (y >= 0 && y < d && y < m)
-        return DateOrder::YMD;
-    if (m >= 0 && m < d)
-        return DateOrder::MDY;
-    return DateOrder::DMY;
+    static LocaleTexts cache;
+    static bool built = false;
+    const QLocale current;
+    if (built && cache.locale == current)
+        return cache;
+    built = true;
+    cache = LocaleTexts();
+    cache.locale = current;
+    const QString shortFormat = current.dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    cache.shortDateFormat = QString(shortFormat).replace(twoDigitYear, QStringLiteral("yyyy"));
+    static const QRegularExpression zone(QStringLiteral("\\s*t+"));
+    cache.longTimeFormat = current.timeFormat(QLocale::LongFormat).remove(zone).trimmed();
+    cache.dateSeparator = QStringLiteral("/");
+    for (QChar c : shortFormat) {
+        if (!c.isLetter()) {
+            cache.dateSeparator = QString(c);
+            break;
+        }
+    }
+    cache.timeSeparator = QStringLiteral(":");
+    for (QChar c : current.timeFormat(QLocale::ShortFormat)) {
+        if (!c.isLetter()) {
+            cache.timeSeparator = QString(c);
+            break;
+        }
+    }
+    const qsizetype d = shortFormat.indexOf(u'd');
+    const qsizetype m = shortFormat.indexOf(u'M');
+    const qsizetype y = shortFormat.indexOf(u'y');
+    cache.order = (y >= 0 && y < d && y < m) ? DateOrder::YMD : (m >= 0 && m < d) ? DateOrder::MDY : DateOrder::DMY;
+
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    for (int month = 1; month <= 12; ++month) {
+        QStringList names;
+        for (const QLocale& l : {current, english}) {
+            for (const QString& name : {l.monthName(month, QLocale::LongFormat), l.monthName(month, QLocale::ShortFormat),
+                                        l.standaloneMonthName(month, QLocale::LongFormat),
+                                        l.standaloneMonthName(month, QLocale::ShortFormat)}) {
+                names << name.toLower();
+                if (name.endsWith(u'.'))
+                    names << name.chopped(1).toLower();
+            }
+        }
+        cache.monthNames << names;
+    }
+    for (int day = 1; day <= 7; ++day)
+        for (const QLocale& l : {current, english})
+            cache.dayNames << l.dayName(day, QLocale::LongFormat).toLower() << l.dayName(day, QLocale::ShortFormat).toLower();
+    return cache;
 }
+
+QString normalisedShortDateFormat() { return localeTexts().shortDateFormat; }
+QString normalisedLongTimeFormat() { return localeTexts().longTimeFormat; }
+QString dateSeparator() { return localeTexts().dateSeparator; }
+QString timeSeparator() { return localeTexts().timeSeparator; }
+DateOrder localeDateOrder() { return localeTexts().order; }
 
 int monthOfName(const QString& word)
 {
-    const QLocale locale;
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    for (int m = 1; m <= 12; ++m) {
-        for (const QLocale& l : {locale, english}) {
-            if (word.compare(l.monthName(m, QLocale::LongFormat), Qt::CaseInsensitive) == 0
-                || word.compare(l.monthName(m, QLocale::ShortFormat), Qt::CaseInsensitive) == 0
-                || word.compare(l.standaloneMonthName(m, QLocale::LongFormat), Qt::CaseInsensitive) == 0
-                || word.compare(l.standaloneMonthName(m, QLocale::ShortFormat), Qt::CaseInsensitive) == 0)
-                return m;
-            const QString shortName = l.monthName(m, QLocale::ShortFormat);
-            if (shortName.endsWith(u'.') && word.compare(shortName.chopped(1), Qt::CaseInsensitive) == 0)
-                return m;
-        }
-    }
+    const QString lower = word.toLower();
+    const QList<QStringList>& months = localeTexts().monthNames;
+    for (int m = 0; m < months.size(); ++m)
+        if (months[m].contains(lower))
+            return m + 1;
     return 0;
 }
 
 bool isDayName(const QString& word)
 {
-    const QLocale locale;
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    for (int d = 1; d <= 7; ++d)
-        for (const QLocale& l : {locale, english})
-            if (word.compare(l.dayName(d, QLocale::LongFormat), Qt::CaseInsensitive) == 0
-                || word.compare(l.dayName(d, QLocale::ShortFormat), Qt::CaseInsensitive) == 0)
-                return true;
-    return false;
+    return localeTexts().dayNames.contains(word.toLower());
 }
 
 int expandYear(const QString& digits)
@@ -368,7 +380,7 @@ bool parseDateText(const QString& input, QDateTime& result)
     int year = 0;
     int month = 0;
     int day = 0;
-    const int thisYear = today().year();
+    auto thisYear = [] { return today().year(); };
     if (monthByName > 0) {
         month = monthByName;
         if (numbers.size() == 1) {
@@ -377,7 +389,7 @@ bool parseDateText(const QString& input, QDateTime& result)
                 day = 1;
             } else {
                 day = numbers[0].toInt();
-                year = thisYear;
+                year = thisYear();
             }
         } else if (numbers.size() == 2) {
             const bool firstIsYear = numbers[0].size() >= 3 || numbers[0].toInt() > 31;
@@ -405,7 +417,7 @@ bool parseDateText(const QString& input, QDateTime& result)
             year = numbers[1].toInt();
             day = 1;
         } else {
-            year = thisYear;
+            year = thisYear();
             if (localeDateOrder() == DateOrder::DMY) {
                 day = numbers[0].toInt();
                 month = numbers[1].toInt();
@@ -672,7 +684,9 @@ QString formatNumberSection(double value, const QString& section, bool& allZero)
     QString whole;
     QString fraction;
     decimalDigits(value, maxFraction, whole, fraction);
-    allZero = whole.isEmpty() && !fraction.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    allZero = whole.isEmpty();
+    for (QChar c : fraction)
+        allZero = allZero && c == u'0';
     while (fraction.size() > minFraction && fraction.endsWith(u'0'))
         fraction.chop(1);
     if (whole.size() < minWhole)
@@ -927,6 +941,9 @@ double DateSerial(const QDateTime& date)
 
 QDateTime DateFromSerial(double serial)
 {
+    // Beyond the years 100 to 9999 no date exists; the casts below would overflow.
+    if (!(serial >= -657434.0 && serial < 2958466.0))
+        return QDateTime();
     const double days = std::trunc(serial);
     const double fraction = std::fabs(serial - days);
     qint64 msecs = std::llround(fraction * kMsecsPerDay);
@@ -1076,21 +1093,28 @@ QDateTime CDate(const QVariant& value)
         return ZeroDate();
     if (isDateType(value))
         return dateOfVariant(value);
-    if (isNumberType(value) || value.typeId() == QMetaType::Bool)
-        return DateFromSerial(CDbl(value));
-    if (isTextType(value)) {
+    double serial = 0;
+    if (isNumberType(value) || value.typeId() == QMetaType::Bool) {
+        serial = CDbl(value);
+    } else if (isTextType(value)) {
         QDateTime result;
         if (parseDateText(value.toString(), result))
             return result;
-        double serial = 0;
-        if (parseLocaleNumber(value.toString(), serial))
-            return DateFromSerial(serial);
+        if (!parseLocaleNumber(value.toString(), serial))
+            throw ConversionError("Type mismatch");
+    } else {
+        throw ConversionError("Type mismatch");
     }
-    throw ConversionError("Type mismatch");
+    const QDateTime date = DateFromSerial(serial);
+    if (!date.isValid())
+        throw ConversionError("Overflow");
+    return date;
 }
 
 QDateTime DateAdd(const QString& interval, double number, const QDateTime& date)
 {
+    if (!(std::fabs(number) <= 1e12))
+        throw ConversionError("Overflow");
     const qint64 n = static_cast<qint64>(std::nearbyint(number));
     const QString unit = interval.toLower();
     const QTime time = date.time();
@@ -1196,7 +1220,7 @@ QString Format(const QVariant& value, const QString& mask)
         }
         if (isNumberType(value)) {
             date = DateFromSerial(value.toDouble());
-            return true;
+            return date.isValid();
         }
         if (isTextType(value)) {
             if (parseDateText(value.toString(), date))
@@ -1204,7 +1228,7 @@ QString Format(const QVariant& value, const QString& mask)
             double serial = 0;
             if (parseLocaleNumber(value.toString(), serial)) {
                 date = DateFromSerial(serial);
-                return true;
+                return date.isValid();
             }
         }
         return false;
@@ -1221,7 +1245,7 @@ QString Format(const QVariant& value, const QString& mask)
     if (numberNames.contains(named)) {
         double number = 0;
         if (!asNumber(number))
-            return value.toString();
+            return CStr(value);
         if (named == u"general number") return numberText(number);
         if (named == u"currency") return CurrencyText(number);
         if (named == u"fixed") return formatNumber(number, QStringLiteral("0.00"));
@@ -1234,7 +1258,7 @@ QString Format(const QVariant& value, const QString& mask)
     if (dateNames.contains(named)) {
         QDateTime date;
         if (!asDate(date))
-            return value.toString();
+            return CStr(value);
         if (named == u"general date") return GeneralDateText(date);
         if (named == u"long date") return QLocale().toString(date.date(), QLocale::LongFormat);
         if (named == u"medium date") return formatDate(date, QStringLiteral("dd-mmm-yy"));
@@ -1248,13 +1272,13 @@ QString Format(const QVariant& value, const QString& mask)
     case MaskKind::Number: {
         double number = 0;
         if (!asNumber(number))
-            return value.toString();
+            return CStr(value);
         return formatNumber(number, mask);
     }
     case MaskKind::Date: {
         QDateTime date;
         if (!asDate(date))
-            return value.toString();
+            return CStr(value);
         return formatDate(date, mask);
     }
     case MaskKind::Text:

@@ -250,6 +250,11 @@ TEST(VbDates, SerialNumbers)
     EXPECT_EQ(DateFromSerial(2.25), at(1900, 1, 1, 6));
     EXPECT_EQ(DateFromSerial(-1.5), at(1899, 12, 29, 12));
     EXPECT_DOUBLE_EQ(DateSerial(DateFromSerial(-1.5)), -1.5);
+    // Serials beyond the years 100 to 9999 are no dates, not wrapped-around ones.
+    EXPECT_FALSE(DateFromSerial(1e300).isValid());
+    EXPECT_THROW(CDate(1e300), ConversionError);
+    EXPECT_THROW(DateAdd("d", 1e300, at(2024, 1, 1)), ConversionError);
+    EXPECT_EQ(Format(1e300, "dd/mm/yyyy"), QString("1E+300"));
 }
 
 TEST(VbDates, DateAddClampsToTheMonthEnd)
