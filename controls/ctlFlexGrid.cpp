@@ -335,7 +335,6 @@ void ctlFlexGrid::setRows(int rows)
         const int last = rows - 1 - hr;
         if (last >= first)
             m_model->beginInsertRows({}, first, last);
-        m_rows.reserve(size_t(rows));
         for (int r = old; r < rows; ++r)
             m_rows.push_back(newRow());
         if (last >= first)
@@ -1216,28 +1215,39 @@ void ctlFlexGrid::sortRows(int code)
     const int c1 = std::max(0, std::min(m_col, m_colSel));
     const int c2 = std::min(Cols() - 1, std::max(m_col, m_colSel));
 
-    auto compareText = [code](const QString& a, const QString& b) -> int {
-        switch (code) {
-        case GenericAscending: case GenericDescending: {
-            const bool na = looksNumeric(a), nb = looksNumeric(b);
-            if (na && nb) {
-                const double x = sortNumber(a), y = sortNumber(b);
-                return x < y ? -1 : (x > y ? 1 : 0);
-            }
-            return a.compare(b, Qt::CaseInsensitive);
-        }
-        case NumericAscending: case NumericDescending: {
-            const double x = sortNumber(a), y = sortNumber(b);
-            return x < y ? -1 : (x > y ? 1 : 0);
-        }
-        case NoCaseAscending: case NoCaseDescending:
-            return a.compare(b, Qt::CaseInsensitive);
-        default:
-            return a.compare(b, Qt::CaseSensitive);
-        }
-    };
     const bool descending = code == GenericDescending || code == NumericDescending || code == NoCaseDescending
                             || code == StringDescending;
+    const int keyCount = c2 - c1 + 1;
+    // Each key cell is read once: the locale's number test is far dearer than a comparison.
+    struct Key {
+        const QString* text;
+        bool numeric;
+        double number;
+    };
+    const bool numbers = code >= GenericAscending && code <= NumericDescending;
+    std::vector<Key> keys(size_t(r2 - r1 + 1) * size_t(std::max(0, keyCount)));
+    for (int r = r1; r <= r2; ++r) {
+        for (int c = c1; c <= c2; ++c) {
+            Key& k = keys[size_t(r - r1) * size_t(keyCount) + size_t(c - c1)];
+            k.text = &m_rows[size_t(r)].cells[size_t(c)].text;
+            k.numeric = numbers && looksNumeric(*k.text);
+            k.number = numbers ? (k.numeric ? sortNumber(*k.text) : vb::Val(*k.text)) : 0.0;
+        }
+    }
+    auto compareKeys = [code](const Key& a, const Key& b) -> int {
+        switch (code) {
+        case GenericAscending: case GenericDescending:
+            if (a.numeric && b.numeric)
+                return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+            return a.text->compare(*b.text, Qt::CaseInsensitive);
+        case NumericAscending: case NumericDescending:
+            return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+        case NoCaseAscending: case NoCaseDescending:
+            return a.text->compare(*b.text, Qt::CaseInsensitive);
+        default:
+            return a.text->compare(*b.text, Qt::CaseSensitive);
+        }
+    };
 
     std::vector<int> order(size_t(r2 - r1 + 1));
     std::iota(order.begin(), order.end(), r1);
@@ -1247,8 +1257,8 @@ void ctlFlexGrid::sortRows(int code)
             emit Compare(a, b, cmp);
             return cmp < 0;
         }
-        for (int c = c1; c <= c2; ++c) {
-            int cmp = compareText(m_rows[size_t(a)].cells[size_t(c)].text, m_rows[size_t(b)].cells[size_t(c)].text);
+        for (int i = 0; i < keyCount; ++i) {
+            int cmp = compareKeys(keys[size_t(a - r1) * size_t(keyCount) + size_t(i)], keys[size_t(b - r1) * size_t(keyCount) + size_t(i)]);
             if (descending)
                 cmp = -cmp;
             if (cmp != 0)
