@@ -14,8 +14,8 @@ struct SettingRecord {
     bool operator==(const SettingRecord&) const = default;
 };
 
-// The records of one settings file in file order. The design numbers records from 1; here
-// record n is element n - 1. Records with an empty key stand for blank lines.
+// The records of one settings file in file order. Callers number records from 1; record n is
+// element n - 1. Records with an empty key stand for blank lines.
 using SettingsArray = QList<SettingRecord>;
 
 } // namespace cw

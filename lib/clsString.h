@@ -2,15 +2,15 @@
 
 #include <QStringList>
 
-// Stateless text operations. Arrays of pieces and of replacements count from 1; element 0
+// Stateless text operations. Arrays of split parts and of replacements count from 1; element 0
 // is empty or not read. Comparisons are exact (case-sensitive) unless noted.
 
 namespace cw {
 
 class clsString {
 public:
-    // Pieces of the text split at "+" when it holds one, else at "/", else at ","; only one
-    // separator per text. aryStr[0] stays empty, the pieces follow untrimmed.
+    // The text split at "+" when it holds one, else at "/", else at ","; only one separator
+    // per text. aryStr[0] stays empty, the parts follow untrimmed.
     void SeparateString(const QString& sText, QStringList& aryStr) const;
     // Overlapping occurrences count ("aa" occurs twice in "aaa").
     qint16 Count(const QString& sText, const QString& sSubText) const;

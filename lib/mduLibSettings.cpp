@@ -267,6 +267,15 @@ QString withoutCaret(const QString& trimmedDefaultKey, const QString& trimmedVal
 
 } // namespace
 
+// One output line per default line, in the default file's order:
+// - section lines are copied and prefix the keys that follow; blank lines stay blank;
+// - a key the user has keeps the user's line, except that a default value beginning with "^"
+//   is imposed (without its "^"), and where both values offer options and the offers differ
+//   the user's current part is kept with the default's options;
+// - a grouped default key ("S:Key") the user has without the group takes the user's value when
+//   the letter case matches;
+// - anything else is the default line as it stands.
+// User keys the default file lacks are dropped.
 bool MergeDefaultSettings(const QString& userFile, const QString& defaultFile, const QString& outputFile)
 {
     SettingLines user;

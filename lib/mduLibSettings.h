@@ -44,14 +44,14 @@ QString WithIniExtension(const QString& name);
 // whose group is empty or "S" by its key.
 QStringList SortedIndexCollection(const SettingsArray& settings, int field, int order);
 
-// Rewrites `outputFile` from the default file's lines, keeping the user's values (see the
-// .cpp for the rules). The output is written to a temporary file and renamed over the old
+// Rewrites `outputFile` from the default file's lines, keeping the user's values (rules beside
+// the definition); the caller passes the user file as both the first and the last argument. The output is written to a temporary file and renamed over the old
 // one only when everything succeeded: a failed merge leaves the user's file byte-identical.
 bool MergeDefaultSettings(const QString& userFile, const QString& defaultFile, const QString& outputFile);
 
 // The user's non-empty lines keyed (case-insensitively) by their text before the first "=".
-// Where two lines share a key the first is kept; the design refused the second and failed the
-// whole merge, which left a user with a stale file forever.
+// Where two lines share a key the first is kept: refusing the second would fail the whole
+// merge and leave the user with a stale file for ever.
 struct SettingLines {
     QStringList keys;    // lower-cased, in file order
     QStringList lines;

@@ -76,20 +76,20 @@ TEST(TextHelpers, ExpandAllTreeNodes)
 
 TEST(StringHelpers, SeparateStringUsesOneSeparator)
 {
-    struct Case { const char* name; QString text; QStringList pieces; };
+    struct Case { const char* name; QString text; QStringList parts; };
     const Case cases[] = {
         {"plus", "Name+Description", {"", "Name", "Description"}},
         {"commas", "a,b,c,d", {"", "a", "b", "c", "d"}},
         {"no separator", "abc", {"", "abc"}},
-        {"empty piece", "a,,b", {"", "a", "", "b"}},
+        {"empty part", "a,,b", {"", "a", "", "b"}},
         {"plus wins over slash", "a/b+c", {"", "a/b", "c"}},
     };
     const clsString strings;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QStringList pieces;
-        strings.SeparateString(c.text, pieces);
-        EXPECT_EQ(pieces, c.pieces);
+        QStringList parts;
+        strings.SeparateString(c.text, parts);
+        EXPECT_EQ(parts, c.parts);
     }
 }
 
