@@ -130,6 +130,20 @@ TEST(SettingsFile, LoadAndSaveRoundTrip)
     ASSERT_TRUE(SetPropertyAndSave("Auto Start", " No", settings, path));
     ASSERT_TRUE(LoadPropertyFile(path, settings));
     EXPECT_EQ(LookupValue("Auto Start", settings), QString(" No"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"frmTest.ini"});
+}
+
+TEST(SettingsFile, FailedSaveLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("frmTest.ini");
+    writeFile(path, "Kept=1\r\n");
+    SettingsArray settings = {{"", "New", "2"}};
+    EXPECT_FALSE(SavePropertyFile(settings, dir.filePath("missing/frmTest.ini")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ini"));
+    EXPECT_FALSE(SavePropertyFile(settings, dir.filePath("folder.ini")));
+    EXPECT_EQ(readFile(path), QByteArray("Kept=1\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"frmTest.ini"});
 }
 
 TEST(SettingsFile, MissingOrEmptyFileLeavesOneEmptyRecord)
