@@ -221,6 +221,7 @@ void Connection::close()
     for (sqlite3_stmt* s : std::as_const(m_stmts)) sqlite3_finalize(s);
     m_stmts.clear();
     m_writes.clear();
+    m_fieldSets.clear();
     if (m_level > 0 && !sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_level = 0;
     sqlite3_close_v2(m_db);
@@ -317,6 +318,9 @@ void Connection::ensureMeta()
 
 void Connection::invalidateSchema()
 {
+    // Column lists of cached statements may name other columns now (a table dropped and made again).
+    m_fieldSets.clear();
+    m_keyColumns.clear();
     m_translations.clear();
     m_viewColumns.clear();
     m_tableColumns.clear();
@@ -405,7 +409,7 @@ qint64 Connection::runSteps(const jet::Translation& tr, const QVariantList& para
     return affected;
 }
 
-Result Connection::query(const QString& jetText)
+Result Connection::query(const QString& jetText, int maxRows)
 {
     jet::Parameterized p = jet::parameterize(jetText);
     if (p.kind == jet::Kind::Other && p.tokens.size() == 1 &&
@@ -416,27 +420,60 @@ Result Connection::query(const QString& jetText)
     if (p.kind != jet::Kind::Select)
         throw DataError(dataerr::InvalidOperation, QStringLiteral("Invalid operation: not a query that returns rows."), kSource);
     const jet::Translation& tr = translation(p, false);
-    return read(tr.steps.value(0), p.params, false);
+    return read(tr.steps.value(0), p.params, false, maxRows);
 }
 
-Result Connection::read(const QString& sql, const QVariantList& params, bool withRowid)
+void FieldSet::build()
+{
+    lookup.clear();
+    for (int i = int(columns.size()) - 1; i >= 0; --i) {
+        lookup.insert(columns[i].name, i);
+        lookup.insert(columns[i].name.toLower(), i);
+    }
+    for (int i = int(columns.size()) - 1; i >= 0; --i) {
+        if (columns[i].table.isEmpty() || columns[i].origin.isEmpty()) continue;
+        const QString q = (columns[i].table + u'.' + columns[i].origin).toLower();
+        if (!lookup.contains(q)) lookup.insert(q, i);
+    }
+}
+
+int FieldSet::indexOf(const QString& name) const
+{
+    auto it = lookup.constFind(name);
+    if (it != lookup.constEnd()) return *it;
+    return lookup.value(name.trimmed().toLower(), -1);
+}
+
+Result Connection::read(const QString& sql, const QVariantList& params, bool withRowid, int maxRows)
 {
     Result r;
     Stmt s = prepare(sql);
     s.bind(params);
     const int n = s.columnCount();
     const int first = withRowid ? 1 : 0;
-    for (int i = first; i < n; ++i) {
-        Column c;
-        c.name = QString::fromUtf8(sqlite3_column_name(s.get(), i));
-        c.table = QString::fromUtf8(sqlite3_column_table_name(s.get(), i));
-        c.origin = QString::fromUtf8(sqlite3_column_origin_name(s.get(), i));
-        c.decl = QString::fromUtf8(sqlite3_column_decltype(s.get(), i));
-        c.daoType = jet::daoTypeOfDecl(c.decl);
-        c.size = jet::textSizeOfDecl(c.decl);
-        r.columns.append(c);
+    std::shared_ptr<const FieldSet>& cached = m_fieldSets[s.get()];
+    if (!cached) {
+        auto fs = std::make_shared<FieldSet>();
+        for (int i = first; i < n; ++i) {
+            Column c;
+            c.name = QString::fromUtf8(sqlite3_column_name(s.get(), i));
+            c.table = QString::fromUtf8(sqlite3_column_table_name(s.get(), i));
+            c.origin = QString::fromUtf8(sqlite3_column_origin_name(s.get(), i));
+            c.decl = QString::fromUtf8(sqlite3_column_decltype(s.get(), i));
+            c.daoType = jet::daoTypeOfDecl(c.decl);
+            c.size = jet::textSizeOfDecl(c.decl);
+            fs->columns.append(c);
+        }
+        fs->build();
+        cached = fs;
     }
+    r.fields = cached;
+    r.columns = cached->columns;
     while (s.step()) {
+        if (maxRows > 0 && r.rows.size() >= maxRows) {
+            r.complete = false;
+            break;
+        }
         Row row(n - first);
         for (int i = first; i < n; ++i) row[i - first] = s.value(i, r.columns[i - first].daoType);
         if (withRowid) r.rowids.append(s.int64(0));
@@ -681,6 +718,16 @@ QString Connection::sqlName(const QString& table)
 
 QStringList Connection::keyColumns(const QString& table, const QString& indexName)
 {
+    const QString cacheKey = table.toLower() + u'\x1f' + indexName.toLower();
+    auto hit = m_keyColumns.constFind(cacheKey);
+    if (hit != m_keyColumns.constEnd()) return *hit;
+    const QStringList found = keyColumnsUncached(table, indexName);
+    if (!found.isEmpty()) m_keyColumns.insert(cacheKey, found);
+    return found;
+}
+
+QStringList Connection::keyColumnsUncached(const QString& table, const QString& indexName)
+{
     const QString alias = m_linkSchema.value(table.toLower());
     const QString schema = alias.isEmpty() ? QStringLiteral("main") : alias;
     QString pkName = QStringLiteral("PrimaryKey");
@@ -885,6 +932,7 @@ void Connection::unlink(const QString& name)
     for (sqlite3_stmt* s : std::as_const(m_stmts)) sqlite3_finalize(s);
     m_stmts.clear();
     m_writes.clear();
+    m_fieldSets.clear();
     sqlite3_exec(m_db, QStringLiteral("DETACH DATABASE %1").arg(jet::quoteIdent(alias)).toUtf8().constData(), nullptr, nullptr, nullptr);
     m_schemaPath.remove(alias);
 }

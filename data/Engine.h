@@ -46,10 +46,21 @@ struct Column {
 };
 using Row = QVector<QVariant>;
 
+// The columns of a result with their lookup by name, shared by every record set read through
+// the same prepared statement.
+struct FieldSet {
+    QList<Column> columns;
+    QHash<QString, int> lookup;   // exact names, lower-case names and lower-case Table.Column
+    void build();
+    int indexOf(const QString& name) const;
+};
+
 struct Result {
     QList<Column> columns;
+    std::shared_ptr<const FieldSet> fields;
     QVector<Row> rows;
     QVector<qint64> rowids;    // filled when the result was read with the base table's rowid
+    bool complete = true;      // false when a row limit left rows unread
 };
 
 class Connection;
@@ -92,12 +103,13 @@ public:
     QVariant scalar(const QString& sqliteSql, const QVariantList& params = {});
 
     // The dialect entry points.
-    Result query(const QString& jet);
+    // At most maxRows rows when maxRows > 0; Result::complete tells whether that was all.
+    Result query(const QString& jet, int maxRows = 0);
     // Runs a statement that changes data or the schema; the rows it wrote.
     qint64 execute(const QString& jet, bool skipRefusedRows);
 
     // Reads an SQLite select of our own into rows, with column metadata.
-    Result read(const QString& sqliteSql, const QVariantList& params, bool withRowid = false);
+    Result read(const QString& sqliteSql, const QVariantList& params, bool withRowid = false, int maxRows = 0);
 
     // A write of our own (record sets): counted by the test hook, routed like a statement.
     qint64 write(const QString& table, const std::function<QString(Connection&)>& buildSql, const QVariantList& params,
@@ -118,6 +130,7 @@ public:
     QString exactObjectName(const QString& name);  // the stored spelling, empty when none
     QList<Column> tableColumns(const QString& name);
     QStringList keyColumns(const QString& table, const QString& indexName);  // empty when no such index
+    QStringList keyColumnsUncached(const QString& table, const QString& indexName);
     QString sqlName(const QString& table);   // "T" or "lnk1"."T"
     QVariant tableDate(const QString& table, bool created);
     void touchTable(const QString& table, bool created);
@@ -165,6 +178,8 @@ private:
     QString m_path;
     QHash<QString, sqlite3_stmt*> m_stmts;
     QHash<sqlite3_stmt*, QSet<QString>> m_writes;  // files each cached write statement writes
+    QHash<sqlite3_stmt*, std::shared_ptr<const FieldSet>> m_fieldSets;
+    QHash<QString, QStringList> m_keyColumns;
     QHash<QString, jet::Translation> m_translations;
     QHash<QString, QList<jet::ColumnOrigin>> m_viewColumns;
     QHash<QString, QList<Column>> m_tableColumns;

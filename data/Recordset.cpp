@@ -28,23 +28,6 @@ double bankersRound(double x)
     return r;
 }
 
-QVector<ColumnInfo> toInfo(const QList<engine::Column>& cols)
-{
-    QVector<ColumnInfo> out;
-    out.reserve(cols.size());
-    for (const engine::Column& c : cols) {
-        ColumnInfo i;
-        i.name = c.name;
-        i.table = c.table;
-        i.origin = c.origin;
-        i.daoType = c.daoType;
-        i.size = c.size;
-        i.counter = c.counter;
-        out.append(i);
-    }
-    return out;
-}
-
 } // namespace
 
 Recordset::~Recordset() = default;
@@ -56,18 +39,7 @@ engine::Connection& Recordset::conn() const
     return *m_conn;
 }
 
-void Recordset::buildLookup()
-{
-    m_lookup.clear();
-    const QVector<ColumnInfo>& cols = *m_cols;
-    for (int i = int(cols.size()) - 1; i >= 0; --i) m_lookup.insert(cols[i].name.toLower(), i);
-    for (int i = int(cols.size()) - 1; i >= 0; --i) {
-        if (!cols[i].table.isEmpty() && !cols[i].origin.isEmpty()) {
-            const QString q = (cols[i].table + u'.' + cols[i].origin).toLower();
-            if (!m_lookup.contains(q)) m_lookup.insert(q, i);
-        }
-    }
-}
+const QList<engine::Column>& Recordset::cols() const { return m_fields->columns; }
 
 std::unique_ptr<Recordset> Recordset::openTable(const std::shared_ptr<engine::Connection>& c, const QString& table)
 {
@@ -80,38 +52,48 @@ std::unique_ptr<Recordset> Recordset::openTable(const std::shared_ptr<engine::Co
     rs->m_name = exact;
     rs->m_table = exact;
     rs->m_updatable = true;
-    rs->m_cols = std::make_shared<QVector<ColumnInfo>>(toInfo(c->tableColumns(exact)));
-    rs->buildLookup();
+    auto fs = std::make_shared<engine::FieldSet>();
+    fs->columns = c->tableColumns(exact);
+    fs->build();
+    rs->m_fields = fs;
     // A table-type set stands on its first row (in stored order) when it has one.
     rs->loadTableRow(QString(), {}, QStringLiteral("rowid"));
     rs->m_bof = rs->m_eof = !rs->m_hasCurrent;
     return rs;
 }
 
-std::unique_ptr<Recordset> Recordset::openQuery(const std::shared_ptr<engine::Connection>& c, const QString& sql, qint16 type)
+std::unique_ptr<Recordset> Recordset::openQuery(const std::shared_ptr<engine::Connection>& c, const QString& sql, qint16 type,
+                                                int firstRows)
 {
     std::unique_ptr<Recordset> rs(new Recordset);
     rs->m_conn = c;
     rs->m_type = type;
     rs->m_name = sql;
     engine::Result r;
-    const QString exact = c->exactObjectName(sql.trimmed());
-    if (type == dbOpenDynaset && !exact.isEmpty() && c->tableExists(exact, Qt::CaseInsensitive)) {
+    const QString trimmed = sql.trimmed();
+    const bool bareName = !trimmed.contains(u' ');
+    const QString exact = type == dbOpenDynaset && bareName ? c->exactObjectName(trimmed) : QString();
+    if (!exact.isEmpty() && c->tableExists(exact, Qt::CaseInsensitive)) {
         // A dynaset over a whole table can write its rows back.
         r = c->read(QStringLiteral("SELECT rowid, * FROM %1").arg(c->sqlName(exact)), {}, true);
         rs->m_table = exact;
         rs->m_updatable = true;
         const QList<engine::Column> tc = c->tableColumns(exact);
-        for (int i = 0; i < r.columns.size() && i < tc.size(); ++i) r.columns[i].counter = tc[i].counter;
+        auto fs = std::make_shared<engine::FieldSet>(*r.fields);
+        for (int i = 0; i < fs->columns.size() && i < tc.size(); ++i) fs->columns[i].counter = tc[i].counter;
+        r.fields = fs;
     } else {
-        r = c->query(sql);
+        r = c->query(sql, firstRows);
     }
-    rs->m_cols = std::make_shared<QVector<ColumnInfo>>(toInfo(r.columns));
+    rs->m_complete = r.complete;
+    rs->m_fields = r.fields;
     // An expression's type is read from its values; an all-Null aggregate (a Sum over no rows)
     // counts as a number, so the Null rule reads it as 0.
-    for (int i = 0; i < rs->m_cols->size(); ++i) {
-        ColumnInfo& col = (*rs->m_cols)[i];
-        if (col.daoType != 0) continue;
+    std::shared_ptr<engine::FieldSet> typed;
+    for (int i = 0; i < r.fields->columns.size(); ++i) {
+        if (r.fields->columns[i].daoType != 0) continue;
+        if (!typed) typed = std::make_shared<engine::FieldSet>(*r.fields);
+        engine::Column& col = typed->columns[i];
         col.daoType = dbDouble;
         for (const auto& row : std::as_const(r.rows)) {
             const QVariant& v = row[i];
@@ -121,7 +103,7 @@ std::unique_ptr<Recordset> Recordset::openQuery(const std::shared_ptr<engine::Co
             break;
         }
     }
-    rs->buildLookup();
+    if (typed) rs->m_fields = typed;
     rs->m_rows = std::move(r.rows);
     rs->m_rowids = std::move(r.rowids);
     rs->m_deletedRows = QVector<bool>(rs->m_rows.size(), false);
@@ -130,12 +112,22 @@ std::unique_ptr<Recordset> Recordset::openQuery(const std::shared_ptr<engine::Co
     return rs;
 }
 
-int Recordset::FieldCount() const { return int(m_cols->size()); }
-QString Recordset::FieldName(int i) const { return m_cols->value(i).name; }
-qint16 Recordset::FieldType(int i) const { return m_cols->value(i).daoType; }
-int Recordset::FieldSize(int i) const { return m_cols->value(i).size; }
+void Recordset::ensureComplete()
+{
+    if (m_complete) return;
+    // Read again, whole: a lookup that wanted its first row only is now being walked.
+    engine::Result r = conn().query(m_name);
+    m_rows = std::move(r.rows);
+    m_deletedRows = QVector<bool>(m_rows.size(), false);
+    m_complete = true;
+}
 
-int Recordset::FieldIndex(const QString& name) const { return m_lookup.value(name.trimmed().toLower(), -1); }
+int Recordset::FieldCount() const { return int(cols().size()); }
+QString Recordset::FieldName(int i) const { return cols().value(i).name; }
+qint16 Recordset::FieldType(int i) const { return cols().value(i).daoType; }
+int Recordset::FieldSize(int i) const { return cols().value(i).size; }
+
+int Recordset::FieldIndex(const QString& name) const { return m_fields->indexOf(name); }
 
 void Recordset::requireCurrent() const
 {
@@ -150,7 +142,7 @@ void Recordset::requireCurrent() const
 
 QVariant Recordset::Field(int i) const
 {
-    if (i < 0 || i >= m_cols->size()) throw DataError(dataerr::ItemNotFound, QStringLiteral("Item not found in this collection."), kSource);
+    if (i < 0 || i >= cols().size()) throw DataError(dataerr::ItemNotFound, QStringLiteral("Item not found in this collection."), kSource);
     if (m_editMode != dbEditNone) return m_buffer.value(i);
     requireCurrent();
     return m_type == dbOpenTable ? m_current.value(i) : m_rows[m_pos].value(i);
@@ -165,7 +157,7 @@ QVariant Recordset::Field(const QString& name) const
 
 QVariant Recordset::convertForField(int i, const QVariant& v) const
 {
-    const ColumnInfo& c = (*m_cols)[i];
+    const engine::Column& c = cols()[i];
     if (!v.isValid() || v.isNull()) return QVariant();
     auto mismatch = [&]() {
         return DataError(dataerr::ConversionError, QStringLiteral("Data type conversion error (%1).").arg(c.name), kSource);
@@ -253,7 +245,7 @@ void Recordset::SetField(const QString& name, const QVariant& value)
     if (i < 0) throw DataError(dataerr::ItemNotFound, QStringLiteral("Item not found in this collection: %1.").arg(name), kSource);
     if (m_editMode == dbEditNone)
         throw DataError(dataerr::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."), kSource);
-    if ((*m_cols)[i].counter && m_editMode == dbEditInProgress) {
+    if (cols()[i].counter && m_editMode == dbEditInProgress) {
         if (value == m_buffer[i]) return;
         throw DataError(3164, QStringLiteral("Field '%1' cannot be updated.").arg(name), kSource);
     }
@@ -295,8 +287,8 @@ void Recordset::loadTableRow(const QString& whereSql, const QVariantList& params
     m_currentDeleted = false;
     if (s.step()) {
         m_currentRowid = s.int64(0);
-        m_current.resize(m_cols->size());
-        for (int i = 0; i < m_cols->size(); ++i) m_current[i] = s.value(i + 1, (*m_cols)[i].daoType);
+        m_current.resize(cols().size());
+        for (int i = 0; i < cols().size(); ++i) m_current[i] = s.value(i + 1, cols()[i].daoType);
         m_hasCurrent = true;
     } else {
         m_hasCurrent = false;
@@ -426,6 +418,7 @@ void Recordset::MoveFirst()
 
 void Recordset::MoveLast()
 {
+    if (m_type != dbOpenTable) ensureComplete();
     if (m_editMode != dbEditNone) CancelUpdate();
         m_currentDeleted = false;
     if (m_type == dbOpenTable) {
@@ -448,6 +441,7 @@ void Recordset::MoveLast()
 
 void Recordset::MoveNext()
 {
+    if (m_type != dbOpenTable) ensureComplete();
     if (m_editMode != dbEditNone) CancelUpdate();
     if (m_type == dbOpenTable) {
         if (m_eof) throw noCurrent();
@@ -532,6 +526,7 @@ float Recordset::PercentPosition() const
 
 void Recordset::find(const QString& criteria, int start, int step)
 {
+    if (m_type != dbOpenTable) ensureComplete();
     if (m_type == dbOpenTable) throw DataError(dataerr::NotSupported, QStringLiteral("Operation is not supported for this type of object (Find)."), kSource);
     if (m_editMode != dbEditNone) CancelUpdate();
     // The criteria become one SQLite expression whose field names are parameters bound per row.
@@ -574,7 +569,7 @@ void Recordset::find(const QString& criteria, int start, int step)
             }
             const int f = FieldIndex(name);
             if (f < 0) throw DataError(3070, QStringLiteral("The engine does not recognize '%1' as a valid field name or expression.").arg(name), kSource);
-            const qint16 ft = (*m_cols)[f].daoType;
+            const qint16 ft = cols()[f].daoType;
             param(QVariant(), f, ft == dbText || ft == dbMemo);
             i += consumed;
             continue;
@@ -612,6 +607,7 @@ void Recordset::find(const QString& criteria, int start, int step)
 void Recordset::FindFirst(const QString& criteria) { find(criteria, 0, 1); }
 void Recordset::FindLast(const QString& criteria)
 {
+    ensureComplete();
     m_maxVisited = int(m_rows.size()) - 1;
     find(criteria, int(m_rows.size()) - 1, -1);
 }
@@ -625,8 +621,8 @@ void Recordset::AddNew()
 {
     if (!m_updatable) throw DataError(dataerr::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."), kSource);
     if (m_editMode != dbEditNone) CancelUpdate();
-    m_buffer = QVector<QVariant>(m_cols->size());
-    m_dirty = QVector<bool>(m_cols->size(), false);
+    m_buffer = QVector<QVariant>(cols().size());
+    m_dirty = QVector<bool>(cols().size(), false);
     m_editMode = dbEditAdd;
 }
 
@@ -635,7 +631,7 @@ void Recordset::Edit()
     if (!m_updatable) throw DataError(dataerr::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."), kSource);
     requireCurrent();
     m_buffer = m_type == dbOpenTable ? m_current : m_rows[m_pos];
-    m_dirty = QVector<bool>(m_cols->size(), false);
+    m_dirty = QVector<bool>(cols().size(), false);
     m_editMode = dbEditInProgress;
 }
 
@@ -651,7 +647,7 @@ void Recordset::Update()
     if (m_editMode == dbEditNone)
         throw DataError(dataerr::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."), kSource);
     engine::Connection& c = conn();
-    const QVector<ColumnInfo>& cols = *m_cols;
+    const QList<engine::Column>& cols = this->cols();
     const QString table = m_table;
     if (m_editMode == dbEditAdd) {
         QStringList names, marks;
@@ -757,14 +753,14 @@ QVariant Recordset::LastModified() const
 
 std::unique_ptr<Recordset> Recordset::Clone() const
 {
+    const_cast<Recordset*>(this)->ensureComplete();
     std::unique_ptr<Recordset> rs(new Recordset);
     rs->m_conn = m_conn;
     rs->m_type = m_type;
     rs->m_name = m_name;
     rs->m_table = m_table;
     rs->m_updatable = m_updatable;
-    rs->m_cols = m_cols;
-    rs->m_lookup = m_lookup;
+    rs->m_fields = m_fields;
     rs->m_rows = m_rows;
     rs->m_rowids = m_rowids;
     rs->m_deletedRows = m_deletedRows;
@@ -778,6 +774,7 @@ std::unique_ptr<Recordset> Recordset::Clone() const
 
 QVector<QVector<QVariant>> Recordset::GetRows(int n)
 {
+    if (m_type != dbOpenTable) ensureComplete();
     QVector<QVector<QVariant>> out(FieldCount());
     for (int r = 0; r < n; ++r) {
         if (IsEOF() || (m_type == dbOpenTable && !m_hasCurrent)) break;

@@ -25,6 +25,7 @@ namespace cw {
 namespace engine {
 class Connection;
 struct Column;
+struct FieldSet;
 struct Result;
 }
 
@@ -36,15 +37,6 @@ enum FieldTypeCode : qint16 {
     dbText = 10, dbLongBinary = 11, dbMemo = 12
 };
 enum EditModeCode { dbEditNone = 0, dbEditInProgress = 1, dbEditAdd = 2 };
-
-struct ColumnInfo {
-    QString name;
-    QString table;
-    QString origin;
-    qint16 daoType = 0;
-    int size = 0;
-    bool counter = false;
-};
 
 class Recordset {
 public:
@@ -115,9 +107,10 @@ private:
     friend class clsDatabase;
     Recordset() = default;
     static std::unique_ptr<Recordset> openTable(const std::shared_ptr<engine::Connection>& c, const QString& table);
-    static std::unique_ptr<Recordset> openQuery(const std::shared_ptr<engine::Connection>& c, const QString& sql, qint16 type);
+    static std::unique_ptr<Recordset> openQuery(const std::shared_ptr<engine::Connection>& c, const QString& sql, qint16 type,
+                                                int firstRows = 0);
+    void ensureComplete();
 
-    void buildLookup();
     engine::Connection& conn() const;
     void requireCurrent() const;
     void requireTable(const char* what) const;
@@ -135,8 +128,8 @@ private:
     QString m_name;
     QString m_table;        // the base table for writes; empty when read-only
     bool m_updatable = false;
-    std::shared_ptr<QVector<ColumnInfo>> m_cols;
-    QHash<QString, int> m_lookup;
+    std::shared_ptr<const engine::FieldSet> m_fields;
+    const QList<engine::Column>& cols() const;
 
     // Materialized rows (dynaset, snapshot).
     QVector<QVector<QVariant>> m_rows;
@@ -144,6 +137,7 @@ private:
     QVector<bool> m_deletedRows;
     int m_pos = -1;            // -1 before the first row, size() after the last
     int m_maxVisited = -1;
+    bool m_complete = true;    // false: only the first rows were read; the rest is read on the first move
 
     // Table type.
     QString m_index;

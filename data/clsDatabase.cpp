@@ -137,11 +137,11 @@ bool clsDatabase::OpenRecordSet(const QString& sName, std::unique_ptr<Recordset>
     }
 }
 
-std::unique_ptr<Recordset> clsDatabase::OpenRecordSetOrThrow(const QString& sName, qint16 iType)
+std::unique_ptr<Recordset> clsDatabase::OpenRecordSetOrThrow(const QString& sName, qint16 iType, int firstRows)
 {
     if (!IsOpen()) throw notOpen();
     if (iType == dbOpenTable) return Recordset::openTable(m_conn, sName);
-    return Recordset::openQuery(m_conn, sName, iType == dbOpenDynaset ? dbOpenDynaset : dbOpenSnapshot);
+    return Recordset::openQuery(m_conn, sName, iType == dbOpenDynaset ? dbOpenDynaset : dbOpenSnapshot, firstRows);
 }
 
 bool clsDatabase::OpenRecordSet(const QString& sName, std::unique_ptr<Recordset>& aRecordSet, qint16 iType)

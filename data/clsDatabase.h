@@ -54,7 +54,9 @@ public:
     bool OpenRecordSet(const QString& sName, std::unique_ptr<Recordset>& aRecordSet, qint16& iType, qint16& iOption, qint16& iEditLock);
     bool OpenRecordSet(const QString& sName, std::unique_ptr<Recordset>& aRecordSet, qint16 iType = 0);
     // The same without a box: the failure is thrown (types 0 and 1, 2, 4 as above).
-    std::unique_ptr<Recordset> OpenRecordSetOrThrow(const QString& sName, qint16 iType = 0);
+    // firstRows > 0 reads only that many rows of a snapshot at once and the rest on the first move
+    // past them (lookups that read their first row of a long, ordered query).
+    std::unique_ptr<Recordset> OpenRecordSetOrThrow(const QString& sName, qint16 iType = 0, int firstRows = 0);
 
     void BeginTrans();
     void CommitTrans();

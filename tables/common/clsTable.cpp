@@ -147,6 +147,20 @@ bool clsTable::ExecuteSQL(const QString& sSql)
     }
 }
 
+bool clsTable::executeFirstRow(const QString& sSql)
+{
+    // Reports as ExecuteSQL does (the database object's box), but reads only the first row now:
+    // the lookups that use it want that row of a long, ordered query.
+    try {
+        if (!m_db) throw noRecordset();
+        m_rs = m_db->OpenRecordSetOrThrow(sSql, dbOpenSnapshot, 1);
+        return !m_rs->IsEOF();
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("OpenRecordset"), QString());
+        return false;
+    }
+}
+
 bool clsTable::StartUpdate(qint32 PrimaryKey)
 {
     try {
@@ -275,7 +289,7 @@ qint32 clsTable::GetLastID(const QString& sTableName)
 {
     const QString sql = QStringLiteral("Select * from ") + sTableName + QStringLiteral(" order by ") + sTableName + QStringLiteral("ID ") +
                         QStringLiteral(" Desc ");
-    if (!ExecuteSQL(sql)) return -1;
+    if (!executeFirstRow(sql)) return -1;
     return GetField(sTableName + QStringLiteral("ID")).toInt();
 }
 
@@ -283,7 +297,7 @@ qint32 clsTable::GetLastEditID(const QString& sTableName)
 {
     const QString sql = QStringLiteral("Select * from ") + sTableName + QStringLiteral(" order by ") + sTableName + QStringLiteral("ID ") +
                         QStringLiteral(" Asc");
-    if (!ExecuteSQL(sql)) return -1;
+    if (!executeFirstRow(sql)) return -1;
     const qint32 id = GetField(sTableName + QStringLiteral("ID")).toInt();
     return id < 0 ? id : -1;
 }

@@ -98,6 +98,7 @@ public:
 
 private:
     Recordset& rs();
+    bool executeFirstRow(const QString& sSql);
     void appendUndoLine(const QString& line);
 
     QString m_tableName = QStringLiteral("clsTable");

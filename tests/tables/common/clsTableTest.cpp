@@ -277,3 +277,14 @@ TEST_F(TableObject, ValueChecks)
         EXPECT_EQ(c.got.box, QString(c.box));
     }
 }
+
+TEST_F(TableObject, ALookupCanStillBeWalked)
+{
+    for (int i = 100; i < 105; ++i) run(QString("INSERT INTO Product (ProductID, Name) VALUES (%1, 'p%1')").arg(i));
+    EXPECT_EQ(table.GetLastID("Product"), 104);
+    EXPECT_TRUE(table.MoveRecord("Next"));
+    EXPECT_EQ(table.GetField("ProductID").toInt(), 103);
+    EXPECT_TRUE(table.MoveRecord("Last"));
+    EXPECT_EQ(table.GetField("ProductID").toInt(), -7);
+    EXPECT_EQ(table.RecordCount(), 8);
+}
