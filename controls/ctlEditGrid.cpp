@@ -124,13 +124,27 @@ ctlEditGrid::ctlEditGrid(QWidget* parent) : QWidget(parent)
     });
     connect(m_grid, &ctlFlexGrid::Compare, this, [this](int row1, int row2, int& cmp) { emit Compare(row1, row2, cmp); });
     connect(m_grid, &ctlFlexGrid::OLECompleteDrag, this, [this](int& effect) { emit OLECompleteDrag(effect); });
+    // A fill that grows the grid re-fits it once, after the fill, as a resize would.
+    connect(m_grid, &ctlFlexGrid::shapeChanged, this, [this] {
+        if (m_refitPending)
+            return;
+        m_refitPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_refitPending = false;
+            SetGridSize();
+        });
+    });
     connect(qApp, &QApplication::focusChanged, this, &ctlEditGrid::onFocusChanged);
     setFocusProxy(m_grid);
 }
 
 ctlEditGrid::~ctlEditGrid()
 {
+    // Children go after this body; an editor losing the focus on its way out must not write
+    // into a grid that is already gone.
+    m_dying = true;
     disconnect(qApp, &QApplication::focusChanged, this, &ctlEditGrid::onFocusChanged);
+    m_grid->disconnect(this);
 }
 
 ctlComboBox* ctlEditGrid::makeListEditor(bool editable, int col)
@@ -969,6 +983,8 @@ void ctlEditGrid::columnMenuChosen(int index)
 
 bool ctlEditGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_dying)
+        return false;
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {

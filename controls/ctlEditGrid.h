@@ -386,6 +386,8 @@ private:
 
     int m_quietFocus = 0;     // editors being hidden by the grid itself commit nothing on focus loss
     bool m_hadFocus = false;
+    bool m_dying = false;
+    bool m_refitPending = false;
 };
 
 } // namespace cw

@@ -301,7 +301,12 @@ ctlFlexGrid::ctlFlexGrid(QWidget* parent) : QTableView(parent)
     applySelection();
 }
 
-ctlFlexGrid::~ctlFlexGrid() = default;
+ctlFlexGrid::~ctlFlexGrid()
+{
+    // The headers outlive this body; their last events must not reach a half-gone grid.
+    horizontalHeader()->viewport()->removeEventFilter(this);
+    verticalHeader()->viewport()->removeEventFilter(this);
+}
 
 ctlFlexGrid::RowRec ctlFlexGrid::newRow()
 {
@@ -359,6 +364,7 @@ void ctlFlexGrid::setRows(int rows)
             applyRowHeight(r);
     applyHeaderVisibility();
     applySelection();
+    emit shapeChanged();
 }
 
 void ctlFlexGrid::setCols(int cols)
@@ -397,6 +403,7 @@ void ctlFlexGrid::setCols(int cols)
         applyColWidth(c);
     applyHeaderVisibility();
     applySelection();
+    emit shapeChanged();
 }
 
 void ctlFlexGrid::setFixedRows(int rows)
@@ -735,6 +742,7 @@ void ctlFlexGrid::setColWidth(int col, int twips)
         return;
     m_cols[size_t(col)].widthTwips = std::max(twips, 0);
     applyColWidth(col);
+    emit shapeChanged();
 }
 
 void ctlFlexGrid::applyColWidth(int col)

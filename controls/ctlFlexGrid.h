@@ -255,6 +255,8 @@ signals:
     void EnterCell();
     void Compare(int Row1, int Row2, int& Cmp);
     void OLECompleteDrag(int& Effect);
+    // The row or column count or a column width changed.
+    void shapeChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

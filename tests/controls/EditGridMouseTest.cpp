@@ -117,6 +117,22 @@ TEST_F(EditGridMouse, ScrollClosesTheEditorAfterTheWindowSeesIt)
     EXPECT_FALSE(textBox()->isVisible());
 }
 
+TEST_F(EditGridMouse, ClosingTheWindowWhileEditingIsSafe)
+{
+    for (int kind : {ctlEditGrid::KindText, ctlEditGrid::KindEditList, ctlEditGrid::KindList}) {
+        SCOPED_TRACE(kind);
+        makeGrid(6, 4);
+        grid->SetCellCtl(2, kind);
+        grid->AddCellComboItem(2, QStringLiteral("Kg"));
+        grid->AddCellComboEditItem(2, QStringLiteral("Kg"));
+        clickCell(1, 2);
+        type(QStringLiteral("K"));
+        ASSERT_TRUE(grid->isEditing());
+        window.reset();
+        QApplication::processEvents();
+    }
+}
+
 // Builds a grid with every kind of editor, opens the list editor and saves a picture of the
 // window into the build folder, for a person to look at.
 TEST_F(EditGridMouse, DemoWithEveryEditorKind)

@@ -354,6 +354,9 @@ TEST_F(EditGridRows, GridSizeFollowsTheColumnsAndTheCaller)
     grid->SetGridSize();
     EXPECT_EQ(grid->Grid()->width(), grid->width());
     EXPECT_EQ(grid->ScrollBars() & 1, 1);
+    // A grid that grows past its control's height fits again by itself.
+    grid->setRows(200);
+    EXPECT_TRUE(waitFor([&] { return grid->Grid()->height() == grid->height(); }));
     grid->SetGridWidthByCaller(2000);
     EXPECT_EQ(grid->Grid()->width(), twipsToPixelsX(2290));
     EXPECT_EQ(grid->ScrollBars(), 2);
