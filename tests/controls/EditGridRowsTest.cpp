@@ -244,6 +244,26 @@ TEST_F(EditGridRows, SortAndPackMoveKeysAndStylesWithTheirTexts)
     EXPECT_EQ(keys(3), (QList<qint32>{2, 1, 3}));
 }
 
+TEST_F(EditGridRows, CustomSortAsksTheWindowForEachPair)
+{
+    makeGrid(5, 3);
+    const QStringList lengths = {QStringLiteral("ccc"), QStringLiteral("a"), QStringLiteral("bb"), QStringLiteral("dddd")};
+    for (int i = 0; i < lengths.size(); ++i)
+        grid->AddRowDetail({QString(), lengths[i], QString()}, i + 1, false, i + 1);
+    // Longest text first, by the window's own rule.
+    QObject::connect(grid, &ctlEditGrid::Compare, grid, [this](int row1, int row2, int& cmp) {
+        const auto a = grid->TextMatrix(row1, 1).size();
+        const auto b = grid->TextMatrix(row2, 1).size();
+        cmp = a > b ? -1 : (a < b ? 1 : 0);
+    });
+    grid->setRow(1);
+    grid->setRowSel(4);
+    grid->setCol(1);
+    grid->Sort(ctlFlexGrid::SortCustom);
+    EXPECT_EQ(column(1, 4), (QStringList{"dddd", "ccc", "bb", "a"}));
+    EXPECT_EQ(keys(4), (QList<qint32>{4, 1, 3, 2}));
+}
+
 TEST_F(EditGridRows, PackGathersKeyedRowsAtTheTop)
 {
     makeGrid(5, 3);
