@@ -1,5 +1,7 @@
 #include "tables/common/clsMessage.h"
 
+namespace cw {
+
 namespace {
 const QString kMessageTable = QStringLiteral("Message");
 }
@@ -38,7 +40,7 @@ bool clsMessage::Find(const QString&, const QString&)
     return false;
 }
 
-bool clsMessage::GetRecord(const QString& Index, const QVariant& Key, const QVariant& Condition)
+bool clsMessage::GetRecord(const QString& Index, const QString& Key, const QVariant& Condition)
 {
     return m_table->GetRecord(Index, Key, Condition);
 }
@@ -185,3 +187,5 @@ QString clsMessage::FillPlaceholders(const QString& text, const QStringList& sRe
     out += QStringView(text).mid(from);
     return out;
 }
+
+} // namespace cw

@@ -2,6 +2,8 @@
 
 #include "tables/common/clsTableClass.h"
 
+namespace cw {
+
 // The message catalogue: the texts the windows show, looked up by number in a database's
 // Message table, with "%s" placeholders filled from a list. Its table object keeps its default
 // name; every lookup opens "Message" afresh, so the catalogue may be bound to any database.
@@ -20,7 +22,7 @@ public:
     Q_INVOKABLE bool Move(const QString& sDirection);
     // The catalogue neither finds nor runs statements: both do nothing and return false.
     Q_INVOKABLE bool Find(const QString& sDirection, const QString& sToBeFind);
-    Q_INVOKABLE bool GetRecord(const QString& Index, const QVariant& Key, const QVariant& Condition = QVariant());
+    Q_INVOKABLE bool GetRecord(const QString& Index, const QString& Key, const QVariant& Condition = QVariant());
     Q_INVOKABLE bool GetRecords(const QVariant& Index = QVariant(), const QVariant& Key = QVariant(),
                                 const QVariant& Condition = QVariant());
     Q_INVOKABLE bool ExecuteSQL(const QString& sSql);
@@ -63,3 +65,5 @@ public:
 private:
     QString FindMessage(const QString& sIndexName, const QString& sSeekFor, const QStringList& sReplace);
 };
+
+} // namespace cw

@@ -1,5 +1,7 @@
 #include "tables/common/clsSearchSql.h"
 
+namespace cw {
+
 clsSearchSql::clsSearchSql(QObject* parent) : clsSearchSqlBase(parent)
 {
 }
@@ -50,3 +52,5 @@ QList<clsSearchSql::HistoryEntry> clsSearchSql::DecodeHistory(const QString& sea
     }
     return entries;
 }
+
+} // namespace cw

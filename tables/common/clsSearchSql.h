@@ -4,6 +4,8 @@
 
 #include <QList>
 
+namespace cw {
+
 // The saved searches of the product and recipe search window. Beside the generated members: the
 // text form of a search history as the SearchStr column keeps it.
 class clsSearchSql : public clsSearchSqlBase
@@ -28,3 +30,5 @@ public:
     // The entries back from a stored text; an empty text gives none.
     static QList<HistoryEntry> DecodeHistory(const QString& searchStr);
 };
+
+} // namespace cw

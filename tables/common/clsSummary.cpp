@@ -1,5 +1,7 @@
 #include "tables/common/clsSummary.h"
 
+namespace cw {
+
 namespace {
 
 // Where the first placeholder starts and how long it is; -1 when the text has none.
@@ -72,3 +74,5 @@ QString clsSummary::FillCaption(const QString& description, const QString& text,
     QString filled = description;
     return filled.replace(at, length, text);
 }
+
+} // namespace cw

@@ -2,6 +2,8 @@
 
 #include "tables/common/clsSummaryBase.h"
 
+namespace cw {
+
 // The summary definitions of the record windows. Beside the generated members: the statements a
 // window runs to list its summaries and to read one, and the filling of a row's placeholder.
 class clsSummary : public clsSummaryBase
@@ -34,3 +36,5 @@ public:
     // The caption with its first placeholder replaced by the selection's text as it is.
     static QString FillCaption(const QString& description, const QString& text, Placeholder kind = Placeholder::Single);
 };
+
+} // namespace cw

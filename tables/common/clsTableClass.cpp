@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace cw {
+
 namespace {
 
 // 1899-12-30, day 0 of the engine's date numbers; a null date reads as it.
@@ -227,3 +229,5 @@ qint16 clsTableClass::NarrowRowCount(qint32 rows)
         overflow(rows);
     return static_cast<qint16>(rows);
 }
+
+} // namespace cw

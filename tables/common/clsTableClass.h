@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/clsDatabase.h"
 #include "tables/common/clsTable.h"
 
 #include <QDateTime>
@@ -23,8 +24,6 @@ struct ColumnInfo {
     ColumnType type;
     int size;   // the maximum length of a text column, 0 for every other type
 };
-
-} // namespace cw
 
 // What every table class shares: it owns one clsTable bound to its table and keeps a TableName
 // of its own. The per-table members are generated from tables/<group>/<clsName>.tbl (see
@@ -87,3 +86,5 @@ protected:
     std::unique_ptr<clsTable> m_table;
     QString m_TableName;
 };
+
+} // namespace cw

@@ -11,18 +11,23 @@
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
+#include "data/DataError.h"
+#include "data/Recordset.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/mduConstant.h"
+#include "lib/mduDesktop.h"
 #include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
 #include "tables/common/TreeNodeKeys.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QSet>
 #include <QTreeWidget>
 
-#include <charconv>
 #include <type_traits>
+
+namespace cw {
 
 namespace {
 
@@ -31,30 +36,13 @@ namespace {
 class BusyPointer
 {
 public:
-    BusyPointer()
-    {
-        if (qApp)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyPointer()
-    {
-        if (qApp)
-            QApplication::restoreOverrideCursor();
-    }
+    BusyPointer() { mduLib::SetBusyPointer(true); }
+    ~BusyPointer() { mduLib::SetBusyPointer(false); }
     BusyPointer(const BusyPointer&) = delete;
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
 const QString kDefaultSeparator = QStringLiteral("   ");
-
-QString shortestNumber(double value)
-{
-    if (value == 0)
-        value = 0;   // no "-0"
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
-}
 
 bool isNumberType(const QVariant& value)
 {
@@ -76,42 +64,49 @@ bool isNumberType(const QVariant& value)
     }
 }
 
-// The plain number text of a number: a point as decimal separator, no leading blank.
-QString plainNumberText(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return shortestNumber(value.toDouble());
-    return value.toString();
-}
-
 // How a field value shows in a list, grid cell or tree node.
 QString valueText(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return QString();
     if (isNumberType(value))
-        return plainNumberText(value);
+        return clsTable::PlainNumberText(value);
     if (value.typeId() == QMetaType::QString) {
         const QString text = value.toString();
-        if (cw::vb::IsNumeric(text))
-            return shortestNumber(cw::vb::CDbl(text));
+        if (vb::IsNumeric(text))
+            return clsTable::PlainNumberText(vb::CDbl(text));
         return text;
     }
-    return cw::vb::CStr(value);
+    return vb::CStr(value);
 }
 
 // The signed number text of a key: a blank before a key that is not negative.
 QString signedKeyText(const QVariant& value)
 {
-    const QString text = valueText(value);
-    if (!isNumberType(value) && !cw::vb::IsNumeric(value))
-        return text;
-    return text.startsWith(QLatin1Char('-')) ? text : QLatin1Char(' ') + text;
+    if (!isNumberType(value) && !vb::IsNumeric(value))
+        return valueText(value);
+    return clsTable::SignedNumberText(isNumberType(value) ? value : QVariant(vb::CDbl(value)));
 }
 
 qint32 keyValue(const QVariant& value)
 {
-    return cw::vb::CLng(value);
+    return vb::CLng(value);
+}
+
+// One error box for a filler's failure, naming the filler; the fill keeps what it wrote.
+void showFillError(const QString& procedure, const QString& message, const std::exception& failure)
+{
+    ErrorInfo error;
+    if (const auto* data = dynamic_cast<const DataError*>(&failure)) {
+        error.number = data->number;
+        error.source = data->source;
+        error.description = data->description;
+    } else {
+        error.number = 13;   // the type mismatch a conversion raises
+        error.source = QStringLiteral("Cartwise");
+        error.description = QString::fromStdString(failure.what());
+    }
+    MduAppMsgBox::ShowError(error, procedure, message);
 }
 
 // A field-name text names one field, or several joined by "+" (or "/", or ","); names trimmed.
@@ -133,17 +128,24 @@ QString element(const QStringList& list, qsizetype index)
     return index >= 0 && index < list.size() ? list.at(index) : QString();
 }
 
+// A cell text under its column's format (a "$" anywhere makes it the locale's money text).
+QString formatCell(const QString& text, const QString& format)
+{
+    const QVariant value = vb::IsNumeric(text) ? QVariant(vb::CDbl(text)) : QVariant(text);
+    return mduConstant::FormatValue(value, format);
+}
+
 // Lists: a combo box (the controls' list with its sorted adding, or any combo) or a list widget.
 class ListTarget
 {
 public:
     explicit ListTarget(QWidget* widget)
-        : m_list(qobject_cast<cw::ctlComboBox*>(widget)),
+        : m_list(qobject_cast<ctlComboBox*>(widget)),
           m_combo(qobject_cast<QComboBox*>(widget)),
           m_listWidget(qobject_cast<QListWidget*>(widget))
     {
         if (!m_combo && !m_listWidget)
-            throw cw::vb::ConversionError("FillList: the control is no list");
+            throw vb::ConversionError("FillList: the control is no list");
     }
 
     void clear()
@@ -180,14 +182,14 @@ public:
     }
 
 private:
-    cw::ctlComboBox* m_list;
+    ctlComboBox* m_list;
     QComboBox* m_combo;
     QListWidget* m_listWidget;
 };
 
 // Grids: the editable grid, or the plain grid the summaries use.
 template <typename Grid>
-constexpr bool kIsEditGrid = std::is_same_v<Grid, cw::ctlEditGrid>;
+constexpr bool kIsEditGrid = std::is_same_v<Grid, ctlEditGrid>;
 
 // Keeps the grid from repainting row by row while it is filled.
 template <typename Grid>
@@ -234,7 +236,7 @@ bool clsTable::FillList(QWidget* ctlList, const QString& sSql, QString& sKeyColN
     const bool noKey = sKeyColName == QLatin1String("Not Required");
     if (ExecuteSQL(sql)) {
         bool onRow = MoveRecord(QStringLiteral("First"));
-        while (onRow && !AtEnd()) {
+        while (onRow && !CurrentRecordset()->IsEOF()) {
             QStringList values;
             values.reserve(fields.size());
             for (const QString& field : fields)
@@ -264,22 +266,28 @@ QVariant clsTable::FillListWithFieldDef(QWidget* ctlList)
     try {
         ListTarget list(ctlList);
         list.clear();
-        const QList<FieldDefinition> fields = TableFieldDefinitions();
-        for (const FieldDefinition& field : fields)
-            list.add(field.name, field.type);
+        // The table's own fields, listed also when it has no rows.
+        OpenRecordSet(TableName(), 4);
+        const Recordset* rs = CurrentRecordset();
+        if (!rs)
+            return false;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            list.add(rs->FieldName(i), rs->FieldType(i));
         return true;
     } catch (const std::exception& e) {
-        ShowFillError(QStringLiteral("FillListWithFieldDef"), QString(), e);
+        showFillError(QStringLiteral("FillListWithFieldDef"), QString(), e);
         return false;
     }
 }
 
 // --- grids -----------------------------------------------------------------------------------
 
+namespace {
+
 template <typename Grid>
-qint32 clsTable::FillGridSeveralColIn(Grid& grid, const QString& sSql, const QString& sKeyColName,
-                                      const QStringList& sGridColNames, const QStringList& sColHeaders,
-                                      bool iSetRowNum, const QString& separator, const QString& sColFormat)
+qint32 fillGridSeveralCol(clsTable& table, Grid& grid, const QString& sSql, const QString& sKeyColName,
+                          const QStringList& sGridColNames, const QStringList& sColHeaders, bool iSetRowNum,
+                          const QString& separator, const QString& sColFormat)
 {
     const QStringList formats = sColFormat.split(QLatin1Char(','));
     NoRedraw<Grid> noRedraw(grid);
@@ -288,7 +296,7 @@ qint32 clsTable::FillGridSeveralColIn(Grid& grid, const QString& sSql, const QSt
         grid.SetupColHeaders(sGridColNames, sColHeaders);
     else
         Q_UNUSED(sColHeaders);
-    if (!ExecuteSQL(sSql))
+    if (!table.ExecuteSQL(sSql))
         return 0;
 
     BusyPointer busy;
@@ -299,8 +307,8 @@ qint32 clsTable::FillGridSeveralColIn(Grid& grid, const QString& sSql, const QSt
             columnFields[c] = separateFieldNames(element(sGridColNames, c));
 
     qint32 row = 0;
-    bool onRow = MoveRecord(QStringLiteral("First"));
-    while (onRow && !AtEnd()) {
+    bool onRow = table.MoveRecord(QStringLiteral("First"));
+    while (onRow && !table.CurrentRecordset()->IsEOF()) {
         ++row;
         if (row > grid.Rows() - 1)
             growBy20(grid);
@@ -311,20 +319,22 @@ qint32 clsTable::FillGridSeveralColIn(Grid& grid, const QString& sSql, const QSt
                 continue;
             QStringList values;
             for (const QString& field : columnFields[c])
-                values << valueText(GetField(field));
+                values << valueText(table.GetField(field));
             QString text = values.join(separator);
             // Every entry of the format list applies to its column, the last one included.
             const QString format = element(formats, c).trimmed();
-            if (!format.isEmpty() && cw::vb::IsNumeric(text))
-                text = cw::vb::Format(cw::vb::CDbl(text), format);
+            if (!format.isEmpty())
+                text = formatCell(text, format);
             grid.setTextMatrix(row, c, text);
         }
         if (!key.isEmpty())
-            grid.setRowData(row, keyValue(GetField(key)));
-        onRow = MoveRecord(QStringLiteral("Next"));
+            grid.setRowData(row, keyValue(table.GetField(key)));
+        onRow = table.MoveRecord(QStringLiteral("Next"));
     }
     return row;
 }
+
+} // namespace
 
 qint32 clsTable::FillGridSeveralCol(QWidget* ctlGrid, const QString& sSql, const QString& sKeyColName,
                                     const QStringList& sGridColNames, const QStringList& sColHeaders, bool iSetRowNum,
@@ -333,13 +343,13 @@ qint32 clsTable::FillGridSeveralCol(QWidget* ctlGrid, const QString& sSql, const
     if (sSeparater.isEmpty())
         sSeparater = kDefaultSeparator;
     try {
-        if (auto* edit = qobject_cast<cw::ctlEditGrid*>(ctlGrid))
-            return FillGridSeveralColIn(*edit, sSql, sKeyColName, sGridColNames, sColHeaders, iSetRowNum, sSeparater, sColFormat);
-        if (auto* flex = qobject_cast<cw::ctlFlexGrid*>(ctlGrid))
-            return FillGridSeveralColIn(*flex, sSql, sKeyColName, sGridColNames, sColHeaders, iSetRowNum, sSeparater, sColFormat);
-        throw cw::vb::ConversionError("the control is no grid");
+        if (auto* edit = qobject_cast<ctlEditGrid*>(ctlGrid))
+            return fillGridSeveralCol(*this, *edit, sSql, sKeyColName, sGridColNames, sColHeaders, iSetRowNum, sSeparater, sColFormat);
+        if (auto* flex = qobject_cast<ctlFlexGrid*>(ctlGrid))
+            return fillGridSeveralCol(*this, *flex, sSql, sKeyColName, sGridColNames, sColHeaders, iSetRowNum, sSeparater, sColFormat);
+        throw vb::ConversionError("the control is no grid");
     } catch (const std::exception& e) {
-        ShowFillError(QStringLiteral("FillGridSeveralCol"), QString(), e);
+        showFillError(QStringLiteral("FillGridSeveralCol"), QString(), e);
         return 0;
     }
 }
@@ -352,18 +362,21 @@ qint32 clsTable::FillGridSeveralCol(QWidget* ctlGrid, const QString& sSql, const
     return FillGridSeveralCol(ctlGrid, sSql, sKeyColName, sGridColNames, sColHeaders, iSetRowNum, separator, sColFormat);
 }
 
+namespace {
+
 template <typename Grid>
-bool clsTable::FillGridSingleColIn(Grid& grid, const QString& sSql, const QString& sKeyColName, const QStringList& sColNames)
+bool fillGridSingleCol(clsTable& table, Grid& grid, const QString& sSql, const QString& sKeyColName,
+                       const QStringList& sColNames)
 {
-    if (!ExecuteSQL(sSql))
+    if (!table.ExecuteSQL(sSql))
         return true;   // an empty result leaves the grid as it was
     BusyPointer busy;
     NoRedraw<Grid> noRedraw(grid);
     grid.Clear();
     const QString key = sKeyColName.trimmed();
     qint32 row = 0;
-    bool onRow = MoveRecord(QStringLiteral("First"));
-    while (onRow && !AtEnd()) {
+    bool onRow = table.MoveRecord(QStringLiteral("First"));
+    while (onRow && !table.CurrentRecordset()->IsEOF()) {
         ++row;
         if (row > grid.Rows() - 1)
             growBy20(grid);
@@ -371,26 +384,28 @@ bool clsTable::FillGridSingleColIn(Grid& grid, const QString& sSql, const QStrin
             const QString field = element(sColNames, c);
             if (field.isEmpty())
                 continue;
-            grid.setTextMatrix(row, c, valueText(GetField(field)));
-            grid.setRowData(row, keyValue(GetField(key)));
+            grid.setTextMatrix(row, c, valueText(table.GetField(field)));
+            grid.setRowData(row, keyValue(table.GetField(key)));
         }
-        onRow = MoveRecord(QStringLiteral("Next"));
+        onRow = table.MoveRecord(QStringLiteral("Next"));
     }
     return true;
 }
+
+} // namespace
 
 bool clsTable::FillGridSingleCol(QWidget* ctlGrid, const QString& sSql, const QString& sKeyColName,
                                  const QStringList& sColNames, const QStringList& sColHeaders)
 {
     Q_UNUSED(sColHeaders);   // no header is written
     try {
-        if (auto* edit = qobject_cast<cw::ctlEditGrid*>(ctlGrid))
-            return FillGridSingleColIn(*edit, sSql, sKeyColName, sColNames);
-        if (auto* flex = qobject_cast<cw::ctlFlexGrid*>(ctlGrid))
-            return FillGridSingleColIn(*flex, sSql, sKeyColName, sColNames);
-        throw cw::vb::ConversionError("the control is no grid");
+        if (auto* edit = qobject_cast<ctlEditGrid*>(ctlGrid))
+            return fillGridSingleCol(*this, *edit, sSql, sKeyColName, sColNames);
+        if (auto* flex = qobject_cast<ctlFlexGrid*>(ctlGrid))
+            return fillGridSingleCol(*this, *flex, sSql, sKeyColName, sColNames);
+        throw vb::ConversionError("the control is no grid");
     } catch (const std::exception& e) {
-        ShowFillError(QStringLiteral("FillGridSingleCol"), QString(), e);
+        showFillError(QStringLiteral("FillGridSingleCol"), QString(), e);
         return false;
     }
 }
@@ -401,9 +416,9 @@ bool clsTable::AddlGridSeveralCol(QWidget* ctlGrid, const QString& sSql, const Q
     if (sSeparater.isEmpty())
         sSeparater = kDefaultSeparator;
     try {
-        auto* edit = qobject_cast<cw::ctlEditGrid*>(ctlGrid);
+        auto* edit = qobject_cast<ctlEditGrid*>(ctlGrid);
         if (!edit)
-            throw cw::vb::ConversionError("the control is no editable grid");
+            throw vb::ConversionError("the control is no editable grid");
         edit->Clear();
         edit->SetupColHeaders(sGridColNames, sColHeaders);
         if (!ExecuteSQL(sSql))
@@ -423,7 +438,7 @@ bool clsTable::AddlGridSeveralCol(QWidget* ctlGrid, const QString& sSql, const Q
         }
         return true;
     } catch (const std::exception& e) {
-        ShowFillError(QStringLiteral("AddlGridSeveralCol"), QString(), e);
+        showFillError(QStringLiteral("AddlGridSeveralCol"), QString(), e);
         return false;
     }
 }
@@ -446,19 +461,19 @@ bool clsTable::FillTreeView(QTreeWidget* ctlTreeView, const QStringList& sKeyNam
             return true;
 
         BusyPointer busy;
-        cw::TreeNodeKeys keys(ctlTreeView);
+        TreeNodeKeys keys(ctlTreeView);
         QString lastKey1;
         bool first = true;
         QTreeWidgetItem* node1 = nullptr;
         QString lastName2, lastKey2;
         bool onRow = MoveRecord(QStringLiteral("First"));
-        while (onRow && !AtEnd()) {
+        while (onRow && !CurrentRecordset()->IsEOF()) {
             const QString key1 = signedKeyText(GetField(keyField1));
             if (first || key1 != lastKey1) {
                 first = false;
                 lastKey1 = key1;
                 const QString name1 = valueText(GetField(nameField1));
-                node1 = keys.add(nullptr, name1 + QLatin1Char(':') + key1, name1, cw::TreeNodeKeys::SortedChildren);
+                node1 = keys.add(nullptr, name1 + QLatin1Char(':') + key1, name1, TreeNodeKeys::SortedChildren);
                 // A new group starts its second level afresh, even when its first name equals
                 // the last name of the group before.
                 lastName2.clear();
@@ -471,14 +486,14 @@ bool clsTable::FillTreeView(QTreeWidget* ctlTreeView, const QStringList& sKeyNam
                 if (name2 != lastName2 || key2 != lastKey2) {
                     lastName2 = name2;
                     lastKey2 = key2;
-                    keys.add(node1, key2, name2, cw::TreeNodeKeys::SortedChildren);
+                    keys.add(node1, key2, name2, TreeNodeKeys::SortedChildren);
                 }
             }
             onRow = MoveRecord(QStringLiteral("Next"));
         }
         return true;
     } catch (const std::exception& e) {
-        ShowFillError(QStringLiteral("FillTreeView"), QString(), e);
+        showFillError(QStringLiteral("FillTreeView"), QString(), e);
         return false;
     }
 }
@@ -492,14 +507,14 @@ bool clsTable::FillTreeViewChildren(QTreeWidget* ctlTreeView, const QString& sPa
         if (!ExecuteSQL(sql))
             return true;
         BusyPointer busy;
-        cw::TreeNodeKeys keys(ctlTreeView);
+        TreeNodeKeys keys(ctlTreeView);
         QTreeWidgetItem* parent = keys.find(sParent);
         const QString keyField = TableName() + QStringLiteral("ID");
         bool onRow = MoveRecord(QStringLiteral("First"));
-        while (onRow && !AtEnd()) {
+        while (onRow && !CurrentRecordset()->IsEOF()) {
             text = valueText(GetField(sColName));
             if (!parent)
-                throw cw::vb::ConversionError(("no node has the key " + sParent).toStdString());
+                throw vb::ConversionError(("no node has the key " + sParent).toStdString());
             const QString key = text + QLatin1Char(':') + valueText(GetField(keyField)).trimmed();
             if (QTreeWidgetItem* child = keys.add(parent, key, text))
                 child->setForeground(0, QColor(0, 0, 255));
@@ -507,7 +522,7 @@ bool clsTable::FillTreeViewChildren(QTreeWidget* ctlTreeView, const QString& sPa
         }
         return true;
     } catch (const std::exception& e) {
-        ShowFillError(QStringLiteral("FillTreeViewChildren"), text, e);
+        showFillError(QStringLiteral("FillTreeViewChildren"), text, e);
         return false;
     }
 }
@@ -527,7 +542,7 @@ bool clsTable::FillArray(QStringList& sArray, const QString& sSql, QStringList& 
         qsizetype position = 1;
         bool copied = false;
         bool onRow = MoveRecord(QStringLiteral("First"));
-        while (onRow && !AtEnd()) {
+        while (onRow && !CurrentRecordset()->IsEOF()) {
             // Indexes 0 to position + n: element 0 and the one after the last value stay empty.
             sArray.resize(position + n + 1);
             for (qsizetype i = 0; i < n; ++i)
@@ -538,7 +553,9 @@ bool clsTable::FillArray(QStringList& sArray, const QString& sSql, QStringList& 
         }
         return copied;
     } catch (const std::exception& e) {
-        ShowFillError(QStringLiteral("FillArray"), QString(), e);
+        showFillError(QStringLiteral("FillArray"), QString(), e);
         return false;
     }
 }
+
+} // namespace cw

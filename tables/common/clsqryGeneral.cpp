@@ -1,5 +1,7 @@
 #include "tables/common/clsqryGeneral.h"
 
+namespace cw {
+
 clsqryGeneral::clsqryGeneral(QObject* parent) : clsTableClass(TableLiteral(), parent)
 {
 }
@@ -59,7 +61,7 @@ QVariant clsqryGeneral::GetValue(const QString& sFieldName)
     return m_table->GetField(sFieldName);
 }
 
-bool clsqryGeneral::GetRecord(const QString& Index, const QVariant& Key, const QVariant& Condition)
+bool clsqryGeneral::GetRecord(const QString& Index, const QString& Key, const QVariant& Condition)
 {
     return m_table->GetRecord(Index, Key, Condition);
 }
@@ -92,7 +94,7 @@ bool clsqryGeneral::FillTreeView(QTreeWidget* ctlTreeView, const QStringList& sK
     return m_table->FillTreeView(ctlTreeView, sKeyNames, sFieldNames, sSql);
 }
 
-QVariant clsqryGeneral::GetRows(qint32 lNumRow)
+QVector<QVector<QVariant>> clsqryGeneral::GetRows(qint32 lNumRow)
 {
     return m_table->GetRows(lNumRow);
 }
@@ -173,3 +175,5 @@ double clsqryGeneral::GetCount(const QString& sTable, const QString& sWhere)
 {
     return m_table->GetCount(sTable, sWhere);
 }
+
+} // namespace cw

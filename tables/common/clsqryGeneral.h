@@ -2,6 +2,8 @@
 
 #include "tables/common/clsTableClass.h"
 
+namespace cw {
+
 // The ad-hoc query object: runs any SQL a window or routine builds and reads the result row by
 // row. It is a table class bound to no table; its table object is named "clsqryGeneralTable",
 // which the name lookups use whatever TableName() is later set to.
@@ -28,7 +30,7 @@ public:
     Q_INVOKABLE bool Find(const QString& sDirection, const QString& sToBeFind);
     // The value of a column of the current row (a null number or date reads 0, a null text "").
     Q_INVOKABLE QVariant GetValue(const QString& sFieldName);
-    Q_INVOKABLE bool GetRecord(const QString& Index, const QVariant& Key, const QVariant& Condition = QVariant());
+    Q_INVOKABLE bool GetRecord(const QString& Index, const QString& Key, const QVariant& Condition = QVariant());
     Q_INVOKABLE bool GetRecords(const QVariant& Index = QVariant(), const QVariant& Key = QVariant(),
                                 const QVariant& Condition = QVariant());
     Q_INVOKABLE bool ExecuteSQL(const QString& sSql);
@@ -37,7 +39,8 @@ public:
                               const QString& sSeparater = QString());
     Q_INVOKABLE bool FillTreeView(QTreeWidget* ctlTreeView, const QStringList& sKeyNames, const QStringList& sFieldNames,
                                   const QString& sSql);
-    Q_INVOKABLE QVariant GetRows(qint32 lNumRow);
+    // Up to lNumRow rows from the current one, as [field][row].
+    QVector<QVector<QVariant>> GetRows(qint32 lNumRow);
     bool FillArray(QStringList& sArray, const QString& sSql, QStringList& sFieldNames);
     // The query object passes the column formats on, unlike the table classes.
     qint32 FillGridSeveralCol(QWidget* ctlGrid, const QString& sSql, const QString& sKeyColName,
@@ -64,3 +67,5 @@ public:
 private:
     static QString TableLiteral() { return QStringLiteral("clsqryGeneralTable"); }
 };
+
+} // namespace cw
