@@ -13,7 +13,7 @@ struct TableClassInfo {
     const char* table;     // the table or saved query it works on
     const char* group;     // its folder under tables/
     bool savedQuery;
-    std::span<const ColumnInfo> columns;
+    std::span<const TableColumn> columns;
     clsTableClass* (*create)(QObject* parent);
 };
 

@@ -17,11 +17,11 @@
 namespace cw {
 
 // Column types by the engine's type numbers, the numbers FieldType reports.
-enum class ColumnType { Boolean = 1, Byte = 2, Integer = 3, Long = 4, Currency = 5, Single = 6, Double = 7, Date = 8, Text = 10, Memo = 12 };
+enum class TableColumnType { Boolean = 1, Byte = 2, Integer = 3, Long = 4, Currency = 5, Single = 6, Double = 7, Date = 8, Text = 10, Memo = 12 };
 
-struct ColumnInfo {
+struct TableColumn {
     const char* name;
-    ColumnType type;
+    TableColumnType type;
     int size;   // the maximum length of a text column, 0 for every other type
 };
 

@@ -160,7 +160,7 @@ std::string typeEnum(Type t)
 {
     for (const auto& [name, value] : kTypes)
         if (value == t)
-            return "cw::ColumnType::" + name;
+            return "cw::TableColumnType::" + name;
     return "";
 }
 
@@ -741,13 +741,13 @@ struct Emitter {
     void columnTable()
     {
         h << "\n    // The columns this class was generated from, in order (the schema must create the same).\n";
-        h << "    static std::span<const cw::ColumnInfo> Columns();\n";
-        c << "std::span<const cw::ColumnInfo> " << cls << "::Columns()\n{\n";
+        h << "    static std::span<const cw::TableColumn> Columns();\n";
+        c << "std::span<const cw::TableColumn> " << cls << "::Columns()\n{\n";
         if (d.columns.empty()) {
             c << "    return {};\n}\n\n";
             return;
         }
-        c << "    static const cw::ColumnInfo columns[] = {\n";
+        c << "    static const cw::TableColumn columns[] = {\n";
         for (const Column& col : d.columns)
             c << "        {\"" << col.name << "\", " << typeEnum(col.type) << ", " << col.size << "},\n";
         c << "    };\n    return columns;\n}\n\n";
