@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -29,9 +30,12 @@ Generated generate(const QString& className, const QString& description)
     file.write(description.toUtf8());
     file.close();
 
+    // The test program lies in <build>/tests, the generator in <build>/tools/tablegen.
+    const QString build = qEnvironmentVariableIsSet("CW_BINARY_DIR")
+                              ? qEnvironmentVariable("CW_BINARY_DIR")
+                              : QCoreApplication::applicationDirPath() + QStringLiteral("/..");
     QProcess process;
-    process.start(qEnvironmentVariable("CW_BINARY_DIR") + QStringLiteral("/tools/tablegen/cw_tablegen"),
-                  {file.fileName(), dir.path() + QStringLiteral("/out")});
+    process.start(build + QStringLiteral("/tools/tablegen/cw_tablegen"), {file.fileName(), dir.path() + QStringLiteral("/out")});
     process.waitForFinished();
     run.exitCode = process.exitCode();
     run.errors = QString::fromUtf8(process.readAllStandardError());
