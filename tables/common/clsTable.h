@@ -11,6 +11,9 @@
 
 #include <memory>
 
+class QTreeWidget;
+class QWidget;
+
 // The table object: one table or saved query of one database object, and one current record
 // set whose current row GetField reads and PutField writes. Every table class owns one and
 // forwards to it; the ad-hoc query object runs its SQL through one.
@@ -69,7 +72,29 @@ public:
     QVariant GetField(const QString& sFieldName);
     QVariant PutField(const QString& sFieldName, const QVariant& vValue);
 
-    // Lists, grids and trees: see clsTableFill.cpp
+    // Lists, grids and trees (clsTableFill.cpp). A list is a combo box or a list widget, each
+    // item with its row's key as item data; a grid is the editable grid or the plain grid, each
+    // row with its key as row data; a tree keeps each node's key "<text>:<ID>"
+    // (tables/common/TreeNodeKeys.h). Arrays of names are read from index 1.
+    bool FillList(QWidget* ctlList, const QString& sSql, QString& sKeyColName, QString& sColName, QString& sSeparater);
+    bool FillList(QWidget* ctlList, const QString& sSql, const QString& sKeyColName, const QString& sColName,
+                  const QString& sSeparater = QString());
+    qint32 FillGridSeveralCol(QWidget* ctlGrid, const QString& sSql, const QString& sKeyColName,
+                              const QStringList& sGridColNames, const QStringList& sColHeaders, bool iSetRowNum,
+                              QString& sSeparater, const QString& sColFormat);
+    qint32 FillGridSeveralCol(QWidget* ctlGrid, const QString& sSql, const QString& sKeyColName,
+                              const QStringList& sGridColNames, const QStringList& sColHeaders, bool iSetRowNum,
+                              const QString& sSeparater = QString(), const QString& sColFormat = QString());
+    bool FillGridSingleCol(QWidget* ctlGrid, const QString& sSql, const QString& sKeyColName,
+                           const QStringList& sColNames, const QStringList& sColHeaders);
+    bool AddlGridSeveralCol(QWidget* ctlGrid, const QString& sSql, const QString& sKeyColName,
+                            const QStringList& sGridColNames, const QStringList& sColHeaders, QString& sSeparater);
+    QVariant FillListWithFieldDef(QWidget* ctlList);
+    bool FillTreeView(QTreeWidget* ctlTreeView, const QStringList& sKeyNames, const QStringList& sFieldNames,
+                      const QString& sSql);
+    bool FillTreeViewChildren(QTreeWidget* ctlTreeView, const QString& sParent, const QString& sColName,
+                              const QString& sSql);
+    bool FillArray(QStringList& sArray, const QString& sSql, QStringList& sFieldNames);
 
     // Up to lNumRow rows from the current one, as [field][row].
     QVector<QVector<QVariant>> GetRows(qint32 lNumRow);
