@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+namespace cw {
 class clsDatabase;
+}
 
 // Creates the household's databases and keeps them at the program's version.
 //
@@ -39,13 +41,21 @@ QStringList CreationStatements(DatabaseKind kind, int currentYear);
 // product tables in a recipe book): their CREATE VIEW texts, to be run after the link.
 QStringList LinkedViewStatements(DatabaseKind kind);
 
+// The product tables that the ledger and recipe databases read through links.
+QStringList LinkedProductTables(DatabaseKind kind);
+
 // Make one database file at `path` with the given database password. False, with `error` set, when
-// the file exists already or cannot be made; nothing is left behind on failure.
-bool CreateDatabase(DatabaseKind kind, const QString& path, const QString& password, QString* error = nullptr);
+// the file exists already or cannot be made; nothing is left behind on failure. The ledger and the
+// recipe databases link the product tables they read from `productDatabase`; without it their
+// saved queries over those tables are left out (the link made later by the start-up needs them).
+bool CreateDatabase(DatabaseKind kind, const QString& path, const QString& password,
+                    const QString& productDatabase = QString(), QString* error = nullptr);
 bool CreateProductDatabase(const QString& path, const QString& password, QString* error = nullptr);
 bool CreateBankDatabase(const QString& path, const QString& password, QString* error = nullptr);
-bool CreateLedgerDatabase(const QString& path, const QString& password, QString* error = nullptr);
-bool CreateRecipeDatabase(const QString& path, const QString& password, QString* error = nullptr);
+bool CreateLedgerDatabase(const QString& path, const QString& password, const QString& productDatabase,
+                          QString* error = nullptr);
+bool CreateRecipeDatabase(const QString& path, const QString& password, const QString& productDatabase,
+                          QString* error = nullptr);
 
 struct EnsureResult {
     bool ok = true;
@@ -70,8 +80,8 @@ const std::vector<UpdateScript>& UpdateScripts();
 // Runs, in order, the scripts of `kind` that continue from the database's version, each in its own
 // transaction together with the new System.Version and LastUpdateDate. Returns false after the
 // first failing script (the database keeps the version it had before that script).
-bool UpdateDatabase(clsDatabase& db, DatabaseKind kind, QString* error = nullptr);
-bool UpdateDatabase(clsDatabase& db, DatabaseKind kind, const std::vector<UpdateScript>& scripts,
+bool UpdateDatabase(cw::clsDatabase& db, DatabaseKind kind, QString* error = nullptr);
+bool UpdateDatabase(cw::clsDatabase& db, DatabaseKind kind, const std::vector<UpdateScript>& scripts,
                     QString* error = nullptr);
 
 } // namespace mduSchema
