@@ -62,7 +62,8 @@ Rows summaryRows(std::initializer_list<std::array<const char*, 6>> list)
 Rows menuRows()
 {
     // Main menus carry their menu group in OperationCode, commands their index within the group:
-    // the two numbers the main window's menu dispatcher takes.
+    // the two numbers the main window's menu dispatcher takes. F1 is context help in every window,
+    // so no command takes it.
     struct Menu { int group; const char* name; std::vector<std::tuple<int, const char*, const char*>> items; };
     static const Menu menus[] = {
         {1, "Open", {{1, "Shopping List", "Ctrl + L"}, {2, "Purchase", "Ctrl + U"}, {3, "Search", ""},
@@ -83,7 +84,7 @@ Rows menuRows()
         {8, "Period End", {{1, "End of Year", ""}, {11, "Last one month period", ""}, {12, "Last two months period", ""},
                            {13, "Last three months period", ""}, {14, "Last six months period", ""},
                            {15, "Last one year period", ""}, {16, "Last two years period", ""}}},
-        {9, "Help", {{1, "Contents", "F1"}, {2, "Index", ""}, {3, "Tips", ""}, {4, "Training Videos", ""},
+        {9, "Help", {{1, "Contents", ""}, {2, "Index", ""}, {3, "Tips", ""}, {4, "Training Videos", ""},
                      {5, "About Cartwise", ""}}},
     };
     Rows rows{"MenuItem", "MenuItemID,MenuName,PrevMenuItemID,OperationCode,Keys", {}};

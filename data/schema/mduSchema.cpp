@@ -161,6 +161,13 @@ bool CreateDatabase(DatabaseKind kind, const QString& path, const QString& passw
                             break;
                         }
                     }
+                    // The file keeps the saved queries but no link: a link names the product file by
+                    // its path, which is wrong as soon as the household is copied or moved. The
+                    // start-up links the tables again, which brings the queries back.
+                    for (const QString& table : LinkedProductTables(kind)) {
+                        if (ok && !run(db, QStringLiteral("DROP TABLE [%1]").arg(table), error))
+                            ok = false;
+                    }
                 }
                 if (ok)
                     db.CommitTrans();
