@@ -151,6 +151,12 @@ bool CreateDatabase(DatabaseKind kind, const QString& path, const QString& passw
                         break;
                     }
                 }
+                if (ok)
+                    db.CommitTrans();
+                else
+                    db.RollBack();
+                // Links cannot be made inside a transaction; the file still has its temporary name,
+                // so a failure here leaves nothing behind either.
                 const QStringList linkedViews = LinkedViewStatements(kind);
                 if (ok && !linkedViews.isEmpty() && !productDatabase.isEmpty()) {
                     for (const QString& table : LinkedProductTables(kind))
@@ -169,10 +175,6 @@ bool CreateDatabase(DatabaseKind kind, const QString& path, const QString& passw
                             ok = false;
                     }
                 }
-                if (ok)
-                    db.CommitTrans();
-                else
-                    db.RollBack();
             } catch (const cw::DataError& e) {
                 ok = false;
                 setError(error, e.description);

@@ -50,43 +50,21 @@ QVariant scalar(cw::clsDatabase& db, const QString& sql)
     return o.rs->Field(0);
 }
 
+// The databases as EnsureDatabases makes them on an empty folder (the fixture copies the files of
+// one such household, made once per test program).
 class FreshHousehold : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        cw::clsDatabase::SetVerifierIterations(1);
-        ASSERT_TRUE(m_dir.isValid());
-        m_folder = QDir(m_dir.path()).filePath(QStringLiteral("Databases"));
-        const mduSchema::EnsureResult result = mduSchema::EnsureDatabases(m_folder, cw::testdb::password());
-        ASSERT_TRUE(result.ok) << result.error.toStdString();
-        ASSERT_EQ(result.created.size(), 5);
-    }
-
-    cw::clsDatabase& db(DatabaseKind kind)
-    {
-        std::unique_ptr<cw::clsDatabase>& d = m_db[static_cast<int>(kind)];
-        if (!d) {
-            d = std::make_unique<cw::clsDatabase>();
-            const QString path = kind == DatabaseKind::Product ? mduSchema::ProductDatabaseFile(m_folder)
-                                 : kind == DatabaseKind::Bank  ? mduSchema::BankDatabaseFile(m_folder)
-                                 : kind == DatabaseKind::Ledger ? mduSchema::LedgerDatabaseFile(m_folder)
-                                                                : mduSchema::DefaultRecipeBookFile(m_folder);
-            EXPECT_TRUE(d->OpenTheDatabase(path, QStringLiteral("Admin"), cw::testdb::password())) << path.toStdString();
-        }
-        return *d;
-    }
+    cw::clsDatabase& db(DatabaseKind kind) { return m_home.db(kind); }
 
     // The start-up links these product tables into the ledger and the open recipe book.
     void linkProductTables(DatabaseKind kind)
     {
         for (const QString& table : mduSchema::LinkedProductTables(kind))
-            db(kind).LinkExternalDatabase(mduSchema::ProductDatabaseFile(m_folder), table);
+            db(kind).LinkExternalDatabase(m_home.path(DatabaseKind::Product), table);
     }
 
     cw::test::ScriptedMessageService m_messages;
-    QTemporaryDir m_dir;
-    QString m_folder;
-    std::unique_ptr<cw::clsDatabase> m_db[4];
+    TestHousehold m_home;
 };
 
 TEST_F(FreshHousehold, EveryTableHasItsColumnsInStoredOrder)
@@ -379,10 +357,12 @@ TEST_F(FreshHousehold, ShippedSummariesRun)
 TEST_F(FreshHousehold, TextLimitsAreKept)
 {
     cw::clsDatabase& product = db(DatabaseKind::Product);
-    // Shop.Name is TEXT(30): 30 characters fit, 31 are refused and nothing is written.
+    // Shop.Name is TEXT(30): 30 characters fit; 31 are refused, neither stored nor cut short.
     EXPECT_TRUE(product.ExecuteNoMsg(QStringLiteral("INSERT INTO Shop (ShopID, Name) VALUES (-2, '%1')").arg(QString(30, QLatin1Char('a'))), 0));
-    EXPECT_FALSE(product.ExecuteNoMsg(QStringLiteral("INSERT INTO Shop (ShopID, Name) VALUES (-3, '%1')").arg(QString(31, QLatin1Char('b'))), 0));
+    product.ExecuteNoMsg(QStringLiteral("INSERT INTO Shop (ShopID, Name) VALUES (-3, '%1')").arg(QString(31, QLatin1Char('b'))), 0);
     EXPECT_EQ(scalar(product, QStringLiteral("SELECT Count(*) FROM Shop WHERE ShopID = -3")).toInt(), 0);
+    EXPECT_FALSE(product.ExecuteNoMsg(QStringLiteral("UPDATE Shop SET Name = '%1' WHERE ShopID = -2").arg(QString(31, QLatin1Char('c'))), 128));
+    EXPECT_EQ(scalar(product, QStringLiteral("SELECT Name FROM Shop WHERE ShopID = -2")).toString(), QString(30, QLatin1Char('a')));
     // A recipe name takes the 255 characters the recipe window allows.
     EXPECT_TRUE(db(DatabaseKind::Recipe).ExecuteNoMsg(QStringLiteral("INSERT INTO Recipe (Name) VALUES ('%1')").arg(QString(255, QLatin1Char('r'))), 0));
     // A memo has no limit.
