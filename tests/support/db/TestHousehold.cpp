@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +30,34 @@ QStringList householdFiles(const QString& databasesFolder)
             mduSchema::RecipeTemplateFile(databasesFolder)};
 }
 
-// The household every fixture copies, built on first use and kept for the life of the test program.
+// ctest runs every test case in a process of its own, so a household made per process would be made
+// once per test. It is kept instead in the build folder, under a key that changes whenever the test
+// program is linked again (new schema, new data layer) or the schema's statements change.
+QString sharedCacheFolder()
+{
+    const QString build = qEnvironmentVariable("CW_BINARY_DIR");
+    if (build.isEmpty())
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    hash.addData(program.absoluteFilePath().toUtf8());
+    hash.addData(QByteArray::number(program.lastModified().toMSecsSinceEpoch()));
+    for (DatabaseKind kind : {DatabaseKind::Product, DatabaseKind::Bank, DatabaseKind::Ledger, DatabaseKind::Recipe}) {
+        for (const QString& sql : mduSchema::CreationStatements(kind, QDate::currentDate().year()))
+            hash.addData(sql.toUtf8());
+    }
+    return QDir(build).filePath(QStringLiteral("testdb-cache/") + QString::fromLatin1(hash.result().toHex().left(16)));
+}
+
+bool buildHousehold(const QString& databasesFolder, QString* error)
+{
+    const mduSchema::EnsureResult result = mduSchema::EnsureDatabases(databasesFolder, password());
+    if (!result.ok && error)
+        *error = result.error;
+    return result.ok;
+}
+
+// The household every fixture copies, built on first use.
 const QString& goldenDatabasesFolder(QString* error)
 {
     static QTemporaryDir dir;
@@ -37,11 +68,26 @@ const QString& goldenDatabasesFolder(QString* error)
         built = true;
         // Test files need no slow password verifier; the data layer's own tests cover it.
         cw::clsDatabase::SetVerifierIterations(1);
-        folder = QDir(dir.path()).filePath(QStringLiteral("Databases"));
-        const mduSchema::EnsureResult result = mduSchema::EnsureDatabases(folder, password());
-        if (!result.ok) {
-            failure = result.error;
-            folder.clear();
+        const QString shared = sharedCacheFolder();
+        if (!shared.isEmpty() && QFileInfo::exists(QDir(shared).filePath(QStringLiteral("Databases/Cartwise.dat")))) {
+            folder = QDir(shared).filePath(QStringLiteral("Databases"));
+        } else if (!shared.isEmpty()) {
+            // Built aside and renamed into place, so a test program running beside this one never
+            // copies a half-made household; when two build at once, the first rename wins.
+            const QString aside = shared + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+            QDir(aside).removeRecursively();
+            if (buildHousehold(QDir(aside).filePath(QStringLiteral("Databases")), &failure)) {
+                QDir().mkpath(QFileInfo(shared).absolutePath());
+                if (!QDir().rename(aside, shared))
+                    QDir(aside).removeRecursively();
+                folder = QDir(shared).filePath(QStringLiteral("Databases"));
+            } else {
+                QDir(aside).removeRecursively();
+            }
+        } else {
+            folder = QDir(dir.path()).filePath(QStringLiteral("Databases"));
+            if (!buildHousehold(folder, &failure))
+                folder.clear();
         }
     }
     if (error)
