@@ -232,13 +232,25 @@ TEST_F(FreshHousehold, EverySavedQueryOpensAndOffersItsNames)
         SCOPED_TRACE(c.query);
         Opened all = open(db(c.kind), QStringLiteral("SELECT * FROM %1").arg(QLatin1String(c.query)));
         ASSERT_FALSE(all.failed);
-        for (const QString& name : QString::fromLatin1(c.names).split(QLatin1Char(','))) {
-            SCOPED_TRACE(name.toStdString());
-            EXPECT_GE(all.rs->FieldIndex(name), 0);
-            // The same name in a condition and an order, as the windows write their statements.
-            Opened filtered = open(db(c.kind), QStringLiteral("SELECT * FROM %1 WHERE %2 IS NULL OR %2 IS NOT NULL ORDER BY %2")
-                                                    .arg(QLatin1String(c.query), name));
-            EXPECT_FALSE(filtered.failed);
+        const QStringList names = QString::fromLatin1(c.names).split(QLatin1Char(','));
+        QStringList conditions;
+        for (const QString& name : names) {
+            EXPECT_GE(all.rs->FieldIndex(name), 0) << name.toStdString();
+            conditions << QStringLiteral("(%1 IS NULL OR %1 IS NOT NULL)").arg(name);
+        }
+        // The same names in conditions and an order, as the windows write their statements; one
+        // statement for all of them, then one per name only to tell which name failed.
+        const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3")
+                                .arg(QLatin1String(c.query), conditions.join(QStringLiteral(" AND ")), names.join(QLatin1Char(',')));
+        if (open(db(c.kind), sql).failed) {
+            for (const QString& name : names) {
+                EXPECT_FALSE(open(db(c.kind), QStringLiteral("SELECT * FROM %1 WHERE %2 IS NULL OR %2 IS NOT NULL ORDER BY %2")
+                                                  .arg(QLatin1String(c.query), name))
+                                 .failed)
+                    << name.toStdString();
+            }
+            m_messages.clear();
+            ADD_FAILURE() << sql.toStdString();
         }
     }
     EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();

@@ -31,22 +31,23 @@ QStringList householdFiles(const QString& databasesFolder)
 }
 
 // ctest runs every test case in a process of its own, so a household made per process would be made
-// once per test. It is kept instead in the build folder, under a key that changes whenever the test
-// program is linked again (new schema, new data layer) or the schema's statements change.
+// once per test. It is kept instead beside the test program in the build folder, under a key that
+// changes whenever the program is linked again (new schema, new data layer) or the schema's
+// statements change.
 QString sharedCacheFolder()
 {
-    const QString build = qEnvironmentVariable("CW_BINARY_DIR");
-    if (build.isEmpty())
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    if (!QFileInfo(program.absolutePath()).isWritable())
         return QString();
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    const QFileInfo program(QCoreApplication::applicationFilePath());
     hash.addData(program.absoluteFilePath().toUtf8());
     hash.addData(QByteArray::number(program.lastModified().toMSecsSinceEpoch()));
     for (DatabaseKind kind : {DatabaseKind::Product, DatabaseKind::Bank, DatabaseKind::Ledger, DatabaseKind::Recipe}) {
         for (const QString& sql : mduSchema::CreationStatements(kind, QDate::currentDate().year()))
             hash.addData(sql.toUtf8());
     }
-    return QDir(build).filePath(QStringLiteral("testdb-cache/") + QString::fromLatin1(hash.result().toHex().left(16)));
+    return QDir(program.absolutePath())
+        .filePath(QStringLiteral("testdb-cache/") + QString::fromLatin1(hash.result().toHex().left(16)));
 }
 
 bool buildHousehold(const QString& databasesFolder, QString* error)
