@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The shape of the four household databases as data: tables with their columns in stored order,
+// saved queries (views) and the rows a new household starts with. Everything here is turned into
+// Jet SQL text and run through clsDatabase, so the dialect adapter is the only place that knows
+// SQLite; this module never talks to the engine.
+
+namespace cw::schema {
+
+enum class DatabaseKind { Product, Bank, Ledger, Recipe };
+
+// The DAO field types the table classes read back (FieldType) and validate against.
+enum class ColType { Counter, Byte, Short, Long, Single, Double, Currency, Date, Text, Memo, Bit };
+
+struct Column {
+    const char* name;
+    ColType type;
+    int size = 0;                         // Text only: the Jet limit, enforced on write
+    const char* defaultValue = nullptr;   // Jet literal; numbers default to 0 unless the table says otherwise
+};
+
+struct Index {
+    const char* name;
+    const char* columns;   // comma list
+    bool unique = false;
+};
+
+struct Table {
+    const char* name;
+    std::vector<Column> columns;
+    // Key column on the index "PrimaryKey": the first column unless named; "" for a table without key.
+    const char* key = nullptr;
+    std::vector<Index> indexes = {};
+    // Work tables keep unset numbers null (the windows show them as empty cells); other tables
+    // give unset numbers 0, as a Jet database made by the desktop tools did.
+    bool workTable = false;
+
+    QString keyColumn() const;
+};
+
+// One table of a saved query's FROM clause whose columns the query offers. Columns that occur in more
+// than one part are offered under their qualified name ("Product.Name"), the others under their own
+// name ("PurchaseDate"), which is how the engine we replace named the fields of a saved query.
+struct ViewPart {
+    const char* table;
+    const char* columns = nullptr;   // comma list; nullptr offers every column of the table
+    const char* alias = nullptr;     // SQL alias when one table is joined twice; names still use `table`
+};
+
+struct View {
+    const char* name;
+    std::vector<ViewPart> parts;
+    const char* from;                      // FROM clause (joins) in Jet syntax, without the word FROM
+    std::vector<const char*> extras = {};  // further select items, "expression AS Name"
+    const char* tail = nullptr;            // WHERE / GROUP BY text, if any
+    // True when the query reads tables that live in another database file: it can only exist once
+    // that file is linked, so it is made as a temporary view after the link.
+    bool linked = false;
+};
+
+// Rows a new database starts with; `values` are Jet literal lists in the order of `columns`.
+struct Rows {
+    const char* table;
+    const char* columns;
+    QStringList values;
+};
+
+struct DatabaseSchema {
+    DatabaseKind kind;
+    std::vector<Table> tables;
+    std::vector<View> views;
+};
+
+const DatabaseSchema& productSchema();
+const DatabaseSchema& bankSchema();
+const DatabaseSchema& ledgerSchema();
+const DatabaseSchema& recipeSchema();
+const DatabaseSchema& schemaOf(DatabaseKind kind);
+
+// The table of that name in any of the four databases (linked views read across files), or nullptr.
+const Table* findTable(const QString& name);
+
+// Jet DDL and query text.
+QString jetTypeText(const Column& column);
+QString createTableSql(const Table& table, bool withDefaults = true);
+QStringList createIndexSql(const Table& table);
+QStringList viewColumnNames(const View& view);
+QString viewSelectSql(const View& view);
+QString createViewSql(const View& view);
+QStringList insertSql(const Rows& rows);
+
+// Shipped rows per database, in insert order.
+std::vector<Rows> shippedRows(DatabaseKind kind, int currentYear);
+
+// Reference rows shared by several databases.
+Rows messageRows();
+Rows periodTypeRows();
+Rows systemRows(int currentYear);
+
+} // namespace cw::schema

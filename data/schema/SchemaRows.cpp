@@ -1,0 +1,391 @@
+#include "data/schema/SchemaModel.h"
+
+#include "lib/ProgramVersion.h"
+
+#include <array>
+#include <tuple>
+
+// The rows a new household starts with: reference rows whose keys the program uses as constants,
+// the message catalogue, the main window's menu and shortcut tables, summary definitions, and a
+// small catalogue, chart of accounts and recipe classification to begin with.
+
+namespace cw::schema {
+
+namespace {
+
+QString quoted(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
+// Numbered status and notice texts. Every number a window asks for is here; numbers stay stable
+// because windows hold them in code.
+Rows messageRowsImpl()
+{
+    struct M { int id; const char* type; const char* text; };
+    static const M messages[] = {
+        {102, "Status", "Record saved."},
+        {103, "Status", "Record not saved."},
+        {104, "Status", "The name is not in the list."},
+        {105, "Status", "Record deleted."},
+        {106, "Status", "Record not deleted."},
+        {107, "Status", "Loading, please wait..."},
+        {109, "Status", "The shopping list has been cleared."},
+        {110, "Status", "%1 record(s) found."},
+        {111, "Status", "This purchase is confirmed and can no longer be changed."},
+        {112, "Status", "The end has been reached. The search continues upwards."},
+        {113, "Status", "The start has been reached. The search continues downwards."},
+        {201, "Status", "Closing cancelled."},
+        {313, "Status", "Quantity added to line "},
+        {314, "Status", "The password has been saved."},
+        {315, "Error", "A name cannot hold both an apostrophe (') and a double quote (\")."},
+    };
+    Rows rows{"Message", "MessageID,MessageType,Message", {}};
+    for (const M& m : messages)
+        rows.values << QStringLiteral("%1, %2, %3").arg(m.id).arg(quoted(QLatin1String(m.type)), quoted(QString::fromUtf8(m.text)));
+    return rows;
+}
+
+Rows summaryRows(std::initializer_list<std::array<const char*, 6>> list)
+{
+    Rows rows{"Summary", "Name,Description,Association,Sql,HeaderString,Dataformat,GraphTypeID", {}};
+    for (const auto& s : list) {
+        rows.values << QStringLiteral("%1, %2, %3, %4, %5, %6, 1")
+                           .arg(quoted(QLatin1String(s[0])), quoted(QLatin1String(s[1])), quoted(QLatin1String(s[2])),
+                                quoted(QLatin1String(s[3])), quoted(QLatin1String(s[4])), quoted(QLatin1String(s[5])));
+    }
+    return rows;
+}
+
+Rows menuRows()
+{
+    // Main menus carry their menu group in OperationCode, commands their index within the group:
+    // the two numbers the main window's menu dispatcher takes. F1 is context help in every window,
+    // so no command takes it.
+    struct Menu { int group; const char* name; std::vector<std::tuple<int, const char*, const char*>> items; };
+    static const Menu menus[] = {
+        {1, "Open", {{1, "Shopping List", "Ctrl + L"}, {2, "Purchase", "Ctrl + U"}, {3, "Search", ""},
+                     {4, "Product", ""}, {5, "Category", ""}, {6, "Shop", ""}, {7, "Recipe", "Ctrl + R"},
+                     {8, "Meal Organizer", "Ctrl + M"}, {10, "Budget", ""}, {11, "Ledger Account", ""},
+                     {12, "General Ledger", ""}, {14, "Product Search", ""}, {16, "Bank Account", "Ctrl + B"},
+                     {17, "Purchase History", "Ctrl + H"}}},
+        {2, "File", {{1, "Save", "Ctrl + S"}, {2, "Print", "Ctrl + P"}, {3, "Print Setup", ""},
+                     {4, "Backup Databases", ""}, {5, "Restore Databases", ""}, {6, "Repair Databases", ""},
+                     {7, "Send Mail", ""}, {8, "Exit", ""}}},
+        {3, "Edit", {{1, "Cut", ""}, {4, "Copy", ""}, {5, "Paste", ""}, {6, "Delete", ""}, {7, "Find", "Ctrl + F"},
+                     {8, "Check Spelling", "F7"}}},
+        {4, "View", {{1, "Toolbar", ""}, {2, "Status Bar", ""}, {3, "Refresh", "F5"}, {4, "Message Board", ""}}},
+        {5, "Import", {{1, "Shopping List", ""}, {2, "Recipe", ""}, {3, "Budget", ""}}},
+        {6, "Tools", {{1, "Preferences", ""}, {2, "Read Aloud", "F9"}, {3, "Stop Reading", ""},
+                      {7, "Clean Up Manager", ""}}},
+        {7, "Other", {{1, "Calendar", "F11"}, {2, "Calculator", "F12"}, {4, "Check Spelling", ""}}},
+        {8, "Period End", {{1, "End of Year", ""}, {11, "Last one month period", ""}, {12, "Last two months period", ""},
+                           {13, "Last three months period", ""}, {14, "Last six months period", ""},
+                           {15, "Last one year period", ""}, {16, "Last two years period", ""}}},
+        {9, "Help", {{1, "Contents", ""}, {2, "Index", ""}, {3, "Tips", ""}, {4, "Training Videos", ""},
+                     {5, "About Cartwise", ""}}},
+    };
+    Rows rows{"MenuItem", "MenuItemID,MenuName,PrevMenuItemID,OperationCode,Keys", {}};
+    int id = 0;
+    for (const Menu& m : menus) {
+        const int parent = ++id;
+        rows.values << QStringLiteral("%1, %2, 0, '%3', ''").arg(parent).arg(quoted(QLatin1String(m.name))).arg(m.group);
+        for (const auto& [index, name, keys] : m.items)
+            rows.values << QStringLiteral("%1, %2, %3, '%4', %5")
+                               .arg(++id)
+                               .arg(quoted(QLatin1String(name)))
+                               .arg(parent)
+                               .arg(index)
+                               .arg(quoted(QLatin1String(keys)));
+    }
+    return rows;
+}
+
+Rows keyboardRows()
+{
+    Rows rows{"Keyboard", "KeyboardID,Name,KeyCode", {}};
+    int id = 0;
+    auto add = [&](const QString& name, int code) {
+        rows.values << QStringLiteral("%1, %2, %3").arg(++id).arg(quoted(name)).arg(code);
+    };
+    // Modifier states as the key events report them; only single modifiers, because a shortcut
+    // text must fit MenuItem.Keys (10 characters).
+    add(QStringLiteral("Shift"), 1);
+    add(QStringLiteral("Ctrl"), 2);
+    add(QStringLiteral("Alt"), 4);
+    for (char c = 'A'; c <= 'Z'; ++c)
+        add(QString(QLatin1Char(c)), c);
+    for (char c = '0'; c <= '9'; ++c)
+        add(QString(QLatin1Char(c)), c);
+    for (int f = 1; f <= 12; ++f)
+        add(QStringLiteral("F%1").arg(f), 111 + f);
+    add(QStringLiteral("PgUp"), 33);
+    add(QStringLiteral("PgDn"), 34);
+    add(QStringLiteral("End"), 35);
+    add(QStringLiteral("Home"), 36);
+    add(QStringLiteral("Ins"), 45);
+    add(QStringLiteral("Del"), 46);
+    return rows;
+}
+
+std::vector<Rows> commonRows(int currentYear)
+{
+    return {systemRows(currentYear), messageRowsImpl()};
+}
+
+std::vector<Rows> productRows(int currentYear)
+{
+    std::vector<Rows> out = commonRows(currentYear);
+    out.push_back(menuRows());
+    out.push_back(keyboardRows());
+    out.push_back({"CategorySuperGroup", "CategorySuperGroupID,Name,Description",
+                   {"1, 'Food', 'Food and drink'", "2, 'Household', 'Cleaning, laundry and paper goods'",
+                    "3, 'Personal Care', 'Toiletries and health'"}});
+    out.push_back({"CategorySubGroup", "CategorySubGroupID,Name,CategorySuperGroupID",
+                   {"1, 'Fresh Food', 1", "2, 'Pantry', 1", "3, 'Drinks', 1", "4, 'Frozen', 1", "5, 'Cleaning', 2",
+                    "6, 'Paper Goods', 2", "7, 'Toiletries', 3", "8, 'Health', 3"}});
+    out.push_back({"Category", "CategoryID,Name,Description,CategorySubGroupID",
+                   {"1, 'Fruit', 'Fresh fruit', 1", "2, 'Vegetables', 'Fresh vegetables', 1",
+                    "3, 'Dairy', 'Milk, cheese, yoghurt and butter', 1", "4, 'Meat', 'Fresh meat and poultry', 1",
+                    "5, 'Bakery', 'Bread and cakes', 1", "6, 'Breakfast Cereals', 'Cereals and muesli', 2",
+                    "7, 'Canned Food', 'Tins and jars', 2", "8, 'Baking', 'Flour, sugar and baking needs', 2",
+                    "9, 'Pasta and Rice', 'Dry pasta, rice and noodles', 2", "10, 'Soft Drinks', 'Juice and soft drinks', 3",
+                    "11, 'Tea and Coffee', 'Hot drinks', 3", "12, 'Frozen Vegetables', 'Frozen vegetables', 4",
+                    "13, 'Dishwashing', 'Dishwashing liquid and tablets', 5", "14, 'Laundry', 'Laundry powder and liquid', 5",
+                    "15, 'Toilet Paper', 'Toilet paper and tissues', 6", "16, 'Shampoo', 'Shampoo and conditioner', 7",
+                    "17, 'Toothpaste', 'Dental care', 7", "18, 'Vitamins', 'Vitamins and first aid', 8"}});
+    out.push_back({"QtyUnit", "QtyUnitID,Name",
+                   {"1, 'each'", "2, 'kg'", "3, 'g'", "4, 'L'", "5, 'ml'", "6, 'pack'", "7, 'dozen'", "8, 'bottle'",
+                    "9, 'can'", "10, 'loaf'", "11, 'box'", "12, 'bunch'"}});
+    out.push_back({"WeightUnit", "WeightUnitID,Name", {"1, 'g'", "2, 'kg'", "3, 'ml'", "4, 'L'"}});
+    out.push_back({"Shop", "ShopID,Name,Description,Suburb",
+                   {"1, 'Corner Grocer', 'Local grocery store', 'Hillside'",
+                    "2, 'FreshMart', 'Supermarket', 'Town Centre'",
+                    "3, 'Valley Markets', 'Weekend fruit and vegetable market', 'Riverside'",
+                    "4, 'Chemist Plus', 'Pharmacy', 'Town Centre'"}});
+    out.push_back({"CategoryLocation", "CategoryLocationID,Name,Description",
+                   {"1, 'Entrance', 'Near the entrance'", "2, 'Aisle 1', 'First aisle'", "3, 'Aisle 2', 'Second aisle'",
+                    "4, 'Aisle 3', 'Third aisle'", "5, 'Fridges', 'Chilled section'", "6, 'Freezers', 'Frozen section'",
+                    "7, 'Checkout', 'Beside the registers'"}});
+    out.push_back({"CategoryLocationShop", "CategoryLocationShopID,CategoryID,ShopID,CategoryLocationID",
+                   {"1, 1, 2, 1", "2, 2, 2, 1", "3, 3, 2, 5", "4, 4, 2, 5", "5, 5, 2, 2", "6, 6, 2, 3", "7, 7, 2, 3",
+                    "8, 13, 2, 4", "9, 14, 2, 4", "10, 15, 2, 4", "11, 12, 2, 6"}});
+    out.push_back({"Product", "ProductID,Name,Description,CategoryID,Qty,QtyUnitID",
+                   {"1, 'Apples', 'Crisp red apples', 1, 1, 2", "2, 'Bananas', 'Ripe bananas', 1, 1, 2",
+                    "3, 'Carrots', 'Fresh carrots', 2, 1, 2", "4, 'Potatoes', 'Washed potatoes', 2, 2, 2",
+                    "5, 'Milk', 'Full cream milk', 3, 2, 4", "6, 'Cheddar Cheese', 'Tasty cheddar block', 3, 500, 3",
+                    "7, 'Chicken Breast', 'Skinless chicken breast', 4, 1, 2", "8, 'Wholemeal Bread', 'Sliced loaf', 5, 1, 10",
+                    "9, 'Rolled Oats', 'Porridge oats', 6, 750, 3", "10, 'Diced Tomatoes', 'Canned tomatoes', 7, 400, 9",
+                    "11, 'Plain Flour', 'All purpose flour', 8, 1, 2", "12, 'Spaghetti', 'Dry pasta', 9, 500, 3",
+                    "13, 'Orange Juice', 'No added sugar', 10, 2, 4", "14, 'Tea Bags', 'Black tea', 11, 100, 6",
+                    "15, 'Frozen Peas', 'Garden peas', 12, 1, 2", "16, 'Dishwashing Liquid', 'Lemon scent', 13, 1, 8",
+                    "17, 'Laundry Powder', 'Front and top loader', 14, 2, 2", "18, 'Toilet Paper', '12 double rolls', 15, 1, 6",
+                    "19, 'Shampoo', 'Everyday shampoo', 16, 1, 8", "20, 'Toothpaste', 'Fluoride toothpaste', 17, 1, 1"}});
+    out.push_back({"ShoppingItem", "ShoppingItemID,ShopID,ProductID,NormalPrice",
+                   {"1, 3, 1, 4.5", "2, 3, 2, 3.9", "3, 3, 3, 2.2", "4, 3, 4, 3.5", "5, 2, 1, 4.99", "6, 2, 5, 3.1",
+                    "7, 2, 6, 6.5", "8, 2, 7, 12.9", "9, 2, 8, 4.2", "10, 2, 9, 3.6", "11, 2, 10, 1.2", "12, 2, 11, 2.4",
+                    "13, 2, 12, 1.8", "14, 2, 13, 4.4", "15, 2, 14, 3.95", "16, 2, 15, 2.9", "17, 2, 16, 3.3",
+                    "18, 2, 17, 9.5", "19, 2, 18, 8.9", "20, 4, 19, 7.5", "21, 4, 20, 4.2", "22, 1, 5, 3.4",
+                    "23, 1, 8, 4.6"}});
+    out.push_back({"NutritionFact", "NutritionFactID,Name,Description,Status",
+                   {"1, 'Energy', 'Energy per serve', 'kJ'", "2, 'Protein', 'Protein per serve', 'g'",
+                    "3, 'Fat', 'Total fat per serve', 'g'", "4, 'Carbohydrate', 'Carbohydrate per serve', 'g'",
+                    "5, 'Sugars', 'Sugars per serve', 'g'", "6, 'Sodium', 'Sodium per serve', 'mg'"}});
+    out.push_back({"Ingredient", "IngredientID,Name", {"1, 'Wheat'", "2, 'Milk'", "3, 'Egg'", "4, 'Soy'", "5, 'Nuts'"}});
+    out.push_back({"MealType", "MealTypeID,Name", {"1, 'Breakfast'", "2, 'Lunch'", "3, 'Dinner'", "4, 'Snack'"}});
+    out.push_back({"Country", "CountryID,Name",
+                   {"1, 'Australia'", "2, 'New Zealand'", "3, 'United Kingdom'", "4, 'United States'", "5, 'Italy'"}});
+    out.push_back({"SearchSource", "SearchSourceID,Name,SearchSource", {"1, 'Products', 'qryProduct'"}});
+    out.push_back({"DefaultMessage", "DefaultMessageID,Message,Popup,Sql,ColumnName,FormLinkID",
+                   {"1, 'Shopping lists not purchased yet: ', 0, 'select Name from ShoppingList where ShoppingListID not in "
+                    "(select ShoppingListID from Purchase)', 'Name', 0"}});
+    out.push_back(summaryRows({
+        {"Purchases by Shop", "Where ? was bought", "frmProduct",
+         "select Shop.Name as Name, Count(*) as [Count] from qryPurchase where Product.ProductID=? group by Shop.Name",
+         "Shop,Purchases", "0"},
+        {"Spending by Shop", "Money spent on ?", "frmProduct",
+         "select Shop.Name as Name, Sum(Total) as [Count] from qryPurchase where Product.ProductID=? group by Shop.Name",
+         "Shop,Amount", "$0.00"},
+        {"Products Bought", "Products of ? bought", "frmCategory",
+         "select Product.Name as Name, Count(*) as [Count] from qryPurchase where Category.CategoryID=? group by Product.Name",
+         "Product,Purchases", "0"},
+        {"Spending by Category", "Money spent at ?", "frmShop",
+         "select Category.Name as Name, Sum(Total) as [Count] from qryPurchase where Shop.ShopID=? group by Category.Name",
+         "Category,Amount", "$0.00"},
+        {"Items by Shop", "Items of the list by shop", "frmShoppingList",
+         "select Shop as Name, Count(*) as [Count] from ShoppingListBuffer group by Shop", "Shop,Items", "0"},
+        {"Purchase by Category", "Spending of ? by category", "frmPurchase",
+         "select Category.Name as Name, Sum(Total) as [Count] from qryPurchase where Purchase.PurchaseID=? group by "
+         "Category.Name",
+         "Category,Amount", "$0.00"},
+        {"Quantity by Year", "Quantity of ? bought per year", "frmPurchasedItem",
+         "select Year as Name, Sum(PurchaseDetail.Qty) as [Count] from qryPurchase where Product.ProductID=? group by Year",
+         "Year,Quantity", "0.00"},
+        {"Products by Category", "Products per category", "frmProductSearch",
+         "select Category.Name as Name, Count(*) as [Count] from qryProduct group by Category.Name", "Category,Products",
+         "0"},
+        {"Meals by Type", "Meals of ? by type", "frmMealOrganizer",
+         "select MealType.Name as Name, Count(*) as [Count] from qryMealItem where Meal.MealID=? group by MealType.Name",
+         "Meal Type,Meals", "0"},
+    }));
+    return out;
+}
+
+std::vector<Rows> bankRows(int currentYear)
+{
+    std::vector<Rows> out = commonRows(currentYear);
+    out.push_back(periodTypeRows());
+    // Bank 1 is the bank of the accounts the ledger makes for its bank-class accounts.
+    out.push_back({"Bank", "BankID,Name,Description", {"1, 'Household Bank', 'Household Bank'"}});
+    out.push_back({"AccountType", "AccountTypeID,Name",
+                   {"1, 'Everyday Account'", "2, 'Savings Account'", "3, 'Credit Card'", "4, 'Cash'",
+                    "5, 'Term Deposit'"}});
+    out.push_back({"PayBy", "PaybyID,Name",
+                   {"1, 'Cash'", "2, 'EFTPOS'", "3, 'Credit Card'", "4, 'Cheque'", "5, 'Direct Debit'",
+                    "6, 'Transfer'"}});
+    out.push_back({"Period", "PeriodID,PeriodName", {"'D', 'Day'", "'M', 'Month'", "'Y', 'Year'"}});
+    out.push_back({"StatementPeriod", "StatementPeriodID,PeriodID,PeriodValue",
+                   {"1, 'D', 7", "2, 'D', 14", "3, 'M', 1", "4, 'M', 3", "5, 'M', 6", "6, 'Y', 1"}});
+    // The everyday account mirrors the ledger's bank-class account of the same name.
+    out.push_back({"BankAccount",
+                   "BankAccountID,Name,Description,OpeningDate,BankID,AccountNumber,AccountTypeID,StatementPeriodID",
+                   {QStringLiteral("1, 'Everyday Account', 'Household everyday account', #%1-01-01#, 1, '1', 1, 3")
+                        .arg(currentYear)}});
+    out.push_back(summaryRows({
+        {"Monthly Movement", "Money in and out of ?", "frmBankAccount",
+         "select Year & '-' & Month as Name, Sum(Amount) as [Count] from BankAccountTransaction where BankAccountID=? "
+         "group by Year, Month",
+         "Month,Amount", "$0.00"},
+        {"Spending by Pay-by", "Payments from ? by method", "frmBankAccount",
+         "select Payby.Name as Name, -Sum(Amount) as [Count] from qryBankTransaction where "
+         "BankAccountTransaction.BankAccountID=? and Amount<0 group by Payby.Name",
+         "Pay By,Amount", "$0.00"},
+    }));
+    return out;
+}
+
+std::vector<Rows> ledgerRows(int currentYear)
+{
+    std::vector<Rows> out = commonRows(currentYear);
+    out.push_back(periodTypeRows());
+    out.push_back({"GLAccountClass", "GLAccountClassID,Name",
+                   {"1, 'Income'", "2, 'Expense'", "4, 'Bank'", "5, 'Asset'", "6, 'Investment'", "7, 'Liability'"}});
+    out.push_back({"GLAccountType", "GLAccountTypeID,Name", {"0, 'Posting'", "1, 'Heading'", "2, 'Total'"}});
+    Rows periods{"GLPeriod", "GLperiodID,Name,CanlendaMonth", {}};
+    for (int m = 1; m <= 12; ++m)
+        periods.values << QStringLiteral("%1, 'Period %1', %1").arg(m);
+    out.push_back(periods);
+    out.push_back({"GeneralLedgerType", "GeneralLedgerTypeID,Name",
+                   {"1, 'Journal'", "2, 'Park First Journal'", "3, 'Repeating Postings'"}});
+    // A household chart: income up to 4999 and expense up to 6999 as the budget window numbers them,
+    // bank and balance accounts below.
+    out.push_back({"GLAccount", "GLAccountID,Name,Description,GLAccountNumber,GLAccountTypeID,GLAccountClassID",
+                   {"1, 'Everyday Account', 'Household everyday bank account', '1000', 0, 4",
+                    "2, 'Savings Account', 'Household savings', '1100', 0, 5",
+                    "3, 'Home Contents', 'Furniture and appliances', '1500', 0, 5",
+                    "4, 'Shares', 'Share portfolio', '1700', 0, 6",
+                    "5, 'Credit Card', 'Credit card balance', '2000', 0, 7",
+                    "6, 'Home Loan', 'Mortgage balance', '2100', 0, 7",
+                    "7, 'INCOME', 'Income heading', '4000', 1, 1",
+                    "8, 'Salary', 'Wages and salary', '4100', 0, 1",
+                    "9, 'Interest Received', 'Bank interest', '4200', 0, 1",
+                    "10, 'Other Income', 'Gifts and refunds', '4300', 0, 1",
+                    "11, 'TOTAL INCOME', 'Income total', '4999', 2, 1",
+                    "12, 'EXPENSES', 'Expense heading', '5000', 1, 2",
+                    "13, 'Groceries', 'Food and drink', '5100', 0, 2",
+                    "14, 'Household Supplies', 'Cleaning and paper goods', '5200', 0, 2",
+                    "15, 'Personal Care', 'Toiletries and health', '5300', 0, 2",
+                    "16, 'Utilities', 'Power, water and phone', '5400', 0, 2",
+                    "17, 'Transport', 'Fuel and fares', '5500', 0, 2",
+                    "18, 'Housing', 'Rent or loan repayments', '5600', 0, 2",
+                    "19, 'Entertainment', 'Outings and subscriptions', '5700', 0, 2",
+                    "20, 'Other Cost', 'Delivery and sundry costs', '5800', 0, 2",
+                    "21, 'TOTAL EXPENSES', 'Expense total', '6999', 2, 2"}});
+    out.push_back({"GLAccountToBankAccount", "GLAccountToBankAccountID,GLAccountID,BankAccountID", {"1, 1, 1"}});
+    // Each category sub group of the catalogue posts to the expense account of its kind.
+    out.push_back({"GLAccountToCategory", "GLAccountToCategoryID,GLAccountID,CategorySubGroupID",
+                   {"1, 13, 1", "2, 13, 2", "3, 13, 3", "4, 13, 4", "5, 14, 5", "6, 14, 6", "7, 15, 7", "8, 15, 8"}});
+    out.push_back(summaryRows({
+        {"Budget Lines", "Lines of ?", "frmBudget",
+         "select Name, Amount1 as [Count] from BudgetDetail where BudgetID=? and Status='P' order by LineNumber",
+         "Line,Amount", "$0.00"},
+        {"Monthly Movement", "Postings of ? by month", "frmGLAccount",
+         "select Month as Name, Sum(Amount) as [Count] from GLAccountTransaction where GLAccountID=? group by Month",
+         "Month,Amount", "$0.00"},
+        {"Balance Sheet Yearly", "Balance sheet", "frmGeneralLedger",
+         "select Name, Sum(Balance) as [Count] from GLPeriodSummary where Position=1 and ColumnIndex=1 and "
+         "GLAccountClassID in (4,5,6,7) group by Name",
+         "Account,Balance", "$0.00"},
+    }));
+    return out;
+}
+
+std::vector<Rows> recipeRows(int currentYear)
+{
+    std::vector<Rows> out = commonRows(currentYear);
+    out.push_back({"IngredientUnit", "IngredientUnitID,Name",
+                   {"1, 'cup'", "2, 'tablespoon'", "3, 'teaspoon'", "4, 'gram'", "5, 'kilogram'", "6, 'millilitre'",
+                    "7, 'litre'", "8, 'piece'", "9, 'pinch'", "10, 'slice'"}});
+    out.push_back({"Cuisine", "CuisineID,Name",
+                   {"1, 'Australian'", "2, 'Chinese'", "3, 'French'", "4, 'Indian'", "5, 'Italian'", "6, 'Mexican'",
+                    "7, 'Thai'"}});
+    out.push_back({"Course", "CourseID,Name",
+                   {"1, 'Breakfast'", "2, 'Starter'", "3, 'Main Course'", "4, 'Side Dish'", "5, 'Dessert'",
+                    "6, 'Snack'"}});
+    out.push_back({"CookingMethod", "CookingMethodID,Name",
+                   {"1, 'Baking'", "2, 'Frying'", "3, 'Grilling'", "4, 'Roasting'", "5, 'Slow Cooking'",
+                    "6, 'Steaming'", "7, 'No Cooking'"}});
+    out.push_back({"SpecialDiet", "SpecialDietID,Name",
+                   {"1, 'Dairy Free'", "2, 'Gluten Free'", "3, 'Low Fat'", "4, 'Vegan'", "5, 'Vegetarian'"}});
+    out.push_back({"SeasonOccasion", "SeasonOccasionID,Name",
+                   {"1, 'Summer'", "2, 'Winter'", "3, 'Christmas'", "4, 'Birthday'", "5, 'Picnic'"}});
+    // The search window picks the recipe texts to search by the words of the source's name.
+    out.push_back({"SearchSource", "SearchSourceID,Name,SearchSource",
+                   {"1, 'Name', 'qryRecipe'", "2, 'Name and Description', 'qryRecipe'", "3, 'Ingredient', 'qryRecipe'",
+                    "4, 'Instruction', 'qryRecipe'", "5, 'Name, Description, Ingredient and Instruction', 'qryRecipe'"}});
+    out.push_back(summaryRows({
+        {"Recipes by Cuisine", "Recipes per cuisine", "frmProductSearch",
+         "select Cuisine.Name as Name, Count(*) as [Count] from qryRecipeCuisine group by Cuisine.Name",
+         "Cuisine,Recipes", "0"},
+        {"Recipes by Course", "Recipes per course", "frmProductSearch",
+         "select Course.Name as Name, Count(*) as [Count] from qryRecipeCourse group by Course.Name", "Course,Recipes",
+         "0"},
+    }));
+    return out;
+}
+
+} // namespace
+
+Rows messageRows()
+{
+    return messageRowsImpl();
+}
+
+Rows periodTypeRows()
+{
+    // DividValue of "One Off" is 1: a one-off amount is not spread over periods.
+    return {"PeriodType", "PeriodTypeID,Name,DividValue,Column",
+            {"1, 'Yearly', 1, 1", "2, 'Quarterly', 4, 4", "3, 'Monthly', 12, 12", "4, 'Fortnightly', 26, 1",
+             "5, 'Weekly', 52, 1", "6, 'One Off', 1, 1"}};
+}
+
+Rows systemRows(int currentYear)
+{
+    return {"System", "SystemID,Version,VersionLocation,Password,CurrentYear",
+            {QStringLiteral("1, %1, 'English', '', %2").arg(quoted(cw::programVersion())).arg(currentYear)}};
+}
+
+std::vector<Rows> shippedRows(DatabaseKind kind, int currentYear)
+{
+    switch (kind) {
+    case DatabaseKind::Product: return productRows(currentYear);
+    case DatabaseKind::Bank: return bankRows(currentYear);
+    case DatabaseKind::Ledger: return ledgerRows(currentYear);
+    case DatabaseKind::Recipe: return recipeRows(currentYear);
+    }
+    return {};
+}
+
+} // namespace cw::schema

@@ -1,0 +1,317 @@
+#include "data/schema/mduSchema.h"
+
+#include "data/clsDatabase.h"
+#include "lib/ProgramVersion.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace mduSchema {
+
+using namespace cw::schema;
+
+namespace {
+
+QString joinPath(const QString& folder, const QString& name)
+{
+    return QDir(folder).filePath(name);
+}
+
+void removeDatabaseFiles(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// Runs one statement; the failing statement is named in the error so a broken definition is found.
+bool run(cw::clsDatabase& db, const QString& sql, QString* error)
+{
+    if (db.ExecuteNoMsg(sql, 0))
+        return true;
+    setError(error, QStringLiteral("The statement failed: %1").arg(sql));
+    return false;
+}
+
+QString quoted(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString ProductDatabaseFile(const QString& databasesFolder)
+{
+    return joinPath(databasesFolder, QStringLiteral("Cartwise.dat"));
+}
+
+QString BankDatabaseFile(const QString& databasesFolder)
+{
+    return joinPath(databasesFolder, QStringLiteral("Pennyroll.dat"));
+}
+
+QString LedgerDatabaseFile(const QString& databasesFolder)
+{
+    return joinPath(databasesFolder, QStringLiteral("Tallybook.dat"));
+}
+
+QString RecipesFolder(const QString& databasesFolder)
+{
+    return joinPath(databasesFolder, QStringLiteral("Recipes"));
+}
+
+QString DefaultRecipeBookFile(const QString& databasesFolder)
+{
+    return joinPath(RecipesFolder(databasesFolder), QStringLiteral("Dishlore/Dishlore.dat"));
+}
+
+QString RecipeTemplateFile(const QString& databasesFolder)
+{
+    return joinPath(RecipesFolder(databasesFolder), QStringLiteral("DishloreNew.dat"));
+}
+
+QStringList CreationStatements(DatabaseKind kind, int currentYear)
+{
+    const DatabaseSchema& schema = schemaOf(kind);
+    QStringList out;
+    for (const Table& t : schema.tables) {
+        out << createTableSql(t);
+        out << createIndexSql(t);
+    }
+    for (const View& v : schema.views) {
+        if (!v.linked)
+            out << createViewSql(v);
+    }
+    for (const Rows& r : shippedRows(kind, currentYear))
+        out << insertSql(r);
+    return out;
+}
+
+QStringList LinkedViewStatements(DatabaseKind kind)
+{
+    QStringList out;
+    for (const View& v : schemaOf(kind).views) {
+        if (v.linked)
+            out << createViewSql(v);
+    }
+    return out;
+}
+
+QStringList LinkedProductTables(DatabaseKind kind)
+{
+    switch (kind) {
+    case DatabaseKind::Ledger:
+        return {QStringLiteral("Category"), QStringLiteral("CategorySubGroup"), QStringLiteral("CategorySuperGroup")};
+    case DatabaseKind::Recipe:
+        return {QStringLiteral("Product"), QStringLiteral("QtyUnit"), QStringLiteral("Category")};
+    default:
+        return {};
+    }
+}
+
+bool CreateDatabase(DatabaseKind kind, const QString& path, const QString& password, const QString& productDatabase,
+                    QString* error)
+{
+    if (QFileInfo::exists(path)) {
+        setError(error, QStringLiteral("The database %1 exists already.").arg(path));
+        return false;
+    }
+    // Built under another name and renamed after the commit: a crash half-way leaves no file that
+    // the next start would take for a complete database.
+    const QString building = path + QStringLiteral(".new");
+    removeDatabaseFiles(building);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        setError(error, QStringLiteral("The folder of %1 cannot be made.").arg(path));
+        return false;
+    }
+    if (!cw::clsDatabase::CreateNewDatabase(building, password, error))
+        return false;
+
+    bool ok = false;
+    {
+        cw::clsDatabase db;
+        if (!db.OpenTheDatabase(building, QStringLiteral("Admin"), password)) {
+            setError(error, QStringLiteral("The new database %1 cannot be opened.").arg(building));
+        } else {
+            try {
+                db.BeginTrans();
+                ok = true;
+                for (const QString& sql : CreationStatements(kind, QDate::currentDate().year())) {
+                    if (!run(db, sql, error)) {
+                        ok = false;
+                        break;
+                    }
+                }
+                if (ok)
+                    db.CommitTrans();
+                else
+                    db.RollBack();
+                // Links cannot be made inside a transaction; the file still has its temporary name,
+                // so a failure here leaves nothing behind either.
+                const QStringList linkedViews = LinkedViewStatements(kind);
+                if (ok && !linkedViews.isEmpty() && !productDatabase.isEmpty()) {
+                    for (const QString& table : LinkedProductTables(kind))
+                        db.LinkExternalDatabase(productDatabase, table);
+                    for (const QString& sql : linkedViews) {
+                        if (!run(db, sql, error)) {
+                            ok = false;
+                            break;
+                        }
+                    }
+                    // The file keeps the saved queries but no link: a link names the product file by
+                    // its path, which is wrong as soon as the household is copied or moved. The
+                    // start-up links the tables again, which brings the queries back.
+                    for (const QString& table : LinkedProductTables(kind)) {
+                        if (ok && !run(db, QStringLiteral("DROP TABLE [%1]").arg(table), error))
+                            ok = false;
+                    }
+                }
+            } catch (const cw::DataError& e) {
+                ok = false;
+                setError(error, e.description);
+                if (db.TransactionLevel() > 0)
+                    db.RollBack();
+            }
+        }
+        db.CloseDatabase();
+    }
+    if (!ok) {
+        removeDatabaseFiles(building);
+        return false;
+    }
+    removeDatabaseFiles(path);
+    if (!QFile::rename(building, path)) {
+        setError(error, QStringLiteral("The new database cannot be renamed to %1.").arg(path));
+        removeDatabaseFiles(building);
+        return false;
+    }
+    return true;
+}
+
+bool CreateProductDatabase(const QString& path, const QString& password, QString* error)
+{
+    return CreateDatabase(DatabaseKind::Product, path, password, QString(), error);
+}
+
+bool CreateBankDatabase(const QString& path, const QString& password, QString* error)
+{
+    return CreateDatabase(DatabaseKind::Bank, path, password, QString(), error);
+}
+
+bool CreateLedgerDatabase(const QString& path, const QString& password, const QString& productDatabase, QString* error)
+{
+    return CreateDatabase(DatabaseKind::Ledger, path, password, productDatabase, error);
+}
+
+bool CreateRecipeDatabase(const QString& path, const QString& password, const QString& productDatabase, QString* error)
+{
+    return CreateDatabase(DatabaseKind::Recipe, path, password, productDatabase, error);
+}
+
+EnsureResult EnsureDatabases(const QString& databasesFolder, const QString& password)
+{
+    EnsureResult result;
+    const QString product = ProductDatabaseFile(databasesFolder);
+    const struct {
+        DatabaseKind kind;
+        QString path;
+    } files[] = {
+        {DatabaseKind::Product, product},
+        {DatabaseKind::Bank, BankDatabaseFile(databasesFolder)},
+        {DatabaseKind::Ledger, LedgerDatabaseFile(databasesFolder)},
+        {DatabaseKind::Recipe, DefaultRecipeBookFile(databasesFolder)},
+        {DatabaseKind::Recipe, RecipeTemplateFile(databasesFolder)},
+    };
+    for (const auto& f : files) {
+        if (QFileInfo::exists(f.path))
+            continue;
+        QString error;
+        if (!CreateDatabase(f.kind, f.path, password, product, &error)) {
+            result.ok = false;
+            result.error = error;
+            return result;
+        }
+        result.created << f.path;
+    }
+    return result;
+}
+
+const std::vector<UpdateScript>& UpdateScripts()
+{
+    // Households made before purchase lines kept their total: the line total is worked out once
+    // from the prices, as the purchase window computes it.
+    static const std::vector<UpdateScript> scripts{
+        {DatabaseKind::Product, "0.9.0", "1.0.0",
+         {QStringLiteral("ALTER TABLE [PurchaseDetail] ADD COLUMN [Total] DOUBLE"),
+          QStringLiteral("UPDATE [PurchaseDetail] SET [Total] = [Qty] * IIf([SpecialPrice] <> 0, [SpecialPrice], "
+                         "[NormalPrice])")}},
+        {DatabaseKind::Bank, "0.9.0", "1.0.0", {}},
+        {DatabaseKind::Ledger, "0.9.0", "1.0.0", {}},
+        {DatabaseKind::Recipe, "0.9.0", "1.0.0", {}},
+    };
+    return scripts;
+}
+
+bool UpdateDatabase(cw::clsDatabase& db, DatabaseKind kind, QString* error)
+{
+    return UpdateDatabase(db, kind, UpdateScripts(), error);
+}
+
+bool UpdateDatabase(cw::clsDatabase& db, DatabaseKind kind, const std::vector<UpdateScript>& scripts, QString* error)
+{
+    auto currentVersion = [&db]() -> QString {
+        std::unique_ptr<cw::Recordset> rs;
+        if (!db.OpenRecordSet(QStringLiteral("SELECT Version FROM System WHERE SystemID = 1"), rs, 4))
+            return QString();
+        return rs->Field(0).toString().trimmed();
+    };
+    try {
+        for (;;) {
+            const QString version = currentVersion();
+            const UpdateScript* next = nullptr;
+            for (const UpdateScript& s : scripts) {
+                if (s.kind == kind && version == QLatin1String(s.fromVersion)) {
+                    next = &s;
+                    break;
+                }
+            }
+            if (!next)
+                return true;
+            db.BeginTrans();
+            bool ok = true;
+            for (const QString& sql : next->statements) {
+                if (!run(db, sql, error)) {
+                    ok = false;
+                    break;
+                }
+            }
+            if (ok) {
+                ok = run(db,
+                         QStringLiteral("UPDATE System SET Version = %1, LastUpdateDate = Date() WHERE SystemID = 1")
+                             .arg(quoted(QLatin1String(next->toVersion))),
+                         error);
+            }
+            if (!ok) {
+                db.RollBack();
+                return false;
+            }
+            db.CommitTrans();
+        }
+    } catch (const cw::DataError& e) {
+        setError(error, e.description);
+        if (db.TransactionLevel() > 0)
+            db.RollBack();
+        return false;
+    }
+}
+
+} // namespace mduSchema

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "data/schema/SchemaModel.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace cw {
+class clsDatabase;
+}
+
+// Creates the household's databases and keeps them at the program's version.
+//
+// Guarantees:
+// - A database file is made whole or not at all: its tables, indexes, saved queries and rows are
+//   written in one transaction into a file under a temporary name, which takes its real name only
+//   after the commit. A failure leaves no file behind, so the next start tries again.
+// - An existing file is never created again or emptied: EnsureDatabases makes only what is missing.
+// - Update scripts run in one transaction per database; a failing script leaves the database as it
+//   was (rows and version), and the start-up sees the old version.
+
+namespace mduSchema {
+
+using cw::schema::DatabaseKind;
+
+// File names inside the databases folder (<home>/Databases/).
+QString ProductDatabaseFile(const QString& databasesFolder);   // Cartwise.dat
+QString BankDatabaseFile(const QString& databasesFolder);      // Pennyroll.dat
+QString LedgerDatabaseFile(const QString& databasesFolder);    // Tallybook.dat
+QString RecipesFolder(const QString& databasesFolder);         // Recipes/ (one sub-folder per book)
+QString DefaultRecipeBookFile(const QString& databasesFolder); // Recipes/Dishlore/Dishlore.dat
+// The template every new book is copied from. It lies in the recipes folder itself, not in a book
+// folder, so the list of books (every .dat of every sub-folder) never shows it.
+QString RecipeTemplateFile(const QString& databasesFolder);    // Recipes/DishloreNew.dat
+
+// The Jet statements that make a database of that kind, in order: tables, indexes, saved queries
+// (those that read no linked table) and shipped rows.
+QStringList CreationStatements(DatabaseKind kind, int currentYear);
+
+// Saved queries that read tables of another file (the category sub groups in the ledger, the
+// product tables in a recipe book): their CREATE VIEW texts, to be run after the link.
+QStringList LinkedViewStatements(DatabaseKind kind);
+
+// The product tables that the ledger and recipe databases read through links.
+QStringList LinkedProductTables(DatabaseKind kind);
+
+// Make one database file at `path` with the given database password. False, with `error` set, when
+// the file exists already or cannot be made; nothing is left behind on failure. The ledger and the
+// recipe databases link the product tables they read from `productDatabase`; without it their
+// saved queries over those tables are left out (the link made later by the start-up needs them).
+bool CreateDatabase(DatabaseKind kind, const QString& path, const QString& password,
+                    const QString& productDatabase = QString(), QString* error = nullptr);
+bool CreateProductDatabase(const QString& path, const QString& password, QString* error = nullptr);
+bool CreateBankDatabase(const QString& path, const QString& password, QString* error = nullptr);
+bool CreateLedgerDatabase(const QString& path, const QString& password, const QString& productDatabase,
+                          QString* error = nullptr);
+bool CreateRecipeDatabase(const QString& path, const QString& password, const QString& productDatabase,
+                          QString* error = nullptr);
+
+struct EnsureResult {
+    bool ok = true;
+    QStringList created;   // paths of the files made by this call
+    QString error;
+};
+
+// Makes, in `databasesFolder`, every database file that is missing: the product, accounts and ledger
+// databases, the default recipe book and the recipe-book template. Existing files are left alone.
+EnsureResult EnsureDatabases(const QString& databasesFolder, const QString& password);
+
+// Update scripts: each moves a database of one kind from one version text (System.Version) to the
+// next. The start-up runs them before it compares the version with the program's.
+struct UpdateScript {
+    DatabaseKind kind;
+    const char* fromVersion;
+    const char* toVersion;
+    QStringList statements;   // Jet SQL, run in order
+};
+const std::vector<UpdateScript>& UpdateScripts();
+
+// Runs, in order, the scripts of `kind` that continue from the database's version, each in its own
+// transaction together with the new System.Version and LastUpdateDate. Returns false after the
+// first failing script (the database keeps the version it had before that script).
+bool UpdateDatabase(cw::clsDatabase& db, DatabaseKind kind, QString* error = nullptr);
+bool UpdateDatabase(cw::clsDatabase& db, DatabaseKind kind, const std::vector<UpdateScript>& scripts,
+                    QString* error = nullptr);
+
+} // namespace mduSchema
