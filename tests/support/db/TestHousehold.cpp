@@ -47,7 +47,21 @@ QString sharedCacheFolder()
             hash.addData(sql.toUtf8());
     }
     return QDir(program.absolutePath())
-        .filePath(QStringLiteral("testdb-cache/") + QString::fromLatin1(hash.result().toHex().left(16)));
+        .filePath(QStringLiteral("testdb-cache/%1-%2").arg(program.fileName(), QString::fromLatin1(hash.result().toHex().left(16))));
+}
+
+// Households of earlier builds of the same test program are of no more use; without this the
+// cache would grow by one household per link.
+void removeOlderHouseholds(const QString& current)
+{
+    const QFileInfo info(current);
+    const QString prefix = info.fileName().section(QLatin1Char('-'), 0, -2) + QLatin1Char('-');
+    const QDir cache(info.absolutePath());
+    for (const QFileInfo& entry : cache.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (entry.fileName().startsWith(prefix) && entry.fileName() != info.fileName()
+            && entry.lastModified().secsTo(QDateTime::currentDateTime()) > 600)
+            QDir(entry.absoluteFilePath()).removeRecursively();
+    }
 }
 
 bool buildHousehold(const QString& databasesFolder, QString* error)
@@ -79,7 +93,9 @@ const QString& goldenDatabasesFolder(QString* error)
             QDir(aside).removeRecursively();
             if (buildHousehold(QDir(aside).filePath(QStringLiteral("Databases")), &failure)) {
                 QDir().mkpath(QFileInfo(shared).absolutePath());
-                if (!QDir().rename(aside, shared))
+                if (QDir().rename(aside, shared))
+                    removeOlderHouseholds(shared);
+                else
                     QDir(aside).removeRecursively();
                 folder = QDir(shared).filePath(QStringLiteral("Databases"));
             } else {
