@@ -54,7 +54,7 @@ bool argDate(sqlite3_value* v, QDateTime& out)
         return true;
     }
     bool ok = false;
-    out = jet::parseDateText(argText(v), &ok);
+    out = jet::parseDateText(argText(v), &ok, true);
     return ok;
 }
 

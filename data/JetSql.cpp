@@ -54,7 +54,7 @@ QDateTime dateFromStorage(const QString& text)
     return ok ? d : QDateTime();
 }
 
-QDateTime parseDateText(const QString& input, bool* ok)
+QDateTime parseDateText(const QString& input, bool* ok, bool localeFirst)
 {
     const QString text = input.trimmed();
     auto done = [&](const QDateTime& d) {
@@ -69,7 +69,27 @@ QDateTime parseDateText(const QString& input, bool* ok)
         QDateTime d = QDateTime::fromString(text, QLatin1String(f));
         if (d.isValid()) return done(d);
     }
-    // Literals between # signs and dates built into SQL texts are month first, as the engine reads them.
+    const QLocale loc;
+    auto byLocale = [&](QDateTime& out) {
+        for (QLocale::FormatType ft : {QLocale::ShortFormat, QLocale::LongFormat}) {
+            QDateTime d = loc.toDateTime(text, ft);
+            if (d.isValid()) { out = d; return true; }
+            QDate dd = loc.toDate(text, ft);
+            if (dd.isValid()) { out = QDateTime(dd, QTime(0, 0)); return true; }
+        }
+        QString f = loc.dateFormat(QLocale::ShortFormat);
+        if (!f.contains(QLatin1String("yyyy"))) {
+            f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+            QDate dd = loc.toDate(text, f);
+            if (dd.isValid()) { out = QDateTime(dd, QTime(0, 0)); return true; }
+        }
+        return false;
+    };
+    if (localeFirst) {
+        QDateTime d;
+        if (byLocale(d)) return done(d);
+    }
+    // Literals between # signs are month first, as the engine reads them.
     static const char* const usForms[] = {"M/d/yyyy", "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm", "M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP",
                                           "M/d/yy", "M-d-yyyy", "d-MMM-yyyy", "d MMM yyyy", "MMM d, yyyy", "MMMM d, yyyy"};
     for (const char* f : usForms) {
@@ -84,12 +104,9 @@ QDateTime parseDateText(const QString& input, bool* ok)
             return done(QDateTime(dd, QTime(0, 0)));
         }
     }
-    const QLocale loc;
-    for (QLocale::FormatType ft : {QLocale::ShortFormat, QLocale::LongFormat}) {
-        QDateTime d = loc.toDateTime(text, ft);
-        if (d.isValid()) return done(d);
-        QDate dd = loc.toDate(text, ft);
-        if (dd.isValid()) return done(QDateTime(dd, QTime(0, 0)));
+    {
+        QDateTime d;
+        if (!localeFirst && byLocale(d)) return done(d);
     }
     QTime t = QTime::fromString(text, QStringLiteral("H:mm:ss"));
     if (!t.isValid()) t = QTime::fromString(text, QStringLiteral("H:mm"));

@@ -109,7 +109,9 @@ QString quoteText(const QString& text);
 // Dates are stored as ISO-8601 text; the zero date is 1899-12-30.
 QString dateToStorage(const QDateTime& dt);
 QDateTime dateFromStorage(const QString& text);
-// Reads a date the way the callers write them: ISO, #m/d/yyyy#, the locale's short date.
-QDateTime parseDateText(const QString& text, bool* ok = nullptr);
+// Reads a date the way the callers write them: the stored ISO form first; then, for a literal
+// between # signs, month first (m/d/yyyy) before the locale's forms; for a text handed to a
+// date function (DateDiff('d', '13/12/2026', ...)) the user's locale first, as the engine read it.
+QDateTime parseDateText(const QString& text, bool* ok = nullptr, bool localeFirst = false);
 
 } // namespace cw::jet

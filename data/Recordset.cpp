@@ -112,6 +112,25 @@ std::unique_ptr<Recordset> Recordset::openQuery(const std::shared_ptr<engine::Co
     return rs;
 }
 
+std::unique_ptr<Recordset> Recordset::openLookup(const std::shared_ptr<engine::Connection>& c, const QString& table,
+                                                 const QString& column, const QVariant& value)
+{
+    std::unique_ptr<Recordset> rs(new Recordset);
+    rs->m_conn = c;
+    rs->m_type = dbOpenSnapshot;
+    rs->m_name = QStringLiteral("select * from %1 where %2 = ?").arg(table, column);
+    const bool text = value.typeId() == QMetaType::QString;
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1%3")
+                            .arg(c->sqlName(table), jet::quoteIdent(column), text ? QStringLiteral(" COLLATE JETNOCASE") : QString());
+    engine::Result r = c->read(sql, {value}, false);
+    rs->m_fields = r.fields;
+    rs->m_rows = std::move(r.rows);
+    rs->m_deletedRows = QVector<bool>(rs->m_rows.size(), false);
+    rs->m_pos = 0;
+    rs->m_maxVisited = rs->m_rows.isEmpty() ? -1 : 0;
+    return rs;
+}
+
 void Recordset::ensureComplete()
 {
     if (m_complete) return;
@@ -278,10 +297,15 @@ QString Recordset::orderBy(bool descending) const
 
 void Recordset::loadTableRow(const QString& whereSql, const QVariantList& params, const QString& order)
 {
-    engine::Connection& c = conn();
-    QString sql = QStringLiteral("SELECT rowid, * FROM %1").arg(c.sqlName(m_table));
+    QString sql = QStringLiteral("SELECT rowid, * FROM %1").arg(conn().sqlName(m_table));
     if (!whereSql.isEmpty()) sql += QStringLiteral(" WHERE ") + whereSql;
     sql += QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT 1");
+    readCurrent(sql, params);
+}
+
+void Recordset::readCurrent(const QString& sql, const QVariantList& params)
+{
+    engine::Connection& c = conn();
     engine::Stmt s = c.prepare(sql);
     s.bind(params);
     m_currentDeleted = false;
@@ -340,12 +364,14 @@ void Recordset::requireTable(const char* what) const
 void Recordset::SetIndex(const QString& indexName)
 {
     requireTable("Index");
+    if (indexName == m_index && !m_indexCols.isEmpty()) return;
     const QStringList cols = conn().keyColumns(m_table, indexName);
     if (cols.isEmpty())
         throw DataError(dataerr::NoIndex, QStringLiteral("'%1' isn't an index in this table.").arg(indexName), kSource);
     m_index = indexName;
     m_indexCols = cols;
     m_orderLoaded = false;
+    m_seekSql.clear();
 }
 
 void Recordset::Seek(const QString& comparison, const QVariantList& keys)
@@ -358,27 +384,28 @@ void Recordset::Seek(const QString& comparison, const QVariantList& keys)
     if (op != u"=" && op != u">=" && op != u">" && op != u"<=" && op != u"<")
         throw DataError(3001, QStringLiteral("Invalid argument: Seek comparison '%1'.").arg(comparison), kSource);
     if (m_editMode != dbEditNone) CancelUpdate();
-    // One indexed statement: the key columns compared with the bound keys.
-    QString where;
-    QVariantList params;
-    if (op == u"=") {
-        QStringList parts;
-        for (int i = 0; i < keys.size(); ++i) {
-            parts.append(QStringLiteral("%1 = ?%2").arg(jet::quoteIdent(m_indexCols[i])).arg(i + 1));
-            params.append(keys[i]);
+    // One indexed statement: the key columns compared with the bound keys. Its text is made once
+    // per comparison and key count, so a repeated seek costs a bind and a step.
+    const QString cacheKey = op + QString::number(keys.size());
+    QString& sql = m_seekSql[cacheKey];
+    if (sql.isEmpty()) {
+        QString where;
+        if (op == u"=") {
+            QStringList parts;
+            for (int i = 0; i < keys.size(); ++i) parts.append(QStringLiteral("%1 = ?%2").arg(jet::quoteIdent(m_indexCols[i])).arg(i + 1));
+            where = parts.join(QStringLiteral(" AND "));
+        } else {
+            QStringList lhs, rhs;
+            for (int i = 0; i < keys.size(); ++i) {
+                lhs.append(jet::quoteIdent(m_indexCols[i]));
+                rhs.append(QStringLiteral("?%1").arg(i + 1));
+            }
+            where = QStringLiteral("(%1) %2 (%3)").arg(lhs.join(u','), op, rhs.join(u','));
         }
-        where = parts.join(QStringLiteral(" AND "));
-    } else {
-        QStringList lhs, rhs;
-        for (int i = 0; i < keys.size(); ++i) {
-            lhs.append(jet::quoteIdent(m_indexCols[i]));
-            rhs.append(QStringLiteral("?%1").arg(i + 1));
-            params.append(keys[i]);
-        }
-        where = QStringLiteral("(%1) %2 (%3)").arg(lhs.join(u','), op, rhs.join(u','));
+        sql = QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                  .arg(conn().sqlName(m_table), where, orderBy(op.startsWith(u'<')));
     }
-    const bool descending = op.startsWith(u'<');
-    loadTableRow(where, params, orderBy(descending));
+    readCurrent(sql, keys);
     m_noMatch = !m_hasCurrent;
     m_bof = m_eof = false;
     if (m_orderLoaded) m_orderPos = m_hasCurrent ? int(m_order.indexOf(m_currentRowid)) : -1;

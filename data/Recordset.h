@@ -110,11 +110,14 @@ private:
     static std::unique_ptr<Recordset> openQuery(const std::shared_ptr<engine::Connection>& c, const QString& sql, qint16 type,
                                                 int firstRows = 0);
     void ensureComplete();
+    static std::unique_ptr<Recordset> openLookup(const std::shared_ptr<engine::Connection>& c, const QString& table,
+                                                 const QString& column, const QVariant& value);
 
     engine::Connection& conn() const;
     void requireCurrent() const;
     void requireTable(const char* what) const;
     void loadTableRow(const QString& whereSql, const QVariantList& params, const QString& order);
+    void readCurrent(const QString& sql, const QVariantList& params);
     bool readRowById(qint64 rowid);
     void ensureOrder();
     void positionTable(int index);
@@ -142,6 +145,7 @@ private:
     // Table type.
     QString m_index;
     QStringList m_indexCols;
+    QHash<QString, QString> m_seekSql;
     QVector<qint64> m_order;   // rowids in index order, read when moves need them
     bool m_orderLoaded = false;
     int m_orderPos = -1;

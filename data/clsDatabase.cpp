@@ -144,6 +144,12 @@ std::unique_ptr<Recordset> clsDatabase::OpenRecordSetOrThrow(const QString& sNam
     return Recordset::openQuery(m_conn, sName, iType == dbOpenDynaset ? dbOpenDynaset : dbOpenSnapshot, firstRows);
 }
 
+std::unique_ptr<Recordset> clsDatabase::OpenLookup(const QString& table, const QString& column, const QVariant& value)
+{
+    if (!IsOpen()) throw notOpen();
+    return Recordset::openLookup(m_conn, table, column, value);
+}
+
 bool clsDatabase::OpenRecordSet(const QString& sName, std::unique_ptr<Recordset>& aRecordSet, qint16 iType)
 {
     qint16 option = 0, lock = 0;

@@ -57,6 +57,10 @@ public:
     // firstRows > 0 reads only that many rows of a snapshot at once and the rest on the first move
     // past them (lookups that read their first row of a long, ordered query).
     std::unique_ptr<Recordset> OpenRecordSetOrThrow(const QString& sName, qint16 iType = 0, int firstRows = 0);
+    // A snapshot of the rows of a table or saved query whose column equals the value, the value
+    // bound (a text compares without regard to case); throws on failure. The name and key
+    // lookups of the table object use it, so a typed name is only ever compared.
+    std::unique_ptr<Recordset> OpenLookup(const QString& table, const QString& column, const QVariant& value);
 
     void BeginTrans();
     void CommitTrans();

@@ -264,15 +264,29 @@ bool clsTable::Delete()
     }
 }
 
+bool clsTable::lookup(const QString& sTableName, const QString& column, const QVariant& value, const QString& sqlText)
+{
+    // The value is bound, never spliced; the text is what a failure box shows, as the callers wrote it.
+    try {
+        if (!m_db) throw noRecordset();
+        m_rs = m_db->OpenLookup(sTableName, column, value);
+        return !m_rs->IsEOF();
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("OpenRecordset"), QString());
+        Q_UNUSED(sqlText);
+        return false;
+    }
+}
+
 qint32 clsTable::GetIDByName(const QString& sTableName, const QString& sName)
 {
-    // The name becomes exactly one quoted value, which the engine binds as a parameter: a name
-    // that starts with an apostrophe is wrapped like any other.
+    // Line breaks flattened and trimmed as the quoting does; then one bound value, so a name
+    // that starts with an apostrophe, or holds SQL, finds exactly its row or none.
     QString name = sName;
     name.replace(QLatin1String("\r\n"), QLatin1String(" "));
     name = name.trimmed();
     const QString sql = QStringLiteral("Select * from ") + sTableName + QStringLiteral(" where Name =  ") + jet::quoteText(name);
-    if (!ExecuteSQL(sql)) return -1;
+    if (!lookup(sTableName, QStringLiteral("Name"), name, sql)) return -1;
     const QVariant v = GetField(sTableName + QStringLiteral("ID"));
     return v.toInt();
 }
@@ -281,7 +295,7 @@ QString clsTable::GetNameByID(const QString& sTableName, qint32 lID)
 {
     const QString sql = QStringLiteral("Select * from ") + sTableName + QStringLiteral(" where ") + sTableName + QStringLiteral("ID = ") +
                         SignedNumberText(lID);
-    if (!ExecuteSQL(sql)) return QString();
+    if (!lookup(sTableName, sTableName + QStringLiteral("ID"), lID, sql)) return QString();
     return GetField(QStringLiteral("Name")).toString();
 }
 

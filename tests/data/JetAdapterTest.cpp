@@ -122,3 +122,13 @@ TEST_F(JetAdapter, UnknownTextIsRefusedWithTheStatementInTheBox)
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.lastText().contains("occurred in OpenRecordset. ")) << boxes.lastText().toStdString();
 }
+
+TEST_F(JetAdapter, DateTextsInFunctionsFollowTheLocaleAndLiteralsAreMonthFirst)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+    // 05/12/2026 is the 5th of December here; #12/05/2026# is always the 5th of December.
+    EXPECT_EQ(rows("SELECT DateDiff('d', '05/12/2026', Bought) FROM Product WHERE ProductID = 3"), QStringList({"5"}));
+    EXPECT_EQ(rows("SELECT DateDiff('d', #12/05/2026#, Bought) FROM Product WHERE ProductID = 3"), QStringList({"5"}));
+    QLocale::setDefault(saved);
+}
