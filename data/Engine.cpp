@@ -321,6 +321,7 @@ void Connection::invalidateSchema()
     // Column lists of cached statements may name other columns now (a table dropped and made again).
     m_fieldSets.clear();
     m_keyColumns.clear();
+    m_lookupSql.clear();
     m_translations.clear();
     m_viewColumns.clear();
     m_tableColumns.clear();
@@ -714,6 +715,19 @@ QString Connection::sqlName(const QString& table)
 {
     const QString linked = linkedTable(table);
     return linked.isEmpty() ? jet::quoteIdent(table) : linked;
+}
+
+QString Connection::lookupSql(const QString& table, const QString& column, bool text)
+{
+    QString key = table;
+    key += u'\x1f';
+    key += column;
+    key += text ? u'T' : u'N';
+    QString& sql = m_lookupSql[key];
+    if (sql.isEmpty())
+        sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1%3")
+                  .arg(sqlName(table), jet::quoteIdent(column), text ? QStringLiteral(" COLLATE JETNOCASE") : QString());
+    return sql;
 }
 
 QStringList Connection::keyColumns(const QString& table, const QString& indexName)

@@ -132,6 +132,8 @@ public:
     QStringList keyColumns(const QString& table, const QString& indexName);  // empty when no such index
     QStringList keyColumnsUncached(const QString& table, const QString& indexName);
     QString sqlName(const QString& table);   // "T" or "lnk1"."T"
+    // SELECT * FROM <table> WHERE <column> = ?1, made once per table, column and kind of value.
+    QString lookupSql(const QString& table, const QString& column, bool text);
     QVariant tableDate(const QString& table, bool created);
     void touchTable(const QString& table, bool created);
     void setPrimaryKeyName(const QString& table, const QString& name);
@@ -180,6 +182,7 @@ private:
     QHash<sqlite3_stmt*, QSet<QString>> m_writes;  // files each cached write statement writes
     QHash<sqlite3_stmt*, std::shared_ptr<const FieldSet>> m_fieldSets;
     QHash<QString, QStringList> m_keyColumns;
+    QHash<QString, QString> m_lookupSql;
     QHash<QString, jet::Translation> m_translations;
     QHash<QString, QList<jet::ColumnOrigin>> m_viewColumns;
     QHash<QString, QList<Column>> m_tableColumns;

@@ -119,10 +119,7 @@ std::unique_ptr<Recordset> Recordset::openLookup(const std::shared_ptr<engine::C
     rs->m_conn = c;
     rs->m_type = dbOpenSnapshot;
     rs->m_name = QStringLiteral("select * from %1 where %2 = ?").arg(table, column);
-    const bool text = value.typeId() == QMetaType::QString;
-    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1%3")
-                            .arg(c->sqlName(table), jet::quoteIdent(column), text ? QStringLiteral(" COLLATE JETNOCASE") : QString());
-    engine::Result r = c->read(sql, {value}, false);
+    engine::Result r = c->read(c->lookupSql(table, column, value.typeId() == QMetaType::QString), {value}, false);
     rs->m_fields = r.fields;
     rs->m_rows = std::move(r.rows);
     rs->m_deletedRows = QVector<bool>(rs->m_rows.size(), false);

@@ -264,16 +264,15 @@ bool clsTable::Delete()
     }
 }
 
-bool clsTable::lookup(const QString& sTableName, const QString& column, const QVariant& value, const QString& sqlText)
+bool clsTable::lookup(const QString& sTableName, const QString& column, const QVariant& value)
 {
-    // The value is bound, never spliced; the text is what a failure box shows, as the callers wrote it.
+    // The value is bound, never spliced into the statement.
     try {
         if (!m_db) throw noRecordset();
         m_rs = m_db->OpenLookup(sTableName, column, value);
         return !m_rs->IsEOF();
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("OpenRecordset"), QString());
-        Q_UNUSED(sqlText);
         return false;
     }
 }
@@ -285,17 +284,14 @@ qint32 clsTable::GetIDByName(const QString& sTableName, const QString& sName)
     QString name = sName;
     name.replace(QLatin1String("\r\n"), QLatin1String(" "));
     name = name.trimmed();
-    const QString sql = QStringLiteral("Select * from ") + sTableName + QStringLiteral(" where Name =  ") + jet::quoteText(name);
-    if (!lookup(sTableName, QStringLiteral("Name"), name, sql)) return -1;
+    if (!lookup(sTableName, QStringLiteral("Name"), name)) return -1;
     const QVariant v = GetField(sTableName + QStringLiteral("ID"));
     return v.toInt();
 }
 
 QString clsTable::GetNameByID(const QString& sTableName, qint32 lID)
 {
-    const QString sql = QStringLiteral("Select * from ") + sTableName + QStringLiteral(" where ") + sTableName + QStringLiteral("ID = ") +
-                        SignedNumberText(lID);
-    if (!lookup(sTableName, sTableName + QStringLiteral("ID"), lID, sql)) return QString();
+    if (!lookup(sTableName, sTableName + QStringLiteral("ID"), lID)) return QString();
     return GetField(QStringLiteral("Name")).toString();
 }
 

@@ -124,7 +124,7 @@ public:
 private:
     Recordset& rs();
     bool executeFirstRow(const QString& sSql);
-    bool lookup(const QString& sTableName, const QString& column, const QVariant& value, const QString& sqlText);
+    bool lookup(const QString& sTableName, const QString& column, const QVariant& value);
     void appendUndoLine(const QString& line);
 
     QString m_tableName = QStringLiteral("clsTable");
