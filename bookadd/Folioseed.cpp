@@ -1,0 +1,111 @@
+#include "bookadd/Folioseed.h"
+
+#include "platform/MessageService.h"
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace cw::bookadd {
+
+namespace {
+
+int box(const QString& text, MsgButtons buttons = MsgButtons::OK, const QString& title = kTitle,
+        MsgIcon icon = MsgIcon::None, int defaultButton = 1)
+{
+    MessageBox b;
+    b.title = title;
+    b.text = text;
+    b.buttons = buttons;
+    b.icon = icon;
+    b.defaultButton = defaultButton;
+    return messages().show(b);
+}
+
+} // namespace
+
+QString SafeFolderName(const QString& bookName)
+{
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    QString name;
+    name.reserve(bookName.size());
+    for (const QChar c : bookName)
+        name.append(forbidden.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7f ? QChar(u'_') : c);
+    name = name.trimmed();
+    bool onlyDots = true;
+    for (const QChar c : name)
+        onlyDots = onlyDots && c == u'.';
+    return onlyDots ? QString() : name;
+}
+
+bool CopyRecipeBook(const QString& installPath, const QString& packageFolder, const QString& toolFileName)
+{
+    const QDir package(packageFolder);
+    const QStringList books = package.entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden, QDir::Name);
+    if (books.isEmpty()) {
+        box(QStringLiteral("The Recipe book has not been found") + QLatin1Char('\n') + QStringLiteral("in ")
+            + QDir::toNativeSeparators(package.absolutePath()));
+        return false;
+    }
+    const QString bookName = books.first().chopped(4);
+    const QString folderName = SafeFolderName(bookName);
+    if (folderName.isEmpty()) {
+        box(QStringLiteral("The recipe book name \"%1\" cannot be used as a folder name").arg(bookName),
+            MsgButtons::OK, kTitle, MsgIcon::Exclamation);
+        return false;
+    }
+    const QString recipes = QDir::cleanPath(installPath + QStringLiteral("/../Databases/Recipes"));
+    const QString target = recipes + QLatin1Char('/') + folderName + QLatin1Char('/');
+    // One level only: the recipe folder above is the main program's.
+    if (!QFileInfo(target).isDir() && !QDir(recipes).mkdir(folderName)) {
+        box(QStringLiteral("The folder %1 could not be made").arg(QDir::toNativeSeparators(target)), MsgButtons::OK, kTitle,
+            MsgIcon::Critical);
+        return false;
+    }
+    QStringList failed;
+    for (const QString& file : package.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (file == kOldToolName || file == toolFileName)
+            continue;
+        const QString destination = target + file;
+        if (QFileInfo::exists(destination)) {
+            if (box(QStringLiteral("Do you want to overwrite this file ") + QDir::toNativeSeparators(destination)
+                        + QLatin1Char('?'),
+                    MsgButtons::YesNo, QStringLiteral("Copy File"), MsgIcon::Question)
+                != AnswerYes)
+                continue;
+            if (!QFile::remove(destination)) {
+                failed << file;
+                continue;
+            }
+        }
+        if (!QFile::copy(package.filePath(file), destination))
+            failed << file;
+    }
+    if (!failed.isEmpty()) {
+        box(QStringLiteral("These files could not be copied to %1:\n%2")
+                .arg(QDir::toNativeSeparators(target), failed.join(QLatin1Char('\n'))),
+            MsgButtons::OK, kTitle, MsgIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+int Main(const QString& packageFolder, const QString& toolFileName)
+{
+    if (box(QStringLiteral("Do you want to add this recipe book to the current Cartwise?"), MsgButtons::OKCancel, kTitle,
+            MsgIcon::Question)
+        != AnswerOK)
+        return 0;
+    const QString installPath = GetSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("Path"));
+    if (installPath.isEmpty()) {
+        box(QStringLiteral("The Cartwise has not been installed"));
+        return 1;
+    }
+    if (!CopyRecipeBook(installPath, packageFolder, toolFileName))
+        return 1;
+    box(QStringLiteral("The recipe book has been added to the current Cartwise"));
+    return 0;
+}
+
+} // namespace cw::bookadd

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// The recipe-book installer that travels inside every recipe-book package: run from the package
+// folder, it copies the package's files into a new folder of the installation's recipe books.
+// The book's name comes from a file name of the package, so it is outside input: the folder is
+// made from it as one plain path component, and a name that cannot give one is refused.
+
+namespace cw::bookadd {
+
+inline const QString kTitle = QStringLiteral("Add Recipe Book");
+// The name the installer had in packages of old; it is never copied into a book.
+inline const QString kOldToolName = QStringLiteral("Folioseed.exe");
+
+// The book's name as one folder name: separators and characters no folder name may hold become
+// "_", outer blanks go. Empty when nothing usable is left (empty, "." or "..", dots alone).
+QString SafeFolderName(const QString& bookName);
+
+// Copies the package into <install path>/../Databases/Recipes/<book>/, asking before it
+// overwrites a file; `toolFileName` (the running installer) is passed over. True when it got as
+// far as copying and every file asked for was copied; false after a box saying why not.
+bool CopyRecipeBook(const QString& installPath, const QString& packageFolder, const QString& toolFileName);
+
+// The whole run with its boxes; returns the program's exit code.
+int Main(const QString& packageFolder, const QString& toolFileName);
+
+} // namespace cw::bookadd

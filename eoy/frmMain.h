@@ -1,0 +1,44 @@
+#pragma once
+
+#include "eoy/EndOfYear.h"
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace cw::eoy {
+
+// The end-of-year program's one window: what the run will keep and remove, Start and Cancel.
+// It cannot be closed from its title bar; Start runs the roll-over to its end and closes the
+// window, Cancel closes it (after a question when a run is due).
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMain(EndOfYearSession& session, QWidget* parent = nullptr);
+
+    void StartClicked();
+    void CancelClicked();
+
+signals:
+    // The roll-over ended (committed or rolled back); the window closes itself.
+    void finished(bool committed);
+
+private:
+    void layoutEndOfYearWindow();
+    void showYearsAndDue();
+
+    EndOfYearSession& m_session;
+    QLabel* m_heading;
+    QLabel* m_versionLocation;
+    QLabel* m_maker;
+    QLabel* m_comment;
+    QLabel* m_years;
+    QProgressBar* m_progress;
+    QLabel* m_progressMsg;
+    QPushButton* m_start;
+    QPushButton* m_cancel;
+};
+
+} // namespace cw::eoy

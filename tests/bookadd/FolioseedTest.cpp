@@ -1,0 +1,154 @@
+#include "bookadd/Folioseed.h"
+#include "platform/Registry.h"
+#include "tests/support/ScriptedMessageService.h"
+#include "tests/support/ScriptedRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+// An installation (<home>/Program, <home>/Databases/Recipes) and a package folder beside it.
+class Folioseed : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir(dir.path()).mkpath(QStringLiteral("home/Program"));
+        QDir(dir.path()).mkpath(QStringLiteral("home/Databases/Recipes"));
+        QDir(dir.path()).mkpath(QStringLiteral("package"));
+        SaveSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("Path"),
+                    dir.filePath(QStringLiteral("home/Program")));
+    }
+
+    void put(const QString& relative, const QByteArray& content)
+    {
+        QFile f(dir.filePath(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+    QByteArray read(const QString& relative) const
+    {
+        QFile f(dir.filePath(relative));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QStringList files(const QString& relative) const
+    {
+        return QDir(dir.filePath(relative)).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    int runTool() { return bookadd::Main(dir.filePath(QStringLiteral("package")), QStringLiteral("Folioseed")); }
+
+    QTemporaryDir dir;
+    ScriptedMessageService boxes;
+    ScriptedRegistry registry;
+};
+
+} // namespace
+
+TEST_F(Folioseed, CopiesThePackageIntoANewBookFolder)
+{
+    put(QStringLiteral("package/Garden Soups.dat"), "book");
+    put(QStringLiteral("package/Read me.txt"), "notes");
+    put(QStringLiteral("package/Folioseed"), "tool");
+    put(QStringLiteral("package/Folioseed.exe"), "old tool");
+    put(QStringLiteral("package/folioseed.EXE"), "a copy under another name");
+
+    EXPECT_EQ(runTool(), 0);
+    EXPECT_EQ(files(QStringLiteral("home/Databases/Recipes")), QStringList{"Garden Soups"});
+    EXPECT_EQ(files(QStringLiteral("home/Databases/Recipes/Garden Soups")),
+              (QStringList{"Garden Soups.dat", "Read me.txt", "folioseed.EXE"}));
+    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat")), "book");
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Do you want to add this recipe book to the current Cartwise?"));
+    EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("The recipe book has been added to the current Cartwise"));
+    EXPECT_EQ(boxes.shown()[1].title, QStringLiteral("Add Recipe Book"));
+}
+
+TEST_F(Folioseed, SecondRunAsksBeforeEachOverwrite)
+{
+    put(QStringLiteral("package/Soups.dat"), "new book");
+    put(QStringLiteral("package/Soups.txt"), "new notes");
+    QDir(dir.filePath(QStringLiteral("home/Databases/Recipes"))).mkdir(QStringLiteral("Soups"));
+    put(QStringLiteral("home/Databases/Recipes/Soups/Soups.dat"), "old book");
+    put(QStringLiteral("home/Databases/Recipes/Soups/Soups.txt"), "old notes");
+    put(QStringLiteral("home/Databases/Recipes/Soups/Mine.txt"), "kept");
+
+    boxes.answer(AnswerOK);
+    boxes.answer(AnswerYes);   // Soups.dat
+    boxes.answer(AnswerNo);    // Soups.txt
+    EXPECT_EQ(runTool(), 0);
+    ASSERT_EQ(boxes.shown().size(), 4);
+    EXPECT_EQ(boxes.shown()[1].title, QStringLiteral("Copy File"));
+    EXPECT_EQ(boxes.shown()[1].text,
+              QStringLiteral("Do you want to overwrite this file ")
+                  + QDir::toNativeSeparators(dir.filePath(QStringLiteral("home/Databases/Recipes/Soups/Soups.dat")))
+                  + QStringLiteral("?"));
+    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Soups/Soups.dat")), "new book");
+    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Soups/Soups.txt")), "old notes");
+    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Soups/Mine.txt")), "kept");
+}
+
+TEST_F(Folioseed, HostileBookNameStaysInsideTheRecipeFolder)
+{
+    // ".." would name the databases folder itself; backslashes are ordinary characters in a
+    // file name here but separators where the package may have been made.
+    put(QStringLiteral("package/...dat"), "book");
+    EXPECT_EQ(runTool(), 1);
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("The recipe book name \"..\" cannot be used as a folder name"));
+    EXPECT_EQ(files(QStringLiteral("home/Databases")), QStringList{"Recipes"});
+    EXPECT_TRUE(files(QStringLiteral("home/Databases/Recipes")).isEmpty());
+
+    QFile::remove(dir.filePath(QStringLiteral("package/...dat")));
+    put(QStringLiteral("package/..\\..\\evil.dat"), "book");
+    EXPECT_EQ(runTool(), 0);
+    EXPECT_EQ(files(QStringLiteral("home/Databases")), QStringList{"Recipes"});
+    EXPECT_EQ(files(QStringLiteral("home/Databases/Recipes")), QStringList{".._.._evil"});
+}
+
+TEST(FolioseedName, OneSafePathComponent)
+{
+    const struct {
+        const char* name;
+        const char* book;
+        const char* folder;
+    } cases[] = {
+        {"plain", "Garden Soups", "Garden Soups"},
+        {"outer blanks", "  Soups ", "Soups"},
+        {"slash", "a/b", "a_b"},
+        {"backslash traversal", "..\\..\\x", ".._.._x"},
+        {"drive", "C:x", "C_x"},
+        {"dot", ".", ""},
+        {"dot dot", "..", ""},
+        {"dots", "...", ""},
+        {"empty", "", ""},
+        {"dots inside", "Mum's 2.0 book", "Mum's 2.0 book"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(bookadd::SafeFolderName(QString::fromUtf8(c.book)), QString::fromUtf8(c.folder));
+    }
+}
+
+TEST_F(Folioseed, MissingInstallationOrBookIsReported)
+{
+    put(QStringLiteral("package/readme.txt"), "x");
+    EXPECT_EQ(runTool(), 1);
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("The Recipe book has not been found\nin ")
+                                    + QDir::toNativeSeparators(dir.filePath(QStringLiteral("package"))));
+
+    SaveSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("Path"), QString());
+    boxes.clear();
+    EXPECT_EQ(runTool(), 1);
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("The Cartwise has not been installed"));
+
+    boxes.clear();
+    boxes.answer(AnswerCancel);
+    EXPECT_EQ(runTool(), 0);
+    EXPECT_EQ(boxes.shown().size(), 1);
+}

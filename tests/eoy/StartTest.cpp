@@ -1,0 +1,179 @@
+#include "eoy/EndOfYear.h"
+#include "eoy/frmMain.h"
+#include "lib/mduDesktop.h"
+#include "tests/eoy/HouseholdFixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace cw;
+using namespace cw::test;
+
+TEST(KeepingYears, ReadFromTheUsersMainWindowSettings)
+{
+    const struct {
+        const char* name;
+        const char* file;   // nullptr: no settings file
+        const char* years;
+    } cases[] = {
+        {"no file", nullptr, "2"},
+        {"three years", "Keeping History Period=3 Year,1 Year,2 Year,3 Year,5 Year\n", "3"},
+        {"blanks and no options", "Keeping History Period = 5 Year \n", "5"},
+        {"group prefix", "S:Keeping History Period=4 Year,1 Year\n", "4"},
+        {"first line counts", "Keeping History Period=1 Year,2 Year\nKeeping History Period=5 Year\n", "1"},
+        {"word alone", "Keeping History Period=Year,1 Year\n", "2"},
+        {"no word Year", "Keeping History Period=3,1 Year\n", "2"},
+        {"not a number", "Keeping History Period=many Year\n", "2"},
+        {"zero refused", "Keeping History Period=0 Year,1 Year\n", "2"},
+        {"negative refused", "Keeping History Period=-1 Year\n", "2"},
+        {"key elsewhere", "Auto Start=Yes\nKeeping History Period=2 Year\n", "2"},
+        {"key in other case", "keeping history period=5 Year\n", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("alice")));
+        if (c.file) {
+            QFile f(dir.filePath(QStringLiteral("alice/frmMain.ini")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.file);
+        }
+        EXPECT_EQ(eoy::GetKeepingYears(dir.path(), QStringLiteral("alice")), QString::fromLatin1(c.years));
+    }
+}
+
+TEST(KeepingYears, UserWithoutNameReadsTheIniFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("ini")));
+    QFile f(dir.filePath(QStringLiteral("ini/frmMain.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Keeping History Period=7 Year\n");
+    f.close();
+    EXPECT_EQ(eoy::GetKeepingYears(dir.path(), QStringLiteral("  ")), QStringLiteral("7"));
+}
+
+TEST(EndOfYearDue, OnlyWhenTheComputerYearIsLater)
+{
+    EXPECT_TRUE(eoy::EndOfYearDue(QStringLiteral(" 2009 "), QDate(2010, 1, 1)));
+    EXPECT_TRUE(eoy::EndOfYearDue(QStringLiteral("2009"), QDate(2012, 6, 1)));
+    EXPECT_FALSE(eoy::EndOfYearDue(QStringLiteral("2010"), QDate(2010, 12, 31)));
+    EXPECT_FALSE(eoy::EndOfYearDue(QStringLiteral("2011"), QDate(2010, 12, 31)));
+    EXPECT_EQ(eoy::GetCutYear(QStringLiteral("2009"), QStringLiteral("2")), QStringLiteral("2007"));
+}
+
+class Start : public Household {};
+
+TEST_F(Start, VersionGate)
+{
+    const struct {
+        const char* name;
+        QString version;
+        bool opens;
+    } cases[] = {
+        {"this build's version", programVersion(), true},
+        {"other letter case", programVersion() + QStringLiteral("A").toLower(), false},
+        {"blank inside", programVersion().left(1) + QStringLiteral(" ") + programVersion().mid(1), false},
+        {"older", QStringLiteral("0.90"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSystem(c.version, 2024);
+        boxes.clear();
+        eoy::EndOfYearSession session;
+        EXPECT_EQ(session.Start(), c.opens);
+        if (c.opens) {
+            EXPECT_TRUE(boxes.shown().isEmpty());
+            EXPECT_EQ(session.currentYear(), QStringLiteral("2024"));
+            EXPECT_EQ(session.versionLocation(), QStringLiteral("Home Edition"));
+        } else {
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Invalid version"));
+            EXPECT_EQ(boxes.lastText(), QStringLiteral("Cartwise End Of Year Process  ") + programVersion()
+                                            + QStringLiteral(" cannot use database ") + c.version);
+        }
+    }
+}
+
+TEST_F(Start, EmptySystemTableFailsTheGate)
+{
+    for (clsDatabase* db : {product.get(), bank.get(), ledger.get()})
+        run(*db, "DELETE FROM System");
+    eoy::EndOfYearSession session;
+    EXPECT_FALSE(session.Start());
+    EXPECT_EQ(boxes.shown().back().title, QStringLiteral("Invalid version"));
+}
+
+TEST_F(Start, DatabasesOpenWithThePasswordOfTheSettingsFile)
+{
+    setSystem(programVersion(), 2024);
+    writeFile(QStringLiteral("Program/ini/Database.ini"), QStringLiteral("Password=wrong\n"));
+    eoy::EndOfYearSession session;
+    EXPECT_FALSE(session.Start());
+    EXPECT_EQ(boxes.lastText(), dir.filePath(QStringLiteral("Databases/Cartwise.dat")) + QStringLiteral(" cannot be opened."));
+}
+
+TEST_F(Start, MissingInstallationIsReported)
+{
+    SaveSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("Path"), QString());
+    eoy::EndOfYearSession session;
+    EXPECT_FALSE(session.Start());
+    EXPECT_TRUE(boxes.lastText().endsWith(QStringLiteral("Cartwise.dat cannot be opened."))) << boxes.lastText().toStdString();
+}
+
+TEST_F(Start, NotDueWindowOffersOnlyCancel)
+{
+    setSystem(programVersion(), 2025);
+    ScriptedClock clock(QDate(2025, 3, 1));
+    eoy::EndOfYearSession session;
+    ASSERT_TRUE(session.Start());
+    eoy::frmMain window(session);
+    window.show();
+    auto* start = window.findChild<QPushButton*>(QStringLiteral("cmdOperator_0"));
+    ASSERT_TRUE(start);
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblComment"))->text(),
+              QStringLiteral("You don't need to run End of Year Process because your system year is the same or later "
+                             "than your computer date"));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblYears"))->text(),
+              QStringLiteral("System Year 2025 >>> Computer Year2025"));
+    window.findChild<QPushButton*>(QStringLiteral("cmdOperator_1"))->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(rows(*product, "SELECT CurrentYear FROM System"), QStringList{"2025"});
+}
+
+TEST_F(Start, DueWindowAsksBeforeCancelAndRunsOnStart)
+{
+    setSystem(programVersion(), 2024);
+    // The main window's settings file of the user running the tests.
+    const QString user = mduLib::GetLoginUserName();
+    const QString userFolder = user.isEmpty() ? QStringLiteral("ini") : user;
+    QDir(programFolder()).mkpath(userFolder);
+    writeFile(QStringLiteral("Program/") + userFolder + QStringLiteral("/frmMain.ini"),
+              QStringLiteral("Keeping History Period=3 Year,1 Year\n"));
+    ScriptedClock clock(QDate(2025, 1, 2));
+    eoy::EndOfYearSession session;
+    ASSERT_TRUE(session.Start());
+    eoy::frmMain window(session);
+    window.show();
+    auto* start = window.findChild<QPushButton*>(QStringLiteral("cmdOperator_0"));
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblComment"))->text(),
+              QStringLiteral("Cartwise will keep record history for 3 years.\nAll records before year2022 will be removed"));
+
+    boxes.answer(AnswerNo);
+    window.findChild<QPushButton*>(QStringLiteral("cmdOperator_1"))->click();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Cancel EOY Process"));
+    EXPECT_EQ(boxes.shown()[0].defaultButton, 2);
+    EXPECT_TRUE(window.isVisible());
+
+    bool committed = false;
+    QObject::connect(&window, &eoy::frmMain::finished, [&](bool ok) { committed = ok; });
+    start->click();
+    EXPECT_TRUE(committed);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(rows(*bank, "SELECT CurrentYear FROM System"), QStringList{"2025"});
+}
