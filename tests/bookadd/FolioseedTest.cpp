@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 using namespace cw;
 using namespace cw::test;
 
@@ -40,7 +42,7 @@ protected:
     }
     QStringList files(const QString& relative) const
     {
-        return QDir(dir.filePath(relative)).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        return QDir(dir.filePath(relative)).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
     int runTool() { return bookadd::Main(dir.filePath(QStringLiteral("package")), QStringLiteral("Folioseed")); }
 

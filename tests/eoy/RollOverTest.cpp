@@ -64,7 +64,7 @@ protected:
         run(*ledger, "INSERT INTO BudgetHistoryDetail (BudgetHistoryID) VALUES (2)");
     }
 
-    bool rollOver(const StepReport& report = {})
+    bool rollOver(const eoy::StepReport& report = {})
     {
         return eoy::RunRollOver(*product, *bank, *ledger, QStringLiteral("2024"), QStringLiteral("2"), report);
     }
@@ -156,18 +156,18 @@ TEST_F(RollOver, FailedStepLeavesEveryDatabaseAsItWas)
     const struct {
         const char* name;
         QString label;
-        std::unique_ptr<clsDatabase> RollOver::*db;
+        int database;   // 1 accounts, 2 ledger
     } cases[] = {
-        {"bank rows after bank carry", QStringLiteral("Remove old Pennyroll records"), &RollOver::bank},
-        {"ledger rows after ledger carry", QStringLiteral("Remove old Accounting records"), &RollOver::ledger},
-        {"current year of the last database", QStringLiteral("Update System File"), &RollOver::ledger},
+        {"bank rows after bank carry", QStringLiteral("Remove old Pennyroll records"), 1},
+        {"ledger rows after ledger carry", QStringLiteral("Remove old Accounting records"), 2},
+        {"current year of the last database", QStringLiteral("Update System File"), 2},
     };
     ScriptedClock clock(QDate(2025, 1, 5));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList before = everything();
         boxes.clear();
-        clsDatabase& target = *(this->*c.db);
+        clsDatabase& target = c.database == 1 ? *bank : *ledger;
         bool armed = false;
         EXPECT_FALSE(rollOver([&](int, const QString& label) {
             if (label == c.label && !armed) {
