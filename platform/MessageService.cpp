@@ -31,7 +31,8 @@ public:
     {
         bool ok = false;
         const QString answer = QInputDialog::getText(QApplication::activeWindow(), request.title, request.prompt,
-                                                     QLineEdit::Normal, request.defaultText, &ok);
+                                                     request.secret ? QLineEdit::Password : QLineEdit::Normal,
+                                                     request.defaultText, &ok);
         if (ok)
             text = answer;
         return ok;

@@ -27,6 +27,7 @@ struct InputRequest {
     QString title;
     QString prompt;
     QString defaultText;
+    bool secret = false;   // a password: the box never shows what is typed
 };
 
 class IMessageService {

@@ -1,0 +1,147 @@
+#include "shell/Startup.h"
+
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
+#include "data/schema/mduSchema.h"
+#include "lib/Globals.h"
+#include "lib/ProgramVersion.h"
+#include "lib/mduLibSettings.h"
+#include "platform/Clock.h"
+#include "platform/MessageService.h"
+#include "platform/Registry.h"
+#include "shell/ShellGlobals.h"
+#include "shell/frmMain.h"
+#include "shell/mduControl.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace cw {
+namespace {
+
+void fail(const QString& text)
+{
+    messages().show({.title = QStringLiteral("Cartwise"), .text = text, .icon = MsgIcon::Critical});
+}
+
+// The automatic start runs the program only on the days its schedule names (the main window's
+// setting "Auto Start Days", e.g. "Mon Thu"; "Every Day" or empty runs every day), once a day.
+bool autoStartToday()
+{
+    SettingsArray settings;
+    mduLib::LoadPropertyFile(gUserFolder + QStringLiteral("frmMain.ini"), settings);
+    const QString days = mduLib::LookupValue(QStringLiteral("Auto Start Days"), settings).section(QLatin1Char(','), 0, 0);
+    const QDate now = today();
+    const QString last = GetSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("LastAutoStart"));
+    if (last == now.toString(Qt::ISODate))
+        return false;
+    const QString dayName = QLocale(QLocale::English).dayName(now.dayOfWeek(), QLocale::ShortFormat);
+    const bool due = days.isEmpty() || days == QStringLiteral("0") || days.contains(QStringLiteral("Every"), Qt::CaseInsensitive)
+                     || days.contains(dayName, Qt::CaseInsensitive);
+    if (due)
+        SaveSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("LastAutoStart"), now.toString(Qt::ISODate));
+    return due;
+}
+
+bool updateAll(QString* error)
+{
+    using mduSchema::DatabaseKind;
+    const QList<QPair<clsDatabase*, DatabaseKind>> dbs = {{gProductDatabase, DatabaseKind::Product},
+                                                           {gBankDatabase, DatabaseKind::Bank},
+                                                           {gLedgerDatabase, DatabaseKind::Ledger},
+                                                           {gRecipeDatabase, DatabaseKind::Recipe}};
+    for (const auto& [db, kind] : dbs)
+        if (db && db->IsOpen() && !mduSchema::UpdateDatabase(*db, kind, error))
+            return false;
+    return true;
+}
+
+} // namespace
+
+StartResult StartCartwise(const mduCartwise::StartOptions& options)
+{
+    StartResult result;
+    QString error;
+    if (!mduCartwise::SetUpFolders(options.home, options.shareFolder.isEmpty() ? mduCartwise::ShareFolder() : options.shareFolder,
+                                   &error)) {
+        fail(error);
+        return result;
+    }
+    if (options.autoStart && !autoStartToday()) {
+        result.outcome = StartResult::Outcome::Quit;
+        return result;
+    }
+    if (mduControl::DatabasePassword().isEmpty()) {
+        fail(QStringLiteral("The database password setting is missing from %1Database.ini. Restore that file from "
+                            "the program's share/ini folder.").arg(gIniFolder));
+        return result;
+    }
+    const bool firstStart = !QFileInfo::exists(gProductDatabasePath);
+    if (!mduCartwise::CreateMissingDatabases(&result.created, &error)) {
+        fail(QStringLiteral("The databases could not be made in %1: %2").arg(gDatabasesFolder, error));
+        return result;
+    }
+    if (!mduCartwise::OpenDatabases()) {
+        ShutdownCartwise();
+        return result;
+    }
+    if (!updateAll(&error))
+        fail(QStringLiteral("An update script failed; the database keeps its old version. %1").arg(error));
+    mduCartwise::SystemRecord system;
+    mduCartwise::ReadSystemRecord(system);
+    if (system.version.trimmed() != programVersion()) {
+        messages().show({.title = QStringLiteral("Invalid version"),
+                         .text = QStringLiteral("Cartwise  %1 cannot use database %2").arg(programVersion(), system.version),
+                         .icon = MsgIcon::Critical});
+        ShutdownCartwise();
+        return result;
+    }
+    gVersionLocation = system.versionLocation;
+    gCurrentYear = QString::number(system.currentYear);
+    mduCartwise::LoadDefaults();
+    mduLib::LoadPropertyFile(gDefaultFolder + gVersionLocation, gVocabulary);
+    mduLib::LoadPropertyFile(gUserFolder + QStringLiteral("SelectionList.ini"), gSelectionList);
+
+    // The companion programs find the installation through this value.
+    QString programFolder = QDir(gProgramFolder).absolutePath();
+    SaveSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("Path"), programFolder);
+
+    const int year = today().year();
+    if (mduCartwise::YearEndDue(system.currentYear, year)) {
+        const int answer = messages().show(
+            {.title = QStringLiteral("End of Year"),
+             .text = QStringLiteral("The year %1 has ended. Cartwise can back up the databases now and start the "
+                                    "end-of-year program, which carries the balances into %2. Do it now?")
+                         .arg(system.currentYear)
+                         .arg(system.currentYear + 1),
+             .icon = MsgIcon::Question,
+             .buttons = MsgButtons::YesNo});
+        if (answer == AnswerYes) {
+            const QString program = mduCartwise::CompanionProgram(QStringLiteral("CartwiseEOY"));
+            if (program.isEmpty()) {
+                fail(QStringLiteral("The end-of-year program CartwiseEOY was not found beside Cartwise."));
+            } else if (mduCartwise::BackupDatabases().isEmpty()) {
+                fail(QStringLiteral("The databases could not be backed up, so the end-of-year program was not started."));
+            } else {
+                ShutdownCartwise();
+                QProcess::startDetached(program, {});
+                result.outcome = StartResult::Outcome::Quit;
+                return result;
+            }
+        }
+    }
+
+    result.window = std::make_unique<frmMain>();
+    result.window->show();
+    result.window->StartSequence(firstStart);
+    result.outcome = StartResult::Outcome::Run;
+    return result;
+}
+
+void ShutdownCartwise()
+{
+    mduCartwise::CloseDatabases();
+}
+
+} // namespace cw

@@ -1,0 +1,706 @@
+#include "shell/frmMain.h"
+
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
+#include "lib/Globals.h"
+#include "lib/ProgramVersion.h"
+#include "lib/mduFiles.h"
+#include "lib/mduFormSettings.h"
+#include "lib/mduLibSettings.h"
+#include "platform/Clock.h"
+#include "platform/MessageService.h"
+#include "platform/VbValue.h"
+#include "shell/ShellGlobals.h"
+#include "shell/mduCartwise.h"
+#include "shell/mduControl.h"
+#include "shell/services/mduHelp.h"
+#include "shell/services/mduPopup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTextStream>
+#include <QTextToSpeech>
+#include <QTimer>
+#include <QToolBar>
+
+namespace cw {
+namespace {
+
+// Menu commands that have something behind them today; the other items stand in the menus
+// disabled until their windows exist.
+const QList<QPair<int, int>> kCommands = {
+    {2, 1}, {2, 2}, {2, 4}, {2, 6}, {2, 7}, {2, 8},      // File: Save, Print, Backup, Repair, Send Mail, Exit
+    {3, 1}, {3, 4}, {3, 5}, {3, 6},                      // Edit: Cut, Copy, Paste, Delete
+    {4, 1}, {4, 2},                                      // View: Toolbar, Status Bar
+    {6, 2}, {6, 3},                                      // Tools: Read Aloud, Stop Reading
+    {8, 1},                                              // Period End: End of Year
+    {9, 1}, {9, 2}, {9, 5},                              // Help: Contents, Index, About
+};
+
+constexpr int kRecentMax = 4;
+
+QString captionKey(const QString& caption)
+{
+    const int dash = caption.indexOf(QStringLiteral(" - "));
+    return (dash >= 0 ? caption.left(dash) : caption).trimmed();
+}
+
+// "7 Day", "1 Month", "2 Year" (any letter case) as a number of days; 0 when it does not read so.
+int periodDays(const QString& text)
+{
+    const QStringList parts = text.simplified().split(QLatin1Char(' '));
+    if (parts.size() != 2)
+        return 0;
+    bool ok = false;
+    const int count = parts[0].toInt(&ok);
+    if (!ok || count < 1)
+        return 0;
+    const QString unit = parts[1].toLower();
+    if (unit.startsWith(QStringLiteral("day")))
+        return count;
+    if (unit.startsWith(QStringLiteral("month")))
+        return count * 30;
+    if (unit.startsWith(QStringLiteral("year")))
+        return count * 365;
+    return 0;
+}
+
+bool isDue(const QString& lastDate, const QString& period)
+{
+    const int days = periodDays(period);
+    if (days == 0)
+        return false;
+    const QDate last = vb::IsDate(lastDate) ? vb::CDate(lastDate).date() : QDate();
+    return !last.isValid() || last.addDays(days) <= today();
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Cartwise"));
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+
+    m_picMain = new QLabel(m_mdi->viewport());
+    m_picMain->setObjectName(QStringLiteral("picMain"));
+    m_picMain->setText(QStringLiteral("<h1>Cartwise</h1><p>Your household's shopping, meals and money.</p>"));
+    m_picMain->setAlignment(Qt::AlignCenter);
+    m_picMain->resize(480, 200);
+    m_picMain->move(40, 40);
+
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("mnuPopup"));
+
+    buildMenus();
+    buildStatusBar();
+    loadRecentWindows();
+    refreshRecentMenu();
+    mduFormLib::RestoreWindowPlacement(this, [] {
+        SettingsArray settings;
+        mduFormLib::LoadFormSettings(QStringLiteral("frmMain"), settings);
+        return settings;
+    }());
+    installMainWindow(this);
+}
+
+frmMain::~frmMain()
+{
+    if (mainWindow() == this)
+        installMainWindow(nullptr);
+}
+
+void frmMain::buildMenus()
+{
+    struct Item { int id; QString name; int parent; QString code; QString keys; };
+    QList<Item> items;
+    std::unique_ptr<Recordset> rs;
+    if (gProductDatabase
+        && gProductDatabase->OpenRecordSet(QStringLiteral("select * from MenuItem order by MenuItemID"), rs) && rs) {
+        for (; !rs->IsEOF(); rs->MoveNext())
+            items.append({rs->Field(QStringLiteral("MenuItemID")).toInt(), rs->Field(QStringLiteral("MenuName")).toString(),
+                          rs->Field(QStringLiteral("PrevMenuItemID")).toInt(),
+                          rs->Field(QStringLiteral("OperationCode")).toString(), rs->Field(QStringLiteral("Keys")).toString()});
+    }
+    m_toolBar = addToolBar(QStringLiteral("Standard"));
+    m_toolBar->setObjectName(QStringLiteral("tbToolBar"));
+
+    for (const Item& top : items) {
+        if (top.parent != 0)
+            continue;
+        const int group = top.code.toInt();
+        QMenu* menu = menuBar()->addMenu(QStringLiteral("&") + top.name);
+        menu->setObjectName(QStringLiteral("mnu") + QString(top.name).remove(QLatin1Char(' ')));
+        if (group == 2)
+            m_fileMenu = menu;
+        for (const Item& item : items) {
+            if (item.parent != top.id)
+                continue;
+            const int index = item.code.toInt();
+            QAction* action = menu->addAction(item.name);
+            action->setObjectName(QStringLiteral("mnu%1_%2").arg(group).arg(index));
+            if (!item.keys.trimmed().isEmpty())
+                action->setShortcut(QKeySequence(QString(item.keys).remove(QLatin1Char(' '))));
+            action->setEnabled(kCommands.contains({group, index}));
+            connect(action, &QAction::triggered, this, [this, group, index] { DoSoftwareMenuItem(group, index); });
+            m_actions.insert({group, index}, action);
+            if (group == 2 && index <= 2 && action->isEnabled())
+                m_toolBar->addAction(action);
+        }
+        if (group == 2) {
+            m_recentSeparator = menu->addSeparator();
+            m_recentSeparator->setVisible(false);
+        }
+    }
+    m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+    m_windowMenu->setObjectName(QStringLiteral("mnuWindow"));
+    m_windowMenu->addAction(QStringLiteral("Cascade"), m_mdi, &QMdiArea::cascadeSubWindows);
+    m_windowMenu->addAction(QStringLiteral("Tile"), m_mdi, &QMdiArea::tileSubWindows);
+    m_windowMenu->addSeparator();
+}
+
+void frmMain::buildStatusBar()
+{
+    m_statusIcon = new QLabel(this);
+    m_statusIcon->setObjectName(QStringLiteral("sbPanel1"));
+    m_statusText = new QLabel(this);
+    m_statusText->setObjectName(QStringLiteral("sbPanel2"));
+    m_clock = new QLabel(this);
+    m_clock->setObjectName(QStringLiteral("sbClock"));
+    statusBar()->setObjectName(QStringLiteral("sbStatusBar"));
+    statusBar()->addWidget(m_statusIcon);
+    statusBar()->addWidget(m_statusText, 1);
+    statusBar()->addPermanentWidget(m_clock);
+    ShowEye();
+}
+
+void frmMain::ShowEye()
+{
+    m_statusIcon->setText(QStringLiteral("\u25CF"));
+}
+
+void frmMain::setStatusMessage(const QString& text)
+{
+    m_statusText->setText(text);
+    ShowEye();
+}
+
+QString frmMain::statusMessage() const
+{
+    return m_statusText->text();
+}
+
+bool frmMain::IsMenuItemEnabled(int group, int index) const
+{
+    const QAction* action = m_actions.value({group, index});
+    return action && action->isEnabled();
+}
+
+void frmMain::DoSoftwareMenuItem(int group, int index)
+{
+    if (!kCommands.contains({group, index}))
+        return;
+    switch (group) {
+    case 2: runFileItem(index); break;
+    case 3: mduFormLib::DoEditCommand(index); break;
+    case 4:
+        if (index == 1)
+            m_toolBar->setVisible(!m_toolBar->isVisible());
+        else
+            statusBar()->setVisible(!statusBar()->isVisible());
+        break;
+    case 6:
+        if (index == 2) {
+            QWidget* focus = QApplication::focusWidget();
+            QString text;
+            if (auto* line = qobject_cast<QLineEdit*>(focus))
+                text = line->text();
+            else if (auto* edit = qobject_cast<QTextEdit*>(focus))
+                text = edit->textCursor().hasSelection() ? edit->textCursor().selectedText() : edit->toPlainText();
+            AutoSpeakCtl(text);
+        } else if (m_speech) {
+            m_speech->stop();
+        }
+        break;
+    case 8: startYearEnd(); break;
+    case 9: runHelpItem(index); break;
+    default: break;
+    }
+}
+
+void frmMain::runFileItem(int index)
+{
+    switch (index) {
+    case 1: callChild("ClickCmdSave"); break;
+    case 2: callChild("FormPrint"); break;
+    case 4: {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const QString set = mduCartwise::BackupDatabases();
+        QApplication::restoreOverrideCursor();
+        if (set.isEmpty())
+            messages().show({.title = QStringLiteral("Backup"),
+                             .text = QStringLiteral("The databases could not be backed up to %1. Check that the disk "
+                                                    "has room and is writable, then try again.").arg(gDatabaseBackupFolder),
+                             .icon = MsgIcon::Critical});
+        else
+            setStatusMessage(QStringLiteral("The databases were backed up to %1").arg(set));
+        break;
+    }
+    case 6: {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QString report;
+        const bool ok = mduCartwise::RepairDatabases(&report);
+        QApplication::restoreOverrideCursor();
+        messages().show({.title = QStringLiteral("Repair Databases"),
+                         .text = ok ? QStringLiteral("The databases were checked and compacted.\n\n") + report
+                                    : QStringLiteral("A database is damaged. Restore it from a backup set.\n\n") + report,
+                         .icon = ok ? MsgIcon::Information : MsgIcon::Critical});
+        break;
+    }
+    case 7: SendEmail(QStringLiteral("Cartwise"), QString()); break;
+    case 8: close(); break;
+    default: break;
+    }
+}
+
+void frmMain::runHelpItem(int index)
+{
+    if (index == 5) {
+        messages().show({.title = QStringLiteral("About Cartwise"),
+                         .text = QStringLiteral("Cartwise %1\nA household organiser: shopping, meals and money.\n\n"
+                                                "Data folder: %2")
+                                     .arg(programVersion(), QDir::toNativeSeparators(gDataHome)),
+                         .icon = MsgIcon::Information});
+        return;
+    }
+    mduFormLib::ShowHelpIndex();
+}
+
+bool frmMain::callChild(const char* member)
+{
+    QWidget* child = activeChild();
+    return child && QMetaObject::invokeMethod(child, member, Qt::DirectConnection);
+}
+
+QList<QWidget*> frmMain::childWindows() const
+{
+    QList<QWidget*> out;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (sub->widget())
+            out << sub->widget();
+    return out;
+}
+
+QWidget* frmMain::activeChild() const
+{
+    QMdiSubWindow* sub = m_mdi->activeSubWindow();
+    if (!sub) {
+        const auto list = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+        sub = list.isEmpty() ? nullptr : list.back();
+    }
+    return sub ? sub->widget() : nullptr;
+}
+
+QMdiSubWindow* frmMain::AddChildWindow(QWidget* child)
+{
+    QMdiSubWindow* sub = m_mdi->addSubWindow(child);
+    const QString caption = child->windowTitle();
+    connect(child, &QObject::destroyed, this, [this, caption] { UpdateOpenedWindowItem(caption, 0); });
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    HideStartPicture();
+    UpdateOpenedWindowItem(caption, 1);
+    return sub;
+}
+
+void frmMain::UpdateOpenedWindowItem(const QString& sName, int iShow)
+{
+    const QString key = captionKey(sName);
+    QAction* entry = nullptr;
+    QList<QAction*> entries;
+    for (QAction* a : m_windowMenu->actions())
+        if (a->property("windowEntry").toBool()) {
+            entries << a;
+            if (a->data().toString() == key)
+                entry = a;
+        }
+    if (iShow == 0) {
+        if (entry) {
+            m_windowMenu->removeAction(entry);
+            entry->deleteLater();
+            entries.removeOne(entry);
+        }
+        if (entries.isEmpty())
+            m_picMain->show();
+        return;
+    }
+    if (!entry) {
+        entry = m_windowMenu->addAction(key);
+        entry->setCheckable(true);
+        entry->setData(key);
+        entry->setProperty("windowEntry", true);
+        connect(entry, &QAction::triggered, this, [this, key] {
+            for (QMdiSubWindow* sub : m_mdi->subWindowList())
+                if (sub->widget() && captionKey(sub->widget()->windowTitle()) == key)
+                    m_mdi->setActiveSubWindow(sub);
+        });
+        entries << entry;
+    }
+    for (QAction* a : entries)
+        a->setChecked(a == entry);
+}
+
+void frmMain::ShowPopupMenu(const QStringList& items, const QString& activateBy, int flags, int x, int y,
+                            const QString& disable)
+{
+    Q_UNUSED(flags);
+    m_popup->clear();
+    m_popupActivateBy = activateBy;
+    m_popupOwner = activeChild();
+    const QStringList off = disable.split(QLatin1Char(','));
+    for (int i = 1; i < items.size(); ++i) {
+        const QString caption = items[i];
+        if (i > 1 && caption.trimmed().isEmpty())
+            continue;
+        if (caption == QStringLiteral("-")) {
+            m_popup->addSeparator();
+            continue;
+        }
+        QAction* action = m_popup->addAction(caption);
+        action->setObjectName(QStringLiteral("mnuPopupItem%1").arg(i));
+        // Element 0 of the list speaks for item 1, element i for item i.
+        const int flagIndex = i == 1 ? 0 : i;
+        action->setEnabled(disable.isEmpty() || vb::Val(off.value(flagIndex)) == 0);
+        connect(action, &QAction::triggered, this, [this, i] { PopupMenuItem_Click(i); });
+    }
+    const QPoint at = (x != 0 || y != 0) ? QPoint(mduFormLib::TwipsToPixels(x), mduFormLib::TwipsToPixels(y)) : QCursor::pos();
+    m_popup->popup(at);
+}
+
+void frmMain::PopupMenuItem_Click(int index)
+{
+    QWidget* target = m_popupOwner ? m_popupOwner.data() : activeChild();
+    if (target)
+        mduFormLib::CallPopupMenuAction(target, m_popupActivateBy, index);
+}
+
+void frmMain::CheckPopupMenuItem(const QString& sItem)
+{
+    for (QAction* a : m_popup->actions()) {
+        a->setCheckable(true);
+        a->setChecked(!sItem.trimmed().isEmpty() && a->text().contains(sItem));
+    }
+}
+
+void frmMain::ChildFormPropertyPopup(const QString& strFormName)
+{
+    QMenu menu(this);
+    menu.setTitle(strFormName);
+    for (int i = 0; i < gWindowSettings.size(); ++i) {
+        const SettingRecord& r = gWindowSettings[i];
+        if (r.key.isEmpty() || r.group == QStringLiteral("S"))
+            continue;
+        const QStringList options = r.value.split(QLatin1Char(','));
+        if (options.size() < 2)
+            continue;
+        QMenu* sub = menu.addMenu(r.key);
+        for (int o = 1; o < options.size(); ++o) {
+            QAction* a = sub->addAction(options[o].trimmed());
+            a->setCheckable(true);
+            a->setChecked(options[o].trimmed() == options[0].trimmed());
+            connect(a, &QAction::triggered, this, [this, i, strFormName, choice = options[o].trimmed()] {
+                QStringList values = gWindowSettings[i].value.split(QLatin1Char(','));
+                values[0] = choice;
+                gWindowSettings[i].value = values.join(QLatin1Char(','));
+                for (QWidget* child : childWindows())
+                    if (child->objectName() == strFormName)
+                        QMetaObject::invokeMethod(child, "SetProperties", Qt::DirectConnection, Q_ARG(int, 0));
+            });
+        }
+    }
+    if (!menu.isEmpty())
+        menu.exec(QCursor::pos());
+}
+
+QTextToSpeech* frmMain::speech()
+{
+    if (!m_speech)
+        m_speech = new QTextToSpeech(this);
+    return m_speech;
+}
+
+void frmMain::AutoSpeak(const QString& strForm)
+{
+    if (!mduLib::YesNoToBool(setting(QStringLiteral("Auto Speak"), QStringLiteral("No"))))
+        return;
+    QWidget* child = activeChild();
+    if (!child || child->objectName() != strForm)
+        return;
+    QString text;
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(focus))
+        text = line->text();
+    else if (auto* edit = qobject_cast<QTextEdit*>(focus))
+        text = edit->toPlainText();
+    if (!text.isEmpty() && text != m_lastSpoken) {
+        m_lastSpoken = text;
+        AutoSpeakCtl(text);
+    }
+}
+
+void frmMain::AutoSpeakCtl(const QString& sMsg)
+{
+    if (!sMsg.trimmed().isEmpty())
+        speech()->say(sMsg);
+}
+
+bool frmMain::EMainInstall()
+{
+    const bool on = mduLib::YesNoToBool(setting(QStringLiteral("E-mail"), QStringLiteral("Yes")));
+    if (!on || !m_mail.signOn())
+        return false;
+    m_mail.signOff();
+    return true;
+}
+
+void frmMain::SendEmail(const QString& sSubject, const QString& sBody)
+{
+    if (!m_mail.signOn()) {
+        messages().show({.title = QStringLiteral("E-mail"), .text = QStringLiteral("Mail Session Login Failed"),
+                         .icon = MsgIcon::Exclamation});
+        return;
+    }
+    m_mail.send({.recipients = {}, .subject = sSubject, .body = sBody, .attachments = {}});
+    m_mail.signOff();
+}
+
+void frmMain::SendEmailWithFile(const QString& sSubject, const QString& sAttachment)
+{
+    if (!m_mail.signOn()) {
+        messages().show({.title = QStringLiteral("E-mail"), .text = QStringLiteral("Mail Session Login Failed"),
+                         .icon = MsgIcon::Exclamation});
+        return;
+    }
+    m_mail.send({.recipients = {},
+                 .subject = sSubject,
+                 .body = QStringLiteral("Sent from Cartwise, the household organiser."),
+                 .attachments = {sAttachment}});
+    m_mail.signOff();
+}
+
+QString frmMain::InternetSearch() const
+{
+    const QString value = setting(QStringLiteral("Internet Search"), QStringLiteral("0"));
+    return (value.isEmpty() || value == QStringLiteral("0")) ? QStringLiteral("https://duckduckgo.com/") : value;
+}
+
+void frmMain::DoLinkItem(int index)
+{
+    Q_UNUSED(index);
+    // The windows a message links to come with the record windows.
+    messages().show({.title = QStringLiteral("Cartwise"), .text = QStringLiteral("It will be available on the next release"),
+                     .icon = MsgIcon::Information});
+}
+
+bool frmMain::ShowFontDialog(FontChoice& choice)
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, choice.font, this);
+    if (ok)
+        choice.font = font;
+    return ok;
+}
+
+void frmMain::HideStartPicture()
+{
+    m_picMain->hide();
+}
+
+QString frmMain::setting(const QString& key, const QString& fallback) const
+{
+    SettingsArray settings;
+    mduFormLib::LoadFormSettings(QStringLiteral("frmMain"), settings);
+    const QString found = mduLib::LookupValue(key, settings);
+    if (found == QStringLiteral("0") && fallback != QStringLiteral("0"))
+        return fallback;
+    return found.section(QLatin1Char(','), 0, 0).trimmed();
+}
+
+bool frmMain::askProgramPassword()
+{
+    mduCartwise::SystemRecord system;
+    if (!mduCartwise::ReadSystemRecord(system) || system.password.isEmpty())
+        return true;
+    QString typed;
+    if (!messages().input({.title = QStringLiteral("Password"), .prompt = QStringLiteral("Enter the Cartwise password:"),
+                           .defaultText = QString(), .secret = true},
+                          typed))
+        return false;
+    if (!mduControl::CheckProgramPassword(typed, system.password)) {
+        messages().show({.title = QStringLiteral("Password"), .text = QStringLiteral("The password is not correct."),
+                         .icon = MsgIcon::Critical});
+        return false;
+    }
+    // An older file kept the password in clear: from now on only its hash is stored.
+    if (!mduControl::IsHashedPassword(system.password))
+        mduCartwise::WriteSystemValue(QStringLiteral("Password"), mduControl::HashProgramPassword(typed));
+    return true;
+}
+
+void frmMain::runDueMaintenance()
+{
+    mduCartwise::SystemRecord system;
+    mduCartwise::ReadSystemRecord(system);
+    if (isDue(system.lastBackupDate, setting(QStringLiteral("Backup Every"), QStringLiteral("7 Day")))) {
+        setStatusMessage(QStringLiteral("Backing up the databases..."));
+        if (!mduCartwise::BackupDatabases().isEmpty())
+            mduLib::PurgeOldBackups(setting(QStringLiteral("Keep Backups"), QStringLiteral("m3")));
+    }
+    if (isDue(system.lastRepairDate, setting(QStringLiteral("Repair Every"), QStringLiteral("1 Month")))) {
+        setStatusMessage(QStringLiteral("Checking and compacting the databases..."));
+        mduCartwise::RepairDatabases();
+    }
+}
+
+void frmMain::StartSequence(bool firstStart)
+{
+    QTimer::singleShot(0, this, [this, firstStart] {
+        if (!askProgramPassword()) {
+            close();
+            return;
+        }
+        runDueMaintenance();
+        mduCartwise::GenerateMessages();
+        const int hour = appClock().now().time().hour();
+        QString greeting = hour < 12 ? QStringLiteral("Good morning") : hour < 18 ? QStringLiteral("Good afternoon")
+                                                                                 : QStringLiteral("Good evening");
+        if (firstStart) {
+            greeting = QStringLiteral("Welcome to Cartwise. Your household's databases are ready.");
+        } else if (const int popups = mduCartwise::CountPopupMessages(); popups > 0) {
+            greeting = QStringLiteral("There are %1 message(s) in the message board").arg(popups);
+        }
+        setStatusMessage(greeting);
+        mduFormLib::ShowTipsAtStartup();
+        m_statusTimer = new QTimer(this);
+        connect(m_statusTimer, &QTimer::timeout, this,
+                [this] { m_clock->setText(appClock().now().toString(QStringLiteral("HH:mm"))); });
+        m_clock->setText(appClock().now().toString(QStringLiteral("HH:mm")));
+        m_statusTimer->start(30000);
+        emit startSequenceFinished();
+    });
+}
+
+void frmMain::startYearEnd()
+{
+    const QString program = mduCartwise::CompanionProgram(QStringLiteral("CartwiseEOY"));
+    if (program.isEmpty()) {
+        messages().show({.title = QStringLiteral("End of Year"),
+                         .text = QStringLiteral("The end-of-year program CartwiseEOY was not found beside Cartwise. "
+                                                "Build or install it, then try again."),
+                         .icon = MsgIcon::Critical});
+        return;
+    }
+    if (messages().show({.title = QStringLiteral("End of Year"),
+                         .text = QStringLiteral("Cartwise backs up the databases, starts the end-of-year program and "
+                                                "closes. Go on?"),
+                         .icon = MsgIcon::Question,
+                         .buttons = MsgButtons::YesNo}) != AnswerYes)
+        return;
+    if (mduCartwise::BackupDatabases().isEmpty()) {
+        messages().show({.title = QStringLiteral("End of Year"),
+                         .text = QStringLiteral("The databases could not be backed up, so the year was not closed."),
+                         .icon = MsgIcon::Critical});
+        return;
+    }
+    mduCartwise::CloseDatabases();
+    QProcess::startDetached(program, {});
+    m_quitRequested = true;
+    close();
+}
+
+void frmMain::rememberRecentWindow(const QString& caption, int group, int index)
+{
+    for (int i = 0; i < m_recent.size(); ++i)
+        if (m_recent[i].first == caption) {
+            m_recent.removeAt(i);
+            break;
+        }
+    m_recent.prepend({caption, {group, index}});
+    while (m_recent.size() > kRecentMax)
+        m_recent.removeLast();
+    refreshRecentMenu();
+}
+
+void frmMain::loadRecentWindows()
+{
+    QFile file(gUserFolder + QStringLiteral("RecentWindows.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&file);
+    while (!in.atEnd() && m_recent.size() < kRecentMax) {
+        const QStringList parts = in.readLine().split(QLatin1Char(','));
+        if (parts.size() >= 3)
+            m_recent.append({parts.mid(2).join(QLatin1Char(',')), {parts[0].toInt(), parts[1].toInt()}});
+    }
+}
+
+void frmMain::saveRecentWindows() const
+{
+    QStringList lines;
+    for (const auto& [caption, item] : m_recent)
+        lines << QStringLiteral("%1,%2,%3").arg(item.first).arg(item.second).arg(caption);
+    QFile file(gUserFolder + QStringLiteral("RecentWindows.txt"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+        QTextStream(&file) << lines.join(QLatin1Char('\n')) << '\n';
+}
+
+void frmMain::refreshRecentMenu()
+{
+    if (!m_fileMenu || !m_recentSeparator)
+        return;
+    qDeleteAll(m_recentActions);
+    m_recentActions.clear();
+    for (int i = 0; i < m_recent.size(); ++i) {
+        const auto [caption, item] = m_recent[i];
+        QAction* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption), m_fileMenu);
+        connect(a, &QAction::triggered, this, [this, item] { DoSoftwareMenuItem(item.first, item.second); });
+        m_fileMenu->insertAction(m_recentSeparator, a);
+        m_recentActions << a;
+    }
+    m_recentSeparator->setVisible(!m_recent.isEmpty());
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        if (!sub->close()) {
+            event->ignore();
+            return;
+        }
+    saveRecentWindows();
+    SettingsArray settings;
+    mduFormLib::LoadFormSettings(QStringLiteral("frmMain"), settings);
+    mduFormLib::SaveWindowPlacement(this, mduFormLib::UserSettingsPath(QStringLiteral("frmMain")), settings);
+    mduLib::SavePropertyFile(gSelectionList, gUserFolder + QStringLiteral("SelectionList.ini"));
+    event->accept();
+}
+
+} // namespace cw

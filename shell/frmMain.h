@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/Mail.h"
+#include "shell/MainWindowApi.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPair>
+#include <QPointer>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTextToSpeech;
+class QTimer;
+class QToolBar;
+
+namespace cw {
+
+// The main window: the frame of every child window, its menus, toolbar and status bar, and the
+// one dispatcher that menus, toolbar buttons and shortcut keys run through. Child windows are
+// reached only by member name, so the shell never depends on a window's header.
+class frmMain : public QMainWindow, public MainWindowApi {
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // MainWindowApi
+    QWidget* window() override { return this; }
+    void ShowEye() override;
+    void setStatusMessage(const QString& text) override;
+    void ShowPopupMenu(const QStringList& items, const QString& activateBy, int flags = 0, int x = 0, int y = 0,
+                       const QString& disable = QString()) override;
+    Q_INVOKABLE void DoSoftwareMenuItem(int group, int index) override;
+    bool ShowFontDialog(FontChoice& choice) override;
+    void HideStartPicture() override;
+    MailSession& mailSession() override { return m_mail; }
+    QList<QWidget*> childWindows() const override;
+    QWidget* activeChild() const override;
+
+    // Adds a child window to the frame and to the Window menu.
+    QMdiSubWindow* AddChildWindow(QWidget* child);
+    Q_INVOKABLE void UpdateOpenedWindowItem(const QString& sName, int iShow);
+    Q_INVOKABLE void PopupMenuItem_Click(int index);
+    Q_INVOKABLE void CheckPopupMenuItem(const QString& sItem);
+    Q_INVOKABLE void ChildFormPropertyPopup(const QString& strFormName);
+    Q_INVOKABLE void AutoSpeak(const QString& strForm);
+    Q_INVOKABLE void AutoSpeakCtl(const QString& sMsg);
+    Q_INVOKABLE bool EMainInstall();
+    Q_INVOKABLE void SendEmail(const QString& sSubject, const QString& sBody);
+    Q_INVOKABLE void SendEmailWithFile(const QString& sSubject, const QString& sAttachment);
+    Q_INVOKABLE QString InternetSearch() const;
+    Q_INVOKABLE void DoLinkItem(int index);
+
+    // The timed start sequence; `firstStart` when the program runs for the first time here.
+    void StartSequence(bool firstStart);
+    // True when a menu item of (group, index) exists and has a command behind it.
+    bool IsMenuItemEnabled(int group, int index) const;
+    QMenu* windowMenu() const { return m_windowMenu; }
+    QString statusMessage() const;
+    // Set by the year-end command: the program ends after the companion program started.
+    bool quitRequested() const { return m_quitRequested; }
+
+signals:
+    void startSequenceFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildStatusBar();
+    void runFileItem(int index);
+    void runHelpItem(int index);
+    bool askProgramPassword();
+    void runDueMaintenance();
+    void rememberRecentWindow(const QString& caption, int group, int index);
+    void loadRecentWindows();
+    void saveRecentWindows() const;
+    void refreshRecentMenu();
+    void startYearEnd();
+    QString setting(const QString& key, const QString& fallback) const;
+    bool callChild(const char* member);
+    QTextToSpeech* speech();
+
+    QMdiArea* m_mdi = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QLabel* m_statusIcon = nullptr;
+    QLabel* m_statusText = nullptr;
+    QLabel* m_clock = nullptr;
+    QLabel* m_picMain = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QMenu* m_popup = nullptr;
+    QAction* m_recentSeparator = nullptr;
+    QList<QAction*> m_recentActions;
+    QHash<QPair<int, int>, QAction*> m_actions;
+    QTimer* m_statusTimer = nullptr;
+    QString m_popupActivateBy;
+    QPointer<QWidget> m_popupOwner;
+    QList<QPair<QString, QPair<int, int>>> m_recent;
+    MailSession m_mail;
+    QTextToSpeech* m_speech = nullptr;
+    QString m_lastSpoken;
+    bool m_quitRequested = false;
+};
+
+} // namespace cw

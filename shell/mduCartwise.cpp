@@ -1,0 +1,574 @@
+#include "shell/mduCartwise.h"
+
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
+#include "data/schema/mduSchema.h"
+#include "lib/Globals.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/TextFileIo.h"
+#include "lib/mduFiles.h"
+#include "lib/mduLibSettings.h"
+#include "lib/mduLibSql.h"
+#include "platform/Clock.h"
+#include "platform/VbValue.h"
+#include "shell/ShellGlobals.h"
+#include "shell/mduControl.h"
+#include "tables/ledger/mduLedger.h"
+#include "tables/ledger/mduPeriodType.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+namespace cw::mduCartwise {
+namespace {
+
+const QString kAdmin = QStringLiteral("Admin");
+
+QString withSlash(const QString& path)
+{
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+bool makeFolder(const QString& path, QString* error)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    if (!QDir().mkpath(path)) {
+        if (error)
+            *error = QStringLiteral("The folder %1 cannot be made. Check that the disk is writable.").arg(path);
+        return false;
+    }
+    // A household's files are its owner's alone.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
+// Copies every shipped file that the data folder lacks; files the household changed stay.
+void copyMissingFiles(const QString& from, const QString& to)
+{
+    if (from.isEmpty() || !QFileInfo(from).isDir())
+        return;
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QDir(from).relativeFilePath(source);
+        if (QFileInfo::exists(target))
+            continue;
+        makeFolder(QFileInfo(target).absolutePath(), nullptr);
+        QFile::copy(source, target);
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+QString userName()
+{
+    QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty())
+        name = qEnvironmentVariable("LOGNAME");
+    if (name.isEmpty())
+        name = QStringLiteral("user");
+    // The user name becomes a folder name: keep it one plain path component.
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (name == QStringLiteral("..") || name == QStringLiteral("."))
+        name = QStringLiteral("user");
+    return name;
+}
+
+ErrorInfo errorInfo(const DataError& e)
+{
+    return ErrorInfo{e.number, e.source, e.description, QString(), 0};
+}
+
+bool openOne(clsDatabase*& global, const QString& path)
+{
+    if (!global)
+        global = new clsDatabase;
+    return global->OpenTheDatabase(path, kAdmin, mduControl::DatabasePassword());
+}
+
+int glPeriodStartOn()
+{
+    SettingsArray settings;
+    mduLib::LoadPropertyFile(gUserFolder + QStringLiteral("frmMain.ini"), settings);
+    return vb::Val(mduLib::LookupValue(QStringLiteral("GL Period Start On"), settings).section(QLatin1Char(','), 0, 0));
+}
+
+} // namespace
+
+StartOptions ParseArguments(const QStringList& arguments)
+{
+    StartOptions options;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QStringLiteral("--home") && i + 1 < arguments.size())
+            options.home = arguments[++i];
+        else if (a.startsWith(QStringLiteral("--home=")))
+            options.home = a.mid(7);
+        else if (a.compare(QStringLiteral("AutoStart"), Qt::CaseInsensitive) == 0)
+            options.autoStart = true;
+    }
+    if (options.home.isEmpty())
+        options.home = qEnvironmentVariable("CARTWISE_HOME");
+    if (options.home.isEmpty())
+        options.home = DefaultDataHome();
+    return options;
+}
+
+QString DefaultDataHome()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/Cartwise");
+}
+
+QString ShareFolder()
+{
+    const QString fromEnv = qEnvironmentVariable("CW_SHARE_DIR");
+    if (!fromEnv.isEmpty() && QFileInfo(fromEnv).isDir())
+        return withSlash(fromEnv);
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {exeDir + QStringLiteral("/share"), exeDir + QStringLiteral("/../share/cartwise")})
+        if (QFileInfo(candidate).isDir())
+            return withSlash(QDir(candidate).absolutePath());
+#ifdef CW_SOURCE_SHARE_DIR
+    if (QFileInfo(QStringLiteral(CW_SOURCE_SHARE_DIR)).isDir())
+        return withSlash(QStringLiteral(CW_SOURCE_SHARE_DIR));
+#endif
+    return QString();
+}
+
+bool SetUpFolders(const QString& home, const QString& shareFolder, QString* error)
+{
+    gDataHome = withSlash(QDir(home).absolutePath());
+    gProgramFolder = gDataHome + QStringLiteral("Program/");
+    gUndoFolder = gProgramFolder + QStringLiteral("Undo/");
+    gIniFolder = gProgramFolder + QStringLiteral("ini/");
+    gDefaultFolder = gProgramFolder + QStringLiteral("Default/");
+    gHelpFolder = gProgramFolder + QStringLiteral("Help/");
+    gDocFolder = gProgramFolder + QStringLiteral("Doc/");
+    gMobileFolder = gProgramFolder + QStringLiteral("Mobile/");
+    gShoppingListFolder = gProgramFolder + QStringLiteral("ShoppingList/");
+    gVideoFolder = gProgramFolder + QStringLiteral("Video/");
+    gUserFolder = gProgramFolder + userName() + QLatin1Char('/');
+    gDatabasesFolder = gDataHome + QStringLiteral("Databases/");
+    gRecipesFolder = gDatabasesFolder + QStringLiteral("Recipes/");
+    gDatabaseBackupFolder = gDataHome + QStringLiteral("DatabaseBackup/");
+    gRecipePackageFolder = gDataHome + QStringLiteral("RecipePackages/");
+
+    gProductDatabasePath = mduSchema::ProductDatabaseFile(gDatabasesFolder);
+    gBankDatabasePath = mduSchema::BankDatabaseFile(gDatabasesFolder);
+    gLedgerDatabasePath = mduSchema::LedgerDatabaseFile(gDatabasesFolder);
+    gRecipeDatabasePath = mduSchema::DefaultRecipeBookFile(gDatabasesFolder);
+    gRecipeBookFolder = withSlash(QFileInfo(gRecipeDatabasePath).absolutePath());
+
+    for (const QString& folder :
+         {gDataHome, gProgramFolder, gUndoFolder, gIniFolder, gDefaultFolder, gHelpFolder, gDocFolder, gMobileFolder,
+          gShoppingListFolder, gShoppingListFolder + QStringLiteral("backup/"), gVideoFolder, gUserFolder,
+          gDocFolder + QStringLiteral("Tallybook/"), gDocFolder + QStringLiteral("Tallybook/backup/"), gDatabasesFolder,
+          gRecipesFolder, gDatabaseBackupFolder, gRecipePackageFolder})
+        if (!makeFolder(folder, error))
+            return false;
+    copyMissingFiles(shareFolder, gProgramFolder);
+    return true;
+}
+
+bool CreateMissingDatabases(QStringList* created, QString* error)
+{
+    const mduSchema::EnsureResult result = mduSchema::EnsureDatabases(gDatabasesFolder, mduControl::DatabasePassword());
+    if (created)
+        *created = result.created;
+    if (!result.ok && error)
+        *error = result.error;
+    return result.ok;
+}
+
+bool OpenDatabases()
+{
+    if (!openOne(gProductDatabase, gProductDatabasePath))
+        return false;
+    SystemRecord system;
+    if (ReadSystemRecord(system)) {
+        gVersionLocation = system.versionLocation;
+        gCurrentYear = QString::number(system.currentYear);
+        gLastBackupDate = system.lastBackupDate;
+        gLastRepairDate = system.lastRepairDate;
+    }
+    if (!openOne(gBankDatabase, gBankDatabasePath) || !openOne(gLedgerDatabase, gLedgerDatabasePath))
+        return false;
+    // The ledger's saved queries over categories read the product database's tables.
+    try {
+        for (const QString& table : mduSchema::LinkedProductTables(mduSchema::DatabaseKind::Ledger))
+            gLedgerDatabase->LinkExternalDatabase(gProductDatabasePath, table);
+        for (const QString& view : mduSchema::LinkedViewStatements(mduSchema::DatabaseKind::Ledger))
+            gLedgerDatabase->ExecuteNoMsg(view);
+    } catch (const DataError& e) {
+        MduAppMsgBox::ShowError(errorInfo(e), QStringLiteral("OpenDatabases"), QStringLiteral("Linking the product tables"));
+    }
+    OpenRecipeDatabase();
+    return true;
+}
+
+bool OpenRecipeDatabase()
+{
+    if (!QFileInfo::exists(gRecipeDatabasePath))
+        return false;
+    if (!openOne(gRecipeDatabase, gRecipeDatabasePath))
+        return false;
+    try {
+        for (const QString& table : {QStringLiteral("Product"), QStringLiteral("QtyUnit"), QStringLiteral("Category")})
+            gRecipeDatabase->LinkExternalDatabase(gProductDatabasePath, table);
+        for (const QString& view : mduSchema::LinkedViewStatements(mduSchema::DatabaseKind::Recipe))
+            gRecipeDatabase->ExecuteNoMsg(view);
+    } catch (const DataError& e) {
+        MduAppMsgBox::ShowError(errorInfo(e), QStringLiteral("OpenRecipeDatabase"), QStringLiteral("Linking the product tables"));
+        return false;
+    }
+    return true;
+}
+
+void CloseDatabases()
+{
+    for (clsDatabase** db : {&gRecipeDatabase, &gLedgerDatabase, &gBankDatabase, &gProductDatabase}) {
+        delete *db;
+        *db = nullptr;
+    }
+}
+
+bool ReadSystemRecord(SystemRecord& record)
+{
+    if (!gProductDatabase)
+        return false;
+    std::unique_ptr<Recordset> rs;
+    if (!gProductDatabase->OpenRecordSet(QStringLiteral("select * from System"), rs) || !rs || rs->IsEOF())
+        return false;
+    record.version = rs->Field(QStringLiteral("Version")).toString();
+    record.versionLocation = rs->Field(QStringLiteral("VersionLocation")).toString();
+    record.password = rs->Field(QStringLiteral("Password")).toString();
+    record.currentYear = rs->Field(QStringLiteral("CurrentYear")).toInt();
+    record.lastBackupDate = rs->Field(QStringLiteral("LastBackupDate")).toString();
+    record.lastRepairDate = rs->Field(QStringLiteral("LastRepairDate")).toString();
+    return true;
+}
+
+bool WriteSystemValue(const QString& column, const QVariant& value)
+{
+    if (!gProductDatabase)
+        return false;
+    try {
+        std::unique_ptr<Recordset> rs = gProductDatabase->OpenRecordSetOrThrow(QStringLiteral("System"), 1);
+        if (rs->IsEOF())
+            return false;
+        rs->Edit();
+        rs->SetField(column, value);
+        rs->Update();
+        return true;
+    } catch (const DataError& e) {
+        MduAppMsgBox::ShowError(errorInfo(e), QStringLiteral("WriteSystemValue"), column);
+        return false;
+    }
+}
+
+bool YearEndDue(int databasesYear, int year)
+{
+    return databasesYear > 0 && year > databasesYear;
+}
+
+void LoadDefaults()
+{
+    gDefaults = SettingsArray{SettingRecord{}};
+    QFile file(gDefaultFolder + QStringLiteral("cartwise"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.trimmed().isEmpty())
+            continue;
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            break;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (!value.isEmpty())
+            gDefaults.append(SettingRecord{QString(), key, value});
+    }
+}
+
+bool SaveDefaults()
+{
+    QStringList lines;
+    for (const SettingRecord& r : gDefaults)
+        if (!r.key.isEmpty())
+            lines << r.key + QLatin1Char('=') + r.value.trimmed();
+    lines << QString();
+    return textio::WriteLinesAtomically(gDefaultFolder + QStringLiteral("cartwise"), lines);
+}
+
+qint32 GetDefaultID(const QString& key)
+{
+    for (const SettingRecord& r : gDefaults)
+        if (r.key == key)
+            return static_cast<qint32>(vb::Val(r.value));
+    return 0;
+}
+
+void FindOrAddDefaultKey(const QString& key, qint32 id)
+{
+    for (SettingRecord& r : gDefaults)
+        if (r.key == key) {
+            r.value = QString::number(id);
+            return;
+        }
+    gDefaults.append(SettingRecord{QString(), key, QString::number(id)});
+}
+
+QString KeyOfValue(const QString& text, const SettingsArray& defaults)
+{
+    // The first six entries are the program's own keys; the look-up starts after them.
+    for (int i = 6; i < defaults.size(); ++i)
+        if (defaults[i].value.trimmed().compare(text, Qt::CaseInsensitive) == 0)
+            return defaults[i].key;
+    return QString();
+}
+
+bool IsAll(const QVariant& value)
+{
+    return value.toString() == QStringLiteral("All");
+}
+
+QString NextPeriodTypeName()
+{
+    return gLedgerDatabase ? mduPeriodType::NextPeriodTypeName(*gLedgerDatabase) : QString();
+}
+
+int FiscalMonth(int month)
+{
+    return mduLedger::FiscalMonth(month, glPeriodStartOn());
+}
+
+void SaveCheckedSelection(QTreeWidget* tree)
+{
+    QStringList names;
+    if (tree) {
+        QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::Checked);
+        for (; *it; ++it)
+            names << mduLib::QuoteSqlValue((*it)->text(0));
+    }
+    for (SettingRecord& r : gSelectionList)
+        if (r.key == QStringLiteral("SelectionList")) {
+            r.value = names.join(QLatin1Char(','));
+            return;
+        }
+    gSelectionList.append(SettingRecord{QString(), QStringLiteral("SelectionList"), names.join(QLatin1Char(','))});
+}
+
+QString BackupDatabases(const QString& folder)
+{
+    const QDateTime now = appClock().now();
+    const QString name = folder.isEmpty() ? now.toString(QStringLiteral("yyyy-MM-dd_HHmmss")) : folder;
+    const QString target = withSlash(gDatabaseBackupFolder + name);
+    if (!makeFolder(target, nullptr))
+        return QString();
+    QStringList files{gProductDatabasePath, gBankDatabasePath, gLedgerDatabasePath};
+    QDirIterator books(gRecipesFolder, {QStringLiteral("*.dat")}, QDir::Files, QDirIterator::Subdirectories);
+    while (books.hasNext())
+        files << books.next();
+    for (const QString& file : files) {
+        if (!QFileInfo::exists(file))
+            continue;
+        const QString relative = QDir(gDatabasesFolder).relativeFilePath(file);
+        const QString copy = target + relative;
+        makeFolder(QFileInfo(copy).absolutePath(), nullptr);
+        if (!QFile::copy(file, copy)) {
+            // Half a backup set would look like a good one at restore time.
+            QDir(target).removeRecursively();
+            return QString();
+        }
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    gLastBackupDate = now.date().toString(Qt::ISODate);
+    WriteSystemValue(QStringLiteral("LastBackupDate"), now);
+    return target;
+}
+
+bool RepairDatabases(QString* report)
+{
+    bool allGood = true;
+    QStringList lines;
+    for (clsDatabase* db : {gProductDatabase, gBankDatabase, gLedgerDatabase, gRecipeDatabase}) {
+        if (!db || !db->IsOpen())
+            continue;
+        std::unique_ptr<Recordset> rs;
+        qint16 option = 0;
+        const bool ok = db->OpenRecordSet(QStringLiteral("PRAGMA integrity_check"), rs) && rs && !rs->IsEOF()
+                        && rs->Field(0).toString() == QStringLiteral("ok");
+        rs.reset();
+        if (!ok)
+            allGood = false;
+        db->ExecuteNoMsg(QStringLiteral("VACUUM"), option);
+        lines << QStringLiteral("%1: %2").arg(QFileInfo(db->DatabaseLongName()).fileName(),
+                                              ok ? QStringLiteral("ok") : QStringLiteral("damaged"));
+    }
+    const QDateTime now = appClock().now();
+    gLastRepairDate = now.date().toString(Qt::ISODate);
+    WriteSystemValue(QStringLiteral("LastRepairDate"), now);
+    if (report)
+        *report = lines.join(QLatin1Char('\n'));
+    return allGood;
+}
+
+bool ImportTableFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists() || !gProductDatabase)
+        return false;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const QString table = QFileInfo(path).completeBaseName();
+    for (const QChar ch : table)
+        if (!ch.isLetterOrNumber() && ch != QLatin1Char('_'))
+            return false;
+    QTextStream in(&file);
+    const QStringList columns = in.readLine().split(QLatin1Char(','), Qt::KeepEmptyParts);
+    QStringList cleanColumns;
+    for (const QString& c : columns) {
+        const QString name = c.trimmed().remove(QLatin1Char('"'));
+        // A column name comes from the file: only plain names reach the statement.
+        for (const QChar ch : name)
+            if (!ch.isLetterOrNumber() && ch != QLatin1Char('_'))
+                return false;
+        cleanColumns << name;
+    }
+    Transaction transaction({gProductDatabase});
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList values = line.split(QLatin1Char(','), Qt::KeepEmptyParts);
+        QStringList literals;
+        for (int i = 0; i < cleanColumns.size(); ++i) {
+            QString v = values.value(i).trimmed();
+            if (v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')) && v.size() >= 2)
+                v = v.mid(1, v.size() - 2);
+            literals << (vb::IsNumeric(v) ? v : QLatin1Char('\'') + mduLib::DoubleSingleQuotes(v) + QLatin1Char('\''));
+        }
+        gProductDatabase->ExecuteNoMsg(QStringLiteral("insert into %1 (%2) values (%3)")
+                                           .arg(table, cleanColumns.join(QLatin1Char(',')), literals.join(QLatin1Char(','))));
+    }
+    transaction.commit();
+    return true;
+}
+
+QString CompanionProgram(const QString& name)
+{
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {exeDir + QLatin1Char('/') + name,
+                                     exeDir + QStringLiteral("/../eoy/") + name,
+                                     exeDir + QStringLiteral("/../bookadd/") + name})
+        if (QFileInfo(candidate).isExecutable())
+            return QFileInfo(candidate).absoluteFilePath();
+    return QString();
+}
+
+} // namespace cw::mduCartwise
+
+namespace cw::mduCartwise {
+namespace {
+
+struct GeneratedMessage {
+    QString text;
+    int popup = 0;
+    int formLinkId = 0;
+    qint32 defaultMessageId = 0;
+};
+
+void collectMessages(clsDatabase* db, QList<GeneratedMessage>& out)
+{
+    if (!db || !db->IsOpen())
+        return;
+    std::unique_ptr<Recordset> defaults;
+    if (!db->OpenRecordSet(QStringLiteral("select * from DefaultMessage order by DefaultMessageID"), defaults) || !defaults)
+        return;
+    for (; !defaults->IsEOF(); defaults->MoveNext()) {
+        const QStringList columns = defaults->Field(QStringLiteral("ColumnName")).toString().split(
+            QLatin1Char(','), Qt::SkipEmptyParts);
+        if (columns.isEmpty())
+            continue;
+        QStringList lines;
+        try {
+            std::unique_ptr<Recordset> rows = db->OpenRecordSetOrThrow(defaults->Field(QStringLiteral("Sql")).toString());
+            for (; !rows->IsEOF(); rows->MoveNext()) {
+                QStringList values;
+                for (const QString& column : columns)
+                    values << rows->Field(column.trimmed()).toString();
+                lines << values.join(QStringLiteral(", "));
+            }
+        } catch (const DataError&) {
+            // A default message whose query no longer runs makes no message; the others still do.
+            continue;
+        }
+        if (lines.isEmpty())
+            continue;
+        QString text = defaults->Field(QStringLiteral("Message")).toString();
+        const int percent = text.indexOf(QLatin1Char('%'));
+        if (percent >= 0)
+            text.replace(percent, 1, QString::number(lines.size()));
+        out.append({text + QStringLiteral("\r\n\r\n") + lines.join(QStringLiteral("\r\n")),
+                    defaults->Field(QStringLiteral("Popup")).toInt(), defaults->Field(QStringLiteral("FormLinkID")).toInt(),
+                    defaults->Field(QStringLiteral("DefaultMessageID")).toInt()});
+    }
+}
+
+} // namespace
+
+int GenerateMessages()
+{
+    if (!gProductDatabase)
+        return 0;
+    QList<GeneratedMessage> messages;
+    collectMessages(gProductDatabase, messages);
+    collectMessages(gLedgerDatabase, messages);
+    try {
+        Transaction transaction({gProductDatabase});
+        gProductDatabase->ExecuteNoMsg(QStringLiteral("delete from MessageBoard where DefaultMessageID > 0"));
+        std::unique_ptr<Recordset> board = gProductDatabase->OpenRecordSetOrThrow(QStringLiteral("MessageBoard"), 1);
+        const QDateTime today(appClock().now().date(), QTime(0, 0));
+        for (const GeneratedMessage& m : messages) {
+            board->AddNew();
+            board->SetField(QStringLiteral("Message"), m.text);
+            board->SetField(QStringLiteral("LastModified"), today);
+            board->SetField(QStringLiteral("DisplayMode"), QStringLiteral("S"));
+            board->SetField(QStringLiteral("Popup"), m.popup);
+            board->SetField(QStringLiteral("DefaultMessageID"), m.defaultMessageId);
+            board->SetField(QStringLiteral("FormLinkID"), m.formLinkId);
+            board->Update();
+        }
+        board.reset();
+        transaction.commit();
+    } catch (const DataError& e) {
+        MduAppMsgBox::ShowError(errorInfo(e), QStringLiteral("GenerateMessages"), QStringLiteral("Message board"));
+        return 0;
+    }
+    return messages.size();
+}
+
+int CountPopupMessages()
+{
+    std::unique_ptr<Recordset> rs;
+    if (!gProductDatabase
+        || !gProductDatabase->OpenRecordSet(QStringLiteral("select count(*) as N from MessageBoard where Popup = 1"), rs)
+        || !rs || rs->IsEOF())
+        return 0;
+    return rs->Field(0).toInt();
+}
+
+} // namespace cw::mduCartwise

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "lib/SettingsArray.h"
+
+#include <QString>
+#include <QStringList>
+
+class QTreeWidget;
+
+// The start-up module: the household's data folder, its databases and the small shared helpers
+// the windows call (defaults file, period-type names, fiscal months, backups).
+//
+// Guarantees:
+// - A new data folder gets its folders (owner-only), the shipped files and whole databases; an
+//   existing one is never overwritten: only what is missing is made.
+// - A backup set is a dated folder holding copies of every database file taken while no write is
+//   under way; a failed copy removes the half-made set.
+
+namespace cw::mduCartwise {
+
+struct StartOptions {
+    QString home;          // the data folder; empty: CARTWISE_HOME, else the XDG data folder
+    bool autoStart = false;
+    QString shareFolder;   // the files the program ships; empty: found beside the program
+};
+
+// Reads --home DIR and "AutoStart" from the program's arguments.
+StartOptions ParseArguments(const QStringList& arguments);
+QString DefaultDataHome();
+// Where the shipped files are: CW_SHARE_DIR when set, else beside the program, else the source tree.
+QString ShareFolder();
+
+// Sets every folder global for the data folder `home`, creates the missing folders and copies
+// the shipped files that are missing. False with `error` set when a folder cannot be made.
+bool SetUpFolders(const QString& home, const QString& shareFolder, QString* error = nullptr);
+
+// Creates the missing databases; the paths of the files made go to `created`.
+bool CreateMissingDatabases(QStringList* created, QString* error);
+
+// Opens the product database and re-reads the System record, then the accounts and ledger
+// databases and the recipe book of gRecipeDatabasePath; links the product tables into the ledger.
+// False when the product, accounts or ledger database fails.
+bool OpenDatabases();
+// Opens gRecipeDatabase on gRecipeDatabasePath and links Product, QtyUnit and Category into it.
+bool OpenRecipeDatabase();
+void CloseDatabases();
+
+struct SystemRecord {
+    QString version;
+    QString versionLocation;
+    QString password;      // as stored (a salted hash, or clear text in an older file)
+    int currentYear = 0;
+    QString lastBackupDate;
+    QString lastRepairDate;
+};
+bool ReadSystemRecord(SystemRecord& record);
+bool WriteSystemValue(const QString& column, const QVariant& value);
+
+// True when `year` (the computer's) has passed the databases' current year.
+bool YearEndDue(int databasesYear, int year);
+
+// The defaults file (<default folder>/cartwise): key=value lines.
+void LoadDefaults();
+bool SaveDefaults();
+qint32 GetDefaultID(const QString& key);
+void FindOrAddDefaultKey(const QString& key, qint32 id);
+QString KeyOfValue(const QString& text, const SettingsArray& defaults);
+bool IsAll(const QVariant& value);
+
+// The names of PeriodType 1, 2, ... 6, 1, ... in turn, one per call, for the whole run.
+QString NextPeriodTypeName();
+// The ledger period of a calendar month under the main window's setting "GL Period Start On".
+int FiscalMonth(int month);
+
+// The checked nodes' texts, quoted and joined by ",", kept under "SelectionList".
+void SaveCheckedSelection(QTreeWidget* tree);
+
+// A dated backup set of every database file (an empty folder name makes the set's name from
+// today); records today as the last backup date. Returns the set's folder, empty on failure.
+QString BackupDatabases(const QString& folder = QString());
+// Integrity check and compaction of every database file, the date written to System.
+bool RepairDatabases(QString* report = nullptr);
+
+// Loads a comma-separated table data file (first line the column names) into the product table
+// named after the file; nothing when the file is missing.
+bool ImportTableFile(const QString& path);
+
+// Where the companion programs are: beside this program.
+QString CompanionProgram(const QString& name);
+
+} // namespace cw::mduCartwise
+
+namespace cw::mduCartwise {
+
+// Deletes the generated message-board rows and makes them anew from the DefaultMessage rows of
+// the product database, then of the ledger database, in one transaction. Returns the number made.
+int GenerateMessages();
+// The number of message-board rows marked to pop up.
+int CountPopupMessages();
+
+} // namespace cw::mduCartwise
