@@ -1,0 +1,249 @@
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
+#include "lib/Globals.h"
+#include "lib/mduFiles.h"
+#include "platform/Registry.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Startup.h"
+#include "shell/frmMain.h"
+#include "shell/mduCartwise.h"
+#include "shell/mduControl.h"
+#include "tests/support/ScriptedClock.h"
+#include "tests/support/ScriptedMessageService.h"
+#include "tests/support/ScriptedRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+
+using namespace cw;
+
+namespace {
+
+// Every test starts the program on a data folder of its own, with scripted boxes, registry and
+// clock, and ends it the way the program does.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clsDatabase::SetVerifierIterations(1000);
+        ASSERT_TRUE(m_home.isValid());
+    }
+    void TearDown() override
+    {
+        m_start.window.reset();
+        ShutdownCartwise();
+    }
+
+    mduCartwise::StartOptions options() const
+    {
+        mduCartwise::StartOptions o;
+        o.home = m_home.path();
+        o.shareFolder = qEnvironmentVariable("CW_SOURCE_DIR") + QStringLiteral("/share/");
+        return o;
+    }
+
+    StartResult::Outcome start()
+    {
+        m_start = StartCartwise(options());
+        return m_start.outcome;
+    }
+
+    // Ends the running program (window and databases) so the next start begins afresh.
+    void stop()
+    {
+        m_start.window.reset();
+        ShutdownCartwise();
+    }
+
+    // Changes the System record of a stopped household directly in its file.
+    void setSystem(const QString& assignment)
+    {
+        clsDatabase db;
+        ASSERT_TRUE(db.OpenTheDatabase(gProductDatabasePath, QStringLiteral("Admin"), mduControl::DatabasePassword()));
+        ASSERT_TRUE(db.Execute(QStringLiteral("update System set ") + assignment));
+    }
+
+    bool finishStartSequence()
+    {
+        QSignalSpy finished(m_start.window.get(), &frmMain::startSequenceFinished);
+        return finished.wait(5000) || finished.count() > 0;
+    }
+
+    QTemporaryDir m_home;
+    test::ScriptedMessageService m_boxes;
+    test::ScriptedRegistry m_registry;
+    test::ScriptedClock m_clock{QDateTime(QDate(2026, 12, 13), QTime(9, 30))};
+    StartResult m_start;
+};
+
+TEST_F(StartupTest, FirstStartMakesTheHouseholdAndSecondStartMakesNothing)
+{
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    for (const QString& file : {QStringLiteral("Cartwise.dat"), QStringLiteral("Pennyroll.dat"), QStringLiteral("Tallybook.dat")})
+        EXPECT_TRUE(QFileInfo::exists(m_home.path() + QStringLiteral("/Databases/") + file)) << file.toStdString();
+    EXPECT_GE(m_start.created.size(), 4);
+    EXPECT_TRUE(QFileInfo(m_home.path() + QStringLiteral("/Program/ini/frmMain.ini")).isFile());
+    EXPECT_EQ(GetSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("Path")),
+              QDir(m_home.path() + QStringLiteral("/Program")).absolutePath());
+
+    frmMain* main = m_start.window.get();
+    ASSERT_TRUE(finishStartSequence());
+    EXPECT_NE(main->menuBar()->findChild<QMenu*>(QStringLiteral("mnuOpen")), nullptr);
+    EXPECT_TRUE(main->IsMenuItemEnabled(2, 4));    // File > Backup Databases
+    EXPECT_FALSE(main->IsMenuItemEnabled(1, 1));   // Open > Shopping List: its window is not here yet
+    EXPECT_EQ(main->statusMessage(), QStringLiteral("Welcome to Cartwise. Your household's databases are ready."));
+
+    auto* child = new QWidget;
+    child->setWindowTitle(QStringLiteral("Weekly shop - Shopping List"));
+    main->AddChildWindow(child);
+    QStringList entries;
+    for (QAction* a : main->windowMenu()->actions())
+        if (a->property("windowEntry").toBool())
+            entries << a->text();
+    EXPECT_EQ(entries, QStringList{QStringLiteral("Weekly shop")});
+
+    // A second start on the same folder finds everything in place.
+    qint64 rowsBefore = 0;
+    {
+        std::unique_ptr<Recordset> rs;
+        ASSERT_TRUE(gProductDatabase->OpenRecordSet(QStringLiteral("select count(*) from Category"), rs));
+        rowsBefore = rs->Field(0).toLongLong();
+    }
+    stop();
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    EXPECT_TRUE(m_start.created.isEmpty());
+    std::unique_ptr<Recordset> rs;
+    ASSERT_TRUE(gProductDatabase->OpenRecordSet(QStringLiteral("select count(*) from Category"), rs));
+    EXPECT_EQ(rs->Field(0).toLongLong(), rowsBefore);
+}
+
+TEST_F(StartupTest, DatabaseOfAnotherVersionStopsTheStart)
+{
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    stop();
+    setSystem(QStringLiteral("Version='0.9'"));
+    m_boxes.clear();
+    EXPECT_EQ(start(), StartResult::Outcome::Failed);
+    ASSERT_FALSE(m_boxes.shown().isEmpty());
+    EXPECT_EQ(m_boxes.shown().back().title, QStringLiteral("Invalid version"));
+    EXPECT_EQ(gProductDatabase, nullptr);
+}
+
+TEST_F(StartupTest, YearEndOfferAnsweredNoGoesOn)
+{
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    stop();
+    setSystem(QStringLiteral("CurrentYear=2025"));
+    m_boxes.clear();
+    m_boxes.answer(AnswerNo);
+    EXPECT_EQ(start(), StartResult::Outcome::Run);
+    ASSERT_FALSE(m_boxes.shown().isEmpty());
+    EXPECT_EQ(m_boxes.shown().front().title, QStringLiteral("End of Year"));
+    EXPECT_NE(m_start.window, nullptr);
+}
+
+TEST_F(StartupTest, BackupSetIsMadeAndOldSetsArePurged)
+{
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    const QString old = gDatabaseBackupFolder + QStringLiteral("2026-01-02_080000");
+    ASSERT_TRUE(QDir().mkpath(old));
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 200);
+    std::filesystem::last_write_time(old.toStdString(), longAgo);
+
+    const QString set = mduCartwise::BackupDatabases();
+    ASSERT_FALSE(set.isEmpty());
+    EXPECT_TRUE(QFileInfo(set + QStringLiteral("Cartwise.dat")).isFile());
+    EXPECT_TRUE(QFileInfo(set + QStringLiteral("Tallybook.dat")).isFile());
+
+    EXPECT_TRUE(mduLib::PurgeOldBackups(QStringLiteral("m3")));
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_TRUE(QFileInfo::exists(set));
+}
+
+TEST_F(StartupTest, RepairKeepsEveryRow)
+{
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    auto count = [](const QString& table) {
+        std::unique_ptr<Recordset> rs;
+        gProductDatabase->OpenRecordSet(QStringLiteral("select count(*) from ") + table, rs);
+        return rs ? rs->Field(0).toLongLong() : -1;
+    };
+    const qint64 categories = count(QStringLiteral("Category"));
+    const qint64 messagesRows = count(QStringLiteral("Message"));
+    QString report;
+    EXPECT_TRUE(mduCartwise::RepairDatabases(&report));
+    EXPECT_EQ(count(QStringLiteral("Category")), categories);
+    EXPECT_EQ(count(QStringLiteral("Message")), messagesRows);
+    mduCartwise::SystemRecord system;
+    ASSERT_TRUE(mduCartwise::ReadSystemRecord(system));
+    EXPECT_TRUE(system.lastRepairDate.startsWith(QStringLiteral("2026-12-13")));
+}
+
+TEST_F(StartupTest, ProgramPasswordIsAskedAndAWrongOneRefused)
+{
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    stop();
+    setSystem(QStringLiteral("Password='") + mduControl::HashProgramPassword(QStringLiteral("kitchen")) + QStringLiteral("'"));
+
+    m_boxes.clear();
+    m_boxes.answerInput(QStringLiteral("garden"));
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    QTRY_VERIFY(!m_start.window->isVisible());
+    ASSERT_EQ(m_boxes.inputsAsked().size(), 1);
+    EXPECT_EQ(m_boxes.lastText(), QStringLiteral("The password is not correct."));
+    stop();
+
+    m_boxes.clear();
+    m_boxes.answerInput(QStringLiteral("kitchen"));
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    EXPECT_TRUE(finishStartSequence());
+    EXPECT_TRUE(m_start.window->isVisible());
+}
+
+TEST_F(StartupTest, ClearPasswordOfAnOlderFileIsReplacedByItsHash)
+{
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    stop();
+    setSystem(QStringLiteral("Password='kitchen'"));
+    m_boxes.answerInput(QStringLiteral("kitchen"));
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    ASSERT_TRUE(finishStartSequence());
+    mduCartwise::SystemRecord system;
+    ASSERT_TRUE(mduCartwise::ReadSystemRecord(system));
+    EXPECT_TRUE(mduControl::IsHashedPassword(system.password));
+    EXPECT_FALSE(system.password.contains(QStringLiteral("kitchen")));
+    EXPECT_TRUE(mduControl::CheckProgramPassword(QStringLiteral("kitchen"), system.password));
+}
+
+TEST(ShellHelpers, DefaultsFileLookUpsAndFiscalMonths)
+{
+    gDefaults = {SettingRecord{}, {QString(), QStringLiteral("Shop"), QStringLiteral("-3")}};
+    EXPECT_EQ(mduCartwise::GetDefaultID(QStringLiteral("Shop")), -3);
+    EXPECT_EQ(mduCartwise::GetDefaultID(QStringLiteral("shop")), 0);   // keys compare exactly
+    mduCartwise::FindOrAddDefaultKey(QStringLiteral("Grocery Shopping Acc"), 12);
+    EXPECT_EQ(mduCartwise::GetDefaultID(QStringLiteral("Grocery Shopping Acc")), 12);
+    EXPECT_TRUE(mduCartwise::IsAll(QStringLiteral("All")));
+    EXPECT_FALSE(mduCartwise::IsAll(QStringLiteral("all")));
+    EXPECT_TRUE(mduCartwise::YearEndDue(2025, 2026));
+    EXPECT_FALSE(mduCartwise::YearEndDue(2026, 2026));
+}
+
+TEST(ShellHelpers, ArgumentsNameTheDataFolderAndTheAutomaticStart)
+{
+    const auto o = mduCartwise::ParseArguments({QStringLiteral("Cartwise"), QStringLiteral("--home"),
+                                                QStringLiteral("/tmp/house"), QStringLiteral("AutoStart")});
+    EXPECT_EQ(o.home, QStringLiteral("/tmp/house"));
+    EXPECT_TRUE(o.autoStart);
+}
+
+} // namespace
