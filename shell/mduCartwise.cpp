@@ -13,8 +13,6 @@
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
 #include "shell/mduControl.h"
-#include "tables/ledger/mduLedger.h"
-#include "tables/ledger/mduPeriodType.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -345,14 +343,10 @@ bool IsAll(const QVariant& value)
     return value.toString() == QStringLiteral("All");
 }
 
-QString NextPeriodTypeName()
+int GLPeriodStartOn()
 {
-    return gLedgerDatabase ? mduPeriodType::NextPeriodTypeName(*gLedgerDatabase) : QString();
-}
-
-int FiscalMonth(int month)
-{
-    return mduLedger::FiscalMonth(month, glPeriodStartOn());
+    const int month = glPeriodStartOn();
+    return month >= 1 && month <= 12 ? month : 1;
 }
 
 void SaveCheckedSelection(QTreeWidget* tree)

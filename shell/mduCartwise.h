@@ -67,10 +67,8 @@ void FindOrAddDefaultKey(const QString& key, qint32 id);
 QString KeyOfValue(const QString& text, const SettingsArray& defaults);
 bool IsAll(const QVariant& value);
 
-// The names of PeriodType 1, 2, ... 6, 1, ... in turn, one per call, for the whole run.
-QString NextPeriodTypeName();
-// The ledger period of a calendar month under the main window's setting "GL Period Start On".
-int FiscalMonth(int month);
+// The main window's setting "GL Period Start On": the month the ledger year begins in (1 when unset).
+int GLPeriodStartOn();
 
 // The checked nodes' texts, quoted and joined by ",", kept under "SelectionList".
 void SaveCheckedSelection(QTreeWidget* tree);
