@@ -32,8 +32,13 @@ function(cw_add_layer_tests layer)
   set(target test_${layer})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} cw_testsupport)
+  # Places the tests read files from are compiled in: a list-valued ENVIRONMENT property would
+  # be split apart on its way through test discovery.
+  target_compile_definitions(${target} PRIVATE
+    CW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" CW_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    CW_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${layer}/data")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CW_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;CW_SOURCE_DIR=${PROJECT_SOURCE_DIR};CW_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -48,7 +48,7 @@ protected:
     {
         mduCartwise::StartOptions o;
         o.home = m_home.path();
-        o.shareFolder = qEnvironmentVariable("CW_SOURCE_DIR") + QStringLiteral("/share/");
+        o.shareFolder = QStringLiteral(CW_SOURCE_DIR "/share/");
         return o;
     }
 
@@ -198,7 +198,7 @@ TEST_F(StartupTest, ProgramPasswordIsAskedAndAWrongOneRefused)
     m_boxes.clear();
     m_boxes.answerInput(QStringLiteral("garden"));
     ASSERT_EQ(start(), StartResult::Outcome::Run);
-    QTRY_VERIFY(!m_start.window->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_start.window->isVisible(); }, 5000));
     ASSERT_EQ(m_boxes.inputsAsked().size(), 1);
     EXPECT_EQ(m_boxes.lastText(), QStringLiteral("The password is not correct."));
     stop();
