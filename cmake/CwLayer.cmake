@@ -39,6 +39,8 @@ function(cw_add_layer_tests layer)
     CW_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${layer}/data")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
+    # Listing the tests of a sanitizer build on a busy machine takes longer than the default 5 s.
+    DISCOVERY_TIMEOUT 300
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
