@@ -124,6 +124,10 @@ frmMain::frmMain(QWidget* parent)
 
 frmMain::~frmMain()
 {
+    // The child windows die with the frame after this body: their goodbyes must not reach a
+    // main window that is half gone.
+    for (QWidget* child : childWindows())
+        disconnect(child, nullptr, this, nullptr);
     if (mainWindow() == this)
         installMainWindow(nullptr);
 }

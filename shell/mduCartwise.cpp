@@ -252,8 +252,12 @@ bool ReadSystemRecord(SystemRecord& record)
     record.versionLocation = rs->Field(QStringLiteral("VersionLocation")).toString();
     record.password = rs->Field(QStringLiteral("Password")).toString();
     record.currentYear = rs->Field(QStringLiteral("CurrentYear")).toInt();
-    record.lastBackupDate = rs->Field(QStringLiteral("LastBackupDate")).toString();
-    record.lastRepairDate = rs->Field(QStringLiteral("LastRepairDate")).toString();
+    // Dates travel as ISO text, which every reader of these copies parses alike.
+    auto isoDate = [](const QVariant& v) {
+        return v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODate) : v.toString();
+    };
+    record.lastBackupDate = isoDate(rs->Field(QStringLiteral("LastBackupDate")));
+    record.lastRepairDate = isoDate(rs->Field(QStringLiteral("LastRepairDate")));
     return true;
 }
 
@@ -403,7 +407,7 @@ bool RepairDatabases(QString* report)
             continue;
         std::unique_ptr<Recordset> rs;
         qint16 option = 0;
-        const bool ok = db->OpenRecordSet(QStringLiteral("PRAGMA integrity_check"), rs) && rs && !rs->IsEOF()
+        const bool ok = db->OpenRecordSet(QStringLiteral("select * from pragma_integrity_check"), rs) && rs && !rs->IsEOF()
                         && rs->Field(0).toString() == QStringLiteral("ok");
         rs.reset();
         if (!ok)

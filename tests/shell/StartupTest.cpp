@@ -181,7 +181,7 @@ TEST_F(StartupTest, RepairKeepsEveryRow)
     const qint64 categories = count(QStringLiteral("Category"));
     const qint64 messagesRows = count(QStringLiteral("Message"));
     QString report;
-    EXPECT_TRUE(mduCartwise::RepairDatabases(&report));
+    EXPECT_TRUE(mduCartwise::RepairDatabases(&report)) << report.toStdString();
     EXPECT_EQ(count(QStringLiteral("Category")), categories);
     EXPECT_EQ(count(QStringLiteral("Message")), messagesRows);
     mduCartwise::SystemRecord system;
