@@ -270,8 +270,8 @@ TEST(EditCommands, FontOfTheSelectedRichText)
 
 TEST(ContextHelp, ShippedPagesCoverEveryContextTheWindowsUse)
 {
-    // The source tree from this file's own place (tests/shell/services/).
-    const QString shipped = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath("../../../share/Help/");
+    // The source tree's place is compiled in: with a shared compiler cache __FILE__ may be relative.
+    const QString shipped = QStringLiteral(CW_SOURCE_DIR "/share/Help/");
     for (const char* page : {"index.html", "100.html", "400.html", "1300.html"}) {
         SCOPED_TRACE(page);
         EXPECT_TRUE(QFile::exists(shipped + page));
