@@ -1,0 +1,21 @@
+#pragma once
+
+#include "tables/shopping/clsMessageBoardBase.h"
+
+// The messages of the message board (product database only): those the user writes and those
+// generated from the default messages of the product and the ledger database (mduMessageBoard).
+class clsMessageBoard : public clsMessageBoardBase
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit clsMessageBoard(QObject* parent = nullptr) : clsMessageBoardBase(parent) {}
+
+    // The word of the database that holds the generated message's default message ("Cartwise",
+    // "Tallybook"); empty for the user's own messages. The message text starts with the same word
+    // when it is generated, but the user may edit the text, so the popup write-back goes by this.
+    Q_INVOKABLE QString GetDefaultMessageDatabase();
+    Q_INVOKABLE bool PutDefaultMessageDatabase(const QString& Value);
+    Q_INVOKABLE bool IsValidDefaultMessageDatabase(const QString& Value, const QString& sFieldName, bool IngorBlank);
+    Q_INVOKABLE QString GetDefaultMessageDatabaseFieldName(qint16 iTablePrefix);
+};

@@ -1,0 +1,154 @@
+#include "tables/shopping/mduMessageBoard.h"
+
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
+#include "platform/Clock.h"
+#include "platform/VbValue.h"
+#include "tables/common/clsTable.h"
+#include "tables/shopping/clsDefaultMessage.h"
+#include "tables/shopping/clsMessageBoard.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace mduMessageBoard {
+
+namespace {
+
+struct Definition {
+    qint32 id = 0;
+    QString message;
+    qint16 popup = 0;
+    QString sql;
+    QStringList columns;
+    qint16 formLinkID = 0;
+};
+
+// Read every definition first: the board's writes and the definitions' own queries must not
+// replace the record set being walked.
+QList<Definition> readDefinitions(cw::clsDatabase* source)
+{
+    QList<Definition> definitions;
+    clsDefaultMessage dm;
+    dm.SetDatabase(source);
+    if (!dm.ExecuteSQL(QStringLiteral("select  *  from DefaultMessage order by DefaultMessageID")))
+        return definitions;
+    do {
+        Definition d;
+        d.id = dm.GetDefaultMessageID();
+        d.message = dm.GetMessage();
+        d.popup = dm.GetPopup();
+        d.sql = dm.GetSql();
+        for (const QString& name : dm.GetColumnName().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            if (!name.trimmed().isEmpty())
+                d.columns.append(name.trimmed());
+        }
+        d.formLinkID = dm.GetFormLinkID();
+        definitions.append(d);
+    } while (dm.Move(QStringLiteral("Next")));
+    return definitions;
+}
+
+// The lines a definition lists, one per row of its query; empty when the query yields nothing.
+QStringList listedLines(cw::clsDatabase* source, const Definition& d)
+{
+    QStringList lines;
+    cw::clsTable query;
+    query.TableName(QStringLiteral("DefaultMessage"));
+    query.SetDatabase(source);
+    if (!query.ExecuteSQL(d.sql))
+        return lines;
+    do {
+        QStringList values;
+        for (const QString& column : d.columns)
+            values.append(cw::vb::Format(query.GetField(column)));
+        lines.append(values.join(QStringLiteral(", ")));
+    } while (query.MoveRecord(QStringLiteral("Next")));
+    return lines;
+}
+
+} // namespace
+
+int AddMessagesFrom(cw::clsDatabase* board, cw::clsDatabase* source, const QString& sourceWord)
+{
+    if (!board || !source)
+        return 0;
+    clsMessageBoard mb;
+    mb.SetDatabase(board);
+    int added = 0;
+    for (const Definition& d : readDefinitions(source)) {
+        if (d.columns.isEmpty())
+            continue;
+        const QStringList lines = listedLines(source, d);
+        if (lines.isEmpty())
+            continue;
+        QString text = d.message;
+        const qsizetype mark = text.indexOf(QLatin1Char('%'));
+        if (mark >= 0)
+            text.replace(mark, 1, QString::number(lines.size()));
+        text += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+
+        if (!mb.OpenRecordSet(mb.TableName(), 1) || !mb.StartUpdate(-1))
+            return -1;
+        const bool written = mb.PutMessage(text) && mb.PutLastModified(QDateTime(cw::today(), QTime(0, 0))) &&
+                             mb.PutDisplayMode(QStringLiteral("S")) && mb.PutPopup(d.popup) &&
+                             mb.PutDefaultMessageID(d.id) && mb.PutFormLinkID(d.formLinkID) &&
+                             mb.PutDefaultMessageDatabase(sourceWord);
+        if (!written || !mb.Update())
+            return -1;
+        ++added;
+    }
+    return added;
+}
+
+bool GenerateMessages(cw::clsDatabase* product, cw::clsDatabase* ledger)
+{
+    if (!product)
+        return false;
+    cw::Transaction transaction({product});
+    if (!product->Execute(QStringLiteral("delete from MessageBoard where DefaultMessageID > 0")))
+        return false;
+    if (AddMessagesFrom(product, product, kProductWord) < 0)
+        return false;
+    if (ledger && AddMessagesFrom(product, ledger, kLedgerWord) < 0)
+        return false;
+    transaction.commit();
+    return true;
+}
+
+cw::clsDatabase* DefaultMessageDatabase(const QString& storedWord, const QString& messageText)
+{
+    const auto byWord = [](const QString& word) -> cw::clsDatabase* {
+        if (word == kProductWord)
+            return cw::gProductDatabase;
+        if (word == kLedgerWord)
+            return cw::gLedgerDatabase;
+        if (word == kBankWord)
+            return cw::gBankDatabase;
+        return nullptr;
+    };
+    if (!storedWord.isEmpty())
+        return byWord(storedWord);
+    for (const QString& word : {kProductWord, kLedgerWord, kBankWord}) {
+        if (messageText.startsWith(word))
+            return byWord(word);
+    }
+    return nullptr;
+}
+
+bool SaveDefaultMessagePopup(cw::clsDatabase* db, qint32 lDefaultMessageID, qint16 iPopup)
+{
+    if (lDefaultMessageID <= 0)
+        return true;
+    if (!db)
+        return false;
+    clsDefaultMessage dm;
+    dm.SetDatabase(db);
+    // StartUpdate adds a row for a key it does not find; a default message deleted since the
+    // generation must not come back as an empty row.
+    if (!dm.IDExists(lDefaultMessageID) || !dm.StartUpdate(lDefaultMessageID))
+        return false;
+    return dm.PutPopup(iPopup) && dm.Update();
+}
+
+} // namespace mduMessageBoard

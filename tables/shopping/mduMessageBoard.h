@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+namespace cw {
+class clsDatabase;
+}
+
+// The generated messages of the message board. The product and the ledger database each hold
+// DefaultMessage rows: a query, the result columns it lists and a text with a "%" for the count.
+// Every generation replaces all generated messages (DefaultMessageID above 0) in the product
+// database's MessageBoard; the user's own messages (DefaultMessageID 0 or Null) stay.
+//
+// A generated message remembers the database its default message came from
+// (MessageBoard.DefaultMessageDatabase), so that the board's popup write-back reaches that
+// database even when the user has edited the start of the message text.
+namespace mduMessageBoard {
+
+// The words that open the default messages of each database and name it in a generated message.
+inline const QString kProductWord = QStringLiteral("Cartwise");
+inline const QString kLedgerWord = QStringLiteral("Tallybook");
+inline const QString kBankWord = QStringLiteral("Pennyroll");
+
+// Deletes the generated messages from `product`'s board, then adds the messages of the default
+// messages of `product` and then of `ledger` (none when null), in one transaction of `product`.
+// False, with the board unchanged, when a write fails; a default message whose own query fails
+// shows its error box and adds nothing, and the others still generate.
+bool GenerateMessages(cw::clsDatabase* product, cw::clsDatabase* ledger);
+
+// Adds to `board`'s MessageBoard one message per DefaultMessage row of `source` whose ColumnName
+// is not empty and whose query yields at least one row: the row's Message with its first "%"
+// replaced by the number of rows, an empty line, then one line per row with the values of the
+// listed columns. Each message remembers `sourceWord`. The number of messages added; -1 when a
+// write failed.
+int AddMessagesFrom(cw::clsDatabase* board, cw::clsDatabase* source, const QString& sourceWord);
+
+// The database object (of the run's globals) that holds the default message of a message: the
+// one named by `storedWord`; for messages generated before the word was kept, the one whose word
+// starts `messageText` ("Cartwise", "Tallybook", "Pennyroll", compared exactly). Null when neither
+// names one.
+cw::clsDatabase* DefaultMessageDatabase(const QString& storedWord, const QString& messageText);
+
+// Writes `iPopup` into the Popup of the default message `lDefaultMessageID` of `db`, so that the
+// next generation keeps the user's choice. Nothing (true) for an ID of 0 or less; false when
+// `db` is null or the row cannot be written.
+bool SaveDefaultMessagePopup(cw::clsDatabase* db, qint32 lDefaultMessageID, qint16 iPopup);
+
+} // namespace mduMessageBoard
