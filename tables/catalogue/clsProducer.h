@@ -2,6 +2,8 @@
 
 #include "tables/catalogue/clsProducerBase.h"
 
+namespace cw {
+
 // Producers of the catalogue. The e-mail column is stored as "eMailAddress"; its members keep
 // the spelling the product window calls (Getemailaddress ...), and column names match without
 // regard to case. The table has no country name, yet the product window checks a typed one
@@ -26,3 +28,5 @@ public:
         return m_table->IsValidString(CountryName, 50, sFieldName, IngorBlank);
     }
 };
+
+} // namespace cw

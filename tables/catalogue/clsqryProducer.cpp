@@ -1,5 +1,7 @@
 #include "tables/catalogue/clsqryProducer.h"
 
+namespace cw {
+
 namespace {
 const QString kProducerName = QStringLiteral("Producer.Name");
 const QString kProducerCountryID = QStringLiteral("Producer.CountryID");
@@ -66,3 +68,5 @@ bool clsqryProducer::IsValidCountryName(const QString& Value, const QString& sFi
 {
     return m_table->IsValidString(Value, 50, sFieldName, IngorBlank);
 }
+
+} // namespace cw

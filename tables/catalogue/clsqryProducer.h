@@ -2,6 +2,8 @@
 
 #include "tables/catalogue/clsqryProducerBase.h"
 
+namespace cw {
+
 // Producers beside their country (saved query qryProducer). The query's columns that both
 // tables have carry the table's name ("Producer.Name", "Country.Name"); their members run the
 // two names together (GetProducerName, GetCountryName).
@@ -27,3 +29,5 @@ public:
     Q_INVOKABLE bool IsValidCountryCountryID(const QVariant& Value, const QString& sFieldName, bool IngorZero);
     Q_INVOKABLE bool IsValidCountryName(const QString& Value, const QString& sFieldName, bool IngorBlank);
 };
+
+} // namespace cw

@@ -1,5 +1,7 @@
 #include "tables/shopping/clsMessageBoard.h"
 
+namespace cw {
+
 namespace {
 const QString kDefaultMessageDatabase = QStringLiteral("DefaultMessageDatabase");
 } // namespace
@@ -23,3 +25,5 @@ QString clsMessageBoard::GetDefaultMessageDatabaseFieldName(qint16 iTablePrefix)
 {
     return FieldName(TableLiteral(), kDefaultMessageDatabase, iTablePrefix);
 }
+
+} // namespace cw

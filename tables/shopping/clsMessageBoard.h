@@ -2,6 +2,8 @@
 
 #include "tables/shopping/clsMessageBoardBase.h"
 
+namespace cw {
+
 // The messages of the message board (product database only): those the user writes and those
 // generated from the default messages of the product and the ledger database (mduMessageBoard).
 class clsMessageBoard : public clsMessageBoardBase
@@ -19,3 +21,5 @@ public:
     Q_INVOKABLE bool IsValidDefaultMessageDatabase(const QString& Value, const QString& sFieldName, bool IngorBlank);
     Q_INVOKABLE QString GetDefaultMessageDatabaseFieldName(qint16 iTablePrefix);
 };
+
+} // namespace cw

@@ -2,11 +2,15 @@
 
 #include "lib/mduLibSql.h"
 
+namespace cw {
+
 QString clsPurchase::GetLastUnconfirmPurchaseName()
 {
-    const QString sql = cw::mduLib::BuildSelectSql(TableLiteral(), QString(), QStringLiteral("status='T'"),
+    const QString sql = mduLib::BuildSelectSql(TableLiteral(), QString(), QStringLiteral("status='T'"),
                                                    QStringLiteral("PurchaseID desc"));
     if (!ExecuteSQL(sql))
         return QString();
     return GetName();
 }
+
+} // namespace cw

@@ -2,6 +2,8 @@
 
 #include "tables/shopping/clsPurchaseBase.h"
 
+namespace cw {
+
 // A purchase: one shop visit with its dates, totals, payment and status ("T" unconfirmed and
 // editable, "C" confirmed). Its lines are PurchaseDetail rows (clsPurchaseDetail).
 class clsPurchase : public clsPurchaseBase
@@ -17,3 +19,5 @@ public:
     // rows become the current set: reopen the table (OpenRecordSet, type 1) before StartUpdate.
     Q_INVOKABLE QString GetLastUnconfirmPurchaseName();
 };
+
+} // namespace cw

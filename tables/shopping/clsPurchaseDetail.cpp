@@ -2,6 +2,8 @@
 
 #include "data/clsDatabase.h"
 
+namespace cw {
+
 QString clsPurchaseDetail::LineFieldNameStr()
 {
     QStringList names = FieldNameStr().split(QLatin1Char(','));
@@ -11,7 +13,7 @@ QString clsPurchaseDetail::LineFieldNameStr()
 
 bool clsPurchaseDetail::InsertLinesFrom(const QString& sSourceTable, const QString& sWhere)
 {
-    cw::clsDatabase* db = m_table->Database();
+    clsDatabase* db = m_table->Database();
     if (!db)
         return false;
     const QString columns = LineFieldNameStr();
@@ -19,5 +21,7 @@ bool clsPurchaseDetail::InsertLinesFrom(const QString& sSourceTable, const QStri
                   QStringLiteral(") select ") + columns + QStringLiteral(" from ") + sSourceTable;
     if (!sWhere.trimmed().isEmpty())
         sql += QStringLiteral(" where ") + sWhere;
-    return db->Execute(sql, cw::dbFailOnError);
+    return db->Execute(sql, dbFailOnError);
 }
+
+} // namespace cw

@@ -2,6 +2,8 @@
 
 #include "tables/shopping/clsPurchaseDetailBase.h"
 
+namespace cw {
+
 // The lines of a purchase: one shopping item bought, with quantity, unit and prices. Total, the
 // line's amount, is stored with the line; the class only names it (GetTotalFieldName and the last
 // name of FieldNameStr).
@@ -24,3 +26,5 @@ public:
     // The column names InsertLinesFrom writes: every column of FieldNameStr but the key.
     Q_INVOKABLE QString LineFieldNameStr();
 };
+
+} // namespace cw

@@ -2,6 +2,8 @@
 
 #include "tables/shopping/clsShoppingItemBase.h"
 
+namespace cw {
+
 // A product as sold at one shop, with its normal price there. The pair (ProductID, ShopID) is
 // unique, so the pair names the row: a shopping item has no name of its own.
 class clsShoppingItem : public clsShoppingItemBase
@@ -16,3 +18,5 @@ public:
     // set is read-only, so a caller reopens the table (OpenRecordSet, type 1) before StartUpdate.
     Q_INVOKABLE qint32 GetIDByProductShopID(qint32 lProductID, qint32 lShopID);
 };
+
+} // namespace cw

@@ -2,6 +2,8 @@
 
 #include "tables/shopping/clsqryShoppingItemBase.h"
 
+namespace cw {
+
 // Shopping items with the names of their product, shop, unit and category (saved query
 // qryShoppingItem). Beyond the pattern it reads any column of the current row by name, fills
 // text arrays, and fills grids with column formats.
@@ -37,3 +39,5 @@ public:
                                            sSeparater, sColFormat);
     }
 };
+
+} // namespace cw

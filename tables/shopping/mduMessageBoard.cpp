@@ -11,7 +11,7 @@
 #include <QList>
 #include <QStringList>
 
-namespace mduMessageBoard {
+namespace cw::mduMessageBoard {
 
 namespace {
 
@@ -26,7 +26,7 @@ struct Definition {
 
 // Read every definition first: the board's writes and the definitions' own queries must not
 // replace the record set being walked.
-QList<Definition> readDefinitions(cw::clsDatabase* source)
+QList<Definition> readDefinitions(clsDatabase* source)
 {
     QList<Definition> definitions;
     clsDefaultMessage dm;
@@ -50,10 +50,10 @@ QList<Definition> readDefinitions(cw::clsDatabase* source)
 }
 
 // The lines a definition lists, one per row of its query; empty when the query yields nothing.
-QStringList listedLines(cw::clsDatabase* source, const Definition& d)
+QStringList listedLines(clsDatabase* source, const Definition& d)
 {
     QStringList lines;
-    cw::clsTable query;
+    clsTable query;
     query.TableName(QStringLiteral("DefaultMessage"));
     query.SetDatabase(source);
     if (!query.ExecuteSQL(d.sql))
@@ -61,7 +61,7 @@ QStringList listedLines(cw::clsDatabase* source, const Definition& d)
     do {
         QStringList values;
         for (const QString& column : d.columns)
-            values.append(cw::vb::Format(query.GetField(column)));
+            values.append(vb::Format(query.GetField(column)));
         lines.append(values.join(QStringLiteral(", ")));
     } while (query.MoveRecord(QStringLiteral("Next")));
     return lines;
@@ -69,7 +69,7 @@ QStringList listedLines(cw::clsDatabase* source, const Definition& d)
 
 } // namespace
 
-int AddMessagesFrom(cw::clsDatabase* board, cw::clsDatabase* source, const QString& sourceWord)
+int AddMessagesFrom(clsDatabase* board, clsDatabase* source, const QString& sourceWord)
 {
     if (!board || !source)
         return 0;
@@ -90,7 +90,7 @@ int AddMessagesFrom(cw::clsDatabase* board, cw::clsDatabase* source, const QStri
 
         if (!mb.OpenRecordSet(mb.TableName(), 1) || !mb.StartUpdate(-1))
             return -1;
-        const bool written = mb.PutMessage(text) && mb.PutLastModified(QDateTime(cw::today(), QTime(0, 0))) &&
+        const bool written = mb.PutMessage(text) && mb.PutLastModified(QDateTime(today(), QTime(0, 0))) &&
                              mb.PutDisplayMode(QStringLiteral("S")) && mb.PutPopup(d.popup) &&
                              mb.PutDefaultMessageID(d.id) && mb.PutFormLinkID(d.formLinkID) &&
                              mb.PutDefaultMessageDatabase(sourceWord);
@@ -101,11 +101,11 @@ int AddMessagesFrom(cw::clsDatabase* board, cw::clsDatabase* source, const QStri
     return added;
 }
 
-bool GenerateMessages(cw::clsDatabase* product, cw::clsDatabase* ledger)
+bool GenerateMessages(clsDatabase* product, clsDatabase* ledger)
 {
     if (!product)
         return false;
-    cw::Transaction transaction({product});
+    Transaction transaction({product});
     if (!product->Execute(QStringLiteral("delete from MessageBoard where DefaultMessageID > 0")))
         return false;
     if (AddMessagesFrom(product, product, kProductWord) < 0)
@@ -116,15 +116,15 @@ bool GenerateMessages(cw::clsDatabase* product, cw::clsDatabase* ledger)
     return true;
 }
 
-cw::clsDatabase* DefaultMessageDatabase(const QString& storedWord, const QString& messageText)
+clsDatabase* DefaultMessageDatabase(const QString& storedWord, const QString& messageText)
 {
-    const auto byWord = [](const QString& word) -> cw::clsDatabase* {
+    const auto byWord = [](const QString& word) -> clsDatabase* {
         if (word == kProductWord)
-            return cw::gProductDatabase;
+            return gProductDatabase;
         if (word == kLedgerWord)
-            return cw::gLedgerDatabase;
+            return gLedgerDatabase;
         if (word == kBankWord)
-            return cw::gBankDatabase;
+            return gBankDatabase;
         return nullptr;
     };
     if (!storedWord.isEmpty())
@@ -136,7 +136,7 @@ cw::clsDatabase* DefaultMessageDatabase(const QString& storedWord, const QString
     return nullptr;
 }
 
-bool SaveDefaultMessagePopup(cw::clsDatabase* db, qint32 lDefaultMessageID, qint16 iPopup)
+bool SaveDefaultMessagePopup(clsDatabase* db, qint32 lDefaultMessageID, qint16 iPopup)
 {
     if (lDefaultMessageID <= 0)
         return true;
@@ -151,4 +151,4 @@ bool SaveDefaultMessagePopup(cw::clsDatabase* db, qint32 lDefaultMessageID, qint
     return dm.PutPopup(iPopup) && dm.Update();
 }
 
-} // namespace mduMessageBoard
+} // namespace cw::mduMessageBoard

@@ -14,7 +14,7 @@ class clsDatabase;
 // A generated message remembers the database its default message came from
 // (MessageBoard.DefaultMessageDatabase), so that the board's popup write-back reaches that
 // database even when the user has edited the start of the message text.
-namespace mduMessageBoard {
+namespace cw::mduMessageBoard {
 
 // The words that open the default messages of each database and name it in a generated message.
 inline const QString kProductWord = QStringLiteral("Cartwise");
@@ -25,24 +25,24 @@ inline const QString kBankWord = QStringLiteral("Pennyroll");
 // messages of `product` and then of `ledger` (none when null), in one transaction of `product`.
 // False, with the board unchanged, when a write fails; a default message whose own query fails
 // shows its error box and adds nothing, and the others still generate.
-bool GenerateMessages(cw::clsDatabase* product, cw::clsDatabase* ledger);
+bool GenerateMessages(clsDatabase* product, clsDatabase* ledger);
 
 // Adds to `board`'s MessageBoard one message per DefaultMessage row of `source` whose ColumnName
 // is not empty and whose query yields at least one row: the row's Message with its first "%"
 // replaced by the number of rows, an empty line, then one line per row with the values of the
 // listed columns. Each message remembers `sourceWord`. The number of messages added; -1 when a
 // write failed.
-int AddMessagesFrom(cw::clsDatabase* board, cw::clsDatabase* source, const QString& sourceWord);
+int AddMessagesFrom(clsDatabase* board, clsDatabase* source, const QString& sourceWord);
 
 // The database object (of the run's globals) that holds the default message of a message: the
 // one named by `storedWord`; for messages generated before the word was kept, the one whose word
 // starts `messageText` ("Cartwise", "Tallybook", "Pennyroll", compared exactly). Null when neither
 // names one.
-cw::clsDatabase* DefaultMessageDatabase(const QString& storedWord, const QString& messageText);
+clsDatabase* DefaultMessageDatabase(const QString& storedWord, const QString& messageText);
 
 // Writes `iPopup` into the Popup of the default message `lDefaultMessageID` of `db`, so that the
 // next generation keeps the user's choice. Nothing (true) for an ID of 0 or less; false when
 // `db` is null or the row cannot be written.
-bool SaveDefaultMessagePopup(cw::clsDatabase* db, qint32 lDefaultMessageID, qint16 iPopup);
+bool SaveDefaultMessagePopup(clsDatabase* db, qint32 lDefaultMessageID, qint16 iPopup);
 
-} // namespace mduMessageBoard
+} // namespace cw::mduMessageBoard

@@ -17,6 +17,7 @@
 
 #include <functional>
 
+using namespace cw;
 using cw::test::ScriptedMessageService;
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace cw;
 using cw::test::ScriptedMessageService;
 using cw::testdb::DatabaseKind;
 using cw::testdb::TestHousehold;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+using namespace cw;
 using cw::test::ScriptedMessageService;
 using cw::testdb::DatabaseKind;
 using cw::testdb::TestHousehold;

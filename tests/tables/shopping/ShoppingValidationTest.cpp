@@ -16,6 +16,7 @@
 
 #include <functional>
 
+using namespace cw;
 using cw::test::ScriptedMessageService;
 
 namespace {
