@@ -1,5 +1,7 @@
 #include "tables/shopping/clsMessageBoard.h"
 
+#include "data/Recordset.h"
+
 namespace cw {
 
 namespace {
@@ -8,6 +10,11 @@ const QString kDefaultMessageDatabase = QStringLiteral("DefaultMessageDatabase")
 
 QString clsMessageBoard::GetDefaultMessageDatabase()
 {
+    // A database that never had messages generated into it may not have the column yet: its
+    // messages remember no database, which is no error.
+    const Recordset* rs = m_table->CurrentRecordset();
+    if (rs && rs->FieldIndex(kDefaultMessageDatabase) < 0)
+        return QString();
     return ToText(m_table->GetField(kDefaultMessageDatabase));
 }
 

@@ -11,9 +11,13 @@
 #include <QList>
 #include <QStringList>
 
+#include <memory>
+
 namespace cw::mduMessageBoard {
 
 namespace {
+
+const QString kDatabaseColumn = QStringLiteral("DefaultMessageDatabase");
 
 struct Definition {
     qint32 id = 0;
@@ -67,12 +71,29 @@ QStringList listedLines(clsDatabase* source, const Definition& d)
     return lines;
 }
 
+// Databases made before messages remembered their database lack the column; it is added the
+// first time messages are generated into them. A Null in it reads as "not remembered".
+bool ensureDatabaseColumn(clsDatabase* board)
+{
+    std::unique_ptr<Recordset> rs;
+    // An empty set answers false but is handed back; only a failed open leaves none.
+    board->OpenRecordSet(QStringLiteral("select * from MessageBoard where MessageBoardID = 0"), rs);
+    if (!rs)
+        return false;
+    if (rs->FieldIndex(kDatabaseColumn) >= 0)
+        return true;
+    return board->Execute(QStringLiteral("alter table MessageBoard add column ") + kDatabaseColumn +
+                          QStringLiteral(" text(20)"));
+}
+
 } // namespace
 
 int AddMessagesFrom(clsDatabase* board, clsDatabase* source, const QString& sourceWord)
 {
     if (!board || !source)
         return 0;
+    if (!ensureDatabaseColumn(board))
+        return -1;
     clsMessageBoard mb;
     mb.SetDatabase(board);
     int added = 0;

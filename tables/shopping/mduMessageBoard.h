@@ -13,7 +13,8 @@ class clsDatabase;
 //
 // A generated message remembers the database its default message came from
 // (MessageBoard.DefaultMessageDatabase), so that the board's popup write-back reaches that
-// database even when the user has edited the start of the message text.
+// database even when the user has edited the start of the message text. A database made before
+// that column existed gets it the first time messages are generated into it.
 namespace cw::mduMessageBoard {
 
 // The words that open the default messages of each database and name it in a generated message.
