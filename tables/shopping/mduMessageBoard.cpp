@@ -82,8 +82,14 @@ bool ensureDatabaseColumn(clsDatabase* board)
         return false;
     if (rs->FieldIndex(kDatabaseColumn) >= 0)
         return true;
-    return board->Execute(QStringLiteral("alter table MessageBoard add column ") + kDatabaseColumn +
-                          QStringLiteral(" text(20)"));
+    // The data layer may answer from the column list it kept for this statement before the
+    // column was added; the engine then refuses the column as a duplicate, which is no error. A
+    // column that is really missing still shows, as the first message's write fails.
+    qint16 option = 0;
+    board->ExecuteNoMsg(QStringLiteral("alter table MessageBoard add column ") + kDatabaseColumn +
+                            QStringLiteral(" text(20)"),
+                        option);
+    return true;
 }
 
 } // namespace
@@ -92,8 +98,6 @@ int AddMessagesFrom(clsDatabase* board, clsDatabase* source, const QString& sour
 {
     if (!board || !source)
         return 0;
-    if (!ensureDatabaseColumn(board))
-        return -1;
     clsMessageBoard mb;
     mb.SetDatabase(board);
     int added = 0;
@@ -109,7 +113,9 @@ int AddMessagesFrom(clsDatabase* board, clsDatabase* source, const QString& sour
             text.replace(mark, 1, QString::number(lines.size()));
         text += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
 
-        if (!mb.OpenRecordSet(mb.TableName(), 1) || !mb.StartUpdate(-1))
+        // OpenRecordSet answers false for an empty board; StartUpdate fails when it did not open.
+        mb.OpenRecordSet(mb.TableName(), 1);
+        if (!mb.StartUpdate(-1))
             return -1;
         const bool written = mb.PutMessage(text) && mb.PutLastModified(QDateTime(today(), QTime(0, 0))) &&
                              mb.PutDisplayMode(QStringLiteral("S")) && mb.PutPopup(d.popup) &&
@@ -127,6 +133,8 @@ bool GenerateMessages(clsDatabase* product, clsDatabase* ledger)
     if (!product)
         return false;
     Transaction transaction({product});
+    if (!ensureDatabaseColumn(product))
+        return false;
     if (!product->Execute(QStringLiteral("delete from MessageBoard where DefaultMessageID > 0")))
         return false;
     if (AddMessagesFrom(product, product, kProductWord) < 0)

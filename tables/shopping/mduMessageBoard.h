@@ -31,8 +31,8 @@ bool GenerateMessages(clsDatabase* product, clsDatabase* ledger);
 // Adds to `board`'s MessageBoard one message per DefaultMessage row of `source` whose ColumnName
 // is not empty and whose query yields at least one row: the row's Message with its first "%"
 // replaced by the number of rows, an empty line, then one line per row with the values of the
-// listed columns. Each message remembers `sourceWord`. The number of messages added; -1 when a
-// write failed.
+// listed columns. Each message remembers `sourceWord` (`board` must have that column, which
+// GenerateMessages makes sure of). The number of messages added; -1 when a write failed.
 int AddMessagesFrom(clsDatabase* board, clsDatabase* source, const QString& sourceWord);
 
 // The database object (of the run's globals) that holds the default message of a message: the

@@ -63,7 +63,7 @@ TEST(MessageBoard, GenerationReplacesGeneratedMessagesAndKeepsTheUsersOwn)
                              QStringLiteral("2, 'Cartwise: stale', 'S', 1, 1, 4")}));
     ScriptedMessageService boxes;
 
-    ASSERT_TRUE(mduMessageBoard::GenerateMessages(&home.product(), &home.ledger()));
+    ASSERT_TRUE(mduMessageBoard::GenerateMessages(&home.product(), &home.ledger())) << boxes.lastText().toStdString();
     ASSERT_TRUE(mduMessageBoard::GenerateMessages(&home.product(), &home.ledger()));   // again: no duplicates
 
     EXPECT_EQ(boardRows(home.product()),
@@ -93,7 +93,7 @@ TEST(MessageBoard, PopupWriteBackGoesToTheDatabaseTheMessageCameFrom)
                             {QStringLiteral("1, 'Tallybook: % entries', 1, 'select Message from DefaultMessage', "
                                             "'Message', 0")}));
     ScriptedMessageService boxes;
-    ASSERT_TRUE(mduMessageBoard::GenerateMessages(&home.product(), &home.ledger()));
+    ASSERT_TRUE(mduMessageBoard::GenerateMessages(&home.product(), &home.ledger())) << boxes.lastText().toStdString();
 
     clsMessageBoard board;
     board.SetDatabase(&home.product());
