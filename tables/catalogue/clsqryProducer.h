@@ -14,6 +14,14 @@ class clsqryProducer : public clsqryProducerBase
 public:
     Q_INVOKABLE explicit clsqryProducer(QObject* parent = nullptr) : clsqryProducerBase(parent) {}
 
+    // The e-mail column is stored as "eMailAddress"; its members keep the callers' spelling.
+    Q_INVOKABLE QString Getemailaddress() { return GeteMailAddress(); }
+    Q_INVOKABLE bool Putemailaddress(const QString& Value) { return PuteMailAddress(Value); }
+    Q_INVOKABLE bool IsValidemailaddress(const QString& Value, const QString& sFieldName, bool IngorBlank)
+    {
+        return IsValideMailAddress(Value, sFieldName, IngorBlank);
+    }
+
     Q_INVOKABLE QString GetProducerName();
     Q_INVOKABLE qint32 GetProducerCountryID();
     Q_INVOKABLE qint32 GetCountryCountryID();

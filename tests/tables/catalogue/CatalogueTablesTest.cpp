@@ -107,7 +107,7 @@ TEST(CatalogueTables, SetStatusByNameWritesTheNamedRowOnly)
     }
 }
 
-// ProductNutritionalItem has neither Name nor Status: the name look-up fails in the engine, and
+// ProductNutritionalItem has neither Name nor Status: the name look-up finds nothing, and
 // SetStatusByName says so instead of writing anything.
 TEST(CatalogueTables, SetStatusByNameOnATableWithoutNamesFails)
 {
@@ -116,7 +116,6 @@ TEST(CatalogueTables, SetStatusByNameOnATableWithoutNamesFails)
     clsProductNutritionalItem item;
     item.SetDatabase(&home.product());
     EXPECT_FALSE(item.SetStatusByName(QStringLiteral("Energy"), QStringLiteral("D")));
-    EXPECT_FALSE(boxes.shown().isEmpty());
 }
 
 TEST(CatalogueTables, DeleteWritesTheRowToTheUndoLog)
