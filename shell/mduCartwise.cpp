@@ -13,6 +13,7 @@
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
 #include "shell/mduControl.h"
+#include "tables/shopping/mduMessageBoard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -480,83 +481,12 @@ QString CompanionProgram(const QString& name)
 } // namespace cw::mduCartwise
 
 namespace cw::mduCartwise {
-namespace {
 
-struct GeneratedMessage {
-    QString text;
-    int popup = 0;
-    int formLinkId = 0;
-    qint32 defaultMessageId = 0;
-};
-
-void collectMessages(clsDatabase* db, QList<GeneratedMessage>& out)
+bool GenerateMessages()
 {
-    if (!db || !db->IsOpen())
-        return;
-    std::unique_ptr<Recordset> defaults;
-    if (!db->OpenRecordSet(QStringLiteral("select * from DefaultMessage order by DefaultMessageID"), defaults) || !defaults)
-        return;
-    for (; !defaults->IsEOF(); defaults->MoveNext()) {
-        const QStringList columns = defaults->Field(QStringLiteral("ColumnName")).toString().split(
-            QLatin1Char(','), Qt::SkipEmptyParts);
-        if (columns.isEmpty())
-            continue;
-        QStringList lines;
-        try {
-            std::unique_ptr<Recordset> rows = db->OpenRecordSetOrThrow(defaults->Field(QStringLiteral("Sql")).toString());
-            for (; !rows->IsEOF(); rows->MoveNext()) {
-                QStringList values;
-                for (const QString& column : columns)
-                    values << rows->Field(column.trimmed()).toString();
-                lines << values.join(QStringLiteral(", "));
-            }
-        } catch (const DataError&) {
-            // A default message whose query no longer runs makes no message; the others still do.
-            continue;
-        }
-        if (lines.isEmpty())
-            continue;
-        QString text = defaults->Field(QStringLiteral("Message")).toString();
-        const int percent = text.indexOf(QLatin1Char('%'));
-        if (percent >= 0)
-            text.replace(percent, 1, QString::number(lines.size()));
-        out.append({text + QStringLiteral("\r\n\r\n") + lines.join(QStringLiteral("\r\n")),
-                    defaults->Field(QStringLiteral("Popup")).toInt(), defaults->Field(QStringLiteral("FormLinkID")).toInt(),
-                    defaults->Field(QStringLiteral("DefaultMessageID")).toInt()});
-    }
-}
-
-} // namespace
-
-int GenerateMessages()
-{
-    if (!gProductDatabase)
-        return 0;
-    QList<GeneratedMessage> messages;
-    collectMessages(gProductDatabase, messages);
-    collectMessages(gLedgerDatabase, messages);
-    try {
-        Transaction transaction({gProductDatabase});
-        gProductDatabase->ExecuteNoMsg(QStringLiteral("delete from MessageBoard where DefaultMessageID > 0"));
-        std::unique_ptr<Recordset> board = gProductDatabase->OpenRecordSetOrThrow(QStringLiteral("MessageBoard"), 1);
-        const QDateTime today(appClock().now().date(), QTime(0, 0));
-        for (const GeneratedMessage& m : messages) {
-            board->AddNew();
-            board->SetField(QStringLiteral("Message"), m.text);
-            board->SetField(QStringLiteral("LastModified"), today);
-            board->SetField(QStringLiteral("DisplayMode"), QStringLiteral("S"));
-            board->SetField(QStringLiteral("Popup"), m.popup);
-            board->SetField(QStringLiteral("DefaultMessageID"), m.defaultMessageId);
-            board->SetField(QStringLiteral("FormLinkID"), m.formLinkId);
-            board->Update();
-        }
-        board.reset();
-        transaction.commit();
-    } catch (const DataError& e) {
-        MduAppMsgBox::ShowError(errorInfo(e), QStringLiteral("GenerateMessages"), QStringLiteral("Message board"));
-        return 0;
-    }
-    return messages.size();
+    // One generation for the whole program: the table module also records which database each
+    // default message came from, which the board's popup write-back needs.
+    return mduMessageBoard::GenerateMessages(gProductDatabase, gLedgerDatabase);
 }
 
 int CountPopupMessages()

@@ -91,8 +91,8 @@ QString CompanionProgram(const QString& name);
 namespace cw::mduCartwise {
 
 // Deletes the generated message-board rows and makes them anew from the DefaultMessage rows of
-// the product database, then of the ledger database, in one transaction. Returns the number made.
-int GenerateMessages();
+// the product database, then of the ledger database, in one transaction. False when a write failed.
+bool GenerateMessages();
 // The number of message-board rows marked to pop up.
 int CountPopupMessages();
 
