@@ -12,6 +12,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/frmMain.h"
 #include "shell/mduControl.h"
+#include "shell/mduYearDatabases.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -142,6 +143,7 @@ StartResult StartCartwise(const mduCartwise::StartOptions& options)
 void ShutdownCartwise()
 {
     mduCartwise::CloseDatabases();
+    mduCartwise::ForgetYearDatabases();
 }
 
 } // namespace cw

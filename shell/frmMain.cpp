@@ -10,9 +10,12 @@
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
 #include "platform/VbValue.h"
+#include "shell/FileChooser.h"
 #include "shell/ShellGlobals.h"
 #include "shell/mduCartwise.h"
 #include "shell/mduControl.h"
+#include "shell/mduStoredNames.h"
+#include "shell/mduYearDatabases.h"
 #include "shell/services/mduHelp.h"
 #include "shell/services/mduPopup.h"
 
@@ -45,10 +48,24 @@ const QList<QPair<int, int>> kCommands = {
     {2, 1}, {2, 2}, {2, 4}, {2, 6}, {2, 7}, {2, 8},      // File: Save, Print, Backup, Repair, Send Mail, Exit
     {3, 1}, {3, 4}, {3, 5}, {3, 6},                      // Edit: Cut, Copy, Paste, Delete
     {4, 1}, {4, 2},                                      // View: Toolbar, Status Bar
-    {6, 2}, {6, 3},                                      // Tools: Read Aloud, Stop Reading
+    {2, 10},                                             // File: Current Databases (after year databases)
+    {6, 2}, {6, 3}, {6, 4},                              // Tools: Read Aloud, Stop Reading, Translate Stored Names
     {8, 1},                                              // Period End: End of Year
     {9, 1}, {9, 2}, {9, 5},                              // Help: Contents, Index, About
 };
+
+// Commands of the shell that the MenuItem rows of an older household do not list; they take
+// their place after the listed items of their menu.
+struct ShellItem { int group; int index; const char* name; };
+const ShellItem kShellItems[] = {
+    {5, 4, "New Recipe Book"},
+    {6, 4, "Translate Stored Names"},
+    {6, 5, "Make Recipe Book Package"},
+};
+
+// Commands that write to the databases or their files: they run on the household's own
+// databases only, never on a year set opened to look things up.
+const QList<QPair<int, int>> kCurrentDatabasesOnly = {{2, 4}, {2, 5}, {2, 6}, {6, 4}, {6, 5}, {5, 4}, {8, 1}};
 
 constexpr int kRecentMax = 4;
 
@@ -126,8 +143,10 @@ frmMain::~frmMain()
 {
     // The child windows die with the frame after this body: their goodbyes must not reach a
     // main window that is half gone.
-    for (QWidget* child : childWindows())
-        disconnect(child, nullptr, this, nullptr);
+    // A window closed a moment ago still waits for its deletion outside the window list.
+    for (QMdiSubWindow* sub : m_mdi->findChildren<QMdiSubWindow*>())
+        if (sub->widget())
+            disconnect(sub->widget(), nullptr, this, nullptr);
     if (mainWindow() == this)
         installMainWindow(nullptr);
 }
@@ -147,6 +166,17 @@ void frmMain::buildMenus()
     m_toolBar = addToolBar(QStringLiteral("Standard"));
     m_toolBar->setObjectName(QStringLiteral("tbToolBar"));
 
+    auto addItem = [this](QMenu* menu, int group, int index, const QString& name, const QString& keys) {
+        QAction* action = menu->addAction(name);
+        action->setObjectName(QStringLiteral("mnu%1_%2").arg(group).arg(index));
+        if (!keys.trimmed().isEmpty())
+            action->setShortcut(QKeySequence(QString(keys).remove(QLatin1Char(' '))));
+        action->setEnabled(kCommands.contains({group, index}));
+        connect(action, &QAction::triggered, this, [this, group, index] { DoSoftwareMenuItem(group, index); });
+        m_actions.insert({group, index}, action);
+        if (group == 2 && index <= 2 && action->isEnabled())
+            m_toolBar->addAction(action);
+    };
     for (const Item& top : items) {
         if (top.parent != 0)
             continue;
@@ -155,21 +185,14 @@ void frmMain::buildMenus()
         menu->setObjectName(QStringLiteral("mnu") + QString(top.name).remove(QLatin1Char(' ')));
         if (group == 2)
             m_fileMenu = menu;
-        for (const Item& item : items) {
-            if (item.parent != top.id)
-                continue;
-            const int index = item.code.toInt();
-            QAction* action = menu->addAction(item.name);
-            action->setObjectName(QStringLiteral("mnu%1_%2").arg(group).arg(index));
-            if (!item.keys.trimmed().isEmpty())
-                action->setShortcut(QKeySequence(QString(item.keys).remove(QLatin1Char(' '))));
-            action->setEnabled(kCommands.contains({group, index}));
-            connect(action, &QAction::triggered, this, [this, group, index] { DoSoftwareMenuItem(group, index); });
-            m_actions.insert({group, index}, action);
-            if (group == 2 && index <= 2 && action->isEnabled())
-                m_toolBar->addAction(action);
-        }
+        for (const Item& item : items)
+            if (item.parent == top.id)
+                addItem(menu, group, item.code.toInt(), item.name, item.keys);
+        for (const ShellItem& extra : kShellItems)
+            if (extra.group == group && !m_actions.contains({group, extra.index}))
+                addItem(menu, group, extra.index, QString::fromLatin1(extra.name), QString());
         if (group == 2) {
+            buildYearMenu(menu);
             m_recentSeparator = menu->addSeparator();
             m_recentSeparator->setVisible(false);
         }
@@ -222,6 +245,13 @@ void frmMain::DoSoftwareMenuItem(int group, int index)
 {
     if (!kCommands.contains({group, index}))
         return;
+    if (!mduCartwise::YearDatabaseSetInUse().isEmpty() && kCurrentDatabasesOnly.contains({group, index})) {
+        messages().show({.title = QStringLiteral("Year Databases"),
+                         .text = QStringLiteral("This command works on the current databases only. Choose File, Year "
+                                                "Databases, Current Databases first."),
+                         .icon = MsgIcon::Exclamation});
+        return;
+    }
     switch (group) {
     case 2: runFileItem(index); break;
     case 3: mduFormLib::DoEditCommand(index); break;
@@ -240,8 +270,11 @@ void frmMain::DoSoftwareMenuItem(int group, int index)
             else if (auto* edit = qobject_cast<QTextEdit*>(focus))
                 text = edit->textCursor().hasSelection() ? edit->textCursor().selectedText() : edit->toPlainText();
             AutoSpeakCtl(text);
-        } else if (m_speech) {
-            m_speech->stop();
+        } else if (index == 3) {
+            if (m_speech)
+                m_speech->stop();
+        } else if (index == 4) {
+            translateStoredNames();
         }
         break;
     case 8: startYearEnd(); break;
@@ -281,8 +314,124 @@ void frmMain::runFileItem(int index)
     }
     case 7: SendEmail(QStringLiteral("Cartwise"), QString()); break;
     case 8: close(); break;
+    case 10: OpenCurrentDatabases(); break;
     default: break;
     }
+}
+
+void frmMain::translateStoredNames()
+{
+    const QString file = chooseOpenFile(this, {.title = QStringLiteral("Translate Stored Names"),
+                                               .folder = gDefaultFolder,
+                                               .filter = QStringLiteral("Translation files (DB*);;All files (*)")});
+    if (file.isEmpty())
+        return;
+    if (messages().show({.title = QStringLiteral("Translate Stored Names"),
+                         .text = QStringLiteral("Cartwise replaces the names and descriptions stored in every database "
+                                                "by their translations in %1. Go on?")
+                                     .arg(QDir::toNativeSeparators(file)),
+                         .icon = MsgIcon::Question,
+                         .buttons = MsgButtons::YesNo}) != AnswerYes)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const mduCartwise::TranslationReport report = mduCartwise::TranslateStoredNames(file);
+    QApplication::restoreOverrideCursor();
+    if (!report.ok) {
+        messages().show({.title = QStringLiteral("Translate Stored Names"), .text = report.error, .icon = MsgIcon::Critical});
+        return;
+    }
+    setStatusMessage(QStringLiteral("%1 stored name(s) and description(s) were translated.").arg(report.valuesChanged));
+}
+
+void frmMain::buildYearMenu(QMenu* fileMenu)
+{
+    m_yearMenu = new QMenu(QStringLiteral("&Year Databases"), fileMenu);
+    m_yearMenu->setObjectName(QStringLiteral("mnuYearDatabases"));
+    fileMenu->insertMenu(m_actions.value({2, 8}), m_yearMenu);
+    // Owned by the window, so refreshing the set list (which clears the menu) keeps it.
+    m_currentDatabases = new QAction(QStringLiteral("&Current Databases"), this);
+    m_currentDatabases->setObjectName(QStringLiteral("mnu2_10"));
+    connect(m_currentDatabases, &QAction::triggered, this, [this] { DoSoftwareMenuItem(2, 10); });
+    m_actions.insert({2, 10}, m_currentDatabases);
+    // A new backup set (File > Backup, the automatic backup, the year end) shows the next time
+    // the menu opens.
+    connect(m_yearMenu, &QMenu::aboutToShow, this, &frmMain::refreshYearMenu);
+    refreshYearMenu();
+}
+
+void frmMain::refreshYearMenu()
+{
+    m_yearMenu->clear();
+    const QString inUse = mduCartwise::YearDatabaseSetInUse();
+    const QStringList sets = mduCartwise::YearDatabaseSets();
+    for (const QString& set : sets) {
+        const QString folder = gDatabaseBackupFolder + set + QLatin1Char('/');
+        QAction* action = m_yearMenu->addAction(set);
+        action->setObjectName(QStringLiteral("mnuYearSet_") + set);
+        action->setCheckable(true);
+        action->setChecked(QDir(folder).absolutePath() == QDir(inUse).absolutePath() && !inUse.isEmpty());
+        connect(action, &QAction::triggered, this, [this, folder] { OpenYearDatabases(folder); });
+    }
+    if (sets.isEmpty())
+        m_yearMenu->addAction(QStringLiteral("(no backup sets)"))->setEnabled(false);
+    m_yearMenu->addSeparator();
+    m_yearMenu->addAction(m_currentDatabases);
+    m_currentDatabases->setEnabled(!inUse.isEmpty());
+}
+
+bool frmMain::closeChildWindows()
+{
+    // The windows hold record sets of the databases about to be closed: they must be gone, not
+    // only hidden, before the files change under them.
+    m_mdi->closeAllSubWindows();
+    if (!m_mdi->subWindowList().isEmpty())
+        return false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
+bool frmMain::OpenYearDatabases(const QString& setFolder)
+{
+    if (!closeChildWindows())
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    const bool ok = mduCartwise::OpenYearDatabases(setFolder, &error);
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        messages().show({.title = QStringLiteral("Year Databases"), .text = error, .icon = MsgIcon::Critical});
+    showDatabasesInCaption();
+    refreshYearMenu();
+    return ok;
+}
+
+bool frmMain::OpenCurrentDatabases()
+{
+    if (!closeChildWindows())
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    const bool ok = mduCartwise::OpenCurrentDatabases(&error);
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        messages().show({.title = QStringLiteral("Year Databases"), .text = error, .icon = MsgIcon::Critical});
+    showDatabasesInCaption();
+    refreshYearMenu();
+    return ok;
+}
+
+void frmMain::showDatabasesInCaption()
+{
+    const QString inUse = mduCartwise::YearDatabaseSetInUse();
+    if (inUse.isEmpty()) {
+        setWindowTitle(QStringLiteral("Cartwise"));
+        setStatusMessage(QString());
+        return;
+    }
+    const QString set = QDir(inUse).dirName();
+    setWindowTitle(QStringLiteral("Cartwise - Year %1 (backup set %2)").arg(gCurrentYear, set));
+    setStatusMessage(QStringLiteral("The databases of the backup set %1 are open. Changes made now are not kept in "
+                                    "the current databases.").arg(set));
 }
 
 void frmMain::runHelpItem(int index)

@@ -55,6 +55,12 @@ public:
     Q_INVOKABLE void SendEmailWithFile(const QString& sSubject, const QString& sAttachment);
     Q_INVOKABLE QString InternetSearch() const;
     Q_INVOKABLE void DoLinkItem(int index);
+    // Opens the databases of a backup set (an earlier year) in place of the current ones, after
+    // the child windows closed; the caption names the set. False when a window stayed open or the
+    // set did not open (the databases in use stay open).
+    Q_INVOKABLE bool OpenYearDatabases(const QString& setFolder);
+    // Back to the household's own databases (File > Year Databases > Current Databases).
+    Q_INVOKABLE bool OpenCurrentDatabases();
 
     // The timed start sequence; `firstStart` when the program runs for the first time here.
     void StartSequence(bool firstStart);
@@ -83,6 +89,11 @@ private:
     void saveRecentWindows() const;
     void refreshRecentMenu();
     void startYearEnd();
+    void translateStoredNames();
+    void buildYearMenu(QMenu* fileMenu);
+    void refreshYearMenu();
+    bool closeChildWindows();
+    void showDatabasesInCaption();
     QString setting(const QString& key, const QString& fallback) const;
     bool callChild(const char* member);
     QTextToSpeech* speech();
@@ -96,6 +107,8 @@ private:
     QMenu* m_fileMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
     QMenu* m_popup = nullptr;
+    QMenu* m_yearMenu = nullptr;
+    QAction* m_currentDatabases = nullptr;
     QAction* m_recentSeparator = nullptr;
     QList<QAction*> m_recentActions;
     QHash<QPair<int, int>, QAction*> m_actions;

@@ -387,12 +387,21 @@ QString BackupDatabases(const QString& folder)
         const QString relative = QDir(gDatabasesFolder).relativeFilePath(file);
         const QString copy = target + relative;
         makeFolder(QFileInfo(copy).absolutePath(), nullptr);
-        if (!QFile::copy(file, copy)) {
+        // The open files keep their latest commits in the write-ahead log beside them until the
+        // engine folds it in: a copy without the log would lose them. Nothing writes during the
+        // copy, so the pair is consistent, and opening the copy folds the log in.
+        const QString log = file + QStringLiteral("-wal");
+        bool copied = QFile::copy(file, copy);
+        if (copied && QFileInfo::exists(log))
+            copied = QFile::copy(log, copy + QStringLiteral("-wal"));
+        if (!copied) {
             // Half a backup set would look like a good one at restore time.
             QDir(target).removeRecursively();
             return QString();
         }
         QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (QFileInfo::exists(copy + QStringLiteral("-wal")))
+            QFile::setPermissions(copy + QStringLiteral("-wal"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     gLastBackupDate = now.date().toString(Qt::ISODate);
     WriteSystemValue(QStringLiteral("LastBackupDate"), now);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Making a recipe book: a folder of its own with a copy of the template book, filled by the
+// recipe import while it is the open book. A package is the same book made in the recipe-package
+// folder with the book-adding program beside it, ready to be carried to another computer.
+//
+// Guarantees:
+// - The book's name is one plain folder name: a name that would reach outside the recipes (or
+//   package) folder is refused before anything is made, and an existing book is never written over.
+// - Whatever the import does, the book that was open before is the open book again afterwards.
+
+namespace cw::mduCartwise {
+
+// Empty when `name` can name a book folder, else the sentence that says why not.
+QString RecipeBookNameProblem(const QString& name);
+
+struct NewRecipeBook {
+    QString name;                 // the book's name, typed by the user
+    bool package = false;         // a recipe-book package instead of a book of this household
+    // Fills the new book while it is gRecipeDatabase; false when the import failed or did not run.
+    std::function<bool()> import;
+    // The book-adding program copied into a package; empty: the one beside Cartwise.
+    QString bookAddProgram;
+};
+
+struct NewRecipeBookResult {
+    bool made = false;            // the folder, book file and description are in place
+    bool imported = false;        // the import ran and succeeded
+    QString folder;               // the new book's folder, ending with "/"
+    QString error;                // a sentence for the user when the book was not made
+};
+
+NewRecipeBookResult MakeRecipeBook(const NewRecipeBook& request);
+
+} // namespace cw::mduCartwise

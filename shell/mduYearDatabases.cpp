@@ -1,0 +1,131 @@
+#include "shell/mduYearDatabases.h"
+
+#include "data/schema/mduSchema.h"
+#include "lib/Globals.h"
+#include "lib/ProgramVersion.h"
+#include "shell/ShellGlobals.h"
+#include "shell/mduCartwise.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace cw::mduCartwise {
+namespace {
+
+struct DatabasePaths {
+    QString product;
+    QString bank;
+    QString ledger;
+    QString recipe;
+    QString bookFolder;
+};
+
+QString setInUse;
+DatabasePaths currentPaths;   // the household's own, kept while a year set is open
+
+DatabasePaths pathsInUse()
+{
+    return {gProductDatabasePath, gBankDatabasePath, gLedgerDatabasePath, gRecipeDatabasePath, gRecipeBookFolder};
+}
+
+void usePaths(const DatabasePaths& p)
+{
+    gProductDatabasePath = p.product;
+    gBankDatabasePath = p.bank;
+    gLedgerDatabasePath = p.ledger;
+    gRecipeDatabasePath = p.recipe;
+    gRecipeBookFolder = p.bookFolder;
+}
+
+QString withSlash(const QString& path)
+{
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+bool holdsDatabases(const QString& folder)
+{
+    return QFileInfo::exists(mduSchema::ProductDatabaseFile(folder)) && QFileInfo::exists(mduSchema::BankDatabaseFile(folder))
+           && QFileInfo::exists(mduSchema::LedgerDatabaseFile(folder));
+}
+
+// Reopens on `paths`; false when a database fails or was made by another version of the program,
+// whose tables the windows could not read.
+bool openOn(const DatabasePaths& paths, QString* error)
+{
+    usePaths(paths);
+    if (!OpenDatabases()) {
+        if (error)
+            *error = QStringLiteral("The databases in %1 could not be opened.").arg(QFileInfo(paths.product).absolutePath());
+        return false;
+    }
+    SystemRecord system;
+    if (!ReadSystemRecord(system) || system.version.trimmed() != programVersion()) {
+        if (error)
+            *error = QStringLiteral("The databases in %1 were made by Cartwise %2 and cannot be opened by Cartwise %3.")
+                         .arg(QFileInfo(paths.product).absolutePath(), system.version.trimmed(), programVersion());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList YearDatabaseSets()
+{
+    QStringList sets;
+    const QDir backups(gDatabaseBackupFolder);
+    for (const QString& name : backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed))
+        if (holdsDatabases(withSlash(backups.filePath(name))))
+            sets << name;
+    return sets;
+}
+
+bool OpenYearDatabases(const QString& setFolder, QString* error)
+{
+    const QString folder = withSlash(QDir(setFolder).absolutePath());
+    if (!holdsDatabases(folder)) {
+        if (error)
+            *error = QStringLiteral("The backup set %1 does not hold the product, accounts and ledger databases.").arg(folder);
+        return false;
+    }
+    const DatabasePaths before = pathsInUse();
+    if (setInUse.isEmpty())
+        currentPaths = before;
+    DatabasePaths year{mduSchema::ProductDatabaseFile(folder), mduSchema::BankDatabaseFile(folder),
+                       mduSchema::LedgerDatabaseFile(folder), currentPaths.recipe, currentPaths.bookFolder};
+    // The set keeps the recipe books below the same relative folders as the databases folder.
+    const QString book = QDir(gDatabasesFolder).relativeFilePath(currentPaths.recipe);
+    if (!book.startsWith(QLatin1String("..")) && QFileInfo::exists(folder + book)) {
+        year.recipe = folder + book;
+        year.bookFolder = withSlash(QFileInfo(year.recipe).absolutePath());
+    }
+    if (!openOn(year, error)) {
+        openOn(before, nullptr);
+        return false;
+    }
+    setInUse = folder;
+    return true;
+}
+
+bool OpenCurrentDatabases(QString* error)
+{
+    if (setInUse.isEmpty())
+        return true;
+    if (!openOn(currentPaths, error))
+        return false;
+    setInUse.clear();
+    return true;
+}
+
+QString YearDatabaseSetInUse()
+{
+    return setInUse;
+}
+
+void ForgetYearDatabases()
+{
+    setInUse.clear();
+    currentPaths = {};
+}
+
+} // namespace cw::mduCartwise

@@ -1,0 +1,322 @@
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
+#include "lib/Globals.h"
+#include "shell/FileChooser.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Startup.h"
+#include "shell/frmMain.h"
+#include "shell/mduCartwise.h"
+#include "shell/mduControl.h"
+#include "shell/mduRecipeBooks.h"
+#include "shell/mduYearDatabases.h"
+#include "tests/support/ScriptedClock.h"
+#include "tests/support/ScriptedMessageService.h"
+#include "tests/support/ScriptedRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <stdexcept>
+
+using namespace cw;
+
+namespace {
+
+// The program started on a data folder of its own, with scripted boxes, registry and clock.
+class RunningProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clsDatabase::SetVerifierIterations(1000);
+        ASSERT_TRUE(m_home.isValid());
+        mduCartwise::StartOptions o;
+        o.home = m_home.path();
+        o.shareFolder = QStringLiteral(CW_SOURCE_DIR "/share/");
+        m_start = StartCartwise(o);
+        ASSERT_EQ(m_start.outcome, StartResult::Outcome::Run);
+        QSignalSpy finished(m_start.window.get(), &frmMain::startSequenceFinished);
+        ASSERT_TRUE(finished.wait(5000) || finished.count() > 0);
+        m_boxes.clear();
+    }
+    void TearDown() override
+    {
+        installFileChooser({});
+        m_start.window.reset();
+        ShutdownCartwise();
+    }
+
+    frmMain& main() { return *m_start.window; }
+
+    static QVariant value(clsDatabase* db, const QString& sql)
+    {
+        std::unique_ptr<Recordset> rs = db->OpenRecordSetOrThrow(sql);
+        return rs->IsEOF() ? QVariant() : rs->Field(0);
+    }
+    static bool hasShop(const QString& name)
+    {
+        return value(gProductDatabase, QStringLiteral("select count(*) from Shop where Name = '%1'").arg(name)).toInt() == 1;
+    }
+
+    QTemporaryDir m_home;
+    test::ScriptedMessageService m_boxes;
+    test::ScriptedRegistry m_registry;
+    test::ScriptedClock m_clock{QDateTime(QDate(2026, 12, 13), QTime(9, 30))};
+    StartResult m_start;
+};
+
+using YearDatabasesTest = RunningProgramTest;
+
+TEST_F(YearDatabasesTest, ABackupSetOpensInPlaceOfTheCurrentDatabasesAndBack)
+{
+    ASSERT_TRUE(gProductDatabase->Execute(QStringLiteral("insert into Shop (ShopID, Name) values (-2, 'Old Shop')")));
+    const QString set = mduCartwise::BackupDatabases(QStringLiteral("2025-12-31_235900"));
+    ASSERT_FALSE(set.isEmpty());
+    ASSERT_TRUE(gProductDatabase->Execute(QStringLiteral("insert into Shop (ShopID, Name) values (-3, 'New Shop')")));
+    const QString currentProduct = gProductDatabasePath;
+    auto* child = new QWidget;
+    child->setWindowTitle(QStringLiteral("Shops"));
+    QPointer<QMdiSubWindow> sub = main().AddChildWindow(child);
+
+    ASSERT_TRUE(main().OpenYearDatabases(set));
+    EXPECT_TRUE(sub.isNull());   // windows over the databases closed first
+    EXPECT_EQ(gProductDatabasePath, set + QStringLiteral("Cartwise.dat"));
+    EXPECT_TRUE(gLedgerDatabasePath.startsWith(set));
+    EXPECT_TRUE(gRecipeDatabasePath.startsWith(set));
+    EXPECT_TRUE(hasShop(QStringLiteral("Old Shop")));
+    EXPECT_FALSE(hasShop(QStringLiteral("New Shop")));
+    EXPECT_TRUE(main().windowTitle().contains(QStringLiteral("2025-12-31_235900")));
+    auto* entry = main().findChild<QAction*>(QStringLiteral("mnuYearSet_2025-12-31_235900"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isChecked());
+    EXPECT_TRUE(main().IsMenuItemEnabled(2, 10));
+
+    // Commands that write to the databases' files stay with the current databases.
+    const int setsBefore = int(mduCartwise::YearDatabaseSets().size());
+    main().DoSoftwareMenuItem(2, 4);
+    ASSERT_EQ(m_boxes.shown().size(), 1);
+    EXPECT_TRUE(m_boxes.lastText().contains(QStringLiteral("current databases only")));
+    EXPECT_EQ(int(mduCartwise::YearDatabaseSets().size()), setsBefore);
+
+    main().DoSoftwareMenuItem(2, 10);
+    EXPECT_TRUE(mduCartwise::YearDatabaseSetInUse().isEmpty());
+    EXPECT_EQ(gProductDatabasePath, currentProduct);
+    EXPECT_TRUE(hasShop(QStringLiteral("New Shop")));
+    EXPECT_EQ(main().windowTitle(), QStringLiteral("Cartwise"));
+    EXPECT_FALSE(main().IsMenuItemEnabled(2, 10));
+}
+
+TEST_F(YearDatabasesTest, ASetThatCannotBeUsedLeavesTheCurrentDatabasesOpen)
+{
+    const QString whole = mduCartwise::BackupDatabases(QStringLiteral("2024-12-31_120000"));
+    const QString partial = mduCartwise::BackupDatabases(QStringLiteral("2023-12-31_120000"));
+    ASSERT_FALSE(whole.isEmpty());
+    ASSERT_FALSE(partial.isEmpty());
+    ASSERT_TRUE(QFile::remove(partial + QStringLiteral("Tallybook.dat")));
+    {
+        clsDatabase old;
+        ASSERT_TRUE(old.OpenTheDatabase(whole + QStringLiteral("Cartwise.dat"), QStringLiteral("Admin"),
+                                        mduControl::DatabasePassword()));
+        ASSERT_TRUE(old.Execute(QStringLiteral("update System set Version = '0.1'")));
+    }
+    const QString currentProduct = gProductDatabasePath;
+    // The start's own backup set comes first (newest name); the partial set is not offered.
+    EXPECT_EQ(mduCartwise::YearDatabaseSets(),
+              (QStringList{QStringLiteral("2026-12-13_093000"), QStringLiteral("2024-12-31_120000")}));
+
+    struct Case { const char* name; QString set; const char* says; };
+    const Case cases[] = {
+        {"a database missing", partial, "does not hold"},
+        {"another version", whole, "cannot be opened by"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes.clear();
+        EXPECT_FALSE(main().OpenYearDatabases(c.set));
+        EXPECT_TRUE(m_boxes.lastText().contains(QString::fromUtf8(c.says))) << m_boxes.lastText().toStdString();
+        EXPECT_TRUE(mduCartwise::YearDatabaseSetInUse().isEmpty());
+        EXPECT_EQ(gProductDatabasePath, currentProduct);
+        EXPECT_EQ(gProductDatabase->DatabaseLongName(), QFileInfo(currentProduct).absoluteFilePath());
+        EXPECT_TRUE(gLedgerDatabase->IsOpen());
+        EXPECT_EQ(main().windowTitle(), QStringLiteral("Cartwise"));
+    }
+}
+
+using TranslateCommandTest = RunningProgramTest;
+
+TEST_F(TranslateCommandTest, ChosenFileIsAppliedAfterTheQuestion)
+{
+    const QString file = gDefaultFolder + QStringLiteral("DBTest");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream(&out) << "Corner Grocer=Épicerie du coin\n";
+    }
+    QString offered;
+    installFileChooser([&](const FileChoice& choice) {
+        offered = choice.folder;
+        return file;
+    });
+    ASSERT_TRUE(main().IsMenuItemEnabled(6, 4));
+
+    m_boxes.answer(AnswerNo);
+    main().DoSoftwareMenuItem(6, 4);
+    EXPECT_TRUE(hasShop(QStringLiteral("Corner Grocer")));
+
+    m_boxes.answer(AnswerYes);
+    main().DoSoftwareMenuItem(6, 4);
+    EXPECT_EQ(offered, gDefaultFolder);
+    EXPECT_TRUE(hasShop(QStringLiteral("Épicerie du coin")));
+    EXPECT_EQ(gVersionLocation, QStringLiteral("Test"));
+    EXPECT_TRUE(main().statusMessage().contains(QStringLiteral("translated")));
+
+    // A cancelled file dialog asks nothing.
+    installFileChooser([](const FileChoice&) { return QString(); });
+    m_boxes.clear();
+    main().DoSoftwareMenuItem(6, 4);
+    EXPECT_TRUE(m_boxes.shown().isEmpty());
+}
+
+class RecipeBookTest : public RunningProgramTest {
+protected:
+    void SetUp() override
+    {
+        RunningProgramTest::SetUp();
+        m_previousPath = gRecipeDatabasePath;
+        m_previousFolder = gRecipeBookFolder;
+    }
+    // The book that was open before is open again, through the globals and the database object.
+    void expectPreviousBookOpen()
+    {
+        EXPECT_EQ(gRecipeDatabasePath, m_previousPath);
+        EXPECT_EQ(gRecipeBookFolder, m_previousFolder);
+        ASSERT_NE(gRecipeDatabase, nullptr);
+        EXPECT_TRUE(gRecipeDatabase->IsOpen());
+        EXPECT_EQ(gRecipeDatabase->DatabaseLongName(), QFileInfo(m_previousPath).absoluteFilePath());
+    }
+    QString m_previousPath;
+    QString m_previousFolder;
+};
+
+TEST_F(RecipeBookTest, ImportFillsTheNewBookAndThePreviousBookComesBack)
+{
+    // The menu commands wait for the recipe windows (the name dialog and the import).
+    EXPECT_FALSE(main().IsMenuItemEnabled(5, 4));
+    EXPECT_FALSE(main().IsMenuItemEnabled(6, 5));
+    {
+        QFile description(gDocFolder + QStringLiteral("Soups.rtf"));
+        ASSERT_TRUE(description.open(QIODevice::WriteOnly));
+        description.write("{\\rtf1 Soups for winter}");
+    }
+    QString openDuringImport;
+    mduCartwise::NewRecipeBook request;
+    request.name = QStringLiteral("Soups");
+    request.import = [&] {
+        openDuringImport = gRecipeDatabase->DatabaseLongName();
+        return gRecipeDatabase->Execute(QStringLiteral("insert into Recipe (Name) values ('Pumpkin Soup')"));
+    };
+    const mduCartwise::NewRecipeBookResult result = mduCartwise::MakeRecipeBook(request);
+    EXPECT_TRUE(result.made) << result.error.toStdString();
+    EXPECT_TRUE(result.imported);
+    const QString book = gRecipesFolder + QStringLiteral("Soups/Soups.dat");
+    EXPECT_EQ(result.folder, gRecipesFolder + QStringLiteral("Soups/"));
+    EXPECT_EQ(openDuringImport, QFileInfo(book).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(gRecipesFolder + QStringLiteral("Soups/Soups.rtf")).isFile());
+    expectPreviousBookOpen();
+
+    clsDatabase soups;
+    ASSERT_TRUE(soups.OpenTheDatabase(book, QStringLiteral("Admin"), mduControl::DatabasePassword()));
+    EXPECT_EQ(value(&soups, QStringLiteral("select count(*) from Recipe where Name = 'Pumpkin Soup'")).toInt(), 1);
+    EXPECT_EQ(value(gRecipeDatabase, QStringLiteral("select count(*) from Recipe where Name = 'Pumpkin Soup'")).toInt(), 0);
+}
+
+TEST_F(RecipeBookTest, AFailingImportStillBringsThePreviousBookBack)
+{
+    struct Case { const char* name; std::function<bool()> import; };
+    const Case cases[] = {
+        {"import answers false", [] { return false; }},
+        {"import throws", []() -> bool { throw DataError(3999, QStringLiteral("disk full")); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mduCartwise::NewRecipeBook request;
+        request.name = QStringLiteral("Broken %1").arg(++n);
+        request.import = c.import;
+        const mduCartwise::NewRecipeBookResult result = mduCartwise::MakeRecipeBook(request);
+        EXPECT_TRUE(result.made);
+        EXPECT_FALSE(result.imported);
+        expectPreviousBookOpen();
+    }
+}
+
+TEST_F(RecipeBookTest, NamesThatLeaveTheRecipesFolderAreRefused)
+{
+    const QStringList before = QDir(gDatabasesFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList booksBefore = QDir(gRecipesFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    struct Case { const char* name; QString bookName; };
+    const Case cases[] = {
+        {"empty", QString()},
+        {"blank", QStringLiteral("   ")},
+        {"parent folder", QStringLiteral("..")},
+        {"this folder", QStringLiteral(".")},
+        {"climbs out", QStringLiteral("../Escaped")},
+        {"sub folder", QStringLiteral("a/b")},
+        {"backslash", QStringLiteral("..\\Escaped")},
+        {"control character", QStringLiteral("Soups\nmore")},
+        {"an existing book", QStringLiteral("Dishlore")},
+    };
+    bool importRan = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mduCartwise::NewRecipeBook request;
+        request.name = c.bookName;
+        request.import = [&] { return importRan = true; };
+        const mduCartwise::NewRecipeBookResult result = mduCartwise::MakeRecipeBook(request);
+        EXPECT_FALSE(result.made);
+        EXPECT_FALSE(result.error.isEmpty());
+        expectPreviousBookOpen();
+    }
+    EXPECT_FALSE(importRan);
+    EXPECT_EQ(QDir(gDatabasesFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(QDir(gRecipesFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), booksBefore);
+}
+
+TEST_F(RecipeBookTest, APackageCarriesTheBookAndTheBookAddingProgram)
+{
+    const QString program = m_home.filePath(QStringLiteral("Folioseed"));
+    {
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+    }
+    mduCartwise::NewRecipeBook request;
+    request.name = QStringLiteral("Family Favourites");
+    request.package = true;
+    request.bookAddProgram = program;
+    request.import = [] { return true; };
+    const mduCartwise::NewRecipeBookResult result = mduCartwise::MakeRecipeBook(request);
+    ASSERT_TRUE(result.made) << result.error.toStdString();
+    const QString folder = gRecipePackageFolder + QStringLiteral("Family Favourites/");
+    EXPECT_EQ(result.folder, folder);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("Family Favourites.dat")).isFile());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("Folioseed")).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(gRecipesFolder + QStringLiteral("Family Favourites")));
+    expectPreviousBookOpen();
+
+    // Without the program there is no package, and nothing is made.
+    request.name = QStringLiteral("Second");
+    request.bookAddProgram = m_home.filePath(QStringLiteral("missing"));
+    EXPECT_FALSE(mduCartwise::MakeRecipeBook(request).made);
+    EXPECT_FALSE(QFileInfo::exists(gRecipePackageFolder + QStringLiteral("Second")));
+}
+
+} // namespace
