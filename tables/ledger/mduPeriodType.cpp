@@ -1,5 +1,7 @@
 #include "tables/ledger/mduPeriodType.h"
 
+#include "tables/ledger/clsPeriodType.h"
+
 namespace cw::mduPeriodType {
 
 bool repeats(int periodTypeID)
@@ -19,6 +21,25 @@ std::optional<QDate> nextPeriodDate(int periodTypeID, const QDate& date)
     case Weekly: return date.addDays(7);
     default: return std::nullopt;
     }
+}
+
+QString PeriodTypeNameCycle::next(clsDatabase& ledgerDatabase)
+{
+    ++m_counter;
+    clsPeriodType periodType;
+    periodType.SetDatabase(&ledgerDatabase);
+    const bool found = periodType.ExecuteSQL(QStringLiteral("select * from PeriodType where %1=%2")
+                                                 .arg(periodType.GetPeriodTypeIDFieldName(0))
+                                                 .arg(m_counter));
+    if (m_counter > Weekly)
+        m_counter = 0;
+    return found ? periodType.GetName() : QString();
+}
+
+QString NextPeriodTypeName(clsDatabase& ledgerDatabase)
+{
+    static PeriodTypeNameCycle cycle;
+    return cycle.next(ledgerDatabase);
 }
 
 } // namespace cw::mduPeriodType

@@ -28,6 +28,15 @@ bool repeats(int periodTypeID);
 // rule of an unknown type can never stay due for ever.
 std::optional<QDate> nextPeriodDate(int periodTypeID, const QDate& date);
 
+// Steps through the period type names 1, 2, 3, 4, 5, 6, 1, ... of the ledger database.
+class PeriodTypeNameCycle {
+public:
+    QString next(clsDatabase& ledgerDatabase);
+
+private:
+    int m_counter = 0;
+};
+
 // Successive calls give the names of the period types 1, 2, 3, 4, 5, 6, 1, ... read from
 // the ledger database (the budget label of the shopping list and purchase windows steps
 // through them). The counter lives for the whole run.

@@ -1,0 +1,200 @@
+#include "tables/bank/mduStatement.h"
+
+#include "tables/bank/clsStatement.h"
+#include "tables/bank/clsStatementTransaction.h"
+#include "tables/bank/mduRepeatingTransactions.h"
+#include "tables/ledger/MoneyWrite.h"
+#include "tables/ledger/mduLedger.h"
+
+#include <QLocale>
+
+namespace cw::mduStatement {
+namespace {
+
+const QString kStatement = QStringLiteral("Statement");
+
+std::optional<qint32> addStatementRow(clsDatabase& accounts, qint32 bankAccountID, const QDate& fromDate,
+                                      const QDate& toDate, qint32 number, double openingBalance)
+{
+    clsStatement s;
+    s.SetDatabase(&accounts);
+    if (!s.OpenRecordSet(kStatement, 1) || !s.StartUpdate(-1))
+        return std::nullopt;
+    const QString name = QStringLiteral("Statement%1 begin with %2")
+                             .arg(number)
+                             .arg(QLocale().toString(fromDate, QLocale::ShortFormat));
+    bool ok = s.PutOpeningBalance(openingBalance);
+    ok = s.PutBankAccountID(bankAccountID) && ok;
+    ok = s.PutName(name) && ok;
+    ok = s.PutStatementDate(toDate.startOfDay()) && ok;
+    ok = s.PutStatementNumber(number) && ok;
+    ok = s.PutStatementFromDate(fromDate.startOfDay()) && ok;
+    ok = s.PutStatementToDate(toDate.startOfDay()) && ok;
+    ok = s.PutNotes(QString()) && ok;
+    ok = s.PutStatus(QStringLiteral("T")) && ok;
+    if (!ok || !s.Update())
+        return std::nullopt;
+    s.SetBookmarkToLastModified();
+    return s.GetStatementID();
+}
+
+bool setEndDate(clsDatabase& accounts, qint32 statementID, const QDate& toDate)
+{
+    clsStatement s;
+    s.SetDatabase(&accounts);
+    // StartUpdate on a key no row holds would add a row: a vanished statement is a failure.
+    if (statementID <= 0 || !s.IDExists(statementID))
+        return false;
+    if (!s.OpenRecordSet(kStatement, 1) || !s.StartUpdate(statementID))
+        return false;
+    return s.PutStatementToDate(toDate.startOfDay()) && s.PutStatementDate(toDate.startOfDay()) && s.Update();
+}
+
+} // namespace
+
+std::optional<Statement> LatestStatement(clsDatabase& accounts, qint32 bankAccountID)
+{
+    clsStatement s;
+    s.SetDatabase(&accounts);
+    if (!s.ExecuteSQL(QStringLiteral("select * from Statement where BankAccountID=%1 order by StatementNumber desc")
+                          .arg(bankAccountID)))
+        return std::nullopt;
+    Statement latest;
+    latest.statementID = s.GetStatementID();
+    latest.number = s.GetStatementNumber();
+    latest.fromDate = s.GetStatementFromDate().date();
+    latest.toDate = s.GetStatementToDate().date();
+    latest.openingBalance = s.GetOpeningBalance();
+    return latest;
+}
+
+std::optional<qint32> AddStatement(clsDatabase& accounts, qint32 bankAccountID, const QDate& fromDate,
+                                   const QDate& toDate, qint32 number, double openingBalance)
+{
+    money::WriteTransaction transaction(accounts);
+    if (!transaction.begun())
+        return std::nullopt;
+    const std::optional<qint32> key = addStatementRow(accounts, bankAccountID, fromDate, toDate, number, openingBalance);
+    if (!key || !transaction.commit())
+        return std::nullopt;
+    return key;
+}
+
+std::optional<Statement> EnsureLatestStatement(clsDatabase& accounts, qint32 bankAccountID, const QDate& openingDate,
+                                               const mduStatementPeriod::Step& step)
+{
+    if (std::optional<Statement> latest = LatestStatement(accounts, bankAccountID))
+        return latest;
+    if (!AddStatement(accounts, bankAccountID, openingDate, mduStatementPeriod::addStep(openingDate, step), 1, 0))
+        return std::nullopt;
+    return LatestStatement(accounts, bankAccountID);
+}
+
+bool SetStatementEndDate(clsDatabase& accounts, qint32 statementID, const QDate& toDate)
+{
+    money::WriteTransaction transaction(accounts);
+    return transaction.begun() && setEndDate(accounts, statementID, toDate) && transaction.commit();
+}
+
+bool CheckIn(clsDatabase& accounts, qint32 statementID, const QList<qint32>& bankAccountTransactionIDs)
+{
+    money::WriteTransaction transaction(accounts);
+    if (!transaction.begun())
+        return false;
+    clsStatementTransaction line;
+    line.SetDatabase(&accounts);
+    qint16 lineNumber = 1;
+    for (const qint32 transactionID : bankAccountTransactionIDs) {
+        ++lineNumber;
+        const qint32 key =
+            line.ExecuteSQL(QStringLiteral("select * from StatementAccountTransaction where BankAccountTransactionID=%1")
+                                .arg(transactionID))
+                ? line.GetStatementAccountTransactionID()
+                : 0;
+        if (!line.OpenRecordSet(QStringLiteral("StatementAccountTransaction"), 1) || !line.StartUpdate(key))
+            return false;
+        if (!line.PutLineNumber(lineNumber) || !line.PutStatemetID(statementID) ||
+            !line.PutBankAccountTransactionID(transactionID) || !line.Update())
+            return false;
+    }
+    return transaction.commit();
+}
+
+double WindowTotal(clsDatabase& accounts, qint32 statementID)
+{
+    clsStatementTransaction line;
+    line.SetDatabase(&accounts);
+    const QString sql =
+        QStringLiteral("select Sum(BankAccountTransaction.Amount) as Total from StatementAccountTransaction "
+                       "inner join BankAccountTransaction on StatementAccountTransaction.BankAccountTransactionID = "
+                       "BankAccountTransaction.BankAccountTransactionID "
+                       "where StatementAccountTransaction.StatemetID=%1 and BankAccountTransaction.Source=%2")
+            .arg(statementID)
+            .arg(money::quoted(QString::fromLatin1(mduRepeatingTransactions::BankWindowSource)));
+    if (!line.ExecuteSQL(sql))
+        return 0;
+    const QVariant total = line.TableObject().GetField(QStringLiteral("Total"));
+    return total.isNull() ? 0.0 : total.toDouble();
+}
+
+std::optional<CloseResult> CloseStatement(clsDatabase& accounts, clsDatabase& ledger, const CloseRequest& request)
+{
+    const std::optional<Statement> open = LatestStatement(accounts, request.bankAccountID);
+    if (!open)
+        return std::nullopt;
+
+    // The accounts transaction stays open until the ledger pair is written, so a failed
+    // posting takes the new statement back with it.
+    money::WriteTransaction transaction(accounts);
+    if (!transaction.begun())
+        return std::nullopt;
+    QDate closedTo = open->toDate;
+    if (request.closingDate) {
+        if (!setEndDate(accounts, open->statementID, *request.closingDate))
+            return std::nullopt;
+        closedTo = *request.closingDate;
+    }
+    CloseResult result;
+    result.next.number = open->number + 1;
+    result.next.fromDate = closedTo.addDays(1);
+    result.next.toDate = mduStatementPeriod::addStep(result.next.fromDate, request.step);
+    result.next.openingBalance = request.closingBalance;
+    const std::optional<qint32> key = addStatementRow(accounts, request.bankAccountID, result.next.fromDate,
+                                                      result.next.toDate, result.next.number, request.closingBalance);
+    if (!key)
+        return std::nullopt;
+    result.next.statementID = *key;
+
+    const double total = WindowTotal(accounts, open->statementID);
+    const QDate postingDate = result.next.toDate;
+    mduPosting::Leg link;
+    link.glAccountID = request.linkAccountID;
+    link.amount = -total;
+    link.description = QStringLiteral("Total Cash in Bank Statement %1").arg(open->number);
+    link.transactionDate = postingDate;
+    link.glPeriodID = mduLedger::FiscalMonth(postingDate.month(), request.fiscalStartMonth);
+    link.periodTypeID = 6;
+    link.notes = request.accountName;
+    link.source = QString::fromLatin1(mduRepeatingTransactions::BankWindowSource);
+    link.sourceID = open->number;
+    link.sourceSubID = open->number;
+    mduPosting::Leg control = link;
+    control.glAccountID = request.controlAccountID;
+    control.amount = total;
+
+    const std::optional<mduPosting::PairKeys> pair = mduPosting::WritePair(ledger, link, control);
+    if (!pair)
+        return std::nullopt;
+    if (!transaction.commit()) {
+        // The pair is already committed in the other database; take it back so the ledger
+        // never holds a statement total whose statement does not exist.
+        money::execute(ledger, QStringLiteral("delete from GLAccountTransaction where GLAccountTransactionID in (%1, %2)")
+                                   .arg(pair->first)
+                                   .arg(pair->second));
+        return std::nullopt;
+    }
+    result.posting = *pair;
+    return result;
+}
+
+} // namespace cw::mduStatement

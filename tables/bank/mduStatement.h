@@ -1,0 +1,78 @@
+#pragma once
+
+#include "tables/bank/mduStatementPeriod.h"
+#include "tables/ledger/mduPosting.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace cw {
+class clsDatabase;
+}
+
+// Statements of a bank account: numbered 1, 2, 3 ... without gaps; the one with the highest
+// number is open and takes the check-ins; closing it opens the next one and posts the total
+// the bank window itself entered on it to the ledger.
+
+namespace cw::mduStatement {
+
+struct Statement {
+    qint32 statementID = 0;
+    qint32 number = 0;
+    QDate fromDate;
+    QDate toDate;
+    double openingBalance = 0;
+};
+
+// The open statement of an account: its row with the highest StatementNumber.
+std::optional<Statement> LatestStatement(clsDatabase& accounts, qint32 bankAccountID);
+
+// Adds a statement (Status "T", StatementDate = toDate, Name "Statement<n> begin with <from>")
+// in one transaction; its key, or nothing when it could not be written.
+std::optional<qint32> AddStatement(clsDatabase& accounts, qint32 bankAccountID, const QDate& fromDate,
+                                   const QDate& toDate, qint32 number, double openingBalance);
+
+// The open statement, making statement 1 first when the account has none: from the account's
+// opening date to one step later, opening balance 0.
+std::optional<Statement> EnsureLatestStatement(clsDatabase& accounts, qint32 bankAccountID,
+                                               const QDate& openingDate, const mduStatementPeriod::Step& step);
+
+// Moves a statement's last day (StatementToDate and StatementDate).
+bool SetStatementEndDate(clsDatabase& accounts, qint32 statementID, const QDate& toDate);
+
+// Checks bank transactions into a statement, in the order given, with the line numbers 2, 3,
+// ... A transaction keeps at most one line: one checked in before is moved to this statement
+// with its new number. All lines are written in one transaction.
+bool CheckIn(clsDatabase& accounts, qint32 statementID, const QList<qint32>& bankAccountTransactionIDs);
+
+// The sum of Amount over the statement's lines whose bank transaction the bank window wrote
+// (Source "frmBankAccount"); rows of other writers have ledger postings of their own.
+double WindowTotal(clsDatabase& accounts, qint32 statementID);
+
+struct CloseRequest {
+    qint32 bankAccountID = 0;
+    QString accountName;                 // the posting's Notes
+    mduStatementPeriod::Step step = mduStatementPeriod::DefaultStep;
+    std::optional<QDate> closingDate;    // moves the open statement's last day first
+    double closingBalance = 0;           // the next statement's opening balance, signed
+    qint32 linkAccountID = 0;            // defaults key "<account name> Link"
+    qint32 controlAccountID = 0;         // defaults key "Control Bank Account"
+    int fiscalStartMonth = 1;            // setting "GL Period Start On"
+};
+
+struct CloseResult {
+    Statement next;
+    mduPosting::PairKeys posting;
+};
+
+// Closes the open statement n: adds statement n+1 from the day after n's last day, one step
+// long, opening with the closing balance, and posts the pair "Total Cash in Bank Statement n"
+// (minus the window total on the link account, plus it on the control account) dated the new
+// statement's last day. The statement and the pair stand or fall together. Nothing when the
+// account has no statement or a write failed.
+std::optional<CloseResult> CloseStatement(clsDatabase& accounts, clsDatabase& ledger, const CloseRequest& request);
+
+} // namespace cw::mduStatement

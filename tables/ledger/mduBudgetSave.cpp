@@ -1,0 +1,202 @@
+#include "tables/ledger/mduBudgetSave.h"
+
+#include "tables/ledger/MoneyWrite.h"
+#include "tables/ledger/clsBudget.h"
+#include "tables/ledger/clsBudgetDetail.h"
+#include "tables/ledger/clsGLAccount.h"
+#include "tables/ledger/mduBudget.h"
+
+#include <QDateTime>
+#include <QSet>
+
+namespace cw::mduBudgetSave {
+namespace {
+
+using AmountPut = bool (clsBudgetDetail::*)(double);
+using SharePut = bool (clsBudgetDetail::*)(float);
+
+constexpr AmountPut kAmountPuts[12] = {
+    &clsBudgetDetail::PutAmount1, &clsBudgetDetail::PutAmount2,  &clsBudgetDetail::PutAmount3,
+    &clsBudgetDetail::PutAmount4, &clsBudgetDetail::PutAmount5,  &clsBudgetDetail::PutAmount6,
+    &clsBudgetDetail::PutAmount7, &clsBudgetDetail::PutAmount8,  &clsBudgetDetail::PutAmount9,
+    &clsBudgetDetail::PutAmount10, &clsBudgetDetail::PutAmount11, &clsBudgetDetail::PutAmount12,
+};
+constexpr SharePut kSharePuts[12] = {
+    &clsBudgetDetail::PutAmount1P, &clsBudgetDetail::PutAmount2P,  &clsBudgetDetail::PutAmount3P,
+    &clsBudgetDetail::PutAmount4P, &clsBudgetDetail::PutAmount5P,  &clsBudgetDetail::PutAmount6P,
+    &clsBudgetDetail::PutAmount7P, &clsBudgetDetail::PutAmount8P,  &clsBudgetDetail::PutAmount9P,
+    &clsBudgetDetail::PutAmount10P, &clsBudgetDetail::PutAmount11P, &clsBudgetDetail::PutAmount12P,
+};
+
+qint32& lastNumberOf(AccountNumbers& numbers, int accountClass)
+{
+    return accountClass == mduBudget::IncomeClass ? numbers.lastIncome : numbers.lastExpense;
+}
+
+std::optional<qint32> writeLineAccount(clsDatabase& ledger, qint32 key, const QString& lineName, int accountClass,
+                                       int accountType, AccountNumbers& numbers)
+{
+    clsGLAccount account;
+    account.SetDatabase(&ledger);
+    // A stored line whose account has since been deleted is treated like a line without one:
+    // updating the vanished key would make a nameless, numberless account.
+    if (key > 0 && !account.IDExists(key))
+        key = 0;
+    qint32 number = 0;
+    if (key <= 0) {
+        key = account.GetIDByName(lineName);
+        const qint32 bound = accountClass == mduBudget::IncomeClass ? mduBudget::IncomeNumberBound
+                                                                    : mduBudget::ExpenseNumberBound;
+        number = NextFreeAccountNumber(ledger, lastNumberOf(numbers, accountClass), bound);
+    }
+    const bool newAccount = key <= 0;
+    if (!account.OpenRecordSet(QStringLiteral("GLAccount"), 1) || !account.StartUpdate(newAccount ? -1 : key))
+        return std::nullopt;
+    bool ok = true;
+    if (newAccount) {
+        ok = account.PutName(lineName) && ok;
+        ok = account.PutDescription(lineName) && ok;
+        ok = account.PutGLAccountNumber(QString::number(number)) && ok;
+    }
+    ok = account.PutGLAccountClassID(static_cast<qint16>(accountClass)) && ok;
+    ok = account.PutGLAccountTypeID(static_cast<qint16>(accountType)) && ok;
+    ok = account.PutUsageCount(accountType == 0 ? 1 : 0) && ok;
+    ok = account.PutLastModified(QDateTime::currentDateTime()) && ok;
+    if (!ok || !account.Update())
+        return std::nullopt;
+    account.SetBookmarkToLastModified();
+    bool isNumber = false;
+    const qint32 written = account.GetGLAccountNumber().trimmed().toInt(&isNumber);
+    if (isNumber)
+        lastNumberOf(numbers, accountClass) = written;
+    return account.GetGLAccountID();
+}
+
+} // namespace
+
+qint32 NextFreeAccountNumber(clsDatabase& ledger, qint32 start, qint32 bound)
+{
+    // One read of the numbers in use instead of one query per candidate.
+    QSet<QString> taken;
+    clsGLAccount account;
+    account.SetDatabase(&ledger);
+    if (account.ExecuteSQL(QStringLiteral("select GLAccountNumber from GLAccount"))) {
+        do
+            taken.insert(account.GetGLAccountNumber());
+        while (account.Move(QStringLiteral("Next")));
+    }
+    for (qint32 n = start; n <= bound; ++n)
+        if (!taken.contains(QString::number(n)))
+            return n;
+    return bound + 1;
+}
+
+std::optional<qint32> WriteLineAccount(clsDatabase& ledger, qint32 key, const QString& lineName, int accountClass,
+                                       int accountType, AccountNumbers& numbers)
+{
+    if (lineName.trimmed().isEmpty())
+        return std::nullopt;
+    AccountNumbers working = numbers;
+    money::WriteTransaction transaction(ledger);
+    if (!transaction.begun())
+        return std::nullopt;
+    const std::optional<qint32> id = writeLineAccount(ledger, key, lineName, accountClass, accountType, working);
+    if (!id || !transaction.commit())
+        return std::nullopt;
+    numbers = working;
+    return id;
+}
+
+std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QList<Line>& lines, int periodTypeColumn,
+                                 double incomeTotal, double expenseTotal, AccountNumbers& numbers)
+{
+    AccountNumbers working = numbers;
+    QList<qint32> detailIDs;
+    money::WriteTransaction transaction(ledger);
+    if (!transaction.begun())
+        return std::nullopt;
+
+    clsBudget budget;
+    budget.SetDatabase(&ledger);
+    const qint32 found = budget.GetIDByName(header.name);
+    if (!budget.OpenRecordSet(QStringLiteral("Budget"), 1) || !budget.StartUpdate(found))
+        return std::nullopt;
+    bool ok = budget.PutName(header.name);
+    ok = budget.PutDescription(header.description) && ok;
+    ok = budget.PutPeriodTypeID(header.periodTypeID) && ok;
+    ok = budget.PutNotes(header.notes) && ok;
+    ok = budget.PutStatus(QString()) && ok;
+    if (!ok || !budget.Update())
+        return std::nullopt;
+    budget.SetBookmarkToLastModified();
+    const qint32 budgetID = budget.GetBudgetID();
+    const QString id = QString::number(budgetID);
+
+    if (!money::execute(ledger, QStringLiteral("update BudgetDetail set Status='D' where BudgetID=") + id))
+        return std::nullopt;
+
+    const int columns = mduBudget::amountColumns(periodTypeColumn);
+    int accountClass = mduBudget::IncomeClass;
+    double sectionTotal = incomeTotal;
+    clsBudgetDetail detail;
+    detail.SetDatabase(&ledger);
+    for (const Line& line : lines) {
+        if (line.name.trimmed().isEmpty()) {
+            detailIDs.append(line.detailID);
+            continue;
+        }
+        if (mduBudget::startsExpenseSection(line.name)) {
+            accountClass = mduBudget::ExpenseClass;
+            sectionTotal = expenseTotal;
+        }
+        const mduBudget::LineKind kind = mduBudget::lineKind(line.name);
+        qint32 storedAccount = 0;
+        if (line.detailID > 0 && !detail.GetNameByID(line.detailID).isEmpty())
+            storedAccount = detail.GetGLAccountID();
+        const std::optional<qint32> account = writeLineAccount(ledger, storedAccount, line.name, accountClass,
+                                                               mduBudget::accountTypeOf(kind), working);
+        if (!account)
+            return std::nullopt;
+
+        if (!detail.OpenRecordSet(QStringLiteral("BudgetDetail"), 1) ||
+            !detail.StartUpdate(line.detailID > 0 ? line.detailID : -1))
+            return std::nullopt;
+        ok = detail.PutBudgetID(budgetID);
+        ok = detail.PutName(line.name) && ok;
+        ok = detail.PutGLAccountID(*account) && ok;
+        for (int i = 0; i < 12; ++i) {
+            const double amount = i < columns ? mduBudget::roundToCents(line.amounts[static_cast<size_t>(i)]) : 0.0;
+            ok = (detail.*kAmountPuts[i])(amount) && ok;
+            // Shares beyond the used columns keep what they held.
+            if (i < columns)
+                ok = (detail.*kSharePuts[i])(mduBudget::share(amount, sectionTotal)) && ok;
+        }
+        ok = detail.PutLineNumber(static_cast<qint16>(line.lineNumber)) && ok;
+        ok = detail.PutStatus(mduBudget::lineStatus(kind)) && ok;
+        if (!ok || !detail.Update())
+            return std::nullopt;
+        detail.SetBookmarkToLastModified();
+        detailIDs.append(detail.GetBudgetDetailID());
+    }
+
+    if (!money::execute(ledger, QStringLiteral("delete from BudgetDetail where Status='D' and BudgetID=") + id))
+        return std::nullopt;
+    if (!transaction.commit())
+        return std::nullopt;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        lines[i].detailID = detailIDs[i];
+    numbers = working;
+    return budgetID;
+}
+
+bool DeleteBudget(clsDatabase& ledger, qint32 budgetID)
+{
+    money::WriteTransaction transaction(ledger);
+    if (!transaction.begun())
+        return false;
+    const QString id = QString::number(budgetID);
+    return money::execute(ledger, QStringLiteral("delete from BudgetDetail where BudgetID=") + id) &&
+           money::execute(ledger, QStringLiteral("delete from Budget where BudgetID=") + id) && transaction.commit();
+}
+
+} // namespace cw::mduBudgetSave

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace cw {
+class clsDatabase;
+}
+
+// Storing a budget: its Budget row, one BudgetDetail row per named line and behind every line
+// a ledger account found by name or made and numbered. The whole save is one ledger
+// transaction: a line whose rewrite fails rolls everything back rather than being deleted
+// as "no longer in the grid".
+
+namespace cw::mduBudgetSave {
+
+// The last account number each section of one budget window gave, as a whole number; both
+// start at 0 with the window and the search for a free number starts from them.
+struct AccountNumbers {
+    qint32 lastIncome = 0;
+    qint32 lastExpense = 0;
+};
+
+// The first number from `start` up to `bound` that no GLAccount holds as its GLAccountNumber;
+// bound + 1 when every one is taken.
+qint32 NextFreeAccountNumber(clsDatabase& ledger, qint32 start, qint32 bound);
+
+// The ledger account of a budget line: the line's stored account when `key` > 0, else the
+// account of that name, else a new account named and described by the line and numbered
+// from the section's last number. Class, type, UsageCount (1 for a posting account) and
+// LastModified are rewritten every time. The account's key, or nothing when it could not be
+// written. Updates `numbers` from the written account.
+std::optional<qint32> WriteLineAccount(clsDatabase& ledger, qint32 key, const QString& lineName, int accountClass,
+                                       int accountType, AccountNumbers& numbers);
+
+struct Header {
+    QString name;
+    QString description;
+    qint32 periodTypeID = 6;   // 6 (one-off) when the window has no period chosen
+    QString notes;
+};
+
+struct Line {
+    qint32 detailID = 0;       // the stored line; 0 or -1 for a line not stored yet
+    QString name;              // untrimmed; a blank name is not stored
+    int lineNumber = 0;
+    std::array<double, 12> amounts{};
+};
+
+// Saves the budget under `header.name` (its row found by name, else added) with `lines` in
+// order, for a period type of `periodTypeColumn` amount columns; the shares are taken against
+// `incomeTotal` above the "TOTAL INCOME" line and `expenseTotal` from it on. Lines no longer
+// present are deleted. On success the lines' detailIDs hold their stored keys and the
+// budget's key is returned; on failure nothing changed (lines and numbers included).
+std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QList<Line>& lines, int periodTypeColumn,
+                                 double incomeTotal, double expenseTotal, AccountNumbers& numbers);
+
+// Deletes the budget's lines and its row in one transaction; snapshots and accounts stay.
+bool DeleteBudget(clsDatabase& ledger, qint32 budgetID);
+
+} // namespace cw::mduBudgetSave

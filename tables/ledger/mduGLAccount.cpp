@@ -1,0 +1,43 @@
+#include "tables/ledger/mduGLAccount.h"
+
+#include "tables/ledger/MoneyWrite.h"
+#include "tables/ledger/clsGLAccount.h"
+
+namespace cw::mduGLAccount {
+
+QString DeleteAccountQuestion(const QString& action)
+{
+    return QStringLiteral("Do you want to %1 this record?\n"
+                          "Its postings go with it, together with the other half of each posting pair "
+                          "on other accounts, so the books stay balanced.")
+        .arg(action);
+}
+
+bool DeleteAccount(clsDatabase& ledger, qint32 glAccountID)
+{
+    clsGLAccount account;
+    account.SetDatabase(&ledger);
+    if (glAccountID <= 0 || !account.IDExists(glAccountID))
+        return false;
+
+    money::WriteTransaction transaction(ledger);
+    if (!transaction.begun())
+        return false;
+    const QString id = QString::number(glAccountID);
+    // The partners go first, while the account's own rows still tell which they are: the
+    // rows its postings name, and the rows that name its postings (a pair whose first leg
+    // was never linked back is found this way too).
+    const QString own = QStringLiteral("select GLAccountTransactionID from GLAccountTransaction where GLAccountID=") + id;
+    const QString ownLinks = QStringLiteral("select LinkedTransactionID from GLAccountTransaction where GLAccountID=") + id;
+    if (!money::execute(ledger, QStringLiteral("delete from GLAccountTransaction where GLAccountTransactionID in (%1)").arg(ownLinks)))
+        return false;
+    if (!money::execute(ledger, QStringLiteral("delete from GLAccountTransaction where LinkedTransactionID in (%1)").arg(own)))
+        return false;
+    if (!money::execute(ledger, QStringLiteral("delete from GLAccountTransaction where GLAccountID=") + id))
+        return false;
+    if (!money::execute(ledger, QStringLiteral("delete from GLAccount where GLAccountID=") + id))
+        return false;
+    return transaction.commit();
+}
+
+} // namespace cw::mduGLAccount

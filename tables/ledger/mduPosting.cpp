@@ -1,0 +1,89 @@
+#include "tables/ledger/mduPosting.h"
+
+#include "tables/ledger/MoneyWrite.h"
+#include "tables/ledger/clsGLAccountTransaction.h"
+#include "tables/ledger/mduLedger.h"
+
+namespace cw::mduPosting {
+namespace {
+
+bool putLeg(clsGLAccountTransaction& t, const Leg& leg, bool newRow)
+{
+    const int month = leg.transactionDate.month();
+    bool ok = t.PutDescription(leg.description);
+    ok = t.PutGLAccountID(leg.glAccountID) && ok;
+    ok = t.PutGLPeriodID(static_cast<qint16>(leg.glPeriodID)) && ok;
+    ok = t.PutAmount(leg.amount) && ok;
+    ok = t.PutWeek(static_cast<qint16>(mduLedger::LedgerWeek(month))) && ok;
+    ok = t.PutMonth(static_cast<qint16>(month)) && ok;
+    ok = t.PutYear(static_cast<qint16>(leg.transactionDate.year())) && ok;
+    ok = t.PutQuarter(static_cast<qint16>(mduLedger::QuarterOfMonth(month))) && ok;
+    ok = t.PutTransactionDate(leg.transactionDate.startOfDay()) && ok;
+    ok = t.PutPeriodTypeID(static_cast<qint16>(leg.periodTypeID)) && ok;
+    ok = t.PutNotes(leg.notes) && ok;
+    ok = t.PutStatus(QStringLiteral("P")) && ok;
+    if (newRow || leg.writeSource) {
+        ok = t.PutSource(leg.source) && ok;
+        ok = t.PutSourceID(leg.sourceIDIsPartner ? 0 : leg.sourceID) && ok;
+        ok = t.PutSourceSubID(leg.sourceSubID) && ok;
+    }
+    return ok;
+}
+
+// Writes one leg naming `linked` as its partner; its key, or 0 when the write failed.
+qint32 writeLeg(clsGLAccountTransaction& t, const Leg& leg, qint32 linked, bool& newRow)
+{
+    newRow = leg.key <= 0 || !t.IDExists(leg.key);
+    if (!t.OpenRecordSet(QStringLiteral("GLAccountTransaction"), 1))
+        return 0;
+    if (!t.StartUpdate(newRow ? -1 : leg.key))
+        return 0;
+    if (!putLeg(t, leg, newRow) || !t.PutLinkedTransactionID(linked))
+        return 0;
+    if (leg.sourceIDIsPartner && (newRow || leg.writeSource) && !t.PutSourceID(linked))
+        return 0;
+    if (!t.Update())
+        return 0;
+    t.SetBookmarkToLastModified();
+    return t.GetGLAccountTransactionID();
+}
+
+// Names the partner on a written leg: the third step of a pair.
+bool linkLeg(clsGLAccountTransaction& t, const Leg& leg, bool newRow, qint32 key, qint32 partner)
+{
+    if (!t.OpenRecordSet(QStringLiteral("GLAccountTransaction"), 1) || !t.StartUpdate(key))
+        return false;
+    if (!t.PutLinkedTransactionID(partner))
+        return false;
+    if (leg.sourceIDIsPartner && (newRow || leg.writeSource) && !t.PutSourceID(partner))
+        return false;
+    return t.Update();
+}
+
+} // namespace
+
+std::optional<PairKeys> WritePair(clsDatabase& ledger, const Leg& first, const Leg& second)
+{
+    money::WriteTransaction transaction(ledger);
+    if (!transaction.begun())
+        return std::nullopt;
+    clsGLAccountTransaction t;
+    t.SetDatabase(&ledger);
+
+    PairKeys keys;
+    bool firstNew = false;
+    bool secondNew = false;
+    keys.first = writeLeg(t, first, 0, firstNew);
+    if (keys.first <= 0)
+        return std::nullopt;
+    keys.second = writeLeg(t, second, keys.first, secondNew);
+    if (keys.second <= 0)
+        return std::nullopt;
+    if (!linkLeg(t, first, firstNew, keys.first, keys.second))
+        return std::nullopt;
+    if (!transaction.commit())
+        return std::nullopt;
+    return keys;
+}
+
+} // namespace cw::mduPosting

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace cw {
+class clsDatabase;
+}
+
+// Double-entry postings: every posting is a pair of GLAccountTransaction rows that name each
+// other in LinkedTransactionID. A pair is written in one ledger transaction, so a failure
+// leaves neither row behind and no row ever names a partner that was not written.
+
+namespace cw::mduPosting {
+
+struct Leg {
+    // The row to rewrite; 0 or -1 (or a key no row holds) adds a row.
+    qint32 key = -1;
+    qint32 glAccountID = 0;
+    double amount = 0;
+    QString description;
+    QDate transactionDate;
+    int glPeriodID = 0;
+    int periodTypeID = 6;
+    QString notes;
+    // Written on new rows, and on rewritten rows only while writeSource is true, so a pair
+    // written by another window keeps its source when the ledger window edits it.
+    bool writeSource = true;
+    QString source;
+    qint32 sourceID = 0;
+    qint32 sourceSubID = 0;
+    // Typed and recurring pairs store the partner's key as their SourceID.
+    bool sourceIDIsPartner = false;
+};
+
+struct PairKeys {
+    qint32 first = 0;
+    qint32 second = 0;
+};
+
+// Writes both legs and links them. Month, Year, Quarter and Week (4 x month) follow each
+// leg's date; Status is "P". Nothing (and no row changed) when any step fails; the database
+// layer has then shown its error box.
+std::optional<PairKeys> WritePair(clsDatabase& ledger, const Leg& first, const Leg& second);
+
+} // namespace cw::mduPosting
