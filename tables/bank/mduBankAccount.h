@@ -1,8 +1,6 @@
 #pragma once
 
-namespace cw {
-class clsDatabase;
-}
+#include "data/clsDatabase.h"
 
 // Removing a bank account removes everything of it in the accounts database in one
 // transaction: the lines of its statements, its statements, its bank transactions, its

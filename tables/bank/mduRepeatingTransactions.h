@@ -1,11 +1,9 @@
 #pragma once
 
+#include "data/clsDatabase.h"
+
 #include <QDate>
 #include <QString>
-
-namespace cw {
-class clsDatabase;
-}
 
 // Repeating bank transactions: one rule per description and account in RepeatBKAccTransaction,
 // kept by every saved register line, and turned into bank transactions when they fall due.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/clsDatabase.h"
+
 #include "tables/bank/mduStatementPeriod.h"
 #include "tables/ledger/mduPosting.h"
 
@@ -8,10 +10,6 @@
 #include <QString>
 
 #include <optional>
-
-namespace cw {
-class clsDatabase;
-}
 
 // Statements of a bank account: numbered 1, 2, 3 ... without gaps; the one with the highest
 // number is open and takes the check-ins; closing it opens the next one and posts the total

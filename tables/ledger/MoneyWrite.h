@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "data/clsDatabase.h"
 
-namespace cw {
-class clsDatabase;
-}
+#include <QString>
 
 // What the money writers of the bank and ledger tables share: one transaction per write that
 // rolls back unless committed, and SQL statements whose only texts pass the quoting helper.

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "data/clsDatabase.h"
+
 #include <QList>
 #include <QString>
 
 #include <array>
 #include <optional>
-
-namespace cw {
-class clsDatabase;
-}
 
 // Storing a budget: its Budget row, one BudgetDetail row per named line and behind every line
 // a ledger account found by name or made and numbered. The whole save is one ledger

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "data/clsDatabase.h"
 
-namespace cw {
-class clsDatabase;
-}
+#include <QString>
 
 // Removing a ledger account from the chart keeps the books balanced: its postings go together
 // with the other half of each of their pairs, and the account row with them, in one ledger

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "data/clsDatabase.h"
+
 #include <QDate>
 #include <QString>
 
 #include <optional>
-
-namespace cw {
-class clsDatabase;
-}
 
 // The frequencies of the system by their fixed identifiers: 1 yearly, 2 quarterly,
 // 3 monthly, 4 fortnightly, 5 weekly, 6 one-off.

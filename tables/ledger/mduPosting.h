@@ -1,13 +1,11 @@
 #pragma once
 
+#include "data/clsDatabase.h"
+
 #include <QDate>
 #include <QString>
 
 #include <optional>
-
-namespace cw {
-class clsDatabase;
-}
 
 // Double-entry postings: every posting is a pair of GLAccountTransaction rows that name each
 // other in LinkedTransactionID. A pair is written in one ledger transaction, so a failure
