@@ -1,0 +1,214 @@
+#include "tables/bank/clsBankAccountTransaction.h"
+#include "tables/bank/clsRepeatBKAccTransaction.h"
+#include "tables/bank/clsStatement.h"
+#include "tables/bank/clsStatementTransaction.h"
+#include "tables/bank/mduBankAccount.h"
+#include "tables/bank/mduRepeatingTransactions.h"
+#include "tables/bank/mduStatement.h"
+#include "tables/ledger/clsGLAccountTransaction.h"
+#include "tests/tables/MoneyDatabases.h"
+
+#include <gtest/gtest.h>
+
+using namespace cw;
+using mduStatementPeriod::Step;
+using mduStatementPeriod::Unit;
+
+namespace {
+
+qint32 addBankRow(clsDatabase& accounts, qint32 account, double amount, const QString& source)
+{
+    clsBankAccountTransaction t;
+    t.SetDatabase(&accounts);
+    if (!t.OpenRecordSet("BankAccountTransaction", 1) || !t.StartUpdate(-1))
+        return 0;
+    t.PutDescription(source);
+    t.PutBankAccountID(account);
+    t.PutAmount(amount);
+    t.PutTransactionDate(QDate(2023, 2, 10).startOfDay());
+    t.PutSource(source);
+    if (!t.Update())
+        return 0;
+    t.SetBookmarkToLastModified();
+    return t.GetBankAccountTransactionID();
+}
+
+int count(clsDatabase& db, const QString& table)
+{
+    clsStatement s;   // any table class counts rows of any table through its own SQL
+    s.SetDatabase(&db);
+    if (!s.ExecuteSQL("select Count(*) as N from " + table))
+        return -1;
+    return s.TableObject().GetField("N").toInt();
+}
+
+} // namespace
+
+TEST(Statements, FirstStatementRunsOnePeriodFromTheOpeningDate)
+{
+    struct Case { const char* name; QDate opening; Step step; QDate to; };
+    const Case cases[] = {
+        {"opened 31 January, 1 Month", QDate(2023, 1, 31), Step{Unit::Month, 1}, QDate(2023, 2, 28)},
+        {"opened 31 January in a leap year", QDate(2024, 1, 31), Step{Unit::Month, 1}, QDate(2024, 2, 29)},
+        {"14 Day", QDate(2023, 3, 1), Step{Unit::Day, 14}, QDate(2023, 3, 15)},
+        {"1 year", QDate(2023, 3, 1), Step{Unit::Year, 1}, QDate(2024, 3, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::MoneyDatabases db;
+        const auto first = mduStatement::EnsureLatestStatement(db.accounts(), 3, c.opening, c.step);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->number, 1);
+        EXPECT_EQ(first->fromDate, c.opening);
+        EXPECT_EQ(first->toDate, c.to);
+        EXPECT_EQ(first->openingBalance, 0);
+
+        clsStatement s;
+        s.SetDatabase(&db.accounts());
+        ASSERT_TRUE(s.ExecuteSQL("select * from Statement"));
+        EXPECT_EQ(s.GetStatementDate().date(), c.to);
+        EXPECT_EQ(s.GetStatus(), "T");
+        EXPECT_TRUE(s.GetName().startsWith("Statement1 begin with "));
+        EXPECT_TRUE(s.Editable());
+
+        // Asked again, the account keeps its one statement.
+        ASSERT_TRUE(mduStatement::EnsureLatestStatement(db.accounts(), 3, c.opening, c.step));
+        EXPECT_EQ(count(db.accounts(), "Statement"), 1);
+    }
+}
+
+TEST(Statements, CheckInNumbersLinesAndMovesAnEarlierLine)
+{
+    test::MoneyDatabases db;
+    const qint32 a = addBankRow(db.accounts(), 3, -10, "frmBankAccount");
+    const qint32 b = addBankRow(db.accounts(), 3, -20, "frmBankAccount");
+    const qint32 c = addBankRow(db.accounts(), 3, -30, "frmBankAccount");
+    const qint32 s1 = *mduStatement::AddStatement(db.accounts(), 3, QDate(2023, 1, 1), QDate(2023, 2, 1), 1, 0);
+    const qint32 s2 = *mduStatement::AddStatement(db.accounts(), 3, QDate(2023, 2, 2), QDate(2023, 3, 2), 2, 0);
+
+    ASSERT_TRUE(mduStatement::CheckIn(db.accounts(), s1, {a}));
+    ASSERT_TRUE(mduStatement::CheckIn(db.accounts(), s2, {b, a, c}));
+
+    clsStatementTransaction line;
+    line.SetDatabase(&db.accounts());
+    ASSERT_TRUE(line.ExecuteSQL("select * from StatementAccountTransaction order by LineNumber"));
+    QList<QPair<qint32, int>> lines;
+    do {
+        EXPECT_EQ(line.GetStatemetID(), s2);
+        lines.append({line.GetBankAccountTransactionID(), line.GetLineNumber()});
+    } while (line.Move("Next"));
+    EXPECT_EQ(lines, (QList<QPair<qint32, int>>{{b, 2}, {a, 3}, {c, 4}}));
+}
+
+TEST(Statements, CloseOpensTheNextAndPostsTheWindowTotal)
+{
+    test::MoneyDatabases db;
+    const qint32 typed = addBankRow(db.accounts(), 3, 100, "frmBankAccount");
+    const qint32 purchase = addBankRow(db.accounts(), 3, -45.60, "frmPurchase");
+    ASSERT_TRUE(mduStatement::EnsureLatestStatement(db.accounts(), 3, QDate(2022, 12, 1), Step{Unit::Month, 1}));
+    for (const QDate& end : {QDate(2022, 12, 31), QDate(2023, 1, 31), QDate(2023, 2, 28)}) {
+        mduStatement::CloseRequest earlier;   // statements 1 to 3; 4 stays open
+        earlier.bankAccountID = 3;
+        earlier.closingDate = end;
+        ASSERT_TRUE(mduStatement::CloseStatement(db.accounts(), db.ledger(), earlier));
+    }
+    const auto open = mduStatement::LatestStatement(db.accounts(), 3);
+    ASSERT_TRUE(open);
+    ASSERT_EQ(open->number, 4);
+    EXPECT_EQ(open->fromDate, QDate(2023, 3, 1));
+    ASSERT_TRUE(mduStatement::CheckIn(db.accounts(), open->statementID, {typed, purchase}));
+    EXPECT_EQ(mduStatement::WindowTotal(db.accounts(), open->statementID), 100);
+
+    mduStatement::CloseRequest close;
+    close.bankAccountID = 3;
+    close.accountName = "Cheque";
+    close.step = Step{Unit::Month, 1};
+    close.closingDate = QDate(2023, 3, 31);
+    close.closingBalance = -1234.56;
+    close.linkAccountID = 41;
+    close.controlAccountID = 42;
+    close.fiscalStartMonth = 7;
+    const auto closed = mduStatement::CloseStatement(db.accounts(), db.ledger(), close);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->next.number, 5);
+    EXPECT_EQ(closed->next.fromDate, QDate(2023, 4, 1));
+    EXPECT_EQ(closed->next.toDate, QDate(2023, 5, 1));
+    EXPECT_EQ(closed->next.openingBalance, -1234.56);
+
+    clsStatement s;
+    s.SetDatabase(&db.accounts());
+    ASSERT_TRUE(s.ExecuteSQL(QStringLiteral("select * from Statement where StatementID=%1").arg(open->statementID)));
+    EXPECT_EQ(s.GetStatementToDate().date(), QDate(2023, 3, 31));
+    EXPECT_EQ(s.GetStatementDate().date(), QDate(2023, 3, 31));
+    EXPECT_EQ(s.GetStatus(), "T");
+
+    struct Posting { qint32 account; double amount; qint32 linked; };
+    clsGLAccountTransaction t;
+    t.SetDatabase(&db.ledger());
+    ASSERT_TRUE(t.ExecuteSQL(QStringLiteral("select * from GLAccountTransaction where GLAccountTransactionID in (%1, %2) "
+                                            "order by GLAccountTransactionID")
+                                 .arg(closed->posting.first)
+                                 .arg(closed->posting.second)));
+    const Posting expected[] = {{41, -100, closed->posting.second}, {42, 100, closed->posting.first}};
+    for (const Posting& p : expected) {
+        EXPECT_EQ(t.GetGLAccountID(), p.account);
+        EXPECT_EQ(t.GetAmount(), p.amount);
+        EXPECT_EQ(t.GetLinkedTransactionID(), p.linked);
+        EXPECT_EQ(t.GetDescription(), "Total Cash in Bank Statement 4");
+        EXPECT_EQ(t.GetSourceID(), 4);
+        EXPECT_EQ(t.GetSourceSubID(), 4);
+        EXPECT_EQ(t.GetSource(), "frmBankAccount");
+        EXPECT_EQ(t.GetNotes(), "Cheque");
+        EXPECT_EQ(t.GetPeriodTypeID(), 6);
+        // Dated the new statement's last day: May, period 11 of a year that starts in July.
+        EXPECT_EQ(t.GetTransactionDate().date(), QDate(2023, 5, 1));
+        EXPECT_EQ(t.GetMonth(), 5);
+        EXPECT_EQ(t.GetGLPeriodID(), 11);
+        t.Move("Next");
+    }
+}
+
+TEST(Statements, AFailedPostingTakesTheNewStatementBack)
+{
+    test::MoneyDatabases db;
+    ASSERT_TRUE(mduStatement::EnsureLatestStatement(db.accounts(), 3, QDate(2023, 1, 1), Step{Unit::Month, 1}));
+    mduStatement::CloseRequest close;
+    close.bankAccountID = 3;
+    db.failLedgerWrite(1);
+    EXPECT_FALSE(mduStatement::CloseStatement(db.accounts(), db.ledger(), close));
+    db.failLedgerWrite(0);
+    EXPECT_EQ(count(db.accounts(), "Statement"), 1);
+    EXPECT_EQ(count(db.ledger(), "GLAccountTransaction"), 0);
+}
+
+TEST(BankAccountDeletion, RemovesEverythingOfTheAccountOrNothing)
+{
+    // The five deletes in order: lines, statements, transactions, repeating rules, account.
+    for (int failing : {0, 1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(failing);
+        test::MoneyDatabases db;
+        const qint32 account = db.addBankAccount("Cheque");
+        const qint32 other = db.addBankAccount("Savings");
+        const qint32 row = addBankRow(db.accounts(), account, -10, "frmBankAccount");
+        const qint32 kept = addBankRow(db.accounts(), other, -10, "frmBankAccount");
+        const auto statement = mduStatement::EnsureLatestStatement(db.accounts(), account, QDate(2023, 1, 1), Step{});
+        ASSERT_TRUE(statement);
+        ASSERT_TRUE(mduStatement::CheckIn(db.accounts(), statement->statementID, {row}));
+        ASSERT_TRUE(mduRepeatingTransactions::KeepRepeatTransaction(db.accounts(), account, "Rent", 1, -800,
+                                                                    QDate(2023, 1, 1), 3));
+        ASSERT_TRUE(mduRepeatingTransactions::KeepRepeatTransaction(db.accounts(), other, "Rent", 1, -800,
+                                                                    QDate(2023, 1, 1), 3));
+        Q_UNUSED(kept);
+
+        db.failAccountsWrite(failing);
+        const bool deleted = mduBankAccount::DeleteAccount(db.accounts(), account);
+        db.failAccountsWrite(0);
+        EXPECT_EQ(deleted, failing == 0);
+        const bool gone = failing == 0;
+        EXPECT_EQ(count(db.accounts(), "StatementAccountTransaction"), gone ? 0 : 1);
+        EXPECT_EQ(count(db.accounts(), "Statement"), gone ? 0 : 1);
+        EXPECT_EQ(count(db.accounts(), "BankAccountTransaction"), gone ? 1 : 2);
+        EXPECT_EQ(count(db.accounts(), "RepeatBKAccTransaction"), gone ? 1 : 2);
+        EXPECT_EQ(count(db.accounts(), "BankAccount"), gone ? 1 : 2);
+    }
+}
