@@ -1,0 +1,47 @@
+#include "tests/tables/MoneyDatabases.h"
+
+#include "tables/bank/clsBankAccount.h"
+#include "tables/ledger/clsGLAccount.h"
+
+#include <gtest/gtest.h>
+
+namespace cw::test {
+
+MoneyDatabases::MoneyDatabases()
+{
+    m_home.exec(testdb::DatabaseKind::Ledger, QStringLiteral("delete from GLAccount"));
+    m_home.exec(testdb::DatabaseKind::Bank, QStringLiteral("delete from BankAccount"));
+}
+
+qint32 MoneyDatabases::addGLAccount(const QString& name, int accountClass, const QString& number)
+{
+    clsGLAccount account;
+    account.SetDatabase(&ledger());
+    EXPECT_TRUE(account.OpenRecordSet(QStringLiteral("GLAccount"), 1));
+    EXPECT_TRUE(account.StartUpdate(-1));
+    account.PutName(name);
+    account.PutGLAccountNumber(number);
+    account.PutGLAccountClassID(static_cast<qint16>(accountClass));
+    account.PutGLAccountTypeID(0);
+    EXPECT_TRUE(account.Update());
+    account.SetBookmarkToLastModified();
+    return account.GetGLAccountID();
+}
+
+qint32 MoneyDatabases::addBankAccount(const QString& name)
+{
+    clsBankAccount account;
+    account.SetDatabase(&accounts());
+    EXPECT_TRUE(account.OpenRecordSet(QStringLiteral("BankAccount"), 1));
+    EXPECT_TRUE(account.StartUpdate(-1));
+    account.PutName(name);
+    account.PutBankID(1);
+    account.PutAccountNumber(name);
+    account.PutAccountTypeID(1);
+    account.PutStatementPeriodID(3);
+    EXPECT_TRUE(account.Update());
+    account.SetBookmarkToLastModified();
+    return account.GetBankAccountID();
+}
+
+} // namespace cw::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "data/clsDatabase.h"
+#include "tests/support/db/TestHousehold.h"
+
+#include <QString>
+
+// The accounts and ledger databases of a fresh test household, with the shipped chart of
+// accounts and the shipped bank account taken out so that numbering and counts start from
+// nothing; reference rows (period types, classes, pay-by methods) stay.
+
+namespace cw::test {
+
+class MoneyDatabases {
+public:
+    MoneyDatabases();
+
+    clsDatabase& accounts() { return m_home.bank(); }
+    clsDatabase& ledger() { return m_home.ledger(); }
+    testdb::TestHousehold& household() { return m_home; }
+
+    // The Nth write from now fails; 0 turns the failure off.
+    void failAccountsWrite(int n) { accounts().SetFailOnNthWrite(n); }
+    void failLedgerWrite(int n) { ledger().SetFailOnNthWrite(n); }
+
+    qint32 addGLAccount(const QString& name, int accountClass, const QString& number = QString());
+    qint32 addBankAccount(const QString& name);
+
+private:
+    testdb::TestHousehold m_home;
+};
+
+} // namespace cw::test
