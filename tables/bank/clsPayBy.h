@@ -2,6 +2,8 @@
 
 #include "tables/bank/clsPayByBase.h"
 
+namespace cw {
+
 // The key column is stored as "PaybyID"; the members keep the spelling PayByID that every
 // caller uses. The name and key look-ups build "PayByID" from the table name, which reaches the
 // same column because column names match without regard to case.
@@ -21,3 +23,5 @@ public:
     // "PaybyID", or "PayBy.PaybyID" with the table prefix: the stored spelling.
     Q_INVOKABLE QString GetPayByIDFieldName(qint16 iTablePrefix) { return GetPaybyIDFieldName(iTablePrefix); }
 };
+
+} // namespace cw

@@ -2,6 +2,8 @@
 
 #include "tables/ledger/clsGLPeriodBase.h"
 
+namespace cw {
+
 // The key column is stored as "GLperiodID" with a lower-case p; the members keep the spelling
 // GLPeriodID and read, write and name the stored column.
 class clsGLPeriod : public clsGLPeriodBase
@@ -20,3 +22,5 @@ public:
     // "GLperiodID", or "GLPeriod.GLperiodID" with the table prefix.
     Q_INVOKABLE QString GetGLPeriodIDFieldName(qint16 iTablePrefix) { return GetGLperiodIDFieldName(iTablePrefix); }
 };
+
+} // namespace cw
