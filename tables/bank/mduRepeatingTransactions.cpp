@@ -56,7 +56,8 @@ bool makeOccurrence(clsDatabase& accounts, const Rule& rule, const QDate& next, 
 
     clsBankAccountTransaction t;
     t.SetDatabase(&accounts);
-    if (!t.OpenRecordSet(QStringLiteral("BankAccountTransaction"), 1) || !t.StartUpdate(-1))
+    t.OpenRecordSet(QStringLiteral("BankAccountTransaction"), 1);
+    if (!t.StartUpdate(-1))
         return false;
     const int month = rule.next.month();
     bool ok = t.PutDescription(rule.description);
@@ -79,7 +80,8 @@ bool makeOccurrence(clsDatabase& accounts, const Rule& rule, const QDate& next, 
 
     clsRepeatBKAccTransaction r;
     r.SetDatabase(&accounts);
-    if (!r.OpenRecordSet(kTable, 1) || !r.StartUpdate(rule.key))
+    r.OpenRecordSet(kTable, 1);
+    if (!r.StartUpdate(rule.key))
         return false;
     if (!r.PutNextProcessDate(next.startOfDay()) || !r.Update())
         return false;
@@ -105,7 +107,8 @@ bool KeepRepeatTransaction(clsDatabase& accounts, qint32 bankAccountID, const QS
     clsRepeatBKAccTransaction r;
     r.SetDatabase(&accounts);
     const qint32 key = r.ExecuteSQL(QStringLiteral("select * from ") + kTable + where) ? r.GetBankAccountTransactionID() : 0;
-    if (!r.OpenRecordSet(kTable, 1) || !r.StartUpdate(key))
+    r.OpenRecordSet(kTable, 1);
+    if (!r.StartUpdate(key))
         return false;
     bool ok = r.PutBankAccountID(bankAccountID);
     ok = r.PutDescription(description) && ok;

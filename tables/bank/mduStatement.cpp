@@ -18,7 +18,8 @@ std::optional<qint32> addStatementRow(clsDatabase& accounts, qint32 bankAccountI
 {
     clsStatement s;
     s.SetDatabase(&accounts);
-    if (!s.OpenRecordSet(kStatement, 1) || !s.StartUpdate(-1))
+    s.OpenRecordSet(kStatement, 1);
+    if (!s.StartUpdate(-1))
         return std::nullopt;
     const QString name = QStringLiteral("Statement%1 begin with %2")
                              .arg(number)
@@ -45,7 +46,8 @@ bool setEndDate(clsDatabase& accounts, qint32 statementID, const QDate& toDate)
     // StartUpdate on a key no row holds would add a row: a vanished statement is a failure.
     if (statementID <= 0 || !s.IDExists(statementID))
         return false;
-    if (!s.OpenRecordSet(kStatement, 1) || !s.StartUpdate(statementID))
+    s.OpenRecordSet(kStatement, 1);
+    if (!s.StartUpdate(statementID))
         return false;
     return s.PutStatementToDate(toDate.startOfDay()) && s.PutStatementDate(toDate.startOfDay()) && s.Update();
 }
@@ -111,7 +113,8 @@ bool CheckIn(clsDatabase& accounts, qint32 statementID, const QList<qint32>& ban
                                 .arg(transactionID))
                 ? line.GetStatementAccountTransactionID()
                 : 0;
-        if (!line.OpenRecordSet(QStringLiteral("StatementAccountTransaction"), 1) || !line.StartUpdate(key))
+        line.OpenRecordSet(QStringLiteral("StatementAccountTransaction"), 1);
+        if (!line.StartUpdate(key))
             return false;
         if (!line.PutLineNumber(lineNumber) || !line.PutStatemetID(statementID) ||
             !line.PutBankAccountTransactionID(transactionID) || !line.Update())

@@ -50,7 +50,8 @@ std::optional<qint32> writeLineAccount(clsDatabase& ledger, qint32 key, const QS
         number = NextFreeAccountNumber(ledger, lastNumberOf(numbers, accountClass), bound);
     }
     const bool newAccount = key <= 0;
-    if (!account.OpenRecordSet(QStringLiteral("GLAccount"), 1) || !account.StartUpdate(newAccount ? -1 : key))
+    account.OpenRecordSet(QStringLiteral("GLAccount"), 1);
+    if (!account.StartUpdate(newAccount ? -1 : key))
         return std::nullopt;
     bool ok = true;
     if (newAccount) {
@@ -119,7 +120,8 @@ std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QLis
     clsBudget budget;
     budget.SetDatabase(&ledger);
     const qint32 found = budget.GetIDByName(header.name);
-    if (!budget.OpenRecordSet(QStringLiteral("Budget"), 1) || !budget.StartUpdate(found))
+    budget.OpenRecordSet(QStringLiteral("Budget"), 1);
+    if (!budget.StartUpdate(found))
         return std::nullopt;
     bool ok = budget.PutName(header.name);
     ok = budget.PutDescription(header.description) && ok;
@@ -158,8 +160,9 @@ std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QLis
         if (!account)
             return std::nullopt;
 
-        if (!detail.OpenRecordSet(QStringLiteral("BudgetDetail"), 1) ||
-            !detail.StartUpdate(line.detailID > 0 ? line.detailID : -1))
+        detail.OpenRecordSet(QStringLiteral("BudgetDetail"), 1);
+
+        if (!detail.StartUpdate(line.detailID > 0 ? line.detailID : -1))
             return std::nullopt;
         ok = detail.PutBudgetID(budgetID);
         ok = detail.PutName(line.name) && ok;

@@ -34,8 +34,7 @@ bool putLeg(clsGLAccountTransaction& t, const Leg& leg, bool newRow)
 qint32 writeLeg(clsGLAccountTransaction& t, const Leg& leg, qint32 linked, bool& newRow)
 {
     newRow = leg.key <= 0 || !t.IDExists(leg.key);
-    if (!t.OpenRecordSet(QStringLiteral("GLAccountTransaction"), 1))
-        return 0;
+    t.OpenRecordSet(QStringLiteral("GLAccountTransaction"), 1);
     if (!t.StartUpdate(newRow ? -1 : leg.key))
         return 0;
     if (!putLeg(t, leg, newRow) || !t.PutLinkedTransactionID(linked))
@@ -51,7 +50,8 @@ qint32 writeLeg(clsGLAccountTransaction& t, const Leg& leg, qint32 linked, bool&
 // Names the partner on a written leg: the third step of a pair.
 bool linkLeg(clsGLAccountTransaction& t, const Leg& leg, bool newRow, qint32 key, qint32 partner)
 {
-    if (!t.OpenRecordSet(QStringLiteral("GLAccountTransaction"), 1) || !t.StartUpdate(key))
+    t.OpenRecordSet(QStringLiteral("GLAccountTransaction"), 1);
+    if (!t.StartUpdate(key))
         return false;
     if (!t.PutLinkedTransactionID(partner))
         return false;

@@ -17,7 +17,7 @@ qint32 MoneyDatabases::addGLAccount(const QString& name, int accountClass, const
 {
     clsGLAccount account;
     account.SetDatabase(&ledger());
-    EXPECT_TRUE(account.OpenRecordSet(QStringLiteral("GLAccount"), 1));
+    account.OpenRecordSet(QStringLiteral("GLAccount"), 1);
     EXPECT_TRUE(account.StartUpdate(-1));
     account.PutName(name);
     account.PutGLAccountNumber(number);
@@ -32,7 +32,7 @@ qint32 MoneyDatabases::addBankAccount(const QString& name)
 {
     clsBankAccount account;
     account.SetDatabase(&accounts());
-    EXPECT_TRUE(account.OpenRecordSet(QStringLiteral("BankAccount"), 1));
+    account.OpenRecordSet(QStringLiteral("BankAccount"), 1);
     EXPECT_TRUE(account.StartUpdate(-1));
     account.PutName(name);
     account.PutBankID(1);

@@ -110,7 +110,7 @@ TEST(RepeatingTransactions, RuleOfAnUnknownTypeIsSkippedAndTheRunEnds)
     EXPECT_EQ(ruleCount(db.accounts()), 0);
     clsRepeatBKAccTransaction rule;
     rule.SetDatabase(&db.accounts());
-    ASSERT_TRUE(rule.OpenRecordSet("RepeatBKAccTransaction", 1));
+    rule.OpenRecordSet("RepeatBKAccTransaction", 1);
     ASSERT_TRUE(rule.StartUpdate(-1));
     rule.PutDescription("Odd");
     rule.PutBankAccountID(3);

@@ -20,7 +20,8 @@ qint32 addBankRow(clsDatabase& accounts, qint32 account, double amount, const QS
 {
     clsBankAccountTransaction t;
     t.SetDatabase(&accounts);
-    if (!t.OpenRecordSet("BankAccountTransaction", 1) || !t.StartUpdate(-1))
+    t.OpenRecordSet("BankAccountTransaction", 1);
+    if (!t.StartUpdate(-1))
         return 0;
     t.PutDescription(source);
     t.PutBankAccountID(account);

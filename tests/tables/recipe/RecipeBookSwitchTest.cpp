@@ -16,7 +16,8 @@ namespace {
 
 qint32 addRecipe(clsRecipe& recipe, const QString& name)
 {
-    if (!recipe.OpenRecordSet("Recipe", 1) || !recipe.StartUpdate(-1))
+    recipe.OpenRecordSet("Recipe", 1);
+    if (!recipe.StartUpdate(-1))
         return -1;
     recipe.PutName(name);
     recipe.PutStatus("");
@@ -51,14 +52,14 @@ TEST(RecipeBookSwitch, TheSameClassObjectsWorkOnTheNewlyOpenedBook)
     EXPECT_EQ(recipe.GetIDByName("Apple Pie"), -1);
     const qint32 soup = addRecipe(recipe, "Pumpkin Soup");
     ASSERT_GT(soup, 0);
-    ASSERT_TRUE(item.OpenRecordSet("RecipeItem", 1));
+    item.OpenRecordSet("RecipeItem", 1);
     ASSERT_TRUE(item.StartUpdate(0));
     item.PutDescription("Pumpkin");
     item.PutRecipeID(soup);
     item.PutProductID(-1);
     item.PutQty(2);
     ASSERT_TRUE(item.Update());
-    ASSERT_TRUE(cuisine.OpenRecordSet("Cuisine", 1));
+    cuisine.OpenRecordSet("Cuisine", 1);
     ASSERT_TRUE(cuisine.StartUpdate(-1));
     cuisine.PutName("Lakeside");
     ASSERT_TRUE(cuisine.Update());
