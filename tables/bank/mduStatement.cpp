@@ -35,7 +35,6 @@ std::optional<qint32> addStatementRow(clsDatabase& accounts, qint32 bankAccountI
     ok = s.PutStatus(QStringLiteral("T")) && ok;
     if (!ok || !s.Update())
         return std::nullopt;
-    s.SetBookmarkToLastModified();
     return s.GetStatementID();
 }
 

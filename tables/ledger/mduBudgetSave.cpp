@@ -65,7 +65,6 @@ std::optional<qint32> writeLineAccount(clsDatabase& ledger, qint32 key, const QS
     ok = account.PutLastModified(QDateTime::currentDateTime()) && ok;
     if (!ok || !account.Update())
         return std::nullopt;
-    account.SetBookmarkToLastModified();
     bool isNumber = false;
     const qint32 written = account.GetGLAccountNumber().trimmed().toInt(&isNumber);
     if (isNumber)
@@ -130,7 +129,6 @@ std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QLis
     ok = budget.PutStatus(QString()) && ok;
     if (!ok || !budget.Update())
         return std::nullopt;
-    budget.SetBookmarkToLastModified();
     const qint32 budgetID = budget.GetBudgetID();
     const QString id = QString::number(budgetID);
 
@@ -178,7 +176,6 @@ std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QLis
         ok = detail.PutStatus(mduBudget::lineStatus(kind)) && ok;
         if (!ok || !detail.Update())
             return std::nullopt;
-        detail.SetBookmarkToLastModified();
         detailIDs.append(detail.GetBudgetDetailID());
     }
 

@@ -43,7 +43,6 @@ qint32 writeLeg(clsGLAccountTransaction& t, const Leg& leg, qint32 linked, bool&
         return 0;
     if (!t.Update())
         return 0;
-    t.SetBookmarkToLastModified();
     return t.GetGLAccountTransactionID();
 }
 

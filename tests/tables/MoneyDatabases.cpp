@@ -24,7 +24,6 @@ qint32 MoneyDatabases::addGLAccount(const QString& name, int accountClass, const
     account.PutGLAccountClassID(static_cast<qint16>(accountClass));
     account.PutGLAccountTypeID(0);
     EXPECT_TRUE(account.Update());
-    account.SetBookmarkToLastModified();
     return account.GetGLAccountID();
 }
 
@@ -40,7 +39,6 @@ qint32 MoneyDatabases::addBankAccount(const QString& name)
     account.PutAccountTypeID(1);
     account.PutStatementPeriodID(3);
     EXPECT_TRUE(account.Update());
-    account.SetBookmarkToLastModified();
     return account.GetBankAccountID();
 }
 

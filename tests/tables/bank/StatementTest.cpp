@@ -30,7 +30,6 @@ qint32 addBankRow(clsDatabase& accounts, qint32 account, double amount, const QS
     t.PutSource(source);
     if (!t.Update())
         return 0;
-    t.SetBookmarkToLastModified();
     return t.GetBankAccountTransactionID();
 }
 
