@@ -211,13 +211,11 @@ TEST_F(EditGridEditing, ArithmeticInTextCellsTakesOnlyAnExactSumOfTwoNumbers)
 TEST_F(EditGridEditing, DivisionByZeroShowsAMessageAndKeepsTheTypedText)
 {
     ScriptedMessageService boxes;
-    installMessageService(&boxes);
     makeGrid(5, 4);
     grid->SetCellCtl(2, ctlEditGrid::KindText);
     clickCell(1, 2);
     type(QStringLiteral("10/0"));
     press(Qt::Key_Return);
-    installMessageService(nullptr);
     EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("10/0"));
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("10/0")));

@@ -1,22 +1,13 @@
 #include "tests/support/ScriptedMessageService.h"
 
+#include <gtest/gtest.h>
+
 namespace cw::test {
 
-ScriptedMessageService::ScriptedMessageService()
-{
-    installMessageService(this);
-}
+namespace {
 
-ScriptedMessageService::~ScriptedMessageService()
+int enterAnswer(const MessageBox& box)
 {
-    installMessageService(nullptr);
-}
-
-int ScriptedMessageService::show(const MessageBox& box)
-{
-    m_shown.append(box);
-    if (!m_answers.isEmpty())
-        return m_answers.dequeue();
     switch (box.buttons) {
     case MsgButtons::OK:
     case MsgButtons::OKCancel: return AnswerOK;
@@ -28,6 +19,26 @@ int ScriptedMessageService::show(const MessageBox& box)
     return AnswerOK;
 }
 
+} // namespace
+
+ScriptedMessageService::ScriptedMessageService() : m_previous(&messages())
+{
+    installMessageService(this);
+}
+
+ScriptedMessageService::~ScriptedMessageService()
+{
+    installMessageService(m_previous);
+}
+
+int ScriptedMessageService::show(const MessageBox& box)
+{
+    m_shown.append(box);
+    if (!m_answers.isEmpty())
+        return m_answers.dequeue();
+    return enterAnswer(box);
+}
+
 bool ScriptedMessageService::input(const InputRequest& request, QString& text)
 {
     m_inputRequests.append(request);
@@ -37,6 +48,18 @@ bool ScriptedMessageService::input(const InputRequest& request, QString& text)
     if (ok)
         text = answer;
     return ok;
+}
+
+int UnscriptedBoxGuard::show(const MessageBox& box)
+{
+    ADD_FAILURE() << "unexpected box \"" << box.title.toStdString() << "\": " << box.text.toStdString();
+    return enterAnswer(box);
+}
+
+bool UnscriptedBoxGuard::input(const InputRequest& request, QString&)
+{
+    ADD_FAILURE() << "unexpected input box \"" << request.title.toStdString() << "\": " << request.prompt.toStdString();
+    return false;
 }
 
 } // namespace cw::test

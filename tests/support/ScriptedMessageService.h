@@ -9,6 +9,7 @@ namespace cw::test {
 
 // Records every box and answers from a queue the test fills; with the queue empty it
 // answers the first button (OK, Yes, Abort, Retry), as Enter on the default box would.
+// It stands in for the service it found installed until it goes out of scope.
 class ScriptedMessageService final : public IMessageService {
 public:
     ScriptedMessageService();
@@ -32,6 +33,16 @@ private:
     QQueue<QPair<bool, QString>> m_inputs;
     QList<MessageBox> m_shown;
     QList<InputRequest> m_inputRequests;
+    IMessageService* m_previous = nullptr;
+};
+
+// Installed by the test main for the whole run: a box that no test scripted fails the running
+// test with its text and is answered as Enter would, instead of waiting for a click that never
+// comes on the offscreen platform.
+class UnscriptedBoxGuard final : public IMessageService {
+public:
+    int show(const MessageBox& box) override;
+    bool input(const InputRequest& request, QString& text) override;
 };
 
 } // namespace cw::test

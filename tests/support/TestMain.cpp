@@ -1,3 +1,5 @@
+#include "tests/support/ScriptedMessageService.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,5 +16,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("CartwiseTest"));
     QApplication::setApplicationName(QStringLiteral("CartwiseTest"));
     ::testing::InitGoogleTest(&argc, argv);
+    cw::test::UnscriptedBoxGuard guard;
+    cw::installMessageService(&guard);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/clsDatabase.h"
+#include "tests/support/ScriptedMessageService.h"
 #include "tests/support/db/TestHousehold.h"
 
 #include <QString>
@@ -19,6 +20,9 @@ public:
     clsDatabase& ledger() { return m_home.ledger(); }
     testdb::TestHousehold& household() { return m_home; }
 
+    // The error boxes a failed write shows, answered as Enter would.
+    ScriptedMessageService& boxes() { return m_boxes; }
+
     // The Nth write from now fails; 0 turns the failure off.
     void failAccountsWrite(int n) { accounts().SetFailOnNthWrite(n); }
     void failLedgerWrite(int n) { ledger().SetFailOnNthWrite(n); }
@@ -27,6 +31,7 @@ public:
     qint32 addBankAccount(const QString& name);
 
 private:
+    ScriptedMessageService m_boxes;
     testdb::TestHousehold m_home;
 };
 
