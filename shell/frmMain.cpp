@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTextStream>
@@ -121,8 +122,8 @@ frmMain::frmMain(QWidget* parent)
     m_picMain->setObjectName(QStringLiteral("picMain"));
     m_picMain->setText(QStringLiteral("<h1>Cartwise</h1><p>Your household's shopping, meals and money.</p>"));
     m_picMain->setAlignment(Qt::AlignCenter);
-    m_picMain->resize(480, 200);
-    m_picMain->move(40, 40);
+    // The picture covers the empty frame and stays centred as the frame changes size.
+    m_mdi->viewport()->installEventFilter(this);
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("mnuPopup"));
@@ -131,11 +132,18 @@ frmMain::frmMain(QWidget* parent)
     buildStatusBar();
     loadRecentWindows();
     refreshRecentMenu();
-    mduFormLib::RestoreWindowPlacement(this, [] {
-        SettingsArray settings;
-        mduFormLib::LoadFormSettings(QStringLiteral("frmMain"), settings);
-        return settings;
-    }());
+    SettingsArray placement;
+    mduFormLib::LoadFormSettings(QStringLiteral("frmMain"), placement);
+    if (mduLib::LookupValue(QStringLiteral("Window Width"), placement).isEmpty()) {
+        // No placement saved yet (the first start). Restoring would read the missing sizes as 0
+        // and shrink the frame to its minimum, hiding the start picture and cutting the status
+        // text, so it takes most of the screen, centred.
+        const QRect screenArea = screen()->availableGeometry();
+        resize(screenArea.width() * 4 / 5, screenArea.height() * 4 / 5);
+        move(screenArea.center() - rect().center());
+    } else {
+        mduFormLib::RestoreWindowPlacement(this, placement);
+    }
     installMainWindow(this);
 }
 
@@ -202,6 +210,13 @@ void frmMain::buildMenus()
     m_windowMenu->addAction(QStringLiteral("Cascade"), m_mdi, &QMdiArea::cascadeSubWindows);
     m_windowMenu->addAction(QStringLiteral("Tile"), m_mdi, &QMdiArea::tileSubWindows);
     m_windowMenu->addSeparator();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_mdi->viewport() && event->type() == QEvent::Resize)
+        m_picMain->setGeometry(m_mdi->viewport()->rect());
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::buildStatusBar()

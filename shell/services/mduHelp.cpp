@@ -84,7 +84,8 @@ QString TipsFilePath()
 
 void ShowTipsAtStartup()
 {
-    if (!TipsAtStartupOn())
+    // Without a tips window to show, hiding the start picture would leave the frame empty.
+    if (!TipsAtStartupOn() || !tipsFactory())
         return;
     if (MainWindowApi* main = mainWindow())
         main->HideStartPicture();

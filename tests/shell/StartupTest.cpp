@@ -16,6 +16,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QScreen>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -98,6 +100,11 @@ TEST_F(StartupTest, FirstStartMakesTheHouseholdAndSecondStartMakesNothing)
 
     frmMain* main = m_start.window.get();
     ASSERT_TRUE(finishStartSequence());
+    // With no placement saved yet the frame takes most of the screen and shows its start picture.
+    const QRect screenArea = main->screen()->availableGeometry();
+    EXPECT_GE(main->width(), screenArea.width() / 2);
+    EXPECT_GE(main->height(), screenArea.height() / 2);
+    EXPECT_TRUE(main->findChild<QLabel*>(QStringLiteral("picMain"))->isVisible());
     EXPECT_NE(main->menuBar()->findChild<QMenu*>(QStringLiteral("mnuOpen")), nullptr);
     EXPECT_TRUE(main->IsMenuItemEnabled(2, 4));    // File > Backup Databases
     EXPECT_FALSE(main->IsMenuItemEnabled(1, 1));   // Open > Shopping List: its window is not here yet

@@ -133,7 +133,12 @@ TEST(Tips, ShownAtStartUnlessSwitchedOff)
     EXPECT_EQ(made[0]->tipsFile, gHelpFolder + "CartwiseTips.txt");
     EXPECT_EQ(made[0]->pos(), QPoint(100 + 200, 50 + 100));
     EXPECT_TRUE(made[0]->isVisible());
+
+    // With no tips window to show, the start picture stays rather than leave the frame empty.
     mduFormLib::RegisterTipsWindow(nullptr);
+    main.startPictureHidden = false;
+    mduFormLib::ShowTipsAtStartup();
+    EXPECT_FALSE(main.startPictureHidden);
     qDeleteAll(made);
 }
 
