@@ -13,6 +13,8 @@
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
 #include "shell/mduControl.h"
+#include "tables/ledger/mduLedger.h"
+#include "tables/ledger/mduPeriodType.h"
 #include "tables/shopping/mduMessageBoard.h"
 
 #include <QCoreApplication>
@@ -352,6 +354,18 @@ int GLPeriodStartOn()
 {
     const int month = glPeriodStartOn();
     return month >= 1 && month <= 12 ? month : 1;
+}
+
+int FiscalMonth(int month)
+{
+    return mduLedger::FiscalMonth(month, GLPeriodStartOn());
+}
+
+QString NextPeriodTypeName()
+{
+    if (!gLedgerDatabase)
+        return QString();
+    return mduPeriodType::NextPeriodTypeName(*gLedgerDatabase);
 }
 
 void SaveCheckedSelection(QTreeWidget* tree)

@@ -69,6 +69,11 @@ bool IsAll(const QVariant& value);
 
 // The main window's setting "GL Period Start On": the month the ledger year begins in (1 when unset).
 int GLPeriodStartOn();
+// The ledger period of a calendar month under "GL Period Start On".
+int FiscalMonth(int month);
+// The name of the next period type (1..6, then 1 again) of the ledger database; the counter is
+// shared by every caller for the whole run.
+QString NextPeriodTypeName();
 
 // The checked nodes' texts, quoted and joined by ",", kept under "SelectionList".
 void SaveCheckedSelection(QTreeWidget* tree);

@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
@@ -243,6 +244,23 @@ TEST(ShellHelpers, DefaultsFileLookUpsAndFiscalMonths)
     EXPECT_FALSE(mduCartwise::IsAll(QStringLiteral("all")));
     EXPECT_TRUE(mduCartwise::YearEndDue(2025, 2026));
     EXPECT_FALSE(mduCartwise::YearEndDue(2026, 2026));
+}
+
+TEST(ShellHelpers, FiscalMonthFollowsTheMainWindowsLedgerStartMonth)
+{
+    QTemporaryDir user;
+    const QString saved = gUserFolder;
+    gUserFolder = user.path() + QLatin1Char('/');
+    // No settings file: the ledger year begins in January.
+    EXPECT_EQ(mduCartwise::FiscalMonth(5), 5);
+    QFile ini(gUserFolder + QStringLiteral("frmMain.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("GL Period Start On=4,1,2,3,4,5,6,7,8,9,10,11,12\r\n");
+    ini.close();
+    EXPECT_EQ(mduCartwise::FiscalMonth(4), 1);
+    EXPECT_EQ(mduCartwise::FiscalMonth(3), 12);
+    EXPECT_EQ(mduCartwise::FiscalMonth(1), 10);
+    gUserFolder = saved;
 }
 
 TEST(ShellHelpers, ArgumentsNameTheDataFolderAndTheAutomaticStart)
