@@ -44,6 +44,7 @@ public:
         return cw::AnswerNo;
     }
     bool input(const cw::InputRequest&, QString&) override { return false; }
+    QString chooseFile(const cw::FileRequest&) override { return QString(); }
 };
 
 // One start in this process; reports to fd 1 "shown" and then "ready" as each moment comes.

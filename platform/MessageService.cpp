@@ -1,6 +1,7 @@
 #include "platform/MessageService.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,6 +37,13 @@ public:
         if (ok)
             text = answer;
         return ok;
+    }
+
+    QString chooseFile(const FileRequest& request) override
+    {
+        QWidget* parent = QApplication::activeWindow();
+        return request.save ? QFileDialog::getSaveFileName(parent, request.title, request.folder, request.filter)
+                            : QFileDialog::getOpenFileName(parent, request.title, request.folder, request.filter);
     }
 
 private:

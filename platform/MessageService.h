@@ -30,6 +30,13 @@ struct InputRequest {
     bool secret = false;   // a password: the box never shows what is typed
 };
 
+struct FileRequest {
+    QString title;
+    QString folder;   // where the dialog starts
+    QString filter;   // "Text files (*.txt);;All files (*)"
+    bool save = false;   // a save dialog (asks before replacing) rather than an open one
+};
+
 class IMessageService {
 public:
     virtual ~IMessageService() = default;
@@ -37,6 +44,8 @@ public:
     virtual int show(const MessageBox& box) = 0;
     // Returns false when the user cancelled; `text` is then untouched.
     virtual bool input(const InputRequest& request, QString& text) = 0;
+    // The chosen file's path, or empty when the user cancelled.
+    virtual QString chooseFile(const FileRequest& request) = 0;
 };
 
 // The service installed for the whole program; a QMessageBox one unless a test installed its own.

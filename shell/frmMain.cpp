@@ -10,7 +10,6 @@
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
 #include "platform/VbValue.h"
-#include "shell/FileChooser.h"
 #include "shell/ShellGlobals.h"
 #include "shell/mduCartwise.h"
 #include "shell/mduControl.h"
@@ -336,9 +335,9 @@ void frmMain::runFileItem(int index)
 
 void frmMain::translateStoredNames()
 {
-    const QString file = chooseOpenFile(this, {.title = QStringLiteral("Translate Stored Names"),
-                                               .folder = gDefaultFolder,
-                                               .filter = QStringLiteral("Translation files (DB*);;All files (*)")});
+    const QString file = messages().chooseFile({.title = QStringLiteral("Translate Stored Names"),
+                                                .folder = gDefaultFolder,
+                                                .filter = QStringLiteral("Translation files (DB*);;All files (*)")});
     if (file.isEmpty())
         return;
     if (messages().show({.title = QStringLiteral("Translate Stored Names"),

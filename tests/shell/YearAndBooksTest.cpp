@@ -49,7 +49,6 @@ protected:
     }
     void TearDown() override
     {
-        installFileChooser({});
         m_start.window.reset();
         ShutdownCartwise();
     }
@@ -160,26 +159,23 @@ TEST_F(TranslateCommandTest, ChosenFileIsAppliedAfterTheQuestion)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Text));
         QTextStream(&out) << "Corner Grocer=Épicerie du coin\n";
     }
-    QString offered;
-    installFileChooser([&](const FileChoice& choice) {
-        offered = choice.folder;
-        return file;
-    });
     ASSERT_TRUE(main().IsMenuItemEnabled(6, 4));
 
+    m_boxes.answerFile(file);
     m_boxes.answer(AnswerNo);
     main().DoSoftwareMenuItem(6, 4);
     EXPECT_TRUE(hasShop(QStringLiteral("Corner Grocer")));
 
+    m_boxes.answerFile(file);
     m_boxes.answer(AnswerYes);
     main().DoSoftwareMenuItem(6, 4);
-    EXPECT_EQ(offered, gDefaultFolder);
+    ASSERT_FALSE(m_boxes.filesAsked().isEmpty());
+    EXPECT_EQ(m_boxes.filesAsked().back().folder, gDefaultFolder);
     EXPECT_TRUE(hasShop(QStringLiteral("Épicerie du coin")));
     EXPECT_EQ(gVersionLocation, QStringLiteral("Test"));
     EXPECT_TRUE(main().statusMessage().contains(QStringLiteral("translated")));
 
     // A cancelled file dialog asks nothing.
-    installFileChooser([](const FileChoice&) { return QString(); });
     m_boxes.clear();
     main().DoSoftwareMenuItem(6, 4);
     EXPECT_TRUE(m_boxes.shown().isEmpty());

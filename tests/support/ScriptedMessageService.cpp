@@ -50,6 +50,12 @@ bool ScriptedMessageService::input(const InputRequest& request, QString& text)
     return ok;
 }
 
+QString ScriptedMessageService::chooseFile(const FileRequest& request)
+{
+    m_fileRequests.append(request);
+    return m_files.isEmpty() ? QString() : m_files.dequeue();
+}
+
 int UnscriptedBoxGuard::show(const MessageBox& box)
 {
     ADD_FAILURE() << "unexpected box \"" << box.title.toStdString() << "\": " << box.text.toStdString();
@@ -60,6 +66,12 @@ bool UnscriptedBoxGuard::input(const InputRequest& request, QString&)
 {
     ADD_FAILURE() << "unexpected input box \"" << request.title.toStdString() << "\": " << request.prompt.toStdString();
     return false;
+}
+
+QString UnscriptedBoxGuard::chooseFile(const FileRequest& request)
+{
+    ADD_FAILURE() << "unexpected file dialog \"" << request.title.toStdString() << "\"";
+    return QString();
 }
 
 } // namespace cw::test

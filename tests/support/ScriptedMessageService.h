@@ -22,17 +22,23 @@ public:
     // nullopt-like: an empty optional answer cancels the input box.
     void answerInput(const QString& text) { m_inputs.enqueue({true, text}); }
     void cancelInput() { m_inputs.enqueue({false, QString()}); }
+    QString chooseFile(const FileRequest& request) override;
+    // The next file dialog answers this path; with none queued it is cancelled.
+    void answerFile(const QString& path) { m_files.enqueue(path); }
+    const QList<FileRequest>& filesAsked() const { return m_fileRequests; }
 
     const QList<MessageBox>& shown() const { return m_shown; }
     const QList<InputRequest>& inputsAsked() const { return m_inputRequests; }
     QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.back().text; }
-    void clear() { m_shown.clear(); m_inputRequests.clear(); }
+    void clear() { m_shown.clear(); m_inputRequests.clear(); m_fileRequests.clear(); }
 
 private:
     QQueue<int> m_answers;
     QQueue<QPair<bool, QString>> m_inputs;
     QList<MessageBox> m_shown;
     QList<InputRequest> m_inputRequests;
+    QQueue<QString> m_files;
+    QList<FileRequest> m_fileRequests;
     IMessageService* m_previous = nullptr;
 };
 
@@ -43,6 +49,7 @@ class UnscriptedBoxGuard final : public IMessageService {
 public:
     int show(const MessageBox& box) override;
     bool input(const InputRequest& request, QString& text) override;
+    QString chooseFile(const FileRequest& request) override;
 };
 
 } // namespace cw::test
