@@ -406,26 +406,22 @@ bool frmMain::closeChildWindows()
 
 bool frmMain::OpenYearDatabases(const QString& setFolder)
 {
-    if (!closeChildWindows())
-        return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString error;
-    const bool ok = mduCartwise::OpenYearDatabases(setFolder, &error);
-    QApplication::restoreOverrideCursor();
-    if (!ok)
-        messages().show({.title = QStringLiteral("Year Databases"), .text = error, .icon = MsgIcon::Critical});
-    showDatabasesInCaption();
-    refreshYearMenu();
-    return ok;
+    return switchDatabases([&](QString* error) { return mduCartwise::OpenYearDatabases(setFolder, error); });
 }
 
 bool frmMain::OpenCurrentDatabases()
 {
+    return switchDatabases([](QString* error) { return mduCartwise::OpenCurrentDatabases(error); });
+}
+
+bool frmMain::switchDatabases(const std::function<bool(QString*)>& open)
+{
+    // Child windows hold record sets of the databases about to close.
     if (!closeChildWindows())
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    const bool ok = mduCartwise::OpenCurrentDatabases(&error);
+    const bool ok = open(&error);
     QApplication::restoreOverrideCursor();
     if (!ok)
         messages().show({.title = QStringLiteral("Year Databases"), .text = error, .icon = MsgIcon::Critical});

@@ -8,6 +8,8 @@
 #include <QPair>
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -94,6 +96,8 @@ private:
     void buildYearMenu(QMenu* fileMenu);
     void refreshYearMenu();
     bool closeChildWindows();
+    // Closes the child windows, runs `open` (which sets the error text when it fails) and shows the result.
+    bool switchDatabases(const std::function<bool(QString*)>& open);
     void showDatabasesInCaption();
     QString setting(const QString& key, const QString& fallback) const;
     bool callChild(const char* member);
