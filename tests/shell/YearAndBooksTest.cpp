@@ -1,7 +1,6 @@
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
 #include "lib/Globals.h"
-#include "shell/FileChooser.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
