@@ -6,12 +6,13 @@
 
 namespace cw::test {
 
-// Registry values in memory, installed for the double's lifetime, so tests never touch the
-// user's real settings. Keys compare with "/" and "\" alike.
+// Registry values in memory, installed for the double's lifetime in place of the store it found,
+// so tests never touch the user's real settings nor share values between test processes that
+// run at once. Keys compare with "/" and "\" alike.
 class ScriptedRegistry final : public IRegistry {
 public:
-    ScriptedRegistry() { installRegistry(this); }
-    ~ScriptedRegistry() override { installRegistry(nullptr); }
+    ScriptedRegistry() : m_previous(&registry()) { installRegistry(this); }
+    ~ScriptedRegistry() override { installRegistry(m_previous); }
     ScriptedRegistry(const ScriptedRegistry&) = delete;
     ScriptedRegistry& operator=(const ScriptedRegistry&) = delete;
 
@@ -37,6 +38,7 @@ private:
         return keyPath + u'|' + name;
     }
     QMap<QString, QString> m_values;
+    IRegistry* m_previous = nullptr;
 };
 
 } // namespace cw::test

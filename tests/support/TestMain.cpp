@@ -1,4 +1,5 @@
 #include "tests/support/ScriptedMessageService.h"
+#include "tests/support/ScriptedRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -18,5 +19,7 @@ int main(int argc, char* argv[])
     ::testing::InitGoogleTest(&argc, argv);
     cw::test::UnscriptedBoxGuard guard;
     cw::installMessageService(&guard);
+    // Tests that do not script the registry still keep their values to this process.
+    cw::test::ScriptedRegistry registry;
     return RUN_ALL_TESTS();
 }
