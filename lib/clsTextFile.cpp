@@ -2,6 +2,7 @@
 
 #include "lib/Globals.h"
 #include "lib/TextFileIo.h"
+#include "lib/mduLibText.h"
 #include "platform/MessageService.h"
 
 #include <QAbstractButton>
@@ -33,17 +34,6 @@ qint16 takeFreeNumber()
         ++n;
     numbersInUse().insert(n);
     return n;
-}
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from] == u' ')
-        ++from;
-    while (to > from && text[to - 1] == u' ')
-        --to;
-    return text.mid(from, to - from);
 }
 
 // The program folder is the one that holds the ini folder; unknown until the start-up set it.
@@ -181,7 +171,7 @@ bool clsTextFile::RenameFile(const QString& NewFileName, QString& OldFileName)
 
 bool clsTextFile::FileExists(QString& aFileName, const QString& aPath)
 {
-    aFileName = trimBlanks(aFileName);
+    aFileName = mduLib::TrimBlanks(aFileName);
     if (aFileName.isEmpty())
         return false;
     if (isAbsoluteName(aFileName))

@@ -1,29 +1,19 @@
 #include "lib/mduLibSettings.h"
 
 #include "lib/TextFileIo.h"
+#include "lib/mduLibText.h"
 
 #include <QFileInfo>
 
 namespace cw::mduLib {
 namespace {
 
-QString trimBlanks(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from] == u' ')
-        ++from;
-    while (to > from && text[to - 1] == u' ')
-        --to;
-    return text.mid(from, to - from);
-}
-
 // Index of the first record whose trimmed key equals `key` without regard to case; the
 // requested key itself is not trimmed, so " Auto Start" matches nothing.
 qsizetype findRecord(const QString& key, const SettingsArray& settings)
 {
     for (qsizetype i = 0; i < settings.size(); ++i) {
-        const QString stored = trimBlanks(settings[i].key);
+        const QString stored = TrimBlanks(settings[i].key);
         if (!stored.isEmpty() && stored.compare(key, Qt::CaseInsensitive) == 0)
             return i;
     }
@@ -138,21 +128,21 @@ void SetProperty(const QString& key, const QString& value, SettingsArray& settin
 {
     const qsizetype at = findRecord(key, settings);
     if (at < 0) {
-        settings.append({QString(), key, trimBlanks(value)});
+        settings.append({QString(), key, TrimBlanks(value)});
         return;
     }
     QString& stored = settings[at].value;
     const qsizetype comma = stored.indexOf(u',');
-    stored = comma >= 1 ? trimBlanks(value) + u',' + stored.mid(comma + 1) : trimBlanks(value);
+    stored = comma >= 1 ? TrimBlanks(value) + u',' + stored.mid(comma + 1) : TrimBlanks(value);
 }
 
 void SetPropertyValue(const QString& key, const QString& value, SettingsArray& settings)
 {
     const qsizetype at = findRecord(key, settings);
     if (at < 0)
-        settings.append({QString(), trimBlanks(key), trimBlanks(value)});
+        settings.append({QString(), TrimBlanks(key), TrimBlanks(value)});
     else
-        settings[at].value = trimBlanks(value);
+        settings[at].value = TrimBlanks(value);
 }
 
 bool SetPropertyAndSave(const QString& key, const QString& value, SettingsArray& settings, const QString& path)
@@ -175,7 +165,7 @@ void AppendRecord(const QString& group, const QString& key, const QString& value
 
 bool YesNoToBool(const QString& text)
 {
-    return trimBlanks(text).toLower() != u"no";
+    return TrimBlanks(text).toLower() != u"no";
 }
 
 QString BoolToYesNo(bool flag)
@@ -293,7 +283,7 @@ bool MergeDefaultSettings(const QString& userFile, const QString& defaultFile, c
             section = line;
             continue;
         }
-        if (trimBlanks(line).isEmpty()) {
+        if (TrimBlanks(line).isEmpty()) {
             output << QString();
             continue;
         }
@@ -304,8 +294,8 @@ bool MergeDefaultSettings(const QString& userFile, const QString& defaultFile, c
             continue;
         }
         const QString defaultKey = line.left(eq);
-        const QString defaultValue = trimBlanks(line.mid(eq + 1));
-        const QString keyTrimmed = trimBlanks(defaultKey);
+        const QString defaultValue = TrimBlanks(line.mid(eq + 1));
+        const QString keyTrimmed = TrimBlanks(defaultKey);
         const QString lookupKey = section + defaultKey;
 
         if (CollectionHasKey(user, lookupKey)) {

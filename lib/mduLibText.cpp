@@ -25,6 +25,17 @@ QString ReplaceDoubleQuestionMark(const QString& text, const QString& value)
     return ReplaceFirst(text, QStringLiteral("??"), value);
 }
 
+QString TrimBlanks(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
 QString AppendNewLine(const QString& text)
 {
     return text.trimmed().isEmpty() ? text : text + QStringLiteral("\r\n");

@@ -14,6 +14,8 @@ namespace cw::mduLib {
 QString ReplaceFirst(const QString& text, const QString& find, const QString& value);
 QString ReplaceQuestionMark(const QString& text, const QString& value);
 QString ReplaceDoubleQuestionMark(const QString& text, const QString& value);
+// The text without leading and trailing blanks; tabs and line breaks stay, unlike QString::trimmed.
+QString TrimBlanks(const QString& text);
 // The text and CR LF, unless the text is blank.
 QString AppendNewLine(const QString& text);
 QString IntToText(qint64 number);
