@@ -1,22 +1,12 @@
 #include "lib/mduLibSql.h"
 
+#include "lib/mduLibText.h"
 #include "platform/VbValue.h"
 
 #include <QRegularExpression>
 
 namespace cw::mduLib {
 namespace {
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from] == u' ')
-        ++from;
-    while (to > from && text[to - 1] == u' ')
-        --to;
-    return text.mid(from, to - from);
-}
 
 // True when the whole text is one literal between `quote` characters whose inner quotes are
 // all doubled, so passing it on unchanged cannot end the literal early.
@@ -39,7 +29,7 @@ bool isCompleteLiteral(const QString& text, QChar quote)
 // quoted literals not counting.
 bool isBracketedWhole(const QString& text)
 {
-    const QString t = trimBlanks(text);
+    const QString t = TrimBlanks(text);
     if (t.size() < 2 || t.front() != u'(' || t.back() != u')')
         return false;
     int depth = 0;
@@ -84,6 +74,11 @@ QString DoubleSingleQuotes(const QString& text)
     return out.replace(u'\'', QStringLiteral("''"));
 }
 
+QString SqlTextLiteral(const QString& text)
+{
+    return QLatin1Char('\'') + DoubleSingleQuotes(text) + QLatin1Char('\'');
+}
+
 QString FlattenLineBreaks(const QString& text)
 {
     QString out = text;
@@ -92,7 +87,7 @@ QString FlattenLineBreaks(const QString& text)
 
 QString SqlQuoteText(const QString& text)
 {
-    const QString t = trimBlanks(FlattenLineBreaks(text));
+    const QString t = TrimBlanks(FlattenLineBreaks(text));
     // Only a whole literal passes unchanged: a name that begins with an apostrophe ('s Bakery,
     // doubled to ''s Bakery) must still be wrapped, or it would end the literal early.
     if (isCompleteLiteral(t, u'\''))
@@ -121,12 +116,12 @@ QString Parenthesize(const QString& text)
 
 QString AddSqlKeyword(const QString& clause, const QString& keyword)
 {
-    const QString trimmed = trimBlanks(clause);
+    const QString trimmed = TrimBlanks(clause);
     if (trimmed.isEmpty())
         return QString();
     // The keyword counts only as the clause's first word: "where" inside Name='Somewhere' or
     // "set" inside a field "Settled" must not make the statement lose its keyword.
-    QString pattern = QRegularExpression::escape(trimBlanks(keyword));
+    QString pattern = QRegularExpression::escape(TrimBlanks(keyword));
     pattern.replace(QStringLiteral("\\ "), QStringLiteral("\\s+"));
     const QRegularExpression startsWithKeyword(u'^' + pattern + QStringLiteral("(?![A-Za-z0-9_])"),
                                                QRegularExpression::CaseInsensitiveOption);

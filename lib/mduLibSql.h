@@ -14,6 +14,9 @@ namespace cw::mduLib {
 QString DoubleSingleQuotes(const QString& text);
 // Each CR LF pair becomes one blank; a lone CR or LF stays.
 QString FlattenLineBreaks(const QString& text);
+// The text as one apostrophe literal with every inner apostrophe doubled, whatever it holds:
+// the safe way to put a value into a statement that cannot bind it.
+QString SqlTextLiteral(const QString& text);
 // Line breaks flattened, trimmed, wrapped in apostrophes unless it already is one complete
 // apostrophe literal. Apostrophes inside are not doubled: double them first with DoubleSingleQuotes.
 QString SqlQuoteText(const QString& text);

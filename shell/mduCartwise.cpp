@@ -481,7 +481,7 @@ bool ImportTableFile(const QString& path)
             QString v = values.value(i).trimmed();
             if (v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')) && v.size() >= 2)
                 v = v.mid(1, v.size() - 2);
-            literals << (vb::IsNumeric(v) ? v : QLatin1Char('\'') + mduLib::DoubleSingleQuotes(v) + QLatin1Char('\''));
+            literals << (vb::IsNumeric(v) ? v : mduLib::SqlTextLiteral(v));
         }
         gProductDatabase->ExecuteNoMsg(QStringLiteral("insert into %1 (%2) values (%3)")
                                            .arg(table, cleanColumns.join(QLatin1Char(',')), literals.join(QLatin1Char(','))));

@@ -27,7 +27,7 @@ bool DeleteAccount(clsDatabase& accounts, qint32 bankAccountID)
         QStringLiteral("delete from BankAccount where BankAccountID=%1").arg(id),
     };
     for (const QString& sql : statements)
-        if (!money::execute(accounts, sql))
+        if (!accounts.Execute(sql))
             return false;
     return transaction.commit();
 }

@@ -1,5 +1,6 @@
 #include "tables/bank/mduRepeatingTransactions.h"
 
+#include "lib/mduLibSql.h"
 #include "tables/bank/clsBankAccountTransaction.h"
 #include "tables/bank/clsRepeatBKAccTransaction.h"
 #include "tables/ledger/MoneyWrite.h"
@@ -96,10 +97,10 @@ bool KeepRepeatTransaction(clsDatabase& accounts, qint32 bankAccountID, const QS
     if (amount == 0)
         return true;
     const QString where = QStringLiteral(" where Description=%1 and BankAccountID=%2")
-                              .arg(money::quoted(description))
+                              .arg(mduLib::SqlTextLiteral(description))
                               .arg(bankAccountID);
     if (periodTypeID == mduPeriodType::OneOff)
-        return money::execute(accounts, QStringLiteral("delete from ") + kTable + where);
+        return accounts.Execute(QStringLiteral("delete from ") + kTable + where);
     const std::optional<QDate> next = mduPeriodType::nextPeriodDate(periodTypeID, date);
     if (!next)
         return false;

@@ -1,5 +1,6 @@
 #include "tables/bank/mduStatement.h"
 
+#include "lib/mduLibSql.h"
 #include "tables/bank/clsStatement.h"
 #include "tables/bank/clsStatementTransaction.h"
 #include "tables/bank/mduRepeatingTransactions.h"
@@ -132,7 +133,7 @@ double WindowTotal(clsDatabase& accounts, qint32 statementID)
                        "BankAccountTransaction.BankAccountTransactionID "
                        "where StatementAccountTransaction.StatemetID=%1 and BankAccountTransaction.Source=%2")
             .arg(statementID)
-            .arg(money::quoted(QString::fromLatin1(mduRepeatingTransactions::BankWindowSource)));
+            .arg(mduLib::SqlTextLiteral(QString::fromLatin1(mduRepeatingTransactions::BankWindowSource)));
     if (!line.ExecuteSQL(sql))
         return 0;
     const QVariant total = line.TableObject().GetField(QStringLiteral("Total"));
@@ -190,7 +191,7 @@ std::optional<CloseResult> CloseStatement(clsDatabase& accounts, clsDatabase& le
     if (!transaction.commit()) {
         // The pair is already committed in the other database; take it back so the ledger
         // never holds a statement total whose statement does not exist.
-        money::execute(ledger, QStringLiteral("delete from GLAccountTransaction where GLAccountTransactionID in (%1, %2)")
+        ledger.Execute(QStringLiteral("delete from GLAccountTransaction where GLAccountTransactionID in (%1, %2)")
                                    .arg(pair->first)
                                    .arg(pair->second));
         return std::nullopt;

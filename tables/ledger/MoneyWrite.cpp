@@ -2,7 +2,6 @@
 
 #include "data/DataError.h"
 #include "data/DataMessages.h"
-#include "lib/mduLibSql.h"
 
 namespace cw::money {
 namespace {
@@ -49,16 +48,6 @@ bool WriteTransaction::commit()
         report(error, QStringLiteral("CommitTrans"));
         return false;
     }
-}
-
-bool execute(clsDatabase& db, const QString& sql)
-{
-    return db.Execute(sql, 0);
-}
-
-QString quoted(const QString& text)
-{
-    return QLatin1Char('\'') + mduLib::DoubleSingleQuotes(text) + QLatin1Char('\'');
 }
 
 } // namespace cw::money

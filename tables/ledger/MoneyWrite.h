@@ -5,7 +5,7 @@
 #include <QString>
 
 // What the money writers of the bank and ledger tables share: one transaction per write that
-// rolls back unless committed, and SQL statements whose only texts pass the quoting helper.
+// rolls back unless committed, with its failures shown in the data layer's error box.
 
 namespace cw::money {
 
@@ -25,11 +25,5 @@ private:
     bool m_begun = false;
     bool m_done = false;
 };
-
-// Runs an action statement; false (after the data layer's error box) when it failed.
-bool execute(clsDatabase& db, const QString& sql);
-
-// A text as an SQL literal: in apostrophes, apostrophes inside doubled.
-QString quoted(const QString& text);
 
 } // namespace cw::money

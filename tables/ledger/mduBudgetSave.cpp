@@ -132,7 +132,7 @@ std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QLis
     const qint32 budgetID = budget.GetBudgetID();
     const QString id = QString::number(budgetID);
 
-    if (!money::execute(ledger, QStringLiteral("update BudgetDetail set Status='D' where BudgetID=") + id))
+    if (!ledger.Execute(QStringLiteral("update BudgetDetail set Status='D' where BudgetID=") + id))
         return std::nullopt;
 
     const int columns = mduBudget::amountColumns(periodTypeColumn);
@@ -179,7 +179,7 @@ std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QLis
         detailIDs.append(detail.GetBudgetDetailID());
     }
 
-    if (!money::execute(ledger, QStringLiteral("delete from BudgetDetail where Status='D' and BudgetID=") + id))
+    if (!ledger.Execute(QStringLiteral("delete from BudgetDetail where Status='D' and BudgetID=") + id))
         return std::nullopt;
     if (!transaction.commit())
         return std::nullopt;
@@ -195,8 +195,8 @@ bool DeleteBudget(clsDatabase& ledger, qint32 budgetID)
     if (!transaction.begun())
         return false;
     const QString id = QString::number(budgetID);
-    return money::execute(ledger, QStringLiteral("delete from BudgetDetail where BudgetID=") + id) &&
-           money::execute(ledger, QStringLiteral("delete from Budget where BudgetID=") + id) && transaction.commit();
+    return ledger.Execute(QStringLiteral("delete from BudgetDetail where BudgetID=") + id) &&
+           ledger.Execute(QStringLiteral("delete from Budget where BudgetID=") + id) && transaction.commit();
 }
 
 } // namespace cw::mduBudgetSave

@@ -29,13 +29,13 @@ bool DeleteAccount(clsDatabase& ledger, qint32 glAccountID)
     // was never linked back is found this way too).
     const QString own = QStringLiteral("select GLAccountTransactionID from GLAccountTransaction where GLAccountID=") + id;
     const QString ownLinks = QStringLiteral("select LinkedTransactionID from GLAccountTransaction where GLAccountID=") + id;
-    if (!money::execute(ledger, QStringLiteral("delete from GLAccountTransaction where GLAccountTransactionID in (%1)").arg(ownLinks)))
+    if (!ledger.Execute(QStringLiteral("delete from GLAccountTransaction where GLAccountTransactionID in (%1)").arg(ownLinks)))
         return false;
-    if (!money::execute(ledger, QStringLiteral("delete from GLAccountTransaction where LinkedTransactionID in (%1)").arg(own)))
+    if (!ledger.Execute(QStringLiteral("delete from GLAccountTransaction where LinkedTransactionID in (%1)").arg(own)))
         return false;
-    if (!money::execute(ledger, QStringLiteral("delete from GLAccountTransaction where GLAccountID=") + id))
+    if (!ledger.Execute(QStringLiteral("delete from GLAccountTransaction where GLAccountID=") + id))
         return false;
-    if (!money::execute(ledger, QStringLiteral("delete from GLAccount where GLAccountID=") + id))
+    if (!ledger.Execute(QStringLiteral("delete from GLAccount where GLAccountID=") + id))
         return false;
     return transaction.commit();
 }
