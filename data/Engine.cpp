@@ -300,6 +300,27 @@ void Connection::exec(const QString& sql, const QVariantList& params)
     while (s.step()) {}
 }
 
+void Connection::copyTo(const QString& path)
+{
+    sqlite3* target = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", m_db, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(target);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE)
+                rc = SQLITE_OK;
+        }
+    }
+    const QString message = QString::fromUtf8(target ? sqlite3_errmsg(target) : sqlite3_errstr(rc));
+    sqlite3_close(target);
+    if (rc != SQLITE_OK)
+        throw DataError(dataerr::Engine, QStringLiteral("Could not copy the database to '%1' (%2).").arg(path, message), kSource);
+}
+
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)
 {
     Stmt s = prepare(sql);

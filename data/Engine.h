@@ -101,6 +101,9 @@ public:
     // Runs a statement of our own (no dialect) to its end.
     void exec(const QString& sqliteSql, const QVariantList& params = {});
     QVariant scalar(const QString& sqliteSql, const QVariantList& params = {});
+    // A complete copy of this connection's own file at `path` (replaced when it exists), made by
+    // the engine's online backup: it holds every commit, also those still in the write-ahead log.
+    void copyTo(const QString& path);
 
     // The dialect entry points.
     // At most maxRows rows when maxRows > 0; Result::complete tells whether that was all.

@@ -49,6 +49,20 @@ QString clsDatabase::DatabaseLongName() const { return m_conn && m_conn->isOpen(
 
 bool clsDatabase::IsOpen() const { return m_conn && m_conn->isOpen(); }
 
+bool clsDatabase::CopyTo(const QString& path, QString* error)
+{
+    try {
+        if (!IsOpen())
+            throw DataError(dataerr::ObjectClosed, QStringLiteral("Object invalid or no longer set."));
+        m_conn->copyTo(path);
+        return true;
+    } catch (const DataError& e) {
+        if (error)
+            *error = e.description;
+        return false;
+    }
+}
+
 void clsDatabase::SetVerifierIterations(int iterations) { gIterations = std::max(1, iterations); }
 int clsDatabase::VerifierIterations() { return gIterations; }
 

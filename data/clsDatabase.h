@@ -92,6 +92,10 @@ public:
     static void SetVerifierIterations(int iterations);
     static int VerifierIterations();
 
+    // A complete, consistent copy of the open file at `path`, written while the file stays open
+    // (backup sets). False, with the reason in `error`, when it could not be written.
+    bool CopyTo(const QString& path, QString* error = nullptr);
+
     bool IsOpen() const;
     // Test hook: the Nth write from now (a statement or a record-set row) fails with error 3999,
     // as a full disk would; 0 turns it off. Later layers use it to prove their rollbacks.

@@ -52,6 +52,16 @@ bool makeFolder(const QString& path, QString* error)
     return true;
 }
 
+// The open database object of a file, when one of the program's databases is that file.
+clsDatabase* openDatabaseOf(const QString& file)
+{
+    const QString path = QFileInfo(file).canonicalFilePath();
+    for (clsDatabase* db : {gProductDatabase, gBankDatabase, gLedgerDatabase, gRecipeDatabase})
+        if (db && db->IsOpen() && QFileInfo(db->DatabaseLongName()).canonicalFilePath() == path)
+            return db;
+    return nullptr;
+}
+
 // Copies every shipped file that the data folder lacks; files the household changed stay.
 void copyMissingFiles(const QString& from, const QString& to)
 {
@@ -401,12 +411,13 @@ QString BackupDatabases(const QString& folder)
         const QString relative = QDir(gDatabasesFolder).relativeFilePath(file);
         const QString copy = target + relative;
         makeFolder(QFileInfo(copy).absolutePath(), nullptr);
-        // The open files keep their latest commits in the write-ahead log beside them until the
-        // engine folds it in: a copy without the log would lose them. Nothing writes during the
-        // copy, so the pair is consistent, and opening the copy folds the log in.
+        // An open file keeps its latest commits in the write-ahead log beside it until the engine
+        // folds them in, so the engine copies it; a closed one is copied with any log a crashed
+        // run left, which opening the copy folds in.
+        clsDatabase* open = openDatabaseOf(file);
         const QString log = file + QStringLiteral("-wal");
-        bool copied = QFile::copy(file, copy);
-        if (copied && QFileInfo::exists(log))
+        bool copied = open ? open->CopyTo(copy) : QFile::copy(file, copy);
+        if (copied && !open && QFileInfo::exists(log))
             copied = QFile::copy(log, copy + QStringLiteral("-wal"));
         if (!copied) {
             // Half a backup set would look like a good one at restore time.

@@ -112,3 +112,21 @@ TEST_F(Database, CountersAreNeverReused)
     run("INSERT INTO T (Name) VALUES ('c')");
     EXPECT_EQ(rows("SELECT TID, Name FROM T ORDER BY TID"), QStringList({"1|a", "3|c"}));
 }
+
+TEST_F(Database, CopyHoldsEveryCommitWhileTheFileStaysOpen)
+{
+    run("CREATE TABLE Shop (ShopID COUNTER, Name TEXT(50), CONSTRAINT PrimaryKey PRIMARY KEY (ShopID))");
+    run("INSERT INTO Shop (Name) VALUES ('Corner Grocer')");
+    run("INSERT INTO Shop (Name) VALUES ('O''Brien''s')");
+    // The commits are still in the write-ahead log: the copy must carry them on its own.
+    ASSERT_TRUE(db->CopyTo(path("Copy.dat")));
+    EXPECT_FALSE(QFileInfo::exists(path("Copy.dat-wal")));
+    clsDatabase copy;
+    ASSERT_TRUE(copy.OpenTheDatabase(path("Copy.dat"), "Admin", kPassword));
+    EXPECT_EQ(rows(copy, "select Name from Shop order by ShopID"), (QStringList{"Corner Grocer", "O'Brien's"}));
+
+    QString error;
+    EXPECT_FALSE(db->CopyTo(path("missing/Copy.dat"), &error));
+    EXPECT_TRUE(error.contains("missing/Copy.dat")) << error.toStdString();
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
