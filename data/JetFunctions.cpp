@@ -11,7 +11,6 @@
 
 #include <sqlite3.h>
 
-#include <cfenv>
 #include <cmath>
 
 namespace cw::engine {
@@ -79,15 +78,6 @@ void resultText(sqlite3_context* ctx, const QString& s)
 }
 
 void resultDate(sqlite3_context* ctx, const QDateTime& d) { resultText(ctx, jet::dateToStorage(d)); }
-
-double bankersRound(double x)
-{
-    const int old = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(x);
-    std::fesetround(old);
-    return r;
-}
 
 void typeMismatch(sqlite3_context* ctx) { sqlite3_result_error(ctx, "Data type mismatch in criteria expression.", -1); }
 
@@ -217,7 +207,7 @@ JET_FN(fnFormat)
 QDateTime dateAdd(const QString& interval, double number, const QDateTime& d)
 {
     const QString i = interval.toLower();
-    const qint64 n = qint64(bankersRound(number));
+    const qint64 n = qint64(jet::roundHalfEven(number));
     if (i == u"yyyy") return d.addMonths(int(n * 12));
     if (i == u"q") return d.addMonths(int(n * 3));
     if (i == u"m") return d.addMonths(int(n));
@@ -385,7 +375,7 @@ JET_FN(fnCCur)
     Q_UNUSED(argc);
     double d = 0;
     if (!argNumber(argv[0], d)) { typeMismatch(ctx); return; }
-    sqlite3_result_double(ctx, bankersRound(d * 10000.0) / 10000.0);
+    sqlite3_result_double(ctx, jet::roundHalfEven(d * 10000.0) / 10000.0);
 }
 
 template <qint64 Lo, qint64 Hi>
@@ -394,7 +384,7 @@ JET_FN(fnCWhole)
     Q_UNUSED(argc);
     double d = 0;
     if (!argNumber(argv[0], d)) { typeMismatch(ctx); return; }
-    const double r = bankersRound(d);
+    const double r = jet::roundHalfEven(d);
     if (r < double(Lo) || r > double(Hi)) { sqlite3_result_error(ctx, "Overflow.", -1); return; }
     sqlite3_result_int64(ctx, qint64(r));
 }
@@ -505,7 +495,7 @@ JET_FN(fnRound)
     if (!argNumber(argv[0], d)) { sqlite3_result_null(ctx); return; }
     const int places = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
     const double scale = std::pow(10.0, places);
-    sqlite3_result_double(ctx, bankersRound(d * scale) / scale);
+    sqlite3_result_double(ctx, jet::roundHalfEven(d * scale) / scale);
 }
 
 JET_FN(fnStr)

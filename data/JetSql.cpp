@@ -9,6 +9,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cfenv>
+#include <cmath>
+
 namespace cw::jet {
 
 namespace {
@@ -1310,6 +1313,15 @@ int textSizeOfDecl(const QString& decl)
     const QString d = decl.trimmed();
     if (!d.startsWith(QLatin1String("TEXT("), Qt::CaseInsensitive)) return 0;
     return d.mid(5, d.indexOf(u')') - 5).toInt();
+}
+
+double roundHalfEven(double x)
+{
+    const int old = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(x);
+    std::fesetround(old);
+    return r;
 }
 
 } // namespace cw::jet

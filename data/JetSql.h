@@ -106,6 +106,10 @@ QString quoteIdent(const QString& name);
 // Quotes a text value for SQLite ('O''Brien').
 QString quoteText(const QString& text);
 
+// The whole number nearest to x, exact halves to the even one, whatever rounding mode is set:
+// how the engine converts to integers and rounds currency.
+double roundHalfEven(double x);
+
 // Dates are stored as ISO-8601 text; the zero date is 1899-12-30.
 QString dateToStorage(const QDateTime& dt);
 QDateTime dateFromStorage(const QString& text);

@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QSet>
 
-#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -18,15 +17,6 @@ namespace {
 const QString kSource = QStringLiteral("Cartwise data engine");
 
 DataError noCurrent() { return DataError(dataerr::NoCurrentRecord, QStringLiteral("No current record."), kSource); }
-
-double bankersRound(double x)
-{
-    const int old = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(x);
-    std::fesetround(old);
-    return r;
-}
 
 } // namespace
 
@@ -203,7 +193,7 @@ QVariant Recordset::convertForField(int i, const QVariant& v) const
     case dbLong: {
         double d = 0;
         number(d);
-        const double r = bankersRound(d);
+        const double r = jet::roundHalfEven(d);
         const double lo = c.daoType == dbByte ? 0 : (c.daoType == dbInteger ? -32768 : -2147483648.0);
         const double hi = c.daoType == dbByte ? 255 : (c.daoType == dbInteger ? 32767 : 2147483647.0);
         if (r < lo || r > hi) throw DataError(3349, QStringLiteral("Numeric field overflow (%1).").arg(c.name), kSource);
@@ -212,7 +202,7 @@ QVariant Recordset::convertForField(int i, const QVariant& v) const
     case dbCurrency: {
         double d = 0;
         number(d);
-        return bankersRound(d * 10000.0) / 10000.0;
+        return jet::roundHalfEven(d * 10000.0) / 10000.0;
     }
     case dbSingle: {
         double d = 0;
@@ -421,7 +411,7 @@ int Recordset::materializedNext(int from, int step) const
 void Recordset::MoveFirst()
 {
     if (m_editMode != dbEditNone) CancelUpdate();
-        m_currentDeleted = false;
+    m_currentDeleted = false;
     if (m_type == dbOpenTable) {
         if (m_indexCols.isEmpty()) {
             loadTableRow(QString(), {}, QStringLiteral("rowid"));
@@ -444,7 +434,7 @@ void Recordset::MoveLast()
 {
     if (m_type != dbOpenTable) ensureComplete();
     if (m_editMode != dbEditNone) CancelUpdate();
-        m_currentDeleted = false;
+    m_currentDeleted = false;
     if (m_type == dbOpenTable) {
         if (m_indexCols.isEmpty()) {
             loadTableRow(QString(), {}, QStringLiteral("rowid DESC"));
