@@ -49,16 +49,7 @@ double readNumber(const QVariant& value)
 
 QString digitsGrouped(const QString& digits, int grouping, const QString& separator)
 {
-    if (grouping <= 0)
-        return digits;
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += separator;
-        out += digits[i];
-    }
-    return out;
+    return grouping <= 0 ? digits : vb::GroupDigits(digits, separator);
 }
 
 QString explicitCurrency(double number, int digits, int leadingZero, int grouping, const QString& decimalSeparator,

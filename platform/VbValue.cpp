@@ -534,18 +534,6 @@ double roundHalfAway(double value, int decimals)
     return value < 0 ? -magnitude : magnitude;
 }
 
-QString groupDigits(const QString& digits, const QString& separator)
-{
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += separator;
-        out += digits[i];
-    }
-    return out;
-}
-
 struct MaskToken {
     enum Kind { Literal, Digit, Point, Comma, Percent } kind;
     QString text;   // the literal text, or "0"/"#" of a digit placeholder
@@ -699,7 +687,7 @@ QString formatNumberSection(double value, const QString& section, bool& allZero)
     QString out;
     int wholeIndex = 0;
     int fractionIndex = 0;
-    const QString groupedWhole = grouping ? groupDigits(whole, locale.groupSeparator()) : QString();
+    const QString groupedWhole = grouping ? GroupDigits(whole, locale.groupSeparator()) : QString();
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const MaskToken& t = tokens[i];
         switch (t.kind) {
@@ -977,6 +965,18 @@ QString GeneralDateText(const QDateTime& date)
 QString CurrencyText(double amount)
 {
     return QLocale().toCurrencyString(roundHalfAway(amount, 2), QString(), 2);
+}
+
+QString GroupDigits(const QString& digits, const QString& separator)
+{
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += separator;
+        out += digits[i];
+    }
+    return out;
 }
 
 double Round(double value, int decimals)

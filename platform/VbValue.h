@@ -49,6 +49,9 @@ int DatePart(const QString& interval, const QDateTime& date);
 // The user's locale's currency text of an amount, rounded to two decimals (halves away from zero).
 QString CurrencyText(double amount);
 
+// Digits with the separator between groups of three from the right ("1234567" -> "1,234,567").
+QString GroupDigits(const QString& digits, const QString& separator);
+
 // Round to `decimals` places, exact halves to the even digit, as the conversions do.
 double Round(double value, int decimals = 0);
 
