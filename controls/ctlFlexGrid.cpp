@@ -67,29 +67,6 @@ double sortNumber(const QString& text)
     return vb::Val(text);
 }
 
-int keyCodeOf(const QKeyEvent* event)
-{
-    return VirtualKeyCode(event);
-}
-
-int shiftOf(Qt::KeyboardModifiers mods)
-{
-    int shift = 0;
-    if (mods & Qt::ShiftModifier) shift |= 1;
-    if (mods & Qt::ControlModifier) shift |= 2;
-    if (mods & Qt::AltModifier) shift |= 4;
-    return shift;
-}
-
-int buttonOf(Qt::MouseButtons buttons)
-{
-    int button = 0;
-    if (buttons & Qt::LeftButton) button |= 1;
-    if (buttons & Qt::RightButton) button |= 2;
-    if (buttons & Qt::MiddleButton) button |= 4;
-    return button;
-}
-
 } // namespace
 
 QColor vbColorToQColor(VbColor color)
@@ -1291,8 +1268,8 @@ void ctlFlexGrid::navigate(int key, Qt::KeyboardModifiers mods)
 
 void ctlFlexGrid::keyPressEvent(QKeyEvent* event)
 {
-    int keyCode = keyCodeOf(event);
-    int shift = shiftOf(event->modifiers());
+    int keyCode = VirtualKeyCode(event);
+    int shift = ShiftFlags(event->modifiers());
     emit KeyDown(keyCode, shift);
     if (keyCode == 9) {
         // Tab keeps its usual meaning: the focus moves on.
@@ -1312,8 +1289,8 @@ void ctlFlexGrid::keyPressEvent(QKeyEvent* event)
 
 void ctlFlexGrid::keyReleaseEvent(QKeyEvent* event)
 {
-    int keyCode = keyCodeOf(event);
-    int shift = shiftOf(event->modifiers());
+    int keyCode = VirtualKeyCode(event);
+    int shift = ShiftFlags(event->modifiers());
     emit KeyUp(keyCode, shift);
     event->accept();
 }
@@ -1333,10 +1310,10 @@ void ctlFlexGrid::setMouseCell(const QPoint& viewportPos)
 
 void ctlFlexGrid::emitMouse(int which, QMouseEvent* event, const QPoint& gridPos)
 {
-    int button = which == 1 ? buttonOf(event->buttons()) : buttonOf(event->button() | event->buttons());
+    int button = which == 1 ? MouseButtonFlags(event->buttons()) : MouseButtonFlags(event->button() | event->buttons());
     if (which == 0 || which == 2)
-        button = buttonOf(event->button());
-    int shift = shiftOf(event->modifiers());
+        button = MouseButtonFlags(event->button());
+    int shift = ShiftFlags(event->modifiers());
     float x = float(pixelsToTwipsX(gridPos.x()));
     float y = float(pixelsToTwipsY(gridPos.y()));
     if (which == 0)

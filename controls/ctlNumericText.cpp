@@ -1,6 +1,7 @@
 #include "controls/ctlNumericText.h"
 
 #include "controls/ctlUpDown.h"
+#include "platform/KeyCodes.h"
 #include "platform/VbValue.h"
 
 #include <QKeyEvent>
@@ -14,34 +15,6 @@ namespace cw {
 namespace {
 
 constexpr int kUpDownWidth = 240;   // twips
-
-int keyCodeOf(const QKeyEvent* event)
-{
-    const int key = event->key();
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return key;
-    switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Delete: return 46;
-    default: return key & 0xffff;
-    }
-}
-
-int shiftOf(Qt::KeyboardModifiers mods)
-{
-    return ((mods & Qt::ShiftModifier) ? 1 : 0) | ((mods & Qt::ControlModifier) ? 2 : 0) | ((mods & Qt::AltModifier) ? 4 : 0);
-}
 
 QVariant bagValue(const QVariantMap& bag, const char* name, const QVariant& fallback)
 {
@@ -206,8 +179,8 @@ bool ctlNumericText::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* ke = static_cast<QKeyEvent*>(event);
-        int code = keyCodeOf(ke);
-        int shift = shiftOf(ke->modifiers());
+        int code = VirtualKeyCode(ke);
+        int shift = ShiftFlags(ke->modifiers());
         emit KeyDown(code, shift);
         if (code == 0)
             return true;
@@ -227,8 +200,8 @@ bool ctlNumericText::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::KeyRelease: {
         auto* ke = static_cast<QKeyEvent*>(event);
-        int code = keyCodeOf(ke);
-        int shift = shiftOf(ke->modifiers());
+        int code = VirtualKeyCode(ke);
+        int shift = ShiftFlags(ke->modifiers());
         emit KeyUp(code, shift);
         return false;
     }
@@ -237,8 +210,8 @@ bool ctlNumericText::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease: {
         auto* me = static_cast<QMouseEvent*>(event);
         const Qt::MouseButtons buttons = event->type() == QEvent::MouseMove ? me->buttons() : Qt::MouseButtons(me->button());
-        int button = ((buttons & Qt::LeftButton) ? 1 : 0) | ((buttons & Qt::RightButton) ? 2 : 0) | ((buttons & Qt::MiddleButton) ? 4 : 0);
-        int shift = shiftOf(me->modifiers());
+        int button = MouseButtonFlags(buttons);
+        int shift = ShiftFlags(me->modifiers());
         float x = float(pixelsToTwipsX(int(me->position().x())));
         float y = float(pixelsToTwipsY(int(me->position().y())));
         if (event->type() == QEvent::MouseButtonPress) {

@@ -85,8 +85,7 @@ int VirtualKeyCode(const QKeyEvent* event)
 
 int ModifierFlags(const QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    return (mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0) | (mods & Qt::AltModifier ? 4 : 0);
+    return cw::ShiftFlags(event->modifiers());
 }
 
 } // namespace cw::mduFormLib
