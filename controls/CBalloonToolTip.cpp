@@ -341,7 +341,7 @@ void CBalloonToolTip::ShowBalloonError(QWidget* hwnd, const QString& strTitle, c
     Move(X, Y);
 }
 
-void CBalloonToolTip::BalloonWarningSetup(QWidget* hwnd, const QString& strTitle, const QString& strMsg)
+void CBalloonToolTip::setUpWarning(QWidget* hwnd, const QString& strTitle, const QString& strMsg, bool onDemand)
 {
     m_style = 1;
     m_icon = IconWarning;
@@ -349,20 +349,18 @@ void CBalloonToolTip::BalloonWarningSetup(QWidget* hwnd, const QString& strTitle
     m_tipText = strMsg;
     m_backColor = vbRgb(255, 255, 192);
     m_foreColor = vbRgb(0, 0, 192);
-    m_popupOnDemand = false;
+    m_popupOnDemand = onDemand;
     CreateToolTip(hwnd);
+}
+
+void CBalloonToolTip::BalloonWarningSetup(QWidget* hwnd, const QString& strTitle, const QString& strMsg)
+{
+    setUpWarning(hwnd, strTitle, strMsg, false);
 }
 
 void CBalloonToolTip::ShowBalloonWarning(QWidget* hwnd, const QString& strTitle, const QString& strMsg, int X, int Y)
 {
-    m_style = 1;
-    m_icon = IconWarning;
-    m_title = strTitle;
-    m_tipText = strMsg;
-    m_backColor = vbRgb(255, 255, 192);
-    m_foreColor = vbRgb(0, 0, 192);
-    m_popupOnDemand = true;
-    CreateToolTip(hwnd);
+    setUpWarning(hwnd, strTitle, strMsg, true);
     Move(X, Y);
 }
 

@@ -88,6 +88,8 @@ protected:
 private:
     void applyLook();
     void showAtGlobal(const QPoint& point);
+    // The warning look; a balloon shown at once (`onDemand`) or one that waits for the pointer.
+    void setUpWarning(QWidget* hwnd, const QString& strTitle, const QString& strMsg, bool onDemand);
 
     VbColor m_backColor = 0;
     QString m_title;
