@@ -108,6 +108,17 @@ TEST_F(NumericText, AHostCanSwallowAKey)
     EXPECT_EQ(box->Text(), QStringLiteral("122"));
 }
 
+TEST_F(NumericText, KeyDownNamesTheKeyByItsClassicCode)
+{
+    QList<QPair<int, int>> seen;
+    QObject::connect(box, &ctlNumericText::KeyDown, box, [&](int& keyCode, int& shift) { seen.append({keyCode, shift}); });
+    box->textBox()->setFocus();
+    QTest::keyPress(box->textBox(), Qt::Key_Shift);
+    QTest::keyPress(box->textBox(), Qt::Key_F2);
+    QTest::keyPress(box->textBox(), Qt::Key_Space);
+    EXPECT_EQ(seen, (QList<QPair<int, int>>{{16, 1}, {113, 0}, {32, 0}}));
+}
+
 TEST_F(NumericText, SetWidthLaysTheArrowsFlushAtTheRight)
 {
     box->SetWidth(1815);
