@@ -1,0 +1,460 @@
+#include "tables/recipe/RecipeParser.h"
+
+#include "tables/recipe/RecipeTextReader.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace cw::recipeimport {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
+bool isBlank(const QString& text)
+{
+    for (QChar c : text)
+        if (c != u' ')
+            return false;
+    return true;
+}
+
+// A number with blanks around it allowed, either decimal mark: the quantity column of an
+// ingredient line. The locale plays no part, so a file reads the same everywhere.
+bool isNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^ *[+-]?(\\d+([.,]\\d*)?|[.,]\\d+) *$"));
+    return number.match(text).hasMatch();
+}
+
+QString appendLine(const QString& text, const QString& line)
+{
+    const QString trimmed = trimBlanks(line);
+    if (trimmed.isEmpty())
+        return text;
+    return isBlank(text) ? text + trimmed : text + kCrLf + trimmed;
+}
+
+QString textAfterColon(const QString& line)
+{
+    const qsizetype colon = line.indexOf(u':');
+    return colon < 0 ? line : line.mid(colon + 1);
+}
+
+bool hasAny(const QString& line, std::initializer_list<const char*> labels)
+{
+    for (const char* label : labels)
+        if (line.contains(QLatin1String(label)))
+            return true;
+    return false;
+}
+
+// "MMMMM----- Recipe via Meal-Master (tm) v8.05" and "---------- Recipe via Meal-Master".
+bool isHeaderLine(const QString& line)
+{
+    return (line.contains(QLatin1String("MMMMM")) || line.contains(QLatin1String("-----")))
+        && (line.contains(QLatin1String("Meal-Master")) || line.contains(QLatin1String("Recipe via")));
+}
+
+// "MMMMM" or "-----" alone: the end of a Meal-Master recipe. Longer runs with a word in them
+// ("MMMMM-----SAUCE-----") are sub-headings inside a recipe.
+bool isEndLine(const QString& line)
+{
+    const QString t = line.trimmed();
+    return t == QLatin1String("MMMMM") || t == QLatin1String("-----");
+}
+
+bool hasContent(const ParsedRecipe& r)
+{
+    if (!r.description.isEmpty() || !r.ingredients.isEmpty() || !r.instructions.isEmpty())
+        return true;
+    for (const QStringList& list : r.classes)
+        if (!list.isEmpty())
+            return true;
+    return false;
+}
+
+QString shortName(const QString& name)
+{
+    return name.size() > 60 ? name.left(57) + QStringLiteral("...") : name;
+}
+
+} // namespace
+
+QString ExpandTabs(const QString& line)
+{
+    if (!line.contains(u'\t'))
+        return line;
+    QString out;
+    out.reserve(line.size() + 16);
+    for (QChar c : line) {
+        if (c == u'\t') {
+            do
+                out += u' ';
+            while (out.size() % 8 != 0);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QStringList BadStringsFromLines(const QStringList& lines)
+{
+    QString joined;
+    for (const QString& line : lines)
+        if (!line.isEmpty())
+            joined += line;
+    QStringList pieces = joined.split(u',');
+    pieces.removeLast();
+    pieces.removeAll(QString());   // an empty bad string would skip every line
+    return pieces;
+}
+
+bool LeadingQuantity(const QString& text, double& quantity)
+{
+    static const QRegularExpression mixed(QStringLiteral("^\\s*(\\d+)\\s+(\\d+)\\s*/\\s*(\\d+)"));
+    static const QRegularExpression fraction(QStringLiteral("^\\s*(\\d+)\\s*/\\s*(\\d+)"));
+    static const QRegularExpression decimal(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
+    QRegularExpressionMatch m = mixed.match(text);
+    if (m.hasMatch() && m.captured(3).toDouble() != 0) {
+        quantity = m.captured(1).toDouble() + m.captured(2).toDouble() / m.captured(3).toDouble();
+        return true;
+    }
+    m = fraction.match(text);
+    if (m.hasMatch() && m.captured(2).toDouble() != 0) {
+        quantity = m.captured(1).toDouble() / m.captured(2).toDouble();
+        return true;
+    }
+    m = decimal.match(text);
+    if (m.hasMatch()) {
+        quantity = m.captured(0).trimmed().toDouble();
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+RecipeTextParser::RecipeTextParser(QStringList badStrings, RecipeSink recipes, ProblemSink problems)
+    : m_badStrings(std::move(badStrings)), m_recipes(std::move(recipes)), m_problems(std::move(problems))
+{
+}
+
+bool RecipeTextParser::isSkipped(const QString& line) const
+{
+    if (line.contains(QLatin1String("MMMMM")) || line.contains(QLatin1String("-----")))
+        return true;
+    for (const QString& bad : m_badStrings)
+        if (line.contains(bad))
+            return true;
+    return false;
+}
+
+void RecipeTextParser::reset(int lineNumber)
+{
+    m_current = ParsedRecipe();
+    m_section = None;
+    m_ingredientMark = false;
+    m_instructionMark = false;
+    m_fromHeader = false;
+    m_startLine = lineNumber;
+}
+
+void RecipeTextParser::closeRecipe(int lineNumber, bool endLineSeen)
+{
+    if (!m_current.name.trimmed().isEmpty()) {
+        if (m_fromHeader && !endLineSeen)
+            m_problems({m_startLine, QStringLiteral("\"%1\" has no end line; stored as far as it goes")
+                                         .arg(shortName(m_current.name))});
+        m_current.line = m_startLine;
+        m_recipes(std::move(m_current));
+    } else if (hasContent(m_current)) {
+        const int last = qMax(m_startLine, lineNumber);
+        m_problems({m_startLine, m_startLine == last
+                                     ? QStringLiteral("text without a recipe name skipped")
+                                     : QStringLiteral("text without a recipe name skipped (lines %1 to %2)")
+                                           .arg(m_startLine)
+                                           .arg(last)});
+    }
+    reset(lineNumber + 1);
+}
+
+void RecipeTextParser::appendClasses(int classIndex, const QString& text)
+{
+    for (const QString& piece : text.split(u',')) {
+        const QString name = piece.trimmed();
+        if (!name.isEmpty())
+            m_current.classes[classIndex].append(name);
+    }
+}
+
+void RecipeTextParser::addLine(const QString& rawLine, int lineNumber)
+{
+    const QString line = ExpandTabs(rawLine);
+    const QString trimmed = trimBlanks(line);
+    m_lastLine = lineNumber;
+
+    // A Meal-Master header or end line closes the recipe in hand, with or without its name.
+    if (isHeaderLine(line)) {
+        closeRecipe(lineNumber - 1, false);
+        m_fromHeader = true;
+        m_startLine = lineNumber;
+        return;
+    }
+    if (isEndLine(line)) {
+        closeRecipe(lineNumber, true);
+        return;
+    }
+
+    // 1: a name starts a recipe; whatever was read before it belongs to the recipe before.
+    if (hasAny(line, {"Name:", "Title:"})) {
+        const bool fromHeader = m_fromHeader && m_current.name.trimmed().isEmpty();
+        const int start = fromHeader ? m_startLine : lineNumber;
+        if (!m_current.name.trimmed().isEmpty() || hasContent(m_current))
+            closeRecipe(lineNumber - 1, false);
+        reset(start);
+        m_fromHeader = fromHeader;
+        m_section = Name;
+        m_current.name = trimBlanks(textAfterColon(line));
+        return;
+    }
+    // 2
+    if (hasAny(line, {"Description:", "Categories:"})) {
+        m_section = Description;
+        m_current.description = trimBlanks(textAfterColon(line));
+        return;
+    }
+    // 3 to 5: serving, yield and times join the description on lines of their own.
+    struct DescriptionLabel { std::initializer_list<const char*> labels; std::initializer_list<const char*> exact; };
+    const DescriptionLabel descriptionLabels[] = {
+        {{"Serving:", "Yield:", "Servings:"}, {"Serving:", "Servings:"}},
+        {{"Preparing Time:"}, {"Preparing Time:"}},
+        {{"Cook Time:"}, {"Cook Time:"}},
+    };
+    for (const DescriptionLabel& d : descriptionLabels) {
+        if (!hasAny(line, d.labels))
+            continue;
+        m_current.description = appendLine(m_current.description, line);
+        m_section = Description;
+        for (const char* exact : d.exact)
+            if (trimmed == QLatin1String(exact))
+                m_ingredientMark = false;
+        return;
+    }
+    // 6, 7
+    if (line.contains(QLatin1String("Ingredients:"))) {
+        m_section = Ingredients;
+        m_ingredientMark = false;
+        return;
+    }
+    if (hasAny(line, {"Instructions:", "Procedures:"})) {
+        m_section = Instructions;
+        return;
+    }
+    // 8: class names follow one per line; names after the label on its own line count too.
+    static const char* const classLabels[] = {"Cuisine:", "Course:", "Cooking Method:", "Season/Occasion:", "Special Diet:"};
+    for (int i = 0; i < 5; ++i) {
+        const QLatin1String label(classLabels[i]);
+        const qsizetype at = line.indexOf(label);
+        if (at < 0)
+            continue;
+        m_section = FirstClass + i;
+        if (trimmed == label)
+            m_ingredientMark = false;
+        appendClasses(i, line.mid(at + label.size()));
+        return;
+    }
+    // 9
+    if (isSkipped(line)) {
+        m_section = None;
+        return;
+    }
+    // 10: the Meal-Master ingredient columns: amount in 1 to 7, text from 12, a second
+    // ingredient from 46.
+    if (!m_instructionMark) {
+        const QString first7 = line.left(7);
+        const bool ingredientLine = isBlank(line.left(11)) || line.mid(11, 1) == QLatin1String("-")
+                                 || first7.contains(u'/') || isNumber(first7);
+        if (ingredientLine) {
+            const QString second = line.mid(45, 3);
+            if (isNumber(second) || second.contains(u'/')) {
+                m_current.ingredients = appendLine(m_current.ingredients, line.left(45));
+                m_current.ingredients = appendLine(m_current.ingredients, line.mid(45));
+            } else {
+                m_current.ingredients = appendLine(m_current.ingredients, line);
+            }
+            m_ingredientMark = true;
+            return;
+        }
+    }
+    // 11, 12
+    if (isBlank(line.left(2)) || (m_ingredientMark && !line.isEmpty())) {
+        m_current.instructions = appendLine(m_current.instructions, line);
+        m_instructionMark = true;
+        return;
+    }
+    // 13
+    switch (m_section) {
+    case Name:
+        // A name running on to a second line stays one line: it lists in a one-line box.
+        if (!trimmed.isEmpty())
+            m_current.name = m_current.name.isEmpty() ? trimmed : m_current.name + u' ' + trimmed;
+        break;
+    case Description: m_current.description = appendLine(m_current.description, line); break;
+    case Ingredients: m_current.ingredients = appendLine(m_current.ingredients, line); break;
+    case Instructions: m_current.instructions = appendLine(m_current.instructions, line); break;
+    case None: break;
+    default:
+        if (m_section >= FirstClass && m_section < FirstClass + 5)
+            appendClasses(m_section - FirstClass, line);
+        break;
+    }
+}
+
+void RecipeTextParser::finish()
+{
+    closeRecipe(m_lastLine, false);
+}
+
+ParseResult ParseRecipeText(QByteArrayView bytes, const QStringList& badStrings)
+{
+    ParseResult result;
+    RecipeTextParser parser(
+        badStrings, [&](ParsedRecipe&& r) { result.recipes.append(std::move(r)); },
+        [&](ImportProblem&& p) { result.problems.append(std::move(p)); });
+    recipetext::ForEachLine(bytes, [&](const QString& line, int number) {
+        parser.addLine(line, number);
+        return true;
+    });
+    parser.finish();
+    if (result.recipes.isEmpty())
+        result.problems.append({0, QStringLiteral("no recipe found")});
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+MappedRecipeReader::MappedRecipeReader(const SettingsArray& mapping, RecipeSink recipes, ProblemSink problems)
+    : m_rows(mapping), m_recipes(std::move(recipes)), m_problems(std::move(problems))
+{
+    if (m_rows.isEmpty())
+        m_rows.append(SettingRecord());
+    m_collected.resize(m_rows.size());
+    m_labelRow.resize(m_rows.size());
+    for (int i = 1; i < m_rows.size(); ++i) {
+        // A blank line or a line without "=" would match every text and swallow the file, and
+        // TerminateChar belongs to the web reader: neither is a label here.
+        const QString key = m_rows[i].key.trimmed().toLower();
+        m_labelRow[i] = !m_rows[i].value.isEmpty() && key != QLatin1String("terminatechar");
+    }
+    m_nameRow = firstRow("Name");
+    m_ingredientsRow = firstRow("Ingredients");
+}
+
+int MappedRecipeReader::firstRow(const char* key) const
+{
+    const QString sought = QString::fromLatin1(key).toLower();
+    for (int i = 1; i < m_rows.size(); ++i)
+        if (m_rows[i].key.trimmed().toLower() == sought)
+            return i;
+    return 0;
+}
+
+void MappedRecipeReader::clearCollected()
+{
+    for (QString& text : m_collected)
+        text.clear();
+}
+
+void MappedRecipeReader::storeOrReport(int lineNumber)
+{
+    // Lines that ran on under the name stay one line: a name lists in a one-line box.
+    const QString name = QString(collected(m_nameRow)).replace(kCrLf, QStringLiteral(" ")).trimmed();
+    const bool anything = std::any_of(m_collected.cbegin(), m_collected.cend(), [](const QString& t) { return !t.isEmpty(); });
+    if (!anything)
+        return;
+    if (name.isEmpty()) {
+        m_problems({m_recipeLine ? m_recipeLine : lineNumber, QStringLiteral("text without a recipe name skipped")});
+        return;
+    }
+    if (collected(m_ingredientsRow).trimmed().isEmpty()) {
+        m_problems({m_recipeLine, QStringLiteral("\"%1\" has no ingredients; skipped").arg(shortName(name))});
+        return;
+    }
+    ParsedRecipe r;
+    r.line = m_recipeLine;
+    r.name = name;
+    for (int i = 1; i < m_rows.size(); ++i) {
+        if (!m_labelRow[i] || m_rows[i].key != QLatin1String("Description") || m_collected[i].isEmpty())
+            continue;
+        r.description += m_rows[i].value + m_collected[i];
+        if (!isBlank(m_collected[i]))
+            r.description += kCrLf;
+    }
+    r.ingredients = collected(m_ingredientsRow);
+    r.instructions = collected(firstRow("Instructions"));
+    for (int c = 0; c < 5; ++c)
+        for (const QString& piece : collected(firstRow(kClassTables[c])).split(u','))
+            if (!piece.trimmed().isEmpty())
+                r.classes[c].append(piece.trimmed());
+    r.shoppingItems = collected(firstRow("ShoppingItems"));
+    r.mealItems = collected(firstRow("MealItems"));
+    m_recipes(std::move(r));
+}
+
+bool MappedRecipeReader::addLine(const QString& rawLine, int lineNumber)
+{
+    if (rawLine.contains(QLatin1String("Meal-Master")))
+        return false;
+    const QString line = trimBlanks(rawLine);
+    if (line.isEmpty())
+        return true;
+    int found = 0;
+    qsizetype at = -1;
+    for (int i = 1; i < m_rows.size() && !found; ++i) {
+        if (!m_labelRow[i])
+            continue;
+        at = line.indexOf(m_rows[i].value);
+        if (at >= 0)
+            found = i;
+    }
+    if (found && found == m_nameRow) {
+        storeOrReport(lineNumber);
+        clearCollected();
+        m_recipeLine = lineNumber;
+    }
+    if (found) {
+        m_current = found;
+        // The text behind the label, wherever the label stands in the line.
+        const QString rest = line.mid(at + m_rows[found].value.size());
+        if (line != m_rows[found].value)
+            m_collected[found] += rest;
+        return true;
+    }
+    int row = m_current;
+    if (row == 1 && !m_collected[1].isEmpty() && m_rows.size() > 2)
+        row = 2;
+    if (row > 0)
+        m_collected[row] += line + kCrLf;
+    return true;
+}
+
+void MappedRecipeReader::finish()
+{
+    storeOrReport(m_recipeLine);
+    clearCollected();
+    m_current = 0;
+}
+
+} // namespace cw::recipeimport

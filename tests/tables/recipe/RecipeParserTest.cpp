@@ -1,0 +1,247 @@
+#include "tables/recipe/RecipeParser.h"
+#include "tables/recipe/RecipeTextReader.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace cw;
+using namespace cw::recipeimport;
+
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QStringLiteral(CW_TEST_DATA "/recipe/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+QString lines(std::initializer_list<const char*> parts)
+{
+    QStringList out;
+    for (const char* p : parts)
+        out << QString::fromUtf8(p);
+    return out.join(QStringLiteral("\r\n"));
+}
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+QStringList names(const ParseResult& r)
+{
+    QStringList out;
+    for (const ParsedRecipe& recipe : r.recipes)
+        out << recipe.name;
+    return out;
+}
+
+bool reported(const ParseResult& r, const QString& fragment)
+{
+    for (const ImportProblem& p : r.problems)
+        if (p.reason.contains(fragment))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The stored fields of whole files, each file our own small example of one real-world shape.
+TEST(RecipeParser, FilesGiveTheirRecipesFieldByField)
+{
+    struct Expected {
+        const char* name;
+        QString description;
+        QString ingredients;
+        QString instructions;
+    };
+    struct Case {
+        const char* label;
+        const char* file;
+        QList<Expected> recipes;
+    };
+    const Case cases[] = {
+        {"two-column ingredient line and a dash continuation", "barley-broth.mmf",
+         {{"Barley Broth", lines({"Soups, Grains", "Yield: 4 servings"}),
+           lines({"1 c  Pearl barley", "2 l  Vegetable stock", "2 md Carrots, diced", "-peeled first", "1/2 ts Salt"}),
+           lines({"Rinse the barley. Simmer everything for 40 minutes.", "Season to taste."})}}},
+        {"code page 437 with CR-only lines", "barley-broth-cp437-cr.mmf",
+         {{"Barley Broth", lines({"Soups, Grains", "Yield: 4 servings"}),
+           lines({"1 c  Pearl barley, ½ rinsed", "2 l  Vegetable stock"}), lines({"Simmer at 90°C for 40 minutes."})}}},
+        {"the first recipe without its end line, text after the last one", "two-recipes-first-without-end.mmf",
+         {{"Leek Soup", lines({"Yield: 2 servings"}), lines({"2    Leeks"}), lines({"Cook the leeks."})},
+          {"Pea Soup", lines({"Yield: 2 servings"}), lines({"500 g  Frozen peas"}), lines({"Cook the peas."})}}},
+        {"labelled text", "oat-bars.txt",
+         {{"Oat Bars", lines({"Chewy bars for lunch boxes", "Servings: 12"}), lines({"2 cups rolled oats", "1/2 cup honey"}),
+           lines({"Mix everything.", "Press into a tin and bake."})}}},
+        {"a truncated last recipe keeps what it has", "truncated-last-recipe.mmf",
+         {{"Cut Short Stew", lines({"Yield: 4 servings"}), lines({"1 kg Beef", "2    Onio"}), QString()}}},
+        {"names with a leading apostrophe and quotes", "quoted-names.txt",
+         {{"'Tis the Season Pie", QString(), lines({"1 pastry case"}), lines({"Fill and bake."})},
+          {"\"Best Ever\" Chili", QString(), lines({"500 g beans"}), lines({"Simmer slowly."})}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ParseResult r = ParseRecipeText(fixture(c.file));
+        ASSERT_EQ(r.recipes.size(), c.recipes.size()) << s(names(r).join(" | "));
+        for (int i = 0; i < c.recipes.size(); ++i) {
+            const ParsedRecipe& got = r.recipes[i];
+            const Expected& want = c.recipes[i];
+            EXPECT_EQ(s(got.name), want.name);
+            EXPECT_EQ(s(got.description), s(want.description));
+            EXPECT_EQ(s(got.ingredients), s(want.ingredients));
+            EXPECT_EQ(s(got.instructions), s(want.instructions));
+        }
+    }
+}
+
+TEST(RecipeParser, BoundsAndDroppedTextAreReportedByLine)
+{
+    const ParseResult two = ParseRecipeText(fixture("two-recipes-first-without-end.mmf"));
+    ASSERT_EQ(two.recipes.size(), 2);
+    EXPECT_EQ(two.recipes[0].line, 1);
+    EXPECT_EQ(two.recipes[1].line, 8);
+    ASSERT_EQ(two.problems.size(), 2);
+    EXPECT_EQ(two.problems[0].line, 1);
+    EXPECT_TRUE(two.problems[0].reason.contains("\"Leek Soup\" has no end line"));
+    // The comment after the last end line is dropped, not glued to Pea Soup.
+    EXPECT_EQ(two.problems[1].line, 17);
+    EXPECT_TRUE(two.problems[1].reason.contains("without a recipe name"));
+
+    const ParseResult truncated = ParseRecipeText(fixture("truncated-last-recipe.mmf"));
+    EXPECT_TRUE(reported(truncated, "\"Cut Short Stew\" has no end line"));
+
+    for (const char* file : {"random-bytes.bin", "empty.txt"}) {
+        SCOPED_TRACE(file);
+        const ParseResult r = ParseRecipeText(fixture(file));
+        EXPECT_TRUE(r.recipes.isEmpty());
+        EXPECT_TRUE(reported(r, "no recipe found"));
+    }
+}
+
+TEST(RecipeParser, ClassesAndLabelRules)
+{
+    const ParseResult oat = ParseRecipeText(fixture("oat-bars.txt"));
+    ASSERT_EQ(oat.recipes.size(), 1);
+    EXPECT_EQ(oat.recipes[0].classes[0], QStringList{"Australian"});
+    EXPECT_EQ(oat.recipes[0].classes[1], QStringList{"Snack"});
+
+    // A "Name:" later in a line starts a new recipe; "Categories:" replaces the description
+    // and "Yield:" joins it; names after a class label on its own line count; a bad string
+    // skips its line.
+    const QByteArray text = lines({"Title: First", "Description: old", "Categories: Soup", "Yield: 2",
+                                   "Cuisine: Thai, Indian", "Ingredients:", "1 onion", "Instructions:",
+                                   "Stir. Next Name: Second", "Ingredients:", "2 eggs", "Visit our shop for more",
+                                   "Instructions:", "Beat."})
+                                .toUtf8();
+    const ParseResult r = ParseRecipeText(text, {"Visit our shop"});
+    ASSERT_EQ(names(r), (QStringList{"First", "Second"}));
+    EXPECT_EQ(s(r.recipes[0].description), s(lines({"Soup", "Yield: 2"})));
+    EXPECT_EQ(r.recipes[0].classes[0], (QStringList{"Thai", "Indian"}));
+    EXPECT_EQ(s(r.recipes[1].ingredients), "2 eggs");
+    EXPECT_EQ(s(r.recipes[1].instructions), "Beat.");
+}
+
+TEST(RecipeParser, AfterABlankLineUnindentedTextIsInstructions)
+{
+    const ParseResult r = ParseRecipeText(lines({"Title: Toast", "", "Toast the bread.", "      2    Slices"}).toUtf8());
+    ASSERT_EQ(r.recipes.size(), 1);
+    // Once a line went to the instructions, no later line is an ingredient line.
+    EXPECT_EQ(s(r.recipes[0].instructions), s(lines({"Toast the bread.", "2    Slices"})));
+    EXPECT_TRUE(r.recipes[0].ingredients.isEmpty());
+}
+
+TEST(RecipeText, EncodingsAndLineEnds)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        recipetext::Encoding encoding;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"UTF-8 with a byte-order mark", QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9\r\n\xC2\xBD cup"), recipetext::Encoding::Utf8,
+         {"café", "½ cup"}},
+        {"code page 437 fraction and degree", QByteArray("\xAB cup\r180\xF8"), recipetext::Encoding::Cp437, {"½ cup", "180°"}},
+        {"Windows-1252 accent and quotes", QByteArray("caf\xE9 \x93hot\x94\n\xBD cup\n"), recipetext::Encoding::Windows1252,
+         {"café “hot”", "½ cup"}},
+        {"mixed line ends, blank lines kept", QByteArray("a\r\n\rb\nc"), recipetext::Encoding::Utf8, {"a", "", "b", "c"}},
+        {"a UTF-8 sequence cut short is not UTF-8", QByteArray("ab\xC3"), recipetext::Encoding::Windows1252, {"abÃ"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(recipetext::DetectEncoding(c.bytes), c.encoding);
+        QStringList got;
+        recipetext::ForEachLine(c.bytes, [&](const QString& line, int) {
+            got << line;
+            return true;
+        });
+        EXPECT_EQ(got, c.lines);
+    }
+}
+
+TEST(RecipeText, ACrLfSplitBetweenPiecesIsOneLineEnd)
+{
+    recipetext::LineSplitter splitter;
+    QList<QByteArray> got;
+    const auto sink = [&](const QByteArray& line) { got << line; };
+    splitter.feed("one\r", sink);
+    splitter.feed("\ntwo\r", sink);
+    splitter.feed("three", sink);
+    splitter.finish(sink);
+    EXPECT_EQ(got, (QList<QByteArray>{"one", "two", "three"}));
+}
+
+TEST(RecipeParser, LeadingQuantity)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {{"2", true, 2}, {"1 1/2 cups", true, 1.5}, {"3/4", true, 0.75}, {"2.5kg", true, 2.5},
+                          {"a pinch", false, 0}, {"", false, 0}, {"1/0", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double value = 0;
+        EXPECT_EQ(LeadingQuantity(QString::fromUtf8(c.text), value), c.ok);
+        if (c.ok)
+            EXPECT_DOUBLE_EQ(value, c.value);
+    }
+}
+
+TEST(MappedRecipeReader, LabelsCutRecipesAndARecipeWithoutIngredientsIsDropped)
+{
+    const SettingsArray mapping = {{}, {"", "Name", "Recipe:"}, {"", "Description", "About:"},
+                                   {"", "Ingredients", "You need:"}, {"", "Instructions", "Steps:"},
+                                   {"", "", ""},   // a blank line in the mapping file matches nothing
+                                   {"", "Cuisine", "Cuisine:"}};
+    QList<ParsedRecipe> recipes;
+    QList<ImportProblem> problems;
+    MappedRecipeReader reader(
+        mapping, [&](ParsedRecipe&& r) { recipes << r; }, [&](ImportProblem&& p) { problems << p; });
+    const QStringList text = {"Recipe: Lost Cake", "About: none", "Steps:", "Guess.", "My Recipe: Plain Toast",
+                              "You need:", "1 slice bread", "Steps:", "Toast it.", "Cuisine: Italian,Thai"};
+    int n = 0;
+    for (const QString& line : text)
+        ASSERT_TRUE(reader.addLine(line, ++n));
+    reader.finish();
+    ASSERT_EQ(recipes.size(), 1);
+    EXPECT_EQ(s(recipes[0].name), "Plain Toast");
+    EXPECT_TRUE(recipes[0].description.isEmpty());
+    EXPECT_EQ(s(recipes[0].ingredients), s(lines({"1 slice bread", ""})));
+    EXPECT_EQ(s(recipes[0].instructions), s(lines({"Toast it.", ""})));
+    EXPECT_EQ(recipes[0].classes[0], (QStringList{"Italian", "Thai"}));
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_EQ(problems[0].line, 1);
+    EXPECT_TRUE(problems[0].reason.contains("\"Lost Cake\" has no ingredients"));
+
+    MappedRecipeReader handOver(mapping, [](ParsedRecipe&&) {}, [](ImportProblem&&) {});
+    EXPECT_FALSE(handOver.addLine("---------- Recipe via Meal-Master (tm) v8.02", 1));
+}
+
+TEST(RecipeParser, BadStringsAreTheTextBeforeEachComma)
+{
+    EXPECT_EQ(BadStringsFromLines({"Posted by,Visit", "", "ours,tail"}), (QStringList{"Posted by", "Visitours"}));
+    EXPECT_TRUE(BadStringsFromLines({"no comma"}).isEmpty());
+}
