@@ -31,6 +31,39 @@ bool FileExists(const QString& path)
     return info.exists() && info.isFile();
 }
 
+QString FindFileIgnoringCase(const QString& folder, const QString& relativePath)
+{
+    if (folder.isEmpty() || relativePath.isEmpty())
+        return QString();
+    const QStringList names = relativePath.split(u'/', Qt::SkipEmptyParts);
+    QString at = QDir::cleanPath(folder);
+    for (int i = 0; i < names.size(); ++i) {
+        const bool last = i == names.size() - 1;
+        const QString& name = names[i];
+        // ".." or "." would leave the folder the caller meant.
+        if (name == QLatin1String("..") || name == QLatin1String("."))
+            return QString();
+        const QFileInfo exact(at + u'/' + name);
+        if (exact.exists() && (last ? exact.isFile() : exact.isDir())) {
+            at = exact.filePath();
+            continue;
+        }
+        const QDir dir(at);
+        const QStringList entries = dir.entryList(last ? QDir::Files : QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        QString match;
+        for (const QString& entry : entries) {
+            if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+                match = entry;
+                break;
+            }
+        }
+        if (match.isEmpty())
+            return QString();
+        at = dir.filePath(match);
+    }
+    return at;
+}
+
 bool DeleteFileIfExists(const QString& path)
 {
     if (!QFileInfo(path).isFile())

@@ -12,6 +12,10 @@ namespace cw::mduLib {
 bool EnsureFolder(const QString& path);
 // The path is trimmed; true when it is not empty and names an existing file.
 bool FileExists(const QString& path);
+// The existing file `relativePath` (one or more "/"-separated names) below `folder`, each name
+// matched without regard to letter case, the exact spelling first: files copied from other
+// systems arrive as "MAPPING.INI" or "Recipe.RTF". Empty when there is none.
+QString FindFileIgnoringCase(const QString& folder, const QString& relativePath);
 // Deletes the file when it exists; false only when an existing file could not be deleted.
 bool DeleteFileIfExists(const QString& path);
 // Deletes every file in the folder, then the folder; failures are ignored, so a folder that

@@ -143,3 +143,29 @@ TEST(Files, CopyFileConfirmAsksOnlyWhenTold)
     EXPECT_EQ(boxes.shown()[0].title, QString("Error"));
     EXPECT_TRUE(boxes.lastText().contains("Copy file " + dir.path() + "/missing.ini to " + target + " Failed"));
 }
+
+TEST(Files, FindFileIgnoringCase)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("ini/RECIPEMAPPING"));
+    for (const char* name : {"ini/RECIPEMAPPING/mapping.INI", "Recipe.RTF", "recipe.rtf"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* name;
+        QString relative;
+        QString found;   // relative to the folder; empty: none
+    };
+    const Case cases[] = {
+        {"exact spelling first", "recipe.rtf", "recipe.rtf"},
+        {"folders and file in other cases", "ini/RecipeMapping/Mapping.ini", "ini/RECIPEMAPPING/mapping.INI"},
+        {"missing", "ini/RecipeMapping/other.ini", ""},
+        {"a folder is no file", "ini", ""},
+        {"no way out of the folder", "../" + QFileInfo(dir.path()).fileName() + "/recipe.rtf", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mduLib::FindFileIgnoringCase(dir.path(), c.relative), c.found.isEmpty() ? QString() : dir.filePath(c.found));
+    }
+}
