@@ -1,4 +1,5 @@
 #include "shell/mduCartwise.h"
+#include "shell/mduRecipeBooks.h"
 
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
@@ -243,6 +244,7 @@ bool OpenRecipeDatabase()
         MduAppMsgBox::ShowError(errorInfo(e), QStringLiteral("OpenRecipeDatabase"), QStringLiteral("Linking the product tables"));
         return false;
     }
+    RecordRecipeBookOpened(gRecipeDatabasePath);
     return true;
 }
 

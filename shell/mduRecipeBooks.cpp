@@ -3,12 +3,18 @@
 #include "data/DatabaseGlobals.h"
 #include "data/schema/mduSchema.h"
 #include "shell/ShellGlobals.h"
+#include "lib/mduFiles.h"
+#include "lib/mduLibDates.h"
+#include "platform/Registry.h"
 #include "shell/mduCartwise.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <exception>
 
 namespace cw::mduCartwise {
@@ -36,6 +42,14 @@ private:
     QString m_path;
     QString m_folder;
 };
+
+const QString kBookOpenedKey = QStringLiteral("Recipe Books/Last Open");
+
+// Registry value names may not hold the path separators a book's path is made of.
+QString openedValueName(const QString& bookPath)
+{
+    return QString::fromLatin1(QFileInfo(bookPath).absoluteFilePath().toUtf8().toBase64(QByteArray::Base64UrlEncoding));
+}
 
 QString templateBook()
 {
@@ -138,6 +152,63 @@ NewRecipeBookResult MakeRecipeBook(const NewRecipeBook& request)
         }
     }
     return result;
+}
+
+} // namespace cw::mduCartwise
+
+namespace cw::mduCartwise {
+
+void RecordRecipeBookOpened(const QString& bookPath)
+{
+    if (!bookPath.isEmpty())
+        registry().setValue(kBookOpenedKey, openedValueName(bookPath), mduLib::NowVariant().toString(Qt::ISODate));
+}
+
+QList<RecipeBookEntry> ListRecipeBooks(const QString& recipesFolder)
+{
+    QList<RecipeBookEntry> books;
+    const QDir root(recipesFolder);
+    for (const QFileInfo& folder : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir dir(folder.absoluteFilePath());
+        for (const QFileInfo& file : dir.entryInfoList(QDir::Files, QDir::Name)) {
+            if (file.suffix().compare(QLatin1String("dat"), Qt::CaseInsensitive) != 0)
+                continue;
+            RecipeBookEntry book;
+            book.shortName = file.fileName();
+            book.path = file.absoluteFilePath();
+            book.folder = dir.absolutePath() + u'/';
+            const std::optional<QString> opened = registry().value(kBookOpenedKey, openedValueName(book.path));
+            book.lastOpen = opened ? QDateTime::fromString(*opened, Qt::ISODate) : QDateTime();
+            if (!book.lastOpen.isValid())
+                book.lastOpen = file.lastModified();
+            books.append(book);
+        }
+    }
+    std::stable_sort(books.begin(), books.end(), [](const RecipeBookEntry& a, const RecipeBookEntry& b) {
+        if (a.lastOpen != b.lastOpen)
+            return a.lastOpen > b.lastOpen;
+        return a.path < b.path;
+    });
+    return books;
+}
+
+QString RecipeBookDescriptionFile(const QString& bookPath)
+{
+    const QFileInfo book(bookPath);
+    const QString stem = book.completeBaseName();
+    for (const char* extension : {"rtf", "txt"}) {
+        const QString found = mduLib::FindFileIgnoringCase(book.absolutePath(), stem + u'.' + QLatin1String(extension));
+        if (!found.isEmpty())
+            return found;
+    }
+    return QString();
+}
+
+QString WebLinkInText(const QString& text)
+{
+    static const QRegularExpression link(QStringLiteral("https?://[^\\s<>]+"));
+    const QRegularExpressionMatch m = link.match(text);
+    return m.hasMatch() ? m.captured(0) : QString();
 }
 
 } // namespace cw::mduCartwise

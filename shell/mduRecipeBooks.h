@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -35,5 +37,25 @@ struct NewRecipeBookResult {
 };
 
 NewRecipeBookResult MakeRecipeBook(const NewRecipeBook& request);
+
+// One book of the chooser.
+struct RecipeBookEntry {
+    QString shortName;    // the book file's name
+    QString path;         // the book file
+    QDateTime lastOpen;   // when the program last opened it, else the file's last change
+    QString folder;       // the book's folder, ending with "/"
+};
+
+// Every ".dat" file (any letter case) of each sub-folder of `recipesFolder`, the most recently
+// opened first; books of equal date by path. Access times are not kept reliably on every file
+// system, so the program notes when it opens a book (RecordRecipeBookOpened).
+QList<RecipeBookEntry> ListRecipeBooks(const QString& recipesFolder);
+void RecordRecipeBookOpened(const QString& bookPath);
+// The description beside a book: the book's path with its extension replaced by "rtf", else
+// "txt" (a "." in a folder name plays no part); empty when neither exists.
+QString RecipeBookDescriptionFile(const QString& bookPath);
+// The first "http://" or "https://" address in the text, up to a blank or a line end; a closing
+// ">" of an address written between angle brackets is not part of it. Empty when none.
+QString WebLinkInText(const QString& text);
 
 } // namespace cw::mduCartwise
