@@ -346,10 +346,11 @@ ParseResult ParseRecipeText(QByteArrayView bytes, const QStringList& badStrings)
 // ---------------------------------------------------------------------------------------------
 
 MappedRecipeReader::MappedRecipeReader(const SettingsArray& mapping, RecipeSink recipes, ProblemSink problems)
-    : m_rows(mapping), m_recipes(std::move(recipes)), m_problems(std::move(problems))
+    : m_recipes(std::move(recipes)), m_problems(std::move(problems))
 {
-    if (m_rows.isEmpty())
-        m_rows.append(SettingRecord());
+    // Row 0 stands for "no label met yet": what comes before the first label is dropped there.
+    m_rows.append(SettingRecord());
+    m_rows.append(mapping);
     m_collected.resize(m_rows.size());
     m_labelRow.resize(m_rows.size());
     for (int i = 1; i < m_rows.size(); ++i) {

@@ -92,7 +92,7 @@ ParseResult ParseRecipeText(QByteArrayView bytes, const QStringList& badStrings 
 
 class MappedRecipeReader {
 public:
-    // `mapping` as mduLib::LoadPropertyFile reads it (record 0 empty, then one per line).
+    // `mapping` as mduLib::LoadPropertyFile reads it: one record per line of the mapping file.
     MappedRecipeReader(const SettingsArray& mapping, RecipeSink recipes, ProblemSink problems);
     // True when the mapping has a Name row; without one nothing can be stored.
     bool usable() const { return m_nameRow > 0; }

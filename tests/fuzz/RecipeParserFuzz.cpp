@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkRecipe(recipe);
     require(!parsed.recipes.isEmpty() || !parsed.problems.isEmpty());
 
-    const cw::SettingsArray mapping = {{}, {QString(), QStringLiteral("Name"), QStringLiteral("Title:")},
+    const cw::SettingsArray mapping = {{QString(), QStringLiteral("Name"), QStringLiteral("Title:")},
                                        {QString(), QStringLiteral("Ingredients"), QStringLiteral("Ingredients:")},
                                        {QString(), QStringLiteral("Description"), QStringLiteral("Notes:")},
                                        {QString(), QStringLiteral("Instructions"), QStringLiteral("Method:")},

@@ -212,7 +212,7 @@ TEST(RecipeParser, LeadingQuantity)
 
 TEST(MappedRecipeReader, LabelsCutRecipesAndARecipeWithoutIngredientsIsDropped)
 {
-    const SettingsArray mapping = {{}, {"", "Name", "Recipe:"}, {"", "Description", "About:"},
+    const SettingsArray mapping = {{"", "Name", "Recipe:"}, {"", "Description", "About:"},
                                    {"", "Ingredients", "You need:"}, {"", "Instructions", "Steps:"},
                                    {"", "", ""},   // a blank line in the mapping file matches nothing
                                    {"", "Cuisine", "Cuisine:"}};
