@@ -1,0 +1,116 @@
+#include "tables/recipe/mduRecipeProduct.h"
+
+#include "lib/mduLibDates.h"
+#include "tables/catalogue/mduCatalogue.h"
+#include "tables/recipe/RecipeParser.h"
+
+namespace cw::mduRecipe {
+namespace {
+
+QString descriptionFor(ProductOrigin origin)
+{
+    return origin == ProductOrigin::Import ? QStringLiteral("Import Recipes") : QStringLiteral("Created by Recipe");
+}
+
+RecipeProductResult failed(const QString& error)
+{
+    RecipeProductResult r;
+    r.error = error;
+    return r;
+}
+
+bool readQuantity(const QString& text, double& quantity, RecipeProductResult& result)
+{
+    if (recipeimport::LeadingQuantity(text, quantity))
+        return true;
+    result = failed(QStringLiteral("the quantity \"%1\" is not a number").arg(text));
+    return false;
+}
+
+} // namespace
+
+qint32 KeyByName(clsDatabase& db, const QString& table, const QString& name)
+{
+    std::unique_ptr<Recordset> rs = db.OpenLookup(table, QStringLiteral("Name"), name.trimmed());
+    if (!rs || rs->IsEOF())
+        return -1;
+    return rs->Field(table + QStringLiteral("ID")).toInt();
+}
+
+RecipeProductResult InsertRecipeProduct(clsDatabase& product, const QString& name, const QString& category,
+                                        const QString& quantity, const QString& unit, ProductOrigin origin)
+{
+    RecipeProductResult result;
+    double qty = 0;
+    if (name.trimmed().isEmpty())
+        return failed(QStringLiteral("the product has no name"));
+    if (!readQuantity(quantity, qty, result))
+        return result;
+    try {
+        const qint32 id = mduCatalogue::GetNewProductID(product);
+        const qint32 categoryID = KeyByName(product, QStringLiteral("Category"), category);
+        const qint32 unitID = KeyByName(product, QStringLiteral("QtyUnit"), unit);
+        std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(QStringLiteral("Product"), dbOpenTable);
+        rs->AddNew();
+        rs->SetField(QStringLiteral("ProductID"), id);
+        rs->SetField(QStringLiteral("Name"), name.trimmed());
+        rs->SetField(QStringLiteral("Description"), descriptionFor(origin));
+        rs->SetField(QStringLiteral("ProducerID"), 0);
+        rs->SetField(QStringLiteral("CategoryID"), categoryID);
+        rs->SetField(QStringLiteral("Qty"), qty);
+        rs->SetField(QStringLiteral("QtyUnitID"), unitID);
+        rs->SetField(QStringLiteral("Weight"), 0);
+        rs->SetField(QStringLiteral("WeightUnitID"), 0);
+        rs->SetField(QStringLiteral("FavouriteID"), 0);
+        rs->SetField(QStringLiteral("Status"), QStringLiteral("B"));
+        rs->SetField(QStringLiteral("LastModified"), QDateTime(mduLib::NowVariant().date(), QTime(0, 0)));
+        rs->SetField(QStringLiteral("UsageCount"), 0);
+        rs->SetField(QStringLiteral("Notes"), QString());
+        rs->Update();
+        result.outcome = RecipeProductResult::Outcome::Created;
+        result.productID = id;
+        return result;
+    } catch (const DataError& e) {
+        return failed(e.description);
+    }
+}
+
+RecipeProductResult EnsureRecipeProduct(clsDatabase& product, const QString& name, const QString& category,
+                                        const QString& quantity, const QString& unit, ProductOrigin origin)
+{
+    if (name.trimmed().isEmpty())
+        return failed(QStringLiteral("the product has no name"));
+    RecipeProductResult result;
+    try {
+        const qint32 id = KeyByName(product, QStringLiteral("Product"), name);
+        if (id == -1)
+            return InsertRecipeProduct(product, name, category, quantity, unit, origin);
+        if (id >= 0) {
+            result.outcome = RecipeProductResult::Outcome::Catalogue;
+            result.productID = id;
+            return result;
+        }
+        double qty = 0;
+        if (!readQuantity(quantity, qty, result))
+            return result;
+        const qint32 categoryID = KeyByName(product, QStringLiteral("Category"), category);
+        const qint32 unitID = KeyByName(product, QStringLiteral("QtyUnit"), unit);
+        std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(QStringLiteral("Product"), dbOpenTable);
+        rs->SetIndex(QStringLiteral("PrimaryKey"));
+        rs->Seek(QStringLiteral("="), {id});
+        if (rs->NoMatch())
+            return failed(QStringLiteral("the product \"%1\" could not be found").arg(name));
+        rs->Edit();
+        rs->SetField(QStringLiteral("CategoryID"), categoryID);
+        rs->SetField(QStringLiteral("Qty"), qty);
+        rs->SetField(QStringLiteral("QtyUnitID"), unitID);
+        rs->Update();
+        result.outcome = RecipeProductResult::Outcome::Updated;
+        result.productID = id;
+        return result;
+    } catch (const DataError& e) {
+        return failed(e.description);
+    }
+}
+
+} // namespace cw::mduRecipe

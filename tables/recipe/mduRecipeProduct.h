@@ -1,0 +1,43 @@
+#pragma once
+
+#include "data/clsDatabase.h"
+
+#include <QString>
+
+// Products named by recipes. Every product name a recipe's shopping item uses is made to exist
+// in the product database: a name the catalogue lacks becomes a user product (a negative key,
+// status "B"), an existing user product takes over the item's category, quantity and unit, and
+// a catalogue product (key 0 and above) is never changed.
+//
+// The recipe window's item grid and the recipe import share this rule; they differ only in the
+// description a new product gets. Values are written through the record set, so a name such
+// as 'Tis or "Best" Chili is stored as typed and the quantity and date are stored as a number
+// and a date. A failure leaves the product as it was and is answered, not shown: the window
+// shows it, the import reports it.
+
+namespace cw::mduRecipe {
+
+enum class ProductOrigin { RecipeWindow, Import };
+
+struct RecipeProductResult {
+    enum class Outcome { Failed, Created, Updated, Catalogue };
+    Outcome outcome = Outcome::Failed;
+    qint32 productID = -1;
+    QString error;   // why it failed
+    bool ok() const { return outcome != Outcome::Failed; }
+};
+
+// The product of that name, made or updated by the rule above. `quantity` is read for its
+// leading number ("1 1/2 cups" is 1.5); a text without one fails before anything is written.
+RecipeProductResult EnsureRecipeProduct(clsDatabase& product, const QString& name, const QString& category,
+                                        const QString& quantity, const QString& unit, ProductOrigin origin);
+
+// Adds the user product without looking for one of that name first.
+RecipeProductResult InsertRecipeProduct(clsDatabase& product, const QString& name, const QString& category,
+                                        const QString& quantity, const QString& unit, ProductOrigin origin);
+
+// The key of the first row of `table` whose Name is `name` (letter case aside); -1 when none.
+// Throws DataError when the table cannot be read.
+qint32 KeyByName(clsDatabase& db, const QString& table, const QString& name);
+
+} // namespace cw::mduRecipe
