@@ -83,9 +83,7 @@ ctlEditGrid::ctlEditGrid(QWidget* parent) : QWidget(parent)
 
     HideAllEditors();
 
-    m_typeahead.setInterval(10000);
-    connect(&m_typeahead, &QTimer::timeout, this, [this] { ArmTypeahead(false, nullptr); });
-    m_typeahead.start();
+    connect(&m_typeahead, &TypeAheadPause::due, this, [](QComboBox* combo) { CompleteTypedText(combo); });
 
     connect(m_grid, &ctlFlexGrid::Click, this, &ctlEditGrid::Click);
     connect(m_grid, &ctlFlexGrid::DblClick, this, &ctlEditGrid::DblClick);
@@ -898,42 +896,7 @@ void ctlEditGrid::MoveToNextRow()
 
 void ctlEditGrid::SetTypeCheckingTime(int iValue)
 {
-    m_typeahead.setInterval(std::max(1, iValue));
-}
-
-void ctlEditGrid::ArmTypeahead(bool flag, ctlComboBox* combo)
-{
-    if (!flag) {
-        if (m_typeaheadPending) {
-            if (m_typeaheadCombo)
-                CompleteTypeahead(m_typeaheadCombo);
-            m_typeaheadPending = false;
-        }
-        return;
-    }
-    m_typeaheadPending = true;
-    m_typeaheadCombo = combo;
-    m_typeahead.start();
-}
-
-void ctlEditGrid::CompleteTypeahead(ctlComboBox* combo)
-{
-    const QString typed = combo->currentText();
-    if (typed.isEmpty())
-        return;
-    for (int i = 0; i < combo->count(); ++i) {
-        const QString item = combo->itemText(i);
-        if (!item.startsWith(typed, Qt::CaseInsensitive))
-            continue;
-        combo->setEditText(item);
-        if (QLineEdit* edit = combo->lineEdit()) {
-            if (item.size() > typed.size())
-                edit->setSelection(int(typed.size()), int(item.size() - typed.size()));
-            else
-                edit->setCursorPosition(int(item.size()));
-        }
-        return;
-    }
+    m_typeahead.setDelay(iValue);
 }
 
 void ctlEditGrid::SetColComboOption(const QString& sOption)
@@ -1044,7 +1007,7 @@ bool ctlEditGrid::eventFilter(QObject* watched, QEvent* event)
             return false;
         if (isOneOf(ownHandling) || key == Qt::Key_Delete || ke->text().isEmpty())
             return false;
-        ArmTypeahead(true, combo);
+        m_typeahead.arm(combo);
         return false;
     }
     if (isOneOf(ownHandling))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ctlComboBox.h"
+#include "controls/TypeAhead.h"
 #include "controls/ctlFlexGrid.h"
 
 #include <QPointer>
@@ -109,7 +110,7 @@ public:
 
     // ---- keys, navigation, type-ahead and the column menu --------------------------------
     void SetTypeCheckingTime(int iValue);
-    int TypeCheckingTime() const { return m_typeahead.interval(); }
+    int TypeCheckingTime() const { return m_typeahead.delay(); }
     void SetColComboOption(const QString& sOption);
     ctlComboBox* ColumnMenu() const { return m_colCombo; }
 
@@ -340,8 +341,6 @@ private:
     void MoveToNextCell();
     void MoveToNextRow();
     void StepUpDown(int direction);
-    void ArmTypeahead(bool flag, ctlComboBox* combo);
-    void CompleteTypeahead(ctlComboBox* combo);
     void AddColComboOption(int code);
     void ShowColumnMenu();
     void columnMenuChosen(int index);
@@ -362,7 +361,7 @@ private:
     ctlUpDown* m_upDown = nullptr;
     ctlComboBox* m_colCombo = nullptr;
     QPlainTextEdit* m_info = nullptr;
-    QTimer m_typeahead;
+    TypeAheadPause m_typeahead;
 
     std::vector<ColumnEditor> m_editors;
     QStringList m_formats;
@@ -376,8 +375,6 @@ private:
     bool m_moveDownOnEnter = false;
     int m_orientation = 0;
 
-    bool m_typeaheadPending = false;
-    QPointer<ctlComboBox> m_typeaheadCombo;
 
     QString m_clipText;
     qint32 m_clipRowData = 0;

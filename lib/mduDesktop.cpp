@@ -3,6 +3,7 @@
 #include "platform/Desktop.h"
 #include "platform/Mail.h"
 #include "platform/MessageService.h"
+#include "platform/Printing.h"
 #include "platform/Registry.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QPrinterInfo>
 #include <QSaveFile>
 #include <QRegularExpression>
 #include <QUrl>
@@ -278,7 +278,7 @@ bool IsWindowsNT()
 
 bool PrinterInstalled()
 {
-    return !QPrinterInfo::defaultPrinterName().isEmpty();
+    return printing().printerInstalled();
 }
 
 void SetBusyPointer(bool busy)

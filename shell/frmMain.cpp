@@ -8,15 +8,18 @@
 #include "lib/mduFormSettings.h"
 #include "lib/mduLibSettings.h"
 #include "platform/Clock.h"
+#include "platform/KeyCodes.h"
 #include "platform/MessageService.h"
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "shell/mduControl.h"
 #include "shell/mduStoredNames.h"
 #include "shell/mduYearDatabases.h"
 #include "shell/services/mduHelp.h"
 #include "shell/services/mduPopup.h"
+#include "shell/services/mduShortcuts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -42,8 +46,8 @@
 namespace cw {
 namespace {
 
-// Menu commands that have something behind them today; the other items stand in the menus
-// disabled until their windows exist.
+// Menu commands of the shell itself; the windows register theirs (WindowRegistry), and the
+// other items stand in the menus disabled.
 const QList<QPair<int, int>> kCommands = {
     {2, 1}, {2, 2}, {2, 4}, {2, 6}, {2, 7}, {2, 8},      // File: Save, Print, Backup, Repair, Send Mail, Exit
     {3, 1}, {3, 4}, {3, 5}, {3, 6},                      // Edit: Cut, Copy, Paste, Delete
@@ -68,6 +72,30 @@ const ShellItem kShellItems[] = {
 const QList<QPair<int, int>> kCurrentDatabasesOnly = {{2, 4}, {2, 5}, {2, 6}, {6, 4}, {6, 5}, {5, 4}, {8, 1}};
 
 constexpr int kRecentMax = 4;
+
+// The windows a message's link number names (MessageBoard.FormLinkID).
+QString linkedForm(int linkId)
+{
+    switch (linkId) {
+    case 1: return QStringLiteral("frmPurchase");
+    case 2: return QStringLiteral("frmProductSearch");
+    case 3: return QStringLiteral("frmRecipe");
+    case 4: return QStringLiteral("frmCategory");
+    case 5: return QStringLiteral("frmBankAccount");
+    case 6: return QStringLiteral("frmMealOrganizer");
+    case 8: return QStringLiteral("frmPurchasedItem");
+    default: return QString();
+    }
+}
+
+// MenuItem.Keys as the key names of the Keyboard table write them ("Ctrl + P", "PgDn") to a key
+// sequence; the one name Qt spells differently is Page Down.
+QKeySequence shortcutSequence(const QString& keys)
+{
+    QString text = QString(keys).remove(QLatin1Char(' '));
+    text.replace(QStringLiteral("PgDn"), QStringLiteral("PgDown"));
+    return QKeySequence(text);
+}
 
 QString captionKey(const QString& caption)
 {
@@ -127,6 +155,10 @@ frmMain::frmMain(QWidget* parent)
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("mnuPopup"));
 
+    WindowRegistry& registry = WindowRegistry::instance();
+    registry.setChildHost([this](QWidget* child) { AddChildWindow(child); });
+    connect(&registry, &WindowRegistry::formOpened, this, &frmMain::formOpened);
+
     buildMenus();
     buildStatusBar();
     loadRecentWindows();
@@ -154,8 +186,10 @@ frmMain::~frmMain()
     for (QMdiSubWindow* sub : m_mdi->findChildren<QMdiSubWindow*>())
         if (sub->widget())
             disconnect(sub->widget(), nullptr, this, nullptr);
-    if (mainWindow() == this)
+    if (mainWindow() == this) {
         installMainWindow(nullptr);
+        WindowRegistry::instance().setChildHost({});
+    }
 }
 
 void frmMain::buildMenus()
@@ -176,9 +210,11 @@ void frmMain::buildMenus()
     auto addItem = [this](QMenu* menu, int group, int index, const QString& name, const QString& keys) {
         QAction* action = menu->addAction(name);
         action->setObjectName(QStringLiteral("mnu%1_%2").arg(group).arg(index));
-        if (!keys.trimmed().isEmpty())
-            action->setShortcut(QKeySequence(QString(keys).remove(QLatin1Char(' '))));
-        action->setEnabled(kCommands.contains({group, index}));
+        if (!keys.trimmed().isEmpty()) {
+            action->setShortcut(shortcutSequence(keys));
+            action->installEventFilter(this);
+        }
+        action->setEnabled(commandAvailable(group, index));
         connect(action, &QAction::triggered, this, [this, group, index] { DoSoftwareMenuItem(group, index); });
         m_actions.insert({group, index}, action);
         if (group == 2 && index <= 2 && action->isEnabled())
@@ -190,6 +226,7 @@ void frmMain::buildMenus()
         const int group = top.code.toInt();
         QMenu* menu = menuBar()->addMenu(QStringLiteral("&") + top.name);
         menu->setObjectName(QStringLiteral("mnu") + QString(top.name).remove(QLatin1Char(' ')));
+        connect(menu, &QMenu::aboutToShow, this, &frmMain::refreshMenuItems);
         if (group == 2)
             m_fileMenu = menu;
         for (const Item& item : items)
@@ -213,6 +250,11 @@ void frmMain::buildMenus()
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Shortcut && qobject_cast<QAction*>(watched)) {
+        const QKeyCombination combination = static_cast<QShortcutEvent*>(event)->key()[0];
+        const QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+        mduFormLib::NoteShortcutPress(VirtualKeyCode(&press));
+    }
     if (watched == m_mdi->viewport() && event->type() == QEvent::Resize)
         m_picMain->setGeometry(m_mdi->viewport()->rect());
     return QMainWindow::eventFilter(watched, event);
@@ -255,15 +297,38 @@ bool frmMain::IsMenuItemEnabled(int group, int index) const
     return action && action->isEnabled();
 }
 
+bool frmMain::commandAvailable(int group, int index) const
+{
+    return kCommands.contains({group, index}) || WindowRegistry::instance().hasCommand(group, index);
+}
+
+void frmMain::refreshMenuItems()
+{
+    for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it)
+        // Current Databases follows the year set in use (refreshYearMenu).
+        if (it.key() != QPair<int, int>(2, 10))
+            it.value()->setEnabled(commandAvailable(it.key().first, it.key().second));
+}
+
 void frmMain::DoSoftwareMenuItem(int group, int index)
 {
-    if (!kCommands.contains({group, index}))
+    if (!commandAvailable(group, index))
         return;
     if (!mduCartwise::YearDatabaseSetInUse().isEmpty() && kCurrentDatabasesOnly.contains({group, index})) {
         messages().show({.title = QStringLiteral("Year Databases"),
                          .text = QStringLiteral("This command works on the current databases only. Choose File, Year "
                                                 "Databases, Current Databases first."),
                          .icon = MsgIcon::Exclamation});
+        return;
+    }
+    if (!kCommands.contains({group, index})) {
+        const bool outer = m_recordOpened;
+        const QPair<int, int> outerCommand = m_openingCommand;
+        m_recordOpened = true;
+        m_openingCommand = {group, index};
+        WindowRegistry::instance().runCommand(group, index);
+        m_recordOpened = outer;
+        m_openingCommand = outerCommand;
         return;
     }
     switch (group) {
@@ -301,7 +366,7 @@ void frmMain::runFileItem(int index)
 {
     switch (index) {
     case 1: callChild("ClickCmdSave"); break;
-    case 2: callChild("FormPrint"); break;
+    case 2: mduFormLib::PrintActiveWindow(); break;
     case 4: {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const QString set = mduCartwise::BackupDatabases();
@@ -484,13 +549,21 @@ QWidget* frmMain::activeChild() const
 
 QMdiSubWindow* frmMain::AddChildWindow(QWidget* child)
 {
+    // A window that gave itself a size keeps it; the frame of the sub-window comes on top.
+    const QSize ownSize = child->testAttribute(Qt::WA_Resized) ? child->size() : QSize();
     QMdiSubWindow* sub = m_mdi->addSubWindow(child);
     const QString caption = child->windowTitle();
-    connect(child, &QObject::destroyed, this, [this, caption] { UpdateOpenedWindowItem(caption, 0); });
+    connect(child, &QObject::destroyed, this, [this, caption] {
+        UpdateOpenedWindowItem(caption, 0);
+        refreshMenuItems();
+    });
     sub->show();
+    if (ownSize.isValid())
+        sub->resize(ownSize + sub->size() - child->size());
     m_mdi->setActiveSubWindow(sub);
     HideStartPicture();
     UpdateOpenedWindowItem(caption, 1);
+    refreshMenuItems();
     return sub;
 }
 
@@ -677,10 +750,37 @@ QString frmMain::InternetSearch() const
 
 void frmMain::DoLinkItem(int index)
 {
-    Q_UNUSED(index);
-    // The windows a message links to come with the record windows.
+    const QString form = linkedForm(index);
+    if (!form.isEmpty() && WindowRegistry::instance().hasForm(form)) {
+        openFormAsRecent(form, WindowRegistry::instance().formCommand(form));
+        return;
+    }
     messages().show({.title = QStringLiteral("Cartwise"), .text = QStringLiteral("It will be available on the next release"),
                      .icon = MsgIcon::Information});
+}
+
+QWidget* frmMain::openFormAsRecent(const QString& formName, QPair<int, int> command)
+{
+    const bool outer = m_recordOpened;
+    const QPair<int, int> outerCommand = m_openingCommand;
+    m_recordOpened = true;
+    m_openingCommand = command;
+    QWidget* window = WindowRegistry::instance().openForm(formName);
+    m_recordOpened = outer;
+    m_openingCommand = outerCommand;
+    return window;
+}
+
+void frmMain::formOpened(const QString& formName, QWidget* window)
+{
+    if (!m_recordOpened || !window)
+        return;
+    // The record windows name themselves for the list (GetFormCaption); helpers such as the
+    // calendar, which answer no such call, are not listed.
+    QString caption;
+    if (QMetaObject::invokeMethod(window, "GetFormCaption", Qt::DirectConnection, Q_RETURN_ARG(QString, caption))
+        && !caption.trimmed().isEmpty())
+        rememberRecentWindow(captionKey(caption), m_openingCommand.first, m_openingCommand.second, formName);
 }
 
 bool frmMain::ShowFontDialog(FontChoice& choice)
@@ -799,17 +899,23 @@ void frmMain::startYearEnd()
     close();
 }
 
-void frmMain::rememberRecentWindow(const QString& caption, int group, int index)
+void frmMain::rememberRecentWindow(const QString& caption, int group, int index, const QString& formName)
 {
     for (int i = 0; i < m_recent.size(); ++i)
-        if (m_recent[i].first == caption) {
+        if (m_recent[i].caption == caption) {
             m_recent.removeAt(i);
             break;
         }
-    m_recent.prepend({caption, {group, index}});
+    m_recent.prepend({caption, group, index, formName});
     while (m_recent.size() > kRecentMax)
         m_recent.removeLast();
     refreshRecentMenu();
+}
+
+void frmMain::openRecentWindow(int position)
+{
+    if (position >= 0 && position < m_recentActions.size())
+        m_recentActions[position]->trigger();
 }
 
 void frmMain::loadRecentWindows()
@@ -818,18 +924,23 @@ void frmMain::loadRecentWindows()
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     QTextStream in(&file);
+    // A line is "group,index,caption", then a tab and the form's name when the entry opens a
+    // window by name (older lists have no form names; their entries run the menu command).
     while (!in.atEnd() && m_recent.size() < kRecentMax) {
-        const QStringList parts = in.readLine().split(QLatin1Char(','));
+        const QString line = in.readLine();
+        const QString formName = line.section(QLatin1Char('\t'), 1, 1).trimmed();
+        const QStringList parts = line.section(QLatin1Char('\t'), 0, 0).split(QLatin1Char(','));
         if (parts.size() >= 3)
-            m_recent.append({parts.mid(2).join(QLatin1Char(',')), {parts[0].toInt(), parts[1].toInt()}});
+            m_recent.append({parts.mid(2).join(QLatin1Char(',')), parts[0].toInt(), parts[1].toInt(), formName});
     }
 }
 
 void frmMain::saveRecentWindows() const
 {
     QStringList lines;
-    for (const auto& [caption, item] : m_recent)
-        lines << QStringLiteral("%1,%2,%3").arg(item.first).arg(item.second).arg(caption);
+    for (const RecentWindow& r : m_recent)
+        lines << QStringLiteral("%1,%2,%3").arg(r.group).arg(r.index).arg(r.caption)
+                     + (r.formName.isEmpty() ? QString() : QLatin1Char('\t') + r.formName);
     QFile file(gUserFolder + QStringLiteral("RecentWindows.txt"));
     if (file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
         QTextStream(&file) << lines.join(QLatin1Char('\n')) << '\n';
@@ -839,12 +950,22 @@ void frmMain::refreshRecentMenu()
 {
     if (!m_fileMenu || !m_recentSeparator)
         return;
-    qDeleteAll(m_recentActions);
+    // An entry being chosen reaches here while its action still runs: later, not now.
+    for (QAction* old : m_recentActions) {
+        m_fileMenu->removeAction(old);
+        old->deleteLater();
+    }
     m_recentActions.clear();
     for (int i = 0; i < m_recent.size(); ++i) {
-        const auto [caption, item] = m_recent[i];
-        QAction* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption), m_fileMenu);
-        connect(a, &QAction::triggered, this, [this, item] { DoSoftwareMenuItem(item.first, item.second); });
+        QAction* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(m_recent[i].caption), m_fileMenu);
+        a->setObjectName(QStringLiteral("mnuRecent%1").arg(i + 1));
+        const RecentWindow entry = m_recent[i];
+        connect(a, &QAction::triggered, this, [this, entry] {
+            if (!entry.formName.isEmpty() && WindowRegistry::instance().hasForm(entry.formName))
+                openFormAsRecent(entry.formName, {entry.group, entry.index});
+            else
+                DoSoftwareMenuItem(entry.group, entry.index);
+        });
         m_fileMenu->insertAction(m_recentSeparator, a);
         m_recentActions << a;
     }

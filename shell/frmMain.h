@@ -68,6 +68,19 @@ public:
     void StartSequence(bool firstStart);
     // True when a menu item of (group, index) exists and has a command behind it.
     bool IsMenuItemEnabled(int group, int index) const;
+    // The window menu entries follow the commands that are available now (a registered command
+    // may depend on what is open).
+    void refreshMenuItems();
+    // The File menu's recent windows, newest first: caption, the menu command and the form.
+    struct RecentWindow {
+        QString caption;
+        int group = 0;
+        int index = 0;
+        QString formName;
+    };
+    QList<RecentWindow> recentWindows() const { return m_recent; }
+    // Opens recent entry `position` (0 the newest) as its File menu item does.
+    void openRecentWindow(int position);
     QMenu* windowMenu() const { return m_windowMenu; }
     QString statusMessage() const;
     // Set by the year-end command: the program ends after the companion program started.
@@ -87,7 +100,11 @@ private:
     void runHelpItem(int index);
     bool askProgramPassword();
     void runDueMaintenance();
-    void rememberRecentWindow(const QString& caption, int group, int index);
+    void rememberRecentWindow(const QString& caption, int group, int index, const QString& formName);
+    bool commandAvailable(int group, int index) const;
+    // Opens a form by name and lists it among the recent windows under `command`.
+    QWidget* openFormAsRecent(const QString& formName, QPair<int, int> command);
+    void formOpened(const QString& formName, QWidget* window);
     void loadRecentWindows();
     void saveRecentWindows() const;
     void refreshRecentMenu();
@@ -120,7 +137,11 @@ private:
     QTimer* m_statusTimer = nullptr;
     QString m_popupActivateBy;
     QPointer<QWidget> m_popupOwner;
-    QList<QPair<QString, QPair<int, int>>> m_recent;
+    QList<RecentWindow> m_recent;
+    // The command or link that is opening a window now: what a window opened meanwhile is listed
+    // under among the recent windows.
+    bool m_recordOpened = false;
+    QPair<int, int> m_openingCommand{0, 0};
     MailSession m_mail;
     QTextToSpeech* m_speech = nullptr;
     QString m_lastSpoken;

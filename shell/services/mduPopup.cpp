@@ -2,6 +2,7 @@
 
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
+#include "platform/Printing.h"
 #include "shell/MainWindowApi.h"
 
 #include <QApplication>
@@ -149,8 +150,9 @@ void ChooseControlFont(QTextEdit* edit)
 
 void PrintActiveWindow()
 {
-    if (QWidget* window = activeWindowOfProgram())
-        QMetaObject::invokeMethod(window, "PrintForm", Qt::DirectConnection);
+    QWidget* window = activeWindowOfProgram();
+    if (window && !QMetaObject::invokeMethod(window, "FormPrint", Qt::DirectConnection))
+        PrintWidget(window);
 }
 
 void DoChartMenuItem(int code, QChartView* chart)

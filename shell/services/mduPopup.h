@@ -27,7 +27,7 @@ void ChooseControlFont(QTextEdit* edit);
 
 // 1 copies the chart's picture, 2 prints the active window, 3 shows or hides the legend.
 void DoChartMenuItem(int code, QChartView* chart);
-// Prints the active window through its PrintForm member.
+// Prints the active window as File > Print does: its FormPrint member, else its image.
 void PrintActiveWindow();
 // Calls PopupMenuAction(activateBy, index) on a window by name; false when it has no such member.
 bool CallPopupMenuAction(QWidget* window, const QString& activateBy, int index);

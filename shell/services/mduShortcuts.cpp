@@ -34,7 +34,15 @@ int operationNumber(const QVariant& value)
     }
 }
 
+// The key code of the last press a menu shortcut took, 0 when its release has been seen.
+int gShortcutPressTaken = 0;
+
 } // namespace
+
+void NoteShortcutPress(int keyCode)
+{
+    gShortcutPressTaken = keyCode;
+}
 
 QString ShortcutText(int keyCode, int modifiers)
 {
@@ -52,6 +60,10 @@ QString ShortcutText(int keyCode, int modifiers)
 
 void HandleShortcutKey(int keyCode, int modifiers)
 {
+    if (gShortcutPressTaken != 0 && gShortcutPressTaken == keyCode) {
+        gShortcutPressTaken = 0;
+        return;
+    }
     const bool functionKey = keyCode >= 113 && keyCode <= 123;
     if (!functionKey && (modifiers == 0 || keyCode == 32))
         return;

@@ -18,6 +18,11 @@ QString ShortcutText(int keyCode, int modifiers);
 // The command found runs through the main window's DoSoftwareMenuItem(group, index). F1 is the
 // windows' own (context help).
 void HandleShortcutKey(int keyCode, int modifiers);
+// The main window's menu actions carry the same keys as shortcuts, which run on the key press;
+// the release that follows reaches the window's key-up handler too. The main window notes each
+// press its shortcuts took, and HandleShortcutKey lets that key's next release pass: one press,
+// one run.
+void NoteShortcutPress(int keyCode);
 
 // The virtual-key code and modifier state of a key event, for windows that pass their own keys.
 int VirtualKeyCode(const QKeyEvent* event);

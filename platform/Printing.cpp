@@ -1,0 +1,66 @@
+#include "platform/Printing.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextDocument>
+#include <QWidget>
+
+namespace cw {
+namespace {
+
+IPrinting* g_installed = nullptr;
+
+class RealPrinting final : public IPrinting {
+public:
+    bool printerInstalled() const override { return !QPrinterInfo::defaultPrinterName().isEmpty(); }
+
+    bool printImage(const QImage& image, const QString& jobName) override
+    {
+        if (image.isNull() || !printerInstalled())
+            return false;
+        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        printer.setDocName(jobName);
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return false;
+        const QRect page = painter.viewport();
+        const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRect(page.topLeft(), size), image);
+        return painter.end();
+    }
+
+    bool printText(const QString& text, const QString& jobName) override
+    {
+        if (!printerInstalled())
+            return false;
+        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        printer.setDocName(jobName);
+        QTextDocument document;
+        document.setPlainText(text);
+        document.print(&printer);
+        return printer.printerState() != QPrinter::Error;
+    }
+};
+
+} // namespace
+
+IPrinting& printing()
+{
+    static RealPrinting real;
+    return g_installed ? *g_installed : real;
+}
+
+void installPrinting(IPrinting* service)
+{
+    g_installed = service;
+}
+
+bool PrintWidget(QWidget* widget)
+{
+    if (!widget)
+        return false;
+    return printing().printImage(widget->grab().toImage(), widget->windowTitle());
+}
+
+} // namespace cw

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class QWidget;
+
+// What the program asks of the printer: is there one, and print a picture (a window's image,
+// a chart) or a plain text. The real service prints on the system's default printer without a
+// dialog; the test double writes each job as a PDF file.
+
+namespace cw {
+
+class IPrinting {
+public:
+    virtual ~IPrinting() = default;
+    // True when a default printer is set up.
+    virtual bool printerInstalled() const = 0;
+    // One page: the image scaled to fit the page, its proportions kept. False when nothing printed.
+    virtual bool printImage(const QImage& image, const QString& jobName) = 0;
+    // The text in the default font, as many pages as it needs. False when nothing printed.
+    virtual bool printText(const QString& text, const QString& jobName) = 0;
+};
+
+// The printing service installed for the whole program; the real one unless a test installed its own.
+IPrinting& printing();
+// Takes no ownership; pass nullptr to go back to the real service.
+void installPrinting(IPrinting* service);
+
+// The widget's image on one page; the job is named after its window title.
+bool PrintWidget(QWidget* widget);
+
+} // namespace cw

@@ -1,0 +1,104 @@
+#include "controls/TypeCombo.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace cw;
+
+namespace {
+
+class TypeComboTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        combo.setTypeAheadDelay(30.0);
+        for (const char* item : {"Pears", "apples", "Apricots", "Bread"})
+            combo.AddItem(QString::fromLatin1(item));
+        combo.show();
+    }
+    TypeCombo combo;
+};
+
+} // namespace
+
+TEST_F(TypeComboTest, KeepsItemsInTheOrderAdded)
+{
+    EXPECT_EQ(combo.List(0), QStringLiteral("Pears"));
+    EXPECT_EQ(combo.List(3), QStringLiteral("Bread"));
+    EXPECT_TRUE(combo.isEditable());
+}
+
+TEST_F(TypeComboTest, CodeAssigningTheListIndexAlwaysRaisesTheSelection)
+{
+    QSignalSpy clicks(&combo, &TypeCombo::Click);
+    QSignalSpy changes(&combo, &TypeCombo::Change);
+    struct Case { const char* name; int index; int clicks; int listIndex; };
+    const Case cases[] = {
+        {"another item", 2, 1, 2},
+        {"the same item again", 2, 1, 2},
+        {"no item", -1, 1, -1},
+        {"out of range", 9, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clicks.clear();
+        combo.setListIndex(c.index);
+        EXPECT_EQ(clicks.count(), c.clicks);
+        EXPECT_EQ(combo.ListIndex(), c.listIndex);
+    }
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(TypeComboTest, CodeSettingTheTextRaisesTheChange)
+{
+    QSignalSpy changes(&combo, &TypeCombo::Change);
+    QSignalSpy clicks(&combo, &TypeCombo::Click);
+    combo.setText(QStringLiteral("Milk"));
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(combo.Text(), QStringLiteral("Milk"));
+    combo.setText(QStringLiteral("Milk"));
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(clicks.count(), 0);
+}
+
+TEST_F(TypeComboTest, TypingReportsKeysAndCompletesAfterThePause)
+{
+    combo.setFocus();
+    QSignalSpy downs(&combo, &TypeCombo::KeyDown);
+    QSignalSpy ups(&combo, &TypeCombo::KeyUp);
+    QSignalSpy presses(&combo, &TypeCombo::KeyPress);
+    QSignalSpy changes(&combo, &TypeCombo::Change);
+    QSignalSpy clicks(&combo, &TypeCombo::Click);
+    QTest::keyClicks(&combo, QStringLiteral("ap"));
+    ASSERT_EQ(downs.count(), 2);
+    EXPECT_EQ(downs.at(0).at(0).toInt(), 65);   // the key code of A, whatever the letter case
+    EXPECT_EQ(ups.count(), 2);
+    ASSERT_EQ(presses.count(), 2);
+    EXPECT_EQ(presses.at(1).at(0).toInt(), int('p'));
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(combo.Text(), QStringLiteral("ap"));
+    EXPECT_EQ(clicks.count(), 0);
+
+    // The first item in list order that starts with the text, letter case aside, is chosen.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicks.count() > 0; }, 2000));
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(combo.Text(), QStringLiteral("apples"));
+    EXPECT_EQ(combo.ListIndex(), 1);
+    EXPECT_EQ(combo.SelStart(), 2);
+    EXPECT_EQ(combo.SelLength(), 4);
+}
+
+
+TEST_F(TypeComboTest, SelectionStartAndLength)
+{
+    combo.setText(QStringLiteral("Brown bread"));
+    combo.setSelStart(6);
+    EXPECT_EQ(combo.SelStart(), 6);
+    EXPECT_EQ(combo.SelLength(), 0);
+    combo.setSelLength(20);   // cut at the end of the text
+    EXPECT_EQ(combo.SelLength(), 5);
+    EXPECT_EQ(combo.lineEdit()->selectedText(), QStringLiteral("bread"));
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/Printing.h"
+
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStringList>
+#include <QTextDocument>
+
+namespace cw::test {
+
+// A printer for tests: each job becomes <folder>/print-<n>.pdf (n from 1), so a test counts
+// jobs and pages and looks at what would have been printed. Installed for its lifetime.
+class ScriptedPrinting final : public IPrinting {
+public:
+    explicit ScriptedPrinting(QString folder, bool installed = true)
+        : m_folder(std::move(folder)), m_installed(installed), m_previous(&printing())
+    {
+        installPrinting(this);
+    }
+    ~ScriptedPrinting() override { installPrinting(m_previous); }
+    ScriptedPrinting(const ScriptedPrinting&) = delete;
+    ScriptedPrinting& operator=(const ScriptedPrinting&) = delete;
+
+    void setPrinterInstalled(bool installed) { m_installed = installed; }
+    bool printerInstalled() const override { return m_installed; }
+
+    bool printImage(const QImage& image, const QString& jobName) override
+    {
+        if (!m_installed || image.isNull())
+            return false;
+        QPdfWriter writer(nextFile(jobName));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        const QRect page = painter.viewport();
+        painter.drawImage(QRect(page.topLeft(), image.size().scaled(page.size(), Qt::KeepAspectRatio)), image);
+        return painter.end();
+    }
+
+    bool printText(const QString& text, const QString& jobName) override
+    {
+        if (!m_installed)
+            return false;
+        QPdfWriter writer(nextFile(jobName));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QTextDocument document;
+        document.setPlainText(text);
+        document.print(&writer);
+        return true;
+    }
+
+    // The PDF files written, in order, and the job names given.
+    const QStringList& files() const { return m_files; }
+    const QStringList& jobs() const { return m_jobs; }
+
+    // Pages of a PDF file this double wrote (its page objects counted).
+    static int pageCount(const QString& pdfFile)
+    {
+        QFile file(pdfFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray data = file.readAll();
+        return int(data.count("/Type /Page\n") + data.count("/Type /Page\r") + data.count("/Type /Page ")
+                   + data.count("/Type /Page/") + data.count("/Type /Page>"));
+    }
+
+private:
+    QString nextFile(const QString& jobName)
+    {
+        m_jobs << jobName;
+        m_files << m_folder + QStringLiteral("/print-%1.pdf").arg(m_files.size() + 1);
+        return m_files.back();
+    }
+
+    QString m_folder;
+    bool m_installed = true;
+    IPrinting* m_previous = nullptr;
+    QStringList m_files;
+    QStringList m_jobs;
+};
+
+} // namespace cw::test

@@ -1,0 +1,80 @@
+#include "tests/windows/WindowTest.h"
+
+#include "lib/Globals.h"
+#include "lib/mduLibSettings.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Startup.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
+#include "windows/RegisterWindows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QWidget>
+
+namespace cw::test {
+
+void WindowTest::SetUp()
+{
+    m_household = std::make_unique<testdb::TestHousehold>(testdb::TestHousehold::Open::None);
+    ASSERT_TRUE(m_household->isValid());
+    QString error;
+    ASSERT_TRUE(mduCartwise::SetUpFolders(m_household->home(), QStringLiteral(CW_SOURCE_DIR "/share/"), &error))
+        << error.toStdString();
+    // The household's files carry the test password, not the shipped one.
+    {
+        QFile ini(gIniFolder + QStringLiteral("Database.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QStringLiteral("Password=%1\r\n").arg(testdb::password()).toUtf8());
+    }
+    ASSERT_TRUE(mduCartwise::OpenDatabases());
+    mduCartwise::LoadDefaults();
+    mduLib::LoadPropertyFile(gDefaultFolder + gVersionLocation, gVocabulary);
+
+    WindowRegistry::instance().clear();
+    registerAllWindows();
+    beforeMainWindow();
+    m_main = std::make_unique<frmMain>();
+    m_main->show();
+    QApplication::setActiveWindow(m_main.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void WindowTest::TearDown()
+{
+    // Child windows go with the frame; their deferred deletions run before the databases close.
+    m_main.reset();
+    settle();
+    WindowRegistry::instance().clear();
+    ShutdownCartwise();
+    gVocabulary = SettingsArray();
+    m_household.reset();
+}
+
+QWidget* WindowTest::openForm(const QString& formName)
+{
+    QWidget* window = WindowRegistry::instance().openForm(formName);
+    EXPECT_NE(window, nullptr) << formName.toStdString();
+    settle();
+    return window;
+}
+
+bool WindowTest::saveGrab(QWidget* widget, const QString& name)
+{
+    const QString folder = QStringLiteral(CW_BINARY_DIR "/test-artefacts/");
+    QDir().mkpath(folder);
+    const bool saved = widget && widget->grab().save(folder + name + QStringLiteral(".png"));
+    EXPECT_TRUE(saved) << name.toStdString();
+    return saved;
+}
+
+void WindowTest::settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace cw::test

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "shell/frmMain.h"
+#include "tests/support/ScriptedMessageService.h"
+#include "tests/support/db/TestHousehold.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace cw::test {
+
+// A window test runs the program as it starts: the test household in a temporary data folder
+// with the folder globals and the shipped files (settings, defaults, vocabulary), its databases
+// opened the way the program opens them, every window registered, and the main window shown.
+// Boxes are scripted (`boxes`); a box the test did not expect fails it.
+//
+//     TEST_F(WindowTest, ...) { QWidget* w = openForm("frmCalendar"); ... saveGrab(w, "calendar"); }
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    // Runs after the household and the registry are ready, before the main window is made.
+    virtual void beforeMainWindow() {}
+    void TearDown() override;
+
+    frmMain& main() { return *m_main; }
+    testdb::TestHousehold& household() { return *m_household; }
+    // Opens a registered form as a menu would; fails the test when it is unknown.
+    QWidget* openForm(const QString& formName);
+    // Writes <build folder>/test-artefacts/<name>.png; false (and a failure) when it could not.
+    bool saveGrab(QWidget* widget, const QString& name);
+    // Lets posted events, deferred deletions and zero timers run.
+    static void settle();
+
+    ScriptedMessageService boxes;
+
+private:
+    std::unique_ptr<testdb::TestHousehold> m_household;
+    std::unique_ptr<frmMain> m_main;
+};
+
+} // namespace cw::test

@@ -1,0 +1,9 @@
+#include "windows/RegisterWindows.h"
+
+namespace cw {
+
+void registerAllWindows()
+{
+}
+
+} // namespace cw
