@@ -2,8 +2,11 @@
 
 namespace cw {
 
+void registerRecipeWindows();
+
 void registerAllWindows()
 {
+    registerRecipeWindows();
 }
 
 } // namespace cw

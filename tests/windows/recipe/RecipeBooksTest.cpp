@@ -1,0 +1,157 @@
+#include "data/DatabaseGlobals.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduRecipeBooks.h"
+#include "tests/support/ScriptedClock.h"
+#include "tests/support/ScriptedRegistry.h"
+#include "tests/windows/WindowTest.h"
+#include "windows/recipe/frmNewRecipe.h"
+#include "windows/recipe/frmRecipeBook.h"
+#include "windows/recipe/mduRecipeCommands.h"
+
+#include "controls/ctlFlexGrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace cw;
+
+namespace {
+
+class RecipeBooks : public test::WindowTest {
+protected:
+    void beforeMainWindow() override
+    {
+        const QString recipes = gRecipesFolder;
+        addBook("Soups", QDate(2026, 3, 1));
+        addBook("Cakes", QDate(2026, 5, 1));
+        // The household's own book, opened by the program at start, is the newest.
+    }
+    QString addBook(const QString& name, const QDate& opened)
+    {
+        const QString folder = gRecipesFolder + name + '/';
+        QDir().mkpath(folder);
+        const QString path = folder + name + ".dat";
+        EXPECT_TRUE(QFile::copy(household().recipeTemplatePath(), path));
+        test::ScriptedClock clock{QDateTime(opened, QTime(8, 0))};
+        mduCartwise::RecordRecipeBookOpened(path);
+        return path;
+    }
+    static ctlFlexGrid* grid(QWidget* w) { return w->findChild<ctlFlexGrid*>("grdRecipes"); }
+    static frmRecipeBook* openChooser()
+    {
+        mduRecipeCommands::OpenRecipeBooks();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* chooser = qobject_cast<frmRecipeBook*>(w); chooser && chooser->isVisible())
+                return chooser;
+        return nullptr;
+    }
+    int rowOf(ctlFlexGrid* g, const QString& book)
+    {
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, 0) == book)
+                return r;
+        return -1;
+    }
+
+    test::ScriptedRegistry m_registry;
+};
+
+} // namespace
+
+TEST_F(RecipeBooks, TheChooserListsNewestFirstWithTheOpenBookBold)
+{
+    frmRecipeBook* chooser = openChooser();
+    ASSERT_NE(chooser, nullptr);
+    ctlFlexGrid* g = grid(chooser);
+    EXPECT_EQ(g->TextMatrix(1, 0), "Dishlore.dat");
+    EXPECT_EQ(g->TextMatrix(2, 0), "Cakes.dat");
+    EXPECT_EQ(g->TextMatrix(3, 0), "Soups.dat");
+    EXPECT_EQ(g->Row(), 1);
+    g->setRow(1);
+    g->setCol(0);
+    EXPECT_TRUE(g->CellFontBold());
+    g->setRow(2);
+    EXPECT_FALSE(g->CellFontBold());
+    EXPECT_TRUE(chooser->findChild<QPushButton*>("cmdOpen")->isEnabled());
+    saveGrab(chooser, "recipe-books");
+    chooser->close();
+}
+
+TEST_F(RecipeBooks, OpenOnACorruptBookKeepsThePreviousBook)
+{
+    const QString corrupt = gRecipesFolder + "Cakes/Cakes.dat";
+    {
+        QFile file(corrupt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a database at all");
+    }
+    const QString before = gRecipeDatabasePath;
+    frmRecipeBook* chooser = openChooser();
+    ASSERT_NE(chooser, nullptr);
+    grid(chooser)->setRow(rowOf(grid(chooser), "Cakes.dat"));
+    boxes.answer(AnswerOK);   // the data layer's error box
+    boxes.answer(AnswerOK);   // ours
+    EXPECT_FALSE(chooser->openChosenBook());
+    EXPECT_EQ(gRecipeDatabasePath, before);
+    EXPECT_TRUE(gRecipeDatabase->IsOpen());
+    EXPECT_EQ(gRecipeDatabase->DatabaseLongName(), QFileInfo(before).absoluteFilePath());
+    EXPECT_TRUE(boxes.lastText().contains("Cakes.dat could not be opened")) << boxes.lastText().toStdString();
+    chooser->close();
+}
+
+TEST_F(RecipeBooks, ARefusedNameWritesNothingAndANewBookImportsAChosenFile)
+{
+    frmNewRecipe dialog;
+    dialog.findChild<QLineEdit*>("txtRecipeBook")->setText("../Escape");
+    boxes.answer(AnswerOK);
+    EXPECT_FALSE(dialog.confirm());
+    EXPECT_TRUE(QDir(gDocFolder).entryList({"*Escape*"}).isEmpty());
+    dialog.findChild<QLineEdit*>("txtRecipeBook")->setText("Soups");
+    boxes.answer(AnswerOK);
+    EXPECT_FALSE(dialog.confirm());
+    EXPECT_FALSE(QFile::exists(gDocFolder + "Soups.rtf"));
+    saveGrab(&dialog, "new-recipe-book");
+
+    mduRecipeCommands::hooks().askNewBookName = [] { return QStringLiteral("Sunday Roasts"); };
+    bool shown = false;
+    mduRecipeCommands::hooks().showRecipeWindow = [&shown] { shown = true; };
+    boxes.answer(AnswerNo);   // one file, not a folder
+    boxes.answerFile(QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/recipe/two-recipes-first-without-end.mmf"));
+    boxes.answer(AnswerOK);   // the closing box
+    EXPECT_TRUE(WindowRegistry::instance().runCommand(5, 4));
+    mduRecipeCommands::hooks() = {};
+
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(QFileInfo(gRecipeDatabasePath).fileName(), "Sunday Roasts.dat");
+    std::unique_ptr<Recordset> rs = gRecipeDatabase->OpenRecordSetOrThrow("select Name from Recipe order by RecipeID");
+    QStringList names;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        names << rs->Field(0).toString();
+    EXPECT_EQ(names, (QStringList{"Leek Soup", "Pea Soup"}));
+    EXPECT_TRUE(boxes.lastText().contains("2 recipes stored")) << boxes.lastText().toStdString();
+}
+
+TEST_F(RecipeBooks, ImportWithSeveralBooksPicksTheBookFirst)
+{
+    QTimer::singleShot(0, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* chooser = qobject_cast<frmRecipeBook*>(w); chooser && chooser->isVisible()) {
+                grid(chooser)->setRow(rowOf(grid(chooser), "Soups.dat"));
+                chooser->findChild<QPushButton*>("cmdOpen")->click();
+            }
+        }
+    });
+    boxes.answer(AnswerNo);
+    boxes.answerFile(QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/recipe/oat-bars.txt"));
+    boxes.answer(AnswerOK);
+    ASSERT_TRUE(WindowRegistry::instance().hasCommand(5, 2));
+    EXPECT_TRUE(WindowRegistry::instance().runCommand(5, 2));
+    EXPECT_EQ(QFileInfo(gRecipeDatabasePath).fileName(), "Soups.dat");
+    std::unique_ptr<Recordset> rs = gRecipeDatabase->OpenRecordSetOrThrow("select count(*) from Recipe where Name = 'Oat Bars'");
+    EXPECT_EQ(rs->Field(0).toInt(), 1);
+}

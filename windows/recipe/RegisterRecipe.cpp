@@ -1,0 +1,35 @@
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduRecipeBooks.h"
+#include "windows/recipe/frmRecipeBook.h"
+#include "windows/recipe/mduRecipeCommands.h"
+
+#include <QMetaObject>
+
+namespace cw {
+
+void registerRecipeWindows()
+{
+    WindowRegistry& registry = WindowRegistry::instance();
+    const auto showRecipeWindow = [] {
+        WindowRegistry& r = WindowRegistry::instance();
+        if (!r.hasForm(QStringLiteral("frmRecipe")))
+            return;
+        if (QWidget* open = r.findForm(QStringLiteral("frmRecipe")))
+            QMetaObject::invokeMethod(open, "ReloadData");
+        r.openForm(QStringLiteral("frmRecipe"));
+    };
+    mduRecipeCommands::hooks().showRecipeWindow = showRecipeWindow;
+    frmRecipeBook::s_afterOpen = showRecipeWindow;
+
+    // Open > "Recipe": the books first; with fewer than two the recipe window, once there is one.
+    registry.registerCommand(1, 7, [] { mduRecipeCommands::OpenRecipeBooks(); }, [] {
+        return WindowRegistry::instance().hasForm(QStringLiteral("frmRecipe"))
+            || mduCartwise::ListRecipeBooks(gRecipesFolder).size() >= 2;
+    });
+    registry.registerCommand(5, 2, [] { mduRecipeCommands::ImportRecipes(); });
+    registry.registerCommand(5, 4, [] { mduRecipeCommands::NewRecipeBook(false); });
+    registry.registerCommand(6, 5, [] { mduRecipeCommands::NewRecipeBook(true); });
+}
+
+} // namespace cw

@@ -1,0 +1,232 @@
+#include "windows/recipe/frmRecipeBook.h"
+
+#include "controls/ctlFlexGrid.h"
+#include "controls/ctlRichText.h"
+#include "data/DatabaseGlobals.h"
+#include "lib/mduDesktop.h"
+#include "platform/MessageService.h"
+#include "platform/VbValue.h"
+#include "shell/MainWindowApi.h"
+#include "shell/ShellGlobals.h"
+#include "shell/mduCartwise.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace cw {
+namespace {
+
+constexpr int kMinimumRows = 20;   // the header row and 19 book rows
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
+}
+
+QString dateText(const QDateTime& when) { return vb::GeneralDateText(when); }
+
+} // namespace
+
+frmRecipeBook::frmRecipeBook(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmRecipeBook"));
+    setWindowTitle(QStringLiteral("Recipe Books"));
+    setFixedSize(twipsToPixelsX(7215), twipsToPixelsY(4530));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, vbColorToQColor(0x00C0FFFF));
+    setPalette(palette);
+
+    auto* heading = new QLabel(QStringLiteral("Recipe Books Selection:"), this);
+    heading->setObjectName(QStringLiteral("Label1_0"));
+    heading->move(twipsToPixelsX(120), twipsToPixelsY(120));
+    heading->adjustSize();
+    auto* descHeading = new QLabel(QStringLiteral("Book Description:"), this);
+    descHeading->setObjectName(QStringLiteral("Label1_1"));
+    descHeading->move(twipsToPixelsX(3240), twipsToPixelsY(120));
+    descHeading->adjustSize();
+
+    m_grid = new ctlFlexGrid(this);
+    m_grid->setObjectName(QStringLiteral("grdRecipes"));
+    m_grid->setGeometry(twipsRect(120, 360, 2895, 3615));
+    m_grid->setCols(4);
+    m_grid->setRows(kMinimumRows);
+    m_grid->setFixedCols(0);
+
+    m_desc = new ctlRichText(this);
+    m_desc->setObjectName(QStringLiteral("rtbDesc"));
+    m_desc->setGeometry(twipsRect(3120, 360, 3975, 3615));
+    m_desc->setReadOnly(true);
+
+    m_website = new QLabel(this);
+    m_website->setObjectName(QStringLiteral("lblWebsite"));
+    m_website->move(twipsToPixelsX(3240), twipsToPixelsY(4200));
+    m_website->setCursor(Qt::PointingHandCursor);
+    m_website->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline; background: transparent;"));
+    m_website->installEventFilter(this);
+
+    m_open = new QPushButton(QStringLiteral("&Open"), this);
+    m_open->setObjectName(QStringLiteral("cmdOpen"));
+    m_open->setGeometry(twipsRect(360, 4080, 855, 375));
+    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_cancel->setGeometry(twipsRect(1920, 4080, 855, 375));
+
+    connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_open, &QPushButton::clicked, this, [this] { openChosenBook(); });
+    connect(m_grid, &ctlFlexGrid::RowColChange, this, [this] { showCurrentRow(); });
+    connect(m_grid, &ctlFlexGrid::Click, this, [this] { showCurrentRow(); });
+    connect(m_grid, &ctlFlexGrid::DblClick, this, [this] {
+        if (m_open->isEnabled())
+            openChosenBook();
+    });
+    connect(m_grid, &ctlFlexGrid::MouseUp, this, [this](int& button, int&, float&, float&) {
+        if (button == 2 && mainWindow())
+            mainWindow()->ShowPopupMenu({QString(), m_showPath ? QStringLiteral(" Not Show Path") : QStringLiteral("Show Path")},
+                                        m_grid->objectName());
+    });
+    ShowReset();
+    enableOpenButton();
+}
+
+void frmRecipeBook::ShowReset()
+{
+    m_books.clear();
+    for (int r = 0; r < m_grid->Rows(); ++r)
+        for (int c = 0; c < m_grid->Cols(); ++c)
+            m_grid->setTextMatrix(r, c, QString());
+}
+
+void frmRecipeBook::Folioseed(const QString& sShortName, const QString& sName, const QString& sLastAccessDate,
+                              const QString& sPath)
+{
+    mduCartwise::RecipeBookEntry book;
+    book.shortName = sShortName;
+    book.path = sName;
+    book.folder = sPath;
+    book.lastOpen = vb::IsDate(sLastAccessDate) ? vb::CDate(sLastAccessDate) : QDateTime();
+    addBook(book);
+}
+
+void frmRecipeBook::addBook(const mduCartwise::RecipeBookEntry& book)
+{
+    m_books.append(book);
+}
+
+void frmRecipeBook::ShowRecipeBooks()
+{
+    // Sorted by the dates themselves: their texts ("1/12/2026" before "9/3/2026") would not be.
+    std::stable_sort(m_books.begin(), m_books.end(), [](const auto& a, const auto& b) {
+        if (a.lastOpen != b.lastOpen)
+            return a.lastOpen > b.lastOpen;
+        return a.path < b.path;
+    });
+    m_grid->setRows(std::max<int>(kMinimumRows, int(m_books.size()) + 1));
+    m_grid->setColWidth(0, 2550);
+    m_grid->setColWidth(1, 2200);
+    m_grid->setColWidth(2, 0);
+    m_grid->setColWidth(3, 0);
+    m_grid->setTextMatrix(0, 0, QStringLiteral("Recipe Book"));
+    m_grid->setTextMatrix(0, 1, QStringLiteral("Last Open Date"));
+    int openRow = 1;
+    const QString open = QFileInfo(gRecipeDatabasePath).absoluteFilePath();
+    for (int i = 0; i < m_grid->Rows() - 1; ++i) {
+        const int row = i + 1;
+        const bool isBook = i < m_books.size();
+        m_grid->setTextMatrix(row, 0, isBook ? m_books[i].shortName : QString());
+        m_grid->setTextMatrix(row, 1, isBook ? dateText(m_books[i].lastOpen) : QString());
+        m_grid->setTextMatrix(row, 2, isBook ? m_books[i].path : QString());
+        m_grid->setTextMatrix(row, 3, isBook ? m_books[i].folder : QString());
+        m_grid->setRow(row);
+        m_grid->setCol(0);
+        const bool isOpen = isBook && QFileInfo(m_books[i].path).absoluteFilePath().compare(open, Qt::CaseInsensitive) == 0;
+        m_grid->setCellFontBold(isOpen);
+        if (isOpen)
+            openRow = row;
+    }
+    m_grid->setRow(openRow);
+    m_grid->setCol(0);
+    showCurrentRow();
+    show();
+    raise();
+}
+
+void frmRecipeBook::GetDescription()
+{
+    const QString path = mduCartwise::RecipeBookDescriptionFile(m_grid->TextMatrix(m_grid->Row(), 2));
+    m_desc->clear();
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromUtf8(file.readAll());
+    if (path.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive))
+        m_desc->setTextRTF(text);
+    else
+        m_desc->setText(text);
+}
+
+void frmRecipeBook::PopupMenuAction(const QString& ActiveBy, int Index)
+{
+    if (ActiveBy == m_grid->objectName() && Index == 1)
+        m_showPath = !m_showPath;
+}
+
+void frmRecipeBook::showCurrentRow()
+{
+    GetDescription();
+    m_website->setText(mduCartwise::WebLinkInText(m_desc->Text()));
+    m_website->adjustSize();
+    enableOpenButton();
+}
+
+void frmRecipeBook::enableOpenButton()
+{
+    m_open->setEnabled(!m_grid->TextMatrix(m_grid->Row(), 0).trimmed().isEmpty());
+}
+
+bool frmRecipeBook::openChosenBook()
+{
+    const int row = m_grid->Row();
+    const QString path = m_grid->TextMatrix(row, 2);
+    const QString folder = m_grid->TextMatrix(row, 3);
+    if (path.trimmed().isEmpty())
+        return false;
+    const QString previousPath = gRecipeDatabasePath;
+    const QString previousFolder = gRecipeBookFolder;
+    if (gRecipeDatabase && gRecipeDatabase->IsOpen())
+        gRecipeDatabase->CloseDatabase();
+    gRecipeDatabasePath = path;
+    gRecipeBookFolder = folder;
+    if (!mduCartwise::OpenRecipeDatabase()) {
+        gRecipeDatabasePath = previousPath;
+        gRecipeBookFolder = previousFolder;
+        const bool back = mduCartwise::OpenRecipeDatabase();
+        MessageBox box;
+        box.title = QStringLiteral("Recipe Books");
+        box.icon = MsgIcon::Exclamation;
+        box.text = QStringLiteral("The recipe book %1 could not be opened.").arg(m_grid->TextMatrix(row, 0))
+                 + (back ? QStringLiteral(" %1 stays open.").arg(QFileInfo(previousPath).fileName()) : QString());
+        messages().show(box);
+        return false;
+    }
+    close();
+    if (s_afterOpen)
+        s_afterOpen();
+    return true;
+}
+
+bool frmRecipeBook::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_website && event->type() == QEvent::MouseButtonRelease && !m_website->text().isEmpty())
+        mduLib::OpenDocument(m_website->text());
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace cw

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "shell/mduRecipeBooks.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace cw {
+
+class ctlFlexGrid;
+class ctlRichText;
+
+// "Recipe Books": the books on disk, the most recently opened first, the open one in bold, the
+// chosen one's description and the web link in it; Open makes the chosen book the open one.
+//
+// Opening never leaves the program without a book: when the chosen book does not open, the
+// book that was open is opened again, the user is told, and the chooser stays.
+class frmRecipeBook : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmRecipeBook(QWidget* parent = nullptr);
+
+    // The main window fills the list: ShowReset, one Folioseed per book, ShowRecipeBooks.
+    Q_INVOKABLE void ShowReset();
+    Q_INVOKABLE void Folioseed(const QString& sShortName, const QString& sName, const QString& sLastAccessDate,
+                               const QString& sPath);
+    void addBook(const mduCartwise::RecipeBookEntry& book);
+    Q_INVOKABLE void ShowRecipeBooks();
+    Q_INVOKABLE void GetDescription();
+    Q_INVOKABLE void PopupMenuAction(const QString& ActiveBy, int Index);
+
+    // Opens the chosen book; true when it is the open book now (the window then closes).
+    bool openChosenBook();
+
+    // What runs after a book was opened (the recipe window reloads and comes up); set by the
+    // window registration, empty in tests of the chooser alone.
+    static inline std::function<void()> s_afterOpen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showCurrentRow();
+    void enableOpenButton();
+
+    ctlFlexGrid* m_grid = nullptr;
+    ctlRichText* m_desc = nullptr;
+    QLabel* m_website = nullptr;
+    QPushButton* m_open = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QList<mduCartwise::RecipeBookEntry> m_books;
+    bool m_showPath = false;
+};
+
+} // namespace cw

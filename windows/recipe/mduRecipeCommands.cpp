@@ -1,0 +1,183 @@
+#include "windows/recipe/mduRecipeCommands.h"
+
+#include "data/DatabaseGlobals.h"
+#include "lib/Globals.h"
+#include "platform/MessageService.h"
+#include "shell/MainWindowApi.h"
+#include "shell/ShellGlobals.h"
+#include "shell/mduCartwise.h"
+#include "shell/mduRecipeBooks.h"
+#include "shell/mduYearDatabases.h"
+#include "shell/services/mduStatus.h"
+#include "windows/recipe/frmNewRecipe.h"
+#include "windows/recipe/frmRecipeBook.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+
+namespace cw::mduRecipeCommands {
+namespace {
+
+const QString kTitle = QStringLiteral("Loading Recipes");
+
+void tell(const QString& text)
+{
+    MessageBox box;
+    box.title = kTitle;
+    box.text = text;
+    box.icon = MsgIcon::Exclamation;
+    messages().show(box);
+}
+
+frmRecipeBook* filledChooser(const QList<mduCartwise::RecipeBookEntry>& books)
+{
+    auto* chooser = new frmRecipeBook(mainWindow() ? mainWindow()->window() : nullptr);
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setWindowFlag(Qt::Window);
+    chooser->ShowReset();
+    for (const auto& book : books)
+        chooser->addBook(book);
+    return chooser;
+}
+
+// Shows the chooser until the user opens a book or cancels; true when a book was opened.
+bool chooseBookModally(const QList<mduCartwise::RecipeBookEntry>& books)
+{
+    QPointer<frmRecipeBook> chooser = filledChooser(books);
+    bool opened = false;
+    const auto previous = frmRecipeBook::s_afterOpen;
+    frmRecipeBook::s_afterOpen = [&opened] { opened = true; };
+    chooser->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(chooser, &QObject::destroyed, &loop, &QEventLoop::quit);
+    chooser->ShowRecipeBooks();
+    loop.exec();
+    frmRecipeBook::s_afterOpen = previous;
+    return opened;
+}
+
+// One file or a whole folder, then the import and its closing box.
+bool importIntoOpenBook()
+{
+    // A whole folder is chosen through any one of its files: the open dialog picks files only.
+    MessageBox ask;
+    ask.title = kTitle;
+    ask.text = QStringLiteral("Do you want to import every file in the folder of the file you choose?\r\n"
+                              "Answer No to import only the file you choose.");
+    ask.buttons = MsgButtons::YesNoCancel;
+    ask.icon = MsgIcon::Question;
+    const int answer = messages().show(ask);
+    if (answer == AnswerCancel)
+        return false;
+    const bool wholeFolder = answer == AnswerYes;
+    FileRequest request;
+    request.title = wholeFolder ? QStringLiteral("Choose a file of the folder to import") : kTitle;
+    request.folder = gRecipesFolder;
+    request.filter = QStringLiteral("Recipe files (*.txt *.mmf);;All files (*)");
+    const QString chosen = messages().chooseFile(request);
+    if (chosen.isEmpty())
+        return false;
+    const QFileInfo info(chosen);
+    if (!info.isFile()) {
+        tell(chosen + QStringLiteral(" file is not found."));
+        return false;
+    }
+    const mduRecipe::ImportSetup setup = CurrentImportSetup();
+    const mduRecipe::ImportReport report = wholeFolder ? mduRecipe::ImportRecipeFolder(setup, info.absolutePath())
+                                                       : mduRecipe::ImportRecipeFile(setup, info.absoluteFilePath());
+    mduRecipe::ShowImportReport(report);
+    return true;
+}
+
+} // namespace
+
+Hooks& hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+mduRecipe::ImportSetup CurrentImportSetup()
+{
+    mduRecipe::ImportSetup setup;
+    setup.book = gRecipeDatabase;
+    setup.product = gProductDatabase;
+    setup.bookPath = gRecipeDatabasePath;
+    setup.recipesFolder = gRecipesFolder;
+    setup.iniFolder = gIniFolder;
+    setup.status = [](const QString& text) { mduLib::ShowStatusMessage(text); };
+    return setup;
+}
+
+bool ImportRecipes()
+{
+    if (!mduCartwise::YearDatabaseSetInUse().isEmpty()) {
+        tell(QStringLiteral("Recipes cannot be imported while a year's databases are open. Go back to the "
+                            "current databases first."));
+        return false;
+    }
+    const QList<mduCartwise::RecipeBookEntry> books = mduCartwise::ListRecipeBooks(gRecipesFolder);
+    if (books.size() >= 2 && !chooseBookModally(books))
+        return false;
+    if (!gRecipeDatabase || !gRecipeDatabase->IsOpen()) {
+        tell(QStringLiteral("No recipe book is open."));
+        return false;
+    }
+    return importIntoOpenBook();
+}
+
+void OpenRecipeBooks()
+{
+    const QList<mduCartwise::RecipeBookEntry> books = mduCartwise::ListRecipeBooks(gRecipesFolder);
+    if (books.size() < 2) {
+        if (hooks().showRecipeWindow)
+            hooks().showRecipeWindow();
+        return;
+    }
+    frmRecipeBook* chooser = filledChooser(books);
+    chooser->ShowRecipeBooks();
+}
+
+void NewRecipeBook(bool package)
+{
+    if (!mduCartwise::YearDatabaseSetInUse().isEmpty()) {
+        tell(QStringLiteral("A recipe book cannot be made while a year's databases are open. Go back to the "
+                            "current databases first."));
+        return;
+    }
+    const QString name = hooks().askNewBookName ? hooks().askNewBookName()
+                                                : frmNewRecipe::Folioseed(mainWindow() ? mainWindow()->window() : nullptr);
+    if (name.isEmpty())
+        return;
+    mduCartwise::NewRecipeBook request;
+    request.name = name;
+    request.package = package;
+    request.import = [] { return importIntoOpenBook(); };
+    const mduCartwise::NewRecipeBookResult made = mduCartwise::MakeRecipeBook(request);
+    if (!made.made) {
+        tell(made.error);
+        return;
+    }
+    if (package) {
+        const QString program = made.folder + QStringLiteral("Folioseed");
+        if (hooks().startProgram)
+            hooks().startProgram(program, {made.folder});
+        else
+            QProcess::startDetached(program, {made.folder});
+        return;
+    }
+    if (!made.imported)
+        return;
+    // The new book becomes the open one, as the recipe window will show it.
+    gRecipeDatabasePath = made.folder + name.trimmed() + QStringLiteral(".dat");
+    gRecipeBookFolder = made.folder;
+    if (gRecipeDatabase && gRecipeDatabase->IsOpen())
+        gRecipeDatabase->CloseDatabase();
+    mduCartwise::OpenRecipeDatabase();
+    if (hooks().showRecipeWindow)
+        hooks().showRecipeWindow();
+}
+
+} // namespace cw::mduRecipeCommands

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "tables/recipe/mduRecipe.h"
+
+#include <QString>
+
+#include <functional>
+
+// The menu commands over recipe books: Open > "Recipe" (the book list), Import > "Recipe",
+// Import > "New Recipe Book" and Tools > "Make Recipe Book Package".
+
+namespace cw::mduRecipeCommands {
+
+// The import's setup for the open book and the program's folders; the status bar shows progress.
+mduRecipe::ImportSetup CurrentImportSetup();
+
+// Import > "Recipe". With two books or more the chooser comes first, modal, so the import goes
+// into the book the user picks; then one file or every file of a folder, and the closing box.
+// Refused while a year's databases are open (they are kept as they were). True when an import ran.
+bool ImportRecipes();
+
+// Open > "Recipe": the chooser, or with fewer than two books the recipe window directly.
+void OpenRecipeBooks();
+
+// Import > "New Recipe Book" (package false) and Tools > "Make Recipe Book Package" (true).
+void NewRecipeBook(bool package);
+
+// What the commands hand over to the windows they do not know: the recipe window (reload on
+// the open book and come up) and the start of a package's book-adding program. Set by the
+// window registration; tests replace them.
+struct Hooks {
+    std::function<void()> showRecipeWindow;
+    std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
+    // The new-book dialog; returns the name or empty when cancelled.
+    std::function<QString()> askNewBookName;
+};
+Hooks& hooks();
+
+} // namespace cw::mduRecipeCommands
