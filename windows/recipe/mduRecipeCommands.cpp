@@ -35,7 +35,8 @@ frmRecipeBook* filledChooser(const QList<mduCartwise::RecipeBookEntry>& books)
 {
     auto* chooser = new frmRecipeBook(mainWindow() ? mainWindow()->window() : nullptr);
     chooser->setAttribute(Qt::WA_DeleteOnClose);
-    chooser->setWindowFlag(Qt::Window);
+    // A window of its own above the others, as the book list always stood.
+    chooser->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
     chooser->ShowReset();
     for (const auto& book : books)
         chooser->addBook(book);
@@ -161,11 +162,12 @@ void NewRecipeBook(bool package)
         return;
     }
     if (package) {
+        // The package's own copy of the book-adding program works from the folder it lies in.
         const QString program = made.folder + QStringLiteral("Folioseed");
         if (hooks().startProgram)
-            hooks().startProgram(program, {made.folder});
+            hooks().startProgram(program, {});
         else
-            QProcess::startDetached(program, {made.folder});
+            QProcess::startDetached(program, {}, made.folder);
         return;
     }
     if (!made.imported)
