@@ -1,5 +1,6 @@
 #include "windows/recipe/frmRecipeBook.h"
 
+#include "controls/CBalloonToolTip.h"
 #include "controls/ctlFlexGrid.h"
 #include "controls/ctlRichText.h"
 #include "data/DatabaseGlobals.h"
@@ -9,6 +10,7 @@
 #include "shell/MainWindowApi.h"
 #include "shell/ShellGlobals.h"
 #include "shell/mduCartwise.h"
+#include "shell/services/mduBalloons.h"
 
 #include <QEvent>
 #include <QFile>
@@ -89,7 +91,10 @@ frmRecipeBook::frmRecipeBook(QWidget* parent) : QWidget(parent)
         if (button == 2 && mainWindow())
             mainWindow()->ShowPopupMenu({QString(), m_showPath ? QStringLiteral(" Not Show Path") : QStringLiteral("Show Path")},
                                         m_grid->objectName());
+        if (gBalloonToolTip)
+            gBalloonToolTip->Destroy();
     });
+    connect(m_grid, &ctlFlexGrid::MouseMove, this, [this](int&, int&, float& x, float& y) { showPathBalloon(x, y); });
     ShowReset();
     enableOpenButton();
 }
@@ -184,6 +189,18 @@ void frmRecipeBook::showCurrentRow()
     m_website->setText(mduCartwise::WebLinkInText(m_desc->Text()));
     m_website->adjustSize();
     enableOpenButton();
+}
+
+void frmRecipeBook::showPathBalloon(float x, float y)
+{
+    const int row = m_grid->MouseRow();
+    if (m_showPath && row != m_balloonRow && row > 0 && !m_grid->TextMatrix(row, 0).isEmpty()) {
+        mduFormLib::ShowBalloon(m_grid, m_grid->TextMatrix(row, 0) + QStringLiteral(" Path"), m_grid->TextMatrix(row, 3),
+                                int(x), int(y), 0);
+        m_balloonRow = row;
+    } else if (m_grid->TextMatrix(row, 0).isEmpty() && gBalloonToolTip) {
+        gBalloonToolTip->Destroy();
+    }
 }
 
 void frmRecipeBook::enableOpenButton()

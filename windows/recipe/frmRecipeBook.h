@@ -48,6 +48,8 @@ protected:
 
 private:
     void showCurrentRow();
+    // With "Show Path" on, the folder of the book under the mouse, once per row.
+    void showPathBalloon(float x, float y);
     void enableOpenButton();
 
     ctlFlexGrid* m_grid = nullptr;
@@ -57,6 +59,7 @@ private:
     QPushButton* m_cancel = nullptr;
     QList<mduCartwise::RecipeBookEntry> m_books;
     bool m_showPath = false;
+    int m_balloonRow = -1;
 };
 
 } // namespace cw

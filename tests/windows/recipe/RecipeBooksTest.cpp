@@ -9,6 +9,7 @@
 #include "windows/recipe/frmRecipeBook.h"
 #include "windows/recipe/mduRecipeCommands.h"
 
+#include "controls/CBalloonToolTip.h"
 #include "controls/ctlFlexGrid.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 
 using namespace cw;
@@ -154,4 +157,26 @@ TEST_F(RecipeBooks, ImportWithSeveralBooksPicksTheBookFirst)
     EXPECT_EQ(QFileInfo(gRecipeDatabasePath).fileName(), "Soups.dat");
     std::unique_ptr<Recordset> rs = gRecipeDatabase->OpenRecordSetOrThrow("select count(*) from Recipe where Name = 'Oat Bars'");
     EXPECT_EQ(rs->Field(0).toInt(), 1);
+}
+
+TEST_F(RecipeBooks, ShowPathPutsTheFolderOfTheBookUnderTheMouseInABalloon)
+{
+    CBalloonToolTip balloon;
+    CBalloonToolTip* const before = gBalloonToolTip;
+    gBalloonToolTip = &balloon;
+    const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
+    frmRecipeBook* chooser = openChooser();
+    ASSERT_NE(chooser, nullptr);
+    ctlFlexGrid* g = grid(chooser);
+    const QPoint rowTwo(g->columnViewportPosition(0) + 5, g->rowViewportPosition(2) + 5);
+    QTest::mouseMove(g->viewport(), rowTwo);
+    QApplication::processEvents();
+    EXPECT_FALSE(gBalloonToolTip->Shown() && gBalloonToolTip->tipWindow() && gBalloonToolTip->tipWindow()->isVisible());
+
+    chooser->PopupMenuAction("grdRecipes", 1);
+    QTest::mouseMove(g->viewport(), rowTwo + QPoint(1, 1));
+    QApplication::processEvents();
+    ASSERT_NE(gBalloonToolTip->tipWindow(), nullptr);
+    EXPECT_EQ(gBalloonToolTip->parentWindow(), g);
+    chooser->close();
 }
