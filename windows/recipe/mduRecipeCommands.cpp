@@ -155,6 +155,7 @@ void NewRecipeBook(bool package)
     mduCartwise::NewRecipeBook request;
     request.name = name;
     request.package = package;
+    request.bookAddProgram = hooks().bookAddProgram;
     request.import = [] { return importIntoOpenBook(); };
     const mduCartwise::NewRecipeBookResult made = mduCartwise::MakeRecipeBook(request);
     if (!made.made) {

@@ -33,6 +33,8 @@ struct Hooks {
     std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
     // The new-book dialog; returns the name or empty when cancelled.
     std::function<QString()> askNewBookName;
+    // The book-adding program a package carries; empty: the one installed beside Cartwise.
+    QString bookAddProgram;
 };
 Hooks& hooks();
 

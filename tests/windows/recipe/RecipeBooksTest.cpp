@@ -8,6 +8,8 @@
 #include "windows/recipe/frmNewRecipe.h"
 #include "windows/recipe/frmRecipeBook.h"
 #include "windows/recipe/mduRecipeCommands.h"
+#include "bookadd/Folioseed.h"
+#include "platform/Registry.h"
 
 #include "controls/CBalloonToolTip.h"
 #include "controls/ctlFlexGrid.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace cw;
@@ -179,4 +182,48 @@ TEST_F(RecipeBooks, ShowPathPutsTheFolderOfTheBookUnderTheMouseInABalloon)
     ASSERT_NE(gBalloonToolTip->tipWindow(), nullptr);
     EXPECT_EQ(gBalloonToolTip->parentWindow(), g);
     chooser->close();
+}
+
+// A package made here, carried to a second household and added there by its book-adding
+// program (run in this process, as the program's starter would start it).
+TEST_F(RecipeBooks, APackageOpensInAnotherHouseholdWithItsRecipes)
+{
+    QTemporaryDir elsewhere;
+    const QString otherProgram = elsewhere.filePath("Program");
+    ASSERT_TRUE(QDir().mkpath(otherProgram));
+    ASSERT_TRUE(QDir().mkpath(elsewhere.filePath("Databases/Recipes")));
+    const QString tool = elsewhere.filePath("Folioseed");
+    {
+        QFile file(tool);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+    }
+    mduRecipeCommands::hooks().bookAddProgram = tool;
+    mduRecipeCommands::hooks().askNewBookName = [] { return QStringLiteral("Picnic Book"); };
+    QString startedIn;
+    mduRecipeCommands::hooks().startProgram = [&](const QString& program, const QStringList&) {
+        startedIn = QFileInfo(program).absolutePath();
+        SaveSetting("Cartwise", "Setting", "Path", otherProgram);
+        return bookadd::Main(startedIn, QFileInfo(program).fileName()) == 0;
+    };
+    const QString before = gRecipeDatabasePath;
+    boxes.answer(AnswerNo);   // one file
+    boxes.answerFile(QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/recipe/quoted-names.txt"));
+    boxes.answer(AnswerOK);   // the closing box
+    boxes.answer(AnswerOK);   // "add this recipe book?"
+    boxes.answer(AnswerOK);   // "has been added"
+    EXPECT_TRUE(WindowRegistry::instance().runCommand(6, 5));
+    mduRecipeCommands::hooks() = {};
+
+    EXPECT_EQ(QDir(startedIn).absolutePath(), QDir(gRecipePackageFolder + "Picnic Book").absolutePath());
+    EXPECT_EQ(gRecipeDatabasePath, before);   // a package leaves the household's open book alone
+    const QString carried = elsewhere.filePath("Databases/Recipes/Picnic Book/Picnic Book.dat");
+    ASSERT_TRUE(QFile::exists(carried)) << boxes.lastText().toStdString();
+    clsDatabase book;
+    ASSERT_TRUE(book.OpenTheDatabase(carried, "Admin", testdb::password()));
+    std::unique_ptr<Recordset> rs = book.OpenRecordSetOrThrow("select Name from Recipe order by RecipeID");
+    QStringList names;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        names << rs->Field(0).toString();
+    EXPECT_EQ(names, (QStringList{"'Tis the Season Pie", "\"Best Ever\" Chili"}));
 }
