@@ -84,6 +84,21 @@ bool hasContent(const ParsedRecipe& r)
     return false;
 }
 
+// A comma list that runs over several lines is one list: each line break stands for a comma
+// unless the line already ends with one.
+QString listText(const QString& text)
+{
+    QStringList parts;
+    for (const QString& line : text.split(kCrLf)) {
+        QString part = line.trimmed();
+        while (part.endsWith(u','))
+            part.chop(1);
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(u',');
+}
+
 QString shortName(const QString& name)
 {
     return name.size() > 60 ? name.left(57) + QStringLiteral("...") : name;
@@ -406,11 +421,11 @@ void MappedRecipeReader::storeOrReport(int lineNumber)
     r.ingredients = collected(m_ingredientsRow);
     r.instructions = collected(firstRow("Instructions"));
     for (int c = 0; c < 5; ++c)
-        for (const QString& piece : collected(firstRow(kClassTables[c])).split(u','))
+        for (const QString& piece : listText(collected(firstRow(kClassTables[c]))).split(u','))
             if (!piece.trimmed().isEmpty())
                 r.classes[c].append(piece.trimmed());
-    r.shoppingItems = collected(firstRow("ShoppingItems"));
-    r.mealItems = collected(firstRow("MealItems"));
+    r.shoppingItems = listText(collected(firstRow("ShoppingItems")));
+    r.mealItems = listText(collected(firstRow("MealItems")));
     m_recipes(std::move(r));
 }
 
@@ -446,8 +461,12 @@ bool MappedRecipeReader::addLine(const QString& rawLine, int lineNumber)
     int row = m_current;
     if (row == 1 && !m_collected[1].isEmpty() && m_rows.size() > 2)
         row = 2;
-    if (row > 0)
-        m_collected[row] += line + kCrLf;
+    if (row <= 0)
+        return true;
+    // The text behind a label ends its line: the next line must not run into it ("2 eggs1 cup").
+    if (!m_collected[row].isEmpty() && !m_collected[row].endsWith(kCrLf))
+        m_collected[row] += kCrLf;
+    m_collected[row] += line + kCrLf;
     return true;
 }
 

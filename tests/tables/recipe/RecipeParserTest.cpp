@@ -221,7 +221,8 @@ TEST(MappedRecipeReader, LabelsCutRecipesAndARecipeWithoutIngredientsIsDropped)
     MappedRecipeReader reader(
         mapping, [&](ParsedRecipe&& r) { recipes << r; }, [&](ImportProblem&& p) { problems << p; });
     const QStringList text = {"Recipe: Lost Cake", "About: none", "Steps:", "Guess.", "My Recipe: Plain Toast",
-                              "You need:", "1 slice bread", "Steps:", "Toast it.", "Cuisine: Italian,Thai"};
+                              "You need: 1 slice bread", "1 knob butter", "Steps:", "Toast it.", "Cuisine: Italian,",
+                              "Thai"};
     int n = 0;
     for (const QString& line : text)
         ASSERT_TRUE(reader.addLine(line, ++n));
@@ -229,7 +230,8 @@ TEST(MappedRecipeReader, LabelsCutRecipesAndARecipeWithoutIngredientsIsDropped)
     ASSERT_EQ(recipes.size(), 1);
     EXPECT_EQ(s(recipes[0].name), "Plain Toast");
     EXPECT_TRUE(recipes[0].description.isEmpty());
-    EXPECT_EQ(s(recipes[0].ingredients), s(lines({"1 slice bread", ""})));
+    // A line after the label's own text starts a line of its own.
+    EXPECT_EQ(s(recipes[0].ingredients), s(lines({" 1 slice bread", "1 knob butter", ""})));
     EXPECT_EQ(s(recipes[0].instructions), s(lines({"Toast it.", ""})));
     EXPECT_EQ(recipes[0].classes[0], (QStringList{"Italian", "Thai"}));
     ASSERT_EQ(problems.size(), 1);
