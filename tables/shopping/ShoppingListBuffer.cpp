@@ -1,0 +1,305 @@
+#include "tables/shopping/ShoppingListBuffer.h"
+
+#include "data/DataMessages.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/mduLib.h"
+#include "platform/VbValue.h"
+#include "tables/catalogue/clsQtyUnit.h"
+#include "tables/catalogue/clsShop.h"
+#include "tables/common/clsMessage.h"
+
+namespace cw {
+
+namespace {
+
+const QString kTable = QStringLiteral("ShoppingListBuffer");
+
+// A number as the statement text carries it: a point for the decimals whatever the locale.
+QString numberLiteral(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+double readNumber(const QString& text)
+{
+    double value = 0;
+    return vb::TryParseNumber(text.trimmed(), value) ? value : 0;
+}
+
+double readMoney(const QString& text)
+{
+    QString copy = text.trimmed();
+    return mduLib::MoneyTextToDouble(copy);
+}
+
+QString moneyLiteral(const QString& text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("Null") : numberLiteral(readMoney(text));
+}
+
+QString cell(const QStringList& cells, int column)
+{
+    return column < cells.size() ? cells.at(column) : QString();
+}
+
+QString itemCondition(const QString& item)
+{
+    return QStringLiteral("ShoppingItem=") + mduLib::SqlTextLiteral(item);
+}
+
+// Two reads of an item's row are the same line when every column but No is: two values equal
+// when their texts are (letter case counts); a missing value differs only from a non-empty one.
+bool rowsEqual(const QVariantList& before, const QVariantList& after)
+{
+    if (before.isEmpty() || before.size() < after.size())
+        return false;
+    for (int i = 1; i < before.size(); ++i) {
+        const QVariant& b = before.at(i);
+        const QVariant a = i < after.size() ? after.at(i) : QVariant();
+        if (!b.isNull() && !a.isNull()) {
+            if (vb::CStr(b) != vb::CStr(a))
+                return false;
+        } else if (!a.isNull() && !vb::CStr(a).isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+const QStringList& BufferColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("No"),     QStringLiteral("ShoppingItem"), QStringLiteral("Qty"),
+        QStringLiteral("Unit"),   QStringLiteral("Shop"),         QStringLiteral("ItemLocation"),
+        QStringLiteral("Normal"), QStringLiteral("Special"),      QStringLiteral("Total"),
+        QStringLiteral("Category"), QStringLiteral("LineStatus")};
+    return columns;
+}
+
+const QStringList& ListColumnHeaders()
+{
+    static const QStringList headers = {
+        QStringLiteral("No."),    QStringLiteral("Shopping Item"), QStringLiteral("Qty"),
+        QStringLiteral("Unit"),   QStringLiteral("Shop"),          QStringLiteral("Item Location"),
+        QStringLiteral("Normal"), QStringLiteral("Special"),       QStringLiteral("Total"),
+        QStringLiteral("Category"), QString(), QString()};
+    return headers;
+}
+
+QString DefaultCellValue(int column, const QString& value, const LineDefaults& defaults)
+{
+    switch (column) {
+    case ColQty: {
+        double qty = 0;
+        if (!vb::TryParseNumber(value.trimmed(), qty) || qty < 0)
+            return QStringLiteral("1");
+        return value;
+    }
+    case ColUnit:
+        return value.isEmpty() ? defaults.unit : value;
+    case ColShop:
+        return value.isEmpty() ? defaults.shop : value;
+    case ColNormal:
+    case ColSpecial:
+        return value.trimmed().isEmpty() ? QStringLiteral("0") : value;
+    case ColStatus:
+        return value.isEmpty() ? QStringLiteral("N") : value;
+    default:
+        return value;
+    }
+}
+
+LineDefaults ReadLineDefaults(clsDatabase& product, qint32 defaultUnitID, qint32 defaultShopID)
+{
+    LineDefaults d;
+    clsQtyUnit units;
+    units.SetDatabase(&product);
+    if (defaultUnitID != 0)
+        d.unit = units.GetNameByID(defaultUnitID);
+    clsShop shops;
+    shops.SetDatabase(&product);
+    if (defaultShopID != 0)
+        d.shop = shops.GetNameByID(defaultShopID);
+    if (d.shop.isEmpty() && shops.ExecuteSQL(QStringLiteral("select * from Shop")))
+        d.shop = shops.GetName();
+    return d;
+}
+
+ShoppingListBuffer::ShoppingListBuffer(clsDatabase& product) : m_db(product) {}
+
+bool ShoppingListBuffer::ValidateItemName(const QString& name, const QString& caller)
+{
+    if (name.contains(QLatin1Char('"')) && name.contains(QLatin1Char('\''))) {
+        clsMessage messages;
+        messages.SetDatabase(&m_db);
+        MduAppMsgBox::ShowError(std::nullopt, caller, messages.GetMessageOnly(QStringLiteral("315")));
+        return false;
+    }
+    if (name.size() > 50) {
+        MduAppMsgBox::ShowError(std::nullopt, caller,
+                                QStringLiteral("The name of the shopping item is longer than 50 characters"));
+        return false;
+    }
+    return true;
+}
+
+QVariantList ShoppingListBuffer::rowValues(const QString& item)
+{
+    QVariantList values;
+    try {
+        auto rs = m_db.OpenRecordSetOrThrow(
+            mduLib::BuildSelectSql(kTable, QString(), itemCondition(item), QString()), dbOpenSnapshot, 1);
+        if (rs->IsEOF())
+            return values;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            values.append(rs->Field(i));
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("GetBufferRowValues"), QString());
+    }
+    return values;
+}
+
+ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells, const QString& caller)
+{
+    while (cells.size() < ListColumnCount)
+        cells.append(QString());
+    // The delete finds the item trimmed, so the insert must store it trimmed: an item kept with
+    // its blanks would never be found again and its row would outlive every later write.
+    const QString item = cells.at(ColItem).trimmed();
+    if (item.isEmpty())
+        return {};
+    if (!ValidateItemName(item, caller))
+        return {WriteOutcome::Refused, false};
+    cells[ColItem] = item;
+    for (int column : {ColQty, ColNormal, ColSpecial})
+        cells[column] = DefaultCellValue(column, cells.at(column));
+
+    const QVariantList before = rowValues(item);
+    deleteItem(item);
+
+    const QString status = cells.at(ColStatus).trimmed().isEmpty() ? QStringLiteral("N") : cells.at(ColStatus);
+    const QStringList values = {
+        mduLib::SqlTextLiteral(cells.at(ColNo)),
+        mduLib::SqlTextLiteral(item),
+        numberLiteral(readNumber(cells.at(ColQty))),
+        mduLib::SqlTextLiteral(cells.at(ColUnit)),
+        mduLib::SqlTextLiteral(cells.at(ColShop)),
+        mduLib::SqlTextLiteral(cells.at(ColLocation)),
+        moneyLiteral(cells.at(ColNormal)),
+        moneyLiteral(cells.at(ColSpecial)),
+        moneyLiteral(cells.at(ColTotal)),
+        mduLib::SqlTextLiteral(cells.at(ColCategory)),
+        mduLib::SqlTextLiteral(status),
+    };
+    const QString sql =
+        mduLib::BuildInsertSql(kTable, values.join(QLatin1Char(',')), BufferColumns().join(QLatin1Char(',')));
+    if (!m_db.Execute(sql))
+        return {WriteOutcome::Failed, true};
+    return {WriteOutcome::Written, !rowsEqual(before, rowValues(item))};
+}
+
+int ShoppingListBuffer::deleteItem(const QString& item)
+{
+    if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, itemCondition(item.trimmed()))))
+        return 0;
+    return m_db.RecordsAffected();
+}
+
+bool ShoppingListBuffer::deleteAll()
+{
+    return m_db.Execute(mduLib::BuildDeleteSql(kTable, QString()));
+}
+
+int ShoppingListBuffer::countRows()
+{
+    try {
+        auto rs = m_db.OpenRecordSetOrThrow(QStringLiteral("select Count(*) as N from ShoppingListBuffer"));
+        return rs->IsEOF() ? 0 : rs->Field(0).toInt();
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("CountBufferRows"), QString());
+        return 0;
+    }
+}
+
+bool ShoppingListBuffer::rebuildFromList(qint32 listID)
+{
+    try {
+        Transaction transaction({&m_db});
+        if (!deleteAll())
+            return false;
+        // No target columns: the engine matches the selected names, so No, ItemLocation, Special
+        // and Total stay empty and LineStatus takes its default.
+        if (!m_db.Execute(QStringLiteral("insert into ShoppingListBuffer select Product.Name as ShoppingItem,"
+                                         "PurchaseQty as Qty,PurchaseQtyUnit as Unit,Shop.Name as Shop,"
+                                         "NormalPrice as Normal,Category.Name as Category from qryShoppingListItem"
+                                         " where ShoppingListID=%1")
+                              .arg(listID)))
+            return false;
+        if (!m_db.Execute(QStringLiteral("update ShoppingListBuffer,qryCategoryLocation set ItemLocation = "
+                                         "CategoryLocation.Name where ShoppingListBuffer.Shop = Shop.Name and "
+                                         "ShoppingListBuffer.Category = Category.Name")))
+            return false;
+        transaction.commit();
+        return true;
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("RebuildListBuffer"), QString());
+        return false;
+    }
+}
+
+bool ShoppingListBuffer::repick(bool replace)
+{
+    try {
+        Transaction transaction({&m_db});
+        if (replace && !deleteAll())
+            return false;
+        if (!m_db.Execute(QStringLiteral("insert into ShoppingListBuffer select Product.Name as ShoppingItem,"
+                                         "PurchaseBuffer.Qty as Qty,PurchaseBuffer.Unit as Unit,Shop.Name as Shop,"
+                                         "PurchaseBuffer.NormalPrice as Normal,Category.Name as Category"
+                                         " from qryPurchaseBuffer")))
+            return false;
+        transaction.commit();
+        return true;
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("Repick"), QString());
+        return false;
+    }
+}
+
+QString ShoppingListBuffer::SelectSql(const std::optional<QString>& category, const QString& orderBy)
+{
+    QString order = QStringLiteral("ShoppingItem");
+    for (const QString& column : BufferColumns()) {
+        if (column.compare(orderBy.trimmed(), Qt::CaseInsensitive) == 0)
+            order = column;
+    }
+    QString condition;
+    if (category) {
+        // Lines copied from a product without a category carry none: an empty filter finds them.
+        condition = category->isEmpty() ? QStringLiteral("(Category='' or Category is null)")
+                                        : QStringLiteral("Category=") + mduLib::SqlTextLiteral(*category);
+    }
+    return mduLib::BuildSelectSql(kTable, QString(), condition, order);
+}
+
+QList<QStringList> ShoppingListBuffer::lines(const std::optional<QString>& category, const QString& orderBy)
+{
+    QList<QStringList> out;
+    try {
+        auto rs = m_db.OpenRecordSetOrThrow(SelectSql(category, orderBy));
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            QStringList cells;
+            for (const QString& column : BufferColumns())
+                cells.append(vb::CStr(rs->Field(column)));
+            cells.append(QString());
+            out.append(cells);
+        }
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("FillListGrid"), QString());
+    }
+    return out;
+}
+
+} // namespace cw

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "data/clsDatabase.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+// The list being edited: the work table ShoppingListBuffer of the product database, one row per
+// line of the shopping list window's grids. The grids are views of it; the purchase window reads
+// its unstruck lines when a list is handed over; saving copies it into the stored tables
+// (mduShoppingListSave). It holds one list at a time and no row names its list.
+//
+// The table keeps one row per item text: a line is written by deleting every row of its item and
+// inserting the line, so a rebuild that brought an item twice leaves one row at its next write.
+// Qty, Normal, Special and Total are numbers: the grid's texts ("$2.50", "1,5" in a decimal-comma
+// locale) are read before they are written, so Qty * Normal sums. A LineStatus other than "S",
+// null included, is a normal line.
+
+namespace cw {
+
+// Grid columns of a list line; grid column c holds buffer column c + 1 of BufferColumns().
+enum ListColumn {
+    ColNo = 0,
+    ColItem = 1,
+    ColQty = 2,
+    ColUnit = 3,
+    ColShop = 4,
+    ColLocation = 5,
+    ColNormal = 6,
+    ColSpecial = 7,
+    ColTotal = 8,
+    ColCategory = 9,
+    ColStatus = 10,
+    ListColumnCount = 12   // column 11 is hidden and holds nothing
+};
+
+// The buffer's columns in table order, which is grid order from column 0.
+const QStringList& BufferColumns();
+// The list grids' headers, columns 0 to 11; the last two are blank and hide their columns.
+const QStringList& ListColumnHeaders();
+
+// Texts that a blank unit or shop of a line becomes.
+struct LineDefaults {
+    QString unit;   // the default unit's name; blank when there is none
+    QString shop;   // the default shop's name, else the first shop's; blank without shops
+};
+
+// The default of one cell of a line: Qty 1 unless it reads as a number not below 0, a blank unit
+// or shop from `defaults`, a blank or unreadable price 0, a blank status "N"; any other column and
+// any other value unchanged. "Blank" is the empty text: a text of blanks is kept.
+QString DefaultCellValue(int column, const QString& value, const LineDefaults& defaults = {});
+
+// The names a line's blank unit and shop take: the units and shops whose IDs the defaults file
+// gives (0 or an unknown ID for none), a missing default shop replaced by the first shop.
+LineDefaults ReadLineDefaults(clsDatabase& product, qint32 defaultUnitID, qint32 defaultShopID);
+
+class ShoppingListBuffer {
+public:
+    explicit ShoppingListBuffer(clsDatabase& product);
+
+    enum class WriteOutcome {
+        Skipped,   // a blank item: nothing written
+        Refused,   // the item-name check refused the name (its box was shown): nothing written
+        Written,
+        Failed     // the row of the item was deleted and the line could not be inserted
+    };
+    struct WriteResult {
+        WriteOutcome outcome = WriteOutcome::Skipped;
+        bool changed = false;   // the buffer row differs from before (always for a new item)
+    };
+
+    // Writes one grid line (cells by ListColumn; missing cells read blank). The item is trimmed,
+    // as the delete trims it; a name holding both quote kinds or longer than 50 characters is
+    // refused with the error box titled by `caller`. Qty, Normal and Special are completed in
+    // `cells` first, so the grid shows what was written. The caller empties the grid line when
+    // the outcome is Failed: the buffer no longer holds it.
+    WriteResult writeLine(QStringList& cells, const QString& caller = QString());
+
+    // The rows of `item` (compared as the table compares texts), deleted; how many.
+    int deleteItem(const QString& item);
+    bool deleteAll();
+    // The number of rows; 0 for an empty table or a failed count.
+    int countRows();
+
+    // The buffer replaced by the lines of the stored list `listID`, each line's ItemLocation
+    // taken from the place of its category in its shop. False, the buffer unchanged, on failure.
+    bool rebuildFromList(qint32 listID);
+    // The lines of the purchase being edited (the purchase window's work table, struck lines too)
+    // added to the buffer, after emptying it when `replace`. All or nothing.
+    bool repick(bool replace);
+
+    // The SELECT that fills a list grid: every row, or only those of `category` when a filter is
+    // given, ordered by a buffer column (any other order text gives ShoppingItem).
+    static QString SelectSql(const std::optional<QString>& category, const QString& orderBy = QString());
+    // The rows as grid cells (ListColumn order), as SelectSql selects them: numbers as plain texts.
+    QList<QStringList> lines(const std::optional<QString>& category = std::nullopt, const QString& orderBy = QString());
+
+    // The check of an item name typed on a line: false, after the error box titled by `caller`,
+    // for a name holding both an apostrophe and a double quote, or longer than 50 characters.
+    bool ValidateItemName(const QString& name, const QString& caller = QString());
+
+private:
+    QVariantList rowValues(const QString& item);
+
+    clsDatabase& m_db;
+};
+
+} // namespace cw

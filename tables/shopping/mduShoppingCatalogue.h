@@ -1,0 +1,34 @@
+#pragma once
+
+#include "data/clsDatabase.h"
+
+#include <QString>
+
+// Catalogue rows for the names typed on a shopping list line or read from an imported list: a
+// product the catalogue lacks is added (status "B", the next free negative key), a category it
+// lacks is added with a sub group guessed from its name, and a known product takes the line's
+// category, quantity and unit. No unit row is ever made: an unknown unit becomes the first unit.
+
+namespace cw::mduShoppingCatalogue {
+
+// Makes the catalogue know the line's product. The texts are settled in place: the category
+// trimmed, or the first category when it is blank or could not be added (never no category), the
+// unit the first unit when it is unknown, the quantity "1" when it is not a number in the user's
+// locale. True when the product row was added or updated; false for a blank product.
+bool EnsureCatalogueProduct(clsDatabase& product, QString& sProduct, QString& sCategory, QString& sQty,
+                            QString& sUnit);
+
+// Adds the product row for a typed name with the category, quantity and unit given.
+bool InsertTypedProduct(clsDatabase& product, const QString& sName, const QString& sCategory, const QString& sQty,
+                        const QString& sUnit);
+
+// Adds a category of that name (trimmed in place) with the key below the lowest negative one
+// (-2 for the first) and the sub group FindCategorySubGroup guesses.
+bool AddImportedCategory(clsDatabase& product, QString& sCategoryName);
+
+// The sub group whose name holds the longest of the name's first 6 ... 1 characters; when not
+// even its first character occurs in a sub group name, the last word of the name that one holds;
+// 0 when none does.
+qint32 FindCategorySubGroup(clsDatabase& product, const QString& sCategoryName);
+
+} // namespace cw::mduShoppingCatalogue

@@ -1,0 +1,163 @@
+#include "tables/shopping/mduShoppingListSave.h"
+
+#include "data/DataMessages.h"
+#include "lib/mduLib.h"
+#include "platform/VbValue.h"
+#include "tables/shopping/clsShoppinglist.h"
+
+#include <QLocale>
+
+namespace cw::mduShoppingListSave {
+
+namespace {
+
+// Lines whose status is not exactly "S" are normal lines; a null status is one too, which a
+// plain "not LineStatus = 'S'" would leave out.
+const QString kUnstruck = QStringLiteral("(slb.LineStatus is null or slb.LineStatus <> 'S')");
+
+bool storeShoppingItems(clsDatabase& product)
+{
+    // Pairs already known are skipped by the unique index over ProductID and ShopID.
+    if (!product.Execute(QStringLiteral(
+            "insert into ShoppingItem select p.ProductID as ProductID,s.ShopID as ShopID,slb.Normal as NormalPrice,"
+            "'Created by shopping list' as Notes from Shop s, Product p, ShoppingListBuffer slb"
+            " where s.Name=slb.shop and p.Name = slb.shoppingitem")))
+        return false;
+    // The buffer joined to its shopping items, written as the joined update: the saved query
+    // qryShoppingListBufferShoppingItem is the same join, but a view takes no writes.
+    return product.Execute(QStringLiteral(
+        "update ShoppingItem, Product, Shop, ShoppingListBuffer set ShoppingItem.NormalPrice = ShoppingListBuffer.Normal"
+        " where Product.Name = ShoppingListBuffer.ShoppingItem and Shop.Name = ShoppingListBuffer.Shop"
+        " and ShoppingItem.ProductID = Product.ProductID and ShoppingItem.ShopID = Shop.ShopID"));
+}
+
+// The list's row, found by its name or added; its key, or -1 when it could not be written.
+qint32 writeListRow(clsDatabase& product, const ListRow& row)
+{
+    clsShoppinglist lists;
+    lists.SetDatabase(&product);
+    const qint32 id = lists.GetIDByName(row.name);
+    lists.OpenRecordSet(lists.TableName(), 1);
+    if (!lists.StartUpdate(id))
+        return -1;
+    if (!lists.PutName(row.name.trimmed()) || !lists.PutLastModified(mduLib::NowVariant()) ||
+        !lists.PutNotes(row.notes) || !lists.PutStatus(QString()) || !lists.Update())
+        return -1;
+    return lists.GetIDByName(row.name);
+}
+
+bool storeListLines(clsDatabase& product, qint32 listID)
+{
+    if (!product.Execute(QStringLiteral("delete from ShoppingListItem where ShoppingListID=%1").arg(listID)))
+        return false;
+    return product.Execute(
+        QStringLiteral("insert into ShoppingListItem select %1 as ShoppingListID,si.ShoppingItemID as ShoppingItemID,"
+                       "slb.Qty as PurchaseQty,slb.Unit as PurchaseQtyUnit from ShoppingItem si, Shop s, Product p,"
+                       " ShoppingListBuffer slb where s.Name=slb.shop and p.Name = slb.shoppingitem and"
+                       " s.ShopID = si.ShopID and p.ProductID = si.ProductID and ")
+            .arg(listID) +
+        kUnstruck);
+}
+
+} // namespace
+
+SaveResult SaveList(clsDatabase& product, const ListRow& row)
+{
+    SaveResult result;
+    try {
+        Transaction transaction({&product});
+        if (!storeShoppingItems(product))
+            return result;
+        const qint32 id = writeListRow(product, row);
+        if (id < 0 || !storeListLines(product, id))
+            return result;
+        transaction.commit();
+        result.saved = true;
+        result.listID = id;
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("SaveAll"), QString());
+        return result;
+    }
+    result.notStored = LinesNotStored(product);
+    return result;
+}
+
+bool StoreShoppingItems(clsDatabase& product)
+{
+    try {
+        Transaction transaction({&product});
+        if (!storeShoppingItems(product))
+            return false;
+        transaction.commit();
+        return true;
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("StoreShoppingItems"), QString());
+        return false;
+    }
+}
+
+QList<UnstoredLine> LinesNotStored(clsDatabase& product)
+{
+    QList<UnstoredLine> lines;
+    try {
+        auto rs = product.OpenRecordSetOrThrow(
+            QStringLiteral("select slb.ShoppingItem, slb.Shop from ShoppingListBuffer slb where ") + kUnstruck +
+            QStringLiteral(" and (slb.Shop is null or not exists (select * from Shop s where s.Name = slb.Shop)"
+                           " or not exists (select * from Product p where p.Name = slb.ShoppingItem))"
+                           " order by slb.ShoppingItem"));
+        for (; !rs->IsEOF(); rs->MoveNext())
+            lines.append({vb::CStr(rs->Field(0)), vb::CStr(rs->Field(1))});
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("LinesNotStored"), QString());
+    }
+    return lines;
+}
+
+bool RenameList(clsDatabase& product, qint32 listID, const QString& newName)
+{
+    clsShoppinglist lists;
+    lists.SetDatabase(&product);
+    lists.OpenRecordSet(lists.TableName(), 1);
+    return lists.StartUpdate(listID) && lists.PutName(newName) && lists.Update();
+}
+
+bool DeleteList(clsDatabase& product, qint32 listID)
+{
+    try {
+        Transaction transaction({&product});
+        if (!product.Execute(QStringLiteral("delete from ShoppingListItem where ShoppingListID =%1").arg(listID)) ||
+            !product.Execute(QStringLiteral("delete from ShoppingList where ShoppingListID =%1").arg(listID)) ||
+            !product.Execute(QStringLiteral("delete from ShoppingListBuffer")))
+            return false;
+        transaction.commit();
+        return true;
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("DeleteCurrentList"), QString());
+        return false;
+    }
+}
+
+bool IsListDeletable(clsDatabase& product, const QString& listName)
+{
+    if (listName.trimmed().isEmpty())
+        return false;
+    try {
+        auto rs = product.OpenRecordSetOrThrow(QStringLiteral("select * from qryShoppingListPurchase where "
+                                                              "ShoppingList.Name=") +
+                                               mduLib::SqlTextLiteral(listName.trimmed()));
+        return rs->IsEOF();
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("IsListDeletable"), QString());
+        return false;
+    }
+}
+
+QString BackupFilePath(const QString& shoppingListFolder, const QDateTime& now)
+{
+    QString date = vb::ShortDateText(now.date());
+    date.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return shoppingListFolder + QStringLiteral("backup/shoppinglist") + date + now.toString(QStringLiteral("HHmmss")) +
+           QStringLiteral(".txt");
+}
+
+} // namespace cw::mduShoppingListSave

@@ -1,0 +1,206 @@
+#include "tables/shopping/ShoppingListBuffer.h"
+#include "tests/support/ScriptedMessageService.h"
+#include "tests/support/db/TestHousehold.h"
+#include "tests/tables/shopping/ShoppingListTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace cw;
+using cw::test::dumpRows;
+using cw::test::LocaleScope;
+using cw::test::ScriptedMessageService;
+using cw::testdb::DatabaseKind;
+using cw::testdb::TestHousehold;
+using Outcome = cw::ShoppingListBuffer::WriteOutcome;
+
+namespace {
+
+QStringList line(const QString& item, const QString& qty, const QString& shop, const QString& normal,
+                 const QString& category = QStringLiteral("Dairy"), const QString& status = QStringLiteral("N"))
+{
+    return {QStringLiteral("1"), item,     qty,      QStringLiteral("L"), shop, QString(),
+            normal,              QString(), QString(), category,           status, QString()};
+}
+
+QStringList bufferRows(clsDatabase& db)
+{
+    return dumpRows(db, QStringLiteral("select ShoppingItem, Qty, Shop, Normal, Special, LineStatus from "
+                                       "ShoppingListBuffer order by ShoppingItem, Shop"));
+}
+
+} // namespace
+
+TEST(ShoppingListBuffer, GridTextsAreStoredAsNumbersThatSum)
+{
+    TestHousehold home;
+    struct Case {
+        const char* name;
+        QLocale locale;
+        QString qty;
+        QString normal;
+        double total;
+    };
+    const Case cases[] = {
+        {"money text with symbol", QLocale(QLocale::English, QLocale::UnitedStates), "2", "$2.50", 5.0},
+        {"fraction of a unit", QLocale(QLocale::English, QLocale::UnitedStates), "1.5", "2", 3.0},
+        {"decimal comma", QLocale(QLocale::German, QLocale::Germany), "1,5", "2,50", 3.75},
+        {"unreadable quantity counts one", QLocale(QLocale::English, QLocale::UnitedStates), "abc", "4", 4.0},
+        {"negative quantity counts one", QLocale(QLocale::English, QLocale::UnitedStates), "-2", "4", 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocaleScope locale(c.locale);
+        ShoppingListBuffer buffer(home.product());
+        ASSERT_TRUE(buffer.deleteAll());
+        QStringList cells = line(QStringLiteral("Milk"), c.qty, QStringLiteral("FreshMart"), c.normal);
+        EXPECT_EQ(buffer.writeLine(cells).outcome, Outcome::Written);
+        EXPECT_EQ(dumpRows(home.product(), QStringLiteral("select Sum(Qty * Normal) from ShoppingListBuffer")),
+                  QStringList{vb::CStr(c.total)});
+    }
+}
+
+TEST(ShoppingListBuffer, CompletesQuantityAndPricesInTheLineItWrites)
+{
+    TestHousehold home;
+    ShoppingListBuffer buffer(home.product());
+    QStringList cells = line(QStringLiteral("Milk"), QString(), QStringLiteral("FreshMart"), QString());
+    ASSERT_EQ(buffer.writeLine(cells).outcome, Outcome::Written);
+    EXPECT_EQ(cells[ColQty], "1");
+    EXPECT_EQ(cells[ColNormal], "0");
+    EXPECT_EQ(cells[ColSpecial], "0");
+    EXPECT_EQ(bufferRows(home.product()), QStringList{"Milk|1|FreshMart|0|0|N"});
+}
+
+TEST(ShoppingListBuffer, ItemIsOneRowWhateverItsBlanks)
+{
+    TestHousehold home;
+    ShoppingListBuffer buffer(home.product());
+    QStringList padded = line(QStringLiteral(" Milk "), QStringLiteral("1"), QStringLiteral("FreshMart"), "3");
+    ASSERT_EQ(buffer.writeLine(padded).outcome, Outcome::Written);
+    QStringList plain = line(QStringLiteral("Milk"), QStringLiteral("2"), QStringLiteral("FreshMart"), "3");
+    ASSERT_EQ(buffer.writeLine(plain).outcome, Outcome::Written);
+    EXPECT_EQ(bufferRows(home.product()), QStringList{"Milk|2|FreshMart|3|0|N"});
+    // The delete of a line finds what the write stored: no ghost row is left behind.
+    EXPECT_EQ(buffer.deleteItem(QStringLiteral(" Milk")), 1);
+    EXPECT_EQ(buffer.countRows(), 0);
+}
+
+TEST(ShoppingListBuffer, ReportsWhetherTheWriteChangedTheRow)
+{
+    TestHousehold home;
+    ShoppingListBuffer buffer(home.product());
+    QStringList first = line(QStringLiteral("Milk"), QStringLiteral("2"), QStringLiteral("FreshMart"), "$3.10");
+    EXPECT_TRUE(buffer.writeLine(first).changed) << "an item without a row always changes the list";
+
+    QStringList same = line(QStringLiteral("Milk"), QStringLiteral("2"), QStringLiteral("FreshMart"), "$3.10");
+    same[ColNo] = QStringLiteral("7");
+    EXPECT_FALSE(buffer.writeLine(same).changed) << "the line number is not part of the line";
+
+    QStringList priced = line(QStringLiteral("Milk"), QStringLiteral("2"), QStringLiteral("FreshMart"), "$3.20");
+    EXPECT_TRUE(buffer.writeLine(priced).changed);
+    QStringList struck = line(QStringLiteral("Milk"), QStringLiteral("2"), QStringLiteral("FreshMart"), "$3.20",
+                              QStringLiteral("Dairy"), QStringLiteral("S"));
+    EXPECT_TRUE(buffer.writeLine(struck).changed);
+}
+
+TEST(ShoppingListBuffer, RefusesItemNamesThatCannotStandOnALine)
+{
+    TestHousehold home;
+    ScriptedMessageService boxes;
+    ShoppingListBuffer buffer(home.product());
+    struct Case {
+        const char* name;
+        QString item;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"both quote kinds", QStringLiteral("Bob's \"Best\""), Outcome::Refused},
+        {"51 characters", QString(51, QLatin1Char('a')), Outcome::Refused},
+        {"50 characters", QString(50, QLatin1Char('b')), Outcome::Written},
+        {"apostrophe only", QStringLiteral("Bob's Best"), Outcome::Written},
+        {"double quote only", QStringLiteral("12\" Pizza"), Outcome::Written},
+        {"blank", QStringLiteral("   "), Outcome::Skipped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        QStringList cells = line(c.item, QStringLiteral("1"), QStringLiteral("FreshMart"), "1");
+        EXPECT_EQ(buffer.writeLine(cells, QStringLiteral("Shopping List")).outcome, c.outcome);
+        EXPECT_EQ(boxes.shown().size(), c.outcome == Outcome::Refused ? 1 : 0);
+    }
+    EXPECT_EQ(dumpRows(home.product(), QStringLiteral("select ShoppingItem from ShoppingListBuffer order by "
+                                                      "ShoppingItem")),
+              (QStringList{"12\" Pizza", QString(50, QLatin1Char('b')), "Bob's Best"}));
+}
+
+TEST(ShoppingListBuffer, RebuildCopiesTheStoredLinesWithTheirPlaceInTheShop)
+{
+    TestHousehold home;
+    // Apples twice: at the market and at FreshMart, where fruit is at the entrance; a list may also
+    // hold the same shopping item twice, which the buffer keeps until the item is next written.
+    home.insert(DatabaseKind::Product, QStringLiteral("ShoppingList"), QStringLiteral("ShoppingListID,Name"),
+                {QStringLiteral("5, 'Weekly'")});
+    home.insert(DatabaseKind::Product, QStringLiteral("ShoppingListItem"),
+                QStringLiteral("ShoppingListID,ShoppingItemID,PurchaseQty,PurchaseQtyUnit"),
+                {QStringLiteral("5, 1, 2, 'kg'"), QStringLiteral("5, 5, 1, 'kg'"), QStringLiteral("5, 6, 2, 'L'"),
+                 QStringLiteral("5, 6, 3, 'L'")});
+    ShoppingListBuffer buffer(home.product());
+    QStringList stale = line(QStringLiteral("Bread"), QStringLiteral("1"), QStringLiteral("FreshMart"), "1");
+    buffer.writeLine(stale);
+
+    ASSERT_TRUE(buffer.rebuildFromList(5));
+    EXPECT_EQ(dumpRows(home.product(),
+                       QStringLiteral("select ShoppingItem, Qty, Unit, Shop, ItemLocation, Normal, Special, Total, "
+                                      "Category, LineStatus, No from ShoppingListBuffer order by ShoppingItem, Shop, Qty")),
+              (QStringList{"Apples|1|kg|FreshMart|Entrance|4.99|<null>|<null>|Fruit|N|<null>",
+                           "Apples|2|kg|Valley Markets|<null>|4.5|<null>|<null>|Fruit|N|<null>",
+                           "Milk|2|L|FreshMart|Fridges|3.1|<null>|<null>|Dairy|N|<null>",
+                           "Milk|3|L|FreshMart|Fridges|3.1|<null>|<null>|Dairy|N|<null>"}));
+
+    QStringList milk = line(QStringLiteral("Milk"), QStringLiteral("4"), QStringLiteral("FreshMart"), "3.10");
+    buffer.writeLine(milk);
+    EXPECT_EQ(buffer.countRows(), 3);
+    EXPECT_EQ(buffer.deleteItem(QStringLiteral("Apples")), 2);
+}
+
+TEST(ShoppingListBuffer, RepickReplacesOrAddsThePurchaseLines)
+{
+    TestHousehold home;
+    home.insert(DatabaseKind::Product, QStringLiteral("PurchaseBuffer"),
+                QStringLiteral("PurchaseID,ShoppingItemID,Qty,Unit,NormalPrice,LineStatus"),
+                {QStringLiteral("1, 6, 2, 'L', 3.1, 'N'"), QStringLiteral("1, 9, 1, 'loaf', 4.2, 'S'")});
+    ShoppingListBuffer buffer(home.product());
+    QStringList milk = line(QStringLiteral("Milk"), QStringLiteral("1"), QStringLiteral("FreshMart"), "3");
+    buffer.writeLine(milk);
+
+    ASSERT_TRUE(buffer.repick(false));
+    EXPECT_EQ(bufferRows(home.product()),
+              (QStringList{"Milk|1|FreshMart|3|0|N", "Milk|2|FreshMart|3.1|<null>|N",
+                           "Wholemeal Bread|1|FreshMart|4.2|<null>|N"}));
+    ASSERT_TRUE(buffer.repick(true));
+    EXPECT_EQ(bufferRows(home.product()),
+              (QStringList{"Milk|2|FreshMart|3.1|<null>|N", "Wholemeal Bread|1|FreshMart|4.2|<null>|N"}));
+}
+
+TEST(ShoppingListBuffer, GridSelectFiltersByCategoryAndOrdersByAKnownColumnOnly)
+{
+    TestHousehold home;
+    ShoppingListBuffer buffer(home.product());
+    for (QStringList cells : {line("Milk", "1", "FreshMart", "3", "Dairy"), line("Apples", "1", "FreshMart", "5", "Fruit"),
+                              line("Cheddar Cheese", "1", "Corner Grocer", "7", "Dairy"),
+                              line("Mystery", "1", "FreshMart", "1", QString())})
+        ASSERT_EQ(buffer.writeLine(cells).outcome, Outcome::Written);
+
+    auto items = [&](const std::optional<QString>& category, const QString& order) {
+        QStringList out;
+        for (const QStringList& cells : buffer.lines(category, order))
+            out.append(cells[ColItem]);
+        return out;
+    };
+    EXPECT_EQ(items(std::nullopt, QString()), (QStringList{"Apples", "Cheddar Cheese", "Milk", "Mystery"}));
+    EXPECT_EQ(items(QStringLiteral("Dairy"), QStringLiteral("normal")), (QStringList{"Milk", "Cheddar Cheese"}));
+    EXPECT_EQ(items(QString(), QString()), QStringList{"Mystery"});
+    EXPECT_EQ(items(QStringLiteral("x' or 'a'='a"), QString()), QStringList{});
+    EXPECT_EQ(items(std::nullopt, QStringLiteral("Shop; delete from Product")),
+              (QStringList{"Apples", "Cheddar Cheese", "Milk", "Mystery"}));
+}

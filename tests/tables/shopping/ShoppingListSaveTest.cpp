@@ -1,0 +1,256 @@
+#include "tables/shopping/ShoppingListBuffer.h"
+#include "tables/shopping/mduShoppingListFile.h"
+#include "tables/shopping/mduShoppingListSave.h"
+#include "lib/mduLib.h"
+#include "tests/support/ScriptedMessageService.h"
+#include "tests/support/db/TestHousehold.h"
+#include "tests/tables/shopping/ShoppingListTestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace cw;
+using cw::test::dumpRows;
+using cw::test::LocaleScope;
+using cw::test::ScriptedMessageService;
+using cw::testdb::DatabaseKind;
+using cw::testdb::TestHousehold;
+namespace save = cw::mduShoppingListSave;
+
+namespace {
+
+QStringList line(const QString& item, const QString& qty, const QString& shop, const QString& normal,
+                 const QString& status = QStringLiteral("N"))
+{
+    return {QString(), item, qty, QStringLiteral("each"), shop, QString(), normal, QString(), QString(),
+            QString(), status, QString()};
+}
+
+void write(ShoppingListBuffer& buffer, QStringList cells)
+{
+    ASSERT_EQ(buffer.writeLine(cells).outcome, ShoppingListBuffer::WriteOutcome::Written) << cells.join('|').toStdString();
+}
+
+QStringList storedLines(clsDatabase& db, const QString& list)
+{
+    return dumpRows(db, QStringLiteral("select Product.Name, Shop.Name, PurchaseQty, PurchaseQtyUnit from "
+                                       "qryShoppingListItem inner join ShoppingList on ShoppingList.ShoppingListID = "
+                                       "qryShoppingListItem.ShoppingListID where ShoppingList.Name = ") +
+                            mduLib::SqlTextLiteral(list) + QStringLiteral(" order by Product.Name, Shop.Name"));
+}
+
+QStringList shoppingItems(clsDatabase& db)
+{
+    return dumpRows(db, QStringLiteral("select ShopID, ProductID, NormalPrice from ShoppingItem order by ShopID, "
+                                       "ProductID"));
+}
+
+// Everything a save writes, to prove that a failed one wrote nothing.
+QStringList storedState(clsDatabase& db)
+{
+    return shoppingItems(db) +
+           dumpRows(db, QStringLiteral("select ShoppingListID, Name, Notes, LastModified from ShoppingList order by "
+                                       "ShoppingListID")) +
+           dumpRows(db, QStringLiteral("select ShoppingListID, ShoppingItemID, PurchaseQty, PurchaseQtyUnit from "
+                                       "ShoppingListItem order by ShoppingListID, ShoppingItemID")) +
+           dumpRows(db, QStringLiteral("select * from ShoppingListBuffer order by ShoppingItem"));
+}
+
+// A list with a struck line, a known product at a shop that does not sell it yet, a line at a
+// shop the catalogue lacks, a plain line and a line whose status is missing.
+void fillMixedList(TestHousehold& home, ShoppingListBuffer& buffer)
+{
+    write(buffer, line(QStringLiteral("Apples"), "2", QStringLiteral("Valley Markets"), "$4.80", "S"));
+    write(buffer, line(QStringLiteral("Milk"), "2", QStringLiteral("Valley Markets"), "$3.30"));
+    write(buffer, line(QStringLiteral("Bananas"), "6", QStringLiteral("Nowhere Shop"), "$0.50"));
+    write(buffer, line(QStringLiteral("Wholemeal Bread"), "1", QStringLiteral("FreshMart"), "$4.20"));
+    home.exec(DatabaseKind::Product, QStringLiteral("insert into ShoppingListBuffer(ShoppingItem,Qty,Unit,Shop,Normal,"
+                                                    "LineStatus) values ('Tea Bags', 1, 'pack', 'FreshMart', 3.95, Null)"));
+}
+
+} // namespace
+
+TEST(ShoppingListSave, StoresUnstruckKnownLinesAndMakesAndRepricesShoppingItems)
+{
+    TestHousehold home;
+    clsDatabase& db = home.product();
+    ShoppingListBuffer buffer(db);
+    fillMixedList(home, buffer);
+    const QStringList itemsBefore = shoppingItems(db);
+
+    const save::SaveResult saved = save::SaveList(db, {QStringLiteral("Weekly"), QStringLiteral("{\\rtf1 notes}")});
+    ASSERT_TRUE(saved.saved);
+    EXPECT_GT(saved.listID, 0);
+    EXPECT_EQ(storedLines(db, QStringLiteral("Weekly")),
+              (QStringList{"Milk|Valley Markets|2|each", "Tea Bags|FreshMart|1|pack",
+                           "Wholemeal Bread|FreshMart|1|each"}));
+    EXPECT_EQ(saved.notStored, (QList<save::UnstoredLine>{{QStringLiteral("Bananas"), QStringLiteral("Nowhere Shop")}}));
+    EXPECT_EQ(buffer.countRows(), 5) << "saving leaves the list in the buffer, the unstored line too";
+
+    QStringList itemsAfter = shoppingItems(db);
+    EXPECT_EQ(itemsAfter.size(), itemsBefore.size() + 1);
+    EXPECT_TRUE(itemsAfter.contains("3|5|3.3")) << "Milk at the market, at the line's price";
+    EXPECT_TRUE(itemsAfter.contains("3|1|4.8")) << "the struck Apples line still reprices its item";
+    EXPECT_TRUE(itemsAfter.contains("2|8|4.2"));
+    EXPECT_EQ(dumpRows(db, QStringLiteral("select Notes from ShoppingList where ShoppingListID=%1").arg(saved.listID)),
+              QStringList{"{\\rtf1 notes}"});
+
+    const save::SaveResult again = save::SaveList(db, {QStringLiteral("Weekly"), QString()});
+    ASSERT_TRUE(again.saved);
+    EXPECT_EQ(again.listID, saved.listID);
+    EXPECT_EQ(storedLines(db, QStringLiteral("Weekly")).size(), 3) << "a second save replaces the lines";
+    EXPECT_EQ(shoppingItems(db), itemsAfter);
+}
+
+TEST(ShoppingListSave, AFailingWriteAnywhereLeavesEveryTableAsItWas)
+{
+    TestHousehold home;
+    clsDatabase& db = home.product();
+    ScriptedMessageService boxes;
+    ShoppingListBuffer buffer(db);
+    // A stored list with lines of its own, whose old lines must survive a failed save too.
+    write(buffer, line(QStringLiteral("Milk"), "1", QStringLiteral("FreshMart"), "$3.10"));
+    ASSERT_TRUE(save::SaveList(db, {QStringLiteral("Weekly"), QString()}).saved);
+    fillMixedList(home, buffer);
+    const QStringList before = storedState(db);
+
+    // Every write of the save in turn: the first n - 1 succeed, the nth fails.
+    bool savedAtLast = false;
+    for (int n = 1; n <= 40 && !savedAtLast; ++n) {
+        SCOPED_TRACE(n);
+        boxes.clear();
+        db.SetFailOnNthWrite(n);
+        const save::SaveResult result = save::SaveList(db, {QStringLiteral("Weekly"), QStringLiteral("new notes")});
+        db.SetFailOnNthWrite(0);
+        if (result.saved) {
+            savedAtLast = true;
+            EXPECT_GT(n, 3) << "a save writes items, prices, the list row and its lines";
+            break;
+        }
+        EXPECT_FALSE(boxes.shown().isEmpty()) << "the failure is shown";
+        EXPECT_EQ(storedState(db), before);
+    }
+    EXPECT_TRUE(savedAtLast);
+    EXPECT_EQ(storedLines(db, QStringLiteral("Weekly")).size(), 3);
+}
+
+TEST(ShoppingListSave, QuotesInNamesAndItemsAreStoredAsTypedAndTouchNothingElse)
+{
+    TestHousehold home;
+    clsDatabase& db = home.product();
+    const QString item = QStringLiteral("x'); delete from ShoppingList; --");
+    const QString shop = QStringLiteral("Bob's \"Corner\"");
+    home.insert(DatabaseKind::Product, QStringLiteral("Shop"), QStringLiteral("ShopID,Name"),
+                {QStringLiteral("-2, ") + mduLib::SqlTextLiteral(shop)});
+    home.insert(DatabaseKind::Product, QStringLiteral("Product"), QStringLiteral("ProductID,Name,CategoryID"),
+                {QStringLiteral("-2, ") + mduLib::SqlTextLiteral(item) + QStringLiteral(", 3")});
+    ShoppingListBuffer buffer(db);
+    write(buffer, line(QStringLiteral("Milk"), "1", QStringLiteral("FreshMart"), "3"));
+    ASSERT_TRUE(save::SaveList(db, {QStringLiteral("Other"), QString()}).saved);
+    const QStringList other = storedLines(db, QStringLiteral("Other"));
+
+    for (const QString& name : {QStringLiteral("O'Brien's \"Best\" List"), QStringLiteral("'Leading"),
+                                QStringLiteral("'Quoted'")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(buffer.deleteAll());
+        write(buffer, line(item, "2", shop, "$1.25"));
+        write(buffer, line(QStringLiteral("Milk"), "1", shop, "3"));
+        const save::SaveResult saved = save::SaveList(db, {name, QString()});
+        ASSERT_TRUE(saved.saved);
+        EXPECT_EQ(dumpRows(db, QStringLiteral("select Name from ShoppingList where ShoppingListID=%1").arg(saved.listID)),
+                  QStringList{name});
+        ASSERT_TRUE(buffer.rebuildFromList(saved.listID));
+        EXPECT_EQ(dumpRows(db, QStringLiteral("select ShoppingItem, Shop from ShoppingListBuffer order by ShoppingItem")),
+                  (QStringList{QStringLiteral("Milk|") + shop, item + QStringLiteral("|") + shop}));
+        EXPECT_TRUE(save::IsListDeletable(db, name));
+    }
+    EXPECT_EQ(storedLines(db, QStringLiteral("Other")), other);
+    EXPECT_EQ(dumpRows(db, QStringLiteral("select Count(*) from ShoppingList")), QStringList{"4"});
+}
+
+TEST(ShoppingListSave, RenameDeleteAndWhatMayBeDeleted)
+{
+    TestHousehold home;
+    clsDatabase& db = home.product();
+    ShoppingListBuffer buffer(db);
+    write(buffer, line(QStringLiteral("Milk"), "1", QStringLiteral("FreshMart"), "3"));
+    const qint32 weekly = save::SaveList(db, {QStringLiteral("Weekly"), QString()}).listID;
+    const qint32 party = save::SaveList(db, {QStringLiteral("Party"), QString()}).listID;
+    home.insert(DatabaseKind::Product, QStringLiteral("Purchase"), QStringLiteral("PurchaseID,Name,ShoppingListID"),
+                {QStringLiteral("1, 'Purchased On 1/1/2026', %1").arg(party)});
+
+    EXPECT_TRUE(save::IsListDeletable(db, QStringLiteral("Weekly")));
+    EXPECT_FALSE(save::IsListDeletable(db, QStringLiteral("Party"))) << "a purchase was made from it";
+    EXPECT_FALSE(save::IsListDeletable(db, QStringLiteral("  ")));
+
+    ASSERT_TRUE(save::RenameList(db, weekly, QStringLiteral("Fortnightly")));
+    EXPECT_EQ(storedLines(db, QStringLiteral("Fortnightly")), QStringList{"Milk|FreshMart|1|each"});
+
+    ASSERT_TRUE(save::DeleteList(db, weekly));
+    EXPECT_EQ(dumpRows(db, QStringLiteral("select Name from ShoppingList order by Name")), QStringList{"Party"});
+    EXPECT_EQ(dumpRows(db, QStringLiteral("select Count(*) from ShoppingListItem where ShoppingListID=%1").arg(weekly)),
+              QStringList{"0"});
+    EXPECT_EQ(buffer.countRows(), 0);
+}
+
+TEST(ShoppingListSave, DeleteFailingHalfWayKeepsTheList)
+{
+    TestHousehold home;
+    clsDatabase& db = home.product();
+    ScriptedMessageService boxes;
+    ShoppingListBuffer buffer(db);
+    write(buffer, line(QStringLiteral("Milk"), "1", QStringLiteral("FreshMart"), "3"));
+    const qint32 id = save::SaveList(db, {QStringLiteral("Weekly"), QString()}).listID;
+    const QStringList before = storedState(db);
+    for (int n : {1, 2, 3}) {
+        SCOPED_TRACE(n);
+        db.SetFailOnNthWrite(n);
+        EXPECT_FALSE(save::DeleteList(db, id));
+        db.SetFailOnNthWrite(0);
+        EXPECT_EQ(storedState(db), before);
+    }
+}
+
+TEST(ShoppingListFile, LayoutsAndBackupName)
+{
+    const QList<QStringList> rows = {
+        {"1", " Milk ", "2", "L", "FreshMart", "Fridges", "$3.10", "$0.00", "$6.20", "Dairy", "N", ""},
+        {"2", "Bob's, Best", "1", "each", "Corner Grocer", "", "$1.00", "", "", "Pantry", "S", ""},
+        {"3", "  ", "1", "each", "", "", "", "", "", "", "", ""},
+        {"4", "After the gap", "1", "each", "", "", "", "", "", "", "", ""},
+    };
+    struct Case {
+        const char* name;
+        int layout;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"layout 0", 0, {"Milk,Dairy,2,L,$3.10", "Bob's, Best,Pantry,1,each,$1.00"}},
+        {"any other layout is 0", 7, {"Milk,Dairy,2,L,$3.10", "Bob's, Best,Pantry,1,each,$1.00"}},
+        {"layout 1", 1, {"Milk, Dairy", "Bob's, Best, Pantry"}},
+        {"layout 2", 2, {"Milk, Dairy,   2", "Bob's, Best, Pantry,   1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mduShoppingListFile::FileLines(rows, c.layout), c.lines);
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.txt"));
+    ASSERT_TRUE(mduShoppingListFile::WriteShoppingListFile(path, rows, 0));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Milk,Dairy,2,L,$3.10\r\nBob's, Best,Pantry,1,each,$1.00\r\n"));
+    EXPECT_FALSE(mduShoppingListFile::WriteShoppingListFile(dir.filePath(QStringLiteral("no/such/list.txt")), rows, 0));
+
+    const QDateTime at(QDate(2026, 3, 7), QTime(9, 5, 2));
+    {
+        LocaleScope us(QLocale(QLocale::English, QLocale::UnitedStates));
+        EXPECT_EQ(save::BackupFilePath(QStringLiteral("/lists/"), at), "/lists/backup/shoppinglist3-7-2026090502.txt");
+    }
+    {
+        LocaleScope de(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(save::BackupFilePath(QStringLiteral("/lists/"), at), "/lists/backup/shoppinglist07.03.2026090502.txt");
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "data/clsDatabase.h"
+#include "platform/VbValue.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace cw::test {
+
+// Rows of a query as "a|b|c" lines (nulls read "<null>"), to compare whole results at once.
+inline QStringList dumpRows(clsDatabase& db, const QString& sql)
+{
+    QStringList rows;
+    try {
+        auto rs = db.OpenRecordSetOrThrow(sql);
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            QStringList values;
+            for (int i = 0; i < rs->FieldCount(); ++i) {
+                const QVariant v = rs->Field(i);
+                values.append(v.isNull() ? QStringLiteral("<null>") : vb::CStr(v));
+            }
+            rows.append(values.join(QLatin1Char('|')));
+        }
+    } catch (const DataError& e) {
+        ADD_FAILURE() << sql.toStdString() << ": " << e.description.toStdString();
+    }
+    return rows;
+}
+
+// The user's locale for the length of a test.
+class LocaleScope {
+public:
+    explicit LocaleScope(const QLocale& locale) : m_saved(QLocale()) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(m_saved); }
+
+private:
+    QLocale m_saved;
+};
+
+} // namespace cw::test
