@@ -37,11 +37,6 @@ QString moneyLiteral(const QString& text)
     return text.trimmed().isEmpty() ? QStringLiteral("Null") : numberLiteral(readMoney(text));
 }
 
-QString cell(const QStringList& cells, int column)
-{
-    return column < cells.size() ? cells.at(column) : QString();
-}
-
 QString itemCondition(const QString& item)
 {
     return QStringLiteral("ShoppingItem=") + mduLib::SqlTextLiteral(item);
