@@ -1,0 +1,147 @@
+#include "tables/shopping/mduShoppingCatalogue.h"
+
+#include "lib/mduLib.h"
+#include "platform/Clock.h"
+#include "platform/VbValue.h"
+#include "tables/catalogue/clsCategory.h"
+#include "tables/catalogue/clsCategorySubGroup.h"
+#include "tables/catalogue/clsProduct.h"
+#include "tables/catalogue/clsQtyUnit.h"
+#include "tables/catalogue/mduCatalogue.h"
+
+namespace cw::mduShoppingCatalogue {
+
+namespace {
+
+// Today as a date literal the engine reads whatever the user's date form.
+QString todayLiteral()
+{
+    return QLatin1Char('#') + today().toString(Qt::ISODate) + QLatin1Char('#');
+}
+
+QString firstName(clsDatabase& product, const QString& table)
+{
+    try {
+        auto rs = product.OpenRecordSetOrThrow(QStringLiteral("select * from ") + table);
+        return rs->IsEOF() ? QString() : vb::CStr(rs->Field(QStringLiteral("Name")));
+    } catch (const DataError&) {
+        return QString();
+    }
+}
+
+qint32 subGroupLike(clsDatabase& product, const QString& part)
+{
+    clsCategorySubGroup groups;
+    groups.SetDatabase(&product);
+    const QString condition =
+        QStringLiteral("Name like ") + mduLib::SqlTextLiteral(QLatin1Char('*') + part + QLatin1Char('*'));
+    if (!groups.ExecuteSQL(mduLib::BuildSelectSql(groups.TableName(), QString(), condition, QString())))
+        return -1;
+    return groups.GetCategorySubGroupID();
+}
+
+double quantityOf(const QString& sQty)
+{
+    double qty = 1;
+    return vb::TryParseNumber(sQty.trimmed(), qty) ? qty : 1;
+}
+
+} // namespace
+
+qint32 FindCategorySubGroup(clsDatabase& product, const QString& sCategoryName)
+{
+    qint32 result = 0;
+    for (const QString& word : sCategoryName.split(QLatin1Char(' '))) {
+        const qint32 id = subGroupLike(product, word.trimmed());
+        if (id >= 0)
+            result = id;
+    }
+    // The name's own beginning decides before any word of it: "Frozen Peas" belongs with what
+    // "Fro" finds rather than with what "Peas" finds.
+    for (int length = 6; length >= 1; --length) {
+        const qint32 id = subGroupLike(product, sCategoryName.left(length));
+        if (id >= 0)
+            return id;
+    }
+    return result;
+}
+
+bool AddImportedCategory(clsDatabase& product, QString& sCategoryName)
+{
+    sCategoryName = sCategoryName.trimmed();
+    const qint32 subGroup = FindCategorySubGroup(product, sCategoryName);
+    clsCategory categories;
+    categories.SetDatabase(&product);
+    const qint32 id = categories.GetLastEditID() - 1;
+    const QString name = mduLib::SqlTextLiteral(sCategoryName);
+    const QString note = mduLib::SqlTextLiteral(QStringLiteral("Created by an imported shopping list on ") +
+                                                 vb::ShortDateText(today()));
+    // Joined rather than filled in with arg(): a typed name holding "%1" must stay as typed.
+    const QString values = QStringList{QString::number(id), name, name, QString::number(subGroup),
+                                       QStringLiteral("'Y'"), note, todayLiteral(), QStringLiteral("0"),
+                                       QStringLiteral("''")}
+                               .join(QLatin1Char(','));
+    return product.Execute(mduLib::BuildInsertSql(categories.TableName(), values, categories.FieldNameStr()));
+}
+
+bool InsertTypedProduct(clsDatabase& product, const QString& sName, const QString& sCategory, const QString& sQty,
+                        const QString& sUnit)
+{
+    clsCategory categories;
+    categories.SetDatabase(&product);
+    clsQtyUnit units;
+    units.SetDatabase(&product);
+    const qint32 category = categories.GetIDByName(sCategory);
+    const qint32 unit = units.GetIDByName(sUnit);
+    const qint32 id = mduCatalogue::GetNewProductID(product);
+    const QString sql =
+        QStringLiteral("insert into Product(ProductID,Name,Description,ProducerID,CategoryID,Qty,QtyUnitID,Weight,"
+                       "WeightUnitID,FavouriteID,Status,LastModified,UsageCount,Notes) values (") +
+        QStringList{QString::number(id), mduLib::SqlTextLiteral(sName.trimmed()),
+                    QStringLiteral("'Created by shopping list',0"), QString::number(category),
+                    QString::number(quantityOf(sQty), 'g', 15), QString::number(unit), QStringLiteral("0,0,0,'B'"),
+                    todayLiteral(), QStringLiteral("0,'')")}
+            .join(QLatin1Char(','));
+    return product.Execute(sql);
+}
+
+bool EnsureCatalogueProduct(clsDatabase& product, QString& sProduct, QString& sCategory, QString& sQty,
+                            QString& sUnit)
+{
+    if (sProduct.trimmed().isEmpty())
+        return false;
+    clsProduct products;
+    products.SetDatabase(&product);
+    const qint32 pid = products.GetIDByName(sProduct);
+
+    clsCategory categories;
+    categories.SetDatabase(&product);
+    sCategory = sCategory.trimmed();
+    // A category that could not be added must not leave the product with the key -1.
+    if (!sCategory.isEmpty() && categories.GetIDByName(sCategory) < 0 &&
+        (!AddImportedCategory(product, sCategory) || categories.GetIDByName(sCategory) < 0))
+        sCategory.clear();
+    if (sCategory.isEmpty())
+        sCategory = firstName(product, categories.TableName());
+
+    clsQtyUnit units;
+    units.SetDatabase(&product);
+    if (units.GetIDByName(sUnit) < 0)
+        sUnit = firstName(product, units.TableName());
+
+    double qty = 0;
+    if (!vb::TryParseNumber(sQty.trimmed(), qty))
+        sQty = QStringLiteral("1");
+
+    if (pid == -1)
+        return InsertTypedProduct(product, sProduct, sCategory, sQty, sUnit);
+
+    products.OpenRecordSet(products.TableName(), 1);
+    if (!products.StartUpdate(pid))
+        return false;
+    return products.PutCategoryID(categories.GetIDByName(sCategory)) &&
+           products.PutQty(static_cast<float>(quantityOf(sQty))) &&
+           products.PutQtyUnitID(static_cast<qint16>(units.GetIDByName(sUnit))) && products.Update();
+}
+
+} // namespace cw::mduShoppingCatalogue

@@ -1,0 +1,122 @@
+#include "lib/mduLib.h"
+#include "tables/shopping/mduShoppingCatalogue.h"
+#include "tests/support/ScriptedClock.h"
+#include "tests/support/ScriptedMessageService.h"
+#include "tests/support/db/TestHousehold.h"
+#include "tests/tables/shopping/ShoppingListTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace cw;
+using cw::test::dumpRows;
+using cw::test::LocaleScope;
+using cw::test::ScriptedMessageService;
+using cw::testdb::DatabaseKind;
+using cw::testdb::TestHousehold;
+namespace cat = cw::mduShoppingCatalogue;
+
+namespace {
+
+QStringList product(clsDatabase& db, const QString& name)
+{
+    return dumpRows(db, QStringLiteral("select ProductID, Description, CategoryID, Qty, QtyUnitID, Status from Product "
+                                       "where Name=") +
+                            mduLib::SqlTextLiteral(name));
+}
+
+} // namespace
+
+TEST(ShoppingCatalogue, EnsureCatalogueProductSettlesTheLineAndWritesTheProduct)
+{
+    struct Case {
+        const char* name;
+        QLocale locale;
+        QString product, category, qty, unit;
+        // the texts as settled, and the product row afterwards
+        QString settledCategory, settledQty, settledUnit;
+        QStringList row;
+    };
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const Case cases[] = {
+        {"new product, new category, unknown unit", us, "Kombucha", " Fermented Drinks ", "2", "jar",
+         "Fermented Drinks", "2", "each", {"-2|Created by shopping list|-2|2|1|B"}},
+        {"known product takes the line's category, quantity and unit", us, "Milk", "Fruit", "3", "kg",
+         "Fruit", "3", "kg", {"5|Full cream milk|1|3|2|<null>"}},
+        {"blank category becomes the first category", us, "Kombucha", "", "1", "each",
+         "Fruit", "1", "each", {"-2|Created by shopping list|1|1|1|B"}},
+        {"quantity that is no number", us, "Kombucha", "Dairy", "abc", "L",
+         "Dairy", "1", "L", {"-2|Created by shopping list|3|1|4|B"}},
+        {"decimal comma", QLocale(QLocale::German, QLocale::Germany), "Kombucha", "Dairy", "1,5", "L",
+         "Dairy", "1,5", "L", {"-2|Created by shopping list|3|1,5|4|B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocaleScope locale(c.locale);
+        TestHousehold home;
+        QString p = c.product, category = c.category, qty = c.qty, unit = c.unit;
+        EXPECT_TRUE(cat::EnsureCatalogueProduct(home.product(), p, category, qty, unit));
+        EXPECT_EQ(category, c.settledCategory);
+        EXPECT_EQ(qty, c.settledQty);
+        EXPECT_EQ(unit, c.settledUnit);
+        EXPECT_EQ(product(home.product(), c.product), c.row);
+    }
+}
+
+TEST(ShoppingCatalogue, NewCategoriesCountDownAndGetAGuessedSubGroup)
+{
+    TestHousehold home;
+    test::ScriptedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    QString first = QStringLiteral("Fermented Drinks");
+    QString second = QStringLiteral(" Bulk Pantry");
+    ASSERT_TRUE(cat::AddImportedCategory(home.product(), first));
+    ASSERT_TRUE(cat::AddImportedCategory(home.product(), second));
+    EXPECT_EQ(second, "Bulk Pantry");
+    EXPECT_EQ(dumpRows(home.product(), QStringLiteral("select CategoryID, Name, Description, CategorySubGroupID, "
+                                                      "NutritionFactInd, Notes from Category where CategoryID < 0 "
+                                                      "order by CategoryID desc")),
+              (QStringList{"-2|Fermented Drinks|Fermented Drinks|1|Y|Created by an imported shopping list on 12/13/2026",
+                           "-3|Bulk Pantry|Bulk Pantry|2|Y|Created by an imported shopping list on 12/13/2026"}));
+}
+
+TEST(ShoppingCatalogue, FindCategorySubGroupPrefersTheNamesBeginning)
+{
+    TestHousehold home;
+    struct Case {
+        const char* name;
+        QString category;
+        qint32 subGroup;
+    };
+    const Case cases[] = {
+        {"whole first word", "Frozen Meals", 4},
+        {"the beginning decides before a later word", "Frozen Pantry Goods", 4},
+        {"first letter in no sub group: the word that matched", "Bulk Pantry", 2},
+        {"nothing matches", "Xyz Qqq", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cat::FindCategorySubGroup(home.product(), c.category), c.subGroup);
+    }
+}
+
+TEST(ShoppingCatalogue, ACategoryThatCannotBeAddedFallsBackToTheFirstCategory)
+{
+    TestHousehold home;
+    ScriptedMessageService boxes;
+    QString p = QStringLiteral("Kombucha"), category = QStringLiteral("Fermented Drinks"), qty = QStringLiteral("1"),
+            unit = QStringLiteral("each");
+    home.product().SetFailOnNthWrite(1);
+    EXPECT_TRUE(cat::EnsureCatalogueProduct(home.product(), p, category, qty, unit));
+    home.product().SetFailOnNthWrite(0);
+    EXPECT_EQ(category, "Fruit");
+    EXPECT_EQ(product(home.product(), p), QStringList{"-2|Created by shopping list|1|1|1|B"});
+    EXPECT_EQ(boxes.shown().size(), 1);
+}
+
+TEST(ShoppingCatalogue, BlankProductWritesNothing)
+{
+    TestHousehold home;
+    QString p = QStringLiteral("  "), category, qty, unit;
+    EXPECT_FALSE(cat::EnsureCatalogueProduct(home.product(), p, category, qty, unit));
+    EXPECT_EQ(dumpRows(home.product(), QStringLiteral("select Count(*) from Product where ProductID < 0")),
+              QStringList{"0"});
+}
