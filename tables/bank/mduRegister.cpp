@@ -1,0 +1,502 @@
+#include "tables/bank/mduRegister.h"
+
+#include "data/DataError.h"
+#include "data/DataMessages.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLibDates.h"
+#include "lib/mduLibSql.h"
+#include "platform/VbValue.h"
+#include "tables/bank/clsBankAccountTransaction.h"
+#include "tables/bank/clsPayBy.h"
+#include "tables/bank/clsStatementTransaction.h"
+#include "tables/bank/mduRepeatingTransactions.h"
+#include "tables/bank/mduStatement.h"
+#include "tables/common/clsTable.h"
+#include "tables/ledger/clsPeriodType.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <cmath>
+
+namespace cw::mduRegister {
+namespace {
+
+const QString kRegisterTable = QStringLiteral("BankTransactionBuffer");
+const QString kStatementTable = QStringLiteral("BankStatementBuffer");
+
+bool isDateText(const QString& text)
+{
+    return !text.trimmed().isEmpty() && vb::IsDate(text.trimmed());
+}
+
+QDate dateOf(const QString& text)
+{
+    return isDateText(text) ? vb::CDate(text.trimmed()).date() : QDate();
+}
+
+// A money cell as the grid reads it: empty reads 0, quotes and a trailing mark dropped.
+double moneyOf(QString text)
+{
+    return mduLib::MoneyTextToDouble(text);
+}
+
+// A money cell the rules call numeric: a number, or the currency text of one.
+bool isMoneyText(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    if (vb::IsNumeric(t))
+        return true;
+    const QLocale locale;
+    t.remove(locale.currencySymbol());
+    t.remove(locale.groupSeparator());
+    return vb::IsNumeric(t.trimmed());
+}
+
+// The entry amount as the grid keeps it: the leading number, empty reads 0.
+double entryOf(const QString& text)
+{
+    return vb::Val(text.trimmed());
+}
+
+QString columnList(Buffer buffer)
+{
+    QStringList columns;
+    columns << (buffer == Buffer::Register ? QStringLiteral("BankAccountTransaction.BankAccountTransactionID")
+                                           : QStringLiteral("StatementAccountTransactionID"))
+            << QStringLiteral("BankAccountTransaction.Description") << QStringLiteral("Payby.Name as Payby")
+            << QStringLiteral("Credit") << QStringLiteral("Debit") << QStringLiteral("Balance")
+            << QStringLiteral("Week") << QStringLiteral("Month") << QStringLiteral("Year")
+            << QStringLiteral("TransactionDate");
+    if (buffer == Buffer::Register)
+        columns << QStringLiteral("PeriodType.Name as Frequency");
+    columns << QStringLiteral("LineNumber") << QStringLiteral("OrderNumber") << QStringLiteral("Pick");
+    return columns.join(QLatin1Char(','));
+}
+
+QString moneyCell(const QVariant& value)
+{
+    const double amount = value.toDouble();
+    return amount == 0 ? QString() : vb::Format(amount, QStringLiteral("0.00"));
+}
+
+} // namespace
+
+QString BufferTable(Buffer buffer)
+{
+    return buffer == Buffer::Register ? kRegisterTable : kStatementTable;
+}
+
+QString BufferKeyColumn(Buffer buffer)
+{
+    return buffer == Buffer::Register ? QStringLiteral("BankAccountTransactionID")
+                                      : QStringLiteral("StatementAccountTransactionID");
+}
+
+double Line::amount() const
+{
+    const double d = moneyOf(debit);
+    return d != 0 ? -d : moneyOf(credit);
+}
+
+// ---- Work tables ----------------------------------------------------------------------------
+
+bool EmptyWorkTable(clsDatabase& accounts, Buffer buffer)
+{
+    return accounts.Execute(mduLib::BuildDeleteSql(BufferTable(buffer), QStringLiteral("1=1")));
+}
+
+bool BuildWorkTable(clsDatabase& accounts, Buffer buffer, qint32 bankAccountID, qint32 statementID)
+{
+    QString condition = mduLib::SqlCondition(QStringLiteral("BankAccountTransaction.BankAccountID"), bankAccountID, false);
+    if (buffer == Buffer::Statement)
+        condition += QStringLiteral(" AND ") + mduLib::SqlCondition(QStringLiteral("StatementID"), statementID, false);
+    const QString source = buffer == Buffer::Register ? QStringLiteral("qryBankTransaction")
+                                                      : QStringLiteral("qryStatementTransaction");
+    if (!EmptyWorkTable(accounts, buffer))
+        return false;
+    return accounts.Execute(mduLib::BuildInsertSelectSql(
+        BufferTable(buffer), mduLib::BuildSelectSql(source, columnList(buffer), condition, QString())));
+}
+
+QList<Line> ReadWorkTable(clsDatabase& accounts, Buffer buffer, const QString& order)
+{
+    QList<Line> lines;
+    const QString key = BufferKeyColumn(buffer);
+    clsTable table;
+    table.SetDatabase(&accounts);
+    const QString sql = mduLib::BuildSelectSql(BufferTable(buffer), QStringLiteral("*"),
+                                               QStringLiteral("%1<>%2 AND %1<>%3").arg(key).arg(OpeningKey).arg(ClosingKey),
+                                               order.isEmpty() ? DefaultOrder(buffer) : order);
+    if (!table.ExecuteSQL(sql))
+        return lines;
+    do {
+        Line line;
+        line.key = table.GetField(key).toInt();
+        const QVariant date = table.GetField(QStringLiteral("TransactionDate"));
+        const QDate d = date.toDateTime().date();
+        line.date = d.isValid() && d.year() > 1900 ? vb::ShortDateText(d) : QString();
+        line.description = table.GetField(QStringLiteral("Description")).toString();
+        line.payBy = table.GetField(QStringLiteral("Payby")).toString();
+        line.debit = moneyCell(table.GetField(QStringLiteral("Debit")));
+        line.credit = moneyCell(table.GetField(QStringLiteral("Credit")));
+        if (buffer == Buffer::Register)
+            line.frequency = table.GetField(QStringLiteral("Frequency")).toString();
+        line.orderNumber = QStringLiteral("2");
+        line.pick = table.GetField(QStringLiteral("Pick")).toString();
+        lines.append(line);
+    } while (table.MoveRecord(QStringLiteral("Next")));
+    return lines;
+}
+
+qint32 NewTemporaryKey(clsDatabase& accounts, Buffer buffer)
+{
+    clsTable table;
+    table.SetDatabase(&accounts);
+    const QString key = BufferKeyColumn(buffer);
+    if (!table.ExecuteSQL(QStringLiteral("select Min(%1) as Lowest from %2 where %1<0").arg(key, BufferTable(buffer))))
+        return -1;
+    const QVariant lowest = table.GetField(QStringLiteral("Lowest"));
+    const qint32 value = lowest.toInt();
+    return value < 0 ? value - 1 : -1;
+}
+
+bool RemoveBufferLine(clsDatabase& accounts, Buffer buffer, qint32 key)
+{
+    if (key == 0)
+        return false;
+    return accounts.Execute(mduLib::BuildDeleteSql(BufferTable(buffer), mduLib::SqlCondition(BufferKeyColumn(buffer), key, false)));
+}
+
+bool WriteBufferLine(clsDatabase& accounts, Buffer buffer, Line& line, int lineNumber)
+{
+    if (line.key == 0)
+        line.key = NewTemporaryKey(accounts, buffer);
+    else if (!RemoveBufferLine(accounts, buffer, line.key))
+        return false;
+    clsTable table;
+    table.SetDatabase(&accounts);
+    // An empty table opens without a current row, which is no failure here.
+    table.OpenRecordSet(BufferTable(buffer), 1);
+    if (!table.AddNew())
+        return false;
+    const QDate date = dateOf(line.date);
+    const double credit = moneyOf(line.credit);
+    const double debit = moneyOf(line.debit);
+    table.PutField(BufferKeyColumn(buffer), line.key);
+    table.PutField(QStringLiteral("Description"), line.description);
+    table.PutField(QStringLiteral("Payby"), line.payBy);
+    table.PutField(QStringLiteral("Credit"), credit == 0 ? QVariant() : QVariant(credit));
+    table.PutField(QStringLiteral("Debit"), debit == 0 ? QVariant() : QVariant(debit));
+    table.PutField(QStringLiteral("Balance"), 0.0);
+    table.PutField(QStringLiteral("Week"), mduLib::WeekOfYear(date));
+    table.PutField(QStringLiteral("Month"), date.isValid() ? date.month() : 0);
+    table.PutField(QStringLiteral("Year"), date.isValid() ? date.year() : 0);
+    table.PutField(QStringLiteral("TransactionDate"), date.isValid() ? QVariant(date.startOfDay()) : QVariant());
+    if (buffer == Buffer::Register)
+        table.PutField(QStringLiteral("Frequency"), line.frequency);
+    table.PutField(QStringLiteral("LineNumber"), lineNumber);
+    table.PutField(QStringLiteral("OrderNumber"), lineNumber);
+    table.PutField(QStringLiteral("Pick"), line.pick);
+    return table.Update();
+}
+
+QString SortOrder(int column)
+{
+    switch (column) {
+    case 1: return QStringLiteral("TransactionDate, OrderNumber");
+    case 2: return QStringLiteral("Description, OrderNumber");
+    case 3: return QStringLiteral("Payby, OrderNumber");
+    case 4: return QStringLiteral("Debit, OrderNumber");
+    case 5: return QStringLiteral("Credit, OrderNumber");
+    case 6: return QStringLiteral("Pick desc, OrderNumber");
+    default: return QString();
+    }
+}
+
+QString DefaultOrder(Buffer buffer)
+{
+    if (buffer == Buffer::Statement)
+        return QStringLiteral("TransactionDate, OrderNumber");
+    // Temporary keys count down from -1: after the stored lines, the oldest new line first.
+    return QStringLiteral("IIf(BankAccountTransactionID<0, 1, 0), Abs(BankAccountTransactionID)");
+}
+
+// ---- Balances -------------------------------------------------------------------------------
+
+QString BalanceText(double amount)
+{
+    return vb::CurrencyText(std::fabs(amount)) + mduFormLib::CreditDebitMark(amount);
+}
+
+double ReadBalanceText(const QString& text)
+{
+    QString t = text.trimmed();
+    double sign = 1;
+    if (t.endsWith(QLatin1String("DR"), Qt::CaseInsensitive)) {
+        sign = -1;
+        t.chop(2);
+    } else if (t.endsWith(QLatin1String("CR"), Qt::CaseInsensitive)) {
+        t.chop(2);
+    }
+    t = t.trimmed();
+    if (t.isEmpty())
+        return 0;
+    return sign * mduLib::MoneyTextToDouble(t);
+}
+
+double RunningBalance(double opening, QList<Line>& lines)
+{
+    double balance = opening;
+    for (Line& line : lines) {
+        if (!line.isTransaction())
+            continue;
+        const double debit = moneyOf(line.debit);
+        const double credit = moneyOf(line.credit);
+        if (debit != 0) {
+            balance -= debit;
+            line.credit.clear();
+        } else if (credit == 0) {
+            line.debit = QStringLiteral("0.00");
+        } else {
+            balance += credit;
+            line.debit.clear();
+        }
+        balance = vb::Round(balance, 2);
+        line.balance = balance;
+    }
+    return balance;
+}
+
+// ---- Line rules -----------------------------------------------------------------------------
+
+void CheckLineDate(Line& line, const LineContext& context)
+{
+    if (line.isClosing()) {
+        const QDate opening = dateOf(context.openingDate);
+        const QDate closing = dateOf(line.date);
+        // Without an opening date there is nothing to measure the closing line against: it
+        // keeps a date it has, and an undated one starts from today.
+        const QDate from = opening.isValid() ? opening : context.today;
+        if (!closing.isValid() || (opening.isValid() && closing <= opening))
+            line.date = vb::ShortDateText(context.addPeriod ? context.addPeriod(from) : from);
+        return;
+    }
+    if (isDateText(line.date))
+        return;
+    line.date = context.above && isDateText(context.above->date) ? context.above->date : vb::ShortDateText(context.today);
+}
+
+bool ApplyLineDefaults(Line& line, const LineContext& context)
+{
+    if (!vb::IsNumeric(line.orderNumber))
+        line.orderNumber = QStringLiteral("2");
+    if (line.isOpening() || line.isClosing()) {
+        line.description = line.isOpening() ? QStringLiteral("Opening Balance") : QStringLiteral("Closing Balance");
+        line.payBy.clear();
+        line.credit.clear();
+        line.debit.clear();
+        line.entryAmount.clear();
+        CheckLineDate(line, context);
+        return false;
+    }
+    const double entry = entryOf(line.entryAmount);
+    if (isMoneyText(line.credit)) {
+        const double c = moneyOf(line.credit);
+        if (c > 0 && entry <= 0)
+            line.debit.clear();
+        else if (c == 0 && isMoneyText(line.debit))
+            line.credit.clear();
+    } else {
+        line.credit.clear();
+    }
+    if (isMoneyText(line.debit)) {
+        const double d = moneyOf(line.debit);
+        if (entry >= 0 && d > 0)
+            line.credit.clear();
+        else if (d == 0 && isMoneyText(line.credit))
+            line.debit.clear();
+    } else if (line.credit.isEmpty()) {
+        line.debit = QStringLiteral("0");
+        line.entryAmount = QStringLiteral("-1");
+    } else {
+        line.debit.clear();
+    }
+    if (line.description.isEmpty())
+        line.description = QStringLiteral("No Description");
+    if (line.payBy.isEmpty())
+        line.payBy = context.above && !context.above->payBy.isEmpty() && !context.firstLine ? context.above->payBy
+                                                                                               : context.defaultPayBy;
+    if (line.frequency.isEmpty() && !context.firstLine && context.above)
+        line.frequency = context.above->frequency;
+    if (line.frequency.isEmpty())
+        line.frequency = context.oneOffName;
+    CheckLineDate(line, context);
+    return true;
+}
+
+// ---- Saving ---------------------------------------------------------------------------------
+
+namespace {
+
+struct Prepared {
+    int row = 0;          // the grid row
+    qint32 storedKey = 0; // the BankAccountTransaction key written to (below 1: a new row)
+    qint16 payByID = 0;
+    qint16 periodTypeID = 0;
+    QDate date;
+    double amount = 0;
+};
+
+} // namespace
+
+SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRequest& request)
+{
+    SaveResult result;
+    const bool isRegister = request.buffer == Buffer::Register;
+
+    clsPayBy payBy;
+    payBy.SetDatabase(&accounts);
+    clsPeriodType periodType;
+    periodType.SetDatabase(&accounts);
+    clsStatementTransaction statementLine;
+    statementLine.SetDatabase(&accounts);
+
+    // Every line is checked before anything is written, so a bad line further down cannot
+    // leave the lines above it half saved.
+    QList<Prepared> prepared;
+    int closingIndex = -1;
+    QHash<QString, qint16> payByIDs;
+    for (int i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        const int row = i + 1;
+        if (line.isClosing()) {
+            closingIndex = i;
+            if (!isDateText(line.date)) {
+                result.failedLine = row;
+                result.reason = QStringLiteral("The closing balance line has no date.");
+                return result;
+            }
+            break;
+        }
+        if (line.isOpening())
+            continue;
+        Prepared p;
+        p.row = row;
+        p.date = dateOf(line.date);
+        if (!p.date.isValid()) {
+            result.failedLine = row;
+            result.reason = QStringLiteral("Line %1 has no date: \"%2\".").arg(row).arg(line.date);
+            return result;
+        }
+        if (!payByIDs.contains(line.payBy)) {
+            const qint32 id = payBy.GetIDByName(line.payBy);
+            payByIDs.insert(line.payBy, static_cast<qint16>(id));
+        }
+        p.payByID = payByIDs.value(line.payBy);
+        if (p.payByID < 0) {
+            result.failedLine = row;
+            result.reason = QStringLiteral("Line %1: no pay-by method is named \"%2\".").arg(row).arg(line.payBy);
+            return result;
+        }
+        if (isRegister) {
+            const qint32 type = line.frequency.isEmpty() ? -1 : periodType.GetIDByName(line.frequency);
+            p.periodTypeID = static_cast<qint16>(type > 0 ? type : 6);
+            p.storedKey = line.key;
+        } else {
+            // A statement line names its transaction through its line row; a line whose row is
+            // gone would otherwise be added as a new transaction.
+            const bool found = line.key > 0
+                               && statementLine.ExecuteSQL(mduLib::BuildSelectSql(
+                                   QStringLiteral("StatementAccountTransaction"), QStringLiteral("*"),
+                                   mduLib::SqlCondition(QStringLiteral("StatementAccountTransactionID"), line.key, false),
+                                   QString()));
+            if (!found) {
+                result.skippedLines.append(row);
+                continue;
+            }
+            p.storedKey = statementLine.GetBankAccountTransactionID();
+        }
+        p.amount = line.amount();
+        prepared.append(p);
+    }
+    if (closingIndex >= 0 && request.newestStatementID <= 0) {
+        result.failedLine = closingIndex + 1;
+        result.reason = QStringLiteral("The account has no statement to close the lines into.");
+        return result;
+    }
+
+    QList<qint32> written;
+    try {
+        Transaction transaction({&accounts});
+        clsBankAccountTransaction t;
+        t.SetDatabase(&accounts);
+        t.OpenRecordSet(QStringLiteral("BankAccountTransaction"), 1);
+        for (const Prepared& p : prepared) {
+            const Line& line = lines[p.row - 1];
+            const bool isNew = p.storedKey < 1 || !t.IDExists(p.storedKey);
+            t.OpenRecordSet(QStringLiteral("BankAccountTransaction"), 1);
+            bool ok = t.StartUpdate(isNew ? -1 : p.storedKey);
+            ok = ok && t.PutBankAccountID(request.bankAccountID);
+            ok = ok && t.PutTransactionDate(p.date.startOfDay());
+            ok = ok && t.PutWeek(static_cast<qint16>(mduLib::WeekOfYear(p.date)));
+            ok = ok && t.PutMonth(static_cast<qint16>(p.date.month()));
+            ok = ok && t.PutYear(static_cast<qint16>(p.date.year()));
+            ok = ok && t.PutDescription(line.description);
+            ok = ok && t.PutPayByID(p.payByID);
+            if (isRegister || isNew)
+                ok = ok && t.PutPeriodTypeID(isRegister ? p.periodTypeID : qint16(6));
+            if (isNew)
+                ok = ok && t.PutSource(QString::fromLatin1(mduRepeatingTransactions::BankWindowSource));
+            ok = ok && t.PutSourceID(isNew ? 0 : p.storedKey);
+            ok = ok && t.PutSourceSubID(isNew ? 0 : p.storedKey);
+            ok = ok && t.PutAmount(p.amount);
+            ok = ok && t.Update();
+            if (!ok) {
+                result.failedLine = p.row;
+                result.reason = QStringLiteral("Line %1 could not be written.").arg(p.row);
+                return result;
+            }
+            const qint32 stored = t.GetBankAccountTransactionID();
+            written.append(stored);
+            if (!isRegister)
+                continue;
+            Line storedLine = line;
+            if (line.key != 0 && line.key != stored && !RemoveBufferLine(accounts, request.buffer, line.key)) {
+                result.failedLine = p.row;
+                result.reason = QStringLiteral("Line %1 could not be written.").arg(p.row);
+                return result;
+            }
+            storedLine.key = stored;
+            bool kept = WriteBufferLine(accounts, request.buffer, storedLine, p.row);
+            kept = kept && mduRepeatingTransactions::KeepRepeatTransaction(accounts, request.bankAccountID,
+                                                                           line.description, p.payByID, p.amount,
+                                                                           p.date, p.periodTypeID);
+            if (!kept) {
+                result.failedLine = p.row;
+                result.reason = QStringLiteral("Line %1 could not be written.").arg(p.row);
+                return result;
+            }
+        }
+        if (closingIndex >= 0
+            && !mduStatement::SetStatementEndDate(accounts, request.newestStatementID, dateOf(lines[closingIndex].date))) {
+            result.failedLine = closingIndex + 1;
+            result.reason = QStringLiteral("The statement's last day could not be written.");
+            return result;
+        }
+        transaction.commit();
+    } catch (const DataError& error) {
+        data::ShowError(&error, QStringLiteral("SaveGridLines"), QString());
+        result.reason = error.description;
+        return result;
+    }
+    for (int i = 0; i < prepared.size(); ++i)
+        if (isRegister)
+            lines[prepared[i].row - 1].key = written[i];
+    result.ok = true;
+    return result;
+}
+
+} // namespace cw::mduRegister

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "data/clsDatabase.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The register and statement lines of the bank window, kept apart from its grids: the work
+// tables that mirror the two grids between saves, the running balance, the rules a line follows
+// when the user leaves it, and the save of a grid's lines to BankAccountTransaction.
+//
+// Guarantees:
+// - Every new line carries a temporary key of its own (below 0), so removing or rewriting one
+//   new line in a work table never touches another, and a refill shows each of them.
+// - A balance keeps its sign with the line; its text carries the mark ("CR" above 0, "DR" below),
+//   so an overdrawn closing balance reads back as a debit.
+// - SaveGridLines checks every line before it writes any, writes them all in one transaction of
+//   the accounts database and names the line that stops it; a failure leaves the tables and the
+//   lines as they were. Every written line takes its stored key, a zero amount too.
+// - Texts reach the database only through the table objects' Put members and bound look-ups.
+
+namespace cw::mduRegister {
+
+enum class Buffer { Register, Statement };
+
+// Row keys of the two balance lines, and the order numbers (column 8) that mark them.
+inline constexpr qint32 OpeningKey = 0;
+inline constexpr qint32 ClosingKey = 9999999;
+inline constexpr const char* OpeningOrder = "0";
+inline constexpr const char* ClosingOrder = "9999999";
+
+// "BankTransactionBuffer" or "BankStatementBuffer", and the key column of each.
+QString BufferTable(Buffer buffer);
+QString BufferKeyColumn(Buffer buffer);
+
+// One line of the register or statement-line grid, in the grid's terms (columns 1 to 10).
+struct Line {
+    qint32 key = 0;            // row data: stored key, below 0 a new line's temporary key, 0 none yet
+    QString date;              // 1
+    QString description;       // 2
+    QString payBy;             // 3
+    QString debit;             // 4, a money text
+    QString credit;            // 5, a money text
+    double balance = 0;        // 6, the signed running balance after this line
+    QString frequency;         // 7, a period type's name (register only)
+    QString orderNumber;       // 8: "0" opening line, "9999999" closing line
+    QString pick;              // 9: "X" picked
+    QString entryAmount;       // 10: the signed amount when the user entered the line
+
+    bool isOpening() const { return orderNumber == QLatin1String(OpeningOrder); }
+    bool isClosing() const { return orderNumber == QLatin1String(ClosingOrder); }
+    bool isTransaction() const { return !isOpening() && !isClosing(); }
+    bool isPicked() const { return pick == QLatin1String("X"); }
+    // Minus the debit when it is not 0, else the credit.
+    double amount() const;
+};
+
+// ---- Work tables -----------------------------------------------------------------------------
+
+bool EmptyWorkTable(clsDatabase& accounts, Buffer buffer);
+// Empties the work table and copies in the account's transactions (register) or the lines of
+// one statement of the account (statement lines) from their saved query.
+bool BuildWorkTable(clsDatabase& accounts, Buffer buffer, qint32 bankAccountID, qint32 statementID = 0);
+// The transaction lines of the work table in `order` (a column list; empty: the buffer's own
+// order), balance lines' keys left out. Dates read as the locale's short date.
+QList<Line> ReadWorkTable(clsDatabase& accounts, Buffer buffer, const QString& order = QString());
+// A key below every temporary key the work table holds (-1 when it holds none).
+qint32 NewTemporaryKey(clsDatabase& accounts, Buffer buffer);
+// Replaces the work-table row of the line's key by the line (line number = order number =
+// `lineNumber`); a line without a key gets a temporary one first. False when a write failed.
+bool WriteBufferLine(clsDatabase& accounts, Buffer buffer, Line& line, int lineNumber);
+bool RemoveBufferLine(clsDatabase& accounts, Buffer buffer, qint32 key);
+
+// The order of a sort by grid column (1 date, 2 description, 3 pay-by, 4 debit, 5 credit,
+// 6 picked first), each then by OrderNumber; empty for any other column.
+QString SortOrder(int column);
+// The order a grid falls back to before any sort: the register by key with new lines last in
+// the order they were made, the statement lines by date.
+QString DefaultOrder(Buffer buffer);
+
+// ---- Balances --------------------------------------------------------------------------------
+
+// The currency text of |amount| followed by "CR" (above 0), "DR" (below 0) or nothing.
+QString BalanceText(double amount);
+// A balance text read back with its sign: "DR" makes it negative; a text without a mark is
+// read whole (a plain "-40.00" stays negative); anything unreadable is 0.
+double ReadBalanceText(const QString& text);
+// Walks the lines from `opening`: a debit takes the credit cell empty, a credit the debit
+// cell empty, a line with neither shows the debit "0.00". Each line keeps its balance;
+// returns the closing balance.
+double RunningBalance(double opening, QList<Line>& lines);
+
+// ---- Line rules ------------------------------------------------------------------------------
+
+struct LineContext {
+    const Line* above = nullptr;   // the line above (the opening line for the first one)
+    bool firstLine = false;        // the line stands right under the opening line
+    QString defaultPayBy;          // the account's usual pay-by method
+    QString oneOffName;            // the name of period type 6
+    QDate today;
+    QString openingDate;           // the opening line's date text (closing-line rule)
+    std::function<QDate(const QDate&)> addPeriod;   // one statement period on
+};
+
+// The rules a line follows when the user leaves it; false for a balance line.
+bool ApplyLineDefaults(Line& line, const LineContext& context);
+// A transaction line's date that is no date takes the nearest date above, else today; the
+// closing line moves to one period after the opening date when it is undated or not after it.
+void CheckLineDate(Line& line, const LineContext& context);
+
+// ---- Saving ----------------------------------------------------------------------------------
+
+struct SaveRequest {
+    qint32 bankAccountID = 0;
+    Buffer buffer = Buffer::Register;
+    // The newest statement, whose last day the closing line's date becomes (0: none).
+    qint32 newestStatementID = 0;
+};
+
+struct SaveResult {
+    bool ok = false;
+    int failedLine = 0;          // the grid row (1-based as the grid numbers lines) that stopped the save
+    QString reason;              // why, for the status bar
+    QList<int> skippedLines;     // statement lines whose line row is gone: not written
+};
+
+// Writes the transaction lines of a grid (from the opening line to the closing line, as the
+// grid shows them: lines[0] the opening line) to BankAccountTransaction. Each line's date must
+// be a date and its pay-by a known method. On success every written line carries its stored
+// key, the register's work table holds it under that key and each register line with an amount
+// keeps its repeating rule.
+SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRequest& request);
+
+} // namespace cw::mduRegister
