@@ -14,6 +14,7 @@
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
 #include "shell/mduControl.h"
+#include "tables/bank/mduBankAccount.h"
 #include "tables/ledger/mduLedger.h"
 #include "tables/ledger/mduPeriodType.h"
 #include "tables/shopping/mduMessageBoard.h"
@@ -224,6 +225,12 @@ bool OpenDatabases()
             gLedgerDatabase->ExecuteNoMsg(view);
     } catch (const DataError& e) {
         MduAppMsgBox::ShowError(errorInfo(e), QStringLiteral("OpenDatabases"), QStringLiteral("Linking the product tables"));
+    }
+    // A bank account and its ledger link are saved in one transaction of the accounts database.
+    try {
+        gBankDatabase->LinkExternalDatabase(gLedgerDatabasePath, QString::fromLatin1(mduBankAccount::LedgerLinkTable));
+    } catch (const DataError& e) {
+        MduAppMsgBox::ShowError(errorInfo(e), QStringLiteral("OpenDatabases"), QStringLiteral("Linking the ledger's bank links"));
     }
     OpenRecipeDatabase();
     return true;

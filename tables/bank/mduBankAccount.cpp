@@ -1,11 +1,117 @@
 #include "tables/bank/mduBankAccount.h"
 
+#include "data/DataMessages.h"
+#include "lib/mduLibSql.h"
+#include "tables/bank/clsBank.h"
 #include "tables/bank/clsBankAccount.h"
 #include "tables/ledger/MoneyWrite.h"
+#include "tables/ledger/clsGLAccountToBankAccount.h"
 
 #include <QString>
 
 namespace cw::mduBankAccount {
+namespace {
+
+std::optional<qint32> saveBank(clsDatabase& accounts, const QString& name)
+{
+    clsBank bank;
+    bank.SetDatabase(&accounts);
+    const qint32 id = bank.GetIDByName(name);
+    bank.OpenRecordSet(QStringLiteral("Bank"), 1);
+    if (!bank.StartUpdate(id) || !bank.PutName(name) || !bank.PutDescription(name) || !bank.Update())
+        return std::nullopt;
+    return bank.GetBankID();
+}
+
+std::optional<qint32> saveAccountRow(clsDatabase& accounts, qint32 bankID, const AccountFields& f)
+{
+    clsBankAccount account;
+    account.SetDatabase(&accounts);
+    const qint32 id = account.GetIDByName(f.name);
+    account.OpenRecordSet(QStringLiteral("BankAccount"), 1);
+    bool ok = account.StartUpdate(id);
+    ok = ok && account.PutName(f.name);
+    ok = ok && account.PutDescription(f.description);
+    ok = ok && account.PutNotes(f.notes);
+    ok = ok && account.PutStatus(QString());
+    ok = ok && account.PutBankID(bankID);
+    ok = ok && account.PutConditions(f.conditions);
+    ok = ok && account.PutAccountTypeID(f.accountTypeID);
+    ok = ok && account.PutAccountNumber(f.accountNumber);
+    ok = ok && account.PutOpeningBalance(f.openingBalance);
+    ok = ok && account.PutOpeningDate(f.openingDate.startOfDay());
+    ok = ok && account.PutAccountFee(f.accountFee);
+    ok = ok && account.PutInterestRate(f.interestRate);
+    ok = ok && account.PutStatementPeriodID(f.statementPeriodID);
+    if (!ok || !account.Update())
+        return std::nullopt;
+    return account.GetBankAccountID();
+}
+
+bool saveLedgerLink(clsDatabase& accounts, qint32 bankAccountID, qint32 glAccountID)
+{
+    clsGLAccountToBankAccount link;
+    link.SetDatabase(&accounts);
+    const qint32 key = link.ExecuteSQL(mduLib::BuildSelectSql(QString::fromLatin1(LedgerLinkTable), QStringLiteral("*"),
+                                                              mduLib::SqlCondition(QStringLiteral("BankAccountID"),
+                                                                                   bankAccountID, false),
+                                                              QStringLiteral("GLAccountToBankAccountID")))
+                           ? link.GetGLAccountToBankAccountID()
+                           : -1;
+    link.OpenRecordSet(QString::fromLatin1(LedgerLinkTable), 1);
+    return link.StartUpdate(key) && link.PutGLAccountID(glAccountID) && link.PutBankAccountID(bankAccountID)
+           && link.Update();
+}
+
+} // namespace
+
+std::optional<qint32> SaveAccount(clsDatabase& accounts, const AccountFields& fields)
+{
+    try {
+        Transaction transaction({&accounts});
+        const std::optional<qint32> bankID = saveBank(accounts, fields.bankName);
+        if (!bankID)
+            return std::nullopt;
+        const std::optional<qint32> accountID = saveAccountRow(accounts, *bankID, fields);
+        if (!accountID)
+            return std::nullopt;
+        if (fields.glAccountID > 0 && !saveLedgerLink(accounts, *accountID, fields.glAccountID))
+            return std::nullopt;
+        transaction.commit();
+        return accountID;
+    } catch (const DataError& error) {
+        data::ShowError(&error, QStringLiteral("SaveAccount"), QString());
+        return std::nullopt;
+    }
+}
+
+qint32 LinkedLedgerAccount(clsDatabase& accounts, qint32 bankAccountID)
+{
+    clsGLAccountToBankAccount link;
+    link.SetDatabase(&accounts);
+    if (!link.ExecuteSQL(mduLib::BuildSelectSql(QString::fromLatin1(LedgerLinkTable), QStringLiteral("*"),
+                                                mduLib::SqlCondition(QStringLiteral("BankAccountID"), bankAccountID, false),
+                                                QStringLiteral("GLAccountToBankAccountID"))))
+        return 0;
+    return link.GetGLAccountID();
+}
+
+bool AccountNumberExists(clsDatabase& accounts, const QString& accountNumber)
+{
+    // The look-up binds the number and compares without regard to case; the stored text must
+    // then match exactly.
+    std::unique_ptr<Recordset> rs;
+    try {
+        rs = accounts.OpenLookup(QStringLiteral("BankAccount"), QStringLiteral("AccountNumber"), accountNumber);
+    } catch (const DataError& error) {
+        data::ShowError(&error, QStringLiteral("AccountNumberExists"), QString());
+        return false;
+    }
+    for (; rs && !rs->IsEOF(); rs->MoveNext())
+        if (rs->Field(QStringLiteral("AccountNumber")).toString() == accountNumber)
+            return true;
+    return false;
+}
 
 bool DeleteAccount(clsDatabase& accounts, qint32 bankAccountID)
 {

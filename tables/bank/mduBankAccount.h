@@ -2,6 +2,17 @@
 
 #include "data/clsDatabase.h"
 
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// A bank account with its bank and its ledger account.
+//
+// Saving writes the bank (found by name, else added), the account (found by name, else added)
+// and the account's row of GLAccountToBankAccount in one transaction of the accounts database:
+// the ledger's table is linked into it, so a failure anywhere leaves no bank, account or link.
+//
 // Removing a bank account removes everything of it in the accounts database in one
 // transaction: the lines of its statements, its statements, its bank transactions, its
 // repeating transactions (so no rule goes on making rows for an account that is gone) and
@@ -9,6 +20,34 @@
 // ledger databases stay.
 
 namespace cw::mduBankAccount {
+
+// The ledger table the account save writes through the accounts database.
+inline constexpr const char* LedgerLinkTable = "GLAccountToBankAccount";
+
+struct AccountFields {
+    QString name;
+    QString description;
+    QString notes;
+    QString bankName;
+    QString conditions;
+    QString accountNumber;
+    qint16 accountTypeID = 1;
+    double openingBalance = 0;
+    QDate openingDate;
+    double accountFee = 0;
+    double interestRate = 0;
+    qint16 statementPeriodID = 0;
+    qint32 glAccountID = 0;   // the ledger account; 0 or less keeps whatever link is stored
+};
+
+// The key of the saved account, or nothing when any write failed (nothing is then changed).
+std::optional<qint32> SaveAccount(clsDatabase& accounts, const AccountFields& fields);
+
+// The ledger account an account is linked to; 0 when none.
+qint32 LinkedLedgerAccount(clsDatabase& accounts, qint32 bankAccountID);
+
+// True when a stored account has exactly this account number (letter case counts).
+bool AccountNumberExists(clsDatabase& accounts, const QString& accountNumber);
 
 bool DeleteAccount(clsDatabase& accounts, qint32 bankAccountID);
 

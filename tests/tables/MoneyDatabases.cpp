@@ -1,6 +1,7 @@
 #include "tests/tables/MoneyDatabases.h"
 
 #include "tables/bank/clsBankAccount.h"
+#include "tables/bank/mduBankAccount.h"
 #include "tables/ledger/clsGLAccount.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,10 @@ MoneyDatabases::MoneyDatabases()
 {
     m_home.exec(testdb::DatabaseKind::Ledger, QStringLiteral("delete from GLAccount"));
     m_home.exec(testdb::DatabaseKind::Bank, QStringLiteral("delete from BankAccount"));
+    m_home.exec(testdb::DatabaseKind::Ledger, QStringLiteral("delete from GLAccountToBankAccount"));
+    // As at start-up: the account save writes the ledger's link rows through the accounts database.
+    accounts().LinkExternalDatabase(m_home.path(testdb::DatabaseKind::Ledger),
+                                    QString::fromLatin1(mduBankAccount::LedgerLinkTable));
 }
 
 qint32 MoneyDatabases::addGLAccount(const QString& name, int accountClass, const QString& number)

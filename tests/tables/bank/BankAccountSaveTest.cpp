@@ -1,0 +1,87 @@
+#include "tables/bank/clsBankAccount.h"
+#include "tables/bank/mduBankAccount.h"
+#include "tests/tables/MoneyDatabases.h"
+
+#include <gtest/gtest.h>
+
+using namespace cw;
+
+namespace {
+
+int count(clsDatabase& db, const QString& table)
+{
+    clsBankAccount any;   // any table class counts rows of any table through its SQL
+    any.SetDatabase(&db);
+    if (!any.ExecuteSQL("select Count(*) as N from " + table))
+        return -1;
+    return any.TableObject().GetField("N").toInt();
+}
+
+mduBankAccount::AccountFields holidayFund(qint32 glAccount)
+{
+    mduBankAccount::AccountFields f;
+    f.name = "Joe's \"Pies\"";
+    f.description = "Savings for the trip";
+    f.bankName = "O'Brien & Sons";
+    f.accountNumber = "x' or '1'='1";
+    f.accountTypeID = 2;
+    f.openingBalance = -40;
+    f.openingDate = QDate(2025, 1, 1);
+    f.statementPeriodID = 3;
+    f.glAccountID = glAccount;
+    return f;
+}
+
+} // namespace
+
+TEST(BankAccountSave, BankAccountAndLedgerLinkAreStoredAsTyped)
+{
+    test::MoneyDatabases db;
+    const qint32 gl = db.addGLAccount("Holiday", 4, "1200");
+    const qint32 other = db.addGLAccount("Spare", 4, "1300");
+    const auto saved = mduBankAccount::SaveAccount(db.accounts(), holidayFund(gl));
+    ASSERT_TRUE(saved);
+
+    clsBankAccount account;
+    account.SetDatabase(&db.accounts());
+    EXPECT_EQ(account.GetIDByName("Joe's \"Pies\""), *saved);
+    EXPECT_EQ(account.GetNameByID(*saved), "Joe's \"Pies\"");
+    EXPECT_TRUE(mduBankAccount::AccountNumberExists(db.accounts(), "x' or '1'='1"));
+    EXPECT_FALSE(mduBankAccount::AccountNumberExists(db.accounts(), "X' OR '1'='1"));
+    EXPECT_FALSE(mduBankAccount::AccountNumberExists(db.accounts(), "' or ''='"));
+    EXPECT_EQ(mduBankAccount::LinkedLedgerAccount(db.accounts(), *saved), gl);
+
+    // Saved again under the same name with another ledger account: the same rows, rewritten.
+    ASSERT_EQ(mduBankAccount::SaveAccount(db.accounts(), holidayFund(other)), saved);
+    EXPECT_EQ(count(db.accounts(), "BankAccount"), 1);
+    EXPECT_EQ(count(db.ledger(), "GLAccountToBankAccount"), 1);
+    EXPECT_EQ(mduBankAccount::LinkedLedgerAccount(db.accounts(), *saved), other);
+    ASSERT_TRUE(account.ExecuteSQL(QStringLiteral("select * from BankAccount where BankAccountID=%1").arg(*saved)));
+    EXPECT_EQ(account.GetOpeningBalance(), -40);
+    EXPECT_EQ(account.GetAccountNumber(), "x' or '1'='1");
+}
+
+TEST(BankAccountSave, AFailingWriteLeavesNoBankAccountOrLink)
+{
+    const int banks = [] {
+        test::MoneyDatabases db;
+        return count(db.accounts(), "Bank");
+    }();
+    // Each run fails one write later, until a run has fewer writes than that and succeeds.
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE(failing);
+        ASSERT_LT(failing, 20);
+        test::MoneyDatabases db;
+        const qint32 gl = db.addGLAccount("Holiday", 4, "1200");
+        db.failAccountsWrite(failing);
+        const auto saved = mduBankAccount::SaveAccount(db.accounts(), holidayFund(gl));
+        db.failAccountsWrite(0);
+        if (saved) {
+            EXPECT_GE(failing, 4);   // bank, account and link rows were all written
+            break;
+        }
+        EXPECT_EQ(count(db.accounts(), "Bank"), banks);
+        EXPECT_EQ(count(db.accounts(), "BankAccount"), 0);
+        EXPECT_EQ(count(db.ledger(), "GLAccountToBankAccount"), 0);
+    }
+}
