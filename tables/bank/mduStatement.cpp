@@ -8,6 +8,7 @@
 #include "tables/ledger/mduLedger.h"
 
 #include <QLocale>
+#include <QStringList>
 
 namespace cw::mduStatement {
 namespace {
@@ -123,7 +124,7 @@ bool CheckIn(clsDatabase& accounts, qint32 statementID, const QList<qint32>& ban
     return transaction.commit();
 }
 
-double WindowTotal(clsDatabase& accounts, qint32 statementID)
+std::optional<double> WindowTotal(clsDatabase& accounts, qint32 statementID)
 {
     clsStatementTransaction line;
     line.SetDatabase(&accounts);
@@ -134,16 +135,44 @@ double WindowTotal(clsDatabase& accounts, qint32 statementID)
                        "where StatementAccountTransaction.StatemetID=%1 and BankAccountTransaction.Source=%2")
             .arg(statementID)
             .arg(mduLib::SqlTextLiteral(QString::fromLatin1(mduRepeatingTransactions::BankWindowSource)));
+    // A sum always yields one row, so no row at all means the query failed.
     if (!line.ExecuteSQL(sql))
-        return 0;
+        return std::nullopt;
     const QVariant total = line.TableObject().GetField(QStringLiteral("Total"));
     return total.isNull() ? 0.0 : total.toDouble();
 }
 
+ReconcileAccounts ResolveReconcileAccounts(const QString& accountName,
+                                           const std::function<qint32(const QString&)>& defaultID)
+{
+    ReconcileAccounts accounts;
+    const QString controlKey = QStringLiteral("Control Bank Account");
+    const QString linkKey = accountName + QStringLiteral(" Link");
+    accounts.controlAccountID = defaultID ? defaultID(controlKey) : 0;
+    accounts.linkAccountID = defaultID ? defaultID(linkKey) : 0;
+    QStringList missing;
+    if (accounts.linkAccountID <= 0)
+        missing << QLatin1Char('"') + linkKey + QLatin1Char('"');
+    if (accounts.controlAccountID <= 0)
+        missing << QLatin1Char('"') + controlKey + QLatin1Char('"');
+    if (!missing.isEmpty())
+        accounts.problem = QStringLiteral("The statement cannot be reconciled: the defaults file names no ledger account "
+                                          "for %1.").arg(missing.join(QStringLiteral(" or ")));
+    else if (accounts.linkAccountID == accounts.controlAccountID)
+        accounts.problem = QStringLiteral("The statement cannot be reconciled: \"%1\" and \"%2\" name the same ledger "
+                                          "account, so its total would cancel out on it.").arg(linkKey, controlKey);
+    return accounts;
+}
+
 std::optional<CloseResult> CloseStatement(clsDatabase& accounts, clsDatabase& ledger, const CloseRequest& request)
 {
+    if (request.linkAccountID <= 0 || request.controlAccountID <= 0 || request.linkAccountID == request.controlAccountID)
+        return std::nullopt;
     const std::optional<Statement> open = LatestStatement(accounts, request.bankAccountID);
     if (!open)
+        return std::nullopt;
+    const std::optional<double> windowTotal = WindowTotal(accounts, open->statementID);
+    if (!windowTotal)
         return std::nullopt;
 
     // The accounts transaction stays open until the ledger pair is written, so a failed
@@ -168,7 +197,7 @@ std::optional<CloseResult> CloseStatement(clsDatabase& accounts, clsDatabase& le
         return std::nullopt;
     result.next.statementID = *key;
 
-    const double total = WindowTotal(accounts, open->statementID);
+    const double total = *windowTotal;
     const QDate postingDate = result.next.toDate;
     mduPosting::Leg link;
     link.glAccountID = request.linkAccountID;

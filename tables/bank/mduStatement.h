@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Statements of a bank account: numbered 1, 2, 3 ... without gaps; the one with the highest
@@ -47,8 +48,23 @@ bool SetStatementEndDate(clsDatabase& accounts, qint32 statementID, const QDate&
 bool CheckIn(clsDatabase& accounts, qint32 statementID, const QList<qint32>& bankAccountTransactionIDs);
 
 // The sum of Amount over the statement's lines whose bank transaction the bank window wrote
-// (Source "frmBankAccount"); rows of other writers have ledger postings of their own.
-double WindowTotal(clsDatabase& accounts, qint32 statementID);
+// (Source "frmBankAccount"); rows of other writers have ledger postings of their own. 0 for a
+// statement without such lines; nothing when the sum could not be read, so a failed query is
+// never posted as a total of 0.
+std::optional<double> WindowTotal(clsDatabase& accounts, qint32 statementID);
+
+// The two ledger accounts a statement total is posted to, from the defaults file: the link
+// account "<account name> Link" and "Control Bank Account".
+struct ReconcileAccounts {
+    qint32 linkAccountID = 0;
+    qint32 controlAccountID = 0;
+    QString problem;   // why no posting can be made; empty when both are usable
+    bool usable() const { return problem.isEmpty(); }
+};
+// Both keys must name a ledger account (a key that is missing reads 0) and the two must differ:
+// a pair posted to one account cancels itself out and leaves the books unreconciled.
+ReconcileAccounts ResolveReconcileAccounts(const QString& accountName,
+                                           const std::function<qint32(const QString&)>& defaultID);
 
 struct CloseRequest {
     qint32 bankAccountID = 0;
@@ -70,7 +86,8 @@ struct CloseResult {
 // long, opening with the closing balance, and posts the pair "Total Cash in Bank Statement n"
 // (minus the window total on the link account, plus it on the control account) dated the new
 // statement's last day. The statement and the pair stand or fall together. Nothing when the
-// account has no statement or a write failed.
+// account has no statement, the two ledger accounts are missing or equal, the total cannot be
+// read or a write failed.
 std::optional<CloseResult> CloseStatement(clsDatabase& accounts, clsDatabase& ledger, const CloseRequest& request);
 
 } // namespace cw::mduStatement

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
+
 using namespace cw;
 using mduStatementPeriod::Step;
 using mduStatementPeriod::Unit;
@@ -110,6 +112,8 @@ TEST(Statements, CloseOpensTheNextAndPostsTheWindowTotal)
         mduStatement::CloseRequest earlier;   // statements 1 to 3; 4 stays open
         earlier.bankAccountID = 3;
         earlier.closingDate = end;
+        earlier.linkAccountID = 41;
+        earlier.controlAccountID = 42;
         ASSERT_TRUE(mduStatement::CloseStatement(db.accounts(), db.ledger(), earlier));
     }
     const auto open = mduStatement::LatestStatement(db.accounts(), 3);
@@ -117,7 +121,7 @@ TEST(Statements, CloseOpensTheNextAndPostsTheWindowTotal)
     ASSERT_EQ(open->number, 4);
     EXPECT_EQ(open->fromDate, QDate(2023, 3, 1));
     ASSERT_TRUE(mduStatement::CheckIn(db.accounts(), open->statementID, {typed, purchase}));
-    EXPECT_EQ(mduStatement::WindowTotal(db.accounts(), open->statementID), 100);
+    EXPECT_EQ(mduStatement::WindowTotal(db.accounts(), open->statementID), std::optional<double>(100));
 
     mduStatement::CloseRequest close;
     close.bankAccountID = 3;
@@ -174,11 +178,71 @@ TEST(Statements, AFailedPostingTakesTheNewStatementBack)
     ASSERT_TRUE(mduStatement::EnsureLatestStatement(db.accounts(), 3, QDate(2023, 1, 1), Step{Unit::Month, 1}));
     mduStatement::CloseRequest close;
     close.bankAccountID = 3;
+    close.linkAccountID = 41;
+    close.controlAccountID = 42;
     db.failLedgerWrite(1);
     EXPECT_FALSE(mduStatement::CloseStatement(db.accounts(), db.ledger(), close));
     db.failLedgerWrite(0);
     EXPECT_EQ(count(db.accounts(), "Statement"), 1);
     EXPECT_EQ(count(db.ledger(), "GLAccountTransaction"), 0);
+}
+
+TEST(Statements, NoCloseWithoutTwoDistinctLedgerAccountsOrAReadableTotal)
+{
+    struct Case { const char* name; qint32 link; qint32 control; bool totalReadable; };
+    const Case cases[] = {
+        {"no link account", 0, 42, true},
+        {"no control account", 41, 0, true},
+        {"one account for both sides", 41, 41, true},
+        {"the total cannot be read", 41, 42, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::MoneyDatabases db;
+        const qint32 row = addBankRow(db.accounts(), 3, 25, "frmBankAccount");
+        const auto open = mduStatement::EnsureLatestStatement(db.accounts(), 3, QDate(2023, 1, 1), Step{});
+        ASSERT_TRUE(open);
+        ASSERT_TRUE(mduStatement::CheckIn(db.accounts(), open->statementID, {row}));
+        if (!c.totalReadable) {
+            ASSERT_TRUE(db.accounts().Execute("drop table StatementAccountTransaction"));
+        }
+        EXPECT_EQ(mduStatement::WindowTotal(db.accounts(), open->statementID).has_value(), c.totalReadable);
+
+        mduStatement::CloseRequest close;
+        close.bankAccountID = 3;
+        close.linkAccountID = c.link;
+        close.controlAccountID = c.control;
+        EXPECT_FALSE(mduStatement::CloseStatement(db.accounts(), db.ledger(), close));
+        EXPECT_EQ(count(db.accounts(), "Statement"), 1);
+        EXPECT_EQ(count(db.ledger(), "GLAccountTransaction"), 0);
+    }
+}
+
+TEST(Statements, ReconcileAccountsComeFromTheDefaultsAndMustDiffer)
+{
+    struct Case { const char* name; QMap<QString, qint32> defaults; QString problem; };
+    const Case cases[] = {
+        {"both present and different", {{"Control Bank Account", 22}, {"Holiday Fund Link", 1}}, ""},
+        {"link key missing", {{"Control Bank Account", 22}},
+         "The statement cannot be reconciled: the defaults file names no ledger account for \"Holiday Fund Link\"."},
+        {"both missing", {},
+         "The statement cannot be reconciled: the defaults file names no ledger account for \"Holiday Fund Link\" or "
+         "\"Control Bank Account\"."},
+        {"the same account", {{"Control Bank Account", 1}, {"Holiday Fund Link", 1}},
+         "The statement cannot be reconciled: \"Holiday Fund Link\" and \"Control Bank Account\" name the same "
+         "ledger account, so its total would cancel out on it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto accounts = mduStatement::ResolveReconcileAccounts(
+            "Holiday Fund", [&](const QString& key) { return c.defaults.value(key, 0); });
+        EXPECT_EQ(accounts.problem, c.problem);
+        EXPECT_EQ(accounts.usable(), c.problem.isEmpty());
+        if (accounts.usable()) {
+            EXPECT_EQ(accounts.controlAccountID, 22);
+            EXPECT_EQ(accounts.linkAccountID, 1);
+        }
+    }
 }
 
 TEST(BankAccountDeletion, RemovesEverythingOfTheAccountOrNothing)
