@@ -1,0 +1,145 @@
+#include "windows/ledgershared/mduLedgerWindow.h"
+
+#include "controls/ctlEditGrid.h"
+#include "lib/mduConstant.h"
+#include "platform/VbValue.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+
+namespace cw::mduLedgerWindow {
+namespace {
+
+bool hasName(const RecordButtons& b)
+{
+    return b.cboName && !b.cboName->currentText().isEmpty();
+}
+
+void setEnabled(QAbstractButton* button, bool flag)
+{
+    if (button)
+        button->setEnabled(flag);
+}
+
+void setCaption(QAbstractButton* button, const QString& caption)
+{
+    if (button)
+        button->setText(caption);
+}
+
+void refreshDelete(const RecordButtons& b)
+{
+    if (b.refreshDeleteButton)
+        b.refreshDeleteButton();
+}
+
+QDate dateOrToday(const QString& text, const QDate& today)
+{
+    const QString t = text.trimmed();
+    return !t.isEmpty() && vb::IsDate(t) ? vb::CDate(t).date() : today;
+}
+
+} // namespace
+
+void EnableEditButtons(const RecordButtons& buttons, bool flag)
+{
+    setEnabled(buttons.cmdSave, flag);
+    setEnabled(buttons.cmdNew, flag);
+    setEnabled(buttons.cmdDelete, hasName(buttons));
+}
+
+void SetButtonsForName(const RecordButtons& buttons)
+{
+    const bool flag = hasName(buttons);
+    if (flag)
+        setCaption(buttons.cmdDelete, mduConstant::CaptionDelete());
+    EnableEditButtons(buttons, flag);
+    setEnabled(buttons.cmdRefresh, flag);
+    refreshDelete(buttons);
+}
+
+void SetButtonsAddMode(const RecordButtons& buttons)
+{
+    setCaption(buttons.cmdNew, mduConstant::CaptionClear());
+    setCaption(buttons.cmdSave, mduConstant::CaptionAdd());
+    refreshDelete(buttons);
+}
+
+void SetButtonsUpdateMode(const RecordButtons& buttons)
+{
+    setCaption(buttons.cmdNew, mduConstant::CaptionNew());
+    setCaption(buttons.cmdSave, mduConstant::CaptionUpdate());
+    refreshDelete(buttons);
+}
+
+void SetSaveCaptionUpdate(const RecordButtons& buttons)
+{
+    setCaption(buttons.cmdSave, mduConstant::CaptionUpdate());
+}
+
+void SetPopupSubMenuItem(QList<mduFormLib::PopupGroup>& entries, int index, int subIndex, const QString& caption,
+                         qint16 commandId, bool grayed, bool checked)
+{
+    if (index < 0 || subIndex < 0)
+        return;
+    while (entries.size() <= index)
+        entries.append(mduFormLib::PopupGroup{});
+    QList<mduFormLib::PopupSubItem>& items = entries[index].items;
+    items.resize(subIndex + 1);
+    items[subIndex] = mduFormLib::PopupSubItem{caption, static_cast<qint32>(commandId), grayed, checked};
+}
+
+void EnsureGridRow(ctlEditGrid& grid)
+{
+    if (grid.Row() == 0)
+        grid.setRow(1);
+}
+
+LineBounds GridBounds()
+{
+    LineBounds bounds;
+    bounds.isFirstLine = [](const ctlEditGrid&, int row) { return row == 1; };
+    bounds.isLastLine = [](const ctlEditGrid& grid, int row) { return row == grid.Rows() - 1; };
+    return bounds;
+}
+
+void GridOperation(ctlEditGrid& grid, int index, const LineBounds& bounds)
+{
+    switch (index) {
+    case ctlEditGrid::OpCut:
+    case ctlEditGrid::OpCopy:
+        grid.RowOperation(index);
+        return;
+    case ctlEditGrid::OpPaste:
+        if (bounds.isFirstLine && bounds.isFirstLine(grid, grid.Row())) {
+            grid.setRow(2);
+            grid.InsertOneLine(-1);
+        }
+        if (bounds.isLastLine && bounds.isLastLine(grid, grid.Row()))
+            grid.InsertOneLine(0);
+        // Cut and copy take a whole line from column 1 on; the paste fills the same cells, not
+        // only the one the pointer happened to rest on.
+        grid.setCol(1);
+        grid.setColSel(grid.Cols() - 1);
+        grid.RowOperation(ctlEditGrid::OpPaste);
+        if (bounds.afterPaste)
+            bounds.afterPaste(grid);
+        return;
+    default:
+        return;
+    }
+}
+
+void FixPastedLineDate(ctlEditGrid& grid, const QDate& today)
+{
+    const int row = grid.Row();
+    if (row < 1)
+        return;
+    const QDate prev = dateOrToday(grid.TextMatrix(row - 1, 1), today);
+    const QDate next = dateOrToday(row + 1 < grid.Rows() ? grid.TextMatrix(row + 1, 1) : QString(), today);
+    const QDate cur = dateOrToday(grid.TextMatrix(row, 1), today);
+    if (cur < prev || cur > next)
+        grid.setTextMatrix(row, 1, vb::ShortDateText(prev));
+}
+
+} // namespace cw::mduLedgerWindow

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "shell/services/mduPopup.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QAbstractButton;
+class QComboBox;
+
+namespace cw {
+class ctlEditGrid;
+}
+
+// What the four ledger windows (bank account, budget, ledger account, general ledger) share and
+// the other record windows do not: the captions and states of their record buttons, the grid
+// popup menus with sub-menus, the guard that keeps an edit grid off its header row, and the row
+// clipboard of their edit grids.
+
+namespace cw::mduLedgerWindow {
+
+// ---- Record buttons --------------------------------------------------------------------------
+
+struct RecordButtons {
+    QAbstractButton* cmdNew = nullptr;
+    QAbstractButton* cmdSave = nullptr;
+    QAbstractButton* cmdDelete = nullptr;
+    QAbstractButton* cmdRefresh = nullptr;
+    QComboBox* cboName = nullptr;
+    // The window's own delete-button refresh (the bank window: the only account cannot go).
+    std::function<void()> refreshDeleteButton;
+};
+
+// Save and New follow the flag; Delete is enabled while the name box holds a name.
+void EnableEditButtons(const RecordButtons& buttons, bool flag);
+// With a name: Delete reads "&Delete" and every button is enabled; without one Save, New and
+// Refresh are disabled and Delete keeps its caption. Ends with the delete-button refresh.
+void SetButtonsForName(const RecordButtons& buttons);
+// "&Clear" and "&Add" while a new record is entered; "&New" and "&Update" while one is shown.
+void SetButtonsAddMode(const RecordButtons& buttons);
+void SetButtonsUpdateMode(const RecordButtons& buttons);
+void SetSaveCaptionUpdate(const RecordButtons& buttons);
+
+// ---- Grid popup menus ------------------------------------------------------------------------
+
+// Sizes the items of entry `index` to the positions 0 to subIndex, keeping those it holds (a
+// smaller subIndex drops the items above it), and sets item subIndex. Entries are grown to hold
+// `index`; so a menu is built entry by entry, items in rising order.
+void SetPopupSubMenuItem(QList<mduFormLib::PopupGroup>& entries, int index, int subIndex, const QString& caption,
+                         qint16 commandId, bool grayed, bool checked);
+
+// ---- Grid rows -------------------------------------------------------------------------------
+
+// The header row is never the current row: row 0 moves to row 1.
+void EnsureGridRow(ctlEditGrid& grid);
+
+// Which rows are a window's first and last line: the bank window's balance lines, the grid's
+// first and last row elsewhere.
+struct LineBounds {
+    std::function<bool(const ctlEditGrid&, int row)> isFirstLine;
+    std::function<bool(const ctlEditGrid&, int row)> isLastLine;
+    // Runs after a paste (the bank window puts the pasted line's date in order).
+    std::function<void(ctlEditGrid&)> afterPaste;
+};
+// Row 1 and the grid's last row: the budget, ledger account and general ledger windows.
+LineBounds GridBounds();
+
+// 1 cut and 4 copy put the current row on the grid's row clipboard; 5 pastes it, never over
+// the first line (it goes below it) nor the last (it goes above it). Other codes do nothing.
+void GridOperation(ctlEditGrid& grid, int index, const LineBounds& bounds);
+
+// A line pasted out of date order takes the date of the line above: a date before the line
+// above's or after the line below's is moved; a text that is no date counts as `today`.
+void FixPastedLineDate(ctlEditGrid& grid, const QDate& today);
+
+} // namespace cw::mduLedgerWindow
