@@ -45,6 +45,17 @@ bool autoStartToday()
     return due;
 }
 
+// The System version of a database before the update scripts run; empty when unreadable.
+QString storedVersion(clsDatabase* db)
+{
+    if (!db || !db->IsOpen())
+        return QString();
+    std::unique_ptr<Recordset> rs;
+    if (!db->OpenRecordSet(QStringLiteral("SELECT Version FROM System WHERE SystemID = 1"), rs, 4) || !rs)
+        return QString();
+    return rs->Field(0).toString().trimmed();
+}
+
 bool updateAll(QString* error)
 {
     using mduSchema::DatabaseKind;
@@ -87,6 +98,7 @@ StartResult StartCartwise(const mduCartwise::StartOptions& options)
         ShutdownCartwise();
         return result;
     }
+    const QString ledgerVersion = storedVersion(gLedgerDatabase);
     if (!updateAll(&error))
         fail(QStringLiteral("An update script failed; the database keeps its old version. %1").arg(error));
     mduCartwise::SystemRecord system;
@@ -101,6 +113,11 @@ StartResult StartCartwise(const mduCartwise::StartOptions& options)
     gVersionLocation = system.versionLocation;
     gCurrentYear = QString::number(system.currentYear);
     mduCartwise::LoadDefaults();
+    // The shipped files of a household follow its databases: what an update step of the
+    // databases added, the defaults file is pointed at once.
+    if (ledgerVersion != programVersion() && !mduCartwise::MendControlBankAccount())
+        fail(QStringLiteral("The defaults file could not be given the ledger's bank control account; statements "
+                            "cannot be reconciled until \"Control Bank Account\" names it."));
     mduLib::LoadPropertyFile(gDefaultFolder + gVersionLocation, gVocabulary);
     mduLib::LoadPropertyFile(gUserFolder + QStringLiteral("SelectionList.ini"), gSelectionList);
 

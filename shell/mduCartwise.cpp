@@ -15,6 +15,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/mduControl.h"
 #include "tables/bank/mduBankAccount.h"
+#include "tables/ledger/clsGLAccount.h"
 #include "tables/ledger/mduLedger.h"
 #include "tables/ledger/mduPeriodType.h"
 #include "tables/shopping/mduMessageBoard.h"
@@ -362,6 +363,27 @@ QString KeyOfValue(const QString& text, const SettingsArray& defaults)
         if (defaults[i].value.trimmed().compare(text, Qt::CaseInsensitive) == 0)
             return defaults[i].key;
     return QString();
+}
+
+bool MendControlBankAccount()
+{
+    if (!gLedgerDatabase)
+        return false;
+    const QString controlKey = QStringLiteral("Control Bank Account");
+    const qint32 current = GetDefaultID(controlKey);
+    QList<qint32> linked;
+    for (const SettingRecord& r : gDefaults)
+        if (r.key.endsWith(QLatin1String(" Link")))
+            linked << static_cast<qint32>(vb::Val(r.value));
+    if (current > 0 && !linked.contains(current))
+        return true;
+    clsGLAccount account;
+    account.SetDatabase(gLedgerDatabase);
+    const qint32 control = account.GetIDByName(QString::fromLatin1(BankControlAccountName));
+    if (control <= 0)
+        return false;
+    FindOrAddDefaultKey(controlKey, control);
+    return SaveDefaults();
 }
 
 bool IsAll(const QVariant& value)

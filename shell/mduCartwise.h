@@ -65,6 +65,14 @@ bool SaveDefaults();
 qint32 GetDefaultID(const QString& key);
 void FindOrAddDefaultKey(const QString& key, qint32 id);
 QString KeyOfValue(const QString& text, const SettingsArray& defaults);
+// The ledger account a bank statement's total balances against, shipped since 1.01.
+inline constexpr const char* BankControlAccountName = "Bank Control";
+// Households made before 1.01 shipped "Control Bank Account" with the ledger account of the
+// everyday account's link, so a reconcile posted a pair that cancelled out on one account.
+// When the key names no account, or one that a "<name> Link" key also names, it is pointed at
+// the ledger's own control account and the defaults file written; a value of the user's that no
+// link shares is kept. False when the control account is missing or the file cannot be written.
+bool MendControlBankAccount();
 bool IsAll(const QVariant& value);
 
 // The main window's setting "GL Period Start On": the month the ledger year begins in (1 when unset).

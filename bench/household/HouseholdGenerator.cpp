@@ -323,10 +323,10 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
             bank.commit();
         }
 
-        // Ledger: postings in linked pairs, each row naming the other.
+        // Ledger: postings in linked pairs, each row naming the other. Accounts up to 22 are shipped.
         {
             Writer ledger(mduSchema::LedgerDatabaseFile(databases), password);
-            for (int a = 22; a <= 120; ++a)
+            for (int a = 23; a <= 120; ++a)
                 ledger(QStringLiteral("INSERT INTO GLAccount (GLAccountID, Name, Description, GLAccountNumber, GLAccountTypeID, "
                                       "GLAccountClassID) VALUES (%1, %2, '', %3, 0, %4)")
                            .arg(a)
@@ -339,7 +339,7 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
             while (id + 2 <= size.ledgerPostings) {
                 const QDate day = firstDay.addDays(rng.between(0, int(days)));
                 const bool income = rng.between(0, 9) == 0;
-                const int account = income ? 8 : (rng.between(0, 3) == 0 ? rng.between(22, 120) : rng.pick(expense));
+                const int account = income ? 8 : (rng.between(0, 3) == 0 ? rng.between(23, 120) : rng.pick(expense));
                 const double amount = income ? -rng.real(1500, 2500) : rng.real(5, 300);
                 const QString text = income ? QStringLiteral("Salary") : QStringLiteral("Household spending");
                 const int quarter = (day.month() + 2) / 3;

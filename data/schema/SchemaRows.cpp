@@ -280,7 +280,8 @@ std::vector<Rows> ledgerRows(int currentYear)
     out.push_back({"GeneralLedgerType", "GeneralLedgerTypeID,Name",
                    {"1, 'Journal'", "2, 'Park First Journal'", "3, 'Repeating Postings'"}});
     // A household chart: income up to 4999 and expense up to 6999 as the budget window numbers them,
-    // bank and balance accounts below.
+    // bank and balance accounts below. A reconciled bank statement posts its total between the
+    // account's link account and "Bank Control", which no bank account links to.
     out.push_back({"GLAccount", "GLAccountID,Name,Description,GLAccountNumber,GLAccountTypeID,GLAccountClassID",
                    {"1, 'Everyday Account', 'Household everyday bank account', '1000', 0, 4",
                     "2, 'Savings Account', 'Household savings', '1100', 0, 5",
@@ -302,7 +303,8 @@ std::vector<Rows> ledgerRows(int currentYear)
                     "18, 'Housing', 'Rent or loan repayments', '5600', 0, 2",
                     "19, 'Entertainment', 'Outings and subscriptions', '5700', 0, 2",
                     "20, 'Other Cost', 'Delivery and sundry costs', '5800', 0, 2",
-                    "21, 'TOTAL EXPENSES', 'Expense total', '6999', 2, 2"}});
+                    "21, 'TOTAL EXPENSES', 'Expense total', '6999', 2, 2",
+                    "22, 'Bank Control', 'Statement totals of the bank accounts', '1050', 0, 5"}});
     out.push_back({"GLAccountToBankAccount", "GLAccountToBankAccountID,GLAccountID,BankAccountID", {"1, 1, 1"}});
     // Each category sub group of the catalogue posts to the expense account of its kind.
     out.push_back({"GLAccountToCategory", "GLAccountToCategoryID,GLAccountID,CategorySubGroupID",

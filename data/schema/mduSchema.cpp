@@ -245,6 +245,17 @@ EnsureResult EnsureDatabases(const QString& databasesFolder, const QString& pass
     return result;
 }
 
+namespace {
+
+QString bankControlAccount()
+{
+    return QStringLiteral("INSERT INTO GLAccount (Name, Description, GLAccountNumber, GLAccountTypeID, GLAccountClassID) "
+                          "SELECT 'Bank Control', 'Statement totals of the bank accounts', '1050', 0, 5 FROM System "
+                          "WHERE SystemID = 1 AND NOT EXISTS (SELECT * FROM GLAccount WHERE Name = 'Bank Control')");
+}
+
+} // namespace
+
 const std::vector<UpdateScript>& UpdateScripts()
 {
     // Households made before purchase lines kept their total: the line total is worked out once
@@ -257,6 +268,17 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "0.9.0", "1.0.0", {}},
         {DatabaseKind::Ledger, "0.9.0", "1.0.0", {}},
         {DatabaseKind::Recipe, "0.9.0", "1.0.0", {}},
+        // 1.01: the ledger's own account for bank statement totals (start-up then points the
+        // defaults file's "Control Bank Account" at it). Added only when no account has its name.
+        // The 0.9 step above wrote the version as "1.0.0"; such a household continues from there.
+        {DatabaseKind::Product, "1.0.0", "1.01", {}},
+        {DatabaseKind::Bank, "1.0.0", "1.01", {}},
+        {DatabaseKind::Ledger, "1.0.0", "1.01", {bankControlAccount()}},
+        {DatabaseKind::Recipe, "1.0.0", "1.01", {}},
+        {DatabaseKind::Product, "1.00", "1.01", {}},
+        {DatabaseKind::Bank, "1.00", "1.01", {}},
+        {DatabaseKind::Ledger, "1.00", "1.01", {bankControlAccount()}},
+        {DatabaseKind::Recipe, "1.00", "1.01", {}},
     };
     return scripts;
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
@@ -145,6 +146,55 @@ TEST_F(StartupTest, DatabaseOfAnotherVersionStopsTheStart)
     ASSERT_FALSE(m_boxes.shown().isEmpty());
     EXPECT_EQ(m_boxes.shown().back().title, QStringLiteral("Invalid version"));
     EXPECT_EQ(gProductDatabase, nullptr);
+}
+
+TEST_F(StartupTest, AHouseholdOfThePreviousVersionGetsItsOwnBankControlAccount)
+{
+    struct Case { const char* name; QString control; bool mended; };
+    const Case cases[] = {
+        {"shipped value shared with the everyday link", "1", true},
+        {"no value", "", true},
+        {"the user's own control account", "5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(start(), StartResult::Outcome::Run);
+        stop();
+        // The household as the previous version left it: its version, no control account in the
+        // ledger, and the defaults file it shipped with.
+        setSystem(QStringLiteral("Version='1.00'"));
+        for (const QString& path : {gBankDatabasePath, gLedgerDatabasePath}) {
+            clsDatabase db;
+            ASSERT_TRUE(db.OpenTheDatabase(path, QStringLiteral("Admin"), mduControl::DatabasePassword()));
+            ASSERT_TRUE(db.Execute(QStringLiteral("update System set Version='1.00'")));
+            if (path == gLedgerDatabasePath)
+                ASSERT_TRUE(db.Execute(QStringLiteral("delete from GLAccount where Name='Bank Control'")));
+        }
+        QStringList lines{QStringLiteral("Shop=2"), QStringLiteral("Everyday Account Link=1")};
+        if (!c.control.isEmpty())
+            lines << QStringLiteral("Control Bank Account=") + c.control;
+        QFile file(gDefaultFolder + QStringLiteral("cartwise"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        file.close();
+
+        ASSERT_EQ(start(), StartResult::Outcome::Run);
+        std::unique_ptr<Recordset> rs;
+        ASSERT_TRUE(gLedgerDatabase->OpenRecordSet(
+            QStringLiteral("SELECT GLAccountID, GLAccountClassID FROM GLAccount WHERE Name='Bank Control'"), rs, 4));
+        const qint32 control = rs->Field(0).toInt();
+        EXPECT_EQ(rs->Field(1).toInt(), 5);
+        rs->MoveNext();
+        EXPECT_TRUE(rs->IsEOF());
+        EXPECT_EQ(mduCartwise::GetDefaultID(QStringLiteral("Control Bank Account")), c.mended ? control : 5);
+        EXPECT_EQ(mduCartwise::GetDefaultID(QStringLiteral("Everyday Account Link")), 1);
+        EXPECT_EQ(mduCartwise::GetDefaultID(QStringLiteral("Shop")), 2);
+        // What start-up wrote is what the next start reads.
+        mduCartwise::LoadDefaults();
+        EXPECT_EQ(mduCartwise::GetDefaultID(QStringLiteral("Control Bank Account")), c.mended ? control : 5);
+        stop();
+        ASSERT_TRUE(QFile::remove(gDefaultFolder + QStringLiteral("cartwise")));
+    }
 }
 
 TEST_F(StartupTest, YearEndOfferAnsweredNoGoesOn)

@@ -484,7 +484,7 @@ TEST(SchemaUpdate, ScriptKeepsEveryRowAndMovesTheVersion)
 
     QString error;
     ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
-    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), QStringLiteral("1.0.0"));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Year(LastUpdateDate) FROM System")).toInt(), QDate::currentDate().year());
     Opened o = open(db, QStringLiteral("SELECT ShoppingItemID, Qty, Unit, Total FROM PurchaseDetail ORDER BY PurchaseDetailID"));
     ASSERT_FALSE(o.failed);
