@@ -778,7 +778,8 @@ void frmMain::formOpened(const QString& formName, QWidget* window)
     // The record windows name themselves for the list (GetFormCaption); helpers such as the
     // calendar, which answer no such call, are not listed.
     QString caption;
-    if (QMetaObject::invokeMethod(window, "GetFormCaption", Qt::DirectConnection, Q_RETURN_ARG(QString, caption))
+    if (window->metaObject()->indexOfMethod("GetFormCaption()") >= 0
+        && QMetaObject::invokeMethod(window, "GetFormCaption", Qt::DirectConnection, Q_RETURN_ARG(QString, caption))
         && !caption.trimmed().isEmpty())
         rememberRecentWindow(captionKey(caption), m_openingCommand.first, m_openingCommand.second, formName);
 }

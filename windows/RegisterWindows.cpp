@@ -2,10 +2,13 @@
 
 namespace cw {
 
+// One per window folder, defined in its Register<Group>.cpp.
+void registerHelperWindows();
 void registerRecipeWindows();
 
 void registerAllWindows()
 {
+    registerHelperWindows();
     registerRecipeWindows();
 }
 

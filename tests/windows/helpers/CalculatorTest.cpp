@@ -1,0 +1,222 @@
+#include "controls/ctlEditGrid.h"
+#include "shell/WindowRegistry.h"
+#include "tests/support/ScriptedMessageService.h"
+#include "tests/windows/WindowTest.h"
+#include "windows/helpers/CalculatorMachine.h"
+#include "windows/helpers/frmCalculator.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace cw;
+
+namespace {
+
+// Presses the keys of a calculator: digits, ".", "%", "C", "E" for CE, "B" for Backspace, "S"
+// for Set, and the operators.
+void run(CalculatorMachine& m, const QString& keys)
+{
+    for (const QChar k : keys) {
+        if (k.isDigit())
+            m.enterDigit(k.digitValue());
+        else if (k == QLatin1Char('.'))
+            m.enterDecimalPoint();
+        else if (k == QLatin1Char('%'))
+            m.applyPercent();
+        else if (k == QLatin1Char('C'))
+            m.clearAll();
+        else if (k == QLatin1Char('E'))
+            m.clearEntry();
+        else if (k == QLatin1Char('B'))
+            m.backspace();
+        else if (k == QLatin1Char('S'))
+            m.applyOperator(CalculatorMachine::setCaption());
+        else
+            m.applyOperator(QString(k));
+    }
+}
+
+} // namespace
+
+TEST(CalculatorArithmetic, ChainsOperationsAsAPocketCalculator)
+{
+    struct Case { const char* name; QString keys; QString readout; };
+    const Case cases[] = {
+        {"multiplication", "7*6=", "42"},
+        {"subtraction below zero", "9-12=", "-3"},
+        {"equals again keeps the result", "2+3==", "5"},
+        {"chained operators", "2+3*4=", "20"},
+        {"percent shows its fraction", "200+10%", "0.1"},
+        {"percent then equals multiplies", "200+10%=", "20"},
+        {"minus first makes a negative number", "-5+2=", "-3"},
+        {"minus after an operator negates the second operand", "5*-3=", "-15"},
+        {"digits before the decimal symbol", "12", "12."},
+        {"digits after it", "12.5", "12.5"},
+        {"backspace takes the last digit", "12.5B", "12."},
+        {"backspace over the symbol", "12.5BB", "1."},
+        {"backspace to nothing", "12.5BBB", "0."},
+        {"clear entry", "12+7E", "0."},
+        {"clear all", "12+7C", "0."},
+        {"decimals in a result", "1.5+1=", "2.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalculatorMachine m;
+        run(m, c.keys);
+        EXPECT_EQ(m.readout(), c.readout);
+    }
+}
+
+TEST(CalculatorArithmetic, BackspaceToNothingLeavesNoLastInput)
+{
+    CalculatorMachine m;
+    run(m, QStringLiteral("12.5BBB"));
+    EXPECT_EQ(m.lastInput(), QString());
+}
+
+TEST(CalculatorArithmetic, DivisionByZeroSaysSoAndKeepsTheFirstOperand)
+{
+    test::ScriptedMessageService boxes;
+    CalculatorMachine m;
+    run(m, QStringLiteral("5/0="));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("Can't divide by zero"));
+    EXPECT_EQ(boxes.shown().front().title, QStringLiteral("Calculator"));
+    EXPECT_EQ(m.readout(), QStringLiteral("5."));
+}
+
+TEST(CalculatorArithmetic, ADecimalCommaLocaleReadsAndWritesItsSymbol)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    CalculatorMachine m;
+    EXPECT_EQ(m.readout(), QStringLiteral("0,"));
+    run(m, QStringLiteral("1.5"));
+    EXPECT_EQ(m.readout(), QStringLiteral("1,5"));
+    run(m, QStringLiteral("+1="));
+    EXPECT_EQ(m.readout(), QStringLiteral("2,5"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+TEST(CalculatorArithmetic, AFailedStepLeavesTheOperandCountAsItWas)
+{
+    // "-" after an operator starts a negative number; an operator before any digit takes the
+    // lone "-" as the first operand, which is no number.
+    CalculatorMachine m;
+    run(m, QStringLiteral("5*-*"));
+    EXPECT_EQ(m.firstOperand().toString(), QStringLiteral("-"));
+    run(m, QStringLiteral("3="));
+    EXPECT_EQ(m.operandCount(), 1);
+    run(m, QStringLiteral("+"));
+    EXPECT_LE(m.operandCount(), 2);
+    run(m, QStringLiteral("C4+4="));
+    EXPECT_EQ(m.readout(), QStringLiteral("8"));
+}
+
+namespace {
+
+class Calculator : public test::WindowTest {
+protected:
+    void SetUp() override
+    {
+        test::WindowTest::SetUp();
+        main().DoSoftwareMenuItem(7, 2);
+        settle();
+        calculator = qobject_cast<frmCalculator*>(WindowRegistry::instance().findForm(QStringLiteral("frmCalculator")));
+        ASSERT_NE(calculator, nullptr);
+        auto* child = new QWidget;
+        child->setWindowTitle(QStringLiteral("Product"));
+        field = new QLineEdit(QStringLiteral("1"), child);
+        field->setObjectName(QStringLiteral("txtQty"));
+        main().AddChildWindow(child);
+    }
+    QString readout() const { return calculator->findChild<QLabel*>(QStringLiteral("Readout"))->text(); }
+    void click(const char* name)
+    {
+        QTest::mouseClick(calculator->findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
+    }
+    // Runs `act` once UseCalculator waits.
+    void whileWaiting(std::function<void()> act)
+    {
+        QTimer::singleShot(0, calculator, [this, act] {
+            ASSERT_TRUE(calculator->waiting());
+            act();
+        });
+    }
+    frmCalculator* calculator = nullptr;
+    QLineEdit* field = nullptr;
+};
+
+} // namespace
+
+TEST_F(Calculator, OpensFromTheMenuWithSetDisabled)
+{
+    EXPECT_TRUE(main().IsMenuItemEnabled(7, 2));
+    EXPECT_FALSE(calculator->findChild<QPushButton*>(QStringLiteral("Operator_5"))->isEnabled());
+    EXPECT_EQ(readout(), QStringLiteral("0."));
+    click("Number_7");
+    click("Operator_2");
+    click("Number_6");
+    click("Operator_4");
+    EXPECT_EQ(readout(), QStringLiteral("42"));
+    saveGrab(calculator, QStringLiteral("calculator"));
+}
+
+TEST_F(Calculator, UseCalculatorWritesOnSetOnly)
+{
+    whileWaiting([this] {
+        QTest::keyClicks(calculator, QStringLiteral("7*6"));
+        click("Operator_5");
+    });
+    calculator->UseCalculator(field, QStringLiteral("frmProduct"), 0, 0, -1);
+    EXPECT_EQ(field->text(), QStringLiteral("42"));
+    EXPECT_FALSE(calculator->waiting());
+
+    whileWaiting([this] {
+        QTest::keyClicks(calculator, QStringLiteral("9"));
+        QTest::keyClick(calculator, Qt::Key_Escape);
+    });
+    calculator->UseCalculator(field, QStringLiteral("frmProduct"), 0, 0, -1);
+    EXPECT_EQ(field->text(), QStringLiteral("42"));
+    EXPECT_EQ(calculator->machine().pendingOperator(), QStringLiteral("ESC"));
+}
+
+TEST_F(Calculator, UseCalculatorReturnsWhenTheWindowCloses)
+{
+    whileWaiting([this] {
+        QTest::keyClicks(calculator, QStringLiteral("5"));
+        calculator->PopupMenuAction(QString(), 1);
+    });
+    calculator->UseCalculator(field, QStringLiteral("frmProduct"), 0, 0, 0);
+    settle();
+    EXPECT_EQ(field->text(), QStringLiteral("1"));
+    EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmCalculator")), nullptr);
+}
+
+TEST_F(Calculator, BulkEntryWritesRowByRow)
+{
+    auto* child = new QWidget;
+    child->setWindowTitle(QStringLiteral("Budget"));
+    auto* grid = new ctlEditGrid(child);
+    grid->setRows(3);
+    grid->setCols(3);
+    grid->Setup();
+    grid->setTextMatrix(2, 2, QStringLiteral("2.5"));
+    main().AddChildWindow(child);
+    grid->setRow(1);
+    calculator->UseCalculatorForBulkEntry(grid, 2);
+    click("Number_5");
+    click("Operator_5");
+    EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("5."));
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(readout(), QStringLiteral("2.50"));
+    click("Number_7");
+    click("Operator_5");
+    EXPECT_EQ(grid->TextMatrix(2, 2), QStringLiteral("7"));
+    // The last row stays; the read-out is left empty.
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(readout(), QString());
+}

@@ -1,0 +1,83 @@
+#include "windows/helpers/HelperWindow.h"
+
+#include "lib/mduFormSettings.h"
+
+#include <QEvent>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace cw {
+namespace {
+
+class ActivationWatch : public QObject {
+public:
+    ActivationWatch(QObject* parent, std::function<void(bool)> changed) : QObject(parent), m_changed(std::move(changed)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate)
+            m_changed(true);
+        else if (event->type() == QEvent::WindowDeactivate)
+            m_changed(false);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(bool)> m_changed;
+};
+
+} // namespace
+
+QWidget* helperFrame(QWidget* window)
+{
+    return mduFormLib::PlacedWindow(window);
+}
+
+void placeHelperWindow(QWidget* window, int widthTwips, int heightTwips)
+{
+    const QSize size(mduFormLib::TwipsToPixels(widthTwips), mduFormLib::TwipsToPixels(heightTwips));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        const bool visible = sub->isVisible();
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+        sub->setFixedSize(size);
+        if (visible)
+            sub->show();
+        return;
+    }
+    window->setWindowFlags(window->windowFlags() | Qt::WindowStaysOnTopHint);
+    window->setFixedSize(size);
+}
+
+void watchActivation(QWidget* window, std::function<void(bool active)> changed)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        QObject::connect(sub, &QMdiSubWindow::windowStateChanged, window,
+                         [changed](Qt::WindowStates before, Qt::WindowStates now) {
+                             if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
+                                 changed(true);
+                             else if ((before & Qt::WindowActive) && !(now & Qt::WindowActive))
+                                 changed(false);
+                         });
+        return;
+    }
+    window->installEventFilter(new ActivationWatch(window, std::move(changed)));
+}
+
+HelperWindow::HelperWindow(const QString& formName, int widthTwips, int heightTwips, QWidget* parent)
+    : QWidget(parent), m_width(widthTwips), m_height(heightTwips)
+{
+    setObjectName(formName);
+    connect(&WindowRegistry::instance(), &WindowRegistry::formOpened, this, [this](const QString&, QWidget* window) {
+        if (window != this || m_placed)
+            return;
+        m_placed = true;
+        placeHelperWindow(this, m_width, m_height);
+        watchActivation(this, [this](bool active) { activationChanged(active); });
+        placed();
+        raiseChildWindow(this);
+        // The frame was active before the watch began: this first activation is told here.
+        activationChanged(true);
+    });
+}
+
+} // namespace cw

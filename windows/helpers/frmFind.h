@@ -1,0 +1,54 @@
+#pragma once
+
+#include "windows/helpers/FindSearch.h"
+#include "windows/helpers/HelperWindow.h"
+
+#include <memory>
+
+class QCheckBox;
+class QPushButton;
+class QRadioButton;
+
+namespace cw {
+
+class ctlComboBox;
+
+// The Find window: looks for a text in another window's grid or tree (FindText binds it), marks
+// what it finds there and reports the end of the control in the status bar. Close hides it;
+// target, positions and flags last for the run, the search history as long as the window.
+class frmFind : public HelperWindow {
+    Q_OBJECT
+public:
+    explicit frmFind(QWidget* parent = nullptr);
+    ~frmFind() override;
+
+    // Binds the window to a grid or tree and starts a new search; iTop and iLeft are not used.
+    Q_INVOKABLE void FindText(QObject* ctlMe, int iTop = 0, int iLeft = 0);
+    // One press of Find (also Enter in the text box).
+    void RunFind();
+
+    FindSearch& search() { return *m_search; }
+
+protected:
+    void placed() override;
+    void activationChanged(bool active) override;
+
+private:
+    void applyDirectionStep();
+    void showCaptionForDirection();
+    void setDirection(FindSearch::Direction direction);
+    void conditionClicked();
+    void textChanged();
+    void reportEdge(FindSearch::Edge edge);
+
+    std::shared_ptr<FindSearch> m_search;
+    ctlComboBox* m_text = nullptr;
+    QPushButton* m_find = nullptr;
+    QPushButton* m_close = nullptr;
+    QCheckBox* m_matchCase = nullptr;
+    QCheckBox* m_wholeText = nullptr;
+    QRadioButton* m_down = nullptr;
+    QRadioButton* m_up = nullptr;
+};
+
+} // namespace cw
