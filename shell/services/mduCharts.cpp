@@ -92,9 +92,13 @@ QList<SummaryPair> SummaryPairs(const QString& summary)
 
 SummaryChartData SummaryChartTable(const QString& summary, const QString& header, int type)
 {
+    return SummaryChartTable(SummaryPairs(summary), header, type);
+}
+
+SummaryChartData SummaryChartTable(const QList<SummaryPair>& pairs, const QString& header, int type)
+{
     SummaryChartData data;
     data.seriesGroup = IsSeriesGroupChart(type);
-    const QList<SummaryPair> pairs = SummaryPairs(summary);
     if (data.seriesGroup) {
         data.seriesName = header;
         data.labels.append(QStringLiteral(" "));
@@ -134,6 +138,12 @@ QString ChartFootnote(const QChart* chart)
 void DrawSummaryChart(QChart* chart, const QString& summary, const QString& title, int type, const QString& header,
                       const QString& dataFormat)
 {
+    DrawSummaryChart(chart, SummaryPairs(summary), title, type, header, dataFormat);
+}
+
+void DrawSummaryChart(QChart* chart, const QList<SummaryPair>& pairs, const QString& title, int type,
+                      const QString& header, const QString& dataFormat)
+{
     chart->removeAllSeries();
     for (QAbstractAxis* axis : chart->axes())
         chart->removeAxis(axis);
@@ -151,7 +161,7 @@ void DrawSummaryChart(QChart* chart, const QString& summary, const QString& titl
     const QStringList headerParts = header.split(u',');
     const QString categoryTitle = headerParts.value(0);
     const QString valueTitle = headerParts.value(1);
-    const SummaryChartData data = SummaryChartTable(summary, header, type);
+    const SummaryChartData data = SummaryChartTable(pairs, header, type);
     QFont labelFont;
     labelFont.setPointSize(8);
 

@@ -38,6 +38,7 @@ struct SummaryChartData {
     QList<std::optional<double>> values;
 };
 SummaryChartData SummaryChartTable(const QString& summary, const QString& header, int type);
+SummaryChartData SummaryChartTable(const QList<SummaryPair>& pairs, const QString& header, int type);
 
 // "Data as Percentage" for a format holding "%", else "Data as Dollars" for one holding "$",
 // else "Data as Number".
@@ -48,6 +49,10 @@ QString ChartFootnoteText(const QString& dataFormat);
 // The type is kept in the chart's "ChartType" property.
 void DrawSummaryChart(QChart* chart, const QString& summary, const QString& title, int type, const QString& header,
                       const QString& dataFormat);
+// The same from pairs read as they came from the summary's rows, so a name that is a number (a
+// year) stays a name.
+void DrawSummaryChart(QChart* chart, const QList<SummaryPair>& pairs, const QString& title, int type,
+                      const QString& header, const QString& dataFormat);
 // The footnote text item's text.
 QString ChartFootnote(const QChart* chart);
 

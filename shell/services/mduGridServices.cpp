@@ -107,6 +107,52 @@ void FillGrid(ctlFlexGrid* grid, const QString& header, const QString& summary, 
     grid->setColWidth(3, 1250);
 }
 
+void FillGrid(ctlFlexGrid* grid, const QString& header, const QList<SummaryPair>& pairs, const QString& dataFormat,
+              const QString& flow)
+{
+    if (!grid)
+        return;
+    const bool across = flow.isEmpty() || flow == QStringLiteral("H");
+    const QStringList headers = header.split(u',');
+    const qsizetype n = pairs.size();
+
+    grid->Clear();
+    if (grid->Cols() < 4)
+        grid->setCols(4);
+    grid->setGridLines(0);
+    grid->setColAlignment(1, 4);
+    grid->setColAlignment(3, 4);
+    grid->setRows(qMax<int>(int((n + 1) / 2) + 1, 50));
+    grid->setTextMatrix(0, 0, headers.value(0));
+    grid->setTextMatrix(0, 2, headers.value(0));
+    grid->setTextMatrix(0, 1, headers.value(1));
+    grid->setTextMatrix(0, 3, headers.value(1));
+
+    int row = 1;
+    int col = 0;
+    for (const SummaryPair& pair : pairs) {
+        grid->setTextMatrix(row, col, pair.name);
+        grid->setTextMatrix(row, col + 1, pair.value ? mduConstant::FormatValue(*pair.value, dataFormat) : QString());
+        if (across) {
+            col += 2;
+            if (col >= 4) {
+                col = 0;
+                ++row;
+            }
+        } else {
+            ++row;
+            if (col == 0 && row > n / 2.0) {
+                row = 1;
+                col = 2;
+            }
+        }
+    }
+    grid->setColWidth(0, 2850);
+    grid->setColWidth(2, 2850);
+    grid->setColWidth(1, 1250);
+    grid->setColWidth(3, 1250);
+}
+
 void DoFlowChartMenuItem(int code, ctlFlexGrid* grid)
 {
     QWidget* active = mainWindow() ? mainWindow()->activeChild() : nullptr;

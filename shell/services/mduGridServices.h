@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "shell/services/mduCharts.h"
+
 namespace cw {
 class ctlEditGrid;
 class ctlFlexGrid;
@@ -18,6 +20,11 @@ namespace cw::mduFormLib {
 // row, "V" runs down the left half and then down the right half. Values pass through the data
 // format; names that hold commas stay whole in one cell. At least 50 rows.
 void FillGrid(ctlFlexGrid* grid, const QString& header, const QString& summary, const QString& dataFormat,
+              const QString& flow);
+// The same from pairs read as they came from the summary's rows: every pair takes one name cell
+// and one value cell, so a name that is a number (a year) stays in the name column. "V" runs down
+// the left half while the row does not pass half the number of pairs.
+void FillGrid(ctlFlexGrid* grid, const QString& header, const QList<SummaryPair>& pairs, const QString& dataFormat,
               const QString& flow);
 // 1 puts the selected cells on the clipboard, 2 prints the active window, 4 and 5 call
 // RefreshSummary("H") or ("V") on the active window.

@@ -465,6 +465,30 @@ QString clsTable::GetSummary(const QString& sSql)
     }
 }
 
+QList<clsTable::SummaryRow> clsTable::GetSummaryRows(const QString& sSql)
+{
+    BusyPointer busy;
+    QList<SummaryRow> rows;
+    try {
+        if (!ExecuteSQL(sSql)) return rows;
+        bool more = MoveRecord(QStringLiteral("First"));
+        while (more && !rs().IsEOF()) {
+            const QVariant name = rs().Field(QStringLiteral("Name"));
+            const QVariant count = rs().Field(QStringLiteral("Count"));
+            double value = 0;
+            double number = 0;
+            const QString nameText = readNumber(name, number) ? PlainNumberText(name) : name.toString();
+            if (!count.isNull() && !readNumber(count, value)) value = count.toString().trimmed().toDouble();
+            rows.append({nameText, value});
+            more = MoveRecord(QStringLiteral("Next"));
+        }
+        return rows;
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("GetSummary"), m_tableName + QStringLiteral(" Count"));
+        return rows;
+    }
+}
+
 QVariant clsTable::GetField(const QString& sFieldName)
 {
     try {

@@ -68,6 +68,14 @@ public:
     qint32 GetCount(const QString& sTable, const QString& sWhere);
     double GetSum(const QString& sTable, const QString& sFieldName, const QString& sWhere);
     QString GetSummary(const QString& sSql);
+    // The rows of a summary statement as (Name, Count) pairs in the statement's order. A name stays
+    // a name whatever it holds (a year is the text "2024"); a null count reads 0. A failure shows
+    // the error box and returns the pairs read before it.
+    struct SummaryRow {
+        QString name;
+        double count = 0;
+    };
+    QList<SummaryRow> GetSummaryRows(const QString& sSql);
     // A Null reads 0 for number and date fields (types 3 to 8) and an empty text for the rest.
     QVariant GetField(const QString& sFieldName);
     QVariant PutField(const QString& sFieldName, const QVariant& vValue);

@@ -56,6 +56,8 @@ public:
     Q_INVOKABLE double GetSum(const QString& sTable, const QString& sFieldName, const QString& sWhere);
     // "Name1,Count1,Name2,Count2,..." from the columns Name and Count of every row.
     Q_INVOKABLE QString GetSummary(const QString& sSql);
+    // The same rows as (name, value) pairs: a numeric name stays a name.
+    QList<clsTable::SummaryRow> GetSummaryRows(const QString& sSql) { return m_table->GetSummaryRows(sSql); }
     Q_INVOKABLE QVariant MarkDeletion(qint32 lkey);
     Q_INVOKABLE QVariant ResetDeletion(qint32 lkey);
     Q_INVOKABLE QVariant RemoveDeletedItem(const QString& sCondition);
