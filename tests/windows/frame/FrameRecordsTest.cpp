@@ -1,0 +1,238 @@
+#include "tests/windows/frame/FrameFixture.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlRichText.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+constexpr int kOk = 1;
+constexpr int kCancel = 2;
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+
+class FrameRecords : public FrameFixture {
+protected:
+    // Types a name into the name box and presses Enter, as a user would.
+    static void typeName(frmTestRecord* w, const QString& text)
+    {
+        w->cboName()->setFocus();
+        w->cboName()->lineEdit()->selectAll();
+        QTest::keyClicks(w->cboName(), text);
+        QTest::keyClick(w->cboName(), Qt::Key_Return);
+    }
+
+    static void typeDescription(frmTestRecord* w, const QString& text)
+    {
+        w->txtDescription->selectAll();
+        QTest::keyClicks(w->txtDescription, text);
+    }
+
+    int productCount()
+    {
+        clsProduct p;
+        p.SetDatabase(&home.product());
+        return p.TableObject().GetCount(QStringLiteral("Product"), QString());
+    }
+
+    QStringList listNames(frmTestRecord* w)
+    {
+        QStringList out;
+        for (int i = 0; i < w->cboName()->count(); ++i)
+            out << w->cboName()->itemText(i);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(FrameRecords, TypedNamesThatAreFoundAskNothing)
+{
+    struct Case { const char* name; QString typed; bool storeFirst; };
+    const Case cases[] = {
+        {"in the list", "Milk", false},
+        {"in the list, typed with blanks", "  Milk ", false},
+        {"stored but not listed", "Zucchini", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmTestRecord* w = openLoaded();
+        if (c.storeFirst)
+            home.insert(testdb::DatabaseKind::Product, "Product", "Name,Description", {"'Zucchini', 'Green'"});
+        boxes.clear();
+        typeName(w, c.typed);
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
+        EXPECT_EQ(w->cboName()->currentText(), c.typed.trimmed());
+        ASSERT_GE(w->cboName()->ListIndex(), 0);
+        EXPECT_EQ(w->cboName()->itemText(w->cboName()->ListIndex()), c.typed.trimmed());
+        EXPECT_EQ(w->sclRecordMove()->value(), w->cboName()->ListIndex() + 1);
+        EXPECT_EQ(w->txtDescription->text(), productValue(c.typed.trimmed(), "Description").toString());
+        delete w->parentWidget();
+    }
+}
+
+TEST_F(FrameRecords, ANewNameWithNoRecordShownAsksToAddIt)
+{
+    struct Case { const char* name; int answer; bool stored; QString saveCaption; bool listed; };
+    const Case cases[] = {
+        {"yes adds it at once", kYes, true, "&Update", true},
+        {"no starts a new record with the name kept", kNo, false, "&Add", false},
+        {"cancel goes back to the name", kCancel, false, "&Update", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmTestRecord* w = openLoaded();
+        w->sclRecordMove()->setValue(0);  // the user drags the bar to "no record"
+        EXPECT_EQ(w->cboName()->ListIndex(), -1);
+        boxes.clear();
+        boxes.answer(c.answer);
+        typeName(w, "Kale");
+        ASSERT_EQ(boxes.shown().size(), 1) << boxes.lastText().toStdString();
+        EXPECT_EQ(boxes.shown()[0].title, QString("Add New Record Dialog"));
+        EXPECT_EQ(boxes.shown()[0].text, QString("Do you want to add Kale\r\n as it is not found?"));
+        EXPECT_EQ(productValue("Kale", "Name").isValid(), c.stored);
+        EXPECT_EQ(w->cmdSave()->text(), c.saveCaption);
+        EXPECT_EQ(w->cboName()->currentText(), QString("Kale"));
+        EXPECT_EQ(listNames(w).contains("Kale"), c.listed);
+        if (c.answer == kCancel) {
+            EXPECT_EQ(w->cboName()->SelLength(), 4) << "the typed name is selected for retyping";
+        }
+        delete w->parentWidget();
+        home.exec(testdb::DatabaseKind::Product, "delete from Product where Name = 'Kale'");
+    }
+}
+
+TEST_F(FrameRecords, ANewNameOverAShownRecordRenamesIt)
+{
+    frmTestRecord* w = openLoaded();
+    ASSERT_EQ(w->cboName()->currentText(), QString("Apples"));
+    boxes.answer(kYes);
+    typeName(w, "Green Apples");
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QString("Do you want to rename Apples to Green Apples?"));
+    EXPECT_EQ(productValue("Green Apples", "ProductID").toInt(), 1);
+    EXPECT_FALSE(productValue("Apples", "ProductID").isValid());
+    EXPECT_EQ(w->cboName()->itemText(0), QString("Green Apples"));
+    EXPECT_EQ(w->cboName()->ListIndex(), 0);
+    EXPECT_EQ(productCount(), 20);
+}
+
+TEST_F(FrameRecords, SavingANewRecordShowsItInStep)
+{
+    frmTestRecord* w = openLoaded();
+    QTest::mouseClick(w->cmdNew(), Qt::LeftButton);
+    EXPECT_EQ(w->cmdSave()->text(), QString("&Add"));
+    EXPECT_EQ(w->cboName()->ListIndex(), -1);
+    EXPECT_EQ(w->txtDescription->text(), QString());
+    typeName(w, "Kale");
+    EXPECT_TRUE(boxes.shown().isEmpty()) << "a new name while Add shows is left for Save";
+    typeDescription(w, "Curly kale");
+    main.statusTexts.clear();
+    boxes.answer(kOk);
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QString("Do you want to Add this record?"));
+    EXPECT_EQ(productValue("Kale", "Description").toString(), QString("Curly kale"));
+    EXPECT_EQ(main.shownTexts().last(), QString("Record saved."));
+    EXPECT_EQ(listNames(w).last(), QString("Kale"));
+    EXPECT_EQ(w->cboName()->ListIndex(), 20);
+    EXPECT_EQ(w->sclRecordMove()->value(), 21);
+    EXPECT_EQ(w->lblPercent()->text(), QString("21/21"));
+    EXPECT_EQ(w->cmdSave()->text(), QString("&Update"));
+    EXPECT_FALSE(w->RecordChanged());
+}
+
+TEST_F(FrameRecords, AFailedSaveRollsBackAndKeepsTheFields)
+{
+    frmTestRecord* w = openLoaded();
+    typeDescription(w, "Sour apples");
+    ASSERT_TRUE(w->RecordChanged());
+    home.product().SetFailOnNthWrite(1);
+    main.statusTexts.clear();
+    boxes.answer(kOk);   // the save question
+    boxes.answer(kOk);   // the error box of the failed write
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    home.product().SetFailOnNthWrite(0);
+    ASSERT_EQ(boxes.shown().size(), 2) << "the failure is shown once";
+    EXPECT_EQ(boxes.shown()[1].title, QString("Error"));
+    EXPECT_EQ(main.shownTexts().last(), QString("Record not saved."));
+    EXPECT_EQ(productValue("Apples", "Description").toString(), QString("Crisp red apples"));
+    EXPECT_EQ(w->txtDescription->text(), QString("Sour apples"));
+    EXPECT_TRUE(w->RecordChanged());
+}
+
+TEST_F(FrameRecords, CancelWhenScrollingAwayKeepsTheRecordAndItsEdits)
+{
+    frmTestRecord* w = openLoaded();
+    typeDescription(w, "Sour apples");
+    boxes.answer(kCancel);
+    w->sclRecordMove()->setValue(2);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QString("Do you want to Update this record?"));
+    EXPECT_EQ(w->cboName()->currentText(), QString("Apples"));
+    EXPECT_EQ(w->sclRecordMove()->value(), 1);
+    EXPECT_EQ(w->txtDescription->text(), QString("Sour apples"));
+    EXPECT_TRUE(w->RecordChanged());
+
+    // OK saves the record still shown, then moves on.
+    boxes.answer(kOk);
+    w->sclRecordMove()->setValue(2);
+    EXPECT_EQ(productValue("Apples", "Description").toString(), QString("Sour apples"));
+    EXPECT_EQ(w->cboName()->currentText(), QString("Bananas"));
+    EXPECT_EQ(w->txtDescription->text(), QString("Ripe bananas"));
+}
+
+TEST_F(FrameRecords, YesAtClosingChecksAndSavesBeforeTheWindowGoes)
+{
+    struct Case { const char* name; bool fieldsValid; int failWrite; bool closes; QString status; };
+    const Case cases[] = {
+        {"a field fails its check", false, 0, false, "Record not saved."},
+        {"the save fails", true, 1, false, "Record not saved."},
+        {"all is well", true, 0, true, "Record saved."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<frmTestRecord> w = openLoaded();
+        typeDescription(w, "Sour apples");
+        w->fieldsValid = c.fieldsValid;
+        home.product().SetFailOnNthWrite(c.failWrite);
+        main.statusTexts.clear();
+        boxes.clear();
+        boxes.answer(kYes);
+        if (c.failWrite)
+            boxes.answer(kOk);
+        closeWindow(w);
+        home.product().SetFailOnNthWrite(0);
+        EXPECT_EQ(boxes.shown()[0].text, QString("Will you save Apples - Test Record before closing?"));
+        EXPECT_EQ(w.isNull(), c.closes);
+        EXPECT_EQ(main.shownTexts().last(), c.status);
+        EXPECT_EQ(productValue("Apples", "Description").toString(), QString(c.closes ? "Sour apples" : "Crisp red apples"));
+        if (w) {
+            EXPECT_EQ(w->txtDescription->text(), QString("Sour apples"));
+            w->fieldsValid = true;
+            boxes.answer(kNo);
+            closeWindow(w);
+            EXPECT_TRUE(w.isNull()) << "No closes without saving";
+        }
+        home.exec(testdb::DatabaseKind::Product, "update Product set Description = 'Crisp red apples' where ProductID = 1");
+    }
+}
+
+TEST_F(FrameRecords, CancelAtClosingKeepsTheWindow)
+{
+    QPointer<frmTestRecord> w = openLoaded();
+    typeDescription(w, "Sour apples");
+    boxes.answer(kCancel);
+    closeWindow(w);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(main.shownTexts().last(), QString("Closing cancelled."));
+    EXPECT_EQ(w->txtDescription->text(), QString("Sour apples"));
+}

@@ -1,0 +1,109 @@
+#include "tests/windows/frame/FrameFixture.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlComboBox.h"
+#include "controls/ctlFlexGrid.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QLabel>
+#include <QTreeWidget>
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+class FrameSummary : public FrameFixture {
+protected:
+    FrameSummary()
+    {
+        // Two windows share a summary name; each must draw its own. "Years" names its rows by number.
+        home.insert(testdb::DatabaseKind::Product, "Summary", "Name,Description,Association,Sql,HeaderString,Dataformat",
+                    {"'Shared', '? and ?', 'frmOtherRecord', "
+                     "'select Description as Name, 9 as [Count] from Product where ProductID=?', 'Text,Nine', '0'",
+                     "'Shared', '? and ?', 'frmTestRecord', "
+                     "'select Name, 7 as [Count] from Product where ProductID=?', 'Product,Seven', '0'",
+                     "'Years', 'Years of ?', 'frmTestRecord', "
+                     "'select 2023 as Name, 4 as [Count] from Product where ProductID=?', 'Year,Bought', '0'"});
+    }
+
+    static QStringList barLabels(frmTestRecord* w)
+    {
+        QStringList out;
+        for (QAbstractSeries* s : w->chaGraph()->chart()->series())
+            if (auto* bars = qobject_cast<QBarSeries*>(s))
+                for (QBarSet* set : bars->barSets())
+                    out << set->label();
+        return out;
+    }
+
+    static void showGraph(frmTestRecord* w, const QString& node)
+    {
+        const QList<QTreeWidgetItem*> found = w->tvGraphName()->findItems(node, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        w->tvGraphName()->setCurrentItem(found[0]);
+        w->sstDetails()->setCurrentIndex(3);
+    }
+};
+
+} // namespace
+
+TEST_F(FrameSummary, TheRecordFillsOnlyTheFirstPlaceholder)
+{
+    frmTestRecord* w = openLoaded();
+    w->sstDetails()->setCurrentIndex(2);
+    ASSERT_EQ(w->cboSummaryName()->currentText(), QString("Shared"));
+    EXPECT_EQ(w->lblSummaryDesc()->text(), QString("Apples and ?"));
+    EXPECT_EQ(w->grdSummary()->TextMatrix(0, 0), QString("Product"));
+    EXPECT_EQ(w->grdSummary()->TextMatrix(0, 1), QString("Seven"));
+    EXPECT_EQ(w->grdSummary()->TextMatrix(1, 0), QString("Apples"));
+    EXPECT_EQ(w->grdSummary()->TextMatrix(1, 1), QString("7"));
+    EXPECT_EQ(w->grdSummary()->Rows(), 50);
+
+    // Another record while the tab shows refreshes it.
+    w->sclRecordMove()->setValue(2);
+    EXPECT_EQ(w->lblSummaryDesc()->text(), QString("Bananas and ?"));
+    EXPECT_EQ(w->grdSummary()->TextMatrix(1, 0), QString("Bananas"));
+}
+
+TEST_F(FrameSummary, EachWindowDrawsItsOwnSummaryOfASharedName)
+{
+    frmTestRecord* mine = openLoaded();
+    frmTestRecord* other = openLoaded(QStringLiteral("frmOtherRecord"));
+    showGraph(mine, "Shared");
+    showGraph(other, "Shared");
+    EXPECT_TRUE(mine->chaGraph()->isVisible());
+    EXPECT_EQ(barLabels(mine), QStringList({"Apples"}));
+    EXPECT_EQ(barLabels(other), QStringList({"Crisp red apples"}));
+    EXPECT_EQ(mine->chaGraph()->chart()->title(), QString("Apples and ?"));
+}
+
+TEST_F(FrameSummary, YearsStayNames)
+{
+    frmTestRecord* w = openLoaded();
+    w->sstDetails()->setCurrentIndex(2);
+    w->cboSummaryName()->setCurrentIndex(1);
+    ASSERT_EQ(w->cboSummaryName()->currentText(), QString("Years"));
+    EXPECT_EQ(w->grdSummary()->TextMatrix(1, 0), QString("2023"));
+    EXPECT_EQ(w->grdSummary()->TextMatrix(1, 1), QString("4"));
+    EXPECT_EQ(w->sclSummary()->value(), 1) << "the bar beside the list follows it";
+
+    showGraph(w, "Years");
+    EXPECT_EQ(barLabels(w), QStringList({"2023"}));
+
+    QDir().mkpath(QStringLiteral(CW_BINARY_DIR "/test-artefacts"));
+    EXPECT_TRUE(w->parentWidget()->grab().save(QStringLiteral(CW_BINARY_DIR "/test-artefacts/frame-graph-tab.png")));
+}
+
+TEST_F(FrameSummary, NoRecordHidesTheChart)
+{
+    frmTestRecord* w = openLoaded();
+    showGraph(w, "Shared");
+    ASSERT_TRUE(w->chaGraph()->isVisible());
+    w->sclRecordMove()->setValue(0);
+    EXPECT_FALSE(w->chaGraph()->isVisible());
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "controls/ctlRichText.h"
+#include "data/DatabaseGlobals.h"
+#include "lib/mduFormSettings.h"
+#include "windows/frame/frmRecordFrame.h"
+
+#include "tables/catalogue/clsProduct.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace cw::test {
+
+// The smallest record window: products by name, with a description on the Details tab and the
+// notes. It counts what it reads so a test sees when the tables were first touched.
+class frmTestRecord : public frmRecordFrame {
+    Q_OBJECT
+public:
+    explicit frmTestRecord(const QString& formName = QStringLiteral("frmTestRecord"))
+    {
+        setObjectName(formName);
+        setWindowTitle(QStringLiteral("Test Record"));
+        product.SetDatabase(gProductDatabase);
+        txtDescription = new QLineEdit(TabPage(0));
+        txtDescription->setObjectName(QStringLiteral("txtDescription"));
+        PlaceTwips(txtDescription, 1200, 900, 5000, 315);
+        connect(txtDescription, &QLineEdit::textChanged, this, [this] { RefreshButtonsOnChange(); });
+        sstDetails()->setTabText(1, QStringLiteral("Other"));
+        sstDetails()->setTabText(4, QStringLiteral("Items"));
+    }
+
+    void setLoadStateForTest(qint16 state) { m_loadState = state; }
+
+    clsProduct product;
+    QLineEdit* txtDescription = nullptr;
+    int namesFilled = 0;
+    int recordsShown = 0;
+    bool validationAnswer = true;
+    bool fieldsValid = true;
+
+    bool Validation() override { return validationAnswer; }
+    bool ValidateAllFields() override { return fieldsValid; }
+
+protected:
+    clsTableClass* MainTable() override { return &product; }
+    void FillNameList() override
+    {
+        ++namesFilled;
+        frmRecordFrame::FillNameList();
+    }
+    void ShowRecord() override
+    {
+        ++recordsShown;
+        txtDescription->setText(product.GetDescription());
+        rtbNotes()->setTextRTF(product.GetNotes());
+    }
+    void ClearFields(int) override { txtDescription->clear(); }
+    bool PutAllFields() override
+    {
+        return product.PutDescription(txtDescription->text()) && product.PutNotes(rtbNotes()->TextRTF());
+    }
+};
+
+} // namespace cw::test

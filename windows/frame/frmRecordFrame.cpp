@@ -1,0 +1,750 @@
+#include "windows/frame/frmRecordFrame.h"
+
+#include "controls/CBalloonToolTip.h"
+#include "controls/TypeCombo.h"
+#include "controls/ctlComboBox.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "controls/ctlRichText.h"
+#include "data/DatabaseGlobals.h"
+#include "lib/mduConstant.h"
+#include "lib/mduDesktop.h"
+#include "lib/mduFormSettings.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLib.h"
+#include "platform/KeyCodes.h"
+#include "shell/MainWindowApi.h"
+#include "shell/ShellGlobals.h"
+#include "shell/services/mduHelp.h"
+#include "shell/services/mduShortcuts.h"
+#include "shell/services/mduStatus.h"
+#include "shell/services/mduTranslate.h"
+#include "tables/common/clsMessage.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace cw {
+
+namespace {
+
+const char* const kTwips = "twips";
+
+// Button lefts of the design, in the order New, Refresh, Save, Close, Delete.
+constexpr int kButtonLefts[5] = {240, 1560, 2835, 4080, 5400};
+constexpr int kButtonWidth = 855;
+constexpr int kButtonHeight = 375;
+constexpr int kButtonTop = 5040;
+
+QWidget* splitterWidget(QWidget* parent, const QString& name, bool handle)
+{
+    auto* w = new QWidget(parent);
+    w->setObjectName(name);
+    w->setAutoFillBackground(true);
+    if (handle) {
+        w->setCursor(Qt::SizeHorCursor);
+    } else {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, Qt::darkGray);
+        w->setPalette(p);
+        w->hide();
+    }
+    return w;
+}
+
+} // namespace
+
+frmRecordFrame::frmRecordFrame(QWidget* parent) : QWidget(parent)
+{
+    buildControls();
+    wireControls();
+}
+
+frmRecordFrame::~frmRecordFrame() = default;
+
+// --- Controls ------------------------------------------------------------------------------------
+
+void frmRecordFrame::buildControls()
+{
+    m_sstDetails = new QTabWidget(this);
+    m_sstDetails->setObjectName(QStringLiteral("sstDetails"));
+    const QStringList captions = {QStringLiteral("Details"), QString(), QStringLiteral("Summary"),
+                                  QStringLiteral("Graph"), QString(), QStringLiteral("Notes")};
+    for (int tab = 0; tab < 6; ++tab) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("sstDetailsTab%1").arg(tab));
+        m_sstDetails->addTab(page, captions[tab]);
+    }
+    PlaceTwips(m_sstDetails, 120, 120, 8775, 4815);
+
+    // Details: the name box.
+    m_lblName = new QLabel(QStringLiteral("Name:"), TabPage(0));
+    m_lblName->setObjectName(QStringLiteral("lblName"));
+    PlaceTwips(m_lblName, 240, 480, 900, 255);
+    m_cboName = new TypeCombo(TabPage(0));
+    m_cboName->setObjectName(QStringLiteral("cboName"));
+    PlaceTwips(m_cboName, 1200, 420, 3600, 315);
+
+    // Summary.
+    auto* lblSummaryName = new QLabel(QStringLiteral("Name:"), TabPage(2));
+    lblSummaryName->setObjectName(QStringLiteral("lblSummaryName"));
+    PlaceTwips(lblSummaryName, 120, 480, 600, 255);
+    m_cboSummaryName = new ctlComboBox(TabPage(2), false, false);
+    m_cboSummaryName->setObjectName(QStringLiteral("cboSummaryName"));
+    PlaceTwips(m_cboSummaryName, 720, 420, 3600, 315);
+    m_sclSummary = new QScrollBar(Qt::Horizontal, TabPage(2));
+    m_sclSummary->setObjectName(QStringLiteral("sclSummary"));
+    m_sclSummary->setRange(0, 0);
+    PlaceTwips(m_sclSummary, 4400, 420, 735, 315);
+    auto* lblDescription = new QLabel(QStringLiteral("Description:"), TabPage(2));
+    lblDescription->setObjectName(QStringLiteral("lblDescription"));
+    PlaceTwips(lblDescription, 120, 780, 1000, 255);
+    m_lblSummaryDesc = new QLabel(TabPage(2));
+    m_lblSummaryDesc->setObjectName(QStringLiteral("lblSummaryDesc"));
+    m_lblSummaryDesc->setWordWrap(true);
+    PlaceTwips(m_lblSummaryDesc, 1200, 780, 7300, 285);
+    m_grdSummary = new ctlFlexGrid(TabPage(2));
+    m_grdSummary->setObjectName(QStringLiteral("grdSummary"));
+    m_grdSummary->setCols(4);
+    m_grdSummary->setRows(50);
+    m_grdSummary->setFixedCols(0);
+    for (int col = 0; col < 4; ++col)
+        m_grdSummary->setColWidth(col, col % 2 == 0 ? 2850 : 1250);
+    PlaceTwips(m_grdSummary, 120, 1080, 8525, 3565);
+
+    // Graph.
+    auto* lblGraphName = new QLabel(QStringLiteral("Name"), TabPage(3));
+    lblGraphName->setObjectName(QStringLiteral("lblGraphName"));
+    PlaceTwips(lblGraphName, 120, 450, 2000, 195);
+    m_tvGraphName = new QTreeWidget(TabPage(3));
+    m_tvGraphName->setObjectName(QStringLiteral("tvGraphName"));
+    m_tvGraphName->setHeaderHidden(true);
+    m_tvGraphName->setRootIsDecorated(false);
+    PlaceTwips(m_tvGraphName, 120, 770, 2000, 1500);
+    m_lblGraphType = new QLabel(QStringLiteral("Graph Type"), TabPage(3));
+    m_lblGraphType->setObjectName(QStringLiteral("Label2_0"));
+    PlaceTwips(m_lblGraphType, 120, 2370, 2000, 195);
+    m_tvGraphTypes = new QTreeWidget(TabPage(3));
+    m_tvGraphTypes->setObjectName(QStringLiteral("tvGraphTypes"));
+    m_tvGraphTypes->setHeaderHidden(true);
+    m_tvGraphTypes->setRootIsDecorated(false);
+    PlaceTwips(m_tvGraphTypes, 120, 2670, 2000, 1500);
+    m_chaGraph = new QChartView(new QChart, TabPage(3));
+    m_chaGraph->setObjectName(QStringLiteral("chaGraph"));
+    m_chaGraph->setRenderHint(QPainter::Antialiasing);
+    m_chaGraph->hide();
+
+    for (int i = 0; i < 2; ++i) {
+        QWidget* page = TabPage(i == 0 ? 1 : 3);
+        m_picSplitter[i] = splitterWidget(page, QStringLiteral("picSplitter%1").arg(i), false);
+        m_imgSplitter[i] = splitterWidget(page, QStringLiteral("imgSplitter%1").arg(i), true);
+        m_imgSplitter[i]->setProperty("Index", i);
+        const int left = i == 0 ? 3000 : 2160;
+        PlaceTwips(m_picSplitter[i], left, 420, 60, 4000);
+        PlaceTwips(m_imgSplitter[i], left, 420, 60, 4000);
+    }
+    PlaceTwips(m_chaGraph, 2260, 420, 6400, 4165);
+
+    // The window's item list and the notes.
+    m_grdItem = new ctlEditGrid(TabPage(4));
+    m_grdItem->setObjectName(QStringLiteral("grdItem"));
+    PlaceTwips(m_grdItem, 110, 420, 8555, 4175);
+    m_rtbNotes = new ctlRichText(TabPage(5));
+    m_rtbNotes->setObjectName(QStringLiteral("rtbNotes"));
+    PlaceTwips(m_rtbNotes, 140, 480, 8495, 4165);
+
+    // Buttons, record scroll bar and its label.
+    QFont buttonFont(QStringLiteral("Monotype Corsiva"));
+    buttonFont.setPointSizeF(9.75);
+    buttonFont.setBold(true);
+    buttonFont.setItalic(true);
+    const QString buttonNames[5] = {QStringLiteral("cmdNew"), QStringLiteral("cmdRefresh"), QStringLiteral("cmdSave"),
+                                    QStringLiteral("cmdClose"), QStringLiteral("cmdDelete")};
+    const QString buttonCaptions[5] = {QStringLiteral("&New"), QStringLiteral("&Refresh"), QStringLiteral("&Add"),
+                                       QStringLiteral("&Close"), QStringLiteral("&Delete")};
+    QPushButton** buttons[5] = {&m_cmdNew, &m_cmdRefresh, &m_cmdSave, &m_cmdClose, &m_cmdDelete};
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QPushButton(buttonCaptions[i], this);
+        b->setObjectName(buttonNames[i]);
+        b->setFont(buttonFont);
+        PlaceTwips(b, kButtonLefts[i], kButtonTop, kButtonWidth, kButtonHeight);
+        *buttons[i] = b;
+    }
+    m_sclRecordMove = new QScrollBar(Qt::Horizontal, this);
+    m_sclRecordMove->setObjectName(QStringLiteral("sclRecordMove"));
+    m_sclRecordMove->setRange(0, 0);
+    PlaceTwips(m_sclRecordMove, 7920, kButtonTop, 975, kButtonHeight);
+    m_lblPercent = new QLabel(QStringLiteral("0/0"), this);
+    m_lblPercent->setObjectName(QStringLiteral("lblPercent"));
+    m_lblPercent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    PlaceTwips(m_lblPercent, 6945, kButtonTop + 100, 975, 195);
+
+    m_timTrigger = new QTimer(this);
+    m_timTrigger->setObjectName(QStringLiteral("timTrigger"));
+    m_timTrigger->setInterval(1000);
+}
+
+void frmRecordFrame::wireControls()
+{
+    connect(m_timTrigger, &QTimer::timeout, this, &frmRecordFrame::onTimer);
+    connect(m_cboName, &TypeCombo::Click, this, &frmRecordFrame::onNameSelected);
+    connect(m_cboName, &TypeCombo::Change, this, &frmRecordFrame::onNameChanged);
+    // Enter reaches the combo box and its line edit both; the line edit reports it once.
+    connect(m_cboName->lineEdit(), &QLineEdit::returnPressed, this, [this] { onNameKey(13, 0); });
+    m_cboName->installEventFilter(this);
+    connect(m_sclRecordMove, &QScrollBar::valueChanged, this, &frmRecordFrame::onRecordScroll);
+    connect(m_cmdNew, &QPushButton::clicked, this, &frmRecordFrame::onNewClick);
+    connect(m_cmdRefresh, &QPushButton::clicked, this, &frmRecordFrame::onRefreshClick);
+    connect(m_cmdSave, &QPushButton::clicked, this, &frmRecordFrame::onSaveClick);
+    connect(m_cmdDelete, &QPushButton::clicked, this, [this] { DeleteRecord(); });
+    connect(m_cmdClose, &QPushButton::clicked, this, [this] { mduFormLib::PlacedWindow(this)->close(); });
+    connect(m_cboSummaryName, &QComboBox::currentIndexChanged, this, [this] { onSummaryNameClick(); });
+    connect(m_sclSummary, &QScrollBar::valueChanged, this, &frmRecordFrame::onSummaryScroll);
+    connect(m_sstDetails, &QTabWidget::currentChanged, this, &frmRecordFrame::onTabChanged);
+    connect(m_tvGraphName, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { onGraphNameClick(node); });
+    connect(m_tvGraphTypes, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { onGraphTypeClick(node); });
+    connect(m_rtbNotes, &QTextEdit::textChanged, this, [this] { RefreshButtonsOnChange(); });
+    m_rtbNotes->installEventFilter(this);
+    m_grdSummary->installEventFilter(this);
+    m_chaGraph->viewport()->installEventFilter(this);
+    for (QWidget* handle : m_imgSplitter)
+        handle->installEventFilter(this);
+}
+
+QWidget* frmRecordFrame::TabPage(int tab) const
+{
+    return m_sstDetails ? m_sstDetails->widget(tab) : nullptr;
+}
+
+QRect frmRecordFrame::TwipsRect(const QWidget* control)
+{
+    return control ? control->property(kTwips).toRect() : QRect();
+}
+
+int frmRecordFrame::pageOffsetTwips() const
+{
+    QWidget* page = TabPage(0);
+    if (!page)
+        return 0;
+    // The tab strip lies above the pages; the design measures from the tab control's top edge.
+    const int y = page->geometry().top() > 0 ? page->geometry().top() : m_sstDetails->tabBar()->sizeHint().height() + 2;
+    return mduFormLib::PixelsToTwips(y);
+}
+
+void frmRecordFrame::PlaceTwips(QWidget* control, int left, int top, int width, int height)
+{
+    if (!control)
+        return;
+    control->setProperty(kTwips, QRect(left, top, qMax(0, width), qMax(0, height)));
+    ShowTwips(control);
+}
+
+void frmRecordFrame::ShowTwips(QWidget* control)
+{
+    const QRect r = TwipsRect(control);
+    int top = r.top();
+    if (m_sstDetails && control->parentWidget() != this && control != m_sstDetails)
+        top -= pageOffsetTwips();
+    control->setGeometry(mduFormLib::TwipsToPixels(r.left()), mduFormLib::TwipsToPixels(top),
+                         mduFormLib::TwipsToPixels(r.width()), mduFormLib::TwipsToPixels(r.height()));
+}
+
+// --- Load, settings and activation ------------------------------------------------------------
+
+void frmRecordFrame::InitFormSize()
+{
+    mduFormLib::SetFormSize(this, kDesignWidth, kDesignHeight);
+    m_formCaption = windowTitle();
+}
+
+void frmRecordFrame::Load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    InitFormSize();
+    m_recordChanged = false;
+    m_loadState = 1;
+    SetButtonsEditMode();
+    SetEditButtonsEnabled(false);
+    m_grdSummary->setColAlignment(0, 1);
+    m_grdSummary->setColAlignment(2, 1);
+    InitTriggers();
+    SetProperties(1);
+    mduFormLib::TranslateForm(this);
+    installKeyPreview(this);
+    SetRecordCount(0);
+    m_loadState = 2;
+    m_recordChanged = false;
+    m_timTrigger->setInterval(1000);
+    m_timTrigger->start();
+}
+
+void frmRecordFrame::installKeyPreview(QWidget* root)
+{
+    // The window sees every key before the focused control does.
+    root->installEventFilter(this);
+    for (QWidget* child : root->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+void frmRecordFrame::SetProperties(int intSetup)
+{
+    mduFormLib::LoadFormSettings(FormName(), m_windowSettings);
+    if (intSetup != 0) {
+        mduFormLib::ApplyWindowDefaultSize(this, mduLib::GetProperty(QStringLiteral("Window Default Size"), m_windowSettings));
+        mduFormLib::RestoreWindowPlacement(this, m_windowSettings);
+        return;
+    }
+    mduFormLib::SetFormBackColour(this, mduLib::GetProperty(QStringLiteral("Background Color"), m_windowSettings));
+    m_selectedColor = mduFormLib::ColourValue(mduLib::GetProperty(QStringLiteral("Selected Color"), m_windowSettings));
+    const double delay = mduLib::GetProperty(QStringLiteral("Type Ahead in Seconds"), m_windowSettings).toDouble() * 1000.0;
+    m_cboName->setTypeAheadDelay(delay);
+    for (TypeCombo* box : TypeAheadBoxes())
+        if (box)
+            box->setTypeAheadDelay(delay);
+    ApplyWindowSettings();
+}
+
+void frmRecordFrame::SetFormProperty()
+{
+    gWindowSettings = m_windowSettings;
+}
+
+void frmRecordFrame::Activate()
+{
+    if (MainWindowApi* main = mainWindow())
+        QMetaObject::invokeMethod(main->window(), "UpdateOpenedWindowItem", Qt::DirectConnection,
+                                  Q_ARG(QString, windowTitle()), Q_ARG(int, -1));
+    mduLib::ShowStatusMessage(QString());
+    SetProperties(0);
+}
+
+void frmRecordFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (!sub->property("cwActivateWired").toBool()) {
+            sub->setProperty("cwActivateWired", true);
+            connect(sub, &QMdiSubWindow::aboutToActivate, this, &frmRecordFrame::Activate);
+        }
+    }
+    Load();
+    // The tab strip's height is known only once the tab control is laid out.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->property(kTwips).isValid())
+            ShowTwips(w);
+}
+
+// --- Deferred loading ----------------------------------------------------------------------------
+
+QVector<TriggerSlot> frmRecordFrame::TriggerPlan() const
+{
+    return {{0, 0}, {1, 1}, {2, 1000}, {3, 0}};
+}
+
+void frmRecordFrame::InitTriggers()
+{
+    m_triggers = TriggerPlan();
+}
+
+void frmRecordFrame::onTimer()
+{
+    RunNextTrigger();
+    AutoSpeakWindow();
+}
+
+void frmRecordFrame::RunNextTrigger()
+{
+    const int last = int(m_triggers.size()) - 1;
+    for (int k = 1; k <= last; ++k) {
+        for (int i = 1; i <= last; ++i) {
+            if (m_triggers[i].Pending != k)
+                continue;
+            RunDeferredTask(i);
+            const qint32 interval = m_triggers[i].Interval;
+            m_timTrigger->setInterval(interval < 1 ? 100 : interval);
+            return;
+        }
+    }
+}
+
+void frmRecordFrame::RunTriggerIfPending(int k)
+{
+    if (k >= 0 && k < m_triggers.size() && m_triggers[k].Pending >= 1)
+        RunDeferredTask(k);
+}
+
+void frmRecordFrame::RunDeferredTask(int k)
+{
+    if (k < 0 || k >= m_triggers.size())
+        return;
+    m_loadState = 1;
+    switch (k) {
+    case 1:
+        FillNameList();
+        RunWindowStep(1);
+        break;
+    case 2:
+        FillSummaryList();
+        FillGraphNameTree();
+        mduFormLib::FillChartTypeTree(m_tvGraphTypes);
+        RunWindowStep(2);
+        break;
+    default:
+        RunWindowStep(k);
+        break;
+    }
+    m_triggers[k].Pending = 0;
+    m_loadState = 2;
+    m_recordChanged = false;
+}
+
+void frmRecordFrame::AutoSpeakWindow()
+{
+    if (!mduLib::YesNoToBool(mduLib::GetProperty(QStringLiteral("Auto Speak Item"), m_windowSettings)))
+        return;
+    if (MainWindowApi* main = mainWindow())
+        QMetaObject::invokeMethod(main->window(), "AutoSpeak", Qt::DirectConnection, Q_ARG(QString, FormName()));
+}
+
+bool frmRecordFrame::GetShowPurchasedOnly() const
+{
+    return mduLib::YesNoToBool(mduLib::GetProperty(QStringLiteral("Show Purchased Only"), m_windowSettings));
+}
+
+bool frmRecordFrame::GetShowLastPurchase(int kind) const
+{
+    const QString key = kind == 1 ? QStringLiteral("Show Last Purchase Details") : QStringLiteral("Show Last Purchase Quantity");
+    return mduLib::YesNoToBool(mduLib::GetProperty(key, m_windowSettings));
+}
+
+void frmRecordFrame::SetTabStops(bool flag)
+{
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus)
+            w->setFocusPolicy(flag ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// --- Layout --------------------------------------------------------------------------------------
+
+void frmRecordFrame::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_loadState == 2)
+        ArrangeCurrentTab();
+}
+
+void frmRecordFrame::ArrangeCurrentTab()
+{
+    const int tab = m_sstDetails->currentIndex();
+    if (tab < 0 || tab > 5)
+        return;
+    SizeDetailsTab();
+    switch (tab) {
+    case 2: SizeSummaryTab(); break;
+    case 3: ArrangeSplitPanes(); break;
+    case 5: SizeNotesBox(); break;
+    case 4:
+        SizeItemGrid();
+        SizeTab(4);
+        break;
+    default: SizeTab(tab); break;
+    }
+    ArrangeButtons();
+}
+
+void frmRecordFrame::SizeTab(int tab)
+{
+    Q_UNUSED(tab);
+}
+
+void frmRecordFrame::SizeDetailsTab()
+{
+    // The window's size is the placed window's (the MDI frame's), as the placement stores it.
+    QWidget* placed = mduFormLib::PlacedWindow(this);
+    const int width = mduFormLib::PixelsToTwips(placed->width());
+    const int height = mduFormLib::PixelsToTwips(placed->height());
+    QRect r = TwipsRect(m_sstDetails);
+    r.setWidth(int(mduFormLib::FitSize(width, 350, 0)));
+    r.setHeight(int(mduFormLib::FitSize(height, 1200, 0)));
+    PlaceTwips(m_sstDetails, r.left(), r.top(), r.width(), r.height());
+}
+
+void frmRecordFrame::ArrangeButtons()
+{
+    const QRect sst = TwipsRect(m_sstDetails);
+    const int top = sst.top() + sst.height() + 130;
+    for (QPushButton* b : {m_cmdNew, m_cmdClose, m_cmdRefresh, m_cmdSave, m_cmdDelete}) {
+        const QRect r = TwipsRect(b);
+        PlaceTwips(b, r.left(), top, r.width(), r.height());
+    }
+    QRect bar = TwipsRect(m_sclRecordMove);
+    bar.moveTo(sst.left() + int(mduFormLib::FitSize(sst.width(), bar.width(), 0)), top);
+    PlaceTwips(m_sclRecordMove, bar.left(), bar.top(), bar.width(), bar.height());
+    const QRect label = TwipsRect(m_lblPercent);
+    PlaceTwips(m_lblPercent, int(mduFormLib::FitSize(bar.left(), label.width(), 0)), bar.top() + 100, label.width(),
+               label.height());
+}
+
+void frmRecordFrame::SizeNotesBox()
+{
+    const QRect sst = TwipsRect(m_sstDetails);
+    const QRect r = TwipsRect(m_rtbNotes);
+    PlaceTwips(m_rtbNotes, r.left(), r.top(), int(mduFormLib::FitSize(sst.width(), 280, 0)),
+               int(mduFormLib::FitSize(sst.height(), 650, 0)));
+}
+
+void frmRecordFrame::SizeSummaryTab()
+{
+    const QRect sst = TwipsRect(m_sstDetails);
+    if (m_summaryCol0Width <= 0)
+        m_summaryCol0Width = m_grdSummary->ColWidth(0);
+    QRect grid = TwipsRect(m_grdSummary);
+    grid.setWidth(int(mduFormLib::FitSize(sst.width(), 250, 0)));
+    grid.setHeight(int(mduFormLib::FitSize(sst.height(), 1250, 0)));
+    PlaceTwips(m_grdSummary, grid.left(), grid.top(), grid.width(), grid.height());
+    const int col0 = int(mduFormLib::FitSize((grid.width() - 2850) / 2.0, 0, m_summaryCol0Width));
+    m_grdSummary->setColWidth(0, col0);
+    m_grdSummary->setColWidth(2, col0);
+    const QRect list = TwipsRect(m_cboSummaryName);
+    QRect bar = TwipsRect(m_sclSummary);
+    bar.moveTo(grid.width() + grid.left() - bar.width() - 20, list.top());
+    PlaceTwips(m_sclSummary, bar.left(), bar.top(), bar.width(), bar.height());
+    PlaceTwips(m_cboSummaryName, list.left(), list.top(), qMax(0, bar.left() - list.left() - 40), list.height());
+}
+
+void frmRecordFrame::SizeItemGrid()
+{
+    const QRect sst = TwipsRect(m_sstDetails);
+    const QRect r = TwipsRect(m_grdItem);
+    const int width = int(mduFormLib::FitSize(sst.width(), 220, 0));
+    PlaceTwips(m_grdItem, r.left(), r.top(), width, int(mduFormLib::FitSize(sst.height(), 640, 0)));
+    if (m_grdItem->Cols() > 1)
+        m_grdItem->setColWidth(1, int(mduFormLib::FitSize(width, 400, 7800)));
+    m_grdItem->SetGridSize();
+}
+
+void frmRecordFrame::ArrangeSplitPanes()
+{
+    const QRect sst = TwipsRect(m_sstDetails);
+    QRect pic = TwipsRect(m_picSplitter[1]);
+    pic.setHeight(int(mduFormLib::FitSize(sst.height(), 150, 0)));
+    PlaceTwips(m_picSplitter[1], pic.left(), pic.top(), pic.width(), pic.height());
+    const QRect img = TwipsRect(m_imgSplitter[1]);
+    PlaceTwips(m_imgSplitter[1], img.left(), img.top(), img.width(), pic.height());
+    const QRect chart = TwipsRect(m_chaGraph);
+    PlaceTwips(m_chaGraph, pic.left() + 100, chart.top(),
+               int(mduFormLib::FitSize(sst.left() + sst.width(), pic.left() + 300, 0)),
+               int(mduFormLib::FitSize(sst.height(), 650, 0)));
+    QRect names = TwipsRect(m_tvGraphName);
+    names.moveTop(sst.top() + 650);
+    names.setHeight(int(mduFormLib::FitSize(sst.height() / 2.4, 0, 1335)));
+    PlaceTwips(m_tvGraphName, names.left(), names.top(), names.width(), names.height());
+    QRect types = TwipsRect(m_tvGraphTypes);
+    types.moveTop(names.top() + names.height() + 400);
+    const QRect label = TwipsRect(m_lblGraphType);
+    PlaceTwips(m_lblGraphType, label.left(), int(mduFormLib::FitSize(types.top(), 300, 0)), label.width(), label.height());
+    types.setHeight(int(mduFormLib::FitSize(sst.height(), names.height() + 1300, 1500)));
+    PlaceTwips(m_tvGraphTypes, types.left(), types.top(), types.width(), types.height());
+}
+
+int frmRecordFrame::SplitGridColumnWidth(int gridWidth) const
+{
+    return int(mduFormLib::FitSize(gridWidth, 700, 0));
+}
+
+void frmRecordFrame::DropSplitter(int index)
+{
+    QWidget* pic = m_picSplitter[index];
+    QWidget* img = m_imgSplitter[index];
+    QRect imgRect = TwipsRect(img);
+    const QRect picRect = TwipsRect(pic);
+    imgRect.moveTop(picRect.top());
+    pic->hide();
+    const QRect sst = TwipsRect(m_sstDetails);
+    int left = picRect.left();
+    const int right = sst.left() + sst.width();
+    if (left + 400 <= right) {
+        if (left <= 400)
+            left = 400;
+    } else {
+        left = right - 400;
+    }
+    imgRect.moveLeft(left);
+    PlaceTwips(img, imgRect.left(), imgRect.top(), imgRect.width(), imgRect.height());
+    img->show();
+    if (index == 0) {
+        if (QTreeWidget* tree = SplitTree()) {
+            const QRect t = TwipsRect(tree);
+            PlaceTwips(tree, t.left(), t.top(), int(mduFormLib::FitSize(left, t.left() + 20, 0)), t.height());
+        }
+        if (ctlEditGrid* grid = SplitGrid()) {
+            const QRect g = TwipsRect(grid);
+            const int width = int(mduFormLib::FitSize(right, left + 300, 0));
+            PlaceTwips(grid, left + 80, g.top(), width, g.height());
+            if (grid->Cols() > 1)
+                grid->setColWidth(1, SplitGridColumnWidth(width));
+            grid->SetGridSize();
+        }
+        return;
+    }
+    const QRect names = TwipsRect(m_tvGraphName);
+    const int treeWidth = int(mduFormLib::FitSize(left, names.left() + 60, 0));
+    PlaceTwips(m_tvGraphName, names.left(), names.top(), treeWidth, names.height());
+    const QRect types = TwipsRect(m_tvGraphTypes);
+    PlaceTwips(m_tvGraphTypes, types.left(), types.top(), treeWidth, types.height());
+    const QRect chart = TwipsRect(m_chaGraph);
+    PlaceTwips(m_chaGraph, left + 100, chart.top(), int(mduFormLib::FitSize(right, left + 300, 0)), chart.height());
+}
+
+// --- Events --------------------------------------------------------------------------------------
+
+bool frmRecordFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // Splitter handles.
+    for (int i = 0; i < 2; ++i) {
+        if (watched != m_imgSplitter[i])
+            continue;
+        QWidget* pic = m_picSplitter[i];
+        const QRect img = TwipsRect(m_imgSplitter[i]);
+        if (event->type() == QEvent::MouseButtonPress) {
+            const QRect p = TwipsRect(pic);
+            PlaceTwips(pic, img.left() + 25, img.top(), p.width(), p.height());
+            pic->show();
+            pic->raise();
+            m_imgSplitter[i]->hide();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove) {
+            const auto* me = static_cast<QMouseEvent*>(event);
+            const QRect p = TwipsRect(pic);
+            PlaceTwips(pic, img.left() + mduFormLib::PixelsToTwips(qRound(me->position().x())), img.top(), p.width(),
+                       p.height());
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            DropSplitter(i);
+            return true;
+        }
+    }
+
+    if (watched == m_cboName) {
+        if (event->type() == QEvent::FocusIn)
+            m_sstDetails->setCurrentIndex(0);
+        else if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            ProcessTypedName();
+    }
+    if (watched == m_rtbNotes) {
+        if (event->type() == QEvent::FocusIn)
+            m_sstDetails->setCurrentIndex(5);
+        if (event->type() == QEvent::ContextMenu) {
+            m_rtbNotes->setFocus();
+            ShowControlPopup(QStringLiteral("rtbNotes"));
+            return true;
+        }
+    }
+    if (watched == m_grdSummary && event->type() == QEvent::ContextMenu) {
+        m_grdSummary->setFocus();
+        ShowControlPopup(QStringLiteral("grdSummary"));
+        return true;
+    }
+    if (watched == m_chaGraph->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        onChartPress(me->button(), me->position().toPoint());
+    }
+
+    // Key preview: the window's own keys, whichever control has the focus.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == this || isAncestorOf(widget)) && widget == QApplication::focusWidget()) {
+            const auto* ke = static_cast<QKeyEvent*>(event);
+            const int code = VirtualKeyCode(ke);
+            const int shift = ShiftFlags(ke->modifiers());
+            if (event->type() == QEvent::KeyPress && code == 13 && m_loaded) {
+                SetEditButtonsEnabled(true);
+                mduLib::ShowStatusMessage(QString());
+            } else if (event->type() == QEvent::KeyRelease && !ke->isAutoRepeat()) {
+                if (code == 112)
+                    mduFormLib::ShowContextHelp();
+                else
+                    mduFormLib::HandleShortcutKey(code, shift);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmRecordFrame::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        SetFormProperty();
+        if (MainWindowApi* main = mainWindow())
+            QMetaObject::invokeMethod(main->window(), "ChildFormPropertyPopup", Qt::DirectConnection,
+                                      Q_ARG(QString, FormName()));
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void frmRecordFrame::mouseMoveEvent(QMouseEvent* event)
+{
+    mduLib::SetBusyPointer(false);
+    QWidget::mouseMoveEvent(event);
+}
+
+void frmRecordFrame::closeEvent(QCloseEvent* event)
+{
+    const bool cancel = !LeaveRecordCheck();
+    KeepAtUnload();
+    if (!cancel) {
+        if (MainWindowApi* main = mainWindow())
+            QMetaObject::invokeMethod(main->window(), "UpdateOpenedWindowItem", Qt::DirectConnection,
+                                      Q_ARG(QString, windowTitle()), Q_ARG(int, 0));
+    }
+    mduFormLib::SaveWindowPlacement(this, mduFormLib::UserSettingsPath(mduLib::WithIniExtension(FormName())),
+                                    m_windowSettings);
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    closeBalloon();
+    m_timTrigger->stop();
+    event->accept();
+}
+
+void frmRecordFrame::closeBalloon()
+{
+    if (gBalloonToolTip)
+        gBalloonToolTip->Destroy();
+}
+
+QString frmRecordFrame::Message(int number) const
+{
+    clsMessage message;
+    message.SetDatabase(FrameDatabase());
+    return message.GetMessageOnly(QString::number(number));
+}
+
+void frmRecordFrame::ShowMessage(int number) const
+{
+    mduLib::ShowStatusMessage(Message(number));
+}
+
+clsDatabase* frmRecordFrame::FrameDatabase() const
+{
+    return gProductDatabase;
+}
+
+} // namespace cw

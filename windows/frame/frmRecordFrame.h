@@ -1,0 +1,322 @@
+#pragma once
+
+#include "lib/SettingsArray.h"
+#include "shell/services/mduSendTo.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class QChartView;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace cw {
+
+class TypeCombo;
+class clsDatabase;
+class clsTableClass;
+class ctlComboBox;
+class ctlEditGrid;
+class ctlFlexGrid;
+class ctlRichText;
+
+// One step of the deferred loading: `Pending` is the slot's own number until its step ran, then 0;
+// `Interval` the timer's interval after the step (below 1 means 100 ms).
+struct TriggerSlot {
+    qint16 Pending = 0;
+    qint32 Interval = 0;
+};
+
+// The record window every record window stands on: a name box over the records of one main
+// table, six tabs (Details, a window list, Summary, Graph, a second window list, Notes), the
+// New/Refresh/Add-Update/Close/Delete buttons, a record scroll bar, the summary and graph tabs
+// driven by the window's Summary rows, the notes box, two splitters and the deferred loading.
+//
+// A window derives from it, sets its object name (the form name: "frmCategory") and design caption
+// in its constructor, adds its own controls to TabPage(n), and overrides the hooks below. Nothing is
+// read from the tables before the first tick of timTrigger: the window loads when it is first shown
+// (or when Load() is called) and fills its lists step by step.
+//
+// Sizes are twips (1/1440 inch) throughout; each control placed through the frame keeps its twips
+// rectangle in the dynamic property "twips", which the layout reads back so that rounding to pixels
+// never accumulates.
+class frmRecordFrame : public QWidget {
+    Q_OBJECT
+
+public:
+    // The window's design size.
+    static constexpr int kDesignWidth = 9100;
+    static constexpr int kDesignHeight = 6000;
+
+    enum SaveResult { Saved, NotSaved, Cancelled };
+
+    explicit frmRecordFrame(QWidget* parent = nullptr);
+    ~frmRecordFrame() override;
+
+    // --- The child-window protocol (called by name) ------------------------------------------
+    Q_INVOKABLE void SetFormProperty();
+    Q_INVOKABLE QString GetFormCaption() const { return m_formCaption; }
+    Q_INVOKABLE void SetProperties(int intSetup);
+    Q_INVOKABLE void ClickCmdSave();
+    Q_INVOKABLE void ClearAllFields(int iStart);
+    Q_INVOKABLE virtual bool Validation() { return true; }
+    Q_INVOKABLE virtual bool ValidateAllFields() { return true; }
+    Q_INVOKABLE void RefreshSummary(const QString& sFlowDir);
+    Q_INVOKABLE void PopupMenuAction(const QString& ActiveBy, int Index);
+
+    // --- Life --------------------------------------------------------------------------------
+    // The window's Load: runs once, at the first show or at the first call.
+    Q_INVOKABLE void Load();
+    Q_INVOKABLE bool IsLoaded() const { return m_loaded; }
+    // The window's Activate (the main window's activation of the child, or a test).
+    Q_INVOKABLE void Activate();
+    Q_INVOKABLE void InitTriggers();
+    Q_INVOKABLE void RunNextTrigger();
+    Q_INVOKABLE void RunTriggerIfPending(int k);
+    Q_INVOKABLE virtual void RunDeferredTask(int k);
+    Q_INVOKABLE void ArrangeCurrentTab();
+    Q_INVOKABLE void RefreshCurrentTab();
+
+    // --- State -------------------------------------------------------------------------------
+    qint16 LoadState() const { return m_loadState; }
+    bool RecordChanged() const { return m_recordChanged; }
+    void setRecordChanged(bool changed) { m_recordChanged = changed; }
+    const SettingsArray& WindowSettings() const { return m_windowSettings; }
+    qint32 SelectedColor() const { return m_selectedColor; }
+    const QVector<TriggerSlot>& Triggers() const { return m_triggers; }
+    QString FormName() const { return objectName(); }
+
+    // --- Controls ----------------------------------------------------------------------------
+    TypeCombo* cboName() const { return m_cboName; }
+    QTabWidget* sstDetails() const { return m_sstDetails; }
+    QWidget* TabPage(int tab) const;
+    QPushButton* cmdNew() const { return m_cmdNew; }
+    QPushButton* cmdRefresh() const { return m_cmdRefresh; }
+    QPushButton* cmdSave() const { return m_cmdSave; }
+    QPushButton* cmdClose() const { return m_cmdClose; }
+    QPushButton* cmdDelete() const { return m_cmdDelete; }
+    QScrollBar* sclRecordMove() const { return m_sclRecordMove; }
+    QLabel* lblPercent() const { return m_lblPercent; }
+    QTimer* timTrigger() const { return m_timTrigger; }
+    ctlRichText* rtbNotes() const { return m_rtbNotes; }
+    ctlFlexGrid* grdSummary() const { return m_grdSummary; }
+    ctlComboBox* cboSummaryName() const { return m_cboSummaryName; }
+    QScrollBar* sclSummary() const { return m_sclSummary; }
+    QLabel* lblSummaryDesc() const { return m_lblSummaryDesc; }
+    QChartView* chaGraph() const { return m_chaGraph; }
+    QTreeWidget* tvGraphName() const { return m_tvGraphName; }
+    QTreeWidget* tvGraphTypes() const { return m_tvGraphTypes; }
+    ctlEditGrid* grdItem() const { return m_grdItem; }
+    QWidget* imgSplitter(int i) const { return m_imgSplitter[i]; }
+    QWidget* picSplitter(int i) const { return m_picSplitter[i]; }
+
+    // Twips rectangle of a control placed by the frame (in the tab control's coordinates for
+    // controls on a tab, else in the window's).
+    static QRect TwipsRect(const QWidget* control);
+    // Places a control: on a tab page the rectangle is in the tab control's coordinates, as the
+    // design gives them; elsewhere in the window's.
+    void PlaceTwips(QWidget* control, int left, int top, int width, int height);
+
+    // The item under the record scroll bar's value (value 1 is the first name).
+    qint32 CurrentRecordID() const;
+
+    // --- Pieces a window or a test drives directly -------------------------------------------
+    void ProcessTypedName();
+    bool SelectRecordByName();
+    bool OpenRecordForUpdate(qint32 key, const QString& name);
+    void SetButtonsNewMode();
+    void SetButtonsEditMode();
+    void SetCaptionName(const QString& name);
+    void SelectFirstRecord();
+    void SetRecordCount(int n);
+    void SyncRecordScroll();
+    SaveResult ConfirmAndSave();
+    // The save cycle: the window's record written in one transaction; 102 or 103 in the status bar.
+    bool SaveRecordCycle();
+    void RefreshButtonsOnChange();
+    void FillSummaryList();
+    void FillGraphNameTree();
+    void RefreshGraphFromNode();
+    void DropSplitter(int index);
+    // The send-to entry a popup item of the item grid stands for, as the menu was built.
+    struct SendToTarget {
+        enum Kind { None, Purchase, Recipe, ShoppingList } kind = None;
+        mduFormLib::NameIdEntry list;
+    };
+    SendToTarget SendToTargetAt(int index) const { return m_sendTo.value(index); }
+
+signals:
+    // A record was shown by the loader (the selection of the name box).
+    void recordShown();
+
+protected:
+    // --- What each window supplies -----------------------------------------------------------
+    // The main table the name box lists; the frame looks names up and renames rows through it.
+    virtual clsTableClass* MainTable() = 0;
+    // The database the window's main table, summaries and messages live in.
+    virtual clsDatabase* FrameDatabase() const;
+    // The SQL of the name list (rows with Name and the key); empty: every row of the main table.
+    virtual QString NameListSql() const;
+    virtual void FillNameList();
+    // Shows the selected record (its item data is the key); true when it was found.
+    virtual bool LoadSelectedRecord();
+    // Puts the record's fields into the controls (the loader calls it on the current row).
+    virtual void ShowRecord() {}
+    // Empties the window's own fields from field iStart; the frame empties its own controls.
+    virtual void ClearFields(int iStart) { Q_UNUSED(iStart); }
+    // The key a new record gets: -1 lets StartUpdate add a row.
+    virtual qint32 NewRecordKey() { return -1; }
+    // Copies the window's fields into the row being edited or added (the name is already put).
+    virtual bool PutAllFields() { return true; }
+    // Writes within the save's transaction after the main row was written; false rolls it all back.
+    virtual bool SaveDetails(qint32 key) { Q_UNUSED(key); return true; }
+    // Writes after the commit (rows of other windows' tables, links).
+    virtual void AfterSave() {}
+    // The Delete button.
+    virtual void DeleteRecord() {}
+    // Whether Delete is enabled in edit mode.
+    virtual bool CanDeleteRecord() { return true; }
+    // The button-enabling procedure: New and Refresh follow the name box, Save the flag.
+    virtual void SetEditButtonsEnabled(bool enabled);
+    // The name box's change (typing or code).
+    virtual void NameChanged();
+    // Refreshes of the record's details after the selection showed it.
+    virtual void AfterRecordSelected() {}
+    // The Refresh button's reload of the record's details.
+    virtual void ReloadRecordDetails() {}
+    // True when the shown record has nothing unsaved (a name not stored counts as saved).
+    virtual bool FindFirstUnsavedField();
+    // Whether scrolling away from a changed record offers to save it.
+    virtual bool OffersSaveOnScroll() const { return true; }
+    // The window's own step of the deferred loading (steps beyond the frame's 1 and 2, and step 1's
+    // lists besides the name list).
+    virtual void RunWindowStep(int k) { Q_UNUSED(k); }
+    // The slots of the deferred loading; index 0 is never pending.
+    virtual QVector<TriggerSlot> TriggerPlan() const;
+    // The window's own settings keys, applied by SetProperties(0).
+    virtual void ApplyWindowSettings() {}
+    // Sizers of the window's tabs 0, 1 and 4 (the frame lays out Summary, Graph and Notes).
+    virtual void SizeTab(int tab);
+    // Tab 4's list filled again when it is shown or the record changes.
+    virtual void RefreshItemTab() {}
+    // What the window keeps at Unload (before the placement is written).
+    virtual void KeepAtUnload() {}
+    // The tree and grid of tab 1 that splitter 0 divides, and the width of the grid's column 1.
+    virtual QTreeWidget* SplitTree() const { return nullptr; }
+    virtual ctlEditGrid* SplitGrid() const { return nullptr; }
+    virtual int SplitGridColumnWidth(int gridWidth) const;
+    // A window's popup captions for one of its controls (position 0 unused); empty: not its own.
+    virtual QStringList PopupItems(const QString& control) { Q_UNUSED(control); return {}; }
+    // A window's action for item `index` of its own control's popup.
+    virtual void PopupAction(const QString& control, int index) { Q_UNUSED(control); Q_UNUSED(index); }
+    // The window's type-ahead boxes besides the name box.
+    virtual QList<TypeCombo*> TypeAheadBoxes() const { return {}; }
+
+    // --- Services for the windows ------------------------------------------------------------
+    QString Message(int number) const;
+    void ShowMessage(int number) const;
+    void ShowControlPopup(const QString& control);
+    // Appends the purchase item (when a purchase can take items) and the recipe item (when
+    // `withRecipe` and a recipe window is open), each after a "-", and remembers their positions.
+    void AddSendToOpenWindowsItems(QStringList& items, bool withRecipe);
+    // Appends "-" and one item per shopping list, and remembers each list with its position.
+    void AddSendToShoppingListItems(QStringList& items);
+    void ClearSendToItems() { m_sendTo.clear(); }
+    bool GetShowPurchasedOnly() const;
+    bool GetShowLastPurchase(int kind) const;
+    void SetTabStops(bool flag);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+    qint16 m_loadState = 1;
+    bool m_recordChanged = false;
+
+private:
+    void buildControls();
+    void wireControls();
+    void InitFormSize();
+    void SizeDetailsTab();
+    void ArrangeButtons();
+    void SizeNotesBox();
+    void SizeSummaryTab();
+    void SizeItemGrid();
+    void ArrangeSplitPanes();
+    void AutoSpeakWindow();
+    void onTimer();
+    void onNameSelected();
+    void onNameChanged();
+    void onNameKey(int keyCode, int shift);
+    void onRecordScroll(int value);
+    void onSummaryNameClick();
+    void onSummaryScroll(int value);
+    void onTabChanged(int tab);
+    void onGraphNameClick(QTreeWidgetItem* node);
+    void onGraphTypeClick(QTreeWidgetItem* node);
+    void onChartPress(Qt::MouseButton button, const QPoint& at);
+    void onChartPoint(int series, bool clicked);
+    void connectChartSeries();
+    void onNewClick();
+    void onRefreshClick();
+    void onSaveClick();
+    void SetButtonsForName();
+    void ShowSummaryGrid(const QString& sql, const QString& header, const QString& format, const QString& flow);
+    void ShowSummaryGraph(const QString& sql, const QString& title, const QString& header, const QString& format);
+    int SelectedChartType() const;
+    bool LeaveRecordCheck();
+    void closeBalloon();
+    void installKeyPreview(QWidget* root);
+    void ShowTwips(QWidget* control);
+    int pageOffsetTwips() const;
+
+    bool m_loaded = false;
+    bool m_inScroll = false;
+    QString m_formCaption;
+    SettingsArray m_windowSettings;
+    qint32 m_selectedColor = 0;
+    QVector<TriggerSlot> m_triggers;
+    int m_summaryCol0Width = 0;
+    QHash<int, SendToTarget> m_sendTo;
+
+    TypeCombo* m_cboName = nullptr;
+    QLabel* m_lblName = nullptr;
+    QTabWidget* m_sstDetails = nullptr;
+    QPushButton* m_cmdNew = nullptr;
+    QPushButton* m_cmdRefresh = nullptr;
+    QPushButton* m_cmdSave = nullptr;
+    QPushButton* m_cmdClose = nullptr;
+    QPushButton* m_cmdDelete = nullptr;
+    QScrollBar* m_sclRecordMove = nullptr;
+    QLabel* m_lblPercent = nullptr;
+    QTimer* m_timTrigger = nullptr;
+    ctlRichText* m_rtbNotes = nullptr;
+    ctlFlexGrid* m_grdSummary = nullptr;
+    ctlComboBox* m_cboSummaryName = nullptr;
+    QScrollBar* m_sclSummary = nullptr;
+    QLabel* m_lblSummaryDesc = nullptr;
+    QChartView* m_chaGraph = nullptr;
+    QTreeWidget* m_tvGraphName = nullptr;
+    QTreeWidget* m_tvGraphTypes = nullptr;
+    QLabel* m_lblGraphType = nullptr;
+    ctlEditGrid* m_grdItem = nullptr;
+    QWidget* m_imgSplitter[2] = {nullptr, nullptr};
+    QWidget* m_picSplitter[2] = {nullptr, nullptr};
+};
+
+} // namespace cw

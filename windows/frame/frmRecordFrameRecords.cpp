@@ -1,0 +1,476 @@
+// The name box, the record scroll bar, the buttons and the save cycle of the record windows.
+
+#include "windows/frame/frmRecordFrame.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlFlexGrid.h"
+#include "controls/ctlRichText.h"
+#include "data/DataError.h"
+#include "data/DataMessages.h"
+#include "data/clsDatabase.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/mduConstant.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLib.h"
+#include "shell/services/mduStatus.h"
+#include "tables/common/clsTableClass.h"
+
+#include <QChartView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace cw {
+
+namespace {
+
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+constexpr int kOk = 1;
+
+// Runs code with a flag set, restoring it afterwards (also when the code returns early).
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = m_old; }
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
+} // namespace
+
+qint32 frmRecordFrame::CurrentRecordID() const
+{
+    const int index = m_cboName->ListIndex();
+    return index >= 0 ? m_cboName->ItemData(index) : -1;
+}
+
+// --- Name list -----------------------------------------------------------------------------------
+
+QString frmRecordFrame::NameListSql() const
+{
+    return QString();
+}
+
+void frmRecordFrame::FillNameList()
+{
+    clsTableClass* table = const_cast<frmRecordFrame*>(this)->MainTable();
+    if (!table)
+        return;
+    ShowMessage(107);
+    const QString kept = m_cboName->currentText();
+    {
+        // The fill's own choice of an entry is no user's choice: the first record is chosen below.
+        const QSignalBlocker block(m_cboName);
+        const QString key = table->TableName() + QStringLiteral("ID");
+        table->TableObject().FillList(m_cboName, NameListSql(), key, QStringLiteral("Name"));
+        m_cboName->setCurrentIndex(-1);
+        m_cboName->setEditText(kept);
+    }
+    SetRecordCount(m_cboName->count());
+    mduLib::ShowStatusMessage(QString());
+    SelectFirstRecord();
+}
+
+void frmRecordFrame::SelectFirstRecord()
+{
+    if (m_cboName->currentText().trimmed().isEmpty() && m_cboName->count() > 0) {
+        m_cboName->setListIndex(0);
+        m_sclRecordMove->setValue(1);
+    }
+}
+
+void frmRecordFrame::SetRecordCount(int n)
+{
+    {
+        const QSignalBlocker block(m_sclRecordMove);
+        m_sclRecordMove->setMaximum(n);
+    }
+    m_lblPercent->setText(QStringLiteral("%1/%2").arg(m_sclRecordMove->value()).arg(m_sclRecordMove->maximum()));
+}
+
+void frmRecordFrame::SyncRecordScroll()
+{
+    SetRecordCount(m_cboName->count());
+    const int index = m_cboName->ListIndex();
+    if (index < 0) {
+        if (m_sclRecordMove->value() > m_sclRecordMove->maximum())
+            m_sclRecordMove->setValue(m_sclRecordMove->maximum());
+    } else {
+        m_sclRecordMove->setValue(index + 1);
+    }
+    SetRecordCount(m_cboName->count());
+}
+
+// --- The name box --------------------------------------------------------------------------------
+
+void frmRecordFrame::onNameChanged()
+{
+    NameChanged();
+}
+
+void frmRecordFrame::NameChanged()
+{
+    SetButtonsForName();
+    RefreshButtonsOnChange();
+    SetCaptionName(m_cboName->currentText());
+}
+
+void frmRecordFrame::onNameSelected()
+{
+    const int index = m_cboName->ListIndex();
+    if (index < 0) {
+        ClearAllFields(1);
+        return;
+    }
+    LoadSelectedRecord();
+    if (m_sclRecordMove->maximum() < index + 1)
+        SetRecordCount(index + 1);
+    m_sclRecordMove->setValue(index + 1);
+    SetRecordCount(m_cboName->count());
+    AfterRecordSelected();
+    RefreshCurrentTab();
+    emit recordShown();
+}
+
+void frmRecordFrame::onNameKey(int keyCode, int shift)
+{
+    Q_UNUSED(shift);
+    if (keyCode != 13)
+        return;
+    ProcessTypedName();
+    m_sclRecordMove->setValue(m_cboName->ListIndex() + 1);
+}
+
+bool frmRecordFrame::LoadSelectedRecord()
+{
+    clsTableClass* table = MainTable();
+    const qint32 key = CurrentRecordID();
+    if (!table || m_cboName->ListIndex() < 0 || key == -1)
+        return false;
+    clsTable& t = table->TableObject();
+    if (!t.OpenRecordSet(t.TableName(), 1) || !t.SeekRecord(QStringLiteral("PrimaryKey"), QString::number(key)))
+        return false;
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    ShowRecord();
+    m_loadState = state;
+    m_recordChanged = false;
+    SetButtonsEditMode();
+    mduLib::ShowStatusMessage(QString());
+    SetCaptionName(m_cboName->currentText());
+    return true;
+}
+
+void frmRecordFrame::ProcessTypedName()
+{
+    const QString text = m_cboName->currentText().trimmed();
+    if (text != m_cboName->currentText())
+        m_cboName->setText(text);
+    if (text.isEmpty())
+        return;
+    // A listed name is chosen as a pick from the list is: the selection event shows its record.
+    if (const int found = mduFormLib::SelectListItemByText(m_cboName); found >= 0) {
+        m_cboName->setListIndex(found);
+        return;
+    }
+    if (SelectRecordByName())
+        return;
+    if (m_cmdSave->text() == mduConstant::CaptionAdd())
+        return;
+    ShowMessage(104);
+
+    int answer;
+    const bool recordShown = m_sclRecordMove->value() > 0;
+    if (!recordShown) {
+        answer = MduAppMsgBox::AskAddNewRecord(text);
+    } else {
+        const int current = m_sclRecordMove->value() - 1;
+        const QString oldName = m_cboName->itemText(current);
+        answer = MduAppMsgBox::AskRename(oldName, text);
+        if (answer == kYes && OpenRecordForUpdate(m_cboName->ItemData(current), text)) {
+            m_cboName->setItemText(current, text);
+            m_cboName->setText(m_cboName->itemText(current));
+            if (const int found = mduFormLib::SelectListItemByText(m_cboName); found >= 0)
+                m_cboName->setListIndex(found);
+        }
+    }
+    if (answer == kYes) {
+        if (!recordShown)
+            SaveRecordCycle();
+    } else if (answer == kNo) {
+        ClearAllFields(1);
+        SetButtonsNewMode();
+        m_sclRecordMove->setValue(m_cboName->ListIndex() + 1);
+    } else {
+        m_cboName->setSelStart(0);
+        m_cboName->setSelLength(int(m_cboName->currentText().size()));
+        m_cboName->setFocus();
+    }
+    SetCaptionName(m_cboName->currentText());
+}
+
+bool frmRecordFrame::SelectRecordByName()
+{
+    clsTableClass* table = MainTable();
+    const QString name = m_cboName->currentText();
+    const qint32 id = table ? table->TableObject().GetIDByName(table->TableName(), name) : -1;
+    if (id == -1) {
+        m_cboName->setListIndex(-1);
+        return false;
+    }
+    m_cboName->AddItem(name);
+    const int index = m_cboName->count() - 1;
+    m_cboName->setItemData(index, id);
+    SetRecordCount(m_cboName->count());
+    m_cboName->setListIndex(index);
+    return true;
+}
+
+bool frmRecordFrame::OpenRecordForUpdate(qint32 key, const QString& name)
+{
+    clsTableClass* table = MainTable();
+    if (!table)
+        return false;
+    clsTable& t = table->TableObject();
+    if (!t.OpenRecordSet(t.TableName(), 1) || !t.StartUpdate(key))
+        return false;
+    if (!t.PutField(QStringLiteral("Name"), name).toBool())
+        return false;
+    return t.Update();
+}
+
+void frmRecordFrame::SetCaptionName(const QString& name)
+{
+    if (m_formCaption.isEmpty())
+        m_formCaption = windowTitle();
+    setWindowTitle(name.isEmpty() ? m_formCaption : name + QStringLiteral(" - ") + m_formCaption);
+}
+
+// --- Buttons -------------------------------------------------------------------------------------
+
+void frmRecordFrame::SetButtonsNewMode()
+{
+    m_cmdNew->setText(mduConstant::CaptionClear());
+    m_cmdSave->setText(mduConstant::CaptionAdd());
+    m_cmdDelete->setEnabled(false);
+}
+
+void frmRecordFrame::SetButtonsEditMode()
+{
+    m_cmdNew->setText(mduConstant::CaptionNew());
+    m_cmdSave->setText(mduConstant::CaptionUpdate());
+    m_cmdDelete->setEnabled(CanDeleteRecord());
+}
+
+void frmRecordFrame::SetEditButtonsEnabled(bool enabled)
+{
+    const bool hasName = !m_cboName->currentText().isEmpty();
+    m_cmdNew->setEnabled(hasName);
+    m_cmdRefresh->setEnabled(hasName);
+    m_cmdSave->setEnabled(enabled);
+}
+
+void frmRecordFrame::SetButtonsForName()
+{
+    if (!m_cboName->currentText().isEmpty()) {
+        m_cmdDelete->setText(mduConstant::CaptionDelete());
+        m_cmdDelete->setEnabled(CanDeleteRecord());
+        SetEditButtonsEnabled(true);
+    } else {
+        SetEditButtonsEnabled(false);
+        m_cmdDelete->setEnabled(false);
+    }
+    m_cmdRefresh->setEnabled(false);
+}
+
+void frmRecordFrame::RefreshButtonsOnChange()
+{
+    if (m_loadState != 2)
+        return;
+    SetEditButtonsEnabled(!m_cboName->currentText().isEmpty());
+    m_recordChanged = true;
+}
+
+void frmRecordFrame::onNewClick()
+{
+    const QString caption = m_cmdNew->text();
+    if (caption == mduConstant::CaptionNew()) {
+        SetButtonsNewMode();
+        SetEditButtonsEnabled(true);
+        // Value 0 through the scroll handler deselects the name and clears the fields.
+        m_sclRecordMove->setValue(m_sclRecordMove->minimum());
+        m_cboName->setFocus();
+    } else if (caption == mduConstant::CaptionClear()) {
+        ClearAllFields(1);
+        m_cboName->setFocus();
+        SetButtonsEditMode();
+        SetEditButtonsEnabled(false);
+    }
+}
+
+void frmRecordFrame::onRefreshClick()
+{
+    if (m_cboName->ListIndex() < 0)
+        return;
+    if (!m_cboName->currentText().isEmpty() && m_recordChanged) {
+        const int answer = MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), QStringLiteral("Refreshing"));
+        if (answer == 2)
+            return;
+        if (answer == kYes && !SaveRecordCycle())
+            return;
+    }
+    LoadSelectedRecord();
+    ReloadRecordDetails();
+    m_recordChanged = false;
+}
+
+void frmRecordFrame::onSaveClick()
+{
+    if (!ValidateAllFields())
+        return;
+    ConfirmAndSave();
+}
+
+void frmRecordFrame::ClickCmdSave()
+{
+    m_cmdSave->click();
+}
+
+frmRecordFrame::SaveResult frmRecordFrame::ConfirmAndSave()
+{
+    const QString action = m_cmdSave->text().mid(1);
+    if (MduAppMsgBox::AskRecordAction(windowTitle(), action) != kOk)
+        return Cancelled;
+    if (!Validation())
+        return Cancelled;
+    return SaveRecordCycle() ? Saved : NotSaved;
+}
+
+bool frmRecordFrame::SaveRecordCycle()
+{
+    clsTableClass* table = MainTable();
+    clsDatabase* db = FrameDatabase();
+    if (!table || !db)
+        return false;
+    clsTable& t = table->TableObject();
+    const QString name = m_cboName->currentText();
+    qint32 key = t.GetIDByName(t.TableName(), name);
+    if (key == -1)
+        key = NewRecordKey();
+
+    bool written = false;
+    try {
+        Transaction transaction({db});
+        written = t.OpenRecordSet(t.TableName(), 1) && t.StartUpdate(key)
+                  && t.PutField(QStringLiteral("Name"), name).toBool() && PutAllFields() && t.Update();
+        if (written) {
+            t.SetBookmarkToLastModified();
+            written = SaveDetails(t.GetField(t.TableName() + QStringLiteral("ID")).toInt());
+        }
+        if (written)
+            transaction.commit();
+    } catch (const DataError& e) {
+        // The write that failed showed its own box; a failure of the transaction itself is shown here once.
+        data::ShowError(&e, QStringLiteral("SaveRecord"), t.TableName());
+        written = false;
+    }
+    if (!written) {
+        ShowMessage(103);
+        return false;
+    }
+
+    AfterSave();
+    m_recordChanged = false;
+    SetEditButtonsEnabled(false);
+    if (mduFormLib::SelectListItemByText(m_cboName) < 0) {
+        m_cboName->AddItem(name);
+        const int index = m_cboName->count() - 1;
+        SetRecordCount(m_cboName->count());
+        m_cboName->setItemData(index, t.GetIDByName(t.TableName(), name));
+        m_cboName->setListIndex(index);
+        SyncRecordScroll();
+    }
+    ShowMessage(102);
+    m_recordChanged = false;
+    return true;
+}
+
+void frmRecordFrame::ClearAllFields(int iStart)
+{
+    m_loadState = 1;
+    m_grdSummary->Clear();
+    m_chaGraph->hide();
+    SetCaptionName(m_cboName->currentText());
+    m_rtbNotes->clear();
+    ClearFields(iStart);
+    m_loadState = 2;
+    m_recordChanged = false;
+}
+
+// --- Scrolling and leaving a record --------------------------------------------------------------
+
+bool frmRecordFrame::FindFirstUnsavedField()
+{
+    // Only the change handlers decide whether a stored record changed; a name that is not stored
+    // has nothing saved to compare with.
+    return true;
+}
+
+void frmRecordFrame::onRecordScroll(int value)
+{
+    if (m_inScroll)
+        return;
+    FlagScope scope(m_inScroll);
+    const int shownIndex = m_cboName->ListIndex();
+    if (OffersSaveOnScroll()) {
+        if (!m_recordChanged)
+            m_recordChanged = !FindFirstUnsavedField();
+        if (m_loadState != 1 && m_recordChanged) {
+            if (ConfirmAndSave() != Saved) {
+                // Cancelled or failed: the record and the user's edits stay; the bar goes back to it.
+                m_sclRecordMove->setValue(shownIndex + 1);
+                SetRecordCount(m_cboName->count());
+                return;
+            }
+            m_recordChanged = false;
+        }
+    } else if (value == 0) {
+        SetButtonsNewMode();
+    }
+    SetEditButtonsEnabled(value != 0);
+    // The selection event follows every assignment; one already showing the record is not loaded twice.
+    if (shownIndex != value - 1 || value == 0)
+        m_cboName->setListIndex(value - 1);
+    SetRecordCount(m_cboName->count());
+}
+
+bool frmRecordFrame::LeaveRecordCheck()
+{
+    if (!m_recordChanged)
+        m_recordChanged = !FindFirstUnsavedField();
+    if (m_cboName->currentText().isEmpty() || !m_recordChanged)
+        return true;
+    const int answer = MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), QString());
+    if (answer == kYes) {
+        // The record is checked as Save checks it; a record that fails a check or the save keeps
+        // the window open with what the user typed.
+        if (!ValidateAllFields() || !Validation()) {
+            ShowMessage(103);
+            return false;
+        }
+        return SaveRecordCycle();
+    }
+    if (answer == kNo) {
+        ShowMessage(103);
+        return true;
+    }
+    ShowMessage(201);
+    return false;
+}
+
+} // namespace cw

@@ -1,0 +1,306 @@
+// The summary and graph tabs, the tab switching and the popups of the record windows.
+
+#include "windows/frame/frmRecordFrame.h"
+
+#include "controls/CBalloonToolTip.h"
+#include "controls/TypeCombo.h"
+#include "controls/ctlComboBox.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "controls/ctlRichText.h"
+#include "lib/mduFormSettings.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLib.h"
+#include "shell/MainWindowApi.h"
+#include "shell/services/mduBalloons.h"
+#include "shell/services/mduCharts.h"
+#include "shell/services/mduGridServices.h"
+#include "shell/services/mduHistory.h"
+#include "shell/services/mduPopup.h"
+#include "tables/common/clsSummary.h"
+#include "tables/common/clsqryGeneral.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCursor>
+#include <QLabel>
+#include <QLegend>
+#include <QPieSeries>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace cw {
+
+namespace {
+
+QList<mduFormLib::SummaryPair> readPairs(clsDatabase* db, const QString& sql)
+{
+    clsqryGeneral query;
+    query.SetDatabase(db);
+    QList<mduFormLib::SummaryPair> pairs;
+    for (const clsTable::SummaryRow& row : query.GetSummaryRows(sql))
+        pairs.append({row.name, row.count});
+    return pairs;
+}
+
+} // namespace
+
+// --- Filling the lists ---------------------------------------------------------------------------
+
+void frmRecordFrame::FillSummaryList()
+{
+    clsSummary summary;
+    summary.SetDatabase(FrameDatabase());
+    {
+        const QSignalBlocker block(m_cboSummaryName);
+        summary.FillList(m_cboSummaryName, clsSummary::ListSql(FormName()), QStringLiteral("SummaryID"),
+                         QStringLiteral("Name"));
+        m_cboSummaryName->setCurrentIndex(-1);
+    }
+    // Choosing the first entry raises the list's click.
+    if (m_cboSummaryName->count() > 0)
+        m_cboSummaryName->setCurrentIndex(0);
+    const QSignalBlocker block(m_sclSummary);
+    m_sclSummary->setRange(0, m_cboSummaryName->count());
+    m_sclSummary->setValue(qMax(0, m_cboSummaryName->currentIndex()));
+}
+
+void frmRecordFrame::FillGraphNameTree()
+{
+    clsSummary summary;
+    summary.SetDatabase(FrameDatabase());
+    summary.TableObject().FillTreeView(m_tvGraphName, {QString(), QStringLiteral("SummaryID")},
+                                       {QString(), QStringLiteral("Name")}, clsSummary::ListSql(FormName()));
+    if (m_tvGraphName->topLevelItemCount() > 0)
+        m_tvGraphName->setCurrentItem(m_tvGraphName->topLevelItem(0));
+}
+
+// --- The summary tab -----------------------------------------------------------------------------
+
+void frmRecordFrame::onSummaryNameClick()
+{
+    RefreshSummary(QStringLiteral("V"));
+}
+
+void frmRecordFrame::onSummaryScroll(int value)
+{
+    if (value < m_cboSummaryName->count())
+        m_cboSummaryName->setCurrentIndex(value);
+}
+
+void frmRecordFrame::RefreshSummary(const QString& sFlowDir)
+{
+    const int entry = m_cboSummaryName->currentIndex();
+    if (m_cboName->ListIndex() < 0 || entry < 0)
+        return;
+    clsSummary summary;
+    summary.SetDatabase(FrameDatabase());
+    if (!summary.ReadSummary(m_cboSummaryName->ItemData(entry)))
+        return;
+    m_lblSummaryDesc->setText(clsSummary::FillCaption(summary.GetDescription(), m_cboName->currentText()));
+    const QString sql = clsSummary::FillSql(summary.GetSql(), CurrentRecordID());
+    ShowSummaryGrid(sql, summary.GetHeaderString(), summary.GetDataformat(), sFlowDir);
+    if (m_cboSummaryName->currentIndex() >= 0) {
+        const QSignalBlocker block(m_sclSummary);
+        m_sclSummary->setValue(m_cboSummaryName->currentIndex());
+    }
+}
+
+void frmRecordFrame::ShowSummaryGrid(const QString& sql, const QString& header, const QString& format,
+                                     const QString& flow)
+{
+    mduFormLib::FillGrid(m_grdSummary, header, readPairs(FrameDatabase(), sql), format, flow);
+    ArrangeCurrentTab();
+}
+
+// --- The graph tab -------------------------------------------------------------------------------
+
+int frmRecordFrame::SelectedChartType() const
+{
+    const QTreeWidgetItem* node = m_tvGraphTypes->currentItem();
+    if (!node)
+        return 1;
+    return node->data(0, Qt::UserRole).toString().mid(2).trimmed().toInt();
+}
+
+void frmRecordFrame::RefreshGraphFromNode()
+{
+    const QTreeWidgetItem* node = m_tvGraphName->currentItem();
+    if (m_cboName->ListIndex() < 0 || !node) {
+        m_chaGraph->hide();
+        return;
+    }
+    // The window's own row of that name: another window's summary of the same name is not drawn.
+    clsSummary summary;
+    summary.SetDatabase(FrameDatabase());
+    if (!summary.ReadGraph(FormName(), node->text(0))) {
+        m_chaGraph->hide();
+        return;
+    }
+    const QString sql = clsSummary::FillSql(summary.GetSql(), CurrentRecordID());
+    const QString title = clsSummary::FillCaption(summary.GetDescription(), m_cboName->currentText());
+    ShowSummaryGraph(sql, title, summary.GetHeaderString(), summary.GetDataformat());
+}
+
+void frmRecordFrame::ShowSummaryGraph(const QString& sql, const QString& title, const QString& header,
+                                      const QString& format)
+{
+    const QList<mduFormLib::SummaryPair> pairs = readPairs(FrameDatabase(), sql);
+    if (!pairs.isEmpty()) {
+        m_chaGraph->show();
+        mduFormLib::DrawSummaryChart(m_chaGraph->chart(), pairs, title, SelectedChartType(), header, format);
+        connectChartSeries();
+    } else {
+        m_chaGraph->hide();
+    }
+    m_chaGraph->chart()->legend()->setVisible(false);
+}
+
+void frmRecordFrame::connectChartSeries()
+{
+    for (QAbstractSeries* series : m_chaGraph->chart()->series()) {
+        if (auto* bars = qobject_cast<QBarSeries*>(series)) {
+            connect(bars, &QBarSeries::hovered, this, [this, bars](bool status, int, QBarSet* set) {
+                if (status)
+                    onChartPoint(int(bars->barSets().indexOf(set)) + 1, false);
+            });
+            connect(bars, &QBarSeries::clicked, this,
+                    [this, bars](int, QBarSet* set) { onChartPoint(int(bars->barSets().indexOf(set)) + 1, true); });
+        } else if (auto* pie = qobject_cast<QPieSeries*>(series)) {
+            connect(pie, &QPieSeries::hovered, this, [this, pie](QPieSlice* slice, bool state) {
+                if (state)
+                    onChartPoint(int(pie->slices().indexOf(slice)) + 1, false);
+            });
+            connect(pie, &QPieSeries::clicked, this,
+                    [this, pie](QPieSlice* slice) { onChartPoint(int(pie->slices().indexOf(slice)) + 1, true); });
+        }
+    }
+}
+
+void frmRecordFrame::onGraphNameClick(QTreeWidgetItem* node)
+{
+    m_tvGraphName->setCurrentItem(node);
+    RefreshGraphFromNode();
+}
+
+void frmRecordFrame::onGraphTypeClick(QTreeWidgetItem* node)
+{
+    m_tvGraphTypes->setCurrentItem(node);
+    m_chaGraph->chart()->setProperty("ChartType", SelectedChartType());
+    RefreshGraphFromNode();
+}
+
+void frmRecordFrame::onChartPress(Qt::MouseButton button, const QPoint& at)
+{
+    if (button == Qt::RightButton) {
+        m_chaGraph->setFocus();
+        ShowControlPopup(QStringLiteral("chaGraph"));
+    }
+    m_chaGraph->setProperty("Tag", QStringLiteral("%1,%2")
+                                       .arg(mduFormLib::PixelsToTwips(at.x()))
+                                       .arg(mduFormLib::PixelsToTwips(at.y())));
+    closeBalloon();
+}
+
+void frmRecordFrame::onChartPoint(int series, bool clicked)
+{
+    // A click always shows the point's balloon; resting on a point only while the window's
+    // "Auto Show Balloon Tips" is on.
+    if (!clicked && !mduFormLib::AutoShowBalloonTips(WindowSettings()))
+        return;
+    if (!clicked) {
+        const QPoint at = m_chaGraph->viewport()->mapFromGlobal(QCursor::pos());
+        m_chaGraph->setProperty("Tag", QStringLiteral("%1,%2")
+                                           .arg(mduFormLib::PixelsToTwips(at.x()))
+                                           .arg(mduFormLib::PixelsToTwips(at.y())));
+    }
+    mduFormLib::ShowChartValueBalloon(this, m_chaGraph, series);
+}
+
+// --- Tabs ----------------------------------------------------------------------------------------
+
+void frmRecordFrame::onTabChanged(int tab)
+{
+    closeBalloon();
+    if (!m_loaded)
+        return;
+    RunTriggerIfPending(tab == 0 ? 1 : 0);
+    RefreshCurrentTab();
+}
+
+void frmRecordFrame::RefreshCurrentTab()
+{
+    switch (m_sstDetails->currentIndex()) {
+    case 2: RefreshSummary(QString()); break;
+    case 3: RefreshGraphFromNode(); break;
+    case 4: RefreshItemTab(); break;
+    default: break;
+    }
+    ArrangeCurrentTab();
+}
+
+// --- Popups --------------------------------------------------------------------------------------
+
+void frmRecordFrame::ShowControlPopup(const QString& control)
+{
+    QStringList items = PopupItems(control);
+    if (items.isEmpty()) {
+        if (control == QLatin1String("rtbNotes"))
+            items = mduFormLib::TextEditMenuItems();
+        else if (control == QLatin1String("grdSummary"))
+            items = mduFormLib::FlowChartMenuItems();
+        else if (control == QLatin1String("chaGraph"))
+            items = mduFormLib::ChartMenuItems(m_chaGraph->chart()->legend()->isVisible());
+    }
+    if (items.isEmpty())
+        return;
+    activateWindow();
+    if (MainWindowApi* main = mainWindow())
+        main->ShowPopupMenu(items, control, 0, 0, 0, QString());
+}
+
+void frmRecordFrame::PopupMenuAction(const QString& ActiveBy, int Index)
+{
+    if (ActiveBy == QLatin1String("rtbNotes"))
+        mduFormLib::DoTextEditMenuItem(Index, m_rtbNotes);
+    else if (ActiveBy == QLatin1String("grdSummary"))
+        mduFormLib::DoFlowChartMenuItem(Index, m_grdSummary);
+    else if (ActiveBy == QLatin1String("chaGraph"))
+        mduFormLib::DoChartMenuItem(Index, m_chaGraph);
+    else
+        PopupAction(ActiveBy, Index);
+}
+
+void frmRecordFrame::AddSendToOpenWindowsItems(QStringList& items, bool withRecipe)
+{
+    const QString purchase = mduFormLib::OpenPurchaseNames();
+    if (!purchase.isEmpty()) {
+        items << QStringLiteral("-") << QStringLiteral("Send selected items to Purchase ") + purchase;
+        m_sendTo.insert(int(items.size()) - 1, {SendToTarget::Purchase, {}});
+    }
+    if (!withRecipe)
+        return;
+    const QString recipe = mduFormLib::OpenRecipeNames();
+    if (!recipe.isEmpty()) {
+        items << QStringLiteral("-") << QStringLiteral("Send selected items to Recipe ") + recipe;
+        m_sendTo.insert(int(items.size()) - 1, {SendToTarget::Recipe, {}});
+    }
+}
+
+void frmRecordFrame::AddSendToShoppingListItems(QStringList& items)
+{
+    const mduFormLib::EntryList lists = mduFormLib::ShoppingListNames();
+    if (lists.size() <= 1)
+        return;
+    items << QStringLiteral("-");
+    for (int i = 1; i < lists.size(); ++i) {
+        items << mduFormLib::SendToShoppingListCaption(lists[i]);
+        m_sendTo.insert(int(items.size()) - 1, {SendToTarget::ShoppingList, lists[i]});
+    }
+}
+
+} // namespace cw
