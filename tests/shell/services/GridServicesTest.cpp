@@ -88,6 +88,24 @@ TEST(SummaryGrid, VerticalFlowFillsTheLeftHalfThenTheRight)
     EXPECT_EQ(grid.Rows(), 61) << "pairs beyond fifty rows grow the grid";
 }
 
+TEST(SummaryGrid, PairsKeepNumericNamesInTheNameColumns)
+{
+    const QList<mduFormLib::SummaryPair> pairs = {
+        {"2021", 1}, {"2022", 2}, {"2023", 3}, {"Bread, white", 4}, {"2025", 5}};
+    ctlFlexGrid grid;
+    grid.setCols(4);
+    mduFormLib::FillGrid(&grid, "Year,Bought", pairs, "0", "V");
+    EXPECT_EQ(gridRow(grid, 0), QStringList({"Year", "Bought", "Year", "Bought"}));
+    EXPECT_EQ(gridRow(grid, 1), QStringList({"2021", "1", "2023", "3"}));
+    EXPECT_EQ(gridRow(grid, 2), QStringList({"2022", "2", "Bread, white", "4"}));
+    EXPECT_EQ(gridRow(grid, 3), QStringList({"", "", "2025", "5"}));
+
+    mduFormLib::FillGrid(&grid, "Year,Bought", pairs, "0", "");
+    EXPECT_EQ(gridRow(grid, 1), QStringList({"2021", "1", "2022", "2"}));
+    EXPECT_EQ(gridRow(grid, 3), QStringList({"2025", "5", "", ""}));
+    EXPECT_EQ(grid.Rows(), 50);
+}
+
 class GridServices : public ::testing::Test {
 protected:
     void open(int rows, int cols)
