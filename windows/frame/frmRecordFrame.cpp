@@ -217,7 +217,8 @@ void frmRecordFrame::wireControls()
     connect(m_tvGraphTypes, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { onGraphTypeClick(node); });
     connect(m_rtbNotes, &QTextEdit::textChanged, this, [this] { RefreshButtonsOnChange(); });
     m_rtbNotes->installEventFilter(this);
-    m_grdSummary->installEventFilter(this);
+    m_rtbNotes->viewport()->installEventFilter(this);
+    m_grdSummary->viewport()->installEventFilter(this);
     m_chaGraph->viewport()->installEventFilter(this);
     for (QWidget* handle : m_imgSplitter)
         handle->installEventFilter(this);
@@ -647,16 +648,16 @@ bool frmRecordFrame::eventFilter(QObject* watched, QEvent* event)
         else if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             ProcessTypedName();
     }
-    if (watched == m_rtbNotes) {
-        if (event->type() == QEvent::FocusIn)
-            m_sstDetails->setCurrentIndex(5);
+    if (watched == m_rtbNotes && event->type() == QEvent::FocusIn)
+        m_sstDetails->setCurrentIndex(5);
+    if (watched == m_rtbNotes->viewport()) {
         if (event->type() == QEvent::ContextMenu) {
             m_rtbNotes->setFocus();
             ShowControlPopup(QStringLiteral("rtbNotes"));
             return true;
         }
     }
-    if (watched == m_grdSummary && event->type() == QEvent::ContextMenu) {
+    if (watched == m_grdSummary->viewport() && event->type() == QEvent::ContextMenu) {
         m_grdSummary->setFocus();
         ShowControlPopup(QStringLiteral("grdSummary"));
         return true;

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTabWidget>
 
@@ -40,7 +41,14 @@ public:
     bool ShowFontDialog(FontChoice&) override { return false; }
     void HideStartPicture() override {}
     MailSession& mailSession() override { return m_mail; }
-    QList<QWidget*> childWindows() const override { return {}; }
+    QList<QWidget*> childWindows() const override
+    {
+        QList<QWidget*> out;
+        for (const auto& w : children)
+            if (w)
+                out.append(w.data());
+        return out;
+    }
     QWidget* activeChild() const override { return nullptr; }
 
     // The status texts that were not empty, in order.
@@ -55,6 +63,7 @@ public:
 
     QStringList statusTexts;
     QList<QPair<QString, QStringList>> popups;
+    QList<QPointer<QWidget>> children;
 
 private:
     QWidget m_window;

@@ -31,9 +31,11 @@ public:
     }
 
     void setLoadStateForTest(qint16 state) { m_loadState = state; }
+    void openPopup(const QString& control) { ShowControlPopup(control); }
 
     clsProduct product;
     QLineEdit* txtDescription = nullptr;
+    SendToTarget lastSendTo;
     int namesFilled = 0;
     int recordsShown = 0;
     bool validationAnswer = true;
@@ -56,6 +58,18 @@ protected:
         rtbNotes()->setTextRTF(product.GetNotes());
     }
     void ClearFields(int) override { txtDescription->clear(); }
+    // The item grid's popup: four fixed items, then the send-to items.
+    QStringList PopupItems(const QString& control) override
+    {
+        if (control != QLatin1String("grdItem"))
+            return {};
+        ClearSendToItems();
+        QStringList items = {QString(), "Select All", "Select None", "-", "Find"};
+        AddSendToOpenWindowsItems(items, true);
+        AddSendToShoppingListItems(items);
+        return items;
+    }
+    void PopupAction(const QString&, int index) override { lastSendTo = SendToTargetAt(index); }
     bool PutAllFields() override
     {
         return product.PutDescription(txtDescription->text()) && product.PutNotes(rtbNotes()->TextRTF());
