@@ -3,6 +3,7 @@
 #include "controls/TypeCombo.h"
 #include "data/DatabaseGlobals.h"
 #include "platform/MessageService.h"
+#include "shell/ShellGlobals.h"
 #include "shell/mduCartwise.h"
 #include "shell/mduControl.h"
 #include "windows/frame/frmRecordFrame.h"
