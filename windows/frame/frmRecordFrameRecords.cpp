@@ -338,7 +338,9 @@ void frmRecordFrame::onSaveClick()
 
 void frmRecordFrame::ClickCmdSave()
 {
-    m_cmdSave->click();
+    // File > Save with an empty name box has no record to save.
+    if (!m_cboName->currentText().isEmpty())
+        m_cmdSave->click();
 }
 
 frmRecordFrame::SaveResult frmRecordFrame::ConfirmAndSave()
