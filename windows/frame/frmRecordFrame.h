@@ -75,6 +75,8 @@ public:
     Q_INVOKABLE virtual bool ValidateAllFields() { return true; }
     Q_INVOKABLE void RefreshSummary(const QString& sFlowDir);
     Q_INVOKABLE void PopupMenuAction(const QString& ActiveBy, int Index);
+    // File > Print and the chart's and summary grid's "Print": the window's image on one page.
+    Q_INVOKABLE void FormPrint();
 
     // --- Life --------------------------------------------------------------------------------
     // The window's Load: runs once, at the first show or at the first call.

@@ -11,6 +11,7 @@
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLib.h"
+#include "platform/Printing.h"
 #include "shell/MainWindowApi.h"
 #include "shell/services/mduBalloons.h"
 #include "shell/services/mduCharts.h"
@@ -273,6 +274,11 @@ void frmRecordFrame::PopupMenuAction(const QString& ActiveBy, int Index)
         mduFormLib::DoChartMenuItem(Index, m_chaGraph);
     else
         PopupAction(ActiveBy, Index);
+}
+
+void frmRecordFrame::FormPrint()
+{
+    PrintWidget(this);
 }
 
 void frmRecordFrame::AddSendToOpenWindowsItems(QStringList& items, bool withRecipe)

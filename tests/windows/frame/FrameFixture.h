@@ -49,7 +49,7 @@ public:
                 out.append(w.data());
         return out;
     }
-    QWidget* activeChild() const override { return nullptr; }
+    QWidget* activeChild() const override { return active.data(); }
 
     // The status texts that were not empty, in order.
     QStringList shownTexts() const
@@ -64,6 +64,7 @@ public:
     QStringList statusTexts;
     QList<QPair<QString, QStringList>> popups;
     QList<QPointer<QWidget>> children;
+    QPointer<QWidget> active;
 
 private:
     QWidget m_window;

@@ -3,6 +3,7 @@
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlFlexGrid.h"
+#include "tests/support/ScriptedPrinting.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -10,6 +11,7 @@
 #include <QChartView>
 #include <QDir>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 using namespace cw;
@@ -106,4 +108,17 @@ TEST_F(FrameSummary, NoRecordHidesTheChart)
     ASSERT_TRUE(w->chaGraph()->isVisible());
     w->sclRecordMove()->setValue(0);
     EXPECT_FALSE(w->chaGraph()->isVisible());
+}
+
+TEST_F(FrameSummary, TheChartsPrintGivesTheWindowOnOnePage)
+{
+    QTemporaryDir folder;
+    ScriptedPrinting printer(folder.path());
+    frmTestRecord* w = openLoaded();
+    main.active = w;
+    showGraph(w, "Shared");
+    w->PopupMenuAction("chaGraph", 2);
+    ASSERT_EQ(printer.files().size(), 1);
+    EXPECT_EQ(ScriptedPrinting::pageCount(printer.files()[0]), 1);
+    EXPECT_EQ(printer.jobs()[0], QString("Apples - Test Record"));
 }
