@@ -10,6 +10,10 @@
 
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <csignal>
+
 namespace cw::engine {
 
 namespace {
@@ -29,7 +33,131 @@ bool isHidden(const QString& name)
 
 QString nowText() { return jet::dateToStorage(QDateTime::currentDateTime()); }
 
+// The file layer's test hooks: a pass-through of the default file system that counts page writes
+// and syncs, so a test can stop the program at an exact point of a commit.
+struct FaultState {
+    FileFault fault;
+    int writes = 0;
+    int syncs = 0;
+    int deletes = 0;
+};
+FaultState& faults()
+{
+    static FaultState f;
+    return f;
+}
+
+struct ShimFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+};
+sqlite3_vfs* gRealVfs = nullptr;
+sqlite3_vfs gShimVfs;
+sqlite3_io_methods gShimMethods;
+
+sqlite3_file* realOf(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f)->real; }
+
+int shimClose(sqlite3_file* f)
+{
+    sqlite3_file* r = realOf(f);
+    const int rc = r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
+    f->pMethods = nullptr;
+    return rc;
+}
+int shimRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) { sqlite3_file* r = realOf(f); return r->pMethods->xRead(r, p, n, o); }
+int shimWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o)
+{
+    FaultState& st = faults();
+    ++st.writes;
+    if (st.fault.killAtWrite > 0 && st.writes == st.fault.killAtWrite) std::raise(SIGKILL);
+    if (st.fault.failAtWrite > 0 && st.writes >= st.fault.failAtWrite) return SQLITE_FULL;
+    sqlite3_file* r = realOf(f);
+    return r->pMethods->xWrite(r, p, n, o);
+}
+int shimTruncate(sqlite3_file* f, sqlite3_int64 size) { sqlite3_file* r = realOf(f); return r->pMethods->xTruncate(r, size); }
+int shimSync(sqlite3_file* f, int flags)
+{
+    FaultState& st = faults();
+    ++st.syncs;
+    if (st.fault.killAtSync > 0 && st.syncs == st.fault.killAtSync) std::raise(SIGKILL);
+    sqlite3_file* r = realOf(f);
+    return r->pMethods->xSync(r, flags);
+}
+int shimFileSize(sqlite3_file* f, sqlite3_int64* size) { sqlite3_file* r = realOf(f); return r->pMethods->xFileSize(r, size); }
+int shimLock(sqlite3_file* f, int l) { sqlite3_file* r = realOf(f); return r->pMethods->xLock(r, l); }
+int shimUnlock(sqlite3_file* f, int l) { sqlite3_file* r = realOf(f); return r->pMethods->xUnlock(r, l); }
+int shimCheckReserved(sqlite3_file* f, int* out) { sqlite3_file* r = realOf(f); return r->pMethods->xCheckReservedLock(r, out); }
+int shimControl(sqlite3_file* f, int op, void* arg) { sqlite3_file* r = realOf(f); return r->pMethods->xFileControl(r, op, arg); }
+int shimSectorSize(sqlite3_file* f) { sqlite3_file* r = realOf(f); return r->pMethods->xSectorSize(r); }
+int shimDevice(sqlite3_file* f) { sqlite3_file* r = realOf(f); return r->pMethods->xDeviceCharacteristics(r); }
+int shimShmMap(sqlite3_file* f, int i, int sz, int e, void volatile** p) { sqlite3_file* r = realOf(f); return r->pMethods->xShmMap(r, i, sz, e, p); }
+int shimShmLock(sqlite3_file* f, int o, int n, int fl) { sqlite3_file* r = realOf(f); return r->pMethods->xShmLock(r, o, n, fl); }
+void shimShmBarrier(sqlite3_file* f) { sqlite3_file* r = realOf(f); r->pMethods->xShmBarrier(r); }
+int shimShmUnmap(sqlite3_file* f, int d) { sqlite3_file* r = realOf(f); return r->pMethods->xShmUnmap(r, d); }
+int shimFetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p) { sqlite3_file* r = realOf(f); return r->pMethods->xFetch(r, o, n, p); }
+int shimUnfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { sqlite3_file* r = realOf(f); return r->pMethods->xUnfetch(r, o, p); }
+
+int shimDelete(sqlite3_vfs*, const char* name, int syncDir)
+{
+    const int rc = gRealVfs->xDelete(gRealVfs, name, syncDir);
+    FaultState& st = faults();
+    ++st.deletes;
+    if (st.fault.killAfterDelete > 0 && st.deletes == st.fault.killAfterDelete) std::raise(SIGKILL);
+    return rc;
+}
+
+int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
+{
+    auto* shim = reinterpret_cast<ShimFile*>(f);
+    shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
+    shim->real->pMethods = nullptr;
+    f->pMethods = nullptr;
+    const int rc = gRealVfs->xOpen(gRealVfs, name, shim->real, flags, outFlags);
+    if (shim->real->pMethods) {
+        // The real file's methods decide which optional members exist (memory maps, shared memory).
+        gShimMethods.iVersion = shim->real->pMethods->iVersion;
+        f->pMethods = &gShimMethods;
+    }
+    return rc;
+}
+
+void installFileShim()
+{
+    if (gRealVfs) return;
+    gRealVfs = sqlite3_vfs_find(nullptr);
+    gShimVfs = *gRealVfs;
+    gShimVfs.szOsFile = int(sizeof(ShimFile)) + gRealVfs->szOsFile;
+    gShimVfs.zName = "cartwise";
+    gShimVfs.pNext = nullptr;
+    gShimVfs.xOpen = &shimOpen;
+    gShimVfs.xDelete = &shimDelete;
+    gShimMethods = sqlite3_io_methods{3, &shimClose, &shimRead, &shimWrite, &shimTruncate, &shimSync, &shimFileSize,
+                                      &shimLock, &shimUnlock, &shimCheckReserved, &shimControl, &shimSectorSize, &shimDevice,
+                                      &shimShmMap, &shimShmLock, &shimShmBarrier, &shimShmUnmap, &shimFetch, &shimUnfetch};
+    sqlite3_vfs_register(&gShimVfs, 1);
+}
+
 } // namespace
+
+void setFileFault(const FileFault& fault)
+{
+    faults() = FaultState{fault, 0, 0, 0};
+}
+int fileWrites() { return faults().writes; }
+int fileSyncs() { return faults().syncs; }
+int fileDeletes() { return faults().deletes; }
+
+// A lock held by another connection of this program is released only when this thread moves
+// on, so waiting for it would never end: give up at once. Other programs get 3 s.
+int busyWait(void* handle, int count)
+{
+    for (Connection* other : std::as_const(registry())) {
+        if (other->m_own != handle && other->m_own && other->holdsLocks()) return 0;
+    }
+    if (count >= 60) return 0;
+    sqlite3_sleep(50);
+    return 1;
+}
 
 bool verifierMatches(const QString& password, const QByteArray& salt, int iterations, const QByteArray& stored);
 
@@ -172,7 +300,136 @@ QVariant Stmt::value(int col, qint16 daoType) const
 // ---------------------------------------------------------------------------------------------
 // Connection
 
-Connection::Connection(sqlite3* db, const QString& path) : m_db(db), m_path(path) {}
+struct Connection::Saved {
+    QHash<QString, sqlite3_stmt*> stmts;
+    QHash<sqlite3_stmt*, QSet<QString>> writes;
+    QHash<sqlite3_stmt*, std::shared_ptr<const FieldSet>> fieldSets;
+    QHash<QString, QStringList> keyColumns;
+    QHash<QString, QString> lookupSql;
+    QHash<QString, jet::Translation> translations;
+    QHash<QString, QList<jet::ColumnOrigin>> viewColumns;
+    QHash<QString, QList<Column>> tableColumns;
+    QHash<QString, QString> linkSchema;
+    QHash<QString, QString> schemaPath;
+};
+
+Connection::Connection(sqlite3* db, const QString& path) : m_db(db), m_own(db), m_path(path) {}
+
+void Connection::setFileMode(const QString& schema)
+{
+    // A rollback journal, not the write-ahead log: only then is one COMMIT over several attached
+    // files atomic. Files of earlier versions are switched here, by the first connection that
+    // opens them. FULL syncs the journal before the file is written, so a commit survives a
+    // power cut once the call returns.
+    const QString s = jet::quoteIdent(schema);
+    exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(s));
+    exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(s));
+}
+
+QString Connection::journalMode() { return scalar(QStringLiteral("PRAGMA %1.journal_mode").arg(jet::quoteIdent(m_home))).toString(); }
+
+QString Connection::meta(const char* table) const { return jet::quoteIdent(m_home) + u'.' + QLatin1String(table); }
+
+bool Connection::holdsLocks() const
+{
+    if (!m_own) return false;
+    if (!sqlite3_get_autocommit(m_own)) return true;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(m_own, nullptr); s; s = sqlite3_next_stmt(m_own, s)) {
+        if (sqlite3_stmt_busy(s)) return true;
+    }
+    return false;
+}
+
+QString Connection::attachForGuest(const QString& path)
+{
+    const QString canonical = canonicalFile(path);
+    if (canonical == canonicalFile(m_path)) return QStringLiteral("main");
+    for (auto it = m_schemaPath.constBegin(); it != m_schemaPath.constEnd(); ++it) {
+        if (it.value() == canonical) return it.key();
+    }
+    if (m_level > 0)
+        throw DataError(dataerr::InvalidOperation,
+                        QStringLiteral("The file '%1' cannot join a transaction that is already open.").arg(path), kSource);
+    const QString alias = QStringLiteral("cwfile%1").arg(++m_attachCounter);
+    exec(QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(jet::quoteIdent(alias)), {path});
+    m_schemaPath.insert(alias, canonical);
+    m_guestAliases.append(alias);
+    try {
+        setFileMode(alias);
+    } catch (...) {
+        detachGuestFiles();
+        throw;
+    }
+    return alias;
+}
+
+void Connection::detachGuestFiles()
+{
+    if (!m_guests.isEmpty() || m_level > 0 || !m_db) return;
+    const QStringList aliases = std::exchange(m_guestAliases, {});
+    const QList<QString> usedByLinks = m_linkSchema.values();
+    for (const QString& alias : aliases) {
+        if (usedByLinks.contains(alias)) continue;
+        sqlite3_exec(m_db, QStringLiteral("DETACH DATABASE %1").arg(jet::quoteIdent(alias)).toUtf8().constData(), nullptr, nullptr, nullptr);
+        m_schemaPath.remove(alias);
+    }
+    if (!aliases.isEmpty()) invalidateSchema();
+}
+
+void Connection::join(Connection& carrier)
+{
+    Connection& r = *carrier.root();
+    if (&r == this || m_carrier == &r) return;
+    if (!m_db || !r.m_db) throw lastError();
+    if (m_carrier || !m_guests.isEmpty() || m_level > 0)
+        throw DataError(dataerr::InvalidOperation,
+                        QStringLiteral("The file '%1' is inside another transaction.").arg(m_path), kSource);
+    const QString home = r.attachForGuest(m_path);
+    QHash<QString, QString> linkSchema;
+    for (auto it = m_linkSchema.constBegin(); it != m_linkSchema.constEnd(); ++it) {
+        const QString file = m_schemaPath.value(it.value());
+        if (!file.isEmpty()) linkSchema.insert(it.key(), r.attachForGuest(file));
+    }
+    auto saved = std::make_unique<Saved>();
+    saved->stmts = std::exchange(m_stmts, {});
+    saved->writes = std::exchange(m_writes, {});
+    saved->fieldSets = std::exchange(m_fieldSets, {});
+    saved->keyColumns = std::exchange(m_keyColumns, {});
+    saved->lookupSql = std::exchange(m_lookupSql, {});
+    saved->translations = std::exchange(m_translations, {});
+    saved->viewColumns = std::exchange(m_viewColumns, {});
+    saved->tableColumns = std::exchange(m_tableColumns, {});
+    saved->linkSchema = std::exchange(m_linkSchema, linkSchema);
+    saved->schemaPath = m_schemaPath;
+    m_saved = std::move(saved);
+    m_db = r.m_db;
+    m_home = home;
+    m_carrier = &r;
+    r.m_guests.append(this);
+}
+
+void Connection::leave()
+{
+    if (!m_carrier) return;
+    for (sqlite3_stmt* s : std::as_const(m_stmts)) sqlite3_finalize(s);
+    Connection* r = m_carrier;
+    r->m_guests.removeAll(this);
+    m_carrier = nullptr;
+    m_db = m_own;
+    m_home = QStringLiteral("main");
+    Saved& saved = *m_saved;
+    m_stmts = std::move(saved.stmts);
+    m_writes = std::move(saved.writes);
+    m_fieldSets = std::move(saved.fieldSets);
+    m_keyColumns = std::move(saved.keyColumns);
+    m_lookupSql = std::move(saved.lookupSql);
+    m_translations = std::move(saved.translations);
+    m_viewColumns = std::move(saved.viewColumns);
+    m_tableColumns = std::move(saved.tableColumns);
+    m_linkSchema = std::move(saved.linkSchema);
+    m_schemaPath = std::move(saved.schemaPath);
+    m_saved.reset();
+}
 
 std::shared_ptr<Connection> Connection::open(const QString& path, bool create)
 {
@@ -186,6 +443,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, bool create)
         f.close();
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
+    installFileShim();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -202,11 +460,9 @@ std::shared_ptr<Connection> Connection::open(const QString& path, bool create)
         c->close();
         throw DataError(3343, QStringLiteral("Unrecognized database format '%1'.").arg(path), kSource);
     }
-    c->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    c->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    c->setFileMode(QStringLiteral("main"));
     c->exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-    // Another program (the end-of-year run) may hold the file for a moment; this thread never waits on itself.
-    sqlite3_busy_timeout(db, 3000);
+    sqlite3_busy_handler(db, &busyWait, db);
     registerJetFunctions(db);
     c->ensureMeta();
     registry().append(c.get());
@@ -218,6 +474,8 @@ Connection::~Connection() { close(); }
 void Connection::close()
 {
     if (!m_db) return;
+    leave();
+    for (Connection* guest : QList<Connection*>(m_guests)) guest->leave();
     for (sqlite3_stmt* s : std::as_const(m_stmts)) sqlite3_finalize(s);
     m_stmts.clear();
     m_writes.clear();
@@ -226,6 +484,8 @@ void Connection::close()
     m_level = 0;
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_own = nullptr;
+    m_guestAliases.clear();
     registry().removeAll(this);
     m_translations.clear();
     m_viewColumns.clear();
@@ -305,7 +565,7 @@ void Connection::copyTo(const QString& path)
     sqlite3* target = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_backup* backup = sqlite3_backup_init(target, "main", m_db, "main");
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", m_own, "main");
         if (!backup) {
             rc = sqlite3_errcode(target);
         } else {
@@ -319,6 +579,77 @@ void Connection::copyTo(const QString& path)
     sqlite3_close(target);
     if (rc != SQLITE_OK)
         throw DataError(dataerr::Engine, QStringLiteral("Could not copy the database to '%1' (%2).").arg(path, message), kSource);
+}
+
+void copyFile(const QString& from, const QString& to)
+{
+    installFileShim();
+    sqlite3* source = nullptr;
+    int rc = sqlite3_open_v2(from.toUtf8().constData(), &source, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_handler(source, &busyWait, source);
+        sqlite3* target = nullptr;
+        rc = sqlite3_open_v2(to.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+            rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(target);
+            if (backup) sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        sqlite3_close(target);
+    }
+    const QString message = QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close(source);
+    if (rc != SQLITE_OK)
+        throw DataError(dataerr::Engine, QStringLiteral("Could not copy '%1' to '%2' (%3).").arg(from, to, message), kSource);
+}
+
+QString checkFile(const QString& path, const QString& password)
+{
+    installFileShim();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return QStringLiteral("%1 cannot be opened.").arg(path);
+    }
+    // The indexes name the engine's collation: without it every index would look damaged.
+    registerJetFunctions(db);
+    QString why;
+    auto text = [](sqlite3_stmt* s, int col) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, col)), sqlite3_column_bytes(s, col));
+    };
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &s, nullptr) != SQLITE_OK || sqlite3_step(s) != SQLITE_ROW ||
+        text(s, 0) != QLatin1String("ok"))
+        why = QStringLiteral("%1 is damaged (%2).").arg(path, s && sqlite3_stmt_busy(s) ? text(s, 0) : QString::fromUtf8(sqlite3_errmsg(db)));
+    sqlite3_finalize(s);
+    s = nullptr;
+    if (why.isEmpty()) {
+        if (sqlite3_prepare_v2(db, "SELECT salt, iterations, verifier FROM cw_security LIMIT 1", -1, &s, nullptr) != SQLITE_OK ||
+            sqlite3_step(s) != SQLITE_ROW) {
+            why = QStringLiteral("%1 has no password check.").arg(path);
+        } else {
+            const QByteArray salt(static_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0));
+            const QByteArray stored(static_cast<const char*>(sqlite3_column_blob(s, 2)), sqlite3_column_bytes(s, 2));
+            if (!verifierMatches(password, salt, sqlite3_column_int(s, 1), stored))
+                why = QStringLiteral("%1 does not open with the household's password.").arg(path);
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return why;
+}
+
+bool syncPath(const QString& path)
+{
+    FaultState& st = faults();
+    ++st.syncs;
+    if (st.fault.killAtSync > 0 && st.syncs == st.fault.killAtSync) std::raise(SIGKILL);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)
@@ -356,6 +687,7 @@ void Connection::countWrite()
 
 QString Connection::schemaFile(const QString& schema)
 {
+    if (m_carrier) return m_carrier->schemaFile(schema);
     if (schema == u"main") return canonicalFile(m_path);
     return m_schemaPath.value(schema);
 }
@@ -363,9 +695,11 @@ QString Connection::schemaFile(const QString& schema)
 bool Connection::writingFile(const QString& canonical)
 {
     if (!m_db || sqlite3_get_autocommit(m_db)) return false;
-    if (canonicalFile(m_path) == canonical) return sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE;
+    // A read inside the transaction holds the file's shared lock until the commit as firmly as a
+    // write holds its own: either way only this transaction can write the file now.
+    if (canonicalFile(m_path) == canonical) return sqlite3_txn_state(m_db, m_home.toUtf8().constData()) != SQLITE_TXN_NONE;
     for (auto it = m_schemaPath.constBegin(); it != m_schemaPath.constEnd(); ++it) {
-        if (it.value() == canonical) return sqlite3_txn_state(m_db, it.key().toUtf8().constData()) == SQLITE_TXN_WRITE;
+        if (it.value() == canonical) return sqlite3_txn_state(m_db, it.key().toUtf8().constData()) != SQLITE_TXN_NONE;
     }
     return false;
 }
@@ -373,7 +707,8 @@ bool Connection::writingFile(const QString& canonical)
 Connection* Connection::writeHolder(const QSet<QString>& files)
 {
     for (Connection* other : std::as_const(registry())) {
-        if (other == this || !other->m_db) continue;
+        // A connection on the same handle is inside the same transaction already.
+        if (other == this || !other->m_db || other->m_db == m_db) continue;
         for (const QString& f : files) {
             if (other->writingFile(f)) return other;
         }
@@ -399,6 +734,12 @@ const jet::Translation& Connection::translation(const jet::Parameterized& p, boo
     jet::Translation tr = jet::translate(p, *this, o);
     if (m_translations.size() > 2000) m_translations.clear();
     return *m_translations.insert(key, tr);
+}
+
+static DataError designInTransaction()
+{
+    return DataError(dataerr::InvalidOperation,
+                     QStringLiteral("Tables and queries cannot be made or removed inside a transaction over several files."), kSource);
 }
 
 static bool isDml(const QString& sql)
@@ -522,6 +863,7 @@ qint64 Connection::execute(const QString& jetText, bool skipRefusedRows)
         return runSteps(tr, p.params);
     }
     case jet::Kind::SelectInto: {
+        if (m_carrier) throw designInTransaction();
         if (objectExists(tr.objectName))
             throw DataError(dataerr::AlreadyExists, QStringLiteral("Table '%1' already exists.").arg(tr.objectName), kSource);
         countWrite();
@@ -531,6 +873,7 @@ qint64 Connection::execute(const QString& jetText, bool skipRefusedRows)
         return n;
     }
     case jet::Kind::DropTable:
+        if (m_carrier) throw designInTransaction();
         if (isLinked(tr.objectName, Qt::CaseInsensitive)) {
             unlink(tr.objectName);
             return 0;
@@ -539,6 +882,8 @@ qint64 Connection::execute(const QString& jetText, bool skipRefusedRows)
     default:
         break;
     }
+    // The dialect writes a new object into the handle's own file: the carrier's, while joined.
+    if (m_carrier) throw designInTransaction();
     if (tr.kind == jet::Kind::DropView) {
         const QString name = tr.objectName;
         bool found = false;
@@ -626,6 +971,7 @@ qint64 Connection::write(const QString& table, const std::function<QString(Conne
 void Connection::begin()
 {
     if (!m_db) throw lastError();
+    if (m_carrier) return m_carrier->begin();
     if (m_level == 0) exec(QStringLiteral("BEGIN"));
     else exec(QStringLiteral("SAVEPOINT cw_level_%1").arg(m_level));
     ++m_level;
@@ -634,6 +980,7 @@ void Connection::begin()
 void Connection::commit()
 {
     if (!m_db) throw lastError();
+    if (m_carrier) return m_carrier->commit();
     if (m_level == 0)
         throw DataError(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."), kSource);
     if (sqlite3_get_autocommit(m_db)) {
@@ -650,6 +997,7 @@ void Connection::commit()
 void Connection::rollback()
 {
     if (!m_db) throw lastError();
+    if (m_carrier) return m_carrier->rollback();
     if (m_level == 0)
         throw DataError(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."), kSource);
     if (sqlite3_get_autocommit(m_db)) {
@@ -673,7 +1021,7 @@ void Connection::rollback()
 bool Connection::tableExists(const QString& name, Qt::CaseSensitivity cs)
 {
     if (isHidden(name)) return false;
-    const QVariant t = scalar(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"), {name});
+    const QVariant t = scalar(QStringLiteral("SELECT name FROM %1 WHERE type = 'table' AND name = ?1 COLLATE NOCASE").arg(meta("sqlite_master")), {name});
     if (t.isValid() && (cs == Qt::CaseInsensitive || t.toString() == name)) return true;
     return isLinked(name, cs);
 }
@@ -683,14 +1031,16 @@ bool Connection::objectExists(const QString& name) { return !exactObjectName(nam
 QString Connection::exactObjectName(const QString& name)
 {
     if (isHidden(name)) return QString();
-    for (const char* schema : {"main", "temp"}) {
+    // A joined connection sees its own file only: the carrier's temporary views are not its own.
+    const QStringList schemas = m_carrier ? QStringList{m_home} : QStringList{QStringLiteral("main"), QStringLiteral("temp")};
+    for (const QString& schema : schemas) {
         const QVariant t = scalar(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE")
-                                      .arg(QLatin1String(schema)), {name});
+                                      .arg(jet::quoteIdent(schema)), {name});
         if (t.isValid()) return t.toString();
     }
-    const QVariant l = scalar(QStringLiteral("SELECT name FROM cw_link WHERE name = ?1 COLLATE NOCASE"), {name});
+    const QVariant l = scalar(QStringLiteral("SELECT name FROM %1 WHERE name = ?1 COLLATE NOCASE").arg(meta("cw_link")), {name});
     if (l.isValid()) return l.toString();
-    const QVariant q = scalar(QStringLiteral("SELECT name FROM cw_querydef WHERE name = ?1"), {name});
+    const QVariant q = scalar(QStringLiteral("SELECT name FROM %1 WHERE name = ?1").arg(meta("cw_querydef")), {name});
     return q.isValid() ? q.toString() : QString();
 }
 
@@ -699,7 +1049,7 @@ QList<Column> Connection::tableColumns(const QString& name)
     const QString key = name.toLower();
     auto it = m_tableColumns.constFind(key);
     if (it != m_tableColumns.constEnd()) return *it;
-    QString schema = QStringLiteral("main");
+    QString schema = m_home;
     if (const QString alias = m_linkSchema.value(key); !alias.isEmpty()) schema = alias;
     QList<Column> cols;
     {
@@ -764,7 +1114,7 @@ QStringList Connection::keyColumns(const QString& table, const QString& indexNam
 QStringList Connection::keyColumnsUncached(const QString& table, const QString& indexName)
 {
     const QString alias = m_linkSchema.value(table.toLower());
-    const QString schema = alias.isEmpty() ? QStringLiteral("main") : alias;
+    const QString schema = alias.isEmpty() ? m_home : alias;
     QString pkName = QStringLiteral("PrimaryKey");
     try {
         const QVariant v = scalar(QStringLiteral("SELECT pkname FROM %1.cw_tabledef WHERE name = ?1").arg(jet::quoteIdent(schema)), {table});
@@ -788,7 +1138,7 @@ QStringList Connection::keyColumnsUncached(const QString& table, const QString& 
 QVariant Connection::tableDate(const QString& table, bool created)
 {
     const QString alias = m_linkSchema.value(table.toLower());
-    const QString schema = alias.isEmpty() ? QStringLiteral("main") : alias;
+    const QString schema = alias.isEmpty() ? m_home : alias;
     QVariant v;
     try {
         v = scalar(QStringLiteral("SELECT %1 FROM %2.cw_tabledef WHERE name = ?1")
@@ -808,17 +1158,17 @@ void Connection::touchTable(const QString& table, bool created)
 {
     const QString now = nowText();
     if (created)
-        exec(QStringLiteral("INSERT OR REPLACE INTO cw_tabledef (name, created, updated) VALUES (?1, ?2, ?2)"), {table, now});
+        exec(QStringLiteral("INSERT OR REPLACE INTO %1 (name, created, updated) VALUES (?1, ?2, ?2)").arg(meta("cw_tabledef")), {table, now});
     else
-        exec(QStringLiteral("UPDATE cw_tabledef SET updated = ?2 WHERE name = ?1"), {table, now});
+        exec(QStringLiteral("UPDATE %1 SET updated = ?2 WHERE name = ?1").arg(meta("cw_tabledef")), {table, now});
 }
 
 void Connection::setPrimaryKeyName(const QString& table, const QString& name)
 {
-    exec(QStringLiteral("UPDATE cw_tabledef SET pkname = ?2 WHERE name = ?1"), {table, name});
+    exec(QStringLiteral("UPDATE %1 SET pkname = ?2 WHERE name = ?1").arg(meta("cw_tabledef")), {table, name});
 }
 
-void Connection::dropTableMeta(const QString& table) { exec(QStringLiteral("DELETE FROM cw_tabledef WHERE name = ?1"), {table}); }
+void Connection::dropTableMeta(const QString& table) { exec(QStringLiteral("DELETE FROM %1 WHERE name = ?1").arg(meta("cw_tabledef")), {table}); }
 
 QStringList Connection::columnsOf(const QString& name)
 {
@@ -829,8 +1179,9 @@ QStringList Connection::columnsOf(const QString& name)
 
 bool Connection::isView(const QString& name)
 {
-    const QVariant t = scalar(QStringLiteral("SELECT type FROM pragma_table_list WHERE name = ?1 COLLATE NOCASE AND schema IN ('main', 'temp') ORDER BY schema = 'temp' DESC"),
-                              {name});
+    const QVariant t = m_carrier ? scalar(QStringLiteral("SELECT type FROM pragma_table_list WHERE name = ?1 COLLATE NOCASE AND schema = ?2"), {name, m_home})
+                                 : scalar(QStringLiteral("SELECT type FROM pragma_table_list WHERE name = ?1 COLLATE NOCASE AND schema IN ('main', 'temp') ORDER BY schema = 'temp' DESC"),
+                                          {name});
     if (t.isValid()) return t.toString() == u"view";
     const QString alias = m_linkSchema.value(name.toLower());
     if (alias.isEmpty()) return false;
@@ -877,7 +1228,10 @@ QList<jet::ColumnOrigin> Connection::resultColumns(const QString& sql, const QVa
 
 QString Connection::linkedTable(const QString& name)
 {
-    const QString alias = m_linkSchema.value(name.toLower());
+    QString alias = m_linkSchema.value(name.toLower());
+    // A joined connection names every table of its own file by the file's schema, since the
+    // carrier's own tables (System, Summary) share their names.
+    if (alias.isEmpty() && m_carrier) alias = m_home;
     if (alias.isEmpty()) return QString();
     return jet::quoteIdent(alias) + u'.' + jet::quoteIdent(name);
 }
@@ -887,13 +1241,13 @@ QString Connection::linkedTable(const QString& name)
 
 bool Connection::isLinked(const QString& name, Qt::CaseSensitivity cs)
 {
-    const QVariant l = scalar(QStringLiteral("SELECT name FROM cw_link WHERE name = ?1 COLLATE NOCASE"), {name});
+    const QVariant l = scalar(QStringLiteral("SELECT name FROM %1 WHERE name = ?1 COLLATE NOCASE").arg(meta("cw_link")), {name});
     return l.isValid() && (cs == Qt::CaseInsensitive || l.toString() == name);
 }
 
 void Connection::link(const QString& path, const QString& name, const QString& password)
 {
-    if (m_level > 0)
+    if (transactionLevel() > 0 || m_carrier)
         throw DataError(dataerr::InvalidOperation, QStringLiteral("Cannot link a table inside a transaction."), kSource);
     const QString canonical = canonicalFile(path);
     if (!QFileInfo::exists(path)) throw DataError(dataerr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path), kSource);

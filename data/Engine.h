@@ -24,12 +24,21 @@ struct sqlite3_stmt;
 // - No statement stays open between two calls: every read is stepped to its end (or reset) before
 //   the call returns, so the only locks a connection holds between calls are those of an open
 //   transaction. Record sets hold rows, never cursors.
-// - Files are in WAL mode with synchronous=FULL: a statement outside a transaction, and a
-//   transaction at CommitTrans, is durable when the call returns; a failed statement or a
-//   RollBack leaves nothing of itself behind, in the file and in every linked (attached) file.
+// - Files are in rollback-journal mode (journal_mode=DELETE) with synchronous=FULL, files of
+//   earlier versions (write-ahead log) are switched at open: a statement outside a transaction,
+//   and a transaction at CommitTrans, is durable when the call returns; a failed statement or a
+//   RollBack leaves nothing of itself behind, in the file and in every attached file. In this mode
+//   the engine writes a super-journal when one COMMIT changes several attached files, so after a
+//   crash every one of them holds the whole transaction or none of it (the write-ahead log commits
+//   attached files one by one).
+// - A connection joined to a carrier (join) runs every statement on the carrier's handle, against
+//   its own file attached there: the files of a cross-file transaction are written by one
+//   connection and committed by one COMMIT.
 // - A write to a file that another connection of this process is writing inside its open
 //   transaction is run by that connection, inside that transaction, instead of waiting for a
 //   lock only this thread could release (one user-interface thread: waiting would never end).
+//   For the same reason the busy wait gives up at once while another connection of this process
+//   holds a transaction or a running statement; it waits (3 s at most) only for other programs.
 // - The database password is never part of any SQL text; it only derives a verifier key.
 
 namespace cw::engine {
@@ -122,10 +131,24 @@ public:
     void begin();
     void commit();
     void rollback();
-    int transactionLevel() const { return m_level; }
+    int transactionLevel() const { return m_carrier ? m_carrier->m_level : m_level; }
 
     // Test hook: the Nth write from now (a statement or a record-set row) fails; 0 turns it off.
     void setFailOnWrite(int n) { m_failOnWrite = n; }
+
+    // Cross-file transactions. While joined, this connection's statements, record sets and
+    // transaction levels run on the carrier's handle, with its own file attached there; the
+    // carrier must not be inside a transaction unless that file is attached already. leave()
+    // gives the own handle back (outside a transaction only).
+    void join(Connection& carrier);
+    void leave();
+    Connection* carrier() const { return m_carrier; }
+    // The connection whose handle this one's statements run on.
+    Connection* root() { return m_carrier ? m_carrier : this; }
+    // Detaches the files attached for joined connections once none is joined any more.
+    void detachGuestFiles();
+    // The journal mode of the own file ("delete" after open).
+    QString journalMode();
 
     // Schema.
     bool tableExists(const QString& name, Qt::CaseSensitivity cs);  // tables and links, not views
@@ -164,7 +187,7 @@ public:
     void invalidateSchema();
     DataError lastError(const QString& context = QString()) const;
 
-    // True when this connection holds an open write transaction on the file at `path`.
+    // True when this connection holds an open transaction that has read or written the file.
     bool writingFile(const QString& canonicalPath);
 
 private:
@@ -179,8 +202,21 @@ private:
     QString schemaFile(const QString& schema);
     void runDdlTail(const jet::Translation& tr);
 
-    sqlite3* m_db = nullptr;
+    void setFileMode(const QString& schema);
+    QString attachForGuest(const QString& path);
+    QString meta(const char* table) const;
+    bool holdsLocks() const;
+    friend int busyWait(void*, int);
+
+    sqlite3* m_db = nullptr;    // the handle statements run on: the own one, or the carrier's while joined
+    sqlite3* m_own = nullptr;   // this connection's own handle
     QString m_path;
+    QString m_home = QStringLiteral("main");   // the schema name of the own file on m_db
+    Connection* m_carrier = nullptr;
+    QList<Connection*> m_guests;
+    QStringList m_guestAliases;   // attached by attachForGuest, detached when the last guest leaves
+    struct Saved;
+    std::unique_ptr<Saved> m_saved;   // the own handle's caches while joined
     QHash<QString, sqlite3_stmt*> m_stmts;
     QHash<sqlite3_stmt*, QSet<QString>> m_writes;  // files each cached write statement writes
     QHash<sqlite3_stmt*, std::shared_ptr<const FieldSet>> m_fieldSets;
@@ -198,6 +234,31 @@ private:
     friend int authorizer(void*, int, const char*, const char*, const char*, const char*);
     friend class Stmt;
 };
+
+// Test hooks in the file layer under every connection, so a test stops a write at an exact
+// moment: the process kills itself with SIGKILL at the Nth page write or Nth sync from now, or
+// just after the Nth file deletion (a journal: the commit point), as a power cut would; or the
+// Nth page write and every one after it fail as on a full disk. Zero turns a hook off.
+struct FileFault {
+    int killAtWrite = 0;
+    int killAtSync = 0;
+    int killAfterDelete = 0;
+    int failAtWrite = 0;
+};
+void setFileFault(const FileFault& fault);
+// Page writes and syncs (database, journal and super-journal files) since the last setFileFault.
+int fileWrites();
+int fileSyncs();
+int fileDeletes();
+
+// A complete, consistent copy of a database file that no connection of this program has open
+// (it may hold a journal or write-ahead log of an interrupted run, which the copy takes in).
+void copyFile(const QString& from, const QString& to);
+// Why the file at `path` is no good copy of a household file: damaged (the integrity check), no
+// password verifier, or one that `password` does not match. Empty when it is good. Read only.
+QString checkFile(const QString& path, const QString& password);
+// Flushes a file or folder (a rename in it) to the disk. Counted as a sync by the test hooks.
+bool syncPath(const QString& path);
 
 // The canonical form of a file path, used to find a file among the attached ones.
 QString canonicalFile(const QString& path);

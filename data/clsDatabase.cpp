@@ -63,6 +63,22 @@ bool clsDatabase::CopyTo(const QString& path, QString* error)
     }
 }
 
+bool clsDatabase::CopyClosedFile(const QString& from, const QString& to, QString* error)
+{
+    try {
+        engine::copyFile(from, to);
+        return true;
+    } catch (const DataError& e) {
+        if (error)
+            *error = e.description;
+        return false;
+    }
+}
+
+QString clsDatabase::CheckCopy(const QString& path, const QString& password) { return engine::checkFile(path, password); }
+
+bool clsDatabase::SyncToDisk(const QString& path) { return engine::syncPath(path); }
+
 void clsDatabase::SetVerifierIterations(int iterations) { gIterations = std::max(1, iterations); }
 int clsDatabase::VerifierIterations() { return gIterations; }
 
@@ -276,44 +292,108 @@ QVariant clsDatabase::LinkExternalQueryDatabase(const QString& sLinkDatabase, co
 
 // ---------------------------------------------------------------------------------------------
 
-Transaction::Transaction(std::initializer_list<clsDatabase*> databases)
+Transaction::Transaction(std::initializer_list<clsDatabase*> databases, Failures failures) : m_failures(failures)
+{
+    begin(QList<clsDatabase*>(databases));
+}
+
+Transaction::Transaction(const QList<clsDatabase*>& databases, Failures failures) : m_failures(failures)
+{
+    begin(databases);
+}
+
+void Transaction::begin(const QList<clsDatabase*>& databases)
 {
     try {
+        QList<std::shared_ptr<engine::Connection>> connections;
         for (clsDatabase* db : databases) {
-            db->BeginTrans();
-            m_open.append(db);
+            if (!db || !db->IsOpen()) throw notOpen();
+            if (!connections.contains(db->Connection())) connections.append(db->Connection());
         }
-    } catch (...) {
-        rollback();
-        throw;
+        if (connections.isEmpty()) throw notOpen();
+        m_root = connections.first();
+        engine::Connection* root = m_root->root();
+        try {
+            for (const auto& c : std::as_const(connections)) {
+                if (c->root() == root) continue;
+                c->join(*root);
+                m_joined.append(c);
+            }
+            m_root->begin();
+        } catch (...) {
+            for (const auto& c : std::as_const(m_joined)) c->leave();
+            m_joined.clear();
+            root->detachGuestFiles();
+            throw;
+        }
+        m_open = true;
+        m_begun = true;
+    } catch (const DataError& e) {
+        m_root.reset();
+        fail(e, QStringLiteral("BeginTrans"));
     }
 }
 
 Transaction::~Transaction()
 {
+    if (!m_open) return;
     try {
         rollback();
     } catch (...) {
     }
 }
 
-void Transaction::commit()
+bool Transaction::fail(const DataError& error, const QString& procedure)
 {
-    while (!m_open.isEmpty()) {
-        m_open.first()->CommitTrans();
-        m_open.removeFirst();
+    if (m_failures == Throw) throw error;
+    data::ShowError(&error, procedure, QStringLiteral("Transaction"));
+    return false;
+}
+
+void Transaction::end()
+{
+    m_open = false;
+    if (!m_root) return;
+    engine::Connection* root = m_root->root();
+    // The joined connections go back to their own handles once the outermost level is done;
+    // a savepoint keeps them joined for the transaction around it.
+    if (root->transactionLevel() == 0) {
+        for (const auto& c : std::as_const(m_joined)) c->leave();
+        root->detachGuestFiles();
     }
+    m_joined.clear();
+}
+
+bool Transaction::commit()
+{
+    if (!m_open) return false;
+    try {
+        m_root->commit();
+    } catch (const DataError& e) {
+        // A COMMIT that failed (disk full) leaves the transaction open on the engine's side, or
+        // already rolled back: either way nothing of it may stay.
+        try {
+            if (m_root->transactionLevel() > 0) m_root->rollback();
+        } catch (const DataError&) {
+        }
+        end();
+        return fail(e, QStringLiteral("CommitTrans"));
+    }
+    end();
+    return true;
 }
 
 void Transaction::rollback()
 {
-    while (!m_open.isEmpty()) {
-        clsDatabase* db = m_open.takeLast();
-        try {
-            db->RollBack();
-        } catch (const DataError&) {
-        }
+    if (!m_open) return;
+    try {
+        m_root->rollback();
+    } catch (const DataError& e) {
+        end();
+        fail(e, QStringLiteral("RollBack"));
+        return;
     }
+    end();
 }
 
 } // namespace cw

@@ -95,6 +95,13 @@ public:
     // A complete, consistent copy of the open file at `path`, written while the file stays open
     // (backup sets). False, with the reason in `error`, when it could not be written.
     bool CopyTo(const QString& path, QString* error = nullptr);
+    // The same of a file that no database object has open.
+    static bool CopyClosedFile(const QString& from, const QString& to, QString* error = nullptr);
+    // Why the file is no good copy of a household file (damaged, no password verifier, or one the
+    // password does not match); empty when it is good. The file is only read.
+    static QString CheckCopy(const QString& path, const QString& password);
+    // Flushes a file, or a folder after a rename in it, to the disk.
+    static bool SyncToDisk(const QString& path);
 
     bool IsOpen() const;
     // Test hook: the Nth write from now (a statement or a record-set row) fails with error 3999,
@@ -111,20 +118,41 @@ private:
     qint32 m_recordsAffected = 0;
 };
 
-// One transaction over several database objects, rolled back when it goes out of scope
-// uncommitted. Begins in the order given, commits in that order.
+// The one transaction type: a write over one or several database objects that is all or nothing,
+// also under a crash. The objects after the first join the first one's connection (their files
+// attached there) for the transaction's life, so one COMMIT covers every file; their record sets
+// and statements run inside it. Rolled back when it goes out of scope uncommitted. Begun inside
+// an open transaction of the same files it is a savepoint of it: its commit keeps its writes for
+// the outer one, its rollback takes back only its own.
+//
+// Throw mode passes a failed begin, commit or rollback on as DataError. Report mode, for the
+// money writers, shows the data layer's error box instead and answers with begun() and the
+// result of commit().
 class Transaction {
 public:
-    explicit Transaction(std::initializer_list<clsDatabase*> databases);
+    enum Failures { Throw, Report };
+    explicit Transaction(std::initializer_list<clsDatabase*> databases, Failures failures = Throw);
+    explicit Transaction(const QList<clsDatabase*>& databases, Failures failures = Throw);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
-    void commit();
+    // True when every write since the begin is kept (committed, or released into the outer
+    // transaction); false, in report mode, when the commit failed and nothing was kept.
+    bool commit();
     void rollback();
-    bool active() const { return !m_open.isEmpty(); }
+    bool active() const { return m_open; }
+    bool begun() const { return m_begun; }
 
 private:
-    QList<clsDatabase*> m_open;
+    void begin(const QList<clsDatabase*>& databases);
+    void end();
+    bool fail(const DataError& error, const QString& procedure);
+
+    std::shared_ptr<engine::Connection> m_root;
+    QList<std::shared_ptr<engine::Connection>> m_joined;   // joined by this transaction, left at its end
+    Failures m_failures;
+    bool m_open = false;
+    bool m_begun = false;
 };
 
 } // namespace cw

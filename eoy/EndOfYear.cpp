@@ -1,5 +1,6 @@
 #include "eoy/EndOfYear.h"
 
+#include "data/HouseholdYears.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/ProgramVersion.h"
 #include "lib/mduDesktop.h"
@@ -320,6 +321,15 @@ bool EndOfYearSession::Start()
         }
     }
     readSystemRecord();
+    const QString split = SplitYearsText(m_product, m_bank, m_ledger);
+    if (!split.isEmpty()) {
+        MessageBox box;
+        box.title = kProgramTitle;
+        box.icon = MsgIcon::Critical;
+        box.text = split;
+        messages().show(box);
+        return false;
+    }
     if (m_version != programVersion()) {
         MessageBox box;
         box.title = QStringLiteral("Invalid version");

@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "data/DatabaseGlobals.h"
+#include "data/HouseholdYears.h"
 #include "data/clsDatabase.h"
 #include "data/schema/mduSchema.h"
 #include "lib/Globals.h"
@@ -126,7 +127,10 @@ StartResult StartCartwise(const mduCartwise::StartOptions& options)
     SaveSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("Path"), programFolder);
 
     const int year = today().year();
-    if (mduCartwise::YearEndDue(system.currentYear, year)) {
+    const QString split = SplitYearsText(*gProductDatabase, *gBankDatabase, *gLedgerDatabase);
+    if (!split.isEmpty()) {
+        messages().show({.title = QStringLiteral("End of Year"), .text = split, .icon = MsgIcon::Exclamation});
+    } else if (mduCartwise::YearEndDue(system.currentYear, year)) {
         const int answer = messages().show(
             {.title = QStringLiteral("End of Year"),
              .text = QStringLiteral("The year %1 has ended. Cartwise can back up the databases now and start the "

@@ -430,38 +430,70 @@ QString BackupDatabases(const QString& folder)
     const QDateTime now = appClock().now();
     const QString name = folder.isEmpty() ? now.toString(QStringLiteral("yyyy-MM-dd_HHmmss")) : folder;
     const QString target = withSlash(gDatabaseBackupFolder + name);
-    if (!makeFolder(target, nullptr))
+    if (!makeFolder(gDatabaseBackupFolder, nullptr))
         return QString();
+    RemoveUnfinishedBackupSets();
+    // A set is made under a name no listing shows, checked and flushed, then renamed in one step:
+    // a set under its dated name is whole, and its marker, written last, says so.
+    const QString partial = withSlash(gDatabaseBackupFolder + kUnfinishedSetPrefix + name);
+    auto abandon = [&]() {
+        QDir(partial).removeRecursively();
+        return QString();
+    };
+    if (!makeFolder(partial, nullptr))
+        return abandon();
     QStringList files{gProductDatabasePath, gBankDatabasePath, gLedgerDatabasePath};
     QDirIterator books(gRecipesFolder, {QStringLiteral("*.dat")}, QDir::Files, QDirIterator::Subdirectories);
     while (books.hasNext())
         files << books.next();
+    QStringList copies;
+    const QString password = mduControl::DatabasePassword();
     for (const QString& file : files) {
         if (!QFileInfo::exists(file))
             continue;
         const QString relative = QDir(gDatabasesFolder).relativeFilePath(file);
-        const QString copy = target + relative;
+        const QString copy = partial + relative;
         makeFolder(QFileInfo(copy).absolutePath(), nullptr);
-        // An open file keeps its latest commits in the write-ahead log beside it until the engine
-        // folds them in, so the engine copies it; a closed one is copied with any log a crashed
-        // run left, which opening the copy folds in.
+        // The engine copies every file, open or not: it holds every commit and takes in what an
+        // interrupted run left in a journal beside a closed one.
         clsDatabase* open = openDatabaseOf(file);
-        const QString log = file + QStringLiteral("-wal");
-        bool copied = open ? open->CopyTo(copy) : QFile::copy(file, copy);
-        if (copied && !open && QFileInfo::exists(log))
-            copied = QFile::copy(log, copy + QStringLiteral("-wal"));
-        if (!copied) {
-            // Half a backup set would look like a good one at restore time.
-            QDir(target).removeRecursively();
-            return QString();
-        }
+        const bool copied = open ? open->CopyTo(copy) : clsDatabase::CopyClosedFile(file, copy);
+        if (!copied || !clsDatabase::CheckCopy(copy, password).isEmpty())
+            return abandon();
         QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        if (QFileInfo::exists(copy + QStringLiteral("-wal")))
-            QFile::setPermissions(copy + QStringLiteral("-wal"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        copies << relative;
     }
+    QFile marker(partial + kBackupSetMarker);
+    if (!marker.open(QIODevice::WriteOnly | QIODevice::Text))
+        return abandon();
+    marker.write(QStringLiteral("Backup set of %1\n%2\n").arg(now.toString(Qt::ISODate), copies.join(QLatin1Char('\n'))).toUtf8());
+    marker.close();
+    bool synced = true;
+    for (const QString& relative : std::as_const(copies))
+        synced = clsDatabase::SyncToDisk(partial + relative) && synced;
+    synced = clsDatabase::SyncToDisk(marker.fileName()) && synced;
+    QDirIterator folders(partial, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (folders.hasNext())
+        synced = clsDatabase::SyncToDisk(folders.next()) && synced;
+    synced = clsDatabase::SyncToDisk(partial) && synced;
+    if (!synced)
+        return abandon();
+    // A set of the same name (a second backup within the same second) gives way to the new one.
+    if (QFileInfo::exists(target))
+        QDir(target).removeRecursively();
+    if (!QDir().rename(partial, target))
+        return abandon();
+    clsDatabase::SyncToDisk(gDatabaseBackupFolder);
     gLastBackupDate = now.date().toString(Qt::ISODate);
     WriteSystemValue(QStringLiteral("LastBackupDate"), now);
     return target;
+}
+
+void RemoveUnfinishedBackupSets()
+{
+    const QDir backups(gDatabaseBackupFolder);
+    for (const QString& name : backups.entryList({kUnfinishedSetPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        QDir(backups.filePath(name)).removeRecursively();
 }
 
 bool RepairDatabases(QString* report)

@@ -88,7 +88,14 @@ void SaveCheckedSelection(QTreeWidget* tree);
 
 // A dated backup set of every database file (an empty folder name makes the set's name from
 // today); records today as the last backup date. Returns the set's folder, empty on failure.
+// The set is made in a folder named kUnfinishedSetPrefix + name, each copy checked (integrity
+// and password verifier) and flushed with the marker file, then renamed to its name: a killed
+// backup leaves only the unfinished folder, which no listing shows and the next backup removes.
 QString BackupDatabases(const QString& folder = QString());
+inline const QString kUnfinishedSetPrefix = QStringLiteral(".unfinished-");
+inline const QString kBackupSetMarker = QStringLiteral("BackupSet.txt");
+// Removes what interrupted backups left in the backup folder.
+void RemoveUnfinishedBackupSets();
 // Integrity check and compaction of every database file, the date written to System.
 bool RepairDatabases(QString* report = nullptr);
 

@@ -55,11 +55,11 @@ QStringList ownTables(clsDatabase& db)
     return tables;
 }
 
-int translateDatabase(clsDatabase& db, const QHash<QString, QString>& translations)
+// Runs inside the caller's transaction over every file; `tables` were listed before it began.
+int translateDatabase(clsDatabase& db, const QStringList& tables, const QHash<QString, QString>& translations)
 {
     int changed = 0;
-    Transaction transaction({&db});
-    for (const QString& table : ownTables(db)) {
+    for (const QString& table : tables) {
         std::unique_ptr<Recordset> rs = db.OpenRecordSetOrThrow(table, dbOpenDynaset);
         QStringList present;
         for (const QString& column : kColumns)
@@ -87,7 +87,6 @@ int translateDatabase(clsDatabase& db, const QHash<QString, QString>& translatio
                 rs->Update();
         }
     }
-    transaction.commit();
     return changed;
 }
 
@@ -129,25 +128,42 @@ TranslationReport TranslateStoredNames(const QString& translationFile)
                                                            {gBankDatabase, QStringLiteral("accounts")},
                                                            {gLedgerDatabase, QStringLiteral("ledger")},
                                                            {gRecipeDatabase, QStringLiteral("recipe book")}};
-    for (const auto& [db, label] : databases) {
-        if (!db || !db->IsOpen())
-            continue;
-        try {
-            report.valuesChanged += translateDatabase(*db, translations);
-        } catch (const DataError& e) {
-            report.error = QStringLiteral("The names of the %1 database were not translated, so it was left as it "
-                                          "was: %2")
-                               .arg(label, e.description);
-            return report;
-        }
-    }
     const QString location = VersionLocationOfTranslationFile(translationFile);
+    // Every file and the settings record in one commit: a failure or a crash leaves the household
+    // wholly translated or not at all, never with some files in the new language.
+    QList<clsDatabase*> open;
+    QList<QStringList> tables;
+    QStringList labels;
+    QString label;
     try {
-        if (gProductDatabase && gProductDatabase->IsOpen())
-            writeSystem(location);
+        for (const auto& [db, name] : databases) {
+            if (!db || !db->IsOpen())
+                continue;
+            label = name;
+            open << db;
+            labels << name;
+            tables << ownTables(*db);
+        }
+        label.clear();
+        if (!open.isEmpty()) {
+            Transaction transaction(open);
+            for (int i = 0; i < open.size(); ++i) {
+                label = labels[i];
+                report.valuesChanged += translateDatabase(*open[i], tables[i], translations);
+            }
+            label.clear();
+            if (gProductDatabase && gProductDatabase->IsOpen())
+                writeSystem(location);
+            transaction.commit();
+        }
     } catch (const DataError& e) {
-        report.error = QStringLiteral("The names were translated, but the settings record could not be written: %1")
-                           .arg(e.description);
+        report.valuesChanged = 0;
+        report.error = label.isEmpty()
+                           ? QStringLiteral("The names were not translated, so the databases were left as they were: %1")
+                                 .arg(e.description)
+                           : QStringLiteral("The names of the %1 database were not translated, so the databases were left "
+                                            "as they were: %2")
+                                 .arg(label, e.description);
         return report;
     }
     if (!location.isEmpty())

@@ -1,12 +1,15 @@
 #include "shell/mduYearDatabases.h"
 
+#include "data/clsDatabase.h"
 #include "data/schema/mduSchema.h"
 #include "lib/Globals.h"
 #include "lib/ProgramVersion.h"
 #include "shell/ShellGlobals.h"
 #include "shell/mduCartwise.h"
+#include "shell/mduControl.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace cw::mduCartwise {
@@ -48,6 +51,29 @@ bool holdsDatabases(const QString& folder)
            && QFileInfo::exists(mduSchema::LedgerDatabaseFile(folder));
 }
 
+// A set is whole when its marker, written last, is there. A set made by an earlier version has no
+// marker: it is taken in (marked) once its three files pass the check a new set's copies pass,
+// and is never offered otherwise, since a backup killed half-way left such folders too.
+bool completeSet(const QString& folder)
+{
+    if (!holdsDatabases(folder))
+        return false;
+    if (QFileInfo::exists(folder + kBackupSetMarker))
+        return true;
+    const QString password = mduControl::DatabasePassword();
+    for (const QString& file : {mduSchema::ProductDatabaseFile(folder), mduSchema::BankDatabaseFile(folder),
+                                mduSchema::LedgerDatabaseFile(folder)})
+        if (!clsDatabase::CheckCopy(file, password).isEmpty())
+            return false;
+    QFile marker(folder + kBackupSetMarker);
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        marker.write("Backup set of an earlier version, checked\n");
+        marker.close();
+        clsDatabase::SyncToDisk(marker.fileName());
+    }
+    return true;
+}
+
 // Reopens on `paths`; false when a database fails or was made by another version of the program,
 // whose tables the windows could not read.
 bool openOn(const DatabasePaths& paths, QString* error)
@@ -75,7 +101,7 @@ QStringList YearDatabaseSets()
     QStringList sets;
     const QDir backups(gDatabaseBackupFolder);
     for (const QString& name : backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed))
-        if (holdsDatabases(withSlash(backups.filePath(name))))
+        if (!name.startsWith(kUnfinishedSetPrefix) && completeSet(withSlash(backups.filePath(name))))
             sets << name;
     return sets;
 }
@@ -86,6 +112,11 @@ bool OpenYearDatabases(const QString& setFolder, QString* error)
     if (!holdsDatabases(folder)) {
         if (error)
             *error = QStringLiteral("The backup set %1 does not hold the product, accounts and ledger databases.").arg(folder);
+        return false;
+    }
+    if (!completeSet(folder)) {
+        if (error)
+            *error = QStringLiteral("The backup set %1 is not complete: it was interrupted while it was being made.").arg(folder);
         return false;
     }
     const DatabasePaths before = pathsInUse();

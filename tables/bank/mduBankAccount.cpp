@@ -4,7 +4,7 @@
 #include "lib/mduLibSql.h"
 #include "tables/bank/clsBank.h"
 #include "tables/bank/clsBankAccount.h"
-#include "tables/ledger/MoneyWrite.h"
+#include "data/clsDatabase.h"
 #include "tables/ledger/clsGLAccountToBankAccount.h"
 
 #include <QString>
@@ -120,7 +120,7 @@ bool DeleteAccount(clsDatabase& accounts, qint32 bankAccountID)
     if (bankAccountID <= 0 || !account.IDExists(bankAccountID))
         return false;
 
-    money::WriteTransaction transaction(accounts);
+    Transaction transaction({&accounts}, Transaction::Report);
     if (!transaction.begun())
         return false;
     const QString id = QString::number(bankAccountID);

@@ -3,7 +3,7 @@
 #include "lib/mduLibSql.h"
 #include "tables/bank/clsBankAccountTransaction.h"
 #include "tables/bank/clsRepeatBKAccTransaction.h"
-#include "tables/ledger/MoneyWrite.h"
+#include "data/clsDatabase.h"
 #include "tables/ledger/mduLedger.h"
 #include "tables/ledger/mduPeriodType.h"
 
@@ -51,7 +51,7 @@ QList<Rule> readRules(clsDatabase& accounts)
 // One occurrence of a rule and the move of its next date, together or not at all.
 bool makeOccurrence(clsDatabase& accounts, const Rule& rule, const QDate& next, const QDate& today)
 {
-    money::WriteTransaction transaction(accounts);
+    Transaction transaction({&accounts}, Transaction::Report);
     if (!transaction.begun())
         return false;
 

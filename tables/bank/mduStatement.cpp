@@ -4,7 +4,7 @@
 #include "tables/bank/clsStatement.h"
 #include "tables/bank/clsStatementTransaction.h"
 #include "tables/bank/mduRepeatingTransactions.h"
-#include "tables/ledger/MoneyWrite.h"
+#include "data/clsDatabase.h"
 #include "tables/ledger/mduLedger.h"
 
 #include <QLocale>
@@ -74,7 +74,7 @@ std::optional<Statement> LatestStatement(clsDatabase& accounts, qint32 bankAccou
 std::optional<qint32> AddStatement(clsDatabase& accounts, qint32 bankAccountID, const QDate& fromDate,
                                    const QDate& toDate, qint32 number, double openingBalance)
 {
-    money::WriteTransaction transaction(accounts);
+    Transaction transaction({&accounts}, Transaction::Report);
     if (!transaction.begun())
         return std::nullopt;
     const std::optional<qint32> key = addStatementRow(accounts, bankAccountID, fromDate, toDate, number, openingBalance);
@@ -95,13 +95,13 @@ std::optional<Statement> EnsureLatestStatement(clsDatabase& accounts, qint32 ban
 
 bool SetStatementEndDate(clsDatabase& accounts, qint32 statementID, const QDate& toDate)
 {
-    money::WriteTransaction transaction(accounts);
+    Transaction transaction({&accounts}, Transaction::Report);
     return transaction.begun() && setEndDate(accounts, statementID, toDate) && transaction.commit();
 }
 
 bool CheckIn(clsDatabase& accounts, qint32 statementID, const QList<qint32>& bankAccountTransactionIDs)
 {
-    money::WriteTransaction transaction(accounts);
+    Transaction transaction({&accounts}, Transaction::Report);
     if (!transaction.begun())
         return false;
     clsStatementTransaction line;
@@ -175,9 +175,9 @@ std::optional<CloseResult> CloseStatement(clsDatabase& accounts, clsDatabase& le
     if (!windowTotal)
         return std::nullopt;
 
-    // The accounts transaction stays open until the ledger pair is written, so a failed
-    // posting takes the new statement back with it.
-    money::WriteTransaction transaction(accounts);
+    // The statement rows and the ledger pair are one commit over both files: a failed posting
+    // takes the new statement back with it, and a crash leaves both or neither.
+    Transaction transaction({&accounts, &ledger}, Transaction::Report);
     if (!transaction.begun())
         return std::nullopt;
     QDate closedTo = open->toDate;
@@ -217,14 +217,8 @@ std::optional<CloseResult> CloseStatement(clsDatabase& accounts, clsDatabase& le
     const std::optional<mduPosting::PairKeys> pair = mduPosting::WritePair(ledger, link, control);
     if (!pair)
         return std::nullopt;
-    if (!transaction.commit()) {
-        // The pair is already committed in the other database; take it back so the ledger
-        // never holds a statement total whose statement does not exist.
-        ledger.Execute(QStringLiteral("delete from GLAccountTransaction where GLAccountTransactionID in (%1, %2)")
-                                   .arg(pair->first)
-                                   .arg(pair->second));
+    if (!transaction.commit())
         return std::nullopt;
-    }
     result.posting = *pair;
     return result;
 }

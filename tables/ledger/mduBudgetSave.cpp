@@ -1,6 +1,6 @@
 #include "tables/ledger/mduBudgetSave.h"
 
-#include "tables/ledger/MoneyWrite.h"
+#include "data/clsDatabase.h"
 #include "tables/ledger/clsBudget.h"
 #include "tables/ledger/clsBudgetDetail.h"
 #include "tables/ledger/clsGLAccount.h"
@@ -97,7 +97,7 @@ std::optional<qint32> WriteLineAccount(clsDatabase& ledger, qint32 key, const QS
     if (lineName.trimmed().isEmpty())
         return std::nullopt;
     AccountNumbers working = numbers;
-    money::WriteTransaction transaction(ledger);
+    Transaction transaction({&ledger}, Transaction::Report);
     if (!transaction.begun())
         return std::nullopt;
     const std::optional<qint32> id = writeLineAccount(ledger, key, lineName, accountClass, accountType, working);
@@ -112,7 +112,7 @@ std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QLis
 {
     AccountNumbers working = numbers;
     QList<qint32> detailIDs;
-    money::WriteTransaction transaction(ledger);
+    Transaction transaction({&ledger}, Transaction::Report);
     if (!transaction.begun())
         return std::nullopt;
 
@@ -191,7 +191,7 @@ std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QLis
 
 bool DeleteBudget(clsDatabase& ledger, qint32 budgetID)
 {
-    money::WriteTransaction transaction(ledger);
+    Transaction transaction({&ledger}, Transaction::Report);
     if (!transaction.begun())
         return false;
     const QString id = QString::number(budgetID);

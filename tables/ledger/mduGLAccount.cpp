@@ -1,6 +1,6 @@
 #include "tables/ledger/mduGLAccount.h"
 
-#include "tables/ledger/MoneyWrite.h"
+#include "data/clsDatabase.h"
 #include "tables/ledger/clsGLAccount.h"
 
 namespace cw::mduGLAccount {
@@ -20,7 +20,7 @@ bool DeleteAccount(clsDatabase& ledger, qint32 glAccountID)
     if (glAccountID <= 0 || !account.IDExists(glAccountID))
         return false;
 
-    money::WriteTransaction transaction(ledger);
+    Transaction transaction({&ledger}, Transaction::Report);
     if (!transaction.begun())
         return false;
     const QString id = QString::number(glAccountID);

@@ -1,6 +1,6 @@
 #include "tables/ledger/mduPosting.h"
 
-#include "tables/ledger/MoneyWrite.h"
+#include "data/clsDatabase.h"
 #include "tables/ledger/clsGLAccountTransaction.h"
 #include "tables/ledger/mduLedger.h"
 
@@ -63,7 +63,7 @@ bool linkLeg(clsGLAccountTransaction& t, const Leg& leg, bool newRow, qint32 key
 
 std::optional<PairKeys> WritePair(clsDatabase& ledger, const Leg& first, const Leg& second)
 {
-    money::WriteTransaction transaction(ledger);
+    Transaction transaction({&ledger}, Transaction::Report);
     if (!transaction.begun())
         return std::nullopt;
     clsGLAccountTransaction t;

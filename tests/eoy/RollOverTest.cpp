@@ -1,5 +1,6 @@
 #include "eoy/EndOfYear.h"
 #include "tests/eoy/HouseholdFixture.h"
+#include "tests/support/KillAt.h"
 
 using namespace cw;
 using namespace cw::test;
@@ -181,4 +182,85 @@ TEST_F(RollOver, FailedStepLeavesEveryDatabaseAsItWas)
         ASSERT_FALSE(boxes.shown().isEmpty());
         EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("Nothing has been changed"))) << boxes.lastText().toStdString();
     }
+}
+
+// The program killed (SIGKILL) at every sync and journal deletion of the roll-over: afterwards
+// every file passes its integrity check and the household is wholly before or wholly after it,
+// never with one file rolled and another not.
+TEST_F(RollOver, AKilledRollOverLeavesTheHouseholdWhollyBeforeOrAfter)
+{
+    ScriptedClock clock(QDate(2025, 1, 5));
+    const QStringList names = {"Cartwise.dat", "Pennyroll.dat", "Tallybook.dat"};
+    const QString databases = dir.filePath(QStringLiteral("Databases/"));
+    const QString pristine = dir.filePath(QStringLiteral("pristine/"));
+    const auto close = [&] {
+        product.reset();
+        bank.reset();
+        ledger.reset();
+    };
+    const auto reopen = [&] {
+        std::unique_ptr<clsDatabase>* members[] = {&product, &bank, &ledger};
+        for (int i = 0; i < 3; ++i) {
+            *members[i] = std::make_unique<clsDatabase>();
+            EXPECT_TRUE((*members[i])->OpenTheDatabase(databases + names[i], "Admin", QString::fromLatin1(kPassword)));
+        }
+    };
+    const auto restore = [&] {
+        for (const QString& entry : QDir(databases).entryList(QDir::Files))
+            QFile::remove(databases + entry);
+        for (const QString& n : names)
+            QFile::copy(pristine + n, databases + n);
+    };
+    const QStringList before = everything();
+    close();
+    QDir().mkpath(pristine);
+    for (const QString& n : names)
+        ASSERT_TRUE(QFile::copy(databases + n, pristine + n));
+
+    engine::setFileFault({});
+    reopen();
+    ASSERT_TRUE(rollOver());
+    close();
+    const int writes = engine::fileWrites();
+    const int syncs = engine::fileSyncs();
+    const int deletes = engine::fileDeletes();
+    reopen();
+    const QStringList after = everything();
+    close();
+    ASSERT_NE(before, after);
+
+    const auto work = [&]() -> bool {
+        reopen();
+        return rollOver();
+    };
+    int wholeBefore = 0;
+    int wholeAfter = 0;
+    const auto kill = [&](const engine::FileFault& fault, const QString& moment) {
+        SCOPED_TRACE(moment.toStdString());
+        restore();
+        EXPECT_NE(RunKilledAt(fault, work), ChildEnd::Failed);
+        // Opening takes back what the journals of the killed run hold, as the next start would.
+        reopen();
+        const QStringList now = everything();
+        close();
+        for (const QString& n : names)
+            EXPECT_EQ(clsDatabase::CheckCopy(databases + n, QString::fromLatin1(kPassword)), QString());
+        if (now == before)
+            ++wholeBefore;
+        else if (now == after)
+            ++wholeAfter;
+        else
+            ADD_FAILURE() << "half rolled: " << now.join(QLatin1Char(' ')).toStdString();
+    };
+    for (int n = 1; n <= syncs; ++n)
+        kill({.killAtSync = n}, QStringLiteral("sync %1").arg(n));
+    for (int n = 1; n <= deletes; ++n)
+        kill({.killAfterDelete = n}, QStringLiteral("after deletion %1").arg(n));
+    // Page writes fall between the syncs; a few across the run stand for them.
+    for (int n : {1, writes / 3, 2 * writes / 3, writes})
+        kill({.killAtWrite = n}, QStringLiteral("write %1 of %2").arg(n).arg(writes));
+    EXPECT_GT(wholeBefore, 0);
+    EXPECT_GT(wholeAfter, 0);
+    restore();
+    reopen();
 }

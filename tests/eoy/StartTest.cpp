@@ -105,6 +105,21 @@ TEST_F(Start, EmptySystemTableFailsTheGate)
     EXPECT_EQ(boxes.shown().back().title, QStringLiteral("Invalid version"));
 }
 
+// An interrupted roll-over of an earlier version committed file by file: rolling this household
+// again would carry the rolled files' balances twice.
+TEST_F(Start, AHouseholdSplitByAnInterruptedRollOverIsRefused)
+{
+    setSystem(programVersion(), 2024);
+    run(*product, "UPDATE System SET CurrentYear = 2025");
+    eoy::EndOfYearSession session;
+    EXPECT_FALSE(session.Start());
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("the product database (Cartwise.dat) is at 2025, the accounts "
+                                                         "database (Pennyroll.dat) is at 2024, the ledger (Tallybook.dat) "
+                                                         "is at 2024")))
+        << boxes.lastText().toStdString();
+}
+
 TEST_F(Start, DatabasesOpenWithThePasswordOfTheSettingsFile)
 {
     setSystem(programVersion(), 2024);

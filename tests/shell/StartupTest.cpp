@@ -69,11 +69,13 @@ protected:
         ShutdownCartwise();
     }
 
-    // Changes the System record of a stopped household directly in its file.
-    void setSystem(const QString& assignment)
+    // Changes the System record of a stopped household directly in its file (the product file
+    // unless another is named).
+    void setSystem(const QString& assignment, const QString& file = QString())
     {
         clsDatabase db;
-        ASSERT_TRUE(db.OpenTheDatabase(gProductDatabasePath, QStringLiteral("Admin"), mduControl::DatabasePassword()));
+        ASSERT_TRUE(db.OpenTheDatabase(file.isEmpty() ? gProductDatabasePath : file, QStringLiteral("Admin"),
+                                       mduControl::DatabasePassword()));
         ASSERT_TRUE(db.Execute(QStringLiteral("update System set ") + assignment));
     }
 
@@ -201,12 +203,31 @@ TEST_F(StartupTest, YearEndOfferAnsweredNoGoesOn)
 {
     ASSERT_EQ(start(), StartResult::Outcome::Run);
     stop();
-    setSystem(QStringLiteral("CurrentYear=2025"));
+    for (const QString& file : {gProductDatabasePath, gBankDatabasePath, gLedgerDatabasePath})
+        setSystem(QStringLiteral("CurrentYear=2025"), file);
     m_boxes.clear();
     m_boxes.answer(AnswerNo);
     EXPECT_EQ(start(), StartResult::Outcome::Run);
     ASSERT_FALSE(m_boxes.shown().isEmpty());
     EXPECT_EQ(m_boxes.shown().front().title, QStringLiteral("End of Year"));
+    EXPECT_NE(m_start.window, nullptr);
+}
+
+TEST_F(StartupTest, AHouseholdSplitByAnInterruptedRollOverIsReportedAndNotRolled)
+{
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    stop();
+    setSystem(QStringLiteral("CurrentYear=2025"), gProductDatabasePath);
+    setSystem(QStringLiteral("CurrentYear=2024"), gBankDatabasePath);
+    setSystem(QStringLiteral("CurrentYear=2024"), gLedgerDatabasePath);
+    m_boxes.clear();
+    EXPECT_EQ(start(), StartResult::Outcome::Run);
+    ASSERT_EQ(m_boxes.shown().size(), 1);
+    const MessageBox& box = m_boxes.shown().front();
+    EXPECT_EQ(box.buttons, MsgButtons::OK);
+    EXPECT_TRUE(box.text.contains(QStringLiteral("the product database (Cartwise.dat) is at 2025, the accounts database "
+                                                 "(Pennyroll.dat) is at 2024, the ledger (Tallybook.dat) is at 2024")))
+        << box.text.toStdString();
     EXPECT_NE(m_start.window, nullptr);
 }
 

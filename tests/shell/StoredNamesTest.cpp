@@ -119,6 +119,26 @@ TEST_F(StoredNamesTest, AFailedWriteLeavesThatDatabaseAsItWas)
     EXPECT_EQ(gVersionLocation, QStringLiteral("English"));
 }
 
+// The files are translated in one commit: a failure in the ledger, after the product and
+// accounts databases were translated, takes those back too.
+TEST_F(StoredNamesTest, AFailureInALaterDatabaseLeavesEveryDatabaseAsItWas)
+{
+    const QString before = systemLocation();
+    const QString file = writeFile(QStringLiteral("DBFrench"),
+                                   {QStringLiteral("Fruit=Fruits"), QStringLiteral("Everyday Account=Compte courant")});
+    m_house.ledger().SetFailOnNthWrite(1);
+    const mduCartwise::TranslationReport report = mduCartwise::TranslateStoredNames(file);
+    m_house.ledger().SetFailOnNthWrite(0);
+    EXPECT_FALSE(report.ok);
+    EXPECT_TRUE(report.error.contains(QStringLiteral("ledger database"))) << report.error.toStdString();
+    EXPECT_EQ(valueOf(m_house.product(), QStringLiteral("select Name from Category where CategoryID = 1")).toString(),
+              QStringLiteral("Fruit"));
+    EXPECT_EQ(valueOf(m_house.bank(), QStringLiteral("select Name from BankAccount where BankAccountID = 1")).toString(),
+              QStringLiteral("Everyday Account"));
+    EXPECT_EQ(systemLocation(), before);
+    EXPECT_EQ(gVersionLocation, QStringLiteral("English"));
+}
+
 TEST_F(StoredNamesTest, AMissingFileChangesNothing)
 {
     const mduCartwise::TranslationReport report =

@@ -1,4 +1,5 @@
 #include "data/DatabaseGlobals.h"
+#include "data/Engine.h"
 #include "data/clsDatabase.h"
 #include "lib/Globals.h"
 #include "shell/ShellGlobals.h"
@@ -8,6 +9,7 @@
 #include "shell/mduControl.h"
 #include "shell/mduRecipeBooks.h"
 #include "shell/mduYearDatabases.h"
+#include "tests/support/KillAt.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/ScriptedRegistry.h"
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace cw;
@@ -146,6 +149,99 @@ TEST_F(YearDatabasesTest, ASetThatCannotBeUsedLeavesTheCurrentDatabasesOpen)
         EXPECT_TRUE(gLedgerDatabase->IsOpen());
         EXPECT_EQ(main().windowTitle(), QStringLiteral("Cartwise"));
     }
+}
+
+using BackupSetTest = RunningProgramTest;
+
+// Sets that earlier versions made carry no marker: one whose files pass the check is taken in,
+// one a killed backup left half-written is never offered.
+TEST_F(BackupSetTest, SetsWithoutTheMarkerAreOfferedOnlyWhenTheirFilesAreWhole)
+{
+    struct Case {
+        const char* name;
+        const char* set;
+        std::function<void(const QString&)> damage;
+        bool offered;
+    };
+    const auto truncateLedger = [](const QString& set) {
+        QFile f(set + QStringLiteral("Tallybook.dat"));
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    };
+    const auto emptyLedger = [](const QString& set) {
+        QFile f(set + QStringLiteral("Tallybook.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    };
+    const Case cases[] = {
+        {"whole set of an earlier version", "2024-06-30_120000", [](const QString&) {}, true},
+        {"ledger copy cut short", "2024-07-31_120000", truncateLedger, false},
+        {"ledger copy empty", "2024-08-31_120000", emptyLedger, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString set = mduCartwise::BackupDatabases(QString::fromLatin1(c.set));
+        ASSERT_FALSE(set.isEmpty());
+        ASSERT_TRUE(QFile::remove(set + mduCartwise::kBackupSetMarker));
+        c.damage(set);
+        EXPECT_EQ(mduCartwise::YearDatabaseSets().contains(QString::fromLatin1(c.set)), c.offered);
+        EXPECT_EQ(QFileInfo::exists(set + mduCartwise::kBackupSetMarker), c.offered);
+        EXPECT_TRUE(QFileInfo::exists(set));   // an unknown folder is the user's: it stays
+    }
+}
+
+// The program killed (SIGKILL) at the syncs and file deletions of a backup, and at page writes:
+// a set is offered only whole, opening with every table; what a killed backup left is
+// removed by the next one.
+TEST_F(BackupSetTest, AKilledBackupIsNeverOfferedAndTheNextOneClearsItsLeftovers)
+{
+    const QString name = QStringLiteral("2030-01-01_000000");
+    const QString set = gDatabaseBackupFolder + name + u'/';
+    const auto prepare = [] { return mduCartwise::OpenDatabases(); };
+    const auto work = [&] { return !mduCartwise::BackupDatabases(name).isEmpty(); };
+    mduCartwise::CloseDatabases();
+    ASSERT_TRUE(prepare());
+    engine::setFileFault({});
+    ASSERT_TRUE(work());
+    mduCartwise::CloseDatabases();
+    const int writes = engine::fileWrites();
+    const int syncs = engine::fileSyncs();
+    const int deletes = engine::fileDeletes();
+    ASSERT_TRUE(QDir(set).removeRecursively());
+
+    int offered = 0;
+    int notOffered = 0;
+    const auto kill = [&](const engine::FileFault& fault, const QString& moment) {
+        SCOPED_TRACE(moment.toStdString());
+        EXPECT_NE(test::RunKilledAt(fault, work, prepare), test::ChildEnd::Failed);
+        if (!mduCartwise::YearDatabaseSets().contains(name)) {
+            ++notOffered;
+            return;
+        }
+        ++offered;
+        for (const QString& file : {QStringLiteral("Cartwise.dat"), QStringLiteral("Pennyroll.dat"), QStringLiteral("Tallybook.dat")})
+            EXPECT_EQ(clsDatabase::CheckCopy(set + file, mduControl::DatabasePassword()), QString());
+        clsDatabase ledger;
+        ASSERT_TRUE(ledger.OpenTheDatabase(set + QStringLiteral("Tallybook.dat"), QStringLiteral("Admin"), mduControl::DatabasePassword()));
+        EXPECT_TRUE(ledger.TableExists(QStringLiteral("GLAccount")));
+        ledger.CloseDatabase();
+        ASSERT_TRUE(QDir(set).removeRecursively());
+    };
+    // The copies' own commits sync alike, so every other one stands for them; the last syncs (the
+    // marker, the folders, the rename) are each taken.
+    for (int n = 1; n <= syncs; ++n)
+        if (n % 2 == 1 || n > syncs - 8)
+            kill({.killAtSync = n}, QStringLiteral("sync %1 of %2").arg(n).arg(syncs));
+    for (int n = 1; n <= deletes; ++n)
+        kill({.killAfterDelete = n}, QStringLiteral("after deletion %1").arg(n));
+    for (int n : {writes / 2, writes})
+        kill({.killAtWrite = n}, QStringLiteral("write %1 of %2").arg(n).arg(writes));
+    EXPECT_GT(offered, 0);
+    EXPECT_GT(notOffered, 0);
+
+    ASSERT_TRUE(mduCartwise::OpenDatabases());
+    ASSERT_FALSE(mduCartwise::BackupDatabases().isEmpty());
+    EXPECT_TRUE(QDir(gDatabaseBackupFolder)
+                    .entryList({mduCartwise::kUnfinishedSetPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
 }
 
 using TranslateCommandTest = RunningProgramTest;
