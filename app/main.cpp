@@ -1,6 +1,5 @@
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
-#include "windows/RegisterWindows.h"
 
 #include <QApplication>
 
@@ -9,7 +8,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Cartwise"));
     QApplication::setApplicationName(QStringLiteral("Cartwise"));
-    cw::registerAllWindows();
     cw::StartResult start = cw::StartCartwise(cw::mduCartwise::ParseArguments(QApplication::arguments()));
     if (start.outcome != cw::StartResult::Outcome::Run)
         return start.outcome == cw::StartResult::Outcome::Quit ? 0 : 1;

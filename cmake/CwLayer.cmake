@@ -4,6 +4,12 @@ function(cw_add_layer name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+  # Files under program/ are compiled into every program that links the layer, not into the
+  # layer's archive: a static initialiser there always runs, even when the program names nothing
+  # of the layer itself.
+  set(program_sources ${sources})
+  list(FILTER program_sources INCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/program/")
+  list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/program/")
   set(has_cpp FALSE)
   foreach(s IN LISTS sources)
     if(s MATCHES "\\.cpp$")
@@ -14,6 +20,9 @@ function(cw_add_layer name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/gen)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+    if(program_sources)
+      target_sources(${name} INTERFACE ${program_sources})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/gen)

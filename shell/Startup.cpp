@@ -12,6 +12,7 @@
 #include "platform/Registry.h"
 #include "shell/ShellGlobals.h"
 #include "shell/frmMain.h"
+#include "shell/WindowRegistry.h"
 #include "shell/mduControl.h"
 #include "shell/mduYearDatabases.h"
 
@@ -154,6 +155,7 @@ StartResult StartCartwise(const mduCartwise::StartOptions& options)
         }
     }
 
+    registerProgramWindows();
     result.window = std::make_unique<frmMain>();
     result.window->show();
     result.window->StartSequence(firstStart);

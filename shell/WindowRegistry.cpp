@@ -5,6 +5,24 @@
 
 namespace cw {
 
+namespace {
+// Constant-initialised, so it is set before any dynamic initialiser may hand a registration.
+WindowRegistration gRegistration = nullptr;
+} // namespace
+
+void setWindowRegistration(WindowRegistration registerAll)
+{
+    gRegistration = registerAll;
+}
+
+bool registerProgramWindows()
+{
+    if (!gRegistration)
+        return false;
+    gRegistration();
+    return true;
+}
+
 WindowRegistry& WindowRegistry::instance()
 {
     static WindowRegistry registry;

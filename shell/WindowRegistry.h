@@ -80,6 +80,15 @@ private:
     ChildHost m_host;
 };
 
+// Every program that links the windows layer compiles in one small file that hands its
+// registration to the shell here before main() runs; the start sequence runs it before the main
+// window is made, so the program, the benchmarks and any other starter of Cartwise see the same
+// windows. Programs without the windows layer (the shell's own tests) have none.
+using WindowRegistration = void (*)();
+void setWindowRegistration(WindowRegistration registerAll);
+// Runs the handed registration; false when there is none.
+bool registerProgramWindows();
+
 // Shows a child window in front: the MDI sub-window that holds it, or the window itself.
 void raiseChildWindow(QWidget* window);
 

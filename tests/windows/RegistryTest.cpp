@@ -205,3 +205,16 @@ TEST_F(RecentList, ReadsEntriesWithAndWithoutFormNamesAndWritesThemBack)
 }
 
 #include "RegistryTest.moc"
+
+TEST_F(Registry, AProgramLinkingTheWindowsHandsTheStartSequenceEveryWindow)
+{
+    WindowRegistry& registry = WindowRegistry::instance();
+    registry.clear();
+    ASSERT_TRUE(registerProgramWindows());
+    for (const char* form : {"frmCalendar", "frmCalculator", "frmFind"}) {
+        SCOPED_TRACE(form);
+        EXPECT_TRUE(registry.hasForm(QString::fromLatin1(form)));
+    }
+    EXPECT_TRUE(registry.hasCommand(7, 1));
+    EXPECT_TRUE(registry.hasCommand(5, 4));
+}
