@@ -1,5 +1,7 @@
 #include "lib/mduFormWidgets.h"
 
+#include "lib/mduLibSql.h"
+
 #include "platform/Clock.h"
 #include "platform/VbValue.h"
 
@@ -9,6 +11,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPalette>
+#include <QSet>
 #include <QTreeWidget>
 
 namespace cw::mduFormLib {
@@ -325,7 +328,11 @@ bool FillPeriodTree(QTreeWidget* tree, const QString& parentKey)
 
 void ApplySelectionToTree(QTreeWidget* tree, const QString& selection)
 {
-    if (selection.isEmpty())
+    // Whole names, any letter case: "Milk" is not listed by a listed "Milkshake".
+    QSet<QString> listed;
+    for (const QString& name : mduLib::ParseSelectionList(selection))
+        listed.insert(name.toCaseFolded());
+    if (listed.isEmpty())
         return;
     const bool checkBoxes = hasCheckBoxes(tree);
     QList<QTreeWidgetItem*> nodes;
@@ -334,7 +341,7 @@ void ApplySelectionToTree(QTreeWidget* tree, const QString& selection)
     // Last to first, so a removed node never takes a node still to be visited with it unseen.
     for (qsizetype i = nodes.size() - 1; i >= 0; --i) {
         QTreeWidgetItem* node = nodes[i];
-        if (selection.contains(node->text(0), Qt::CaseSensitive)) {
+        if (listed.contains(node->text(0).toCaseFolded())) {
             node->setCheckState(0, Qt::Checked);
         } else if (!checkBoxes) {
             delete node;

@@ -75,10 +75,11 @@ QString NodeKey(const QTreeWidget* tree, int topLevelIndex);
 bool FillYearTree(QTreeWidget* tree, const QString& parentKey);
 bool FillPeriodTree(QTreeWidget* tree, const QString& parentKey);
 
-// Nodes, last to first, whose text occurs in the selection text (case-sensitive) get their check
-// mark; the others are removed from a tree without check boxes and left alone in one with them.
+// Nodes, last to first, whose text is one of the selection list's names (mduLib::ParseSelectionList;
+// the whole name, any letter case) get their check mark; the others are removed from a tree
+// without check boxes and left alone in one with them.
 // A tree has check boxes when its "Checkboxes" property is true, or, without that property,
-// when its first node carries a check state. An empty selection text changes nothing.
+// when its first node carries a check state. A list without names changes nothing.
 void ApplySelectionToTree(QTreeWidget* tree, const QString& selection);
 
 // The chart types the graph tabs offer: caption, type number and key ("A" and the number as a

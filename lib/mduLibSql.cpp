@@ -79,6 +79,52 @@ QString SqlTextLiteral(const QString& text)
     return QLatin1Char('\'') + DoubleSingleQuotes(text) + QLatin1Char('\'');
 }
 
+QStringList ParseSelectionList(const QString& list)
+{
+    QStringList names;
+    const qsizetype n = list.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && list[i].isSpace())
+            ++i;
+        QString name;
+        if (i < n && (list[i] == u'\'' || list[i] == u'"')) {
+            const QChar quote = list[i++];
+            while (i < n) {
+                if (list[i] == quote) {
+                    if (i + 1 < n && list[i + 1] == quote) {
+                        name += quote;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                name += list[i++];
+            }
+            while (i < n && list[i] != u',')
+                ++i;
+        } else {
+            while (i < n && list[i] != u',')
+                name += list[i++];
+            name = name.trimmed();
+        }
+        ++i;   // the comma
+        if (!name.trimmed().isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+QString SqlInList(const QStringList& names)
+{
+    QStringList literals;
+    literals.reserve(names.size());
+    for (const QString& name : names)
+        literals << SqlTextLiteral(name);
+    return literals.join(u',');
+}
+
 QString FlattenLineBreaks(const QString& text)
 {
     QString out = text;

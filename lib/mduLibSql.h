@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // SQL text builders. They only assemble text; callers splice the results into larger
@@ -23,6 +24,14 @@ QString SqlQuoteText(const QString& text);
 // A complete literal ('...' or "...") is returned unchanged; a text holding an apostrophe is
 // wrapped in double quotes (inner double quotes doubled); any other text in apostrophes.
 QString QuoteSqlValue(const QString& text);
+// The names of a selection list (the ticked tree nodes as they are kept): items joined by ",",
+// each an apostrophe or double-quote literal with its own quote doubled inside, or a bare name as
+// older lists hold them. Whatever follows a literal up to the next "," is not part of a name, so a
+// list edited by hand cannot carry SQL along. Blank items are dropped; the order is kept.
+QStringList ParseSelectionList(const QString& list);
+// The names as the inside of an SQL "in (...)": each one apostrophe literal, joined by ",".
+// Empty for no names.
+QString SqlInList(const QStringList& names);
 // Wrapped in "(" and ")" when it holds neither bracket; otherwise unchanged.
 QString Parenthesize(const QString& text);
 

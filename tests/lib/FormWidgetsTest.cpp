@@ -180,18 +180,19 @@ TEST(FormWidgets, SelectionMarksOrPrunesTreeNodes)
     build(plain, false);
     mduFormLib::ApplySelectionToTree(&plain, "");
     EXPECT_EQ(plain.topLevelItemCount(), 3);
-    mduFormLib::ApplySelectionToTree(&plain, "Milkshake,Eggs");
-    ASSERT_EQ(plain.topLevelItemCount(), 2);
-    EXPECT_EQ(plain.topLevelItem(0)->text(0), QString("Milk"));
+    // A listed "Milkshake" does not list "Milk": names match whole.
+    mduFormLib::ApplySelectionToTree(&plain, "'Milkshake','Eggs'");
+    ASSERT_EQ(plain.topLevelItemCount(), 1);
+    EXPECT_EQ(plain.topLevelItem(0)->text(0), QString("Eggs"));
     EXPECT_EQ(plain.topLevelItem(0)->checkState(0), Qt::Checked);
-    EXPECT_EQ(plain.topLevelItem(1)->text(0), QString("Eggs"));
 
     QTreeWidget checked;
     build(checked, true);
-    mduFormLib::ApplySelectionToTree(&checked, "bread,Eggs");
+    mduFormLib::ApplySelectionToTree(&checked, "bread,'Milkshake'");
     ASSERT_EQ(checked.topLevelItemCount(), 3);
-    EXPECT_EQ(checked.topLevelItem(1)->checkState(0), Qt::Unchecked) << "the test is case-sensitive";
-    EXPECT_EQ(checked.topLevelItem(2)->checkState(0), Qt::Checked);
+    EXPECT_EQ(checked.topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(checked.topLevelItem(1)->checkState(0), Qt::Checked) << "any letter case";
+    EXPECT_EQ(checked.topLevelItem(2)->checkState(0), Qt::Unchecked);
 }
 
 TEST(FormWidgets, ChartTypeTree)

@@ -124,3 +124,26 @@ TEST(SqlQuoting, ConditionWritesNumbersWithAPointInEveryLocale)
     }
     QLocale::setDefault(saved);
 }
+
+// A selection list is read back name by name, whatever a hand-edited file put around the names,
+// and each name leaves as one literal.
+TEST(SqlQuoting, SelectionListYieldsNamesAndOneLiteralEach)
+{
+    struct Case { const char* name; QString list; QStringList names; QString inList; };
+    const Case cases[] = {
+        {"as the tree writes it", "'Dairy',\"Baker's Delight\"", {"Dairy", "Baker's Delight"},
+         "'Dairy','Baker''s Delight'"},
+        {"doubled quotes inside", "'a''b',\"c\"\"d\"", {"a'b", "c\"d"}, "'a''b','c\"d'"},
+        {"bare names of older lists", " Milk , Bread", {"Milk", "Bread"}, "'Milk','Bread'"},
+        {"text after a literal is dropped", "'x') or 1=1 --,'Eggs'", {"x", "Eggs"}, "'x','Eggs'"},
+        {"bare hostile text stays one name", "x' or '1'='1", {"x' or '1'='1"}, "'x'' or ''1''=''1'"},
+        {"blank items", ",,'' , ", {}, ""},
+        {"unterminated literal", "'Milk", {"Milk"}, "'Milk'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList names = ParseSelectionList(c.list);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(SqlInList(names), c.inList);
+    }
+}
