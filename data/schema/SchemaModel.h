@@ -101,5 +101,9 @@ std::vector<Rows> shippedRows(DatabaseKind kind, int currentYear);
 Rows messageRows();
 Rows periodTypeRows();
 Rows systemRows(int currentYear);
+// The catalogue windows' summaries of version 1.01, and the statements that add the ones a product
+// database of an earlier version lacks.
+Rows catalogueWindowSummaries();
+QStringList catalogueWindowSummaryUpdate();
 
 } // namespace cw::schema

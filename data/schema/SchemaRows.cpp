@@ -59,6 +59,20 @@ Rows summaryRows(std::initializer_list<std::array<const char*, 6>> list)
     return rows;
 }
 
+// Summaries of the catalogue windows that came with version 1.01; households made before get them
+// through the update step (catalogueWindowSummaryUpdate).
+const std::array<const char*, 6> kCatalogueWindowSummaries[] = {
+    {"Items by Category", "Shopping items of ?? by category", "frmShop",
+     "select Category.Name as Name, Count(*) as [Count] from qryShoppingItemShop where Shop.Name=?? group by Category.Name",
+     "Category,Items", "0"},
+    {"Products by Unit", "Products of ? by quantity unit", "frmCategory",
+     "select QtyUnit.Name as Name, Count(*) as [Count] from qryProduct where Product.CategoryID=? group by QtyUnit.Name",
+     "Unit,Products", "0"},
+    {"Prices by Shop", "Normal price of ? by shop", "frmProduct",
+     "select Shop.Name as Name, NormalPrice as [Count] from qryShoppingItem where Product.ProductID=?", "Shop,Price",
+     "$0.00"},
+};
+
 Rows menuRows()
 {
     // Main menus carry their menu group in OperationCode, commands their index within the group:
@@ -230,6 +244,7 @@ std::vector<Rows> productRows(int currentYear)
          "select MealType.Name as Name, Count(*) as [Count] from qryMealItem where Meal.MealID=? group by MealType.Name",
          "Meal Type,Meals", "0"},
     }));
+    out.push_back(catalogueWindowSummaries());
     return out;
 }
 
@@ -359,6 +374,30 @@ std::vector<Rows> recipeRows(int currentYear)
 }
 
 } // namespace
+
+Rows catalogueWindowSummaries()
+{
+    Rows rows{"Summary", "Name,Description,Association,Sql,HeaderString,Dataformat,GraphTypeID", {}};
+    for (const auto& s : kCatalogueWindowSummaries)
+        rows.values << summaryRows({s}).values;
+    return rows;
+}
+
+QStringList catalogueWindowSummaryUpdate()
+{
+    // Added only where the window has no summary of that name: a row the user made or changed stays.
+    QStringList statements;
+    for (const auto& s : kCatalogueWindowSummaries) {
+        const QString name = quoted(QLatin1String(s[0]));
+        const QString association = quoted(QLatin1String(s[2]));
+        statements << QStringLiteral("INSERT INTO Summary (Name, Description, Association, Sql, HeaderString, Dataformat, "
+                                     "GraphTypeID) SELECT %1, %2, %3, %4, %5, %6, 1 FROM System WHERE SystemID = 1 AND NOT "
+                                     "EXISTS (SELECT * FROM Summary WHERE Association = %3 AND Name = %1)")
+                          .arg(name, quoted(QLatin1String(s[1])), association, quoted(QLatin1String(s[3])),
+                               quoted(QLatin1String(s[4])), quoted(QLatin1String(s[5])));
+    }
+    return statements;
+}
 
 Rows messageRows()
 {

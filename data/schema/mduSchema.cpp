@@ -279,6 +279,11 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.00", "1.01", {}},
         {DatabaseKind::Ledger, "1.00", "1.01", {bankControlAccount()}},
         {DatabaseKind::Recipe, "1.00", "1.01", {}},
+        // 1.02: the catalogue windows' summaries, added without touching the household's own rows.
+        {DatabaseKind::Product, "1.01", "1.02", cw::schema::catalogueWindowSummaryUpdate()},
+        {DatabaseKind::Bank, "1.01", "1.02", {}},
+        {DatabaseKind::Ledger, "1.01", "1.02", {}},
+        {DatabaseKind::Recipe, "1.01", "1.02", {}},
     };
     return scripts;
 }

@@ -475,6 +475,8 @@ TEST(SchemaUpdate, ScriptKeepsEveryRowAndMovesTheVersion)
     const QStringList previous = {
         QStringLiteral("CREATE TABLE [System] ([SystemID] LONG CONSTRAINT PrimaryKey PRIMARY KEY, [Version] TEXT(10), [CurrentYear] SHORT, [LastUpdateDate] DATETIME)"),
         QStringLiteral("INSERT INTO [System] ([SystemID], [Version], [CurrentYear]) VALUES (1, '0.9.0', 2025)"),
+        // Later steps add summaries of their own to the product database's table.
+        QStringLiteral("CREATE TABLE [Summary] ([SummaryID] COUNTER CONSTRAINT PrimaryKey PRIMARY KEY, [Name] TEXT(30), [Description] TEXT(100), [Association] TEXT(30), [Sql] TEXT(200), [HeaderString] TEXT(255), [Dataformat] TEXT(30), [GraphTypeID] SHORT)"),
         QStringLiteral("CREATE TABLE [PurchaseDetail] ([PurchaseDetailID] COUNTER CONSTRAINT PrimaryKey PRIMARY KEY, [PurchaseID] LONG, [ShoppingItemID] LONG, [Qty] DOUBLE, [Unit] TEXT(30), [NormalPrice] DOUBLE, [SpecialPrice] DOUBLE)"),
         QStringLiteral("INSERT INTO [PurchaseDetail] ([PurchaseID], [ShoppingItemID], [Qty], [Unit], [NormalPrice], [SpecialPrice]) VALUES (1, 4, 2, 'kg', 3.5, 0)"),
         QStringLiteral("INSERT INTO [PurchaseDetail] ([PurchaseID], [ShoppingItemID], [Qty], [Unit], [NormalPrice], [SpecialPrice]) VALUES (1, 5, 3, 'each', 2, 1.5)"),
@@ -495,6 +497,36 @@ TEST(SchemaUpdate, ScriptKeepsEveryRowAndMovesTheVersion)
     // Nothing more to do at the program's version.
     EXPECT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error));
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM PurchaseDetail")).toInt(), 2);
+}
+
+// A product database of the version before the catalogue windows' summaries, in which the user
+// already made a shop summary of the same name: the step adds the two it lacks, keeps the user's.
+TEST(SchemaUpdate, CatalogueSummariesJoinWithoutReplacingTheUsersOwn)
+{
+    cw::test::ScriptedMessageService messages;
+    TestHousehold home;
+    cw::clsDatabase& db = home.product();
+    ASSERT_TRUE(home.exec(DatabaseKind::Product,
+                          "DELETE FROM Summary WHERE Name IN ('Items by Category', 'Products by Unit', 'Prices by Shop')"));
+    ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE System SET Version = '1.01'"));
+    ASSERT_TRUE(home.insert(DatabaseKind::Product, "Summary", "Name,Description,Association,Sql",
+                            {"'Items by Category', 'Mine', 'frmShop', 'select 1'"}));
+    const int before = scalar(db, QStringLiteral("SELECT Count(*) FROM Summary")).toInt();
+
+    QString error;
+    ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Summary")).toInt(), before + 2);
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Description FROM Summary WHERE Name = 'Items by Category'")).toString(),
+              QStringLiteral("Mine"));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Association FROM Summary WHERE Name = 'Prices by Shop'")).toString(),
+              QStringLiteral("frmProduct"));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Sql FROM Summary WHERE Name = 'Products by Unit'")).toString(),
+              QStringLiteral("select QtyUnit.Name as Name, Count(*) as [Count] from qryProduct where Product.CategoryID=? "
+                             "group by QtyUnit.Name"));
+    // A second run at the program's version changes nothing.
+    EXPECT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Summary")).toInt(), before + 2);
 }
 
 TEST(SchemaUpdate, FailingScriptLeavesRowsAndVersion)
