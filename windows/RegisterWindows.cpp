@@ -3,11 +3,13 @@
 namespace cw {
 
 // One per window folder, defined in its Register<Group>.cpp.
+void registerCatalogueWindows();
 void registerHelperWindows();
 void registerRecipeWindows();
 
 void registerAllWindows()
 {
+    registerCatalogueWindows();
     registerHelperWindows();
     registerRecipeWindows();
 }

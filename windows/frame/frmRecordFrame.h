@@ -223,6 +223,10 @@ protected:
     virtual QStringList PopupItems(const QString& control) { Q_UNUSED(control); return {}; }
     // A window's action for item `index` of its own control's popup.
     virtual void PopupAction(const QString& control, int index) { Q_UNUSED(control); Q_UNUSED(index); }
+    // A summary's statement and caption for the shown record, for the grid and the graph alike:
+    // the first "?" of the statement takes the record's key, of the caption the name box text.
+    virtual QString SummarySql(const QString& sql) const;
+    virtual QString SummaryCaption(const QString& description) const;
     // The window's type-ahead boxes besides the name box.
     virtual QList<TypeCombo*> TypeAheadBoxes() const { return {}; }
 

@@ -93,6 +93,16 @@ void frmRecordFrame::onSummaryScroll(int value)
         m_cboSummaryName->setCurrentIndex(value);
 }
 
+QString frmRecordFrame::SummarySql(const QString& sql) const
+{
+    return clsSummary::FillSql(sql, CurrentRecordID());
+}
+
+QString frmRecordFrame::SummaryCaption(const QString& description) const
+{
+    return clsSummary::FillCaption(description, m_cboName->currentText());
+}
+
 void frmRecordFrame::RefreshSummary(const QString& sFlowDir)
 {
     const int entry = m_cboSummaryName->currentIndex();
@@ -102,8 +112,8 @@ void frmRecordFrame::RefreshSummary(const QString& sFlowDir)
     summary.SetDatabase(FrameDatabase());
     if (!summary.ReadSummary(m_cboSummaryName->ItemData(entry)))
         return;
-    m_lblSummaryDesc->setText(clsSummary::FillCaption(summary.GetDescription(), m_cboName->currentText()));
-    const QString sql = clsSummary::FillSql(summary.GetSql(), CurrentRecordID());
+    m_lblSummaryDesc->setText(SummaryCaption(summary.GetDescription()));
+    const QString sql = SummarySql(summary.GetSql());
     ShowSummaryGrid(sql, summary.GetHeaderString(), summary.GetDataformat(), sFlowDir);
     if (m_cboSummaryName->currentIndex() >= 0) {
         const QSignalBlocker block(m_sclSummary);
@@ -142,8 +152,8 @@ void frmRecordFrame::RefreshGraphFromNode()
         m_chaGraph->hide();
         return;
     }
-    const QString sql = clsSummary::FillSql(summary.GetSql(), CurrentRecordID());
-    const QString title = clsSummary::FillCaption(summary.GetDescription(), m_cboName->currentText());
+    const QString sql = SummarySql(summary.GetSql());
+    const QString title = SummaryCaption(summary.GetDescription());
     ShowSummaryGraph(sql, title, summary.GetHeaderString(), summary.GetDataformat());
 }
 

@@ -1,0 +1,183 @@
+#include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
+#include "data/DatabaseGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "tests/support/ScriptedClock.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "tests/windows/WindowTest.h"
+#include "windows/catalogue/frmShop.h"
+
+#include <QChartView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+QVariant scalar(const QString& sql)
+{
+    std::unique_ptr<Recordset> rs;
+    if (!gProductDatabase->OpenRecordSet(sql, rs, 4))
+        return {};
+    return rs->Field(0);
+}
+
+class ShopWindow : public WindowTest {
+protected:
+    frmShop* open()
+    {
+        EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 6));
+        settle();
+        auto* w = qobject_cast<frmShop*>(WindowRegistry::instance().findForm(QStringLiteral("frmShop")));
+        if (!w)
+            return nullptr;
+        w->Activate();   // as the main window activates the child it opened
+        for (int i = 0; i < 3; ++i)
+            w->RunNextTrigger();
+        return w;
+    }
+    void select(frmShop* w, const QString& name)
+    {
+        w->cboName()->setText(name);
+        const int index = w->cboName()->findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        w->cboName()->setListIndex(index);
+        settle();
+    }
+    template <typename T> T* child(QWidget* w, const char* name) { return w->findChild<T*>(QString::fromLatin1(name)); }
+};
+
+TEST_F(ShopWindow, OpensFromTheMenuWithItsShops)
+{
+    for (int item : {4, 5, 6})
+        EXPECT_TRUE(WindowRegistry::instance().hasCommand(1, item)) << item;
+    frmShop* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->cboName()->count(), 4);
+    EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Chemist Plus")) << "ordered by name, the first shown";
+    select(w, QStringLiteral("FreshMart"));
+    EXPECT_EQ(child<QLineEdit>(w, "txtDescription")->text(), QStringLiteral("Supermarket"));
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    EXPECT_EQ(w->grdItem()->TextMatrix(1, 1), QStringLiteral("Apples"));
+    EXPECT_EQ(w->grdItem()->TextMatrix(0, 2), QStringLiteral("Price"));
+    saveGrab(w, QStringLiteral("shop-items"));
+    w->sstDetails()->setCurrentIndex(1);
+    saveGrab(w, QStringLiteral("shop-other"));
+    w->sstDetails()->setCurrentIndex(0);
+    saveGrab(w, QStringLiteral("shop"));
+}
+
+TEST_F(ShopWindow, ChecksStopTheSaveAndTheSaveStampsItsTime)
+{
+    ScriptedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    frmShop* w = open();
+    ASSERT_TRUE(w);
+    select(w, QStringLiteral("Corner Grocer"));
+    auto* postcode = w->findChild<QComboBox*>(QStringLiteral("cboPostcode"));
+    postcode->setEditText(QStringLiteral("12345678901"));
+    w->ClickCmdSave();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("Postcode is not less than  10"))) << boxes.lastText().toStdString();
+    EXPECT_EQ(scalar("select Postcode from Shop where ShopID=1").toString(), QString());
+
+    // Ten characters pass; the stored time is the time of saving, not of loading.
+    postcode->setEditText(QStringLiteral("1234567890"));
+    clock.advanceSecs(3600);
+    boxes.clear();
+    w->ClickCmdSave();   // the question is answered OK
+    EXPECT_EQ(scalar("select Postcode from Shop where ShopID=1").toString(), QStringLiteral("1234567890"));
+    EXPECT_EQ(scalar("select LastModified from Shop where ShopID=1").toDateTime(), clock.now());
+
+    // A blank name is refused and adds no shop.
+    const int shops = scalar("select Count(*) from Shop").toInt();
+    w->cmdNew()->click();
+    w->cboName()->setText(QStringLiteral("   "));
+    boxes.clear();
+    w->ClickCmdSave();
+    EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("Name is empty"))) << boxes.lastText().toStdString();
+    EXPECT_EQ(scalar("select Count(*) from Shop").toInt(), shops);
+}
+
+TEST_F(ShopWindow, MailGoesToTheShopAndTheWebSiteOpensAsHttp)
+{
+    ScriptedDesktop desktop;
+    desktop.addProgram(QStringLiteral("xdg-email"));
+    frmShop* w = open();
+    ASSERT_TRUE(w);
+    auto* email = w->findChild<QLineEdit*>(QStringLiteral("txteMailAddress"));
+    auto* web = w->findChild<QLineEdit*>(QStringLiteral("txtWebSite"));
+    email->setText(QStringLiteral("orders@bobs.example"));
+    web->setText(QStringLiteral("www.bobs.example"));
+    QTest::mouseDClick(email, Qt::LeftButton);
+    QTest::mouseDClick(web, Qt::LeftButton);
+    ASSERT_EQ(desktop.started().size(), 1);
+    EXPECT_TRUE(desktop.started()[0].arguments.contains(QStringLiteral("orders@bobs.example")));
+    EXPECT_FALSE(desktop.started()[0].arguments.contains(QStringLiteral("--subject"))) << "the address is no subject";
+    ASSERT_EQ(desktop.opened().size(), 1);
+    EXPECT_EQ(desktop.opened()[0], QUrl(QStringLiteral("http://www.bobs.example")));
+
+    // Blank boxes do nothing.
+    email->clear();
+    web->clear();
+    QTest::mouseDClick(email, Qt::LeftButton);
+    QTest::mouseDClick(web, Qt::LeftButton);
+    EXPECT_EQ(desktop.started().size(), 1);
+    EXPECT_EQ(desktop.opened().size(), 1);
+}
+
+TEST_F(ShopWindow, DeletingMarkedItemsKeepsThoseInUse)
+{
+    household().insert(testdb::DatabaseKind::Product, "Purchase", "PurchaseID,Name,Status", {"1, 'Week 1', 'C'"});
+    household().insert(testdb::DatabaseKind::Product, "PurchaseDetail", "PurchaseID,ShoppingItemID,Qty", {"1, 1, 1"});
+    frmShop* w = open();
+    ASSERT_TRUE(w);
+    select(w, QStringLiteral("Valley Markets"));
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    ctlEditGrid* grid = w->grdItem();
+    ASSERT_EQ(grid->RowData(1), 1) << "Apples, bought";
+    for (int row : {1, 2})
+        w->SetRowSelected(row, true);
+    EXPECT_TRUE(w->RowSelected(1));
+    boxes.answer(AnswerYes);
+    boxes.answer(AnswerOK);
+    w->DeleteSelectedShoppingItem();
+    EXPECT_EQ(scalar("select Count(*) from ShoppingItem where ShoppingItemID=1").toInt(), 1);
+    EXPECT_EQ(scalar("select Count(*) from ShoppingItem where ShoppingItemID=2").toInt(), 0);
+    EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("Apples"));
+    EXPECT_EQ(grid->TextMatrix(2, 1), QString()) << "the deleted row is emptied in place";
+    EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("kept")));
+}
+
+TEST_F(ShopWindow, DoubleQuestionMarkGraphOfAShopWithAnApostrophe)
+{
+    household().insert(testdb::DatabaseKind::Product, "Shop", "ShopID,Name", {"9, 'Bob''s'"});
+    household().insert(testdb::DatabaseKind::Product, "ShoppingItem", "ShopID,ProductID,NormalPrice", {"9, 1, 2", "9, 5, 3"});
+    frmShop* w = open();
+    ASSERT_TRUE(w);
+    select(w, QStringLiteral("Bob's"));
+    w->sstDetails()->setCurrentIndex(3);
+    settle();
+    QTreeWidget* names = w->tvGraphName();
+    QTreeWidgetItem* node = nullptr;
+    for (int i = 0; i < names->topLevelItemCount(); ++i)
+        if (names->topLevelItem(i)->text(0) == QStringLiteral("Items by Category"))
+            node = names->topLevelItem(i);
+    ASSERT_TRUE(node);
+    names->setCurrentItem(node);
+    emit names->itemClicked(node, 0);
+    settle();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
+    EXPECT_TRUE(w->chaGraph()->isVisible());
+    saveGrab(w, QStringLiteral("shop-graph"));
+}
+
+} // namespace

@@ -1,0 +1,922 @@
+#include "windows/catalogue/frmCategory.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlComboBox.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "controls/ctlRichText.h"
+#include "data/DatabaseGlobals.h"
+#include "data/Recordset.h"
+#include "lib/Globals.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/mduFormSettings.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLibSettings.h"
+#include "lib/mduLibSql.h"
+#include "lib/mduLibText.h"
+#include "platform/Clock.h"
+#include "platform/MessageService.h"
+#include "platform/Printing.h"
+#include "platform/VbValue.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
+#include "shell/services/mduBalloons.h"
+#include "shell/services/mduHistory.h"
+#include "shell/services/mduStatus.h"
+#include "tables/common/TreeNodeKeys.h"
+
+#include <QApplication>
+#include <QChartView>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace cw {
+
+namespace {
+
+// A date never stored reads as the zero date; the label then stays empty.
+QString storedDateText(const QDateTime& when, bool withTime)
+{
+    if (!when.isValid() || when.date() == QDate(1899, 12, 30))
+        return QString();
+    return withTime ? vb::GeneralDateText(when) : QLocale().toString(when.date(), QLocale::ShortFormat);
+}
+
+const QString kAllCategories = QStringLiteral("All Categories");
+constexpr int kPickCol = 7;
+
+QLabel* label(const QString& text, QWidget* parent, const QString& name)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QStringList categoryGridHeaders()
+{
+    return {QStringLiteral("No."), QStringLiteral("Category"), QString(), QString(), QString()};
+}
+
+// The fields of each grid column (0: the row number), with the spare last entry the fillers expect.
+QStringList categoryGridFields()
+{
+    return {QString(), QStringLiteral("Category.Name"), QString(), QString(), QString(), QString()};
+}
+
+QStringList itemGridFields()
+{
+    return {QString(), QStringLiteral("Product.Name"), QString(), QStringLiteral("QtyUnit.Name"), QString(), QString(),
+            QString(), QString(), QString()};
+}
+
+QStringList itemGridHeaders()
+{
+    return {QStringLiteral("No."), QStringLiteral("Product"), QStringLiteral("Qty"), QStringLiteral("Qty Unit"),
+            QString(), QString(), QString(), QStringLiteral("Pick")};
+}
+
+void setupGridLook(ctlEditGrid* grid)
+{
+    grid->setBackColorFixed(vbRgb(240, 255, 192));
+    grid->setBackColor(vbRgb(224, 255, 255));
+    grid->setBackColorSel(vbRgb(0, 0, 255));
+    grid->setScrollBars(3);
+}
+
+} // namespace
+
+frmCategory::frmCategory(QWidget* parent) : frmRecordFrame(parent)
+{
+    setObjectName(QStringLiteral("frmCategory"));
+    setWindowTitle(QStringLiteral("Category"));
+    for (clsTableClass* t : std::initializer_list<clsTableClass*>{&m_category, &m_subGroup, &m_superGroup, &m_product, &m_query})
+        t->SetDatabase(gProductDatabase);
+
+    sstDetails()->setTabText(1, QStringLiteral("Category List"));
+    sstDetails()->setTabText(4, QStringLiteral("Shopping Item"));
+
+    // Details.
+    QWidget* details = TabPage(0);
+    PlaceTwips(label(QStringLiteral("Description:"), details, QStringLiteral("Label3_0")), 240, 840, 1150, 255);
+    m_txtDescription = new QLineEdit(details);
+    m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
+    m_txtDescription->setMaxLength(255);
+    PlaceTwips(m_txtDescription, 1400, 780, 3600, 315);
+
+    auto* frame11 = new QGroupBox(details);
+    frame11->setObjectName(QStringLiteral("Frame1_1"));
+    PlaceTwips(frame11, 120, 1260, 8400, 1300);
+    PlaceTwips(label(QStringLiteral("Category Super Group:"), details, QStringLiteral("Label3_2")), 240, 1440, 2000, 255);
+    m_lblSuperGroup = label(QStringLiteral("Super Group"), details, QStringLiteral("lblSuperGroup"));
+    PlaceTwips(m_lblSuperGroup, 2300, 1440, 1400, 255);
+    PlaceTwips(label(QStringLiteral("Category Sub Group:"), details, QStringLiteral("Label1")), 3800, 1440, 1850, 255);
+    m_cboSubGroup = new ctlComboBox(details, false, true);
+    m_cboSubGroup->setObjectName(QStringLiteral("cboSubGroup"));
+    PlaceTwips(m_cboSubGroup, 5700, 1380, 2700, 315);
+    m_lblAccount = label(QStringLiteral("Sub Group GL Account:"), details, QStringLiteral("Label3_3"));
+    m_lblAccount->setCursor(Qt::PointingHandCursor);
+    PlaceTwips(m_lblAccount, 240, 1920, 2000, 255);
+    m_cboGLAccount = new ctlComboBox(details, false, false);
+    m_cboGLAccount->setObjectName(QStringLiteral("cboGLAccount"));
+    PlaceTwips(m_cboGLAccount, 2300, 1860, 3000, 315);
+    frame11->lower();
+
+    PlaceTwips(label(QStringLiteral("Last Modified:"), details, QStringLiteral("Label12_0")), 5100, 480, 1400, 255);
+    m_lblLastModified = label(QString(), details, QStringLiteral("lblLastModified"));
+    PlaceTwips(m_lblLastModified, 6500, 480, 2000, 255);
+    PlaceTwips(label(QStringLiteral("Category Location:"), details, QStringLiteral("Label12_2")), 240, 2820, 1800, 255);
+    m_cboCategoryLocation = new TypeCombo(details);
+    m_cboCategoryLocation->setObjectName(QStringLiteral("cboCategoryLocation"));
+    PlaceTwips(m_cboCategoryLocation, 2100, 2760, 2200, 315);
+    PlaceTwips(label(QStringLiteral("Shop:"), details, QStringLiteral("Label12_1")), 4500, 2820, 600, 255);
+    m_cboShop = new TypeCombo(details);
+    m_cboShop->setObjectName(QStringLiteral("cboShop"));
+    PlaceTwips(m_cboShop, 5150, 2760, 2400, 315);
+
+    // Category List.
+    QWidget* list = TabPage(1);
+    PlaceTwips(label(QStringLiteral("Category Groups"), list, QStringLiteral("lblCategoryGroups")), 120, 450, 2800, 195);
+    m_tvCategoryGroups = new QTreeWidget(list);
+    m_tvCategoryGroups->setObjectName(QStringLiteral("tvCategoryGroups"));
+    m_tvCategoryGroups->setHeaderHidden(true);
+    m_tvCategoryGroups->setContextMenuPolicy(Qt::PreventContextMenu);
+    PlaceTwips(m_tvCategoryGroups, 120, 720, 2860, 3800);
+    m_grdCategory = new ctlEditGrid(list);
+    m_grdCategory->setObjectName(QStringLiteral("grdCategory"));
+    m_grdCategory->setCols(5);
+    m_grdCategory->setRows(50);
+    setupGridLook(m_grdCategory);
+    m_grdCategory->setColWidth(0, 400);
+    for (int c = 2; c <= 4; ++c)
+        m_grdCategory->setColWidth(c, 0);
+    m_grdCategory->Setup();
+    m_grdCategory->SetColFormat(QStringLiteral(",,,,,,,,"));
+    for (int c = 0; c < 5; ++c)
+        m_grdCategory->setColAlignment(c, 1);
+    m_grdCategory->SetupColHeaders(categoryGridFields(),
+                                   categoryGridHeaders());
+    PlaceTwips(m_grdCategory, 3100, 420, 5560, 4175);
+
+    // Shopping Item: the products of the category.
+    ctlEditGrid* items = grdItem();
+    items->setCols(8);
+    items->setRows(50);
+    setupGridLook(items);
+    const int widths[8] = {400, 7800, 0, 0, 0, 0, 0, 0};
+    for (int c = 0; c < 8; ++c)
+        items->setColWidth(c, widths[c]);
+    items->Setup();
+    items->SetColFormat(QStringLiteral(",,,,,,,,"));
+    for (int c = 0; c <= 3; ++c)
+        items->setColAlignment(c, 1);
+    items->SetupColHeaders(itemGridFields(),
+                           itemGridHeaders());
+
+    m_cboGLAccount->setEnabled(gGeneralLedgerEnabled);
+    m_lblAccount->setEnabled(gGeneralLedgerEnabled);
+
+    connect(m_txtDescription, &QLineEdit::textChanged, this, [this] { RefreshButtonsOnChange(); });
+    connect(m_cboSubGroup, qOverload<int>(&QComboBox::activated), this, [this] {
+        showSuperGroupName();
+        // The account shown is the chosen sub group's, so the save links what the user sees.
+        ShowSubGroupAccount();
+        RefreshButtonsOnChange();
+    });
+    connect(m_cboGLAccount, qOverload<int>(&QComboBox::activated), this, [this] {
+        SetEditButtonsEnabled(true);
+        cmdDelete()->setEnabled(CanDeleteRecord() && cboName()->ListIndex() >= 0);
+        RefreshButtonsOnChange();
+    });
+    connect(m_cboCategoryLocation, &TypeCombo::Click, this, [this] {
+        SetEditButtonsEnabled(!m_cboCategoryLocation->currentText().isEmpty());
+        m_recordChanged = m_loadState == 2;
+    });
+    connect(m_cboCategoryLocation, &TypeCombo::Change, this, [this] {
+        if (m_loadState == 2)
+            RefreshButtonsOnChange();
+    });
+    connect(m_cboShop, &TypeCombo::Click, this, [this] {
+        onLocationShopSelected();
+        if (m_loadState == 2)
+            RefreshButtonsOnChange();
+    });
+    connect(m_cboShop, &TypeCombo::Change, this, [this] {
+        if (m_loadState == 2)
+            RefreshButtonsOnChange();
+    });
+    connect(m_tvCategoryGroups, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
+        if (cboName()->count() == 0 || node->text(0) != kAllCategories) {
+            ShowGroupNodeCategories();
+            selectCategoryFromGrid();
+        } else {
+            cboName()->setListIndex(0);
+            m_tvCategoryGroups->setCurrentItem(node);
+            ShowGroupNodeCategories();
+        }
+    });
+    connect(m_tvCategoryGroups, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node) {
+        if (!m_checkBoxes || node->checkState(0) != Qt::Checked)
+            return;
+        const QSignalBlocker block(m_tvCategoryGroups);
+        if (node->parent())
+            node->parent()->setCheckState(0, Qt::Checked);
+        if (node->text(0) == kAllCategories)
+            for (QTreeWidgetItemIterator it(m_tvCategoryGroups); *it; ++it)
+                (*it)->setCheckState(0, Qt::Checked);
+    });
+    connect(m_grdCategory, &ctlEditGrid::RowColChange, this, [this] { selectCategoryFromGrid(); });
+    connect(m_grdCategory, &ctlEditGrid::KeyDown, this, [this](int&, int&) { SetEditButtonsEnabled(true); });
+    connect(m_grdCategory, &ctlEditGrid::MouseDown, this, [this](int& button, int&, float&, float&) {
+        if (button == 2) {
+            m_grdCategory->setFocus();
+            ShowControlPopup(QStringLiteral("grdCategory"));
+        }
+    });
+    connect(items, &ctlEditGrid::KeyDown, this, [this](int& keyCode, int&) {
+        if (keyCode == 32)
+            TogglePick();
+    });
+    connect(items, &ctlEditGrid::MouseDown, this, [this](int& button, int&, float&, float&) {
+        if (button == 1) {
+            TogglePick();
+        } else if (button == 2) {
+            grdItem()->setFocus();
+            ShowControlPopup(QStringLiteral("grdItem"));
+        }
+    });
+    connect(items, &ctlEditGrid::MouseMove, this, [this](int&, int& shift, float&, float&) {
+        const bool auto_ = mduLib::YesNoToBool(mduLib::GetProperty(QStringLiteral("Auto Show Balloon Tips"), WindowSettings()));
+        if (auto_ || (shift & 1))
+            productBalloon(grdItem()->MouseRow(), grdItem()->MouseCol());
+    });
+    m_tvCategoryGroups->installEventFilter(this);
+    m_lblAccount->installEventFilter(this);
+}
+
+// --- Name list -----------------------------------------------------------------------------------
+
+QString frmCategory::NameListSql() const
+{
+    return mduCategory::NameListSql(!m_purchasedOnlyOff && GetShowPurchasedOnly(),
+                                    mduLib::LookupValue(QStringLiteral("Name Sorted Order"), WindowSettings()));
+}
+
+void frmCategory::SetNameListSql()
+{
+    // The statement is built from the settings whenever the list is filled (NameListSql).
+}
+
+void frmCategory::FillNameList()
+{
+    frmRecordFrame::FillNameList();
+    if (cboName()->count() > 0 || m_purchasedOnlyOff || !GetShowPurchasedOnly())
+        return;
+    // Nothing bought yet: every category is listed from now on, and the setting says so.
+    m_purchasedOnlyOff = true;
+    SettingsArray settings = WindowSettings();
+    mduLib::SetPropertyAndSave(QStringLiteral("Show Purchased Only"), QStringLiteral("No"), settings,
+                               gUserFolder + mduLib::WithIniExtension(objectName()));
+    frmRecordFrame::FillNameList();
+}
+
+qint32 frmCategory::selectedCategoryID() const
+{
+    const int index = cboName()->ListIndex();
+    return index >= 0 ? cboName()->ItemData(index) : -1;
+}
+
+// --- Fields --------------------------------------------------------------------------------------
+
+mduCategory::CategoryFields frmCategory::fields() const
+{
+    mduCategory::CategoryFields f;
+    f.name = cboName()->currentText();
+    f.description = m_txtDescription->text();
+    const int sub = m_cboSubGroup->ListIndex();
+    f.subGroupID = sub >= 0 ? m_cboSubGroup->ItemData(sub) : 0;
+    f.notes = rtbNotes()->TextRTF();
+    return f;
+}
+
+bool frmCategory::LoadSelectedRecord()
+{
+    const bool found = frmRecordFrame::LoadSelectedRecord();
+    setSubGroupEnabled();
+    return found;
+}
+
+void frmCategory::ShowRecord()
+{
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    m_txtDescription->setText(m_category.GetDescription());
+    m_lblLastModified->setText(storedDateText(m_category.GetLastModified(), false));
+    const qint32 subGroup = m_category.GetCategorySubGroupID();
+    rtbNotes()->setTextRTF(m_category.GetNotes());
+    showSubGroup(subGroup);
+    ShowSubGroupAccount();
+    m_loadState = state;
+}
+
+void frmCategory::ClearFields(int iStart)
+{
+    Q_UNUSED(iStart);
+    m_txtDescription->clear();
+    m_lblLastModified->clear();
+    m_cboCategoryLocation->setText(QString());
+    m_cboSubGroup->setEnabled(true);
+}
+
+void frmCategory::showSubGroup(qint32 subGroupID)
+{
+    mduFormLib::SelectListItemByData(m_cboSubGroup, subGroupID);
+    showSuperGroupName();
+}
+
+void frmCategory::showSuperGroupName()
+{
+    const qint32 id = m_subGroup.GetIDByName(m_cboSubGroup->currentText());
+    if (id == -1)
+        return;
+    m_lblSuperGroup->setText(m_superGroup.GetNameByID(m_subGroup.GetCategorySuperGroupID()));
+}
+
+void frmCategory::ShowSubGroupAccount()
+{
+    const int sub = m_cboSubGroup->ListIndex();
+    qint32 account = sub >= 0 ? mduCategory::SubGroupAccount(*gLedgerDatabase, m_cboSubGroup->ItemData(sub)) : -1;
+    if (account == -1)
+        account = mduCartwise::GetDefaultID(QStringLiteral("Grocery Shopping Acc"));
+    mduFormLib::SelectListItemByData(m_cboGLAccount, account);
+}
+
+void frmCategory::setSubGroupEnabled()
+{
+    const qint32 id = selectedCategoryID();
+    m_cboSubGroup->setEnabled(cboName()->ListIndex() < 0 || id <= 0 ||
+                              mduCategory::CategoryHasNoProducts(*gProductDatabase, id));
+}
+
+bool frmCategory::CanDeleteRecord()
+{
+    const qint32 id = selectedCategoryID();
+    return id == -1 || mduCategory::CategoryHasNoProducts(*gProductDatabase, id);
+}
+
+qint32 frmCategory::NewRecordKey()
+{
+    m_newKey = mduCategory::NewCategoryKey(*gProductDatabase);
+    return m_newKey;
+}
+
+bool frmCategory::PutAllFields()
+{
+    if (cboName()->currentText().trimmed().isEmpty())
+        return false;
+    const Recordset* rs = m_category.TableObject().CurrentRecordset();
+    const bool adding = rs && rs->EditMode() == 2;
+    return mduCategory::PutCategoryFields(m_category, fields(), adding ? std::optional<qint32>(m_newKey) : std::nullopt,
+                                          appClock().now());
+}
+
+void frmCategory::AfterSave()
+{
+    const qint32 id = m_category.GetIDByName(cboName()->currentText());
+    if (!m_cboCategoryLocation->currentText().isEmpty()) {
+        qint32 shopID = -1;
+        const mduCategory::LocationResult result = mduCategory::SaveCategoryLocation(
+            *gProductDatabase, id, m_cboCategoryLocation->currentText(), m_cboShop->currentText(), &shopID);
+        if (result == mduCategory::LocationResult::NoShop) {
+            messages().show({.title = windowTitle(),
+                             .text = QStringLiteral("The location was not stored: choose the shop it belongs to."),
+                             .icon = MsgIcon::Exclamation});
+        } else if (result == mduCategory::LocationResult::Stored) {
+            if (m_cboCategoryLocation->findText(m_cboCategoryLocation->currentText()) < 0)
+                m_cboCategoryLocation->AddItem(m_cboCategoryLocation->currentText());
+            if (m_cboShop->findText(m_cboShop->currentText()) < 0) {
+                m_cboShop->AddItem(m_cboShop->currentText());
+                m_cboShop->setItemData(m_cboShop->count() - 1, shopID);
+            }
+        }
+    }
+    const int sub = m_cboSubGroup->ListIndex();
+    const int account = m_cboGLAccount->ListIndex();
+    if (sub >= 0 && account >= 0)
+        mduCategory::SaveSubGroupAccountLink(*gLedgerDatabase, m_cboSubGroup->ItemData(sub), m_cboGLAccount->ItemData(account));
+}
+
+void frmCategory::DeleteRecord()
+{
+    const QString caption = cmdDelete()->text().remove(u'&');
+    if (MduAppMsgBox::AskRecordAction(windowTitle(), caption) != AnswerOK) {
+        ShowMessage(106);
+        return;
+    }
+    const qint32 id = m_category.GetIDByName(cboName()->currentText());
+    if (id == -1 || mduCategory::DeleteCategory(*gProductDatabase, id) != mduCategory::DeleteResult::Deleted) {
+        ShowMessage(106);
+        return;
+    }
+    const int index = mduFormLib::SelectListItemByText(cboName());
+    if (index >= 0)
+        cboName()->removeItem(index);
+    ClearAllFields(1);
+    SetEditButtonsEnabled(false);
+    SyncRecordScroll();
+    cboName()->setListIndex(sclRecordMove()->value() - 1);
+    ShowMessage(105);
+}
+
+void frmCategory::AfterRecordSelected()
+{
+    LoadCategoryLocation();
+    SyncGroupTree();
+}
+
+void frmCategory::ReloadRecordDetails()
+{
+    LoadCategoryLocation();
+}
+
+// --- Steps and settings --------------------------------------------------------------------------
+
+void frmCategory::fillLists()
+{
+    ShowMessage(107);
+    m_cboSubGroup->Clear();
+    m_subGroup.FillList(m_cboSubGroup, QStringLiteral("select * from CategorySubGroup"), QStringLiteral("CategorySubGroupID"),
+                        QStringLiteral("Name"));
+    m_cboGLAccount->Clear();
+    clsqryGeneral ledger;
+    ledger.SetDatabase(gLedgerDatabase);
+    ledger.FillList(m_cboGLAccount,
+                    QStringLiteral("select * from GLAccount where GLAccountClassID=2 and GLAccountTypeID=0"),
+                    QStringLiteral("GLAccountID"), QStringLiteral("Name"));
+    m_cboShop->Clear();
+    m_query.FillList(m_cboShop, QStringLiteral("select * from Shop"), QStringLiteral("ShopID"), QStringLiteral("Name"));
+    m_cboCategoryLocation->Clear();
+    m_query.FillList(m_cboCategoryLocation, QStringLiteral("select * from CategoryLocation"),
+                     QStringLiteral("CategoryLocationID"), QStringLiteral("Name"));
+    mduLib::ShowStatusMessage(QString());
+}
+
+void frmCategory::RunWindowStep(int k)
+{
+    if (k != 1)
+        return;
+    fillLists();
+    // The first category was shown before its sub group and account lists were filled.
+    if (cboName()->ListIndex() >= 0)
+        LoadSelectedRecord();
+    FillCategoryGroupTree(!m_purchasedOnlyOff && GetShowPurchasedOnly());
+    SyncGroupTree();
+    selectCategoryGridRow();
+    LoadCategoryLocation();
+}
+
+void frmCategory::ApplyWindowSettings()
+{
+    m_checkBoxes = mduLib::GetProperty(QStringLiteral("Show Category Group"), WindowSettings()).trimmed() == QStringLiteral("All");
+    if (Triggers().size() > 1 && Triggers()[1].Pending == 0)
+        FillCategoryGroupTree(!m_purchasedOnlyOff && GetShowPurchasedOnly());
+}
+
+QList<TypeCombo*> frmCategory::TypeAheadBoxes() const
+{
+    return {m_cboShop, m_cboCategoryLocation};
+}
+
+void frmCategory::KeepAtUnload()
+{
+    if (m_checkBoxes)
+        mduCartwise::SaveCheckedSelection(m_tvCategoryGroups);
+}
+
+// --- Group tree and category grid ----------------------------------------------------------------
+
+void frmCategory::FillCategoryGroupTree(bool purchasedOnly)
+{
+    const QSignalBlocker block(m_tvCategoryGroups);
+    const QString selection = mduLib::LookupValue(QStringLiteral("SelectionList"), gSelectionList);
+    m_tvCategoryGroups->clear();
+    m_tvCategoryGroups->setSortingEnabled(false);
+    m_tvCategoryGroups->setProperty("Checkboxes", m_checkBoxes);
+    const QString superSql = mduLib::BuildSelectSql(
+        QStringLiteral("CategorySuperGroup"), QString(),
+        purchasedOnly ? QStringLiteral("CategorySuperGroupID in (select CategorySuperGroup.CategorySuperGroupID from qryPurchase)")
+                      : QString(),
+        QStringLiteral("Name"));
+    QList<QPair<QString, qint32>> supers;
+    if (m_superGroup.ExecuteSQL(superSql)) {
+        do
+            supers.append({m_superGroup.GetName(), m_superGroup.GetCategorySuperGroupID()});
+        while (m_superGroup.Move(QStringLiteral("Next")));
+    }
+    for (const auto& [name, id] : supers) {
+        auto* root = new QTreeWidgetItem(m_tvCategoryGroups, QStringList{name});
+        root->setData(0, kTreeNodeKeyRole, name);
+        m_subGroup.FillTreeViewChildren(m_tvCategoryGroups, name, QStringLiteral("Name"),
+                                        mduCategory::SubGroupTreeSql(id, selection, !m_checkBoxes, purchasedOnly));
+    }
+    auto* all = new QTreeWidgetItem(m_tvCategoryGroups, QStringList{kAllCategories});
+    all->setData(0, kTreeNodeKeyRole, kAllCategories);
+    if (m_checkBoxes)
+        for (QTreeWidgetItemIterator it(m_tvCategoryGroups); *it; ++it)
+            (*it)->setCheckState(0, Qt::Unchecked);
+    m_tvCategoryGroups->setCurrentItem(m_tvCategoryGroups->topLevelItem(0));
+    mduFormLib::ApplySelectionToTree(m_tvCategoryGroups, selection);
+}
+
+void frmCategory::ShowGroupNodeCategories()
+{
+    QTreeWidgetItem* node = m_tvCategoryGroups->currentItem();
+    if (node) {
+        if (node->parent()) {
+            FillCategoryGrid(node->text(0));
+        } else if (node->text(0) == kAllCategories) {
+            if (m_grdCategory->Rows() < 350)
+                m_grdCategory->setRows(350);
+            FillCategoryGrid(QString());
+        } else {
+            m_grdCategory->Clear();
+            m_grdCategory->SetupColHeaders(categoryGridFields(),
+                                           categoryGridHeaders());
+        }
+    }
+    grdItem()->Clear();
+    grdItem()->SetupColHeaders(itemGridFields(),
+                               itemGridHeaders());
+    m_lastListedCategory.clear();
+}
+
+void frmCategory::FillCategoryGrid(const QString& subGroupName)
+{
+    ShowMessage(107);
+    QString condition;
+    if (!subGroupName.trimmed().isEmpty()) {
+        condition = QStringLiteral("Category.CategorySubGroupID=") + QString::number(m_subGroup.GetIDByName(subGroupName));
+        if (!m_purchasedOnlyOff && GetShowPurchasedOnly())
+            condition += QStringLiteral(" and CategoryID in (select Category.CategoryID from qryPurchase)");
+    }
+    m_grdCategory->Clear();
+    m_query.FillGridSeveralCol(m_grdCategory,
+                               mduLib::BuildSelectSql(QStringLiteral("qryCategory"), QString(), condition,
+                                                      QStringLiteral("Category.Name")),
+                               QStringLiteral("CategoryID"),
+                               categoryGridFields(),
+                               categoryGridHeaders(), true);
+    m_grdCategory->setTopRow(1);
+    selectCategoryGridRow();
+    mduLib::ShowStatusMessage(QString());
+}
+
+void frmCategory::selectCategoryGridRow()
+{
+    const QString name = cboName()->currentText();
+    for (int row = 1; row < m_grdCategory->Rows(); ++row)
+        if (!name.isEmpty() && m_grdCategory->TextMatrix(row, 1) == name) {
+            const QSignalBlocker block(m_grdCategory);
+            m_grdCategory->setRow(row);
+            return;
+        }
+}
+
+void frmCategory::selectCategoryFromGrid()
+{
+    const QString name = m_grdCategory->TextMatrix(m_grdCategory->Row(), 1);
+    if (name.trimmed().isEmpty() || name == cboName()->currentText())
+        return;
+    const qint32 id = m_category.GetIDByName(name);
+    for (int i = 0; i < cboName()->count(); ++i)
+        if (cboName()->ItemData(i) == id) {
+            cboName()->setListIndex(i);
+            return;
+        }
+}
+
+void frmCategory::SyncGroupTree()
+{
+    const qint32 id = selectedCategoryID();
+    if (id == -1)
+        return;
+    clsCategory category;
+    category.SetDatabase(gProductDatabase);
+    if (category.GetNameByID(id).isEmpty())
+        return;
+    const qint32 subGroupID = category.GetCategorySubGroupID();
+    const QString subName = m_subGroup.GetNameByID(subGroupID);
+    if (subName.isEmpty())
+        return;
+    const QString superName = m_superGroup.GetNameByID(m_subGroup.GetCategorySuperGroupID());
+    for (QTreeWidgetItemIterator it(m_tvCategoryGroups); *it; ++it) {
+        QTreeWidgetItem* node = *it;
+        if (!node->parent() && node->text(0) == superName) {
+            node->setExpanded(true);
+            m_tvCategoryGroups->setCurrentItem(node);
+        } else if (node->parent() && node->text(0) == subName) {
+            m_tvCategoryGroups->setCurrentItem(node);
+            ShowGroupNodeCategories();
+            break;
+        }
+    }
+}
+
+// --- Products of the category --------------------------------------------------------------------
+
+void frmCategory::RefreshItemTab()
+{
+    FillItemGrid();
+}
+
+void frmCategory::FillItemGrid()
+{
+    ShowMessage(107);
+    const QString name = cboName()->currentText();
+    ctlEditGrid* items = grdItem();
+    if (cboName()->ListIndex() >= 0 && !name.trimmed().isEmpty() && name != m_lastListedCategory) {
+        items->Clear();
+        m_query.FillGridSeveralCol(items,
+                                   mduLib::BuildSelectSql(QStringLiteral("qryProduct"), QString(),
+                                                          QStringLiteral("Product.CategoryID=") +
+                                                              QString::number(selectedCategoryID()),
+                                                          QStringLiteral("Product.Name")),
+                                   QStringLiteral("ProductID"),
+                                   itemGridFields(),
+                                   itemGridHeaders(), true);
+        items->setTopRow(1);
+    } else if (name.trimmed().isEmpty()) {
+        items->Clear();
+        items->SetupColHeaders(itemGridFields(),
+                               itemGridHeaders());
+    }
+    m_lastListedCategory = name;
+    mduLib::ShowStatusMessage(QString());
+}
+
+void frmCategory::SetPick(int row, bool pick)
+{
+    ctlEditGrid* items = grdItem();
+    if (row < 1 || row >= items->Rows() || items->TextMatrix(row, 0).isEmpty())
+        return;
+    items->setTextMatrix(row, kPickCol, pick ? QStringLiteral("X") : QString());
+    items->SetRowForeColor(row, pick ? SelectedColor() : 0);
+}
+
+void frmCategory::TogglePick()
+{
+    const int row = grdItem()->Row();
+    SetPick(row, grdItem()->TextMatrix(row, kPickCol).isEmpty());
+}
+
+void frmCategory::productBalloon(int row, int col)
+{
+    if (m_balloonCell == qMakePair(row, col))
+        return;
+    m_balloonCell = {row, col};
+    ctlEditGrid* items = grdItem();
+    const QString name = items->TextMatrix(row, 1).trimmed();
+    if (row <= 0 || name.isEmpty())
+        return;
+    const qint32 id = m_product.GetIDByName(name);
+    const int y = items->Top() + (row - items->TopRow() + 2) * items->RowHeight(1);
+    const int x = items->Left() + items->ColPos(col) + 230;
+    if (col == 1 && GetShowLastPurchase(1))
+        mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 0), x, y, 30);
+    else if (col == 2 && GetShowLastPurchase(2))
+        mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 2), x, y, 0);
+}
+
+// --- Locations -----------------------------------------------------------------------------------
+
+void frmCategory::LoadCategoryLocation()
+{
+    const qint32 id = m_category.GetIDByName(cboName()->currentText());
+    const mduCategory::ShopLocation shown =
+        mduCategory::FindCategoryLocation(*gProductDatabase, id, mduCartwise::GetDefaultID(QStringLiteral("Shop")));
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    m_cboCategoryLocation->setText(shown.location);
+    mduFormLib::SelectListItemByData(m_cboShop, shown.shopID);
+    m_loadState = state;
+}
+
+void frmCategory::onLocationShopSelected()
+{
+    const int index = m_cboShop->ListIndex();
+    if (index < 0)
+        return;
+    const qint32 id = m_category.GetIDByName(cboName()->currentText());
+    if (const std::optional<QString> location = mduCategory::LocationInShop(*gProductDatabase, id, m_cboShop->ItemData(index)))
+        m_cboCategoryLocation->setText(*location);
+}
+
+// --- Public members ------------------------------------------------------------------------------
+
+void frmCategory::SetCurrentCategory(const QString& sCategory)
+{
+    if (QWidget* placed = mduFormLib::PlacedWindow(this))
+        placed->show();
+    show();
+    RunTriggerIfPending(1);
+    m_loadState = 1;
+    cboName()->setText(sCategory);
+    m_loadState = 2;
+    const int index = mduFormLib::SelectListItemByText(cboName());
+    if (index >= 0)
+        cboName()->setListIndex(index);
+    RefreshCurrentTab();
+    m_recordChanged = false;
+    setFocus();
+}
+
+void frmCategory::FormPrint()
+{
+    if (!printing().printerInstalled())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    auto within = [focus](QWidget* w) { return focus && w && (focus == w || w->isAncestorOf(focus)); };
+    for (QWidget* grid : std::initializer_list<QWidget*>{m_grdCategory, grdItem(), grdSummary()}) {
+        if (within(grid)) {
+            printing().printImage(grid->grab().toImage(), windowTitle());
+            return;
+        }
+    }
+    if (within(chaGraph())) {
+        printing().printImage(chaGraph()->grab().toImage(), windowTitle());
+        return;
+    }
+    sstDetails()->setCurrentIndex(4);
+}
+
+void frmCategory::ZibbaAssistance(int iStep)
+{
+    if (QWidget* placed = mduFormLib::PlacedWindow(this))
+        placed->showNormal();
+    if (iStep == 1) {
+        RunTriggerIfPending(1);
+        sstDetails()->setCurrentIndex(1);
+        m_tvCategoryGroups->expandAll();
+    } else if (iStep == 2) {
+        sstDetails()->setCurrentIndex(4);
+    }
+    setFocus();
+}
+
+void frmCategory::PopupSubMenuAction(const QString& ActiveBy, int Index)
+{
+    Q_UNUSED(ActiveBy);
+    Q_UNUSED(Index);
+}
+
+// --- Popups and send-to --------------------------------------------------------------------------
+
+QStringList frmCategory::PopupItems(const QString& control)
+{
+    if (control == QStringLiteral("tvCategoryGroups"))
+        return {QString(), QStringLiteral("Expand All"), QStringLiteral("Collapse All"),
+                m_checkBoxes ? QStringLiteral("Show Selected") : QStringLiteral("Show All"), QString(), QString()};
+    if (control == QStringLiteral("grdItem")) {
+        QStringList items = {QString(), QStringLiteral("Select All"), QStringLiteral("Select None"), QString(), QString()};
+        ClearSendToItems();
+        AddSendToOpenWindowsItems(items, true);
+        AddSendToShoppingListItems(items);
+        return items;
+    }
+    return {};
+}
+
+void frmCategory::PopupAction(const QString& control, int index)
+{
+    if (control == QStringLiteral("tvCategoryGroups")) {
+        if (index == 1)
+            m_tvCategoryGroups->expandAll();
+        else if (index == 2)
+            m_tvCategoryGroups->collapseAll();
+        else if (index == 3) {
+            if (m_checkBoxes)
+                mduCartwise::SaveCheckedSelection(m_tvCategoryGroups);
+            m_checkBoxes = !m_checkBoxes;
+            FillCategoryGroupTree(!m_purchasedOnlyOff && GetShowPurchasedOnly());
+        }
+        return;
+    }
+    if (control != QStringLiteral("grdItem"))
+        return;
+    if (index == 1 || index == 2) {
+        for (int row = 1; row < grdItem()->Rows() && !grdItem()->TextMatrix(row, 0).isEmpty(); ++row)
+            SetPick(row, index == 1);
+        return;
+    }
+    const SendToTarget target = SendToTargetAt(index);
+    if (target.kind == SendToTarget::Purchase)
+        AddSelectedShoppingItemToPurchase();
+    else if (target.kind == SendToTarget::Recipe)
+        AddSelectedShoppingItemToRecipe();
+    else if (target.kind == SendToTarget::ShoppingList) {
+        WindowRegistry& registry = WindowRegistry::instance();
+        if (QWidget* list = registry.hasForm(QStringLiteral("frmShoppingList"))
+                                ? registry.openForm(QStringLiteral("frmShoppingList"))
+                                : nullptr) {
+            QMetaObject::invokeMethod(list, "Prepare", Q_ARG(qint32, target.list.id));
+            AddSelectedShoppingItemToShoppingList();
+        }
+    }
+    setFocus();
+}
+
+void frmCategory::sendPicked(const QString& form)
+{
+    QWidget* target = WindowRegistry::instance().findForm(form);
+    if (!target)
+        return;
+    ctlEditGrid* items = grdItem();
+    for (int row = 1; row < items->Rows() && !items->TextMatrix(row, 1).isEmpty(); ++row) {
+        if (items->TextMatrix(row, kPickCol).isEmpty())
+            continue;
+        const QString product = items->TextMatrix(row, 1);
+        const QString unit = items->TextMatrix(row, 3);
+        if (form == QStringLiteral("frmShoppingList"))
+            QMetaObject::invokeMethod(target, "AddShoppingListDirectly", Q_ARG(QString, product), Q_ARG(QString, QString()),
+                                      Q_ARG(QString, cboName()->currentText()), Q_ARG(QString, QStringLiteral("0")),
+                                      Q_ARG(QString, QStringLiteral("0")), Q_ARG(QString, unit), Q_ARG(QString, QString()));
+        else if (form == QStringLiteral("frmPurchase"))
+            QMetaObject::invokeMethod(target, "AddShoppingItemToPurchase", Q_ARG(QString, product), Q_ARG(QString, QString()),
+                                      Q_ARG(QString, QStringLiteral("1")), Q_ARG(QString, unit),
+                                      Q_ARG(QString, QStringLiteral("0")), Q_ARG(QString, QStringLiteral("0")));
+        else
+            QMetaObject::invokeMethod(target, "AddShoppingItemToRecipe", Q_ARG(QString, product));
+    }
+}
+
+void frmCategory::AddSelectedShoppingItemToShoppingList() { sendPicked(QStringLiteral("frmShoppingList")); }
+void frmCategory::AddSelectedShoppingItemToPurchase() { sendPicked(QStringLiteral("frmPurchase")); }
+void frmCategory::AddSelectedShoppingItemToRecipe() { sendPicked(QStringLiteral("frmRecipe")); }
+
+// --- Events and layout ---------------------------------------------------------------------------
+
+bool frmCategory::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_D && key->modifiers() == Qt::ControlModifier) {
+            const QString file = gDefaultFolder + QStringLiteral("Category.csv");
+            if (QFile::exists(file))
+                mduCartwise::ImportTableFile(file);
+            return true;
+        }
+    }
+    if (watched == m_tvCategoryGroups && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        m_tvCategoryGroups->setFocus();
+        ShowControlPopup(QStringLiteral("tvCategoryGroups"));
+        return true;
+    }
+    if (watched == m_tvCategoryGroups && event->type() == QEvent::KeyRelease)
+        ShowGroupNodeCategories();
+    if (watched == m_lblAccount && event->type() == QEvent::MouseButtonRelease) {
+        const int account = m_cboGLAccount->ListIndex();
+        WindowRegistry& registry = WindowRegistry::instance();
+        if (account >= 0 && m_lblAccount->isEnabled() && registry.hasForm(QStringLiteral("frmGLAccount")))
+            if (QWidget* window = registry.openForm(QStringLiteral("frmGLAccount")))
+                QMetaObject::invokeMethod(window, "ShowGLAccount", Q_ARG(qint32, m_cboGLAccount->ItemData(account)));
+        return true;
+    }
+    return frmRecordFrame::eventFilter(watched, event);
+}
+
+void frmCategory::SizeTab(int tab)
+{
+    const QRect sst = TwipsRect(sstDetails());
+    auto fit = [](int a, int b) { return int(mduFormLib::FitSize(a, b, 0)); };
+    if (tab == 0) {
+        const int frameWidth = fit(sst.width(), 4100);
+        const int boxWidth = fit(frameWidth, 1700);
+        for (QWidget* w : std::initializer_list<QWidget*>{cboName(), m_txtDescription}) {
+            const QRect r = TwipsRect(w);
+            PlaceTwips(w, 1400, r.top(), boxWidth, r.height());
+        }
+        const bool ledger = gGeneralLedgerEnabled;
+        m_lblAccount->setVisible(ledger);
+        m_cboGLAccount->setVisible(ledger);
+    } else if (tab == 1) {
+        const QRect tree = TwipsRect(m_tvCategoryGroups);
+        PlaceTwips(m_tvCategoryGroups, tree.left(), tree.top(), tree.width(), fit(sst.height(), 850));
+        const int left = tree.left() + tree.width() + 20 + 100;
+        const int width = fit(sst.width(), tree.width() + 340);
+        m_grdCategory->setColWidth(1, fit(width, 700));
+        PlaceTwips(m_grdCategory, left, 420, width, fit(sst.height(), 620));
+        m_grdCategory->SetGridSize();
+    }
+}
+
+} // namespace cw

@@ -1,0 +1,629 @@
+#include "windows/catalogue/frmProduct.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlComboBox.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "controls/ctlRichText.h"
+#include "data/DatabaseGlobals.h"
+#include "data/Recordset.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/mduFormSettings.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLibSql.h"
+#include "platform/Clock.h"
+#include "platform/MessageService.h"
+#include "platform/VbValue.h"
+#include "shell/WindowRegistry.h"
+#include "shell/services/mduHistory.h"
+#include "shell/services/mduStatus.h"
+#include "tables/catalogue/mduCatalogue.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include <functional>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace cw {
+
+namespace {
+
+// A date never stored reads as the zero date; the label then stays empty.
+QString storedDateText(const QDateTime& when, bool withTime)
+{
+    if (!when.isValid() || when.date() == QDate(1899, 12, 30))
+        return QString();
+    return withTime ? vb::GeneralDateText(when) : QLocale().toString(when.date(), QLocale::ShortFormat);
+}
+
+constexpr int kDescriptionLimit = 100;
+
+QLabel* label(const QString& text, QWidget* parent, const QString& name)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+ctlComboBox* list(QWidget* parent, const QString& name)
+{
+    auto* c = new ctlComboBox(parent, false, false);
+    c->setObjectName(name);
+    return c;
+}
+
+QLineEdit* box(QWidget* parent, const QString& name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QString numberText(float value)
+{
+    return QLocale().toString(double(value), 'g', 7);
+}
+
+float numberOf(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(text.trimmed(), &ok);
+    return ok ? float(value) : 0.0f;
+}
+
+} // namespace
+
+frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
+{
+    setObjectName(QStringLiteral("frmProduct"));
+    setWindowTitle(QStringLiteral("Product Details"));
+    for (clsTableClass* t : std::initializer_list<clsTableClass*>{&m_product, &m_producer, &m_category, &m_qtyUnit,
+                                                                   &m_weightUnit, &m_query})
+        t->SetDatabase(gProductDatabase);
+    m_nameListSql = mduLib::BuildSelectSql(QStringLiteral("Product"), QString(), QString(), QStringLiteral("Name"));
+
+    sstDetails()->setTabText(1, QStringLiteral("Other"));
+    // "Other" divides no tree from a grid: the frame's splitter of that tab is not shown.
+    for (QWidget* part : {imgSplitter(0), picSplitter(0)})
+        if (part)
+            part->hide();
+    sstDetails()->setTabText(4, QStringLiteral("Purch History"));
+
+    // Details.
+    QWidget* details = TabPage(0);
+    PlaceTwips(label(QStringLiteral("Description:"), details, QStringLiteral("lblDescription")), 240, 840, 1150, 255);
+    m_txtDescription = box(details, QStringLiteral("txtDescription"));
+    PlaceTwips(m_txtDescription, 1400, 780, 3600, 315);
+    PlaceTwips(label(QStringLiteral("Producer:"), details, QStringLiteral("lblProducer")), 240, 1200, 1150, 255);
+    m_cboProducer = list(details, QStringLiteral("cboProducer"));
+    PlaceTwips(m_cboProducer, 1400, 1140, 3600, 315);
+    PlaceTwips(label(QStringLiteral("Category:"), details, QStringLiteral("lblCategory")), 240, 1560, 1150, 255);
+    m_cboCategory = list(details, QStringLiteral("cboCategory"));
+    PlaceTwips(m_cboCategory, 1400, 1500, 3600, 315);
+    m_cboFavourite = new ctlComboBox(details, true, false);
+    m_cboFavourite->setObjectName(QStringLiteral("cboFavourite"));
+    m_cboFavourite->setEditText(QStringLiteral("Favourite"));
+    PlaceTwips(m_cboFavourite, 1400, 1860, 3600, 315);
+    m_movie = createMediaPlayer(details);
+    m_movie->widget()->setObjectName(QStringLiteral("aniMovie"));
+    PlaceTwips(m_movie->widget(), 5100, 420, 3400, 2600);
+    connect(m_movie.get(), &MediaPlayer::clicked, this, [this] {
+        if (m_movie->isPlaying())
+            m_movie->stop();
+        else
+            m_movie->play();
+    });
+
+    // Other: weight and quantity, ingredients, nutrition, last modified.
+    QWidget* other = TabPage(1);
+    auto* frame2 = new QGroupBox(other);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    PlaceTwips(frame2, 120, 420, 4300, 1500);
+    m_lblWeight = label(QStringLiteral("Weight:"), other, QStringLiteral("lblWeight"));
+    m_lblWeight->setCursor(Qt::PointingHandCursor);
+    PlaceTwips(m_lblWeight, 240, 600, 900, 255);
+    m_txtWeight = box(other, QStringLiteral("txtWeight"));
+    PlaceTwips(m_txtWeight, 1200, 540, 1000, 315);
+    PlaceTwips(label(QStringLiteral("Weight Unit:"), other, QStringLiteral("lblWeightUnit")), 2300, 600, 1150, 255);
+    m_cboWeightUnit = list(other, QStringLiteral("cboWeightUnit"));
+    PlaceTwips(m_cboWeightUnit, 3460, 540, 900, 315);
+    m_lblQty = label(QStringLiteral("Quality:"), other, QStringLiteral("lblQty"));
+    m_lblQty->setCursor(Qt::PointingHandCursor);
+    PlaceTwips(m_lblQty, 240, 1020, 900, 255);
+    m_txtQty = box(other, QStringLiteral("txtQty"));
+    PlaceTwips(m_txtQty, 1200, 960, 1000, 315);
+    PlaceTwips(label(QStringLiteral("Qty Unit:"), other, QStringLiteral("lblQtyUnit")), 2300, 1020, 1150, 255);
+    m_cboQtyUnit = list(other, QStringLiteral("cboQtyUnit"));
+    PlaceTwips(m_cboQtyUnit, 3460, 960, 900, 315);
+    frame2->lower();
+
+    auto* frame5 = new QGroupBox(other);
+    frame5->setObjectName(QStringLiteral("Frame5"));
+    PlaceTwips(frame5, 120, 1980, 4300, 1500);
+    m_cboIngredients = new ctlComboBox(other, true, true);
+    m_cboIngredients->setObjectName(QStringLiteral("cboIngredients"));
+    PlaceTwips(m_cboIngredients, 240, 2100, 3200, 315);
+    m_cmdAddIngredient = new QPushButton(QStringLiteral("+"), other);
+    m_cmdAddIngredient->setObjectName(QStringLiteral("cmdAddIngredient"));
+    m_cmdAddIngredient->setEnabled(false);
+    PlaceTwips(m_cmdAddIngredient, 3540, 2100, 600, 315);
+    m_lblMadeOf = label(QStringLiteral("Ingredients:"), other, QStringLiteral("lblMadeOf"));
+    PlaceTwips(m_lblMadeOf, 240, 2520, 1200, 255);
+    m_txtIngredients = box(other, QStringLiteral("txtIngredients"));
+    PlaceTwips(m_txtIngredients, 240, 2820, 3900, 315);
+    frame5->lower();
+
+    m_fraNutrition = new QGroupBox(QStringLiteral("Nutrition Information:"), other);
+    m_fraNutrition->setObjectName(QStringLiteral("fraNutrition"));
+    PlaceTwips(m_fraNutrition, 4560, 420, 4000, 3060);
+    m_grdNutrition = new ctlEditGrid(m_fraNutrition);
+    m_grdNutrition->setObjectName(QStringLiteral("grdNutrition"));
+    m_grdNutrition->setCols(4);
+    m_grdNutrition->setRows(9);
+    m_grdNutrition->setScrollBars(3);
+    m_grdNutrition->setColWidth(0, 400);
+    m_grdNutrition->setColWidth(2, 500);
+    m_grdNutrition->setColWidth(3, 500);
+    m_grdNutrition->setColWidth(1, 3800 - 1000 - 350);
+    m_grdNutrition->Setup();
+    m_grdNutrition->SetCellCtl(1, ctlEditGrid::KindList);
+    m_grdNutrition->SetCellCtl(2, ctlEditGrid::KindNumber);
+    m_grdNutrition->SetCellCtl(3, ctlEditGrid::KindList);
+    m_grdNutrition->SetColComboOption(QString());
+    m_grdNutrition->setGeometry(mduFormLib::TwipsToPixels(100), mduFormLib::TwipsToPixels(300),
+                                mduFormLib::TwipsToPixels(3800), mduFormLib::TwipsToPixels(2650));
+
+    auto* frame3 = new QGroupBox(QStringLiteral("Other"), other);
+    frame3->setObjectName(QStringLiteral("Frame3"));
+    PlaceTwips(frame3, 120, 3540, 4300, 700);
+    PlaceTwips(label(QStringLiteral("Last Modified:"), other, QStringLiteral("Label12")), 240, 3840, 1200, 255);
+    m_lblLastModified = label(QString(), other, QStringLiteral("lblLastModified"));
+    PlaceTwips(m_lblLastModified, 1500, 3840, 2800, 255);
+    frame3->lower();
+
+    // Purch History.
+    ctlEditGrid* history = grdItem();
+    history->setCols(5);
+    history->setRows(30);
+    history->setScrollBars(3);
+    const int widths[5] = {500, 1000, 2100, 2200, 2300};
+    for (int c = 0; c < 5; ++c)
+        history->setColWidth(c, widths[c]);
+    history->Setup();
+    history->SetupColHeaders({QString(), QStringLiteral("Date"), QStringLiteral("Qty"), QStringLiteral("Unit"),
+                              QStringLiteral("Shop"), QString()},
+                             {QStringLiteral("No."), QStringLiteral("Date"), QStringLiteral("Qty"), QStringLiteral("Unit"),
+                              QStringLiteral("Shop")});
+
+    connect(m_txtDescription, &QLineEdit::textEdited, this, &frmProduct::limitDescription);
+    connect(m_txtDescription, &QLineEdit::textChanged, this, [this] { RefreshButtonsOnChange(); });
+    for (ctlComboBox* c : {m_cboProducer, m_cboQtyUnit, m_cboWeightUnit})
+        connect(c, qOverload<int>(&QComboBox::activated), this, [this] { RefreshButtonsOnChange(); });
+    connect(m_cboCategory, qOverload<int>(&QComboBox::activated), this, [this] {
+        ApplyCategoryKind();
+        m_txtWeight->setText(QStringLiteral("1"));
+        m_txtQty->setText(QStringLiteral("1"));
+        RefreshButtonsOnChange();
+    });
+    connect(m_txtWeight, &QLineEdit::textEdited, this, [this] { RefreshButtonsOnChange(); });
+    connect(m_txtQty, &QLineEdit::textEdited, this, [this] { RefreshButtonsOnChange(); });
+    connect(m_cboIngredients, &QComboBox::currentTextChanged, this, &frmProduct::RefreshIngredientButton);
+    connect(m_cmdAddIngredient, &QPushButton::clicked, this, [this] {
+        ApplyIngredientButton();
+        RefreshIngredientButton();
+    });
+    connect(m_grdNutrition, &ctlEditGrid::LeaveCell, this, [this] { RefreshButtonsOnChange(); });
+    m_lblQty->installEventFilter(this);
+    m_lblWeight->installEventFilter(this);
+}
+
+frmProduct::~frmProduct() = default;
+
+// --- Fields --------------------------------------------------------------------------------------
+
+std::optional<qint32> frmProduct::chosenKey(const ctlComboBox* c)
+{
+    const int index = c->ListIndex();
+    if (index < 0)
+        return std::nullopt;
+    return c->ItemData(index);
+}
+
+void frmProduct::selectByData(ctlComboBox* c, qint32 key)
+{
+    for (int i = 0; i < c->count(); ++i)
+        if (c->ItemData(i) == key) {
+            c->setListIndex(i);
+            return;
+        }
+}
+
+mduProduct::ProductFields frmProduct::fields() const
+{
+    mduProduct::ProductFields f;
+    f.name = cboName()->currentText();
+    f.description = m_txtDescription->text();
+    f.producerID = chosenKey(m_cboProducer);
+    f.categoryID = chosenKey(m_cboCategory);
+    f.qty = numberOf(m_txtQty->text());
+    f.qtyUnitID = chosenKey(m_cboQtyUnit);
+    f.weight = numberOf(m_txtWeight->text());
+    f.weightUnitID = chosenKey(m_cboWeightUnit);
+    f.notes = rtbNotes()->TextRTF();
+    return f;
+}
+
+QList<mduProduct::NutritionRow> frmProduct::nutritionRows() const
+{
+    QList<mduProduct::NutritionRow> rows;
+    for (int row = 1; row < m_grdNutrition->Rows(); ++row) {
+        const QString name = m_grdNutrition->TextMatrix(row, 1);
+        if (name.isEmpty())
+            break;
+        rows.append({name, numberOf(m_grdNutrition->TextMatrix(row, 2)), m_grdNutrition->RowData(row)});
+    }
+    return rows;
+}
+
+bool frmProduct::NutritionIsTemplate() const
+{
+    return m_grdNutrition->property("Tag").toString() == QStringLiteral("1");
+}
+
+void frmProduct::limitDescription(const QString& text)
+{
+    // Typing stops at the limit; a longer text stored earlier (the column takes 255) stays whole.
+    if (text.size() > kDescriptionLimit && text.size() > m_shownDescription.size()) {
+        const int cursor = m_txtDescription->cursorPosition();
+        m_txtDescription->setText(m_shownDescription);
+        m_txtDescription->setCursorPosition(qMin(cursor, int(m_shownDescription.size())));
+        return;
+    }
+    m_shownDescription = text;
+}
+
+bool frmProduct::ValidateAllFields()
+{
+    const struct Check {
+        QWidget* control;
+        std::function<bool()> ok;
+    } checks[] = {
+        {m_txtDescription, [&] { return m_product.IsValidDescription(m_txtDescription->text(), QStringLiteral("Description"), true); }},
+        {m_cboProducer, [&] {
+             return m_cboProducer->ListIndex() < 0 ||
+                    m_product.IsValidProducerID(m_producer.GetIDByName(m_cboProducer->currentText()), QStringLiteral("ProducerID"), true);
+         }},
+        {m_cboCategory, [&] {
+             return m_cboCategory->ListIndex() < 0 ||
+                    m_product.IsValidCategoryID(m_category.GetIDByName(m_cboCategory->currentText()), QStringLiteral("CategoryID"), true);
+         }},
+        {m_txtQty, [&] { return m_txtQty->text().trimmed().isEmpty() || m_product.IsValidQty(m_txtQty->text(), QStringLiteral("Qty"), true); }},
+        {m_txtWeight, [&] {
+             return m_txtWeight->text().trimmed().isEmpty() || m_product.IsValidWeight(m_txtWeight->text(), QStringLiteral("Weight"), true);
+         }},
+    };
+    for (const Check& c : checks) {
+        if (!c.ok()) {
+            sstDetails()->setCurrentIndex(c.control->parentWidget() == TabPage(1) ? 1 : 0);
+            c.control->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void frmProduct::ShowRecord()
+{
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    m_shownDescription = m_product.GetDescription();
+    m_txtDescription->setText(m_shownDescription);
+    selectByData(m_cboProducer, m_product.GetProducerID());
+    selectByData(m_cboCategory, m_product.GetCategoryID());
+    // The category first: its kind decides the nutrition panel, then the stored weight and
+    // quantity are shown over the category's defaults.
+    ApplyCategoryKind();
+    selectByData(m_cboQtyUnit, m_product.GetQtyUnitID());
+    selectByData(m_cboWeightUnit, m_product.GetWeightUnitID());
+    m_txtWeight->setText(numberText(m_product.GetWeight()));
+    m_txtQty->setText(numberText(m_product.GetQty()));
+    rtbNotes()->setTextRTF(m_product.GetNotes());
+    m_lblLastModified->setText(storedDateText(m_product.GetLastModified(), true));
+    m_txtIngredients->clear();
+    m_loadState = state;
+    ShowProductMovie();
+    FillNutritionGrid();
+}
+
+void frmProduct::ClearFields(int iStart)
+{
+    Q_UNUSED(iStart);
+    m_shownDescription.clear();
+    m_txtDescription->clear();
+    m_txtQty->clear();
+    m_txtWeight->clear();
+    for (ctlComboBox* c : {m_cboProducer, m_cboCategory, m_cboQtyUnit, m_cboWeightUnit})
+        c->setListIndex(-1);
+    m_lblLastModified->setText(vb::GeneralDateText(appClock().now()));
+}
+
+bool frmProduct::FindFirstUnsavedField()
+{
+    const qint32 id = m_product.GetIDByName(cboName()->currentText());
+    if (id == -1)
+        return false;
+    m_product.OpenRecordSet(QStringLiteral("Product"), 1);
+    if (!m_product.SeekRecord(QStringLiteral("PrimaryKey"), QString::number(id)))
+        return false;
+    const mduProduct::ProductFields f = fields();
+    auto same = [](const std::optional<qint32>& chosen, qint32 stored) { return !chosen || *chosen == stored; };
+    return m_product.GetDescription() == f.description && same(f.producerID, m_product.GetProducerID()) &&
+           same(f.categoryID, m_product.GetCategoryID()) && same(f.qtyUnitID, m_product.GetQtyUnitID()) &&
+           same(f.weightUnitID, m_product.GetWeightUnitID()) && f.qty == m_product.GetQty() &&
+           f.weight == m_product.GetWeight();
+}
+
+qint32 frmProduct::NewRecordKey()
+{
+    m_newKey = mduCatalogue::GetNewProductID(*gProductDatabase);
+    return m_newKey;
+}
+
+bool frmProduct::PutAllFields()
+{
+    if (cboName()->currentText().trimmed().isEmpty())
+        return false;
+    const Recordset* rs = m_product.TableObject().CurrentRecordset();
+    // A row being added takes the key NewRecordKey gave; a row being edited keeps its own.
+    const bool adding = rs && rs->EditMode() == 2;
+    return mduProduct::PutProductFields(m_product, fields(), adding ? std::optional<qint32>(m_newKey) : std::nullopt,
+                                        appClock().now());
+}
+
+bool frmProduct::SaveDetails(qint32 key)
+{
+    return mduProduct::WriteNutritionRows(*gProductDatabase, key, nutritionRows(), NutritionIsTemplate()).has_value();
+}
+
+void frmProduct::AfterSave()
+{
+    // The grid takes the stored rows and their keys, so saving again rewrites them instead of
+    // adding the template a second time.
+    FillNutritionGrid();
+}
+
+void frmProduct::DeleteRecord()
+{
+    if (MduAppMsgBox::AskRecordAction(windowTitle(), QStringLiteral("Delete")) != AnswerOK) {
+        ShowMessage(106);
+        return;
+    }
+    const QString name = cboName()->currentText();
+    const qint32 id = m_product.GetIDByName(name);
+    if (id == -1)
+        return;
+    const mduProduct::DeleteResult result = mduProduct::DeleteProduct(*gProductDatabase, id);
+    if (result == mduProduct::DeleteResult::HasShoppingItems) {
+        messages().show({.title = windowTitle(),
+                         .text = QStringLiteral("%1 is sold at shops (shopping items) and was not deleted.").arg(name),
+                         .icon = MsgIcon::Exclamation});
+    }
+    if (result != mduProduct::DeleteResult::Deleted) {
+        ShowMessage(106);
+        return;
+    }
+    const int index = mduFormLib::SelectListItemByText(cboName());
+    if (index >= 0)
+        cboName()->removeItem(index);
+    ClearAllFields(1);
+    SetEditButtonsEnabled(false);
+    SyncRecordScroll();
+    cboName()->setListIndex(sclRecordMove()->value() - 1);
+    ShowMessage(105);
+}
+
+// --- Lists and steps -----------------------------------------------------------------------------
+
+QVector<TriggerSlot> frmProduct::TriggerPlan() const
+{
+    return {{0, 0}, {1, 20}, {2, 0}, {3, 100}, {4, 100}, {5, 100}, {6, 100}};
+}
+
+void frmProduct::RunWindowStep(int k)
+{
+    auto fill = [this](auto& table, ctlComboBox* c, const QString& tableName) {
+        ShowMessage(107);
+        c->Clear();
+        table.FillList(c, mduLib::BuildSelectSql(tableName, QString(), QString(), QString()), tableName + QStringLiteral("ID"),
+                       QStringLiteral("Name"));
+        mduLib::ShowStatusMessage(QString());
+    };
+    switch (k) {
+    case 2: fill(m_producer, m_cboProducer, QStringLiteral("Producer")); break;
+    case 3: fill(m_category, m_cboCategory, QStringLiteral("Category")); break;
+    case 4:
+        fill(m_weightUnit, m_cboWeightUnit, QStringLiteral("WeightUnit"));
+        fill(m_qtyUnit, m_cboQtyUnit, QStringLiteral("QtyUnit"));
+        break;
+    case 5: fill(m_query, m_cboIngredients, QStringLiteral("Ingredient")); break;
+    case 6: FillNutritionGrid(); break;
+    default: break;
+    }
+    // A product shown before its lists were filled gets its choices now.
+    if (k >= 2 && k <= 4 && cboName()->ListIndex() >= 0 && m_product.GetIDByName(cboName()->currentText()) != -1) {
+        m_product.OpenRecordSet(QStringLiteral("Product"), 1);
+        if (m_product.SeekRecord(QStringLiteral("PrimaryKey"), QString::number(m_product.GetIDByName(cboName()->currentText())))) {
+            const qint16 state = m_loadState;
+            m_loadState = 1;
+            selectByData(m_cboProducer, m_product.GetProducerID());
+            selectByData(m_cboCategory, m_product.GetCategoryID());
+            ApplyCategoryKind();
+            selectByData(m_cboQtyUnit, m_product.GetQtyUnitID());
+            selectByData(m_cboWeightUnit, m_product.GetWeightUnitID());
+            m_loadState = state;
+        }
+    }
+}
+
+void frmProduct::FillNutritionGrid()
+{
+    ShowMessage(107);
+    m_grdNutrition->setProperty("Tag", QStringLiteral("0"));
+    const int index = cboName()->ListIndex();
+    const qint32 key = index >= 0 ? cboName()->ItemData(index) : -1;
+    const QStringList fieldsOf = {QString(), QStringLiteral("NutritionFact.Name"), QStringLiteral("Qty"),
+                                  QStringLiteral("NutritionQtyUnit.Name"), QString()};
+    const QStringList headers = {QString(), QStringLiteral("Name"), QStringLiteral("Qty"), QStringLiteral("Unit")};
+    m_grdNutrition->Clear();
+    qint32 rows = 0;
+    if (key != -1) {
+        rows = m_query.FillGridSeveralCol(
+            m_grdNutrition,
+            QStringLiteral("select ProductNutritionalItemID, ProductNutritionalItem.Qty as Qty, NutritionFact.Name, "
+                           "[NutritionQtyUnit.Name] from qryProductNutritionFact where Product.ProductID=") +
+                QString::number(key),
+            QStringLiteral("ProductNutritionalItemID"), fieldsOf, headers, false);
+    }
+    if (rows <= 0) {
+        m_grdNutrition->Clear();
+        m_query.FillGridSeveralCol(m_grdNutrition,
+                                   QStringLiteral("select NutritionFactID, 0 as Qty, NutritionFact.Name, "
+                                                  "[NutritionQtyUnit.Name] from qryNutritionFact"),
+                                   QStringLiteral("NutritionFactID"), fieldsOf, headers, false);
+        m_grdNutrition->setProperty("Tag", QStringLiteral("1"));
+    }
+    mduLib::ShowStatusMessage(QString());
+}
+
+void frmProduct::ApplyCategoryKind()
+{
+    const qint32 id = m_category.GetIDByName(m_cboCategory->currentText());
+    const bool madeOf = id == -1 || m_category.GetNutritionFactInd() == QStringLiteral("N");
+    m_fraNutrition->setVisible(!madeOf);
+    m_lblMadeOf->setText(madeOf ? QStringLiteral("Made Of:") : QStringLiteral("Ingredients:"));
+}
+
+void frmProduct::RefreshIngredientButton()
+{
+    const QString name = m_cboIngredients->currentText();
+    m_cmdAddIngredient->setEnabled(!name.isEmpty());
+    if (!name.isEmpty())
+        m_cmdAddIngredient->setText(mduProduct::IsIngredientListed(m_txtIngredients->text(), name) ? QStringLiteral("-")
+                                                                                                   : QStringLiteral("+"));
+}
+
+void frmProduct::ApplyIngredientButton()
+{
+    const QString name = m_cboIngredients->currentText();
+    if (m_cmdAddIngredient->text() == QStringLiteral("+"))
+        m_txtIngredients->setText(mduProduct::AddIngredient(m_txtIngredients->text(), name));
+    else if (m_cmdAddIngredient->text() == QStringLiteral("-"))
+        m_txtIngredients->setText(mduProduct::RemoveIngredient(m_txtIngredients->text(), name));
+}
+
+void frmProduct::ShowProductMovie()
+{
+    const qint32 id = m_product.GetIDByName(cboName()->currentText());
+    QString file;
+    std::unique_ptr<Recordset> rs;
+    if (id != -1 && gProductDatabase->OpenRecordSet(QStringLiteral("select MovieFileName from Multimedia where "
+                                                                   "TableName='Product' and ID=") +
+                                                        QString::number(id),
+                                                    rs, 4))
+        file = rs->Field(0).toString().trimmed();
+    if (!file.isEmpty() && QFileInfo::exists(file) && m_movie->open(file))
+        m_movie->play();
+    else
+        m_movie->close();
+}
+
+void frmProduct::RefreshItemTab()
+{
+    ShowMessage(107);
+    ctlEditGrid* history = grdItem();
+    history->Clear();
+    const qint32 id = m_product.GetIDByName(cboName()->currentText());
+    if (id != -1) {
+        const auto lines = mduFormLib::ConfirmedPurchaseLines(id);
+        if (history->Rows() < lines.size() + 1)
+            history->setRows(int(lines.size()) + 1);
+        int row = 1;
+        for (const auto& line : lines) {
+            history->setTextMatrix(row, 0, QString::number(row));
+            history->setTextMatrix(row, 1, QLocale().toString(line.date.date(), QLocale::ShortFormat));
+            history->setTextMatrix(row, 2, QLocale().toString(line.qty));
+            history->setTextMatrix(row, 3, line.unit);
+            history->setTextMatrix(row, 4, line.shopName);
+            ++row;
+        }
+    }
+    mduLib::ShowStatusMessage(QString());
+}
+
+void frmProduct::SetNameListSql(const QString& sSql)
+{
+    if (sSql.trimmed().isEmpty())
+        return;
+    m_nameListSql = sSql;
+    ClearAllFields(1);
+    FillNameList();
+}
+
+void frmProduct::ZibbaAssistance(int iStep)
+{
+    Q_UNUSED(iStep);
+    RunTriggerIfPending(1);
+    if (QWidget* placed = mduFormLib::PlacedWindow(this))
+        placed->showNormal();
+    setFocus();
+}
+
+void frmProduct::openCalculator(QWidget* target)
+{
+    WindowRegistry& registry = WindowRegistry::instance();
+    if (!registry.hasForm(QStringLiteral("frmCalculator")))
+        return;
+    if (QWidget* calculator = registry.openForm(QStringLiteral("frmCalculator")))
+        QMetaObject::invokeMethod(calculator, "UseCalculator", Q_ARG(QWidget*, target), Q_ARG(QString, objectName()),
+                                  Q_ARG(int, 0), Q_ARG(int, 0), Q_ARG(int, 0));
+}
+
+bool frmProduct::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == m_lblQty) {
+            openCalculator(m_txtQty);
+            return true;
+        }
+        if (watched == m_lblWeight) {
+            openCalculator(m_txtWeight);
+            return true;
+        }
+    }
+    return frmRecordFrame::eventFilter(watched, event);
+}
+
+void frmProduct::SizeTab(int tab)
+{
+    if (tab != 0)
+        return;
+    const QRect sst = TwipsRect(sstDetails());
+    const int frameWidth = int(mduFormLib::FitSize(sst.width(), 4100, 0));
+    const int boxWidth = int(mduFormLib::FitSize(frameWidth, 1700, 0));
+    for (QWidget* w : std::initializer_list<QWidget*>{cboName(), m_txtDescription, m_cboProducer, m_cboCategory, m_cboFavourite}) {
+        const QRect r = TwipsRect(w);
+        PlaceTwips(w, 1400, r.top(), boxWidth, r.height());
+    }
+    const QRect movie = TwipsRect(m_movie->widget());
+    PlaceTwips(m_movie->widget(), 120 + frameWidth + 200, movie.top(), movie.width(), movie.height());
+}
+
+} // namespace cw

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/Media.h"
+#include "tables/catalogue/clsCategory.h"
+#include "tables/catalogue/clsProducer.h"
+#include "tables/catalogue/clsProduct.h"
+#include "tables/catalogue/clsQtyUnit.h"
+#include "tables/catalogue/clsWeightUnit.h"
+#include "tables/catalogue/mduProduct.h"
+#include "tables/common/clsqryGeneral.h"
+#include "windows/frame/frmRecordFrame.h"
+
+#include <memory>
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace cw {
+
+class ctlComboBox;
+class ctlEditGrid;
+
+// The product catalogue, one product at a time: description, producer, category, weight and
+// quantity with their units, ingredients, nutrition values, a movie and notes, with the product's
+// confirmed purchases on "Purch History". What it stores and deletes is mduProduct's.
+class frmProduct : public frmRecordFrame {
+    Q_OBJECT
+
+public:
+    explicit frmProduct(QWidget* parent = nullptr);
+    ~frmProduct() override;
+
+    Q_INVOKABLE void ZibbaAssistance(int iStep);
+    Q_INVOKABLE bool ValidateAllFields() override;
+    Q_INVOKABLE void SetNameListSql(const QString& sSql);
+    // The nutrition grid of the selected product, or the template of every fact when it has none.
+    Q_INVOKABLE void FillNutritionGrid();
+
+    // Pieces the window and tests drive.
+    void ApplyCategoryKind();
+    void RefreshIngredientButton();
+    void ApplyIngredientButton();
+    void ShowProductMovie();
+    MediaPlayer* Movie() const { return m_movie.get(); }
+    bool NutritionIsTemplate() const;
+
+protected:
+    clsTableClass* MainTable() override { return &m_product; }
+    QString NameListSql() const override { return m_nameListSql; }
+    void ShowRecord() override;
+    void ClearFields(int iStart) override;
+    qint32 NewRecordKey() override;
+    bool PutAllFields() override;
+    bool SaveDetails(qint32 key) override;
+    void AfterSave() override;
+    void DeleteRecord() override;
+    bool FindFirstUnsavedField() override;
+    QVector<TriggerSlot> TriggerPlan() const override;
+    void RunWindowStep(int k) override;
+    void SizeTab(int tab) override;
+    void RefreshItemTab() override;
+
+private:
+    mduProduct::ProductFields fields() const;
+    QList<mduProduct::NutritionRow> nutritionRows() const;
+    static std::optional<qint32> chosenKey(const ctlComboBox* list);
+    void selectByData(ctlComboBox* list, qint32 key);
+    void limitDescription(const QString& text);
+    void openCalculator(QWidget* target);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    clsProduct m_product;
+    clsProducer m_producer;
+    clsCategory m_category;
+    clsQtyUnit m_qtyUnit;
+    clsWeightUnit m_weightUnit;
+    clsqryGeneral m_query;
+    QString m_nameListSql;
+    qint32 m_newKey = -1;
+    QString m_shownDescription;
+
+    QLineEdit* m_txtDescription = nullptr;
+    ctlComboBox* m_cboProducer = nullptr;
+    ctlComboBox* m_cboCategory = nullptr;
+    ctlComboBox* m_cboFavourite = nullptr;
+    QLineEdit* m_txtWeight = nullptr;
+    ctlComboBox* m_cboWeightUnit = nullptr;
+    QLineEdit* m_txtQty = nullptr;
+    ctlComboBox* m_cboQtyUnit = nullptr;
+    QLabel* m_lblWeight = nullptr;
+    QLabel* m_lblQty = nullptr;
+    ctlComboBox* m_cboIngredients = nullptr;
+    QPushButton* m_cmdAddIngredient = nullptr;
+    QLineEdit* m_txtIngredients = nullptr;
+    QLabel* m_lblMadeOf = nullptr;
+    QGroupBox* m_fraNutrition = nullptr;
+    ctlEditGrid* m_grdNutrition = nullptr;
+    QLabel* m_lblLastModified = nullptr;
+    std::unique_ptr<MediaPlayer> m_movie;
+};
+
+} // namespace cw
