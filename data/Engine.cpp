@@ -453,6 +453,11 @@ std::shared_ptr<Connection> Connection::open(const QString& path, bool create)
     }
     std::shared_ptr<Connection> c(new Connection(db, path));
     sqlite3_extended_result_codes(db, 1);
+    // A misspelt bracketed column must fail, not turn into a text literal that matches every row
+    // (DELETE FROM Shop WHERE [Nmae] = 'Nmae'). Texts reach SQLite as bound values or in single
+    // quotes, so nothing of ours needs the fallback; stored schemas still load with it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_set_authorizer(db, &authorizer, c.get());
     try {
         c->exec(QStringLiteral("PRAGMA schema_version"));

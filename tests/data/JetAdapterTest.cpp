@@ -114,6 +114,27 @@ TEST_F(JetAdapter, InjectedTextStaysAValue)
     EXPECT_EQ(rows("SELECT Name FROM Product WHERE Name = '''s bakery'"), QStringList({"'s Bakery"}));
 }
 
+TEST_F(JetAdapter, MisspeltNamesFailInsteadOfBecomingTexts)
+{
+    // SQLite's fallback would read an unknown quoted name as a text: every row would match.
+    struct Case { const char* name; const char* jet; };
+    const Case cases[] = {
+        {"delete with a misspelt bracketed column", "DELETE FROM Product WHERE [Nmae] = 'Nmae'"},
+        {"update with a misspelt backtick column", "UPDATE Product SET Status = 'X' WHERE `Stauts` = 'Stauts'"},
+        {"insert of a misspelt column value", "INSERT INTO Category (CategoryID, Name) SELECT 9, [Nmae] FROM Product"},
+        {"index on a misspelt column", "CREATE INDEX Bad ON Product ([Nmae])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(db->ExecuteNoMsg(c.jet, 0));
+    }
+    std::unique_ptr<Recordset> rs;
+    EXPECT_FALSE(db->OpenRecordSet("SELECT [Nmae] FROM Product", rs));
+    EXPECT_EQ(rows("SELECT count(*) FROM Product WHERE Status = 'X'"), QStringList({"0"}));
+    EXPECT_EQ(rows("SELECT count(*) FROM Product"), QStringList({"3"}));
+    EXPECT_EQ(rows("SELECT count(*) FROM Category"), QStringList({"2"}));
+}
+
 TEST_F(JetAdapter, UnknownTextIsRefusedWithTheStatementInTheBox)
 {
     std::unique_ptr<Recordset> rs;
