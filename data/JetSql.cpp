@@ -299,15 +299,17 @@ Parameterized parameterize(const QString& jet)
             t.text = QStringLiteral("?%1").arg(p.params.size());
             // A text compares without regard to case wherever it meets a column or an expression.
             t.value = isText;
-            key += isText ? QLatin1String("\x01s ") : QLatin1String("\x01n ");
+            key += isText ? QLatin1String("?s") : QLatin1String("?n");
             continue;
         }
-        switch (t.kind) {
-        case Token::QuotedIdent: key += QLatin1String("[") + t.text + QLatin1String("] "); break;
-        case Token::String: key += quoteText(t.value.toString()) + u' '; break;
-        case Token::Date: key += u'#' + t.value.toString() + QLatin1String("# "); break;
-        default: key += t.text + u' '; break;
-        }
+        // Each token as its kind, its length and its whole text: no name, however it is spelt
+        // (a bracket, a backtick, a blank, the parameter mark inside it), can make two different
+        // texts share a key and so one translation.
+        const QString& text = (t.kind == Token::String || t.kind == Token::Date) ? t.value.toString() : t.text;
+        key += QChar(u'A' + int(t.kind));
+        key += QString::number(text.size());
+        key += u':';
+        key += text;
     }
     p.key = key;
     return p;

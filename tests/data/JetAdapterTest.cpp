@@ -135,6 +135,16 @@ TEST_F(JetAdapter, MisspeltNamesFailInsteadOfBecomingTexts)
     EXPECT_EQ(rows("SELECT count(*) FROM Category"), QStringList({"2"}));
 }
 
+TEST_F(JetAdapter, TextsThatDifferOnlyInsideNamesKeepTheirOwnTranslation)
+{
+    // "[a] [b]" is column a named b; "`a] [b`" is the column of that odd name.
+    run("CREATE TABLE Odd (a LONG, `a] [b` LONG)");
+    run("INSERT INTO Odd (a, `a] [b`) VALUES (1, 2)");
+    EXPECT_EQ(rows("SELECT [a] [b] FROM Odd WHERE a = 1"), QStringList({"1"}));
+    EXPECT_EQ(rows("SELECT `a] [b` FROM Odd WHERE a = 1"), QStringList({"2"}));
+    EXPECT_EQ(rows("SELECT [a] [b] FROM Odd WHERE a = 1"), QStringList({"1"}));
+}
+
 TEST_F(JetAdapter, UnknownTextIsRefusedWithTheStatementInTheBox)
 {
     std::unique_ptr<Recordset> rs;
