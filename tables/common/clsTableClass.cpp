@@ -1,5 +1,6 @@
 #include "tables/common/clsTableClass.h"
 
+#include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
 
 #include <QLocale>
@@ -214,13 +215,14 @@ QString clsTableClass::Rec2StrValue(double value)
 
 QString clsTableClass::Rec2StrValue(const QString& value)
 {
-    return QLatin1Char('\'') + value + QLatin1Char('\'');
+    // The string is pasted into an INSERT: an apostrophe in a name must stay text.
+    return mduLib::SqlTextLiteral(value);
 }
 
 QString clsTableClass::Rec2StrValue(const QDateTime& value)
 {
     // The short date of the user's locale; the time of day is left out, as dates are kept by day.
-    return QLatin1Char('\'') + QLocale().toString(value.date(), QLocale::ShortFormat) + QLatin1Char('\'');
+    return mduLib::SqlTextLiteral(QLocale().toString(value.date(), QLocale::ShortFormat));
 }
 
 qint16 clsTableClass::NarrowRowCount(qint32 rows)

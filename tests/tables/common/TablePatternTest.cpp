@@ -62,7 +62,9 @@ TEST_F(TablePattern, Rec2StrGivesTheRecordsValuesExactly)
         {"number with its blank", "Open", 3, "Ctrl + O", "'Open', 3,'2','Ctrl + O'"},
         {"negative number", "Close", -3, "", "'Close',-3,'2',''"},
         {"zero is not negative", "File", 0, "F", "'File', 0,'2','F'"},
-        {"apostrophe not doubled", "Tom's", 1, "", "'Tom's', 1,'2',''"},
+        {"apostrophe doubled", "Tom's", 1, "", "'Tom''s', 1,'2',''"},
+        {"a name that spells SQL stays a text", "'||(select Version from System)||'", 2, "",
+         "'''||(select Version from System)||''', 2,'2',''"},
     };
     int id = 1;
     for (const Case& c : cases) {
@@ -71,6 +73,13 @@ TEST_F(TablePattern, Rec2StrGivesTheRecordsValuesExactly)
         ASSERT_TRUE(menu.ExecuteSQL(QStringLiteral("Select * from MenuItem where MenuItemID = %1").arg(id)));
         ASSERT_TRUE(menu.Move(QStringLiteral("First")));
         EXPECT_EQ(menu.Rec2Str(), c.expected);
+        // A copy made from the text holds what the original holds.
+        run(QStringLiteral("INSERT INTO MenuItem (MenuItemID, MenuName, PrevMenuItemID, OperationCode, Keys) VALUES (%1, %2)")
+                .arg(id + 100)
+                .arg(menu.Rec2Str()));
+        ASSERT_TRUE(menu.ExecuteSQL(QStringLiteral("Select * from MenuItem where MenuItemID = %1").arg(id + 100)));
+        ASSERT_TRUE(menu.Move(QStringLiteral("First")));
+        EXPECT_EQ(menu.GetMenuName(), c.menuName);
         ++id;
     }
 }

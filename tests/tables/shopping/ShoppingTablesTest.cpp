@@ -105,7 +105,7 @@ TEST(ShoppingTables, PurchaseRec2StrGivesTheValuesAfterTheKey)
     purchase.SetDatabase(&home.product());
     ASSERT_NE(purchase.GetIDByName(QStringLiteral("Weekly shop")), -1);
     const QString rec = purchase.Rec2Str();
-    EXPECT_TRUE(rec.startsWith(QStringLiteral("'Weekly shop','It's done', 0,'"))) << rec.toStdString();
+    EXPECT_TRUE(rec.startsWith(QStringLiteral("'Weekly shop','It''s done', 0,'"))) << rec.toStdString();
     EXPECT_TRUE(rec.endsWith(QStringLiteral("', 12.5, 3, 0, 50, 12, 2026,'', 1,-2, 20,'T'"))) << rec.toStdString();
 }
 
