@@ -279,12 +279,9 @@ bool clsTable::lookup(const QString& sTableName, const QString& column, const QV
 
 qint32 clsTable::GetIDByName(const QString& sTableName, const QString& sName)
 {
-    // Line breaks flattened and trimmed as the quoting does; then one bound value, so a name
-    // that starts with an apostrophe, or holds SQL, finds exactly its row or none.
-    QString name = sName;
-    name.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    name = name.trimmed();
-    if (!lookup(sTableName, QStringLiteral("Name"), name)) return -1;
+    // One bound value, so a name that starts with an apostrophe, or holds SQL, finds exactly its
+    // row or none.
+    if (!lookup(sTableName, QStringLiteral("Name"), sName)) return -1;
     const QVariant v = GetField(sTableName + QStringLiteral("ID"));
     return v.toInt();
 }
@@ -312,9 +309,11 @@ qint32 clsTable::GetLastEditID(const QString& sTableName)
     return id < 0 ? id : -1;
 }
 
+QString clsTable::StoredName(const QString& name) { return name.trimmed(); }
+
 bool clsTable::DuplicateName(const QString& sTableName, const QString& sName)
 {
-    const qint32 id = GetIDByName(sTableName, sName);
+    const qint32 id = GetIDByName(sTableName, StoredName(sName));
     if (id > 0) {
         data::ShowError(nullptr, sTableName + QStringLiteral(" details"), QStringLiteral("Duplicate Name ") + sName);
         return true;
@@ -593,6 +592,20 @@ bool clsTable::IsValidString(const QString& vValue, qint16 MaxLen, const QString
         return false;
     }
     return true;
+}
+
+bool clsTable::IsValidNameString(const QString& vValue, qint16 MaxLen, const QString& sName, bool IngorBlank)
+{
+    for (const QChar c : vValue) {
+        const bool lineBreak = c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) ||
+                               c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph;
+        if (lineBreak) {
+            // A name is looked up, listed and compared as one line.
+            data::ShowError(nullptr, QString(), sName + QStringLiteral(" cannot hold a line break "));
+            return false;
+        }
+    }
+    return IsValidString(StoredName(vValue), MaxLen, sName, IngorBlank);
 }
 
 bool clsTable::IsValidDate(const QString& dValue, const QString& sName, bool IngorBlank)

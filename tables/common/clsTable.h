@@ -53,11 +53,17 @@ public:
     bool Update();
     bool Delete();
 
+    // The row whose Name is exactly this text (letter case aside); a name is never trimmed or
+    // flattened on the way, so a row stored with outer blanks by an older version is found by
+    // its own spelling and no other.
     qint32 GetIDByName(const QString& sTableName, const QString& sName);
     QString GetNameByID(const QString& sTableName, qint32 lID);
     qint32 GetLastID(const QString& sTableName);
     qint32 GetLastEditID(const QString& sTableName);
+    // True, with the box, when the name as it would be stored (StoredName) is taken.
     bool DuplicateName(const QString& sTableName, const QString& sName);
+    // A name as the Name columns store it: without outer white space.
+    static QString StoredName(const QString& name);
     bool SeekRecord(const QString& sIndexName, const QString& sSeekFor);
     bool MoveRecord(const QString& sDirection);
     bool FindRecord(const QString& sDirection, const QString& sToBeFind);
@@ -115,6 +121,8 @@ public:
     // MaxLen 0 means no limit (memo columns).
     bool IsValidString(const QString& vValue, qint16 MaxLen, const QString& sName, bool IngorBlank);
     bool IsValidDate(const QString& dValue, const QString& sName, bool IngorBlank);
+    // IsValidString for a Name column, which also refuses a line break of any kind.
+    bool IsValidNameString(const QString& vValue, qint16 MaxLen, const QString& sName, bool IngorBlank);
     bool GetRecord(const QString& sKeyField, const QString& Key, const QVariant& Condition = QVariant());
     bool GetRecords(const QVariant& Index = QVariant(), const QVariant& Key = QVariant(), const QVariant& Condition = QVariant());
     QDateTime LastUpdated();

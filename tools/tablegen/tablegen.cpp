@@ -474,6 +474,13 @@ Description parse(const fs::path& path)
 
 // --- emitting -------------------------------------------------------------------------------
 
+// The Name column of a table is what the name look-ups and duplicate checks compare: it is
+// stored trimmed and may hold no line break.
+bool isNameColumn(const Column& col)
+{
+    return col.name == "Name" && col.type == Type::Text;
+}
+
 std::string literal(const std::string& s)
 {
     return "QStringLiteral(\"" + s + "\")";
@@ -679,6 +686,8 @@ struct Emitter {
                    "    return " + converter(col->type) + "(m_table->GetField(" + literal(col->name) + "));\n");
         for (const Column* col : cols) {
             std::string value = col->type == Type::Date ? "QVariant(Value)" : "Value";
+            if (isNameColumn(*col))
+                value = "cw::clsTable::StoredName(Value)";
             member("bool", "Put" + col->name, paramType(col->type) + " Value",
                    "    return m_table->PutField(" + literal(col->name) + ", " + value + ").toBool();\n");
         }
@@ -691,8 +700,8 @@ struct Emitter {
                 break;
             case Check::Text:
                 params = "const QString& Value, const QString& sFieldName, bool IngorBlank";
-                body = "    return m_table->IsValidString(Value, " + std::to_string(col->max.value_or(col->size)) +
-                       ", sFieldName, IngorBlank);\n";
+                body = "    return m_table->" + std::string(isNameColumn(*col) ? "IsValidNameString" : "IsValidString") + "(Value, " +
+                       std::to_string(col->max.value_or(col->size)) + ", sFieldName, IngorBlank);\n";
                 break;
             case Check::Memo:
                 params = "const QString& Value, const QString& sFieldName, bool IngorBlank";

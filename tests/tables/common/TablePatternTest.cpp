@@ -84,6 +84,37 @@ TEST_F(TablePattern, Rec2StrGivesTheRecordsValuesExactly)
     }
 }
 
+TEST_F(TablePattern, NamesAreStoredTrimmedAndHoldNoLineBreak)
+{
+    clsSearchSql search;
+    search.SetDatabase(db.get());
+    struct Case { const char* name; QString typed; bool valid; QString stored; };
+    const Case cases[] = {
+        {"plain", "Weekly", true, "Weekly"},
+        {"outer blanks", "  Weekly shop ", true, "Weekly shop"},
+        {"outer tabs", "\tMonthly\t", true, "Monthly"},
+        {"line feed", "Week\nly", false, ""},
+        {"carriage return and line feed", "Week\r\nly", false, ""},
+        {"next line", QStringLiteral("Week") + QChar(0x85) + "ly", false, ""},
+        {"line separator", QStringLiteral("Week") + QChar(0x2028) + "ly", false, ""},
+        {"paragraph separator", QStringLiteral("Week") + QChar(0x2029) + "ly", false, ""},
+        {"blank only", "   ", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        EXPECT_EQ(search.IsValidName(c.typed, "Name", false), c.valid);
+        EXPECT_EQ(boxes.shown().size(), c.valid ? 0 : 1);
+        if (!c.valid)
+            continue;
+        search.OpenRecordSet(QStringLiteral("SearchSql"), 1);
+        ASSERT_TRUE(search.StartUpdate(-1));
+        search.PutName(c.typed);
+        ASSERT_TRUE(search.Update());
+        EXPECT_GT(search.GetIDByName(c.stored), 0);
+    }
+}
+
 TEST_F(TablePattern, Rec2StrWritesDatesAndMemosBetweenApostrophes)
 {
     run(QStringLiteral("INSERT INTO System (SystemID, Version, VersionLocation, Password, Message, CurrentYear, "

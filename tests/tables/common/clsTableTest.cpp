@@ -1,5 +1,6 @@
 #include "tests/data/DataFixture.h"
 
+#include "data/Engine.h"
 #include "lib/Globals.h"
 #include "tables/common/clsTable.h"
 
@@ -44,10 +45,17 @@ TEST_F(TableObject, NameLookupsFindExactlyTheirRow)
         {"plain, other case", "milk", 12},
         {"inner apostrophes", "O'Brien's Tea", -7},
         {"leading apostrophe", "'s Bakery", 5},
-        {"blanks and a line break flattened", "  O'Brien's\r\nTea ", -7},
+        {"outer blanks are part of what is looked up", "  O'Brien's Tea ", -1},
+        {"line break is not flattened into a blank", "O'Brien's\r\nTea", -1},
+        {"stored without the blank", "Twin Tea", 20},
+        {"stored with a trailing blank by an older version", "Twin Tea ", 21},
+        {"stored with a line break by an older version", "Line\r\nBreak", 22},
         {"injection stays a value", "x' or 1=1 or Name='", -1},
         {"no such name", "Bread", -1},
     };
+    run("INSERT INTO Product (ProductID, Name) VALUES (20, 'Twin Tea')");
+    run("INSERT INTO Product (ProductID, Name) VALUES (21, 'Twin Tea ')");
+    db->Connection()->exec("INSERT INTO Product (ProductID, Name) VALUES (22, ?1)", {QStringLiteral("Line\r\nBreak")});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(table.GetIDByName("Product", c.typed), c.id);
@@ -75,6 +83,9 @@ TEST_F(TableObject, LastIdsAndDuplicates)
     EXPECT_EQ(boxes.lastText(), QString("Duplicate Name Milk occurred in Product details. "));
     EXPECT_FALSE(table.DuplicateName("Product", "Own"));
     EXPECT_EQ(boxes.shown().size(), 1);
+    // The name would be stored trimmed, so that is what must be free.
+    EXPECT_TRUE(table.DuplicateName("Product", "  milk "));
+    EXPECT_EQ(boxes.shown().size(), 2);
 }
 
 TEST_F(TableObject, StartUpdateAddsOrEditsAndUpdateMakesTheRowCurrent)
