@@ -42,6 +42,13 @@ bool isSectionLine(const QString& line)
     return line.contains(u'[') && line.contains(u']');
 }
 
+// One record is one line of the file: a line break inside a text would start another record
+// on the next load (a caption could set any other key of the window).
+bool breaksLine(const QString& text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
 } // namespace
 
 bool LoadPropertyFile(const QString& path, SettingsArray& settings)
@@ -84,6 +91,8 @@ bool SavePropertyFile(const SettingsArray& settings, const QString& path)
     for (const SettingRecord& record : settings) {
         if (record.key.isEmpty())
             continue;
+        if (breaksLine(record.group) || breaksLine(record.key) || breaksLine(record.value))
+            return false;
         const QString value = record.value.startsWith(u'^') ? record.value.mid(1) : record.value;
         lines << settingLineText(record, record.key + u'=' + value);
     }
@@ -126,6 +135,8 @@ QString LookupFirstField(const QString& key, const SettingsArray& settings)
 
 void SetProperty(const QString& key, const QString& value, SettingsArray& settings)
 {
+    if (breaksLine(key) || breaksLine(value))
+        return;
     const qsizetype at = findRecord(key, settings);
     if (at < 0) {
         settings.append({QString(), key, TrimBlanks(value)});
@@ -138,6 +149,8 @@ void SetProperty(const QString& key, const QString& value, SettingsArray& settin
 
 void SetPropertyValue(const QString& key, const QString& value, SettingsArray& settings)
 {
+    if (breaksLine(key) || breaksLine(value))
+        return;
     const qsizetype at = findRecord(key, settings);
     if (at < 0)
         settings.append({QString(), TrimBlanks(key), TrimBlanks(value)});
@@ -147,6 +160,8 @@ void SetPropertyValue(const QString& key, const QString& value, SettingsArray& s
 
 bool SetPropertyAndSave(const QString& key, const QString& value, SettingsArray& settings, const QString& path)
 {
+    if (breaksLine(key) || breaksLine(value))
+        return false;
     const qsizetype at = findRecord(key, settings);
     if (at < 0)
         settings.append({QString(), key, value});
@@ -157,6 +172,8 @@ bool SetPropertyAndSave(const QString& key, const QString& value, SettingsArray&
 
 void AppendRecord(const QString& group, const QString& key, const QString& value, SettingsArray& settings)
 {
+    if (breaksLine(group) || breaksLine(key) || breaksLine(value))
+        return;
     if (!settings.isEmpty() && settings.back().key.isEmpty())
         settings.back() = {group, key, value};
     else

@@ -17,7 +17,9 @@ namespace cw::mduLib {
 bool LoadPropertyFile(const QString& path, SettingsArray& settings);
 // Writes every record with a key, in order, a leading "^" of a value dropped. The file is
 // replaced through a temporary file and a rename, so a failed write leaves the old file whole.
-// Returns false when it could not be written (callers may ignore it; nothing is shown).
+// Returns false when it could not be written (callers may ignore it; nothing is shown), and
+// writes nothing when a record holds a line break. The setters below refuse such a key or
+// value and leave the record as it was (SetPropertyAndSave answers false).
 bool SavePropertyFile(const SettingsArray& settings, const QString& path);
 // The line text preceded by the record's group and ":" when the group is not empty.
 void WriteSettingLine(QIODevice& file, const SettingRecord& record, const QString& lineText);

@@ -226,3 +226,36 @@ TEST(SettingsMerge, FailedMergeLeavesTheUserFileByteIdentical)
     EXPECT_EQ(readFile(user), original);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"default.ini", "frmMain.ini"}));
 }
+
+TEST(SettingsFile, TextsWithLineBreaksAreRefusedNotWritten)
+{
+    // A caption typed by the user must never become a record of its own on the next load.
+    struct Case { const char* name; QString key; QString value; };
+    const Case cases[] = {
+        {"LF in a value", "Caption", "Soups\nS:Keeping History Period=0 Year"},
+        {"CR LF in a value", "Caption", "Soups\r\nS:Keeping History Period=0 Year"},
+        {"lone CR in a value", "Caption", "Soups\rX=1"},
+        {"line break in a key", "Cap\ntion", "Soups"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("frmTest.ini");
+        writeFile(path, "Caption=Old\r\nS:Keeping History Period=1 Year\r\n");
+        SettingsArray settings;
+        ASSERT_TRUE(LoadPropertyFile(path, settings));
+
+        SetProperty(c.key, c.value, settings);
+        SetPropertyValue(c.key, c.value, settings);
+        AppendRecord("", c.key, c.value, settings);
+        EXPECT_FALSE(SetPropertyAndSave(c.key, c.value, settings, path));
+        EXPECT_EQ(settings.size(), 2);
+        EXPECT_EQ(LookupValue("Caption", settings), QString("Old"));
+
+        SettingsArray direct = settings;
+        direct[0].key = c.key;
+        direct[0].value = c.value;
+        EXPECT_FALSE(SavePropertyFile(direct, path));
+        EXPECT_EQ(readFile(path), QByteArray("Caption=Old\r\nS:Keeping History Period=1 Year\r\n"));
+    }
+}
