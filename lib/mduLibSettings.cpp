@@ -243,8 +243,13 @@ bool LoadSettingLines(const QString& path, SettingLines& lines)
         if (isSectionLine(line)) {
             key = line + beforeFirst(line, u'=');
             section = line;
+        } else if (!line.contains(u'=')) {
+            // A bare line holds no value: taken as a key it would hide the real line of that key.
+            continue;
         } else {
-            key = section + beforeFirst(line, u'=');
+            // Outer blanks are no part of a key: the merge writes keys trimmed, so a second merge
+            // must find what the first one wrote.
+            key = section + TrimBlanks(beforeFirst(line, u'='));
         }
         if (CollectionHasKey(lines, key))
             continue;
@@ -313,7 +318,7 @@ bool MergeDefaultSettings(const QString& userFile, const QString& defaultFile, c
         const QString defaultKey = line.left(eq);
         const QString defaultValue = TrimBlanks(line.mid(eq + 1));
         const QString keyTrimmed = TrimBlanks(defaultKey);
-        const QString lookupKey = section + defaultKey;
+        const QString lookupKey = section + keyTrimmed;
 
         if (CollectionHasKey(user, lookupKey)) {
             const QString userLine = userLineOf(user, lookupKey);
@@ -335,10 +340,10 @@ bool MergeDefaultSettings(const QString& userFile, const QString& defaultFile, c
 
         const qsizetype colon = defaultKey.indexOf(u':');
         if (colon >= 0) {
-            const QString ungrouped = section + defaultKey.mid(colon + 1);
+            const QString ungrouped = section + TrimBlanks(defaultKey.mid(colon + 1));
             if (CollectionHasKey(user, ungrouped)) {
                 const QString userLine = userLineOf(user, ungrouped);
-                const QString userOwnKey = beforeFirst(userLine, u'=');
+                const QString userOwnKey = TrimBlanks(beforeFirst(userLine, u'='));
                 if (defaultKey.contains(u':' + userOwnKey, Qt::CaseSensitive))
                     output << keyTrimmed + u'=' + afterFirst(userLine, u'=');
                 else if (defaultValue.startsWith(u'^'))

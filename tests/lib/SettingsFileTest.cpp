@@ -259,3 +259,28 @@ TEST(SettingsFile, TextsWithLineBreaksAreRefusedNotWritten)
         EXPECT_EQ(readFile(path), QByteArray("Caption=Old\r\nS:Keeping History Period=1 Year\r\n"));
     }
 }
+
+TEST(SettingsMerge, BareLinesShadowNoKeyAndASecondMergeChangesNothing)
+{
+    struct Case { const char* name; QByteArray user; QByteArray defaults; QByteArray expected; };
+    const Case cases[] = {
+        {"bare line spelling a key", "Auto Start\r\nAuto Start=No\r\n", "Auto Start=Yes\r\n", "Auto Start=No\r\n"},
+        {"only a bare line", "Auto Start\r\n", "Auto Start=Yes\r\n", "Auto Start=Yes\r\n"},
+        {"blank before the equals sign, new options", "K =b,x\r\n", "K =a,x,y\r\n", "K=b,x,y\r\n"},
+        {"blank before the equals sign, imposed", "K =Yes\r\n", "K =^No\r\n", "K=No\r\n"},
+        {"user key with outer blanks", " K =5\r\n", "K=1\r\n", " K =5\r\n"},
+        {"grouped default, blank user key", "K =7\r\n", "S:K =1\r\n", "S:K=7\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString user = dir.filePath("frmMain.ini");
+        const QString defaults = dir.filePath("default.ini");
+        writeFile(user, c.user);
+        writeFile(defaults, c.defaults);
+        ASSERT_TRUE(MergeDefaultSettings(user, defaults, user));
+        EXPECT_EQ(readFile(user), c.expected);
+        ASSERT_TRUE(MergeDefaultSettings(user, defaults, user));
+        EXPECT_EQ(readFile(user), c.expected);
+    }
+}
