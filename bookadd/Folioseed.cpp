@@ -1,5 +1,6 @@
 #include "bookadd/Folioseed.h"
 
+#include "lib/mduLibText.h"
 #include "platform/MessageService.h"
 #include "platform/Registry.h"
 
@@ -27,11 +28,15 @@ int box(const QString& text, MsgButtons buttons = MsgButtons::OK, const QString&
 
 QString SafeFolderName(const QString& bookName)
 {
+    // The main program's rule for book names: two names that differ only in an invisible
+    // character would otherwise land in one folder.
+    if (mduLib::HasControlOrFormatCharacter(bookName))
+        return QString();
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
     QString name;
     name.reserve(bookName.size());
     for (const QChar c : bookName)
-        name.append(forbidden.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7f ? QChar(u'_') : c);
+        name.append(forbidden.contains(c) ? QChar(u'_') : c);
     name = name.trimmed();
     bool onlyDots = true;
     for (const QChar c : name)

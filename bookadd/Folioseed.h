@@ -14,7 +14,8 @@ inline const QString kTitle = QStringLiteral("Add Recipe Book");
 inline const QString kOldToolName = QStringLiteral("Folioseed.exe");
 
 // The book's name as one folder name: separators and characters no folder name may hold become
-// "_", outer blanks go. Empty when nothing usable is left (empty, "." or "..", dots alone).
+// "_", outer blanks go. Empty when nothing usable is left (empty, "." or "..", dots alone) and
+// when the name holds a control or format character, which the main program refuses too.
 QString SafeFolderName(const QString& bookName);
 
 // Copies the package into <install path>/../Databases/Recipes/<book>/, asking before it

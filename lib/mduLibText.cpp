@@ -25,6 +25,32 @@ QString ReplaceDoubleQuestionMark(const QString& text, const QString& value)
     return ReplaceFirst(text, QStringLiteral("??"), value);
 }
 
+bool HasControlOrFormatCharacter(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text[i].unicode();
+        if (QChar::isHighSurrogate(code)) {
+            if (i + 1 >= text.size() || !text[i + 1].isLowSurrogate())
+                return true;
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        } else if (QChar::isLowSurrogate(code)) {
+            return true;
+        }
+        switch (QChar::category(code)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 QString TrimBlanks(const QString& text)
 {
     qsizetype from = 0;

@@ -16,6 +16,10 @@ QString ReplaceQuestionMark(const QString& text, const QString& value);
 QString ReplaceDoubleQuestionMark(const QString& text, const QString& value);
 // The text without leading and trailing blanks; tabs and line breaks stay, unlike QString::trimmed.
 QString TrimBlanks(const QString& text);
+// True when the text holds a control or format character (a right-to-left override, a zero
+// width joiner), a line or paragraph separator, or half of a surrogate pair: characters that
+// make two different names look alike or one name look like another.
+bool HasControlOrFormatCharacter(const QString& text);
 // The text and CR LF, unless the text is blank.
 QString AppendNewLine(const QString& text);
 QString IntToText(qint64 number);

@@ -2,6 +2,8 @@
 
 #include "data/DatabaseGlobals.h"
 #include "data/schema/mduSchema.h"
+#include "lib/mduFiles.h"
+#include "lib/mduLibText.h"
 #include "shell/ShellGlobals.h"
 #include "lib/mduFiles.h"
 #include "lib/mduLibDates.h"
@@ -79,9 +81,8 @@ QString RecipeBookNameProblem(const QString& name)
         || trimmed == QStringLiteral(".."))
         return QStringLiteral("The name \"%1\" cannot name a recipe book: it may not contain / or \\ and may not be . or ..")
             .arg(trimmed);
-    for (const QChar ch : trimmed)
-        if (ch.category() == QChar::Other_Control)
-            return QStringLiteral("The name of a recipe book cannot contain control characters.");
+    if (mduLib::HasControlOrFormatCharacter(trimmed))
+        return QStringLiteral("The name of a recipe book cannot contain control characters.");
     return QString();
 }
 

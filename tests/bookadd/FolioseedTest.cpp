@@ -130,6 +130,12 @@ TEST(FolioseedName, OneSafePathComponent)
         {"dots", "...", ""},
         {"empty", "", ""},
         {"dots inside", "Mum's 2.0 book", "Mum's 2.0 book"},
+        {"control character", "Soups\x01", ""},
+        {"another control character", "Soups\x02", ""},
+        {"right-to-left override", "Soups\xE2\x80\xAEtxt", ""},
+        {"zero width joiner", "Sou\xE2\x80\x8Dps", ""},
+        {"line separator", "Soups\xE2\x80\xA8", ""},
+        {"letters beyond the first plane", "Soups \xF0\x9F\x8D\xB2", "Soups \xF0\x9F\x8D\xB2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -363,6 +363,9 @@ TEST_F(RecipeBookTest, NamesThatLeaveTheRecipesFolderAreRefused)
         {"sub folder", QStringLiteral("a/b")},
         {"backslash", QStringLiteral("..\\Escaped")},
         {"control character", QStringLiteral("Soups\nmore")},
+        {"right-to-left override", QStringLiteral("Soups") + QChar(0x202E) + QStringLiteral("txt.exe")},
+        {"paragraph separator", QStringLiteral("Sou") + QChar(0x2029) + QStringLiteral("ps")},
+        {"lone surrogate", QStringLiteral("Soups") + QChar(0xD800)},
         {"an existing book", QStringLiteral("Dishlore")},
     };
     bool importRan = false;
