@@ -63,10 +63,14 @@ bool CopyRecipeBook(const QString& installPath, const QString& packageFolder, co
     const QString recipes = QDir::cleanPath(installPath + QStringLiteral("/../Databases/Recipes"));
     const QString target = recipes + QLatin1Char('/') + folderName + QLatin1Char('/');
     // One level only: the recipe folder above is the main program's.
-    if (!QFileInfo(target).isDir() && !QDir(recipes).mkdir(folderName)) {
-        box(QStringLiteral("The folder %1 could not be made").arg(QDir::toNativeSeparators(target)), MsgButtons::OK, kTitle,
-            MsgIcon::Critical);
-        return false;
+    if (!QFileInfo(target).isDir()) {
+        if (!QDir(recipes).mkdir(folderName)) {
+            box(QStringLiteral("The folder %1 could not be made").arg(QDir::toNativeSeparators(target)), MsgButtons::OK, kTitle,
+                MsgIcon::Critical);
+            return false;
+        }
+        // The household's folders are its owner's alone.
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     QStringList failed;
     for (const QString& file : package.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
@@ -86,6 +90,8 @@ bool CopyRecipeBook(const QString& installPath, const QString& packageFolder, co
         }
         if (!QFile::copy(package.filePath(file), destination))
             failed << file;
+        else
+            QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     if (!failed.isEmpty()) {
         box(QStringLiteral("These files could not be copied to %1:\n%2")

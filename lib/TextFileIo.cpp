@@ -79,6 +79,8 @@ bool WriteLinesAtomically(const QString& path, const QStringList& lines)
             return false;
         }
     }
+    // Settings and other household text files are their owner's alone, like the databases.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return file.commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "lib/Globals.h"
 #include "lib/TextFileIo.h"
+#include "lib/mduFiles.h"
 #include "lib/mduLibText.h"
 #include "platform/MessageService.h"
 
@@ -518,7 +519,7 @@ void clsTextFile::BackupFile(const QString& aFile, qint16 NumKeptCopy)
 {
     // The copies go beside the file, not into the current directory.
     const QString folder = QFileInfo(aFile).absolutePath() + QStringLiteral("/Backup/");
-    if (!QDir().mkpath(folder))
+    if (!mduLib::MakeOwnerOnlyPath(folder))
         return;
     const QString base = folder + FileNameOnly(aFile) + u'.';
     int n = 0;
@@ -526,6 +527,7 @@ void clsTextFile::BackupFile(const QString& aFile, qint16 NumKeptCopy)
         ++n;
     if (!QFile::copy(aFile, base + QString::number(n)))
         return;
+    QFile::setPermissions(base + QString::number(n), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     for (int i = n - NumKeptCopy; i >= 0; --i)
         QFile::remove(base + QString::number(i));
 }

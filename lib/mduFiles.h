@@ -10,6 +10,10 @@ namespace cw::mduLib {
 
 // Creates the folder when nothing of that name exists; only the last level is made. False on failure.
 bool EnsureFolder(const QString& path);
+// Makes the folder and every missing folder above it, each readable by its owner only (the
+// household's data must not become readable to others through a level made on the way). True
+// when the folder exists afterwards.
+bool MakeOwnerOnlyPath(const QString& path);
 // The path is trimmed; true when it is not empty and names an existing file.
 bool FileExists(const QString& path);
 // The existing file `relativePath` (one or more "/"-separated names) below `folder`, each name

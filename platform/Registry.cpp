@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <memory>
@@ -32,15 +34,29 @@ public:
     {
         const auto settings = store();
         settings->setValue(settingsKey(keyPath, name), value);
+        ownerOnly(*settings);
     }
 
     void removeValue(const QString& keyPath, const QString& name) override
     {
         const auto settings = store();
         settings->remove(settingsKey(keyPath, name));
+        ownerOnly(*settings);
     }
 
 private:
+    // The file names the household's folder and holds its settings: its owner's alone, like
+    // the data folder.
+    static void ownerOnly(QSettings& settings)
+    {
+        settings.sync();
+        const QFileInfo file(settings.fileName());
+        if (!file.exists())
+            return;
+        QFile::setPermissions(file.absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::setPermissions(file.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
     // Named explicitly, not from the application object, so CartwiseEOY and Folioseed read the
     // same file as the main program.
     static std::unique_ptr<QSettings> store()

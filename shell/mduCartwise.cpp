@@ -45,13 +45,13 @@ bool makeFolder(const QString& path, QString* error)
 {
     if (QFileInfo::exists(path))
         return true;
-    if (!QDir().mkpath(path)) {
+    // A household's files are its owner's alone, every level made on the way too (a recipe
+    // book's folder inside a backup set).
+    if (!mduLib::MakeOwnerOnlyPath(path)) {
         if (error)
             *error = QStringLiteral("The folder %1 cannot be made. Check that the disk is writable.").arg(path);
         return false;
     }
-    // A household's files are its owner's alone.
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return true;
 }
 

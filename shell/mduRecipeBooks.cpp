@@ -115,11 +115,10 @@ NewRecipeBookResult MakeRecipeBook(const NewRecipeBook& request)
         }
     }
 
-    if (!QDir().mkpath(folder)) {
+    if (!mduLib::MakeOwnerOnlyPath(folder)) {
         result.error = QStringLiteral("The folder %1 cannot be made. Check that the disk is writable.").arg(folder);
         return result;
     }
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString book = folder + name + QStringLiteral(".dat");
     const QString description = gDocFolder + name + QStringLiteral(".rtf");
     bool copied = copyOwnerOnly(source, book);

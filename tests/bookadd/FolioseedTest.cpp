@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,12 @@ TEST_F(Folioseed, CopiesThePackageIntoANewBookFolder)
     EXPECT_EQ(files(QStringLiteral("home/Databases/Recipes/Garden Soups")),
               (QStringList{"Garden Soups.dat", "Read me.txt", "folioseed.EXE"}));
     EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat")), "book");
+    // The new book is the owner's alone, like the rest of the data folder.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    for (const char* made : {"home/Databases/Recipes/Garden Soups", "home/Databases/Recipes/Garden Soups/Garden Soups.dat",
+                             "home/Databases/Recipes/Garden Soups/Read me.txt"})
+        EXPECT_EQ(QFileInfo(dir.filePath(QLatin1String(made))).permissions() & others, QFile::Permissions()) << made;
     ASSERT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Do you want to add this recipe book to the current Cartwise?"));
     EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("The recipe book has been added to the current Cartwise"));

@@ -1,4 +1,6 @@
 #include "lib/Globals.h"
+#include "lib/clsTextFile.h"
+#include "lib/mduLibSettings.h"
 #include "lib/mduFiles.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedMessageService.h"
@@ -168,4 +170,36 @@ TEST(Files, FindFileIgnoringCase)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(mduLib::FindFileIgnoringCase(dir.path(), c.relative), c.found.isEmpty() ? QString() : dir.filePath(c.found));
     }
+}
+
+TEST(Files, WhatTheProgramWritesIsTheOwnersAlone)
+{
+    QTemporaryDir dir;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    const QString settings = dir.filePath("User/Ann/frmMain.ini");
+    ASSERT_TRUE(mduLib::MakeOwnerOnlyPath(dir.filePath("User/Ann")));
+    writeFile(dir.filePath("old.ini"), "K=1\r\n");
+    QFile::setPermissions(dir.filePath("old.ini"), QFile::permissions(dir.filePath("old.ini")) | QFile::ReadOther | QFile::ReadGroup);
+    ASSERT_TRUE(mduLib::SavePropertyFile({{"", "K", "2"}}, settings));
+    ASSERT_TRUE(mduLib::SavePropertyFile({{"", "K", "2"}}, dir.filePath("old.ini")));
+    clsTextFile().BackupFile(settings, 3);
+
+    struct Case { const char* name; QString path; };
+    const Case cases[] = {
+        {"folder made on the way", dir.filePath("User")},
+        {"the folder asked for", dir.filePath("User/Ann")},
+        {"a new settings file", settings},
+        {"a settings file rewritten", dir.filePath("old.ini")},
+        {"the backup folder", dir.filePath("User/Ann/Backup")},
+        {"a backup copy", dir.filePath("User/Ann/Backup/frmMain.0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFileInfo::exists(c.path));
+        EXPECT_EQ(QFileInfo(c.path).permissions() & others, QFile::Permissions());
+    }
+    EXPECT_TRUE(mduLib::MakeOwnerOnlyPath(dir.filePath("User/Ann")));
+    writeFile(dir.filePath("file"), "x");
+    EXPECT_FALSE(mduLib::MakeOwnerOnlyPath(dir.filePath("file/sub")));
 }

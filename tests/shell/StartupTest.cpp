@@ -1,6 +1,8 @@
 #include "data/DatabaseGlobals.h"
+#include "data/Engine.h"
 #include "data/clsDatabase.h"
 #include "lib/Globals.h"
+#include "lib/ProgramVersion.h"
 #include "lib/mduFiles.h"
 #include "platform/Registry.h"
 #include "shell/ShellGlobals.h"
@@ -16,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
@@ -243,6 +246,17 @@ TEST_F(StartupTest, BackupSetIsMadeAndOldSetsArePurged)
     ASSERT_FALSE(set.isEmpty());
     EXPECT_TRUE(QFileInfo(set + QStringLiteral("Cartwise.dat")).isFile());
     EXPECT_TRUE(QFileInfo(set + QStringLiteral("Tallybook.dat")).isFile());
+    // Every folder and file of the set is the owner's alone, the recipe books' folders too.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    int checked = 0;
+    QDirIterator below(set, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (below.hasNext()) {
+        const QString entry = below.next();
+        EXPECT_EQ(QFileInfo(entry).permissions() & others, QFile::Permissions()) << entry.toStdString();
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
 
     EXPECT_TRUE(mduLib::PurgeOldBackups(QStringLiteral("m3")));
     EXPECT_FALSE(QFileInfo::exists(old));
