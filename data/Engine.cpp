@@ -3,9 +3,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 
+#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <cstring>
@@ -1289,18 +1289,8 @@ void Connection::link(const QString& path, const QString& name, const QString& p
         m_schemaPath.remove(alias);
     };
     try {
-        const QVariant hasSecurity =
-            scalar(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE name = 'cw_security'").arg(jet::quoteIdent(alias)));
-        if (hasSecurity.isValid()) {
-            Stmt s = prepare(QStringLiteral("SELECT salt, iterations, verifier FROM %1.cw_security LIMIT 1").arg(jet::quoteIdent(alias)));
-            if (s.step()) {
-                const QByteArray salt = s.value(0, 0).toByteArray();
-                const int iterations = int(s.int64(1));
-                const QByteArray stored = s.value(2, 0).toByteArray();
-                if (!verifierMatches(password, salt, iterations, stored))
-                    throw DataError(dataerr::NotValidPassword, QStringLiteral("Not a valid password."), kSource);
-            }
-        }
+        if (!checkVerifier(alias, password))
+            throw DataError(dataerr::NotValidPassword, QStringLiteral("Not a valid password."), kSource);
         const QVariant found = scalar(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE")
                                           .arg(jet::quoteIdent(alias)),
                                       {name});
@@ -1396,20 +1386,63 @@ void Connection::refreshViews()
 
 // ---------------------------------------------------------------------------------------------
 // Password verifier
+//
+// Every file carries PBKDF2(password, salt, iterations) as its verifier. The files of a
+// household share one salt, so one derivation per run checks them all: the derived key stays
+// in this process's memory (never on disk), and a file, link or reopen with the household's
+// salt costs a comparison. A file made by an earlier version has a salt of its own; it still
+// opens, and once its password is proven on opening it in its own right its verifier is
+// rewritten with the household's salt (never with fewer rounds than it had).
 
 namespace {
 
+QByteArray cacheKey(const QString& password, const QByteArray& salt, int iterations)
+{
+    return QCryptographicHash::hash(password.toUtf8() + '\0' + salt + QByteArray::number(iterations), QCryptographicHash::Sha256);
+}
+
+QHash<QByteArray, QByteArray>& derivedKeys()
+{
+    static QHash<QByteArray, QByteArray> keys;
+    return keys;
+}
+
+// The salt and rounds the files of this run share: those of the first verifier proven, or of
+// the last one made with a password whose key was not derived yet.
+struct HouseholdSalt {
+    QByteArray salt;
+    int iterations = 0;
+};
+HouseholdSalt& householdSalt()
+{
+    static HouseholdSalt h;
+    return h;
+}
+
+int gDerivations = 0;
+
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations)
 {
-    // Derivations are remembered for the run, so a file opened again (a recipe book switched
-    // back, a link re-made) costs no second slow derivation.
-    static QHash<QByteArray, QByteArray> cache;
-    QByteArray key = QCryptographicHash::hash(password.toUtf8() + '\0' + salt + QByteArray::number(iterations), QCryptographicHash::Sha256);
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd()) return *it;
-    const QByteArray d = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32);
-    cache.insert(key, d);
+    const QByteArray key = cacheKey(password, salt, iterations);
+    auto it = derivedKeys().constFind(key);
+    if (it != derivedKeys().constEnd()) return *it;
+    ++gDerivations;
+    const QByteArray utf8 = password.toUtf8();
+    QByteArray d(32, '\0');
+    if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                          iterations, EVP_sha256(), int(d.size()), reinterpret_cast<unsigned char*>(d.data())) != 1)
+        throw DataError(dataerr::Engine, QStringLiteral("The password check could not be made."), kSource);
+    derivedKeys().insert(key, d);
     return d;
+}
+
+// The household's key for this password when it is already derived in this run.
+const QByteArray* householdKeyFor(const QString& password)
+{
+    const HouseholdSalt& h = householdSalt();
+    if (h.salt.isEmpty()) return nullptr;
+    auto it = derivedKeys().constFind(cacheKey(password, h.salt, h.iterations));
+    return it == derivedKeys().constEnd() ? nullptr : &*it;
 }
 
 bool constantTimeEqual(const QByteArray& a, const QByteArray& b)
@@ -1422,9 +1455,46 @@ bool constantTimeEqual(const QByteArray& a, const QByteArray& b)
 
 } // namespace
 
+int keyDerivationCount() { return gDerivations; }
+
+// A copy being checked is read on its own: its key comes from this run's cache when the
+// household's salt was derived already.
 bool verifierMatches(const QString& password, const QByteArray& salt, int iterations, const QByteArray& stored)
 {
-    return constantTimeEqual(derive(password, salt, iterations), stored);
+    return !salt.isEmpty() && iterations >= 1 && constantTimeEqual(derive(password, salt, iterations), stored);
+}
+
+bool Connection::checkVerifier(const QString& schema, const QString& password)
+{
+    const QString table = jet::quoteIdent(schema) + QStringLiteral(".cw_security");
+    if (!scalar(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE name = 'cw_security'").arg(jet::quoteIdent(schema))).isValid())
+        return false;  // not one of our files, or one whose verifier was removed: no way to prove the password
+    QByteArray salt, stored;
+    int iterations = 0;
+    {
+        Stmt s = prepare(QStringLiteral("SELECT salt, iterations, verifier FROM %1 LIMIT 1").arg(table));
+        if (!s.step()) return false;
+        salt = s.value(0, 0).toByteArray();
+        iterations = int(s.int64(1));
+        stored = s.value(2, 0).toByteArray();
+    }
+    if (salt.isEmpty() || iterations < 1 || !constantTimeEqual(derive(password, salt, iterations), stored)) return false;
+    HouseholdSalt& h = householdSalt();
+    if (h.salt.isEmpty()) {
+        h = {salt, iterations};
+        return true;
+    }
+    // Only a file opened in its own right takes the household's salt: an attached file is opened
+    // so too at start, and a write through a link could wait on this process's own transaction.
+    if (salt == h.salt || h.iterations < iterations || schema != u"main" || writeHolder({canonicalFile(m_path)})) return true;
+    if (const QByteArray* key = householdKeyFor(password)) {
+        try {
+            exec(QStringLiteral("UPDATE %1 SET salt = ?1, iterations = ?2, verifier = ?3").arg(table), {h.salt, h.iterations, *key});
+        } catch (const DataError&) {
+            // A read-only or busy file keeps its own verifier; it still opens, at one more derivation.
+        }
+    }
+    return true;
 }
 
 bool Connection::hasVerifier()
@@ -1432,18 +1502,22 @@ bool Connection::hasVerifier()
     return scalar(QStringLiteral("SELECT count(*) FROM cw_security")).toInt() > 0;
 }
 
-bool Connection::verify(const QString& password)
-{
-    Stmt s = prepare(QStringLiteral("SELECT salt, iterations, verifier FROM cw_security LIMIT 1"));
-    if (!s.step()) return true;  // a file without a verifier is not protected
-    return verifierMatches(password, s.value(0, 0).toByteArray(), int(s.int64(1)), s.value(2, 0).toByteArray());
-}
+bool Connection::verify(const QString& password) { return checkVerifier(QStringLiteral("main"), password); }
 
 void Connection::writeVerifier(const QString& password, int iterations)
 {
-    QByteArray salt(16, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
-    const QByteArray v = derive(password, salt, iterations);
+    HouseholdSalt& h = householdSalt();
+    QByteArray salt;
+    QByteArray v;
+    if (const QByteArray* key = householdKeyFor(password); key && h.iterations == iterations) {
+        salt = h.salt;
+        v = *key;
+    } else {
+        salt = QByteArray(16, '\0');
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
+        v = derive(password, salt, iterations);
+        h = {salt, iterations};
+    }
     exec(QStringLiteral("DELETE FROM cw_security"));
     exec(QStringLiteral("INSERT INTO cw_security (salt, iterations, verifier) VALUES (?1, ?2, ?3)"), {salt, iterations, v});
 }

@@ -179,7 +179,7 @@ public:
     QList<jet::ColumnOrigin> resultColumns(const QString& sqliteSelect, const QVariantList& params) override;
     QString linkedTable(const QString& name) override;
 
-    // Password verifier stored in the file.
+    // Password verifier stored in the file. A file without one fails like a wrong password.
     bool hasVerifier();
     bool verify(const QString& password);
     void writeVerifier(const QString& password, int iterations);
@@ -201,6 +201,8 @@ private:
     qint64 runSteps(const jet::Translation& tr, const QVariantList& params);
     QString schemaFile(const QString& schema);
     void runDdlTail(const jet::Translation& tr);
+    // The verifier of the main file or of an attached one (its schema alias).
+    bool checkVerifier(const QString& schema, const QString& password);
 
     void setFileMode(const QString& schema);
     QString attachForGuest(const QString& path);
@@ -259,6 +261,8 @@ void copyFile(const QString& from, const QString& to);
 QString checkFile(const QString& path, const QString& password);
 // Flushes a file or folder (a rename in it) to the disk. Counted as a sync by the test hooks.
 bool syncPath(const QString& path);
+// Slow key derivations run by this process so far (a test and benchmark probe).
+int keyDerivationCount();
 
 // The canonical form of a file path, used to find a file among the attached ones.
 QString canonicalFile(const QString& path);

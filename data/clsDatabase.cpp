@@ -12,8 +12,8 @@ namespace cw {
 
 namespace {
 
-// Measured: 60,000 rounds of PBKDF2-SHA256 take about 40 ms in a release build on the
-// development machine, slow enough for guessing and quick enough for four files at start.
+// 60,000 rounds of PBKDF2-SHA256: slow enough for guessing. The files of a household share one
+// salt, so a start derives the key once whatever the number of files and links.
 int gIterations = 60000;
 
 QString typeWord(int daoType, int size)

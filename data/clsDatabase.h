@@ -15,8 +15,10 @@
 //
 // Guarantees:
 // - OpenTheDatabase checks the password against a salted PBKDF2 verifier stored in the file and
-//   fails like a wrong password of the old engine (3031 "Not a valid password."). The password is
-//   never written into SQL, boxes, links or files; files are made owner-only (0600).
+//   fails like a wrong password of the old engine (3031 "Not a valid password."), also for a file
+//   without a verifier. The files of a household share one salt, so one key derivation per run
+//   checks every file, link and reopen; the key stays in memory. The password is never written
+//   into SQL, boxes, links or files; files are made owner-only (0600).
 // - Execute with option 0 skips, without an error, the rows that a key, unique index or rule
 //   refuses; RecordsAffected counts the rows written. A statement that fails leaves nothing.
 // - A statement or a committed transaction is on disk when the call returns. BeginTrans levels
