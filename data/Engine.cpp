@@ -274,9 +274,10 @@ QVariant Stmt::value(int col, qint16 daoType) const
         break;
     case 8:
         if (t == SQLITE_TEXT) {
-            const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col)), sqlite3_column_bytes(m_stmt, col));
-            const QDateTime d = jet::dateFromStorage(s);
-            return d.isValid() ? QVariant(d) : QVariant(s);
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+            const int size = sqlite3_column_bytes(m_stmt, col);
+            const QDateTime d = jet::dateFromStorage(text, size);
+            return d.isValid() ? QVariant(d) : QVariant(QString::fromUtf8(text, size));
         }
         break;
     case 10: case 12:

@@ -47,14 +47,103 @@ QString quoteText(const QString& text)
 
 QString dateToStorage(const QDateTime& dt)
 {
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    if (!d.isValid() || !t.isValid() || d.year() < 1 || d.year() > 9999) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Written by hand: the general formatter costs more than the rest of a row's conversion.
+    char16_t out[19];
+    auto put = [&out](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            out[at + i] = char16_t(u'0' + value % 10);
+            value /= 10;
+        }
+    };
+    put(0, d.year(), 4);
+    out[4] = u'-';
+    put(5, d.month(), 2);
+    out[7] = u'-';
+    put(8, d.day(), 2);
+    out[10] = u' ';
+    put(11, t.hour(), 2);
+    out[13] = u':';
+    put(14, t.minute(), 2);
+    out[16] = u':';
+    put(17, t.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(out), 19);
 }
+
+namespace {
+
+// The stored form read by hand: "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd". False for anything else,
+// which the general reader then tries.
+template <typename Char>
+bool readStoredForm(const Char* text, qsizetype n, int& year, int& month, int& day, int& hour, int& minute, int& second)
+{
+    if (n != 10 && n != 19) return false;
+    auto number = [text](qsizetype at, int width, int& value) {
+        value = 0;
+        for (int i = 0; i < width; ++i) {
+            const char16_t c = char16_t(text[at + i]);
+            if (c < u'0' || c > u'9') return false;
+            value = value * 10 + (c - u'0');
+        }
+        return true;
+    };
+    if (text[4] != u'-' || text[7] != u'-' || !number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day)) return false;
+    hour = minute = second = 0;
+    if (n == 19 && (text[10] != u' ' || text[13] != u':' || text[16] != u':' || !number(11, 2, hour) || !number(14, 2, minute) ||
+                    !number(17, 2, second)))
+        return false;
+    return true;
+}
+
+template <typename Char>
+bool storedDate(const Char* text, qsizetype n, QDateTime& out)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!readStoredForm(text, n, year, month, day, hour, minute, second)) return false;
+    {
+        // A local date and time costs a time-zone lookup to make; a money table holds a few
+        // thousand distinct dates in tens of thousands of rows, so each is made once.
+        thread_local QHash<qint64, QDateTime> made;
+        const qint64 key = ((((qint64(year) * 13 + month) * 32 + day) * 24 + hour) * 60 + minute) * 60 + second;
+        auto it = made.constFind(key);
+        if (it != made.constEnd()) {
+            out = *it;
+            return true;
+        }
+        const QDate date(year, month, day);
+        const QTime time(hour, minute, second);
+        if (date.isValid() && time.isValid()) {
+            QDateTime local(date, time);
+            // A wall-clock time the local zone skips (the hour a clock springs forward) is kept
+            // as written, so it is stored back unchanged.
+            if (!local.isValid() || local.date() != date || local.time() != time) local = QDateTime(date, time, Qt::UTC);
+            if (made.size() > 50000) made.clear();
+            made.insert(key, local);
+            out = local;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 QDateTime dateFromStorage(const QString& text)
 {
+    QDateTime d;
+    if (storedDate(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), d)) return d;
     bool ok = false;
-    QDateTime d = parseDateText(text, &ok);
+    d = parseDateText(text, &ok);
     return ok ? d : QDateTime();
+}
+
+QDateTime dateFromStorage(const char* utf8, qsizetype size)
+{
+    QDateTime d;
+    if (storedDate(utf8, size, d)) return d;
+    return dateFromStorage(QString::fromUtf8(utf8, size));
 }
 
 QDateTime parseDateText(const QString& input, bool* ok, bool localeFirst)

@@ -112,7 +112,10 @@ double roundHalfEven(double x);
 
 // Dates are stored as ISO-8601 text; the zero date is 1899-12-30.
 QString dateToStorage(const QDateTime& dt);
+// A text that is not a date reads as an invalid QDateTime. The stored form costs no time-zone
+// lookup per value, and a wall-clock time the local zone skips comes back as written (in UTC).
 QDateTime dateFromStorage(const QString& text);
+QDateTime dateFromStorage(const char* utf8, qsizetype size);
 // Reads a date the way the callers write them: the stored ISO form first; then, for a literal
 // between # signs, month first (m/d/yyyy) before the locale's forms; for a text handed to a
 // date function (DateDiff('d', '13/12/2026', ...)) the user's locale first, as the engine read it.

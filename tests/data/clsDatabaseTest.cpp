@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QPasswordDigestor>
 
+#include <ctime>
+
 using namespace cw;
 using cw::test::DataFixture;
 using cw::test::kPassword;
@@ -135,12 +137,35 @@ TEST_F(Database, CopyHoldsEveryCommitWhileTheFileStaysOpen)
 
 namespace {
 
+// The raw text a date column holds, as the engine stored it.
+QString storedText(clsDatabase& d, const QString& sql) { return d.Connection()->scalar(sql).toString(); }
+
 // The verifier an earlier version wrote: a salt of the file's own.
 void giveOwnSalt(clsDatabase& d, const QString& password, const QByteArray& salt, int iterations)
 {
     const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32);
     d.Connection()->exec("UPDATE cw_security SET salt = ?1, iterations = ?2, verifier = ?3", {salt, iterations, key});
 }
+
+// Runs the body with the process's local time zone set to `zone`, and puts the old one back.
+class LocalZone {
+public:
+    explicit LocalZone(const char* zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (m_had) qputenv("TZ", m_old);
+        else qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_old;
+    bool m_had;
+};
 
 } // namespace
 
@@ -221,3 +246,39 @@ TEST_F(Database, FileOfAnEarlierVersionOpensAndTakesTheHouseholdSalt)
     EXPECT_FALSE(clsDatabase().OpenTheDatabase(path("Old.dat"), "Admin", QStringLiteral("wrong")));
 }
 
+TEST_F(Database, DatesAndTimesComeOutAsTheyWentInAcrossClockChanges)
+{
+    // Years no other test reads: made dates are remembered for the run, per time zone.
+    const LocalZone berlin("Europe/Berlin");
+    run("CREATE TABLE Stamp (StampID LONG, At DATETIME)");
+    struct Case { const char* name; const char* stored; };
+    const Case cases[] = {
+        {"midnight", "2031-03-29 00:00:00"},
+        {"last second of a day", "2031-03-29 23:59:59"},
+        {"before the clock springs forward", "2031-03-30 01:59:59"},
+        {"the hour the clock skips", "2031-03-30 02:30:00"},
+        {"after the clock springs forward", "2031-03-30 03:00:00"},
+        {"the hour that comes twice", "2031-10-26 02:30:00"},
+        {"midnight after the clock goes back", "2031-10-27 00:00:00"},
+        {"new year", "2032-01-01 00:00:00"},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        db->Connection()->exec("INSERT INTO Stamp VALUES (?1, ?2)", {id, QString::fromLatin1(c.stored)});
+        std::unique_ptr<Recordset> rs = db->OpenRecordSetOrThrow(QStringLiteral("Stamp"), dbOpenDynaset);
+        rs->FindFirst(QStringLiteral("StampID = %1").arg(id));
+        ASSERT_FALSE(rs->NoMatch());
+        const QVariant read = rs->Field("At");
+        ASSERT_EQ(read.typeId(), QMetaType::QDateTime);
+        EXPECT_EQ(read.toDateTime().toString("yyyy-MM-dd HH:mm:ss"), QString::fromLatin1(c.stored));
+        rs->Edit();
+        rs->SetField("At", read);
+        rs->Update();
+        EXPECT_EQ(storedText(*db, QStringLiteral("SELECT At FROM Stamp WHERE StampID = %1").arg(id)), QString::fromLatin1(c.stored));
+    }
+    // A text that is not the stored form still reads as a date the old way.
+    db->Connection()->exec("INSERT INTO Stamp VALUES (99, '12/13/2031')");
+    EXPECT_EQ(rows("SELECT At FROM Stamp WHERE StampID = 99"), QStringList({"2031-12-13 00:00"}));
+}
