@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""Prints the ratios the speed goals are stated in, from one run's Google Benchmark JSON files.
+
+    start to main window       / money rows through SQLite's C API   goal <= 3
+    money rows through records / money rows through SQLite's C API   goal <= 3
+    data layer                 / hand-written prepared statements    goal <= 1.2 (each pair)
+"""
+import json
+import math
+import os
+import sys
+
+
+def load(folder):
+    times = {}
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".json"):
+            continue
+        with open(os.path.join(folder, name)) as f:
+            data = json.load(f)
+        for b in data.get("benchmarks", []):
+            if b.get("run_type") == "aggregate" or b.get("error_occurred"):
+                continue
+            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+            key = b["name"].split("/")[0]
+            times[key] = b["real_time"] * scale
+    return times
+
+
+def line(label, numerator, denominator, goal, times):
+    if numerator not in times or denominator not in times:
+        print(f"  {label}: not measured in this run")
+        return
+    ratio = times[numerator] / times[denominator]
+    mark = "met" if ratio <= goal else "NOT met"
+    print(f"  {label}: {times[numerator]:.3f} ms / {times[denominator]:.3f} ms = {ratio:.2f}x (goal {goal}x, {mark})")
+
+
+def main():
+    times = load(sys.argv[1])
+    line("start to main window / C API money rows", "BM_ColdStartLargeHousehold", "MoneyRows_CApi", 3, times)
+    line("record-set money rows / C API money rows", "MoneyRows_RecordSet", "MoneyRows_CApi", 3, times)
+    pairs = sorted(k[: -len("_Layer")] for k in times if k.endswith("_Layer") and k[: -len("_Layer")] + "_Hand" in times)
+    if not pairs:
+        print("  data layer / hand-written statements: not measured in this run")
+        return
+    ratios = []
+    for p in pairs:
+        r = times[p + "_Layer"] / times[p + "_Hand"]
+        ratios.append(r)
+        print(f"  data layer / hand-written, {p}: {r:.2f}x (goal 1.2x, {'met' if r <= 1.2 else 'NOT met'})")
+    print(f"  data layer / hand-written, geometric mean: {math.exp(sum(map(math.log, ratios)) / len(ratios)):.2f}x")
+
+
+if __name__ == "__main__":
+    main()
