@@ -468,6 +468,7 @@ QString BackupDatabases(const QString& folder)
         return abandon();
     marker.write(QStringLiteral("Backup set of %1\n%2\n").arg(now.toString(Qt::ISODate), copies.join(QLatin1Char('\n'))).toUtf8());
     marker.close();
+    QFile::setPermissions(marker.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     bool synced = true;
     for (const QString& relative : std::as_const(copies))
         synced = clsDatabase::SyncToDisk(partial + relative) && synced;
