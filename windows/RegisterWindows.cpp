@@ -6,12 +6,14 @@ namespace cw {
 void registerCatalogueWindows();
 void registerHelperWindows();
 void registerRecipeWindows();
+void registerShoppingListWindows();
 
 void registerAllWindows()
 {
     registerCatalogueWindows();
     registerHelperWindows();
     registerRecipeWindows();
+    registerShoppingListWindows();
 }
 
 } // namespace cw

@@ -172,7 +172,6 @@ ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells
         cells[column] = DefaultCellValue(column, cells.at(column));
 
     const QVariantList before = rowValues(item);
-    deleteItem(item);
 
     const QString status = cells.at(ColStatus).trimmed().isEmpty() ? QStringLiteral("N") : cells.at(ColStatus);
     const QStringList values = {
@@ -190,8 +189,17 @@ ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells
     };
     const QString sql =
         mduLib::BuildInsertSql(kTable, values.join(QLatin1Char(',')), BufferColumns().join(QLatin1Char(',')));
-    if (!m_db.Execute(sql))
-        return {WriteOutcome::Failed, true};
+    // The delete and the insert stand or fall together: a failed insert must not take the
+    // line's earlier row with it.
+    try {
+        Transaction transaction({&m_db});
+        if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, itemCondition(item))) || !m_db.Execute(sql))
+            return {WriteOutcome::Failed, false};
+        transaction.commit();
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("SaveGridRowToBuffer"), QString());
+        return {WriteOutcome::Failed, false};
+    }
     return {WriteOutcome::Written, !rowsEqual(before, rowValues(item))};
 }
 

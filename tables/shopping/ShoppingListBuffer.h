@@ -66,7 +66,7 @@ public:
         Skipped,   // a blank item: nothing written
         Refused,   // the item-name check refused the name (its box was shown): nothing written
         Written,
-        Failed     // the row of the item was deleted and the line could not be inserted
+        Failed     // the line could not be written: the buffer holds what it held before
     };
     struct WriteResult {
         WriteOutcome outcome = WriteOutcome::Skipped;
@@ -76,8 +76,8 @@ public:
     // Writes one grid line (cells by ListColumn; missing cells read blank). The item is trimmed,
     // as the delete trims it; a name holding both quote kinds or longer than 50 characters is
     // refused with the error box titled by `caller`. Qty, Normal and Special are completed in
-    // `cells` first, so the grid shows what was written. The caller empties the grid line when
-    // the outcome is Failed: the buffer no longer holds it.
+    // `cells` first, so the grid shows what was written. The rows of the item are replaced in
+    // one transaction, so a failure leaves the buffer as it was and the grid line keeps its text.
     WriteResult writeLine(QStringList& cells, const QString& caller = QString());
 
     // The rows of `item` (compared as the table compares texts), deleted; how many.

@@ -103,6 +103,25 @@ TEST(ShoppingListBuffer, ReportsWhetherTheWriteChangedTheRow)
     EXPECT_TRUE(buffer.writeLine(struck).changed);
 }
 
+TEST(ShoppingListBuffer, AFailedWriteKeepsTheLinesEarlierRow)
+{
+    TestHousehold home;
+    ScriptedMessageService boxes;
+    ShoppingListBuffer buffer(home.product());
+    QStringList first = line(QStringLiteral("Milk"), QStringLiteral("2"), QStringLiteral("FreshMart"), "$3.10");
+    ASSERT_EQ(buffer.writeLine(first).outcome, Outcome::Written);
+    const QStringList before = bufferRows(home.product());
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n == 1 ? "the delete fails" : "the insert fails");
+        QStringList edited = line(QStringLiteral("Milk"), QStringLiteral("5"), QStringLiteral("FreshMart"), "$3.50");
+        home.product().SetFailOnNthWrite(n);
+        const ShoppingListBuffer::WriteResult result = buffer.writeLine(edited);
+        home.product().SetFailOnNthWrite(0);
+        EXPECT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_EQ(bufferRows(home.product()), before);
+    }
+}
+
 TEST(ShoppingListBuffer, RefusesItemNamesThatCannotStandOnALine)
 {
     TestHousehold home;

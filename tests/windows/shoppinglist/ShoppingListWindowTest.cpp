@@ -1,0 +1,486 @@
+#include "tests/windows/WindowTest.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "controls/ctlRichText.h"
+#include "data/DatabaseGlobals.h"
+#include "lib/mduFormSettings.h"
+#include "platform/VbValue.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
+#include "windows/shoppinglist/frmShoppingList.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+constexpr int kOk = 1;
+constexpr int kCancel = 2;
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+class ShoppingListWindow : public WindowTest {
+protected:
+    void beforeMainWindow() override
+    {
+        // Two stored lists and the placeholder; the defaults file names "Weekly" (ID 2).
+        for (const char* row : {"1, 'Party'", "2, 'Weekly'", "3, 'zzzUnknown'"})
+            exec(QStringLiteral("insert into ShoppingList (ShoppingListID, Name) values (%1)").arg(row));
+        // Weekly: Milk at FreshMart (item 6), Apples at Valley Markets (item 1). Party: bread (item 9).
+        for (const char* row : {"2, 6, 2, 'L'", "2, 1, 1, 'kg'", "1, 9, 3, 'loaf'"})
+            exec(QStringLiteral("insert into ShoppingListItem (ShoppingListID, ShoppingItemID, PurchaseQty, "
+                                "PurchaseQtyUnit) values (%1)")
+                     .arg(row));
+        mduCartwise::FindOrAddDefaultKey(QStringLiteral("ShoppingList"), 2);
+    }
+
+    static void exec(const QString& sql) { ASSERT_TRUE(gProductDatabase->Execute(sql)) << sql.toStdString(); }
+
+    static QStringList rows(const QString& sql)
+    {
+        QStringList out;
+        auto rs = gProductDatabase->OpenRecordSetOrThrow(sql);
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            QStringList values;
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                values.append(rs->Field(i).isNull() ? QStringLiteral("<null>") : vb::CStr(rs->Field(i)));
+            out.append(values.join(QLatin1Char('|')));
+        }
+        return out;
+    }
+
+    // The window opened from its menu command and loaded as its first ticks would load it.
+    frmShoppingList* openList()
+    {
+        EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 1));
+        settle();
+        auto* w = qobject_cast<frmShoppingList*>(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")));
+        if (!w)
+            return nullptr;
+        w->RunTriggerIfPending(1);
+        w->RunTriggerIfPending(2);
+        settle();
+        return w;
+    }
+
+    static QStringList names(frmShoppingList* w)
+    {
+        QStringList out;
+        for (int i = 0; i < w->cboName()->count(); ++i)
+            out << w->cboName()->itemText(i);
+        return out;
+    }
+
+    static QStringList bufferItems()
+    {
+        return rows(QStringLiteral("select ShoppingItem from ShoppingListBuffer order by ShoppingItem"));
+    }
+
+    static QStringList storedLines(const QString& list)
+    {
+        return rows(QStringLiteral("select p.Name, s.Name, sli.PurchaseQty from ShoppingListItem sli, ShoppingList sl, "
+                                   "ShoppingItem si, Product p, Shop s where sli.ShoppingListID = sl.ShoppingListID and "
+                                   "sli.ShoppingItemID = si.ShoppingItemID and si.ProductID = p.ProductID and "
+                                   "si.ShopID = s.ShopID and sl.Name = '%1' order by p.Name")
+                        .arg(list));
+    }
+
+    // Writes one line of the full list as the grid holds it after editing, and leaves it.
+    static void putLine(frmShoppingList* w, int row, const QStringList& cells)
+    {
+        ctlEditGrid* grid = w->grdShoppingListAll();
+        for (int c = 0; c < cells.size(); ++c)
+            grid->setTextMatrix(row, c + 1, cells[c]);
+        w->SaveGridRowToBuffer(1, row);
+    }
+
+    static void typeName(frmShoppingList* w, const QString& text)
+    {
+        w->cboName()->setFocus();
+        w->cboName()->lineEdit()->selectAll();
+        QTest::keyClicks(w->cboName()->lineEdit(), text);
+        QTest::keyClick(w->cboName()->lineEdit(), Qt::Key_Return);
+    }
+
+    static void clickCell(ctlEditGrid* grid, int row, int col)
+    {
+        ctlFlexGrid* inner = grid->Grid();
+        const QRect r = inner->visualRect(inner->model()->index(row - 1, col - 1));
+        QTest::mouseMove(inner->viewport(), r.center());
+        QTest::mouseClick(inner->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    }
+};
+
+} // namespace
+
+TEST_F(ShoppingListWindow, TheMenuCommandOpensOneWindowAtTheShippedSize)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->size(), QSize(mduFormLib::TwipsToPixels(9100), mduFormLib::TwipsToPixels(6000)));
+    EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 1));
+    settle();
+    EXPECT_EQ(main().findChildren<frmShoppingList*>().size(), 1);
+    EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")), w);
+}
+
+TEST_F(ShoppingListWindow, StartUpListsTheStoredNamesAndShowsTheDefaultList)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(names(w), (QStringList{"Party", "Weekly"}));
+    EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Weekly"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Weekly - Shopping List"));
+    EXPECT_EQ(w->lblPercent()->text(), QStringLiteral("2/2"));
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+    EXPECT_EQ(bufferItems(), (QStringList{"Apples", "Milk"}));
+    EXPECT_FALSE(w->ListModified());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+
+    // Another list by the record scroll bar: its lines replace the others, nothing is asked.
+    w->sclRecordMove()->setValue(1);
+    EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Party"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Party - Shopping List"));
+    EXPECT_EQ(bufferItems(), (QStringList{"Wholemeal Bread"}));
+    EXPECT_EQ(w->lblPercent()->text(), QStringLiteral("1/2"));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(ShoppingListWindow, RowsLeftInTheWorkTableAreOfferedAtStartUp)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        QString text;
+        QStringList buffer;
+        int loadState;
+    };
+    const Case cases[] = {
+        {"kept", kYes, "Recovered Shopping List", {"Carrots"}, 4},
+        {"dropped", kNo, "Weekly", {"Apples", "Milk"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from ShoppingListBuffer");
+        exec("insert into ShoppingListBuffer (ShoppingItem, Qty, Shop, Normal) values ('Carrots', 2, 'FreshMart', 1.5)");
+        boxes.clear();
+        boxes.answer(c.answer);
+        frmShoppingList* w = openList();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown().front().title, QStringLiteral("Save Dialog"));
+        EXPECT_EQ(w->cboName()->currentText(), c.text);
+        EXPECT_EQ(bufferItems(), c.buffer);
+        EXPECT_EQ(w->LoadState(), c.loadState);
+        // The stored names are there to choose from, also beside a kept list.
+        EXPECT_EQ(names(w), (QStringList{"Party", "Weekly"}));
+        // A kept list is unsaved: closing asks before its lines go.
+        EXPECT_EQ(w->ListModified(), c.answer == kYes);
+        if (w->ListModified())
+            boxes.answer(kNo);
+        w->parentWidget()->close();
+        settle();
+    }
+}
+
+TEST_F(ShoppingListWindow, TypedLinesAreSavedAndFoundAgain)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    ASSERT_EQ(grid->TextMatrix(1, 1), QStringLiteral("Apples"));
+    ASSERT_EQ(grid->TextMatrix(2, 1), QStringLiteral("Milk"));
+
+    // A new line typed below the block, then left for the line above.
+    clickCell(grid, 3, 1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Carrots"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->TextMatrix(3, 1), QStringLiteral("Carrots"));
+    clickCell(grid, 1, 2);
+    settle();
+    EXPECT_EQ(bufferItems(), (QStringList{"Apples", "Carrots", "Milk"}));
+    EXPECT_TRUE(w->ListModified());
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+    // Completed from the defaults: quantity 1, the default shop, the product's category.
+    EXPECT_EQ(grid->TextMatrix(3, 2), QStringLiteral("1"));
+    EXPECT_EQ(grid->TextMatrix(3, 4), QStringLiteral("FreshMart"));
+    EXPECT_EQ(grid->TextMatrix(3, 9), QStringLiteral("Vegetables"));
+
+    boxes.answer(kOk);
+    w->cmdSave()->click();
+    EXPECT_EQ(main().statusMessage(), QStringLiteral("Record saved."));
+    EXPECT_FALSE(w->ListModified());
+    EXPECT_EQ(storedLines("Weekly"), (QStringList{"Apples|Valley Markets|1", "Carrots|FreshMart|1", "Milk|FreshMart|2"}));
+    // The save entry leaves a backup of the list beside the lists.
+    EXPECT_FALSE(QDir(gShoppingListFolder + QStringLiteral("backup")).entryList(QDir::Files).isEmpty());
+
+    w->parentWidget()->close();
+    settle();
+    frmShoppingList* again = openList();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->cboName()->currentText(), QStringLiteral("Weekly"));
+    EXPECT_EQ(bufferItems(), (QStringList{"Apples", "Carrots", "Milk"}));
+}
+
+TEST_F(ShoppingListWindow, SavingStoresKnownPairsReportsTheOthersAndNeverDoublesLines)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    // A struck line, a known product at a shop that has no item of it, a line at an unknown shop.
+    putLine(w, 1, {"Apples", "1", "kg", "Valley Markets", "", "4.80", "0", "", "Fruit", "S"});
+    putLine(w, 3, {"Milk", "2", "L", "Valley Markets", "", "3.25", "0", "", "Dairy", "N"});
+    putLine(w, 4, {"Potatoes", "1", "kg", "Nowhere Store", "", "2", "0", "", "Vegetables", "N"});
+    ASSERT_TRUE(rows("select * from ShoppingItem where ShopID = 3 and ProductID = 5").isEmpty());
+    ASSERT_TRUE(w->SaveAll());
+
+    EXPECT_EQ(storedLines("Weekly"), (QStringList{"Milk|Valley Markets|2"}));
+    EXPECT_EQ(rows("select NormalPrice from ShoppingItem where ShopID = 3 and ProductID = 1"), QStringList{"4.8"});
+    EXPECT_EQ(rows("select NormalPrice from ShoppingItem where ShopID = 3 and ProductID = 5"), QStringList{"3.25"});
+    EXPECT_TRUE(main().statusMessage().startsWith(QStringLiteral("Record saved.")));
+    EXPECT_TRUE(main().statusMessage().contains(QStringLiteral("Potatoes (Nowhere Store)")));
+    EXPECT_EQ(bufferItems(), (QStringList{"Apples", "Milk", "Potatoes"}));
+
+    ASSERT_TRUE(w->SaveAll());
+    EXPECT_EQ(storedLines("Weekly"), (QStringList{"Milk|Valley Markets|2"}));
+    EXPECT_EQ(rows("select Count(*) from ShoppingItem where ShopID = 3 and ProductID = 5"), QStringList{"1"});
+}
+
+TEST_F(ShoppingListWindow, AFailedSaveChangesNothingAndKeepsTheEdits)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    putLine(w, 3, {"Carrots", "4", "kg", "Corner Grocer", "", "1.10", "0", "", "Vegetables", "N"});
+    ASSERT_TRUE(w->ListModified());
+    const QString tables[] = {QStringLiteral("select * from ShoppingList order by ShoppingListID"),
+                              QStringLiteral("select * from ShoppingListItem order by ShoppingListID, ShoppingItemID"),
+                              QStringLiteral("select * from ShoppingItem order by ShoppingItemID")};
+    QList<QStringList> before;
+    for (const QString& sql : tables)
+        before.append(rows(sql));
+
+    // Every write of the save fails in its turn, until the save has no write left to fail.
+    int n = 1;
+    for (; n < 30; ++n) {
+        SCOPED_TRACE(n);
+        gProductDatabase->SetFailOnNthWrite(n);
+        boxes.clear();
+        const bool saved = w->SaveAll();
+        gProductDatabase->SetFailOnNthWrite(0);
+        if (saved)
+            break;
+        EXPECT_EQ(main().statusMessage(), QStringLiteral("Record not saved."));
+        EXPECT_TRUE(w->ListModified());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(rows(tables[i]), before[i]);
+        EXPECT_EQ(bufferItems(), (QStringList{"Apples", "Carrots", "Milk"}));
+        EXPECT_EQ(w->grdShoppingListAll()->TextMatrix(3, 1), QStringLiteral("Carrots"));
+    }
+    // The work-table write of the line, the shopping items, the list row and its lines.
+    EXPECT_GE(n, 6);
+    EXPECT_FALSE(w->ListModified());
+    EXPECT_EQ(storedLines("Weekly").size(), 3);
+}
+
+TEST_F(ShoppingListWindow, QuotesInNamesAreStoredAsTyped)
+{
+    exec("insert into Shop (ShopID, Name) values (9, '''Tom''s \"Best\" Shop')");
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    const QString shop = QStringLiteral("'Tom's \"Best\" Shop");
+    const QString item = QStringLiteral("x'); delete from ShoppingList; --");
+    exec(QStringLiteral("insert into Product (ProductID, Name, CategoryID) values (90, '%1', 1)")
+             .arg(QString(item).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    putLine(w, 3, {item, "1", "each", shop, "", "2", "0", "", "Fruit", "N"});
+
+    boxes.answer(kYes);
+    w->sclRecordMove()->setValue(0);   // a new list, saving Weekly first
+    const QString list = QStringLiteral("'O'Brien's \"Party\"");
+    typeName(w, list);
+    putLine(w, 1, {item, "1", "each", shop, "", "2", "0", "", "Fruit", "N"});
+    ASSERT_TRUE(w->SaveAll());
+    EXPECT_EQ(rows("select Name from ShoppingList order by Name"),
+              (QStringList{list, "Party", "Weekly", "zzzUnknown"}));
+    EXPECT_EQ(storedLines("Weekly").size(), 3);
+    const qint32 id = w->ShownListID();
+    ASSERT_GT(id, 3);
+    EXPECT_EQ(rows(QStringLiteral("select Count(*) from ShoppingListItem where ShoppingListID = %1").arg(id)),
+              QStringList{"1"});
+
+    // Rebuilt from the stored list: the texts come back as they were typed.
+    exec("delete from ShoppingListBuffer");
+    w->RebuildListBuffer();
+    EXPECT_EQ(rows("select ShoppingItem, Shop from ShoppingListBuffer"), QStringList{item + u'|' + shop});
+}
+
+TEST_F(ShoppingListWindow, LeavingAChangedListAsksAboutTheListLeft)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        QString shown;
+        QStringList buffer;
+        int storedWeekly;
+    };
+    const Case cases[] = {
+        {"cancel keeps the list and its edits", kCancel, "Weekly", {"Apples", "Carrots", "Milk"}, 2},
+        {"yes saves it first", kYes, "Party", {"Wholemeal Bread"}, 3},
+        {"no drops the edits", kNo, "Party", {"Wholemeal Bread"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from ShoppingListItem where ShoppingListID = 2 and ShoppingItemID = 3");
+        frmShoppingList* w = openList();
+        ASSERT_NE(w, nullptr);
+        w->sstDetails()->setCurrentIndex(1);
+        settle();
+        putLine(w, 3, {"Carrots", "1", "kg", "Valley Markets", "", "2.2", "0", "", "Vegetables", "N"});
+        boxes.clear();
+        boxes.answer(c.answer);
+        w->cboName()->setListIndex(0);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.shown().front().text.contains(QStringLiteral("Weekly"))) << boxes.lastText().toStdString();
+        EXPECT_EQ(w->cboName()->currentText(), c.shown);
+        EXPECT_EQ(w->windowTitle(), c.shown + QStringLiteral(" - Shopping List"));
+        EXPECT_EQ(bufferItems(), c.buffer);
+        EXPECT_EQ(storedLines("Weekly").size(), c.storedWeekly);
+        EXPECT_EQ(w->ListModified(), c.answer == kCancel);
+        boxes.answer(kNo);
+        w->parentWidget()->close();
+        settle();
+    }
+}
+
+TEST_F(ShoppingListWindow, NewAsksBeforeClearingAndACancelledCloseKeepsWatching)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    putLine(w, 3, {"Carrots", "1", "kg", "Valley Markets", "", "2.2", "0", "", "Vegetables", "N"});
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+
+    boxes.answer(kCancel);
+    w->cmdNew()->click();
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Weekly"));
+    EXPECT_EQ(bufferItems(), (QStringList{"Apples", "Carrots", "Milk"}));
+
+    boxes.clear();
+    boxes.answer(kCancel);
+    w->parentWidget()->close();
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(main().statusMessage(), QStringLiteral("Closing cancelled."));
+    ASSERT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")), w);
+    EXPECT_TRUE(w->timTrigger()->isActive());
+
+    // An edit after the cancelled close is seen, and closing asks again.
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    putLine(w, 4, {"Potatoes", "2", "kg", "Valley Markets", "", "3.5", "0", "", "Vegetables", "N"});
+    boxes.clear();
+    boxes.answer(kNo);
+    w->parentWidget()->close();
+    settle();
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")), nullptr);
+    EXPECT_TRUE(bufferItems().isEmpty());
+    EXPECT_EQ(storedLines("Weekly").size(), 2);
+}
+
+TEST_F(ShoppingListWindow, PrepareRenameAndDelete)
+{
+    // Prepare on a window not yet open: it opens with the list asked for.
+    auto* w = qobject_cast<frmShoppingList*>(WindowRegistry::instance().openForm(QStringLiteral("frmShoppingList")));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Triggers().value(1).Pending, 1);
+    EXPECT_TRUE(w->Prepare(1));
+    EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Party"));
+    EXPECT_EQ(bufferItems(), (QStringList{"Wholemeal Bread"}));
+    EXPECT_FALSE(w->Prepare(42));
+    EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Party"));
+
+    // A purchase made from Party keeps it from being deleted; Weekly can go.
+    exec("insert into Purchase (Name, ShoppingListID) values ('Purchased On 1/2/2026', 1)");
+    w->sstDetails()->setCurrentIndex(0);
+    w->Prepare(2);
+    w->Prepare(1);
+    EXPECT_FALSE(w->cmdDelete()->isEnabled());
+
+    // A rename of the list shown.
+    boxes.answer(kYes);
+    typeName(w, QStringLiteral("Birthday"));
+    EXPECT_EQ(rows("select Name from ShoppingList where ShoppingListID = 1"), QStringList{"Birthday"});
+    EXPECT_EQ(names(w), (QStringList{"Birthday", "Weekly"}));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Birthday - Shopping List"));
+
+    w->Prepare(2);
+    EXPECT_TRUE(w->cmdDelete()->isEnabled());
+    boxes.clear();
+    boxes.answer(kOk);
+    w->cmdDelete()->click();
+    EXPECT_EQ(main().statusMessage(), QStringLiteral("Record deleted."));
+    EXPECT_TRUE(rows("select * from ShoppingList where ShoppingListID = 2").isEmpty());
+    EXPECT_TRUE(rows("select * from ShoppingListItem where ShoppingListID = 2").isEmpty());
+    EXPECT_EQ(names(w), QStringList{"Birthday"});
+}
+
+TEST_F(ShoppingListWindow, PurchaseStaysDisabledWithoutThePurchaseWindow)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(w->cmdNew()->text(), QStringLiteral("&Purchase"));
+    EXPECT_FALSE(w->cmdNew()->isEnabled());
+    w->sstDetails()->setCurrentIndex(0);
+    EXPECT_EQ(w->cmdNew()->text(), QStringLiteral("&New"));
+    EXPECT_TRUE(w->cmdNew()->isEnabled());
+}
+
+TEST_F(ShoppingListWindow, Screenshots)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    QWidget* frame = w->parentWidget();
+    saveGrab(frame, QStringLiteral("shoppinglist-pickup"));
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    saveGrab(frame, QStringLiteral("shoppinglist-full"));
+    EXPECT_GT(w->grdShoppingListAll()->width(), frame->width() / 2);
+
+    // Smaller than the splitters' bounds.
+    frame->resize(mduFormLib::TwipsToPixels(3000), mduFormLib::TwipsToPixels(2500));
+    settle();
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    saveGrab(frame, QStringLiteral("shoppinglist-small"));
+}

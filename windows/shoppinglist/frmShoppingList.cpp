@@ -1,0 +1,1235 @@
+#include "windows/shoppinglist/frmShoppingList.h"
+
+#include "controls/CBalloonToolTip.h"
+#include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "controls/ctlRichText.h"
+#include "data/DataError.h"
+#include "data/DatabaseGlobals.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/mduConstant.h"
+#include "lib/mduFormSettings.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLib.h"
+#include "shell/MainWindowApi.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
+#include "shell/services/mduStatus.h"
+#include "shell/services/mduTranslate.h"
+#include "tables/catalogue/clsCategory.h"
+#include "tables/catalogue/clsQtyUnit.h"
+#include "tables/catalogue/clsShop.h"
+#include "tables/shopping/clsShoppinglist.h"
+#include "tables/shopping/mduShoppingCatalogue.h"
+#include "tables/shopping/mduShoppingListFile.h"
+#include "tables/shopping/mduShoppingListSave.h"
+#include "windows/shoppinglist/mduShoppingListLayout.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace cw {
+
+namespace {
+
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+constexpr int kOk = 1;
+
+const QString kPurchaseForm = QStringLiteral("frmPurchase");
+
+// Colours of the design (0x00BBGGRR).
+constexpr VbColor kFixedColour = 0xC0FFF0;
+constexpr VbColor kListCellColour = 0xFFFFE0;
+constexpr VbColor kSelectedColour = 0xFF0000;
+constexpr VbColor kUsageCellColour = 0xCFFFE0;
+
+// Grid alignments: left centre and right centre.
+constexpr int kLeft = 1;
+constexpr int kRight = 7;
+
+QTreeWidget* makeTree(QWidget* parent, const QString& name)
+{
+    auto* tree = new QTreeWidget(parent);
+    tree->setObjectName(name);
+    tree->setHeaderHidden(true);
+    return tree;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+// The name box right of its label: the label is as wide as its caption needs in our font,
+// which draws wider than the design's, and the box starts after it.
+void fitNameRow(mduShoppingListLayout::PickupPanes& p, const QLabel* label)
+{
+    if (label)
+        p.lblName.width = std::max(p.lblName.width, mduFormLib::PixelsToTwips(label->sizeHint().width()));
+    const int shift = p.lblName.right() + 60 - p.cboName.left;
+    if (shift > 0) {
+        p.cboName.left += shift;
+        p.cboName.width = std::max(0, p.cboName.width - shift);
+    }
+}
+
+// Runs code with a flag set, restoring it afterwards.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = m_old; }
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
+} // namespace
+
+frmShoppingList::frmShoppingList(QWidget* parent)
+    : frmRecordFrame(parent), m_lists(std::make_unique<clsShoppinglist>()), m_buffer(*gProductDatabase)
+{
+    setObjectName(QStringLiteral("frmShoppingList"));
+    setWindowTitle(QStringLiteral("Shopping List"));
+    m_lists->SetDatabase(gProductDatabase);
+    buildListControls();
+    rewireFrame();
+}
+
+frmShoppingList::~frmShoppingList() = default;
+
+clsTableClass* frmShoppingList::MainTable()
+{
+    return m_lists.get();
+}
+
+// --- Controls ------------------------------------------------------------------------------------
+
+void frmShoppingList::buildListControls()
+{
+    const QStringList tabs = {QStringLiteral("Pickup List"), QStringLiteral("Full List"), QStringLiteral("Summary"),
+                              QStringLiteral("Graph"), QStringLiteral("Usage History"), QStringLiteral("Notes")};
+    for (int tab = 0; tab < tabs.size(); ++tab)
+        sstDetails()->setTabText(tab, tabs[tab]);
+
+    using namespace mduShoppingListLayout;
+    PickupPanes pickup = DesignPickupPanes();
+    auto place = [this](QWidget* w, const Box& b) { PlaceTwips(w, b.left, b.top, b.width, b.height); };
+
+    auto* label = findChild<QLabel*>(QStringLiteral("lblName"));
+    if (label)
+        label->setText(QStringLiteral("Shopping List:"));
+    fitNameRow(pickup, label);
+    if (label)
+        place(label, pickup.lblName);
+    place(cboName(), pickup.cboName);
+
+    m_tvCategory = makeTree(TabPage(0), QStringLiteral("tvCategory"));
+    place(m_tvCategory, pickup.category);
+    m_tvProducts = makeTree(TabPage(0), QStringLiteral("tvProductPickupList"));
+    place(m_tvProducts, pickup.products);
+    m_grdSelect = new ctlEditGrid(TabPage(0));
+    m_grdSelect->setObjectName(QStringLiteral("grdShoppingListSelect"));
+    place(m_grdSelect, pickup.grid);
+    m_grdPickup = new ctlFlexGrid(TabPage(0));
+    m_grdPickup->setObjectName(QStringLiteral("grdShoppingItemPickup"));
+    m_grdPickup->setCols(ListColumnCount);
+    m_grdPickup->hide();
+
+    m_grdAll = new ctlEditGrid(TabPage(1));
+    m_grdAll->setObjectName(QStringLiteral("grdShoppingListAll"));
+    PlaceTwips(m_grdAll, 120, 720, 8650, 3855);
+    for (int i = 0; i < 2; ++i) {
+        m_lblTotals[i] = makeLabel(TabPage(1), QStringLiteral("lblTotals_%1").arg(i), QString());
+        PlaceTwips(m_lblTotals[i], 120 + i * 2000, 420, 1900, 255);
+    }
+    const QString budgetTexts[4] = {QStringLiteral("Budget:"), QStringLiteral("$0.00"), QStringLiteral("Difference:"),
+                                    QStringLiteral("$0.00")};
+    const FullListPanes full = SizeFullListTab(DetailsBox(kDesignWidth, kDesignHeight));
+    for (int i = 0; i < 4; ++i) {
+        m_lbBudget[i] = makeLabel(TabPage(1), QStringLiteral("lbBudget_%1").arg(i), budgetTexts[i]);
+        PlaceTwips(m_lbBudget[i], full.budgetLeft[i], 420, i % 2 == 0 ? 1450 : 950, 255);
+    }
+
+    grdItem()->setObjectName(QStringLiteral("grdUsageHistory"));
+
+    // The frame's tab-1 splitter has no pane to divide here.
+    for (QWidget* w : {picSplitter(0), imgSplitter(0)})
+        w->hide();
+
+    SetupListGrid(m_grdSelect, false);
+    SetupListGrid(m_grdAll, true);
+    m_grdSelect->SetupColHeaders(QStringList(BufferColumns()) << QString(), ListColumnHeaders());
+    m_grdAll->SetupColHeaders(QStringList(BufferColumns()) << QString(), ListColumnHeaders());
+}
+
+void frmShoppingList::SetupListGrid(ctlEditGrid* grid, bool full)
+{
+    struct Column {
+        int width;
+        int editor;
+        int alignment;
+    };
+    constexpr int None = ctlEditGrid::KindNone;
+    constexpr int Number = ctlEditGrid::KindNumber;
+    constexpr int List = ctlEditGrid::KindList;
+    constexpr int EditList = ctlEditGrid::KindEditList;
+    const Column pickup[ListColumnCount] = {
+        {400, None, 0},     {2480, None, kLeft}, {0, Number, 0},      {0, List, 0},
+        {2400, List, kLeft}, {0, None, 0},       {750, Number, kRight}, {0, Number, kRight},
+        {0, None, kRight},  {0, None, 0},        {0, None, 0},        {0, None, 0}};
+    const Column all[ListColumnCount] = {
+        {400, None, 0},       {2500, EditList, kLeft}, {400, Number, kRight}, {800, List, 0},
+        {1100, List, kLeft},  {1100, List, 0},         {750, Number, kRight}, {0, Number, kRight},
+        {750, None, kRight},  {1100, List, 0},         {0, None, 0},          {0, None, 0}};
+    const Column* columns = full ? all : pickup;
+
+    grid->setCols(ListColumnCount);
+    grid->setRows(50);
+    grid->setScrollBars(3);
+    grid->setBackColorFixed(kFixedColour);
+    grid->setBackColor(kListCellColour);
+    grid->setBackColorSel(kSelectedColour);
+    for (int c = 0; c < ListColumnCount; ++c)
+        grid->setColWidth(c, columns[c].width);
+    grid->Setup();
+    for (int c = 0; c < ListColumnCount; ++c) {
+        grid->SetCellCtl(c, columns[c].editor);
+        if (columns[c].alignment != 0)
+            grid->setColAlignment(c, columns[c].alignment);
+    }
+    grid->SetCellColMove(true);
+    grid->SetColFormat(QStringLiteral(",,,,,,$0.00,$0.00,,,,"));
+}
+
+void frmShoppingList::SetupUsageHistoryGrid()
+{
+    ctlEditGrid* grid = grdUsageHistory();
+    grid->setBackColorFixed(kFixedColour);
+    grid->setScrollBars(3);
+    grid->setRows(50);
+    grid->setCols(5);
+    const int widths[5] = {400, 1000, 4850, 1050, 900};
+    for (int c = 0; c < 5; ++c)
+        grid->setColWidth(c, widths[c]);
+    grid->setColAlignment(3, kRight);
+    grid->Setup();
+    grid->SetCellColMove(true);
+    grid->SetColFormat(QStringLiteral(",,,") + mduLib::FormatCurrencyText(0) + QStringLiteral(","));
+    grid->setBackColor(kUsageCellColour);
+    grid->SetEditableRow(false);
+}
+
+void frmShoppingList::rewireFrame()
+{
+    // The frame loads one row per name and saves one row; a list is loaded, left and saved whole.
+    disconnect(cboName(), &TypeCombo::Click, this, nullptr);
+    disconnect(cboName()->lineEdit(), &QLineEdit::returnPressed, this, nullptr);
+    disconnect(sclRecordMove(), &QScrollBar::valueChanged, this, nullptr);
+    disconnect(sstDetails(), &QTabWidget::currentChanged, this, nullptr);
+    for (QPushButton* b : {cmdNew(), cmdSave(), cmdRefresh(), cmdDelete()})
+        disconnect(b, &QPushButton::clicked, this, nullptr);
+
+    connect(cboName(), &TypeCombo::Click, this, &frmShoppingList::onListSelected);
+    connect(cboName()->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        ConfirmTypedListName();
+        setRecordPosition(cboName()->ListIndex() + 1);
+    });
+    connect(sclRecordMove(), &QScrollBar::valueChanged, this, &frmShoppingList::onRecordMoved);
+    connect(sstDetails(), &QTabWidget::currentChanged, this, &frmShoppingList::onTabChanged);
+    connect(cmdNew(), &QPushButton::clicked, this, &frmShoppingList::onNewClick);
+    connect(cmdSave(), &QPushButton::clicked, this, [this] { ConfirmAndSaveList(); });
+    connect(cmdRefresh(), &QPushButton::clicked, this, &frmShoppingList::onRefreshClick);
+    connect(cmdDelete(), &QPushButton::clicked, this, &frmShoppingList::DeleteCurrentList);
+    connect(m_grdSelect, &ctlEditGrid::RowColChange, this, [this] { onGridRowColChange(0); });
+    connect(m_grdAll, &ctlEditGrid::RowColChange, this, [this] { onGridRowColChange(1); });
+}
+
+ctlEditGrid* frmShoppingList::listGrid(int iGrid) const
+{
+    return iGrid == 0 ? m_grdSelect : iGrid == 1 ? m_grdAll : nullptr;
+}
+
+// --- Loading -------------------------------------------------------------------------------------
+
+QVector<TriggerSlot> frmShoppingList::TriggerPlan() const
+{
+    return {{0, 0}, {1, 10}, {2, 10}, {3, 10}, {4, 10}};
+}
+
+void frmShoppingList::RunDeferredTask(int k)
+{
+    // The frame ends every step in state 2 with nothing changed; only the first step decides
+    // that, the later ones keep the window's state and the user's edits.
+    const qint16 state = m_loadState;
+    const bool changed = m_recordChanged;
+    m_recovered = false;
+    m_inStepOne = k == 1;
+    frmRecordFrame::RunDeferredTask(k);
+    m_inStepOne = false;
+    if (k == 1) {
+        m_loadState = m_recovered ? 4 : 2;
+        m_recordChanged = m_recovered;
+    } else {
+        m_loadState = state;
+        m_recordChanged = changed;
+    }
+}
+
+void frmShoppingList::RunWindowStep(int k)
+{
+    if (k == 2)
+        FillGridComboLists();
+}
+
+void frmShoppingList::FillNameList()
+{
+    if (m_inStepOne) {
+        m_inStepOne = false;
+        StartUp();
+        return;
+    }
+    ShowMessage(107);
+    if (m_nameListSql.isEmpty()) {
+        // The order comes from the user's settings file: only a column of the table is taken.
+        QString order = mduLib::GetPropertyTail(QStringLiteral("Name Sorted Order"), WindowSettings()).trimmed();
+        static const QRegularExpression column(
+            QStringLiteral("^(ShoppingListID|Name|LastModified|Status)( +(asc|desc))?$"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (!column.match(order).hasMatch())
+            order = QStringLiteral("Name");
+        m_nameListSql = mduLib::BuildSelectSql(QStringLiteral("ShoppingList"), QString(), QString(), order);
+    }
+    {
+        const QSignalBlocker block(cboName());
+        const QString kept = cboName()->currentText();
+        m_lists->FillList(cboName(), m_nameListSql, QStringLiteral("ShoppingListID"), QStringLiteral("Name"));
+        cboName()->setCurrentIndex(-1);
+        cboName()->setEditText(kept);
+    }
+    m_shownIndex = -1;
+    SetRecordCount(cboName()->count());
+    mduLib::ShowStatusMessage(QString());
+}
+
+void frmShoppingList::StartUp()
+{
+    SetupUsageHistoryGrid();
+    m_lineDefaults = ReadLineDefaults(*gProductDatabase, mduCartwise::GetDefaultID(QStringLiteral("QtyUnit")),
+                                      mduCartwise::GetDefaultID(QStringLiteral("Shop")));
+    if (cboName()->currentText().isEmpty() && m_buffer.countRows() > 0 && MduAppMsgBox::AskSaveAfterCrash(GetFormCaption())) {
+        // The kept lines are a new list: the stored names are offered, none is chosen.
+        FillNameList();
+        SetRecordCount(0);
+        {
+            const QSignalBlocker block(cboName());
+            cboName()->setEditText(QStringLiteral("Recovered Shopping List"));
+        }
+        m_recovered = true;
+        m_loadState = 2;
+        SetButtonsForTab();
+        SetCaptionName(cboName()->currentText());
+        FillListGrid(sstDetails()->currentIndex() == 1 ? 1 : 0);
+        SetEditButtonsEnabled(true);
+        return;
+    }
+    ClearAllFields(1);
+    FillNameList();
+    SelectDefaultList();
+    SetButtonsForTab();
+}
+
+void frmShoppingList::SelectDefaultList()
+{
+    QString name = m_lists->GetNameByID(mduCartwise::GetDefaultID(QStringLiteral("ShoppingList")));
+    if (name == QLatin1String("zzzUnknown"))
+        name.clear();
+    int index = -1;
+    for (int i = 0; i < cboName()->count() && !name.trimmed().isEmpty(); ++i)
+        if (cboName()->itemText(i).trimmed() == name.trimmed())
+            index = i;
+    if (index < 0 && cboName()->count() > 0)
+        index = 0;
+    if (index >= 0)
+        selectEntry(index);
+}
+
+void frmShoppingList::SetNameListSql(const QString& sSql)
+{
+    if (sSql.isEmpty())
+        return;
+    m_nameListSql = sSql;
+    ClearAllFields(1);
+    FillNameList();
+    SelectDefaultList();
+}
+
+void frmShoppingList::FillGridComboLists()
+{
+    ShowMessage(107);
+    clsShop shops;
+    shops.SetDatabase(gProductDatabase);
+    clsQtyUnit units;
+    units.SetDatabase(gProductDatabase);
+    clsCategory categories;
+    categories.SetDatabase(gProductDatabase);
+    shops.FillList(m_grdSelect->GetComboCtl(ColShop), QStringLiteral("select * from Shop"), QStringLiteral("ShopID"),
+                   QStringLiteral("Name"));
+    units.FillList(m_grdAll->GetComboCtl(ColUnit), QStringLiteral("select * from QtyUnit"), QStringLiteral("QtyUnitID"),
+                   QStringLiteral("Name"));
+    shops.FillList(m_grdAll->GetComboCtl(ColShop), QStringLiteral("select * from Shop"), QStringLiteral("ShopID"),
+                   QStringLiteral("Name"));
+    categories.FillList(m_grdAll->GetComboCtl(ColCategory), QStringLiteral("select * from Category"),
+                        QStringLiteral("CategoryID"), QStringLiteral("Name"));
+    mduLib::ShowStatusMessage(QString());
+}
+
+void frmShoppingList::ApplyWindowSettings()
+{
+    const QString all = mduLib::GetProperty(QStringLiteral("Show All Shopping Items"), WindowSettings()).trimmed().toUpper();
+    m_showAllShoppingItems = all == QLatin1String("Y") || all == QLatin1String("YES");
+    const double seconds = mduLib::GetProperty(QStringLiteral("Type Ahead in Seconds"), WindowSettings()).toDouble();
+    m_grdAll->SetTypeCheckingTime(int(seconds * 1000.0));
+}
+
+void frmShoppingList::showEvent(QShowEvent* event)
+{
+    frmRecordFrame::showEvent(event);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (!sub->property("cwListRefreshWired").toBool()) {
+            sub->setProperty("cwListRefreshWired", true);
+            connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] {
+                if (m_loadState == 2 || m_loadState == 5)
+                    RefreshCurrentTab();
+            });
+        }
+    }
+}
+
+// --- The name box and the record position --------------------------------------------------------
+
+qint32 frmShoppingList::ShownListID() const
+{
+    return m_shownIndex >= 0 && m_shownIndex < cboName()->count() ? cboName()->ItemData(m_shownIndex) : -1;
+}
+
+void frmShoppingList::setRecordPosition(int value)
+{
+    FlagScope scope(m_inMove);
+    if (sclRecordMove()->maximum() < value)
+        SetRecordCount(value);
+    sclRecordMove()->setValue(qMax(0, value));
+    SetRecordCount(cboName()->count());
+}
+
+void frmShoppingList::selectEntry(int index)
+{
+    cboName()->setListIndex(index);
+}
+
+void frmShoppingList::restoreShownEntry()
+{
+    const QSignalBlocker block(cboName());
+    cboName()->setCurrentIndex(m_shownIndex);
+    if (m_shownIndex < 0)
+        cboName()->setEditText(QString());
+    SetCaptionName(cboName()->currentText());
+    setRecordPosition(m_shownIndex + 1);
+}
+
+bool frmShoppingList::LeaveListCheck(const QString& occasion)
+{
+    if (!m_recordChanged)
+        return true;
+    const QString shown = m_shownIndex >= 0 ? cboName()->itemText(m_shownIndex) : QString();
+    const QString what = shown.isEmpty() ? QStringLiteral("the new Shopping List") : QStringLiteral("Shopping List ") + shown;
+    const int answer = MduAppMsgBox::AskSaveBeforeClosing(what, occasion);
+    if (answer == kNo) {
+        SetListModified(false);
+        return true;
+    }
+    if (answer != kYes) {
+        ShowMessage(201);
+        return false;
+    }
+    // The list being left is saved under its own name: the box may show the entry chosen.
+    const int wanted = cboName()->ListIndex();
+    const QString wantedText = cboName()->currentText();
+    restoreShownEntry();
+    const bool saved = CheckListName() && SaveAll();
+    if (saved) {
+        const QSignalBlocker block(cboName());
+        cboName()->setCurrentIndex(wanted);
+        if (wanted < 0)
+            cboName()->setEditText(wantedText);
+    }
+    return saved;
+}
+
+void frmShoppingList::onListSelected()
+{
+    if (m_inSelection)
+        return;
+    FlagScope scope(m_inSelection);
+    const int index = cboName()->ListIndex();
+    if (index >= 0 && index == m_shownIndex) {
+        setRecordPosition(index + 1);
+        SetCaptionName(cboName()->currentText());
+        return;
+    }
+    if (!LeaveListCheck(QStringLiteral("opening another list"))) {
+        restoreShownEntry();
+        return;
+    }
+    if (index < 0) {
+        ClearAllFields(1);
+        FillUsageHistory(-1);
+        RefreshTotals();
+        setRecordPosition(0);
+        SetButtonsForTab();
+        return;
+    }
+    loadEntry(index);
+}
+
+void frmShoppingList::loadEntry(int index)
+{
+    m_shownIndex = index;
+    m_previousGridRow[0] = m_previousGridRow[1] = 0;
+    setRecordPosition(index + 1);
+    SetButtonsForTab();
+    RebuildListBuffer();
+    SetCaptionName(cboName()->currentText());
+    m_recordChanged = false;
+    RefreshCurrentTab();
+    SetEditButtonsEnabled(false);
+}
+
+void frmShoppingList::onRecordMoved(int value)
+{
+    if (m_inMove)
+        return;
+    FlagScope scope(m_inMove);
+    if (value - 1 != m_shownIndex || value == 0)
+        selectEntry(value - 1);
+    {
+        const QSignalBlocker block(sclRecordMove());
+        sclRecordMove()->setValue(m_shownIndex + 1);
+    }
+    SetSaveCaption();
+    SetRecordCount(cboName()->count());
+}
+
+void frmShoppingList::NameChanged()
+{
+    SetButtonsForTab();
+    SetEditButtonsEnabled(m_recordChanged);
+    SetCaptionName(cboName()->currentText());
+}
+
+bool frmShoppingList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cboName() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        if (event->type() == QEvent::FocusIn) {
+            sstDetails()->setCurrentIndex(0);
+        } else if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && IsLoaded()) {
+            ConfirmTypedListName();
+            setRecordPosition(cboName()->ListIndex() + 1);
+            SetSaveCaption();
+        }
+        return false;
+    }
+    return frmRecordFrame::eventFilter(watched, event);
+}
+
+// --- Buttons -------------------------------------------------------------------------------------
+
+void frmShoppingList::SetSaveCaption()
+{
+    cmdSave()->setText(sclRecordMove()->value() != 0 ? mduConstant::CaptionUpdate() : mduConstant::CaptionAdd());
+}
+
+void frmShoppingList::SetButtonsForTab()
+{
+    if (sstDetails()->currentIndex() == 0) {
+        cmdNew()->setText(mduConstant::CaptionNew());
+    } else {
+        cmdNew()->setText(mduConstant::CaptionPurchase());
+        // The list goes to the purchase window by name; without one there is nowhere to send it.
+        cmdNew()->setEnabled(cboName()->ListIndex() >= 0 && WindowRegistry::instance().hasForm(kPurchaseForm));
+    }
+    SetSaveCaption();
+    cmdDelete()->setEnabled(IsListDeletable());
+    mduFormLib::TranslateForm(this);
+}
+
+void frmShoppingList::SetEditButtonsEnabled(bool enabled)
+{
+    const bool hasName = !cboName()->currentText().isEmpty();
+    const bool changed = enabled && hasName;
+    if (sstDetails()->currentIndex() == 0 || cmdNew()->text() != mduConstant::CaptionPurchase())
+        cmdNew()->setEnabled(hasName);
+    cmdRefresh()->setEnabled(changed);
+    cmdSave()->setEnabled(changed);
+    cmdDelete()->setEnabled(IsListDeletable());
+}
+
+bool frmShoppingList::CanDeleteRecord()
+{
+    return IsListDeletable();
+}
+
+bool frmShoppingList::IsListDeletable()
+{
+    if (!IsLoaded() || cboName()->currentText().trimmed().isEmpty())
+        return false;
+    return mduShoppingListSave::IsListDeletable(*gProductDatabase, cboName()->currentText());
+}
+
+void frmShoppingList::onNewClick()
+{
+    if (cmdNew()->text() == mduConstant::CaptionNew()) {
+        // The list being left is asked about before anything of it is cleared.
+        if (!LeaveListCheck(QStringLiteral("starting a new list")))
+            return;
+        {
+            FlagScope scope(m_inSelection);
+            ClearAllFields(1);
+        }
+        setRecordPosition(0);
+        SetButtonsForTab();
+        SetEditButtonsEnabled(false);
+        cboName()->setFocus();
+        return;
+    }
+    if (cmdNew()->text() != mduConstant::CaptionPurchase())
+        return;
+    QWidget* purchase = nullptr;
+    if (WindowRegistry::instance().hasForm(kPurchaseForm)) {
+        SaveGridRowToBuffer(1, m_grdAll->Row());
+        mduShoppingListSave::StoreShoppingItems(*gProductDatabase);
+        purchase = WindowRegistry::instance().openForm(kPurchaseForm);
+    }
+    if (!purchase)
+        return;
+    qint32 id = m_lists->GetIDByName(cboName()->currentText());
+    if (id == -1)
+        id = 0;
+    QMetaObject::invokeMethod(purchase, "MakePurchase", Qt::DirectConnection, Q_ARG(qint32, id),
+                              Q_ARG(QString, cboName()->currentText()));
+}
+
+void frmShoppingList::onRefreshClick()
+{
+    if (cboName()->ListIndex() < 0)
+        return;
+    if (!cboName()->currentText().isEmpty() && m_recordChanged) {
+        const int answer = MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), QStringLiteral("Refreshing"));
+        if (answer != kYes && answer != kNo)
+            return;
+        if (answer == kYes && !SaveAll())
+            return;
+    }
+    m_recordChanged = false;
+    RebuildListBuffer();
+    RefreshCurrentTab();
+    m_recordChanged = false;
+    SetEditButtonsEnabled(false);
+}
+
+// --- Clearing and refreshing ---------------------------------------------------------------------
+
+void frmShoppingList::ClearFields(int iStart)
+{
+    if (iStart <= 1) {
+        const QSignalBlocker block(cboName());
+        cboName()->setCurrentIndex(-1);
+        cboName()->setEditText(QString());
+    }
+    m_grdSelect->GridClear();
+    m_grdAll->GridClear();
+    grdUsageHistory()->Clear();
+    m_buffer.deleteAll();
+    m_shownIndex = -1;
+    m_previousGridRow[0] = m_previousGridRow[1] = 0;
+    SetCaptionName(QString());
+}
+
+void frmShoppingList::RefreshCurrentTab()
+{
+    const int tab = sstDetails()->currentIndex();
+    m_loadState = 1;
+    RunTriggerIfPending(2);
+    switch (tab) {
+    case 0:
+        FillListGrid(0);
+        ArrangeCurrentTab();
+        break;
+    case 1:
+        FillListGrid(1);
+        RefreshTotals();
+        ArrangeCurrentTab();
+        break;
+    case 4:
+        FillUsageHistory(ShownListID());
+        ArrangeCurrentTab();
+        break;
+    default:
+        frmRecordFrame::RefreshCurrentTab();
+        break;
+    }
+    m_loadState = 2;
+}
+
+void frmShoppingList::RefreshItemTab()
+{
+    FillUsageHistory(ShownListID());
+}
+
+void frmShoppingList::onTabChanged(int tab)
+{
+    if (gBalloonToolTip)
+        gBalloonToolTip->Destroy();
+    if (!IsLoaded())
+        return;
+    // The line being edited on the tab left reaches the work table before another view of it
+    // is filled.
+    if (m_loadState == 2 && (m_lastTab == 0 || m_lastTab == 1)) {
+        ctlEditGrid* grid = listGrid(m_lastTab);
+        SaveGridRowToBuffer(m_lastTab, grid->Row());
+    }
+    m_lastTab = tab;
+    if (tab == 0)
+        RunTriggerIfPending(1);
+    SetButtonsForTab();
+    SetEditButtonsEnabled(m_recordChanged);
+    RefreshCurrentTab();
+}
+
+// --- The work table and the grids ----------------------------------------------------------------
+
+void frmShoppingList::SetListModified(bool modified)
+{
+    m_recordChanged = m_loadState == 2 && modified;
+}
+
+void frmShoppingList::RebuildListBuffer()
+{
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    ShowMessage(107);
+    const qint32 id = m_lists->GetIDByName(cboName()->currentText());
+    if (id >= 0) {
+        m_buffer.rebuildFromList(id);
+        ShowNotes(id);
+        FillUsageHistory(id);
+    }
+    mduLib::ShowStatusMessage(QString());
+    m_loadState = state == 1 ? 1 : 2;
+}
+
+void frmShoppingList::ShowNotes(qint32 listID)
+{
+    if (m_lists->ExecuteSQL(QStringLiteral("select * from ShoppingList where ShoppingListID=%1").arg(listID)))
+        rtbNotes()->setTextRTF(m_lists->GetNotes());
+}
+
+QString frmShoppingList::PickupCategory() const
+{
+    const QTreeWidgetItem* node = m_tvProducts->currentItem();
+    if (!node)
+        return QString();
+    return node->parent() ? node->parent()->text(0) : node->text(0);
+}
+
+void frmShoppingList::FillListGrid(int iGrid, const QString& orderBy)
+{
+    ctlEditGrid* grid = listGrid(iGrid);
+    if (!grid)
+        return;
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    std::optional<QString> category;
+    if (iGrid == 0 && mduLib::GetProperty(QStringLiteral("Show Pickup Category"), WindowSettings()) != QLatin1String("All"))
+        category = PickupCategory();
+    const QList<QStringList> rows = m_buffer.lines(category, orderBy);
+    grid->GridClear();
+    if (grid->Rows() < rows.size() + 2)
+        grid->setRows(int(rows.size()) + 20);
+    for (int r = 0; r < rows.size(); ++r) {
+        grid->setTextMatrix(r + 1, ColNo, QString::number(r + 1));
+        for (int c = ColItem; c <= ColStatus; ++c)
+            grid->setTextMatrix(r + 1, c, rows[r].value(c));
+    }
+    if (iGrid == 1) {
+        // Struck lines are struck in the full list; any other status reads as a normal line.
+        for (int r = 1; r < grid->Rows(); ++r) {
+            grid->setRow(r);
+            const bool struck = grid->TextMatrix(r, ColStatus) == QLatin1String("S");
+            if (r <= rows.size() && !struck)
+                grid->setTextMatrix(r, ColStatus, QStringLiteral("N"));
+            grid->SetRowStrikeThrough(struck);
+        }
+    }
+    const int last = grid->LastEditRow();
+    grid->setRow(last < grid->Rows() - 1 ? last + 1 : last);
+    grid->setCol(ColItem);
+    grid->setTopRow(1);
+    grid->SetLastEditRow();
+    m_previousGridRow[iGrid] = grid->Row();
+    grid->SetEditableRow(true);
+    m_loadState = state;
+}
+
+void frmShoppingList::CompleteGridLine(int iGrid, int row)
+{
+    ctlEditGrid* grid = listGrid(iGrid);
+    if (!grid || row < 1)
+        return;
+    for (int c : {ColShop, ColQty, ColNormal, ColSpecial, ColUnit, ColStatus})
+        grid->setTextMatrix(row, c, DefaultCellValue(c, grid->TextMatrix(row, c), m_lineDefaults));
+    clsCategory categories;
+    categories.SetDatabase(gProductDatabase);
+    QString category = grid->TextMatrix(row, ColCategory);
+    if (iGrid == 0 || categories.GetIDByName(category) == -1) {
+        category.clear();
+        try {
+            auto rs = gProductDatabase->OpenRecordSetOrThrow(
+                QStringLiteral("select Category.Name from Product inner join Category on Product.CategoryID = "
+                               "Category.CategoryID where Product.Name=") +
+                mduLib::SqlTextLiteral(grid->TextMatrix(row, ColItem).trimmed()));
+            if (!rs->IsEOF())
+                category = rs->Field(0).toString();
+        } catch (const DataError&) {
+            category.clear();
+        }
+    }
+    if (iGrid == 1 && category.isEmpty() && row > 1)
+        category = grid->TextMatrix(row - 1, ColCategory);
+    if (iGrid == 1 && category.isEmpty())
+        category = categories.GetNameByID(1);
+    grid->setTextMatrix(row, ColCategory, category);
+}
+
+bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row)
+{
+    ctlEditGrid* grid = listGrid(iGrid);
+    if (!grid || row < 1 || row >= grid->Rows())
+        return true;
+    QStringList cells;
+    for (int c = 0; c < ListColumnCount; ++c)
+        cells.append(grid->TextMatrix(row, c));
+    if (cells.at(ColItem).trimmed().isEmpty())
+        return true;
+    const ShoppingListBuffer::WriteResult result = m_buffer.writeLine(cells, GetFormCaption());
+    switch (result.outcome) {
+    case ShoppingListBuffer::WriteOutcome::Written:
+        for (int c : {ColItem, ColQty, ColNormal, ColSpecial})
+            grid->setTextMatrix(row, c, cells.at(c));
+        if (result.changed && m_loadState == 2) {
+            SetListModified(true);
+            SetEditButtonsEnabled(true);
+        }
+        return true;
+    case ShoppingListBuffer::WriteOutcome::Skipped:
+        return true;
+    default:
+        // Refused or failed: the work table holds what it held, the grid line what was typed.
+        return false;
+    }
+}
+
+bool frmShoppingList::SaveLastEditedRow()
+{
+    const int tab = sstDetails()->currentIndex();
+    if (tab != 0 && tab != 1)
+        return true;
+    ctlEditGrid* grid = listGrid(tab);
+    // The line being edited may lie inside the block as well as at its end: both are written.
+    const int current = grid->Row();
+    const int last = grid->LastEditRow();
+    bool written = true;
+    if (current >= 1 && current != last)
+        written = SaveGridRowToBuffer(tab, current);
+    return SaveGridRowToBuffer(tab, last) && written;
+}
+
+void frmShoppingList::onGridRowColChange(int iGrid)
+{
+    if (m_loadState != 2)
+        return;
+    ctlEditGrid* grid = listGrid(iGrid);
+    const int p = m_previousGridRow[iGrid];
+    const int r = grid->Row();
+    const int lastEdit = grid->LastEditRow();
+    const QString item = p >= 1 && p < grid->Rows() ? grid->TextMatrix(p, ColItem).trimmed() : QString();
+    if (iGrid == 1 && !item.isEmpty() && !m_buffer.ValidateItemName(item, GetFormCaption()))
+        return;
+    if (!item.isEmpty() && r <= lastEdit + 1 && p >= 1 && grid->RowSel() != p)
+        CompleteGridLine(iGrid, p);
+    if (p > 0 && p < grid->Rows() && !item.isEmpty() && grid->RowSel() != p) {
+        SaveGridRowToBuffer(iGrid, p);
+        RefreshTotals();
+        if (iGrid == 1) {
+            QString sItem = grid->TextMatrix(p, ColItem);
+            QString sCategory = grid->TextMatrix(p, ColCategory);
+            QString sQty = grid->TextMatrix(p, ColQty);
+            QString sUnit = grid->TextMatrix(p, ColUnit);
+            mduShoppingCatalogue::EnsureCatalogueProduct(*gProductDatabase, sItem, sCategory, sQty, sUnit);
+        }
+    }
+    m_previousGridRow[iGrid] = grid->RowSel();
+    grid->SetEditableRow(!grid->TextMatrix(grid->RowSel(), ColItem).isEmpty() || r == lastEdit + 1);
+}
+
+void frmShoppingList::FillUsageHistory(qint32 listID)
+{
+    ctlEditGrid* grid = grdUsageHistory();
+    const QStringList headers = {QStringLiteral("No."), QStringLiteral("Date"), QStringLiteral("Description"),
+                                 QStringLiteral("Total Amount"), QStringLiteral("Total Items"), QString()};
+    if (listID < 0) {
+        grid->Clear();
+        for (int c = 0; c < 5; ++c)
+            grid->setTextMatrix(0, c, headers[c]);
+        return;
+    }
+    const QStringList columns = {QString(), QStringLiteral("PurchaseDate"), QStringLiteral("Description"),
+                                 QStringLiteral("TotalAmount"), QStringLiteral("TotalItem"), QString()};
+    m_lists->TableObject().FillGridSeveralCol(grid, QStringLiteral("select * from Purchase where ShoppingListID=%1").arg(listID),
+                                              QStringLiteral("PurchaseID"), columns, headers, true);
+    grid->setTopRow(1);
+}
+
+void frmShoppingList::RefreshTotals()
+{
+    // Items and the amount of the lines that will be bought.
+    int items = 0;
+    double amount = 0;
+    try {
+        auto rs = gProductDatabase->OpenRecordSetOrThrow(QStringLiteral(
+            "select Count(*), Sum(Qty * Normal) from ShoppingListBuffer where LineStatus is null or LineStatus <> 'S'"));
+        if (!rs->IsEOF()) {
+            items = rs->Field(0).toInt();
+            amount = rs->Field(1).toDouble();
+        }
+    } catch (const DataError&) {
+        items = 0;
+        amount = 0;
+    }
+    m_lblTotals[0]->setText(QStringLiteral("Items: %1").arg(items));
+    m_lblTotals[1]->setText(QStringLiteral("Total: ") + mduLib::FormatCurrencyText(amount));
+}
+
+// --- Saving, naming, deleting --------------------------------------------------------------------
+
+bool frmShoppingList::CheckListName()
+{
+    if (!m_lists->TableObject().IsValidString(cboName()->currentText(), 50, QStringLiteral("Name"), false)) {
+        cboName()->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool frmShoppingList::ConfirmAndSaveList()
+{
+    if (MduAppMsgBox::AskRecordAction(windowTitle(), cmdSave()->text().mid(1)) != kOk)
+        return true;
+    if (!CheckListName())
+        return false;
+    SaveAll();
+    WriteBackupFile();
+    return true;
+}
+
+void frmShoppingList::WriteBackupFile()
+{
+    if (gShoppingListFolder.isEmpty())
+        return;
+    QDir().mkpath(gShoppingListFolder + QStringLiteral("backup"));
+    const QString path = mduShoppingListSave::BackupFilePath(gShoppingListFolder, QDateTime::currentDateTime());
+    QList<QStringList> rows = m_buffer.lines();
+    mduShoppingListFile::WriteShoppingListFile(path, rows, 0);
+}
+
+bool frmShoppingList::SaveAll()
+{
+    // A line that could not reach the work table would be left out of the list: nothing is saved.
+    const bool linesWritten = SaveLastEditedRow();
+    const QString name = cboName()->currentText();
+    mduShoppingListSave::SaveResult result;
+    if (linesWritten)
+        result = mduShoppingListSave::SaveList(*gProductDatabase, {name, rtbNotes()->TextRTF()});
+    if (!result.saved) {
+        // The list and the user's lines stay as they are, still marked as changed.
+        ShowMessage(103);
+        return false;
+    }
+    m_recordChanged = false;
+    SetEditButtonsEnabled(false);
+    if (mduFormLib::SelectListItemByText(cboName()) < 0) {
+        FlagScope scope(m_inSelection);
+        const QSignalBlocker block(cboName());
+        cboName()->AddItem(name);
+        const int index = cboName()->count() - 1;
+        cboName()->setItemData(index, result.listID);
+        cboName()->setCurrentIndex(index);
+    }
+    m_shownIndex = cboName()->ListIndex();
+    if (m_loadState == 4)
+        m_loadState = 2;
+    setRecordPosition(m_shownIndex + 1);
+    SetButtonsForTab();
+    QString status = Message(102);
+    if (!result.notStored.isEmpty()) {
+        QStringList names;
+        for (const mduShoppingListSave::UnstoredLine& line : result.notStored)
+            names.append(line.shop.isEmpty() ? line.item : line.item + QStringLiteral(" (") + line.shop + u')');
+        status += QStringLiteral(" Not stored (unknown product or shop): ") + names.join(QStringLiteral(", "));
+    }
+    mduLib::ShowStatusMessage(status);
+    return true;
+}
+
+void frmShoppingList::ConfirmTypedListName()
+{
+    const QString text = cboName()->currentText().trimmed();
+    if (text != cboName()->currentText()) {
+        const QSignalBlocker block(cboName());
+        cboName()->setEditText(text);
+    }
+    if (text.isEmpty())
+        return;
+    for (int i = 0; i < cboName()->count(); ++i) {
+        if (cboName()->itemText(i).trimmed() == text) {
+            if (i != m_shownIndex || cboName()->ListIndex() != i)
+                selectEntry(i);
+            return;
+        }
+    }
+    const qint32 stored = m_lists->GetIDByName(text);
+    if (stored != -1 && m_loadState != 4) {
+        cboName()->AddItem(text);
+        const int index = cboName()->count() - 1;
+        cboName()->setItemData(index, stored);
+        SetRecordCount(cboName()->count());
+        selectEntry(index);
+        return;
+    }
+    if (cmdSave()->text() == mduConstant::CaptionAdd())
+        return;
+    ShowMessage(104);
+    const int position = sclRecordMove()->value();
+    int answer;
+    if (position <= 0 || m_shownIndex < 0) {
+        answer = MduAppMsgBox::AskAddNewRecord(text);
+    } else {
+        const QString oldName = cboName()->itemText(m_shownIndex);
+        answer = MduAppMsgBox::AskRename(oldName, text);
+        if (answer == kYes && mduShoppingListSave::RenameList(*gProductDatabase, cboName()->ItemData(m_shownIndex), text)) {
+            const QSignalBlocker block(cboName());
+            cboName()->setItemText(m_shownIndex, text);
+            cboName()->setCurrentIndex(m_shownIndex);
+            cboName()->setEditText(text);
+        }
+    }
+    if (answer == kYes) {
+        if (CheckListName() && (position <= 0 || m_shownIndex < 0))
+            SaveAll();
+    } else if (answer == kNo) {
+        if (m_shownIndex >= 0) {
+            // The list shown keeps its name and its lines; only the typed name is dropped.
+            restoreShownEntry();
+        } else {
+            ClearAllFields(1);
+            RefreshTotals();
+        }
+    } else {
+        cboName()->setSelStart(0);
+        cboName()->setSelLength(int(cboName()->currentText().size()));
+        cboName()->setFocus();
+    }
+    SetCaptionName(cboName()->currentText());
+}
+
+void frmShoppingList::DeleteCurrentList()
+{
+    const qint32 id = m_lists->GetIDByName(cboName()->currentText());
+    if (MduAppMsgBox::AskRecordAction(windowTitle(), cmdDelete()->text().mid(1)) != kOk)
+        return;
+    if (id == -1) {
+        if (m_buffer.deleteAll()) {
+            m_recordChanged = false;
+            RefreshCurrentTab();
+            ShowMessage(109);
+        } else {
+            MduAppMsgBox::ShowError(std::nullopt, windowTitle(), Message(106));
+        }
+        return;
+    }
+    if (!mduShoppingListSave::DeleteList(*gProductDatabase, id)) {
+        MduAppMsgBox::ShowError(std::nullopt, windowTitle(), Message(106));
+        return;
+    }
+    m_recordChanged = false;
+    const int removed = m_shownIndex;
+    {
+        FlagScope scope(m_inSelection);
+        const QSignalBlocker block(cboName());
+        if (removed >= 0)
+            cboName()->removeItem(removed);
+        ClearAllFields(1);
+    }
+    SetEditButtonsEnabled(false);
+    SetRecordCount(cboName()->count());
+    const int next = qMin(removed, cboName()->count() - 1);
+    if (next >= 0)
+        selectEntry(next);
+    else
+        setRecordPosition(0);
+    ShowMessage(105);
+    RefreshCurrentTab();
+}
+
+// --- Other windows -------------------------------------------------------------------------------
+
+bool frmShoppingList::Prepare(qint32 lkey)
+{
+    if (QWidget* host = mduFormLib::PlacedWindow(this))
+        host->show();
+    show();
+    Load();
+    RunTriggerIfPending(1);
+    int index = -1;
+    for (int i = 0; i < cboName()->count(); ++i)
+        if (cboName()->ItemData(i) == lkey)
+            index = i;
+    if (index < 0)
+        return ShownListID() == lkey && lkey >= 0;
+    if (index == m_shownIndex)
+        return true;
+    selectEntry(index);
+    return m_shownIndex == index;
+}
+
+void frmShoppingList::Repick(const QString& sListName, bool iUnconfirmed)
+{
+    m_loadState = 1;
+    RunTriggerIfPending(1);
+    m_loadState = 1;
+    ShowMessage(107);
+    bool replace = iUnconfirmed || m_buffer.countRows() == 0;
+    if (!replace)
+        replace = !MduAppMsgBox::AskMergeList(cboName()->currentText());
+    m_buffer.repick(replace);
+    SetButtonsForTab();
+    {
+        const QSignalBlocker block(cboName());
+        cboName()->setEditText(sListName);
+        const int found = mduFormLib::SelectListItemByText(cboName());
+        m_shownIndex = found;
+    }
+    setRecordPosition(m_shownIndex + 1);
+    SetCaptionName(sListName);
+    RefreshCurrentTab();
+    m_loadState = 2;
+}
+
+// --- Layout --------------------------------------------------------------------------------------
+
+void frmShoppingList::SizeTab(int tab)
+{
+    using namespace mduShoppingListLayout;
+    const QRect sst = TwipsRect(sstDetails());
+    const Box details{sst.left(), sst.top(), sst.width(), sst.height()};
+    auto place = [this](QWidget* w, const Box& b) { PlaceTwips(w, b.left, b.top, b.width, b.height); };
+    if (tab == 0) {
+        PickupPanes p = DesignPickupPanes();
+        ArrangePickupPanes(p, details);
+        place(m_tvCategory, p.category);
+        place(m_tvProducts, p.products);
+        place(m_grdSelect, p.grid);
+        m_grdSelect->setColWidth(ColItem, p.gridColumn1);
+        m_grdSelect->SetGridSize();
+        auto* label = findChild<QLabel*>(QStringLiteral("lblName"));
+        fitNameRow(p, label);
+        if (label)
+            place(label, p.lblName);
+        place(cboName(), p.cboName);
+    } else if (tab == 1) {
+        const FullListPanes p = SizeFullListTab(details);
+        place(m_grdAll, p.grid);
+        m_grdAll->setColWidth(ColItem, p.gridColumn1);
+        m_grdAll->SetGridSize();
+        for (int i = 0; i < 4; ++i) {
+            const QRect r = TwipsRect(m_lbBudget[i]);
+            PlaceTwips(m_lbBudget[i], p.budgetLeft[i], r.top(), r.width(), r.height());
+        }
+    } else if (tab == 4) {
+        const Box b = UsageGridBox(details);
+        place(grdUsageHistory(), b);
+        grdUsageHistory()->setColWidth(2, UsageGridColumn2(b.width));
+        grdUsageHistory()->SetGridSize();
+    }
+}
+
+// --- Closing -------------------------------------------------------------------------------------
+
+void frmShoppingList::closeEvent(QCloseEvent* event)
+{
+    if (m_loadState == 2)
+        SaveLastEditedRow();
+    bool cancel = false;
+    if (m_recordChanged) {
+        const int answer = MduAppMsgBox::AskSaveBeforeClosing(QStringLiteral("Shopping List"), QString());
+        if (answer == kYes) {
+            // A name that fails its check or a save that fails keeps the window and its lines.
+            cancel = !CheckListName() || !SaveAll();
+        } else if (answer == kNo) {
+            m_recordChanged = false;
+            ShowMessage(103);
+        } else {
+            cancel = true;
+            ShowMessage(201);
+        }
+    }
+    if (!cancel) {
+        if (MainWindowApi* main = mainWindow())
+            QMetaObject::invokeMethod(main->window(), "UpdateOpenedWindowItem", Qt::DirectConnection,
+                                      Q_ARG(QString, windowTitle()), Q_ARG(int, 0));
+        m_buffer.deleteAll();
+    }
+    mduCartwise::SaveCheckedSelection(m_tvCategory);
+    SettingsArray settings = WindowSettings();
+    mduFormLib::SaveWindowPlacement(this, mduFormLib::UserSettingsPath(mduLib::WithIniExtension(FormName())), settings);
+    if (cancel) {
+        // The window stays as it was: ready for edits, its timer still running.
+        m_loadState = 2;
+        event->ignore();
+        return;
+    }
+    m_loadState = 5;
+    timTrigger()->stop();
+    if (gBalloonToolTip)
+        gBalloonToolTip->Destroy();
+    event->accept();
+}
+
+} // namespace cw

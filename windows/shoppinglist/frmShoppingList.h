@@ -1,0 +1,155 @@
+#pragma once
+
+#include "tables/shopping/ShoppingListBuffer.h"
+#include "windows/frame/frmRecordFrame.h"
+
+#include <QLabel>
+#include <QString>
+
+#include <memory>
+
+class QTreeWidget;
+
+namespace cw {
+
+class clsShoppinglist;
+class ctlEditGrid;
+class ctlFlexGrid;
+
+// The shopping list window: one list at a time, its lines held in the work table
+// ShoppingListBuffer (tables/shopping) and shown by two grids, the pickup view on tab 0 and the
+// full list on tab 1. Every line the user leaves is written to the work table at once; saving
+// stores the table as the named list in one transaction (mduShoppingListSave).
+//
+// It stands on the record-window frame for its controls, layout, settings, deferred loading,
+// summaries and notes, and runs its own naming, navigation, buttons and closing: a list is
+// loaded, saved and left as a whole, never by the frame's one-row save.
+//
+// There is one instance; other windows call Prepare, AddShoppingListDirectly, Repick and
+// RefreshTotals on it by name.
+class frmShoppingList : public frmRecordFrame {
+    Q_OBJECT
+
+public:
+    explicit frmShoppingList(QWidget* parent = nullptr);
+    ~frmShoppingList() override;
+
+    // --- Called by other windows ------------------------------------------------------------
+    // Shows the window with the stored list `lkey`, offering to save the list shown first when it
+    // was changed. False when the list is not shown afterwards (no such list, or the user kept
+    // the list being edited).
+    Q_INVOKABLE bool Prepare(qint32 lkey);
+    // The lines of the purchase being edited taken back into the work table under `sListName`;
+    // the lines shown are replaced when `iUnconfirmed` or the table is empty, else the user chooses.
+    Q_INVOKABLE void Repick(const QString& sListName, bool iUnconfirmed);
+    Q_INVOKABLE void RefreshTotals();
+    Q_INVOKABLE void RefreshCurrentTab();
+    Q_INVOKABLE void SetNameListSql(const QString& sSql);
+    Q_INVOKABLE bool ListModified() const { return m_recordChanged; }
+    Q_INVOKABLE void RunDeferredTask(int k) override;
+
+    // --- Saving and naming ------------------------------------------------------------------
+    // The Save button: asks, checks the name, saves and writes the backup file. False only when
+    // the name is not valid.
+    Q_INVOKABLE bool ConfirmAndSaveList();
+    // Stores the list shown under the name in the name box; 102 or 103 in the status bar, and
+    // the lines that could not be stored named after 102. False when nothing was stored.
+    Q_INVOKABLE bool SaveAll();
+    bool CheckListName();
+    void ConfirmTypedListName();
+    void DeleteCurrentList();
+
+    // --- The work table and the grids -------------------------------------------------------
+    void SetListModified(bool modified);
+    // Writes line `row` of grid `iGrid` (0 pickup view, 1 full list) into the work table.
+    // False when the line could not be written (its name refused or the write failed).
+    bool SaveGridRowToBuffer(int iGrid, int row);
+    bool SaveLastEditedRow();
+    void FillListGrid(int iGrid, const QString& orderBy = QString());
+    void CompleteGridLine(int iGrid, int row);
+    void RebuildListBuffer();
+    void FillUsageHistory(qint32 listID);
+    ShoppingListBuffer& Buffer() { return m_buffer; }
+    // The stored list whose lines the work table holds (-1: a new list).
+    qint32 ShownListID() const;
+
+    // --- Controls ---------------------------------------------------------------------------
+    ctlEditGrid* grdShoppingListSelect() const { return m_grdSelect; }
+    ctlEditGrid* grdShoppingListAll() const { return m_grdAll; }
+    ctlEditGrid* grdUsageHistory() const { return grdItem(); }
+    ctlFlexGrid* grdShoppingItemPickup() const { return m_grdPickup; }
+    QTreeWidget* tvCategory() const { return m_tvCategory; }
+    QTreeWidget* tvProductPickupList() const { return m_tvProducts; }
+    QLabel* lblTotals(int i) const { return m_lblTotals[i]; }
+    QLabel* lbBudget(int i) const { return m_lbBudget[i]; }
+
+protected:
+    clsTableClass* MainTable() override;
+    QString NameListSql() const override { return m_nameListSql; }
+    void FillNameList() override;
+    void ClearFields(int iStart) override;
+    void SetEditButtonsEnabled(bool enabled) override;
+    void NameChanged() override;
+    bool CanDeleteRecord() override;
+    QVector<TriggerSlot> TriggerPlan() const override;
+    void RunWindowStep(int k) override;
+    void ApplyWindowSettings() override;
+    void SizeTab(int tab) override;
+    void RefreshItemTab() override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildListControls();
+    void rewireFrame();
+    void SetupListGrid(ctlEditGrid* grid, bool full);
+    void SetupUsageHistoryGrid();
+    void FillGridComboLists();
+    void StartUp();
+    void SelectDefaultList();
+    void selectEntry(int index);
+    void onListSelected();
+    void onRecordMoved(int value);
+    void onNewClick();
+    void onRefreshClick();
+    void onTabChanged(int tab);
+    void onGridRowColChange(int iGrid);
+    void loadEntry(int index);
+    // The question when the list shown is left with changes; true when the caller may go on.
+    bool LeaveListCheck(const QString& occasion);
+    void restoreShownEntry();
+    void SetButtonsForTab();
+    void SetSaveCaption();
+    bool IsListDeletable();
+    void WriteBackupFile();
+    void ShowNotes(qint32 listID);
+    QString PickupCategory() const;
+    ctlEditGrid* listGrid(int iGrid) const;
+    void setRecordPosition(int value);
+
+    std::unique_ptr<clsShoppinglist> m_lists;
+    ShoppingListBuffer m_buffer;
+    QString m_nameListSql;
+    LineDefaults m_lineDefaults;
+
+    ctlEditGrid* m_grdSelect = nullptr;
+    ctlEditGrid* m_grdAll = nullptr;
+    ctlFlexGrid* m_grdPickup = nullptr;
+    QTreeWidget* m_tvCategory = nullptr;
+    QTreeWidget* m_tvProducts = nullptr;
+    QLabel* m_lblTotals[2] = {nullptr, nullptr};
+    QLabel* m_lbBudget[4] = {nullptr, nullptr, nullptr, nullptr};
+
+    int m_shownIndex = -1;        // name-box entry whose list the work table holds
+    int m_previousGridRow[2] = {0, 0};
+    int m_lastTab = 0;
+    bool m_inStepOne = false;
+    bool m_recovered = false;
+    bool m_inSelection = false;
+    bool m_inMove = false;
+    bool m_showAllShoppingItems = false;
+};
+
+} // namespace cw
