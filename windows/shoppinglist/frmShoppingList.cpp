@@ -12,6 +12,7 @@
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLib.h"
+#include "platform/Clock.h"
 #include "shell/MainWindowApi.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
@@ -25,6 +26,7 @@
 #include "tables/shopping/mduShoppingCatalogue.h"
 #include "tables/shopping/mduShoppingListFile.h"
 #include "tables/shopping/mduShoppingListSave.h"
+#include "tables/shopping/mduShoppingListTotals.h"
 #include "windows/shoppinglist/mduShoppingListLayout.h"
 
 #include <QCloseEvent>
@@ -32,6 +34,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -165,7 +168,10 @@ void frmShoppingList::buildListControls()
     const FullListPanes full = SizeFullListTab(DetailsBox(kDesignWidth, kDesignHeight));
     for (int i = 0; i < 4; ++i) {
         m_lbBudget[i] = makeLabel(TabPage(1), QStringLiteral("lbBudget_%1").arg(i), budgetTexts[i]);
+        if (i % 2 == 0)
+            m_lbBudget[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         PlaceTwips(m_lbBudget[i], full.budgetLeft[i], 420, i % 2 == 0 ? 1450 : 950, 255);
+        m_budgetLeft[i] = full.budgetLeft[i];
     }
 
     grdItem()->setObjectName(QStringLiteral("grdUsageHistory"));
@@ -260,6 +266,7 @@ void frmShoppingList::rewireFrame()
     connect(cmdDelete(), &QPushButton::clicked, this, &frmShoppingList::DeleteCurrentList);
     connect(m_grdSelect, &ctlEditGrid::RowColChange, this, [this] { onGridRowColChange(0); });
     connect(m_grdAll, &ctlEditGrid::RowColChange, this, [this] { onGridRowColChange(1); });
+    m_lbBudget[0]->installEventFilter(this);
 }
 
 ctlEditGrid* frmShoppingList::listGrid(int iGrid) const
@@ -555,6 +562,13 @@ bool frmShoppingList::eventFilter(QObject* watched, QEvent* event)
             SetSaveCaption();
         }
         return false;
+    }
+    if (watched == m_lbBudget[0] && event->type() == QEvent::MouseButtonPress) {
+        // Ctrl steps through the period types; the plain click opens the budget window, which
+        // does not exist yet.
+        if (static_cast<QMouseEvent*>(event)->modifiers() == Qt::ControlModifier)
+            ShowBudgetFigure(mduCartwise::NextPeriodTypeName());
+        return true;
     }
     return frmRecordFrame::eventFilter(watched, event);
 }
@@ -919,22 +933,91 @@ void frmShoppingList::FillUsageHistory(qint32 listID)
 
 void frmShoppingList::RefreshTotals()
 {
-    // Items and the amount of the lines that will be bought.
-    int items = 0;
+    // The amount is the work table's, normal prices of every line; the Total column shows each
+    // line at its special price where it has one.
     double amount = 0;
     try {
-        auto rs = gProductDatabase->OpenRecordSetOrThrow(QStringLiteral(
-            "select Count(*), Sum(Qty * Normal) from ShoppingListBuffer where LineStatus is null or LineStatus <> 'S'"));
-        if (!rs->IsEOF()) {
-            items = rs->Field(0).toInt();
-            amount = rs->Field(1).toDouble();
-        }
+        auto rs = gProductDatabase->OpenRecordSetOrThrow(QStringLiteral("select Sum(Qty * Normal) from ShoppingListBuffer"));
+        if (!rs->IsEOF())
+            amount = rs->Field(0).toDouble();
     } catch (const DataError&) {
-        items = 0;
         amount = 0;
     }
-    m_lblTotals[0]->setText(QStringLiteral("Items: %1").arg(items));
-    m_lblTotals[1]->setText(QStringLiteral("Total: ") + mduLib::FormatCurrencyText(amount));
+    const int last = m_grdAll->LastEditRow();
+    int count = 0;
+    for (int r = 1; r <= last; ++r) {
+        if (m_grdAll->TextMatrix(r, ColItem).trimmed().isEmpty()) {
+            for (int c = 1; c < m_grdAll->Cols(); ++c)
+                m_grdAll->setTextMatrix(r, c, QString());
+            continue;
+        }
+        SetLineTotal(r);
+        ++count;
+    }
+    ShowTotals(count, amount);
+    ShowBudgetFigure(QString());
+}
+
+void frmShoppingList::SetLineTotal(int row)
+{
+    m_grdAll->setTextMatrix(row, ColTotal,
+                            mduLib::FormatCurrencyText(mduShoppingListTotals::LineTotal(
+                                m_grdAll->TextMatrix(row, ColQty), m_grdAll->TextMatrix(row, ColNormal),
+                                m_grdAll->TextMatrix(row, ColSpecial))));
+}
+
+void frmShoppingList::ShowTotals(int itemCount, double amount)
+{
+    // The design padded the count to a column of a fixed-width font; ours is proportional.
+    m_lblTotals[0]->setText(QStringLiteral("Total Item: ") + QString::number(itemCount) +
+                            QStringLiteral("    Total Amount:  "));
+    m_lblTotals[0]->adjustSize();
+    const QRect r = TwipsRect(m_lblTotals[0]);
+    const int width = mduFormLib::PixelsToTwips(m_lblTotals[0]->width());
+    PlaceTwips(m_lblTotals[0], r.left(), r.top(), width, r.height());
+    const QRect a = TwipsRect(m_lblTotals[1]);
+    PlaceTwips(m_lblTotals[1], r.left() + width, a.top(), a.width(), a.height());
+    m_lblTotals[1]->setText(mduLib::FormatMoney(amount));
+    m_amount = amount;
+}
+
+void frmShoppingList::PlaceBudgetLabels()
+{
+    // The figures stand where the design puts them; each caption ends just before its figure and
+    // is as wide as our font needs, which is wider than the design's.
+    for (int i = 0; i < 4; ++i) {
+        const QRect r = TwipsRect(m_lbBudget[i]);
+        const int need = mduFormLib::PixelsToTwips(m_lbBudget[i]->sizeHint().width()) + 30;
+        if (i % 2 == 1) {
+            PlaceTwips(m_lbBudget[i], m_budgetLeft[i], r.top(), std::max(need, 900), r.height());
+        } else {
+            const int right = m_budgetLeft[i + 1] - 60;
+            PlaceTwips(m_lbBudget[i], std::max(0, right - need), r.top(), std::min(need, right), r.height());
+        }
+    }
+}
+
+void frmShoppingList::ShowBudgetFigure(const QString& periodType)
+{
+    const QString period =
+        periodType.isEmpty() ? mduShoppingListTotals::PeriodTypeFromListName(cboName()->currentText()) : periodType;
+    m_lbBudget[0]->setText(period + QStringLiteral(" Budget:"));
+    std::optional<mduShoppingListTotals::Budget> budget;
+    if (gLedgerDatabase)
+        budget = mduShoppingListTotals::ReadBudget(*gLedgerDatabase, period,
+                                                   mduCartwise::GetDefaultID(QStringLiteral("Grocery Shopping Acc")),
+                                                   today());
+    // No budget line for the period is a budget of nothing, never the figures of the last one.
+    m_budgetLine = budget ? budget->lineName : QString();
+    m_budgetAmount = budget ? budget->amount : 0;
+    m_lbBudget[1]->setText(mduLib::FormatMoney(m_budgetAmount));
+    const double difference = m_budgetAmount - m_amount;
+    QPalette palette = m_lbBudget[3]->palette();
+    palette.setColor(QPalette::WindowText, difference > 0 ? QColor(0, 0xC0, 0) : QColor(Qt::red));
+    m_lbBudget[3]->setPalette(palette);
+    m_lbBudget[2]->setText(difference > 0 ? QStringLiteral("Saving As") : QStringLiteral("Over Spending"));
+    m_lbBudget[3]->setText(mduLib::FormatMoney(difference));
+    PlaceBudgetLabels();
 }
 
 // --- Saving, naming, deleting --------------------------------------------------------------------
@@ -1178,10 +1261,9 @@ void frmShoppingList::SizeTab(int tab)
         place(m_grdAll, p.grid);
         m_grdAll->setColWidth(ColItem, p.gridColumn1);
         m_grdAll->SetGridSize();
-        for (int i = 0; i < 4; ++i) {
-            const QRect r = TwipsRect(m_lbBudget[i]);
-            PlaceTwips(m_lbBudget[i], p.budgetLeft[i], r.top(), r.width(), r.height());
-        }
+        for (int i = 0; i < 4; ++i)
+            m_budgetLeft[i] = p.budgetLeft[i];
+        PlaceBudgetLabels();
     } else if (tab == 4) {
         const Box b = UsageGridBox(details);
         place(grdUsageHistory(), b);

@@ -42,7 +42,14 @@ public:
     // The lines of the purchase being edited taken back into the work table under `sListName`;
     // the lines shown are replaced when `iUnconfirmed` or the table is empty, else the user chooses.
     Q_INVOKABLE void Repick(const QString& sListName, bool iUnconfirmed);
+    // Line totals, the item count and amount, and the budget of the period the list's name asks
+    // for (a budget of 0 when the ledger has none for it).
     Q_INVOKABLE void RefreshTotals();
+    void SetLineTotal(int row);
+    void ShowTotals(int itemCount, double amount);
+    // The budget of `periodType`, or of the period the list's name asks for when it is empty.
+    void ShowBudgetFigure(const QString& periodType);
+    void PlaceBudgetLabels();
     Q_INVOKABLE void RefreshCurrentTab();
     Q_INVOKABLE void SetNameListSql(const QString& sSql);
     Q_INVOKABLE bool ListModified() const { return m_recordChanged; }
@@ -150,6 +157,10 @@ private:
     bool m_inSelection = false;
     bool m_inMove = false;
     bool m_showAllShoppingItems = false;
+    double m_amount = 0;
+    double m_budgetAmount = 0;
+    QString m_budgetLine;
+    int m_budgetLeft[4] = {0, 0, 0, 0};
 };
 
 } // namespace cw

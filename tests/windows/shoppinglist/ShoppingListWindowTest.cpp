@@ -453,6 +453,41 @@ TEST_F(ShoppingListWindow, PrepareRenameAndDelete)
     EXPECT_EQ(names(w), QStringList{"Birthday"});
 }
 
+TEST_F(ShoppingListWindow, TotalsAndTheBudgetOfTheListsPeriod)
+{
+    // The weekly grocery budget of the ledger account the defaults file names (13).
+    ASSERT_TRUE(gLedgerDatabase->Execute("insert into Budget (BudgetID, Name, PeriodTypeID) values (1, 'Week', 5)"));
+    ASSERT_TRUE(gLedgerDatabase->Execute(
+        "insert into BudgetDetail (BudgetID, Name, GLAccountID, Amount1) values (1, 'Groceries', 13, 20)"));
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    putLine(w, 3, {"Carrots", "1", "kg", "Valley Markets", "", "2.20", "0", "", "Vegetables", "N"});
+    putLine(w, 4, {"Potatoes", "2", "kg", "Valley Markets", "", "3.50", "1.75", "", "Vegetables", "N"});
+    w->RefreshTotals();
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    // Apples 1 x $4.50, Milk 2 x $3.10, Carrots 1 x $2.20, Potatoes 2 at the special $1.75; the
+    // amount counts normal prices.
+    EXPECT_EQ(grid->TextMatrix(1, 8), QStringLiteral("$4.50"));
+    EXPECT_EQ(grid->TextMatrix(2, 8), QStringLiteral("$6.20"));
+    EXPECT_EQ(grid->TextMatrix(3, 8), QStringLiteral("$2.20"));
+    EXPECT_EQ(grid->TextMatrix(4, 8), QStringLiteral("$3.50"));
+    EXPECT_TRUE(w->lblTotals(0)->text().startsWith(QStringLiteral("Total Item: 4 ")));
+    EXPECT_EQ(w->lblTotals(1)->text(), QStringLiteral("$19.90"));
+    EXPECT_EQ(w->lbBudget(0)->text(), QStringLiteral("Weekly Budget:"));
+    EXPECT_EQ(w->lbBudget(1)->text(), QStringLiteral("$20.00"));
+    EXPECT_EQ(w->lbBudget(2)->text(), QStringLiteral("Saving As"));
+    EXPECT_EQ(w->lbBudget(3)->text(), QStringLiteral("$0.10"));
+
+    // A period without a budget line shows a budget of nothing, not the last one's.
+    w->ShowBudgetFigure(QStringLiteral("Monthly"));
+    EXPECT_EQ(w->lbBudget(0)->text(), QStringLiteral("Monthly Budget:"));
+    EXPECT_EQ(w->lbBudget(1)->text(), QStringLiteral("$0.00"));
+    EXPECT_EQ(w->lbBudget(2)->text(), QStringLiteral("Over Spending"));
+    saveGrab(w->parentWidget(), QStringLiteral("shoppinglist-totals"));
+}
+
 TEST_F(ShoppingListWindow, PurchaseStaysDisabledWithoutThePurchaseWindow)
 {
     frmShoppingList* w = openList();

@@ -1,0 +1,168 @@
+#include "bench/household/HouseholdGenerator.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
+#include "data/DatabaseGlobals.h"
+#include "platform/MessageService.h"
+#include "shell/ShellGlobals.h"
+#include "shell/mduCartwise.h"
+#include "shell/mduControl.h"
+#include "tables/shopping/ShoppingListBuffer.h"
+#include "tables/shopping/mduShoppingListSave.h"
+#include "windows/shoppinglist/frmShoppingList.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+// The shopping list window opening a stored 150-line list on the large generated household
+// (5,000 products, ten years of purchases): from the window made to the list in its work table
+// and on the full-list grid, with the name list and the grids' drop-down lists filled. The
+// deferred steps run directly rather than on the timer. Then the window's save of that list.
+//
+//     shopping_list_window [--benchmark_...]      builds a household in a temporary folder
+//     CW_BENCH_HOME=/path shopping_list_window    uses (or first builds) the household there
+
+namespace {
+
+constexpr int kLines = 150;
+const QString kListName = QStringLiteral("Benchmark List");
+
+class AnswerFirst final : public cw::IMessageService {
+public:
+    int show(const cw::MessageBox& box) override
+    {
+        std::fprintf(stderr, "box: %s: %s\n", qPrintable(box.title), qPrintable(box.text));
+        return 1;
+    }
+    bool input(const cw::InputRequest&, QString&) override { return false; }
+    QString chooseFile(const cw::FileRequest&) override { return QString(); }
+};
+
+QMdiArea* gArea = nullptr;
+
+// 150 known product and shop pairs stored once as the list the benchmarks open.
+bool storeList()
+{
+    cw::clsDatabase& db = *cw::gProductDatabase;
+    cw::ShoppingListBuffer buffer(db);
+    buffer.deleteAll();
+    auto rs = db.OpenRecordSetOrThrow(QStringLiteral("select Product.Name, Shop.Name, NormalPrice from qryShoppingItem"));
+    int lines = 0;
+    for (; lines < kLines && !rs->IsEOF(); ++lines, rs->MoveNext()) {
+        QStringList cells = {QString::number(lines + 1), rs->Field(0).toString(), QStringLiteral("2"),
+                             QStringLiteral("each"), rs->Field(1).toString(), QString(),
+                             QStringLiteral("$%1").arg(rs->Field(2).toDouble(), 0, 'f', 2), QString(), QString(),
+                             QString(), QStringLiteral("N"), QString()};
+        buffer.writeLine(cells);
+    }
+    const auto saved = cw::mduShoppingListSave::SaveList(db, {kListName, QString()});
+    buffer.deleteAll();
+    if (!saved.saved || lines != kLines)
+        return false;
+    cw::mduCartwise::FindOrAddDefaultKey(QStringLiteral("ShoppingList"), saved.listID);
+    return true;
+}
+
+cw::frmShoppingList* openWindow(QMdiSubWindow*& sub)
+{
+    auto* window = new cw::frmShoppingList;
+    window->sstDetails()->setCurrentIndex(1);
+    sub = gArea->addSubWindow(window);
+    sub->show();
+    window->RunDeferredTask(1);
+    window->RunDeferredTask(2);
+    return window;
+}
+
+void BM_WindowShowsTheList(benchmark::State& state)
+{
+    int lines = 0;
+    for (auto _ : state) {
+        QMdiSubWindow* sub = nullptr;
+        cw::frmShoppingList* window = openWindow(sub);
+        lines = window->grdShoppingListAll()->LastEditRow();
+        if (window->cboName()->currentText() != kListName || lines != kLines) {
+            state.SkipWithError("the list is not shown");
+            return;
+        }
+        state.PauseTiming();
+        delete sub;
+        window = nullptr;
+        cw::ShoppingListBuffer(*cw::gProductDatabase).deleteAll();
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_WindowShowsTheList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_WindowSavesTheList(benchmark::State& state)
+{
+    QMdiSubWindow* sub = nullptr;
+    cw::frmShoppingList* window = openWindow(sub);
+    for (auto _ : state) {
+        if (!window->SaveAll()) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    }
+    delete sub;
+    cw::ShoppingListBuffer(*cw::gProductDatabase).deleteAll();
+}
+BENCHMARK(BM_WindowSavesTheList)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AnswerFirst boxes;
+    cw::installMessageService(&boxes);
+    QTemporaryDir temporary;
+    QString home = qEnvironmentVariable("CW_BENCH_HOME");
+    if (home.isEmpty())
+        home = temporary.path();
+    QString error;
+    if (!cw::mduCartwise::SetUpFolders(home, QStringLiteral(CW_SOURCE_DIR "/share/"), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    if (!QFileInfo::exists(home + QStringLiteral("/Databases/Cartwise.dat"))) {
+        const cwbench::HouseholdReport r = cwbench::generateHousehold(home, mduControl::DatabasePassword());
+        if (!r.ok) {
+            std::fprintf(stderr, "household: %s\n", qPrintable(r.error));
+            return 1;
+        }
+    }
+    cw::clsDatabase product;
+    if (!product.OpenTheDatabase(cw::gProductDatabasePath, QStringLiteral("Admin"), mduControl::DatabasePassword())) {
+        std::fprintf(stderr, "the product database did not open\n");
+        return 1;
+    }
+    cw::gProductDatabase = &product;
+    if (!storeList()) {
+        std::fprintf(stderr, "the benchmark list could not be stored\n");
+        return 1;
+    }
+    QMdiArea area;
+    area.resize(1400, 1000);
+    area.show();
+    gArea = &area;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gArea = nullptr;
+    cw::gProductDatabase = nullptr;
+    cw::installMessageService(nullptr);
+    return 0;
+}

@@ -1,0 +1,84 @@
+#include "tables/shopping/mduShoppingListTotals.h"
+
+#include "data/DataMessages.h"
+#include "lib/mduLib.h"
+#include "platform/VbValue.h"
+
+namespace cw::mduShoppingListTotals {
+
+namespace {
+
+double readNumber(const QString& text)
+{
+    double value = 0;
+    return vb::TryParseNumber(text.trimmed(), value) ? value : 0;
+}
+
+double readMoney(const QString& text)
+{
+    QString copy = text.trimmed();
+    if (copy.isEmpty())
+        return 0;
+    return mduLib::MoneyTextToDouble(copy);
+}
+
+} // namespace
+
+double LineTotal(const QString& qty, const QString& normal, const QString& special)
+{
+    double price = readMoney(special);
+    if (price == 0)
+        price = readMoney(normal);
+    return readNumber(qty) * price;
+}
+
+QString PeriodTypeFromListName(const QString& listName)
+{
+    const QString name = listName.toLower();
+    if (name.contains(QLatin1String("weekly")))
+        return QStringLiteral("Weekly");
+    if (name.contains(QLatin1String("fortnightly")))
+        return QStringLiteral("Fortnightly");
+    if (name.contains(QLatin1String("monthly")) || name.contains(QLatin1String("fourweek")))
+        return QStringLiteral("Monthly");
+    if (name.contains(QLatin1String("quarterly")))
+        return QStringLiteral("Quarterly");
+    if (name.contains(QLatin1String("yearly")))
+        return QStringLiteral("Yearly");
+    if (name.contains(QLatin1String("one off")))
+        return QStringLiteral("One Off");
+    return QStringLiteral("Weekly");
+}
+
+QString BudgetAmountColumn(const QString& periodType, int month)
+{
+    if (periodType == QLatin1String("Monthly"))
+        return QStringLiteral("Amount%1").arg(month);
+    if (periodType == QLatin1String("Quarterly"))
+        return QStringLiteral("Amount%1").arg((month - 1) / 3 + 1);
+    return QStringLiteral("Amount1");
+}
+
+std::optional<Budget> ReadBudget(clsDatabase& ledger, const QString& periodType, qint32 accountID, const QDate& on)
+{
+    const QString column = BudgetAmountColumn(periodType, on.month());
+    try {
+        auto rs = ledger.OpenRecordSetOrThrow(mduLib::BuildSelectSql(
+            QStringLiteral("qryBudgetDetails"),
+            QStringLiteral("BudgetDetail.%1 as Amount, BudgetDetail.Name as LineName").arg(column),
+            QStringLiteral("PeriodType.Name=") + mduLib::SqlTextLiteral(periodType) +
+                QStringLiteral(" and BudgetDetail.GLAccountID=%1").arg(accountID),
+            QString()));
+        if (rs->IsEOF())
+            return std::nullopt;
+        Budget b;
+        b.amount = rs->Field(QStringLiteral("Amount")).toDouble();
+        b.lineName = vb::CStr(rs->Field(QStringLiteral("LineName")));
+        return b;
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("ShowBudgetFigure"), QString());
+        return std::nullopt;
+    }
+}
+
+} // namespace cw::mduShoppingListTotals

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "data/clsDatabase.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// The shopping list's totals and their comparison with the grocery budget: a line's total, the
+// period type a list's name asks for, and the budget of that period from the ledger's budget
+// lines. The window shows them under its full list.
+
+namespace cw::mduShoppingListTotals {
+
+// Qty times the special price when that reads as a number other than 0, else times the normal
+// price. Texts are read in the user's locale ("$2.50", "1,5"); a quantity or price that is not
+// a number counts 0, so a line imported with a quantity of "some" totals nothing.
+double LineTotal(const QString& qty, const QString& normal, const QString& special);
+
+// The period type named in a list's name, by the first word found: "weekly", "fortnightly",
+// "monthly" or "fourweek", "quarterly", "yearly", "one off"; "Weekly" when none is.
+QString PeriodTypeFromListName(const QString& listName);
+
+// The budget column of a period type in `month` (1 to 12): the month's for "Monthly", the
+// quarter's for "Quarterly", "Amount1" for the others.
+QString BudgetAmountColumn(const QString& periodType, int month);
+
+struct Budget {
+    double amount = 0;
+    QString lineName;   // the budget line's name, for the balloon and the budget window
+};
+
+// The budget line of the ledger account `accountID` for the period type, in `on`'s month or
+// quarter; nullopt when there is none (the caller shows a budget of 0).
+std::optional<Budget> ReadBudget(clsDatabase& ledger, const QString& periodType, qint32 accountID, const QDate& on);
+
+} // namespace cw::mduShoppingListTotals
