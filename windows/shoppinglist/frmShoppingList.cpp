@@ -267,6 +267,13 @@ void frmShoppingList::rewireFrame()
     connect(m_grdSelect, &ctlEditGrid::RowColChange, this, [this] { onGridRowColChange(0); });
     connect(m_grdAll, &ctlEditGrid::RowColChange, this, [this] { onGridRowColChange(1); });
     m_lbBudget[0]->installEventFilter(this);
+    for (int g = 0; g < 2; ++g) {
+        connect(listGrid(g), &ctlEditGrid::KeyDown, this, [this, g](int& keyCode, int& shift) { onListKey(g, keyCode, shift); });
+    }
+    connect(m_grdAll, &ctlEditGrid::MouseDown, this,
+            [this](int& button, int& shift, float&, float&) { onFullListMouseDown(button, shift); });
+    connect(m_grdAll, &ctlEditGrid::MouseUp, this,
+            [this](int& button, int& shift, float&, float&) { onFullListMouseUp(button, shift); });
 }
 
 ctlEditGrid* frmShoppingList::listGrid(int iGrid) const
@@ -802,6 +809,9 @@ void frmShoppingList::FillListGrid(int iGrid, const QString& orderBy)
             grid->SetRowStrikeThrough(struck);
         }
     }
+    m_rowItems[iGrid].clear();
+    for (int r = 0; r < rows.size(); ++r)
+        m_rowItems[iGrid].insert(r + 1, rows[r].value(ColItem).trimmed());
     const int last = grid->LastEditRow();
     grid->setRow(last < grid->Rows() - 1 ? last + 1 : last);
     grid->setCol(ColItem);
@@ -850,11 +860,23 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row)
     QStringList cells;
     for (int c = 0; c < ListColumnCount; ++c)
         cells.append(grid->TextMatrix(row, c));
-    if (cells.at(ColItem).trimmed().isEmpty())
+    const QString item = cells.at(ColItem).trimmed();
+    if (item.isEmpty())
         return true;
     const ShoppingListBuffer::WriteResult result = m_buffer.writeLine(cells, GetFormCaption());
     switch (result.outcome) {
-    case ShoppingListBuffer::WriteOutcome::Written:
+    case ShoppingListBuffer::WriteOutcome::Written: {
+        // A line whose item was typed over stands for the new item only: the row of the item it
+        // showed before leaves the work table, unless another line of the grid still shows it.
+        const QString previous = m_rowItems[iGrid].value(row);
+        m_rowItems[iGrid].insert(row, item);
+        if (!previous.isEmpty() && previous != item) {
+            bool shownElsewhere = false;
+            for (auto it = m_rowItems[iGrid].cbegin(); it != m_rowItems[iGrid].cend(); ++it)
+                shownElsewhere = shownElsewhere || (it.key() != row && it.value() == previous);
+            if (!shownElsewhere)
+                m_buffer.deleteItem(previous);
+        }
         for (int c : {ColItem, ColQty, ColNormal, ColSpecial})
             grid->setTextMatrix(row, c, cells.at(c));
         if (result.changed && m_loadState == 2) {
@@ -862,6 +884,7 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row)
             SetEditButtonsEnabled(true);
         }
         return true;
+    }
     case ShoppingListBuffer::WriteOutcome::Skipped:
         return true;
     default:
@@ -911,6 +934,111 @@ void frmShoppingList::onGridRowColChange(int iGrid)
     }
     m_previousGridRow[iGrid] = grid->RowSel();
     grid->SetEditableRow(!grid->TextMatrix(grid->RowSel(), ColItem).isEmpty() || r == lastEdit + 1);
+}
+
+bool frmShoppingList::ToggleStrikeThrough(ctlEditGrid* grid)
+{
+    const int r = grid->Row();
+    if ((grid->Col() != 0 && grid->Col() != ColItem) || r < 1 || r > grid->LastEditRow())
+        return false;
+    const bool struck = grid->TextMatrix(r, ColStatus) != QLatin1String("S");
+    grid->setTextMatrix(r, ColStatus, struck ? QStringLiteral("S") : QStringLiteral("N"));
+    grid->SetRowStrikeThrough(struck);
+    return true;
+}
+
+void frmShoppingList::onListKey(int iGrid, int& keyCode, int& shift)
+{
+    Q_UNUSED(shift);
+    SetEditButtonsEnabled(true);
+    ctlEditGrid* grid = listGrid(iGrid);
+    if (keyCode == 46) {
+        keyCode = 0;
+        DeleteGridLines(iGrid);
+        FillListGrid(iGrid);
+        if (iGrid == 1)
+            RefreshTotals();
+    } else if (keyCode == 32 && iGrid == 1 && !grid->isEditing()) {
+        if (ToggleStrikeThrough(grid))
+            SaveGridRowToBuffer(1, grid->Row());
+    }
+}
+
+void frmShoppingList::onFullListMouseDown(int button, int shift)
+{
+    SetEditButtonsEnabled(true);
+    if (button == 2) {
+        ShowControlPopup(QStringLiteral("grdShoppingListAll"));
+        return;
+    }
+    m_strikeAnchor = 0;
+    if (shift != 2 || m_grdAll->TextMatrix(m_grdAll->Row(), ColItem).isEmpty())
+        return;
+    m_grdAll->setCol(0);
+    if (ToggleStrikeThrough(m_grdAll)) {
+        SaveGridRowToBuffer(1, m_grdAll->Row());
+        RefreshTotals();
+    }
+    m_strikeAnchor = m_grdAll->Row();
+}
+
+void frmShoppingList::onFullListMouseUp(int button, int shift)
+{
+    Q_UNUSED(button);
+    if (shift != 2) {
+        m_grdAll->setRow(m_grdAll->RowSel());
+        return;
+    }
+    // Ctrl held while dragging: every further line of the drag is switched as the first was.
+    const int c = m_strikeAnchor;
+    const int end = m_grdAll->RowSel();
+    m_strikeAnchor = 0;
+    if (c < 1 || end == c)
+        return;
+    const int step = end > c ? 1 : -1;
+    for (int d = c + step; d != end + step; d += step) {
+        if (m_grdAll->TextMatrix(d, ColItem).trimmed().isEmpty())
+            continue;
+        m_grdAll->setRow(d);
+        m_grdAll->setCol(0);
+        if (ToggleStrikeThrough(m_grdAll))
+            SaveGridRowToBuffer(1, d);
+    }
+    m_previousGridRow[1] = m_grdAll->Row();
+    RefreshTotals();
+}
+
+void frmShoppingList::DeleteGridLines(int iGrid)
+{
+    ctlEditGrid* grid = listGrid(iGrid);
+    QList<int> struck;
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, ColStatus) == QLatin1String("S") && !grid->TextMatrix(r, ColItem).trimmed().isEmpty())
+            struck.append(r);
+    QList<int> doomed;
+    if (struck.size() > 1) {
+        if (!MduAppMsgBox::AskDeleteMarkedRows(GetFormCaption(), struck.size())) {
+            grid->SetFocus();
+            return;
+        }
+        doomed = struck;
+    } else {
+        const int r = grid->RowSel();
+        const QString item = grid->TextMatrix(r, ColItem).trimmed();
+        if (r < 1 || item.isEmpty())
+            return;
+        if (!MduAppMsgBox::AskDeleteRow(item, grid->TextMatrix(r, ColCategory), r))
+            return;
+        doomed = {r};
+    }
+    // A failed delete shows its own error box; the caller refills the grid from the work table,
+    // so the line stays in view.
+    for (int r : doomed)
+        m_buffer.deleteItem(grid->TextMatrix(r, ColItem).trimmed());
+    ShowMessage(105);
+    SetListModified(true);
+    SetEditButtonsEnabled(true);
+    RefreshTotals();
 }
 
 void frmShoppingList::FillUsageHistory(qint32 listID)

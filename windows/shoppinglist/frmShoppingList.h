@@ -3,6 +3,7 @@
 #include "tables/shopping/ShoppingListBuffer.h"
 #include "windows/frame/frmRecordFrame.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QString>
 
@@ -75,6 +76,12 @@ public:
     void FillListGrid(int iGrid, const QString& orderBy = QString());
     void CompleteGridLine(int iGrid, int row);
     void RebuildListBuffer();
+    // Switches the current line of `grid` between struck and normal; false when it is no line of
+    // the list or the current column is neither the number nor the item.
+    bool ToggleStrikeThrough(ctlEditGrid* grid);
+    // The Delete key: every struck line when there are several, else the current line, each
+    // after its question.
+    void DeleteGridLines(int iGrid);
     void FillUsageHistory(qint32 listID);
     ShoppingListBuffer& Buffer() { return m_buffer; }
     // The stored list whose lines the work table holds (-1: a new list).
@@ -123,6 +130,9 @@ private:
     void onRefreshClick();
     void onTabChanged(int tab);
     void onGridRowColChange(int iGrid);
+    void onListKey(int iGrid, int& keyCode, int& shift);
+    void onFullListMouseDown(int button, int shift);
+    void onFullListMouseUp(int button, int shift);
     void loadEntry(int index);
     // The question when the list shown is left with changes; true when the caller may go on.
     bool LeaveListCheck(const QString& occasion);
@@ -151,6 +161,9 @@ private:
 
     int m_shownIndex = -1;        // name-box entry whose list the work table holds
     int m_previousGridRow[2] = {0, 0};
+    // The item each grid line showed when it was filled or last written, by line.
+    QHash<int, QString> m_rowItems[2];
+    int m_strikeAnchor = 0;
     int m_lastTab = 0;
     bool m_inStepOne = false;
     bool m_recovered = false;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -486,6 +487,68 @@ TEST_F(ShoppingListWindow, TotalsAndTheBudgetOfTheListsPeriod)
     EXPECT_EQ(w->lbBudget(1)->text(), QStringLiteral("$0.00"));
     EXPECT_EQ(w->lbBudget(2)->text(), QStringLiteral("Over Spending"));
     saveGrab(w->parentWidget(), QStringLiteral("shoppinglist-totals"));
+}
+
+TEST_F(ShoppingListWindow, AnItemTypedOverLeavesOnlyTheNewItemInTheWorkTable)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    ASSERT_EQ(grid->TextMatrix(2, 1), QStringLiteral("Milk"));
+    clickCell(grid, 2, 1);
+    // The click opens the item's editor on its text; the user selects that text and types over it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Carrots"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    clickCell(grid, 1, 2);
+    settle();
+    EXPECT_EQ(grid->TextMatrix(2, 1), QStringLiteral("Carrots"));
+    EXPECT_EQ(bufferItems(), (QStringList{"Apples", "Carrots"}));
+    ASSERT_TRUE(w->SaveAll());
+    EXPECT_EQ(storedLines("Weekly"), (QStringList{"Apples|Valley Markets|1", "Carrots|FreshMart|2"}));
+}
+
+TEST_F(ShoppingListWindow, CtrlDragStrikesLinesAndDeleteTakesTheStruckOnesAfterOneQuestion)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    putLine(w, 3, {"Carrots", "1", "kg", "Valley Markets", "", "2.2", "0", "", "Vegetables", "N"});
+    putLine(w, 4, {"Potatoes", "2", "kg", "Valley Markets", "", "3.5", "0", "", "Vegetables", "N"});
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    ctlFlexGrid* inner = grid->Grid();
+    auto centre = [inner](int row) { return inner->visualRect(inner->model()->index(row - 1, 0)).center(); };
+    // Ctrl held from the press on line 1 through the drag to line 2 and the release there.
+    QTest::mouseMove(inner->viewport(), centre(1));
+    QTest::mousePress(inner->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(1));
+    QMouseEvent move(QEvent::MouseMove, centre(2), inner->viewport()->mapToGlobal(centre(2)), Qt::NoButton,
+                     Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(inner->viewport(), &move);
+    QTest::mouseRelease(inner->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(2));
+    settle();
+    EXPECT_EQ(rows("select ShoppingItem, LineStatus from ShoppingListBuffer order by ShoppingItem"),
+              (QStringList{"Apples|S", "Carrots|N", "Milk|S", "Potatoes|N"}));
+    EXPECT_EQ(grid->TextMatrix(1, 10), QStringLiteral("S"));
+    EXPECT_EQ(grid->TextMatrix(2, 10), QStringLiteral("S"));
+
+    ASSERT_TRUE(w->SaveAll());
+    EXPECT_EQ(storedLines("Weekly"), (QStringList{"Carrots|Valley Markets|1", "Potatoes|Valley Markets|2"}));
+
+    boxes.clear();
+    boxes.answer(kYes);
+    grid->setRow(3);
+    grid->SetFocus();
+    QTest::keyClick(inner, Qt::Key_Delete);
+    settle();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().front().title, QStringLiteral("Conform Rows Deletion"));
+    EXPECT_EQ(bufferItems(), (QStringList{"Carrots", "Potatoes"}));
+    EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("Carrots"));
+    EXPECT_EQ(grid->TextMatrix(3, 1), QString());
+    EXPECT_TRUE(w->ListModified());
 }
 
 TEST_F(ShoppingListWindow, PurchaseStaysDisabledWithoutThePurchaseWindow)
