@@ -59,7 +59,7 @@ Rows summaryRows(std::initializer_list<std::array<const char*, 6>> list)
     return rows;
 }
 
-// Summaries of the catalogue windows that came with version 1.01; households made before get them
+// Summaries of the catalogue windows that came with version 1.02; households made before get them
 // through the update step (catalogueWindowSummaryUpdate).
 const std::array<const char*, 6> kCatalogueWindowSummaries[] = {
     {"Items by Category", "Shopping items of ?? by category", "frmShop",

@@ -458,9 +458,11 @@ void frmProduct::RunWindowStep(int k)
     default: break;
     }
     // A product shown before its lists were filled gets its choices now.
-    if (k >= 2 && k <= 4 && cboName()->ListIndex() >= 0 && m_product.GetIDByName(cboName()->currentText()) != -1) {
+    // The key is looked up before the table opens: a look-up by name leaves a query as the current set.
+    const qint32 shown = k >= 2 && k <= 4 && cboName()->ListIndex() >= 0 ? m_product.GetIDByName(cboName()->currentText()) : -1;
+    if (shown != -1) {
         m_product.OpenRecordSet(QStringLiteral("Product"), 1);
-        if (m_product.SeekRecord(QStringLiteral("PrimaryKey"), QString::number(m_product.GetIDByName(cboName()->currentText())))) {
+        if (m_product.SeekRecord(QStringLiteral("PrimaryKey"), QString::number(shown))) {
             const qint16 state = m_loadState;
             m_loadState = 1;
             selectByData(m_cboProducer, m_product.GetProducerID());
