@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -55,9 +56,15 @@ bool storeList()
     cw::ShoppingListBuffer buffer(db);
     buffer.deleteAll();
     auto rs = db.OpenRecordSetOrThrow(QStringLiteral("select Product.Name, Shop.Name, NormalPrice from qryShoppingItem"));
+    // One line per product: the work table keeps one row per item.
+    QSet<QString> products;
     int lines = 0;
-    for (; lines < kLines && !rs->IsEOF(); ++lines, rs->MoveNext()) {
-        QStringList cells = {QString::number(lines + 1), rs->Field(0).toString(), QStringLiteral("2"),
+    for (; lines < kLines && !rs->IsEOF(); rs->MoveNext()) {
+        if (products.contains(rs->Field(0).toString()))
+            continue;
+        products.insert(rs->Field(0).toString());
+        ++lines;
+        QStringList cells = {QString::number(lines), rs->Field(0).toString(), QStringLiteral("2"),
                              QStringLiteral("each"), rs->Field(1).toString(), QString(),
                              QStringLiteral("$%1").arg(rs->Field(2).toDouble(), 0, 'f', 2), QString(), QString(),
                              QString(), QStringLiteral("N"), QString()};
