@@ -23,7 +23,7 @@ std::vector<Table> recipeTables()
         // Name takes the 255 characters the recipe window accepts ("The name should be less than 255
         // characters"); the classes' check of 30 would refuse names the window stores.
         {"Recipe",
-         {{"RecipeID", Counter}, {"Name", Text, 255}, {"Description", Text, 255}, {"Ingredient", Memo},
+         {{"RecipeID", Counter}, {"Name", Text, 255}, {"Description", Memo}, {"Ingredient", Memo},
           {"Instruction", Memo}, {"PreparingTime", Short}, {"CookingTime", Short}, {"Serving", Short},
           {"Notes", Memo}, {"LastModified", Date}, {"UsageCount", Long}, {"Status", Text, 1}},
          nullptr,

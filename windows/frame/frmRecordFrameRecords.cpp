@@ -7,6 +7,7 @@
 #include "controls/ctlRichText.h"
 #include "data/DataError.h"
 #include "data/DataMessages.h"
+#include "data/Recordset.h"
 #include "data/clsDatabase.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduConstant.h"
@@ -220,6 +221,9 @@ bool frmRecordFrame::SelectRecordByName()
     const QString name = m_cboName->currentText();
     const qint32 id = table ? table->TableObject().GetIDByName(table->TableName(), name) : -1;
     if (id == -1) {
+        // No record is chosen; the fields keep what the user typed for the new name (a rename
+        // answered No, or a new record, saves them under it).
+        const QSignalBlocker block(m_cboName);
         m_cboName->setListIndex(-1);
         return false;
     }
@@ -353,6 +357,20 @@ frmRecordFrame::SaveResult frmRecordFrame::ConfirmAndSave()
     return SaveRecordCycle() ? Saved : NotSaved;
 }
 
+namespace {
+
+// The main table as a table-type set. An empty table opens without a row, which is no failure:
+// the first record of a table is added to it.
+bool openForWrite(clsTable& t)
+{
+    if (t.OpenRecordSet(t.TableName(), 1))
+        return true;
+    const Recordset* rs = t.CurrentRecordset();
+    return rs && rs->Type() == dbOpenTable && rs->Name().compare(t.TableName(), Qt::CaseInsensitive) == 0 && rs->IsEOF();
+}
+
+} // namespace
+
 bool frmRecordFrame::SaveRecordCycle()
 {
     clsTableClass* table = MainTable();
@@ -368,7 +386,7 @@ bool frmRecordFrame::SaveRecordCycle()
     bool written = false;
     try {
         Transaction transaction({db});
-        written = t.OpenRecordSet(t.TableName(), 1) && t.StartUpdate(key)
+        written = openForWrite(t) && t.StartUpdate(key)
                   && t.PutField(QStringLiteral("Name"), name).toBool() && PutAllFields() && t.Update();
         if (written) {
             t.SetBookmarkToLastModified();

@@ -1,6 +1,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduRecipeBooks.h"
+#include "windows/recipe/frmRecipe.h"
 #include "windows/recipe/frmRecipeBook.h"
 #include "windows/recipe/mduRecipeCommands.h"
 
@@ -11,6 +12,7 @@ namespace cw {
 void registerRecipeWindows()
 {
     WindowRegistry& registry = WindowRegistry::instance();
+    registry.registerForm(QStringLiteral("frmRecipe"), [] { return new frmRecipe; });
     const auto showRecipeWindow = [] {
         WindowRegistry& r = WindowRegistry::instance();
         if (!r.hasForm(QStringLiteral("frmRecipe")))

@@ -1,0 +1,284 @@
+#include "data/DatabaseGlobals.h"
+#include "data/Recordset.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "tests/windows/WindowTest.h"
+#include "windows/recipe/frmRecipe.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlRichText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace cw;
+
+namespace {
+
+constexpr int kOk = 1;
+
+class RecipeWindow : public test::WindowTest {
+protected:
+    void beforeMainWindow() override
+    {
+        // Two user products already stored: new ones continue below them.
+        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
+            "INSERT INTO Product (ProductID, Name, CategoryID, Qty, QtyUnitID, Status) VALUES (-2, 'Saffron', 1, 1, 1, 'B')", 128));
+        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
+            "INSERT INTO Product (ProductID, Name, CategoryID, Qty, QtyUnitID, Status) VALUES (-3, 'Sumac', 1, 1, 1, 'B')", 128));
+    }
+
+    // The window as the menu opens it, its first deferred step run.
+    frmRecipe* openRecipe()
+    {
+        auto* w = qobject_cast<frmRecipe*>(openForm("frmRecipe"));
+        if (!w)
+            return nullptr;
+        w->Load();
+        w->RunTriggerIfPending(1);
+        w->RunTriggerIfPending(2);
+        settle();
+        return w;
+    }
+
+    static void typeName(frmRecipe* w, const QString& text)
+    {
+        w->cboName()->setFocus();
+        w->cboName()->lineEdit()->selectAll();
+        QTest::keyClicks(w->cboName(), text);
+        QTest::keyClick(w->cboName(), Qt::Key_Return);
+    }
+
+    static void typeInto(QWidget* box, const QString& text)
+    {
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    }
+
+    // A new recipe: New, the name, a description, the items as the product search adds them.
+    void newRecipe(frmRecipe* w, const QString& name, const QString& description, const QStringList& items)
+    {
+        if (w->cmdNew()->isEnabled() && w->cmdNew()->text() == "&New")
+            QTest::mouseClick(w->cmdNew(), Qt::LeftButton);
+        typeName(w, name);
+        w->rtbDescription()->setPlainText(description);
+        for (const QString& item : items)
+            w->AddShoppingItemToRecipe(item);
+    }
+
+    void save(frmRecipe* w)
+    {
+        boxes.answer(kOk);
+        QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    }
+
+    QString status() { return main().findChild<QLabel*>("sbPanel2")->text(); }
+
+    static QVariant value(clsDatabase& db, const QString& sql)
+    {
+        std::unique_ptr<Recordset> rs = db.OpenRecordSetOrThrow(sql);
+        return rs->IsEOF() ? QVariant() : rs->Field(0);
+    }
+    static int count(clsDatabase& db, const QString& sql) { return value(db, sql).toInt(); }
+
+    static QStringList listNames(frmRecipe* w)
+    {
+        QStringList out;
+        for (int i = 0; i < w->cboName()->count(); ++i)
+            out << w->cboName()->itemText(i);
+        return out;
+    }
+
+    void check(frmRecipe* w, const QString& heading, const QString& value, bool on)
+    {
+        QTreeWidgetItem* node = w->FindTreeNode(heading, value);
+        ASSERT_NE(node, nullptr) << value.toStdString();
+        node->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    }
+};
+
+} // namespace
+
+TEST_F(RecipeWindow, ANewRecipeStoresItsLongDescriptionItsItemsAndItsNewProducts)
+{
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    const QString milkBefore = value(*gProductDatabase, "SELECT Description & '|' & Qty & '|' & Status FROM Product WHERE Name = 'Milk'").toString();
+    const QString description = QString("Flaky fish under mash. ").repeated(18).left(400);
+    newRecipe(w, "Fish Pie", description, {"Cod", "Milk", "Leeks"});
+    save(w);
+
+    EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM Recipe WHERE Name = 'Fish Pie'"), 1);
+    const int id = value(*gRecipeDatabase, "SELECT RecipeID FROM Recipe WHERE Name = 'Fish Pie'").toInt();
+    EXPECT_TRUE(value(*gRecipeDatabase, QString("SELECT Description FROM Recipe WHERE RecipeID = %1").arg(id)).toString().contains(description.left(60)));
+    EXPECT_EQ(count(*gRecipeDatabase, QString("SELECT Count(*) FROM RecipeItem WHERE RecipeID = %1").arg(id)), 3);
+    EXPECT_EQ(value(*gProductDatabase, "SELECT ProductID FROM Product WHERE Name = 'Cod'").toInt(), -4);
+    EXPECT_EQ(value(*gProductDatabase, "SELECT ProductID FROM Product WHERE Name = 'Leeks'").toInt(), -5);
+    EXPECT_EQ(value(*gProductDatabase, "SELECT Status FROM Product WHERE Name = 'Leeks'").toString(), "B");
+    EXPECT_EQ(value(*gProductDatabase, "SELECT Description & '|' & Qty & '|' & Status FROM Product WHERE Name = 'Milk'").toString(), milkBefore);
+    EXPECT_EQ(count(*gRecipeDatabase, QString("SELECT Count(*) FROM RecipeItem WHERE RecipeID = %1 AND ProductID = "
+                                              "%2").arg(id).arg(value(*gProductDatabase, "SELECT ProductID FROM Product WHERE Name = 'Milk'").toInt())), 1);
+    EXPECT_FALSE(w->RecordChanged());
+    EXPECT_EQ(w->cmdSave()->text(), "&Update");
+    // The grid was read back with the stored keys, so a second save edits the same three rows.
+    EXPECT_GT(w->grdShoppingItem()->RowData(1), 0);
+    typeInto(w->rtbIngredient(), "400 g cod");
+    save(w);
+    EXPECT_EQ(count(*gRecipeDatabase, QString("SELECT Count(*) FROM RecipeItem WHERE RecipeID = %1").arg(id)), 3);
+
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    saveGrab(w, "recipe-details");
+    w->sstDetails()->setCurrentIndex(2);
+    settle();
+    saveGrab(w, "recipe-shopping-item");
+}
+
+TEST_F(RecipeWindow, AFailedItemWriteLeavesNoRecipeAndKeepsTheEdits)
+{
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    newRecipe(w, "Fish Pie", "Flaky", {"Cod", "Milk", "Leeks"});
+    ASSERT_TRUE(w->RecordChanged());
+    // Write 1 is the recipe row, 2 the first item, 3 the second.
+    gRecipeDatabase->SetFailOnNthWrite(3);
+    boxes.answer(kOk);   // the error box of the failed write
+    save(w);
+    gRecipeDatabase->SetFailOnNthWrite(0);
+    EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM Recipe WHERE Name = 'Fish Pie'"), 0);
+    EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM RecipeItem"), 0);
+    EXPECT_EQ(status(), "Record not saved.");
+    EXPECT_TRUE(w->RecordChanged());
+    EXPECT_EQ(w->rtbDescription()->toPlainText(), "Flaky");
+    EXPECT_EQ(w->grdShoppingItem()->TextMatrix(3, frmRecipe::ColProduct), "Leeks");
+    // Saved again once the disk is back, it is all there.
+    save(w);
+    EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM RecipeItem"), 3);
+}
+
+TEST_F(RecipeWindow, DeleteTakesTheItemsAndLinksWithTheRecipe)
+{
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    newRecipe(w, "Fish Pie", "Flaky", {"Cod", "Milk"});
+    check(w, "Cuisine", "Italian", true);
+    save(w);
+    ASSERT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM RecipeCuisine"), 1);
+    boxes.answer(kOk);
+    QTest::mouseClick(w->cmdDelete(), Qt::LeftButton);
+    EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM Recipe"), 0);
+    EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM RecipeItem"), 0);
+    EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM RecipeCuisine"), 0);
+    EXPECT_FALSE(listNames(w).contains("Fish Pie"));
+}
+
+TEST_F(RecipeWindow, ClassificationsLinkOnceFilterByValueAndGoWhenUncheckedInTheRecipeView)
+{
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    newRecipe(w, "Lasagne", "Layers", {});
+    check(w, "Cuisine", "Italian", true);
+    check(w, "Special Diet", "Vegetarian", true);
+    save(w);
+    // Saved again with the same values checked: still one link each.
+    check(w, "Cuisine", "Italian", true);
+    check(w, "Special Diet", "Vegetarian", true);
+    typeInto(w->rtbIngredient(), "pasta");
+    save(w);
+    EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM RecipeCuisine WHERE CuisineID = 5"), 1);
+    EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM RecipeSpecialDiet WHERE SpecialDietID = 5"), 1);
+    newRecipe(w, "Vegan Chili", "Hot", {});
+    check(w, "Special Diet", "Vegan", true);
+    save(w);
+    newRecipe(w, "Steak", "Rare", {});
+    save(w);
+
+    // Without check boxes a click filters: "Vegetarian" lists only its recipe, its heading both.
+    w->PopupMenuAction("tvRecipeAssn", 2);
+    ASSERT_FALSE(w->TreeCheckBoxes());
+    w->ClickTreeNode(w->FindTreeNode("Special Diet", "Vegetarian"));
+    EXPECT_EQ(listNames(w), QStringList{"Lasagne"});
+    w->ClickTreeNode(w->FindTreeNode("Special Diet", ""));
+    EXPECT_EQ(listNames(w), (QStringList{"Lasagne", "Vegan Chili"}));
+    w->ClickTreeNode(w->FindTreeNode("Other Recipes", ""));
+    EXPECT_EQ(listNames(w), QStringList{"Steak"});
+    w->ClickTreeNode(w->FindTreeNode("All Recipes", ""));
+    EXPECT_EQ(listNames(w).size(), 3);
+
+    // The recipe view shows what Lasagne has; unchecking Vegetarian there and saving unlinks it.
+    w->sclRecordMove()->setValue(listNames(w).indexOf("Lasagne") + 1);
+    w->PopupMenuAction("tvRecipeAssn", 3);
+    ASSERT_FALSE(w->TreeShowsAll());
+    ASSERT_NE(w->FindTreeNode("Special Diet", "Vegetarian"), nullptr);
+    EXPECT_EQ(w->FindTreeNode("Special Diet", "Vegan"), nullptr);
+    check(w, "Special Diet", "Vegetarian", false);
+    EXPECT_TRUE(w->RecordChanged());
+    save(w);
+    EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM RecipeSpecialDiet WHERE SpecialDietID = 5"), 0);
+    EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM RecipeCuisine WHERE CuisineID = 5"), 1);
+}
+
+TEST_F(RecipeWindow, NamesWithQuotesAreStoredAndFoundAsTyped)
+{
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    for (const QString name : {QString("'Fish'"), QString("Baker's \"best\"")}) {
+        newRecipe(w, name, "x", {});
+        save(w);
+        EXPECT_EQ(value(*gRecipeDatabase, QString("SELECT Count(*) FROM Recipe WHERE Name = %1").arg(name == "'Fish'" ? "'''Fish'''" : "'Baker''s \"best\"'")).toInt(), 1)
+            << name.toStdString();
+    }
+    // Typed again, each selects its own recipe.
+    for (const QString name : {QString("'Fish'"), QString("Baker's \"best\"")}) {
+        typeName(w, name);
+        EXPECT_EQ(w->cboName()->currentText(), name);
+        EXPECT_EQ(w->rtbDescription()->toPlainText(), "x");
+        EXPECT_TRUE(boxes.shown().size() == 2) << "no question for a stored name";
+    }
+}
+
+TEST_F(RecipeWindow, SetCurrentRecipeOpensAnotherBookAndKeepsTheOpenOneWhenItCannot)
+{
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    newRecipe(w, "Home Stew", "x", {});
+    save(w);
+    const QString first = gRecipeDatabasePath;
+
+    const QString folder = gRecipesFolder + "Soups/";
+    QDir().mkpath(folder);
+    const QString second = folder + "Soups.dat";
+    ASSERT_TRUE(QFile::copy(household().recipeTemplatePath(), second));
+    {
+        clsDatabase book;
+        ASSERT_TRUE(book.OpenTheDatabase(second, "Admin", testdb::password()));
+        ASSERT_TRUE(book.ExecuteNoMsg("INSERT INTO Recipe (Name) VALUES ('Leek Soup')", 128));
+        ASSERT_TRUE(book.ExecuteNoMsg("INSERT INTO Recipe (Name) VALUES ('Pea Soup')", 128));
+    }
+    w->SetCurrentRecipe("Pea Soup", second);
+    EXPECT_EQ(gRecipeDatabasePath, second);
+    EXPECT_EQ(listNames(w), (QStringList{"Leek Soup", "Pea Soup"}));
+    EXPECT_EQ(w->cboName()->currentText(), "Pea Soup");
+
+    const QString corrupt = gRecipesFolder + "Broken/Broken.dat";
+    QDir().mkpath(gRecipesFolder + "Broken");
+    QFile file(corrupt);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a recipe book");
+    file.close();
+    boxes.answer(kOk);
+    w->SetCurrentRecipe("Anything", corrupt);
+    EXPECT_EQ(gRecipeDatabasePath, second);
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_TRUE(boxes.lastText().contains("Soups.dat stays open")) << boxes.lastText().toStdString();
+    EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM Recipe WHERE Name = 'Leek Soup'"), 1);
+    Q_UNUSED(first);
+}

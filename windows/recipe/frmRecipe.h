@@ -1,0 +1,146 @@
+#pragma once
+
+#include "tables/recipe/mduRecipeSave.h"
+#include "windows/frame/frmRecordFrame.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace cw {
+
+class clsRecipe;
+class ctlEditGrid;
+class ctlRichText;
+
+// The recipe window: one recipe of the open recipe book at a time, with its texts, its
+// classifications (tvRecipeAssn), the products that buy its ingredients (grdShoppingItem), the
+// meal lists that use it, a preview and its notes. The recipe, its items and its classification
+// links are saved in one transaction of the book (tables/recipe/mduRecipeSave.h writes them).
+class frmRecipe : public frmRecordFrame {
+    Q_OBJECT
+
+public:
+    // Grid columns of grdShoppingItem.
+    enum ItemColumn { ColNo = 0, ColProduct = 4, ColQty = 5, ColUnit = 6, ColCategory = 7, ColProductID = 9, ColPick = 10 };
+
+    explicit frmRecipe(QWidget* parent = nullptr);
+    ~frmRecipe() override;
+
+    // --- Members other windows call by name --------------------------------------------------
+    // Shows the recipe of that name in the given book, opening the book when it is not the open
+    // one. A book that cannot be opened leaves the open one (reopened when it had been closed),
+    // says so and shows nothing else.
+    Q_INVOKABLE void SetCurrentRecipe(const QString& sRecipe, const QString& sRecipeDB);
+    // The chooser opened another book: save what is unsaved, then list the new book's recipes.
+    Q_INVOKABLE void ReloadData();
+    // Appends the product as a new item row of the shown recipe (not saved).
+    Q_INVOKABLE void AddShoppingItemToRecipe(const QString& sProductName);
+    Q_INVOKABLE void SetNameListSql(const QString& sSql);
+    Q_INVOKABLE void UncheckRecipeAssn();
+    Q_INVOKABLE void ZibbaAssistance(int iStep);
+
+    // --- Pieces a test drives ------------------------------------------------------------------
+    ctlEditGrid* grdShoppingItem() const { return m_grdShoppingItem; }
+    ctlEditGrid* grdUsage() const { return m_grdUsage; }
+    QTreeWidget* tvRecipeAssn() const { return m_tvRecipeAssn; }
+    ctlRichText* rtbDescription() const { return m_rtbDescription; }
+    ctlRichText* rtbIngredient() const { return m_rtbIngredient; }
+    ctlRichText* rtbInstruction() const { return m_rtbInstruction; }
+    ctlRichText* rtbPrintPreview() const { return m_rtbPrintPreview; }
+    // Completes an item row from the catalogue (a new name becomes a user product).
+    void FillShoppingItemRow(int row);
+    void SetShoppingItemSelection(int row, bool select);
+    void SelectAllShoppingItems(bool select);
+    int SelectedItemCount() const { return m_selectedCount; }
+    // The Delete key on the grid: the picked rows, or the current one, after the question.
+    void DeleteShoppingItemRows();
+    // Column 4's choices from the ingredient text's words.
+    void LoadProductChoices();
+    // The tree: the all-classifications view (true) or the shown recipe's values (false).
+    bool TreeShowsAll() const { return m_treeAll; }
+    void SetTreeShowsAll(bool all);
+    void SetTreeCheckBoxes(bool shown);
+    bool TreeCheckBoxes() const { return m_treeCheckBoxes; }
+    // A click on a node (filters the list unless check boxes are shown).
+    void ClickTreeNode(QTreeWidgetItem* node);
+    QTreeWidgetItem* FindTreeNode(const QString& heading, const QString& value) const;
+    // The SQL the name list is filled from now (empty: every recipe).
+    QString NameListQuery() const { return m_nameListSql; }
+
+protected:
+    clsTableClass* MainTable() override;
+    clsDatabase* FrameDatabase() const override;
+    QString NameListSql() const override;
+    void ShowRecord() override;
+    void ClearFields(int iStart) override;
+    bool PutAllFields() override;
+    bool SaveDetails(qint32 key) override;
+    void AfterSave() override;
+    void DeleteRecord() override;
+    void RunWindowStep(int k) override;
+    void NameChanged() override;
+    void ApplyWindowSettings() override;
+    void SizeTab(int tab) override;
+    QStringList PopupItems(const QString& control) override;
+    void PopupAction(const QString& control, int index) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildRecipeControls();
+    void SetupShoppingItemGrid();
+    void SetupUsageGrid();
+    void FillShoppingItemLists();
+    void FillShoppingItemGrid();
+    void FillUsageGrid();
+    void FillRecipeTree();
+    void CheckRecipeClasses();
+    void RefreshRecipeTree();
+    void RememberCheckedNodes();
+    void RecheckRememberedNodes();
+    bool SetTreeFilter(QTreeWidgetItem* node);
+    void ToggleShoppingItemSelection();
+    void removeItemRow(int row);
+    void onItemRowColChange();
+    void onItemKeyDown(int& keyCode, int& shift);
+    void onTreeItemChanged(QTreeWidgetItem* node);
+    void ComposePrintPreview();
+    void ArrangeRecipeTab();
+    qint32 shownRecipeID();
+    QList<mduRecipe::ClassValue> checkedValues() const;
+    QList<mduRecipe::ClassValue> uncheckedValues() const;
+
+    std::unique_ptr<clsRecipe> m_recipe;
+    QLabel* m_lblCategory = nullptr;
+    QTreeWidget* m_tvRecipeAssn = nullptr;
+    ctlRichText* m_rtbDescription = nullptr;
+    ctlRichText* m_rtbIngredient = nullptr;
+    ctlRichText* m_rtbInstruction = nullptr;
+    ctlRichText* m_rtbPrintPreview = nullptr;
+    ctlEditGrid* m_grdShoppingItem = nullptr;
+    ctlEditGrid* m_grdUsage = nullptr;
+    QList<QLabel*> m_lblDescription;
+
+    QString m_nameListSql;
+    QList<qint32> m_removedItems;
+    int m_selectedCount = 0;
+    int m_previousRow = -1;
+    QString m_lastMatchedIngredient;
+    // The tree: its view, check boxes, expansion, the texts of the user's checks (by heading and
+    // value, so a shorter name is never taken for part of a longer one) and the last chosen node.
+    bool m_treeAll = true;
+    bool m_treeCheckBoxes = true;
+    bool m_treeExpanded = false;
+    QList<QPair<QString, QString>> m_rememberedChecks;
+    QTreeWidgetItem* m_chosenNode = nullptr;
+    QString m_chosenNodeKey;
+    bool m_fillingTree = false;
+};
+
+} // namespace cw

@@ -1,0 +1,48 @@
+#include "windows/recipe/mduRecipeLayout.h"
+
+#include "lib/mduFormWidgets.h"
+
+namespace cw::recipelayout {
+namespace {
+
+int fit(int size, int margin, int minimum) { return int(mduFormLib::FitSize(size, margin, minimum)); }
+
+} // namespace
+
+DetailsRects Details(int tabWidth, int tabHeight)
+{
+    DetailsRects d;
+    const int treeWidth = fit(tabWidth * 3 / 10, 0, 0);
+    const int rightLeft = 240 + treeWidth + 120;
+    const int rightWidth = fit(tabWidth, rightLeft + 180, 0);
+    const int top = 1080;
+    const int below = fit(tabHeight, top + 120, 0);
+    d.categoryLabel = QRect(240, 820, treeWidth, 255);
+    d.tree = QRect(240, top, treeWidth, below);
+    // The description takes two fifths of the height, the ingredients the rest under their label.
+    const int descriptionHeight = below * 2 / 5;
+    d.descriptionLabel = QRect(rightLeft, 820, rightWidth, 255);
+    d.description = QRect(rightLeft, top, rightWidth, descriptionHeight);
+    const int ingredientLabelTop = top + descriptionHeight + 60;
+    d.ingredientLabel = QRect(rightLeft, ingredientLabelTop, rightWidth, 255);
+    const int ingredientTop = ingredientLabelTop + 260;
+    d.ingredient = QRect(rightLeft, ingredientTop, rightWidth, fit(tabHeight, ingredientTop + 120, 0));
+    return d;
+}
+
+PaneRects SinglePane(int tabWidth, int tabHeight)
+{
+    PaneRects p;
+    p.label = QRect(240, 420, fit(tabWidth, 480, 0), 255);
+    p.box = QRect(240, 700, fit(tabWidth, 480, 0), fit(tabHeight, 820, 0));
+    p.full = QRect(120, 420, fit(tabWidth, 240, 0), fit(tabHeight, 540, 0));
+    return p;
+}
+
+int ProductColumnWidth(int gridWidth)
+{
+    // No. 400, Qty 500, Unit 800, Category 3000 and the scroll bar's 300.
+    return fit(gridWidth, 400 + 500 + 800 + 3000 + 300, 1500);
+}
+
+} // namespace cw::recipelayout
