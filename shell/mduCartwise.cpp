@@ -248,6 +248,11 @@ bool OpenRecipeDatabase()
             gRecipeDatabase->LinkExternalDatabase(gProductDatabasePath, table);
         for (const QString& view : mduSchema::LinkedViewStatements(mduSchema::DatabaseKind::Recipe))
             gRecipeDatabase->ExecuteNoMsg(view);
+        // A book made by an earlier version is brought to this one when it is opened, not only
+        // the book open at start-up.
+        QString error;
+        if (!mduSchema::UpdateDatabase(*gRecipeDatabase, mduSchema::DatabaseKind::Recipe, &error))
+            throw DataError(dataerr::Engine, error);
     } catch (const DataError& e) {
         MduAppMsgBox::ShowError(errorInfo(e), QStringLiteral("OpenRecipeDatabase"), QStringLiteral("Linking the product tables"));
         return false;

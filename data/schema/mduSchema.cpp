@@ -254,6 +254,28 @@ QString bankControlAccount()
                           "WHERE SystemID = 1 AND NOT EXISTS (SELECT * FROM GLAccount WHERE Name = 'Bank Control')");
 }
 
+// A recipe's description is rich text, whose header alone takes some 150 of the 255 characters
+// the column held: it becomes a memo. A column cannot change its type in place, so the texts
+// move to a new column and back, which keeps the table, its keys and its counter; the saved
+// queries that name the table's columns are made again around it, as a new book has them.
+QStringList recipeDescriptionMemo()
+{
+    QStringList views;
+    for (const QString& sql : CreationStatements(DatabaseKind::Recipe, 2000))
+        if (sql.startsWith(QLatin1String("CREATE VIEW ")))
+            views << sql;
+    QStringList out;
+    for (const QString& view : views)
+        out << QStringLiteral("DROP VIEW ") + view.section(u' ', 2, 2);
+    out << QStringLiteral("ALTER TABLE [Recipe] ADD COLUMN [DescriptionMemo] MEMO")
+        << QStringLiteral("UPDATE [Recipe] SET [DescriptionMemo] = [Description]")
+        << QStringLiteral("ALTER TABLE [Recipe] DROP COLUMN [Description]")
+        << QStringLiteral("ALTER TABLE [Recipe] ADD COLUMN [Description] MEMO")
+        << QStringLiteral("UPDATE [Recipe] SET [Description] = [DescriptionMemo]")
+        << QStringLiteral("ALTER TABLE [Recipe] DROP COLUMN [DescriptionMemo]");
+    return out + views;
+}
+
 } // namespace
 
 const std::vector<UpdateScript>& UpdateScripts()
@@ -284,6 +306,11 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.01", "1.02", {}},
         {DatabaseKind::Ledger, "1.01", "1.02", {}},
         {DatabaseKind::Recipe, "1.01", "1.02", {}},
+        // 1.03: a recipe's description becomes a memo (see recipeDescriptionMemo).
+        {DatabaseKind::Product, "1.02", "1.03", {}},
+        {DatabaseKind::Bank, "1.02", "1.03", {}},
+        {DatabaseKind::Ledger, "1.02", "1.03", {}},
+        {DatabaseKind::Recipe, "1.02", "1.03", recipeDescriptionMemo()},
     };
     return scripts;
 }

@@ -16,14 +16,19 @@
 #include "lib/mduLib.h"
 #include "lib/mduLibSql.h"
 #include "lib/mduRtf.h"
+#include "lib/TextFileIo.h"
+#include "platform/Media.h"
 #include "platform/MessageService.h"
+#include "platform/Printing.h"
 #include "shell/ShellGlobals.h"
 #include "shell/mduCartwise.h"
 #include "shell/services/mduStatus.h"
 #include "tables/recipe/clsRecipe.h"
+#include "tables/recipe/mduRecipePreview.h"
 #include "tables/recipe/mduRecipeProduct.h"
 #include "windows/recipe/mduRecipeLayout.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -128,6 +133,9 @@ void frmRecipe::buildRecipeControls()
     m_rtbInstruction = richText(TabPage(1), "rtbInstruction");
     PlaceTwips(m_lblCategory, d.categoryLabel.left(), d.categoryLabel.top(), d.categoryLabel.width(), d.categoryLabel.height());
     m_rtbPrintPreview = richText(TabPage(4), "rtbPrintPreview");
+    m_mpInstruction = createMediaPlayer(TabPage(1));
+    if (QWidget* picture = m_mpInstruction ? m_mpInstruction->widget() : nullptr)
+        picture->setObjectName(QStringLiteral("mpInstruction"));
     m_rtbPrintPreview->setReadOnly(true);
 
     m_grdShoppingItem = new ctlEditGrid(TabPage(2));
@@ -191,6 +199,7 @@ void frmRecipe::ShowRecord()
     m_removedItems.clear();
     FillShoppingItemGrid();
     FillUsageGrid();
+    PlayRecipeVideo();
     if (m_treeAll) {
         if (!m_rememberedChecks.isEmpty()) {
             UncheckRecipeAssn();
@@ -322,7 +331,10 @@ void frmRecipe::SizeTab(int tab)
     } else if (tab == 1) {
         const recipelayout::PaneRects p = recipelayout::SinglePane(width, height);
         place(m_lblDescription[2], p.label);
-        place(m_rtbInstruction, p.box);
+        const recipelayout::SplitRects split = recipelayout::InstructionSplit(p.box);
+        place(m_rtbInstruction, split.text);
+        if (m_mpInstruction && m_mpInstruction->widget())
+            place(m_mpInstruction->widget(), split.video);
     } else if (tab == 4) {
         place(m_rtbPrintPreview, recipelayout::SinglePane(width, height).full);
     }
@@ -944,25 +956,43 @@ void frmRecipe::ComposePrintPreview()
 {
     if (cboName()->currentText().isEmpty())
         return;
-    QStringList items;
-    for (int r = 1; r < m_grdShoppingItem->Rows(); ++r) {
-        const QString product = m_grdShoppingItem->TextMatrix(r, ColProduct).trimmed();
-        if (!product.isEmpty())
-            items << QStringLiteral("%1 %2 %3").arg(m_grdShoppingItem->TextMatrix(r, ColQty),
-                                                    m_grdShoppingItem->TextMatrix(r, ColUnit), product);
+    const QString templ = mduRecipe::RecipeTemplateFile(gRecipeBookFolder, gDocFolder);
+    QStringList lines;
+    if (templ.isEmpty() || !textio::ReadLines(templ, lines)) {
+        // No template: no old recipe is left on the tab, and the user learns what is missing.
+        m_rtbPrintPreview->clear();
+        mduLib::ShowStatusMessage(QStringLiteral("The print template recipe.rtf is in neither %1 nor %2.")
+                                      .arg(QDir::toNativeSeparators(gRecipeBookFolder), QDir::toNativeSeparators(gDocFolder)));
+        return;
     }
-    QString html = QStringLiteral("<h2>%1</h2>").arg(cboName()->currentText().toHtmlEscaped());
-    const struct {
-        const char* heading;
-        QString text;
-    } parts[] = {{"Description", m_rtbDescription->toPlainText()},
-                 {"Ingredients", m_rtbIngredient->toPlainText()},
-                 {"Instructions", m_rtbInstruction->toPlainText()},
-                 {"Shopping Items", items.join(u'\n')}};
-    for (const auto& p : parts)
-        html += QStringLiteral("<h3>%1</h3><p>%2</p>")
-                    .arg(QLatin1String(p.heading), p.text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
-    m_rtbPrintPreview->setHtml(html);
+    const mduRecipe::RecipeTexts recipe{cboName()->currentText(), m_rtbDescription->toPlainText(),
+                                        m_rtbIngredient->toPlainText(), m_rtbInstruction->toPlainText()};
+    m_rtbPrintPreview->setTextRTF(mduRecipe::ComposeRecipeRtf(lines.join(QStringLiteral("\r\n")), recipe));
+}
+
+void frmRecipe::RefreshItemTab()
+{
+    ComposePrintPreview();
+}
+
+void frmRecipe::FormPrint()
+{
+    if (cboName()->currentText().isEmpty() || !printing().printerInstalled())
+        return;
+    sstDetails()->setCurrentIndex(4);
+    ComposePrintPreview();
+    printing().printText(m_rtbPrintPreview->toPlainText(), windowTitle());
+}
+
+void frmRecipe::PlayRecipeVideo()
+{
+    if (!m_mpInstruction || !gRecipeDatabase)
+        return;
+    // Only the source is set: the video plays when the user starts it.
+    const QString folder = QFileInfo(gRecipeDatabase->DatabaseLongName()).absolutePath();
+    const QString file = mduRecipe::RecipeVideoFile(folder, cboName()->currentText());
+    if (m_mpInstruction->fileName() != file && !m_mpInstruction->open(file))
+        m_mpInstruction->close();
 }
 
 // --- Members called by name --------------------------------------------------------------------

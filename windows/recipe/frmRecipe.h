@@ -16,6 +16,7 @@ class QTreeWidgetItem;
 namespace cw {
 
 class clsRecipe;
+class MediaPlayer;
 class ctlEditGrid;
 class ctlRichText;
 
@@ -45,6 +46,8 @@ public:
     Q_INVOKABLE void SetNameListSql(const QString& sSql);
     Q_INVOKABLE void UncheckRecipeAssn();
     Q_INVOKABLE void ZibbaAssistance(int iStep);
+    // File > Print: the recipe's document from the print template, on the printer.
+    Q_INVOKABLE void FormPrint();
 
     // --- Pieces a test drives ------------------------------------------------------------------
     ctlEditGrid* grdShoppingItem() const { return m_grdShoppingItem; }
@@ -54,6 +57,7 @@ public:
     ctlRichText* rtbIngredient() const { return m_rtbIngredient; }
     ctlRichText* rtbInstruction() const { return m_rtbInstruction; }
     ctlRichText* rtbPrintPreview() const { return m_rtbPrintPreview; }
+    MediaPlayer* mpInstruction() const { return m_mpInstruction.get(); }
     // Completes an item row from the catalogue (a new name becomes a user product).
     void FillShoppingItemRow(int row);
     void SetShoppingItemSelection(int row, bool select);
@@ -83,6 +87,7 @@ protected:
     bool PutAllFields() override;
     bool SaveDetails(qint32 key) override;
     void AfterSave() override;
+    void RefreshItemTab() override;
     void DeleteRecord() override;
     void RunWindowStep(int k) override;
     void NameChanged() override;
@@ -111,6 +116,7 @@ private:
     void onItemKeyDown(int& keyCode, int& shift);
     void onTreeItemChanged(QTreeWidgetItem* node);
     void ComposePrintPreview();
+    void PlayRecipeVideo();
     void ArrangeRecipeTab();
     qint32 shownRecipeID();
     QList<mduRecipe::ClassValue> checkedValues() const;
@@ -126,6 +132,7 @@ private:
     ctlEditGrid* m_grdShoppingItem = nullptr;
     ctlEditGrid* m_grdUsage = nullptr;
     QList<QLabel*> m_lblDescription;
+    std::unique_ptr<MediaPlayer> m_mpInstruction;
 
     QString m_nameListSql;
     QList<qint32> m_removedItems;

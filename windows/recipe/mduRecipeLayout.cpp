@@ -39,6 +39,16 @@ PaneRects SinglePane(int tabWidth, int tabHeight)
     return p;
 }
 
+SplitRects InstructionSplit(const QRect& pane)
+{
+    SplitRects s;
+    const int video = pane.width() / 3;
+    const int text = fit(pane.width(), video + 60, 0);
+    s.text = QRect(pane.left(), pane.top(), text, pane.height());
+    s.video = QRect(pane.left() + text + 60, pane.top(), fit(pane.width(), text + 60, 0), pane.height());
+    return s;
+}
+
 int ProductColumnWidth(int gridWidth)
 {
     // No. 400, Qty 500, Unit 800, Category 3000 and the scroll bar's 300.

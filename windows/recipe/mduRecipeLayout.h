@@ -22,6 +22,12 @@ struct PaneRects {
 // A tab of one box under its label (Instructions), and the whole pane (grids, preview).
 PaneRects SinglePane(int tabWidth, int tabHeight);
 
+struct SplitRects {
+    QRect text, video;
+};
+// Instructions: the text on the left, the video's picture in the right third.
+SplitRects InstructionSplit(const QRect& pane);
+
 // The width of the grid's "Shopping Item" column: what the fixed columns leave, at least 1500.
 int ProductColumnWidth(int gridWidth);
 

@@ -529,6 +529,55 @@ TEST(SchemaUpdate, CatalogueSummariesJoinWithoutReplacingTheUsersOwn)
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Summary")).toInt(), before + 2);
 }
 
+// A recipe book of the version before descriptions became memos: Description held 255 characters.
+TEST(SchemaUpdate, RecipeDescriptionBecomesAMemoKeepingRowsAndKeys)
+{
+    cw::test::ScriptedMessageService messages;
+    cw::clsDatabase::SetVerifierIterations(1);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("Dishlore.dat"));
+    ASSERT_TRUE(cw::clsDatabase::CreateNewDatabase(path, cw::testdb::password()));
+    cw::clsDatabase db;
+    ASSERT_TRUE(db.OpenTheDatabase(path, QStringLiteral("Admin"), cw::testdb::password()));
+    for (QString sql : mduSchema::CreationStatements(DatabaseKind::Recipe, 2026)) {
+        if (sql.startsWith(QLatin1String("CREATE TABLE [Recipe] (")))
+            sql.replace(QLatin1String("[Description] MEMO"), QLatin1String("[Description] TEXT(255)"));
+        ASSERT_TRUE(db.ExecuteNoMsg(sql, 128)) << sql.toStdString();
+    }
+    ASSERT_TRUE(db.ExecuteNoMsg(QStringLiteral("UPDATE System SET Version = '1.02'"), 128));
+    // Opened as the program opens a book: the product tables linked, the queries over them made.
+    const QString product = QDir(dir.path()).filePath(QStringLiteral("Cartwise.dat"));
+    ASSERT_TRUE(mduSchema::CreateProductDatabase(product, cw::testdb::password()));
+    for (const QString& table : mduSchema::LinkedProductTables(DatabaseKind::Recipe))
+        db.LinkExternalDatabase(product, table);
+    for (const QString& view : mduSchema::LinkedViewStatements(DatabaseKind::Recipe))
+        ASSERT_TRUE(db.ExecuteNoMsg(view, 128)) << view.toStdString();
+    const QString longText(400, QLatin1Char('d'));
+    ASSERT_FALSE(db.ExecuteNoMsg(QStringLiteral("INSERT INTO Recipe (Name, Description) VALUES ('Long', '%1')").arg(longText), 128));
+    ASSERT_TRUE(db.ExecuteNoMsg(QStringLiteral("INSERT INTO Recipe (Name, Description, Notes) VALUES ('Soup', 'Hot', 'Kept')"), 128));
+    ASSERT_TRUE(db.ExecuteNoMsg(QStringLiteral("INSERT INTO Recipe (Name, Description) VALUES ('Gone', 'x')"), 128));
+    const int soup = scalar(db, QStringLiteral("SELECT RecipeID FROM Recipe WHERE Name = 'Soup'")).toInt();
+    const int gone = scalar(db, QStringLiteral("SELECT RecipeID FROM Recipe WHERE Name = 'Gone'")).toInt();
+    ASSERT_TRUE(db.ExecuteNoMsg(QStringLiteral("DELETE FROM Recipe WHERE Name = 'Gone'"), 128));
+
+    QString error;
+    ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Recipe, &error)) << error.toStdString();
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Description & '|' & Notes FROM Recipe WHERE RecipeID = %1").arg(soup)).toString(),
+              QStringLiteral("Hot|Kept"));
+    ASSERT_TRUE(db.ExecuteNoMsg(QStringLiteral("INSERT INTO Recipe (Name, Description) VALUES ('Long', '%1')").arg(longText), 128));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Len(Description) FROM Recipe WHERE Name = 'Long'")).toInt(), 400);
+    // The counter goes on: the deleted recipe's key is not given again.
+    EXPECT_GT(scalar(db, QStringLiteral("SELECT RecipeID FROM Recipe WHERE Name = 'Long'")).toInt(), gone);
+    // The saved queries over the table still run and offer the column.
+    Opened o = open(db, QStringLiteral("SELECT * FROM qryRecipe"));
+    ASSERT_FALSE(o.failed);
+    EXPECT_GE(o.rs->FieldIndex(QStringLiteral("Description")), 0);
+    EXPECT_FALSE(open(db, QStringLiteral("SELECT * FROM qryRecipeOthers")).failed);
+    EXPECT_FALSE(open(db, QStringLiteral("SELECT * FROM qryProductRecipeItem")).failed);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+}
+
 TEST(SchemaUpdate, FailingScriptLeavesRowsAndVersion)
 {
     cw::test::ScriptedMessageService messages;

@@ -1,9 +1,13 @@
 #include "data/Recordset.h"
+#include "tables/recipe/mduRecipePreview.h"
 #include "tables/recipe/mduRecipeSave.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/db/TestHousehold.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace cw;
 using cw::schema::DatabaseKind;
@@ -134,4 +138,40 @@ TEST_F(RecipeSave, AnIngredientWordWithPatternCharactersOffersOnlyNamesHoldingIt
                             {"-2, 'Oat_100% Bran', 'B'", "-3, 'Oatx1000 Mix', 'B'", "-4, 'Oat 100 Flakes', 'B'"}));
     const QString filter = mduRecipe::ProductFilter("oat_100%");
     EXPECT_EQ(names(home.product(), "SELECT Name FROM Product WHERE " + filter), QStringList{"Oat_100% Bran"});
+}
+
+TEST(RecipePreview, MarkersAreFilledOnceEachInOnePassWithEscapedTexts)
+{
+    const QString templ = "{\\rtf1 Recipe Name\\par Description\\par Ingredients\\par Instructions\\par}";
+    const struct {
+        const char* what;
+        mduRecipe::RecipeTexts recipe;
+        const char* rtf;
+    } cases[] = {
+        {"plain", {"Pho", "Broth", "Noodles", "Simmer"},
+         "{\\rtf1 Pho\\par Description:{\\par}Broth\\par Ingredients:{\\par}Noodles\\par Instructions:{\\par}Simmers\\par}"},
+        {"a name holding a marker leaves the template's marker to its own text",
+         {"Pho Description", "Broth", "", ""},
+         "{\\rtf1 Pho Description\\par Description:{\\par}Broth\\par Ingredients:{\\par}\\par Instructions:{\\par}s\\par}"},
+        {"braces and backslashes stay characters", {"P", "{a} \\b", "", ""},
+         "{\\rtf1 P\\par Description:{\\par}\\{a\\} \\\\b\\par Ingredients:{\\par}\\par Instructions:{\\par}s\\par}"},
+        {"lines become paragraphs, blanks are trimmed", {"P", "  one\r\ntwo\r\n ", "", ""},
+         "{\\rtf1 P\\par Description:{\\par}one{\\par}two{\\par}\\par Ingredients:{\\par}\\par Instructions:{\\par}s\\par}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mduRecipe::ComposeRecipeRtf(templ, c.recipe), QString(c.rtf)) << c.what;
+}
+
+TEST(RecipePreview, TheVideoIsTheRecipesOwnFileElseTheBooksDefault)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"Minestrone.WMV", "Minestrone.mov", "x.avi"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString fallback = dir.filePath("cartwise.avi");
+    EXPECT_EQ(mduRecipe::RecipeVideoFile(dir.path(), "Minestrone"), dir.filePath("Minestrone.mov"));
+    EXPECT_EQ(mduRecipe::RecipeVideoFile(dir.path(), "MINESTRONE"), dir.filePath("Minestrone.mov"));
+    for (const char* name : {"Pho", "../x", "sub/x", "..", ""})
+        EXPECT_EQ(mduRecipe::RecipeVideoFile(dir.path(), name), fallback) << name;
 }

@@ -1,7 +1,10 @@
 #include "data/DatabaseGlobals.h"
 #include "data/Recordset.h"
+#include "lib/ProgramVersion.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
+#include "platform/Media.h"
+#include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/recipe/frmRecipe.h"
 
@@ -11,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -262,11 +266,14 @@ TEST_F(RecipeWindow, SetCurrentRecipeOpensAnotherBookAndKeepsTheOpenOneWhenItCan
         ASSERT_TRUE(book.OpenTheDatabase(second, "Admin", testdb::password()));
         ASSERT_TRUE(book.ExecuteNoMsg("INSERT INTO Recipe (Name) VALUES ('Leek Soup')", 128));
         ASSERT_TRUE(book.ExecuteNoMsg("INSERT INTO Recipe (Name) VALUES ('Pea Soup')", 128));
+        // A book of the previous version is brought up to this one as it opens.
+        ASSERT_TRUE(book.ExecuteNoMsg("UPDATE System SET Version = '1.02'", 128));
     }
     w->SetCurrentRecipe("Pea Soup", second);
     EXPECT_EQ(gRecipeDatabasePath, second);
     EXPECT_EQ(listNames(w), (QStringList{"Leek Soup", "Pea Soup"}));
     EXPECT_EQ(w->cboName()->currentText(), "Pea Soup");
+    EXPECT_EQ(value(*gRecipeDatabase, "SELECT Version FROM System").toString(), programVersion());
 
     const QString corrupt = gRecipesFolder + "Broken/Broken.dat";
     QDir().mkpath(gRecipesFolder + "Broken");
@@ -281,4 +288,54 @@ TEST_F(RecipeWindow, SetCurrentRecipeOpensAnotherBookAndKeepsTheOpenOneWhenItCan
     EXPECT_TRUE(boxes.lastText().contains("Soups.dat stays open")) << boxes.lastText().toStdString();
     EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM Recipe WHERE Name = 'Leek Soup'"), 1);
     Q_UNUSED(first);
+}
+
+TEST_F(RecipeWindow, ThePreviewPutsEachTextUnderItsHeadingAndPrintsIt)
+{
+    test::ScriptedPrinting printer(QDir(household().home()).filePath("prints"));
+    QDir().mkpath(QDir(household().home()).filePath("prints"));
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    newRecipe(w, "Pho Description", "{a} \\b", {});
+    w->rtbIngredient()->setPlainText("Rice noodles\nBeef");
+    w->rtbInstruction()->setPlainText("Simmer the broth");
+    save(w);
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    const QString preview = w->rtbPrintPreview()->toPlainText();
+    EXPECT_TRUE(preview.startsWith("Pho Description\n")) << preview.toStdString();
+    EXPECT_TRUE(preview.contains("Description:\n{a} \\b\n")) << preview.toStdString();
+    EXPECT_TRUE(preview.contains("Ingredients:\nRice noodles\nBeef\n")) << preview.toStdString();
+    EXPECT_TRUE(preview.contains("Instructions:\nSimmer the broth")) << preview.toStdString();
+    saveGrab(w, "recipe-print-preview");
+
+    QMetaObject::invokeMethod(w, "FormPrint");
+    ASSERT_EQ(printer.files().size(), 1);
+    EXPECT_TRUE(printer.jobs()[0].contains("Pho Description"));
+    EXPECT_GE(test::ScriptedPrinting::pageCount(printer.files()[0]), 1);
+
+    // Without a template the old preview goes and the status bar names the file.
+    ASSERT_TRUE(QFile::rename(gDocFolder + "recipe.rtf", gDocFolder + "recipe.rtf.away"));
+    w->sstDetails()->setCurrentIndex(0);
+    w->sstDetails()->setCurrentIndex(4);
+    QFile::rename(gDocFolder + "recipe.rtf.away", gDocFolder + "recipe.rtf");
+    EXPECT_EQ(w->rtbPrintPreview()->toPlainText(), "");
+    EXPECT_TRUE(status().contains("recipe.rtf")) << status().toStdString();
+}
+
+TEST_F(RecipeWindow, TheRecipesVideoBesideTheBookIsThePlayersSource)
+{
+    const QString folder = QFileInfo(gRecipeDatabasePath).absolutePath();
+    for (const char* name : {"Minestrone.mov", "Minestrone.WMV"}) {
+        QFile f(QDir(folder).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("video");
+    }
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    newRecipe(w, "Minestrone", "Soup", {});
+    save(w);
+    ASSERT_NE(w->mpInstruction(), nullptr);
+    EXPECT_EQ(QFileInfo(w->mpInstruction()->fileName()).fileName(), "Minestrone.mov");
+    EXPECT_FALSE(w->mpInstruction()->isPlaying());
 }
