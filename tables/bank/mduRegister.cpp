@@ -35,9 +35,28 @@ QDate dateOf(const QString& text)
     return isDateText(text) ? vb::CDate(text.trimmed()).date() : QDate();
 }
 
-// A money cell as the grid reads it: empty reads 0, quotes and a trailing mark dropped.
+// A money cell as the grid reads it: empty reads 0, quotes and a trailing mark dropped. Most
+// lines leave one of their two amount cells empty, which needs no reading at all.
 double moneyOf(QString text)
 {
+    if (text.isEmpty())
+        return 0;
+    // The amount texts the register writes itself, digits and two decimals, read directly: the
+    // same value the general reading gives, without formatting each amount twice on the way.
+    const qsizetype n = text.size();
+    if (n >= 4 && n <= 15 && QLocale().decimalPoint() == text.at(n - 3)) {
+        qint64 cents = 0;
+        bool plain = true;
+        for (qsizetype i = 0; i < n && plain; ++i) {
+            if (i == n - 3)
+                continue;
+            const char16_t c = text.at(i).unicode();
+            plain = c >= u'0' && c <= u'9';
+            cents = cents * 10 + (c - u'0');
+        }
+        if (plain)
+            return double(cents) / 100.0;
+    }
     return mduLib::MoneyTextToDouble(text);
 }
 
@@ -115,10 +134,21 @@ bool BuildWorkTable(clsDatabase& accounts, Buffer buffer, qint32 bankAccountID, 
         condition += QStringLiteral(" AND ") + mduLib::SqlCondition(QStringLiteral("StatementID"), statementID, false);
     const QString source = buffer == Buffer::Register ? QStringLiteral("qryBankTransaction")
                                                       : QStringLiteral("qryStatementTransaction");
-    if (!EmptyWorkTable(accounts, buffer))
+    // Emptied and refilled in one commit: one write to the disk where two would be, and never a
+    // work table left empty by a refill that failed.
+    try {
+        Transaction transaction({&accounts});
+        if (!EmptyWorkTable(accounts, buffer))
+            return false;
+        if (!accounts.Execute(mduLib::BuildInsertSelectSql(
+                BufferTable(buffer), mduLib::BuildSelectSql(source, columnList(buffer), condition, QString()))))
+            return false;
+        transaction.commit();
+        return true;
+    } catch (const DataError& error) {
+        data::ShowError(&error, QStringLiteral("BuildWorkTable"), BufferTable(buffer));
         return false;
-    return accounts.Execute(mduLib::BuildInsertSelectSql(
-        BufferTable(buffer), mduLib::BuildSelectSql(source, columnList(buffer), condition, QString())));
+    }
 }
 
 QList<Line> ReadWorkTable(clsDatabase& accounts, Buffer buffer, const QString& order)
@@ -127,17 +157,30 @@ QList<Line> ReadWorkTable(clsDatabase& accounts, Buffer buffer, const QString& o
     const QString key = BufferKeyColumn(buffer);
     clsTable table;
     table.SetDatabase(&accounts);
-    const QString sql = mduLib::BuildSelectSql(BufferTable(buffer), QStringLiteral("*"),
+    // The date is read as the text the database keeps ("yyyy-mm-dd hh:nn:ss"): a date column would
+    // be made a local date and time for every row of a long register only to be cut back to its day.
+    QString columns = key + QStringLiteral(", Description, Payby, Debit, Credit, Pick, "
+                                           "Mid(TransactionDate, 1, 10) AS TransactionDay");
+    if (buffer == Buffer::Register)
+        columns += QStringLiteral(", Frequency");
+    const QString sql = mduLib::BuildSelectSql(BufferTable(buffer), columns,
                                                QStringLiteral("%1<>%2 AND %1<>%3").arg(key).arg(OpeningKey).arg(ClosingKey),
                                                order.isEmpty() ? DefaultOrder(buffer) : order);
     if (!table.ExecuteSQL(sql))
         return lines;
+    QHash<QString, QString> dateTexts;   // a register holds many lines of one day
     do {
         Line line;
         line.key = table.GetField(key).toInt();
-        const QVariant date = table.GetField(QStringLiteral("TransactionDate"));
-        const QDate d = date.toDateTime().date();
-        line.date = d.isValid() && d.year() > 1900 ? vb::ShortDateText(d) : QString();
+        const QString day = table.GetField(QStringLiteral("TransactionDay")).toString();
+        auto known = dateTexts.constFind(day);
+        if (known == dateTexts.constEnd()) {
+            QDate d = QDate::fromString(day, Qt::ISODate);
+            if (!d.isValid() && isDateText(day))
+                d = dateOf(day);
+            known = dateTexts.insert(day, d.isValid() && d.year() > 1900 ? vb::ShortDateText(d) : QString());
+        }
+        line.date = *known;
         line.description = table.GetField(QStringLiteral("Description")).toString();
         line.payBy = table.GetField(QStringLiteral("Payby")).toString();
         line.debit = moneyCell(table.GetField(QStringLiteral("Debit")));
