@@ -89,7 +89,7 @@ public:
     Q_INVOKABLE void RunTriggerIfPending(int k);
     Q_INVOKABLE virtual void RunDeferredTask(int k);
     Q_INVOKABLE void ArrangeCurrentTab();
-    Q_INVOKABLE void RefreshCurrentTab();
+    Q_INVOKABLE virtual void RefreshCurrentTab();
 
     // --- State -------------------------------------------------------------------------------
     qint16 LoadState() const { return m_loadState; }
@@ -146,7 +146,8 @@ public:
     void SyncRecordScroll();
     SaveResult ConfirmAndSave();
     // The save cycle: the window's record written in one transaction; 102 or 103 in the status bar.
-    bool SaveRecordCycle();
+    // A window whose record spans several tables and grids saves it its own way.
+    virtual bool SaveRecordCycle();
     void RefreshButtonsOnChange();
     void FillSummaryList();
     void FillGraphNameTree();
@@ -188,6 +189,9 @@ protected:
     virtual void AfterSave() {}
     // The Delete button.
     virtual void DeleteRecord() {}
+    // The Save button: the fields checked, the question asked, the record saved. A window whose
+    // Save button also has modes of its own (check-in, reconcile) reads its caption first.
+    virtual void SaveButtonClick();
     // Whether Delete is enabled in edit mode.
     virtual bool CanDeleteRecord() { return true; }
     // The button-enabling procedure: New and Refresh follow the name box, Save the flag.

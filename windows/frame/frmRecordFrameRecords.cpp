@@ -335,6 +335,11 @@ void frmRecordFrame::onRefreshClick()
 
 void frmRecordFrame::onSaveClick()
 {
+    SaveButtonClick();
+}
+
+void frmRecordFrame::SaveButtonClick()
+{
     if (!ValidateAllFields())
         return;
     ConfirmAndSave();
