@@ -3,6 +3,7 @@
 namespace cw {
 
 // One per window folder, defined in its Register<Group>.cpp.
+void registerBankWindows();
 void registerCatalogueWindows();
 void registerHelperWindows();
 void registerRecipeWindows();
@@ -10,6 +11,7 @@ void registerShoppingListWindows();
 
 void registerAllWindows()
 {
+    registerBankWindows();
     registerCatalogueWindows();
     registerHelperWindows();
     registerRecipeWindows();

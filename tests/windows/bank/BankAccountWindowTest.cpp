@@ -1,0 +1,440 @@
+#include "tests/windows/WindowTest.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlNumericText.h"
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
+#include "lib/mduFormSettings.h"
+#include "platform/VbValue.h"
+#include "shell/WindowRegistry.h"
+#include "tables/common/clsqryGeneral.h"
+#include "tests/support/ScriptedClock.h"
+#include "windows/bank/frmBankAccount.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace cw::test {
+namespace {
+
+constexpr int kColDate = 1, kColDescription = 2, kColDebit = 4, kColCredit = 5, kColBalance = 6;
+
+// A balance cell: the currency text of the amount and its mark.
+QString balance(double amount, const char* mark)
+{
+    return vb::CurrencyText(amount) + QString::fromLatin1(mark);
+}
+
+class BankWindowTest : public WindowTest {
+protected:
+    void beforeMainWindow() override
+    {
+        // The shipped everyday account opens on 1 January 2025 with nothing in it.
+        exec("UPDATE BankAccount SET OpeningDate=#2025-01-01#, OpeningBalance=0 WHERE BankAccountID=1");
+    }
+
+    static bool exec(const QString& sql) { return gBankDatabase->Execute(sql); }
+
+    static QVariant value(clsDatabase* db, const QString& sql)
+    {
+        clsqryGeneral q;
+        q.SetDatabase(db);
+        return q.ExecuteSQL(sql) ? q.GetValue(QStringLiteral("V")) : QVariant();
+    }
+    static int count(clsDatabase* db, const QString& from)
+    {
+        return value(db, QStringLiteral("SELECT Count(*) AS V FROM ") + from).toInt();
+    }
+    static int transactions(qint32 account = 1)
+    {
+        return count(gBankDatabase, QStringLiteral("BankAccountTransaction WHERE BankAccountID=%1").arg(account));
+    }
+
+    // A stored transaction of the everyday account.
+    static void addTransaction(int id, const QString& date, double amount, const QString& description)
+    {
+        ASSERT_TRUE(exec(QStringLiteral("INSERT INTO BankAccountTransaction (BankAccountTransactionID, BankAccountID, "
+                                        "Description, PayByID, Amount, TransactionDate, PeriodTypeID, Source) VALUES "
+                                        "(%1, 1, '%2', 2, %3, #%4#, 6, 'frmBankAccount')")
+                             .arg(id)
+                             .arg(description)
+                             .arg(amount)
+                             .arg(date)));
+    }
+
+    // Opens the window as Open > Bank Account does and lets its deferred loading run.
+    frmBankAccount* open()
+    {
+        EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 16));
+        settle();
+        auto* w = qobject_cast<frmBankAccount*>(WindowRegistry::instance().findForm(QStringLiteral("frmBankAccount")));
+        if (!w)
+            return nullptr;
+        w->RunTriggerIfPending(1);
+        w->RunTriggerIfPending(2);
+        settle();
+        return w;
+    }
+
+    // Typed into an editable box as a user types, replacing what it held.
+    static void typeText(QComboBox* box, const QString& text)
+    {
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), text);
+        settle();
+    }
+
+    static void showTab(frmBankAccount* w, int tab)
+    {
+        w->sstDetails()->setCurrentIndex(tab);
+        settle();
+    }
+
+    // A user leaving a line: the grid's current row moves to another one.
+    static void moveTo(ctlEditGrid* grid, int row)
+    {
+        grid->setRow(row);
+        settle();
+    }
+
+    static void typeInto(ctlEditGrid* grid, int row, int col, const QString& text)
+    {
+        moveTo(grid, row);
+        grid->setTextMatrix(row, col, text);
+    }
+
+    static int closingRow(const ctlEditGrid* grid)
+    {
+        for (int r = 1; r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, 8) == QLatin1String("9999999"))
+                return r;
+        return -1;
+    }
+
+    QString status() { return main().statusMessage(); }
+
+    ScriptedClock clock{QDate(2025, 1, 15)};
+};
+
+TEST_F(BankWindowTest, OpenBankAccountShowsTheRegisterWithSignedBalances)
+{
+    exec("UPDATE BankAccount SET OpeningBalance=-40 WHERE BankAccountID=1");
+    addTransaction(1, "2025-01-03", -15, "Groceries");
+    addTransaction(2, "2025-01-05", 100, "Salary");
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Everyday Account - Bank Account");
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdBATrans();
+    EXPECT_EQ(grid->TextMatrix(1, kColDescription), "Opening Balance");
+    EXPECT_EQ(grid->TextMatrix(1, kColBalance), balance(40, "DR"));
+    EXPECT_EQ(grid->TextMatrix(2, kColBalance), balance(55, "DR"));
+    EXPECT_EQ(grid->TextMatrix(3, kColBalance), balance(45, "CR"));
+    EXPECT_EQ(grid->TextMatrix(4, kColBalance), balance(45, "CR"));
+    EXPECT_EQ(grid->TextMatrix(4, kColDate), vb::ShortDateText(QDate(2025, 2, 1)));   // one statement period after the opening
+
+    // An overdrawn opening read back from its own text stays a debit, however often it is shown.
+    w->cmdRefresh()->click();
+    w->cmdRefresh()->click();
+    settle();
+    EXPECT_EQ(grid->TextMatrix(1, kColBalance), balance(40, "DR"));
+    EXPECT_EQ(grid->TextMatrix(3, kColBalance), balance(45, "CR"));
+    saveGrab(w, "bank-current");
+}
+
+TEST_F(BankWindowTest, InsertedLinesAreStoredOnceAcrossSortsAndSaves)
+{
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdBATrans();
+    moveTo(grid, 1);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(grid->Grid(), Qt::Key_Insert);
+    settle();
+    ASSERT_EQ(closingRow(grid), 5);
+    // Every new line has a key of its own, so one line's rewrite never removes the others.
+    EXPECT_NE(grid->RowData(2), grid->RowData(3));
+    EXPECT_NE(grid->RowData(3), grid->RowData(4));
+    typeInto(grid, 2, kColDebit, "20.00");
+    typeInto(grid, 3, kColDescription, "Refund");
+    grid->setTextMatrix(3, kColCredit, "50");
+    moveTo(grid, 4);   // line 4 keeps its debit of 0
+
+    w->PopupSubMenuAction("grdBATrans", 17);   // Order by desc
+    ASSERT_EQ(closingRow(grid), 5);
+    w->cmdSave()->click();
+    settle();
+    EXPECT_EQ(status(), "Record saved.");
+    EXPECT_EQ(transactions(), 3);
+    w->cmdSave()->click();
+    settle();
+    EXPECT_EQ(transactions(), 3);
+    EXPECT_EQ(count(gBankDatabase, "BankAccountTransaction WHERE BankAccountID=1 AND Amount=0"), 1);
+    EXPECT_EQ(value(gBankDatabase, "SELECT Sum(Amount) AS V FROM BankAccountTransaction").toDouble(), 30.0);
+}
+
+TEST_F(BankWindowTest, AWriteFailingAnywhereInTheSaveChangesNothingAndKeepsTheGrid)
+{
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdBATrans();
+    moveTo(grid, 1);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(grid->Grid(), Qt::Key_Insert);
+    typeInto(grid, 2, kColDebit, "11");
+    typeInto(grid, 3, kColDebit, "22");
+    typeInto(grid, 4, kColCredit, "33");
+    moveTo(grid, 2);
+    const QString description = value(gBankDatabase, "SELECT Description AS V FROM BankAccount WHERE BankAccountID=1").toString();
+    w->txtDescription()->setPlainText("Changed with the lines");
+
+    // The n-th write of the save fails, for every n until a save goes through: each failure
+    // leaves the account and its transactions as they were and the typed lines on screen.
+    int n = 1;
+    for (; n < 60; ++n) {
+        gBankDatabase->SetFailOnNthWrite(n);
+        w->cmdSave()->click();
+        settle();
+        gBankDatabase->SetFailOnNthWrite(0);
+        if (status() == "Record saved.")
+            break;
+        EXPECT_EQ(status(), "Record not saved.") << "write " << n;
+        EXPECT_EQ(transactions(), 0) << "write " << n;
+        EXPECT_EQ(value(gBankDatabase, "SELECT Description AS V FROM BankAccount WHERE BankAccountID=1").toString(),
+                  description)
+            << "write " << n;
+        ASSERT_EQ(closingRow(grid), 5) << "write " << n;
+        EXPECT_EQ(grid->TextMatrix(3, kColDebit), "22") << "write " << n;
+    }
+    EXPECT_GT(n, 3);
+    EXPECT_EQ(transactions(), 3);
+    EXPECT_EQ(value(gBankDatabase, "SELECT Sum(Amount) AS V FROM BankAccountTransaction").toDouble(), 0.0);
+}
+
+TEST_F(BankWindowTest, ANewAccountFailingToSaveLeavesNoTrace)
+{
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    w->cmdNew()->click();
+    settle();
+    typeText(w->cboName(), "Holiday Fund");
+    typeText(w->cboAccountNumber(), "HF-1");
+    typeText(w->cboBank(), "Seaside Savings Bank");
+    w->cboGLAccounts()->setListIndex(1);
+    const int banks = count(gBankDatabase, "Bank");
+    const int links = count(gLedgerDatabase, "GLAccountToBankAccount");
+
+    int n = 1;
+    for (; n < 60; ++n) {
+        gBankDatabase->SetFailOnNthWrite(n);
+        w->cmdSave()->click();
+        settle();
+        gBankDatabase->SetFailOnNthWrite(0);
+        if (status() == "Record saved.")
+            break;
+        EXPECT_EQ(status(), "Record not saved.") << "write " << n;
+        EXPECT_EQ(count(gBankDatabase, "BankAccount WHERE Name='Holiday Fund'"), 0) << "write " << n;
+        EXPECT_EQ(count(gBankDatabase, "Bank"), banks) << "write " << n;
+        EXPECT_EQ(count(gLedgerDatabase, "GLAccountToBankAccount"), links) << "write " << n;
+        EXPECT_EQ(count(gBankDatabase, "Statement"), 1) << "write " << n;   // the everyday account's
+        EXPECT_EQ(w->cboName()->findText("Holiday Fund"), -1) << "write " << n;
+    }
+    EXPECT_GT(n, 1);
+    EXPECT_EQ(count(gBankDatabase, "BankAccount WHERE Name='Holiday Fund'"), 1);
+    EXPECT_EQ(count(gLedgerDatabase, "GLAccountToBankAccount"), links + 1);
+    EXPECT_GE(w->cboName()->findText("Holiday Fund"), 0);
+
+    // The new account's statement tab shows its first statement.
+    showTab(w, 4);
+    ASSERT_EQ(w->tvStatement()->topLevelItemCount(), 1);
+    EXPECT_EQ(count(gBankDatabase, "Statement WHERE StatementNumber=1 AND BankAccountID="
+                                   "(SELECT BankAccountID FROM BankAccount WHERE Name='Holiday Fund')"),
+              1);
+}
+
+TEST_F(BankWindowTest, QuotesInNamesAndNumbersAreStoredAndFoundAsTyped)
+{
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    w->cmdNew()->click();
+    settle();
+    const QString name = QStringLiteral("Joe's \"Pies\"");
+    const QString number = QStringLiteral("x' or '1'='1");
+    typeText(w->cboName(), name);
+    typeText(w->cboAccountNumber(), number);
+    typeText(w->cboBank(), "O'Brien & Sons");
+    w->cmdSave()->click();
+    settle();
+    ASSERT_EQ(status(), "Record saved.");
+    EXPECT_EQ(value(gBankDatabase, "SELECT AccountNumber AS V FROM BankAccount WHERE Name='Joe''s \"Pies\"'").toString(),
+              number);
+    EXPECT_EQ(count(gBankDatabase, "Bank WHERE Name='O''Brien & Sons'"), 1);
+
+    // A second account with that number is refused as it stands, character for character.
+    w->cmdNew()->click();
+    settle();
+    typeText(w->cboName(), "Second");
+    typeText(w->cboAccountNumber(), number);
+    boxes.clear();
+    w->cmdSave()->click();
+    settle();
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_EQ(boxes.shown().front().text, "Account Number exists");
+    EXPECT_EQ(count(gBankDatabase, "BankAccount WHERE Name='Second'"), 0);
+
+    // Shown again from the list, the account reads as typed.
+    w->cboName()->setListIndex(w->cboName()->findText(name));
+    settle();
+    EXPECT_EQ(w->cboAccountNumber()->currentText(), number);
+    EXPECT_EQ(w->cboBank()->currentText(), "O'Brien & Sons");
+}
+
+TEST_F(BankWindowTest, DueRepeatsAppearInTheRegister)
+{
+    ASSERT_TRUE(exec("INSERT INTO RepeatBKAccTransaction (BankAccountTransactionID, Description, BankAccountID, PayByID, "
+                     "Amount, StartDate, NextProcessDate, PeriodTypeID) VALUES (1, 'Gym', 1, 5, -12, #2024-12-30#, "
+                     "#2025-01-06#, 5)"));
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdBATrans();
+    ASSERT_EQ(closingRow(grid), 4);
+    EXPECT_EQ(grid->TextMatrix(2, kColDate), vb::ShortDateText(QDate(2025, 1, 6)));
+    EXPECT_EQ(grid->TextMatrix(3, kColDate), vb::ShortDateText(QDate(2025, 1, 13)));
+    EXPECT_EQ(grid->TextMatrix(3, kColDescription), "Gym");
+    EXPECT_EQ(grid->TextMatrix(3, kColDebit), "12.00");
+}
+
+TEST_F(BankWindowTest, PickedLinesAreCheckedInAndTheStatementReconciles)
+{
+    addTransaction(1, "2025-01-03", -300, "Rent");
+    addTransaction(2, "2025-01-04", -10.25, "Bank fee");
+    addTransaction(3, "2025-01-05", 5, "Interest");
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 4);
+    ASSERT_EQ(w->tvStatement()->topLevelItemCount(), 1);
+
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdBATrans();
+    moveTo(grid, 2);
+    QTest::keyClick(grid->Grid(), Qt::Key_Space);
+    moveTo(grid, 3);
+    QTest::keyClick(grid->Grid(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(w->cmdSave()->text(), "&Check In");
+    w->cmdSave()->click();
+    settle();
+    EXPECT_EQ(value(gBankDatabase, "SELECT LineNumber AS V FROM StatementAccountTransaction WHERE "
+                                   "BankAccountTransactionID=1")
+                  .toInt(),
+              2);
+    EXPECT_EQ(value(gBankDatabase, "SELECT LineNumber AS V FROM StatementAccountTransaction WHERE "
+                                   "BankAccountTransactionID=2")
+                  .toInt(),
+              3);
+
+    showTab(w, 4);
+    ctlEditGrid* lines = w->grdItem();
+    ASSERT_EQ(closingRow(lines), 4);
+    EXPECT_EQ(lines->TextMatrix(4, kColBalance), balance(310.25, "DR"));
+    saveGrab(w, "bank-statement");
+    EXPECT_EQ(w->cmdSave()->text(), "&Reconcil");
+    w->cmdSave()->click();
+    settle();
+    EXPECT_EQ(value(gBankDatabase, "SELECT OpeningBalance AS V FROM Statement WHERE StatementNumber=2").toDouble(),
+              -310.25);
+    EXPECT_EQ(w->tvStatement()->topLevelItemCount(), 2);
+    EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction WHERE Description='Total Cash in Bank Statement 1'"), 2);
+    EXPECT_EQ(value(gLedgerDatabase, "SELECT Amount AS V FROM GLAccountTransaction WHERE GLAccountID=22").toDouble(),
+              -310.25);
+}
+
+TEST_F(BankWindowTest, AReconcileThatCannotPostWritesNothing)
+{
+    addTransaction(1, "2025-01-03", -20, "Rent");
+    ASSERT_TRUE(exec("INSERT INTO StatementAccountTransaction (StatemetID, BankAccountTransactionID, LineNumber) "
+                     "SELECT StatementID, 1, 2 FROM Statement WHERE BankAccountID=1"));
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 4);
+    const int ledgerRows = count(gLedgerDatabase, "GLAccountTransaction");
+
+    // An account whose link key is missing is named in the box, before anything is asked.
+    ASSERT_TRUE(exec("UPDATE BankAccount SET Name='Holiday Fund' WHERE BankAccountID=1"));
+    w->cboName()->setItemText(0, "Holiday Fund");
+    w->cboName()->setEditText("Holiday Fund");
+    boxes.clear();
+    w->ReconcileStatement();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown().front().text.contains("Holiday Fund Link"));
+    EXPECT_EQ(count(gBankDatabase, "Statement"), 1);
+    EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction"), ledgerRows);
+
+    // A write failing anywhere in the reconcile leaves the statements, the tree and the ledger.
+    ASSERT_TRUE(exec("UPDATE BankAccount SET Name='Everyday Account' WHERE BankAccountID=1"));
+    w->cboName()->setItemText(0, "Everyday Account");
+    w->cboName()->setEditText("Everyday Account");
+    bool reconciled = false;
+    int n = 1;
+    for (; n < 40 && !reconciled; ++n) {
+        gBankDatabase->SetFailOnNthWrite(n);
+        reconciled = w->ReconcileStatement();
+        gBankDatabase->SetFailOnNthWrite(0);
+        settle();
+        if (reconciled)
+            break;
+        EXPECT_EQ(count(gBankDatabase, "Statement"), 1) << "write " << n;
+        EXPECT_EQ(w->tvStatement()->topLevelItemCount(), 1) << "write " << n;
+        EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction"), ledgerRows) << "write " << n;
+    }
+    EXPECT_TRUE(reconciled);
+    EXPECT_GT(n, 1);
+    EXPECT_EQ(count(gBankDatabase, "Statement"), 2);
+    EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction"), ledgerRows + 2);
+}
+
+TEST_F(BankWindowTest, ReconcileWithoutAnAccountSaysWhy)
+{
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    w->cmdNew()->click();
+    settle();
+    boxes.clear();
+    EXPECT_FALSE(w->ReconcileStatement());
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown().front().text.contains("Choose a bank account"));
+    EXPECT_FALSE(w->CheckIn());
+    EXPECT_EQ(count(gBankDatabase, "Statement"), 1);
+}
+
+TEST_F(BankWindowTest, StatementPeriodSettingBecomesAStepCode)
+{
+    struct Case {
+        const char* setting;
+        const char* code;
+    };
+    const Case cases[] = {{"1 Month", "m1"}, {"14 Day", "d14"}, {"Weekly", "Weekly"}};
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    for (const Case& c : cases) {
+        QFile ini(mduFormLib::UserSettingsPath(QStringLiteral("frmBankAccount")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QStringLiteral("Statement Period=%1\n").arg(c.setting).toUtf8());
+        ini.close();
+        w->SetProperties(0);
+        EXPECT_EQ(w->StatementPeriodCode(), c.code) << c.setting;
+    }
+}
+
+} // namespace
+} // namespace cw::test

@@ -1,0 +1,864 @@
+// The bank account window: its controls, the account shown and saved, its buttons and settings.
+
+#include "windows/bank/frmBankAccount.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlComboBox.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlNumericText.h"
+#include "controls/ctlRichText.h"
+#include "data/DataError.h"
+#include "data/DataMessages.h"
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/mduConstant.h"
+#include "lib/mduFormSettings.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLib.h"
+#include "lib/mduLibDates.h"
+#include "platform/Clock.h"
+#include "platform/MessageService.h"
+#include "platform/VbValue.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "shell/services/mduStatus.h"
+#include "tables/bank/mduBankAccount.h"
+#include "tables/bank/mduRepeatingTransactions.h"
+#include "tables/bank/mduStatement.h"
+#include "tables/common/clsqryGeneral.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cmath>
+#include <optional>
+
+namespace cw {
+
+namespace {
+
+constexpr int kOk = 1;
+
+const char* const kCheckIn = "&Check In";
+const char* const kReconcile = "&Reconcil";
+
+// The labels of the details tab, by their index in the window's label array.
+struct LabelPlace {
+    const char* caption;
+    int left, top, width;
+};
+const LabelPlace kLabels[10] = {
+    {"Description:", 240, 840, 1000},   {"Description:", 0, 0, 0},        {"Account No.:", 240, 1680, 1000},
+    {"Account Type:", 240, 2040, 1000}, {"Opening Date:", 4920, 480, 1300}, {"Opening Balance:", 4920, 840, 1300},
+    {"Account Fee:", 4920, 1200, 1300}, {"Interest Rate:", 4920, 1560, 1300}, {"Bank:", 240, 2400, 1000},
+    {"GL Account:", 240, 3960, 1000},
+};
+
+double leadingNumber(const QString& text)
+{
+    return vb::Val(text.trimmed());
+}
+
+} // namespace
+
+frmBankAccount::frmBankAccount(QWidget* parent) : frmRecordFrame(parent)
+{
+    setObjectName(QStringLiteral("frmBankAccount"));
+    setWindowTitle(QStringLiteral("Bank Account"));
+    m_account.SetDatabase(gBankDatabase);
+    sstDetails()->setTabText(1, QStringLiteral("Current"));
+    sstDetails()->setTabText(4, QStringLiteral("Statement"));
+    buildDetailsTab();
+    buildRegisterTab();
+    buildStatementTab();
+    wireWindow();
+    // "Reconcil" is the longest of the Save button's captions: a touch smaller, it fits the button.
+    QFont saveFont = cmdSave()->font();
+    saveFont.setPointSizeF(saveFont.pointSizeF() - 0.75);
+    cmdSave()->setFont(saveFont);
+}
+
+frmBankAccount::~frmBankAccount() = default;
+
+clsDatabase* frmBankAccount::FrameDatabase() const
+{
+    return gBankDatabase;
+}
+
+// --- Building ------------------------------------------------------------------------------------
+
+void frmBankAccount::buildDetailsTab()
+{
+    QWidget* page = TabPage(0);
+    for (int i = 0; i < 10; ++i) {
+        if (i == 1)
+            continue;
+        m_label3[i] = new QLabel(QString::fromLatin1(kLabels[i].caption), page);
+        m_label3[i]->setObjectName(QStringLiteral("Label3_%1").arg(i));
+        PlaceTwips(m_label3[i], kLabels[i].left, kLabels[i].top, kLabels[i].width, 255);
+        m_label3[i]->installEventFilter(this);
+        if (i >= 4 && i != 8)
+            m_label3[i]->setCursor(Qt::PointingHandCursor);
+    }
+    m_txtDescription = new QPlainTextEdit(page);
+    m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
+    PlaceTwips(m_txtDescription, 1320, 780, 3480, 795);
+    m_cboAccountNumber = new TypeCombo(page);
+    m_cboAccountNumber->setObjectName(QStringLiteral("cboAccountNumber"));
+    m_cboAccountNumber->setEditable(true);
+    PlaceTwips(m_cboAccountNumber, 1320, 1620, 3480, 315);
+    m_cboAccountType = new TypeCombo(page);
+    m_cboAccountType->setObjectName(QStringLiteral("cboAccountType"));
+    PlaceTwips(m_cboAccountType, 1320, 1980, 3480, 315);
+    m_cboBank = new TypeCombo(page);
+    m_cboBank->setObjectName(QStringLiteral("cboBank"));
+    m_cboBank->setEditable(true);
+    PlaceTwips(m_cboBank, 1320, 2340, 3480, 315);
+
+    m_txtOpeningDate = new QLineEdit(page);
+    m_txtOpeningDate->setObjectName(QStringLiteral("txtOpeningDate"));
+    PlaceTwips(m_txtOpeningDate, 6300, 420, 2200, 315);
+    ctlNumericText** boxes[3] = {&m_ctlOpeningBal, &m_ctlBankFee, &m_ctlInterestRate};
+    const char* names[3] = {"ctlOpeningBal", "ctlBankFee", "ctlInterestRate"};
+    for (int i = 0; i < 3; ++i) {
+        auto* box = new ctlNumericText(page);
+        box->setObjectName(QString::fromLatin1(names[i]));
+        box->setFormatPatten(QStringLiteral("0.00"));
+        box->setSmallFloatChange(1);
+        box->setMax(10);
+        box->setText(QStringLiteral("0"));
+        PlaceTwips(box, 6300, 780 + 360 * i, 2200, 315);
+        *boxes[i] = box;
+    }
+    auto* lblPeriod = new QLabel(QStringLiteral("Statement Period:"), page);
+    lblPeriod->setObjectName(QStringLiteral("lblStatementPeriod"));
+    PlaceTwips(lblPeriod, 4920, 1920, 1300, 255);
+    m_cboStatementPeriod = new ctlComboBox(page, false, false);
+    m_cboStatementPeriod->setObjectName(QStringLiteral("cboStatementPeriod"));
+    PlaceTwips(m_cboStatementPeriod, 6300, 1860, 2200, 315);
+
+    auto* lblConditions = new QLabel(QStringLiteral("Conditions:"), page);
+    lblConditions->setObjectName(QStringLiteral("lblConditions"));
+    PlaceTwips(lblConditions, 240, 2760, 1000, 255);
+    m_txtConditions = new QPlainTextEdit(page);
+    m_txtConditions->setObjectName(QStringLiteral("txtConditions"));
+    PlaceTwips(m_txtConditions, 1320, 2700, 7180, 1095);
+    m_cboGLAccounts = new TypeCombo(page);
+    m_cboGLAccounts->setObjectName(QStringLiteral("cboGLAccounts"));
+    PlaceTwips(m_cboGLAccounts, 1320, 3900, 3480, 315);
+}
+
+void frmBankAccount::setupLineGrid(ctlEditGrid* grid, bool withFrequency)
+{
+    grid->setCols(11);
+    grid->setRows(3);
+    grid->setFixedCols(1);
+    grid->Setup();
+    setupHeaders(grid);
+    const int widths[11] = {400, 1000, 1500, 950, 850, 850, 1150, withFrequency ? 1000 : 0, 0, 0, 0};
+    for (int c = 0; c < 11; ++c)
+        grid->setColWidth(c, widths[c]);
+    // Dates step by a day, the description is free text, pay-by and frequency come from lists
+    // and the amounts are worked out in place; the balance and the hidden columns are the window's.
+    grid->SetCellCtl(1, ctlEditGrid::KindNumber);
+    grid->SetCellCtl(2, ctlEditGrid::KindText);
+    grid->SetCellCtl(3, ctlEditGrid::KindList);
+    grid->SetCellCtl(4, ctlEditGrid::KindText);
+    grid->SetCellCtl(5, ctlEditGrid::KindText);
+    grid->SetCellCtl(6, ctlEditGrid::KindNone);
+    grid->SetCellCtl(7, withFrequency ? ctlEditGrid::KindList : ctlEditGrid::KindNone);
+    for (int c = 8; c <= 10; ++c)
+        grid->SetCellCtl(c, ctlEditGrid::KindNone);
+    grid->setColAlignment(4, 7);
+    grid->setColAlignment(5, 7);
+    grid->setColAlignment(6, 7);
+}
+
+void frmBankAccount::setupHeaders(ctlEditGrid* grid)
+{
+    const bool withFrequency = grid == m_grdBATrans;
+    const QStringList names = {"No.", "Date", "Description", "Payby", "Debit", "Credit", "Balance",
+                               withFrequency ? "Frequency" : "", "", "", "", ""};
+    grid->SetupColHeaders(names, names);
+}
+
+void frmBankAccount::buildRegisterTab()
+{
+    // The frame's splitter of this tab divides a tree this window does not have.
+    imgSplitter(0)->hide();
+    picSplitter(0)->hide();
+    m_grdBATrans = new ctlEditGrid(TabPage(1));
+    m_grdBATrans->setObjectName(QStringLiteral("grdBATrans"));
+    PlaceTwips(m_grdBATrans, 110, 420, 8555, 4175);
+    setupLineGrid(m_grdBATrans, true);
+}
+
+void frmBankAccount::buildStatementTab()
+{
+    auto* label = new QLabel(QStringLiteral("Statement Date:"), TabPage(4));
+    label->setObjectName(QStringLiteral("lblStatementDate"));
+    PlaceTwips(label, 110, 420, 1800, 255);
+    m_tvStatement = new QTreeWidget(TabPage(4));
+    m_tvStatement->setObjectName(QStringLiteral("tvStatement"));
+    m_tvStatement->setHeaderHidden(true);
+    m_tvStatement->setRootIsDecorated(false);
+    m_tvStatement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PlaceTwips(m_tvStatement, 110, 720, 1800, 3875);
+    PlaceTwips(grdItem(), 2000, 420, 6665, 4175);
+    setupLineGrid(grdItem(), false);
+}
+
+void frmBankAccount::wireWindow()
+{
+    const auto changed = [this] { RefreshButtonsOnChange(); };
+    connect(m_txtDescription, &QPlainTextEdit::textChanged, this, [this] {
+        // At most 255 characters, as the column holds.
+        if (m_txtDescription->toPlainText().size() > 255) {
+            QString text = m_txtDescription->toPlainText().left(255);
+            m_txtDescription->setPlainText(text);
+        }
+        MarkChanged();
+        RefreshButtonsOnChange();
+    });
+    connect(m_txtConditions, &QPlainTextEdit::textChanged, this, changed);
+    connect(m_txtOpeningDate, &QLineEdit::textChanged, this, changed);
+    connect(m_txtOpeningDate, &QLineEdit::editingFinished, this, [this] {
+        if (!vb::IsDate(m_txtOpeningDate->text().trimmed()))
+            m_txtOpeningDate->setText(vb::ShortDateText(today()));
+    });
+    for (ctlNumericText* box : {m_ctlOpeningBal, m_ctlBankFee, m_ctlInterestRate})
+        connect(box, &ctlNumericText::Change, this, changed);
+    connect(m_cboAccountType, &TypeCombo::Click, this, [this] {
+        // The chosen type replaces the one named in the account's name: Home Savings -> Home Cheque.
+        if (LoadState() != 2)
+            return;
+        const int chosen = m_cboAccountType->ListIndex();
+        if (chosen < 0)
+            return;
+        const QString name = cboName()->currentText();
+        for (int i = 0; i < m_cboAccountType->count(); ++i) {
+            const QString type = m_cboAccountType->itemText(i);
+            const int at = type.isEmpty() ? -1 : int(name.indexOf(type));
+            if (at > 0) {
+                cboName()->setText(name.left(at) + m_cboAccountType->itemText(chosen));
+                RefreshButtonsOnChange();
+                break;
+            }
+        }
+        RefreshButtonsOnChange();
+    });
+    connect(m_tvStatement, &QTreeWidget::itemClicked, this, [this] {
+        LoadStatementLines();
+        SyncClosingDate();
+        cmdSave()->setEnabled(IsLatestStatementSelected());
+        SetSaveCaptionReconcile();
+    });
+    for (ctlEditGrid* grid : {m_grdBATrans, grdItem()}) {
+        connect(grid, &ctlEditGrid::RowColChange, this, [this, grid] { onRowColChange(grid); });
+        connect(grid, &ctlEditGrid::DblClick, this, [this, grid] { onGridDblClick(grid); });
+        connect(grid, &ctlEditGrid::KeyDown, this, [this, grid](int& keyCode, int& shift) {
+            if (keyCode != 32 && keyCode != 45 && keyCode != 46)
+                return;
+            if (grid == m_grdBATrans)
+                HandleRegisterKey(keyCode, shift);
+            else
+                HandleStatementKey(keyCode);
+            // The window's own keys: the grid neither moves nor removes a row of its own.
+            keyCode = 0;
+        });
+        connect(grid, &ctlEditGrid::KeyPress, this, [this, grid](int& keyAscii) {
+            if (keyAscii != 32)
+                return;
+            // The blank picks the line; it starts no edit of the current cell. The row becomes
+            // editable again, as its kind allows, once the key is handled.
+            keyAscii = 0;
+            grid->SetEditableRow(false);
+            QTimer::singleShot(0, grid, [this, grid] {
+                const int row = grid->Row();
+                grid->SetEditableRow(IsTransactionRow(grid, row)
+                                     || (grid == grdItem() && grid->TextMatrix(row, 8) == QLatin1String("9999999")));
+            });
+        });
+        connect(grid, &ctlEditGrid::MouseDown, this, [this, grid](int& button, int&, float&, float&) {
+            if (button == 2)
+                ShowBankPopupMenu(grid->objectName());
+        });
+    }
+    m_tvStatement->installEventFilter(this);
+    m_tvStatement->viewport()->installEventFilter(this);
+}
+
+bool frmBankAccount::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < 10; ++i)
+            if (watched == m_label3[i]) {
+                UseFieldHelper(i);
+                return true;
+            }
+    }
+    if (event->type() == QEvent::MouseButtonPress && m_tvStatement && watched == m_tvStatement->viewport()
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        m_tvStatement->setFocus();
+        ShowBankPopupMenu(QStringLiteral("tvStatement"));
+        return true;
+    }
+    return frmRecordFrame::eventFilter(watched, event);
+}
+
+// --- Lists ---------------------------------------------------------------------------------------
+
+QString frmBankAccount::NameListSql() const
+{
+    return m_nameListSql.isEmpty() ? QStringLiteral("SELECT * FROM BankAccount ORDER BY Name") : m_nameListSql;
+}
+
+void frmBankAccount::FillNameList()
+{
+    // Rules that fell due while the program was closed make their rows before any register is shown.
+    if (gBankDatabase)
+        mduRepeatingTransactions::ProcessDueRepeats(*gBankDatabase, today());
+    // The lists the shown account's fields choose from are there before the first account shows.
+    FillAccountLists();
+    FillTransactionEditors();
+    frmRecordFrame::FillNameList();
+}
+
+void frmBankAccount::SetNameListSql(const QString& sSql)
+{
+    if (sSql.isEmpty())
+        return;
+    m_nameListSql = sSql;
+    ClearAllFields(1);
+    FillNameList();
+}
+
+void frmBankAccount::RunWindowStep(int k)
+{
+    Q_UNUSED(k);
+}
+
+void frmBankAccount::FillAccountLists()
+{
+    if (!gBankDatabase)
+        return;
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    clsqryGeneral query;
+    query.SetDatabase(gBankDatabase);
+    const QString keptType = m_cboAccountType->currentText();
+    query.FillList(m_cboAccountType, QStringLiteral("SELECT * FROM AccountType ORDER BY AccountTypeID"),
+                   QStringLiteral("AccountTypeID"), QStringLiteral("Name"));
+    m_cboAccountType->setText(keptType);
+    const QString keptBank = m_cboBank->currentText();
+    query.FillList(m_cboBank, QStringLiteral("SELECT * FROM Bank ORDER BY Name"), QStringLiteral("BankID"),
+                   QStringLiteral("Name"));
+    m_cboBank->setEditText(keptBank);
+    const QString keptNumber = m_cboAccountNumber->currentText();
+    query.FillList(m_cboAccountNumber, QStringLiteral("SELECT * FROM BankAccount ORDER BY AccountNumber"),
+                   QStringLiteral("BankAccountID"), QStringLiteral("AccountNumber"));
+    m_cboAccountNumber->setEditText(keptNumber);
+    query.FillList(m_cboStatementPeriod, QStringLiteral("SELECT * FROM qryStatementPeriod ORDER BY StatementPeriodID"),
+                   QStringLiteral("StatementPeriodID"), QStringLiteral("Period"));
+    if (gLedgerDatabase) {
+        clsqryGeneral ledger;
+        ledger.SetDatabase(gLedgerDatabase);
+        ledger.FillList(m_cboGLAccounts,
+                        QStringLiteral("SELECT * FROM GLAccount WHERE GLAccountTypeID=0 ORDER BY Name"),
+                        QStringLiteral("GLAccountID"), QStringLiteral("Name"));
+    }
+    m_cboGLAccounts->setListIndex(-1);
+    // The ledger account box follows whether the household keeps a ledger.
+    m_label3[9]->setEnabled(gGeneralLedgerEnabled);
+    m_cboGLAccounts->setEnabled(gGeneralLedgerEnabled);
+    m_loadState = state;
+}
+
+void frmBankAccount::FillTransactionEditors()
+{
+    if (!gBankDatabase)
+        return;
+    clsqryGeneral query;
+    query.SetDatabase(gBankDatabase);
+    QStringList payBys;
+    if (query.ExecuteSQL(QStringLiteral("SELECT Name FROM PayBy ORDER BY PaybyID"))) {
+        do
+            payBys << query.GetValue(QStringLiteral("Name")).toString();
+        while (query.Move(QStringLiteral("Next")));
+    }
+    QStringList periods;
+    if (query.ExecuteSQL(QStringLiteral("SELECT PeriodTypeID, Name FROM PeriodType ORDER BY PeriodTypeID"))) {
+        do {
+            periods << query.GetValue(QStringLiteral("Name")).toString();
+            if (query.GetValue(QStringLiteral("PeriodTypeID")).toInt() == 6)
+                m_oneOffName = periods.back();
+        } while (query.Move(QStringLiteral("Next")));
+    }
+    for (ctlEditGrid* grid : {m_grdBATrans, grdItem()}) {
+        grid->ClearCellCombo(3);
+        for (const QString& p : payBys)
+            grid->AddCellComboItem(3, p);
+    }
+    m_grdBATrans->ClearCellCombo(7);
+    for (const QString& p : periods)
+        m_grdBATrans->AddCellComboItem(7, p);
+    if (m_defaultPayBy.isEmpty() && !payBys.isEmpty())
+        m_defaultPayBy = payBys.front();
+}
+
+QList<TypeCombo*> frmBankAccount::TypeAheadBoxes() const
+{
+    return {m_cboAccountNumber, m_cboAccountType, m_cboBank};
+}
+
+void frmBankAccount::ApplyWindowSettings()
+{
+    const QString delay = mduLib::GetProperty(QStringLiteral("Type Ahead in Seconds"), WindowSettings());
+    const double ms = std::round(delay.toDouble() * 1000.0);
+    m_grdBATrans->SetTypeCheckingTime(int(qBound(0.0, ms, 32767.0)));
+    const QString period = mduLib::GetProperty(QStringLiteral("Statement Period"), WindowSettings());
+    if (period.contains(QLatin1String("Month")))
+        m_statementPeriod = QStringLiteral("m") + period.left(period.indexOf(QLatin1String("Month"))).trimmed();
+    else if (period.contains(QLatin1String("Day")))
+        m_statementPeriod = QStringLiteral("d") + period.left(period.indexOf(QLatin1String("Day"))).trimmed();
+    else
+        m_statementPeriod = period;
+}
+
+// --- The account ---------------------------------------------------------------------------------
+
+qint32 frmBankAccount::accountID() const
+{
+    clsTable lookup;
+    lookup.SetDatabase(gBankDatabase);
+    return gBankDatabase ? lookup.GetIDByName(QStringLiteral("BankAccount"), cboName()->currentText()) : -1;
+}
+
+void frmBankAccount::ShowRecord()
+{
+    rtbNotes()->setTextRTF(m_account.GetNotes());
+    m_txtDescription->setPlainText(m_account.GetDescription());
+    m_txtConditions->setPlainText(m_account.GetConditions());
+    mduFormLib::SelectListItemByData(m_cboAccountType, int(m_account.GetAccountTypeID()));
+    m_cboAccountNumber->setEditText(m_account.GetAccountNumber());
+    const QDate opening = m_account.GetOpeningDate().date();
+    m_txtOpeningDate->setText(opening.isValid() ? vb::ShortDateText(opening) : vb::ShortDateText(today()));
+    m_ctlOpeningBal->setText(QString::number(m_account.GetOpeningBalance()));
+    m_ctlBankFee->setText(QString::number(m_account.GetAccountFee()));
+    m_ctlInterestRate->setText(QString::number(m_account.GetInterestRate()));
+    clsTable bank;
+    bank.SetDatabase(gBankDatabase);
+    m_cboBank->setEditText(bank.GetNameByID(QStringLiteral("Bank"), m_account.GetBankID()));
+    mduFormLib::SelectListItemByData(m_cboStatementPeriod, int(m_account.GetStatementPeriodID()));
+    const qint32 link = mduBankAccount::LinkedLedgerAccount(*gBankDatabase, m_account.GetBankAccountID());
+    if (link > 0)
+        mduFormLib::SelectListItemByData(m_cboGLAccounts, link);
+    else
+        m_cboGLAccounts->setListIndex(-1);
+    // The account's newest line names the pay-by method a new line takes.
+    clsqryGeneral query;
+    query.SetDatabase(gBankDatabase);
+    const QString sql = QStringLiteral("SELECT Payby.Name AS Payby FROM BankAccountTransaction LEFT JOIN Payby ON "
+                                       "BankAccountTransaction.PayByID=Payby.PaybyID WHERE %1 ORDER BY TransactionDate "
+                                       "DESC, BankAccountTransactionID DESC")
+                            .arg(mduLib::SqlCondition(QStringLiteral("BankAccountID"), m_account.GetBankAccountID(), false));
+    if (query.ExecuteSQL(sql) && !query.GetValue(QStringLiteral("Payby")).toString().isEmpty())
+        m_defaultPayBy = query.GetValue(QStringLiteral("Payby")).toString();
+    FillStatementTree();
+}
+
+void frmBankAccount::ClearFields(int iStart)
+{
+    Q_UNUSED(iStart);
+    grdItem()->Clear();
+    m_txtDescription->clear();
+    m_txtConditions->clear();
+    mduFormLib::SelectListItemByData(m_cboAccountType, 1);
+    m_txtOpeningDate->setText(vb::ShortDateText(today()));
+    m_ctlOpeningBal->setText(QStringLiteral("0"));
+    m_ctlBankFee->setText(QStringLiteral("0"));
+    m_ctlInterestRate->setText(QStringLiteral("0"));
+    if (gBankDatabase) {
+        mduRegister::EmptyWorkTable(*gBankDatabase, Buffer::Register);
+        mduRegister::EmptyWorkTable(*gBankDatabase, Buffer::Statement);
+    }
+    m_grdBATrans->Clear();
+    m_tvStatement->clear();
+    m_cboGLAccounts->setListIndex(-1);
+    m_currentStatement = 0;
+    m_lastRegisterRow = 0;
+    m_lastStatementRow = 0;
+}
+
+void frmBankAccount::AfterRecordSelected()
+{
+    RefreshRegister();
+    LoadStatementLines();
+}
+
+void frmBankAccount::ReloadRecordDetails()
+{
+    RefreshRegister();
+    LoadStatementLines();
+}
+
+bool frmBankAccount::CanDeleteRecord()
+{
+    // The only account cannot go.
+    return !cboName()->currentText().isEmpty() && cboName()->count() > 1;
+}
+
+bool frmBankAccount::ValidateAllFields()
+{
+    if (cboName()->currentText().trimmed().isEmpty())
+        return false;
+    const QString number = m_cboAccountNumber->currentText();
+    QString problem;
+    if (number.isEmpty())
+        problem = QStringLiteral("Account Number is blank");
+    else if (sclRecordMove()->value() == 0 && mduBankAccount::AccountNumberExists(*gBankDatabase, number))
+        problem = QStringLiteral("Account Number exists");
+    if (problem.isEmpty())
+        return true;
+    MessageBox box;
+    box.title = QStringLiteral("Invalid Account Number");
+    box.text = problem;
+    box.icon = MsgIcon::Critical;
+    messages().show(box);
+    m_cboAccountNumber->setFocus();
+    return false;
+}
+
+bool frmBankAccount::SaveRecordCycle()
+{
+    if (!gBankDatabase)
+        return false;
+    // The line the user is on counts as left: its rules apply before anything is checked (the
+    // save itself writes the work table, inside its transaction).
+    for (ctlEditGrid* grid : {m_grdBATrans, grdItem()})
+        if (IsTransactionRow(grid, grid->Row()))
+            ApplyLineDefaults(grid, grid->Row());
+
+    mduBankAccount::AccountFields fields;
+    fields.name = cboName()->currentText().trimmed();
+    fields.description = m_txtDescription->toPlainText();
+    fields.notes = rtbNotes()->TextRTF();
+    fields.bankName = m_cboBank->currentText();
+    fields.conditions = m_txtConditions->toPlainText();
+    fields.accountNumber = m_cboAccountNumber->currentText();
+    const int type = m_cboAccountType->ListIndex();
+    fields.accountTypeID = qint16(type >= 0 ? m_cboAccountType->ItemData(type) : 1);
+    fields.openingBalance = leadingNumber(m_ctlOpeningBal->Text());
+    const QString openingText = m_txtOpeningDate->text().trimmed();
+    fields.openingDate = vb::IsDate(openingText) ? vb::CDate(openingText).date() : today();
+    fields.accountFee = leadingNumber(m_ctlBankFee->Text());
+    fields.interestRate = leadingNumber(m_ctlInterestRate->Text());
+    const int period = m_cboStatementPeriod->ListIndex();
+    fields.statementPeriodID = qint16(period >= 0 ? m_cboStatementPeriod->ItemData(period) : 0);
+    const int gl = m_cboGLAccounts->ListIndex();
+    fields.glAccountID = gl >= 0 ? m_cboGLAccounts->ItemData(gl) : 0;
+
+    QList<Line> register_ = GridLines(m_grdBATrans);
+    QList<Line> statementLines = GridLines(grdItem());
+    mduRegister::SaveResult failed;
+    bool saved = false;
+    std::optional<qint32> key;
+    try {
+        // The account, its register and its statement lines stand or fall together: a line that
+        // cannot be written leaves no new account behind, and a new account no half its lines.
+        Transaction transaction({gBankDatabase}, Transaction::Report);
+        if (transaction.begun()) {
+            key = mduBankAccount::SaveAccount(*gBankDatabase, fields);
+            std::optional<mduStatement::Statement> newest;
+            if (key)
+                newest = mduStatement::EnsureLatestStatement(*gBankDatabase, *key, fields.openingDate, statementStep());
+            if (key && newest) {
+                mduRegister::SaveRequest request{*key, Buffer::Register, newest->statementID};
+                failed = mduRegister::SaveGridLines(*gBankDatabase, register_, request);
+                if (failed.ok && statementLines.size() > 1) {
+                    request.buffer = Buffer::Statement;
+                    failed = mduRegister::SaveGridLines(*gBankDatabase, statementLines, request);
+                }
+                saved = failed.ok && transaction.commit();
+            }
+        }
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("SaveBankAccount"), QStringLiteral("BankAccount"));
+        saved = false;
+    }
+    if (!saved) {
+        // The screen keeps what the user typed; the status bar names the line that stopped it.
+        if (!failed.reason.isEmpty())
+            showStatus(failed.reason);
+        ShowMessage(103);
+        return false;
+    }
+    if (!failed.skippedLines.isEmpty()) {
+        QStringList rows;
+        for (int row : failed.skippedLines)
+            rows << QString::number(row);
+        tellUser(QStringLiteral("Statement line %1 no longer belongs to a statement and was not saved.")
+                     .arg(rows.join(QStringLiteral(", "))));
+    }
+
+    setRecordChanged(false);
+    SetCaptionName(cboName()->currentText());
+    if (mduFormLib::SelectListItemByText(cboName()) < 0) {
+        const QSignalBlocker block(cboName());
+        cboName()->AddItem(fields.name);
+        const int index = cboName()->count() - 1;
+        cboName()->setItemData(index, *key);
+        cboName()->setCurrentIndex(index);
+        SyncRecordScroll();
+    }
+    SetButtonsEditMode();
+    FillStatementTree();
+    RefreshRegister();
+    LoadStatementLines();
+    ShowMessage(102);
+    setRecordChanged(false);
+    return true;
+}
+
+void frmBankAccount::SaveButtonClick()
+{
+    const QString caption = cmdSave()->text();
+    if (caption == QLatin1String(kCheckIn)) {
+        CheckIn();
+        LoadStatementLines();
+        return;
+    }
+    if (caption == QLatin1String(kReconcile)) {
+        ReconcileStatement();
+        return;
+    }
+    frmRecordFrame::SaveButtonClick();
+    if (sstDetails()->currentIndex() == 4 && !RecordChanged())
+        SetSaveCaptionReconcile();
+    else if (sstDetails()->currentIndex() == 1)
+        SetSaveCaptionCheckIn();
+}
+
+void frmBankAccount::DeleteRecord()
+{
+    const QString action = cmdDelete()->text().mid(1);
+    const qint32 id = accountID();
+    if (MduAppMsgBox::AskRecordAction(windowTitle(), action) != kOk || id == -1) {
+        ShowMessage(106);
+        return;
+    }
+    if (!mduBankAccount::DeleteAccount(*gBankDatabase, id)) {
+        ShowMessage(106);
+        return;
+    }
+    if (const int found = mduFormLib::SelectListItemByText(cboName()); found >= 0) {
+        const QSignalBlocker block(cboName());
+        cboName()->RemoveItem(found);
+        cboName()->setCurrentIndex(-1);
+        cboName()->setEditText(QString());
+    }
+    ClearAllFields(1);
+    SetEditButtonsEnabled(false);
+    cmdDelete()->setEnabled(false);
+    SyncRecordScroll();
+    ShowMessage(105);
+    if (cboName()->count() > 0)
+        sclRecordMove()->setValue(qMax(1, sclRecordMove()->value()));
+}
+
+// --- Buttons and captions ------------------------------------------------------------------------
+
+void frmBankAccount::MarkChanged()
+{
+    if (LoadState() == 2)
+        setRecordChanged(true);
+}
+
+void frmBankAccount::SetSaveCaptionUpdate()
+{
+    if (cmdSave()->text() == QLatin1String(kCheckIn) || cmdSave()->text() == QLatin1String(kReconcile))
+        cmdSave()->setText(cboName()->ListIndex() >= 0 ? mduConstant::CaptionUpdate() : mduConstant::CaptionAdd());
+}
+
+void frmBankAccount::SetSaveCaptionCheckIn()
+{
+    if (CountPickedLines(m_grdBATrans) > 0 && !RecordChanged()) {
+        cmdSave()->setText(QString::fromLatin1(kCheckIn));
+        cmdSave()->setEnabled(true);
+    } else {
+        SetSaveCaptionUpdate();
+    }
+}
+
+void frmBankAccount::SetSaveCaptionReconcile()
+{
+    if (RecordChanged())
+        return;
+    cmdSave()->setText(QString::fromLatin1(kReconcile));
+    cmdSave()->setEnabled(IsLatestStatementSelected());
+}
+
+void frmBankAccount::RefreshCurrentTab()
+{
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    // The register's current line goes back to its work table before any tab is filled again.
+    const int row = m_grdBATrans->Row();
+    const qint32 key = row > 0 && row < m_grdBATrans->Rows() ? m_grdBATrans->RowData(row) : 0;
+    if (key != 0 && key != mduRegister::ClosingKey && IsTransactionRow(m_grdBATrans, row)) {
+        m_loadState = 2;
+        UpdateBufferRow(m_grdBATrans, row);
+        m_loadState = 1;
+    }
+    switch (sstDetails()->currentIndex()) {
+    case 1:
+        FillTransactionGrid(m_grdBATrans, QString(), 0);
+        ShowRunningBalance(m_grdBATrans, true);
+        m_loadState = state;
+        SetSaveCaptionCheckIn();
+        break;
+    case 4:
+        m_loadState = state;
+        SetSaveCaptionReconcile();
+        SyncClosingDate();
+        break;
+    default:
+        m_loadState = state;
+        SetSaveCaptionUpdate();
+        break;
+    }
+    m_loadState = 1;
+    frmRecordFrame::RefreshCurrentTab();
+    m_loadState = state;
+}
+
+void frmBankAccount::ShowBankAccount(qint32 lBankAccountID)
+{
+    Load();
+    RunTriggerIfPending(1);
+    for (int i = 0; i < cboName()->count(); ++i)
+        if (cboName()->ItemData(i) == lBankAccountID) {
+            cboName()->setListIndex(i);
+            break;
+        }
+    RefreshCurrentTab();
+    activateWindow();
+}
+
+void frmBankAccount::ZibbaAssistance(int iStep)
+{
+    if (iStep < 1 || iStep > 5)
+        return;
+    WindowRegistry& registry = WindowRegistry::instance();
+    if (iStep == 4)
+        if (QWidget* calculator = registry.findForm(QStringLiteral("frmCalculator")))
+            mduFormLib::PlacedWindow(calculator)->close();
+    if (iStep == 2)
+        if (QWidget* calendar = registry.findForm(QStringLiteral("frmCalendar")))
+            mduFormLib::PlacedWindow(calendar)->close();
+    registry.runCommand(1, 16);
+    activateWindow();
+    switch (iStep) {
+    case 1:
+        SetProperties(0);
+        sstDetails()->setCurrentIndex(1);
+        if (m_grdBATrans->Row() == 0)
+            m_grdBATrans->setRow(1);
+        if (QWidget* calendar = registry.openForm(QStringLiteral("frmCalendar")))
+            QMetaObject::invokeMethod(calendar, "UseCalendarForBulkEntry", Qt::DirectConnection,
+                                      Q_ARG(QObject*, m_grdBATrans), Q_ARG(int, 1));
+        break;
+    case 2:
+    case 3:
+        sstDetails()->setCurrentIndex(1);
+        if (m_grdBATrans->Row() == 0)
+            m_grdBATrans->setRow(1);
+        if (QWidget* calculator = registry.openForm(QStringLiteral("frmCalculator")))
+            QMetaObject::invokeMethod(calculator, "UseCalculatorForBulkEntry", Qt::DirectConnection,
+                                      Q_ARG(QObject*, m_grdBATrans), Q_ARG(int, iStep == 2 ? 5 : 4));
+        break;
+    case 4:
+        sstDetails()->setCurrentIndex(1);
+        break;
+    case 5: {
+        sstDetails()->setCurrentIndex(4);
+        QList<Line> lines = GridLines(grdItem());
+        const qint32 id = accountID();
+        if (id > 0 && lines.size() > 1) {
+            const mduRegister::SaveResult result = mduRegister::SaveGridLines(
+                *gBankDatabase, lines, {id, Buffer::Statement, newestStatementID()});
+            if (!result.ok)
+                showStatus(result.reason);
+        }
+        LoadStatementLines();
+        break;
+    }
+    default:
+        break;
+    }
+    activateWindow();
+}
+
+// --- Field tools ---------------------------------------------------------------------------------
+
+void frmBankAccount::UseFieldHelper(int index)
+{
+    WindowRegistry& registry = WindowRegistry::instance();
+    // The opening values belong to the first statement: once a second one exists they stay.
+    const bool openingLocked = m_tvStatement->topLevelItemCount() > 1;
+    QObject* box = nullptr;
+    switch (index) {
+    case 4:
+        if (openingLocked)
+            return;
+        if (QWidget* calendar = registry.openForm(QStringLiteral("frmCalendar")))
+            QMetaObject::invokeMethod(calendar, "UseCalendar", Qt::DirectConnection, Q_ARG(QObject*, m_txtOpeningDate));
+        return;
+    case 5:
+        if (openingLocked)
+            return;
+        box = m_ctlOpeningBal;
+        break;
+    case 6: box = m_ctlBankFee; break;
+    case 7: box = m_ctlInterestRate; break;
+    case 9: {
+        if (!registry.hasForm(QStringLiteral("frmGLAccount")))
+            return;
+        const int gl = m_cboGLAccounts->ListIndex();
+        if (QWidget* ledger = registry.openForm(QStringLiteral("frmGLAccount")))
+            QMetaObject::invokeMethod(ledger, "ShowGLAccount", Qt::DirectConnection,
+                                      Q_ARG(qint32, gl >= 0 ? m_cboGLAccounts->ItemData(gl) : -1));
+        return;
+    }
+    default: return;
+    }
+    if (QWidget* calculator = registry.openForm(QStringLiteral("frmCalculator")))
+        QMetaObject::invokeMethod(calculator, "UseCalculator", Qt::DirectConnection, Q_ARG(QObject*, box),
+                                  Q_ARG(QString, FormName()), Q_ARG(double, 0), Q_ARG(double, 0), Q_ARG(int, 0));
+}
+
+void frmBankAccount::showStatus(const QString& text) const
+{
+    mduLib::ShowStatusMessage(text);
+}
+
+void frmBankAccount::tellUser(const QString& text) const
+{
+    MessageBox box;
+    box.title = windowTitle();
+    box.text = text;
+    box.icon = MsgIcon::Exclamation;
+    messages().show(box);
+}
+
+} // namespace cw

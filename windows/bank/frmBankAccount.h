@@ -1,0 +1,191 @@
+#pragma once
+
+#include "tables/bank/clsBankAccount.h"
+#include "tables/bank/mduRegister.h"
+#include "tables/bank/mduStatementPeriod.h"
+#include "windows/bank/mduBankPopups.h"
+#include "windows/frame/frmRecordFrame.h"
+
+#include <QList>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace cw {
+
+class ctlNumericText;
+
+// The bank account window: an account's details, its register of transactions between an
+// opening and a closing balance line ("Current"), its statements and their lines ("Statement"),
+// and the reconcile that closes the newest statement and posts its total to the ledger.
+//
+// The window is the view: the work tables, the line rules, the saves, the statements and the
+// repeating transactions live in tables/bank. A grid row holds one mduRegister::Line: columns 1 to
+// 10 as the line names them, the row data its key.
+class frmBankAccount : public frmRecordFrame {
+    Q_OBJECT
+
+public:
+    explicit frmBankAccount(QWidget* parent = nullptr);
+    ~frmBankAccount() override;
+
+    // --- Called by name ----------------------------------------------------------------------
+    Q_INVOKABLE void PopupSubMenuAction(const QString& ActiveBy, int Index);
+    Q_INVOKABLE void ShowBankAccount(qint32 lBankAccountID);
+    Q_INVOKABLE void ZibbaAssistance(int iStep);
+    Q_INVOKABLE void SetNameListSql(const QString& sSql);
+    Q_INVOKABLE bool ValidateAllFields() override;
+    Q_INVOKABLE void RefreshCurrentTab() override;
+
+    // --- Controls ----------------------------------------------------------------------------
+    ctlEditGrid* grdBATrans() const { return m_grdBATrans; }
+    QTreeWidget* tvStatement() const { return m_tvStatement; }
+    QPlainTextEdit* txtDescription() const { return m_txtDescription; }
+    TypeCombo* cboAccountNumber() const { return m_cboAccountNumber; }
+    TypeCombo* cboAccountType() const { return m_cboAccountType; }
+    TypeCombo* cboBank() const { return m_cboBank; }
+    TypeCombo* cboGLAccounts() const { return m_cboGLAccounts; }
+    QLineEdit* txtOpeningDate() const { return m_txtOpeningDate; }
+    ctlNumericText* ctlOpeningBal() const { return m_ctlOpeningBal; }
+    ctlComboBox* cboStatementPeriod() const { return m_cboStatementPeriod; }
+
+    // --- What the user does, for the controls' handlers and the tests ---------------------------
+    // The account's work table rebuilt, its newest statement made sure of, the register refilled.
+    void RefreshRegister();
+    // The lines of the statement selected in the tree (the newest when the tree is empty).
+    void LoadStatementLines();
+    void FillStatementTree();
+    bool IsLatestStatementSelected() const;
+    // Insert (45), Delete (46) and Space (32) on the register.
+    void HandleRegisterKey(int keyCode, int shift);
+    void HandleStatementKey(int keyCode);
+    void DeleteRegisterLines();
+    void DeleteStatementLines();
+    void PickRows(ctlEditGrid* grid, const QString& pick, bool setMode);
+    int CountPickedLines(const ctlEditGrid* grid) const;
+    void SortRegister(int column);
+    void SortStatementLines(int column);
+    // The register's current line checked into the newest statement, or its picked lines.
+    bool CheckIn();
+    // Closes the newest statement: its lines saved, the next statement opened and the total posted.
+    bool ReconcileStatement();
+    // The line the user leaves takes its rules and goes to the work table, as a row change does.
+    void LeaveRow(ctlEditGrid* grid);
+    // The grid's lines from the opening line to the closing line.
+    QList<mduRegister::Line> GridLines(const ctlEditGrid* grid) const;
+    mduBankPopups::GridState PopupState(const ctlEditGrid* grid) const;
+    QList<mduFormLib::PopupGroup> GridMenu(const QString& control) const;
+    // The window's statement period code ("m1", "d14", or the setting as read).
+    QString StatementPeriodCode() const { return m_statementPeriod; }
+
+protected:
+    clsTableClass* MainTable() override { return &m_account; }
+    clsDatabase* FrameDatabase() const override;
+    QString NameListSql() const override;
+    void FillNameList() override;
+    void ShowRecord() override;
+    void ClearFields(int iStart) override;
+    bool SaveRecordCycle() override;
+    void SaveButtonClick() override;
+    void DeleteRecord() override;
+    bool CanDeleteRecord() override;
+    void AfterRecordSelected() override;
+    void ReloadRecordDetails() override;
+    void RunWindowStep(int k) override;
+    void ApplyWindowSettings() override;
+    QList<TypeCombo*> TypeAheadBoxes() const override;
+    void SizeTab(int tab) override;
+    void RefreshItemTab() override;
+    QStringList PopupItems(const QString& control) override;
+    void PopupAction(const QString& control, int index) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using Line = mduRegister::Line;
+    using Buffer = mduRegister::Buffer;
+
+    void buildDetailsTab();
+    void buildRegisterTab();
+    void buildStatementTab();
+    void setupLineGrid(ctlEditGrid* grid, bool withFrequency);
+    void setupHeaders(ctlEditGrid* grid);
+    void wireWindow();
+    void FillAccountLists();
+    void FillTransactionEditors();
+
+    // Grid rows and lines.
+    Line lineAt(const ctlEditGrid* grid, int row) const;
+    void putLine(ctlEditGrid* grid, int row, const Line& line);
+    bool IsTransactionRow(const ctlEditGrid* grid, int row) const;
+    int closingRow(const ctlEditGrid* grid) const;
+    Buffer bufferOf(const ctlEditGrid* grid) const;
+    mduRegister::LineContext lineContext(const ctlEditGrid* grid, int row);
+    bool ApplyLineDefaults(ctlEditGrid* grid, int row);
+    void UpdateBufferRow(ctlEditGrid* grid, int row);
+    void PickRow(ctlEditGrid* grid, int row, const QString& pick, bool setMode);
+    void onRowColChange(ctlEditGrid* grid);
+    void onGridDblClick(ctlEditGrid* grid);
+    void ShowBankPopupMenu(const QString& control);
+
+    // Fill and balances.
+    void FillTransactionGrid(ctlEditGrid* grid, const QString& order, qint32 statementID);
+    void ShowOpeningBalanceLine(ctlEditGrid* grid, qint32 statementID);
+    void ShowClosingBalanceLine(ctlEditGrid* grid, qint32 statementID, int row);
+    void ShowRunningBalance(ctlEditGrid* grid, bool markPicked);
+    void SyncClosingDate();
+
+    // Statements.
+    qint32 accountID() const;
+    qint32 selectedStatementID() const;
+    qint32 newestStatementID() const;
+    mduStatementPeriod::Step statementStep();
+    QDate AddStatementPeriod(QString& dateText);
+    qint32 GetLatestStatement();
+
+    // Buttons.
+    void SetSaveCaptionCheckIn();
+    void SetSaveCaptionReconcile();
+    void SetSaveCaptionUpdate();
+    void MarkChanged();
+    void UseFieldHelper(int index);
+    void showStatus(const QString& text) const;
+    void tellUser(const QString& text) const;
+
+    clsBankAccount m_account;
+
+    QPlainTextEdit* m_txtDescription = nullptr;
+    QPlainTextEdit* m_txtConditions = nullptr;
+    TypeCombo* m_cboAccountNumber = nullptr;
+    TypeCombo* m_cboAccountType = nullptr;
+    TypeCombo* m_cboBank = nullptr;
+    TypeCombo* m_cboGLAccounts = nullptr;
+    QLineEdit* m_txtOpeningDate = nullptr;
+    ctlNumericText* m_ctlOpeningBal = nullptr;
+    ctlNumericText* m_ctlBankFee = nullptr;
+    ctlNumericText* m_ctlInterestRate = nullptr;
+    ctlComboBox* m_cboStatementPeriod = nullptr;
+    QLabel* m_label3[10] = {};
+    ctlEditGrid* m_grdBATrans = nullptr;
+    QTreeWidget* m_tvStatement = nullptr;
+
+    QString m_nameListSql;
+    QString m_statementPeriod;
+    QString m_firstPeriodCode;
+    QString m_registerOrder;
+    QString m_statementOrder;
+    QString m_defaultPayBy;
+    QString m_oneOffName;
+    qint32 m_currentStatement = 0;
+    int m_lastRegisterRow = 0;
+    int m_lastStatementRow = 0;
+    // The signed balances of each grid's two balance lines, so a mark that a text loses never
+    // turns a debit into a credit.
+    double m_registerOpening = 0;
+    double m_statementOpening = 0;
+    double m_registerClosing = 0;
+    double m_statementClosing = 0;
+};
+
+} // namespace cw

@@ -1,0 +1,1030 @@
+// The bank account window's two line grids: the register and the lines of a statement, the
+// statement tree, check-in, the reconcile and the grids' popup menus.
+
+#include "windows/bank/frmBankAccount.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlNumericText.h"
+#include "data/DataError.h"
+#include "data/DataMessages.h"
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLib.h"
+#include "lib/mduLibDates.h"
+#include "platform/Clock.h"
+#include "platform/MessageService.h"
+#include "platform/VbValue.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
+#include "shell/services/mduGridServices.h"
+#include "shell/services/mduStatus.h"
+#include "tables/bank/clsBankAccountTransaction.h"
+#include "tables/bank/clsStatement.h"
+#include "tables/bank/clsStatementTransaction.h"
+#include "tables/bank/mduStatement.h"
+#include "tables/common/TreeNodeKeys.h"
+#include "windows/ledgershared/mduLedgerWindow.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace cw {
+
+namespace {
+
+constexpr int kYes = 6;
+const QString kOpening = QString::fromLatin1(mduRegister::OpeningOrder);
+const QString kClosing = QString::fromLatin1(mduRegister::ClosingOrder);
+
+QDate dateOfText(const QString& text)
+{
+    const QString t = text.trimmed();
+    return !t.isEmpty() && vb::IsDate(t) ? vb::CDate(t).date() : QDate();
+}
+
+} // namespace
+
+// --- Rows and lines ------------------------------------------------------------------------------
+
+mduRegister::Line frmBankAccount::lineAt(const ctlEditGrid* grid, int row) const
+{
+    Line line;
+    line.key = grid->RowData(row);
+    line.date = grid->TextMatrix(row, 1);
+    line.description = grid->TextMatrix(row, 2);
+    line.payBy = grid->TextMatrix(row, 3);
+    line.debit = grid->TextMatrix(row, 4);
+    line.credit = grid->TextMatrix(row, 5);
+    line.frequency = grid->TextMatrix(row, 7);
+    line.orderNumber = grid->TextMatrix(row, 8);
+    line.pick = grid->TextMatrix(row, 9);
+    line.entryAmount = grid->TextMatrix(row, 10);
+    return line;
+}
+
+void frmBankAccount::putLine(ctlEditGrid* grid, int row, const Line& line)
+{
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    grid->setRowData(row, line.key);
+    grid->setTextMatrix(row, 1, line.date);
+    grid->setTextMatrix(row, 2, line.description);
+    grid->setTextMatrix(row, 3, line.payBy);
+    grid->setTextMatrix(row, 4, line.debit);
+    grid->setTextMatrix(row, 5, line.credit);
+    grid->setTextMatrix(row, 7, line.frequency);
+    grid->setTextMatrix(row, 8, line.orderNumber);
+    grid->setTextMatrix(row, 9, line.pick);
+    grid->setTextMatrix(row, 10, line.entryAmount);
+    m_loadState = state;
+}
+
+bool frmBankAccount::IsTransactionRow(const ctlEditGrid* grid, int row) const
+{
+    if (row < 1 || row >= grid->Rows())
+        return false;
+    const QString order = grid->TextMatrix(row, 8);
+    return order != kOpening && order != kClosing && !grid->TextMatrix(row, 0).trimmed().isEmpty();
+}
+
+int frmBankAccount::closingRow(const ctlEditGrid* grid) const
+{
+    for (int r = 2; r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, 8) == kClosing)
+            return r;
+    return -1;
+}
+
+mduRegister::Buffer frmBankAccount::bufferOf(const ctlEditGrid* grid) const
+{
+    return grid == m_grdBATrans ? Buffer::Register : Buffer::Statement;
+}
+
+QList<mduRegister::Line> frmBankAccount::GridLines(const ctlEditGrid* grid) const
+{
+    QList<Line> lines;
+    if (grid->Rows() < 2 || grid->TextMatrix(1, 8) != kOpening)
+        return lines;
+    for (int r = 1; r < grid->Rows(); ++r) {
+        const Line line = lineAt(grid, r);
+        if (!line.isOpening() && !line.isClosing() && !IsTransactionRow(grid, r))
+            continue;
+        lines.append(line);
+        if (line.isClosing())
+            break;
+    }
+    return lines;
+}
+
+mduRegister::LineContext frmBankAccount::lineContext(const ctlEditGrid* grid, int row)
+{
+    mduRegister::LineContext context;
+    context.firstLine = row - 1 >= 1 && grid->TextMatrix(row - 1, 8) == kOpening;
+    context.defaultPayBy = m_defaultPayBy;
+    context.oneOffName = m_oneOffName;
+    context.today = today();
+    context.openingDate = grid->TextMatrix(1, 1);
+    const mduStatementPeriod::Step step = statementStep();
+    context.addPeriod = [step](const QDate& from) { return mduStatementPeriod::addStep(from, step); };
+    return context;
+}
+
+bool frmBankAccount::ApplyLineDefaults(ctlEditGrid* grid, int row)
+{
+    if (row < 1 || row >= grid->Rows())
+        return false;
+    Line line = lineAt(grid, row);
+    const Line above = row > 1 ? lineAt(grid, row - 1) : Line();
+    mduRegister::LineContext context = lineContext(grid, row);
+    if (row > 1)
+        context.above = &above;
+    const bool transaction = mduRegister::ApplyLineDefaults(line, context);
+    putLine(grid, row, line);
+    return transaction;
+}
+
+void frmBankAccount::UpdateBufferRow(ctlEditGrid* grid, int row)
+{
+    if (LoadState() != 2 || !IsTransactionRow(grid, row) || !gBankDatabase)
+        return;
+    Line line = lineAt(grid, row);
+    if (mduRegister::WriteBufferLine(*gBankDatabase, bufferOf(grid), line, row))
+        grid->setRowData(row, line.key);
+}
+
+void frmBankAccount::LeaveRow(ctlEditGrid* grid)
+{
+    const int row = grid->Row();
+    if (!IsTransactionRow(grid, row) && grid->TextMatrix(row, 8) != kClosing)
+        return;
+    if (ApplyLineDefaults(grid, row))
+        UpdateBufferRow(grid, row);
+}
+
+void frmBankAccount::onRowColChange(ctlEditGrid* grid)
+{
+    int& last = grid == m_grdBATrans ? m_lastRegisterRow : m_lastStatementRow;
+    const int row = grid->Row();
+    if (row == last || LoadState() != 2)
+        return;
+    // The statement lines of an older statement are read-only.
+    if (grid == grdItem() && !IsLatestStatementSelected()) {
+        last = row;
+        grid->SetEditableRow(false);
+        return;
+    }
+    if (last >= 1 && last < grid->Rows() && (IsTransactionRow(grid, last) || grid->TextMatrix(last, 8) == kClosing)) {
+        const QString before = grid->RowToStr(last, QStringLiteral("6"));
+        if (ApplyLineDefaults(grid, last)) {
+            UpdateBufferRow(grid, last);
+            ShowRunningBalance(grid, false);
+        }
+        // A line whose text changed marks the account changed: the Save button saves it.
+        const QString remembered = grid->property("cwEnteredText").toString();
+        const int enteredRow = grid->property("cwEnteredRow").toInt();
+        if (enteredRow == last && !remembered.isEmpty()) {
+            const int n = int(qMin(before.size(), remembered.size()));
+            if (before.left(n) != remembered.left(n)) {
+                MarkChanged();
+                SetSaveCaptionUpdate();
+                cmdSave()->setEnabled(true);
+            }
+        }
+    }
+    // The entry amount: the signed amount the line held when the user came to it.
+    if (IsTransactionRow(grid, row)) {
+        const qint16 state = m_loadState;
+        m_loadState = 1;
+        grid->setTextMatrix(row, 10, QString::number(lineAt(grid, row).amount()));
+        m_loadState = state;
+    }
+    grid->setProperty("cwEnteredText", grid->RowToStr(row, QStringLiteral("6")));
+    grid->setProperty("cwEnteredRow", row);
+    last = row;
+    grid->SetEditableRow(IsTransactionRow(grid, row) || (grid == grdItem() && grid->TextMatrix(row, 8) == kClosing));
+}
+
+void frmBankAccount::onGridDblClick(ctlEditGrid* grid)
+{
+    const int mouseRow = grid->MouseRow();
+    const int mouseCol = grid->MouseCol();
+    if (mouseRow == 0) {
+        if (grid == m_grdBATrans)
+            SortRegister(mouseCol);
+        else
+            SortStatementLines(mouseCol);
+        return;
+    }
+    if (grid == grdItem() && !IsLatestStatementSelected())
+        return;
+    const int row = grid->Row();
+    WindowRegistry& registry = WindowRegistry::instance();
+    if (mouseCol == 0 && IsTransactionRow(grid, row)) {
+        if (grid == grdItem() || ApplyLineDefaults(grid, row)) {
+            PickRow(grid, row, QString(), false);
+            if (grid == m_grdBATrans)
+                SetSaveCaptionCheckIn();
+        }
+    } else if (mouseCol == 1) {
+        if (QWidget* calendar = registry.openForm(QStringLiteral("frmCalendar")))
+            QMetaObject::invokeMethod(calendar, "UseCalendarForBulkEntry", Qt::DirectConnection,
+                                      Q_ARG(QObject*, grid), Q_ARG(int, 1));
+    } else if (mouseCol == 4 || mouseCol == 5) {
+        if (QWidget* calculator = registry.openForm(QStringLiteral("frmCalculator")))
+            QMetaObject::invokeMethod(calculator, "UseCalculatorForBulkEntry", Qt::DirectConnection,
+                                      Q_ARG(QObject*, grid), Q_ARG(int, mouseCol));
+    }
+}
+
+// --- Picking -------------------------------------------------------------------------------------
+
+void frmBankAccount::PickRow(ctlEditGrid* grid, int row, const QString& pick, bool setMode)
+{
+    if (!IsTransactionRow(grid, row))
+        return;
+    const QString now = setMode ? pick : (grid->TextMatrix(row, 9) == QLatin1String("X") ? QString() : QStringLiteral("X"));
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    grid->setTextMatrix(row, 9, now);
+    grid->SetRowForeColor(row, now == QLatin1String("X") ? VbColor(SelectedColor()) : VbColor(0));
+    m_loadState = state;
+    UpdateBufferRow(grid, row);
+}
+
+void frmBankAccount::PickRows(ctlEditGrid* grid, const QString& pick, bool setMode)
+{
+    const int from = qMin(grid->Row(), grid->RowSel());
+    const int to = qMax(grid->Row(), grid->RowSel());
+    for (int r = qMax(from, 1); r <= to && r < grid->Rows(); ++r)
+        PickRow(grid, r, pick, setMode);
+}
+
+int frmBankAccount::CountPickedLines(const ctlEditGrid* grid) const
+{
+    int n = 0;
+    for (int r = 2; r < grid->Rows(); ++r) {
+        if (grid->TextMatrix(r, 8) == kClosing)
+            break;
+        if (grid->TextMatrix(r, 9) == QLatin1String("X"))
+            ++n;
+    }
+    return n;
+}
+
+// --- Keys ----------------------------------------------------------------------------------------
+
+void frmBankAccount::HandleRegisterKey(int keyCode, int shift)
+{
+    Q_UNUSED(shift);
+    ctlEditGrid* grid = m_grdBATrans;
+    int row = grid->Row();
+    switch (keyCode) {
+    case 45: {   // Insert: a new line above the current one, or under the opening line
+        const int closing = closingRow(grid);
+        if (closing < 0 || row < 1 || row > closing)
+            return;
+        if (grid->TextMatrix(row, 8) == kOpening)
+            ++row;
+        grid->AddItem(QString(), row);
+        grid->setRow(row);
+        // The new row counts as a line while its rules are applied.
+        grid->setTextMatrix(row, 0, QString::number(row));
+        if (ApplyLineDefaults(grid, row)) {
+            grid->LastEditRow();
+            UpdateBufferRow(grid, row);
+        }
+        m_lastRegisterRow = row;
+        grid->setProperty("cwEnteredRow", 0);
+        grid->SetEditableRow(true);
+        ShowRunningBalance(grid, false);
+        MarkChanged();
+        SetSaveCaptionUpdate();
+        SetEditButtonsEnabled(true);
+        break;
+    }
+    case 46:
+        if (IsTransactionRow(grid, row))
+            DeleteRegisterLines();
+        MarkChanged();
+        break;
+    case 32:
+        if (IsTransactionRow(grid, row)) {
+            PickRows(grid, QString(), false);
+            SetSaveCaptionCheckIn();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void frmBankAccount::HandleStatementKey(int keyCode)
+{
+    ctlEditGrid* grid = grdItem();
+    if (keyCode == 46)
+        DeleteStatementLines();
+    else if (keyCode == 32 && IsTransactionRow(grid, grid->Row()) && IsLatestStatementSelected())
+        PickRows(grid, QString(), false);
+}
+
+// --- Deleting ------------------------------------------------------------------------------------
+
+namespace {
+
+// A stored transaction removed at once (nothing to remove for a line never saved); a line that
+// a purchase wrote is removed only after the user agreed.
+bool deleteTransaction(qint32 key, int row)
+{
+    if (key <= 0 || !gBankDatabase)
+        return true;
+    clsBankAccountTransaction t;
+    t.SetDatabase(gBankDatabase);
+    if (!t.OpenRecordSet(QStringLiteral("BankAccountTransaction"), 1) || !t.IDExists(key))
+        return true;
+    if (!t.SeekRecord(QStringLiteral("PrimaryKey"), QString::number(key)))
+        return false;
+    if (t.GetPurchaseID() > 0) {
+        MessageBox box;
+        box.title = QStringLiteral("Delete Transaction");
+        box.text = QStringLiteral("Do you still want to delete line %1\r\n as it links to a purchase record").arg(row);
+        box.buttons = MsgButtons::YesNo;
+        if (messages().show(box) != kYes)
+            return false;
+    }
+    return t.Delete();
+}
+
+} // namespace
+
+void frmBankAccount::DeleteRegisterLines()
+{
+    ctlEditGrid* grid = m_grdBATrans;
+    const int picked = CountPickedLines(grid);
+    bool done = false;
+    if (picked == 0) {
+        const int row = grid->Row();
+        if (!IsTransactionRow(grid, row))
+            return;
+        if (!MduAppMsgBox::AskDeleteRow(QStringLiteral("transaction line"), QStringLiteral("bank account transaction"), row))
+            return;
+        const qint32 key = grid->RowData(row);
+        if (deleteTransaction(key, row)) {
+            mduRegister::RemoveBufferLine(*gBankDatabase, Buffer::Register, key);
+            grid->ClearRow(row);
+            done = true;
+        }
+    } else {
+        if (!MduAppMsgBox::AskDeleteRow(QStringLiteral("selected %1 transaction lines").arg(picked),
+                                        QStringLiteral("Bank account transaction"), 0))
+            return;
+        for (int r = 2; r < grid->Rows() && grid->TextMatrix(r, 8) != kClosing; ++r) {
+            if (grid->TextMatrix(r, 9) != QLatin1String("X"))
+                continue;
+            const qint32 key = grid->RowData(r);
+            if (!deleteTransaction(key, r))
+                continue;
+            mduRegister::RemoveBufferLine(*gBankDatabase, Buffer::Register, key);
+            grid->ClearRow(r);
+        }
+        done = true;
+    }
+    if (done)
+        SortRegister(0);
+    MarkChanged();
+}
+
+void frmBankAccount::DeleteStatementLines()
+{
+    ctlEditGrid* grid = grdItem();
+    if (!IsLatestStatementSelected() || !gBankDatabase)
+        return;
+    QList<qint32> keys;
+    const int picked = CountPickedLines(grid);
+    if (picked == 0) {
+        const int row = grid->Row();
+        if (!IsTransactionRow(grid, row))
+            return;
+        if (!MduAppMsgBox::AskDeleteRow(QStringLiteral("statement line"), QStringLiteral("Statement"), row))
+            return;
+        keys << grid->RowData(row);
+    } else {
+        if (!MduAppMsgBox::AskDeleteRow(QStringLiteral("selected %1 statement lines").arg(picked),
+                                        QStringLiteral("Statement"), 0))
+            return;
+        for (int r = 2; r < grid->Rows() && grid->TextMatrix(r, 8) != kClosing; ++r)
+            if (grid->TextMatrix(r, 9) == QLatin1String("X"))
+                keys << grid->RowData(r);
+    }
+    // A line taken out of a statement goes back to being a plain register line: its bank
+    // transaction stays, only the line row goes. All of them, or none.
+    try {
+        Transaction transaction({gBankDatabase}, Transaction::Report);
+        clsStatementTransaction line;
+        line.SetDatabase(gBankDatabase);
+        bool ok = transaction.begun();
+        for (qint32 key : keys) {
+            if (!ok)
+                break;
+            if (key <= 0)
+                continue;
+            ok = line.TableObject().OpenRecordSet(QStringLiteral("StatementAccountTransaction"), 1);
+            if (ok && line.TableObject().SeekRecord(QStringLiteral("PrimaryKey"), QString::number(key)))
+                ok = line.TableObject().Delete();
+        }
+        if (ok)
+            transaction.commit();
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("DeleteStatementLines"), QStringLiteral("StatementAccountTransaction"));
+    }
+    LoadStatementLines();
+}
+
+// --- Sorting -------------------------------------------------------------------------------------
+
+void frmBankAccount::SortRegister(int column)
+{
+    LeaveRow(m_grdBATrans);
+    const QString order = mduRegister::SortOrder(column);
+    if (!order.isEmpty())
+        m_registerOrder = order;
+    FillTransactionGrid(m_grdBATrans, m_registerOrder, 0);
+    ShowRunningBalance(m_grdBATrans, true);
+}
+
+void frmBankAccount::SortStatementLines(int column)
+{
+    LeaveRow(grdItem());
+    const QString order = mduRegister::SortOrder(column);
+    if (!order.isEmpty())
+        m_statementOrder = order;
+    FillTransactionGrid(grdItem(), m_statementOrder, selectedStatementID());
+    ShowRunningBalance(grdItem(), true);
+}
+
+// --- Fill and balances ---------------------------------------------------------------------------
+
+void frmBankAccount::RefreshRegister()
+{
+    const qint32 id = CurrentRecordID();
+    if (id <= 0 || !gBankDatabase)
+        return;
+    mduRegister::BuildWorkTable(*gBankDatabase, Buffer::Register, id);
+    GetLatestStatement();
+    FillTransactionGrid(m_grdBATrans, QString(), m_currentStatement);
+    ShowRunningBalance(m_grdBATrans, false);
+}
+
+void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order, qint32 statementID)
+{
+    if (!gBankDatabase)
+        return;
+    const Buffer buffer = bufferOf(grid);
+    QString& remembered = buffer == Buffer::Register ? m_registerOrder : m_statementOrder;
+    if (!order.isEmpty())
+        remembered = order;
+    const QList<Line> lines = mduRegister::ReadWorkTable(*gBankDatabase, buffer, remembered);
+
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    grid->Clear();
+    setupHeaders(grid);
+    grid->setRows(int(lines.size()) + 3);
+    for (int r = 1; r < grid->Rows(); ++r)
+        grid->setRowHeight(r, 255);
+    for (int i = 0; i < lines.size(); ++i) {
+        putLine(grid, i + 2, lines[i]);
+        grid->SetRowForeColor(i + 2, VbColor(0));
+    }
+    ShowOpeningBalanceLine(grid, statementID);
+    ShowClosingBalanceLine(grid, statementID, int(lines.size()) + 2);
+    grid->LastEditRow();
+    grid->setTopRow(1);
+    grid->setRow(qMin(grid->Rows() - 1, 1));
+    if (grid == m_grdBATrans)
+        m_lastRegisterRow = grid->Row();
+    else
+        m_lastStatementRow = grid->Row();
+    m_loadState = state;
+}
+
+void frmBankAccount::ShowOpeningBalanceLine(ctlEditGrid* grid, qint32 statementID)
+{
+    QString date;
+    double amount = 0;
+    const bool locked = m_tvStatement->topLevelItemCount() > 1;
+    m_ctlOpeningBal->setEnabled(!locked);
+    m_txtOpeningDate->setEnabled(!locked);
+    if (!locked) {
+        QString text = m_ctlOpeningBal->Text();
+        amount = mduLib::MoneyTextToDouble(text);
+        const QDate d = dateOfText(m_txtOpeningDate->text());
+        date = vb::ShortDateText(d.isValid() ? d : today());
+    } else {
+        clsStatement statement;
+        statement.SetDatabase(gBankDatabase);
+        const QString account = mduLib::SqlCondition(QStringLiteral("BankAccountID"), accountID(), false);
+        const QString sql = statementID > 0
+                                ? QStringLiteral("SELECT * FROM Statement WHERE %1 AND %2")
+                                      .arg(account, mduLib::SqlCondition(QStringLiteral("StatementID"), statementID, false))
+                                : QStringLiteral("SELECT * FROM Statement WHERE %1 ORDER BY StatementNumber DESC").arg(account);
+        if (statement.TableObject().ExecuteSQL(sql)) {
+            const QDate from = statement.GetStatementFromDate().date();
+            date = vb::ShortDateText(from.isValid() ? from : today());
+            amount = statement.GetOpeningBalance();
+        }
+    }
+    if (grid == m_grdBATrans)
+        m_registerOpening = amount;
+    else
+        m_statementOpening = amount;
+    Line opening;
+    opening.key = mduRegister::OpeningKey;
+    opening.date = date;
+    opening.description = QStringLiteral("Opening Balance");
+    opening.orderNumber = kOpening;
+    putLine(grid, 1, opening);
+    grid->setTextMatrix(1, 6, mduRegister::BalanceText(amount));
+}
+
+void frmBankAccount::ShowClosingBalanceLine(ctlEditGrid* grid, qint32 statementID, int row)
+{
+    QString date;
+    if (statementID > 0 && grid == grdItem() && !IsLatestStatementSelected()) {
+        clsStatement statement;
+        statement.SetDatabase(gBankDatabase);
+        const QString sql = QStringLiteral("SELECT * FROM Statement WHERE %1")
+                                .arg(mduLib::SqlCondition(QStringLiteral("StatementID"), statementID, false));
+        QDate to;
+        if (statement.TableObject().ExecuteSQL(sql)) {
+            to = statement.GetStatementToDate().date();
+            if (to < statement.GetStatementFromDate().date())
+                to = QDate();
+        }
+        QString todayText = vb::ShortDateText(today());
+        date = vb::ShortDateText(to.isValid() ? to : AddStatementPeriod(todayText));
+    } else {
+        QString opening = grid->TextMatrix(1, 1);
+        date = vb::ShortDateText(AddStatementPeriod(opening));
+        if (m_tvStatement->topLevelItemCount() > 0)
+            m_tvStatement->topLevelItem(0)->setText(0, date);
+    }
+    if (row >= grid->Rows())
+        grid->setRows(row + 30);
+    Line closing;
+    closing.key = mduRegister::ClosingKey;
+    closing.date = date;
+    closing.description = QStringLiteral("Closing Balance");
+    closing.orderNumber = kClosing;
+    putLine(grid, row, closing);
+}
+
+void frmBankAccount::ShowRunningBalance(ctlEditGrid* grid, bool markPicked)
+{
+    const int closing = closingRow(grid);
+    if (closing < 0)
+        return;
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    const int keepRow = grid->Row();
+    const int keepSel = grid->RowSel();
+    QList<Line> lines;
+    QList<int> rows;
+    for (int r = 2; r < closing; ++r) {
+        if (!IsTransactionRow(grid, r))
+            continue;
+        lines.append(lineAt(grid, r));
+        rows.append(r);
+    }
+    const double opening = grid == m_grdBATrans ? m_registerOpening : m_statementOpening;
+    const double balance = mduRegister::RunningBalance(opening, lines);
+    grid->setTextMatrix(1, 6, mduRegister::BalanceText(opening));
+    for (int i = 0; i < lines.size(); ++i) {
+        const int r = rows[i];
+        grid->setTextMatrix(r, 4, lines[i].debit);
+        grid->setTextMatrix(r, 5, lines[i].credit);
+        grid->setTextMatrix(r, 6, mduRegister::BalanceText(lines[i].balance));
+        const bool picked = lines[i].isPicked();
+        grid->SetRowForeColor(r, picked && markPicked ? VbColor(SelectedColor()) : VbColor(0));
+    }
+    grid->setTextMatrix(closing, 6, mduRegister::BalanceText(balance));
+    if (grid == m_grdBATrans)
+        m_registerClosing = balance;
+    else
+        m_statementClosing = balance;
+    grid->setRow(keepRow);
+    grid->setRowSel(keepSel);
+    m_loadState = state;
+}
+
+void frmBankAccount::SyncClosingDate()
+{
+    ctlEditGrid* reg = m_grdBATrans;
+    ctlEditGrid* item = grdItem();
+    if (reg->Rows() < 2 || item->Rows() < 2 || reg->TextMatrix(1, 1) != item->TextMatrix(1, 1))
+        return;
+    const int itemClosing = closingRow(item);
+    if (itemClosing < 0)
+        return;
+    QString opening = reg->TextMatrix(1, 1);
+    const QString date = vb::ShortDateText(AddStatementPeriod(opening));
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    if (const int regClosing = closingRow(reg); regClosing > 0)
+        reg->setTextMatrix(regClosing, 1, date);
+    item->setTextMatrix(itemClosing, 1, date);
+    m_loadState = state;
+    if (IsLatestStatementSelected())
+        m_tvStatement->topLevelItem(0)->setText(0, date);
+}
+
+// --- Statements ----------------------------------------------------------------------------------
+
+mduStatementPeriod::Step frmBankAccount::statementStep()
+{
+    if (m_firstPeriodCode.isEmpty())
+        m_firstPeriodCode = m_statementPeriod;
+    if (const auto step = mduStatementPeriod::parsePeriodText(m_cboStatementPeriod->currentText())) {
+        m_statementPeriod = mduStatementPeriod::stepCode(*step);
+        return *step;
+    }
+    const QString code = !m_statementPeriod.isEmpty() ? m_statementPeriod : m_firstPeriodCode;
+    if (const auto step = mduStatementPeriod::parseStepCode(code))
+        return *step;
+    return mduStatementPeriod::DefaultStep;
+}
+
+QDate frmBankAccount::AddStatementPeriod(QString& dateText)
+{
+    QDate date = dateOfText(dateText);
+    if (!date.isValid()) {
+        date = today();
+        dateText = vb::ShortDateText(date);
+    }
+    return mduStatementPeriod::addStep(date, statementStep());
+}
+
+qint32 frmBankAccount::GetLatestStatement()
+{
+    const qint32 id = accountID();
+    if (id <= 0 || !gBankDatabase)
+        return 0;
+    const QDate opening = dateOfText(m_txtOpeningDate->text());
+    const auto statement =
+        mduStatement::EnsureLatestStatement(*gBankDatabase, id, opening.isValid() ? opening : today(), statementStep());
+    if (!statement) {
+        showStatus(QStringLiteral("The account's first statement could not be made."));
+        return 0;
+    }
+    m_currentStatement = statement->statementID;
+    return statement->number;
+}
+
+void frmBankAccount::FillStatementTree()
+{
+    const qint32 id = accountID();
+    if (id < 0 || !gBankDatabase)
+        return;
+    m_tvStatement->clear();
+    clsStatement statement;
+    statement.SetDatabase(gBankDatabase);
+    const QString sql = QStringLiteral("SELECT * FROM Statement WHERE %1 ORDER BY StatementDate DESC, StatementNumber DESC")
+                            .arg(mduLib::SqlCondition(QStringLiteral("BankAccountID"), id, false));
+    if (statement.TableObject().ExecuteSQL(sql)) {
+        do {
+            const QString text = vb::ShortDateText(statement.GetStatementDate().date());
+            auto* node = new QTreeWidgetItem(m_tvStatement, {text});
+            node->setData(0, kTreeNodeKeyRole, text + QStringLiteral(":") + QString::number(statement.GetStatementID()));
+        } while (statement.TableObject().MoveRecord(QStringLiteral("Next")));
+    }
+    if (m_tvStatement->topLevelItemCount() > 0)
+        m_tvStatement->setCurrentItem(m_tvStatement->topLevelItem(0));
+}
+
+qint32 frmBankAccount::selectedStatementID() const
+{
+    const QTreeWidgetItem* node = m_tvStatement->currentItem();
+    return node ? mduFormLib::IdAfterLastColon(TreeNodeKey(node)) : 0;
+}
+
+qint32 frmBankAccount::newestStatementID() const
+{
+    const QTreeWidgetItem* node = m_tvStatement->topLevelItem(0);
+    return node ? mduFormLib::IdAfterLastColon(TreeNodeKey(node)) : 0;
+}
+
+bool frmBankAccount::IsLatestStatementSelected() const
+{
+    return m_tvStatement->topLevelItemCount() > 0 && m_tvStatement->currentItem() == m_tvStatement->topLevelItem(0);
+}
+
+void frmBankAccount::LoadStatementLines()
+{
+    if (CurrentRecordID() <= 0 || !gBankDatabase) {
+        grdItem()->Clear();
+        return;
+    }
+    if (m_tvStatement->topLevelItemCount() == 0 && GetLatestStatement() > 0)
+        FillStatementTree();
+    const qint32 statement = selectedStatementID();
+    if (statement > 0)
+        mduRegister::BuildWorkTable(*gBankDatabase, Buffer::Statement, CurrentRecordID(), statement);
+    else
+        mduRegister::EmptyWorkTable(*gBankDatabase, Buffer::Statement);
+    FillTransactionGrid(grdItem(), QString(), statement);
+    ShowRunningBalance(grdItem(), false);
+}
+
+void frmBankAccount::RefreshItemTab()
+{
+    if (grdItem()->Rows() < 2 || grdItem()->TextMatrix(1, 8) != kOpening)
+        LoadStatementLines();
+}
+
+bool frmBankAccount::CheckIn()
+{
+    if (CurrentRecordID() <= 0) {
+        tellUser(QStringLiteral("Choose a bank account before checking lines in."));
+        return false;
+    }
+    if (m_tvStatement->topLevelItemCount() == 0 && GetLatestStatement() > 0)
+        FillStatementTree();
+    if (m_tvStatement->topLevelItemCount() == 0) {
+        tellUser(QStringLiteral("The account has no statement to check the lines into."));
+        return false;
+    }
+    if (MduAppMsgBox::AskRecordAction(windowTitle(), QStringLiteral("Check In")) != 1)
+        return false;
+    m_tvStatement->setCurrentItem(m_tvStatement->topLevelItem(0));
+    m_currentStatement = newestStatementID();
+
+    ctlEditGrid* grid = m_grdBATrans;
+    QList<qint32> keys;
+    int unsaved = 0;
+    const auto take = [&](int row) {
+        const qint32 key = grid->RowData(row);
+        if (key > 0)
+            keys << key;
+        else
+            ++unsaved;
+    };
+    if (CountPickedLines(grid) > 0) {
+        for (int r = 2; r < grid->Rows() && grid->TextMatrix(r, 8) != kClosing; ++r)
+            if (grid->TextMatrix(r, 9) == QLatin1String("X"))
+                take(r);
+    } else if (IsTransactionRow(grid, grid->Row())) {
+        take(grid->Row());
+    }
+    if (unsaved > 0)
+        tellUser(QStringLiteral("Lines not saved yet cannot be checked in: save the account first."));
+    const bool ok = !keys.isEmpty() && mduStatement::CheckIn(*gBankDatabase, m_currentStatement, keys);
+    RefreshRegister();
+    cmdSave()->setEnabled(IsTransactionRow(grid, grid->Row()));
+    return ok;
+}
+
+bool frmBankAccount::ReconcileStatement()
+{
+    const qint32 account = CurrentRecordID();
+    if (account <= 0 || !gBankDatabase || !gLedgerDatabase) {
+        tellUser(QStringLiteral("Choose a bank account before reconciling a statement."));
+        return false;
+    }
+    if (m_tvStatement->topLevelItemCount() == 0) {
+        tellUser(QStringLiteral("The account has no statement to reconcile."));
+        return false;
+    }
+    if (!IsLatestStatementSelected()) {
+        tellUser(QStringLiteral("Only the newest statement can be reconciled."));
+        return false;
+    }
+    const QString name = cboName()->currentText();
+    const mduStatement::ReconcileAccounts ledger = mduStatement::ResolveReconcileAccounts(
+        name, [](const QString& key) { return mduCartwise::GetDefaultID(key); });
+    if (!ledger.usable()) {
+        tellUser(ledger.problem);
+        return false;
+    }
+    if (!MduAppMsgBox::AskConfirmCloseStatement())
+        return false;
+
+    LeaveRow(grdItem());
+    ShowRunningBalance(grdItem(), false);
+    QList<Line> lines = GridLines(grdItem());
+    mduStatement::CloseRequest request;
+    request.bankAccountID = account;
+    request.accountName = name;
+    request.step = statementStep();
+    const int closing = closingRow(grdItem());
+    if (closing > 0 && dateOfText(grdItem()->TextMatrix(closing, 1)).isValid())
+        request.closingDate = dateOfText(grdItem()->TextMatrix(closing, 1));
+    request.closingBalance = m_statementClosing;
+    request.linkAccountID = ledger.linkAccountID;
+    request.controlAccountID = ledger.controlAccountID;
+    request.fiscalStartMonth = mduCartwise::GLPeriodStartOn();
+
+    std::optional<mduStatement::CloseResult> result;
+    QString reason;
+    try {
+        // The statement's lines, the next statement and the ledger pair: one commit of both files.
+        Transaction transaction({gBankDatabase, gLedgerDatabase}, Transaction::Report);
+        if (transaction.begun()) {
+            mduRegister::SaveResult saved;
+            saved.ok = true;
+            if (lines.size() > 1)
+                saved = mduRegister::SaveGridLines(*gBankDatabase, lines,
+                                                   {account, Buffer::Statement, newestStatementID()});
+            reason = saved.reason;
+            if (saved.ok)
+                result = mduStatement::CloseStatement(*gBankDatabase, *gLedgerDatabase, request);
+            if (result && !transaction.commit())
+                result.reset();
+        }
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("ReconcileStatement"), QStringLiteral("Statement"));
+        result.reset();
+    }
+    if (!result) {
+        showStatus(reason.isEmpty() ? QStringLiteral("The statement was not reconciled.") : reason);
+        return false;
+    }
+    FillStatementTree();
+    LoadStatementLines();
+    RefreshRegister();
+    setRecordChanged(false);
+    SetSaveCaptionReconcile();
+    showStatus(QStringLiteral("Statement %1 reconciled; statement %2 is open.")
+                   .arg(result->next.number - 1)
+                   .arg(result->next.number));
+    return true;
+}
+
+// --- Popups --------------------------------------------------------------------------------------
+
+mduBankPopups::GridState frmBankAccount::PopupState(const ctlEditGrid* grid) const
+{
+    mduBankPopups::GridState state;
+    const int row = grid->Row();
+    state.wholeRowSelected = grid->Row() == grid->RowSel() && grid->Col() == 1 && grid->ColSel() == grid->Cols() - 1;
+    state.rowKey = row >= 0 && row < grid->Rows() ? grid->RowData(row) : 0;
+    state.transactionLine = IsTransactionRow(grid, row);
+    state.clipboardHasRow = const_cast<ctlEditGrid*>(grid)->RowOperation(ctlEditGrid::OpHasContent) != 0;
+    state.pickedLines = CountPickedLines(grid);
+    state.latestStatement = grid == m_grdBATrans || IsLatestStatementSelected();
+    return state;
+}
+
+QList<mduFormLib::PopupGroup> frmBankAccount::GridMenu(const QString& control) const
+{
+    if (control == m_grdBATrans->objectName())
+        return mduBankPopups::RegisterMenu(PopupState(m_grdBATrans));
+    if (control == grdItem()->objectName())
+        return mduBankPopups::StatementLineMenu(PopupState(grdItem()));
+    return {};
+}
+
+void frmBankAccount::ShowBankPopupMenu(const QString& control)
+{
+    if (control == QLatin1String("grdBATrans") || control == QLatin1String("grdItem")) {
+        mduFormLib::ShowApiPopupMenu(GridMenu(control), this, control);
+        return;
+    }
+    ShowControlPopup(control);
+}
+
+QStringList frmBankAccount::PopupItems(const QString& control)
+{
+    if (control == QLatin1String("tvStatement"))
+        return {QString(), QStringLiteral("Find")};
+    return {};
+}
+
+void frmBankAccount::PopupAction(const QString& control, int index)
+{
+    if (control == QLatin1String("tvStatement") && index == 1)
+        if (QWidget* find = WindowRegistry::instance().openForm(QStringLiteral("frmFind")))
+            QMetaObject::invokeMethod(find, "FindText", Qt::DirectConnection, Q_ARG(QObject*, m_tvStatement),
+                                      Q_ARG(int, 0), Q_ARG(int, 0));
+}
+
+void frmBankAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
+{
+    ctlEditGrid* grid = nullptr;
+    if (ActiveBy == m_grdBATrans->objectName())
+        grid = m_grdBATrans;
+    else if (ActiveBy == grdItem()->objectName())
+        grid = grdItem();
+    if (!grid || Index == 0)
+        return;
+    const bool isRegister = grid == m_grdBATrans;
+    mduLedgerWindow::LineBounds bounds;
+    bounds.isFirstLine = [](const ctlEditGrid& g, int row) { return g.TextMatrix(row, 8) == kOpening; };
+    bounds.isLastLine = [](const ctlEditGrid& g, int row) { return g.TextMatrix(row, 8) == kClosing; };
+    bounds.afterPaste = [](ctlEditGrid& g) { mduLedgerWindow::FixPastedLineDate(g, today()); };
+    WindowRegistry& registry = WindowRegistry::instance();
+    switch (Index) {
+    case mduBankPopups::RowCut:
+    case mduBankPopups::RowCopy:
+        mduLedgerWindow::GridOperation(*grid, Index, bounds);
+        if (isRegister)
+            MarkChanged();
+        break;
+    case mduBankPopups::RowPaste:
+        if (isRegister)
+            mduRegister::RemoveBufferLine(*gBankDatabase, Buffer::Register, grid->RowData(grid->Row()));
+        mduLedgerWindow::GridOperation(*grid, Index, bounds);
+        if (isRegister) {
+            grid->LastEditRow();
+            UpdateBufferRow(grid, grid->Row());
+            MarkChanged();
+        }
+        break;
+    case mduBankPopups::RowDelete:
+        if (isRegister)
+            DeleteRegisterLines();
+        else
+            DeleteStatementLines();
+        break;
+    case mduBankPopups::SetSelected:
+    case mduBankPopups::UnsetSelected:
+        PickRows(grid, Index == mduBankPopups::SetSelected ? QStringLiteral("X") : QString(), true);
+        if (isRegister)
+            SetSaveCaptionCheckIn();
+        break;
+    case mduBankPopups::Print:
+        FormPrint();
+        break;
+    case mduBankPopups::Find:
+        if (QWidget* find = registry.openForm(QStringLiteral("frmFind")))
+            QMetaObject::invokeMethod(find, "FindText", Qt::DirectConnection, Q_ARG(QObject*, grid), Q_ARG(int, 0),
+                                      Q_ARG(int, 0));
+        break;
+    case mduBankPopups::GotoTop:
+    case mduBankPopups::GotoMiddle:
+    case mduBankPopups::GotoBottom:
+        mduFormLib::MoveGridRow(grid, Index - 11);
+        break;
+    case mduBankPopups::SetTransactionDate:
+        mduLedgerWindow::EnsureGridRow(*grid);
+        if (QWidget* calendar = registry.openForm(QStringLiteral("frmCalendar")))
+            QMetaObject::invokeMethod(calendar, "UseCalendarForBulkEntry", Qt::DirectConnection,
+                                      Q_ARG(QObject*, grid), Q_ARG(int, 1));
+        break;
+    case mduBankPopups::SetCreditAmount:
+    case mduBankPopups::SetDebitAmount:
+        mduLedgerWindow::EnsureGridRow(*grid);
+        if (QWidget* calculator = registry.openForm(QStringLiteral("frmCalculator")))
+            QMetaObject::invokeMethod(calculator, "UseCalculatorForBulkEntry", Qt::DirectConnection,
+                                      Q_ARG(QObject*, grid),
+                                      Q_ARG(int, Index == mduBankPopups::SetCreditAmount ? 5 : 4));
+        break;
+    case mduBankPopups::RowInsert:
+        if (isRegister)
+            HandleRegisterKey(45, 0);
+        break;
+    default:
+        if (Index >= 16 && Index <= 21) {
+            if (isRegister)
+                SortRegister(Index - 15);
+            else
+                SortStatementLines(Index - 15);
+        }
+        break;
+    }
+}
+
+// --- Layout --------------------------------------------------------------------------------------
+
+void frmBankAccount::SizeTab(int tab)
+{
+    const QRect sst = TwipsRect(sstDetails());
+    const int width = qMax(1000, sst.width() - 220);
+    const int height = qMax(1000, sst.height() - 640);
+    // The description column takes what the other columns and the scroll bar leave.
+    const auto fitDescription = [](ctlEditGrid* grid, int gridWidth) {
+        int others = 350;
+        for (int c = 0; c < grid->Cols(); ++c)
+            if (c != 2)
+                others += grid->ColWidth(c);
+        grid->setColWidth(2, qMax(900, gridWidth - others));
+        grid->SetGridSize();
+    };
+    if (tab == 1) {
+        PlaceTwips(m_grdBATrans, 110, 420, width, height);
+        fitDescription(m_grdBATrans, width);
+    } else if (tab == 4) {
+        const int treeWidth = 1500;
+        PlaceTwips(m_tvStatement, 110, 720, treeWidth, qMax(700, height - 300));
+        const int gridWidth = qMax(1000, width - treeWidth - 90);
+        PlaceTwips(grdItem(), 110 + treeWidth + 90, 420, gridWidth, height);
+        // The frame widens an item grid's first column; here it is the date.
+        grdItem()->setColWidth(1, 1000);
+        fitDescription(grdItem(), gridWidth);
+    }
+}
+
+} // namespace cw
