@@ -906,9 +906,7 @@ QStringList frmBankAccount::PopupItems(const QString& control)
 void frmBankAccount::PopupAction(const QString& control, int index)
 {
     if (control == QLatin1String("tvStatement") && index == 1)
-        if (QWidget* find = WindowRegistry::instance().openForm(QStringLiteral("frmFind")))
-            QMetaObject::invokeMethod(find, "FindText", Qt::DirectConnection, Q_ARG(QObject*, m_tvStatement),
-                                      Q_ARG(int, 0), Q_ARG(int, 0));
+        FindIn(m_tvStatement);
 }
 
 void frmBankAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
@@ -959,9 +957,7 @@ void frmBankAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
         FormPrint();
         break;
     case mduBankPopups::Find:
-        if (QWidget* find = registry.openForm(QStringLiteral("frmFind")))
-            QMetaObject::invokeMethod(find, "FindText", Qt::DirectConnection, Q_ARG(QObject*, grid), Q_ARG(int, 0),
-                                      Q_ARG(int, 0));
+        FindIn(grid);
         break;
     case mduBankPopups::GotoTop:
     case mduBankPopups::GotoMiddle:

@@ -784,9 +784,12 @@ QStringList frmCategory::PopupItems(const QString& control)
 {
     if (control == QStringLiteral("tvCategoryGroups"))
         return {QString(), QStringLiteral("Expand All"), QStringLiteral("Collapse All"),
-                m_checkBoxes ? QStringLiteral("Show Selected") : QStringLiteral("Show All"), QString(), QString()};
+                m_checkBoxes ? QStringLiteral("Show Selected") : QStringLiteral("Show All"), QStringLiteral("Find"), QString()};
+    if (control == QStringLiteral("grdCategory"))
+        return {QString(), QStringLiteral("Find")};
     if (control == QStringLiteral("grdItem")) {
-        QStringList items = {QString(), QStringLiteral("Select All"), QStringLiteral("Select None"), QString(), QString()};
+        QStringList items = {QString(), QStringLiteral("Select All"), QStringLiteral("Select None"), QStringLiteral("-"),
+                             QStringLiteral("Find")};
         ClearSendToItems();
         AddSendToOpenWindowsItems(items, true);
         AddSendToShoppingListItems(items);
@@ -807,7 +810,14 @@ void frmCategory::PopupAction(const QString& control, int index)
                 mduCartwise::SaveCheckedSelection(m_tvCategoryGroups);
             m_checkBoxes = !m_checkBoxes;
             FillCategoryGroupTree(!m_purchasedOnlyOff && GetShowPurchasedOnly());
+        } else if (index == 4) {
+            FindIn(m_tvCategoryGroups);
         }
+        return;
+    }
+    if (control == QStringLiteral("grdCategory")) {
+        if (index == 1)
+            FindIn(m_grdCategory);
         return;
     }
     if (control != QStringLiteral("grdItem"))
@@ -815,6 +825,10 @@ void frmCategory::PopupAction(const QString& control, int index)
     if (index == 1 || index == 2) {
         for (int row = 1; row < grdItem()->Rows() && !grdItem()->TextMatrix(row, 0).isEmpty(); ++row)
             SetPick(row, index == 1);
+        return;
+    }
+    if (index == 4) {
+        FindIn(grdItem());
         return;
     }
     const SendToTarget target = SendToTargetAt(index);

@@ -632,6 +632,7 @@ void frmShop::PopupAction(const QString& control, int index)
         case 1: m_tvCategory->expandAll(); break;
         case 2: m_tvCategory->collapseAll(); break;
         case 3: FillCategoryTree(); break;
+        case 4: FindIn(m_tvCategory); break;
         default: break;
         }
         return;
@@ -644,6 +645,7 @@ void frmShop::PopupAction(const QString& control, int index)
     case 3: LoadShopItems(QStringLiteral("Category.Name"), GetCategoryCondition()); return;
     case 5: markAllRows(true); return;
     case 6: markAllRows(false); return;
+    case 8: FindIn(grdItem()); return;
     case 10: DeleteSelectedShoppingItem(); return;
     default: break;
     }

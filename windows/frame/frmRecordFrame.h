@@ -238,6 +238,8 @@ protected:
     QString Message(int number) const;
     void ShowMessage(int number) const;
     void ShowControlPopup(const QString& control);
+    // The "Find" item of a grid's or tree's popup: the find window searches that control.
+    void FindIn(QObject* control);
     // Appends the purchase item (when a purchase can take items) and the recipe item (when
     // `withRecipe` and a recipe window is open), each after a "-", and remembers their positions.
     void AddSendToOpenWindowsItems(QStringList& items, bool withRecipe);

@@ -13,6 +13,7 @@
 #include "lib/mduLib.h"
 #include "platform/Printing.h"
 #include "shell/MainWindowApi.h"
+#include "shell/WindowRegistry.h"
 #include "shell/services/mduBalloons.h"
 #include "shell/services/mduCharts.h"
 #include "shell/services/mduGridServices.h"
@@ -255,6 +256,13 @@ void frmRecordFrame::RefreshCurrentTab()
 }
 
 // --- Popups --------------------------------------------------------------------------------------
+
+void frmRecordFrame::FindIn(QObject* control)
+{
+    if (QWidget* find = WindowRegistry::instance().openForm(QStringLiteral("frmFind")))
+        QMetaObject::invokeMethod(find, "FindText", Qt::DirectConnection, Q_ARG(QObject*, control), Q_ARG(int, 0),
+                                  Q_ARG(int, 0));
+}
 
 void frmRecordFrame::ShowControlPopup(const QString& control)
 {

@@ -8,12 +8,14 @@
 #include "windows/catalogue/frmShop.h"
 
 #include <QChartView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 using namespace cw;
@@ -181,3 +183,35 @@ TEST_F(ShopWindow, DoubleQuestionMarkGraphOfAShopWithAnApostrophe)
 }
 
 } // namespace
+
+TEST_F(ShopWindow, FindInThePopupsSearchesThePriceGridAndTheCategoryTree)
+{
+    frmShop* w = open();
+    ASSERT_TRUE(w);
+    select(w, QStringLiteral("FreshMart"));
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    auto* tree = child<QTreeWidget>(w, "tvCategory");
+    ASSERT_TRUE(tree);
+    QTreeWidgetItem* firstNode = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
+    ASSERT_TRUE(firstNode);
+    const QString nodeText = firstNode->text(0);
+
+    struct Case { const char* control; int item; QString text; std::function<bool()> found; };
+    const Case cases[] = {
+        {"grdItem", 8, QStringLiteral("Apples"), [&] { return w->grdItem()->TextMatrix(w->grdItem()->Row(), 1) == QStringLiteral("Apples"); }},
+        {"tvCategory", 4, nodeText, [&] { return tree->currentItem() && tree->currentItem()->text(0) == nodeText; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        w->PopupMenuAction(QString::fromLatin1(c.control), c.item);
+        settle();
+        QWidget* find = WindowRegistry::instance().findForm(QStringLiteral("frmFind"));
+        ASSERT_NE(find, nullptr);
+        auto* text = find->findChild<QComboBox*>(QStringLiteral("cboFind"));
+        text->setEditText(QString());
+        QTest::keyClicks(text, c.text);
+        QTest::mouseClick(find->findChild<QPushButton*>(QStringLiteral("cmdFind")), Qt::LeftButton);
+        EXPECT_TRUE(c.found());
+    }
+}
