@@ -58,10 +58,10 @@ struct LabelPlace {
     int left, top, width;
 };
 const LabelPlace kLabels[10] = {
-    {"Description:", 240, 840, 1000},   {"Description:", 0, 0, 0},        {"Account No.:", 240, 1680, 1000},
-    {"Account Type:", 240, 2040, 1000}, {"Opening Date:", 4920, 480, 1300}, {"Opening Balance:", 4920, 840, 1300},
-    {"Account Fee:", 4920, 1200, 1300}, {"Interest Rate:", 4920, 1560, 1300}, {"Bank:", 240, 2400, 1000},
-    {"GL Account:", 240, 3960, 1000},
+    {"Description:", 240, 840, 1260},   {"Description:", 0, 0, 0},        {"Account No.:", 240, 1680, 1260},
+    {"Account Type:", 240, 2040, 1260}, {"Opening Date:", 4920, 480, 1680}, {"Opening Balance:", 4920, 840, 1680},
+    {"Account Fee:", 4920, 1200, 1680}, {"Interest Rate:", 4920, 1560, 1680}, {"Bank:", 240, 2400, 1260},
+    {"GL Account:", 240, 3960, 1260},
 };
 
 double leadingNumber(const QString& text)
@@ -112,22 +112,22 @@ void frmBankAccount::buildDetailsTab()
     }
     m_txtDescription = new QPlainTextEdit(page);
     m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
-    PlaceTwips(m_txtDescription, 1320, 780, 3480, 795);
+    PlaceTwips(m_txtDescription, 1560, 780, 3000, 795);
     m_cboAccountNumber = new TypeCombo(page);
     m_cboAccountNumber->setObjectName(QStringLiteral("cboAccountNumber"));
     m_cboAccountNumber->setEditable(true);
-    PlaceTwips(m_cboAccountNumber, 1320, 1620, 3480, 315);
+    PlaceTwips(m_cboAccountNumber, 1560, 1620, 3000, 315);
     m_cboAccountType = new TypeCombo(page);
     m_cboAccountType->setObjectName(QStringLiteral("cboAccountType"));
-    PlaceTwips(m_cboAccountType, 1320, 1980, 3480, 315);
+    PlaceTwips(m_cboAccountType, 1560, 1980, 3000, 315);
     m_cboBank = new TypeCombo(page);
     m_cboBank->setObjectName(QStringLiteral("cboBank"));
     m_cboBank->setEditable(true);
-    PlaceTwips(m_cboBank, 1320, 2340, 3480, 315);
+    PlaceTwips(m_cboBank, 1560, 2340, 3000, 315);
 
     m_txtOpeningDate = new QLineEdit(page);
     m_txtOpeningDate->setObjectName(QStringLiteral("txtOpeningDate"));
-    PlaceTwips(m_txtOpeningDate, 6300, 420, 2200, 315);
+    PlaceTwips(m_txtOpeningDate, 6600, 420, 1800, 315);
     ctlNumericText** boxes[3] = {&m_ctlOpeningBal, &m_ctlBankFee, &m_ctlInterestRate};
     const char* names[3] = {"ctlOpeningBal", "ctlBankFee", "ctlInterestRate"};
     for (int i = 0; i < 3; ++i) {
@@ -137,25 +137,25 @@ void frmBankAccount::buildDetailsTab()
         box->setSmallFloatChange(1);
         box->setMax(10);
         box->setText(QStringLiteral("0"));
-        PlaceTwips(box, 6300, 780 + 360 * i, 2200, 315);
+        PlaceTwips(box, 6600, 780 + 360 * i, 1800, 315);
         *boxes[i] = box;
     }
     auto* lblPeriod = new QLabel(QStringLiteral("Statement Period:"), page);
     lblPeriod->setObjectName(QStringLiteral("lblStatementPeriod"));
-    PlaceTwips(lblPeriod, 4920, 1920, 1300, 255);
+    PlaceTwips(lblPeriod, 4920, 1920, 1680, 255);
     m_cboStatementPeriod = new ctlComboBox(page, false, false);
     m_cboStatementPeriod->setObjectName(QStringLiteral("cboStatementPeriod"));
-    PlaceTwips(m_cboStatementPeriod, 6300, 1860, 2200, 315);
+    PlaceTwips(m_cboStatementPeriod, 6600, 1860, 1800, 315);
 
     auto* lblConditions = new QLabel(QStringLiteral("Conditions:"), page);
     lblConditions->setObjectName(QStringLiteral("lblConditions"));
-    PlaceTwips(lblConditions, 240, 2760, 1000, 255);
+    PlaceTwips(lblConditions, 240, 2760, 1260, 255);
     m_txtConditions = new QPlainTextEdit(page);
     m_txtConditions->setObjectName(QStringLiteral("txtConditions"));
-    PlaceTwips(m_txtConditions, 1320, 2700, 7180, 1095);
+    PlaceTwips(m_txtConditions, 1560, 2700, 6840, 1095);
     m_cboGLAccounts = new TypeCombo(page);
     m_cboGLAccounts->setObjectName(QStringLiteral("cboGLAccounts"));
-    PlaceTwips(m_cboGLAccounts, 1320, 3900, 3480, 315);
+    PlaceTwips(m_cboGLAccounts, 1560, 3900, 3000, 315);
 }
 
 void frmBankAccount::setupLineGrid(ctlEditGrid* grid, bool withFrequency)

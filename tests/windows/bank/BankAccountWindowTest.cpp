@@ -12,6 +12,7 @@
 #include "tests/support/ScriptedClock.h"
 #include "windows/bank/frmBankAccount.h"
 
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -131,6 +132,12 @@ TEST_F(BankWindowTest, OpenBankAccountShowsTheRegisterWithSignedBalances)
     frmBankAccount* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Everyday Account - Bank Account");
+    // Every caption of the details tab shows whole.
+    for (QLabel* label : w->sstDetails()->widget(0)->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty())
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    }
+    saveGrab(w, "bank-details");
     showTab(w, 1);
     ctlEditGrid* grid = w->grdBATrans();
     EXPECT_EQ(grid->TextMatrix(1, kColDescription), "Opening Balance");
