@@ -1,4 +1,4 @@
-#include "bench/household/HouseholdGenerator.h"
+#include "bench/household/BenchHome.h"
 
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
@@ -6,8 +6,6 @@
 #include "data/Recordset.h"
 #include "platform/MessageService.h"
 #include "shell/ShellGlobals.h"
-#include "shell/mduCartwise.h"
-#include "shell/mduControl.h"
 #include "windows/catalogue/frmCategory.h"
 #include "windows/catalogue/frmProduct.h"
 #include "windows/catalogue/frmShop.h"
@@ -15,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
@@ -33,17 +30,6 @@
 //     CW_BENCH_HOME=/path catalogue_windows    uses (or first builds) the household there
 
 namespace {
-
-class AnswerFirst final : public cw::IMessageService {
-public:
-    int show(const cw::MessageBox& box) override
-    {
-        std::fprintf(stderr, "box: %s: %s\n", qPrintable(box.title), qPrintable(box.text));
-        return 1;
-    }
-    bool input(const cw::InputRequest&, QString&) override { return false; }
-    QString chooseFile(const cw::FileRequest&) override { return QString(); }
-};
 
 QMdiArea* gArea = nullptr;
 
@@ -109,47 +95,24 @@ BENCHMARK(BM_LargestShopItemTab)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    cwbench::preferOffscreen();
     QApplication app(argc, argv);
-    AnswerFirst boxes;
+    cwbench::AnswerFirst boxes;
     cw::installMessageService(&boxes);
     QTemporaryDir temporary;
-    QString home = qEnvironmentVariable("CW_BENCH_HOME");
-    if (home.isEmpty())
-        home = temporary.path();
-    QString error;
-    if (!cw::mduCartwise::SetUpFolders(home, QStringLiteral(CW_SOURCE_DIR "/share/"), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    QString home;
+    if (!cwbench::prepareHousehold(temporary, &home))
         return 1;
-    }
-    if (!QFileInfo::exists(home + QStringLiteral("/Databases/Cartwise.dat"))) {
-        const cwbench::HouseholdReport r = cwbench::generateHousehold(home, mduControl::DatabasePassword());
-        if (!r.ok) {
-            std::fprintf(stderr, "household: %s\n", qPrintable(r.error));
-            return 1;
-        }
-    }
     cw::clsDatabase product;
     cw::clsDatabase ledger;
-    if (!product.OpenTheDatabase(cw::gProductDatabasePath, QStringLiteral("Admin"), mduControl::DatabasePassword()) ||
-        !ledger.OpenTheDatabase(cw::gLedgerDatabasePath, QStringLiteral("Admin"), mduControl::DatabasePassword())) {
-        std::fprintf(stderr, "the databases did not open\n");
+    if (!cwbench::openHouseholdDatabase(product, cw::gProductDatabasePath) ||
+        !cwbench::openHouseholdDatabase(ledger, cw::gLedgerDatabasePath))
         return 1;
-    }
     cw::gProductDatabase = &product;
     cw::gLedgerDatabase = &ledger;
-    QMdiArea area;
-    area.resize(1400, 1000);
-    area.show();
-    gArea = &area;
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gArea = nullptr;
+    const int code = cwbench::runInMdiArea(argc, argv, &gArea);
     cw::gLedgerDatabase = nullptr;
     cw::gProductDatabase = nullptr;
     cw::installMessageService(nullptr);
-    return 0;
+    return code;
 }

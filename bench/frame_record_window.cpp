@@ -1,11 +1,9 @@
-#include "bench/household/HouseholdGenerator.h"
+#include "bench/household/BenchHome.h"
 
 #include "controls/TypeCombo.h"
 #include "data/DatabaseGlobals.h"
 #include "platform/MessageService.h"
 #include "shell/ShellGlobals.h"
-#include "shell/mduCartwise.h"
-#include "shell/mduControl.h"
 #include "windows/frame/frmRecordFrame.h"
 
 #include "tables/catalogue/clsProduct.h"
@@ -13,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -52,17 +49,6 @@ protected:
     void ShowRecord() override { description->setText(product.GetDescription()); }
 };
 
-class AnswerFirst final : public cw::IMessageService {
-public:
-    int show(const cw::MessageBox& box) override
-    {
-        std::fprintf(stderr, "box: %s: %s\n", qPrintable(box.title), qPrintable(box.text));
-        return 1;
-    }
-    bool input(const cw::InputRequest&, QString&) override { return false; }
-    QString chooseFile(const cw::FileRequest&) override { return QString(); }
-};
-
 QMdiArea* gArea = nullptr;
 
 void BM_RecordWindowShownWithData(benchmark::State& state)
@@ -91,43 +77,20 @@ BENCHMARK(BM_RecordWindowShownWithData)->Unit(benchmark::kMillisecond)->MinTime(
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    cwbench::preferOffscreen();
     QApplication app(argc, argv);
-    AnswerFirst boxes;
+    cwbench::AnswerFirst boxes;
     cw::installMessageService(&boxes);
     QTemporaryDir temporary;
-    QString home = qEnvironmentVariable("CW_BENCH_HOME");
-    if (home.isEmpty())
-        home = temporary.path();
-    QString error;
-    if (!cw::mduCartwise::SetUpFolders(home, QStringLiteral(CW_SOURCE_DIR "/share/"), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    QString home;
+    if (!cwbench::prepareHousehold(temporary, &home))
         return 1;
-    }
-    if (!QFileInfo::exists(home + QStringLiteral("/Databases/Cartwise.dat"))) {
-        const cwbench::HouseholdReport r = cwbench::generateHousehold(home, mduControl::DatabasePassword());
-        if (!r.ok) {
-            std::fprintf(stderr, "household: %s\n", qPrintable(r.error));
-            return 1;
-        }
-    }
     cw::clsDatabase product;
-    if (!product.OpenTheDatabase(cw::gProductDatabasePath, QStringLiteral("Admin"), mduControl::DatabasePassword())) {
-        std::fprintf(stderr, "the product database did not open\n");
+    if (!cwbench::openHouseholdDatabase(product, cw::gProductDatabasePath))
         return 1;
-    }
     cw::gProductDatabase = &product;
-    QMdiArea area;
-    area.resize(1400, 1000);
-    area.show();
-    gArea = &area;
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gArea = nullptr;
+    const int code = cwbench::runInMdiArea(argc, argv, &gArea);
     cw::gProductDatabase = nullptr;
     cw::installMessageService(nullptr);
-    return 0;
+    return code;
 }

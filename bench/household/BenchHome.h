@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/MessageService.h"
+
+#include <QString>
+
+class QMdiArea;
+class QTemporaryDir;
+
+namespace cw {
+class clsDatabase;
+}
+
+// What every window benchmark does before and around its measurements: the offscreen platform, a
+// message service that never waits, the household's data folder, its databases, an MDI area to
+// show the windows in.
+
+namespace cwbench {
+
+// Answers every box with its first button, and says on stderr that it came.
+class AnswerFirst final : public cw::IMessageService {
+public:
+    int show(const cw::MessageBox& box) override;
+    bool input(const cw::InputRequest&, QString&) override { return false; }
+    QString chooseFile(const cw::FileRequest&) override { return QString(); }
+};
+
+// Chooses the offscreen platform unless QT_QPA_PLATFORM names one. Call before QApplication.
+void preferOffscreen();
+
+// The data folder the benchmark runs on: CW_BENCH_HOME when set, else `temporary`. Its folders are
+// set up with the shipped files, and the large household is generated there when it holds none.
+// False, with the reason on stderr, when either fails.
+bool prepareHousehold(const QTemporaryDir& temporary, QString* home);
+
+// Opens one of the household's databases with the program's password; false, said on stderr,
+// when it does not open.
+bool openHouseholdDatabase(cw::clsDatabase& database, const QString& path);
+
+// Runs the benchmarks named on the command line with a shown 1400 x 1000 MDI area in *area, and
+// clears *area afterwards. Returns the program's exit code.
+int runInMdiArea(int& argc, char** argv, QMdiArea** area);
+
+} // namespace cwbench
