@@ -4,7 +4,6 @@
 #include "controls/ctlEditGrid.h"
 #include "data/DatabaseGlobals.h"
 #include "data/Recordset.h"
-#include "platform/MessageService.h"
 #include "shell/ShellGlobals.h"
 #include "windows/catalogue/frmCategory.h"
 #include "windows/catalogue/frmProduct.h"
@@ -12,11 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -95,13 +92,8 @@ BENCHMARK(BM_LargestShopItemTab)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    cwbench::preferOffscreen();
-    QApplication app(argc, argv);
-    cwbench::AnswerFirst boxes;
-    cw::installMessageService(&boxes);
-    QTemporaryDir temporary;
-    QString home;
-    if (!cwbench::prepareHousehold(temporary, &home))
+    cwbench::WindowBenchSession session(argc, argv);
+    if (!session.ready())
         return 1;
     cw::clsDatabase product;
     cw::clsDatabase ledger;
@@ -113,6 +105,5 @@ int main(int argc, char** argv)
     const int code = cwbench::runInMdiArea(argc, argv, &gArea);
     cw::gLedgerDatabase = nullptr;
     cw::gProductDatabase = nullptr;
-    cw::installMessageService(nullptr);
     return code;
 }

@@ -2,7 +2,6 @@
 
 #include "controls/TypeCombo.h"
 #include "data/DatabaseGlobals.h"
-#include "platform/MessageService.h"
 #include "shell/ShellGlobals.h"
 #include "windows/frame/frmRecordFrame.h"
 
@@ -10,11 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -77,13 +74,8 @@ BENCHMARK(BM_RecordWindowShownWithData)->Unit(benchmark::kMillisecond)->MinTime(
 
 int main(int argc, char** argv)
 {
-    cwbench::preferOffscreen();
-    QApplication app(argc, argv);
-    cwbench::AnswerFirst boxes;
-    cw::installMessageService(&boxes);
-    QTemporaryDir temporary;
-    QString home;
-    if (!cwbench::prepareHousehold(temporary, &home))
+    cwbench::WindowBenchSession session(argc, argv);
+    if (!session.ready())
         return 1;
     cw::clsDatabase product;
     if (!cwbench::openHouseholdDatabase(product, cw::gProductDatabasePath))
@@ -91,6 +83,5 @@ int main(int argc, char** argv)
     cw::gProductDatabase = &product;
     const int code = cwbench::runInMdiArea(argc, argv, &gArea);
     cw::gProductDatabase = nullptr;
-    cw::installMessageService(nullptr);
     return code;
 }

@@ -3,7 +3,6 @@
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "data/DatabaseGlobals.h"
-#include "platform/MessageService.h"
 #include "shell/ShellGlobals.h"
 #include "shell/mduCartwise.h"
 #include "tables/shopping/ShoppingListBuffer.h"
@@ -12,12 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSet>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -116,13 +113,8 @@ BENCHMARK(BM_WindowSavesTheList)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    cwbench::preferOffscreen();
-    QApplication app(argc, argv);
-    cwbench::AnswerFirst boxes;
-    cw::installMessageService(&boxes);
-    QTemporaryDir temporary;
-    QString home;
-    if (!cwbench::prepareHousehold(temporary, &home))
+    cwbench::WindowBenchSession session(argc, argv);
+    if (!session.ready())
         return 1;
     cw::clsDatabase product;
     if (!cwbench::openHouseholdDatabase(product, cw::gProductDatabasePath))
@@ -134,6 +126,5 @@ int main(int argc, char** argv)
     }
     const int code = cwbench::runInMdiArea(argc, argv, &gArea);
     cw::gProductDatabase = nullptr;
-    cw::installMessageService(nullptr);
     return code;
 }

@@ -7,9 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QMdiArea>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -21,28 +21,45 @@ int AnswerFirst::show(const cw::MessageBox& box)
     return 1;
 }
 
-void preferOffscreen()
+namespace {
+
+QApplication* offscreenApplication(int& argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
 }
 
-bool prepareHousehold(const QTemporaryDir& temporary, QString* home)
+bool prepareHousehold(const QString& home)
 {
-    *home = qEnvironmentVariable("CW_BENCH_HOME");
-    if (home->isEmpty())
-        *home = temporary.path();
     QString error;
-    if (!cw::mduCartwise::SetUpFolders(*home, QStringLiteral(CW_SOURCE_DIR "/share/"), &error)) {
+    if (!cw::mduCartwise::SetUpFolders(home, QStringLiteral(CW_SOURCE_DIR "/share/"), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
     }
-    if (QFileInfo::exists(*home + QStringLiteral("/Databases/Cartwise.dat")))
+    if (QFileInfo::exists(home + QStringLiteral("/Databases/Cartwise.dat")))
         return true;
-    const HouseholdReport r = generateHousehold(*home, mduControl::DatabasePassword());
+    const HouseholdReport r = generateHousehold(home, mduControl::DatabasePassword());
     if (!r.ok)
         std::fprintf(stderr, "household: %s\n", qPrintable(r.error));
     return r.ok;
+}
+
+} // namespace
+
+WindowBenchSession::WindowBenchSession(int& argc, char** argv)
+    : m_app(offscreenApplication(argc, argv))
+{
+    cw::installMessageService(&m_boxes);
+    m_home = qEnvironmentVariable("CW_BENCH_HOME");
+    if (m_home.isEmpty())
+        m_home = m_temporary.path();
+    m_ready = prepareHousehold(m_home);
+}
+
+WindowBenchSession::~WindowBenchSession()
+{
+    cw::installMessageService(nullptr);
 }
 
 bool openHouseholdDatabase(cw::clsDatabase& database, const QString& path)

@@ -3,9 +3,12 @@
 #include "platform/MessageService.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
+#include <memory>
+
+class QApplication;
 class QMdiArea;
-class QTemporaryDir;
 
 namespace cw {
 class clsDatabase;
@@ -25,13 +28,25 @@ public:
     QString chooseFile(const cw::FileRequest&) override { return QString(); }
 };
 
-// Chooses the offscreen platform unless QT_QPA_PLATFORM names one. Call before QApplication.
-void preferOffscreen();
+// The application a window benchmark runs in: the offscreen platform unless QT_QPA_PLATFORM names
+// one, AnswerFirst as the message service, and the household's data folder: CW_BENCH_HOME when
+// set, else a temporary folder. Its folders are set up with the shipped files, and the large
+// household is generated there when it holds none; ready() is false, with the reason on stderr,
+// when either fails.
+class WindowBenchSession {
+public:
+    WindowBenchSession(int& argc, char** argv);
+    ~WindowBenchSession();
+    bool ready() const { return m_ready; }
+    const QString& home() const { return m_home; }
 
-// The data folder the benchmark runs on: CW_BENCH_HOME when set, else `temporary`. Its folders are
-// set up with the shipped files, and the large household is generated there when it holds none.
-// False, with the reason on stderr, when either fails.
-bool prepareHousehold(const QTemporaryDir& temporary, QString* home);
+private:
+    std::unique_ptr<QApplication> m_app;
+    AnswerFirst m_boxes;
+    QTemporaryDir m_temporary;
+    QString m_home;
+    bool m_ready = false;
+};
 
 // Opens one of the household's databases with the program's password; false, said on stderr,
 // when it does not open.
