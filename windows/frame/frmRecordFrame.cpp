@@ -289,7 +289,9 @@ void frmRecordFrame::Load()
     SetRecordCount(0);
     m_loadState = 2;
     m_recordChanged = false;
-    m_timTrigger->setInterval(1000);
+    // The first step runs as soon as the event loop turns after the show, so a window never sits
+    // empty on the screen for a second; each step then sets the interval before the next one.
+    m_timTrigger->setInterval(0);
     m_timTrigger->start();
 }
 

@@ -27,7 +27,7 @@ TEST_F(FrameLoading, NothingIsReadBeforeTheFirstStepAndDetailsRunsItEarly)
     ASSERT_TRUE(w->IsLoaded());
     EXPECT_EQ(w->namesFilled, 0);
     EXPECT_EQ(w->cboName()->count(), 0);
-    EXPECT_EQ(w->timTrigger()->interval(), 1000);
+    EXPECT_EQ(w->timTrigger()->interval(), 0) << "the first step waits for the next turn of the event loop only";
     EXPECT_TRUE(w->timTrigger()->isActive());
 
     // Another tab runs no step; Details runs step 1 at once and leaves the timer alone.
@@ -40,7 +40,7 @@ TEST_F(FrameLoading, NothingIsReadBeforeTheFirstStepAndDetailsRunsItEarly)
     EXPECT_EQ(w->cboName()->currentText(), QString("Apples")) << "the first record is shown";
     EXPECT_EQ(w->recordsShown, 1);
     EXPECT_EQ(w->cboSummaryName()->count(), 0);
-    EXPECT_EQ(w->timTrigger()->interval(), 1000);
+    EXPECT_EQ(w->timTrigger()->interval(), 0);
 
     // The next tick finds step 1 done and runs step 2.
     w->RunNextTrigger();
@@ -54,6 +54,18 @@ TEST_F(FrameLoading, NothingIsReadBeforeTheFirstStepAndDetailsRunsItEarly)
     w->RunNextTrigger();
     EXPECT_EQ(w->timTrigger()->interval(), 100);
     EXPECT_FALSE(w->RecordChanged()) << "filling the window never marks the record changed";
+}
+
+TEST_F(FrameLoading, TheFirstStepRunsAtTheFirstTurnOfTheEventLoop)
+{
+    auto w = openWindow();
+    EXPECT_EQ(w->namesFilled, 0);
+    // No waiting: a window opened by a menu command shows its list without a second's pause.
+    for (int turn = 0; turn < 3 && w->namesFilled == 0; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(w->namesFilled, 1);
+    EXPECT_EQ(w->cboName()->count(), 20);
+    EXPECT_EQ(w->timTrigger()->interval(), 1) << "after step 1 the plan's own interval holds";
 }
 
 TEST_F(FrameLoading, ResizeWhileLoadingMovesNothing)
