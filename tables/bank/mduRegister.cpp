@@ -206,6 +206,20 @@ qint32 NewTemporaryKey(clsDatabase& accounts, Buffer buffer)
     return value < 0 ? value - 1 : -1;
 }
 
+bool DeleteTransaction(clsDatabase& accounts, qint32 key)
+{
+    if (key <= 0)
+        return true;
+    Transaction transaction({&accounts}, Transaction::Report);
+    if (!transaction.begun())
+        return false;
+    const QString id = QString::number(key);
+    if (!accounts.Execute(QStringLiteral("delete from StatementAccountTransaction where BankAccountTransactionID=") + id)
+        || !accounts.Execute(QStringLiteral("delete from BankAccountTransaction where BankAccountTransactionID=") + id))
+        return false;
+    return transaction.commit();
+}
+
 bool RemoveBufferLine(clsDatabase& accounts, Buffer buffer, qint32 key)
 {
     if (key == 0)

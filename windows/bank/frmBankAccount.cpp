@@ -5,6 +5,7 @@
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
 #include "controls/ctlNumericText.h"
 #include "controls/ctlRichText.h"
 #include "data/DataError.h"
@@ -28,6 +29,7 @@
 #include "tables/bank/mduStatement.h"
 #include "tables/common/clsqryGeneral.h"
 
+#include <QChartView>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -379,7 +381,10 @@ void frmBankAccount::FillAccountLists()
     }
     m_cboGLAccounts->setListIndex(-1);
     // The ledger account box follows whether the household keeps a ledger.
-    m_label3[9]->setEnabled(gGeneralLedgerEnabled);
+    // Its label opens the ledger account window, when the program has one.
+    const bool ledgerWindow = WindowRegistry::instance().hasForm(QStringLiteral("frmGLAccount"));
+    m_label3[9]->setEnabled(gGeneralLedgerEnabled && ledgerWindow);
+    m_label3[9]->setCursor(ledgerWindow ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_cboGLAccounts->setEnabled(gGeneralLedgerEnabled);
     m_loadState = state;
 }
@@ -807,6 +812,11 @@ void frmBankAccount::ZibbaAssistance(int iStep)
         break;
     }
     activateWindow();
+}
+
+void frmBankAccount::FormPrint()
+{
+    PrintFocusedControl({m_grdBATrans, grdItem(), grdSummary(), chaGraph()});
 }
 
 // --- Field tools ---------------------------------------------------------------------------------

@@ -35,6 +35,8 @@ public:
     Q_INVOKABLE void PopupSubMenuAction(const QString& ActiveBy, int Index);
     Q_INVOKABLE void ShowBankAccount(qint32 lBankAccountID);
     Q_INVOKABLE void ZibbaAssistance(int iStep);
+    // File > Print: the focused register, statement-line or summary grid, or the chart.
+    Q_INVOKABLE void FormPrint();
     Q_INVOKABLE void SetNameListSql(const QString& sSql);
     Q_INVOKABLE bool ValidateAllFields() override;
     Q_INVOKABLE void RefreshCurrentTab() override;

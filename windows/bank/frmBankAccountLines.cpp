@@ -356,7 +356,7 @@ bool deleteTransaction(qint32 key, int row)
         if (messages().show(box) != kYes)
             return false;
     }
-    return t.Delete();
+    return mduRegister::DeleteTransaction(*gBankDatabase, key);
 }
 
 } // namespace

@@ -743,19 +743,8 @@ void frmCategory::FormPrint()
 {
     if (!printing().printerInstalled())
         return;
-    QWidget* focus = QApplication::focusWidget();
-    auto within = [focus](QWidget* w) { return focus && w && (focus == w || w->isAncestorOf(focus)); };
-    for (QWidget* grid : std::initializer_list<QWidget*>{m_grdCategory, grdItem(), grdSummary()}) {
-        if (within(grid)) {
-            printing().printImage(grid->grab().toImage(), windowTitle());
-            return;
-        }
-    }
-    if (within(chaGraph())) {
-        printing().printImage(chaGraph()->grab().toImage(), windowTitle());
-        return;
-    }
-    sstDetails()->setCurrentIndex(4);
+    if (!PrintFocusedControl({m_grdCategory, grdItem(), grdSummary(), chaGraph()}))
+        sstDetails()->setCurrentIndex(4);
 }
 
 void frmCategory::ZibbaAssistance(int iStep)

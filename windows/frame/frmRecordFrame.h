@@ -12,6 +12,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <initializer_list>
+
 class QChartView;
 class QComboBox;
 class QLabel;
@@ -240,6 +242,10 @@ protected:
     void ShowControlPopup(const QString& control);
     // The "Find" item of a grid's or tree's popup: the find window searches that control.
     void FindIn(QObject* control);
+    // File > Print of a window that prints its focused grid or chart: the first of `controls`
+    // that holds the focus (or is it) is printed as its picture on one page. False when there is
+    // no printer or none of them holds the focus; a focused text box prints nothing.
+    bool PrintFocusedControl(std::initializer_list<QWidget*> controls);
     // Appends the purchase item (when a purchase can take items) and the recipe item (when
     // `withRecipe` and a recipe window is open), each after a "-", and remembers their positions.
     void AddSendToOpenWindowsItems(QStringList& items, bool withRecipe);

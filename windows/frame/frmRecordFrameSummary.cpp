@@ -22,6 +22,7 @@
 #include "tables/common/clsSummary.h"
 #include "tables/common/clsqryGeneral.h"
 
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -297,6 +298,20 @@ void frmRecordFrame::PopupMenuAction(const QString& ActiveBy, int Index)
 void frmRecordFrame::FormPrint()
 {
     PrintWidget(this);
+}
+
+bool frmRecordFrame::PrintFocusedControl(std::initializer_list<QWidget*> controls)
+{
+    if (!printing().printerInstalled())
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    for (QWidget* control : controls) {
+        if (control && (focus == control || control->isAncestorOf(focus)))
+            return printing().printImage(control->grab().toImage(), windowTitle());
+    }
+    return false;
 }
 
 void frmRecordFrame::AddSendToOpenWindowsItems(QStringList& items, bool withRecipe)

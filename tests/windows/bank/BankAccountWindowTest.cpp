@@ -7,9 +7,11 @@
 #include "data/clsDatabase.h"
 #include "lib/mduFormSettings.h"
 #include "platform/VbValue.h"
+#include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "tables/common/clsqryGeneral.h"
 #include "tests/support/ScriptedClock.h"
+#include "tests/support/ScriptedPrinting.h"
 #include "windows/bank/frmBankAccount.h"
 
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -32,6 +35,14 @@ QString balance(double amount, const char* mark)
 {
     return vb::CurrencyText(amount) + QString::fromLatin1(mark);
 }
+
+// The ledger account window as the bank window sees it: opened by form name, told which account.
+class LedgerAccountStandIn : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void ShowGLAccount(qint32 lGLAccountID) { shown.append(lGLAccountID); }
+    QList<qint32> shown;
+};
 
 class BankWindowTest : public WindowTest {
 protected:
@@ -443,5 +454,95 @@ TEST_F(BankWindowTest, StatementPeriodSettingBecomesAStepCode)
     }
 }
 
+TEST_F(BankWindowTest, DeletingACheckedInLineTakesItsStatementLineInTheSameTransaction)
+{
+    addTransaction(1, "2025-01-03", -20, "Rent");
+    addTransaction(2, "2025-01-04", -5, "Fee");
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    // The window made the account's first statement; the rent is checked into it.
+    ASSERT_TRUE(exec("INSERT INTO StatementAccountTransaction (StatemetID, BankAccountTransactionID, LineNumber) "
+                     "SELECT StatementID, 1, 2 FROM Statement WHERE BankAccountID=1"));
+    ASSERT_EQ(count(gBankDatabase, "StatementAccountTransaction WHERE BankAccountTransactionID=1"), 1);
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdBATrans();
+    ASSERT_EQ(grid->TextMatrix(2, kColDescription), "Rent");
+
+    // A write failing in the delete keeps the transaction and its statement line both.
+    moveTo(grid, 2);
+    boxes.answer(AnswerYes);
+    gBankDatabase->SetFailOnNthWrite(2);
+    QTest::keyClick(grid->Grid(), Qt::Key_Delete);
+    gBankDatabase->SetFailOnNthWrite(0);
+    settle();
+    EXPECT_EQ(transactions(), 2);
+    EXPECT_EQ(count(gBankDatabase, "StatementAccountTransaction WHERE BankAccountTransactionID=1"), 1);
+
+    moveTo(grid, 2);
+    boxes.clear();
+    boxes.answer(AnswerYes);
+    QTest::keyClick(grid->Grid(), Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(transactions(), 1);
+    EXPECT_EQ(count(gBankDatabase, "StatementAccountTransaction WHERE BankAccountTransactionID=1"), 0)
+        << "a statement keeps no line of a deleted transaction";
+    showTab(w, 4);
+    EXPECT_EQ(closingRow(w->grdItem()), 2) << "the statement lists the opening and closing lines only";
+}
+
+TEST_F(BankWindowTest, PrintPrintsTheFocusedGridOrNothing)
+{
+    QTemporaryDir folder;
+    ScriptedPrinting printer(folder.path());
+    addTransaction(1, "2025-01-03", -20, "Rent");
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    w->txtDescription()->setFocus();
+    QMetaObject::invokeMethod(w, "FormPrint");
+    EXPECT_TRUE(printer.files().isEmpty()) << "a focused text box prints nothing";
+
+    showTab(w, 1);
+    w->grdBATrans()->setFocus();
+    settle();
+    QMetaObject::invokeMethod(w, "FormPrint");
+    ASSERT_EQ(printer.files().size(), 1);
+    EXPECT_EQ(ScriptedPrinting::pageCount(printer.files()[0]), 1);
+
+    printer.setPrinterInstalled(false);
+    QMetaObject::invokeMethod(w, "FormPrint");
+    EXPECT_EQ(printer.files().size(), 1) << "no printer, no job";
+}
+
+TEST_F(BankWindowTest, TheLedgerAccountLabelOpensTheLedgerWindowOnlyWhenThereIsOne)
+{
+    ASSERT_TRUE(gGeneralLedgerEnabled);
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    QLabel* label = w->findChild<QLabel*>(QStringLiteral("Label3_9"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->isEnabled()) << "no ledger account window in this program yet";
+    QTest::mouseClick(label, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmGLAccount")), nullptr);
+    w->parentWidget()->close();
+    settle();
+
+    WindowRegistry::instance().registerForm(QStringLiteral("frmGLAccount"), [] { return new LedgerAccountStandIn; });
+    w = open();
+    ASSERT_NE(w, nullptr);
+    label = w->findChild<QLabel*>(QStringLiteral("Label3_9"));
+    ASSERT_TRUE(label->isEnabled());
+    w->cboGLAccounts()->setListIndex(0);
+    const qint32 chosen = w->cboGLAccounts()->ItemData(0);
+    QTest::mouseClick(label, Qt::LeftButton);
+    settle();
+    auto* ledger = qobject_cast<LedgerAccountStandIn*>(
+        WindowRegistry::instance().findForm(QStringLiteral("frmGLAccount")));
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->shown, QList<qint32>{chosen});
+}
+
 } // namespace
 } // namespace cw::test
+
+#include "BankAccountWindowTest.moc"
