@@ -42,6 +42,8 @@ public:
     QString chooseFile(const FileRequest& request) override
     {
         QWidget* parent = QApplication::activeWindow();
+        if (request.chooseFolder)
+            return QFileDialog::getExistingDirectory(parent, request.title, request.folder);
         return request.save ? QFileDialog::getSaveFileName(parent, request.title, request.folder, request.filter)
                             : QFileDialog::getOpenFileName(parent, request.title, request.folder, request.filter);
     }

@@ -35,6 +35,7 @@ struct FileRequest {
     QString folder;   // where the dialog starts
     QString filter;   // "Text files (*.txt);;All files (*)"
     bool save = false;   // a save dialog (asks before replacing) rather than an open one
+    bool chooseFolder = false;   // a folder is chosen, not a file (`filter` and `save` do not apply)
 };
 
 class IMessageService {
@@ -44,7 +45,7 @@ public:
     virtual int show(const MessageBox& box) = 0;
     // Returns false when the user cancelled; `text` is then untouched.
     virtual bool input(const InputRequest& request, QString& text) = 0;
-    // The chosen file's path, or empty when the user cancelled.
+    // The chosen file's (or folder's) path, or empty when the user cancelled.
     virtual QString chooseFile(const FileRequest& request) = 0;
 };
 

@@ -62,11 +62,10 @@ bool chooseBookModally(const QList<mduCartwise::RecipeBookEntry>& books)
 // One file or a whole folder, then the import and its closing box.
 bool importIntoOpenBook()
 {
-    // A whole folder is chosen through any one of its files: the open dialog picks files only.
     MessageBox ask;
     ask.title = kTitle;
-    ask.text = QStringLiteral("Do you want to import every file in the folder of the file you choose?\r\n"
-                              "Answer No to import only the file you choose.");
+    ask.text = QStringLiteral("Do you want to import every file of a folder?\r\n"
+                              "Answer No to import one file.");
     ask.buttons = MsgButtons::YesNoCancel;
     ask.icon = MsgIcon::Question;
     const int answer = messages().show(ask);
@@ -74,19 +73,20 @@ bool importIntoOpenBook()
         return false;
     const bool wholeFolder = answer == AnswerYes;
     FileRequest request;
-    request.title = wholeFolder ? QStringLiteral("Choose a file of the folder to import") : kTitle;
+    request.title = wholeFolder ? QStringLiteral("Choose the folder to import") : kTitle;
     request.folder = gRecipesFolder;
     request.filter = QStringLiteral("Recipe files (*.txt *.mmf);;All files (*)");
+    request.chooseFolder = wholeFolder;
     const QString chosen = messages().chooseFile(request);
     if (chosen.isEmpty())
         return false;
     const QFileInfo info(chosen);
-    if (!info.isFile()) {
-        tell(chosen + QStringLiteral(" file is not found."));
+    if (wholeFolder ? !info.isDir() : !info.isFile()) {
+        tell(chosen + (wholeFolder ? QStringLiteral(" folder is not found.") : QStringLiteral(" file is not found.")));
         return false;
     }
     const mduRecipe::ImportSetup setup = CurrentImportSetup();
-    const mduRecipe::ImportReport report = wholeFolder ? mduRecipe::ImportRecipeFolder(setup, info.absolutePath())
+    const mduRecipe::ImportReport report = wholeFolder ? mduRecipe::ImportRecipeFolder(setup, info.absoluteFilePath())
                                                        : mduRecipe::ImportRecipeFile(setup, info.absoluteFilePath());
     mduRecipe::ShowImportReport(report);
     return true;

@@ -142,6 +142,28 @@ TEST_F(RecipeBooks, ARefusedNameWritesNothingAndANewBookImportsAChosenFile)
     EXPECT_TRUE(boxes.lastText().contains("2 recipes stored")) << boxes.lastText().toStdString();
 }
 
+TEST_F(RecipeBooks, AFolderImportReadsEveryFileOfTheChosenFolder)
+{
+    QTemporaryDir folder;
+    for (const char* file : {"oat-bars.txt", "quoted-names.txt"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/recipe/") + file, folder.filePath(file)));
+    mduRecipeCommands::hooks().askNewBookName = [] { return QStringLiteral("Bakes"); };
+    mduRecipeCommands::hooks().showRecipeWindow = [] {};
+    boxes.answer(AnswerYes);   // a whole folder
+    boxes.answerFile(folder.path());
+    boxes.answer(AnswerOK);    // the closing box
+    EXPECT_TRUE(WindowRegistry::instance().runCommand(5, 4));
+    mduRecipeCommands::hooks() = {};
+
+    ASSERT_EQ(boxes.filesAsked().size(), 1);
+    EXPECT_TRUE(boxes.filesAsked().front().chooseFolder) << "the folder itself is chosen, not one of its files";
+    std::unique_ptr<Recordset> rs = gRecipeDatabase->OpenRecordSetOrThrow("select Name from Recipe order by Name");
+    QStringList names;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        names << rs->Field(0).toString();
+    EXPECT_EQ(names, (QStringList{"\"Best Ever\" Chili", "'Tis the Season Pie", "Oat Bars"}));
+}
+
 TEST_F(RecipeBooks, ImportWithSeveralBooksPicksTheBookFirst)
 {
     QTimer::singleShot(0, [this] {
