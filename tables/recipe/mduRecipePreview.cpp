@@ -80,12 +80,16 @@ QString ComposeRecipeRtf(const QString& templ, const RecipeTexts& recipe)
     return out + templ.mid(pos);
 }
 
+bool IsPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(u'/')
+           && !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
 QString RecipeVideoFile(const QString& bookFolder, const QString& recipeName)
 {
     const QString name = recipeName.trimmed();
-    const bool ownName = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-                         && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0));
-    if (ownName) {
+    if (IsPlainFileName(name)) {
         for (const char* extension : {".avi", ".mov", ".wmv"}) {
             const QString found = mduLib::FindFileIgnoringCase(bookFolder, name + QLatin1String(extension));
             if (!found.isEmpty())

@@ -23,6 +23,10 @@ QString RecipeTemplateFile(const QString& bookFolder, const QString& docFolder);
 // brace or backslash stays a character) and each line break becomes a paragraph mark.
 QString ComposeRecipeRtf(const QString& templ, const RecipeTexts& recipe);
 
+// One file-name component: not empty, not "." or "..", no separator and no NUL, so a name
+// typed by the user never reaches another folder.
+bool IsPlainFileName(const QString& name);
+
 // The recipe's video beside the book: the recipe's name with ".avi", ".mov" or ".wmv", in that
 // order, matched without regard to letter case; else the book's "cartwise.avi". A name that is
 // not one plain file name (a separator, "." or "..") names no video of its own.

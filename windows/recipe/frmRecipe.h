@@ -46,8 +46,24 @@ public:
     Q_INVOKABLE void SetNameListSql(const QString& sSql);
     Q_INVOKABLE void UncheckRecipeAssn();
     Q_INVOKABLE void ZibbaAssistance(int iStep);
+    // The notes box's meal items are this window's; the rest goes to the frame.
+    Q_INVOKABLE void PopupMenuAction(const QString& ActiveBy, int Index);
     // File > Print: the recipe's document from the print template, on the printer.
     Q_INVOKABLE void FormPrint();
+    // Sends the item rows (the picked ones, else every row up to the first blank shopping item)
+    // to the shopping list window, then has it total them.
+    Q_INVOKABLE void AddSelectedItemToShoppingList();
+    // The same rows to the open purchase.
+    void SendSelectedItemsToPurchase();
+
+    // --- The preview's actions ------------------------------------------------------------------
+    // "Save to a File": the preview as plain text where the user chooses; false when cancelled
+    // or the file could not be written (said).
+    bool SaveRecipeText();
+    // "Send to eMail" (the preview as the body) and "with attachment" (the preview as a text
+    // file of this session's temporary folder), through the main window's mail members.
+    void MailRecipe();
+    void MailRecipeFile();
 
     // --- Pieces a test drives ------------------------------------------------------------------
     ctlEditGrid* grdShoppingItem() const { return m_grdShoppingItem; }
@@ -119,10 +135,20 @@ private:
     void PlayRecipeVideo();
     void ArrangeRecipeTab();
     qint32 shownRecipeID();
+    // The rows the send-to items send: the picked ones, or every one when none is picked, up to
+    // the first row without a shopping item.
+    QList<int> itemRowsToSend() const;
+    // "-" and one "Send to Meal Organizer" item per meal list, when the program has the meal
+    // organizer; the lists are kept for the choice.
+    void addMealItems(QStringList& items);
+    // The meal item at `index` of a menu whose meal items start at `first`.
+    void sendToMealAt(int index, int first);
+    void previewSelectionTo(int index);
     QList<mduRecipe::ClassValue> checkedValues() const;
     QList<mduRecipe::ClassValue> uncheckedValues() const;
 
     std::unique_ptr<clsRecipe> m_recipe;
+    mduFormLib::EntryList m_mealLists;
     QLabel* m_lblCategory = nullptr;
     QTreeWidget* m_tvRecipeAssn = nullptr;
     ctlRichText* m_rtbDescription = nullptr;

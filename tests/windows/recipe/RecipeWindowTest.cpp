@@ -4,6 +4,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "platform/Media.h"
+#include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/recipe/frmRecipe.h"
@@ -12,7 +13,13 @@
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlRichText.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -28,6 +35,56 @@ using namespace cw;
 namespace {
 
 constexpr int kOk = 1;
+
+// Stand-ins for the windows the recipe window sends to, answering the members it calls by name.
+class PurchaseStandIn : public QWidget {
+    Q_OBJECT
+public:
+    PurchaseStandIn()
+    {
+        auto* box = new QComboBox(this);
+        box->setObjectName("cboName");
+        box->setEditable(true);
+        box->setEditText("Order 7");
+    }
+    Q_INVOKABLE bool UnconfirmedPurchase(const QString&) const { return true; }
+    Q_INVOKABLE void AddShoppingItemToPurchase(const QString& product, const QString&, const QString& qty,
+                                               const QString& unit, const QString&, const QString&)
+    {
+        added << product + '|' + qty + '|' + unit;
+    }
+    QStringList added;
+};
+
+class ShoppingListStandIn : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE bool Prepare(qint32 lkey)
+    {
+        prepared << lkey;
+        return true;
+    }
+    Q_INVOKABLE void AddShoppingListDirectly(const QString& product, const QString& shop, const QString& category,
+                                             const QString&, const QString&, const QString& unit, const QString& qty)
+    {
+        added << product + '|' + shop + '|' + category + '|' + unit + '|' + qty;
+    }
+    Q_INVOKABLE void RefreshTotals() { ++totals; }
+    QList<qint32> prepared;
+    QStringList added;
+    int totals = 0;
+};
+
+class MealOrganizerStandIn : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void AddRecipeToMeal(const QString& recipe, qint32 recipeID, const QString& meal)
+    {
+        added << QString("%1|%2|%3").arg(recipe).arg(recipeID).arg(meal);
+    }
+    Q_INVOKABLE void SetCurrentMealList(const QString& meal) { shown << meal; }
+    QStringList added, shown;
+};
 
 class RecipeWindow : public test::WindowTest {
 protected:
@@ -99,6 +156,33 @@ protected:
         for (int i = 0; i < w->cboName()->count(); ++i)
             out << w->cboName()->itemText(i);
         return out;
+    }
+
+    // The control's right-button menu as the main window shows it: its visible items by caption.
+    QList<QAction*> popupFor(QWidget* control)
+    {
+        // The menu belongs to the active window, as a right click first activates it.
+        for (QWidget* up = control; up; up = up->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(up); sub && sub->mdiArea())
+                sub->mdiArea()->setActiveSubWindow(sub);
+        settle();
+        emit control->customContextMenuRequested(QPoint(1, 1));
+        settle();
+        QList<QAction*> shown;
+        for (QAction* action : main().findChildren<QAction*>())
+            if (action->objectName().startsWith("mnuPopupItem") && action->parent() && action->parent()->inherits("QMenu")
+                && static_cast<QMenu*>(action->parent())->actions().contains(action))
+                shown << action;
+        for (QMenu* menu : main().findChildren<QMenu*>())
+            menu->hide();
+        return shown;
+    }
+    static QAction* item(const QList<QAction*>& items, const QString& caption)
+    {
+        for (QAction* action : items)
+            if (action->text() == caption)
+                return action;
+        return nullptr;
     }
 
     void check(frmRecipe* w, const QString& heading, const QString& value, bool on)
@@ -206,7 +290,7 @@ TEST_F(RecipeWindow, ClassificationsLinkOnceFilterByValueAndGoWhenUncheckedInThe
     save(w);
 
     // Without check boxes a click filters: "Vegetarian" lists only its recipe, its heading both.
-    w->PopupMenuAction("tvRecipeAssn", 2);
+    w->PopupMenuAction("tvRecipeAssn", 8);
     ASSERT_FALSE(w->TreeCheckBoxes());
     w->ClickTreeNode(w->FindTreeNode("Special Diet", "Vegetarian"));
     EXPECT_EQ(listNames(w), QStringList{"Lasagne"});
@@ -219,7 +303,7 @@ TEST_F(RecipeWindow, ClassificationsLinkOnceFilterByValueAndGoWhenUncheckedInThe
 
     // The recipe view shows what Lasagne has; unchecking Vegetarian there and saving unlinks it.
     w->sclRecordMove()->setValue(listNames(w).indexOf("Lasagne") + 1);
-    w->PopupMenuAction("tvRecipeAssn", 3);
+    w->PopupMenuAction("tvRecipeAssn", 9);
     ASSERT_FALSE(w->TreeShowsAll());
     ASSERT_NE(w->FindTreeNode("Special Diet", "Vegetarian"), nullptr);
     EXPECT_EQ(w->FindTreeNode("Special Diet", "Vegan"), nullptr);
@@ -339,3 +423,108 @@ TEST_F(RecipeWindow, TheRecipesVideoBesideTheBookIsThePlayersSource)
     EXPECT_EQ(QFileInfo(w->mpInstruction()->fileName()).fileName(), "Minestrone.mov");
     EXPECT_FALSE(w->mpInstruction()->isPlaying());
 }
+
+TEST_F(RecipeWindow, TheItemMenuSendsToTheTargetsItWasBuiltWith)
+{
+    for (const char* row : {"1, 'Weekly'", "2, 'Party'", "3, 'zzzUnknown'"})
+        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(QString("INSERT INTO ShoppingList (ShoppingListID, Name) VALUES (%1)").arg(row), 128));
+    WindowRegistry& registry = WindowRegistry::instance();
+    registry.registerForm("frmPurchase", [] { return new PurchaseStandIn; });
+    registry.registerForm("frmShoppingList", [] { return new ShoppingListStandIn; });
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    newRecipe(w, "Fish Pie", "Under mash", {"Cod", "Milk", "Leeks"});
+    w->SetShoppingItemSelection(1, true);
+    w->SetShoppingItemSelection(3, true);
+
+    auto* purchase = qobject_cast<PurchaseStandIn*>(registry.openForm("frmPurchase"));
+    ASSERT_NE(purchase, nullptr);
+    QList<QAction*> items = popupFor(w->grdShoppingItem());
+    ASSERT_NE(item(items, "Send selected items to Purchase Order 7"), nullptr);
+    item(items, "Send selected items to Purchase Order 7")->trigger();
+    EXPECT_EQ(purchase->added.size(), 2) << "only the picked rows";
+    EXPECT_TRUE(purchase->added.value(0).startsWith("Cod|")) << purchase->added.join(',').toStdString();
+    EXPECT_TRUE(purchase->added.value(1).startsWith("Leeks|")) << purchase->added.join(',').toStdString();
+
+    // The menu is built with the purchase open; the purchase closes before the choice.
+    items = popupFor(w->grdShoppingItem());
+    QAction* party = item(items, "Send to Shopping List: Party");
+    ASSERT_NE(party, nullptr);
+    EXPECT_NE(item(items, "Send to Shopping List: Weekly"), nullptr);
+    EXPECT_EQ(item(items, "Send to Shopping List: zzzUnknown"), nullptr);
+    purchase->parentWidget()->close();
+    settle();
+    party->trigger();
+    auto* list = qobject_cast<ShoppingListStandIn*>(registry.findForm("frmShoppingList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->prepared, QList<qint32>{2});
+    ASSERT_EQ(list->added.size(), 2);
+    EXPECT_TRUE(list->added[0].startsWith("Cod||")) << list->added[0].toStdString();
+    EXPECT_TRUE(list->added[1].startsWith("Leeks||")) << list->added[1].toStdString();
+    EXPECT_EQ(list->totals, 1);
+
+    // Without a purchase window and with nothing picked, every row up to the first blank one goes.
+    w->SelectAllShoppingItems(false);
+    items = popupFor(w->grdShoppingItem());
+    EXPECT_EQ(item(items, "Send selected items to Purchase Order 7"), nullptr);
+    item(items, "Send to Shopping List: Weekly")->trigger();
+    EXPECT_EQ(list->prepared, (QList<qint32>{2, 1}));
+    EXPECT_EQ(list->added.size(), 5);
+    w->sstDetails()->setCurrentIndex(2);
+    settle();
+    saveGrab(w, "recipe-shopping-item");
+}
+
+TEST_F(RecipeWindow, ThePreviewIsSavedMailedAndTheRecipeSentToAMealList)
+{
+    test::ScriptedDesktop desktop;
+    desktop.addProgram("xdg-email");
+    ASSERT_TRUE(gProductDatabase->ExecuteNoMsg("INSERT INTO Meal (MealID, Name) VALUES (1, 'June')", 128));
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    newRecipe(w, "Fish Pie", "Under mash", {});
+    save(w);
+    ASSERT_GE(w->cboName()->ListIndex(), 0);
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+
+    // No meal organiser in the program: its items stay hidden.
+    QList<QAction*> items = popupFor(w->rtbPrintPreview());
+    EXPECT_EQ(item(items, "Send to Meal Organizer June"), nullptr);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath("fish.txt");
+    boxes.answerFile(file);
+    item(items, "Save to a File")->trigger();
+    ASSERT_EQ(boxes.filesAsked().size(), 1);
+    EXPECT_TRUE(boxes.filesAsked()[0].save);
+    EXPECT_TRUE(boxes.filesAsked()[0].folder.endsWith("Fish Pie.txt")) << boxes.filesAsked()[0].folder.toStdString();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains("Under mash"));
+
+    items = popupFor(w->rtbPrintPreview());
+    ASSERT_NE(item(items, "Send to eMail"), nullptr);
+    item(items, "Send to eMail")->trigger();
+    item(items, "Send to eMail with attachment")->trigger();
+    ASSERT_EQ(desktop.started().size(), 2);
+    const QStringList plain = desktop.started()[0].arguments;
+    EXPECT_EQ(plain.value(plain.indexOf("--subject") + 1), "Recipe: Fish Pie");
+    EXPECT_TRUE(plain.value(plain.indexOf("--body") + 1).contains("Under mash"));
+    const QStringList attached = desktop.started()[1].arguments;
+    const QString attachment = attached.value(attached.indexOf("--attach") + 1);
+    EXPECT_EQ(QFileInfo(attachment).fileName(), "recipe.txt");
+    EXPECT_FALSE(attachment.startsWith(household().home())) << "the attachment stays out of the household's folders";
+
+    // With the meal organiser the recipe goes to the chosen meal list, by its key.
+    WindowRegistry::instance().registerForm("frmMealOrganizer", [] { return new MealOrganizerStandIn; });
+    items = popupFor(w->rtbPrintPreview());
+    ASSERT_NE(item(items, "Send to Meal Organizer June"), nullptr);
+    item(items, "Send to Meal Organizer June")->trigger();
+    auto* organiser = qobject_cast<MealOrganizerStandIn*>(WindowRegistry::instance().findForm("frmMealOrganizer"));
+    ASSERT_NE(organiser, nullptr);
+    const int id = value(*gRecipeDatabase, "SELECT RecipeID FROM Recipe WHERE Name = 'Fish Pie'").toInt();
+    EXPECT_EQ(organiser->added, QStringList{QString("Fish Pie|%1|June").arg(id)});
+}
+
+#include "RecipeWindowTest.moc"
