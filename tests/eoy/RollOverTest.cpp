@@ -252,13 +252,8 @@ TEST_F(RollOver, AKilledRollOverLeavesTheHouseholdWhollyBeforeOrAfter)
         else
             ADD_FAILURE() << "half rolled: " << now.join(QLatin1Char(' ')).toStdString();
     };
-    for (int n = 1; n <= syncs; ++n)
-        kill({.killAtSync = n}, QStringLiteral("sync %1").arg(n));
-    for (int n = 1; n <= deletes; ++n)
-        kill({.killAfterDelete = n}, QStringLiteral("after deletion %1").arg(n));
-    // Page writes fall between the syncs; a few across the run stand for them.
-    for (int n : {1, writes / 3, 2 * writes / 3, writes})
-        kill({.killAtWrite = n}, QStringLiteral("write %1 of %2").arg(n).arg(writes));
+    for (const KillMoment& m : KillMoments(syncs, deletes, writes, {1, writes / 3, 2 * writes / 3, writes}))
+        kill(m.fault, m.name);
     EXPECT_GT(wholeBefore, 0);
     EXPECT_GT(wholeAfter, 0);
     restore();

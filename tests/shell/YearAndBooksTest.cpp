@@ -227,13 +227,9 @@ TEST_F(BackupSetTest, AKilledBackupIsNeverOfferedAndTheNextOneClearsItsLeftovers
     };
     // The copies' own commits sync alike, so every other one stands for them; the last syncs (the
     // marker, the folders, the rename) are each taken.
-    for (int n = 1; n <= syncs; ++n)
-        if (n % 2 == 1 || n > syncs - 8)
-            kill({.killAtSync = n}, QStringLiteral("sync %1 of %2").arg(n).arg(syncs));
-    for (int n = 1; n <= deletes; ++n)
-        kill({.killAfterDelete = n}, QStringLiteral("after deletion %1").arg(n));
-    for (int n : {writes / 2, writes})
-        kill({.killAtWrite = n}, QStringLiteral("write %1 of %2").arg(n).arg(writes));
+    const auto everyOtherAndTheLast = [syncs](int n) { return n % 2 == 1 || n > syncs - 8; };
+    for (const test::KillMoment& m : test::KillMoments(syncs, deletes, writes, {writes / 2, writes}, everyOtherAndTheLast))
+        kill(m.fault, m.name);
     EXPECT_GT(offered, 0);
     EXPECT_GT(notOffered, 0);
 
