@@ -83,6 +83,21 @@ void linkClasses(clsDatabase& book, qint32 recipeID, const ParsedRecipe& r)
     }
 }
 
+// The table positioned for writing: the row keyed `existing` in edit, or a new row when it is -1,
+// so that importing a recipe again updates what the first import wrote.
+std::unique_ptr<Recordset> openRowForWrite(clsDatabase& db, const QString& table, qint32 existing)
+{
+    std::unique_ptr<Recordset> rs = db.OpenRecordSetOrThrow(table, dbOpenTable);
+    if (existing >= 0) {
+        rs->SetIndex(QStringLiteral("PrimaryKey"));
+        rs->Seek(QStringLiteral("="), {existing});
+        rs->Edit();
+    } else {
+        rs->AddNew();
+    }
+    return rs;
+}
+
 void writeRecipeItem(clsDatabase& book, qint32 recipeID, const QString& product, qint32 productID, double qty,
                      qint32 unitID)
 {
@@ -96,14 +111,7 @@ void writeRecipeItem(clsDatabase& book, qint32 recipeID, const QString& product,
             }
         }
     }
-    std::unique_ptr<Recordset> rs = book.OpenRecordSetOrThrow(QStringLiteral("RecipeItem"), dbOpenTable);
-    if (existing >= 0) {
-        rs->SetIndex(QStringLiteral("PrimaryKey"));
-        rs->Seek(QStringLiteral("="), {existing});
-        rs->Edit();
-    } else {
-        rs->AddNew();
-    }
+    std::unique_ptr<Recordset> rs = openRowForWrite(book, QStringLiteral("RecipeItem"), existing);
     rs->SetField(QStringLiteral("Description"), product.trimmed());
     rs->SetField(QStringLiteral("IngredientQty"), 1);
     rs->SetField(QStringLiteral("IngredientUnitID"), -1);
@@ -178,14 +186,7 @@ void writeMealItem(const ImportSetup& setup, qint32 recipeID, const QString& rec
             }
         }
     }
-    std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(QStringLiteral("MealItem"), dbOpenTable);
-    if (existing >= 0) {
-        rs->SetIndex(QStringLiteral("PrimaryKey"));
-        rs->Seek(QStringLiteral("="), {existing});
-        rs->Edit();
-    } else {
-        rs->AddNew();
-    }
+    std::unique_ptr<Recordset> rs = openRowForWrite(product, QStringLiteral("MealItem"), existing);
     rs->SetField(QStringLiteral("MealID"), mealListFor(product, date));
     rs->SetField(QStringLiteral("MealTime"), mealTime);
     rs->SetField(QStringLiteral("MealTypeID"), mealTypeID);
