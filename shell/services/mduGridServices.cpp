@@ -37,6 +37,23 @@ QString openExport(const QString& path, const QString& missingText)
     return path;
 }
 
+// A summary grid emptied for `rows` rows: two name and value column pairs side by side, the
+// values right-aligned, each pair headed by the two parts of the header.
+void prepareSummaryGrid(ctlFlexGrid* grid, const QStringList& headers, int rows)
+{
+    grid->Clear();
+    if (grid->Cols() < 4)
+        grid->setCols(4);
+    grid->setGridLines(0);
+    grid->setColAlignment(1, 4);
+    grid->setColAlignment(3, 4);
+    grid->setRows(rows);
+    grid->setTextMatrix(0, 0, headers.value(0));
+    grid->setTextMatrix(0, 2, headers.value(0));
+    grid->setTextMatrix(0, 1, headers.value(1));
+    grid->setTextMatrix(0, 3, headers.value(1));
+}
+
 } // namespace
 
 void FillGrid(ctlFlexGrid* grid, const QString& header, const QString& summary, const QString& dataFormat,
@@ -49,18 +66,7 @@ void FillGrid(ctlFlexGrid* grid, const QString& header, const QString& summary, 
     const QStringList headers = header.split(u',');
     const qsizetype n = elements.size();
 
-    grid->Clear();
-    if (grid->Cols() < 4)
-        grid->setCols(4);
-    grid->setGridLines(0);
-    grid->setColAlignment(1, 4);
-    grid->setColAlignment(3, 4);
-    const int rows = qMax<int>(vb::CLng(n / 2.0 + 1), 50);
-    grid->setRows(rows);
-    grid->setTextMatrix(0, 0, headers.value(0));
-    grid->setTextMatrix(0, 2, headers.value(0));
-    grid->setTextMatrix(0, 1, headers.value(1));
-    grid->setTextMatrix(0, 3, headers.value(1));
+    prepareSummaryGrid(grid, headers, qMax<int>(vb::CLng(n / 2.0 + 1), 50));
 
     int row = 1;
     int col = 0;
@@ -116,17 +122,7 @@ void FillGrid(ctlFlexGrid* grid, const QString& header, const QList<SummaryPair>
     const QStringList headers = header.split(u',');
     const qsizetype n = pairs.size();
 
-    grid->Clear();
-    if (grid->Cols() < 4)
-        grid->setCols(4);
-    grid->setGridLines(0);
-    grid->setColAlignment(1, 4);
-    grid->setColAlignment(3, 4);
-    grid->setRows(qMax<int>(int((n + 1) / 2) + 1, 50));
-    grid->setTextMatrix(0, 0, headers.value(0));
-    grid->setTextMatrix(0, 2, headers.value(0));
-    grid->setTextMatrix(0, 1, headers.value(1));
-    grid->setTextMatrix(0, 3, headers.value(1));
+    prepareSummaryGrid(grid, headers, qMax<int>(int((n + 1) / 2) + 1, 50));
 
     int row = 1;
     int col = 0;
