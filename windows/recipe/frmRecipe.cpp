@@ -9,12 +9,15 @@
 #include "data/DataMessages.h"
 #include "data/DatabaseGlobals.h"
 #include "data/Recordset.h"
+#include "lib/Globals.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduConstant.h"
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLib.h"
 #include "lib/mduLibSql.h"
+#include "lib/mduLibSettings.h"
+#include "lib/mduDesktop.h"
 #include "lib/mduRtf.h"
 #include "lib/TextFileIo.h"
 #include "platform/Media.h"
@@ -30,6 +33,8 @@
 #include "tables/recipe/clsRecipe.h"
 #include "tables/recipe/mduRecipePreview.h"
 #include "tables/recipe/mduRecipeProduct.h"
+#include "tables/recipe/mduRecipeWeb.h"
+#include "windows/recipe/RecipeBrowser.h"
 #include "windows/recipe/mduRecipeLayout.h"
 
 #include <QDir>
@@ -143,6 +148,21 @@ void frmRecipe::buildRecipeControls()
     if (QWidget* picture = m_mpInstruction ? m_mpInstruction->widget() : nullptr)
         picture->setObjectName(QStringLiteral("mpInstruction"));
     m_rtbPrintPreview->setReadOnly(true);
+    // The web page of a recipe named by its address takes the preview's place.
+    m_browser = new RecipeBrowser(TabPage(4));
+    m_browser->hide();
+    connect(m_browser, &RecipeBrowser::BeforeNavigate, this, [this] {
+        mduLib::ShowStatusMessage(cboName()->currentText() + QStringLiteral(" loading ..."));
+    });
+    connect(m_browser, &RecipeBrowser::DocumentComplete, this, [this] {
+        if (m_browser->Busy())
+            return;
+        const qint16 state = m_loadState;
+        m_loadState = 1;
+        cboName()->setText(m_browser->Domain());
+        m_loadState = state;
+        mduLib::ShowStatusMessage(QString());
+    });
 
     m_grdShoppingItem = new ctlEditGrid(TabPage(2));
     m_grdShoppingItem->setObjectName(QStringLiteral("grdShoppingItem"));
@@ -220,9 +240,10 @@ void frmRecipe::ShowRecord()
     } else {
         RefreshRecipeTree();
     }
-    if (sstDetails()->currentIndex() == 4)
+    if (sstDetails()->currentIndex() == 4 && !IsWebAddress())
         ComposePrintPreview();
     mduLib::ShowStatusMessage(QString());
+    ShowWebPage();
 }
 
 void frmRecipe::ClearFields(int)
@@ -349,6 +370,7 @@ void frmRecipe::SizeTab(int tab)
             place(m_mpInstruction->widget(), split.video);
     } else if (tab == 4) {
         place(m_rtbPrintPreview, recipelayout::SinglePane(width, height).full);
+        place(m_browser, recipelayout::SinglePane(width, height).full);
     }
 }
 
@@ -1178,13 +1200,70 @@ void frmRecipe::ComposePrintPreview()
 
 void frmRecipe::RefreshItemTab()
 {
-    ComposePrintPreview();
+    if (!IsWebAddress())
+        ComposePrintPreview();
+}
+
+bool frmRecipe::IsWebAddress() const
+{
+    return mduLib::LooksLikeWebAddress(cboName()->currentText());
+}
+
+void frmRecipe::ShowWebPage()
+{
+    if (!IsWebAddress()) {
+        m_browser->hide();
+        m_rtbPrintPreview->show();
+        return;
+    }
+    m_rtbPrintPreview->hide();
+    m_browser->show();
+    m_browser->Navigate(mduRecipe::AddHttpPrefix(cboName()->currentText()));
+    sstDetails()->setCurrentIndex(4);
+}
+
+void frmRecipe::RefreshCurrentTab()
+{
+    frmRecordFrame::RefreshCurrentTab();
+    const int tab = sstDetails()->currentIndex();
+    if (tab == 0 || tab == 1)
+        ExtractFromBrowser();
+}
+
+void frmRecipe::ExtractFromBrowser()
+{
+    // By now the name box holds the page's domain; a page that has not come yet gives nothing.
+    if (!IsWebAddress() || !m_browser->HasDocument())
+        return;
+    QString mapping = m_browser->Domain();
+    ExtractRecipe(m_browser->InnerText(), mapping);
+}
+
+void frmRecipe::ExtractRecipe(const QString& sDoc, QString& sMappingFile)
+{
+    sMappingFile = mduRecipe::WebMappingFile(gIniFolder, sMappingFile);
+    SettingsArray records;
+    if (QFileInfo::exists(sMappingFile))
+        mduLib::LoadPropertyFile(sMappingFile, records);
+    m_rtbDescription->clear();
+    const mduRecipe::WebRecipe recipe = mduRecipe::ExtractRecipe(sDoc, records);
+    if (recipe.name)
+        cboName()->setText(*recipe.name);
+    m_rtbDescription->setPlainText(recipe.description);
+    if (recipe.ingredients)
+        m_rtbIngredient->setPlainText(*recipe.ingredients);
+    if (recipe.instructions)
+        m_rtbInstruction->setPlainText(*recipe.instructions);
 }
 
 void frmRecipe::FormPrint()
 {
     if (cboName()->currentText().isEmpty() || !printing().printerInstalled())
         return;
+    if (IsWebAddress()) {
+        m_browser->PrintPage(windowTitle());
+        return;
+    }
     sstDetails()->setCurrentIndex(4);
     ComposePrintPreview();
     printing().printText(m_rtbPrintPreview->toPlainText(), windowTitle());

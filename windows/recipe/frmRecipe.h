@@ -17,6 +17,7 @@ namespace cw {
 
 class clsRecipe;
 class MediaPlayer;
+class RecipeBrowser;
 class ctlEditGrid;
 class ctlRichText;
 
@@ -55,6 +56,13 @@ public:
     Q_INVOKABLE void AddSelectedItemToShoppingList();
     // The same rows to the open purchase.
     void SendSelectedItemsToPurchase();
+
+    // --- Web pages -----------------------------------------------------------------------------
+    // Takes the recipe's fields out of a page's text by the mapping file of its site (`sMappingFile`
+    // the domain on the way in, the path of the file read on the way out) into the boxes.
+    void ExtractRecipe(const QString& sDoc, QString& sMappingFile);
+    RecipeBrowser* recipeBrowser() const { return m_browser; }
+    Q_INVOKABLE void RefreshCurrentTab() override;
 
     // --- The preview's actions ------------------------------------------------------------------
     // "Save to a File": the preview as plain text where the user chooses; false when cancelled
@@ -133,6 +141,9 @@ private:
     void onTreeItemChanged(QTreeWidgetItem* node);
     void ComposePrintPreview();
     void PlayRecipeVideo();
+    bool IsWebAddress() const;
+    void ShowWebPage();
+    void ExtractFromBrowser();
     void ArrangeRecipeTab();
     qint32 shownRecipeID();
     // The rows the send-to items send: the picked ones, or every one when none is picked, up to
@@ -159,6 +170,7 @@ private:
     ctlEditGrid* m_grdUsage = nullptr;
     QList<QLabel*> m_lblDescription;
     std::unique_ptr<MediaPlayer> m_mpInstruction;
+    RecipeBrowser* m_browser = nullptr;
 
     QString m_nameListSql;
     QList<qint32> m_removedItems;

@@ -1,5 +1,6 @@
 #include "data/DatabaseGlobals.h"
 #include "data/Recordset.h"
+#include "lib/Globals.h"
 #include "lib/ProgramVersion.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
@@ -7,6 +8,7 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/WindowTest.h"
+#include "windows/recipe/RecipeBrowser.h"
 #include "windows/recipe/frmRecipe.h"
 
 #include "controls/TypeCombo.h"
@@ -16,9 +18,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QScopeGuard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
@@ -525,6 +531,75 @@ TEST_F(RecipeWindow, ThePreviewIsSavedMailedAndTheRecipeSentToAMealList)
     ASSERT_NE(organiser, nullptr);
     const int id = value(*gRecipeDatabase, "SELECT RecipeID FROM Recipe WHERE Name = 'Fish Pie'").toInt();
     EXPECT_EQ(organiser->added, QStringList{QString("Fish Pie|%1|June").arg(id)});
+}
+
+// A web proxy on this machine that answers every page with one recipe page: no request leaves it.
+class PageProxy : public QTcpServer {
+public:
+    explicit PageProxy(QByteArray page) : m_page(std::move(page))
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_request += socket->readAll();
+                    if (!m_request.contains("\r\n\r\n"))
+                        return;
+                    requests << QString::fromLatin1(m_request.left(m_request.indexOf("\r\n")));
+                    m_request.clear();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n"
+                                  "Content-Length: " + QByteArray::number(m_page.size()) + "\r\n\r\n" + m_page);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QStringList requests;
+
+private:
+    QByteArray m_page;
+    QByteArray m_request;
+};
+
+TEST_F(RecipeWindow, ARecipeNamedByItsAddressShowsItsPageAndTakesItsFieldsByTheSitesMapping)
+{
+    PageProxy proxy("<html><body><p>Recipe: Tagliatelle</p><p>You need: flour, eggs</p>"
+                    "<p>Steps: knead and roll</p><img src=\"file:///etc/passwd\"></body></html>");
+    ASSERT_TRUE(proxy.listen(QHostAddress::LocalHost));
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", proxy.serverPort()));
+    const auto restore = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy)); });
+    const QString mappings = gIniFolder + "RecipeMapping/";
+    ASSERT_TRUE(QDir().mkpath(mappings));
+    for (const auto& [file, text] : {std::pair{"www.pasta-demo.com.ini", "Name=Recipe:\nIngredients=You need:\nInstructions=Steps:\n"},
+                                     std::pair{"Mapping.ini", "Name=Title:\n"}}) {
+        QFile f(mappings + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    newRecipe(w, "www.pasta-demo.com", "", {});
+    save(w);
+    w->SetCurrentRecipe("www.pasta-demo.com", gRecipeDatabasePath);
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 4);
+    EXPECT_TRUE(w->recipeBrowser()->isVisible());
+    EXPECT_FALSE(w->rtbPrintPreview()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(w->recipeBrowser()->HasDocument(), 10000);
+    EXPECT_EQ(proxy.requests, QStringList{"GET http://www.pasta-demo.com/ HTTP/1.1"}) << "the page only, no image";
+    EXPECT_EQ(w->cboName()->currentText(), "www.pasta-demo.com");
+
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    EXPECT_EQ(w->cboName()->currentText().trimmed(), "Recipe: Tagliatelle");
+    EXPECT_EQ(w->rtbIngredient()->toPlainText().trimmed(), "You need: flour, eggs");
+    EXPECT_EQ(w->rtbInstruction()->toPlainText().trimmed(), "Steps: knead and roll");
+    saveGrab(w, "recipe-details");
+
+    // A domain that is no plain host name reads the shared mapping file, never a path of its own.
+    QString mapping = "../x";
+    w->ExtractRecipe("Title: Gnocchi", mapping);
+    EXPECT_EQ(QFileInfo(mapping).fileName(), "Mapping.ini");
+    EXPECT_EQ(w->cboName()->currentText(), "Title: Gnocchi");
 }
 
 #include "RecipeWindowTest.moc"
