@@ -1,0 +1,78 @@
+#include "bench/household/BenchHome.h"
+
+#include "controls/TypeCombo.h"
+#include "data/DatabaseGlobals.h"
+#include "shell/ShellGlobals.h"
+#include "shell/mduCartwise.h"
+#include "shell/mduRecipeBooks.h"
+#include "windows/recipe/frmRecipe.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <cstdio>
+
+// The recipe window made and shown with its first recipe, its texts, items, classification
+// tree and usage on one of the large generated household's 300-recipe books; the deferred
+// steps run directly rather than on the timer. Goal: 100 ms.
+//
+//     recipe_window [--benchmark_...]      builds a household in a temporary folder
+//     CW_BENCH_HOME=/path recipe_window    uses (or first builds) the household there
+
+namespace {
+
+QMdiArea* gArea = nullptr;
+
+void BM_RecipeWindowShownWithData(benchmark::State& state)
+{
+    int names = 0;
+    for (auto _ : state) {
+        auto* window = new cw::frmRecipe;
+        QMdiSubWindow* sub = gArea->addSubWindow(window);
+        sub->show();
+        for (int k = 1; k < window->Triggers().size(); ++k)
+            window->RunTriggerIfPending(k);
+        names = window->cboName()->count();
+        if (window->cboName()->ListIndex() != 0) {
+            state.SkipWithError("no recipe shown");
+            return;
+        }
+        state.PauseTiming();
+        delete sub;
+        state.ResumeTiming();
+    }
+    state.counters["recipes"] = names;
+}
+BENCHMARK(BM_RecipeWindowShownWithData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    cwbench::WindowBenchSession session(argc, argv);
+    if (!session.ready())
+        return 1;
+    const QList<cw::mduCartwise::RecipeBookEntry> books = cw::mduCartwise::ListRecipeBooks(cw::gRecipesFolder);
+    if (books.isEmpty()) {
+        std::fprintf(stderr, "the household has no recipe book\n");
+        return 1;
+    }
+    cw::clsDatabase product;
+    cw::gRecipeDatabasePath = books.front().path;
+    cw::gRecipeBookFolder = books.front().folder;
+    if (!cwbench::openHouseholdDatabase(product, cw::gProductDatabasePath))
+        return 1;
+    cw::gProductDatabase = &product;
+    // As the program opens a book: the catalogue's tables linked in, which the item grid reads.
+    if (!cw::mduCartwise::OpenRecipeDatabase()) {
+        std::fprintf(stderr, "%s did not open\n", qPrintable(cw::gRecipeDatabasePath));
+        return 1;
+    }
+    const int code = cwbench::runInMdiArea(argc, argv, &gArea);
+    delete cw::gRecipeDatabase;
+    cw::gRecipeDatabase = nullptr;
+    cw::gProductDatabase = nullptr;
+    return code;
+}
