@@ -270,4 +270,11 @@ QString FormatMoneyAmount(double amount)
     return mduConstant::FormatValue(amount == 0 ? 0.0 : amount, QStringLiteral("$0.00"));
 }
 
+QString StoredDateText(const QDateTime& when, bool withTime)
+{
+    if (!when.isValid() || when.date() == QDate(1899, 12, 30))
+        return QString();
+    return withTime ? vb::GeneralDateText(when) : QLocale().toString(when.date(), QLocale::ShortFormat);
+}
+
 } // namespace cw::mduLib

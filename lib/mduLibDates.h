@@ -21,6 +21,9 @@ int YearOf(const QVariant& date);
 // "1" for months 1 to 3 ... "4" for 10 to 12.
 QString QuarterOfMonth(int month);
 QDateTime NowVariant();
+// A stored date as the user reads it, empty for a date never stored (the zero date 30 December
+// 1899 that an empty date field reads as).
+QString StoredDateText(const QDateTime& when, bool withTime);
 QString NowText();
 // English weekday name, "Sunday" to "Saturday"; with `shortName` its first three letters.
 QString WeekdayNameOf(const QVariant& date, bool shortName);

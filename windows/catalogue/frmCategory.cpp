@@ -11,6 +11,7 @@
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
+#include "lib/mduLibDates.h"
 #include "lib/mduLibSettings.h"
 #include "lib/mduLibSql.h"
 #include "lib/mduLibText.h"
@@ -43,14 +44,6 @@
 namespace cw {
 
 namespace {
-
-// A date never stored reads as the zero date; the label then stays empty.
-QString storedDateText(const QDateTime& when, bool withTime)
-{
-    if (!when.isValid() || when.date() == QDate(1899, 12, 30))
-        return QString();
-    return withTime ? vb::GeneralDateText(when) : QLocale().toString(when.date(), QLocale::ShortFormat);
-}
 
 const QString kAllCategories = QStringLiteral("All Categories");
 constexpr int kPickCol = 7;
@@ -320,7 +313,7 @@ void frmCategory::ShowRecord()
     const qint16 state = m_loadState;
     m_loadState = 1;
     m_txtDescription->setText(m_category.GetDescription());
-    m_lblLastModified->setText(storedDateText(m_category.GetLastModified(), false));
+    m_lblLastModified->setText(mduLib::StoredDateText(m_category.GetLastModified(), false));
     const qint32 subGroup = m_category.GetCategorySubGroupID();
     rtbNotes()->setTextRTF(m_category.GetNotes());
     showSubGroup(subGroup);
@@ -427,14 +420,7 @@ void frmCategory::DeleteRecord()
         ShowMessage(106);
         return;
     }
-    const int index = mduFormLib::SelectListItemByText(cboName());
-    if (index >= 0)
-        cboName()->removeItem(index);
-    ClearAllFields(1);
-    SetEditButtonsEnabled(false);
-    SyncRecordScroll();
-    cboName()->setListIndex(sclRecordMove()->value() - 1);
-    ShowMessage(105);
+    ShowNextAfterDelete();
 }
 
 void frmCategory::AfterRecordSelected()

@@ -10,6 +10,7 @@
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
+#include "lib/mduLibDates.h"
 #include "lib/mduLibSql.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
@@ -35,14 +36,6 @@
 namespace cw {
 
 namespace {
-
-// A date never stored reads as the zero date; the label then stays empty.
-QString storedDateText(const QDateTime& when, bool withTime)
-{
-    if (!when.isValid() || when.date() == QDate(1899, 12, 30))
-        return QString();
-    return withTime ? vb::GeneralDateText(when) : QLocale().toString(when.date(), QLocale::ShortFormat);
-}
 
 constexpr int kDescriptionLimit = 100;
 
@@ -336,7 +329,7 @@ void frmProduct::ShowRecord()
     m_txtWeight->setText(numberText(m_product.GetWeight()));
     m_txtQty->setText(numberText(m_product.GetQty()));
     rtbNotes()->setTextRTF(m_product.GetNotes());
-    m_lblLastModified->setText(storedDateText(m_product.GetLastModified(), true));
+    m_lblLastModified->setText(mduLib::StoredDateText(m_product.GetLastModified(), true));
     m_txtIngredients->clear();
     m_loadState = state;
     ShowProductMovie();
@@ -420,14 +413,7 @@ void frmProduct::DeleteRecord()
         ShowMessage(106);
         return;
     }
-    const int index = mduFormLib::SelectListItemByText(cboName());
-    if (index >= 0)
-        cboName()->removeItem(index);
-    ClearAllFields(1);
-    SetEditButtonsEnabled(false);
-    SyncRecordScroll();
-    cboName()->setListIndex(sclRecordMove()->value() - 1);
-    ShowMessage(105);
+    ShowNextAfterDelete();
 }
 
 // --- Lists and steps -----------------------------------------------------------------------------

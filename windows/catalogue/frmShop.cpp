@@ -40,14 +40,6 @@ namespace cw {
 
 namespace {
 
-// A date never stored reads as the zero date; the label then stays empty.
-QString storedDateText(const QDateTime& when, bool withTime)
-{
-    if (!when.isValid() || when.date() == QDate(1899, 12, 30))
-        return QString();
-    return withTime ? vb::GeneralDateText(when) : QLocale().toString(when.date(), QLocale::ShortFormat);
-}
-
 const QString kAllCategories = QStringLiteral("All Categories");
 
 // Item grid columns (shop's shopping items).
@@ -279,7 +271,7 @@ void frmShop::ShowRecord()
     m_txtFaxNo->setText(m_shop.GetFaxNo());
     rtbNotes()->setTextRTF(m_shop.GetNotes());
     m_shownNotes = rtbNotes()->TextRTF();
-    m_lblLastModified->setText(storedDateText(m_shop.GetLastModified(), true));
+    m_lblLastModified->setText(mduLib::StoredDateText(m_shop.GetLastModified(), true));
     m_loadState = state;
     LoadShopItems(QString(), GetCategoryCondition());
 }
@@ -359,14 +351,7 @@ void frmShop::DeleteRecord()
         ShowMessage(106);
         return;
     }
-    const int index = mduFormLib::SelectListItemByText(cboName());
-    if (index >= 0)
-        cboName()->removeItem(index);
-    ClearAllFields(1);
-    setEditing(false);
-    SyncRecordScroll();
-    cboName()->setListIndex(sclRecordMove()->value() - 1);
-    ShowMessage(105);
+    ShowNextAfterDelete([this] { setEditing(false); });
 }
 
 void frmShop::SetNameListSql(const QString& sSql)

@@ -12,6 +12,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <initializer_list>
 
 class QChartView;
@@ -240,6 +241,10 @@ protected:
     QString Message(int number) const;
     void ShowMessage(int number) const;
     void ShowControlPopup(const QString& control);
+    // After the shown record was deleted: its name leaves the name box, the fields are emptied,
+    // editing is switched off (by `disableEditing` where the window tracks edits its own way) and
+    // the record the scroll bar now points at is shown; 105 in the status bar.
+    void ShowNextAfterDelete(const std::function<void()>& disableEditing = {});
     // The "Find" item of a grid's or tree's popup: the find window searches that control.
     void FindIn(QObject* control);
     // File > Print of a window that prints its focused grid or chart: the first of `controls`

@@ -271,6 +271,21 @@ void frmRecordFrame::SetButtonsEditMode()
     m_cmdDelete->setEnabled(CanDeleteRecord());
 }
 
+void frmRecordFrame::ShowNextAfterDelete(const std::function<void()>& disableEditing)
+{
+    const int index = mduFormLib::SelectListItemByText(m_cboName);
+    if (index >= 0)
+        m_cboName->removeItem(index);
+    ClearAllFields(1);
+    if (disableEditing)
+        disableEditing();
+    else
+        SetEditButtonsEnabled(false);
+    SyncRecordScroll();
+    m_cboName->setListIndex(m_sclRecordMove->value() - 1);
+    ShowMessage(105);
+}
+
 void frmRecordFrame::SetEditButtonsEnabled(bool enabled)
 {
     const bool hasName = !m_cboName->currentText().isEmpty();
