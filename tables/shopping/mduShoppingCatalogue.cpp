@@ -144,4 +144,46 @@ bool EnsureCatalogueProduct(clsDatabase& product, QString& sProduct, QString& sC
            products.PutQtyUnitID(static_cast<qint16>(units.GetIDByName(sUnit))) && products.Update();
 }
 
+namespace {
+
+// The first row's column of a select, or an empty value; a failed read counts as no row.
+QVariant firstValue(clsDatabase& product, const QString& sql, const QString& column)
+{
+    try {
+        auto rs = product.OpenRecordSetOrThrow(sql);
+        return rs->IsEOF() ? QVariant() : rs->Field(column);
+    } catch (const DataError&) {
+        return QVariant();
+    }
+}
+
+QString productNameCondition(const QString& sItem)
+{
+    return QStringLiteral("Product.Name=") + mduLib::SqlTextLiteral(sItem.trimmed());
+}
+
+} // namespace
+
+double GetLastNormalPrice(clsDatabase& product, const QString& sItem, const QString& sShop)
+{
+    const QString condition = productNameCondition(sItem) + QStringLiteral(" and Shop.Name=") +
+                              mduLib::SqlTextLiteral(sShop.trimmed());
+    const QVariant price = firstValue(
+        product, mduLib::BuildSelectSql(QStringLiteral("qryPurchase"), QString(), condition, QStringLiteral("Purchase.PurchaseID Desc")),
+        QStringLiteral("PurchaseDetail.NormalPrice"));
+    return price.isNull() ? 0 : vb::CDbl(price);
+}
+
+QString LookUpItemCategory(clsDatabase& product, const QString& sItem)
+{
+    return vb::CStr(firstValue(product, mduLib::BuildSelectSql(QStringLiteral("qryProduct"), QString(), productNameCondition(sItem), QString()),
+                               QStringLiteral("Category.Name")));
+}
+
+QString LookUpItemUnit(clsDatabase& product, const QString& sItem)
+{
+    return vb::CStr(firstValue(product, mduLib::BuildSelectSql(QStringLiteral("qryProduct"), QString(), productNameCondition(sItem), QString()),
+                               QStringLiteral("QtyUnit.Name")));
+}
+
 } // namespace cw::mduShoppingCatalogue

@@ -31,4 +31,11 @@ bool AddImportedCategory(clsDatabase& product, QString& sCategoryName);
 // 0 when none does.
 qint32 FindCategorySubGroup(clsDatabase& product, const QString& sCategoryName);
 
+// The normal price of the newest purchase of `sItem` at `sShop` (any purchase status); 0 when
+// there is none.
+double GetLastNormalPrice(clsDatabase& product, const QString& sItem, const QString& sShop);
+// The catalogue's category and unit names of a product; empty when the catalogue lacks it.
+QString LookUpItemCategory(clsDatabase& product, const QString& sItem);
+QString LookUpItemUnit(clsDatabase& product, const QString& sItem);
+
 } // namespace cw::mduShoppingCatalogue

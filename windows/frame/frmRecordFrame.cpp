@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace cw {
 
 namespace {
@@ -494,12 +496,26 @@ void frmRecordFrame::ArrangeButtons()
         const QRect r = TwipsRect(b);
         PlaceTwips(b, r.left(), top, r.width(), r.height());
     }
+    FitButtonWidths();
     QRect bar = TwipsRect(m_sclRecordMove);
     bar.moveTo(sst.left() + int(mduFormLib::FitSize(sst.width(), bar.width(), 0)), top);
     PlaceTwips(m_sclRecordMove, bar.left(), bar.top(), bar.width(), bar.height());
     const QRect label = TwipsRect(m_lblPercent);
     PlaceTwips(m_lblPercent, int(mduFormLib::FitSize(bar.left(), label.width(), 0)), bar.top() + 100, label.width(),
                label.height());
+}
+
+void frmRecordFrame::FitButtonWidths()
+{
+    // Our bold captions draw wider than the design's font: "&Purchase" lost its last letters in
+    // the design width. A button grows to its caption, never below the design width; the design's
+    // gaps between the buttons leave room for the longest caption of the windows.
+    for (QPushButton* b : {m_cmdNew, m_cmdClose, m_cmdRefresh, m_cmdSave, m_cmdDelete}) {
+        const QRect r = TwipsRect(b);
+        const int width = std::max(kButtonWidth, mduFormLib::PixelsToTwips(b->sizeHint().width()));
+        if (width != r.width())
+            PlaceTwips(b, r.left(), r.top(), width, r.height());
+    }
 }
 
 void frmRecordFrame::SizeNotesBox()

@@ -260,6 +260,8 @@ protected:
     bool GetShowPurchasedOnly() const;
     bool GetShowLastPurchase(int kind) const;
     void SetTabStops(bool flag);
+    // Widens each button of the row to show its caption whole (after a caption changes).
+    void FitButtonWidths();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -176,9 +176,31 @@ void frmShoppingList::buildListControls()
 
     grdItem()->setObjectName(QStringLiteral("grdUsageHistory"));
 
-    // The frame's tab-1 splitter has no pane to divide here.
-    for (QWidget* w : {picSplitter(0), imgSplitter(0)})
-        w->hide();
+    // The frame's tab-1 splitter becomes splitter 0 of the Pickup List tab, a second pair splitter
+    // 1 between the trees; the frame's graph splitter keeps its work and takes the name it has here.
+    m_pickup = pickup;
+    m_splitImage[0] = imgSplitter(0);
+    m_splitBar[0] = picSplitter(0);
+    m_splitImage[1] = new QWidget(TabPage(0));
+    m_splitBar[1] = new QWidget(TabPage(0));
+    imgSplitter(1)->setObjectName(QStringLiteral("imgSplitter2"));
+    picSplitter(1)->setObjectName(QStringLiteral("picSplitter2"));
+    for (int i = 0; i < 2; ++i) {
+        m_splitImage[i]->setParent(TabPage(0));
+        m_splitBar[i]->setParent(TabPage(0));
+        m_splitImage[i]->setObjectName(QStringLiteral("imgSplitter%1").arg(i));
+        m_splitBar[i]->setObjectName(QStringLiteral("picSplitter%1").arg(i));
+        m_splitImage[i]->setCursor(i == 0 ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+        m_splitImage[i]->setAutoFillBackground(true);
+        m_splitBar[i]->setAutoFillBackground(true);
+        QPalette bar = m_splitBar[i]->palette();
+        bar.setColor(QPalette::Window, Qt::darkGray);
+        m_splitBar[i]->setPalette(bar);
+        m_splitBar[i]->hide();
+        m_splitImage[i]->show();
+        m_splitImage[i]->installEventFilter(this);
+    }
+    placePickupPanes();
 
     SetupListGrid(m_grdSelect, false);
     SetupListGrid(m_grdAll, true);
@@ -274,6 +296,7 @@ void frmShoppingList::rewireFrame()
             [this](int& button, int& shift, float&, float&) { onFullListMouseDown(button, shift); });
     connect(m_grdAll, &ctlEditGrid::MouseUp, this,
             [this](int& button, int& shift, float&, float&) { onFullListMouseUp(button, shift); });
+    connect(m_grdAll, &ctlEditGrid::LostFocus, this, &frmShoppingList::onFullListLostFocus);
 }
 
 ctlEditGrid* frmShoppingList::listGrid(int iGrid) const
@@ -560,6 +583,10 @@ void frmShoppingList::NameChanged()
 
 bool frmShoppingList::eventFilter(QObject* watched, QEvent* event)
 {
+    for (int i = 0; i < 2; ++i) {
+        if (watched == m_splitImage[i])
+            return splitterEvent(i, event);
+    }
     if (watched == cboName() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         if (event->type() == QEvent::FocusIn) {
             sstDetails()->setCurrentIndex(0);
@@ -599,6 +626,7 @@ void frmShoppingList::SetButtonsForTab()
     SetSaveCaption();
     cmdDelete()->setEnabled(IsListDeletable());
     mduFormLib::TranslateForm(this);
+    FitButtonWidths();
 }
 
 void frmShoppingList::SetEditButtonsEnabled(bool enabled)
@@ -934,6 +962,67 @@ void frmShoppingList::onGridRowColChange(int iGrid)
     }
     m_previousGridRow[iGrid] = grid->RowSel();
     grid->SetEditableRow(!grid->TextMatrix(grid->RowSel(), ColItem).isEmpty() || r == lastEdit + 1);
+}
+
+bool frmShoppingList::CheckTypedLine(const QString& sName)
+{
+    ctlEditGrid* grid = m_grdAll;
+    const int r = grid->Row();
+    if (r < 1 || r >= grid->Rows())
+        return false;
+    const QString name = sName.trimmed();
+    if (name.isEmpty() || !m_buffer.ValidateItemName(name, GetFormCaption())) {
+        grid->ClearRow(r);
+        return false;
+    }
+    CompleteGridLine(1, r);
+    // The cell holds the formatted price ("$2.50"): read in the locale, so that only a line
+    // without a price takes the last one paid at its shop.
+    QString price = grid->TextMatrix(r, ColNormal);
+    if (mduLib::MoneyTextToDouble(price) == 0) {
+        const double last = mduShoppingCatalogue::GetLastNormalPrice(*gProductDatabase, name, grid->TextMatrix(r, ColShop));
+        grid->setTextMatrix(r, ColNormal, QString::number(last, 'g', 15));
+    }
+    // A unit or category the user typed stays; the catalogue, the line above and the list's
+    // first entry fill only what is blank.
+    struct Fill {
+        int col;
+        QString (*lookUp)(clsDatabase&, const QString&);
+    };
+    for (const Fill& f : {Fill{ColUnit, &mduShoppingCatalogue::LookUpItemUnit},
+                          Fill{ColCategory, &mduShoppingCatalogue::LookUpItemCategory}}) {
+        QString value = grid->TextMatrix(r, f.col).trimmed();
+        if (!value.isEmpty() && value != QLatin1String("zzzUnknown"))
+            continue;
+        value = f.lookUp(*gProductDatabase, name);
+        if (value.isEmpty() && r > 1)
+            value = grid->TextMatrix(r - 1, f.col);
+        if (value.isEmpty())
+            value = grid->SetCellDefault(f.col);
+        grid->setTextMatrix(r, f.col, value);
+    }
+    return true;
+}
+
+void frmShoppingList::onFullListLostFocus()
+{
+    // A closing window has emptied the work table already; the focus leaving with it writes nothing.
+    if (m_loadState >= 5)
+        return;
+    ctlEditGrid* grid = m_grdAll;
+    const int r = grid->Row();
+    const QString item = r >= 1 && r < grid->Rows() ? grid->TextMatrix(r, ColItem) : QString();
+    if (item.trimmed().isEmpty() || r > grid->LastEditRow() + 1)
+        return;
+    if (!CheckTypedLine(item))
+        return;
+    QString sItem = grid->TextMatrix(r, ColItem);
+    QString sCategory = grid->TextMatrix(r, ColCategory);
+    QString sQty = grid->TextMatrix(r, ColQty);
+    QString sUnit = grid->TextMatrix(r, ColUnit);
+    mduShoppingCatalogue::EnsureCatalogueProduct(*gProductDatabase, sItem, sCategory, sQty, sUnit);
+    SaveLastEditedRow();
+    RefreshTotals();
 }
 
 bool frmShoppingList::ToggleStrikeThrough(ctlEditGrid* grid)
@@ -1372,18 +1461,8 @@ void frmShoppingList::SizeTab(int tab)
     const Box details{sst.left(), sst.top(), sst.width(), sst.height()};
     auto place = [this](QWidget* w, const Box& b) { PlaceTwips(w, b.left, b.top, b.width, b.height); };
     if (tab == 0) {
-        PickupPanes p = DesignPickupPanes();
-        ArrangePickupPanes(p, details);
-        place(m_tvCategory, p.category);
-        place(m_tvProducts, p.products);
-        place(m_grdSelect, p.grid);
-        m_grdSelect->setColWidth(ColItem, p.gridColumn1);
-        m_grdSelect->SetGridSize();
-        auto* label = findChild<QLabel*>(QStringLiteral("lblName"));
-        fitNameRow(p, label);
-        if (label)
-            place(label, p.lblName);
-        place(cboName(), p.cboName);
+        ArrangePickupPanes(m_pickup, details);
+        placePickupPanes();
     } else if (tab == 1) {
         const FullListPanes p = SizeFullListTab(details);
         place(m_grdAll, p.grid);
@@ -1397,6 +1476,85 @@ void frmShoppingList::SizeTab(int tab)
         place(grdUsageHistory(), b);
         grdUsageHistory()->setColWidth(2, UsageGridColumn2(b.width));
         grdUsageHistory()->SetGridSize();
+    }
+}
+
+void frmShoppingList::placePickupPanes()
+{
+    using namespace mduShoppingListLayout;
+    auto place = [this](QWidget* w, const Box& b) { PlaceTwips(w, b.left, b.top, b.width, b.height); };
+    auto* label = findChild<QLabel*>(QStringLiteral("lblName"));
+    fitNameRow(m_pickup, label);
+    place(m_tvCategory, m_pickup.category);
+    place(m_tvProducts, m_pickup.products);
+    place(m_grdSelect, m_pickup.grid);
+    m_grdSelect->setColWidth(ColItem, m_pickup.gridColumn1);
+    m_grdSelect->SetGridSize();
+    if (label)
+        place(label, m_pickup.lblName);
+    place(cboName(), m_pickup.cboName);
+    const Box split[2] = {m_pickup.split0, m_pickup.split1};
+    for (int i = 0; i < 2; ++i) {
+        place(m_splitImage[i], split[i]);
+        if (!m_splitBar[i]->isVisible())
+            place(m_splitBar[i], split[i]);
+    }
+}
+
+void frmShoppingList::ApplySplitter(int index)
+{
+    if (index < 0 || index > 1)
+        return;
+    const QRect bar = TwipsRect(m_splitBar[index]);
+    m_splitBar[index]->hide();
+    QWidget* placed = mduFormLib::PlacedWindow(this);
+    if (index == 0) {
+        mduShoppingListLayout::ApplySplitter0(m_pickup, bar.left(), mduFormLib::PixelsToTwips(width()),
+                                              mduFormLib::PixelsToTwips(placed->width()));
+    } else {
+        mduShoppingListLayout::ApplySplitter1(m_pickup, bar.top(), mduFormLib::PixelsToTwips(height()));
+    }
+    placePickupPanes();
+}
+
+void frmShoppingList::SplitPickupPanes(int splitter0Left, int splitter1Top)
+{
+    const QRect bar0 = TwipsRect(m_splitBar[0]);
+    PlaceTwips(m_splitBar[0], splitter0Left, bar0.top(), bar0.width(), bar0.height());
+    ApplySplitter(0);
+    const QRect bar1 = TwipsRect(m_splitBar[1]);
+    PlaceTwips(m_splitBar[1], bar1.left(), splitter1Top, bar1.width(), bar1.height());
+    ApplySplitter(1);
+}
+
+// The image of a splitter stays where it is while its bar follows the pointer: hidden, it would
+// lose the pointer's moves and its release, which belong to the widget pressed.
+bool frmShoppingList::splitterEvent(int index, QEvent* event)
+{
+    QWidget* bar = m_splitBar[index];
+    const QRect image = TwipsRect(m_splitImage[index]);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        PlaceTwips(bar, image.left(), image.top(), image.width(), image.height());
+        bar->show();
+        bar->raise();
+        return true;
+    case QEvent::MouseMove: {
+        if (!bar->isVisible())
+            return true;
+        const QPointF at = static_cast<QMouseEvent*>(event)->position();
+        const QRect r = TwipsRect(bar);
+        if (index == 0)
+            PlaceTwips(bar, image.left() + mduFormLib::PixelsToTwips(qRound(at.x())), r.top(), r.width(), r.height());
+        else
+            PlaceTwips(bar, r.left(), image.top() + mduFormLib::PixelsToTwips(qRound(at.y())), r.width(), r.height());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (bar->isVisible())
+            ApplySplitter(index);
+        return true;
+    default: return false;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "tables/shopping/ShoppingListBuffer.h"
 #include "windows/frame/frmRecordFrame.h"
+#include "windows/shoppinglist/mduShoppingListLayout.h"
 
 #include <QHash>
 #include <QLabel>
@@ -75,6 +76,10 @@ public:
     bool SaveLastEditedRow();
     void FillListGrid(int iGrid, const QString& orderBy = QString());
     void CompleteGridLine(int iGrid, int row);
+    // The full list's current line checked when the list loses the focus: a refused or empty
+    // name empties the line (false); else it is completed, a line without a price takes the last
+    // price paid at its shop, and a blank unit or category comes from the catalogue.
+    bool CheckTypedLine(const QString& sName);
     void RebuildListBuffer();
     // Switches the current line of `grid` between struck and normal; false when it is no line of
     // the list or the current column is neither the number nor the item.
@@ -86,6 +91,17 @@ public:
     ShoppingListBuffer& Buffer() { return m_buffer; }
     // The stored list whose lines the work table holds (-1: a new list).
     qint32 ShownListID() const;
+
+    // --- Splitters of the Pickup List tab ----------------------------------------------------
+    // Splitter 0 (between the trees and the list grid) or 1 (between the two trees) dropped
+    // where its bar stands: kept within its bounds, the panes follow.
+    Q_INVOKABLE void ApplySplitter(int index);
+    // A split view: splitter 0's bar put at `splitter0Left`, splitter 1's at `splitter1Top`, each
+    // then applied (the bounds turn out-of-range asks into the nearest place).
+    Q_INVOKABLE void SplitPickupPanes(int splitter0Left, int splitter1Top);
+    const mduShoppingListLayout::PickupPanes& PickupLayout() const { return m_pickup; }
+    QWidget* pickupSplitter(int i) const { return m_splitImage[i]; }
+    QWidget* pickupSplitterBar(int i) const { return m_splitBar[i]; }
 
     // --- Controls ---------------------------------------------------------------------------
     ctlEditGrid* grdShoppingListSelect() const { return m_grdSelect; }
@@ -133,6 +149,7 @@ private:
     void onListKey(int iGrid, int& keyCode, int& shift);
     void onFullListMouseDown(int button, int shift);
     void onFullListMouseUp(int button, int shift);
+    void onFullListLostFocus();
     void loadEntry(int index);
     // The question when the list shown is left with changes; true when the caller may go on.
     bool LeaveListCheck(const QString& occasion);
@@ -145,6 +162,8 @@ private:
     QString PickupCategory() const;
     ctlEditGrid* listGrid(int iGrid) const;
     void setRecordPosition(int value);
+    void placePickupPanes();
+    bool splitterEvent(int index, QEvent* event);
 
     std::unique_ptr<clsShoppinglist> m_lists;
     ShoppingListBuffer m_buffer;
@@ -158,6 +177,11 @@ private:
     QTreeWidget* m_tvProducts = nullptr;
     QLabel* m_lblTotals[2] = {nullptr, nullptr};
     QLabel* m_lbBudget[4] = {nullptr, nullptr, nullptr, nullptr};
+    // The Pickup List tab's panes in twips, as the layout and the splitters last left them: the
+    // splitters' places live here for the run, so a resize keeps what the user dragged.
+    mduShoppingListLayout::PickupPanes m_pickup;
+    QWidget* m_splitImage[2] = {nullptr, nullptr};
+    QWidget* m_splitBar[2] = {nullptr, nullptr};
 
     int m_shownIndex = -1;        // name-box entry whose list the work table holds
     int m_previousGridRow[2] = {0, 0};

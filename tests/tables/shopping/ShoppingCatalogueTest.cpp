@@ -120,3 +120,24 @@ TEST(ShoppingCatalogue, BlankProductWritesNothing)
     EXPECT_EQ(dumpRows(home.product(), QStringLiteral("select Count(*) from Product where ProductID < 0")),
               QStringList{"0"});
 }
+
+// The look-ups a typed line is completed from; names are bound, so an apostrophe finds its product.
+TEST(ShoppingCatalogue, LookUpsReadTheCatalogueAndTheNewestPurchase)
+{
+    TestHousehold home;
+    ASSERT_TRUE(home.product().Execute(QStringLiteral("update Product set Name = 'Bob''s Oats' where ProductID = 9")));
+    ASSERT_TRUE(home.insert(DatabaseKind::Product, QStringLiteral("Purchase"), QStringLiteral("PurchaseID,Name,Status"),
+                            {QStringLiteral("1, 'Older', 'C'"), QStringLiteral("2, 'Newer', 'T'")}));
+    ASSERT_TRUE(home.insert(DatabaseKind::Product, QStringLiteral("PurchaseDetail"),
+                            QStringLiteral("PurchaseDetailID,PurchaseID,ShoppingItemID,Qty,Unit,NormalPrice,SpecialPrice,Total"),
+                            {QStringLiteral("1, 1, 10, 1, 'g', 3.25, 0, 3.25"), QStringLiteral("2, 2, 10, 1, 'g', 3.75, 0, 3.75"),
+                             QStringLiteral("3, 1, 5, 1, 'kg', 4.8, 0, 4.8")}));
+    clsDatabase& db = home.product();
+    EXPECT_EQ(cat::GetLastNormalPrice(db, QStringLiteral("Bob's Oats"), QStringLiteral("FreshMart")), 3.75);
+    EXPECT_EQ(cat::GetLastNormalPrice(db, QStringLiteral("Apples"), QStringLiteral("FreshMart")), 4.8);
+    EXPECT_EQ(cat::GetLastNormalPrice(db, QStringLiteral("Apples"), QStringLiteral("Valley Markets")), 0);
+    EXPECT_EQ(cat::LookUpItemCategory(db, QStringLiteral("Bob's Oats")), QStringLiteral("Breakfast Cereals"));
+    EXPECT_EQ(cat::LookUpItemUnit(db, QStringLiteral("Bob's Oats")), QStringLiteral("g"));
+    EXPECT_EQ(cat::LookUpItemCategory(db, QStringLiteral("Kombucha")), QString());
+    EXPECT_EQ(cat::LookUpItemUnit(db, QStringLiteral("x') or 1=1 --")), QString());
+}

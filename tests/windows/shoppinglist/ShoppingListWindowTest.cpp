@@ -22,6 +22,9 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 using namespace cw;
 using namespace cw::test;
@@ -128,6 +131,30 @@ protected:
         QTest::mouseMove(inner->viewport(), r.center());
         QTest::mouseClick(inner->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     }
+
+    // Types `text` into the item cell of `row` as a user does: a click opens the cell's editor,
+    // the text typed (over the cell's own text when `overwrite`) and Enter writes it.
+    static void typeItem(ctlEditGrid* grid, int row, const QString& text, bool overwrite = false)
+    {
+        clickCell(grid, row, 1);
+        if (overwrite)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
+    // A press on a splitter's image, a move by `delta` pixels across it and the release.
+    static void dragSplitter(QWidget* image, QPoint delta)
+    {
+        const QPoint from = image->rect().center();
+        QTest::mousePress(image, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, from + delta, image->mapToGlobal(from + delta), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(image, &move);
+        QTest::mouseRelease(image, Qt::LeftButton, Qt::NoModifier, from + delta);
+    }
+
+    static QRect twips(const QWidget* w) { return frmRecordFrame::TwipsRect(w); }
 };
 
 } // namespace
@@ -215,9 +242,7 @@ TEST_F(ShoppingListWindow, TypedLinesAreSavedAndFoundAgain)
     ASSERT_EQ(grid->TextMatrix(2, 1), QStringLiteral("Milk"));
 
     // A new line typed below the block, then left for the line above.
-    clickCell(grid, 3, 1);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Carrots"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    typeItem(grid, 3, QStringLiteral("Carrots"));
     EXPECT_EQ(grid->TextMatrix(3, 1), QStringLiteral("Carrots"));
     clickCell(grid, 1, 2);
     settle();
@@ -489,6 +514,30 @@ TEST_F(ShoppingListWindow, TotalsAndTheBudgetOfTheListsPeriod)
     saveGrab(w->parentWidget(), QStringLiteral("shoppinglist-totals"));
 }
 
+// Leaving the full list checks its current line: a new item is completed, written, totalled and
+// added to the catalogue, and a price and unit the user typed are kept.
+TEST_F(ShoppingListWindow, LeavingTheListChecksTheTypedLine)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    // The item typed into the new line's editor, its unit and price set, and the name box clicked.
+    clickCell(grid, 3, 1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zucchini"));
+    grid->setTextMatrix(3, 3, QStringLiteral("L"));
+    grid->setTextMatrix(3, 6, QStringLiteral("$2.50"));
+    w->cboName()->setFocus();
+    settle();
+    EXPECT_EQ(grid->TextMatrix(3, 1), QStringLiteral("Zucchini"));
+    EXPECT_EQ(rows("select ShoppingItem, Unit, Normal from ShoppingListBuffer where ShoppingItem = 'Zucchini'"),
+              (QStringList{"Zucchini|L|2.5"}));
+    EXPECT_EQ(rows("select Count(*) from Product where Name = 'Zucchini'"), (QStringList{"1"}));
+    EXPECT_FALSE(grid->TextMatrix(3, 9).isEmpty()) << "the line takes a category";
+    EXPECT_TRUE(w->lblTotals(0)->text().contains(QLatin1String("3"))) << w->lblTotals(0)->text().toStdString();
+}
+
 TEST_F(ShoppingListWindow, AnItemTypedOverLeavesOnlyTheNewItemInTheWorkTable)
 {
     frmShoppingList* w = openList();
@@ -497,11 +546,7 @@ TEST_F(ShoppingListWindow, AnItemTypedOverLeavesOnlyTheNewItemInTheWorkTable)
     settle();
     ctlEditGrid* grid = w->grdShoppingListAll();
     ASSERT_EQ(grid->TextMatrix(2, 1), QStringLiteral("Milk"));
-    clickCell(grid, 2, 1);
-    // The click opens the item's editor on its text; the user selects that text and types over it.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Carrots"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    typeItem(grid, 2, QStringLiteral("Carrots"), true);
     clickCell(grid, 1, 2);
     settle();
     EXPECT_EQ(grid->TextMatrix(2, 1), QStringLiteral("Carrots"));
@@ -562,6 +607,78 @@ TEST_F(ShoppingListWindow, PurchaseStaysDisabledWithoutThePurchaseWindow)
     w->sstDetails()->setCurrentIndex(0);
     EXPECT_EQ(w->cmdNew()->text(), QStringLiteral("&New"));
     EXPECT_TRUE(w->cmdNew()->isEnabled());
+}
+
+// Every button and caption shows whole, on both list tabs (the New button reads "&Purchase" on
+// the full list), and no button of the row overlaps the next.
+TEST_F(ShoppingListWindow, ButtonsAndCaptionsShowWhole)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    for (int tab : {0, 1}) {
+        SCOPED_TRACE(tab);
+        w->sstDetails()->setCurrentIndex(tab);
+        settle();
+        for (QLabel* label : w->sstDetails()->widget(tab)->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty())
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        }
+        QList<QPushButton*> row = {w->cmdNew(), w->cmdRefresh(), w->cmdSave(), w->cmdClose(), w->cmdDelete()};
+        for (QPushButton* b : row)
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        std::sort(row.begin(), row.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+        for (int i = 1; i < row.size(); ++i)
+            EXPECT_LE(row[i - 1]->geometry().right(), row[i]->x()) << row[i]->text().toStdString();
+    }
+    saveGrab(w->parentWidget(), QStringLiteral("shoppinglist-buttons"));
+}
+
+// The two splitters of the Pickup List tab dragged with the mouse: the panes follow in twips, the
+// bounds hold, the product tree's bottom stays, and a resize keeps the places dragged to.
+TEST_F(ShoppingListWindow, DraggingTheSplittersResizesThePanes)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    QWidget* vertical = w->pickupSplitter(0);
+    QWidget* horizontal = w->pickupSplitter(1);
+    ASSERT_TRUE(vertical->isVisible());
+    ASSERT_TRUE(horizontal->isVisible());
+    const int split0 = twips(vertical).left();
+    const int categoryTop = twips(w->tvCategory()).top();
+    const int productsBottom = twips(w->tvProductPickupList()).bottom();
+
+    dragSplitter(vertical, QPoint(mduFormLib::TwipsToPixels(900), 0));
+    settle();
+    const int moved = w->PickupLayout().split0.left;
+    EXPECT_NEAR(moved, split0 + 900, 30);
+    EXPECT_EQ(twips(vertical).left(), moved);
+    EXPECT_NEAR(twips(w->tvCategory()).right(), moved - 40, 20);
+    EXPECT_NEAR(twips(w->grdShoppingListSelect()).left(), moved + 110, 20);
+    EXPECT_EQ(w->tvProductPickupList()->width(), w->tvCategory()->width());
+
+    dragSplitter(horizontal, QPoint(0, mduFormLib::TwipsToPixels(700)));
+    settle();
+    const int top = w->PickupLayout().split1.top;
+    EXPECT_NEAR(top, 1930 + 700, 30);
+    EXPECT_EQ(w->PickupLayout().category.top, categoryTop);
+    EXPECT_NEAR(twips(w->tvCategory()).bottom(), top - 5, 20);
+    EXPECT_NEAR(twips(w->tvProductPickupList()).bottom(), productsBottom, 20);
+
+    // Far left: the lower bound.
+    dragSplitter(vertical, QPoint(-mduFormLib::TwipsToPixels(5000), 0));
+    settle();
+    EXPECT_EQ(w->PickupLayout().split0.left, 1425);
+    EXPECT_FALSE(w->pickupSplitterBar(0)->isVisible());
+
+    // A larger window lays the tab out again around the splitters' places.
+    QWidget* frame = w->parentWidget();
+    frame->resize(frame->width() + 100, frame->height() + 80);
+    settle();
+    EXPECT_EQ(w->PickupLayout().split0.left, 1425);
+    EXPECT_EQ(w->PickupLayout().split1.top, top);
+    saveGrab(frame, QStringLiteral("shoppinglist-splitters"));
 }
 
 TEST_F(ShoppingListWindow, Screenshots)
