@@ -149,8 +149,12 @@ QString CategoryTreeSql(const QString& selectionList, bool showAll)
         condition = QStringLiteral("Category.Name in (") + in + QStringLiteral(") or CategorySubGroup.Name in (") + in +
                     QStringLiteral(")");
     }
-    return mduLib::BuildSelectSql(QStringLiteral("qryShoppingItemShop"), QString(), condition,
-                                  QStringLiteral("CategorySubGroup.Name,Category.Name"));
+    // One row per category, not per shopping item: the tree is the same, and on a household of
+    // thousands of shopping items reading them all took most of the Shopping Item tab's time.
+    return mduLib::BuildSelectSql(QStringLiteral("qryShoppingItemShop"),
+                                  QStringLiteral("distinct CategorySubGroup.CategorySubGroupID, CategorySubGroup.Name, "
+                                                 "Category.CategoryID, Category.Name"),
+                                  condition, QStringLiteral("CategorySubGroup.Name,Category.Name"));
 }
 
 QString WebAddress(const QString& text)

@@ -65,9 +65,9 @@ struct ItemDeletion {
 // another shop are not touched.
 ItemDeletion DeleteShoppingItems(clsDatabase& product, qint32 shopID, const QList<qint32>& itemIDs);
 
-// The statement of the shop window's category tree: the shopping items of every shop by sub group
-// and category; unless every category is shown, only the categories and sub groups the selection
-// list names (each name bound as one literal; an empty list shows all).
+// The statement of the shop window's category tree: one row per category that shopping items of
+// any shop belong to, with its sub group; unless every category is shown, only the categories and
+// sub groups the selection list names (each name bound as one literal; an empty list shows all).
 QString CategoryTreeSql(const QString& selectionList, bool showAll);
 
 // The address to open for a web-site text: trimmed, with "http://" put before a text that names

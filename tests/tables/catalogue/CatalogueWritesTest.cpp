@@ -215,12 +215,12 @@ TEST(CategoryWrites, SelectionListFiltersBindEachName)
                 out << rs->Field(column).toString();
         return out;
     };
-    // Super group 1 holds Fresh Food, Pantry, Drinks and Frozen; 11 shopping items are Fresh Food,
-    // 2 are Drinks, 3 of them Fruit.
+    // Super group 1 holds Fresh Food, Pantry, Drinks and Frozen; the shop tree has a row per category
+    // with shopping items: 5 of Fresh Food, 2 of Drinks, 17 in all.
     struct Case { const char* name; QString list; QStringList subGroups; int shopTreeRows; };
     const Case cases[] = {
-        {"as written by the tree", "'Fresh Food','Drinks','Fruit'", {"Drinks", "Fresh Food"}, 13},
-        {"a category only", "'Fruit'", {}, 3},
+        {"as written by the tree", "'Fresh Food','Drinks','Fruit'", {"Drinks", "Fresh Food"}, 7},
+        {"a category only", "'Fruit'", {}, 1},
         {"hostile literal", "'Drinks') or 1=1 or Name in ('x", {"Drinks"}, 2},
         {"hostile bare name", "x' or '1'='1", {}, 0},
     };
@@ -230,7 +230,7 @@ TEST(CategoryWrites, SelectionListFiltersBindEachName)
         EXPECT_EQ(names(mduShop::CategoryTreeSql(c.list, false), "Category.Name").size(), c.shopTreeRows);
     }
     EXPECT_EQ(names(mduCategory::SubGroupTreeSql(1, "'Drinks'", false, false), "Name").size(), 4) << "check-box mode lists all";
-    EXPECT_EQ(names(mduShop::CategoryTreeSql("'Drinks'", true), "Category.Name").size(), 23) << "show all";
+    EXPECT_EQ(names(mduShop::CategoryTreeSql("'Drinks'", true), "Category.Name").size(), 17) << "show all";
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
