@@ -156,6 +156,8 @@ public:
     void FillGraphNameTree();
     void RefreshGraphFromNode();
     void DropSplitter(int index);
+    // Widens each button of the row to show its caption whole (after a caption changes).
+    void FitButtonWidths();
     // The send-to entry a popup item of the item grid stands for, as the menu was built.
     struct SendToTarget {
         enum Kind { None, Purchase, Recipe, ShoppingList } kind = None;
@@ -260,8 +262,6 @@ protected:
     bool GetShowPurchasedOnly() const;
     bool GetShowLastPurchase(int kind) const;
     void SetTabStops(bool flag);
-    // Widens each button of the row to show its caption whole (after a caption changes).
-    void FitButtonWidths();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -129,3 +129,18 @@ TEST_F(FrameLoading, ASplitterSnapsToItsLimits)
                   std::max(0, c.expected - frmRecordFrame::TwipsRect(w->tvGraphName()).left() - 60));
     }
 }
+
+// A caption longer than the design's button shows whole after the layout or a FitButtonWidths, and a
+// short one keeps the design width.
+TEST_F(FrameLoading, ButtonsWidenToTheirCaptions)
+{
+    auto w = openLoaded();
+    const int design = frmRecordFrame::TwipsRect(w->cmdClose()).width();
+    w->cmdNew()->setText(QStringLiteral("&Purchase Everything"));
+    w->FitButtonWidths();
+    EXPECT_GE(w->cmdNew()->width(), w->cmdNew()->sizeHint().width());
+    w->cmdNew()->setText(QStringLiteral("&New"));
+    w->ArrangeCurrentTab();
+    EXPECT_EQ(frmRecordFrame::TwipsRect(w->cmdNew()).width(), design);
+    EXPECT_GE(w->cmdClose()->width(), w->cmdClose()->sizeHint().width());
+}
