@@ -247,11 +247,8 @@ frmCategory::frmCategory(QWidget* parent) : frmRecordFrame(parent)
             ShowControlPopup(QStringLiteral("grdItem"));
         }
     });
-    connect(items, &ctlEditGrid::MouseMove, this, [this](int&, int& shift, float&, float&) {
-        const bool auto_ = mduLib::YesNoToBool(mduLib::GetProperty(QStringLiteral("Auto Show Balloon Tips"), WindowSettings()));
-        if (auto_ || (shift & 1))
-            productBalloon(grdItem()->MouseRow(), grdItem()->MouseCol());
-    });
+    connect(items, &ctlEditGrid::MouseMove, this,
+            [this](int&, int& shift, float&, float&) { ShowItemBalloon(shift, true); });
     m_tvCategoryGroups->installEventFilter(this);
     m_lblAccount->installEventFilter(this);
 }
@@ -662,24 +659,6 @@ void frmCategory::TogglePick()
 {
     const int row = grdItem()->Row();
     SetPick(row, grdItem()->TextMatrix(row, kPickCol).isEmpty());
-}
-
-void frmCategory::productBalloon(int row, int col)
-{
-    if (m_balloonCell == qMakePair(row, col))
-        return;
-    m_balloonCell = {row, col};
-    ctlEditGrid* items = grdItem();
-    const QString name = items->TextMatrix(row, 1).trimmed();
-    if (row <= 0 || name.isEmpty())
-        return;
-    const qint32 id = m_product.GetIDByName(name);
-    const int y = items->Top() + (row - items->TopRow() + 2) * items->RowHeight(1);
-    const int x = items->Left() + items->ColPos(col) + 230;
-    if (col == 1 && GetShowLastPurchase(1))
-        mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 0), x, y, 30);
-    else if (col == 2 && GetShowLastPurchase(2))
-        mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 2), x, y, 0);
 }
 
 // --- Locations -----------------------------------------------------------------------------------

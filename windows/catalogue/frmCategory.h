@@ -86,7 +86,6 @@ private:
     void selectCategoryFromGrid();
     void selectCategoryGridRow();
     void onLocationShopSelected();
-    void productBalloon(int row, int col);
     void sendPicked(const QString& form);
 
     clsCategory m_category;
@@ -97,7 +96,6 @@ private:
     qint32 m_newKey = -1;
     bool m_purchasedOnlyOff = false;
     QString m_lastListedCategory;
-    QPair<int, int> m_balloonCell{-1, -1};
     bool m_checkBoxes = false;
 
     QLineEdit* m_txtDescription = nullptr;

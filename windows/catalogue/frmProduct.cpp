@@ -237,6 +237,9 @@ void frmProduct::selectByData(ctlComboBox* c, qint32 key)
             c->setListIndex(i);
             return;
         }
+    // A product without a stored unit (or producer) shows none: a choice left over from the list's
+    // filling or the product shown before would read as an edit and ask to save an unchanged product.
+    c->setListIndex(-1);
 }
 
 mduProduct::ProductFields frmProduct::fields() const

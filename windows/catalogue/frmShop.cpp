@@ -207,6 +207,7 @@ frmShop::frmShop(QWidget* parent) : frmRecordFrame(parent)
             ShowControlPopup(QStringLiteral("grdItem"));
         }
     });
+    connect(grid, &ctlEditGrid::MouseMove, this, [this](int&, int& shift, float&, float&) { ShowItemBalloon(shift, false); });
     stampClearTime();
 }
 

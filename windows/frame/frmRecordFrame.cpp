@@ -15,10 +15,13 @@
 #include "platform/KeyCodes.h"
 #include "shell/MainWindowApi.h"
 #include "shell/ShellGlobals.h"
+#include "shell/services/mduBalloons.h"
 #include "shell/services/mduHelp.h"
+#include "shell/services/mduHistory.h"
 #include "shell/services/mduShortcuts.h"
 #include "shell/services/mduStatus.h"
 #include "shell/services/mduTranslate.h"
+#include "tables/catalogue/clsProduct.h"
 #include "tables/common/clsMessage.h"
 
 #include <QApplication>
@@ -741,6 +744,35 @@ void frmRecordFrame::closeEvent(QCloseEvent* event)
     closeBalloon();
     m_timTrigger->stop();
     event->accept();
+}
+
+void frmRecordFrame::ShowItemBalloon(int shift, bool quantityColumn)
+{
+    if (!mduFormLib::AutoShowBalloonTips(m_windowSettings) && (shift & 1) == 0) {
+        closeBalloon();
+        return;
+    }
+    ctlEditGrid* items = m_grdItem;
+    const int row = items->MouseRow();
+    const int col = items->MouseCol();
+    if (m_balloonCell == qMakePair(row, col))
+        return;
+    m_balloonCell = {row, col};
+    items->setToolTip(QString());
+    const QString name = row > 0 ? items->TextMatrix(row, 1).trimmed() : QString();
+    if (name.isEmpty()) {
+        closeBalloon();
+        return;
+    }
+    clsProduct products;
+    products.SetDatabase(gProductDatabase);
+    const qint32 id = products.GetIDByName(name);
+    const int y = items->Top() + (row - items->TopRow() + 2) * items->RowHeight(1);
+    const int x = items->Left() + items->ColPos(col) + 230;
+    if (col == 1 && GetShowLastPurchase(1))
+        mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 0), x, y, 30);
+    else if (col == 2 && quantityColumn && GetShowLastPurchase(2))
+        mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 2), x, y, 0);
 }
 
 void frmRecordFrame::closeBalloon()

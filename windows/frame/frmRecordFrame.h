@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -247,6 +248,11 @@ protected:
     // editing is switched off (by `disableEditing` where the window tracks edits its own way) and
     // the record the scroll bar now points at is shown; 105 in the status bar.
     void ShowNextAfterDelete(const std::function<void()>& disableEditing = {});
+    // The last-purchase balloon over the item grid (tab 4), whose column 1 names products: on a
+    // mouse move with "Auto Show Balloon Tips" on or Shift held, once per cell; over column 1 the
+    // last purchases (when "Show Last Purchase Details" is on), over column 2 with `quantityColumn`
+    // the last quantity (when "Show Last Purchase Quantity" is on). A header or blank cell closes it.
+    void ShowItemBalloon(int shift, bool quantityColumn);
     // The "Find" item of a grid's or tree's popup: the find window searches that control.
     void FindIn(QObject* control);
     // File > Print of a window that prints its focused grid or chart: the first of `controls`
@@ -311,6 +317,7 @@ private:
     int pageOffsetTwips() const;
 
     bool m_loaded = false;
+    QPair<int, int> m_balloonCell{-1, -1};   // the item-grid cell the balloon was last considered for
     bool m_inScroll = false;
     QString m_formCaption;
     SettingsArray m_windowSettings;

@@ -1,8 +1,11 @@
+#include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
 #include "controls/ctlRichText.h"
 #include "data/DatabaseGlobals.h"
+#include "lib/Globals.h"
 #include "lib/mduLibSettings.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
@@ -10,11 +13,16 @@
 #include "tests/windows/WindowTest.h"
 #include "windows/catalogue/frmCategory.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
@@ -158,6 +166,78 @@ TEST_F(CategoryWindow, PrintingTheShoppingItemGridGivesOnePage)
     w->FormPrint();
     ASSERT_EQ(printer.files().size(), 1);
     EXPECT_EQ(ScriptedPrinting::pageCount(printer.files()[0]), 1);
+}
+
+
+// The last-purchase balloon over the Shopping Item grid: titled with the product under the mouse,
+// closed over a row without a product.
+TEST_F(CategoryWindow, TheProductUnderTheMouseGetsItsLastPurchaseBalloon)
+{
+    CBalloonToolTip balloon;
+    CBalloonToolTip* const before = gBalloonToolTip;
+    gBalloonToolTip = &balloon;
+    const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
+    frmCategory* w = open();
+    ASSERT_TRUE(w);
+    QMetaObject::invokeMethod(w, "SetCurrentCategory", Q_ARG(QString, QStringLiteral("Fruit")));
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    ctlFlexGrid* inner = w->grdItem()->Grid();
+    ASSERT_EQ(w->grdItem()->TextMatrix(1, 1), QStringLiteral("Apples"));
+    const QPoint apples = inner->visualRect(inner->model()->index(0, 0)).center();
+    // The shipped settings show balloons only while Shift is held.
+    auto move = [inner](QPoint at, Qt::KeyboardModifiers keys) {
+        QMouseEvent event(QEvent::MouseMove, at, inner->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, keys);
+        QApplication::sendEvent(inner->viewport(), &event);
+        settle();
+    };
+    move(apples, Qt::NoModifier);
+    EXPECT_FALSE(balloon.Shown());
+    move(apples + QPoint(1, 0), Qt::ShiftModifier);
+    EXPECT_TRUE(balloon.Shown());
+    EXPECT_EQ(balloon.Title(), QStringLiteral("Apples"));
+    move(QPoint(apples.x(), inner->viewport()->height() - 2), Qt::ShiftModifier);
+    EXPECT_FALSE(balloon.Shown()) << "a blank row closes the balloon";
+}
+
+// Ctrl+D loads the defaults folder's Category.csv into the catalogue; without the file nothing
+// happens.
+TEST_F(CategoryWindow, CtrlDImportsTheDefaultCategoryFile)
+{
+    frmCategory* w = open();
+    ASSERT_TRUE(w);
+    const QString file = gDefaultFolder + QStringLiteral("Category.csv");
+    QFile::remove(file);
+    QTest::keyClick(w->cboName(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(scalar(*gProductDatabase, "select Count(*) from Category").toInt(), 18);
+    {
+        QFile csv(file);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write("CategoryID,Name,Description,CategorySubGroupID\r\n40,Spices,Herbs and spices,2\r\n");
+    }
+    QTest::keyClick(w->cboName(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(scalar(*gProductDatabase, "select Name from Category where CategoryID = 40").toString(), QStringLiteral("Spices"));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// The assistant tour's steps: 1 shows the expanded group tree, 2 the Shopping Item tab, another
+// code only brings the window up.
+TEST_F(CategoryWindow, TourStepsShowTheirTabs)
+{
+    frmCategory* w = open();
+    ASSERT_TRUE(w);
+    w->parentWidget()->showMaximized();
+    w->ZibbaAssistance(1);
+    settle();
+    EXPECT_FALSE(w->parentWidget()->isMaximized());
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+    ASSERT_GT(w->tvCategoryGroups()->topLevelItemCount(), 0);
+    EXPECT_TRUE(w->tvCategoryGroups()->topLevelItem(0)->isExpanded());
+    w->ZibbaAssistance(2);
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 4);
+    w->ZibbaAssistance(0);
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 4);
+    EXPECT_TRUE(w->isVisible());
 }
 
 } // namespace

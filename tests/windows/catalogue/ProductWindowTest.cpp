@@ -7,7 +7,10 @@
 #include "windows/catalogue/frmProduct.h"
 
 #include <QLabel>
+#include <QFile>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -158,6 +161,45 @@ TEST_F(ProductWindow, DescriptionTypingStopsAtOneHundredButALongerStoredOneShows
     QTest::keyClick(description, Qt::Key_B);
     QTest::keyClick(description, Qt::Key_C);
     EXPECT_EQ(description->text().size(), 100);
+}
+
+
+// A product's movie plays when its Multimedia row names a file that exists; a missing file or no
+// row leaves the picture closed, and a click on the picture stops and starts it.
+TEST_F(ProductWindow, TheProductsMoviePlaysWhenItsFileExists)
+{
+    QTemporaryDir folder;
+    const QString movie = folder.filePath(QStringLiteral("apples.avi"));
+    {
+        QFile file(movie);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("RIFF");
+    }
+    household().insert(testdb::DatabaseKind::Product, "Multimedia", "TableName,ID,MovieFileName",
+                       {QStringLiteral("'Product', 1, '%1'").arg(movie), "'Product', 2, '/nowhere/bananas.avi'"});
+    frmProduct* w = open();
+    ASSERT_NE(w, nullptr);
+    struct Case { const char* name; QString product; QString file; bool playing; };
+    const Case cases[] = {
+        {"file exists", "Apples", movie, true},
+        {"file missing", "Bananas", QString(), false},
+        {"no row", "Carrots", QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->sclRecordMove()->setValue(w->cboName()->findText(c.product) + 1);
+        settle();
+        ASSERT_EQ(w->cboName()->currentText(), c.product);
+        EXPECT_EQ(w->Movie()->fileName(), c.file);
+        EXPECT_EQ(w->Movie()->isPlaying(), c.playing);
+    }
+    w->sclRecordMove()->setValue(w->cboName()->findText(QStringLiteral("Apples")) + 1);
+    settle();
+    emit w->Movie()->clicked();
+    EXPECT_FALSE(w->Movie()->isPlaying());
+    emit w->Movie()->clicked();
+    EXPECT_TRUE(w->Movie()->isPlaying());
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
 }
 
 } // namespace
