@@ -1,4 +1,3 @@
-#include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
@@ -11,6 +10,7 @@
 #include "shell/WindowRegistry.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/catalogue/ItemBalloonCheck.h"
 #include "windows/catalogue/frmCategory.h"
 
 #include <QApplication>
@@ -20,7 +20,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -173,31 +172,12 @@ TEST_F(CategoryWindow, PrintingTheShoppingItemGridGivesOnePage)
 // closed over a row without a product.
 TEST_F(CategoryWindow, TheProductUnderTheMouseGetsItsLastPurchaseBalloon)
 {
-    CBalloonToolTip balloon;
-    CBalloonToolTip* const before = gBalloonToolTip;
-    gBalloonToolTip = &balloon;
-    const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
     frmCategory* w = open();
     ASSERT_TRUE(w);
     QMetaObject::invokeMethod(w, "SetCurrentCategory", Q_ARG(QString, QStringLiteral("Fruit")));
     w->sstDetails()->setCurrentIndex(4);
     settle();
-    ctlFlexGrid* inner = w->grdItem()->Grid();
-    ASSERT_EQ(w->grdItem()->TextMatrix(1, 1), QStringLiteral("Apples"));
-    const QPoint apples = inner->visualRect(inner->model()->index(0, 0)).center();
-    // The shipped settings show balloons only while Shift is held.
-    auto move = [inner](QPoint at, Qt::KeyboardModifiers keys) {
-        QMouseEvent event(QEvent::MouseMove, at, inner->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, keys);
-        QApplication::sendEvent(inner->viewport(), &event);
-        settle();
-    };
-    move(apples, Qt::NoModifier);
-    EXPECT_FALSE(balloon.Shown());
-    move(apples + QPoint(1, 0), Qt::ShiftModifier);
-    EXPECT_TRUE(balloon.Shown());
-    EXPECT_EQ(balloon.Title(), QStringLiteral("Apples"));
-    move(QPoint(apples.x(), inner->viewport()->height() - 2), Qt::ShiftModifier);
-    EXPECT_FALSE(balloon.Shown()) << "a blank row closes the balloon";
+    checkItemBalloon(w, QStringLiteral("Apples"), QString());
 }
 
 // Ctrl+D loads the defaults folder's Category.csv into the catalogue; without the file nothing

@@ -1,4 +1,3 @@
-#include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
@@ -7,6 +6,7 @@
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/catalogue/ItemBalloonCheck.h"
 #include "windows/catalogue/frmShop.h"
 
 #include <QApplication>
@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -222,37 +221,17 @@ TEST_F(ShopWindow, FindInThePopupsSearchesThePriceGridAndTheCategoryTree)
 }
 
 // The last-purchase balloon over the price grid names the product under the mouse, with its
-// purchase; the price column shows none, and a row without a product closes it.
+// purchase, and a row without a product closes it.
 TEST_F(ShopWindow, TheProductUnderTheMouseGetsItsLastPurchaseBalloon)
 {
     household().insert(testdb::DatabaseKind::Product, "Purchase", "PurchaseID,Name,Status,PurchaseDate",
                        {"1, 'Week 1', 'C', '2026-11-02'"});
     household().insert(testdb::DatabaseKind::Product, "PurchaseDetail", "PurchaseID,ShoppingItemID,Qty,NormalPrice",
                        {"1, 1, 2, 4.5"});
-    CBalloonToolTip balloon;
-    CBalloonToolTip* const before = gBalloonToolTip;
-    gBalloonToolTip = &balloon;
-    const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
     frmShop* w = open();
     ASSERT_TRUE(w);
     select(w, QStringLiteral("Valley Markets"));
     w->sstDetails()->setCurrentIndex(4);
     settle();
-    ctlFlexGrid* inner = w->grdItem()->Grid();
-    ASSERT_EQ(w->grdItem()->TextMatrix(1, 1), QStringLiteral("Apples"));
-    const QPoint apples = inner->visualRect(inner->model()->index(0, 0)).center();
-    // The shipped settings show balloons only while Shift is held.
-    auto move = [inner](QPoint at, Qt::KeyboardModifiers keys) {
-        QMouseEvent event(QEvent::MouseMove, at, inner->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, keys);
-        QApplication::sendEvent(inner->viewport(), &event);
-        settle();
-    };
-    move(apples, Qt::NoModifier);
-    EXPECT_FALSE(balloon.Shown());
-    move(apples + QPoint(1, 0), Qt::ShiftModifier);
-    EXPECT_TRUE(balloon.Shown());
-    EXPECT_EQ(balloon.Title(), QStringLiteral("Apples"));
-    EXPECT_TRUE(balloon.TipText().contains(QStringLiteral("$4.50"))) << balloon.TipText().toStdString();
-    move(QPoint(apples.x(), inner->viewport()->height() - 2), Qt::ShiftModifier);
-    EXPECT_FALSE(balloon.Shown()) << "a blank row closes the balloon";
+    checkItemBalloon(w, QStringLiteral("Apples"), QStringLiteral("$4.50"));
 }
