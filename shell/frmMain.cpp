@@ -248,6 +248,29 @@ void frmMain::buildMenus()
     m_windowMenu->addSeparator();
 }
 
+void frmMain::RefreshMenuShortcuts()
+{
+    std::unique_ptr<Recordset> rs;
+    if (!gProductDatabase
+        || !gProductDatabase->OpenRecordSet(QStringLiteral("select c.OperationCode as Item, m.OperationCode as MenuGroup, "
+                                                           "c.Keys as Keys from MenuItem c, MenuItem m where "
+                                                           "c.PrevMenuItemID = m.MenuItemID and m.PrevMenuItemID = 0"),
+                                            rs)
+        || !rs)
+        return;
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        QAction* action = m_actions.value({rs->Field(QStringLiteral("MenuGroup")).toString().toInt(),
+                                           rs->Field(QStringLiteral("Item")).toString().toInt()});
+        if (!action)
+            continue;
+        const QString keys = rs->Field(QStringLiteral("Keys")).toString();
+        action->setShortcut(keys.trimmed().isEmpty() ? QKeySequence() : shortcutSequence(keys));
+        action->removeEventFilter(this);
+        if (!keys.trimmed().isEmpty())
+            action->installEventFilter(this);
+    }
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Shortcut && qobject_cast<QAction*>(watched)) {

@@ -50,6 +50,8 @@ public:
     Q_INVOKABLE void PopupMenuItem_Click(int index);
     Q_INVOKABLE void CheckPopupMenuItem(const QString& sItem);
     Q_INVOKABLE void ChildFormPropertyPopup(const QString& strFormName);
+    // The menu items take the shortcut keys stored in MenuItem again (after the user saved new ones).
+    Q_INVOKABLE void RefreshMenuShortcuts();
     Q_INVOKABLE void AutoSpeak(const QString& strForm);
     Q_INVOKABLE void AutoSpeakCtl(const QString& sMsg);
     Q_INVOKABLE bool EMainInstall();

@@ -195,11 +195,27 @@ bool SetUpFolders(const QString& home, const QString& shareFolder, QString* erro
     return true;
 }
 
+QString OriginalDatabasesFolder()
+{
+    return gDatabaseBackupFolder + QStringLiteral("Original/");
+}
+
 bool CreateMissingDatabases(QStringList* created, QString* error)
 {
     const mduSchema::EnsureResult result = mduSchema::EnsureDatabases(gDatabasesFolder, mduControl::DatabasePassword());
     if (created)
         *created = result.created;
+    // A copy that cannot be kept costs only the restore from it, never the start.
+    for (const QString& made : result.created) {
+        const QString name = QFileInfo(made).fileName();
+        const QString full = QFileInfo(made).absoluteFilePath();
+        bool household = false;
+        for (const QString& path : {gProductDatabasePath, gBankDatabasePath, gLedgerDatabasePath})
+            household = household || full == QFileInfo(path).absoluteFilePath();
+        const QString copy = OriginalDatabasesFolder() + name;
+        if (household && !QFileInfo::exists(copy) && makeFolder(OriginalDatabasesFolder(), nullptr))
+            clsDatabase::CopyClosedFile(made, copy);
+    }
     if (!result.ok && error)
         *error = result.error;
     return result.ok;

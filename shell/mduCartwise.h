@@ -34,8 +34,12 @@ QString ShareFolder();
 // the shipped files that are missing. False with `error` set when a folder cannot be made.
 bool SetUpFolders(const QString& home, const QString& shareFolder, QString* error = nullptr);
 
-// Creates the missing databases; the paths of the files made go to `created`.
+// Creates the missing databases; the paths of the files made go to `created`. Each of the
+// product, accounts and ledger databases made is also copied, as it was made, into
+// OriginalDatabasesFolder(), where the preferences window restores a database from.
 bool CreateMissingDatabases(QStringList* created, QString* error);
+// "Original/" in the database backup folder: never a backup set, never purged.
+QString OriginalDatabasesFolder();
 
 // Opens the product database and re-reads the System record, then the accounts and ledger
 // databases and the recipe book of gRecipeDatabasePath; links the product tables into the ledger.

@@ -101,7 +101,9 @@ QStringList YearDatabaseSets()
     QStringList sets;
     const QDir backups(gDatabaseBackupFolder);
     for (const QString& name : backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed))
-        if (!name.startsWith(kUnfinishedSetPrefix) && completeSet(withSlash(backups.filePath(name))))
+        // The first-installed copies are what a database is restored from, not a year's set.
+        if (!name.startsWith(kUnfinishedSetPrefix) && name.compare(QStringLiteral("Original"), Qt::CaseInsensitive) != 0
+            && completeSet(withSlash(backups.filePath(name))))
             sets << name;
     return sets;
 }

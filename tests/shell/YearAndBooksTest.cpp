@@ -151,6 +151,20 @@ TEST_F(YearDatabasesTest, ASetThatCannotBeUsedLeavesTheCurrentDatabasesOpen)
     }
 }
 
+// The databases as the shell made them are kept apart, for the preferences window to restore one
+// from; they are no year's set.
+TEST_F(YearDatabasesTest, ANewHouseholdKeepsItsFirstDatabasesOutsideTheYearSets)
+{
+    for (const char* file : {"Cartwise.dat", "Pennyroll.dat", "Tallybook.dat"}) {
+        SCOPED_TRACE(file);
+        const QString copy = mduCartwise::OriginalDatabasesFolder() + QLatin1String(file);
+        ASSERT_TRUE(QFileInfo::exists(copy));
+        EXPECT_EQ(clsDatabase::CheckCopy(copy, mduControl::DatabasePassword()), QString());
+    }
+    EXPECT_FALSE(mduCartwise::YearDatabaseSets().contains(QStringLiteral("Original")));
+    EXPECT_FALSE(QFileInfo::exists(mduCartwise::OriginalDatabasesFolder() + mduCartwise::kBackupSetMarker));
+}
+
 using BackupSetTest = RunningProgramTest;
 
 // Sets that earlier versions made carry no marker: one whose files pass the check is taken in,

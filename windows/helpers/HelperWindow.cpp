@@ -32,19 +32,20 @@ QWidget* helperFrame(QWidget* window)
     return mduFormLib::PlacedWindow(window);
 }
 
-void placeHelperWindow(QWidget* window, int widthTwips, int heightTwips)
+void placeHelperWindow(QWidget* window, int widthTwips, int heightTwips, bool inFront)
 {
+    const Qt::WindowFlags front = inFront ? Qt::WindowStaysOnTopHint : Qt::WindowFlags();
     const QSize size(mduFormLib::TwipsToPixels(widthTwips), mduFormLib::TwipsToPixels(heightTwips));
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
         const bool visible = sub->isVisible();
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                            | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+                            | Qt::WindowCloseButtonHint | front);
         sub->setFixedSize(size);
         if (visible)
             sub->show();
         return;
     }
-    window->setWindowFlags(window->windowFlags() | Qt::WindowStaysOnTopHint);
+    window->setWindowFlags(window->windowFlags() | front);
     window->setFixedSize(size);
 }
 
@@ -64,14 +65,19 @@ void watchActivation(QWidget* window, std::function<void(bool active)> changed)
 }
 
 HelperWindow::HelperWindow(const QString& formName, int widthTwips, int heightTwips, QWidget* parent)
-    : QWidget(parent), m_width(widthTwips), m_height(heightTwips)
+    : HelperWindow(formName, widthTwips, heightTwips, true, parent)
+{
+}
+
+HelperWindow::HelperWindow(const QString& formName, int widthTwips, int heightTwips, bool inFront, QWidget* parent)
+    : QWidget(parent), m_width(widthTwips), m_height(heightTwips), m_inFront(inFront)
 {
     setObjectName(formName);
     connect(&WindowRegistry::instance(), &WindowRegistry::formOpened, this, [this](const QString&, QWidget* window) {
         if (window != this || m_placed)
             return;
         m_placed = true;
-        placeHelperWindow(this, m_width, m_height);
+        placeHelperWindow(this, m_width, m_height, m_inFront);
         watchActivation(this, [this](bool active) { activationChanged(active); });
         placed();
         raiseChildWindow(this);

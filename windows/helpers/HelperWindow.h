@@ -24,9 +24,9 @@ std::shared_ptr<State> helperState(const QString& formName)
     return slot.value<std::shared_ptr<State>>();
 }
 
-// A fixed-size helper in front of the other child windows: no minimize or maximize box, the
-// size in twips, its frame kept above the record windows. Call once it sits in the frame.
-void placeHelperWindow(QWidget* window, int widthTwips, int heightTwips);
+// A fixed-size helper: no minimize or maximize box, the size in twips, its frame kept above the
+// record windows unless `inFront` is false. Call once it sits in the frame.
+void placeHelperWindow(QWidget* window, int widthTwips, int heightTwips, bool inFront = true);
 // The window's frame: the MDI sub-window that holds it, or the window itself.
 QWidget* helperFrame(QWidget* window);
 // Calls `changed(true)` when the window becomes the active child, `changed(false)` when it
@@ -39,6 +39,8 @@ class HelperWindow : public QWidget {
     Q_OBJECT
 public:
     HelperWindow(const QString& formName, int widthTwips, int heightTwips, QWidget* parent = nullptr);
+    // A helper as large as a record window stands among them rather than in front of them.
+    HelperWindow(const QString& formName, int widthTwips, int heightTwips, bool inFront, QWidget* parent = nullptr);
 
 protected:
     // The window sits in the frame now (its first opening).
@@ -48,6 +50,7 @@ protected:
 private:
     int m_width;
     int m_height;
+    bool m_inFront = true;
     bool m_placed = false;
 };
 

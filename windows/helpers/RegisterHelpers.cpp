@@ -4,6 +4,7 @@
 #include "windows/helpers/frmCalculator.h"
 #include "windows/helpers/frmCalendar.h"
 #include "windows/helpers/frmFind.h"
+#include "windows/helpers/frmReferences.h"
 
 #include <QApplication>
 
@@ -32,6 +33,7 @@ void registerHelperWindows()
     registry.registerForm(QStringLiteral("frmFind"), [] { return new frmFind; });
     registry.registerForm(QStringLiteral("frmCalendar"), [] { return new frmCalendar; });
     registry.registerForm(QStringLiteral("frmCalculator"), [] { return new frmCalculator; });
+    registry.registerForm(QStringLiteral("frmReferences"), [] { return new frmReferences; });
 
     // Edit > Find searches the grid being edited; on anything else it has nothing to search.
     registry.registerCommand(3, 7, [] {
@@ -42,6 +44,7 @@ void registerHelperWindows()
             QMetaObject::invokeMethod(find, "FindText", Qt::DirectConnection, Q_ARG(QObject*, grid), Q_ARG(int, 0),
                                       Q_ARG(int, 0));
     });
+    registry.registerCommand(6, 1, QStringLiteral("frmReferences"));
     registry.registerCommand(7, 1, QStringLiteral("frmCalendar"));
     registry.registerCommand(7, 2, QStringLiteral("frmCalculator"));
 }

@@ -1,0 +1,68 @@
+#include "bench/household/BenchHome.h"
+
+#include "controls/ctlFlexGrid.h"
+#include "data/DatabaseGlobals.h"
+#include "shell/ShellGlobals.h"
+#include "shell/mduCartwise.h"
+#include "windows/helpers/frmReferences.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+// From the preferences window made to shown with every tab filled: the statistics of the nine
+// tables, the paths, one list per default, the settings of the first window and the commands of
+// the first menu, over the large generated household.
+//
+//     references_window [--benchmark_...]      builds a household in a temporary folder
+//     CW_BENCH_HOME=/path references_window    uses (or first builds) the household there
+
+namespace {
+
+QMdiArea* gArea = nullptr;
+
+void BM_ReferencesShownWithData(benchmark::State& state)
+{
+    int products = 0;
+    int defaults = 0;
+    for (auto _ : state) {
+        auto* window = new cw::frmReferences;
+        QMdiSubWindow* sub = gArea->addSubWindow(window);
+        sub->show();
+        products = window->grdTableState()->TextMatrix(1, 2).toInt();
+        defaults = int(window->cboDefault().size());
+        if (products == 0) {
+            state.SkipWithError("no statistics shown");
+            return;
+        }
+        state.PauseTiming();
+        delete sub;
+        state.ResumeTiming();
+    }
+    state.counters["products"] = products;
+    state.counters["defaults"] = defaults;
+}
+BENCHMARK(BM_ReferencesShownWithData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    cwbench::WindowBenchSession session(argc, argv);
+    if (!session.ready())
+        return 1;
+    cw::clsDatabase product;
+    cw::clsDatabase ledger;
+    if (!cwbench::openHouseholdDatabase(product, cw::gProductDatabasePath) ||
+        !cwbench::openHouseholdDatabase(ledger, cw::gLedgerDatabasePath))
+        return 1;
+    cw::gProductDatabase = &product;
+    cw::gLedgerDatabase = &ledger;
+    cw::mduCartwise::LoadDefaults();
+    const int code = cwbench::runInMdiArea(argc, argv, &gArea);
+    cw::gLedgerDatabase = nullptr;
+    cw::gProductDatabase = nullptr;
+    return code;
+}
