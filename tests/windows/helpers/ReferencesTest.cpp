@@ -90,12 +90,20 @@ protected:
         w->lstForms()->setCurrentItem(items.first());
         settle();
     }
-    static void chooseMenu(frmReferences* w, const QString& text)
+    // The window on its Keyboard tab with the commands of one menu.
+    frmReferences* openOnMenu(const QString& menu)
     {
-        const auto items = w->lstMenuMain()->findItems(text, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << text.toStdString();
+        frmReferences* w = open();
+        if (!w)
+            return nullptr;
+        showTab(w, 4);
+        const auto items = w->lstMenuMain()->findItems(menu, Qt::MatchExactly);
+        EXPECT_EQ(items.size(), 1) << menu.toStdString();
+        if (items.size() != 1)
+            return nullptr;
         w->lstMenuMain()->setCurrentItem(items.first());
         settle();
+        return w;
     }
     static int gridRow(ctlEditGrid* grid, int col, const QString& text)
     {
@@ -592,10 +600,8 @@ TEST_F(References, ASettingsFileThatCannotBeWrittenKeepsItsSettings)
 
 TEST_F(References, AShortcutKeyIsJudgedAgainstTheOtherCommands)
 {
-    frmReferences* w = open();
+    frmReferences* w = openOnMenu(QStringLiteral("Other"));
     ASSERT_NE(w, nullptr);
-    showTab(w, 4);
-    chooseMenu(w, QStringLiteral("Other"));
     ctlEditGrid* grid = w->grdMenuItem();
     const int calendar = gridRow(grid, 1, QStringLiteral("Calendar"));
     const int spelling = gridRow(grid, 1, QStringLiteral("Check Spelling"));
@@ -637,10 +643,8 @@ TEST_F(References, AShortcutKeyIsJudgedAgainstTheOtherCommands)
 
 TEST_F(References, SavedShortcutsAreStoredAndRunAtOnce)
 {
-    frmReferences* w = open();
+    frmReferences* w = openOnMenu(QStringLiteral("Other"));
     ASSERT_NE(w, nullptr);
-    showTab(w, 4);
-    chooseMenu(w, QStringLiteral("Other"));
     ctlEditGrid* grid = w->grdMenuItem();
     const int calendar = gridRow(grid, 1, QStringLiteral("Calendar"));
     const int calculator = gridRow(grid, 1, QStringLiteral("Calculator"));
@@ -671,10 +675,8 @@ TEST_F(References, SavedShortcutsAreStoredAndRunAtOnce)
 
 TEST_F(References, AShortcutSaveThatFailsStoresNothing)
 {
-    frmReferences* w = open();
+    frmReferences* w = openOnMenu(QStringLiteral("Other"));
     ASSERT_NE(w, nullptr);
-    showTab(w, 4);
-    chooseMenu(w, QStringLiteral("Other"));
     ctlEditGrid* grid = w->grdMenuItem();
     grid->setRow(gridRow(grid, 1, QStringLiteral("Calendar")));
     w->MenuItemKeyDown('K', 2);
