@@ -540,8 +540,9 @@ bool ctlEditGrid::editingAllowed() const
         return false;
     if (!m_rowsEditable)
         return false;
-    // The header row and the line-number column are never edited.
-    return m_grid->Row() >= m_grid->FixedRows() && m_grid->Col() >= m_grid->FixedCols()
+    // The header row and the line-number column are never edited. A further fixed column only
+    // stays in view when the grid scrolls sideways (the budget's item names): it is edited.
+    return m_grid->Row() >= m_grid->FixedRows() && m_grid->Col() >= qMin(m_grid->FixedCols(), 1)
            && m_grid->Row() < m_grid->Rows() && m_grid->Col() < m_grid->Cols();
 }
 

@@ -37,8 +37,13 @@ QList<QStringList> ExportedCells(const GridCells& grid)
         if (grid.text(r, 1).isEmpty())
             break;
         QStringList row;
-        for (int c = 1; c <= grid.cols - 3; ++c)
-            row.append(grid.text(r, c));
+        if (grid.columns.isEmpty()) {
+            for (int c = 1; c <= grid.cols - 3; ++c)
+                row.append(grid.text(r, c));
+        } else {
+            for (int c : grid.columns)
+                row.append(c >= 0 && c < grid.cols ? grid.text(r, c) : QString());
+        }
         rows.append(row);
     }
     return rows;

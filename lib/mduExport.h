@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -16,10 +17,13 @@ struct GridCells {
     int rows = 0;
     int cols = 0;
     std::function<QString(int row, int col)> text;
+    // The columns taken, in this order, when a grid names them (a budget grid's item and every
+    // period, where the last two are amounts); empty: columns 1 to cols - 3.
+    QList<int> columns = {};
 };
 
-// The cells the exports take: rows 1 on until the first whose column 1 is empty, columns 1 to
-// cols - 3 (the grid's last two columns are working columns). Cell (r, c) lands at row r, column c.
+// The cells the exports take: rows 1 on until the first whose column 1 is empty, the grid's own
+// columns or else columns 1 to cols - 3 (most grids' last two columns are working columns).
 QList<QStringList> ExportedCells(const GridCells& grid);
 
 // The folder exports are written to, created when missing.

@@ -69,7 +69,7 @@ const ShellItem kShellItems[] = {
 
 // Commands that write to the databases or their files: they run on the household's own
 // databases only, never on a year set opened to look things up.
-const QList<QPair<int, int>> kCurrentDatabasesOnly = {{2, 4}, {2, 5}, {2, 6}, {6, 4}, {6, 5}, {5, 4}, {8, 1}};
+const QList<QPair<int, int>> kCurrentDatabasesOnly = {{2, 4}, {2, 5}, {2, 6}, {6, 4}, {6, 5}, {5, 3}, {5, 4}, {8, 1}};
 
 constexpr int kRecentMax = 4;
 

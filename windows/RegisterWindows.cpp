@@ -4,6 +4,7 @@ namespace cw {
 
 // One per window folder, defined in its Register<Group>.cpp.
 void registerBankWindows();
+void registerBudgetWindows();
 void registerCatalogueWindows();
 void registerHelperWindows();
 void registerRecipeWindows();
@@ -12,6 +13,7 @@ void registerShoppingListWindows();
 void registerAllWindows()
 {
     registerBankWindows();
+    registerBudgetWindows();
     registerCatalogueWindows();
     registerHelperWindows();
     registerRecipeWindows();

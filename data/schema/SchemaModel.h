@@ -105,5 +105,8 @@ Rows systemRows(int currentYear);
 // database of an earlier version lacks.
 Rows catalogueWindowSummaries();
 QStringList catalogueWindowSummaryUpdate();
+// The statements that move the ledger windows' summaries of a ledger of version 1.03 from the
+// record's key to its name.
+QStringList ledgerWindowSummaryUpdate();
 
 } // namespace cw::schema

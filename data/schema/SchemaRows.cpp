@@ -61,6 +61,25 @@ Rows summaryRows(std::initializer_list<std::array<const char*, 6>> list)
 
 // Summaries of the catalogue windows that came with version 1.02; households made before get them
 // through the update step (catalogueWindowSummaryUpdate).
+// The ledger windows' summaries name the record by its name ("??", filled with the name box's
+// text as an SQL literal); those shipped before 1.04 compared a key with it. The Sql column
+// holds 200 characters. Each: the old
+// description and statement, the new ones, the window.
+const std::array<const char*, 5> kBudgetLinesSummary = {
+    "Lines of ?",
+    "select Name, Amount1 as [Count] from BudgetDetail where BudgetID=? and Status='P' order by LineNumber",
+    "Lines of ??",
+    "select Name, Amount1 as [Count] from BudgetDetail where BudgetID in (select BudgetID from Budget where Name=??) "
+    "and Status='P' order by LineNumber",
+    "frmBudget"};
+const std::array<const char*, 5> kMonthlyMovementSummary = {
+    "Postings of ? by month",
+    "select Month as Name, Sum(Amount) as [Count] from GLAccountTransaction where GLAccountID=? group by Month",
+    "Postings of ?? by month",
+    "select Month as Name, Sum(Amount) as [Count] from GLAccountTransaction where GLAccountID in (select GLAccountID "
+    "from GLAccount where Name=??) group by Month",
+    "frmGLAccount"};
+
 const std::array<const char*, 6> kCatalogueWindowSummaries[] = {
     {"Items by Category", "Shopping items of ?? by category", "frmShop",
      "select Category.Name as Name, Count(*) as [Count] from qryShoppingItemShop where Shop.Name=?? group by Category.Name",
@@ -325,12 +344,9 @@ std::vector<Rows> ledgerRows(int currentYear)
     out.push_back({"GLAccountToCategory", "GLAccountToCategoryID,GLAccountID,CategorySubGroupID",
                    {"1, 13, 1", "2, 13, 2", "3, 13, 3", "4, 13, 4", "5, 14, 5", "6, 14, 6", "7, 15, 7", "8, 15, 8"}});
     out.push_back(summaryRows({
-        {"Budget Lines", "Lines of ?", "frmBudget",
-         "select Name, Amount1 as [Count] from BudgetDetail where BudgetID=? and Status='P' order by LineNumber",
-         "Line,Amount", "$0.00"},
-        {"Monthly Movement", "Postings of ? by month", "frmGLAccount",
-         "select Month as Name, Sum(Amount) as [Count] from GLAccountTransaction where GLAccountID=? group by Month",
-         "Month,Amount", "$0.00"},
+        {"Budget Lines", kBudgetLinesSummary[2], "frmBudget", kBudgetLinesSummary[3], "Line,Amount", "$0.00"},
+        {"Monthly Movement", kMonthlyMovementSummary[2], "frmGLAccount", kMonthlyMovementSummary[3], "Month,Amount",
+         "$0.00"},
         {"Balance Sheet Yearly", "Balance sheet", "frmGeneralLedger",
          "select Name, Sum(Balance) as [Count] from GLPeriodSummary where Position=1 and ColumnIndex=1 and "
          "GLAccountClassID in (4,5,6,7) group by Name",
@@ -374,6 +390,20 @@ std::vector<Rows> recipeRows(int currentYear)
 }
 
 } // namespace
+
+QStringList ledgerWindowSummaryUpdate()
+{
+    // Rewritten only where the row still holds the text shipped before: a summary the user
+    // changed stays as the user left it.
+    QStringList statements;
+    for (const auto* s : {&kBudgetLinesSummary, &kMonthlyMovementSummary})
+        statements << QStringLiteral("UPDATE Summary SET Description = %1, Sql = %2 WHERE Association = %3 AND "
+                                     "Description = %4 AND Sql = %5")
+                          .arg(quoted(QLatin1String((*s)[2])), quoted(QLatin1String((*s)[3])),
+                               quoted(QLatin1String((*s)[4])), quoted(QLatin1String((*s)[0])),
+                               quoted(QLatin1String((*s)[1])));
+    return statements;
+}
 
 Rows catalogueWindowSummaries()
 {

@@ -311,6 +311,11 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.02", "1.03", {}},
         {DatabaseKind::Ledger, "1.02", "1.03", {}},
         {DatabaseKind::Recipe, "1.02", "1.03", recipeDescriptionMemo()},
+        // 1.04: the ledger windows' summaries select by the record's name.
+        {DatabaseKind::Product, "1.03", "1.04", {}},
+        {DatabaseKind::Bank, "1.03", "1.04", {}},
+        {DatabaseKind::Ledger, "1.03", "1.04", cw::schema::ledgerWindowSummaryUpdate()},
+        {DatabaseKind::Recipe, "1.03", "1.04", {}},
     };
     return scripts;
 }

@@ -23,9 +23,9 @@ QString signedNumberText(qint64 n)
     return n < 0 ? QString::number(n) : u' ' + QString::number(n);
 }
 
-GridCells cellsOf(ctlEditGrid* grid)
+GridCells cellsOf(ctlEditGrid* grid, const QList<int>& columns)
 {
-    return {grid->Rows(), grid->Cols(), [grid](int r, int c) { return grid->TextMatrix(r, c); }};
+    return {grid->Rows(), grid->Cols(), [grid](int r, int c) { return grid->TextMatrix(r, c); }, columns};
 }
 
 QString openExport(const QString& path, const QString& missingText)
@@ -234,18 +234,18 @@ void SetGridRowForeColor(ctlFlexGrid* grid, int row, qint32 colour)
     grid->setCol(keepCol);
 }
 
-QString ExportGridToExcel(ctlEditGrid* grid, const QString& name)
+QString ExportGridToExcel(ctlEditGrid* grid, const QString& name, const QList<int>& columns)
 {
     if (!grid)
         return QString();
-    return openExport(WriteGridWorkbook(cellsOf(grid), name), QStringLiteral("Excel Application is not found"));
+    return openExport(WriteGridWorkbook(cellsOf(grid, columns), name), QStringLiteral("Excel Application is not found"));
 }
 
-QString ExportGridToWord(ctlEditGrid* grid, const QString& name)
+QString ExportGridToWord(ctlEditGrid* grid, const QString& name, const QList<int>& columns)
 {
     if (!grid)
         return QString();
-    return openExport(WriteGridDocument(cellsOf(grid), name), QStringLiteral("Word Application is not found"));
+    return openExport(WriteGridDocument(cellsOf(grid, columns), name), QStringLiteral("Word Application is not found"));
 }
 
 } // namespace cw::mduFormLib

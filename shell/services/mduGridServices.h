@@ -43,8 +43,9 @@ void SetGridRowForeColor(ctlFlexGrid* grid, int row, qint32 colour);
 
 // The grid's lines to a new workbook or document of our own, opened on the desktop; when that
 // fails the status bar says "Excel Application is not found" or "Word Application is not found".
-// The file's path, or empty.
-QString ExportGridToExcel(ctlEditGrid* grid, const QString& name);
-QString ExportGridToWord(ctlEditGrid* grid, const QString& name);
+// The file's path, or empty. `columns` names the grid's columns to take, in order; empty takes
+// columns 1 to the third from last.
+QString ExportGridToExcel(ctlEditGrid* grid, const QString& name, const QList<int>& columns = {});
+QString ExportGridToWord(ctlEditGrid* grid, const QString& name, const QList<int>& columns = {});
 
 } // namespace cw::mduFormLib

@@ -1,6 +1,7 @@
 #include "tables/ledger/mduBudgetSave.h"
 
 #include "data/clsDatabase.h"
+#include "platform/MessageService.h"
 #include "tables/ledger/clsBudget.h"
 #include "tables/ledger/clsBudgetDetail.h"
 #include "tables/ledger/clsGLAccount.h"
@@ -47,7 +48,20 @@ std::optional<qint32> writeLineAccount(clsDatabase& ledger, qint32 key, const QS
         key = account.GetIDByName(lineName);
         const qint32 bound = accountClass == mduBudget::IncomeClass ? mduBudget::IncomeNumberBound
                                                                     : mduBudget::ExpenseNumberBound;
-        number = NextFreeAccountNumber(ledger, lastNumberOf(numbers, accountClass), bound);
+        if (key <= 0) {
+            const std::optional<qint32> free = NextFreeAccountNumber(ledger, lastNumberOf(numbers, accountClass), bound);
+            if (!free) {
+                MessageBox box;
+                box.title = QStringLiteral("Budget");
+                box.text = QStringLiteral("No ledger account number up to %1 is free for the line \"%2\"; nothing was saved.")
+                               .arg(HighestAccountNumber)
+                               .arg(lineName);
+                box.icon = MsgIcon::Critical;
+                messages().show(box);
+                return std::nullopt;
+            }
+            number = *free;
+        }
     }
     const bool newAccount = key <= 0;
     account.OpenRecordSet(QStringLiteral("GLAccount"), 1);
@@ -74,7 +88,7 @@ std::optional<qint32> writeLineAccount(clsDatabase& ledger, qint32 key, const QS
 
 } // namespace
 
-qint32 NextFreeAccountNumber(clsDatabase& ledger, qint32 start, qint32 bound)
+std::optional<qint32> NextFreeAccountNumber(clsDatabase& ledger, qint32 start, qint32 bound)
 {
     // One read of the numbers in use instead of one query per candidate.
     QSet<QString> taken;
@@ -85,10 +99,13 @@ qint32 NextFreeAccountNumber(clsDatabase& ledger, qint32 start, qint32 bound)
             taken.insert(account.GetGLAccountNumber());
         while (account.Move(QStringLiteral("Next")));
     }
-    for (qint32 n = start; n <= bound; ++n)
+    for (qint32 n = qMax(start, 0); n <= bound; ++n)
         if (!taken.contains(QString::number(n)))
             return n;
-    return bound + 1;
+    for (qint32 n = qMax(start, bound + 1); n <= HighestAccountNumber; ++n)
+        if (!taken.contains(QString::number(n)))
+            return n;
+    return std::nullopt;
 }
 
 std::optional<qint32> WriteLineAccount(clsDatabase& ledger, qint32 key, const QString& lineName, int accountClass,

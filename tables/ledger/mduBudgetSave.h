@@ -22,15 +22,21 @@ struct AccountNumbers {
     qint32 lastExpense = 0;
 };
 
+// Account numbers have at most four digits.
+inline constexpr qint32 HighestAccountNumber = 9999;
+
 // The first number from `start` up to `bound` that no GLAccount holds as its GLAccountNumber;
-// bound + 1 when every one is taken.
-qint32 NextFreeAccountNumber(clsDatabase& ledger, qint32 start, qint32 bound);
+// when every one is taken, the first free number above the bound up to HighestAccountNumber, so
+// a new account never shares a number with one the chart already holds (the shipped chart has
+// 5000 and 7000 is free only by chance). Nothing when every number is taken.
+std::optional<qint32> NextFreeAccountNumber(clsDatabase& ledger, qint32 start, qint32 bound);
 
 // The ledger account of a budget line: the line's stored account when `key` > 0, else the
 // account of that name, else a new account named and described by the line and numbered
 // from the section's last number. Class, type, UsageCount (1 for a posting account) and
 // LastModified are rewritten every time. The account's key, or nothing when it could not be
-// written. Updates `numbers` from the written account.
+// written (a new account for which no number is free is refused with a box naming the line).
+// Updates `numbers` from the written account.
 std::optional<qint32> WriteLineAccount(clsDatabase& ledger, qint32 key, const QString& lineName, int accountClass,
                                        int accountType, AccountNumbers& numbers);
 

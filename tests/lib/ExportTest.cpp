@@ -47,6 +47,15 @@ TEST(Export, CellsStopAtTheFirstEmptyLineAndLeaveTheWorkingColumns)
     EXPECT_TRUE(mduFormLib::ExportedCells(listGrid({{"#", "Item"}, {"1", ""}, {"2", "Milk"}})).isEmpty());
 }
 
+TEST(Export, AGridNamingItsColumnsKeepsItsLastAmounts)
+{
+    // A yearly budget: No., item, estimate, frequency and its one amount, the grid's last column.
+    mduFormLib::GridCells budget = listGrid({{"No.", "Budget Item", "Estimate", "Freq Type", "Yearly Amount"},
+                                             {"1", "Rates", "", "", "$2,400.00"}});
+    budget.columns = {1, 4};
+    EXPECT_EQ(mduFormLib::ExportedCells(budget), QList<QStringList>({{"Rates", "$2,400.00"}}));
+}
+
 TEST(Export, FiveColumnGridGivesAWorkbookOfItsFirstTwoColumns)
 {
     UserFolder user;

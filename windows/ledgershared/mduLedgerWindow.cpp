@@ -2,6 +2,8 @@
 
 #include "controls/ctlEditGrid.h"
 #include "lib/mduConstant.h"
+#include "lib/mduLibSql.h"
+#include "lib/mduLibText.h"
 #include "platform/VbValue.h"
 
 #include <QAbstractButton>
@@ -140,6 +142,41 @@ void FixPastedLineDate(ctlEditGrid& grid, const QDate& today)
     const QDate cur = dateOrToday(grid.TextMatrix(row, 1), today);
     if (cur < prev || cur > next)
         grid.setTextMatrix(row, 1, vb::ShortDateText(prev));
+}
+
+QString SummarySqlForName(const QString& sql, const QString& name)
+{
+    const QString literal = mduLib::SqlTextLiteral(name);
+    if (sql.contains(QLatin1String("??")))
+        return mduLib::ReplaceDoubleQuestionMark(sql, literal);
+    return mduLib::ReplaceQuestionMark(sql, literal);
+}
+
+QString SummaryCaptionForName(const QString& description, const QString& sql, const QString& name)
+{
+    if (sql.contains(QLatin1String("??")))
+        return mduLib::ReplaceDoubleQuestionMark(description, name);
+    return mduLib::ReplaceQuestionMark(description, name);
+}
+
+int DropSplitterLeft(int left, int tabLeft, int tabWidth)
+{
+    const int right = tabLeft + tabWidth;
+    if (left + 400 > right)
+        return right - 400;
+    return left > 400 ? left : 400;
+}
+
+void SetGridRowStyle(ctlEditGrid& grid, int row, const QString& style, bool on, bool apply)
+{
+    if (apply)
+        grid.SetRowStyle(row, style, on);
+}
+
+void SetGridRowColor(ctlEditGrid& grid, int row, qint32 colour, bool apply)
+{
+    if (apply)
+        grid.SetRowForeColor(row, VbColor(colour));
 }
 
 } // namespace cw::mduLedgerWindow

@@ -76,4 +76,21 @@ void GridOperation(ctlEditGrid& grid, int index, const LineBounds& bounds);
 // above's or after the line below's is moved; a text that is no date counts as `today`.
 void FixPastedLineDate(ctlEditGrid& grid, const QDate& today);
 
+// ---- Summaries, splitters and row styles -------------------------------------------------------
+
+// The ledger windows' summaries name the record by its name, never its key: the first "??" of
+// the statement, or the first "?" when it holds no "??", becomes the name as an SQL text literal
+// (so a name with an apostrophe neither breaks nor changes the statement). The caption takes the
+// name as it stands at the same kind of placeholder, the kind chosen by the statement.
+QString SummarySqlForName(const QString& sql, const QString& name);
+QString SummaryCaptionForName(const QString& description, const QString& sql, const QString& name);
+
+// Where a splitter dropped at `left` (twips) stays on a tab control of that left and width:
+// never closer than 400 twips to either edge of the tab.
+int DropSplitterLeft(int left, int tabLeft, int tabWidth);
+
+// A row's style ("Bold", "Italic", ...) or fore colour, applied only when `apply` holds.
+void SetGridRowStyle(ctlEditGrid& grid, int row, const QString& style, bool on, bool apply);
+void SetGridRowColor(ctlEditGrid& grid, int row, qint32 colour, bool apply);
+
 } // namespace cw::mduLedgerWindow

@@ -529,6 +529,34 @@ TEST(SchemaUpdate, CatalogueSummariesJoinWithoutReplacingTheUsersOwn)
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Summary")).toInt(), before + 2);
 }
 
+// A ledger of the version whose window summaries compared the record's key with "?": the budget
+// summary the user left alone now selects by the budget's name, the account summary the user
+// rewrote stays as written.
+TEST(SchemaUpdate, LedgerWindowSummariesSelectByNameUnlessTheUserChangedThem)
+{
+    cw::test::ScriptedMessageService messages;
+    TestHousehold home;
+    cw::clsDatabase& db = home.ledger();
+    ASSERT_TRUE(home.exec(DatabaseKind::Ledger, "DELETE FROM Summary"));
+    ASSERT_TRUE(home.insert(DatabaseKind::Ledger, "Summary", "Name,Description,Association,Sql",
+                            {"'Budget Lines', 'Lines of ?', 'frmBudget', 'select Name, Amount1 as [Count] from "
+                             "BudgetDetail where BudgetID=? and Status=''P'' order by LineNumber'",
+                             "'Monthly Movement', 'Postings of ? by month', 'frmGLAccount', 'select 1 as Name, 2 as "
+                             "[Count]'"}));
+    ASSERT_TRUE(home.exec(DatabaseKind::Ledger, "UPDATE System SET Version = '1.03'"));
+
+    QString error;
+    ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Ledger, &error)) << error.toStdString();
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Description FROM Summary WHERE Name = 'Budget Lines'")).toString(),
+              QStringLiteral("Lines of ??"));
+    EXPECT_TRUE(scalar(db, QStringLiteral("SELECT Sql FROM Summary WHERE Name = 'Budget Lines'"))
+                    .toString()
+                    .contains(QStringLiteral("from Budget where Name=??)")));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Sql FROM Summary WHERE Name = 'Monthly Movement'")).toString(),
+              QStringLiteral("select 1 as Name, 2 as [Count]"));
+}
+
 // A recipe book of the version before descriptions became memos: Description held 255 characters.
 TEST(SchemaUpdate, RecipeDescriptionBecomesAMemoKeepingRowsAndKeys)
 {

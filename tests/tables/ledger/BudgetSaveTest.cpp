@@ -3,6 +3,7 @@
 #include "tables/ledger/clsGLAccount.h"
 #include "tables/ledger/mduBudgetSave.h"
 #include "tables/ledger/mduPeriodType.h"
+#include "tests/support/ScriptedMessageService.h"
 #include "tests/tables/MoneyDatabases.h"
 
 #include <gtest/gtest.h>
@@ -138,23 +139,43 @@ TEST(BudgetSave, AmountsAndSharesFollowTheColumnsOfThePeriodType)
     EXPECT_FLOAT_EQ(d.GetAmount4P(), 0.4f);
 }
 
-TEST(BudgetSave, NextFreeNumberStopsAtTheBound)
+TEST(BudgetSave, NextFreeNumberGoesPastTheBoundToAFreeOne)
 {
     test::MoneyDatabases db;
     db.addGLAccount("A", 1, "4998");
     db.addGLAccount("B", 1, "4999");
     db.addGLAccount("C", 2, "12");
-    struct Case { const char* name; qint32 start; qint32 bound; qint32 next; };
+    db.addGLAccount("D", 2, "5000");
+    db.addGLAccount("E", 2, "9999");
+    struct Case { const char* name; qint32 start; qint32 bound; std::optional<qint32> next; };
     const Case cases[] = {
         {"first free from 0", 0, 4999, 0},
         {"taken numbers are skipped", 12, 6999, 13},
-        {"all taken up to the income bound", 4998, 4999, 5000},
-        {"start past the bound", 7001, 6999, 7000},
+        {"all taken up to the income bound, 5000 held too", 4998, 4999, 5001},
+        {"from the bound with the bound and the next taken", 4999, 4999, 5001},
+        {"start past the bound", 7001, 6999, 7001},
+        {"every number to the highest taken", 9999, 6999, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(mduBudgetSave::NextFreeAccountNumber(db.ledger(), c.start, c.bound), c.next);
     }
+}
+
+TEST(BudgetSave, ALineWithoutAFreeNumberIsRefusedAndNothingIsStored)
+{
+    test::MoneyDatabases db;
+    db.addGLAccount("Top", 1, "9999");
+    mduBudgetSave::AccountNumbers numbers;
+    numbers.lastIncome = 9999;
+    QList<Line> lines = {{0, "Brand New Cost", 1, {5}}};
+    test::ScriptedMessageService boxes;
+    EXPECT_FALSE(mduBudgetSave::SaveBudget(db.ledger(), {"Full", "", 1, ""}, lines, 1, 0, 5, numbers));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.lastText().contains("\"Brand New Cost\"")) << boxes.lastText().toStdString();
+    clsBudget b;
+    b.SetDatabase(&db.ledger());
+    EXPECT_EQ(b.GetIDByName("Full"), -1);
 }
 
 TEST(BudgetSave, AFailedLineRollsTheWholeSaveBack)

@@ -1,0 +1,527 @@
+#include "tests/windows/WindowTest.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlComboBox.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
+#include "shell/WindowRegistry.h"
+#include "tables/common/clsqryGeneral.h"
+#include "tests/support/ScriptedClock.h"
+#include "lib/Globals.h"
+#include "lib/TextFileIo.h"
+#include "shell/ShellGlobals.h"
+#include "windows/budget/frmBudget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace cw::test {
+namespace {
+
+using namespace mduBudgetSheet;
+
+constexpr int kOk = 1;
+
+QString money(double amount)
+{
+    return QLocale().toCurrencyString(amount, QStringLiteral("$"), 2);
+}
+
+class BudgetWindowTest : public WindowTest {
+protected:
+    void beforeMainWindow() override
+    {
+        // "Home", monthly: income, its total, two costs and the expense total.
+        addBudget(1, "Home", 3);
+        addLine(1, 1, "Salary", 3000, 1);
+        addLine(2, 1, "TOTAL INCOME", 0, 2, "T");
+        addLine(3, 1, "Power", 80, 3);
+        addLine(4, 1, "Rates", 200, 4);
+        addLine(5, 1, "TOTAL EXPENSE", 0, 5, "T");
+    }
+
+    static bool exec(const QString& sql) { return gLedgerDatabase->Execute(sql); }
+    static void addBudget(int id, const QString& name, int periodType)
+    {
+        ASSERT_TRUE(exec(QStringLiteral("INSERT INTO Budget (BudgetID, Name, Description, PeriodTypeID, Notes, Status) "
+                                        "VALUES (%1, '%2', '', %3, '', '')")
+                             .arg(id)
+                             .arg(QString(name).replace("'", "''"))
+                             .arg(periodType)));
+    }
+    static void addLine(int id, int budget, const QString& name, double amount, int lineNumber,
+                        const QString& status = "P")
+    {
+        QString amounts;
+        for (int i = 1; i <= 12; ++i)
+            amounts += QStringLiteral(", %1").arg(amount);
+        ASSERT_TRUE(exec(QStringLiteral("INSERT INTO BudgetDetail (BudgetDetailID, BudgetID, Name, GLAccountID, Amount1, "
+                                        "Amount2, Amount3, Amount4, Amount5, Amount6, Amount7, Amount8, Amount9, "
+                                        "Amount10, Amount11, Amount12, LineNumber, Status) VALUES (%1, %2, '%3', 0%4, "
+                                        "%5, '%6')")
+                             .arg(id)
+                             .arg(budget)
+                             .arg(name, amounts)
+                             .arg(lineNumber)
+                             .arg(status)));
+    }
+
+    static QVariant value(const QString& sql)
+    {
+        clsqryGeneral q;
+        q.SetDatabase(gLedgerDatabase);
+        return q.ExecuteSQL(sql) ? q.GetValue(QStringLiteral("V")) : QVariant();
+    }
+    static int count(const QString& from) { return value(QStringLiteral("SELECT Count(*) AS V FROM ") + from).toInt(); }
+
+    // Opens the window as Open > Budget does and lets its deferred loading run.
+    frmBudget* open()
+    {
+        EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 10));
+        settle();
+        auto* w = qobject_cast<frmBudget*>(WindowRegistry::instance().findForm(QStringLiteral("frmBudget")));
+        if (!w)
+            return nullptr;
+        // Every deferred step runs now: a later one would clear the changed flag under the test.
+        for (int step = 1; step <= 3; ++step)
+            w->RunTriggerIfPending(step);
+        settle();
+        return w;
+    }
+
+    static void showTab(frmBudget* w, int tab)
+    {
+        w->sstDetails()->setCurrentIndex(tab);
+        settle();
+    }
+
+    static void clickCell(ctlEditGrid* grid, int row, int col)
+    {
+        ctlFlexGrid* inner = grid->Grid();
+        const QRect r = inner->visualRect(inner->model()->index(row - 1, col - 1));
+        QTest::mouseMove(inner->viewport(), r.center());
+        QTest::mouseClick(inner->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        settle();
+    }
+
+    // Typed into a cell as a user types: click, keys, Enter.
+    static void typeCell(ctlEditGrid* grid, int row, int col, const QString& text)
+    {
+        clickCell(grid, row, col);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+    }
+
+    static void typeName(frmBudget* w, const QString& text)
+    {
+        w->cboName()->setFocus();
+        w->cboName()->lineEdit()->selectAll();
+        QTest::keyClicks(w->cboName()->lineEdit(), text);
+        settle();
+    }
+
+    QString status() { return main().statusMessage(); }
+
+    ScriptedClock clock{QDate(2025, 5, 20)};
+};
+
+TEST_F(BudgetWindowTest, OpenBudgetShowsTheMonthlySheetWithItsTotals)
+{
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Home - Budget");
+    EXPECT_EQ(w->cboPeriodType()->currentText(), "Monthly");
+    ctlEditGrid* grid = w->grdBudget();
+    ASSERT_EQ(grid->Cols(), 16);
+    EXPECT_EQ(grid->TextMatrix(0, 4), "January");
+    EXPECT_EQ(grid->TextMatrix(0, 15), "December");
+    EXPECT_EQ(grid->TextMatrix(3, ColItem), "Power");
+    EXPECT_EQ(grid->TextMatrix(3, 15), money(80));
+    EXPECT_EQ(grid->TextMatrix(5, 4), money(280));
+    // The sheet ends with its expense total, which keeps its sum; the net goes to a new line.
+    EXPECT_EQ(grid->TextMatrix(6, ColItem), "TOTAL");
+    EXPECT_EQ(grid->TextMatrix(6, 4), money(2720) + " CR");
+    EXPECT_EQ(w->lblAmount(0)->text(), money(3000));
+    EXPECT_EQ(w->lblAmount(1)->text(), money(280));
+    EXPECT_EQ(w->lblAmount(2)->text(), money(2720));
+    grid->setRow(5);
+    grid->setCol(4);
+    EXPECT_TRUE(grid->CellFontBold());
+    EXPECT_EQ(grid->CellForeColor(), 0x0000FF);   // the shipped expense colour, red
+    EXPECT_FALSE(w->RecordChanged());
+    EXPECT_EQ(w->cmdSave()->text(), "&Update");
+    showTab(w, 0);
+    saveGrab(w, "budget-details");
+    showTab(w, 1);
+    grid->setRow(1);
+    saveGrab(w, "budget-monthly");
+}
+
+TEST_F(BudgetWindowTest, AnEstimateAtItsOwnFrequencyIsSavedAsMonths)
+{
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdBudget();
+    grid->setTextMatrix(3, ColFreq, "Fortnightly");
+    typeCell(grid, 3, ColEstimate, "260");
+    clickCell(grid, 1, ColItem);
+    for (int c = 4; c < 16; ++c)
+        EXPECT_EQ(grid->TextMatrix(3, c), money(563.33)) << c;
+    EXPECT_EQ(grid->TextMatrix(5, 4), money(763.33));
+    EXPECT_TRUE(w->RecordChanged());
+
+    boxes.answer(kOk);
+    w->cmdSave()->click();
+    settle();
+    EXPECT_FALSE(w->RecordChanged());
+    EXPECT_EQ(value("SELECT Amount12 AS V FROM BudgetDetail WHERE BudgetDetailID=3").toDouble(), 563.33);
+    EXPECT_EQ(count("BudgetDetail WHERE BudgetID=1"), 6);   // the net line is stored too
+    EXPECT_EQ(value("SELECT Status AS V FROM BudgetDetail WHERE BudgetID=1 AND Name='TOTAL'").toString(), "T");
+    // Every line has its ledger account: the shipped ones by name, new ones numbered.
+    EXPECT_EQ(count("BudgetDetail WHERE BudgetID=1 AND GLAccountID<=0"), 0);
+    EXPECT_EQ(value("SELECT GLAccountID AS V FROM BudgetDetail WHERE Name='Salary'").toInt(), 8);
+}
+
+TEST_F(BudgetWindowTest, AFailedSaveLeavesTheBudgetTheListAndTheEditsAsTheyWere)
+{
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdBudget();
+    typeCell(grid, 4, 4, "250");
+    typeCell(grid, 3, 4, "90");
+    QList<qint32> keys;
+    for (int r = 1; r <= 6; ++r)
+        keys << grid->RowData(r);
+    const int accounts = count("GLAccount");
+
+    int n = 1;
+    for (; n < 60; ++n) {
+        gLedgerDatabase->SetFailOnNthWrite(n);
+        boxes.answer(kOk);
+        w->cmdSave()->click();
+        settle();
+        gLedgerDatabase->SetFailOnNthWrite(0);
+        if (status() == "Record saved." || !w->RecordChanged())
+            break;
+        EXPECT_EQ(status(), "Record not saved.") << "write " << n;
+        EXPECT_EQ(count("BudgetDetail WHERE BudgetID=1"), 5) << "write " << n;
+        EXPECT_EQ(value("SELECT Amount1 AS V FROM BudgetDetail WHERE BudgetDetailID=4").toDouble(), 200) << "write " << n;
+        EXPECT_EQ(count("GLAccount"), accounts) << "write " << n;
+        EXPECT_EQ(grid->TextMatrix(4, 4), money(250)) << "write " << n;
+        for (int r = 1; r <= 6; ++r)
+            EXPECT_EQ(grid->RowData(r), keys[r - 1]) << "write " << n << " row " << r;
+        EXPECT_EQ(w->cboName()->count(), 1) << "write " << n;
+    }
+    EXPECT_GT(n, 3);
+    EXPECT_FALSE(w->RecordChanged());
+    EXPECT_EQ(value("SELECT Amount1 AS V FROM BudgetDetail WHERE BudgetDetailID=4").toDouble(), 250);
+    EXPECT_EQ(value("SELECT Amount1 AS V FROM BudgetDetail WHERE BudgetDetailID=3").toDouble(), 90);
+    EXPECT_GT(grid->RowData(6), 0);
+}
+
+TEST_F(BudgetWindowTest, ANewBudgetTakesAFreePeriodTypeAndIsAddedToTheList)
+{
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    w->cmdNew()->click();
+    settle();
+    typeName(w, "Car");
+    // Monthly is the other budget's: it is not offered.
+    QStringList offered;
+    for (int i = 0; i < w->cboPeriodType()->count(); ++i)
+        offered << w->cboPeriodType()->itemText(i);
+    EXPECT_FALSE(offered.contains("Monthly"));
+    EXPECT_TRUE(offered.contains("Quarterly"));
+    w->cboPeriodType()->setListIndex(w->cboPeriodType()->findText("Quarterly"));
+    emit w->cboPeriodType()->activated(w->cboPeriodType()->ListIndex());
+    settle();
+    ASSERT_EQ(w->grdBudget()->Cols(), 8);
+    EXPECT_EQ(w->grdBudget()->TextMatrix(0, 7), "Quarter 4");
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdBudget();
+    // The item column stays in view as the grid scrolls, and takes what is typed all the same.
+    ASSERT_EQ(grid->FixedCols(), 2);
+    typeCell(grid, 1, ColItem, "Insurance");
+    EXPECT_EQ(grid->TextMatrix(1, ColItem), "Insurance");
+    grid->setTextMatrix(1, ColFreq, "Yearly");
+    typeCell(grid, 1, ColEstimate, "1200");
+    clickCell(grid, 2, ColItem);
+    EXPECT_EQ(grid->TextMatrix(1, 7), money(300));
+
+    boxes.answer(kOk);
+    w->cmdSave()->click();
+    settle();
+    EXPECT_EQ(status(), "Record saved.");
+    EXPECT_EQ(w->cboName()->findText("Car"), 1);
+    EXPECT_EQ(value("SELECT PeriodTypeID AS V FROM Budget WHERE Name='Car'").toInt(), 2);
+    EXPECT_EQ(value("SELECT Amount4 AS V FROM BudgetDetail WHERE Name='Insurance'").toDouble(), 300);
+    EXPECT_EQ(value("SELECT Amount5 AS V FROM BudgetDetail WHERE Name='Insurance'").toDouble(), 0);
+}
+
+TEST_F(BudgetWindowTest, ShowBudgetAndSetBudgetLineFromOtherWindows)
+{
+    addBudget(2, "Council", 2);
+    addLine(10, 2, "Rates", 0, 1);
+    addLine(11, 2, "TOTAL EXPENSE", 0, 2, "T");
+    addBudget(3, "Annual", 1);
+    addLine(20, 3, "Holiday", 3000, 1);
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+
+    w->ShowBudget("Yearly ", "Holiday");
+    settle();
+    EXPECT_EQ(w->cboName()->currentText(), "Annual");
+    EXPECT_EQ(w->grdBudget()->Cols(), 5);
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+
+    w->ShowBudget("2025", "Holiday");
+    EXPECT_EQ(w->cboName()->currentText(), "Annual");
+
+    w->ShowBudget("Quarterly", "Rates");
+    settle();
+    ASSERT_EQ(w->cboName()->currentText(), "Council");
+    w->SetBudgetLine("Rates", -2400);
+    ctlEditGrid* grid = w->grdBudget();
+    EXPECT_EQ(grid->TextMatrix(1, ColEstimate), money(2400));
+    EXPECT_EQ(grid->TextMatrix(1, ColFreq), "Yearly");
+    for (int c = 4; c < 8; ++c)
+        EXPECT_EQ(grid->TextMatrix(1, c), money(600)) << c;
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+
+    w->SetBudgetLine("Nothing like it", 100);
+    EXPECT_EQ(grid->TextMatrix(1, 4), money(600));
+}
+
+TEST_F(BudgetWindowTest, DeletingABudgetTakesItsLinesAndLeavesTheAccounts)
+{
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    const int accounts = count("GLAccount");
+    boxes.answer(2);
+    w->cmdDelete()->click();
+    settle();
+    EXPECT_EQ(status(), "Record not deleted.");
+    EXPECT_EQ(count("Budget"), 1);
+    boxes.answer(kOk);
+    w->cmdDelete()->click();
+    settle();
+    EXPECT_EQ(status(), "Record deleted.");
+    EXPECT_EQ(count("Budget"), 0);
+    EXPECT_EQ(count("BudgetDetail"), 0);
+    EXPECT_EQ(count("GLAccount"), accounts);
+    EXPECT_EQ(w->cboName()->count(), 0);
+}
+
+
+TEST_F(BudgetWindowTest, TwoSnapshotsInOneSecondKeepTheirOwnLines)
+{
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    const qint32 first = w->SaveBudgetHistory();
+    const qint32 second = w->SaveBudgetHistory();
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(count(QStringLiteral("BudgetHistoryDetail WHERE BudgetHistoryID=%1").arg(first)), 5);
+    EXPECT_EQ(count(QStringLiteral("BudgetHistoryDetail WHERE BudgetHistoryID=%1").arg(second)), 5);
+
+    showTab(w, 4);
+    ASSERT_EQ(w->tvHistory()->topLevelItemCount(), 2);
+    EXPECT_EQ(w->grdItem()->TextMatrix(3, 1), "Power");
+    EXPECT_EQ(w->grdItem()->TextMatrix(0, 13), "December");
+    w->DeleteBudgetHistory(second);
+    EXPECT_EQ(w->tvHistory()->topLevelItemCount(), 1);
+    EXPECT_EQ(count("BudgetHistory"), 1);
+    EXPECT_EQ(count(QStringLiteral("BudgetHistoryDetail WHERE BudgetHistoryID=%1").arg(first)), 5);
+    EXPECT_EQ(count(QStringLiteral("BudgetHistoryDetail WHERE BudgetHistoryID=%1").arg(second)), 0);
+    saveGrab(w, "budget-history");
+}
+
+TEST_F(BudgetWindowTest, ASavesBackupStaysInItsFolderAndReadsBackToTheSameGrid)
+{
+    addBudget(2, "../x", 2);
+    addLine(10, 2, "Rates", 600, 1);
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    w->cboName()->setListIndex(w->cboName()->findText("../x"));
+    settle();
+    // The description has the focus as the user saves: the backup holds the periods all the same.
+    w->txtDescription()->setFocus();
+    w->txtDescription()->setPlainText("Council");
+    boxes.answer(kOk);
+    w->cmdSave()->click();
+    settle();
+    const QDir backup(gDocFolder + "Tallybook/backup");
+    const QStringList files = backup.entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(files.size(), 1) << files.join(", ").toStdString();
+    EXPECT_EQ(files[0], ".._x20-05-2025120000.txt");
+    QStringList lines;
+    ASSERT_TRUE(textio::ReadLines(backup.filePath(files[0]), lines));
+    EXPECT_EQ(lines.value(0), "Rates,600,600,600,600,D");
+
+    // The monthly budget's file reads back to the grid it was written from.
+    w->cboName()->setListIndex(w->cboName()->findText("Home"));
+    settle();
+    ctlEditGrid* grid = w->grdBudget();
+    QStringList before;
+    for (int r = 1; r <= 6; ++r)
+        before << grid->TextMatrix(r, ColItem) + "|" + grid->TextMatrix(r, 4) + "|" + grid->TextMatrix(r, 15);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Budget.txt");
+    ASSERT_TRUE(w->WriteBudgettoFile(file, grid));
+    ASSERT_TRUE(w->ReadBudgetFile(file));
+    QStringList after;
+    for (int r = 1; r <= 6; ++r)
+        after << grid->TextMatrix(r, ColItem) + "|" + grid->TextMatrix(r, 4) + "|" + grid->TextMatrix(r, 15);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(grid->RowData(3), -1);
+}
+
+TEST_F(BudgetWindowTest, AFileWhoseColumnsDoNotFitIsRefusedWithTheGridKept)
+{
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    QTemporaryDir dir;
+    struct Case { const char* name; QStringList lines; const char* says; };
+    const Case cases[] = {
+        {"estimate and frequency in front of twelve months",
+         {"Power,80,0,80,80,80,80,80,80,80,80,80,80,80,80,D"}, "14 amounts"},
+        {"lines that disagree",
+         {"Power,80,80,80,80,80,80,80,80,80,80,80,80,D", "Rates,200,200,200,200,D"}, "line 1 holds 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath("Budget.txt");
+        ASSERT_TRUE(textio::WriteLinesAtomically(file, c.lines));
+        boxes.clear();
+        EXPECT_FALSE(w->ReadBudgetFile(file));
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.lastText().contains(c.says)) << boxes.lastText().toStdString();
+        EXPECT_EQ(w->grdBudget()->Cols(), 16);
+        EXPECT_EQ(w->grdBudget()->TextMatrix(3, 4), money(80));
+        EXPECT_EQ(w->grdBudget()->RowData(3), 3);
+    }
+}
+
+TEST_F(BudgetWindowTest, AMappedImportReadsEachSectionWithItsTotalLine)
+{
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    QTemporaryDir dir;
+    const QString source = dir.filePath("Budget.txt");
+    ASSERT_TRUE(textio::WriteLinesAtomically(source, {"Household budget,,", ",Income,", ",Salary,3000", ",Interest,\"1,234.50\"",
+                                              ",Total Income,4234.50", ",Outgoings,", ",Rent,1200", ",Power,150",
+                                              ",Totals,1350"}));
+    ASSERT_TRUE(QDir().mkpath(gIniFolder + "TallybookMapping"));
+    ASSERT_TRUE(textio::WriteLinesAtomically(gIniFolder + "TallybookMapping/Budget.ini", {"Income=1", "Outgoings=1", "Totals"}));
+    boxes.answerFile(source);
+    EXPECT_TRUE(WindowRegistry::instance().runCommand(5, 3));
+    settle();
+    ctlEditGrid* grid = w->grdBudget();
+    QStringList items;
+    for (int r = 1; r < grid->Rows() && !grid->TextMatrix(r, ColItem).isEmpty(); ++r)
+        items << grid->TextMatrix(r, ColItem);
+    EXPECT_EQ(items, (QStringList{"Income", "Salary", "Interest", "Income Totals", "Outgoings", "Rent", "Power",
+                                  "Outgoings Totals", "TOTAL"}));
+    EXPECT_EQ(grid->TextMatrix(3, 4), money(1234.5));
+    EXPECT_EQ(grid->TextMatrix(3, 15), money(1234.5));
+    EXPECT_EQ(grid->TextMatrix(7, 10), money(150));
+    EXPECT_EQ(grid->RowData(2), -1);
+    EXPECT_TRUE(w->RecordChanged());
+}
+
+TEST_F(BudgetWindowTest, CopyBudgetToConvertsYearlyAmountsIntoTheTarget)
+{
+    addBudget(2, "Car", 5);
+    addLine(10, 2, "Fuel", 25, 1);
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->cboName()->currentText(), "Car");
+    w->cboName()->setListIndex(w->cboName()->findText("Home"));
+    settle();
+    const QList<mduFormLib::PopupGroup> menu = w->BudgetGridMenu();
+    ASSERT_EQ(menu.size(), 21);
+    const QList<mduFormLib::PopupSubItem>& copy = menu[20].items;
+    struct Item { const char* caption; qint32 id; bool grayed; };
+    const Item expected[] = {{"Car", 100, false}, {"Home", 101, true}, {"History", 103, false},
+                             {"Text File", 104, false}, {"MS Word", 105, false}, {"MS Excel", 106, false}};
+    ASSERT_EQ(copy.size(), 7);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(expected[i].caption);
+        EXPECT_EQ(copy[i + 1].caption, expected[i].caption);
+        EXPECT_EQ(copy[i + 1].id, expected[i].id);
+        EXPECT_EQ(copy[i + 1].grayed, expected[i].grayed);
+    }
+
+    w->cboName()->setListIndex(w->cboName()->findText("Car"));
+    settle();
+    w->PopupSubMenuAction("grdBudget", 101);
+    settle();
+    EXPECT_EQ(w->cboName()->currentText(), "Home");
+    ctlEditGrid* grid = w->grdBudget();
+    EXPECT_EQ(grid->TextMatrix(1, ColItem), "Fuel");
+    EXPECT_EQ(grid->TextMatrix(1, ColEstimate), money(1300));
+    EXPECT_EQ(grid->TextMatrix(1, ColFreq), "Yearly");
+    EXPECT_EQ(grid->TextMatrix(1, 4), money(108.33));
+    EXPECT_EQ(grid->TextMatrix(1, 15), money(108.33));
+    EXPECT_TRUE(w->RecordChanged());
+    EXPECT_EQ(count("BudgetDetail WHERE BudgetID=1 AND Name='Fuel'"), 0);   // stored only when saved
+}
+
+TEST_F(BudgetWindowTest, TheBalloonShowsThisYearsPostingsOfTheLinesAccount)
+{
+    exec("INSERT INTO GLAccount (GLAccountID, Name, Description, GLAccountNumber, GLAccountTypeID, GLAccountClassID) "
+         "VALUES (50, 'Power', 'Power', '5900', 0, 2)");
+    exec("UPDATE BudgetDetail SET GLAccountID=50 WHERE BudgetDetailID=3");
+    const struct { int id; double amount; int year; } postings[] = {{900, 80, 2025}, {901, 15, 2025}, {902, 40, 2024}};
+    for (const auto& p : postings)
+        ASSERT_TRUE(exec(QStringLiteral("INSERT INTO GLAccountTransaction (GLAccountTransactionID, GLAccountID, Amount, "
+                                        "[Month], [Year], Quarter) VALUES (%1, 50, %2, 5, %3, 2)")
+                             .arg(p.id)
+                             .arg(p.amount)
+                             .arg(p.year)));
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    const auto tip = w->ActualsAt(3, 8);
+    ASSERT_TRUE(tip.has_value());
+    EXPECT_EQ(tip->title, "Power");
+    EXPECT_EQ(tip->message, "GL Account: Power\r\nThe Total of May: $95.00");
+    EXPECT_FALSE(w->ActualsAt(3, ColEstimate).has_value());
+    EXPECT_FALSE(w->ActualsAt(2, 8).has_value());   // a total line's account is no posting account
+}
+
+TEST_F(BudgetWindowTest, TheBudgetLinesSummaryFindsABudgetByANameWithApostrophes)
+{
+    addBudget(2, "O'Neill's", 1);
+    addLine(10, 2, "Gift", 50, 1);
+    addLine(11, 2, "Flowers", 20, 2);
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    w->cboName()->setListIndex(w->cboName()->findText("O'Neill's"));
+    settle();
+    showTab(w, 2);
+    ASSERT_EQ(w->cboSummaryName()->currentText(), "Budget Lines");
+    w->RefreshSummary("H");
+    settle();
+    EXPECT_EQ(w->lblSummaryDesc()->text(), "Lines of O'Neill's");
+    EXPECT_EQ(w->grdSummary()->TextMatrix(1, 0), "Gift");
+    EXPECT_EQ(w->grdSummary()->TextMatrix(1, 2), "Flowers");
+}
+
+} // namespace
+} // namespace cw::test

@@ -1,0 +1,886 @@
+// The budget window: its controls, the budget shown and saved, its grid's events and settings.
+
+#include "windows/budget/frmBudget.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlComboBox.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlRichText.h"
+#include "data/DataError.h"
+#include "data/DataMessages.h"
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/mduConstant.h"
+#include "lib/mduFormSettings.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLib.h"
+#include "lib/mduLibSettings.h"
+#include "platform/Clock.h"
+#include "platform/MessageService.h"
+#include "platform/VbValue.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "shell/services/mduStatus.h"
+#include "tables/common/clsqryGeneral.h"
+#include "tables/ledger/mduBudgetHistory.h"
+#include "windows/ledgershared/mduLedgerWindow.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace cw {
+
+using namespace mduBudgetSheet;
+
+namespace {
+
+constexpr int kOk = 1;
+constexpr int kYes = 6;
+
+// Column 2 (Estimate) and the periods show money as the locale writes it, with its cents, which is
+// what the save reads back (a whole-dollar mask would round every amount the user typed); 0, 1
+// and 3 are plain.
+const QString kColumnFormats = [] {
+    QStringList formats = {QString(), QString(), QStringLiteral("Currency"), QString()};
+    while (formats.size() < 32)
+        formats << QStringLiteral("Currency");
+    return formats.join(QLatin1Char(','));
+}();
+
+constexpr VbColor kFixedColour = 0xC0FFF0;
+constexpr VbColor kCellColour = 0xFFFFE0;
+constexpr VbColor kSelectionColour = 0xFF0000;
+
+bool isAmountText(const QString& text)
+{
+    double ignored = 0;
+    return vb::TryParseNumber(text.trimmed(), ignored);
+}
+
+} // namespace
+
+frmBudget::frmBudget(QWidget* parent) : frmRecordFrame(parent)
+{
+    setObjectName(QStringLiteral("frmBudget"));
+    setWindowTitle(QStringLiteral("Budget"));
+    m_budget.SetDatabase(gLedgerDatabase);
+    sstDetails()->setTabText(1, QStringLiteral("Current"));
+    sstDetails()->setTabText(4, QStringLiteral("History"));
+    buildDetailsTab();
+    buildCurrentTab();
+    buildHistoryTab();
+    wireWindow();
+}
+
+frmBudget::~frmBudget() = default;
+
+clsDatabase* frmBudget::FrameDatabase() const
+{
+    return gLedgerDatabase;
+}
+
+// --- Building ------------------------------------------------------------------------------------
+
+void frmBudget::buildDetailsTab()
+{
+    QWidget* page = TabPage(0);
+    auto* lblDescription = new QLabel(QStringLiteral("Description:"), page);
+    lblDescription->setObjectName(QStringLiteral("lblDescription"));
+    // As wide as its text, ending just left of the boxes, so the caption shows whole.
+    const int captionWidth = qMax(960, mduFormLib::PixelsToTwips(lblDescription->sizeHint().width()) + 30);
+    PlaceTwips(lblDescription, qMax(60, 1160 - captionWidth), 840, captionWidth, 255);
+    m_txtDescription = new QPlainTextEdit(page);
+    m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
+    PlaceTwips(m_txtDescription, 1200, 780, 3600, 795);
+    auto* lblPeriod = new QLabel(QStringLiteral("Period:"), page);
+    lblPeriod->setObjectName(QStringLiteral("lblPeriod"));
+    PlaceTwips(lblPeriod, 240, 1740, 960, 255);
+    m_cboPeriodType = new ctlComboBox(page, false, false);
+    m_cboPeriodType->setObjectName(QStringLiteral("cboPeriodType"));
+    PlaceTwips(m_cboPeriodType, 1200, 1680, 3600, 315);
+
+    auto* frame2 = new QGroupBox(page);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    PlaceTwips(frame2, 5000, 360, 3600, 1640);
+    const char* const captions[3] = {"Income:", "Expense:", "Net Total:"};
+    for (int i = 0; i < 3; ++i) {
+        auto* caption = new QLabel(QString::fromLatin1(captions[i]), page);
+        caption->setObjectName(QStringLiteral("lblAmountCaption%1").arg(i));
+        PlaceTwips(caption, 5200, 540 + 480 * i, 1300, 255);
+        m_lblAmount[i] = new QLabel(QStringLiteral("$0.00"), page);
+        m_lblAmount[i]->setObjectName(QStringLiteral("lblAmount%1").arg(i));
+        m_lblAmount[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        PlaceTwips(m_lblAmount[i], 6500, 540 + 480 * i, 1900, 255);
+    }
+}
+
+void frmBudget::buildCurrentTab()
+{
+    // The frame's splitter of this tab divides a tree this window does not have.
+    imgSplitter(0)->hide();
+    picSplitter(0)->hide();
+    m_grdBudget = new ctlEditGrid(TabPage(1));
+    m_grdBudget->setObjectName(QStringLiteral("grdBudget"));
+    PlaceTwips(m_grdBudget, 110, 420, 8555, 4175);
+    m_grdBudget->setRows(50);
+    m_grdBudget->setCols(5);
+    m_grdBudget->setColWidth(2, 1300);
+    m_grdBudget->setColWidth(3, 1200);
+    SetupBudgetColumns(5);
+    SetupBudgetHeaders();
+}
+
+void frmBudget::buildHistoryTab()
+{
+    m_tvHistory = new QTreeWidget(TabPage(4));
+    m_tvHistory->setObjectName(QStringLiteral("tvHistory"));
+    m_tvHistory->setHeaderHidden(true);
+    m_tvHistory->setRootIsDecorated(false);
+    PlaceTwips(m_tvHistory, 110, 420, 2000, 4175);
+    PlaceTwips(grdItem(), 2190, 420, 6475, 4175);
+    grdItem()->setRows(10);
+    grdItem()->setCols(3);
+    grdItem()->setFixedCols(1);
+    grdItem()->setColWidth(0, 400);
+    grdItem()->setColWidth(1, 2000);
+    grdItem()->setColWidth(2, 1500);
+    grdItem()->Setup();
+    grdItem()->SetColFormat(QStringLiteral(",,Currency,Currency,Currency,Currency,Currency,Currency,Currency,Currency,Currency,Currency,Currency,Currency"));
+    const QStringList headers = HistoryHeaders(3, QString());
+    grdItem()->SetupColHeaders(headers, headers);
+}
+
+void frmBudget::wireWindow()
+{
+    connect(m_txtDescription, &QPlainTextEdit::textChanged, this, [this] {
+        // At most 255 characters, as the column holds.
+        if (m_txtDescription->toPlainText().size() > 255) {
+            const QSignalBlocker block(m_txtDescription);
+            m_txtDescription->setPlainText(m_txtDescription->toPlainText().left(255));
+        }
+        MarkChanged();
+        RefreshButtonsOnChange();
+    });
+    connect(rtbNotes(), &ctlRichText::textChanged, this, [this] { MarkChanged(); });
+    connect(m_cboPeriodType, QOverload<int>::of(&QComboBox::activated), this, [this] {
+        // The user's pick: the grid takes the type's columns; its amounts are not converted.
+        if (LoadState() != 2)
+            return;
+        layOutForSelectedPeriod();
+        MarkChanged();
+    });
+    connect(m_grdBudget, &ctlEditGrid::RowColChange, this, [this] { onRowColChange(); });
+    connect(m_grdBudget, &ctlEditGrid::EnterCell, this, [this] {
+        m_enteredText = m_grdBudget->TextMatrix(m_grdBudget->Row(), m_grdBudget->Col());
+    });
+    connect(m_grdBudget, &ctlEditGrid::LeaveCell, this, [this] { onLeaveCell(); });
+    connect(m_grdBudget, &ctlEditGrid::GotFocus, this, [this] { SetRowEditable(); });
+    connect(m_grdBudget, &ctlEditGrid::KeyDown, this, [this](int& keyCode, int&) {
+        // Insert and Delete are the window's: the grid neither adds nor removes a row of its own.
+        if (keyCode == 45 || keyCode == 46) {
+            if (keyCode == 45)
+                InsertBudgetLine();
+            else
+                DeleteBudgetLine();
+            keyCode = 0;
+        }
+    });
+    connect(m_grdBudget, &ctlEditGrid::KeyUp, this, [this](int& keyCode, int&) { onGridKeyUp(keyCode); });
+    connect(m_grdBudget, &ctlEditGrid::MouseDown, this, [this](int& button, int& shift, float&, float&) {
+        if (button != 2 || m_grdBudget->MouseRow() <= 0)
+            return;
+        if (shift == 2) {
+            RemoveZeroLines();
+            return;
+        }
+        m_grdBudget->setRow(m_grdBudget->MouseRow());
+        ShowGridPopup(m_grdBudget->objectName());
+    });
+    connect(m_grdBudget, &ctlEditGrid::MouseMove, this, [this](int&, int& shift, float&, float&) { onGridMouseMove(shift); });
+    connect(grdItem(), &ctlEditGrid::MouseDown, this, [this](int& button, int&, float&, float&) {
+        if (button != 2)
+            return;
+        grdItem()->setFocus();
+        ShowGridPopup(grdItem()->objectName());
+    });
+    connect(m_tvHistory, &QTreeWidget::itemClicked, this, [this] { ShowHistoryLines(); });
+    m_tvHistory->viewport()->installEventFilter(this);
+    connect(m_grdBudget, &ctlEditGrid::DblClick, this, [this] {
+        const int row = m_grdBudget->Row();
+        if (!IsNumbered(*m_grdBudget, row))
+            return;
+        const int col = m_grdBudget->Col();
+        if (col == ColNo) {
+            NormalizeLine(row);
+            return;
+        }
+        if ((col == ColEstimate || col == FirstPeriodCol) && !IsTotalRow(*m_grdBudget, row)
+            && !IsSubtotalRow(*m_grdBudget, row))
+            if (QWidget* calculator = WindowRegistry::instance().openForm(QStringLiteral("frmCalculator")))
+                QMetaObject::invokeMethod(calculator, "UseCalculatorForBulkEntry", Qt::DirectConnection,
+                                          Q_ARG(QObject*, m_grdBudget), Q_ARG(int, col));
+    });
+}
+
+bool frmBudget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && m_tvHistory && watched == m_tvHistory->viewport()
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        m_tvHistory->setFocus();
+        ShowControlPopup(QStringLiteral("tvHistory"));
+        return true;
+    }
+    return frmRecordFrame::eventFilter(watched, event);
+}
+
+// --- Lists and layout ----------------------------------------------------------------------------
+
+QString frmBudget::NameListSql() const
+{
+    return m_nameListSql.isEmpty() ? QStringLiteral("SELECT * FROM Budget ORDER BY Name") : m_nameListSql;
+}
+
+void frmBudget::SetNameListSql(const QString& sSql)
+{
+    if (!sSql.isEmpty())
+        m_nameListSql = sSql;
+    ClearAllFields(1);
+    FillNameList();
+}
+
+void frmBudget::FillNameList()
+{
+    // The period types come first: the first budget shown lays its grid out by its type.
+    if (gLedgerDatabase)
+        m_periodTypes = ReadPeriodTypes(*gLedgerDatabase);
+    FillFreqTypeList();
+    frmRecordFrame::FillNameList();
+}
+
+void frmBudget::RunWindowStep(int k)
+{
+    if (k != 1)
+        return;
+    // No budget to show: one amount column captioned from the period box.
+    if (cboName()->ListIndex() < 0) {
+        FillPeriodTypeList();
+        layOutForSelectedPeriod();
+    }
+}
+
+void frmBudget::FillFreqTypeList()
+{
+    m_grdBudget->ClearCellCombo(ColFreq);
+    QList<PeriodType> byName = m_periodTypes;
+    for (const PeriodType& t : byName)
+        m_grdBudget->AddCellComboItem(ColFreq, t.name);
+}
+
+qint32 frmBudget::selectedBudgetID() const
+{
+    const int index = cboName()->ListIndex();
+    return index >= 0 ? cboName()->ItemData(index) : -1;
+}
+
+QString frmBudget::periodText() const
+{
+    return m_cboPeriodType->currentText();
+}
+
+const PeriodType* frmBudget::selectedPeriodType() const
+{
+    const int index = m_cboPeriodType->ListIndex();
+    return index >= 0 ? FindPeriodType(m_periodTypes, qint16(m_cboPeriodType->ItemData(index))) : nullptr;
+}
+
+void frmBudget::FillPeriodTypeList()
+{
+    if (!gLedgerDatabase)
+        return;
+    const qint32 budgetID = selectedBudgetID();
+    // The selected budget keeps its own type; the types of the other budgets are never offered,
+    // so two budgets never share one. Keys only: no name reaches the statement.
+    const QString condition =
+        budgetID < 0 ? QStringLiteral("PeriodTypeID not in (select PeriodTypeID from Budget)")
+                     : QStringLiteral("PeriodTypeID not in (select PeriodTypeID from Budget where not BudgetID=%1)")
+                           .arg(budgetID);
+    const QSignalBlocker block(m_cboPeriodType);
+    m_cboPeriodType->Clear();
+    clsqryGeneral query;
+    query.SetDatabase(gLedgerDatabase);
+    query.FillList(m_cboPeriodType, QStringLiteral("SELECT * FROM PeriodType WHERE %1 ORDER BY Name").arg(condition),
+                   QStringLiteral("PeriodTypeID"), QStringLiteral("Name"));
+    if (budgetID < 0) {
+        m_cboPeriodType->setListIndex(m_cboPeriodType->count() > 0 ? 0 : -1);
+        return;
+    }
+    clsBudget budget;
+    budget.SetDatabase(gLedgerDatabase);
+    if (budget.GetNameByID(budgetID).isEmpty())
+        return;
+    mduFormLib::SelectListItemByData(m_cboPeriodType, int(budget.GetPeriodTypeID()));
+}
+
+void frmBudget::layOutForSelectedPeriod()
+{
+    const PeriodType* type = selectedPeriodType();
+    SetupBudgetColumns(type ? type->column + FirstPeriodCol : FirstPeriodCol + 1);
+    SetupBudgetHeaders();
+}
+
+void frmBudget::SetupBudgetColumns(int cols)
+{
+    ctlEditGrid* grid = m_grdBudget;
+    grid->setCols(cols);
+    const bool fixItem = mduLib::YesNoToBool(mduLib::GetProperty(QStringLiteral("Fixed Budget Item Column"), WindowSettings()));
+    grid->setFixedCols(fixItem ? 2 : 1);
+    grid->setBackColorFixed(kFixedColour);
+    grid->setScrollBars(3);
+    grid->setColWidth(ColNo, 400);
+    grid->setColWidth(ColItem, int(qMax(grid->Width() + 400 - (cols - 2) * 1500, 2000)));
+    for (int c = FirstPeriodCol; c < cols; ++c)
+        grid->setColWidth(c, 1500);
+    grid->Setup();
+    grid->SetCellCtl(ColItem, ctlEditGrid::KindText);
+    grid->SetCellCtl(ColEstimate, ctlEditGrid::KindText);
+    grid->SetCellCtl(ColFreq, ctlEditGrid::KindList);
+    for (int c = FirstPeriodCol; c < cols; ++c)
+        grid->SetCellCtl(c, ctlEditGrid::KindText);
+    grid->SetColFormat(kColumnFormats);
+    grid->SetCellColMove(true);
+    for (int c = 0; c <= FirstPeriodCol && c < cols; ++c)
+        grid->setColAlignment(c, 1);
+    grid->setBackColorSel(kSelectionColour);
+    grid->setBackColor(kCellColour);
+    FillFreqTypeList();
+}
+
+void frmBudget::SetupBudgetHeaders()
+{
+    const QStringList headers = BudgetHeaders(m_grdBudget->Cols(), periodText());
+    m_grdBudget->SetupColHeaders(headers, headers);
+}
+
+void frmBudget::ApplyWindowSettings()
+{
+    const QString delay = mduLib::GetProperty(QStringLiteral("Type Ahead in Seconds"), WindowSettings());
+    const double ms = std::round(delay.toDouble() * 1000.0);
+    m_grdBudget->SetTypeCheckingTime(int(qBound(0.0, ms, 32767.0)));
+}
+
+void frmBudget::SizeTab(int tab)
+{
+    const QRect sst = TwipsRect(sstDetails());
+    switch (tab) {
+    case 0: {
+        const int frameWidth = int(mduFormLib::FitSize(sst.width(), 4100, 0));
+        const int boxWidth = int(mduFormLib::FitSize(frameWidth, 1700, 0));
+        for (QWidget* box : {static_cast<QWidget*>(cboName()), static_cast<QWidget*>(m_txtDescription),
+                             static_cast<QWidget*>(m_cboPeriodType)}) {
+            const QRect r = TwipsRect(box);
+            PlaceTwips(box, r.left(), r.top(), qMax(boxWidth, 2000), r.height());
+        }
+        break;
+    }
+    case 1: {
+        int others = 600;
+        for (int c = ColEstimate; c < m_grdBudget->Cols(); ++c)
+            others += m_grdBudget->ColWidth(c);
+        const QRect r = TwipsRect(m_grdBudget);
+        const int width = int(mduFormLib::FitSize(sst.width(), 200, 0));
+        PlaceTwips(m_grdBudget, r.left(), r.top(), width, int(mduFormLib::FitSize(sst.height(), 640, 0)));
+        m_grdBudget->setColWidth(ColItem, int(mduFormLib::FitSize(width, others, 2200)));
+        m_grdBudget->SetGridSize();
+        break;
+    }
+    case 4: {
+        const QRect tree = TwipsRect(m_tvHistory);
+        PlaceTwips(m_tvHistory, tree.left(), tree.top(), tree.width(), int(mduFormLib::FitSize(sst.height(), 840, 0)));
+        const QRect grid = TwipsRect(grdItem());
+        const int left = tree.left() + tree.width() + 80;
+        PlaceTwips(grdItem(), left, grid.top(), int(mduFormLib::FitSize(sst.left() + sst.width(), left + 170, 0)),
+                   int(mduFormLib::FitSize(sst.height(), 610, 0)));
+        if (grdItem()->Cols() > 1)
+            grdItem()->setColWidth(1, qMax(sst.width() - 4350, 2000));
+        grdItem()->SetGridSize();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// --- The budget ----------------------------------------------------------------------------------
+
+void frmBudget::ShowRecord()
+{
+    const qint32 id = m_budget.GetBudgetID();
+    const QString notes = m_budget.GetNotes();
+    const QString description = m_budget.GetDescription();
+    FillPeriodTypeList();
+    if (selectedPeriodType())
+        layOutForSelectedPeriod();
+    rtbNotes()->setTextRTF(notes);
+    m_txtDescription->setPlainText(description);
+    if (gLedgerDatabase)
+        LoadBudgetLines(*m_grdBudget, *gLedgerDatabase, id);
+    SetupBudgetHeaders();
+    RefreshTotals();
+    StyleBudgetRows();
+    m_grdBudget->setRow(1);
+    m_previousRow = 0;
+    RefreshItemTab();
+}
+
+void frmBudget::StyleBudgetRows()
+{
+    if (!gLedgerDatabase || cboName()->count() == 0)
+        return;
+    const auto colour = [this](const char* key) {
+        const QString name = mduLib::GetProperty(QString::fromLatin1(key), WindowSettings());
+        return name.isEmpty() ? -1 : mduFormLib::ColourValue(name);
+    };
+    mduBudgetSheet::StyleBudgetRows(*m_grdBudget, *gLedgerDatabase, selectedBudgetID(), colour("Total Income Color"),
+                                    colour("Total Expense Color"));
+}
+
+void frmBudget::ClearFields(int iStart)
+{
+    Q_UNUSED(iStart);
+    grdItem()->Clear();
+    {
+        const QSignalBlocker block(m_txtDescription);
+        m_txtDescription->clear();
+    }
+    for (QLabel* label : m_lblAmount)
+        label->setText(QStringLiteral("$0.00"));
+    m_totals = {};
+    m_grdBudget->Clear();
+    m_tvHistory->clear();
+    FillPeriodTypeList();
+    // A new budget's grid has the columns of the type the period box offers it, so that what is
+    // typed is saved under the type it was typed for.
+    layOutForSelectedPeriod();
+    m_previousRow = 0;
+}
+
+void frmBudget::MarkChanged()
+{
+    if (LoadState() != 2)
+        return;
+    setRecordChanged(true);
+    if (!cboName()->currentText().isEmpty())
+        cmdSave()->setEnabled(true);
+}
+
+bool frmBudget::SaveRecordCycle()
+{
+    if (!gLedgerDatabase)
+        return false;
+    const QString name = cboName()->currentText();
+    if (name.trimmed().isEmpty())
+        return false;
+    // The totals the shares are taken against are those of the lines as they stand.
+    RefreshTotals();
+
+    mduBudgetSave::Header header;
+    header.name = name;
+    header.description = m_txtDescription->toPlainText();
+    const PeriodType* type = selectedPeriodType();
+    header.periodTypeID = type ? type->id : qint16(6);
+    // The backup copy comes first; a copy that cannot be written does not stop the save.
+    WriteBudgettoFile(mduBudgetHistory::BackupFilePath(gDocFolder + QStringLiteral("Tallybook/backup/"), name,
+                                                       appClock().now()),
+                      m_grdBudget);
+    header.notes = rtbNotes()->TextRTF();
+    QList<mduBudgetSave::Line> lines = GridLines(*m_grdBudget);
+    const std::optional<qint32> saved =
+        mduBudgetSave::SaveBudget(*gLedgerDatabase, header, lines, m_grdBudget->Cols() - FirstPeriodCol,
+                                  m_totals.income, m_totals.expense, m_numbers);
+    if (!saved) {
+        // Nothing was written: the grid, its keys, the list and the changed flag stay as they were,
+        // so a second try saves the same lines again.
+        ShowMessage(103);
+        return false;
+    }
+    PutLineKeys(*m_grdBudget, lines);
+    SetCaptionName(name);
+    setRecordChanged(false);
+    if (mduFormLib::SelectListItemByText(cboName()) < 0) {
+        {
+            const QSignalBlocker block(cboName());
+            cboName()->AddItem(name);
+            const int index = cboName()->count() - 1;
+            cboName()->setItemData(index, *saved);
+            cboName()->setCurrentIndex(index);
+        }
+        SyncRecordScroll();
+        ShowMessage(102);
+    } else {
+        const QSignalBlocker block(cboName());
+        cboName()->setItemData(cboName()->ListIndex(), *saved);
+    }
+    SetButtonsEditMode();
+    cmdSave()->setEnabled(false);
+    StyleBudgetRows();
+    return true;
+}
+
+void frmBudget::DeleteRecord()
+{
+    const QString action = cmdDelete()->text().mid(1);
+    clsBudget lookup;
+    lookup.SetDatabase(gLedgerDatabase);
+    const qint32 id = gLedgerDatabase ? lookup.GetIDByName(cboName()->currentText()) : -1;
+    if (MduAppMsgBox::AskRecordAction(windowTitle(), action) != kOk || id == -1
+        || !mduBudgetSave::DeleteBudget(*gLedgerDatabase, id)) {
+        ShowMessage(106);
+        return;
+    }
+    const int index = mduFormLib::SelectListItemByText(cboName());
+    if (index >= 0)
+        cboName()->removeItem(index);
+    ClearAllFields(1);
+    SetEditButtonsEnabled(false);
+    SyncRecordScroll();
+    cboName()->setListIndex(sclRecordMove()->value() - 1);
+    ShowMessage(105);
+}
+
+void frmBudget::RefreshCurrentTab()
+{
+    const qint16 state = m_loadState;
+    switch (sstDetails()->currentIndex()) {
+    case 4:
+        RefreshItemTab();
+        break;
+    case 1:
+        break;
+    default:
+        if (cboName()->ListIndex() >= 0)
+            cmdSave()->setText(mduConstant::CaptionUpdate());
+        break;
+    }
+    frmRecordFrame::RefreshCurrentTab();
+    m_loadState = state;
+}
+
+void frmBudget::RefreshItemTab()
+{
+    FillHistoryTree();
+    ShowHistoryLines();
+}
+
+QString frmBudget::SummarySql(const QString& sql) const
+{
+    return mduLedgerWindow::SummarySqlForName(sql, cboName()->currentText());
+}
+
+QString frmBudget::SummaryCaption(const QString& description) const
+{
+    return mduLedgerWindow::SummaryCaptionForName(description, description, cboName()->currentText());
+}
+
+// --- Lines and totals ----------------------------------------------------------------------------
+
+void frmBudget::showTotals()
+{
+    m_lblAmount[0]->setText(mduConstant::FormatValue(m_totals.income, QStringLiteral("$0.00")));
+    m_lblAmount[1]->setText(mduConstant::FormatValue(m_totals.expense, QStringLiteral("$0.00")));
+    m_lblAmount[2]->setText(mduConstant::FormatValue(m_totals.net, QStringLiteral("$0.00")));
+}
+
+void frmBudget::RefreshTotals()
+{
+    m_totals = mduBudgetSheet::RefreshTotals(*m_grdBudget);
+    showTotals();
+}
+
+void frmBudget::DefaultFreqType(bool force)
+{
+    ctlEditGrid* grid = m_grdBudget;
+    if (!force && grid->Col() != ColEstimate)
+        return;
+    const int row = grid->Row();
+    if (grid->TextMatrix(row, ColFreq).isEmpty() && KindOf(*grid, row) == mduBudget::LineKind::Item
+        && !grid->TextMatrix(row, ColItem).isEmpty())
+        grid->setTextMatrix(row, ColFreq, periodText());
+}
+
+void frmBudget::RecalcLine(bool force)
+{
+    if (LoadState() != 2)
+        return;
+    force = force || mduLib::YesNoToBool(mduLib::GetProperty(QStringLiteral("Auto Budget Line Recalc"), WindowSettings()));
+    DefaultFreqType(force);
+    ctlEditGrid* grid = m_grdBudget;
+    const int row = grid->LastEnterRow();
+    if (row <= 0 || row >= grid->Rows() || grid->TextMatrix(row, ColEstimate).trimmed().isEmpty())
+        return;
+    if (grid->LastEnterCol() != ColEstimate && !force)
+        return;
+    // A line without a frequency takes the budget's own and converts 1 : 1.
+    if (grid->TextMatrix(row, ColFreq).isEmpty())
+        grid->setTextMatrix(row, ColFreq, periodText());
+    const float factor = FreqFactor(m_periodTypes, grid->TextMatrix(row, ColFreq), periodText());
+    FillLineFromEstimate(*grid, row, factor, force);
+    cmdSave()->setEnabled(true);
+}
+
+void frmBudget::RecalcAllLines(bool zero)
+{
+    ctlEditGrid* grid = m_grdBudget;
+    for (int r = 1; r < grid->Rows(); ++r) {
+        if (KindOf(*grid, r) != mduBudget::LineKind::Item)
+            continue;
+        if (zero) {
+            grid->setTextMatrix(r, ColEstimate, QStringLiteral("0"));
+            grid->setRow(r);
+            RecalcLine(true);
+            grid->setTextMatrix(r, ColEstimate, QStringLiteral("//"));
+        } else if (!grid->TextMatrix(r, ColEstimate).isEmpty()) {
+            grid->setRow(r);
+            RecalcLine(true);
+        }
+    }
+    RefreshTotals();
+    MarkChanged();
+}
+
+void frmBudget::SetRowEditable()
+{
+    ctlEditGrid* grid = m_grdBudget;
+    const int row = grid->Row();
+    if (row <= 0) {
+        grid->SetEditableRow(false);
+        return;
+    }
+    if (IsEditableRow(*grid, row)) {
+        bool wrote = false;
+        if (grid->TextMatrix(row, ColNo) != QString::number(row)) {
+            grid->setTextMatrix(row, ColNo, QString::number(row));
+            wrote = true;
+        }
+        if (FirstPeriodCol < grid->Cols() && !isAmountText(grid->TextMatrix(row, FirstPeriodCol))) {
+            grid->setTextMatrix(row, FirstPeriodCol, QStringLiteral("0"));
+            wrote = true;
+        }
+        grid->SetEditableRow(true);
+        // Only a row that became a line changes the budget; looking at a line does not.
+        if (wrote)
+            MarkChanged();
+        return;
+    }
+    if (!IsTotalRow(*grid, row) && !IsSubtotalRow(*grid, row) && FirstPeriodCol < grid->Cols()
+        && (IsHeaderRow(*grid, row) || !IsNumbered(*grid, row)))
+        grid->setTextMatrix(row, FirstPeriodCol, QStringLiteral("//"));
+    if (!IsNumbered(*grid, row) || IsHeaderRow(*grid, row))
+        grid->setTextMatrix(row, ColFreq, QStringLiteral("//"));
+    grid->SetEditableRow(false);
+}
+
+bool frmBudget::NormalizeLine(int row)
+{
+    if (LoadState() != 2)
+        return false;
+    ctlEditGrid* grid = m_grdBudget;
+    const mduBudget::LineKind kind = KindOf(*grid, row);
+    for (int c = FirstPeriodCol; c < grid->Cols(); ++c) {
+        if (kind == mduBudget::LineKind::Heading)
+            grid->setTextMatrix(row, ColEstimate, QStringLiteral("//"));
+        else if (!isAmountText(grid->TextMatrix(row, c)) && !grid->TextMatrix(row, ColItem).isEmpty())
+            grid->setTextMatrix(row, c, QStringLiteral("0"));
+    }
+    if (kind == mduBudget::LineKind::Heading || kind == mduBudget::LineKind::Subtotal)
+        return true;
+    if (!isAmountText(grid->TextMatrix(row, ColEstimate)))
+        grid->setTextMatrix(row, ColFreq, QStringLiteral("//"));
+    return true;
+}
+
+void frmBudget::onRowColChange()
+{
+    ctlEditGrid* grid = m_grdBudget;
+    if (grid->Row() == m_previousRow || LoadState() != 2)
+        return;
+    if (m_previousRow >= 1 && m_previousRow < grid->Rows() && IsNumbered(*grid, m_previousRow)
+        && NormalizeLine(m_previousRow))
+        RefreshTotals();
+    m_previousRow = grid->RowSel();
+    SetRowEditable();
+}
+
+void frmBudget::onLeaveCell()
+{
+    ctlEditGrid* grid = m_grdBudget;
+    const int row = grid->Row();
+    const int col = grid->Col();
+    if (IsTotalRow(*grid, row) || IsSubtotalRow(*grid, row)) {
+        grid->setCellFontBold(true);
+        return;
+    }
+    if (IsHeaderRow(*grid, row))
+        return;
+    // A cell the user typed into changes the budget; one only passed through does not.
+    if (col >= ColItem && grid->TextMatrix(row, col) != m_enteredText)
+        MarkChanged();
+    if ((col == ColEstimate || col == ColFreq) && isAmountText(grid->TextMatrix(row, ColEstimate)))
+        RecalcLine(false);
+}
+
+void frmBudget::onGridKeyUp(int keyCode)
+{
+    ctlEditGrid* grid = m_grdBudget;
+    switch (keyCode) {
+    case 9:
+        if (grid->Col() == grid->Cols() - 1)
+            grid->setCol(ColItem);
+        break;
+    case 13: {
+        // Enter steps over total, subtotal and header lines, three at most, and never off the grid.
+        for (int i = 0; i < 3; ++i) {
+            const int row = grid->Row();
+            if (KindOf(*grid, row) == mduBudget::LineKind::Item || row + 1 >= grid->Rows())
+                break;
+            grid->setRow(row + 1);
+        }
+        if (!grid->RowIsVisible(grid->Row()))
+            grid->setTopRow(grid->Row());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmBudget::InsertBudgetLine()
+{
+    ctlEditGrid* grid = m_grdBudget;
+    const int row = grid->Row();
+    if (row <= 0)
+        return;
+    if (row > 1 && (!IsNumbered(*grid, row - 1) || grid->TextMatrix(row - 1, ColItem) == QLatin1String("TOTAL")))
+        return;
+    grid->AddItem(QString(), row);
+    grid->setRowData(row, 0);
+    grid->setTextMatrix(row, ColNo, QString::number(row));
+    grid->setRow(row);
+    grid->ResetLineNumber();
+    if (FirstPeriodCol < grid->Cols())
+        grid->setTextMatrix(row, FirstPeriodCol, QStringLiteral("0"));
+    MarkChanged();
+}
+
+void frmBudget::DeleteBudgetLine()
+{
+    ctlEditGrid* grid = m_grdBudget;
+    const int row = grid->Row();
+    if (row <= 0 || row >= grid->Rows())
+        return;
+    const QString itemText = grid->TextMatrix(row, ColItem);
+    if (!itemText.isEmpty()) {
+        MessageBox box;
+        box.title = QStringLiteral("Delete Budget Item");
+        box.text = QStringLiteral("Do you want to delete ") + itemText;
+        box.icon = MsgIcon::Question;
+        box.buttons = MsgButtons::YesNo;
+        if (messages().show(box) != kYes) {
+            MarkChanged();
+            return;
+        }
+    }
+    grid->RemoveItem(row);
+    MarkChanged();
+}
+
+void frmBudget::RemoveZeroLines()
+{
+    ctlEditGrid* grid = m_grdBudget;
+    for (int r = 1; r < grid->Rows() && IsNumbered(*grid, r); ++r) {
+        if (KindOf(*grid, r) != mduBudget::LineKind::Item || grid->TextMatrix(r, ColItem).isEmpty())
+            continue;
+        bool allZero = true;
+        for (int c = FirstPeriodCol; c < grid->Cols() && allZero; ++c)
+            allZero = CellAmount(*grid, r, c) == 0;
+        if (allZero)
+            grid->ClearRow(r);
+    }
+    grid->setCol(ColItem);
+    grid->PackGrid();
+    MarkChanged();
+}
+
+// --- Entry points --------------------------------------------------------------------------------
+
+void frmBudget::ShowBudget(const QString& strBudgetPeriod, const QString& BudgetDetailName)
+{
+    Load();
+    QString period = strBudgetPeriod.trimmed();
+    // A year names the yearly budget.
+    if (isAmountText(period))
+        period = QStringLiteral("Yearly");
+    if (gLedgerDatabase && m_periodTypes.isEmpty())
+        m_periodTypes = ReadPeriodTypes(*gLedgerDatabase);
+    if (const PeriodType* type = FindPeriodType(m_periodTypes, period); type && gLedgerDatabase) {
+        clsqryGeneral query;
+        query.SetDatabase(gLedgerDatabase);
+        if (query.ExecuteSQL(QStringLiteral("SELECT Name FROM Budget WHERE PeriodTypeID=%1 ORDER BY BudgetID").arg(type->id))) {
+            const QString name = query.GetValue(QStringLiteral("Name")).toString();
+            RunTriggerIfPending(1);
+            for (int i = 0; i < cboName()->count(); ++i)
+                if (cboName()->itemText(i).trimmed() == name.trimmed()) {
+                    if (cboName()->ListIndex() != i)
+                        cboName()->setListIndex(i);
+                    break;
+                }
+        }
+    }
+    RunTriggerIfPending(1);
+    for (int r = 1; r < m_grdBudget->Rows(); ++r)
+        if (m_grdBudget->TextMatrix(r, ColItem) == BudgetDetailName) {
+            sstDetails()->setCurrentIndex(1);
+            m_grdBudget->setTopRow(r);
+            break;
+        }
+    activateWindow();
+}
+
+void frmBudget::SetBudgetLine(const QString& sBudgetItem, double dblAmount)
+{
+    ctlEditGrid* grid = m_grdBudget;
+    for (int r = 1; r < grid->Rows(); ++r) {
+        if (grid->TextMatrix(r, ColItem) != sBudgetItem)
+            continue;
+        grid->setTextMatrix(r, ColFreq, QStringLiteral("Yearly"));
+        grid->setTextMatrix(r, ColEstimate, QString::number(std::fabs(dblAmount), 'g', 15));
+        grid->setRow(r);
+        grid->setCol(ColEstimate);
+        RecalcLine(true);
+        RefreshTotals();
+        MarkChanged();
+        return;
+    }
+}
+
+void frmBudget::ZibbaAssistance(int iStep)
+{
+    Q_UNUSED(iStep);
+    if (QWidget* placed = mduFormLib::PlacedWindow(this))
+        placed->showNormal();
+    activateWindow();
+    setFocus();
+}
+
+} // namespace cw

@@ -1,0 +1,365 @@
+#include "windows/budget/mduBudgetFile.h"
+
+#include "controls/ctlEditGrid.h"
+#include "lib/mduLibDates.h"
+#include "lib/mduLibText.h"
+#include "platform/VbValue.h"
+
+namespace cw::mduBudgetFile {
+namespace {
+
+using namespace mduBudgetSheet;
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+bool isNumber(const QString& text)
+{
+    double ignored = 0;
+    return !text.trimmed().isEmpty() && vb::TryParseNumber(text.trimmed(), ignored);
+}
+
+void growFor(ctlEditGrid& grid, int row)
+{
+    while (row + 5 >= grid.Rows())
+        grid.setRows(grid.Rows() + 5);
+}
+
+void setPeriods(ctlEditGrid& grid, int row, const QString& text)
+{
+    for (int c = FirstPeriodCol; c < grid.Cols(); ++c)
+        grid.setTextMatrix(row, c, text.isEmpty() ? QStringLiteral("//") : text);
+}
+
+void startRow(ctlEditGrid& grid, int row)
+{
+    grid.setTextMatrix(row, ColNo, QString::number(row));
+    grid.setRowData(row, -1);
+}
+
+QString joinNonEmpty(const QStringList& fields, qsizetype from, qsizetype to)
+{
+    QStringList kept;
+    for (qsizetype i = from; i < to && i < fields.size(); ++i)
+        if (!fields[i].isEmpty())
+            kept << fields[i];
+    return kept.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QStringList TextLines(const ctlEditGrid& grid, int firstAmountCol)
+{
+    QStringList out;
+    for (int r = 1; r < grid.Rows(); ++r) {
+        const QString itemText = grid.TextMatrix(r, ColItem).trimmed();
+        if (itemText.isEmpty())
+            break;
+        switch (KindOf(grid, r)) {
+        case mduBudget::LineKind::Heading:
+            out << itemText + QStringLiteral(",,,,,,,,,,,H");
+            break;
+        case mduBudget::LineKind::Total:
+        case mduBudget::LineKind::Subtotal:
+            out << itemText + QStringLiteral(",,,,,,,,,,,T");
+            break;
+        case mduBudget::LineKind::Item: {
+            QString line = itemText;
+            for (int c = firstAmountCol; c < grid.Cols(); ++c)
+                line += QLatin1Char(',') + numberText(CellAmount(grid, r, c));
+            out << line + QStringLiteral(",D");
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+QStringList CopyLines(const ctlEditGrid& grid, int periodTypeColumn, int dividValue)
+{
+    QStringList out;
+    for (int r = 1; r < grid.Rows(); ++r) {
+        const QString itemText = grid.TextMatrix(r, ColItem).trimmed();
+        if (itemText.isEmpty())
+            break;
+        const QString raw = grid.TextMatrix(r, ColItem);
+        if (KindOf(grid, r) == mduBudget::LineKind::Heading) {
+            out << itemText + QStringLiteral(",H");
+        } else if (raw.startsWith(QLatin1String("TOTAL"))) {
+            out << itemText + QStringLiteral(",T");
+        } else if (raw.left(5).toUpper() == QLatin1String("TOTAL")) {
+            out << itemText + QStringLiteral(",S");
+        } else {
+            // A type of as many columns as periods a year is summed; a weekly or fortnightly line,
+            // one column, is multiplied up.
+            double yearly = 0;
+            if (periodTypeColumn == dividValue) {
+                for (int c = FirstPeriodCol; c < grid.Cols(); ++c)
+                    yearly += CellAmount(grid, r, c);
+            } else if (FirstPeriodCol < grid.Cols()) {
+                yearly = dividValue * CellAmount(grid, r, FirstPeriodCol);
+            }
+            out << itemText + QLatin1Char(',') + numberText(yearly) + QLatin1Char(',');
+        }
+    }
+    return out;
+}
+
+ReadResult ReadTextLines(ctlEditGrid& grid, const QStringList& lines, const std::function<void(int cols)>& layOut)
+{
+    ReadResult result;
+    // First the file's shape: every detail line has as many amounts as the first, and a budget
+    // has that many periods. A file that fails is refused whole.
+    int amounts = -1;
+    int amountsLine = 0;
+    for (int n = 0; n < lines.size(); ++n) {
+        if (lines[n].trimmed().isEmpty())
+            continue;
+        const QStringList fields = lines[n].split(QLatin1Char(','));
+        const QString kind = fields.back().trimmed().toUpper();
+        if (kind == QLatin1String("H") || kind == QLatin1String("S") || kind == QLatin1String("T"))
+            continue;
+        int count = 0;
+        for (const QString& f : fields)
+            count += isNumber(f) ? 1 : 0;
+        if (amounts < 0) {
+            amounts = count;
+            amountsLine = n + 1;
+            if (count != 1 && count != 4 && count != 12) {
+                result.problem = QStringLiteral("Line %1 holds %2 amounts, where a budget has 1, 4 or 12 periods: "
+                                                "the file does not fit a budget and was not read.")
+                                     .arg(n + 1)
+                                     .arg(count);
+                return result;
+            }
+        } else if (count != amounts) {
+            result.problem = QStringLiteral("Line %1 holds %2 amounts, where line %3 holds %4: the file's columns do "
+                                            "not agree and it was not read.")
+                                 .arg(n + 1)
+                                 .arg(count)
+                                 .arg(amountsLine)
+                                 .arg(amounts);
+            return result;
+        }
+    }
+    result.cols = amounts > 0 ? FirstPeriodCol + amounts : 0;
+    if (result.cols > 0 && layOut)
+        layOut(result.cols);
+
+    grid.Clear();
+    int row = 1;
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        growFor(grid, row);
+        const QStringList fields = line.split(QLatin1Char(','));
+        startRow(grid, row);
+        const QString kind = fields.back().trimmed().toUpper();
+        qsizetype walked = fields.size() - 1;
+        if (kind == QLatin1String("H")) {
+            setPeriods(grid, row, QString());
+            grid.SetRowStyle(row, QStringLiteral("Bold"), true);
+        } else if (kind == QLatin1String("S")) {
+            grid.SetRowStyle(row, QStringLiteral("Bold"), true);
+        } else {
+            setPeriods(grid, row, QStringLiteral("0"));
+            if (kind != QLatin1String("T"))
+                walked = fields.size();
+        }
+        grid.setTextMatrix(row, ColItem, QString());
+        int col = FirstPeriodCol;
+        for (qsizetype i = 0; i < walked; ++i) {
+            const QString& f = fields[i];
+            if (isNumber(f) && col < grid.Cols()) {
+                grid.setTextMatrix(row, col++, f.trimmed());
+            } else if (!f.isEmpty() && f.trimmed().toUpper() != QLatin1String("D")) {
+                const QString itemText = grid.TextMatrix(row, ColItem);
+                grid.setTextMatrix(row, ColItem, itemText.isEmpty() ? f : itemText + QLatin1Char(',') + f);
+            }
+        }
+        ++row;
+    }
+    result.lines = row - 1;
+    return result;
+}
+
+ReadResult ReadCopyLines(ctlEditGrid& grid, const QStringList& lines, const QList<PeriodType>& types,
+                         const QString& budgetPeriod)
+{
+    ReadResult result;
+    grid.Clear();
+    int row = 1;
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        growFor(grid, row);
+        const QStringList fields = line.split(QLatin1Char(','));
+        const qsizetype last = fields.size() - 1;
+        const QString kind = fields[last].trimmed().toUpper();
+        startRow(grid, row);
+        QString itemText;
+        if (kind == QLatin1String("H")) {
+            setPeriods(grid, row, QString());
+            grid.SetRowStyle(row, QStringLiteral("Bold"), true);
+            itemText = joinNonEmpty(fields, 0, last);
+        } else if (kind == QLatin1String("S")) {
+            grid.SetRowStyle(row, QStringLiteral("Bold"), true);
+            itemText = joinNonEmpty(fields, 0, last);
+        } else if (fields.size() <= 2) {
+            setPeriods(grid, row, QStringLiteral("0"));
+            itemText = joinNonEmpty(fields, 0, kind == QLatin1String("T") ? last : fields.size());
+        } else {
+            const QString amount = fields[last - 1].trimmed();
+            if (kind == QLatin1String("D") || !isNumber(amount)) {
+                grid.setTextMatrix(row, ColEstimate, QStringLiteral("//"));
+                grid.setTextMatrix(row, ColFreq, QStringLiteral("//"));
+                setPeriods(grid, row, QStringLiteral("0"));
+                itemText = joinNonEmpty(fields, 0, fields.size());
+            } else {
+                grid.setTextMatrix(row, ColEstimate, amount);
+                const QString freq = FindPeriodType(types, fields[last].trimmed()) ? fields[last].trimmed()
+                                                                                   : QStringLiteral("Yearly");
+                grid.setTextMatrix(row, ColFreq, freq);
+                double value = 0;
+                vb::TryParseNumber(amount, value);
+                setPeriods(grid, row, numberText(value * double(FreqFactor(types, freq, budgetPeriod))));
+                itemText = joinNonEmpty(fields, 0, last - 1);
+            }
+        }
+        grid.setTextMatrix(row, ColItem, itemText);
+        ++row;
+    }
+    result.lines = row - 1;
+    return result;
+}
+
+QList<MappingEntry> ParseMapping(const QStringList& lines)
+{
+    QList<MappingEntry> entries;
+    for (const QString& line : lines) {
+        if (line.isEmpty())
+            continue;
+        MappingEntry e;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        e.key = eq < 0 ? line : line.left(eq);
+        e.value = eq < 0 ? QString() : line.mid(eq + 1);
+        if (const qsizetype colon = e.key.indexOf(QLatin1Char(':')); colon >= 0)
+            e.key = e.key.mid(colon + 1);
+        entries << e;
+    }
+    return entries;
+}
+
+namespace {
+
+// One section of a mapped source; the row after the last one written.
+int readSection(ctlEditGrid& grid, const QStringList& source, int n, const QString& section, const QString& end, int next)
+{
+    const bool income = section == QLatin1String("Income");
+    int row = next;
+    bool started = false;
+    for (const QString& line : source) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList f = line.split(QLatin1Char(','));
+        if (f.size() < n + 2)
+            continue;
+        if (income && !started && line.contains(QLatin1String("Income"))) {
+            started = true;
+            continue;
+        }
+        growFor(grid, row);
+        if (f[n] == section) {
+            setPeriods(grid, row, QString());
+            grid.setTextMatrix(row, ColNo, QString::number(row));
+            grid.setTextMatrix(row, ColItem, f[n]);
+            grid.SetRowStyle(row, QStringLiteral("Bold"), true);
+            ++row;
+            started = true;
+            continue;
+        }
+        if (!started)
+            continue;
+        if (income && line.contains(QLatin1String("Total"))) {
+            startRow(grid, row);
+            grid.setTextMatrix(row, ColItem, QStringLiteral("Income ") + end);
+            grid.SetRowStyle(row, QStringLiteral("Bold"), true);
+            return row + 1;
+        }
+        if (!f[n].isEmpty() && (f[n] == end + QLatin1Char(' ') + section || f[n] == end)) {
+            startRow(grid, row);
+            const QString closing = f[n].contains(section)                          ? f[n]
+                                    : end.toLower().contains(QLatin1String("total")) ? section + QLatin1Char(' ') + f[n]
+                                                                                     : section + QStringLiteral(" SubTotal");
+            grid.setTextMatrix(row, ColItem, closing);
+            grid.SetRowStyle(row, QStringLiteral("Bold"), true);
+            return row + 1;
+        }
+        QString name = f[n];
+        qsizetype amountAt = n + 1;
+        if (name.isEmpty()) {
+            name = f.value(n + 1);
+            amountAt = n + 2;
+        }
+        if (name.isEmpty())
+            continue;
+        startRow(grid, row);
+        grid.setTextMatrix(row, ColItem, name);
+        QString amount = f.value(amountAt);
+        if (amount.startsWith(QLatin1Char('"'))) {
+            // The split cut a quoted amount at its thousands separators.
+            QStringList parts = f;
+            parts.prepend(QString());
+            amount = mduLib::JoinQuotedParts(parts, int(amountAt + 1));
+        }
+        const double value = mduLib::MoneyTextToDouble(amount);
+        setPeriods(grid, row, numberText(value));
+        ++row;
+    }
+    return row;
+}
+
+} // namespace
+
+ReadResult ReadMappedLines(ctlEditGrid& grid, const QStringList& source, const QList<MappingEntry>& mapping,
+                           const std::function<void(int cols)>& layOut)
+{
+    ReadResult result;
+    const qsizetype count = mapping.size();
+    if (count < 2)
+        return result;
+    result.cols = FirstPeriodCol + 12;
+    int next = EndRow(grid);
+    for (qsizetype i = 0; i + 1 < count; ++i) {
+        const QString& key = mapping[i].key;
+        if (key == QLatin1String("TOTAL INCOME") || key == QLatin1String("TOTAL EXPENSE") || key == QLatin1String("TOTAL")) {
+            growFor(grid, next);
+            grid.setTextMatrix(next, ColNo, QString::number(next));
+            grid.setTextMatrix(next, ColItem, key);
+            grid.setTextMatrix(next, FirstPeriodCol, QStringLiteral("0"));
+            grid.SetRowStyle(next, QStringLiteral("Bold"), true);
+            ++next;
+            continue;
+        }
+        if (key.trimmed().isEmpty())
+            continue;
+        const QString end = mapping[count - 1].value.isEmpty() ? mapping[count - 1].key : mapping[i + 1].key;
+        const int field = int(vb::Val(mapping[i].value.trimmed()));
+        if (key == QLatin1String("Income")) {
+            if (layOut)
+                layOut(result.cols);
+            grid.Clear();
+            grid.setTextMatrix(1, ColNo, QStringLiteral("1"));
+            grid.setTextMatrix(1, ColItem, QStringLiteral("Income"));
+            grid.SetRowStyle(1, QStringLiteral("Bold"), true);
+            next = 2;
+        }
+        next = readSection(grid, source, qMax(0, field), key, end, next);
+    }
+    result.lines = next - 1;
+    return result;
+}
+
+} // namespace cw::mduBudgetFile
