@@ -33,23 +33,7 @@ QMdiArea* gArea = nullptr;
 template <typename Window>
 void BM_WindowShownWithData(benchmark::State& state)
 {
-    int names = 0;
-    for (auto _ : state) {
-        auto* window = new Window;
-        QMdiSubWindow* sub = gArea->addSubWindow(window);
-        sub->show();
-        for (int k = 1; k < window->Triggers().size(); ++k)
-            window->RunTriggerIfPending(k);
-        names = window->cboName()->count();
-        if (window->cboName()->ListIndex() != 0) {
-            state.SkipWithError("no record shown");
-            return;
-        }
-        state.PauseTiming();
-        delete sub;
-        state.ResumeTiming();
-    }
-    state.counters["names"] = names;
+    cwbench::MeasureRecordWindowShown<Window>(state, gArea, "names", "no record shown");
 }
 BENCHMARK_TEMPLATE(BM_WindowShownWithData, cw::frmCategory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_TEMPLATE(BM_WindowShownWithData, cw::frmShop)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -27,23 +27,7 @@ QMdiArea* gArea = nullptr;
 
 void BM_RecipeWindowShownWithData(benchmark::State& state)
 {
-    int names = 0;
-    for (auto _ : state) {
-        auto* window = new cw::frmRecipe;
-        QMdiSubWindow* sub = gArea->addSubWindow(window);
-        sub->show();
-        for (int k = 1; k < window->Triggers().size(); ++k)
-            window->RunTriggerIfPending(k);
-        names = window->cboName()->count();
-        if (window->cboName()->ListIndex() != 0) {
-            state.SkipWithError("no recipe shown");
-            return;
-        }
-        state.PauseTiming();
-        delete sub;
-        state.ResumeTiming();
-    }
-    state.counters["recipes"] = names;
+    cwbench::MeasureRecordWindowShown<cw::frmRecipe>(state, gArea, "recipes", "no recipe shown");
 }
 BENCHMARK(BM_RecipeWindowShownWithData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -2,13 +2,16 @@
 
 #include "platform/MessageService.h"
 
+#include <benchmark/benchmark.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
 
 class QApplication;
-class QMdiArea;
 
 namespace cw {
 class clsDatabase;
@@ -55,5 +58,31 @@ bool openHouseholdDatabase(cw::clsDatabase& database, const QString& path);
 // Runs the benchmarks named on the command line with a shown 1400 x 1000 MDI area in *area, and
 // clears *area afterwards. Returns the program's exit code.
 int runInMdiArea(int& argc, char** argv, QMdiArea** area);
+
+// Measures a record window from made to its first record shown: each pass makes the window, shows
+// it in `area` and runs its deferred steps directly rather than on the timer; the counter named
+// `counter` holds how many names its list offers. A pass that shows no record ends the benchmark
+// with `missing` as the error.
+template <typename Window>
+void MeasureRecordWindowShown(benchmark::State& state, QMdiArea* area, const char* counter, const char* missing)
+{
+    int names = 0;
+    for (auto _ : state) {
+        auto* window = new Window;
+        QMdiSubWindow* sub = area->addSubWindow(window);
+        sub->show();
+        for (int k = 1; k < window->Triggers().size(); ++k)
+            window->RunTriggerIfPending(k);
+        names = window->cboName()->count();
+        if (window->cboName()->ListIndex() != 0) {
+            state.SkipWithError(missing);
+            return;
+        }
+        state.PauseTiming();
+        delete sub;
+        state.ResumeTiming();
+    }
+    state.counters[counter] = names;
+}
 
 } // namespace cwbench
