@@ -7,6 +7,7 @@ void registerBankWindows();
 void registerBudgetWindows();
 void registerCatalogueWindows();
 void registerHelperWindows();
+void registerPurchaseWindows();
 void registerRecipeWindows();
 void registerShoppingListWindows();
 
@@ -16,6 +17,7 @@ void registerAllWindows()
     registerBudgetWindows();
     registerCatalogueWindows();
     registerHelperWindows();
+    registerPurchaseWindows();
     registerRecipeWindows();
     registerShoppingListWindows();
 }

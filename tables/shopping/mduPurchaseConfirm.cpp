@@ -50,10 +50,12 @@ bool refreshLineTotals(clsDatabase& product)
 
 bool writeHeader(clsPurchase& purchase, const Header& h, const QString& status)
 {
+    // A purchase without a delivery date of its own is delivered the day it is bought.
+    const QDate delivery = h.deliveryDate.isValid() ? h.deliveryDate : h.purchaseDate;
     bool ok = purchase.PutName(h.name);
     ok = ok && purchase.PutDescription(h.description);
     ok = ok && purchase.PutPurchaseDate(h.purchaseDate.startOfDay());
-    ok = ok && purchase.PutDeliveryDate(h.deliveryDate.startOfDay());
+    ok = ok && purchase.PutDeliveryDate(delivery.startOfDay());
     ok = ok && purchase.PutDeliveryCost(h.deliveryCost);
     ok = ok && purchase.PutWeek(static_cast<qint16>(mduLib::WeekOfYear(h.purchaseDate)));
     ok = ok && purchase.PutMonth(static_cast<qint16>(h.purchaseDate.month()));
@@ -72,6 +74,9 @@ bool writeHeader(clsPurchase& purchase, const Header& h, const QString& status)
 qint32 storeHeader(clsDatabase& product, qint32 purchaseID, const Header& h, const QString& status,
                    std::optional<qint32> shoppingListID = std::nullopt)
 {
+    // Week, month and year are the purchase date's: a purchase is never stored without one.
+    if (!h.purchaseDate.isValid())
+        return -1;
     clsPurchase purchase;
     purchase.SetDatabase(&product);
     // An empty table opens without a row, which is no failure: its first purchase is added.

@@ -596,14 +596,14 @@ TEST_F(ShoppingListWindow, CtrlDragStrikesLinesAndDeleteTakesTheStruckOnesAfterO
     EXPECT_TRUE(w->ListModified());
 }
 
-TEST_F(ShoppingListWindow, PurchaseStaysDisabledWithoutThePurchaseWindow)
+TEST_F(ShoppingListWindow, PurchaseIsOfferedOnTheFullListOfAShownList)
 {
     frmShoppingList* w = openList();
     ASSERT_NE(w, nullptr);
     w->sstDetails()->setCurrentIndex(1);
     settle();
     EXPECT_EQ(w->cmdNew()->text(), QStringLiteral("&Purchase"));
-    EXPECT_FALSE(w->cmdNew()->isEnabled());
+    EXPECT_TRUE(w->cmdNew()->isEnabled());
     w->sstDetails()->setCurrentIndex(0);
     EXPECT_EQ(w->cmdNew()->text(), QStringLiteral("&New"));
     EXPECT_TRUE(w->cmdNew()->isEnabled());

@@ -1,0 +1,459 @@
+#include "tests/windows/WindowTest.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "controls/ctlNumericText.h"
+#include "data/DatabaseGlobals.h"
+#include "lib/mduConstant.h"
+#include "lib/mduFormSettings.h"
+#include "platform/VbValue.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
+#include "tests/support/ScriptedClock.h"
+#include "windows/purchase/frmPurchase.h"
+#include "windows/shoppinglist/frmShoppingList.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace cw;
+using namespace cw::test;
+
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+constexpr int kOk = 1;
+constexpr int kYes = 6;
+
+QStringList rows(clsDatabase* db, const QString& sql)
+{
+    QStringList out;
+    auto rs = db->OpenRecordSetOrThrow(sql);
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        QStringList values;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            values.append(rs->Field(i).isNull() ? QStringLiteral("<null>") : vb::CStr(rs->Field(i)));
+        out.append(values.join(QLatin1Char('|')));
+    }
+    return out;
+}
+
+class PurchaseWindow : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        WindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        QLocale::setDefault(m_locale);
+    }
+
+    void beforeMainWindow() override
+    {
+        // The list "Weekly": Milk and Dishwashing Liquid at FreshMart (items 6 and 17), Apples at
+        // Valley Markets (item 1).
+        exec(gProductDatabase, "insert into ShoppingList (ShoppingListID, Name) values (2, 'Weekly')");
+        for (const char* row : {"2, 6, 2, 'L'", "2, 17, 1, 'bottle'", "2, 1, 1, 'kg'"})
+            exec(gProductDatabase, QStringLiteral("insert into ShoppingListItem (ShoppingListID, ShoppingItemID, "
+                                                  "PurchaseQty, PurchaseQtyUnit) values (%1)")
+                                       .arg(row));
+        mduCartwise::FindOrAddDefaultKey(QStringLiteral("ShoppingList"), 2);
+        // A weekly grocery budget of 500 on the default grocery account (13).
+        exec(gLedgerDatabase, "insert into Budget (BudgetID, Name, PeriodTypeID) values (1, 'Household', 5)");
+        exec(gLedgerDatabase, "insert into BudgetDetail (BudgetID, Name, GLAccountID, Amount1) values (1, 'Groceries', 13, 500)");
+    }
+
+    static void exec(clsDatabase* db, const QString& sql) { ASSERT_TRUE(db->Execute(sql)) << sql.toStdString(); }
+
+    frmPurchase* openPurchase()
+    {
+        EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 2));
+        settle();
+        auto* w = qobject_cast<frmPurchase*>(WindowRegistry::instance().findForm(QStringLiteral("frmPurchase")));
+        if (w)
+            w->RunTriggerIfPending(1);
+        settle();
+        return w;
+    }
+
+    // The list window on its full list, "Apples" struck, and its Purchase button pressed.
+    frmPurchase* purchaseFromList(bool strikeApples = true)
+    {
+        EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 1));
+        settle();
+        auto* list = qobject_cast<frmShoppingList*>(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")));
+        if (!list)
+            return nullptr;
+        list->RunTriggerIfPending(1);
+        list->RunTriggerIfPending(2);
+        list->sstDetails()->setCurrentIndex(1);
+        settle();
+        if (strikeApples) {
+            ctlEditGrid* grid = list->grdShoppingListAll();
+            for (int r = 1; r < grid->Rows(); ++r) {
+                if (grid->TextMatrix(r, 1) == QLatin1String("Apples")) {
+                    grid->setRow(r);
+                    grid->setCol(0);
+                    EXPECT_TRUE(list->ToggleStrikeThrough(grid));
+                    EXPECT_TRUE(list->SaveGridRowToBuffer(1, r));
+                }
+            }
+        }
+        EXPECT_EQ(list->cmdNew()->text(), QStringLiteral("&Purchase"));
+        EXPECT_TRUE(list->cmdNew()->isEnabled());
+        list->cmdNew()->click();
+        settle();
+        return qobject_cast<frmPurchase*>(WindowRegistry::instance().findForm(QStringLiteral("frmPurchase")));
+    }
+
+    static void pressSave(frmPurchase* w)
+    {
+        QTest::mousePress(w->cmdSave(), Qt::LeftButton);
+        QTest::mouseRelease(w->cmdSave(), Qt::LeftButton);
+        settle();
+    }
+
+    static void typeWithdrawal(frmPurchase* w, const QString& text)
+    {
+        auto* edit = w->txtWithdrawAmt()->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->setText(text);
+    }
+
+    static int rowOf(ctlEditGrid* grid, const QString& product)
+    {
+        for (int r = 1; r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, PColItem) == product)
+                return r;
+        return -1;
+    }
+
+    static void ctrlClick(ctlEditGrid* grid, int row)
+    {
+        ctlFlexGrid* inner = grid->Grid();
+        const QPoint at = inner->visualRect(inner->model()->index(row - 1, 0)).center();
+        QTest::mouseMove(inner->viewport(), at);
+        QTest::mousePress(inner->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        QTest::mouseRelease(inner->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        settle();
+    }
+
+    QString status() { return main().statusMessage(); }
+
+    static QStringList purchases() { return rows(gProductDatabase, "select Name, Status from Purchase order by PurchaseID"); }
+    static QStringList details()
+    {
+        return rows(gProductDatabase, "select ShoppingItemID, Qty, NormalPrice, SpecialPrice, Total from PurchaseDetail "
+                                      "order by ShoppingItemID");
+    }
+    static QStringList bankRows()
+    {
+        return rows(gBankDatabase, "select BankAccountID, PayByID, Description, Amount, Source from BankAccountTransaction");
+    }
+    static QStringList ledgerRows()
+    {
+        return rows(gLedgerDatabase, "select GLAccountTransactionID, GLAccountID, Amount, LinkedTransactionID from "
+                                     "GLAccountTransaction order by GLAccountTransactionID");
+    }
+
+    ScriptedClock clock{QDate(2026, 11, 20)};
+    QLocale m_locale;
+};
+
+} // namespace
+
+TEST_F(PurchaseWindow, TheMenuCommandOpensTheWindowAtTheShippedSize)
+{
+    frmPurchase* w = openPurchase();
+    ASSERT_NE(w, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->size(), QSize(mduFormLib::TwipsToPixels(9100), mduFormLib::TwipsToPixels(6000)));
+    EXPECT_EQ(w->cboName()->count(), 0);
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Add"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Purchase"));
+    EXPECT_FALSE(w->cmdCancel()->isEnabled());
+    EXPECT_TRUE(w->cmdPrint()->isEnabled());
+    EXPECT_FALSE(w->cmdRepick()->isEnabled());
+    EXPECT_EQ(w->lstBankAccounts()->count(), 1) << "the household's everyday account";
+    EXPECT_EQ(w->budgetLabel()->text(), QStringLiteral("Weekly Budget:"));
+    saveGrab(frame, QStringLiteral("purchase-empty"));
+}
+
+TEST_F(PurchaseWindow, AListWithAStruckLineBecomesAPurchaseThatConfirmingPostsToBankAndLedger)
+{
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    const QString name = QStringLiteral("Purchased On ") + vb::ShortDateText(QDate(2026, 11, 20));
+    EXPECT_EQ(purchases(), QStringList{name + "|T"});
+    EXPECT_EQ(details(), (QStringList{"6|2|3.1|0|6.2", "17|1|3.3|0|3.3"})) << "the struck Apples stay on the list";
+    EXPECT_EQ(w->cboName()->currentText(), name);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Purchase - ") + name + QStringLiteral("(Unconfirmed)"));
+    EXPECT_EQ(w->lblTotalCost(0)->text(), QStringLiteral("$9.50"));
+    EXPECT_EQ(w->lblTotalItem(0)->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->differenceLabel()->text(), QStringLiteral("Saving As"));
+
+    // A special price on the dishwashing liquid, typed and left as a user leaves a line.
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* grid = w->grdPurchase();
+    const int dish = rowOf(grid, QStringLiteral("Dishwashing Liquid"));
+    ASSERT_GT(dish, 0);
+    grid->setRow(dish);
+    settle();
+    grid->setTextMatrix(dish, PColSpecial, QStringLiteral("2.50"));
+    grid->setRow(dish == 1 ? 2 : 1);
+    settle();
+    EXPECT_EQ(grid->TextMatrix(dish, PColTotal), QStringLiteral("$2.50"));
+    saveGrab(w->parentWidget(), QStringLiteral("purchase-lines"));
+
+    // Saved first (the change makes Save read "&Update"), then confirmed with 10 withdrawn.
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+    boxes.answer(kOk);
+    pressSave(w);
+    EXPECT_EQ(details(), (QStringList{"6|2|3.1|0|6.2", "17|1|3.3|2.5|2.5"}));
+    w->sstDetails()->setCurrentIndex(0);
+    typeWithdrawal(w, QStringLiteral("10"));
+    boxes.answer(kOk);
+    pressSave(w);
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    boxes.clear();
+    boxes.answer(kOk);
+    pressSave(w);
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_EQ(boxes.shown().front().text, QStringLiteral("Do you want to Confirm this record?"));
+
+    EXPECT_EQ(purchases(), QStringList{name + "|C"});
+    EXPECT_EQ(bankRows(), QStringList{"1|1|Purchase - " + name + "|-10|frmPurchase"});
+    const QStringList ledger = ledgerRows();
+    ASSERT_EQ(ledger.size(), 6) << "Fresh Food, Cleaning and the other cost, two legs each";
+    double all = 0;
+    double bankSide = 0;
+    for (const QString& row : ledger) {
+        const QStringList f = row.split('|');
+        all += f[2].toDouble();
+        if (f[1] == QLatin1String("1"))
+            bankSide += f[2].toDouble();
+        const QString partner = rows(gLedgerDatabase, "select LinkedTransactionID from GLAccountTransaction where "
+                                                      "GLAccountTransactionID=" + f[3]).value(0);
+        EXPECT_EQ(partner, f[0]) << "each leg's partner names it back";
+    }
+    EXPECT_NEAR(all, 0, 1e-9);
+    EXPECT_NEAR(bankSide, -10, 1e-9) << "the bank-side legs add up to the bank row";
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("(Confirmed)")));
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+    EXPECT_FALSE(w->cmdCancel()->isEnabled());
+    EXPECT_FALSE(w->txtWithdrawAmt()->Enabled());
+}
+
+TEST_F(PurchaseWindow, AFailedConfirmLeavesEveryFileAsItWasAndKeepsWhatWasTyped)
+{
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    w->txtDescription()->setPlainText(QStringLiteral("Saturday, with the cheap milk"));
+    typeWithdrawal(w, QStringLiteral("12"));
+    boxes.answer(kOk);
+    pressSave(w);
+    ASSERT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    const QStringList purchase = purchases() + details();
+
+    struct Case {
+        const char* name;
+        clsDatabase* db;
+        int write;
+    };
+    const Case cases[] = {{"the bank insert", gBankDatabase, 1}, {"the second ledger leg", gLedgerDatabase, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        boxes.answer(kOk);
+        c.db->SetFailOnNthWrite(c.write);
+        pressSave(w);
+        c.db->SetFailOnNthWrite(0);
+        EXPECT_GE(boxes.shown().size(), 2) << "the question and the failure";
+        EXPECT_EQ(purchases() + details(), purchase);
+        EXPECT_TRUE(bankRows().isEmpty());
+        EXPECT_TRUE(ledgerRows().isEmpty());
+        EXPECT_EQ(status(), QStringLiteral("Record not saved."));
+        EXPECT_EQ(w->txtDescription()->toPlainText(), QStringLiteral("Saturday, with the cheap milk"));
+        EXPECT_EQ(w->txtWithdrawAmt()->Text(), QStringLiteral("12.00"));
+        EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    }
+    boxes.clear();
+    boxes.answer(kOk);
+    pressSave(w);
+    EXPECT_EQ(purchases().value(0).section('|', 1), QStringLiteral("C"));
+    EXPECT_EQ(bankRows().size(), 1);
+    EXPECT_EQ(ledgerRows().size(), 6) << "posted exactly once";
+}
+
+TEST_F(PurchaseWindow, WithdrawalsAreReadInTheUsersLocale)
+{
+    struct Case {
+        const char* name;
+        QLocale locale;
+        QString typed;
+        double stored;
+    };
+    const Case cases[] = {
+        {"a thousands comma", QLocale(QLocale::English, QLocale::UnitedStates), "1,234.50", -1234.5},
+        {"a decimal comma", QLocale(QLocale::German, QLocale::Germany), "12.345,60", -12345.6},
+    };
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLocale::setDefault(c.locale);
+        exec(gBankDatabase, "delete from BankAccountTransaction");
+        exec(gLedgerDatabase, "delete from GLAccountTransaction");
+        exec(gProductDatabase, "update Purchase set Status='T'");
+        w->SetNameListSql(QStringLiteral("select * from Purchase"));
+        settle();
+        typeWithdrawal(w, c.typed);
+        boxes.answer(kOk);
+        pressSave(w);
+        ASSERT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+        boxes.answer(kOk);
+        pressSave(w);
+        EXPECT_EQ(rows(gBankDatabase, "select Amount from BankAccountTransaction"), QStringList{vb::CStr(c.stored)});
+    }
+}
+
+TEST_F(PurchaseWindow, AConfirmedPurchaseKeepsItsLinesAgainstStrikeAndDelete)
+{
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    typeWithdrawal(w, QStringLiteral("20"));
+    boxes.answer(kOk);
+    pressSave(w);
+    boxes.answer(kOk);
+    pressSave(w);
+    ASSERT_EQ(purchases().value(0).section('|', 1), QStringLiteral("C"));
+    const QStringList lines = rows(gProductDatabase, "select ShoppingItemID, LineStatus from PurchaseBuffer order by 1");
+    const QStringList stored = details();
+
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* grid = w->grdPurchase();
+    ctrlClick(grid, 1);
+    EXPECT_EQ(grid->TextMatrix(1, PColStatus), QStringLiteral("N"));
+    grid->setRow(1);
+    grid->SetFocus();
+    QTest::keyClick(grid->Grid(), Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(rows(gProductDatabase, "select ShoppingItemID, LineStatus from PurchaseBuffer order by 1"), lines);
+    EXPECT_EQ(details(), stored);
+    EXPECT_EQ(status(), QStringLiteral("This purchase is confirmed and can no longer be changed."));
+}
+
+TEST_F(PurchaseWindow, StrikingAndDeletingLinesOfAnUnconfirmedPurchase)
+{
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* grid = w->grdPurchase();
+    const int apples = rowOf(grid, QStringLiteral("Apples"));
+    ASSERT_GT(apples, 0);
+    ctrlClick(grid, apples);
+    EXPECT_EQ(rows(gProductDatabase, "select ShoppingItemID from PurchaseBuffer where LineStatus='P'"), QStringList{"1"});
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+    boxes.answer(kOk);
+    pressSave(w);
+    EXPECT_EQ(details(), (QStringList{"6|2|3.1|0|6.2", "17|1|3.3|0|3.3"})) << "a struck line is not bought";
+
+    // One line left by the Delete key after its question.
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    const int milk = rowOf(grid, QStringLiteral("Milk"));
+    grid->setRow(milk);
+    grid->setRowSel(milk);
+    boxes.clear();
+    boxes.answer(kYes);
+    grid->SetFocus();
+    QTest::keyClick(grid->Grid(), Qt::Key_Delete);
+    settle();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().front().title, QStringLiteral("Conform Row Deletion"));
+    EXPECT_EQ(rows(gProductDatabase, "select ShoppingItemID from PurchaseBuffer"), QStringList{"17"});
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+}
+
+TEST_F(PurchaseWindow, AFailedStoreOfTheListStopsMakePurchaseWithNothingEntered)
+{
+    EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 1));
+    settle();
+    auto* list = qobject_cast<frmShoppingList*>(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")));
+    ASSERT_NE(list, nullptr);
+    list->RunTriggerIfPending(1);
+    frmPurchase* w = openPurchase();
+    ASSERT_NE(w, nullptr);
+    boxes.clear();
+    gProductDatabase->SetFailOnNthWrite(1);
+    w->MakePurchase(2, QStringLiteral("Weekly"));
+    gProductDatabase->SetFailOnNthWrite(0);
+    settle();
+    EXPECT_FALSE(boxes.shown().isEmpty());
+    EXPECT_TRUE(purchases().isEmpty());
+    EXPECT_EQ(w->cboName()->count(), 0);
+    EXPECT_EQ(status(), QStringLiteral("Record not saved."));
+}
+
+TEST_F(PurchaseWindow, RepickAfterACancelSendsTheCancelledLinesUnderTheirName)
+{
+    // An older purchase stands next to the one repicked, so a cancel has a neighbour to show.
+    exec(gProductDatabase, "insert into Purchase (Name, PurchaseDate, Status) values ('Older', #2026-10-01#, 'C')");
+    exec(gProductDatabase, "insert into PurchaseDetail (PurchaseID, ShoppingItemID, Qty, Unit, NormalPrice) select "
+                           "PurchaseID, 23, 1, 'loaf', 4.6 from Purchase where Name='Older'");
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    const QString name = w->cboName()->currentText();
+    boxes.clear();
+    boxes.answer(kOk);   // cancel the purchase
+    w->cmdRepick()->click();
+    settle();
+    EXPECT_EQ(purchases(), QStringList{"Older|C"});
+    auto* list = qobject_cast<frmShoppingList*>(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->cboName()->currentText(), name);
+    EXPECT_EQ(rows(gProductDatabase, "select ShoppingItem from ShoppingListBuffer order by ShoppingItem"),
+              (QStringList{"Dishwashing Liquid", "Milk"}));
+    EXPECT_EQ(w->cboName()->currentText(), QString());
+    EXPECT_EQ(rows(gProductDatabase, "select Count(*) from PurchaseBuffer"), QStringList{"0"});
+}
+
+TEST_F(PurchaseWindow, WithoutABudgetLineTheBudgetIsZeroAndConfirmWaits)
+{
+    exec(gLedgerDatabase, "delete from BudgetDetail");
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lblTotalItem(1)->text(), QStringLiteral("$0.00"));
+    EXPECT_EQ(w->differenceLabel()->text(), QStringLiteral("Over Spending"));
+    EXPECT_EQ(vb::CStr(w->lblTotalCost(1)->text()).remove(QRegularExpression(QStringLiteral("[^0-9.]"))), QStringLiteral("9.50"));
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Budget Control keeps an overspent purchase from being confirmed";
+
+    // Ctrl with a press on the budget label steps to the next period type.
+    QTest::mousePress(w->budgetLabel(), Qt::LeftButton, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(w->budgetLabel()->text().endsWith(QStringLiteral(" Budget:")));
+    EXPECT_NE(w->budgetLabel()->text(), QStringLiteral("Weekly Budget:"));
+}

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "tables/shopping/PurchaseBuffer.h"
+#include "tables/shopping/clsPurchase.h"
+#include "tables/shopping/mduPurchaseConfirm.h"
+#include "windows/frame/frmRecordFrame.h"
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace cw {
+
+class ctlComboBox;
+class ctlEditGrid;
+class ctlNumericText;
+class ctlRichText;
+
+// The purchase window: one shop visit with its header (dates, delivery cost, payment and the
+// amount withdrawn), its lines in the work table PurchaseBuffer (tables/shopping) shown by
+// grdPurchase, the budget of the period beside the total, and the Save button that adds, updates
+// or confirms it. Confirming stores the purchase as "C", takes the withdrawal off the bank account
+// and posts the lines to the ledger, all in one transaction (mduPurchaseConfirm); a confirmed
+// purchase's lines are locked.
+//
+// It stands on the record-window frame; in place of New, Refresh and Delete it has Repick, Print
+// and Cancel. Other windows call UnconfirmedPurchase, MakePurchase, AddShoppingItemToPurchase
+// and ShowPurchaseHistory on it by name.
+class frmPurchase : public frmRecordFrame {
+    Q_OBJECT
+
+public:
+    explicit frmPurchase(QWidget* parent = nullptr);
+    ~frmPurchase() override;
+
+    // --- Called by name ----------------------------------------------------------------------
+    // True unless the shown purchase is stored confirmed (the name is not consulted).
+    Q_INVOKABLE bool UnconfirmedPurchase(const QString& sPurchaseName);
+    // Today's purchase from the shopping list's work table: a new one, or the list merged into
+    // today's unconfirmed purchase when the user agrees.
+    Q_INVOKABLE void MakePurchase(qint32 lShoppingListID, const QString& strShoppingListName);
+    Q_INVOKABLE void AddShoppingItemToPurchase(const QString& sProduct, const QString& sShop, const QString& sQty,
+                                               const QString& sQtyUnit, const QString& sNormalPrice,
+                                               const QString& sSpecialPrice);
+    Q_INVOKABLE void ShowPurchaseHistory(qint32 PurchaseID);
+    Q_INVOKABLE void SetNameListSql(const QString& sSql);
+    Q_INVOKABLE void ZibbaAssistance(int iStep);
+    Q_INVOKABLE void RunDeferredTask(int k) override;
+    // File > Save: the Save button's question and save whatever its enabling (nothing without a name).
+    Q_INVOKABLE void ClickCmdSave();
+
+    // --- Controls ----------------------------------------------------------------------------
+    QPlainTextEdit* txtDescription() const { return m_txtDescription; }
+    QLineEdit* txtPurchaseDate() const { return m_txtPurchaseDate; }
+    QLineEdit* txtDeliveryDate() const { return m_txtDeliveryDate; }
+    ctlNumericText* txtDeliveryCost() const { return m_txtDeliveryCost; }
+    ctlNumericText* txtWithdrawAmt() const { return m_txtWithdrawAmt; }
+    ctlComboBox* cboBank() const { return m_cboBank; }
+    QListWidget* lstBankAccounts() const { return m_lstBankAccounts; }
+    ctlComboBox* cboPayBy() const { return m_cboPayBy; }
+    ctlEditGrid* grdPurchase() const { return m_grdPurchase; }
+    ctlRichText* rtbPrintPreview() const { return m_rtbPrintPreview; }
+    QPushButton* cmdRepick() const { return m_cmdRepick; }
+    QPushButton* cmdPrint() const { return m_cmdPrint; }
+    QPushButton* cmdCancel() const { return m_cmdCancel; }
+    QLabel* budgetLabel() const { return m_label1[0]; }
+    QLabel* differenceLabel() const { return m_label1[1]; }
+    QLabel* lblTotalCost(int i) const { return m_lblTotalCost[i]; }
+    QLabel* lblTotalItem(int i) const { return m_lblTotalItem[i]; }
+
+    // --- What the user does, for the handlers and the tests ------------------------------------
+    // The Save button's mouse-down: asks, then saves (adds, updates or confirms).
+    void PressSave();
+    // Cancel: deletes the shown unconfirmed purchase after a question; false when nothing went.
+    bool CancelPurchase(bool keepBuffer);
+    void Repick();
+    // The grid's current line struck or un-struck (Ctrl+click); false when it is no line or the
+    // purchase is confirmed.
+    bool ToggleLineStrike();
+    // The struck lines (two or more) or the selected line deleted after a question.
+    void DeletePurchaseLines();
+    void FillPurchaseGrid(const QString& orderBy = QString());
+    void RefreshPurchaseTotals();
+    // The budget of the period type (empty: the "Period Type" setting) for the purchase date.
+    void ShowPurchaseBudget(const QString& periodType);
+    // Ctrl with a press on the budget label: the next period type's budget.
+    void CycleBudgetPeriod();
+    // Writes grid row `row` back into its work-table row; false when it could not.
+    bool UpdatePurchaseLine(int row);
+    void SetButtonStates();
+    qint32 CurrentPurchaseID();
+
+protected:
+    clsTableClass* MainTable() override { return &m_purchase; }
+    QString NameListSql() const override;
+    void FillNameList() override;
+    void ShowRecord() override;
+    void ClearFields(int iStart) override;
+    bool SaveRecordCycle() override;
+    void SaveButtonClick() override;
+    void SetEditButtonsEnabled(bool enabled) override;
+    void NameChanged() override;
+    void AfterRecordSelected() override;
+    bool FindFirstUnsavedField() override;
+    void RunWindowStep(int k) override;
+    void ApplyWindowSettings() override;
+    void SizeTab(int tab) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildDetailsTab();
+    void buildLinesTab();
+    void buildButtons();
+    void placeButtons();
+    void wireWindow();
+    void SetupPurchaseGrid();
+    void FillUnitAndShopLists();
+
+    // Header.
+    mduPurchaseConfirm::Header ReadHeader();
+    void UpdateCaption(const QString& name);
+    void SetChanged(bool changed);
+    // A field's change: the changed flag, then the buttons.
+    void MarkChanged();
+    void RenameByPurchaseDate();
+    void onDateEdited(QLineEdit* box);
+    void onDateLeft(QLineEdit* box);
+    void ShowLineEditors(bool editable);
+    bool PurchaseEditable();
+    QString PurchaseStatus(qint32 id);
+
+    // Bank fields.
+    void FillBankList();
+    void FillBankAccountList();
+    void FillPayByList();
+    void ResetBankFields();
+    void LoadBankFields(qint32 purchaseID);
+    void SelectAccountPayBy();
+    void SetDefaultWithdrawAmount();
+    qint32 selectedBankAccountID() const;
+    qint32 selectedPayByID() const;
+
+    // Lines.
+    void onGridRowColChange();
+    void onGridKey(int& keyCode, int& shift);
+    void onGridMouseDown(int button, int shift);
+    void onGridMouseUp(int button, int shift);
+    void onGridDblClick();
+    PurchaseLine lineAt(int row) const;
+    void putLine(int row, const PurchaseLine& line);
+    int lastLineRow() const;
+    QString DefaultUnitName();
+
+    // Budget.
+    void ShowBudgetDifference();
+    void ApplyBudgetControl();
+
+    void onWithdrawLeft();
+    void UseCalculatorOn(QObject* box);
+    void UseCalendarOn(QLineEdit* box);
+    void tellUser(const QString& text) const;
+    double moneyOf(const QString& text) const;
+
+    clsPurchase m_purchase;
+    PurchaseBuffer m_buffer;
+
+    QPlainTextEdit* m_txtDescription = nullptr;
+    QLineEdit* m_txtPurchaseDate = nullptr;
+    QLineEdit* m_txtDeliveryDate = nullptr;
+    ctlNumericText* m_txtDeliveryCost = nullptr;
+    ctlNumericText* m_txtWithdrawAmt = nullptr;
+    ctlComboBox* m_cboBank = nullptr;
+    QListWidget* m_lstBankAccounts = nullptr;
+    ctlComboBox* m_cboPayBy = nullptr;
+    QWidget* m_frame3 = nullptr;
+    QLabel* m_lblPurchaseDate = nullptr;
+    QLabel* m_lblDeliveryDate = nullptr;
+    QLabel* m_lblDeliveryCost = nullptr;
+    QLabel* m_lblWithdraw = nullptr;
+    QLabel* m_label1[4] = {};
+    QLabel* m_lblTotalItem[2] = {};
+    QLabel* m_lblTotalCost[2] = {};
+    ctlEditGrid* m_grdPurchase = nullptr;
+    ctlRichText* m_rtbPrintPreview = nullptr;
+    QPushButton* m_cmdRepick = nullptr;
+    QPushButton* m_cmdPrint = nullptr;
+    QPushButton* m_cmdCancel = nullptr;
+
+    QString m_nameListSql;
+    QString m_purchaseDateTag;
+    QString m_deliveryDateTag;
+    QString m_renamedFrom;      // the stored name of a purchase whose name follows its new date
+    QString m_notesAsLoaded;
+    QString m_budgetLineName;
+    bool m_linesChanged = false;
+    bool m_saveEnabled = false;
+    bool m_keepBuffer = false;
+    int m_previousRow = 0;
+    int m_strikeAnchor = 0;
+};
+
+} // namespace cw
