@@ -1,23 +1,18 @@
-#include "bench/household/HouseholdGenerator.h"
+#include "bench/household/BenchHome.h"
 
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "data/DatabaseGlobals.h"
-#include "platform/MessageService.h"
 #include "shell/ShellGlobals.h"
 #include "shell/mduCartwise.h"
-#include "shell/mduControl.h"
 #include "tables/shopping/PurchaseBuffer.h"
 #include "tables/shopping/mduPurchaseConfirm.h"
 #include "windows/purchase/frmPurchase.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -32,17 +27,6 @@
 //     CW_BENCH_HOME=/path purchase_window    uses (or first builds) the household there
 
 namespace {
-
-class AnswerFirst final : public cw::IMessageService {
-public:
-    int show(const cw::MessageBox& box) override
-    {
-        std::fprintf(stderr, "box: %s: %s\n", qPrintable(box.title), qPrintable(box.text));
-        return 1;
-    }
-    bool input(const cw::InputRequest&, QString&) override { return false; }
-    QString chooseFile(const cw::FileRequest&) override { return QString(); }
-};
 
 QMdiArea* gArea = nullptr;
 
@@ -127,42 +111,15 @@ BENCHMARK(BM_ConfirmThePurchase)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AnswerFirst boxes;
-    cw::installMessageService(&boxes);
-    QTemporaryDir temporary;
-    QString home = qEnvironmentVariable("CW_BENCH_HOME");
-    if (home.isEmpty())
-        home = temporary.path();
-    QString error;
-    if (!cw::mduCartwise::SetUpFolders(home, QStringLiteral(CW_SOURCE_DIR "/share/"), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    cwbench::WindowBenchSession session(argc, argv);
+    if (!session.ready())
         return 1;
-    }
-    if (!QFileInfo::exists(home + QStringLiteral("/Databases/Cartwise.dat"))) {
-        const cwbench::HouseholdReport r = cwbench::generateHousehold(home, mduControl::DatabasePassword());
-        if (!r.ok) {
-            std::fprintf(stderr, "%s\n", qPrintable(r.error));
-            return 1;
-        }
-    }
     if (!cw::mduCartwise::OpenDatabases()) {
         std::fprintf(stderr, "the databases did not open\n");
         return 1;
     }
     cw::mduCartwise::LoadDefaults();
-    QMdiArea area;
-    area.resize(1400, 1000);
-    area.show();
-    gArea = &area;
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gArea = nullptr;
+    const int code = cwbench::runInMdiArea(argc, argv, &gArea);
     cw::mduCartwise::CloseDatabases();
-    cw::installMessageService(nullptr);
-    return 0;
+    return code;
 }

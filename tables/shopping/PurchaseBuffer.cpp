@@ -6,34 +6,19 @@
 #include "tables/catalogue/clsProduct.h"
 #include "tables/catalogue/clsShop.h"
 #include "tables/shopping/clsShoppingItem.h"
+#include "tables/shopping/mduLineValues.h"
 
 #include <QLocale>
 
 namespace cw {
 
+using mduLineValues::NumberLiteral;
+using mduLineValues::ReadMoney;
+using mduLineValues::ReadNumber;
+
 namespace {
 
 const QString kTable = QStringLiteral("PurchaseBuffer");
-
-// A number as the statement text carries it: a point for the decimals whatever the locale.
-QString numberLiteral(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
-double readNumber(const QString& text)
-{
-    double value = 0;
-    return vb::TryParseNumber(text.trimmed(), value) ? value : 0;
-}
-
-double readMoney(const QString& text)
-{
-    QString copy = text.trimmed();
-    if (copy.isEmpty())
-        return 0;
-    return mduLib::MoneyTextToDouble(copy);
-}
 
 QString numberText(const QVariant& value)
 {
@@ -218,7 +203,7 @@ QString PurchaseBuffer::NormalizeCell(int column, const QString& value, const QS
         double number = 0;
         if (vb::TryParseNumber(value.trimmed(), number))
             return value.trimmed();
-        return readMoney(value) == 0 ? QStringLiteral("0") : value.trimmed();
+        return ReadMoney(value) == 0 ? QStringLiteral("0") : value.trimmed();
     }
     default:
         return value;
@@ -227,10 +212,10 @@ QString PurchaseBuffer::NormalizeCell(int column, const QString& value, const QS
 
 double PurchaseBuffer::LineTotal(const QString& qty, const QString& normal, const QString& special)
 {
-    double price = qRound64(readMoney(special) * 100) / 100.0;
+    double price = qRound64(ReadMoney(special) * 100) / 100.0;
     if (price == 0)
-        price = qRound64(readMoney(normal) * 100) / 100.0;
-    return readNumber(qty) * price;
+        price = qRound64(ReadMoney(normal) * 100) / 100.0;
+    return ReadNumber(qty) * price;
 }
 
 PurchaseBuffer::WriteResult PurchaseBuffer::insertLine(qint32 purchaseID, const QString& product, const QString& shop,
@@ -269,9 +254,9 @@ PurchaseBuffer::WriteResult PurchaseBuffer::writeLine(qint32 purchaseID, Purchas
         c[column] = NormalizeCell(column, c.at(column));
     if (!defaultUnit.isEmpty())
         c[PColUnit] = NormalizeCell(PColUnit, c.at(PColUnit), defaultUnit);
-    const double qty = readNumber(c.at(PColQty));
-    const double normal = qRound64(readMoney(c.at(PColNormal)) * 100) / 100.0;
-    const double special = qRound64(readMoney(c.at(PColSpecial)) * 100) / 100.0;
+    const double qty = ReadNumber(c.at(PColQty));
+    const double normal = qRound64(ReadMoney(c.at(PColNormal)) * 100) / 100.0;
+    const double special = qRound64(ReadMoney(c.at(PColSpecial)) * 100) / 100.0;
     const double total = LineTotal(c.at(PColQty), c.at(PColNormal), c.at(PColSpecial));
 
     try {
@@ -289,8 +274,8 @@ PurchaseBuffer::WriteResult PurchaseBuffer::writeLine(qint32 purchaseID, Purchas
         if (insert) {
             sql = mduLib::BuildInsertSql(
                 kTable,
-                QStringList{purchase, QString::number(itemID), numberLiteral(qty), mduLib::SqlTextLiteral(c.at(PColUnit)),
-                            numberLiteral(normal), numberLiteral(special), numberLiteral(total),
+                QStringList{purchase, QString::number(itemID), NumberLiteral(qty), mduLib::SqlTextLiteral(c.at(PColUnit)),
+                            NumberLiteral(normal), NumberLiteral(special), NumberLiteral(total),
                             mduLib::SqlTextLiteral(status)}
                     .join(QLatin1Char(',')),
                 QStringLiteral("PurchaseID,ShoppingItemID,Qty,Unit,NormalPrice,SpecialPrice,Total,LineStatus"));
@@ -298,11 +283,11 @@ PurchaseBuffer::WriteResult PurchaseBuffer::writeLine(qint32 purchaseID, Purchas
             sql = mduLib::BuildUpdateSetSql(
                 kTable,
                 QStringList{QStringLiteral("PurchaseID=") + purchase, QStringLiteral("ShoppingItemID=%1").arg(itemID),
-                            QStringLiteral("Qty=") + numberLiteral(qty),
+                            QStringLiteral("Qty=") + NumberLiteral(qty),
                             QStringLiteral("Unit=") + mduLib::SqlTextLiteral(c.at(PColUnit)),
-                            QStringLiteral("NormalPrice=") + numberLiteral(normal),
-                            QStringLiteral("SpecialPrice=") + numberLiteral(special),
-                            QStringLiteral("Total=") + numberLiteral(total),
+                            QStringLiteral("NormalPrice=") + NumberLiteral(normal),
+                            QStringLiteral("SpecialPrice=") + NumberLiteral(special),
+                            QStringLiteral("Total=") + NumberLiteral(total),
                             QStringLiteral("LineStatus=") + mduLib::SqlTextLiteral(status)}
                     .join(QLatin1Char(',')),
                 QStringLiteral("PurchaseDetailID=%1").arg(line.detailID()));

@@ -7,6 +7,7 @@
 #include "tables/catalogue/clsQtyUnit.h"
 #include "tables/catalogue/clsShop.h"
 #include "tables/common/clsMessage.h"
+#include "tables/shopping/mduLineValues.h"
 
 namespace cw {
 
@@ -14,27 +15,9 @@ namespace {
 
 const QString kTable = QStringLiteral("ShoppingListBuffer");
 
-// A number as the statement text carries it: a point for the decimals whatever the locale.
-QString numberLiteral(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
-double readNumber(const QString& text)
-{
-    double value = 0;
-    return vb::TryParseNumber(text.trimmed(), value) ? value : 0;
-}
-
-double readMoney(const QString& text)
-{
-    QString copy = text.trimmed();
-    return mduLib::MoneyTextToDouble(copy);
-}
-
 QString moneyLiteral(const QString& text)
 {
-    return text.trimmed().isEmpty() ? QStringLiteral("Null") : numberLiteral(readMoney(text));
+    return text.trimmed().isEmpty() ? QStringLiteral("Null") : mduLineValues::NumberLiteral(mduLineValues::ReadMoney(text));
 }
 
 QString itemCondition(const QString& item)
@@ -177,7 +160,7 @@ ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells
     const QStringList values = {
         mduLib::SqlTextLiteral(cells.at(ColNo)),
         mduLib::SqlTextLiteral(item),
-        numberLiteral(readNumber(cells.at(ColQty))),
+        mduLineValues::NumberLiteral(mduLineValues::ReadNumber(cells.at(ColQty))),
         mduLib::SqlTextLiteral(cells.at(ColUnit)),
         mduLib::SqlTextLiteral(cells.at(ColShop)),
         mduLib::SqlTextLiteral(cells.at(ColLocation)),

@@ -3,33 +3,16 @@
 #include "data/DataMessages.h"
 #include "lib/mduLib.h"
 #include "platform/VbValue.h"
+#include "tables/shopping/mduLineValues.h"
 
 namespace cw::mduShoppingListTotals {
 
-namespace {
-
-double readNumber(const QString& text)
-{
-    double value = 0;
-    return vb::TryParseNumber(text.trimmed(), value) ? value : 0;
-}
-
-double readMoney(const QString& text)
-{
-    QString copy = text.trimmed();
-    if (copy.isEmpty())
-        return 0;
-    return mduLib::MoneyTextToDouble(copy);
-}
-
-} // namespace
-
 double LineTotal(const QString& qty, const QString& normal, const QString& special)
 {
-    double price = readMoney(special);
+    double price = mduLineValues::ReadMoney(special);
     if (price == 0)
-        price = readMoney(normal);
-    return readNumber(qty) * price;
+        price = mduLineValues::ReadMoney(normal);
+    return mduLineValues::ReadNumber(qty) * price;
 }
 
 QString PeriodTypeFromListName(const QString& listName)

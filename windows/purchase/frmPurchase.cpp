@@ -1,5 +1,6 @@
 #include "windows/purchase/frmPurchase.h"
 
+#include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
@@ -18,7 +19,10 @@
 #include "platform/VbValue.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
+#include "shell/services/mduBalloons.h"
+#include "shell/services/mduHistory.h"
 #include "shell/services/mduStatus.h"
+#include "tables/catalogue/clsProduct.h"
 #include "tables/catalogue/clsQtyUnit.h"
 #include "tables/catalogue/clsShop.h"
 #include "tables/shopping/mduShoppingListTotals.h"
@@ -305,6 +309,8 @@ void frmPurchase::wireWindow()
     connect(m_grdPurchase, &ctlEditGrid::MouseUp, this,
             [this](int& button, int& shift, float&, float&) { onGridMouseUp(button, shift); });
     connect(m_grdPurchase, &ctlEditGrid::DblClick, this, &frmPurchase::onGridDblClick);
+    connect(m_grdPurchase, &ctlEditGrid::MouseMove, this,
+            [this](int& button, int& shift, float& x, float&) { ShowLineTip(button, shift, int(x)); });
     connect(m_grdPurchase, &ctlEditGrid::LostFocus, this, [this] {
         if (m_loadState == 2 && PurchaseEditable())
             UpdatePurchaseLine(m_grdPurchase->Row());
@@ -1379,6 +1385,48 @@ void frmPurchase::DeletePurchaseLines()
     FillPurchaseGrid();
     RefreshPurchaseTotals();
     SetChanged(true);
+}
+
+void frmPurchase::ShowLineTip(int button, int shift, int x)
+{
+    ctlEditGrid* grid = m_grdPurchase;
+    const bool wanted = mduFormLib::AutoShowBalloonTips(WindowSettings()) || shift == 1;
+    if (!wanted || x >= mduFormLib::PixelsToTwips(grid->width()) - 500) {
+        if (gBalloonToolTip)
+            gBalloonToolTip->Destroy();
+        m_balloonCell = {-1, -1};
+        return;
+    }
+    const int row = grid->MouseRow();
+    const int col = grid->MouseCol();
+    if (m_balloonCell == qMakePair(row, col))
+        return;
+    m_balloonCell = {row, col};
+    const QString product = row > 0 ? grid->TextMatrix(row, PColItem).trimmed() : QString();
+    // Each column shows what was last bought of the product in its own terms, when its setting
+    // is on or the left button is held.
+    struct Tip { int column; const char* setting; int kind; int width; };
+    static const Tip tips[] = {{PColItem, "Show Last Purchase Details", 0, 30},
+                               {PColQty, "Show Last Purchase Quantity", 2, 0},
+                               {PColNormal, "Show Last Purchase Price", 3, 0},
+                               {PColShop, "Show Last Shop", 4, 0}};
+    for (const Tip& tip : tips) {
+        if (tip.column != col || product.isEmpty())
+            continue;
+        const bool on = mduLib::YesNoToBool(mduLib::GetProperty(QString::fromLatin1(tip.setting), WindowSettings()));
+        if (!on && button != 1)
+            break;
+        clsProduct products;
+        products.SetDatabase(gProductDatabase);
+        const qint32 id = products.GetIDByName(product);
+        const QString text = tip.kind == 0 ? mduFormLib::LastPurchaseText(id) : mduFormLib::LastPurchaseDetails(id, tip.kind);
+        const int rowOnScreen = grid->TopRow() == 1 ? row + 1 : row - grid->TopRow() + 2;
+        mduFormLib::ShowBalloon(this, product, text, grid->Left() + x + 170, grid->Top() + rowOnScreen * grid->RowHeight(1),
+                                tip.width);
+        return;
+    }
+    if (gBalloonToolTip)
+        gBalloonToolTip->Destroy();
 }
 
 void frmPurchase::onGridDblClick()

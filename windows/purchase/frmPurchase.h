@@ -5,6 +5,7 @@
 #include "tables/shopping/mduPurchaseConfirm.h"
 #include "windows/frame/frmRecordFrame.h"
 
+#include <QPair>
 #include <QString>
 
 class QLabel;
@@ -152,6 +153,8 @@ private:
     void onGridMouseDown(int button, int shift);
     void onGridMouseUp(int button, int shift);
     void onGridDblClick();
+    // The last-purchase balloon of the line cell under the pointer (x in twips within the grid).
+    void ShowLineTip(int button, int shift, int x);
     PurchaseLine lineAt(int row) const;
     void putLine(int row, const PurchaseLine& line);
     int lastLineRow() const;
@@ -203,6 +206,7 @@ private:
     bool m_keepBuffer = false;
     int m_previousRow = 0;
     int m_strikeAnchor = 0;
+    QPair<int, int> m_balloonCell{-1, -1};
 };
 
 } // namespace cw
