@@ -2,9 +2,14 @@
 #include "tables/shopping/ShoppingListBuffer.h"
 #include "tables/shopping/mduPurchaseConfirm.h"
 #include "lib/mduLib.h"
+#include "tests/support/KillAt.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/db/TestHousehold.h"
 #include "tests/tables/shopping/ShoppingListTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -430,4 +435,76 @@ TEST(PurchaseConfirm, TheDefaultWithdrawalRoundsHalvesToEven)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(confirm::DefaultWithdrawAmount(c.total, c.delivery), c.expected);
     }
+}
+
+// The program killed (SIGKILL) at every sync and journal deletion of a confirmation: afterwards
+// each file passes its check and the purchase is wholly unconfirmed with no postings, or wholly
+// confirmed with its bank row and its six ledger rows.
+TEST(PurchaseConfirm, AConfirmationKilledAtAnyMomentLeavesTheFilesBeforeOrAfter)
+{
+    TestHousehold home;
+    ScriptedMessageService boxes;
+    qint32 id = -1;
+    {
+        PurchaseBuffer buffer(home.product());
+        id = storeUnconfirmed(home, buffer, QStringLiteral("Saturday"));
+    }
+    ASSERT_GT(id, 0);
+    home.closeAll();
+    const QList<DatabaseKind> kinds = {DatabaseKind::Product, DatabaseKind::Bank, DatabaseKind::Ledger};
+    QDir folder(home.databasesFolder());
+    folder.mkdir(QStringLiteral("pristine"));
+    for (DatabaseKind kind : kinds)
+        ASSERT_TRUE(QFile::copy(home.path(kind), folder.filePath(QStringLiteral("pristine/") + QFileInfo(home.path(kind)).fileName())));
+    const auto restore = [&] {
+        for (const QString& entry : folder.entryList(QDir::Files))
+            QFile::remove(folder.filePath(entry));
+        for (DatabaseKind kind : kinds)
+            QFile::copy(folder.filePath(QStringLiteral("pristine/") + QFileInfo(home.path(kind)).fileName()), home.path(kind));
+    };
+    const auto work = [&]() -> bool {
+        clsDatabase product, accounts, ledger;
+        if (!product.OpenTheDatabase(home.path(DatabaseKind::Product), "Admin", cw::testdb::password())
+            || !accounts.OpenTheDatabase(home.path(DatabaseKind::Bank), "Admin", cw::testdb::password())
+            || !ledger.OpenTheDatabase(home.path(DatabaseKind::Ledger), "Admin", cw::testdb::password()))
+            return false;
+        return confirm::SavePurchase(product, accounts, ledger, request(QStringLiteral("Saturday"), 10, true, id)).saved;
+    };
+    const QString before = QStringLiteral("T|0|0");
+    const QString after = QStringLiteral("C|1|6");
+    const auto check = [&](const QString& moment) -> QString {
+        SCOPED_TRACE(moment.toStdString());
+        QString now;
+        {
+            clsDatabase product, accounts, ledger;
+            EXPECT_TRUE(product.OpenTheDatabase(home.path(DatabaseKind::Product), "Admin", cw::testdb::password()));
+            EXPECT_TRUE(accounts.OpenTheDatabase(home.path(DatabaseKind::Bank), "Admin", cw::testdb::password()));
+            EXPECT_TRUE(ledger.OpenTheDatabase(home.path(DatabaseKind::Ledger), "Admin", cw::testdb::password()));
+            now = dumpRows(product, QStringLiteral("select Status from Purchase")).value(0) + "|" +
+                  dumpRows(accounts, QStringLiteral("select Count(*) from BankAccountTransaction")).value(0) + "|" +
+                  dumpRows(ledger, QStringLiteral("select Count(*) from GLAccountTransaction")).value(0);
+        }
+        for (DatabaseKind kind : kinds)
+            EXPECT_EQ(clsDatabase::CheckCopy(home.path(kind), cw::testdb::password()), QString());
+        EXPECT_TRUE(now == before || now == after) << now.toStdString();
+        return now;
+    };
+
+    engine::setFileFault({});
+    ASSERT_TRUE(work());
+    const int writes = engine::fileWrites();
+    const int syncs = engine::fileSyncs();
+    const int deletes = engine::fileDeletes();
+    EXPECT_EQ(check(QStringLiteral("undisturbed")), after);
+
+    int sawBefore = 0;
+    int sawAfter = 0;
+    for (const cw::test::KillMoment& moment : cw::test::KillMoments(syncs, deletes, writes, {1, writes / 2, writes})) {
+        restore();
+        const cw::test::ChildEnd end = cw::test::RunKilledAt(moment.fault, work);
+        EXPECT_NE(end, cw::test::ChildEnd::Failed) << moment.name.toStdString();
+        (check(moment.name) == before ? sawBefore : sawAfter) += 1;
+    }
+    EXPECT_GT(sawBefore, 0);
+    EXPECT_GT(sawAfter, 0);
 }
