@@ -11,6 +11,7 @@
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "tests/support/ScriptedClock.h"
+#include "tests/tables/shopping/ShoppingListTestSupport.h"
 #include "windows/purchase/frmPurchase.h"
 #include "windows/shoppinglist/frmShoppingList.h"
 
@@ -30,10 +31,6 @@
 using namespace cw;
 using namespace cw::test;
 
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -42,15 +39,7 @@ constexpr int kYes = 6;
 
 QStringList rows(clsDatabase* db, const QString& sql)
 {
-    QStringList out;
-    auto rs = db->OpenRecordSetOrThrow(sql);
-    for (; !rs->IsEOF(); rs->MoveNext()) {
-        QStringList values;
-        for (int i = 0; i < rs->FieldCount(); ++i)
-            values.append(rs->Field(i).isNull() ? QStringLiteral("<null>") : vb::CStr(rs->Field(i)));
-        out.append(values.join(QLatin1Char('|')));
-    }
-    return out;
+    return dumpRows(*db, sql);
 }
 
 class PurchaseWindow : public WindowTest {
