@@ -29,21 +29,22 @@
 namespace {
 
 constexpr int kLines = 150;
+constexpr int kLongList = 300;
 const QString kListName = QStringLiteral("Benchmark List");
 
 QMdiArea* gArea = nullptr;
 
-// 150 known product and shop pairs stored once as the list the benchmarks open.
-bool storeList()
+// Up to `count` known product and shop pairs written to the work table, one line per product
+// (the work table keeps one row per item); how many were written.
+int writeLines(int count)
 {
     cw::clsDatabase& db = *cw::gProductDatabase;
     cw::ShoppingListBuffer buffer(db);
     buffer.deleteAll();
     auto rs = db.OpenRecordSetOrThrow(QStringLiteral("select Product.Name, Shop.Name, NormalPrice from qryShoppingItem"));
-    // One line per product: the work table keeps one row per item.
     QSet<QString> products;
     int lines = 0;
-    for (; lines < kLines && !rs->IsEOF(); rs->MoveNext()) {
+    for (; lines < count && !rs->IsEOF(); rs->MoveNext()) {
         if (products.contains(rs->Field(0).toString()))
             continue;
         products.insert(rs->Field(0).toString());
@@ -54,8 +55,16 @@ bool storeList()
                              QString(), QStringLiteral("N"), QString()};
         buffer.writeLine(cells);
     }
+    return lines;
+}
+
+// 150 lines stored once as the list the benchmarks open.
+bool storeList()
+{
+    cw::clsDatabase& db = *cw::gProductDatabase;
+    const int lines = writeLines(kLines);
     const auto saved = cw::mduShoppingListSave::SaveList(db, {kListName, QString()});
-    buffer.deleteAll();
+    cw::ShoppingListBuffer(db).deleteAll();
     if (!saved.saved || lines != kLines)
         return false;
     cw::mduCartwise::FindOrAddDefaultKey(QStringLiteral("ShoppingList"), saved.listID);
@@ -93,6 +102,54 @@ void BM_WindowShowsTheList(benchmark::State& state)
     state.counters["lines"] = lines;
 }
 BENCHMARK(BM_WindowShowsTheList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A 300-line list in the work table shown on the full list as the tab's refresh shows it: the
+// grid filled, every line's total, the item count, the amount and the budget of its period.
+void BM_LongListWithTotals(benchmark::State& state)
+{
+    QMdiSubWindow* sub = nullptr;
+    cw::frmShoppingList* window = openWindow(sub);
+    if (writeLines(kLongList) != kLongList) {
+        state.SkipWithError("too few shopping items");
+        delete sub;
+        return;
+    }
+    int lines = 0;
+    for (auto _ : state) {
+        window->RefreshCurrentTab();
+        lines = window->grdShoppingListAll()->LastEditRow();
+    }
+    if (lines != kLongList)
+        state.SkipWithError("the list is not shown");
+    state.counters["lines"] = lines;
+    delete sub;
+    cw::ShoppingListBuffer(*cw::gProductDatabase).deleteAll();
+}
+BENCHMARK(BM_LongListWithTotals)->Unit(benchmark::kMillisecond);
+
+// One item sent by another window onto that 300-line list: its offers' price, the merge scan,
+// the line written and the totals refreshed.
+void BM_ItemAddedToALongList(benchmark::State& state)
+{
+    QMdiSubWindow* sub = nullptr;
+    cw::frmShoppingList* window = openWindow(sub);
+    writeLines(kLongList);
+    window->RefreshCurrentTab();
+    cw::clsDatabase& db = *cw::gProductDatabase;
+    auto rs = db.OpenRecordSetOrThrow(QStringLiteral("select Name from Product order by ProductID desc"));
+    const QString item = rs->IsEOF() ? QString() : rs->Field(0).toString();
+    for (auto _ : state) {
+        window->AddShoppingListDirectly(item, QString(), QString(), QStringLiteral("0"), QStringLiteral("0"),
+                                        QStringLiteral("each"), QStringLiteral("1"));
+        state.PauseTiming();
+        cw::ShoppingListBuffer(db).deleteItem(item);
+        window->RefreshCurrentTab();
+        state.ResumeTiming();
+    }
+    delete sub;
+    cw::ShoppingListBuffer(db).deleteAll();
+}
+BENCHMARK(BM_ItemAddedToALongList)->Unit(benchmark::kMillisecond);
 
 void BM_WindowSavesTheList(benchmark::State& state)
 {

@@ -17,6 +17,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
+#include "shell/services/mduBalloons.h"
 #include "shell/services/mduStatus.h"
 #include "shell/services/mduTranslate.h"
 #include "tables/catalogue/clsCategory.h"
@@ -114,6 +115,7 @@ frmShoppingList::frmShoppingList(QWidget* parent)
     m_lists->SetDatabase(gProductDatabase);
     buildListControls();
     rewireFrame();
+    wirePickup();
 }
 
 frmShoppingList::~frmShoppingList() = default;
@@ -388,6 +390,7 @@ void frmShoppingList::StartUp()
         return;
     }
     ClearAllFields(1);
+    FillCategoryTree();
     FillNameList();
     SelectDefaultList();
     SetButtonsForTab();
@@ -444,6 +447,10 @@ void frmShoppingList::ApplyWindowSettings()
     m_showAllShoppingItems = all == QLatin1String("Y") || all == QLatin1String("YES");
     const double seconds = mduLib::GetProperty(QStringLiteral("Type Ahead in Seconds"), WindowSettings()).toDouble();
     m_grdAll->SetTypeCheckingTime(int(seconds * 1000.0));
+    m_categoryBoxes =
+        mduLib::GetProperty(QStringLiteral("Show Category Group"), WindowSettings()).trimmed() == QLatin1String("All");
+    if (IsLoaded() && m_loadState != 1)
+        FillCategoryTree();
 }
 
 void frmShoppingList::showEvent(QShowEvent* event)
@@ -583,6 +590,23 @@ void frmShoppingList::NameChanged()
 
 bool frmShoppingList::eventFilter(QObject* watched, QEvent* event)
 {
+    // Events reach the filter while the controls are still being made.
+    const bool pickupMade = m_tvProducts && m_tvCategory && m_grdSelect && m_grdPickup;
+    if (!pickupMade) {
+    } else if (watched == m_tvProducts || watched == m_tvProducts->viewport()) {
+        if (productTreeEvent(event))
+            return true;
+    } else if (watched == m_tvCategory->viewport() && event->type() == QEvent::MouseButtonPress &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        ShowControlPopup(m_tvCategory->objectName());
+        return true;
+    } else if (watched == m_grdSelect->Grid()->viewport()) {
+        if (pickupGridEvent(event))
+            return true;
+    } else if (watched == m_grdPickup || watched == m_grdPickup->viewport()) {
+        if (offerListEvent(event))
+            return true;
+    }
     for (int i = 0; i < 2; ++i) {
         if (watched == m_splitImage[i])
             return splitterEvent(i, event);
@@ -598,11 +622,23 @@ bool frmShoppingList::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (watched == m_lbBudget[0] && event->type() == QEvent::MouseButtonPress) {
-        // Ctrl steps through the period types; the plain click opens the budget window, which
-        // does not exist yet.
+        // Ctrl steps through the period types; the plain click opens the budget window on the
+        // budget line shown.
         if (static_cast<QMouseEvent*>(event)->modifiers() == Qt::ControlModifier)
             ShowBudgetFigure(mduCartwise::NextPeriodTypeName());
+        else
+            OpenBudgetWindow();
         return true;
+    }
+    if (watched == m_lbBudget[0] && event->type() == QEvent::MouseMove) {
+        const bool shift = static_cast<QMouseEvent*>(event)->modifiers() == Qt::ShiftModifier;
+        if (mduFormLib::AutoShowBalloonTips(WindowSettings()) || (shift && !(gBalloonToolTip && gBalloonToolTip->Shown()))) {
+            const QRect r = TwipsRect(m_lbBudget[0]);
+            mduFormLib::ShowBalloon(this, QStringLiteral("Budget"), m_budgetLine, r.right(), r.bottom(), 0);
+        } else if (!shift && gBalloonToolTip) {
+            gBalloonToolTip->Destroy();
+        }
+        return false;
     }
     return frmRecordFrame::eventFilter(watched, event);
 }
@@ -729,6 +765,7 @@ void frmShoppingList::RefreshCurrentTab()
     switch (tab) {
     case 0:
         FillListGrid(0);
+        RemoveListItemsFromPickupTree();
         ArrangeCurrentTab();
         break;
     case 1:
@@ -1122,8 +1159,11 @@ void frmShoppingList::DeleteGridLines(int iGrid)
     }
     // A failed delete shows its own error box; the caller refills the grid from the work table,
     // so the line stays in view.
-    for (int r : doomed)
-        m_buffer.deleteItem(grid->TextMatrix(r, ColItem).trimmed());
+    for (int r : doomed) {
+        const QString item = grid->TextMatrix(r, ColItem).trimmed();
+        if (m_buffer.deleteItem(item) > 0)
+            ReturnItemToPickup(item, grid->TextMatrix(r, ColCategory));
+    }
     ShowMessage(105);
     SetListModified(true);
     SetEditButtonsEnabled(true);
@@ -1212,6 +1252,15 @@ void frmShoppingList::PlaceBudgetLabels()
             PlaceTwips(m_lbBudget[i], std::max(0, right - need), r.top(), std::min(need, right), r.height());
         }
     }
+}
+
+void frmShoppingList::OpenBudgetWindow()
+{
+    const QString caption = m_lbBudget[0]->text();
+    const QString period = caption.left(caption.indexOf(QStringLiteral(" Budget:")));
+    if (QWidget* budget = WindowRegistry::instance().openForm(QStringLiteral("frmBudget")))
+        QMetaObject::invokeMethod(budget, "ShowBudget", Qt::DirectConnection, Q_ARG(QString, period),
+                                  Q_ARG(QString, m_budgetLine));
 }
 
 void frmShoppingList::ShowBudgetFigure(const QString& periodType)

@@ -6,11 +6,14 @@
 
 #include <QHash>
 #include <QLabel>
+#include <QPoint>
 #include <QString>
 
 #include <memory>
 
+class QMimeData;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace cw {
 
@@ -52,6 +55,8 @@ public:
     // The budget of `periodType`, or of the period the list's name asks for when it is empty.
     void ShowBudgetFigure(const QString& periodType);
     void PlaceBudgetLabels();
+    // The budget window on the period type and budget line shown (the budget caption's click).
+    void OpenBudgetWindow();
     Q_INVOKABLE void RefreshCurrentTab();
     Q_INVOKABLE void SetNameListSql(const QString& sSql);
     Q_INVOKABLE bool ListModified() const { return m_recordChanged; }
@@ -113,6 +118,47 @@ public:
     QLabel* lblTotals(int i) const { return m_lblTotals[i]; }
     QLabel* lbBudget(int i) const { return m_lbBudget[i]; }
 
+    // --- Pickup: trees, offers and adding items ---------------------------------------------
+    // Adds an item to the list shown: on the Pickup List tab to its grid, on any other tab to the
+    // full list (switching to it). A line already holding the item only grows by `sQty` (1 when
+    // it is no number); else a new line is completed and written to the work table. A normal
+    // price of 0 takes the last one paid at the shop; a blank shop is the default shop.
+    Q_INVOKABLE void AddShoppingListDirectly(const QString& sProductName, const QString& sShopName,
+                                             const QString& sCategoryName, const QString& sNormalPrice,
+                                             const QString& sSpecialPrice, const QString& sQtyUnit,
+                                             const QString& sQty);
+    // The name of the place of a category in a shop; empty when none is stored.
+    Q_INVOKABLE QString GetCategoryLocation(const QString& sShop, const QString& sCategory) const;
+    // Fills the full list's item editor once per value of "Show All Shopping Items".
+    Q_INVOKABLE void FillProductShoppinglist();
+    void FillCategoryTree();
+    void FillProductPickupTree(qint32 subGroupID);
+    // The offers of an item: none takes the name as typed, one is picked at once, several open
+    // the pick list under the current line of the pickup grid.
+    void ShowOffers(const QString& sName, const QString& sShop);
+    // The pick list's current row becomes a line of grid `iGrid` (0 pickup grid, 1 full list).
+    void PickOfferLine(int iGrid);
+    // True when the picked item is no line of the grid yet; false when a line took its quantity.
+    bool MergePickedItem(int iGrid);
+    // A pickup-grid line dropped on the product tree: off the list without a question.
+    void RemoveLineByDrag(ctlEditGrid* grid);
+    // A drag of ours dropped on the pickup grid or on the product tree; false when not taken.
+    bool DropOnPickupGrid(const QMimeData* data);
+    bool DropOnProductTree(const QMimeData* data);
+    // The product tree's product names (the tree holds the products not on the pickup grid).
+    QStringList PickupTreeProducts() const;
+
+    // --- Grid actions, menus, printing and the tour ------------------------------------------
+    void OrderPickupGrid(int choice);
+    void OrderFullGrid(int choice);
+    void MaximizeCategoryTree();
+    void MaximizePickupTree();
+    void SendLineToPurchase(ctlEditGrid* grid);
+    // The focused list grid, usage history, summary grid or chart printed as its picture on one
+    // page; any other focus prints the pickup grid. Nothing, and no box, without a printer.
+    Q_INVOKABLE void FormPrint();
+    Q_INVOKABLE void ZibbaAssistance(int iStep);
+
 protected:
     clsTableClass* MainTable() override;
     QString NameListSql() const override { return m_nameListSql; }
@@ -125,6 +171,8 @@ protected:
     void RunWindowStep(int k) override;
     void ApplyWindowSettings() override;
     void SizeTab(int tab) override;
+    QStringList PopupItems(const QString& control) override;
+    void PopupAction(const QString& control, int index) override;
     void RefreshItemTab() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -164,6 +212,27 @@ private:
     void setRecordPosition(int value);
     void placePickupPanes();
     bool splitterEvent(int index, QEvent* event);
+    // Pickup, line editing and menus (frmShoppingListPickup.cpp, frmShoppingListMenus.cpp).
+    void wirePickup();
+    void onCategoryNodeClick(QTreeWidgetItem* node);
+    void onCategoryNodeCheck(QTreeWidgetItem* node);
+    void onProductNodeClick(QTreeWidgetItem* node);
+    bool productTreeEvent(QEvent* event);
+    bool pickupGridEvent(QEvent* event);
+    bool offerListEvent(QEvent* event);
+    void PreparePickupGrid();
+    void HighlightPickupRow(int row);
+    void AppendPickedLine(int iGrid);
+    void RemoveListItemsFromPickupTree();
+    void ReturnItemToPickup(const QString& item, const QString& category);
+    void onListGridDoubleClick(int iGrid);
+    void onListGridMouseMove(int iGrid, int button, int shift, float x, float y);
+    void ShowLineBalloon(ctlEditGrid* grid, int x, int y, int button);
+    void onFullListLeaveCell();
+    void UseCalculator(ctlEditGrid* grid, int col);
+    void RunLineMenuItem(int index, int base, ctlEditGrid* grid);
+    void SplitArrangement(int left, int top);
+    QStringList ListGridMenu(ctlEditGrid* grid, bool full, bool categoryColumn);
 
     std::unique_ptr<clsShoppinglist> m_lists;
     ShoppingListBuffer m_buffer;
@@ -197,6 +266,15 @@ private:
     double m_amount = 0;
     double m_budgetAmount = 0;
     QString m_budgetLine;
+    // Pickup state.
+    bool m_pickupDragArmed = false;
+    QPoint m_dragStart;
+    int m_productComboFillMode = 0;
+    bool m_categoryBoxes = true;       // the category tree shows check boxes ("Show Category Group")
+    int m_tipRow = -1;
+    int m_tipCol = -1;
+    int m_menuRow = 0;                 // the list-grid row a popup was built for
+    bool m_menuCategoryColumn = false;
     int m_budgetLeft[4] = {0, 0, 0, 0};
 };
 

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/clsDatabase.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// What the shopping list window's pickers read: the shops that offer a product with their
+// prices, the place of a category in a shop, the categories and products of a pickup tree, and
+// the quantity a picked item adds to a line that already holds it. Every name reaches SQL as a
+// literal, so a product such as Baker's Flour is found like any other.
+
+namespace cw::mduShoppingPickup {
+
+// One shop's offer of a product, as a list line's cells take it.
+struct Offer {
+    QString item;
+    QString unit;
+    QString shop;       // empty: the catalogue knows the product but no shop sells it
+    QString normal;     // plain number texts; empty when there is no price
+    QString special;
+    QString category;
+};
+
+// The offers of `name`: the shopping items with a special price paid at their newest purchase;
+// when none has one, every shopping item of the product; when it has none, the product alone
+// (no shop, no prices). Empty for a name the catalogue lacks.
+QList<Offer> Offers(clsDatabase& product, const QString& name);
+
+// The name of the place of `category` in `shop`; empty when either is unknown or none is stored.
+QString CategoryLocation(clsDatabase& product, const QString& shop, const QString& category);
+
+// The categories of the sub group `subGroupID` by name, each with its products by name, whatever
+// their status; none for an ID no sub group has (a super group's node).
+struct PickupCategory {
+    QString name;
+    QStringList products;
+};
+QList<PickupCategory> PickupCategories(clsDatabase& product, qint32 subGroupID);
+
+// The super groups in key order, each with its sub groups by name; with `onlyNames` not empty
+// only those named there (whole names, any letter case) are kept, a super group with the sub
+// groups named under it.
+struct CategoryGroup {
+    QString name;
+    QStringList subGroups;
+    QList<qint32> subGroupIDs;
+};
+QList<CategoryGroup> CategoryGroups(clsDatabase& product, const QStringList& onlyNames);
+
+// The condition of the products the full list's item editor offers: none when every product is
+// shown, else the basic products and those of the placeholder producers (IDs ending in 00000).
+QString ItemEditorCondition(bool showAll);
+
+// A line's quantity after a pick of `picked` more: the picked quantity when it reads as a number,
+// else 1, added to what the line holds (a text that is no number counts 0).
+QString AddedQuantity(const QString& lineQty, const QString& picked);
+
+} // namespace cw::mduShoppingPickup

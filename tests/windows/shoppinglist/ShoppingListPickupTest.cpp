@@ -1,0 +1,360 @@
+#include "tests/windows/shoppinglist/ShoppingListFixture.h"
+
+#include "lib/ControlDrag.h"
+#include "lib/mduLib.h"
+#include "tests/support/ScriptedPrinting.h"
+#include "windows/helpers/frmCalculator.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+class ShoppingListPickup : public ShoppingListWindow {
+protected:
+    // The node of that text anywhere in the tree.
+    static QTreeWidgetItem* node(QTreeWidget* tree, const QString& text)
+    {
+        const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+
+    static void clickNode(QTreeWidget* tree, const QString& text)
+    {
+        QTreeWidgetItem* n = node(tree, text);
+        ASSERT_NE(n, nullptr) << text.toStdString();
+        tree->scrollToItem(n);
+        const QPoint at = tree->visualItemRect(n).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    static void doubleClickNode(QTreeWidget* tree, const QString& text)
+    {
+        QTreeWidgetItem* n = node(tree, text);
+        ASSERT_NE(n, nullptr) << text.toStdString();
+        tree->scrollToItem(n);
+        const QPoint at = tree->visualItemRect(n).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // The main window's shared popup, as the last right-click filled it.
+    QMenu* popup()
+    {
+        for (QAction* a : main().findChildren<QAction*>())
+            if (a->objectName().startsWith(QLatin1String("mnuPopupItem")))
+                return qobject_cast<QMenu*>(a->parent());
+        return nullptr;
+    }
+
+    // The popup item at `position` chosen, as a user picks it.
+    void choose(int position)
+    {
+        QMenu* menu = popup();
+        ASSERT_NE(menu, nullptr);
+        QAction* item = menu->findChild<QAction*>(QStringLiteral("mnuPopupItem%1").arg(position));
+        ASSERT_NE(item, nullptr) << position;
+        menu->hide();
+        item->trigger();
+        settle();
+    }
+
+    // "position=caption" of each item of the popup.
+    QStringList menuCaptions()
+    {
+        QStringList out;
+        if (QMenu* menu = popup())
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator())
+                    out << a->objectName().mid(12) + QLatin1Char('=') + a->text();
+        return out;
+    }
+
+    static void rightClick(QWidget* target, QPoint at)
+    {
+        QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at);
+        settle();
+    }
+
+    static void rightClickCell(ctlEditGrid* grid, int row, int col)
+    {
+        ctlFlexGrid* inner = grid->Grid();
+        const QModelIndex cell = inner->model()->index(row - 1, col - 1);
+        inner->scrollTo(cell);
+        const QRect r = inner->visualRect(cell);
+        QTest::mouseMove(inner->viewport(), r.center());
+        rightClick(inner->viewport(), r.center());
+    }
+
+    static void drop(QWidget* target, const QString& source, const QStringList& texts)
+    {
+        std::unique_ptr<QMimeData> data(mduFormLib::ControlDragData(source, texts));
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        settle();
+    }
+
+    static QStringList gridItems(ctlEditGrid* grid)
+    {
+        QStringList out;
+        for (int r = 1; r < grid->Rows() && !grid->TextMatrix(r, ColItem).isEmpty(); ++r)
+            out << grid->TextMatrix(r, ColItem);
+        return out;
+    }
+
+    // The user's settings file of the window with one key changed, read again by the window.
+    static void setWindowSetting(frmShoppingList* w, const QString& key, const QString& value)
+    {
+        QFile shipped(mduFormLib::DefaultSettingsPath(QStringLiteral("frmShoppingList")));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(shipped.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
+        for (QString& line : lines)
+            if (line.startsWith(key + QLatin1Char('=')))
+                line = key + QLatin1Char('=') + value + line.mid(line.indexOf(QLatin1Char(',')));
+        QFile user(mduFormLib::UserSettingsPath(QStringLiteral("frmShoppingList")));
+        ASSERT_TRUE(user.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        user.write(lines.join(QStringLiteral("\r\n")).toUtf8());
+        user.close();
+        w->SetProperties(0);
+    }
+};
+
+// A sub group clicked fills the product tree without the listed items; a product with two shops
+// opens the pick list, whose second row becomes a line with its shop and price; picking it again
+// adds to that line.
+TEST_F(ShoppingListPickup, TwoOffersOpenThePickListAndThePickedShopBecomesALine)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    QTreeWidget* products = w->tvProductPickupList();
+    clickNode(w->tvCategory(), QStringLiteral("Fresh Food"));
+    settle();
+    EXPECT_TRUE(w->PickupTreeProducts().contains(QStringLiteral("Wholemeal Bread")));
+    EXPECT_FALSE(w->PickupTreeProducts().contains(QStringLiteral("Apples"))) << "Apples is on the list";
+    EXPECT_TRUE(w->PickupTreeProducts().contains(QStringLiteral("Bananas")));
+
+    node(products, QStringLiteral("Bakery"))->setExpanded(true);
+    doubleClickNode(products, QStringLiteral("Wholemeal Bread"));
+    settle();
+    ctlFlexGrid* offers = w->grdShoppingItemPickup();
+    ASSERT_TRUE(offers->isVisible());
+    EXPECT_EQ(offers->Rows(), 3);
+    EXPECT_EQ(offers->TextMatrix(0, ColShop), QStringLiteral("Pick Wholemeal Bread in"));
+    EXPECT_EQ(offers->TextMatrix(2, ColShop), QStringLiteral("FreshMart"));
+    saveGrab(w->parentWidget(), QStringLiteral("shoppinglist-offers"));
+
+    const QRect second = offers->visualRect(offers->model()->index(2 - offers->FixedRows(), ColShop - offers->FixedCols()));
+    QTest::mouseMove(offers->viewport(), second.center());
+    QTest::mouseClick(offers->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+    settle();
+    EXPECT_FALSE(offers->isVisible());
+    EXPECT_EQ(rows("select ShoppingItem, Qty, Shop, Normal, ItemLocation from ShoppingListBuffer "
+                   "where ShoppingItem = 'Wholemeal Bread'"),
+              (QStringList{"Wholemeal Bread|1|FreshMart|4.2|Aisle 1"}));
+    EXPECT_TRUE(gridItems(w->grdShoppingListSelect()).contains(QStringLiteral("Wholemeal Bread")));
+    EXPECT_FALSE(w->PickupTreeProducts().contains(QStringLiteral("Wholemeal Bread")));
+    EXPECT_TRUE(w->ListModified());
+
+    // Picked again (dropped from the tree as a drag would): the line's quantity grows.
+    drop(w->grdShoppingListSelect()->Grid()->viewport(), QStringLiteral("tvProductPickupList"), {"Wholemeal Bread"});
+    ASSERT_TRUE(offers->isVisible());
+    QTest::keyClick(offers, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(rows("select Qty from ShoppingListBuffer where ShoppingItem = 'Wholemeal Bread'"), (QStringList{"2"}));
+
+    // A pickup line dropped on the product tree leaves the list without a question and its
+    // product comes back to the tree.
+    ctlEditGrid* pickup = w->grdShoppingListSelect();
+    const int row = int(gridItems(pickup).indexOf(QStringLiteral("Wholemeal Bread"))) + 1;
+    pickup->setRow(row);
+    drop(products->viewport(), QStringLiteral("grdShoppingListSelect"), {"Wholemeal Bread"});
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(bufferItems(), (QStringList{"Apples", "Milk"}));
+    EXPECT_TRUE(w->PickupTreeProducts().contains(QStringLiteral("Wholemeal Bread")));
+}
+
+// Items sent by other windows: the tab chosen, the price and shop completed, and an item already
+// listed takes the quantity, also when the pickup grid's category filter hides its line.
+TEST_F(ShoppingListPickup, AddShoppingListDirectlyAddsOrGrowsTheLine)
+{
+    exec("insert into Purchase (PurchaseID, Name) values (1, 'Market')");
+    exec("insert into PurchaseDetail (PurchaseDetailID, PurchaseID, ShoppingItemID, NormalPrice) values (1, 1, 2, 3.75)");
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    auto add = [w](const char* product, const char* shop, const char* category, const char* price, const char* qty) {
+        QMetaObject::invokeMethod(w, "AddShoppingListDirectly", Qt::DirectConnection, Q_ARG(QString, product),
+                                  Q_ARG(QString, shop), Q_ARG(QString, category), Q_ARG(QString, price),
+                                  Q_ARG(QString, QStringLiteral("0")), Q_ARG(QString, QStringLiteral("kg")),
+                                  Q_ARG(QString, qty));
+        settle();
+    };
+    // From the Graph tab the full list is shown; no price takes the last one paid at the shop.
+    w->sstDetails()->setCurrentIndex(3);
+    settle();
+    add("Bananas", "Valley Markets", "Fruit", "0", "3");
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+    EXPECT_TRUE(gridItems(w->grdShoppingListAll()).contains(QStringLiteral("Bananas")));
+    // A blank shop is the default shop, whose aisle is looked up; a quantity that is no number is 1.
+    add("Carrots", "", "Vegetables", "$2.10", "lots");
+    // An item not in the catalogue is taken as typed.
+    add("Quince Paste", "Corner Grocer", "Canned Food", "1.5", "2");
+    EXPECT_EQ(rows("select ShoppingItem, Qty, Shop, Normal, ItemLocation from ShoppingListBuffer order by ShoppingItem"),
+              (QStringList{"Apples|1|Valley Markets|4.5|<null>", "Bananas|3|Valley Markets|3.75|",
+                           "Carrots|1|FreshMart|2.1|Entrance", "Milk|2|FreshMart|3.1|Fridges",
+                           "Quince Paste|2|Corner Grocer|1.5|"}));
+    EXPECT_TRUE(w->lblTotals(0)->text().startsWith(QStringLiteral("Total Item: 5 ")));
+
+    // On the Pickup List tab, showing one category, Milk's line is out of view: it still grows.
+    setWindowSetting(w, QStringLiteral("Show Pickup Category"), QStringLiteral("Selected"));
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    clickNode(w->tvCategory(), QStringLiteral("Pantry"));
+    settle();
+    ASSERT_FALSE(gridItems(w->grdShoppingListSelect()).contains(QStringLiteral("Milk")));
+    add("Milk", "FreshMart", "Dairy", "3.10", "3");
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 0);
+    EXPECT_EQ(rows("select ShoppingItem, Qty from ShoppingListBuffer where ShoppingItem = 'Milk'"),
+              (QStringList{"Milk|5"}));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// The trees' menus through the main window: the split views reach the splitters' bounds, and
+// "Show Selected" stores the checked groups and shows only them.
+TEST_F(ShoppingListPickup, TreeMenusSplitTheTabAndStoreTheSelection)
+{
+    // The selection is the user's for the run: the tests after this one start without it.
+    const SettingsArray keptSelection = gSelectionList;
+    auto restore = qScopeGuard([&keptSelection] { gSelectionList = keptSelection; });
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    QTreeWidget* categories = w->tvCategory();
+    const int left = w->PickupLayout().split0.left;
+    const int top = w->PickupLayout().split1.top;
+
+    rightClick(categories->viewport(), categories->visualItemRect(categories->topLevelItem(0)).center());
+    EXPECT_TRUE(menuCaptions().contains(QStringLiteral("7=Show Selected")));
+    choose(2);
+    const int maxLeft = w->PickupLayout().split0.left;
+    const int maxTop = w->PickupLayout().split1.top;
+    EXPECT_GT(maxLeft, left);
+    EXPECT_GT(maxTop, top);
+    w->SplitPickupPanes(999999, 999999);
+    EXPECT_EQ(w->PickupLayout().split0.left, maxLeft) << "the maximized split stands at the bounds";
+    EXPECT_EQ(w->PickupLayout().split1.top, maxTop);
+    w->PopupMenuAction(QStringLiteral("tvCategory"), 3);
+    EXPECT_LT(w->PickupLayout().split0.left, left);
+    EXPECT_LT(w->PickupLayout().split1.top, top);
+    w->PopupMenuAction(QStringLiteral("tvCategory"), 1);
+    saveGrab(w->parentWidget(), QStringLiteral("shoppinglist-normal-split"));
+
+    // Checking a sub group checks its super group; the whole names are stored.
+    node(categories, QStringLiteral("Fresh Food"))->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(node(categories, QStringLiteral("Food"))->checkState(0), Qt::Checked);
+    rightClick(categories->viewport(), categories->visualItemRect(categories->topLevelItem(0)).center());
+    choose(7);
+    EXPECT_EQ(mduLib::ParseSelectionList(mduLib::LookupValue(QStringLiteral("SelectionList"), gSelectionList)),
+              (QStringList{"Food", "Fresh Food"}));
+    QStringList shown;
+    for (QTreeWidgetItemIterator it(categories); *it; ++it)
+        shown << (*it)->text(0);
+    EXPECT_EQ(shown, (QStringList{"Food", "Fresh Food"}));
+}
+
+// The full list's menu: an order entry reorders the lines, the line entries mark the product
+// under the mouse, and "Print" prints the grid on one page.
+TEST_F(ShoppingListPickup, FullListMenuOrdersMarksAndPrints)
+{
+    QTemporaryDir folder;
+    ScriptedPrinting printer(folder.path());
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    ASSERT_EQ(gridItems(grid), (QStringList{"Apples", "Milk"}));
+
+    rightClickCell(grid, 1, 2);
+    const QStringList captions = menuCaptions();
+    EXPECT_TRUE(captions.contains(QStringLiteral("4=Order by normal price")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("23=Set Item 1 to be Normal Item")));
+    EXPECT_FALSE(captions.contains(QStringLiteral("21=Send to Category Details"))) << "only over the category";
+    choose(4);
+    EXPECT_EQ(gridItems(grid), (QStringList{"Milk", "Apples"}));
+
+    rightClickCell(grid, 2, 2);
+    choose(23);
+    EXPECT_EQ(rows("select Status from Product where Name = 'Apples'"), (QStringList{"P"}));
+
+    rightClickCell(grid, 1, 9);
+    EXPECT_TRUE(menuCaptions().contains(QStringLiteral("21=Send to Category Details")));
+    choose(10);
+    ASSERT_EQ(printer.files().size(), 1);
+    EXPECT_EQ(ScriptedPrinting::pageCount(printer.files()[0]), 1);
+
+    // Without a printer nothing is printed and no box shows.
+    printer.setPrinterInstalled(false);
+    grid->SetFocus();
+    w->FormPrint();
+    EXPECT_EQ(printer.files().size(), 1);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// The assistant's steps: step 1 on a maximised window shows it normal with the category tree
+// maximized and open, steps 3 and 4 bind the calculator to the quantity and then the price
+// column, and step 0 only makes the window normal.
+TEST_F(ShoppingListPickup, AssistantStepsShowTheirPart)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    QWidget* frame = w->parentWidget();
+    frame->showMaximized();
+    settle();
+    w->ZibbaAssistance(1);
+    settle();
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 0);
+    EXPECT_TRUE(node(w->tvCategory(), QStringLiteral("Food"))->isExpanded());
+    const int maxLeft = w->PickupLayout().split0.left;
+    w->SplitPickupPanes(999999, 999999);
+    EXPECT_EQ(w->PickupLayout().split0.left, maxLeft);
+    saveGrab(frame, QStringLiteral("shoppinglist-tour-1"));
+
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    w->ZibbaAssistance(3);
+    settle();
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+    auto* calculator = qobject_cast<frmCalculator*>(WindowRegistry::instance().findForm(QStringLiteral("frmCalculator")));
+    ASSERT_NE(calculator, nullptr);
+    grid->setRow(1);
+    for (const char* key : {"C", "7", "Set"})
+        calculator->press(QString::fromLatin1(key));
+    EXPECT_EQ(vb::Val(grid->TextMatrix(1, ColQty)), 7);
+    w->ZibbaAssistance(4);
+    settle();
+    grid->setRow(1);
+    for (const char* key : {"C", "9", "Set"})
+        calculator->press(QString::fromLatin1(key));
+    EXPECT_EQ(grid->TextMatrix(1, ColNormal), QStringLiteral("$9.00"));
+    EXPECT_EQ(vb::Val(grid->TextMatrix(1, ColQty)), 7) << "the price went to its own column";
+
+    frame->showMaximized();
+    settle();
+    w->ZibbaAssistance(0);
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+}
+
+} // namespace
