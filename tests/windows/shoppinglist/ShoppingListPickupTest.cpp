@@ -1,5 +1,6 @@
 #include "tests/windows/shoppinglist/ShoppingListFixture.h"
 
+#include "controls/CBalloonToolTip.h"
 #include "lib/ControlDrag.h"
 #include "lib/mduLib.h"
 #include "tests/support/ScriptedPrinting.h"
@@ -355,6 +356,35 @@ TEST_F(ShoppingListPickup, AssistantStepsShowTheirPart)
     w->ZibbaAssistance(0);
     EXPECT_FALSE(frame->isMaximized());
     EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+}
+
+// Shift over a list line's item shows the product's last purchase in the balloon; an item the
+// catalogue lacks gets none.
+TEST_F(ShoppingListPickup, ShiftOverAnItemShowsItsLastPurchase)
+{
+    CBalloonToolTip balloon;
+    CBalloonToolTip* const before = gBalloonToolTip;
+    gBalloonToolTip = &balloon;
+    const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    putLine(w, 3, {"Quince Paste", "1", "g", "Corner Grocer", "", "1.5", "0", "", "Canned Food", "N"});
+    ctlFlexGrid* inner = w->grdShoppingListAll()->Grid();
+    auto move = [inner](int row, Qt::KeyboardModifiers keys) {
+        const QPoint at = inner->visualRect(inner->model()->index(row - 1, ColItem - 1)).center();
+        QMouseEvent event(QEvent::MouseMove, at, inner->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, keys);
+        QApplication::sendEvent(inner->viewport(), &event);
+        QApplication::processEvents();
+    };
+    move(1, Qt::NoModifier);
+    EXPECT_FALSE(balloon.Shown());
+    move(1, Qt::ShiftModifier);
+    EXPECT_TRUE(balloon.Shown());
+    EXPECT_EQ(balloon.Title(), QStringLiteral("Apples"));
+    move(3, Qt::ShiftModifier);
+    EXPECT_FALSE(balloon.Shown()) << "an item the catalogue lacks";
 }
 
 } // namespace
