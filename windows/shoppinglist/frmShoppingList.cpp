@@ -996,6 +996,7 @@ void frmShoppingList::onGridRowColChange(int iGrid)
             QString sUnit = grid->TextMatrix(p, ColUnit);
             mduShoppingCatalogue::EnsureCatalogueProduct(*gProductDatabase, sItem, sCategory, sQty, sUnit);
         }
+        RemovePickupNode(item);
     }
     m_previousGridRow[iGrid] = grid->RowSel();
     grid->SetEditableRow(!grid->TextMatrix(grid->RowSel(), ColItem).isEmpty() || r == lastEdit + 1);

@@ -224,6 +224,8 @@ private:
     void HighlightPickupRow(int row);
     void AppendPickedLine(int iGrid);
     void RemoveListItemsFromPickupTree();
+    // A product listed leaves the product tree; it comes back when its line leaves the list.
+    void RemovePickupNode(const QString& item);
     void ReturnItemToPickup(const QString& item, const QString& category);
     void onListGridDoubleClick(int iGrid);
     void onListGridMouseMove(int iGrid, int button, int shift, float x, float y);

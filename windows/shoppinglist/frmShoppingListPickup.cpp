@@ -228,6 +228,16 @@ void frmShoppingList::RemoveListItemsFromPickupTree()
     }
 }
 
+void frmShoppingList::RemovePickupNode(const QString& item)
+{
+    if (item.trimmed().isEmpty())
+        return;
+    const QSignalBlocker block(m_tvProducts);
+    for (QTreeWidgetItem* node : m_tvProducts->findItems(item.trimmed(), Qt::MatchExactly | Qt::MatchRecursive))
+        if (node->parent())
+            delete node->parent()->takeChild(node->parent()->indexOfChild(node));
+}
+
 void frmShoppingList::ReturnItemToPickup(const QString& item, const QString& category)
 {
     if (item.trimmed().isEmpty() || category.isEmpty())
@@ -518,9 +528,7 @@ void frmShoppingList::AppendPickedLine(int iGrid)
     m_rowItems[iGrid].remove(row);
     SaveGridRowToBuffer(iGrid, row);
     const QString item = grid->TextMatrix(row, ColItem).trimmed();
-    for (QTreeWidgetItem* node : m_tvProducts->findItems(item, Qt::MatchExactly | Qt::MatchRecursive))
-        if (node->parent())
-            delete node->parent()->takeChild(node->parent()->indexOfChild(node));
+    RemovePickupNode(item);
     if (iGrid == 1)
         m_grdAll->RemoveComboEditItem(item);
     {

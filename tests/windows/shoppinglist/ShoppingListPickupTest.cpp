@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -239,6 +240,7 @@ TEST_F(ShoppingListPickup, TreeMenusSplitTheTabAndStoreTheSelection)
     // The selection is the user's for the run: the tests after this one start without it.
     const SettingsArray keptSelection = gSelectionList;
     auto restore = qScopeGuard([&keptSelection] { gSelectionList = keptSelection; });
+    gSelectionList = SettingsArray();
     frmShoppingList* w = openList();
     ASSERT_NE(w, nullptr);
     QTreeWidget* categories = w->tvCategory();
@@ -315,7 +317,7 @@ TEST_F(ShoppingListPickup, FullListMenuOrdersMarksAndPrints)
 
 // The assistant's steps: step 1 on a maximised window shows it normal with the category tree
 // maximized and open, steps 3 and 4 bind the calculator to the quantity and then the price
-// column, and step 0 only makes the window normal.
+// column, step 5 makes a purchase of the list, and step 0 only makes the window normal.
 TEST_F(ShoppingListPickup, AssistantStepsShowTheirPart)
 {
     frmShoppingList* w = openList();
@@ -350,6 +352,14 @@ TEST_F(ShoppingListPickup, AssistantStepsShowTheirPart)
         calculator->press(QString::fromLatin1(key));
     EXPECT_EQ(grid->TextMatrix(1, ColNormal), QStringLiteral("$9.00"));
     EXPECT_EQ(vb::Val(grid->TextMatrix(1, ColQty)), 7) << "the price went to its own column";
+
+    // Step 5 closes the calculator and hands the list to a new purchase, as "&Purchase" does.
+    const QPointer<QWidget> calculatorWindow = calculator;
+    w->ZibbaAssistance(5);
+    settle();
+    EXPECT_TRUE(!calculatorWindow || !calculatorWindow->isVisible());
+    EXPECT_NE(WindowRegistry::instance().findForm(QStringLiteral("frmPurchase")), nullptr);
+    EXPECT_EQ(rows("select Count(*) from PurchaseBuffer"), (QStringList{"2"}));
 
     frame->showMaximized();
     settle();
