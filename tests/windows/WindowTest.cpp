@@ -7,6 +7,7 @@
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "windows/RegisterWindows.h"
+#include "windows/frame/frmRecordFrame.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,6 +59,21 @@ QWidget* WindowTest::openForm(const QString& formName)
     QWidget* window = WindowRegistry::instance().openForm(formName);
     EXPECT_NE(window, nullptr) << formName.toStdString();
     settle();
+    return window;
+}
+
+QWidget* WindowTest::openCommandWindow(int group, int index, int lastStep)
+{
+    const QString formName = WindowRegistry::instance().commandForm(group, index);
+    EXPECT_FALSE(formName.isEmpty()) << "command " << group << ", " << index << " opens no form";
+    m_main->DoSoftwareMenuItem(group, index);
+    settle();
+    QWidget* window = formName.isEmpty() ? nullptr : WindowRegistry::instance().findForm(formName);
+    if (auto* record = qobject_cast<frmRecordFrame*>(window)) {
+        for (int step = 1; step <= lastStep; ++step)
+            record->RunTriggerIfPending(step);
+        settle();
+    }
     return window;
 }
 

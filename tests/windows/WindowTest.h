@@ -31,6 +31,17 @@ protected:
     testdb::TestHousehold& household() { return *m_household; }
     // Opens a registered form as a menu would; fails the test when it is unknown.
     QWidget* openForm(const QString& formName);
+    // Runs the menu command (group, index) as the menu runs it, lets the window settle and, for a
+    // record window, runs its deferred steps 1 .. lastStep at once (a later step would otherwise
+    // land in the middle of the test). The window of the form the command opens, as T; nullptr
+    // (and a failure) when the command opened none of that type.
+    template <class T>
+    T* openByCommand(int group, int index, int lastStep = 2)
+    {
+        T* window = qobject_cast<T*>(openCommandWindow(group, index, lastStep));
+        EXPECT_NE(window, nullptr) << "command " << group << ", " << index;
+        return window;
+    }
     // Writes <build folder>/test-artefacts/<name>.png; false (and a failure) when it could not.
     bool saveGrab(QWidget* widget, const QString& name);
     // Lets posted events, deferred deletions and zero timers run.
@@ -39,6 +50,8 @@ protected:
     ScriptedMessageService boxes;
 
 private:
+    QWidget* openCommandWindow(int group, int index, int lastStep);
+
     std::unique_ptr<testdb::TestHousehold> m_household;
     std::unique_ptr<frmMain> m_main;
 };

@@ -81,19 +81,8 @@ protected:
                              .arg(date)));
     }
 
-    // Opens the window as Open > Bank Account does and lets its deferred loading run.
-    frmBankAccount* open()
-    {
-        EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 16));
-        settle();
-        auto* w = qobject_cast<frmBankAccount*>(WindowRegistry::instance().findForm(QStringLiteral("frmBankAccount")));
-        if (!w)
-            return nullptr;
-        w->RunTriggerIfPending(1);
-        w->RunTriggerIfPending(2);
-        settle();
-        return w;
-    }
+    // Open > Bank Account, loaded as its first ticks would load it.
+    frmBankAccount* open() { return openByCommand<frmBankAccount>(1, 16); }
 
     // Typed into an editable box as a user types, replacing what it held.
     static void typeText(QComboBox* box, const QString& text)

@@ -86,20 +86,9 @@ protected:
     }
     static int count(const QString& from) { return value(QStringLiteral("SELECT Count(*) AS V FROM ") + from).toInt(); }
 
-    // Opens the window as Open > Budget does and lets its deferred loading run.
-    frmBudget* open()
-    {
-        EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 10));
-        settle();
-        auto* w = qobject_cast<frmBudget*>(WindowRegistry::instance().findForm(QStringLiteral("frmBudget")));
-        if (!w)
-            return nullptr;
-        // Every deferred step runs now: a later one would clear the changed flag under the test.
-        for (int step = 1; step <= 3; ++step)
-            w->RunTriggerIfPending(step);
-        settle();
-        return w;
-    }
+    // Open > Budget with every deferred step run now: a later one would clear the changed flag
+    // under the test.
+    frmBudget* open() { return openByCommand<frmBudget>(1, 10, 3); }
 
     static void showTab(frmBudget* w, int tab)
     {

@@ -63,14 +63,7 @@ protected:
     }
 
     // Tools > Preferences, as the menu runs it.
-    frmReferences* open()
-    {
-        main().DoSoftwareMenuItem(6, 1);
-        settle();
-        auto* w = qobject_cast<frmReferences*>(WindowRegistry::instance().findForm(QStringLiteral("frmReferences")));
-        EXPECT_NE(w, nullptr);
-        return w;
-    }
+    frmReferences* open() { return openByCommand<frmReferences>(6, 1); }
     static void showTab(frmReferences* w, int tab)
     {
         w->sstDetails()->setCurrentIndex(tab);

@@ -74,15 +74,14 @@ protected:
     }
 
     // The window opened from its menu command and loaded as its first ticks would load it.
-    frmShoppingList* openList()
+    frmShoppingList* openList() { return openByCommand<frmShoppingList>(1, 1); }
+    // The same, showing its Full List tab.
+    frmShoppingList* openFullList()
     {
-        EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 1));
-        settle();
-        auto* w = qobject_cast<frmShoppingList*>(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")));
+        frmShoppingList* w = openList();
         if (!w)
             return nullptr;
-        w->RunTriggerIfPending(1);
-        w->RunTriggerIfPending(2);
+        w->sstDetails()->setCurrentIndex(1);
         settle();
         return w;
     }

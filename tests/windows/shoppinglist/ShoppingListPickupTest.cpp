@@ -282,10 +282,8 @@ TEST_F(ShoppingListPickup, FullListMenuOrdersMarksAndPrints)
 {
     QTemporaryDir folder;
     ScriptedPrinting printer(folder.path());
-    frmShoppingList* w = openList();
+    frmShoppingList* w = openFullList();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
     ctlEditGrid* grid = w->grdShoppingListAll();
     ASSERT_EQ(gridItems(grid), (QStringList{"Apples", "Milk"}));
 
@@ -376,10 +374,8 @@ TEST_F(ShoppingListPickup, ShiftOverAnItemShowsItsLastPurchase)
     CBalloonToolTip* const before = gBalloonToolTip;
     gBalloonToolTip = &balloon;
     const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
-    frmShoppingList* w = openList();
+    frmShoppingList* w = openFullList();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
     putLine(w, 3, {"Quince Paste", "1", "g", "Corner Grocer", "", "1.5", "0", "", "Canned Food", "N"});
     ctlFlexGrid* inner = w->grdShoppingListAll()->Grid();
     auto move = [inner](int row, Qt::KeyboardModifiers keys) {

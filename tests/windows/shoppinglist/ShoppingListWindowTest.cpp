@@ -77,10 +77,8 @@ TEST_F(ShoppingListWindow, RowsLeftInTheWorkTableAreOfferedAtStartUp)
 
 TEST_F(ShoppingListWindow, TypedLinesAreSavedAndFoundAgain)
 {
-    frmShoppingList* w = openList();
+    frmShoppingList* w = openFullList();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
     ctlEditGrid* grid = w->grdShoppingListAll();
     ASSERT_EQ(grid->TextMatrix(1, 1), QStringLiteral("Apples"));
     ASSERT_EQ(grid->TextMatrix(2, 1), QStringLiteral("Milk"));
@@ -116,10 +114,8 @@ TEST_F(ShoppingListWindow, TypedLinesAreSavedAndFoundAgain)
 
 TEST_F(ShoppingListWindow, SavingStoresKnownPairsReportsTheOthersAndNeverDoublesLines)
 {
-    frmShoppingList* w = openList();
+    frmShoppingList* w = openFullList();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
     // A struck line, a known product at a shop that has no item of it, a line at an unknown shop.
     putLine(w, 1, {"Apples", "1", "kg", "Valley Markets", "", "4.80", "0", "", "Fruit", "S"});
     putLine(w, 3, {"Milk", "2", "L", "Valley Markets", "", "3.25", "0", "", "Dairy", "N"});
@@ -141,10 +137,8 @@ TEST_F(ShoppingListWindow, SavingStoresKnownPairsReportsTheOthersAndNeverDoubles
 
 TEST_F(ShoppingListWindow, AFailedSaveChangesNothingAndKeepsTheEdits)
 {
-    frmShoppingList* w = openList();
+    frmShoppingList* w = openFullList();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
     putLine(w, 3, {"Carrots", "4", "kg", "Corner Grocer", "", "1.10", "0", "", "Vegetables", "N"});
     ASSERT_TRUE(w->ListModified());
     const QString tables[] = {QStringLiteral("select * from ShoppingList order by ShoppingListID"),
@@ -180,10 +174,8 @@ TEST_F(ShoppingListWindow, AFailedSaveChangesNothingAndKeepsTheEdits)
 TEST_F(ShoppingListWindow, QuotesInNamesAreStoredAsTyped)
 {
     exec("insert into Shop (ShopID, Name) values (9, '''Tom''s \"Best\" Shop')");
-    frmShoppingList* w = openList();
+    frmShoppingList* w = openFullList();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
     const QString shop = QStringLiteral("'Tom's \"Best\" Shop");
     const QString item = QStringLiteral("x'); delete from ShoppingList; --");
     exec(QStringLiteral("insert into Product (ProductID, Name, CategoryID) values (90, '%1', 1)")
@@ -227,10 +219,8 @@ TEST_F(ShoppingListWindow, LeavingAChangedListAsksAboutTheListLeft)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec("delete from ShoppingListItem where ShoppingListID = 2 and ShoppingItemID = 3");
-        frmShoppingList* w = openList();
+        frmShoppingList* w = openFullList();
         ASSERT_NE(w, nullptr);
-        w->sstDetails()->setCurrentIndex(1);
-        settle();
         putLine(w, 3, {"Carrots", "1", "kg", "Valley Markets", "", "2.2", "0", "", "Vegetables", "N"});
         boxes.clear();
         boxes.answer(c.answer);
@@ -250,10 +240,8 @@ TEST_F(ShoppingListWindow, LeavingAChangedListAsksAboutTheListLeft)
 
 TEST_F(ShoppingListWindow, NewAsksBeforeClearingAndACancelledCloseKeepsWatching)
 {
-    frmShoppingList* w = openList();
+    frmShoppingList* w = openFullList();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
     putLine(w, 3, {"Carrots", "1", "kg", "Valley Markets", "", "2.2", "0", "", "Vegetables", "N"});
     w->sstDetails()->setCurrentIndex(0);
     settle();
@@ -329,10 +317,8 @@ TEST_F(ShoppingListWindow, TotalsAndTheBudgetOfTheListsPeriod)
     ASSERT_TRUE(gLedgerDatabase->Execute("insert into Budget (BudgetID, Name, PeriodTypeID) values (1, 'Week', 5)"));
     ASSERT_TRUE(gLedgerDatabase->Execute(
         "insert into BudgetDetail (BudgetID, Name, GLAccountID, Amount1) values (1, 'Groceries', 13, 20)"));
-    frmShoppingList* w = openList();
+    frmShoppingList* w = openFullList();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
     putLine(w, 3, {"Carrots", "1", "kg", "Valley Markets", "", "2.20", "0", "", "Vegetables", "N"});
     putLine(w, 4, {"Potatoes", "2", "kg", "Valley Markets", "", "3.50", "1.75", "", "Vegetables", "N"});
     w->RefreshTotals();
@@ -362,10 +348,8 @@ TEST_F(ShoppingListWindow, TotalsAndTheBudgetOfTheListsPeriod)
 // added to the catalogue, and a price and unit the user typed are kept.
 TEST_F(ShoppingListWindow, LeavingTheListChecksTheTypedLine)
 {
-    frmShoppingList* w = openList();
+    frmShoppingList* w = openFullList();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
     ctlEditGrid* grid = w->grdShoppingListAll();
     // The item typed into the new line's editor, its unit and price set, and the name box clicked.
     clickCell(grid, 3, 1);
@@ -384,10 +368,8 @@ TEST_F(ShoppingListWindow, LeavingTheListChecksTheTypedLine)
 
 TEST_F(ShoppingListWindow, AnItemTypedOverLeavesOnlyTheNewItemInTheWorkTable)
 {
-    frmShoppingList* w = openList();
+    frmShoppingList* w = openFullList();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
     ctlEditGrid* grid = w->grdShoppingListAll();
     ASSERT_EQ(grid->TextMatrix(2, 1), QStringLiteral("Milk"));
     typeItem(grid, 2, QStringLiteral("Carrots"), true);
@@ -401,10 +383,8 @@ TEST_F(ShoppingListWindow, AnItemTypedOverLeavesOnlyTheNewItemInTheWorkTable)
 
 TEST_F(ShoppingListWindow, CtrlDragStrikesLinesAndDeleteTakesTheStruckOnesAfterOneQuestion)
 {
-    frmShoppingList* w = openList();
+    frmShoppingList* w = openFullList();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
     putLine(w, 3, {"Carrots", "1", "kg", "Valley Markets", "", "2.2", "0", "", "Vegetables", "N"});
     putLine(w, 4, {"Potatoes", "2", "kg", "Valley Markets", "", "3.5", "0", "", "Vegetables", "N"});
     ctlEditGrid* grid = w->grdShoppingListAll();
@@ -442,10 +422,8 @@ TEST_F(ShoppingListWindow, CtrlDragStrikesLinesAndDeleteTakesTheStruckOnesAfterO
 
 TEST_F(ShoppingListWindow, PurchaseIsOfferedOnTheFullListOfAShownList)
 {
-    frmShoppingList* w = openList();
+    frmShoppingList* w = openFullList();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
     EXPECT_EQ(w->cmdNew()->text(), QStringLiteral("&Purchase"));
     EXPECT_TRUE(w->cmdNew()->isEnabled());
     w->sstDetails()->setCurrentIndex(0);
