@@ -10,15 +10,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QMdiArea>
-#include <QMdiSubWindow>
 
 #include <cstdio>
 
 // The budget window made and shown on the large generated household's largest budget: a monthly
 // budget of 120 lines (income, headings, subtotals and totals among them) added to the household
-// once. Each iteration makes the window, runs its first deferred step (period types, the name
-// list) and picks the budget, which lays the grid out for twelve months, loads the lines, works
-// out the totals and styles the total lines. Goal: at most 100 ms.
+// once. Each iteration makes the window, runs its deferred steps (period types, the name list, the
+// summaries) and picks the budget, which lays the grid out for twelve months, loads the lines,
+// works out the totals and styles the total lines. Goal: at most 100 ms.
 //
 //     budget_window [--benchmark_...]      builds a household in a temporary folder
 //     CW_BENCH_HOME=/path budget_window    uses (or first builds) the household there
@@ -73,24 +72,12 @@ QMdiArea* gArea = nullptr;
 
 void BM_BudgetWindowShowsTheLargestBudget(benchmark::State& state)
 {
-    int lines = 0;
-    for (auto _ : state) {
-        auto* window = new cw::frmBudget;
-        QMdiSubWindow* sub = gArea->addSubWindow(window);
-        sub->show();
-        window->RunDeferredTask(1);
-        const int index = window->cboName()->findText(kBudget);
-        window->cboName()->setListIndex(index);
-        lines = cw::mduBudgetSheet::EndRow(*window->grdBudget()) - 1;
-        if (window->grdBudget()->Cols() != 16 || lines != 120) {
-            state.SkipWithError("the budget was not shown whole");
-            return;
-        }
-        state.PauseTiming();
-        delete sub;
-        state.ResumeTiming();
-    }
-    state.counters["lines"] = lines;
+    cwbench::MeasureRecordWindowShown<cw::frmBudget>(state, gArea, [](cw::frmBudget* window, benchmark::State& s) {
+        window->cboName()->setListIndex(window->cboName()->findText(kBudget));
+        const int lines = cw::mduBudgetSheet::EndRow(*window->grdBudget()) - 1;
+        s.counters["lines"] = lines;
+        return window->grdBudget()->Cols() == 16 && lines == 120 ? nullptr : "the budget was not shown whole";
+    });
 }
 BENCHMARK(BM_BudgetWindowShowsTheLargestBudget)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

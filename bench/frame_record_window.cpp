@@ -11,7 +11,6 @@
 
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 
 #include <cstdio>
 
@@ -50,23 +49,7 @@ QMdiArea* gArea = nullptr;
 
 void BM_RecordWindowShownWithData(benchmark::State& state)
 {
-    int names = 0;
-    for (auto _ : state) {
-        auto* window = new frmBenchProduct;
-        QMdiSubWindow* sub = gArea->addSubWindow(window);
-        sub->show();
-        window->RunDeferredTask(1);
-        window->RunDeferredTask(2);
-        names = window->cboName()->count();
-        if (window->cboName()->ListIndex() != 0) {
-            state.SkipWithError("no record shown");
-            return;
-        }
-        state.PauseTiming();
-        delete sub;
-        state.ResumeTiming();
-    }
-    state.counters["names"] = names;
+    cwbench::MeasureRecordWindowShown<frmBenchProduct>(state, gArea, "names", "no record shown");
 }
 BENCHMARK(BM_RecordWindowShownWithData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -10,7 +10,6 @@
 
 #include <QComboBox>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 
 // From the preferences window made to shown with every tab filled: the statistics of the nine
 // tables, the paths, one list per default, the settings of the first window and the commands of
@@ -25,24 +24,12 @@ QMdiArea* gArea = nullptr;
 
 void BM_ReferencesShownWithData(benchmark::State& state)
 {
-    int products = 0;
-    int defaults = 0;
-    for (auto _ : state) {
-        auto* window = new cw::frmReferences;
-        QMdiSubWindow* sub = gArea->addSubWindow(window);
-        sub->show();
-        products = window->grdTableState()->TextMatrix(1, 2).toInt();
-        defaults = int(window->cboDefault().size());
-        if (products == 0) {
-            state.SkipWithError("no statistics shown");
-            return;
-        }
-        state.PauseTiming();
-        delete sub;
-        state.ResumeTiming();
-    }
-    state.counters["products"] = products;
-    state.counters["defaults"] = defaults;
+    cwbench::MeasureRecordWindowShown<cw::frmReferences>(state, gArea, [](cw::frmReferences* window, benchmark::State& s) {
+        const int products = window->grdTableState()->TextMatrix(1, 2).toInt();
+        s.counters["products"] = products;
+        s.counters["defaults"] = int(window->cboDefault().size());
+        return products == 0 ? "no statistics shown" : nullptr;
+    });
 }
 BENCHMARK(BM_ReferencesShownWithData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -59,30 +59,41 @@ bool openHouseholdDatabase(cw::clsDatabase& database, const QString& path);
 // clears *area afterwards. Returns the program's exit code.
 int runInMdiArea(int& argc, char** argv, QMdiArea** area);
 
-// Measures a record window from made to its first record shown: each pass makes the window, shows
-// it in `area` and runs its deferred steps directly rather than on the timer; the counter named
-// `counter` holds how many names its list offers. A pass that shows no record ends the benchmark
-// with `missing` as the error.
-template <typename Window>
-void MeasureRecordWindowShown(benchmark::State& state, QMdiArea* area, const char* counter, const char* missing)
+// Measures a window from made to shown with its data: each pass makes the window, shows it in
+// `area` and, for a record window, runs its deferred steps directly rather than on the timer;
+// then `check(window, state)` looks at what shows, may set the state's counters, and answers
+// nullptr, or the error that ends the benchmark when the window lacks its data.
+template <typename Window, typename Check>
+void MeasureRecordWindowShown(benchmark::State& state, QMdiArea* area, Check check)
 {
-    int names = 0;
     for (auto _ : state) {
         auto* window = new Window;
         QMdiSubWindow* sub = area->addSubWindow(window);
         sub->show();
-        for (int k = 1; k < window->Triggers().size(); ++k)
-            window->RunTriggerIfPending(k);
-        names = window->cboName()->count();
-        if (window->cboName()->ListIndex() != 0) {
-            state.SkipWithError(missing);
+        if constexpr (requires { window->Triggers(); }) {
+            for (int k = 1; k < window->Triggers().size(); ++k)
+                window->RunTriggerIfPending(k);
+        }
+        if (const char* error = check(window, state)) {
+            state.SkipWithError(error);
             return;
         }
         state.PauseTiming();
         delete sub;
         state.ResumeTiming();
     }
-    state.counters[counter] = names;
+}
+
+// The same for a window whose first record shows in its name list: the counter named `counter`
+// holds how many names the list offers; a pass that shows no record ends the benchmark with
+// `missing` as the error.
+template <typename Window>
+void MeasureRecordWindowShown(benchmark::State& state, QMdiArea* area, const char* counter, const char* missing)
+{
+    MeasureRecordWindowShown<Window>(state, area, [&](Window* window, benchmark::State& s) -> const char* {
+        s.counters[counter] = window->cboName()->count();
+        return window->cboName()->ListIndex() == 0 ? nullptr : missing;
+    });
 }
 
 } // namespace cwbench
