@@ -7,6 +7,7 @@
 #include "platform/Registry.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -290,6 +291,21 @@ void SetBusyPointer(bool busy)
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     }
+}
+
+BusyPointer::BusyPointer()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        m_on = true;
+    }
+}
+
+BusyPointer::~BusyPointer()
+{
+    // The pointer may have been put back meanwhile (a mouse move does): then there is none to take.
+    if (m_on && QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace cw::mduLib

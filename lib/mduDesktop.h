@@ -64,6 +64,20 @@ QString DesktopShortcutPath();
 // True shows the busy pointer over the program, false the normal one.
 void SetBusyPointer(bool busy);
 
+// The busy pointer for the life of a scope: shown when made (in a program with a screen), taken
+// away when the scope ends, also by an error, so no failure leaves it spinning behind a box.
+// Scopes nest: each takes away only its own.
+class BusyPointer {
+public:
+    BusyPointer();
+    ~BusyPointer();
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    bool m_on = false;
+};
+
 // Signs on to the mail program when no session is open: true when this call opened it. With no
 // mail program "Mail Session Login Failed" is shown and the answer is false.
 bool MapiLogon(MailSession& session);

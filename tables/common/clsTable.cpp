@@ -4,12 +4,11 @@
 #include "data/JetSql.h"
 #include "data/clsDatabase.h"
 #include "lib/Globals.h"
+#include "lib/mduDesktop.h"
 #include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
 
 #include <QFile>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QLocale>
 
 #include <cmath>
@@ -56,25 +55,6 @@ QString numberText(double d)
     if (d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
     return QString::number(d, 'g', QLocale::FloatingPointShortest);
 }
-
-class BusyPointer {
-public:
-    BusyPointer()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            m_on = true;
-        }
-    }
-    // A failure restores the pointer too: nothing is left spinning behind an error box.
-    ~BusyPointer()
-    {
-        if (m_on) QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_on = false;
-};
 
 QString dateText(const QDateTime& d)
 {
@@ -441,7 +421,7 @@ double clsTable::GetSum(const QString& sTable, const QString& sFieldName, const 
 
 QString clsTable::GetSummary(const QString& sSql)
 {
-    BusyPointer busy;
+    mduLib::BusyPointer busy;
     QString out;
     try {
         if (!ExecuteSQL(sSql)) return QString();
@@ -466,7 +446,7 @@ QString clsTable::GetSummary(const QString& sSql)
 
 QList<clsTable::SummaryRow> clsTable::GetSummaryRows(const QString& sSql)
 {
-    BusyPointer busy;
+    mduLib::BusyPointer busy;
     QList<SummaryRow> rows;
     try {
         if (!ExecuteSQL(sSql)) return rows;

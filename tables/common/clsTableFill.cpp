@@ -31,17 +31,6 @@ namespace cw {
 
 namespace {
 
-// Shows the busy pointer while a filler walks its rows, and takes it away also when the walk
-// fails, so a failed fill never leaves the pointer stuck.
-class BusyPointer
-{
-public:
-    BusyPointer() { mduLib::SetBusyPointer(true); }
-    ~BusyPointer() { mduLib::SetBusyPointer(false); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
 const QString kDefaultSeparator = QStringLiteral("   ");
 
 bool isNumberType(const QVariant& value)
@@ -220,7 +209,7 @@ void growBy20(Grid& grid)
 bool clsTable::FillList(QWidget* ctlList, const QString& sSql, QString& sKeyColName, QString& sColName,
                         QString& sSeparater)
 {
-    BusyPointer busy;
+    mduLib::BusyPointer busy;
     if (sSeparater.isEmpty())
         sSeparater = kDefaultSeparator;
     if (sKeyColName.isEmpty())
@@ -299,7 +288,7 @@ qint32 fillGridSeveralCol(clsTable& table, Grid& grid, const QString& sSql, cons
     if (!table.ExecuteSQL(sSql))
         return 0;
 
-    BusyPointer busy;
+    mduLib::BusyPointer busy;
     const QString key = sKeyColName.trimmed();
     QList<QStringList> columnFields(grid.Cols());
     for (int c = 1; c < grid.Cols(); ++c)
@@ -370,7 +359,7 @@ bool fillGridSingleCol(clsTable& table, Grid& grid, const QString& sSql, const Q
 {
     if (!table.ExecuteSQL(sSql))
         return true;   // an empty result leaves the grid as it was
-    BusyPointer busy;
+    mduLib::BusyPointer busy;
     NoRedraw<Grid> noRedraw(grid);
     grid.Clear();
     const QString key = sKeyColName.trimmed();
@@ -460,7 +449,7 @@ bool clsTable::FillTreeView(QTreeWidget* ctlTreeView, const QStringList& sKeyNam
         if (!ExecuteSQL(sql))
             return true;
 
-        BusyPointer busy;
+        mduLib::BusyPointer busy;
         TreeNodeKeys keys(ctlTreeView);
         QString lastKey1;
         bool first = true;
@@ -506,7 +495,7 @@ bool clsTable::FillTreeViewChildren(QTreeWidget* ctlTreeView, const QString& sPa
         const QString sql = sSql.isEmpty() ? mduLib::BuildSelectSql(TableName(), QString(), QString(), QString()) : sSql;
         if (!ExecuteSQL(sql))
             return true;
-        BusyPointer busy;
+        mduLib::BusyPointer busy;
         TreeNodeKeys keys(ctlTreeView);
         QTreeWidgetItem* parent = keys.find(sParent);
         const QString keyField = TableName() + QStringLiteral("ID");
@@ -537,7 +526,7 @@ bool clsTable::FillArray(QStringList& sArray, const QString& sSql, QStringList& 
         const QString sql = sSql.isEmpty() ? mduLib::BuildSelectSql(TableName(), QString(), QString(), QString()) : sSql;
         if (!ExecuteSQL(sql))
             return false;
-        BusyPointer busy;
+        mduLib::BusyPointer busy;
         const qsizetype n = sFieldNames.size() - 1;
         qsizetype position = 1;
         bool copied = false;

@@ -14,6 +14,7 @@
 #include "data/clsDatabase.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduConstant.h"
+#include "lib/mduDesktop.h"
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLib.h"
@@ -327,9 +328,6 @@ QString frmBankAccount::NameListSql() const
 
 void frmBankAccount::FillNameList()
 {
-    // Rules that fell due while the program was closed make their rows before any register is shown.
-    if (gBankDatabase)
-        mduRepeatingTransactions::ProcessDueRepeats(*gBankDatabase, today());
     // The lists the shown account's fields choose from are there before the first account shows.
     FillAccountLists();
     FillTransactionEditors();
@@ -347,7 +345,28 @@ void frmBankAccount::SetNameListSql(const QString& sSql)
 
 void frmBankAccount::RunWindowStep(int k)
 {
-    Q_UNUSED(k);
+    if (k == 2)
+        CatchUpDueRepeats();
+}
+
+void frmBankAccount::CatchUpDueRepeats()
+{
+    // Rules that fell due while the program was closed make their rows once the window shows its
+    // first account: on a household closed for long this takes seconds, so the window paints
+    // first and then says in the status bar how far the catch-up has come.
+    if (!gBankDatabase)
+        return;
+    const QDate day = today();
+    int made = 0;
+    {
+        const mduLib::BusyPointer busy;
+        showStatus(QStringLiteral("Adding the repeating transactions that fell due..."));
+        while (mduRepeatingTransactions::GenerateDueRepeats(*gBankDatabase, day, &made))
+            showStatus(QStringLiteral("Adding the repeating transactions that fell due: %1 added...").arg(made));
+    }
+    showStatus(made > 0 ? QStringLiteral("%1 repeating transactions added").arg(made) : QString());
+    if (made > 0 && cboName()->ListIndex() >= 0)
+        ReloadRecordDetails();
 }
 
 void frmBankAccount::FillAccountLists()

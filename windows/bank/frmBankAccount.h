@@ -96,6 +96,7 @@ protected:
     void AfterRecordSelected() override;
     void ReloadRecordDetails() override;
     void RunWindowStep(int k) override;
+    void CatchUpDueRepeats();
     void ApplyWindowSettings() override;
     QList<TypeCombo*> TypeAheadBoxes() const override;
     void SizeTab(int tab) override;

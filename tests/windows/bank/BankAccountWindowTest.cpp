@@ -14,6 +14,7 @@
 #include "tests/support/ScriptedPrinting.h"
 #include "windows/bank/frmBankAccount.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QFile>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace cw::test {
@@ -310,10 +312,22 @@ TEST_F(BankWindowTest, DueRepeatsAppearInTheRegister)
     ASSERT_TRUE(exec("INSERT INTO RepeatBKAccTransaction (BankAccountTransactionID, Description, BankAccountID, PayByID, "
                      "Amount, StartDate, NextProcessDate, PeriodTypeID) VALUES (1, 'Gym', 1, 5, -12, #2024-12-30#, "
                      "#2025-01-06#, 5)"));
-    frmBankAccount* w = open();
+    // The window shows its account first; the catch-up comes with the next step, after the paint,
+    // and the register on screen then gains the rows. The window's own timer is held so that the
+    // test takes the steps.
+    QObject hold;
+    QObject::connect(&WindowRegistry::instance(), &WindowRegistry::formOpened, &hold, [](const QString&, QWidget* window) {
+        if (auto* record = qobject_cast<frmRecordFrame*>(window))
+            record->timTrigger()->stop();
+    });
+    frmBankAccount* w = openByCommand<frmBankAccount>(1, 16, 1);
     ASSERT_NE(w, nullptr);
     showTab(w, 1);
     ctlEditGrid* grid = w->grdBATrans();
+    EXPECT_EQ(closingRow(grid), 2) << "nothing caught up before the window showed";
+    w->RunTriggerIfPending(2);
+    settle();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy pointer goes with the catch-up";
     ASSERT_EQ(closingRow(grid), 4);
     EXPECT_EQ(grid->TextMatrix(2, kColDate), vb::ShortDateText(QDate(2025, 1, 6)));
     EXPECT_EQ(grid->TextMatrix(3, kColDate), vb::ShortDateText(QDate(2025, 1, 13)));
