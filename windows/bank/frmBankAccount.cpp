@@ -395,7 +395,7 @@ void frmBankAccount::FillAccountLists()
         clsqryGeneral ledger;
         ledger.SetDatabase(gLedgerDatabase);
         ledger.FillList(m_cboGLAccounts,
-                        QStringLiteral("SELECT * FROM GLAccount WHERE GLAccountTypeID=0 ORDER BY Name"),
+                        QStringLiteral("SELECT * FROM GLAccount WHERE GLAccountClassID=4 AND GLAccountTypeID=0 ORDER BY Name"),
                         QStringLiteral("GLAccountID"), QStringLiteral("Name"));
     }
     m_cboGLAccounts->setListIndex(-1);

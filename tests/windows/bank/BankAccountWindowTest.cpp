@@ -238,7 +238,7 @@ TEST_F(BankWindowTest, ANewAccountFailingToSaveLeavesNoTrace)
     typeText(w->cboName(), "Holiday Fund");
     typeText(w->cboAccountNumber(), "HF-1");
     typeText(w->cboBank(), "Seaside Savings Bank");
-    w->cboGLAccounts()->setListIndex(1);
+    w->cboGLAccounts()->setListIndex(0);
     const int banks = count(gBankDatabase, "Bank");
     const int links = count(gLedgerDatabase, "GLAccountToBankAccount");
 
@@ -333,6 +333,22 @@ TEST_F(BankWindowTest, DueRepeatsAppearInTheRegister)
     EXPECT_EQ(grid->TextMatrix(3, kColDate), vb::ShortDateText(QDate(2025, 1, 13)));
     EXPECT_EQ(grid->TextMatrix(3, kColDescription), "Gym");
     EXPECT_EQ(grid->TextMatrix(3, kColDebit), "12.00");
+}
+
+TEST_F(BankWindowTest, TheLedgerAccountListOffersTheBankClassPostingAccountsOnly)
+{
+    // Beside the shipped chart: a bank-class posting account, a bank-class heading, an expense.
+    for (const char* row : {"900, 'Holiday Cash', '', '1010', 0, 4", "901, 'Bank Accounts', '', '1001', 1, 4",
+                            "902, 'Garden', '', '6900', 0, 2"})
+        ASSERT_TRUE(gLedgerDatabase->Execute(QStringLiteral("INSERT INTO GLAccount (GLAccountID, Name, Description, GLAccountNumber, "
+                                                            "GLAccountTypeID, GLAccountClassID) VALUES (%1)")
+                                                 .arg(QLatin1String(row))));
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    QStringList offered;
+    for (int i = 0; i < w->cboGLAccounts()->count(); ++i)
+        offered << w->cboGLAccounts()->itemText(i);
+    EXPECT_EQ(offered, QStringList({"Everyday Account", "Holiday Cash"}));
 }
 
 TEST_F(BankWindowTest, PickedLinesAreCheckedInAndTheStatementReconciles)
