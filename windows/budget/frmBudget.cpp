@@ -5,6 +5,7 @@
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
 #include "controls/ctlRichText.h"
 #include "data/DataError.h"
 #include "data/DataMessages.h"
@@ -26,6 +27,7 @@
 #include "tables/ledger/mduBudgetHistory.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
 
+#include <QChartView>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -128,9 +130,6 @@ void frmBudget::buildDetailsTab()
 
 void frmBudget::buildCurrentTab()
 {
-    // The frame's splitter of this tab divides a tree this window does not have.
-    imgSplitter(0)->hide();
-    picSplitter(0)->hide();
     m_grdBudget = new ctlEditGrid(TabPage(1));
     m_grdBudget->setObjectName(QStringLiteral("grdBudget"));
     PlaceTwips(m_grdBudget, 110, 420, 8555, 4175);
@@ -150,6 +149,13 @@ void frmBudget::buildHistoryTab()
     m_tvHistory->setRootIsDecorated(false);
     PlaceTwips(m_tvHistory, 110, 420, 2000, 4175);
     PlaceTwips(grdItem(), 2190, 420, 6475, 4175);
+    // The frame's first splitter divides the snapshot tree from its grid here: this window has no
+    // tree on its item tab, and the splitter's drop sizes exactly the pair it is given.
+    for (QWidget* part : {picSplitter(0), imgSplitter(0)}) {
+        part->setParent(TabPage(4));
+        PlaceTwips(part, 2110, 420, 60, 4175);
+    }
+    imgSplitter(0)->show();
     grdItem()->setRows(10);
     grdItem()->setCols(3);
     grdItem()->setFixedCols(1);
@@ -406,10 +412,16 @@ void frmBudget::SizeTab(int tab)
         break;
     }
     case 4: {
+        // The splitter stays where it was last dropped; only its height follows the tab.
+        const int splitterHeight = int(mduFormLib::FitSize(sst.height(), 150, 0));
+        for (QWidget* part : {picSplitter(0), imgSplitter(0)}) {
+            const QRect r = TwipsRect(part);
+            PlaceTwips(part, r.left(), r.top(), r.width(), splitterHeight);
+        }
         const QRect tree = TwipsRect(m_tvHistory);
         PlaceTwips(m_tvHistory, tree.left(), tree.top(), tree.width(), int(mduFormLib::FitSize(sst.height(), 840, 0)));
         const QRect grid = TwipsRect(grdItem());
-        const int left = tree.left() + tree.width() + 80;
+        const int left = TwipsRect(imgSplitter(0)).left() + 80;
         PlaceTwips(grdItem(), left, grid.top(), int(mduFormLib::FitSize(sst.left() + sst.width(), left + 170, 0)),
                    int(mduFormLib::FitSize(sst.height(), 610, 0)));
         if (grdItem()->Cols() > 1)
@@ -549,14 +561,7 @@ void frmBudget::DeleteRecord()
         ShowMessage(106);
         return;
     }
-    const int index = mduFormLib::SelectListItemByText(cboName());
-    if (index >= 0)
-        cboName()->removeItem(index);
-    ClearAllFields(1);
-    SetEditButtonsEnabled(false);
-    SyncRecordScroll();
-    cboName()->setListIndex(sclRecordMove()->value() - 1);
-    ShowMessage(105);
+    ShowNextAfterDelete();
 }
 
 void frmBudget::RefreshCurrentTab()
@@ -881,6 +886,18 @@ void frmBudget::ZibbaAssistance(int iStep)
         placed->showNormal();
     activateWindow();
     setFocus();
+}
+
+int frmBudget::SplitGridColumnWidth(int gridWidth) const
+{
+    Q_UNUSED(gridWidth);
+    // The snapshot grid's item column follows the tab, as its own column setup sizes it.
+    return qMax(TwipsRect(sstDetails()).width() - 4350, 2000);
+}
+
+void frmBudget::FormPrint()
+{
+    PrintFocusedControl({m_grdBudget, grdItem(), grdSummary(), chaGraph()});
 }
 
 } // namespace cw

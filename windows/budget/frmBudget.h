@@ -32,13 +32,15 @@ public:
 
     // --- Called by name ----------------------------------------------------------------------
     Q_INVOKABLE void ZibbaAssistance(int iStep);
+    // File > Print: the focused budget, snapshot or summary grid, or the chart; else nothing.
+    Q_INVOKABLE void FormPrint();
     Q_INVOKABLE void SetNameListSql(const QString& sSql);
     Q_INVOKABLE void RefreshCurrentTab() override;
     // Shows the budget of that period type (trimmed; the window's first budget when no budget
     // has it) and makes the line of that name current.
     Q_INVOKABLE void ShowBudget(const QString& strBudgetPeriod, const QString& BudgetDetailName);
-    // Puts a yearly amount on the line of that name (a new line before the totals when there is
-    // none): its absolute amount as the Estimate, "Yearly" as its frequency, the periods from it.
+    // Puts a yearly amount on the line of that name (nothing changes when no line has it): its
+    // absolute amount as the Estimate, "Yearly" as its frequency, the periods from it.
     Q_INVOKABLE void SetBudgetLine(const QString& sBudgetItem, double dblAmount);
     Q_INVOKABLE void PopupSubMenuAction(const QString& ActiveBy, int Index);
     // Asks for a budget text file (or a foreign one with its mapping file) and reads it into the grid.
@@ -110,6 +112,10 @@ protected:
     void ApplyWindowSettings() override;
     void SizeTab(int tab) override;
     void RefreshItemTab() override;
+    // The first splitter divides the History tab: the snapshot tree from the snapshot grid.
+    QTreeWidget* SplitTree() const override { return m_tvHistory; }
+    ctlEditGrid* SplitGrid() const override { return grdItem(); }
+    int SplitGridColumnWidth(int gridWidth) const override;
     QString SummarySql(const QString& sql) const override;
     QString SummaryCaption(const QString& description) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;

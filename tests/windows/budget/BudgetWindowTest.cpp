@@ -9,6 +9,8 @@
 #include "shell/WindowRegistry.h"
 #include "tables/common/clsqryGeneral.h"
 #include "tests/support/ScriptedClock.h"
+#include "tests/support/ScriptedPrinting.h"
+#include "lib/mduFormSettings.h"
 #include "lib/Globals.h"
 #include "lib/TextFileIo.h"
 #include "shell/ShellGlobals.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -150,6 +153,8 @@ TEST_F(BudgetWindowTest, OpenBudgetShowsTheMonthlySheetWithItsTotals)
     grid->setCol(4);
     EXPECT_TRUE(grid->CellFontBold());
     EXPECT_EQ(grid->CellForeColor(), 0x0000FF);   // the shipped expense colour, red
+    grid->setRow(6);
+    EXPECT_FALSE(grid->CellFontBold()) << "the net line the sheet gained is not stored yet";
     EXPECT_FALSE(w->RecordChanged());
     EXPECT_EQ(w->cmdSave()->text(), "&Update");
     showTab(w, 0);
@@ -180,6 +185,9 @@ TEST_F(BudgetWindowTest, AnEstimateAtItsOwnFrequencyIsSavedAsMonths)
     EXPECT_EQ(value("SELECT Amount12 AS V FROM BudgetDetail WHERE BudgetDetailID=3").toDouble(), 563.33);
     EXPECT_EQ(count("BudgetDetail WHERE BudgetID=1"), 6);   // the net line is stored too
     EXPECT_EQ(value("SELECT Status AS V FROM BudgetDetail WHERE BudgetID=1 AND Name='TOTAL'").toString(), "T");
+    grid->setRow(6);
+    grid->setCol(4);
+    EXPECT_TRUE(grid->CellFontBold()) << "stored, the net line is bold like the other totals";
     // Every line has its ledger account: the shipped ones by name, new ones numbered.
     EXPECT_EQ(count("BudgetDetail WHERE BudgetID=1 AND GLAccountID<=0"), 0);
     EXPECT_EQ(value("SELECT GLAccountID AS V FROM BudgetDetail WHERE Name='Salary'").toInt(), 8);
@@ -298,6 +306,8 @@ TEST_F(BudgetWindowTest, ShowBudgetAndSetBudgetLineFromOtherWindows)
 
 TEST_F(BudgetWindowTest, DeletingABudgetTakesItsLinesAndLeavesTheAccounts)
 {
+    addBudget(2, "Yacht", 2);
+    addLine(10, 2, "Insurance", 300, 1);
     frmBudget* w = open();
     ASSERT_NE(w, nullptr);
     const int accounts = count("GLAccount");
@@ -305,15 +315,81 @@ TEST_F(BudgetWindowTest, DeletingABudgetTakesItsLinesAndLeavesTheAccounts)
     w->cmdDelete()->click();
     settle();
     EXPECT_EQ(status(), "Record not deleted.");
-    EXPECT_EQ(count("Budget"), 1);
+    EXPECT_EQ(count("Budget"), 2);
     boxes.answer(kOk);
     w->cmdDelete()->click();
     settle();
     EXPECT_EQ(status(), "Record deleted.");
-    EXPECT_EQ(count("Budget"), 0);
-    EXPECT_EQ(count("BudgetDetail"), 0);
+    EXPECT_EQ(count("Budget WHERE BudgetID=1"), 0);
+    EXPECT_EQ(count("BudgetDetail WHERE BudgetID=1"), 0);
     EXPECT_EQ(count("GLAccount"), accounts);
-    EXPECT_EQ(w->cboName()->count(), 0);
+    // The budget that now stands in the deleted one's place is shown.
+    ASSERT_EQ(w->cboName()->count(), 1);
+    EXPECT_EQ(w->cboName()->currentText(), "Yacht");
+    EXPECT_EQ(w->grdBudget()->TextMatrix(1, ColItem), "Insurance");
+}
+
+TEST_F(BudgetWindowTest, PrintPrintsTheFocusedGridOrNothing)
+{
+    QTemporaryDir folder;
+    ScriptedPrinting printer(folder.path());
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    w->txtDescription()->setFocus();
+    QMetaObject::invokeMethod(w, "FormPrint");
+    EXPECT_TRUE(printer.files().isEmpty()) << "a focused text box prints nothing";
+
+    for (const auto& [tab, grid] : {std::pair{1, w->grdBudget()}, std::pair{4, w->grdItem()}}) {
+        showTab(w, tab);
+        grid->setFocus();
+        settle();
+        const qsizetype before = printer.files().size();
+        QMetaObject::invokeMethod(w, "FormPrint");
+        ASSERT_EQ(printer.files().size(), before + 1) << grid->objectName().toStdString();
+        EXPECT_EQ(ScriptedPrinting::pageCount(printer.files().back()), 1);
+    }
+}
+
+TEST_F(BudgetWindowTest, TheHistorySplitterDividesTreeAndGridWhereItIsDropped)
+{
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 4);
+    QWidget* handle = w->imgSplitter(0);
+    ASSERT_TRUE(handle->isVisible());
+    ASSERT_EQ(handle->parentWidget(), w->TabPage(4));
+    const QRect tab = frmRecordFrame::TwipsRect(w->sstDetails());
+    struct Case {
+        const char* name;
+        int dropAt;   // twips from the tab's left
+        int expected;
+    };
+    for (const Case& c : {Case{"in the middle", 3610, 3610}, Case{"too far left", 105, 400},
+                          Case{"past the right edge", tab.left() + tab.width() + 600, tab.left() + tab.width() - 400}}) {
+        const int from = frmRecordFrame::TwipsRect(handle).left();
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
+        QMouseEvent move(QEvent::MouseMove, QPointF(mduFormLib::TwipsToPixels(c.dropAt - from), 10),
+                         handle->mapToGlobal(QPointF(mduFormLib::TwipsToPixels(c.dropAt - from), 10)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
+        settle();
+        const int left = frmRecordFrame::TwipsRect(handle).left();
+        EXPECT_EQ(left, c.expected) << c.name;
+        EXPECT_TRUE(handle->isVisible()) << c.name;
+        EXPECT_FALSE(w->picSplitter(0)->isVisible()) << c.name;
+        EXPECT_EQ(frmRecordFrame::TwipsRect(w->tvHistory()).width(), qMax(0, left - 130)) << c.name;
+        EXPECT_EQ(frmRecordFrame::TwipsRect(w->grdItem()).left(), left + 80) << c.name;
+    }
+
+    // A resize keeps the splitter where it was dropped; the grid still starts 80 twips right of it.
+    QWidget* placed = mduFormLib::PlacedWindow(w);
+    placed->resize(placed->width() + 120, placed->height() + 60);
+    settle();
+    const int left = frmRecordFrame::TwipsRect(handle).left();
+    EXPECT_EQ(left, tab.left() + tab.width() - 400);
+    EXPECT_EQ(frmRecordFrame::TwipsRect(w->grdItem()).left(), left + 80);
+    saveGrab(w, "budget-history-split");
 }
 
 
