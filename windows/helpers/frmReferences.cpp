@@ -34,6 +34,7 @@
 #include "tables/shopping/clsShoppinglist.h"
 
 #include <QApplication>
+#include <QTabBar>
 #include <QComboBox>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -121,6 +122,13 @@ void frmReferences::buildControls()
     m_cmdRefresh = button("cmdRefresh", "&Refresh", 6360);
     m_cmdClose = button("cmdClose", "&Close", 7560);
 
+    // A move over the window or its tab control puts the normal pointer back, so a busy pointer
+    // some work left behind never stays.
+    setMouseTracking(true);
+    m_sstDetails->setMouseTracking(true);
+    m_sstDetails->tabBar()->setMouseTracking(true);
+    for (int t = 0; t < kTabs; ++t)
+        m_sstDetails->widget(t)->setMouseTracking(true);
     connect(m_sstDetails, &QTabWidget::currentChanged, this, &frmReferences::onTabChanged);
     connect(m_sclRecordMove, &QScrollBar::valueChanged, this, &frmReferences::onStepper);
     connect(m_cmdSave, &QPushButton::clicked, this, [this] { SaveTab(m_sstDetails->currentIndex(), -1); });
@@ -242,12 +250,17 @@ void frmReferences::buildPropertiesTab(QWidget* page)
     m_grdProperty->setTextMatrix(0, 0, QStringLiteral("Property"));
     m_grdProperty->setTextMatrix(0, 1, QStringLiteral("Value"));
     connect(m_grdProperty, &ctlEditGrid::RowColChange, this, &frmReferences::PropertyRowChange);
-    connect(m_grdProperty, &ctlEditGrid::MouseDown, this, [this](int& button, int&, float&, float&) {
-        if (button == 2) {
-            setFocus();
-            if (MainWindowApi* main = mainWindow())
-                main->ShowPopupMenu({QString(), QStringLiteral("Load Default Properties")}, QStringLiteral("grdProperty"));
-        }
+    connect(m_grdProperty, &ctlEditGrid::MouseDown, this, [this](int& button, int&, float& x, float& y) {
+        if (button != 2)
+            return;
+        setFocus();
+        // The menu opens where the button went down (the desktop's twips), not wherever the
+        // pointer has moved since.
+        const QPoint at = m_grdProperty->Grid()->mapToGlobal(
+            QPoint(mduFormLib::TwipsToPixels(qRound(x)), mduFormLib::TwipsToPixels(qRound(y))));
+        if (MainWindowApi* main = mainWindow())
+            main->ShowPopupMenu({QString(), QStringLiteral("Load Default Properties")}, QStringLiteral("grdProperty"), 0,
+                                mduFormLib::PixelsToTwips(at.x()), mduFormLib::PixelsToTwips(at.y()));
     });
     connect(m_lstForms, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
@@ -312,6 +325,8 @@ void frmReferences::buildKeyboardTab(QWidget* page)
 
 void frmReferences::Load()
 {
+    // Counting the tables of a large household takes a moment.
+    const mduLib::BusyPointer busy;
     m_loadState = 1;
     m_pending = false;
     m_cmdSave->setVisible(true);
@@ -432,6 +447,10 @@ void frmReferences::mousePressEvent(QMouseEvent* event)
 bool frmReferences::eventFilter(QObject* watched, QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::MouseMove && widget
+        && (widget == this || widget == m_sstDetails || widget == m_sstDetails->tabBar()
+            || m_sstDetails->indexOf(widget) >= 0))
+        mduLib::SetBusyPointer(false);
     const bool ours = widget && (widget == this || isAncestorOf(widget)) && widget == QApplication::focusWidget();
     if (!ours)
         return HelperWindow::eventFilter(watched, event);

@@ -4,6 +4,7 @@
 #include "data/clsDatabase.h"
 #include "lib/Globals.h"
 #include "lib/TextFileIo.h"
+#include "lib/mduDesktop.h"
 #include "lib/mduFiles.h"
 #include "lib/mduFormSettings.h"
 #include "lib/mduLibSettings.h"
@@ -111,8 +112,13 @@ RestoreOutcome RestoreDatabase(const QString& gridName)
     const QString source = mduCartwise::OriginalDatabasesFolder() + QLatin1String(file->fileName);
     if (!QFileInfo::exists(source))
         return RestoreOutcome::NoCopy;
-    // Nothing is replaced unless the files of before are kept in a set of their own.
-    const QString set = mduCartwise::BackupDatabases();
+    // Nothing is replaced unless the files of before are kept in a set of their own. Copying the
+    // databases takes a while: the busy pointer shows then, never over the question.
+    QString set;
+    {
+        const mduLib::BusyPointer busy;
+        set = mduCartwise::BackupDatabases();
+    }
     if (set.isEmpty()) {
         tell(QStringLiteral("Restore Database"),
              QStringLiteral("No backup set could be made, so %1 was not restored.").arg(QLatin1String(file->fileName)));
@@ -122,7 +128,12 @@ RestoreOutcome RestoreDatabase(const QString& gridName)
         if (db)
             db->CloseDatabase();
     const bool copied = mduLib::CopyFileConfirm(source, *file->path, true);
-    if (!mduCartwise::OpenDatabases()) {
+    bool reopened = false;
+    {
+        const mduLib::BusyPointer busy;
+        reopened = mduCartwise::OpenDatabases();
+    }
+    if (!reopened) {
         QStringList failed;
         for (auto [db, name] : {std::pair{gProductDatabase, "Cartwise.dat"}, std::pair{gBankDatabase, "Pennyroll.dat"},
                                 std::pair{gLedgerDatabase, "Tallybook.dat"}})

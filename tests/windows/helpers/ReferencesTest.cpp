@@ -19,6 +19,7 @@
 #include "windows/helpers/mduReferences.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,8 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -287,6 +290,7 @@ TEST_F(References, CtrlClickOnADatabaseNamePutsBackItsOriginalCopy)
         EXPECT_EQ(marker(), c.markers);
         EXPECT_EQ(QDir(gDatabaseBackupFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), sets + c.newSets);
         EXPECT_TRUE(gProductDatabase->IsOpen() && gBankDatabase->IsOpen() && gLedgerDatabase->IsOpen());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy pointer goes with the copying";
     }
     // The database objects are the same ones, so the window left open reads the restored file.
     EXPECT_EQ(gProductDatabase, product);
@@ -540,6 +544,40 @@ TEST_F(References, SavingWritesTheUsersFileEvenWhenItWasMissing)
     w->grdProperty()->setTextMatrix(row, 1, QStringLiteral("240"));
     QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
     EXPECT_TRUE(fileLines(user).contains(QStringLiteral("Window Top=240")));
+}
+
+TEST_F(References, ThePopupOpensWhereTheButtonWentDownAndAMovePutsThePointerBack)
+{
+    frmReferences* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "filling the tabs leaves no busy pointer";
+    showTab(w, 3);
+    chooseEntry(w, QStringLiteral("Calendar"));
+    ctlFlexGrid* grid = w->grdProperty()->Grid();
+    const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+    const QPoint at = cell.center() + QPoint(7, 3);
+    QTest::mousePress(grid->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    settle();
+    auto* menu = main().findChild<QMenu*>(QStringLiteral("mnuPopup"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    const QPoint pressed = grid->viewport()->mapToGlobal(at);
+    EXPECT_LE((menu->pos() - pressed).manhattanLength(), 2) << "the menu stands where the button went down";
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Load Default Properties"));
+    menu->close();
+    QTest::mouseRelease(grid->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    settle();
+
+    // A busy pointer some work left behind goes as the mouse moves over the window or its tabs.
+    for (QWidget* over : {static_cast<QWidget*>(w), static_cast<QWidget*>(w->sstDetails()), w->sstDetails()->currentWidget()}) {
+        mduLib::SetBusyPointer(true);
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(over, &move);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << over->objectName().toStdString();
+    }
 }
 
 TEST_F(References, LoadDefaultPropertiesReplacesTheUsersFileOnlyWithADefault)
