@@ -156,7 +156,9 @@ public:
     void FillSummaryList();
     void FillGraphNameTree();
     void RefreshGraphFromNode();
-    void DropSplitter(int index);
+    // A splitter dropped where its bar was dragged: clamped inside the tab, the panes it divides
+    // sized to it. A window whose splitters divide panes of its own lays them out itself.
+    virtual void DropSplitter(int index);
     // Widens each button of the row to show its caption whole (after a caption changes).
     void FitButtonWidths();
     // The send-to entry a popup item of the item grid stands for, as the menu was built.
@@ -198,6 +200,9 @@ protected:
     // The Save button: the fields checked, the question asked, the record saved. A window whose
     // Save button also has modes of its own (check-in, reconcile) reads its caption first.
     virtual void SaveButtonClick();
+    // The Refresh button: the record read again, after the save question for unsaved edits. A
+    // window whose Refresh button has modes of its own reads its caption first.
+    virtual void RefreshButtonClick();
     // Whether Delete is enabled in edit mode.
     virtual bool CanDeleteRecord() { return true; }
     // The button-enabling procedure: New and Refresh follow the name box, Save the flag.

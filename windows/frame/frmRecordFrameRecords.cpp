@@ -334,6 +334,11 @@ void frmRecordFrame::onNewClick()
 
 void frmRecordFrame::onRefreshClick()
 {
+    RefreshButtonClick();
+}
+
+void frmRecordFrame::RefreshButtonClick()
+{
     if (m_cboName->ListIndex() < 0)
         return;
     if (!m_cboName->currentText().isEmpty() && m_recordChanged) {
