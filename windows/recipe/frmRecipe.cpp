@@ -55,6 +55,10 @@ namespace {
 constexpr int kOk = 1;
 constexpr int kItemCols = 11;
 constexpr int kItemRows = 40;
+// The button captions while a recipe's web page is shown.
+const QString kBackCaption = QStringLiteral("Back");
+const QString kForwardCaption = QStringLiteral("Forward");
+const QString kPrintCaption = QStringLiteral("Print");
 
 enum NodeKind { KindAll = 1, KindHeading, KindValue, KindOther };
 constexpr int RoleKind = Qt::UserRole;
@@ -103,6 +107,11 @@ frmRecipe::frmRecipe(QWidget* parent) : frmRecordFrame(parent), m_recipe(std::ma
     SetupShoppingItemGrid();
     SetupUsageGrid();
     connect(sstDetails(), &QTabWidget::currentChanged, this, [this] { ArrangeRecipeTab(); });
+    // The frame's New handles its own captions; "Back" is the web page's.
+    connect(cmdNew(), &QPushButton::clicked, this, [this] {
+        if (cmdNew()->text() == kBackCaption)
+            m_browser->GoBack();
+    });
 }
 
 frmRecipe::~frmRecipe() = default;
@@ -168,6 +177,13 @@ void frmRecipe::buildRecipeControls()
     m_grdShoppingItem->setObjectName(QStringLiteral("grdShoppingItem"));
     m_grdUsage = new ctlEditGrid(TabPage(3));
     m_grdUsage->setObjectName(QStringLiteral("grdUsage"));
+    // The frame's splitters divide this window's panes: the second (made for the graph tab) moves
+    // to Details, between the classifications and the texts; the first stays on Instructions,
+    // between the text and the video.
+    for (QWidget* part : {picSplitter(1), imgSplitter(1)})
+        part->setParent(TabPage(0));
+    imgSplitter(0)->show();
+    imgSplitter(1)->show();
     SizeTab(0);
     SizeTab(1);
     SizeTab(4);
@@ -294,6 +310,10 @@ void frmRecipe::AfterSave()
 
 void frmRecipe::DeleteRecord()
 {
+    if (cmdDelete()->text() == kForwardCaption) {
+        m_browser->GoForward();
+        return;
+    }
     const QString name = cboName()->currentText();
     if (MduAppMsgBox::AskRecordAction(windowTitle(), cmdDelete()->text().mid(1)) != kOk) {
         ShowMessage(106);
@@ -337,6 +357,7 @@ void frmRecipe::NameChanged()
     frmRecordFrame::NameChanged();
     if (cboName()->currentText().isEmpty())
         cmdSave()->setText(mduConstant::CaptionAdd());
+    UpdateButtonsForName();
 }
 
 void frmRecipe::ApplyWindowSettings() {}
@@ -353,8 +374,13 @@ void frmRecipe::SizeTab(int tab)
     const int width = sst.width() > 0 ? sst.width() : recipelayout::kDesignTabWidth;
     const int height = sst.height() > 0 ? sst.height() : recipelayout::kDesignTabHeight;
     auto place = [this](QWidget* w, const QRect& r) { PlaceTwips(w, r.left(), r.top(), r.width(), r.height()); };
+    auto placeSplitter = [this](int index, int left, const QRect& beside) {
+        for (QWidget* part : {picSplitter(index), imgSplitter(index)})
+            PlaceTwips(part, left, beside.top(), 60, beside.height());
+    };
     if (tab == 0) {
-        const recipelayout::DetailsRects d = recipelayout::Details(width, height);
+        const recipelayout::DetailsRects d = recipelayout::Details(width, height, m_detailsSplit);
+        placeSplitter(1, m_detailsSplit, d.tree);
         place(m_lblCategory, d.categoryLabel);
         place(m_tvRecipeAssn, d.tree);
         place(m_lblDescription[0], d.descriptionLabel);
@@ -364,7 +390,8 @@ void frmRecipe::SizeTab(int tab)
     } else if (tab == 1) {
         const recipelayout::PaneRects p = recipelayout::SinglePane(width, height);
         place(m_lblDescription[2], p.label);
-        const recipelayout::SplitRects split = recipelayout::InstructionSplit(p.box);
+        const recipelayout::SplitRects split = recipelayout::InstructionSplit(p.box, m_instructionSplit);
+        placeSplitter(0, m_instructionSplit, split.text);
         place(m_rtbInstruction, split.text);
         if (m_mpInstruction && m_mpInstruction->widget())
             place(m_mpInstruction->widget(), split.video);
@@ -372,6 +399,24 @@ void frmRecipe::SizeTab(int tab)
         place(m_rtbPrintPreview, recipelayout::SinglePane(width, height).full);
         place(m_browser, recipelayout::SinglePane(width, height).full);
     }
+}
+
+void frmRecipe::DropSplitter(int index)
+{
+    // Splitter 1 divides the Details tab, splitter 0 the Instructions tab.
+    QWidget* bar = picSplitter(index);
+    const int left = recipelayout::DropSplitterLeft(TwipsRect(bar).left(), mduFormLib::PixelsToTwips(width()));
+    bar->hide();
+    (index == 1 ? m_detailsSplit : m_instructionSplit) = left;
+    SizeTab(index == 1 ? 0 : 1);
+    imgSplitter(index)->show();
+}
+
+void frmRecipe::MoveSplitter(int index, int left)
+{
+    const QRect bar = TwipsRect(picSplitter(index));
+    PlaceTwips(picSplitter(index), left, bar.top(), bar.width(), bar.height());
+    DropSplitter(index);
 }
 
 void frmRecipe::ArrangeRecipeTab()
@@ -943,7 +988,8 @@ QStringList frmRecipe::PopupItems(const QString& control)
     // Positions are fixed: a blank caption hides its item and keeps the numbers of the later ones.
     if (control == QLatin1String("tvRecipeAssn")) {
         QStringList items = {QString(),
-                             QString(), QString(), QString(), QString(),
+                             QStringLiteral("Normal Split"), QStringLiteral("Maximized Split"),
+                             QStringLiteral("Minimized Split"), QStringLiteral("-"),
                              m_treeExpanded ? QStringLiteral("Collapse All") : QStringLiteral("Expand All"),
                              QStringLiteral("Find"),
                              QStringLiteral("-"),
@@ -962,7 +1008,8 @@ QStringList frmRecipe::PopupItems(const QString& control)
     }
     if (control == QLatin1String("rtbInstruction")) {
         QStringList items = mduFormLib::TextEditMenuItems();
-        items << QString() << QString() << QString() << QString() << QString() << QString();
+        items << QStringLiteral("-") << QStringLiteral("Normal Split") << QStringLiteral("Maximized Split")
+              << QStringLiteral("Minimized Split") << QString() << QString();
         addMealItems(items);
         return items;
     }
@@ -1041,6 +1088,9 @@ void frmRecipe::PopupAction(const QString& control, int index)
 {
     if (control == QLatin1String("tvRecipeAssn")) {
         switch (index) {
+        case 1: MoveSplitter(1, recipelayout::kDetailsSplit); break;
+        case 2: MoveSplitter(1, 999999); break;
+        case 3: MoveSplitter(1, 0); break;
         case 5:
             m_treeExpanded = !m_treeExpanded;
             if (m_treeExpanded)
@@ -1070,6 +1120,8 @@ void frmRecipe::PopupAction(const QString& control, int index)
     if (control == QLatin1String("rtbInstruction")) {
         if (index <= 9)
             mduFormLib::DoTextEditMenuItem(index, m_rtbInstruction);
+        else if (index >= 11 && index <= 13)
+            MoveSplitter(0, index == 11 ? recipelayout::kInstructionSplit : index == 12 ? 99999 : 0);
         else
             sendToMealAt(index, 16);
         return;
@@ -1220,6 +1272,7 @@ void frmRecipe::ShowWebPage()
     m_browser->show();
     m_browser->Navigate(mduRecipe::AddHttpPrefix(cboName()->currentText()));
     sstDetails()->setCurrentIndex(4);
+    UpdateButtonsForName();
 }
 
 void frmRecipe::RefreshCurrentTab()
@@ -1228,6 +1281,39 @@ void frmRecipe::RefreshCurrentTab()
     const int tab = sstDetails()->currentIndex();
     if (tab == 0 || tab == 1)
         ExtractFromBrowser();
+    // On the preview of a shown recipe, Refresh prints it.
+    cmdRefresh()->setText(tab == 4 && !cboName()->currentText().isEmpty() ? kPrintCaption : QStringLiteral("&Refresh"));
+    UpdateButtonsForName();
+}
+
+void frmRecipe::UpdateButtonsForName()
+{
+    // The preview of a shown recipe is printed by Refresh, which the name's buttons otherwise
+    // leave disabled.
+    if (cmdRefresh()->text() == kPrintCaption)
+        cmdRefresh()->setEnabled(!cboName()->currentText().isEmpty());
+    // A recipe's web page on the preview tab: New and Delete move back and forward through the
+    // pages it led to.
+    if (sstDetails()->currentIndex() == 4 && IsWebAddress()) {
+        cmdNew()->setText(kBackCaption);
+        cmdDelete()->setText(kForwardCaption);
+        cmdDelete()->setEnabled(true);
+        return;
+    }
+    if (cmdNew()->text() == kBackCaption)
+        cmdNew()->setText(mduConstant::CaptionNew());
+    if (cmdDelete()->text() == kForwardCaption) {
+        cmdDelete()->setText(mduConstant::CaptionDelete());
+        cmdDelete()->setEnabled(!cboName()->currentText().isEmpty());
+    }
+}
+
+void frmRecipe::RefreshButtonClick()
+{
+    if (cmdRefresh()->text() == kPrintCaption)
+        FormPrint();
+    else
+        frmRecordFrame::RefreshButtonClick();
 }
 
 void frmRecipe::ExtractFromBrowser()

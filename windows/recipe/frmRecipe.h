@@ -2,6 +2,7 @@
 
 #include "tables/recipe/mduRecipeSave.h"
 #include "windows/frame/frmRecordFrame.h"
+#include "windows/recipe/mduRecipeLayout.h"
 
 #include <QList>
 #include <QString>
@@ -117,6 +118,8 @@ protected:
     void NameChanged() override;
     void ApplyWindowSettings() override;
     void SizeTab(int tab) override;
+    void DropSplitter(int index) override;
+    void RefreshButtonClick() override;
     QStringList PopupItems(const QString& control) override;
     void PopupAction(const QString& control, int index) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -142,9 +145,14 @@ private:
     void ComposePrintPreview();
     void PlayRecipeVideo();
     bool IsWebAddress() const;
+    // New and Delete read "Back" and "Forward" while a recipe's web page shows on the preview tab,
+    // their own captions again elsewhere.
+    void UpdateButtonsForName();
     void ShowWebPage();
     void ExtractFromBrowser();
     void ArrangeRecipeTab();
+    // The splitter's bar put at `left` (twips) and dropped there, as the split menu items do.
+    void MoveSplitter(int index, int left);
     qint32 shownRecipeID();
     // The rows the send-to items send: the picked ones, or every one when none is picked, up to
     // the first row without a shopping item.
@@ -173,6 +181,9 @@ private:
     RecipeBrowser* m_browser = nullptr;
 
     QString m_nameListSql;
+    // Where the splitters stand (twips), kept across resizes until the next drop.
+    int m_detailsSplit = recipelayout::kDetailsSplit;
+    int m_instructionSplit = recipelayout::kInstructionSplit;
     QList<qint32> m_removedItems;
     int m_selectedCount = 0;
     int m_previousRow = -1;

@@ -9,15 +9,16 @@ int fit(int size, int margin, int minimum) { return int(mduFormLib::FitSize(size
 
 } // namespace
 
-DetailsRects Details(int tabWidth, int tabHeight)
+DetailsRects Details(int tabWidth, int tabHeight, int split)
 {
     DetailsRects d;
-    const int treeWidth = fit(tabWidth * 3 / 10, 0, 0);
-    const int rightLeft = 240 + treeWidth + 120;
+    const int treeWidth = fit(split, 240 + 40, 0);
+    const int rightLeft = split + 120;
     const int rightWidth = fit(tabWidth, rightLeft + 180, 0);
     const int top = 1080;
     const int below = fit(tabHeight, top + 120, 0);
-    d.categoryLabel = QRect(240, 820, treeWidth, 255);
+    // The tree's caption may reach past the tree, up to the texts' captions.
+    d.categoryLabel = QRect(240, 820, fit(split + 60, 240, 0), 255);
     d.tree = QRect(240, top, treeWidth, below);
     // The description takes two fifths of the height, the ingredients the rest under their label.
     const int descriptionHeight = below * 2 / 5;
@@ -39,14 +40,18 @@ PaneRects SinglePane(int tabWidth, int tabHeight)
     return p;
 }
 
-SplitRects InstructionSplit(const QRect& pane)
+SplitRects InstructionSplit(const QRect& pane, int split)
 {
     SplitRects s;
-    const int video = pane.width() / 3;
-    const int text = fit(pane.width(), video + 60, 0);
-    s.text = QRect(pane.left(), pane.top(), text, pane.height());
-    s.video = QRect(pane.left() + text + 60, pane.top(), fit(pane.width(), text + 60, 0), pane.height());
+    const int right = pane.left() + pane.width();
+    s.text = QRect(pane.left(), pane.top(), fit(split, pane.left() + 40, 0), pane.height());
+    s.video = QRect(split + 120, pane.top(), fit(right, split + 120, 0), pane.height());
     return s;
+}
+
+int DropSplitterLeft(int left, int windowWidth)
+{
+    return qMax(0, qMin(qMax(left, kSplitLeftMost), windowWidth - kSplitRightMargin));
 }
 
 int ProductColumnWidth(int gridWidth)

@@ -9,12 +9,20 @@ namespace cw::recipelayout {
 
 inline constexpr int kDesignTabWidth = 8775;
 inline constexpr int kDesignTabHeight = 4815;
+// Where the splitters stand in a new window: between the classification tree and the texts, and
+// between the instructions and the video.
+inline constexpr int kDetailsSplit = 2100;
+inline constexpr int kInstructionSplit = 4340;
+// A splitter is never dropped closer than this to the tab's left, nor to the window's right edge.
+inline constexpr int kSplitLeftMost = 1425;
+inline constexpr int kSplitRightMargin = 4000;
 
 struct DetailsRects {
     QRect categoryLabel, tree, descriptionLabel, description, ingredientLabel, ingredient;
 };
-// Details: the classification tree on the left, the description above the ingredients on the right.
-DetailsRects Details(int tabWidth, int tabHeight);
+// Details: the classification tree left of the splitter at `split`, the description above the
+// ingredients right of it.
+DetailsRects Details(int tabWidth, int tabHeight, int split = kDetailsSplit);
 
 struct PaneRects {
     QRect label, box, full;
@@ -25,8 +33,13 @@ PaneRects SinglePane(int tabWidth, int tabHeight);
 struct SplitRects {
     QRect text, video;
 };
-// Instructions: the text on the left, the video's picture in the right third.
-SplitRects InstructionSplit(const QRect& pane);
+// Instructions: the text left of the splitter at `split`, the video's picture right of it.
+SplitRects InstructionSplit(const QRect& pane, int split = kInstructionSplit);
+
+// Where a splitter dropped at `left` stays in a window `windowWidth` wide: at least
+// kSplitLeftMost, at most kSplitRightMargin inside the window's right edge; in a window too
+// narrow for both the right-hand limit wins.
+int DropSplitterLeft(int left, int windowWidth);
 
 // The width of the grid's "Shopping Item" column: what the fixed columns leave, at least 1500.
 int ProductColumnWidth(int gridWidth);

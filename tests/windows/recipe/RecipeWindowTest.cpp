@@ -1,6 +1,7 @@
 #include "data/DatabaseGlobals.h"
 #include "data/Recordset.h"
 #include "lib/Globals.h"
+#include "lib/mduFormSettings.h"
 #include "lib/ProgramVersion.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
@@ -16,6 +17,8 @@
 #include "controls/ctlRichText.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QScopeGuard>
@@ -399,7 +402,9 @@ TEST_F(RecipeWindow, ThePreviewPutsEachTextUnderItsHeadingAndPrintsIt)
     EXPECT_TRUE(preview.contains("Instructions:\nSimmer the broth")) << preview.toStdString();
     saveGrab(w, "recipe-print-preview");
 
-    QMetaObject::invokeMethod(w, "FormPrint");
+    // On the preview of a shown recipe, Refresh reads "Print" and prints.
+    ASSERT_EQ(w->cmdRefresh()->text(), "Print");
+    QTest::mouseClick(w->cmdRefresh(), Qt::LeftButton);
     ASSERT_EQ(printer.files().size(), 1);
     EXPECT_TRUE(printer.jobs()[0].contains("Pho Description"));
     EXPECT_GE(test::ScriptedPrinting::pageCount(printer.files()[0]), 1);
@@ -533,6 +538,62 @@ TEST_F(RecipeWindow, ThePreviewIsSavedMailedAndTheRecipeSentToAMealList)
     EXPECT_EQ(organiser->added, QStringList{QString("Fish Pie|%1|June").arg(id)});
 }
 
+TEST_F(RecipeWindow, TheSplittersMoveByTheirMenusAndByDragAndKeepTheirPlaces)
+{
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    auto left = [](const QWidget* control) { return frmRecordFrame::TwipsRect(control).left(); };
+    const int rightMost = mduFormLib::PixelsToTwips(w->width()) - 4000;
+    ASSERT_GT(rightMost, 4340);
+    struct Case {
+        const char* name;
+        const char* control;
+        int index;
+        int split;   // where the splitter then stands
+    };
+    const Case cases[] = {
+        {"tree: Maximized Split", "tvRecipeAssn", 2, rightMost},
+        {"tree: Minimized Split", "tvRecipeAssn", 3, 1425},
+        {"tree: Normal Split", "tvRecipeAssn", 1, 2100},
+        {"instructions: Maximized Split", "rtbInstruction", 12, rightMost},
+        {"instructions: Minimized Split", "rtbInstruction", 13, 1425},
+        {"instructions: Normal Split", "rtbInstruction", 11, 4340},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->PopupMenuAction(QString::fromLatin1(c.control), c.index);
+        settle();
+        if (QLatin1String(c.control) == QLatin1String("tvRecipeAssn")) {
+            EXPECT_EQ(left(w->imgSplitter(1)), c.split);
+            EXPECT_EQ(frmRecordFrame::TwipsRect(w->tvRecipeAssn()).width(), c.split - 280);
+            EXPECT_EQ(left(w->rtbDescription()), c.split + 120);
+            EXPECT_EQ(left(w->rtbIngredient()), c.split + 120);
+        } else {
+            EXPECT_EQ(left(w->imgSplitter(0)), c.split);
+            EXPECT_EQ(frmRecordFrame::TwipsRect(w->rtbInstruction()).width(), c.split - 280);
+        }
+    }
+
+    // Dragged too far left on the Details tab, the splitter stops at its least place and stays
+    // there as the window grows.
+    QWidget* handle = w->imgSplitter(1);
+    ASSERT_EQ(handle->parentWidget(), w->TabPage(0));
+    ASSERT_TRUE(handle->isVisible());
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(-60, 10), handle->mapToGlobal(QPointF(-60, 10)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
+    settle();
+    EXPECT_EQ(left(handle), 1425);
+    QWidget* placed = mduFormLib::PlacedWindow(w);
+    placed->resize(placed->width() + 150, placed->height() + 60);
+    settle();
+    EXPECT_EQ(left(handle), 1425);
+    EXPECT_EQ(left(w->rtbDescription()), 1425 + 120);
+    saveGrab(w, "recipe-details-split");
+}
+
 // A web proxy on this machine that answers every page with one recipe page: no request leaves it.
 class PageProxy : public QTcpServer {
 public:
@@ -576,20 +637,50 @@ TEST_F(RecipeWindow, ARecipeNamedByItsAddressShowsItsPageAndTakesItsFieldsByTheS
         f.write(text);
     }
 
+    test::ScriptedPrinting printer(QDir(household().home()).filePath("prints"));
+    QDir().mkpath(QDir(household().home()).filePath("prints"));
     frmRecipe* w = openRecipe();
     ASSERT_NE(w, nullptr);
+    // The address typed as a new recipe's name shows its page once the recipe is added.
     newRecipe(w, "www.pasta-demo.com", "", {});
     save(w);
-    w->SetCurrentRecipe("www.pasta-demo.com", gRecipeDatabasePath);
     EXPECT_EQ(w->sstDetails()->currentIndex(), 4);
     EXPECT_TRUE(w->recipeBrowser()->isVisible());
     EXPECT_FALSE(w->rtbPrintPreview()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(w->recipeBrowser()->HasDocument(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->recipeBrowser()->HasDocument() && !w->recipeBrowser()->Busy(), 10000);
     EXPECT_EQ(proxy.requests, QStringList{"GET http://www.pasta-demo.com/ HTTP/1.1"}) << "the page only, no image";
     EXPECT_EQ(w->cboName()->currentText(), "www.pasta-demo.com");
 
+    // On its page New and Delete go back and forward through the pages seen, Refresh prints.
+    EXPECT_EQ(w->cmdNew()->text(), "Back");
+    EXPECT_EQ(w->cmdDelete()->text(), "Forward");
+    EXPECT_TRUE(w->cmdDelete()->isEnabled());
+    EXPECT_EQ(w->cmdRefresh()->text(), "Print");
+    w->recipeBrowser()->Navigate("http://www.pasta-demo.com/more");
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.requests.size(), 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->recipeBrowser()->Busy(), 10000);
+    const int recipes = w->cboName()->count();
+    boxes.clear();
+    for (const auto& [button, page] : {std::pair{w->cmdNew(), "GET http://www.pasta-demo.com/ HTTP/1.1"},
+                                       std::pair{w->cmdDelete(), "GET http://www.pasta-demo.com/more HTTP/1.1"}}) {
+        const qsizetype before = proxy.requests.size();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.requests.size(), before + 1, 10000);
+        EXPECT_EQ(proxy.requests.back(), page);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->recipeBrowser()->Busy(), 10000);
+    }
+    EXPECT_TRUE(boxes.shown().isEmpty()) << "Forward deletes nothing";
+    EXPECT_EQ(w->cboName()->count(), recipes);
+    QTest::mouseClick(w->cmdRefresh(), Qt::LeftButton);
+    ASSERT_EQ(printer.files().size(), 1);
+    EXPECT_GE(test::ScriptedPrinting::pageCount(printer.files()[0]), 1);
+    saveGrab(w, "recipe-web-page");
+
     w->sstDetails()->setCurrentIndex(0);
     settle();
+    EXPECT_EQ(w->cmdNew()->text(), "&New");
+    EXPECT_EQ(w->cmdDelete()->text(), "&Delete");
+    EXPECT_EQ(w->cmdRefresh()->text(), "&Refresh");
     EXPECT_EQ(w->cboName()->currentText().trimmed(), "Recipe: Tagliatelle");
     EXPECT_EQ(w->rtbIngredient()->toPlainText().trimmed(), "You need: flour, eggs");
     EXPECT_EQ(w->rtbInstruction()->toPlainText().trimmed(), "Steps: knead and roll");
