@@ -72,27 +72,14 @@ protected:
 
     static void exec(clsDatabase* db, const QString& sql) { ASSERT_TRUE(db->Execute(sql)) << sql.toStdString(); }
 
-    frmPurchase* openPurchase()
-    {
-        EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 2));
-        settle();
-        auto* w = qobject_cast<frmPurchase*>(WindowRegistry::instance().findForm(QStringLiteral("frmPurchase")));
-        if (w)
-            w->RunTriggerIfPending(1);
-        settle();
-        return w;
-    }
+    frmPurchase* openPurchase() { return openByCommand<frmPurchase>(1, 2, 1); }
 
     // The list window on its full list, "Apples" struck, and its Purchase button pressed.
     frmPurchase* purchaseFromList(bool strikeApples = true)
     {
-        EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 1));
-        settle();
-        auto* list = qobject_cast<frmShoppingList*>(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")));
+        auto* list = openByCommand<frmShoppingList>(1, 1);
         if (!list)
             return nullptr;
-        list->RunTriggerIfPending(1);
-        list->RunTriggerIfPending(2);
         list->sstDetails()->setCurrentIndex(1);
         settle();
         if (strikeApples) {
@@ -388,11 +375,7 @@ TEST_F(PurchaseWindow, StrikingAndDeletingLinesOfAnUnconfirmedPurchase)
 
 TEST_F(PurchaseWindow, AFailedStoreOfTheListStopsMakePurchaseWithNothingEntered)
 {
-    EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 1));
-    settle();
-    auto* list = qobject_cast<frmShoppingList*>(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")));
-    ASSERT_NE(list, nullptr);
-    list->RunTriggerIfPending(1);
+    ASSERT_NE(openByCommand<frmShoppingList>(1, 1, 1), nullptr);
     frmPurchase* w = openPurchase();
     ASSERT_NE(w, nullptr);
     boxes.clear();
