@@ -280,6 +280,13 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_mdi->viewport() && event->type() == QEvent::Resize)
         m_picMain->setGeometry(m_mdi->viewport()->rect());
+    // The first panel of the status bar starts the assistant's tour.
+    if (watched == m_statusIcon && event->type() == QEvent::MouseButtonRelease
+        && WindowRegistry::instance().hasForm(QStringLiteral("frmZibbaAssistance"))) {
+        HideStartPicture();
+        WindowRegistry::instance().openForm(QStringLiteral("frmZibbaAssistance"));
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -287,6 +294,7 @@ void frmMain::buildStatusBar()
 {
     m_statusIcon = new QLabel(this);
     m_statusIcon->setObjectName(QStringLiteral("sbPanel1"));
+    m_statusIcon->installEventFilter(this);
     m_statusText = new QLabel(this);
     m_statusText->setObjectName(QStringLiteral("sbPanel2"));
     m_clock = new QLabel(this);
@@ -879,12 +887,25 @@ void frmMain::StartSequence(bool firstStart)
         const int hour = appClock().now().time().hour();
         QString greeting = hour < 12 ? QStringLiteral("Good morning") : hour < 18 ? QStringLiteral("Good afternoon")
                                                                                  : QStringLiteral("Good evening");
+        bool showBoard = false;
         if (firstStart) {
             greeting = QStringLiteral("Welcome to Cartwise. Your household's databases are ready.");
         } else if (const int popups = mduCartwise::CountPopupMessages(); popups > 0) {
             greeting = QStringLiteral("There are %1 message(s) in the message board").arg(popups);
+            SettingsArray board;
+            mduFormLib::LoadFormSettings(QStringLiteral("frmMessageBoard"), board);
+            showBoard = WindowRegistry::instance().hasForm(QStringLiteral("frmMessageBoard"))
+                        && mduLib::YesNoToBool(mduLib::GetProperty(QStringLiteral("Popup Message"), board));
         }
         setStatusMessage(greeting);
+        // The first start shows the training videos, when the program has the window for them.
+        if (firstStart && WindowRegistry::instance().hasCommand(9, 4))
+            WindowRegistry::instance().runCommand(9, 4);
+        if (showBoard) {
+            HideStartPicture();
+            if (QWidget* window = WindowRegistry::instance().openForm(QStringLiteral("frmMessageBoard")))
+                QMetaObject::invokeMethod(window, "ShowMessageBoard", Qt::DirectConnection, Q_ARG(int, -1));
+        }
         mduFormLib::ShowTipsAtStartup();
         m_statusTimer = new QTimer(this);
         connect(m_statusTimer, &QTimer::timeout, this,

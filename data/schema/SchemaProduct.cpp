@@ -105,9 +105,11 @@ std::vector<Table> productTables()
          nullptr,
          {{"MealID", "MealID"}}},
         {"MealType", {{"MealTypeID", Short}, {"Name", Text, 30}}},
+        // DefaultMessageDatabase: the word of the database a generated message came from; files
+        // made before it get it at their first generation of messages.
         {"MessageBoard",
          {{"MessageBoardID", Counter}, {"Message", Memo}, {"LastModified", Date}, {"DisplayMode", Text, 1},
-          {"Popup", Short}, {"DefaultMessageID", Long}, {"FormLinkID", Short}}},
+          {"Popup", Short}, {"DefaultMessageID", Long}, {"FormLinkID", Short}, {"DefaultMessageDatabase", Text, 20}}},
         common::defaultMessageTable(),
         common::messageTable(),
         common::systemTable(),

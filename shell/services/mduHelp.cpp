@@ -1,6 +1,7 @@
 #include "shell/services/mduHelp.h"
 
 #include "lib/Globals.h"
+#include "lib/mduFormSettings.h"
 #include "platform/Desktop.h"
 #include "platform/MessageService.h"
 #include "platform/Registry.h"
@@ -8,8 +9,12 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QUrl>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace cw::mduFormLib {
 namespace {
@@ -101,7 +106,12 @@ QWidget* ShowTips()
     QWidget* tips = tipsFactory()(owner);
     if (!tips)
         return nullptr;
-    if (owner) {
+    QWidget* placed = PlacedWindow(tips);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(placed); sub && sub->mdiArea()) {
+        // A child window of the frame is placed in the frame's working area.
+        const QSize area = sub->mdiArea()->viewport()->size();
+        sub->move(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 3));
+    } else if (owner) {
         const QRect frame = owner->geometry();
         const QSize size = tips->size();
         // A separate window is placed in screen coordinates, a child inside the main window.

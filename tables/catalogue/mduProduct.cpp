@@ -115,6 +115,25 @@ std::optional<SaveResult> SaveProduct(clsDatabase& product, const ProductFields&
     return result;
 }
 
+namespace {
+
+// The product row with the rows that belong to it alone, in one transaction.
+DeleteResult deleteWithDependants(clsDatabase& product, qint32 productID, bool withShoppingItems)
+{
+    const QString id = QString::number(productID);
+    Transaction transaction({&product}, Transaction::Report);
+    if (!transaction.begun())
+        return DeleteResult::Failed;
+    const bool ok =
+        (!withShoppingItems || product.Execute(QStringLiteral("delete from ShoppingItem where ProductID=") + id)) &&
+        product.Execute(QStringLiteral("delete from ProductNutritionalItem where ProductID=") + id) &&
+        product.Execute(QStringLiteral("delete from Multimedia where TableName='Product' and ID=") + id) &&
+        product.Execute(QStringLiteral("delete from Product where ProductID=") + id) && transaction.commit();
+    return ok ? DeleteResult::Deleted : DeleteResult::Failed;
+}
+
+} // namespace
+
 DeleteResult DeleteProduct(clsDatabase& product, qint32 productID)
 {
     const QString id = QString::number(productID);
@@ -122,14 +141,19 @@ DeleteResult DeleteProduct(clsDatabase& product, qint32 productID)
         return DeleteResult::NotFound;
     if (hasRow(product, QStringLiteral("select ShoppingItemID from ShoppingItem where ProductID=") + id))
         return DeleteResult::HasShoppingItems;
-    Transaction transaction({&product}, Transaction::Report);
-    if (!transaction.begun())
-        return DeleteResult::Failed;
-    const bool ok =
-        product.Execute(QStringLiteral("delete from ProductNutritionalItem where ProductID=") + id) &&
-        product.Execute(QStringLiteral("delete from Multimedia where TableName='Product' and ID=") + id) &&
-        product.Execute(QStringLiteral("delete from Product where ProductID=") + id) && transaction.commit();
-    return ok ? DeleteResult::Deleted : DeleteResult::Failed;
+    return deleteWithDependants(product, productID, false);
+}
+
+DeleteResult DeleteUnusedProduct(clsDatabase& product, qint32 productID)
+{
+    const QString id = QString::number(productID);
+    if (productID >= 0 || !hasRow(product, QStringLiteral("select ProductID from Product where ProductID=") + id))
+        return DeleteResult::NotFound;
+    const QString items = QStringLiteral("(select ShoppingItemID from ShoppingItem where ProductID=") + id + QStringLiteral(")");
+    if (hasRow(product, QStringLiteral("select ShoppingItemID from PurchaseDetail where ShoppingItemID in ") + items)
+        || hasRow(product, QStringLiteral("select ShoppingItemID from ShoppingListItem where ShoppingItemID in ") + items))
+        return DeleteResult::HasShoppingItems;
+    return deleteWithDependants(product, productID, true);
 }
 
 bool IsIngredientListed(const QString& list, const QString& name)

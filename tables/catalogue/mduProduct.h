@@ -66,6 +66,10 @@ enum class DeleteResult { Deleted, NotFound, HasShoppingItems, Failed };
 // Deletes the product with its nutrition rows and its movie entries, one transaction. A product
 // that shopping items still name is kept.
 DeleteResult DeleteProduct(clsDatabase& product, qint32 productID);
+// The user's own product (negative ID) that nothing uses: none of its shopping items is on a
+// purchase or a shopping list. Deleted with its shopping items, nutrition rows and movie
+// entries in one transaction; a product in use by now is kept (HasShoppingItems).
+DeleteResult DeleteUnusedProduct(clsDatabase& product, qint32 productID);
 
 // The ingredient list: names joined by "," without blanks. Names compare whole and exactly
 // ("salt" is not listed in "unsalted butter"; "Salt" is not "salt").

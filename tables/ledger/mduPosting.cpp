@@ -85,4 +85,21 @@ std::optional<PairKeys> WritePair(clsDatabase& ledger, const Leg& first, const L
     return keys;
 }
 
+bool DeletePair(clsDatabase& ledger, qint32 key)
+{
+    Transaction transaction({&ledger}, Transaction::Report);
+    if (!transaction.begun())
+        return false;
+    clsGLAccountTransaction t;
+    t.SetDatabase(&ledger);
+    const QString id = QString::number(key);
+    if (!t.ExecuteSQL(QStringLiteral("select * from GLAccountTransaction where GLAccountTransactionID=") + id))
+        return true;
+    const qint32 partner = t.GetLinkedTransactionID();
+    QString condition = QStringLiteral("GLAccountTransactionID=") + id + QStringLiteral(" or LinkedTransactionID=") + id;
+    if (partner > 0)
+        condition += QStringLiteral(" or GLAccountTransactionID=") + QString::number(partner);
+    return ledger.Execute(QStringLiteral("delete from GLAccountTransaction where ") + condition) && transaction.commit();
+}
+
 } // namespace cw::mduPosting

@@ -43,4 +43,9 @@ struct PairKeys {
 // layer has then shown its error box.
 std::optional<PairKeys> WritePair(clsDatabase& ledger, const Leg& first, const Leg& second);
 
+// Deletes the posting `key` with its counter-posting (the row it names in LinkedTransactionID and
+// any row that names it), in one ledger transaction, so the books stay balanced. True when both
+// are gone (also when `key` was gone already); false, with nothing deleted, when a write failed.
+bool DeletePair(clsDatabase& ledger, qint32 key);
+
 } // namespace cw::mduPosting

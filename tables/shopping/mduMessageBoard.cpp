@@ -1,6 +1,7 @@
 #include "tables/shopping/mduMessageBoard.h"
 
 #include "data/DatabaseGlobals.h"
+#include "data/DataError.h"
 #include "data/clsDatabase.h"
 #include "platform/Clock.h"
 #include "platform/VbValue.h"
@@ -178,6 +179,99 @@ bool SaveDefaultMessagePopup(clsDatabase* db, qint32 lDefaultMessageID, qint16 i
     if (!dm.IDExists(lDefaultMessageID) || !dm.StartUpdate(lDefaultMessageID))
         return false;
     return dm.PutPopup(iPopup) && dm.Update();
+}
+
+QList<qint32> MessageIds(clsDatabase* product, bool popupOnly, bool newestFirst)
+{
+    QList<qint32> ids;
+    if (!product)
+        return ids;
+    clsMessageBoard mb;
+    mb.SetDatabase(product);
+    const QString where = popupOnly ? QStringLiteral(" where ") + mb.GetPopupFieldName(0) + QStringLiteral("=1") : QString();
+    const QString sql = QStringLiteral("select * from MessageBoard") + where + QStringLiteral(" order by ") +
+                        mb.GetLastModifiedFieldName(0) + (newestFirst ? QStringLiteral(" desc, ") : QStringLiteral(" asc, ")) +
+                        mb.GetMessageBoardIDFieldName(0);
+    if (!mb.ExecuteSQL(sql))
+        return ids;
+    do {
+        ids.append(mb.GetMessageBoardID());
+    } while (mb.Move(QStringLiteral("Next")));
+    return ids;
+}
+
+bool ReadMessage(clsDatabase* product, qint32 id, BoardMessage& out)
+{
+    if (!product || id <= 0)
+        return false;
+    clsMessageBoard mb;
+    mb.SetDatabase(product);
+    if (!mb.ExecuteSQL(QStringLiteral("select * from MessageBoard where ") + mb.GetMessageBoardIDFieldName(0) +
+                       QStringLiteral("=") + QString::number(id)))
+        return false;
+    out.id = mb.GetMessageBoardID();
+    out.text = mb.GetMessage();
+    out.lastModified = mb.GetLastModified();
+    out.popup = mb.GetPopup();
+    out.defaultMessageID = mb.GetDefaultMessageID();
+    out.formLinkID = mb.GetFormLinkID();
+    out.databaseWord = mb.GetDefaultMessageDatabase();
+    return true;
+}
+
+qint32 SaveMessage(clsDatabase* product, qint32 id, const QString& text, qint16 popup)
+{
+    if (!product)
+        return 0;
+    BoardMessage before;
+    const bool stored = id > 0 && ReadMessage(product, id, before);
+    // The accounts database keeps no default messages: a message whose text merely starts with
+    // its word has nowhere to carry its mark.
+    clsDatabase* source = stored && before.defaultMessageID > 0 ? DefaultMessageDatabase(before.databaseWord, text) : nullptr;
+    if (source == gBankDatabase)
+        source = nullptr;
+    QList<clsDatabase*> databases{product};
+    if (source && source != product)
+        databases.append(source);
+
+    Transaction transaction(databases, Transaction::Report);
+    clsMessageBoard mb;
+    mb.SetDatabase(product);
+    mb.OpenRecordSet(mb.TableName(), 1);
+    if (!mb.StartUpdate(stored ? id : -1))
+        return 0;
+    const bool written = mb.PutDisplayMode(QStringLiteral("P")) && mb.PutLastModified(QDateTime(today(), QTime(0, 0))) &&
+                         mb.PutMessage(text) && mb.PutPopup(popup) && mb.Update();
+    if (!written)
+        return 0;
+    qint32 key = id;
+    if (!stored) {
+        try {
+            mb.SetBookmarkToLastModified();
+        } catch (const DataError&) {
+            return 0;
+        }
+        key = mb.GetMessageBoardID();
+    }
+    if (source) {
+        // A default message deleted since the generation keeps no mark; that is no failure.
+        clsDefaultMessage dm;
+        dm.SetDatabase(source);
+        if (dm.IDExists(before.defaultMessageID) && !SaveDefaultMessagePopup(source, before.defaultMessageID, popup))
+            return 0;
+    }
+    return transaction.commit() ? key : 0;
+}
+
+bool DeleteMessage(clsDatabase* product, qint32 id)
+{
+    if (!product || id <= 0)
+        return false;
+    clsMessageBoard mb;
+    mb.SetDatabase(product);
+    if (!mb.OpenRecordSet(mb.TableName(), 1) || !mb.SeekRecord(QStringLiteral("PrimaryKey"), QString::number(id)))
+        return false;
+    return mb.Delete();
 }
 
 } // namespace cw::mduMessageBoard

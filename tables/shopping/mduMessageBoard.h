@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
 namespace cw {
@@ -45,5 +47,34 @@ clsDatabase* DefaultMessageDatabase(const QString& storedWord, const QString& me
 // next generation keeps the user's choice. Nothing (true) for an ID of 0 or less; false when
 // `db` is null or the row cannot be written.
 bool SaveDefaultMessagePopup(clsDatabase* db, qint32 lDefaultMessageID, qint16 iPopup);
+
+// One row of the board as the board window shows it.
+struct BoardMessage {
+    qint32 id = 0;
+    QString text;
+    QDateTime lastModified;
+    qint16 popup = 0;
+    qint32 defaultMessageID = 0;
+    qint16 formLinkID = 0;
+    QString databaseWord;   // the remembered DefaultMessageDatabase; empty for older rows
+};
+
+// The keys of `product`'s messages by LastModified (newest first when `newestFirst`; rows of one
+// date by key), only those with Popup 1 when `popupOnly`.
+QList<qint32> MessageIds(clsDatabase* product, bool popupOnly, bool newestFirst);
+// False when the row is not there.
+bool ReadMessage(clsDatabase* product, qint32 id, BoardMessage& out);
+
+// Writes the user's message: a new row for -1 or a key that has gone, else the row `id`, marked
+// "P" and dated today. A message generated from a default message also carries its popup mark
+// back to that default message, in the database the row remembers (or its text names), so the
+// next generation keeps it; the accounts database holds no default messages and is never
+// written. Message and write-back are one transaction: a failure changes neither and shows its
+// error box. The key written, or 0 when nothing was.
+qint32 SaveMessage(clsDatabase* product, qint32 id, const QString& text, qint16 popup);
+
+// Deletes the row (its undo log first). False, with nothing deleted, when it has gone or the
+// delete failed.
+bool DeleteMessage(clsDatabase* product, qint32 id);
 
 } // namespace cw::mduMessageBoard

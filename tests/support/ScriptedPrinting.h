@@ -43,6 +43,7 @@ public:
     {
         if (!m_installed)
             return false;
+        m_texts << text;
         QPdfWriter writer(nextFile(jobName));
         writer.setPageSize(QPageSize(QPageSize::A4));
         QTextDocument document;
@@ -54,6 +55,8 @@ public:
     // The PDF files written, in order, and the job names given.
     const QStringList& files() const { return m_files; }
     const QStringList& jobs() const { return m_jobs; }
+    // The texts of the text jobs, in order (a PDF keeps its words in no searchable form).
+    const QStringList& texts() const { return m_texts; }
 
     // Pages of a PDF file this double wrote (its page objects counted).
     static int pageCount(const QString& pdfFile)
@@ -75,6 +78,7 @@ private:
     }
 
     QString m_folder;
+    QStringList m_texts;
     bool m_installed = true;
     IPrinting* m_previous = nullptr;
     QStringList m_files;

@@ -96,7 +96,7 @@ TEST_F(FreshHousehold, EveryTableHasItsColumnsInStoredOrder)
         {DatabaseKind::Product, "Meal", "MealID,Name,Description,StartDate,LastModified,Notes,UsageCount,Status"},
         {DatabaseKind::Product, "MealItem", "MealItemID,MealID,RecipeID,RecipeName,RecipeDatabase,MealTime,MealTypeID,Notes"},
         {DatabaseKind::Product, "MealType", "MealTypeID,Name"},
-        {DatabaseKind::Product, "MessageBoard", "MessageBoardID,Message,LastModified,DisplayMode,Popup,DefaultMessageID,FormLinkID"},
+        {DatabaseKind::Product, "MessageBoard", "MessageBoardID,Message,LastModified,DisplayMode,Popup,DefaultMessageID,FormLinkID,DefaultMessageDatabase"},
         {DatabaseKind::Product, "DefaultMessage", "DefaultMessageID,Message,Popup,Sql,ColumnName,FormLinkID"},
         {DatabaseKind::Product, "Message", "MessageID,MessageType,Message"},
         {DatabaseKind::Product, "System", "SystemID,Version,VersionLocation,Password,Message,CurrentYear,LastBackupDate,LastRepairDate,LastUpdateDate"},
