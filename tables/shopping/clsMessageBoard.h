@@ -16,10 +16,9 @@ public:
     // The word of the database that holds the generated message's default message ("Cartwise",
     // "Tallybook"); empty for the user's own messages. The message text starts with the same word
     // when it is generated, but the user may edit the text, so the popup write-back goes by this.
+    // Stands in for the generated getter: a file made before the column existed lacks it until
+    // its first generation of messages, and its messages then remember no database.
     Q_INVOKABLE QString GetDefaultMessageDatabase();
-    Q_INVOKABLE bool PutDefaultMessageDatabase(const QString& Value);
-    Q_INVOKABLE bool IsValidDefaultMessageDatabase(const QString& Value, const QString& sFieldName, bool IngorBlank);
-    Q_INVOKABLE QString GetDefaultMessageDatabaseFieldName(qint16 iTablePrefix);
 };
 
 } // namespace cw

@@ -4,6 +4,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/helpers/HelperTestFiles.h"
 #include "windows/helpers/frmDeleteManager.h"
 #include "windows/helpers/mduDeleteManager.h"
 
@@ -24,22 +25,6 @@ int count(clsDatabase* db, const QString& sql)
 {
     std::unique_ptr<Recordset> rs = db->OpenRecordSetOrThrow(sql);
     return rs->IsEOF() ? 0 : rs->Field(0).toInt();
-}
-
-QStringList texts(QTreeWidget* tree)
-{
-    QStringList out;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        out << tree->topLevelItem(i)->text(0);
-    return out;
-}
-
-void touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
 }
 
 class CleanUp : public test::WindowTest {
@@ -74,8 +59,8 @@ protected:
 
 TEST_F(CleanUp, FoldersAreListedByNameWithoutWhatIsInUse)
 {
-    touch(gShoppingListFolder + QStringLiteral("backup/Weekly.txt"));
-    touch(gShoppingListFolder + QStringLiteral("backup/Monthly.txt"));
+    test::touchFile(gShoppingListFolder + QStringLiteral("backup/Weekly.txt"));
+    test::touchFile(gShoppingListFolder + QStringLiteral("backup/Monthly.txt"));
     QDir().mkpath(gShoppingListFolder + QStringLiteral("backup/old"));
     QDir().mkpath(gRecipesFolder + QStringLiteral("default"));
     QDir().mkpath(gRecipesFolder + QStringLiteral("Default"));
@@ -86,22 +71,22 @@ TEST_F(CleanUp, FoldersAreListedByNameWithoutWhatIsInUse)
 
     frmDeleteManager* w = open();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(texts(w->tvList()), (QStringList{QStringLiteral("Monthly.txt"), QStringLiteral("Weekly.txt")}));
+    EXPECT_EQ(test::rootTexts(w->tvList()), (QStringList{QStringLiteral("Monthly.txt"), QStringLiteral("Weekly.txt")}));
     EXPECT_FALSE(w->cmdDelete()->isEnabled());
     saveGrab(w, "clean-up-manager");
 
     w->ChooseSource(3);
-    const QStringList books = texts(w->tvList());
+    const QStringList books = test::rootTexts(w->tvList());
     EXPECT_TRUE(books.contains(QStringLiteral("Baking")));
     EXPECT_TRUE(books.contains(QStringLiteral("Default")));
     EXPECT_FALSE(books.contains(QStringLiteral("default")));
     EXPECT_FALSE(openBook.isEmpty() || books.contains(openBook)) << openBook.toStdString();
 
     w->ChooseSource(8);
-    EXPECT_TRUE(texts(w->tvList()).contains(QStringLiteral("2026-11-01")));
-    EXPECT_FALSE(texts(w->tvList()).contains(QStringLiteral("Original")));
+    EXPECT_TRUE(test::rootTexts(w->tvList()).contains(QStringLiteral("2026-11-01")));
+    EXPECT_FALSE(test::rootTexts(w->tvList()).contains(QStringLiteral("Original")));
     // A set goes whole, its sub-folders too.
-    touch(gDatabaseBackupFolder + QStringLiteral("2026-11-01/Recipes/Baking/Recipe.dat"));
+    test::touchFile(gDatabaseBackupFolder + QStringLiteral("2026-11-01/Recipes/Baking/Recipe.dat"));
     tick(w, QStringLiteral("2026-11-01"));
     EXPECT_TRUE(w->cmdDelete()->isEnabled());
     deleteTicked(w);
@@ -142,14 +127,14 @@ TEST_F(CleanUp, AnUnusedProductGoesWithItsRowsOrNotAtAll)
     frmDeleteManager* w = open();
     ASSERT_NE(w, nullptr);
     w->ChooseSource(4);
-    EXPECT_EQ(texts(w->tvList()), QStringList{QStringLiteral("Home-made jam")});
+    EXPECT_EQ(test::rootTexts(w->tvList()), QStringList{QStringLiteral("Home-made jam")});
 
     tick(w, QStringLiteral("Home-made jam"));
     gProductDatabase->SetFailOnNthWrite(2);
     deleteTicked(w);
     gProductDatabase->SetFailOnNthWrite(0);
     EXPECT_EQ(rowsOfJam(), (QList<int>{1, 1, 1, 1}));
-    ASSERT_EQ(texts(w->tvList()), QStringList{QStringLiteral("Home-made jam")});
+    ASSERT_EQ(test::rootTexts(w->tvList()), QStringList{QStringLiteral("Home-made jam")});
     EXPECT_EQ(w->tvList()->topLevelItem(0)->checkState(0), Qt::Checked);
     EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("could not be deleted"))) << boxes.lastText().toStdString();
     EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("Home-made jam")));
@@ -157,7 +142,7 @@ TEST_F(CleanUp, AnUnusedProductGoesWithItsRowsOrNotAtAll)
     boxes.clear();
     deleteTicked(w);
     EXPECT_EQ(rowsOfJam(), (QList<int>{0, 0, 0, 0}));
-    EXPECT_TRUE(texts(w->tvList()).isEmpty());
+    EXPECT_TRUE(test::rootTexts(w->tvList()).isEmpty());
     EXPECT_FALSE(w->cmdDelete()->isEnabled());
     EXPECT_EQ(count(gProductDatabase, QStringLiteral("select count(*) from Product where ProductID in (-6, -7)")), 2);
 }
@@ -187,7 +172,7 @@ TEST_F(CleanUp, ALedgerPostingGoesWithItsCounterPosting)
     EXPECT_EQ(count(gLedgerDatabase, QStringLiteral("select count(*) from GLAccountTransaction where "
                                                     "GLAccountTransactionID in (11, 12)")), 0);
     EXPECT_EQ(count(gLedgerDatabase, QStringLiteral("select sum(Amount) from GLAccountTransaction")), 0);
-    EXPECT_EQ(texts(w->tvList()), (QStringList{QStringLiteral("Gift"), QStringLiteral("Gift received")}));
+    EXPECT_EQ(test::rootTexts(w->tvList()), (QStringList{QStringLiteral("Gift"), QStringLiteral("Gift received")}));
     EXPECT_TRUE(w->cmdDelete()->isEnabled());
 }
 

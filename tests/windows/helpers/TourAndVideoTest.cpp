@@ -5,6 +5,7 @@
 #include "shell/WindowRegistry.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/helpers/HelperTestFiles.h"
 #include "windows/catalogue/frmCategory.h"
 #include "windows/helpers/frmVideo.h"
 #include "windows/helpers/frmZibbaAssistance.h"
@@ -25,22 +26,6 @@
 using namespace cw;
 
 namespace {
-
-QStringList texts(QTreeWidget* tree)
-{
-    QStringList out;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        out << tree->topLevelItem(i)->text(0);
-    return out;
-}
-
-void touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("RIFF");
-}
 
 TEST(TourFile, StepLinesAndTheirInstructions)
 {
@@ -148,18 +133,18 @@ protected:
 
 TEST_F(Videos, OnlyAviFilesAreListedOnceAndLocalFilesPlayHere)
 {
-    touch(gVideoFolder + QStringLiteral("intro.avi"));
-    touch(gVideoFolder + QStringLiteral("Guide.AVI"));
-    touch(gVideoFolder + QStringLiteral("notes.txt"));
-    touch(gVideoFolder + QStringLiteral("www.example/shop.com.avi"));
+    test::touchFile(gVideoFolder + QStringLiteral("intro.avi"));
+    test::touchFile(gVideoFolder + QStringLiteral("Guide.AVI"));
+    test::touchFile(gVideoFolder + QStringLiteral("notes.txt"));
+    test::touchFile(gVideoFolder + QStringLiteral("www.example/shop.com.avi"));
     frmVideo* w = trainingVideos();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(texts(w->TreeVideo()), (QStringList{QStringLiteral("More videos"), QStringLiteral("intro.avi")}));
+    EXPECT_EQ(test::rootTexts(w->TreeVideo()), (QStringList{QStringLiteral("More videos"), QStringLiteral("intro.avi")}));
 
-    touch(gVideoFolder + QStringLiteral("later.avi"));
+    test::touchFile(gVideoFolder + QStringLiteral("later.avi"));
     w = trainingVideos();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(texts(w->TreeVideo()),
+    EXPECT_EQ(test::rootTexts(w->TreeVideo()),
               (QStringList{QStringLiteral("More videos"), QStringLiteral("intro.avi"), QStringLiteral("later.avi")}));
 
     // A file under a folder named like a web site is a file: it plays in the window.
