@@ -9,7 +9,7 @@ QString DeleteAccountQuestion(const QString& action)
 {
     return QStringLiteral("Do you want to %1 this record?\n"
                           "Its postings go with it, together with the other half of each posting pair "
-                          "on other accounts, so the books stay balanced.")
+                          "on other accounts, so the books stay balanced, and its repeating postings.")
         .arg(action);
 }
 
@@ -34,6 +34,8 @@ bool DeleteAccount(clsDatabase& ledger, qint32 glAccountID)
     if (!ledger.Execute(QStringLiteral("delete from GLAccountTransaction where LinkedTransactionID in (%1)").arg(own)))
         return false;
     if (!ledger.Execute(QStringLiteral("delete from GLAccountTransaction where GLAccountID=") + id))
+        return false;
+    if (!ledger.Execute(QStringLiteral("delete from RepeatGLAccTransaction where GLAccountID=%1 or LinkedGLAccountID=%1").arg(id)))
         return false;
     if (!ledger.Execute(QStringLiteral("delete from GLAccount where GLAccountID=") + id))
         return false;

@@ -6,17 +6,19 @@
 
 // Removing a ledger account from the chart keeps the books balanced: its postings go together
 // with the other half of each of their pairs, and the account row with them, in one ledger
-// transaction. Budget lines, journal lines, link rows, repeating postings, defaults entries
-// and the mirrored bank account stay.
+// transaction, and so do the repeating rules that name it on either side (a rule left behind
+// would go on posting to an account that is gone). Budget lines, journal lines, link rows,
+// defaults entries and the mirrored bank account stay.
 
 namespace cw::mduGLAccount {
 
-// The delete question, which says that the pair rows on other accounts go too:
+// The delete question, which says that the pair rows on other accounts and the account's
+// repeating postings go too:
 // "Do you want to <action> this record?" and a second line.
 QString DeleteAccountQuestion(const QString& action);
 
-// True when the account and all its postings and their partners are gone; false (nothing
-// changed) when the account does not exist or a statement failed.
+// True when the account, all its postings and their partners and its repeating rules are gone;
+// false (nothing changed) when the account does not exist or a statement failed.
 bool DeleteAccount(clsDatabase& ledger, qint32 glAccountID);
 
 } // namespace cw::mduGLAccount

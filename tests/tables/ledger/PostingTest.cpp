@@ -152,4 +152,37 @@ TEST(LedgerAccountDeletion, QuestionSaysThePairsGoToo)
     const QString question = mduGLAccount::DeleteAccountQuestion("Delete");
     EXPECT_TRUE(question.startsWith("Do you want to Delete this record?"));
     EXPECT_TRUE(question.contains("other half of each posting pair"));
+    EXPECT_TRUE(question.contains("repeating postings"));
+}
+
+// A rule left behind would go on posting to an account that is gone, on either side of its pair.
+TEST(LedgerAccountDeletion, TheRulesNamingTheAccountGoWithItOrNotAtAll)
+{
+    test::MoneyDatabases db;
+    const qint32 rent = db.addGLAccount("Rent", 2);
+    const qint32 cash = db.addGLAccount("Cash", 4);
+    const qint32 food = db.addGLAccount("Food", 2);
+    for (const auto& [account, linked] : {std::pair{rent, cash}, std::pair{cash, rent}, std::pair{food, cash}})
+        ASSERT_TRUE(db.ledger().Execute(QStringLiteral("insert into RepeatGLAccTransaction (Description, GLAccountID, "
+                                                       "LinkedGLAccountID, Amount, PeriodTypeID) values ('Rule', %1, %2, 10, 3)")
+                                            .arg(account)
+                                            .arg(linked)));
+    const auto rules = [&db] {
+        QList<qint32> accounts;
+        clsGLAccountTransaction q;
+        q.SetDatabase(&db.ledger());
+        if (q.ExecuteSQL("select GLAccountID as GLAccountTransactionID from RepeatGLAccTransaction order by 1"))
+            do
+                accounts << q.GetGLAccountTransactionID();
+            while (q.Move("Next"));
+        return accounts;
+    };
+
+    db.failLedgerWrite(4);   // the delete of the account row, after the rules went
+    EXPECT_FALSE(mduGLAccount::DeleteAccount(db.ledger(), rent));
+    db.failLedgerWrite(0);
+    EXPECT_EQ(rules(), (QList<qint32>{rent, cash, food}));
+
+    EXPECT_TRUE(mduGLAccount::DeleteAccount(db.ledger(), rent));
+    EXPECT_EQ(rules(), (QList<qint32>{food}));
 }

@@ -1,0 +1,587 @@
+#include "tables/ledger/mduLedgerAccount.h"
+
+#include "data/DataError.h"
+#include "lib/mduLibDates.h"
+#include "lib/mduLibSql.h"
+#include "platform/VbValue.h"
+#include "tables/bank/clsBankAccount.h"
+#include "tables/bank/clsBankAccountTransaction.h"
+#include "tables/common/clsqryGeneral.h"
+#include "tables/ledger/clsGLAccount.h"
+#include "tables/ledger/clsGLAccountToBankAccount.h"
+#include "tables/ledger/clsGLAccountTransaction.h"
+#include "tables/ledger/clsRepeatGLAccTransaction.h"
+#include "tables/ledger/mduLedger.h"
+#include "tables/ledger/mduPeriodType.h"
+#include "tables/ledger/mduPosting.h"
+
+namespace cw::mduLedgerAccount {
+namespace {
+
+const QString kTransactionTable = QStringLiteral("GLAccountTransaction");
+const QString kRuleTable = QStringLiteral("RepeatGLAccTransaction");
+
+struct Account {
+    qint32 id = 0;
+    QString name;
+    int classID = 0;
+    int typeID = 0;
+};
+
+std::optional<Account> accountByID(clsDatabase& ledger, qint32 id)
+{
+    if (id <= 0)
+        return std::nullopt;
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    if (!q.ExecuteSQL(QStringLiteral("select GLAccountID, Name, GLAccountClassID, GLAccountTypeID from GLAccount where GLAccountID=%1")
+                          .arg(id)))
+        return std::nullopt;
+    return Account{id, q.GetValue(QStringLiteral("Name")).toString(), q.GetValue(QStringLiteral("GLAccountClassID")).toInt(),
+                   q.GetValue(QStringLiteral("GLAccountTypeID")).toInt()};
+}
+
+std::optional<Account> accountByName(clsDatabase& ledger, const QString& name)
+{
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    if (name.trimmed().isEmpty()
+        || !q.ExecuteSQL(QStringLiteral("select GLAccountID from GLAccount where Name=%1 order by GLAccountID")
+                             .arg(mduLib::SqlTextLiteral(name.trimmed()))))
+        return std::nullopt;
+    return accountByID(ledger, q.GetValue(QStringLiteral("GLAccountID")).toInt());
+}
+
+// The period type of a frequency name; one-off for an empty name, nothing for an unknown one.
+std::optional<int> periodTypeOf(clsDatabase& ledger, const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return mduPeriodType::OneOff;
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    if (!q.ExecuteSQL(QStringLiteral("select PeriodTypeID from PeriodType where Name=%1").arg(mduLib::SqlTextLiteral(name.trimmed()))))
+        return std::nullopt;
+    return q.GetValue(QStringLiteral("PeriodTypeID")).toInt();
+}
+
+struct StoredLeg {
+    bool exists = false;
+    QString source;
+    qint32 linked = 0;
+    qint32 sourceSubID = 0;
+    int periodTypeID = mduPeriodType::OneOff;
+};
+
+StoredLeg storedLeg(clsDatabase& ledger, qint32 key)
+{
+    StoredLeg leg;
+    if (key <= 0)
+        return leg;
+    clsGLAccountTransaction t;
+    t.SetDatabase(&ledger);
+    if (!t.ExecuteSQL(QStringLiteral("select * from GLAccountTransaction where GLAccountTransactionID=%1").arg(key)))
+        return leg;
+    leg.exists = true;
+    leg.source = t.GetSource().trimmed();
+    leg.linked = t.GetLinkedTransactionID();
+    leg.sourceSubID = t.GetSourceSubID();
+    leg.periodTypeID = t.GetPeriodTypeID();
+    return leg;
+}
+
+// The mirror row a leg names, when it is that leg's own (an older save gave a pair's second leg
+// the first leg's mirror; rewriting it would move the first leg's money).
+qint32 ownMirror(clsDatabase& accounts, qint32 mirrorKey, qint32 legKey)
+{
+    if (mirrorKey <= 0 || legKey <= 0)
+        return 0;
+    clsqryGeneral q;
+    q.SetDatabase(&accounts);
+    return q.ExecuteSQL(QStringLiteral("select BankAccountTransactionID from BankAccountTransaction where "
+                                       "BankAccountTransactionID=%1 and SourceSubID=%2")
+                            .arg(mirrorKey)
+                            .arg(legKey))
+        ? mirrorKey
+        : 0;
+}
+
+struct Resolved {
+    PostingRow row;
+    QDate date;
+    Account linked;
+    int periodTypeID = mduPeriodType::OneOff;
+};
+
+bool saves(const PostingRow& row)
+{
+    return !row.description.trimmed().isEmpty() && !row.linkedAccount.trimmed().isEmpty();
+}
+
+// Every row that is to be saved is checked before anything is written.
+std::optional<QString> resolveRows(clsDatabase& ledger, qint32 accountID, const QList<PostingRow>& rows,
+                                   QList<Resolved>& out)
+{
+    for (const PostingRow& row : rows) {
+        if (!saves(row))
+            continue;
+        Resolved r{row, {}, {}, mduPeriodType::OneOff};
+        const QString dateText = row.dateText.trimmed();
+        if (!vb::IsDate(dateText))
+            return QStringLiteral("Row %1: \"%2\" is not a date.").arg(row.row).arg(dateText);
+        r.date = vb::CDate(dateText).date();
+        const std::optional<Account> linked = accountByName(ledger, row.linkedAccount);
+        if (!linked || linked->typeID != PostingType)
+            return QStringLiteral("Row %1: \"%2\" is no posting account.").arg(row.row).arg(row.linkedAccount.trimmed());
+        if (linked->id == accountID)
+            return QStringLiteral("Row %1: a posting cannot link the account to itself.").arg(row.row);
+        r.linked = *linked;
+        const std::optional<int> type = periodTypeOf(ledger, row.frequency);
+        if (!type)
+            return QStringLiteral("Row %1: \"%2\" is no frequency.").arg(row.row).arg(row.frequency.trimmed());
+        r.periodTypeID = *type;
+        if (row.glPeriodID < 1 || row.glPeriodID > 12)
+            return QStringLiteral("Row %1: the ledger period must be 1 to 12.").arg(row.row);
+        out.append(r);
+    }
+    return std::nullopt;
+}
+
+QStringList defaultsKeys(qint32 glAccountID, const Context& context)
+{
+    return context.defaultsKeysOf ? context.defaultsKeysOf(glAccountID) : QStringList();
+}
+
+// The bank account the defaults file names for a ledger account; empty when none.
+QString bankAccountOf(clsDatabase& accounts, qint32 glAccountID, const Context& context)
+{
+    clsBankAccount bank;
+    bank.SetDatabase(&accounts);
+    for (const QString& key : defaultsKeys(glAccountID, context))
+        if (!key.trimmed().isEmpty() && bank.GetIDByName(key.trimmed()) > 0)
+            return key.trimmed();
+    return QString();
+}
+
+// Writes a leg's mirror and makes the leg name it; false when a write failed.
+bool mirrorLeg(clsDatabase& ledger, clsDatabase& accounts, const Account& account, qint32 legKey, qint32 storedMirror,
+               const QDate& date, double amount, const QString& description, qint32 newKey, const Context& context,
+               QStringList& notices)
+{
+    const QString bankName = bankAccountOf(accounts, account.id, context);
+    if (bankName.isEmpty()) {
+        notices << QStringLiteral("No bank transaction was written for \"%1\" on %2: no bank account is named for "
+                                  "the ledger account \"%3\" in the defaults file.")
+                       .arg(description, vb::ShortDateText(date), account.name);
+        return true;
+    }
+    const qint32 existing = ownMirror(accounts, storedMirror, legKey);
+    const qint32 mirror = WriteBankMirrorTransaction(accounts, bankName, date, amount, description,
+                                                     existing > 0 ? existing : newKey, legKey, context.source);
+    if (mirror <= 0)
+        return false;
+    if (mirror == storedMirror)
+        return true;
+    return ledger.Execute(QStringLiteral("update GLAccountTransaction set SourceSubID=%1 where GLAccountTransactionID=%2")
+                              .arg(mirror)
+                              .arg(legKey));
+}
+
+// One grid row: its pair, its rule and the mirrors of its bank-class legs.
+bool writeRow(clsDatabase& ledger, clsDatabase& accounts, const Account& account, const Resolved& r,
+              const Context& context, SaveResult& result)
+{
+    const StoredLeg first = storedLeg(ledger, r.row.key);
+    const StoredLeg second = first.exists ? storedLeg(ledger, first.linked) : StoredLeg{};
+    // Postings another window wrote keep their source and never get mirror rows from here.
+    const bool ours = first.source.isEmpty() || first.source == context.source;
+
+    mduPosting::Leg one;
+    one.key = first.exists ? r.row.key : -1;
+    one.glAccountID = account.id;
+    one.amount = r.row.amount;
+    one.description = r.row.description.trimmed();
+    one.transactionDate = r.date;
+    one.glPeriodID = r.row.glPeriodID;
+    one.periodTypeID = r.periodTypeID;
+    one.notes = r.row.notes;
+    one.writeSource = first.source.isEmpty();
+    one.source = context.source;
+    one.sourceSubID = first.sourceSubID;
+    one.sourceIDIsPartner = true;
+
+    mduPosting::Leg two = one;
+    two.key = second.exists ? first.linked : -1;
+    two.glAccountID = r.linked.id;
+    two.amount = -r.row.amount;
+    two.periodTypeID = second.exists ? second.periodTypeID : mduPosting::Leg{}.periodTypeID;
+    two.sourceSubID = second.sourceSubID;
+
+    const std::optional<mduPosting::PairKeys> keys = mduPosting::WritePair(ledger, one, two);
+    if (!keys)
+        return false;
+    result.legKeys.insert(r.row.row, keys->first);
+    if (!SaveRepeatRule(ledger, account.id, r.linked.id, one.description, r.periodTypeID, r.row.amount, r.row.notes, r.date))
+        return false;
+    if (!ours)
+        return true;
+    if (IsBankAccount(account.classID, account.typeID)
+        && !mirrorLeg(ledger, accounts, account, keys->first, first.sourceSubID, r.date, one.amount, one.description, 0,
+                      context, result.notices))
+        return false;
+    if (IsBankAccount(r.linked.classID, r.linked.typeID)
+        && !mirrorLeg(ledger, accounts, r.linked, keys->second, second.sourceSubID, r.date, two.amount, two.description,
+                      0, context, result.notices))
+        return false;
+    return true;
+}
+
+bool writeRows(clsDatabase& ledger, clsDatabase& accounts, const Account& account, const QList<Resolved>& rows,
+               const Context& context, SaveResult& result)
+{
+    for (const Resolved& r : rows)
+        if (!writeRow(ledger, accounts, account, r, context, result))
+            return false;
+    return true;
+}
+
+// The twin bank account of a bank-class account and the row that ties them; nothing when a bank
+// account of that name exists.
+bool writeTwin(clsDatabase& ledger, clsDatabase& accounts, const QString& name, qint32 glAccountID, const Context& context)
+{
+    clsBankAccount bank;
+    bank.SetDatabase(&accounts);
+    if (bank.GetIDByName(name) > 0)
+        return true;
+    bank.OpenRecordSet(QStringLiteral("BankAccount"), 1);
+    if (!bank.StartUpdate(-1))
+        return false;
+    bool ok = bank.PutName(name);
+    ok = bank.PutDescription(QStringLiteral("Created with %1 on %2").arg(context.source, vb::ShortDateText(context.today))) && ok;
+    ok = bank.PutNotes(QString()) && ok;
+    ok = bank.PutStatus(QString()) && ok;
+    ok = bank.PutBankID(1) && ok;
+    ok = bank.PutConditions(QString()) && ok;
+    ok = bank.PutAccountTypeID(1) && ok;
+    ok = bank.PutAccountNumber(QString::number(glAccountID)) && ok;
+    ok = bank.PutOpeningBalance(0) && ok;
+    ok = bank.PutOpeningDate(context.today.startOfDay()) && ok;
+    ok = bank.PutAccountFee(0) && ok;
+    ok = bank.PutInterestRate(0) && ok;
+    ok = bank.PutStatementPeriodID(3) && ok;
+    if (!ok || !bank.Update())
+        return false;
+    const qint32 twin = bank.GetBankAccountID();
+
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    const qint32 linkKey = q.ExecuteSQL(QStringLiteral("select GLAccountToBankAccountID from GLAccountToBankAccount where BankAccountID=%1").arg(twin))
+        ? q.GetValue(QStringLiteral("GLAccountToBankAccountID")).toInt()
+        : -1;
+    clsGLAccountToBankAccount link;
+    link.SetDatabase(&ledger);
+    link.OpenRecordSet(QStringLiteral("GLAccountToBankAccount"), 1);
+    if (!link.StartUpdate(linkKey))
+        return false;
+    return link.PutGLAccountID(glAccountID) && link.PutBankAccountID(twin) && link.Update();
+}
+
+std::optional<qint32> writeAccount(clsDatabase& ledger, clsDatabase& accounts, const AccountFields& fields,
+                                   const Context& context)
+{
+    clsGLAccount account;
+    account.SetDatabase(&ledger);
+    const std::optional<Account> found = accountByName(ledger, fields.name);
+    qint32 usage = 0;
+    if (found && account.ExecuteSQL(QStringLiteral("select UsageCount from GLAccount where GLAccountID=%1").arg(found->id)))
+        usage = account.GetUsageCount() + 1;
+    account.OpenRecordSet(QStringLiteral("GLAccount"), 1);
+    if (!account.StartUpdate(found ? found->id : -1))
+        return std::nullopt;
+    bool ok = account.PutName(fields.name.trimmed());
+    ok = account.PutDescription(fields.description.left(255)) && ok;
+    ok = account.PutGLAccountNumber(fields.accountNumber) && ok;
+    ok = account.PutGLAccountClassID(static_cast<qint16>(fields.classID)) && ok;
+    ok = account.PutGLAccountTypeID(static_cast<qint16>(fields.typeID)) && ok;
+    ok = account.PutOpeningBalance(fields.openingBalance) && ok;
+    ok = account.PutUsageCount(usage) && ok;
+    ok = account.PutNotes(fields.notes) && ok;
+    ok = account.PutLastModified(QDateTime(context.today, QTime::currentTime())) && ok;
+    if (!ok || !account.Update())
+        return std::nullopt;
+    const qint32 id = account.GetGLAccountID();
+    if (id <= 0)
+        return std::nullopt;
+    if (IsBankAccount(fields.classID, fields.typeID) && !writeTwin(ledger, accounts, fields.name.trimmed(), id, context))
+        return std::nullopt;
+    return id;
+}
+
+SaveResult save(clsDatabase& ledger, clsDatabase& accounts, const AccountFields* fields, qint32 accountID,
+                const QList<PostingRow>& rows, const Context& context)
+{
+    SaveResult result;
+    if (fields) {
+        result.problem = NameProblem(*fields);
+        if (!result.problem.isEmpty())
+            return result;
+        if (const std::optional<Account> found = accountByName(ledger, fields->name))
+            accountID = found->id;
+    }
+    QList<Resolved> resolved;
+    if (std::optional<QString> problem = resolveRows(ledger, accountID, rows, resolved)) {
+        result.problem = *problem;
+        return result;
+    }
+
+    // The account just saved finds its twin by its own name before the defaults file knows it.
+    Context ctx = context;
+    std::optional<qint32> saved;
+    if (fields && IsBankAccount(fields->classID, fields->typeID))
+        ctx.defaultsKeysOf = [&context, &saved, name = fields->name.trimmed()](qint32 id) {
+            QStringList keys = defaultsKeys(id, context);
+            if (saved && id == *saved)
+                keys << name;
+            return keys;
+        };
+
+    try {
+        Transaction transaction({&ledger, &accounts}, Transaction::Report);
+        if (!transaction.begun())
+            return result;
+        if (fields) {
+            saved = writeAccount(ledger, accounts, *fields, ctx);
+            if (!saved)
+                return result;
+            accountID = *saved;
+        }
+        const std::optional<Account> account = accountByID(ledger, accountID);
+        if (!account) {
+            result.problem = QStringLiteral("The account is not stored.");
+            return result;
+        }
+        if (!writeRows(ledger, accounts, *account, resolved, ctx, result))
+            return result;
+        if (!transaction.commit())
+            return result;
+    } catch (const DataError&) {
+        // The data layer has shown the error; the transaction has rolled back.
+        return result;
+    }
+    result.ok = true;
+    result.accountID = accountID;
+    const QString name = fields ? fields->name.trimmed() : QString();
+    if (fields && IsBankAccount(fields->classID, fields->typeID)
+        && !defaultsKeys(accountID, context).contains(name, Qt::CaseInsensitive)) {
+        result.newDefaults = {{name, QString::number(accountID)}, {name + QStringLiteral(" Link"), QString::number(accountID)}};
+    }
+    return result;
+}
+
+struct Rule {
+    qint32 key = 0;
+    QString description;
+    qint32 account = 0;
+    qint32 linked = 0;
+    double amount = 0;
+    QString notes;
+    int periodTypeID = 0;
+    QDate next;
+};
+
+QList<Rule> dueRules(clsDatabase& ledger, const QDate& today)
+{
+    QList<Rule> rules;
+    clsRepeatGLAccTransaction r;
+    r.SetDatabase(&ledger);
+    if (!r.ExecuteSQL(QStringLiteral("select * from RepeatGLAccTransaction where PeriodTypeID <> 6 and Amount <> 0 "
+                                     "order by RepeatGLAccTransactionID")))
+        return rules;
+    do {
+        Rule rule{r.GetRepeatGLAccTransactionID(), r.GetDescription(), r.GetGLAccountID(), r.GetLinkedGLAccountID(),
+                  r.GetAmount(), r.GetNotes(), r.GetPeriodTypeID(), r.GetNextProcessDate().date()};
+        if (rule.next.isValid() && rule.next <= today)
+            rules.append(rule);
+    } while (r.Move(QStringLiteral("Next")));
+    return rules;
+}
+
+// One due period of a rule: its pair, the mirrors of its bank-class legs and the rule moved on.
+bool postOccurrence(clsDatabase& ledger, clsDatabase& accounts, const Rule& rule, const Account& first,
+                    const Account& second, const QDate& next, const Context& context, QStringList& notices)
+{
+    Transaction transaction({&ledger, &accounts}, Transaction::Report);
+    if (!transaction.begun())
+        return false;
+    mduPosting::Leg one;
+    one.glAccountID = first.id;
+    one.amount = rule.amount;
+    one.description = rule.description;
+    one.transactionDate = rule.next;
+    one.glPeriodID = mduLedger::FiscalMonth(rule.next.month(), context.fiscalStartMonth);
+    one.periodTypeID = rule.periodTypeID;
+    one.notes = rule.notes;
+    one.source = context.source;
+    one.sourceIDIsPartner = true;
+    mduPosting::Leg two = one;
+    two.glAccountID = second.id;
+    two.amount = -rule.amount;
+    two.periodTypeID = mduPeriodType::OneOff;
+    const std::optional<mduPosting::PairKeys> keys = mduPosting::WritePair(ledger, one, two);
+    if (!keys)
+        return false;
+    if (IsBankAccount(first.classID, first.typeID)
+        && !mirrorLeg(ledger, accounts, first, keys->first, 0, rule.next, one.amount, one.description, -1, context, notices))
+        return false;
+    if (IsBankAccount(second.classID, second.typeID)
+        && !mirrorLeg(ledger, accounts, second, keys->second, 0, rule.next, two.amount, two.description, -1, context, notices))
+        return false;
+    clsRepeatGLAccTransaction r;
+    r.SetDatabase(&ledger);
+    r.OpenRecordSet(kRuleTable, 1);
+    if (!r.StartUpdate(rule.key) || !r.PutNextProcessDate(next.startOfDay()) || !r.Update())
+        return false;
+    return transaction.commit();
+}
+
+} // namespace
+
+bool IsBankAccount(int classID, int typeID)
+{
+    return classID == BankClass && typeID == PostingType;
+}
+
+QString NameProblem(const AccountFields& fields)
+{
+    const QString name = fields.name.trimmed();
+    if (name.isEmpty())
+        return QStringLiteral("The account needs a name.");
+    if (!IsBankAccount(fields.classID, fields.typeID))
+        return QString();
+    // The name is a key of the defaults file (key=value lines) and the name of a bank account.
+    if (name.contains(QLatin1Char('=')) || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
+        return QStringLiteral("A bank account's name cannot hold \"=\" or a line break: \"%1\"").arg(name);
+    if (name.size() > 30)
+        return QStringLiteral("A bank account's name has at most 30 characters: \"%1\"").arg(name);
+    return QString();
+}
+
+SaveResult SaveAccountAndPostings(clsDatabase& ledger, clsDatabase& accounts, const AccountFields& fields,
+                                  const QList<PostingRow>& rows, const Context& context)
+{
+    return save(ledger, accounts, &fields, -1, rows, context);
+}
+
+SaveResult SavePostings(clsDatabase& ledger, clsDatabase& accounts, qint32 accountID, const QList<PostingRow>& rows,
+                        const Context& context)
+{
+    return save(ledger, accounts, nullptr, accountID, rows, context);
+}
+
+bool SaveRepeatRule(clsDatabase& ledger, qint32 accountID, qint32 linkedAccountID, const QString& description,
+                    int periodTypeID, double amount, const QString& notes, const QDate& date)
+{
+    const QString where = QStringLiteral(" where Description=%1 and GLAccountID=%2")
+                              .arg(mduLib::SqlTextLiteral(description))
+                              .arg(accountID);
+    if (!mduPeriodType::repeats(periodTypeID))
+        return ledger.Execute(QStringLiteral("delete from ") + kRuleTable + where);
+    const std::optional<QDate> next = mduPeriodType::nextPeriodDate(periodTypeID, date);
+    if (!next)
+        return false;
+    clsRepeatGLAccTransaction r;
+    r.SetDatabase(&ledger);
+    const qint32 key = r.ExecuteSQL(QStringLiteral("select * from ") + kRuleTable + where) ? r.GetRepeatGLAccTransactionID() : -1;
+    r.OpenRecordSet(kRuleTable, 1);
+    if (!r.StartUpdate(key))
+        return false;
+    bool ok = r.PutDescription(description);
+    ok = r.PutPeriodTypeID(static_cast<qint16>(periodTypeID)) && ok;
+    ok = r.PutGLAccountID(accountID) && ok;
+    ok = r.PutLinkedGLAccountID(linkedAccountID) && ok;
+    ok = r.PutAmount(amount) && ok;
+    ok = r.PutNotes(notes) && ok;
+    ok = r.PutStartDate(date.startOfDay()) && ok;
+    ok = r.PutNextProcessDate(next->startOfDay()) && ok;
+    return ok && r.Update();
+}
+
+bool ProcessDueRules(clsDatabase& ledger, clsDatabase& accounts, const Context& context, int* made, QStringList* notices)
+{
+    bool stillDue = false;
+    QStringList said;
+    for (const Rule& rule : dueRules(ledger, context.today)) {
+        // A type that does not repeat gives no next date, and a date that would not move keeps
+        // the rule due for ever; a rule whose account is gone would post half a pair.
+        const std::optional<QDate> next = mduPeriodType::nextPeriodDate(rule.periodTypeID, rule.next);
+        if (!next || *next <= rule.next)
+            continue;
+        const std::optional<Account> first = accountByID(ledger, rule.account);
+        const std::optional<Account> second = accountByID(ledger, rule.linked);
+        if (!first || !second || first->id == second->id)
+            continue;
+        if (!postOccurrence(ledger, accounts, rule, *first, *second, *next, context, said))
+            continue;
+        if (made)
+            ++*made;
+        if (*next <= context.today)
+            stillDue = true;
+    }
+    if (notices)
+        *notices << said;
+    return stillDue;
+}
+
+int ProcessAllDueRules(clsDatabase& ledger, clsDatabase& accounts, const Context& context, QStringList* notices)
+{
+    int made = 0;
+    while (ProcessDueRules(ledger, accounts, context, &made, notices)) {
+    }
+    return made;
+}
+
+qint32 WriteBankMirrorTransaction(clsDatabase& accounts, const QString& bankAccountName, const QDate& date,
+                                  double amount, const QString& description, qint32 key, qint32 legID,
+                                  const QString& source)
+{
+    clsBankAccount bank;
+    bank.SetDatabase(&accounts);
+    const qint32 bankAccountID = bank.GetIDByName(bankAccountName);
+    if (bankAccountID <= 0)
+        return 0;
+    clsBankAccountTransaction t;
+    t.SetDatabase(&accounts);
+    const bool newRow = key < 1 || !t.IDExists(key);
+    t.OpenRecordSet(QStringLiteral("BankAccountTransaction"), 1);
+    if (!t.StartUpdate(newRow ? -1 : key))
+        return 0;
+    bool ok = t.PutBankAccountID(bankAccountID);
+    ok = t.PutTransactionDate(date.startOfDay()) && ok;
+    ok = t.PutWeek(static_cast<qint16>(mduLib::WeekOfYear(date))) && ok;
+    ok = t.PutMonth(static_cast<qint16>(date.month())) && ok;
+    ok = t.PutYear(static_cast<qint16>(date.year())) && ok;
+    ok = t.PutDescription(description) && ok;
+    ok = t.PutPayByID(1) && ok;
+    ok = t.PutPeriodTypeID(mduPeriodType::OneOff) && ok;
+    if (newRow)
+        ok = t.PutSource(source) && t.PutSourceID(key) && ok;
+    ok = t.PutSourceSubID(legID) && ok;
+    ok = t.PutAmount(amount) && ok;
+    if (!ok || !t.Update())
+        return 0;
+    return t.GetBankAccountTransactionID();
+}
+
+QHash<qint32, double> AccountTotals(clsDatabase& ledger)
+{
+    QHash<qint32, double> totals;
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    if (!q.ExecuteSQL(QStringLiteral("select GLAccountID, Sum(Amount) as Total from GLAccountTransaction group by GLAccountID")))
+        return totals;
+    do
+        totals.insert(q.GetValue(QStringLiteral("GLAccountID")).toInt(), q.GetValue(QStringLiteral("Total")).toDouble());
+    while (q.Move(QStringLiteral("Next")));
+    return totals;
+}
+
+} // namespace cw::mduLedgerAccount

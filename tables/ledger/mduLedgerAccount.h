@@ -1,0 +1,122 @@
+#pragma once
+
+#include "data/clsDatabase.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The writes of the ledger windows below the windows: a ledger account with its bank twin, the
+// rows of a posting grid as linked pairs, the repeating rules and their processing, and the
+// bank mirror rows of postings on bank-class accounts.
+//
+// Every save runs in one transaction over the ledger and accounts databases, so a failure
+// anywhere (a leg, a mirror row, a rule) leaves both files as they were. Rows are checked before
+// anything is written: a row naming an unknown account, frequency or date refuses the whole save.
+
+namespace cw::mduLedgerAccount {
+
+inline constexpr int BankClass = 4;
+inline constexpr int PostingType = 0;
+
+// What the writers need of the program, which the tables cannot reach.
+struct Context {
+    // The writing window's name, stored as the Source of its postings and mirror rows.
+    QString source;
+    // The keys of the defaults file whose value is a ledger account's key. The first one that names
+    // a bank account is the bank account of its mirror rows (the name entry a save makes; the
+    // "<name> Link" entry beside it names none).
+    std::function<QStringList(qint32 glAccountID)> defaultsKeysOf;
+    // The ledger year's first month ("GL Period Start On").
+    int fiscalStartMonth = 1;
+    QDate today;
+};
+
+struct AccountFields {
+    QString name;
+    QString description;
+    QString accountNumber;
+    int classID = 0;
+    int typeID = 0;
+    double openingBalance = 0;
+    QString notes;
+};
+
+// A posting account of the bank class: it has a twin bank account and mirror rows.
+bool IsBankAccount(int classID, int typeID);
+
+// Why an account cannot be saved under its name; empty when it can. A bank-class posting account's
+// name keys the defaults file and names its twin bank account.
+QString NameProblem(const AccountFields& fields);
+
+// One row of a posting grid, as typed.
+struct PostingRow {
+    int row = 0;            // the grid row, for messages
+    qint32 key = 0;         // the stored leg on the window's account; 0 for a new row
+    QString dateText;
+    int glPeriodID = 0;
+    QString description;
+    double amount = 0;
+    QString linkedAccount;  // the other account's name
+    QString frequency;      // a period type's name; empty counts as one-off
+    QString notes;
+};
+
+struct SaveResult {
+    bool ok = false;
+    qint32 accountID = -1;
+    // What stopped the save (a row or a field named); empty when a write failed and the data layer
+    // has shown its own box.
+    QString problem;
+    // Things the save did differently from what was asked (a mirror row it could not write).
+    QStringList notices;
+    // The defaults entries the caller keeps after the commit (key, value): a key already in the
+    // file takes the value, any other is added.
+    QList<QPair<QString, QString>> newDefaults;
+    // The stored leg on the window's account of each saved row, by grid row.
+    QHash<int, qint32> legKeys;
+};
+
+// Saves the account (found by name, else added) and the grid's rows that have a description and
+// a linked account, all in one transaction. A bank-class posting account also gets its twin
+// bank account and link row when no bank account has its name.
+SaveResult SaveAccountAndPostings(clsDatabase& ledger, clsDatabase& accounts, const AccountFields& fields,
+                                  const QList<PostingRow>& rows, const Context& context);
+
+// The rows alone, for an account that is stored (the grid saved before it is filled again).
+SaveResult SavePostings(clsDatabase& ledger, clsDatabase& accounts, qint32 accountID, const QList<PostingRow>& rows,
+                        const Context& context);
+
+// Keeps the repeating rule of a saved row, keyed by account and description: a one-off row
+// deletes the rule, a repeating one adds or rewrites it with its next date one period after the
+// row's date. Within the caller's transaction; false when a write failed.
+bool SaveRepeatRule(clsDatabase& ledger, qint32 accountID, qint32 linkedAccountID, const QString& description,
+                    int periodTypeID, double amount, const QString& notes, const QDate& date);
+
+// One pass over the rules due on the context's day: each rule makes the pair of its next date,
+// the bank mirror rows of its bank-class legs, and moves on one period, all in one transaction.
+// Rules of a type that does not repeat, with amount 0 or naming an account that is gone are
+// skipped. True when a rule it moved is still due. `made` counts the pairs written.
+bool ProcessDueRules(clsDatabase& ledger, clsDatabase& accounts, const Context& context, int* made = nullptr,
+                     QStringList* notices = nullptr);
+// Passes until no rule is due; the pairs written.
+int ProcessAllDueRules(clsDatabase& ledger, clsDatabase& accounts, const Context& context,
+                       QStringList* notices = nullptr);
+
+// Writes the mirror row of a leg on a bank-class account into the bank account
+// is named: `key` rewrites that row (below 1: a new row, whose SourceID is `key`). The row's key;
+// 0 when no bank account has that name or the write failed.
+qint32 WriteBankMirrorTransaction(clsDatabase& accounts, const QString& bankAccountName, const QDate& date,
+                                  double amount, const QString& description, qint32 key, qint32 legID,
+                                  const QString& source);
+
+// Every account's posting total, by account, from one grouped query.
+QHash<qint32, double> AccountTotals(clsDatabase& ledger);
+
+} // namespace cw::mduLedgerAccount

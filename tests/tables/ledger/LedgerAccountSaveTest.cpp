@@ -1,0 +1,278 @@
+#include "lib/mduLibSql.h"
+#include "platform/VbValue.h"
+#include "tables/common/clsqryGeneral.h"
+#include "tables/ledger/mduLedgerAccount.h"
+#include "tests/tables/MoneyDatabases.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+
+using namespace cw;
+namespace la = cw::mduLedgerAccount;
+
+namespace {
+
+// Rows of a statement as "a|b|c" lines, so whole tables compare at once.
+QStringList rowsOf(clsDatabase& db, const QString& sql, const QStringList& columns)
+{
+    QStringList out;
+    clsqryGeneral q;
+    q.SetDatabase(&db);
+    if (!q.ExecuteSQL(sql))
+        return out;
+    do {
+        QStringList cells;
+        for (const QString& c : columns) {
+            const QVariant v = q.GetValue(c);
+            cells << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date().toString(Qt::ISODate) : v.toString());
+        }
+        out << cells.join('|');
+    } while (q.Move("Next"));
+    return out;
+}
+
+class LedgerAccountSave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        phone = db.addGLAccount("Phone", 2);
+        union_ = db.addGLAccount("Credit Union", 4);
+        savings = db.addGLAccount("Savings", 4);
+        db.addBankAccount("Credit Union");
+        db.addBankAccount("Savings");
+        // The defaults file names the bank account of each bank-class account.
+        bankNames = {{union_, "Credit Union"}, {savings, "Savings"}};
+        context.source = "frmGLAccount";
+        context.defaultsKeysOf = [this](qint32 id) { return QStringList{bankNames.value(id) + " Link", bankNames.value(id)}; };
+        context.today = QDate(2025, 8, 9);
+    }
+
+    static la::PostingRow row(const QString& linked, double amount = 33.40, const QString& date = "2025-08-07")
+    {
+        la::PostingRow r;
+        r.row = 1;
+        r.dateText = date;
+        r.glPeriodID = 8;
+        r.description = "Phone bill";
+        r.amount = amount;
+        r.linkedAccount = linked;
+        r.frequency = "One Off";
+        return r;
+    }
+
+    QStringList legs()
+    {
+        return rowsOf(db.ledger(),
+                      "select GLAccountID, Amount, LinkedTransactionID, SourceID, Source from GLAccountTransaction "
+                      "order by GLAccountTransactionID",
+                      {"GLAccountID", "Amount", "LinkedTransactionID", "SourceID", "Source"});
+    }
+    QStringList mirrors()
+    {
+        return rowsOf(db.accounts(),
+                      "select BankAccount.Name as Bank, Amount, SourceSubID from BankAccountTransaction inner join BankAccount "
+                      "on BankAccountTransaction.BankAccountID=BankAccount.BankAccountID order by BankAccountTransactionID",
+                      {"Bank", "Amount", "SourceSubID"});
+    }
+    // Each leg's SourceSubID: the mirror row that leg owns, 0 when none.
+    QStringList legMirrors()
+    {
+        return rowsOf(db.ledger(), "select GLAccountTransactionID, SourceSubID from GLAccountTransaction order by 1",
+                      {"GLAccountTransactionID", "SourceSubID"});
+    }
+
+    test::MoneyDatabases db;
+    qint32 phone = 0, union_ = 0, savings = 0;
+    QHash<qint32, QString> bankNames;
+    la::Context context;
+};
+
+} // namespace
+
+TEST_F(LedgerAccountSave, ARowIsAPairLinkedBothWaysWithOneMirrorKeptOnASecondSave)
+{
+    la::SaveResult saved = la::SavePostings(db.ledger(), db.accounts(), phone, {row("Credit Union")}, context);
+    ASSERT_TRUE(saved.ok) << saved.problem.toStdString();
+    const qint32 one = saved.legKeys.value(1);
+    const qint32 two = one + 1;
+    const QStringList expectedLegs = {QString("%1|33.4|%2|%2|frmGLAccount").arg(phone).arg(two),
+                                      QString("%1|-33.4|%2|%2|frmGLAccount").arg(union_).arg(one)};
+    EXPECT_EQ(legs(), expectedLegs);
+    EXPECT_EQ(mirrors(), QStringList{QString("Credit Union|-33.4|%1").arg(two)});
+
+    la::PostingRow again = row("Credit Union");
+    again.key = one;
+    saved = la::SavePostings(db.ledger(), db.accounts(), phone, {again}, context);
+    ASSERT_TRUE(saved.ok);
+    EXPECT_EQ(legs(), expectedLegs);
+    EXPECT_EQ(mirrors(), QStringList{QString("Credit Union|-33.4|%1").arg(two)});
+}
+
+// Two bank-class legs each get a mirror of their own, and neither save rewrites the other's.
+TEST_F(LedgerAccountSave, BothLegsOnBankAccountsHaveAMirrorEach)
+{
+    la::SaveResult saved = la::SavePostings(db.ledger(), db.accounts(), union_, {row("Savings", -120)}, context);
+    ASSERT_TRUE(saved.ok);
+    const qint32 one = saved.legKeys.value(1);
+    EXPECT_EQ(mirrors(), (QStringList{QString("Credit Union|-120|%1").arg(one), QString("Savings|120|%1").arg(one + 1)}));
+    la::PostingRow again = row("Savings", -125);
+    again.key = one;
+    ASSERT_TRUE(la::SavePostings(db.ledger(), db.accounts(), union_, {again}, context).ok);
+    EXPECT_EQ(mirrors(), (QStringList{QString("Credit Union|-125|%1").arg(one), QString("Savings|125|%1").arg(one + 1)}));
+    const QStringList own = legMirrors();
+    ASSERT_EQ(own.size(), 2);
+    EXPECT_NE(own[0].section('|', 1), own[1].section('|', 1));
+}
+
+TEST_F(LedgerAccountSave, ABankAccountTheDefaultsDoNotNameGetsNoMirrorAndTheSaveSaysSo)
+{
+    bankNames.remove(union_);
+    const la::SaveResult saved = la::SavePostings(db.ledger(), db.accounts(), phone, {row("Credit Union")}, context);
+    ASSERT_TRUE(saved.ok);
+    EXPECT_EQ(legs().size(), 2);
+    EXPECT_TRUE(mirrors().isEmpty());
+    ASSERT_EQ(saved.notices.size(), 1);
+    EXPECT_TRUE(saved.notices[0].contains("Credit Union"));
+}
+
+TEST_F(LedgerAccountSave, ABadRowRefusesTheWholeGridNamingIt)
+{
+    struct Case {
+        const char* name;
+        la::PostingRow bad;
+        const char* says;
+    };
+    la::PostingRow nowhere = row("Nowhere");
+    la::PostingRow badDate = row("Credit Union", 5, "31/31/2025");
+    la::PostingRow badFrequency = row("Credit Union");
+    badFrequency.frequency = "Sometimes";
+    la::PostingRow itself = row("Phone");
+    const Case cases[] = {{"unknown linked account", nowhere, "\"Nowhere\""},
+                          {"bad date", badDate, "31/31/2025"},
+                          {"unknown frequency", badFrequency, "\"Sometimes\""},
+                          {"linked to itself", itself, "itself"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        la::PostingRow good = row("Credit Union");
+        la::PostingRow bad = c.bad;
+        bad.row = 2;
+        const la::SaveResult saved = la::SavePostings(db.ledger(), db.accounts(), phone, {good, bad}, context);
+        EXPECT_FALSE(saved.ok);
+        EXPECT_TRUE(saved.problem.startsWith("Row 2:")) << saved.problem.toStdString();
+        EXPECT_TRUE(saved.problem.contains(c.says)) << saved.problem.toStdString();
+        EXPECT_TRUE(legs().isEmpty());
+    }
+}
+
+TEST_F(LedgerAccountSave, AFailingMirrorWriteLeavesNoLegAndNoMirror)
+{
+    db.failAccountsWrite(1);
+    const la::SaveResult saved = la::SavePostings(db.ledger(), db.accounts(), phone, {row("Credit Union")}, context);
+    db.failAccountsWrite(0);
+    EXPECT_FALSE(saved.ok);
+    EXPECT_TRUE(legs().isEmpty());
+    EXPECT_TRUE(mirrors().isEmpty());
+}
+
+TEST_F(LedgerAccountSave, ANewBankAccountGetsItsTwinLinkAndDefaultsOnceAndAFailedSaveLeavesNone)
+{
+    la::AccountFields fields;
+    fields.name = "Cash Box";
+    fields.classID = 4;
+    fields.typeID = 0;
+    const auto twins = [this] {
+        return rowsOf(db.accounts(), "select Name, Description, AccountNumber from BankAccount where Name='Cash Box'",
+                      {"Name", "Description", "AccountNumber"});
+    };
+
+    // The twin and its posting's mirror are written through the same transaction: a failure in
+    // the mirror takes the account and the twin back too.
+    db.failAccountsWrite(2);
+    la::SaveResult saved = la::SaveAccountAndPostings(db.ledger(), db.accounts(), fields, {row("Phone", 9)}, context);
+    db.failAccountsWrite(0);
+    EXPECT_FALSE(saved.ok);
+    EXPECT_TRUE(twins().isEmpty());
+    EXPECT_TRUE(legs().isEmpty());
+
+    saved = la::SaveAccountAndPostings(db.ledger(), db.accounts(), fields, {row("Phone", 9)}, context);
+    ASSERT_TRUE(saved.ok);
+    const QString id = QString::number(saved.accountID);
+    EXPECT_EQ(twins(), QStringList{"Cash Box|Created with frmGLAccount on " + vb::ShortDateText(QDate(2025, 8, 9)) + "|" + id});
+    EXPECT_EQ(rowsOf(db.ledger(), "select GLAccountID from GLAccountToBankAccount", {"GLAccountID"}), QStringList{id});
+    EXPECT_EQ(saved.newDefaults, (QList<QPair<QString, QString>>{{"Cash Box", id}, {"Cash Box Link", id}}));
+    EXPECT_EQ(mirrors(), QStringList{QString("Cash Box|9|%1").arg(saved.legKeys.value(1))});
+
+    bankNames.insert(saved.accountID, "Cash Box");
+    saved = la::SaveAccountAndPostings(db.ledger(), db.accounts(), fields, {}, context);
+    ASSERT_TRUE(saved.ok);
+    EXPECT_TRUE(saved.newDefaults.isEmpty());
+    EXPECT_EQ(twins().size(), 1);
+}
+
+TEST_F(LedgerAccountSave, ABankAccountNameThatCannotKeyTheDefaultsIsRefused)
+{
+    for (const char* name : {"A=B", "Two\nLines", "A name far longer than thirty characters"}) {
+        la::AccountFields fields;
+        fields.name = name;
+        fields.classID = 4;
+        EXPECT_FALSE(la::NameProblem(fields).isEmpty()) << name;
+        fields.classID = 2;   // any other account keeps its name as typed
+        EXPECT_TRUE(la::NameProblem(fields).isEmpty()) << name;
+    }
+}
+
+TEST(LedgerRules, DueRulesPostEachPeriodWithMirrorsAndSkipRulesThatCannotRepeat)
+{
+    test::MoneyDatabases db;
+    const qint32 gym = db.addGLAccount("Gym", 2);
+    const qint32 union_ = db.addGLAccount("Credit Union", 4);
+    db.addBankAccount("Credit Union");
+    auto rule = [&db](const QString& description, qint32 account, qint32 linked, int type) {
+        ASSERT_TRUE(db.ledger().Execute(QStringLiteral("insert into RepeatGLAccTransaction (Description, GLAccountID, "
+                                                       "LinkedGLAccountID, Amount, PeriodTypeID, NextProcessDate) values "
+                                                       "(%1, %2, %3, 55, %4, #2025-10-02#)")
+                                            .arg(mduLib::SqlTextLiteral(description))
+                                            .arg(account)
+                                            .arg(linked)
+                                            .arg(type)));
+    };
+    rule("Gym's fee", gym, union_, 4);
+    rule("No type", gym, union_, 0);
+    rule("Gone", gym, 999, 4);
+
+    la::Context context;
+    context.source = "frmGLAccount";
+    context.defaultsKeysOf = [union_](qint32 id) { return id == union_ ? QStringList{"Credit Union"} : QStringList(); };
+    context.fiscalStartMonth = 7;
+    context.today = QDate(2025, 10, 30);
+    EXPECT_EQ(la::ProcessAllDueRules(db.ledger(), db.accounts(), context), 3);
+
+    EXPECT_EQ(rowsOf(db.ledger(),
+                     "select TransactionDate, GLAccountID, Amount, GLPeriodID from GLAccountTransaction order by "
+                     "GLAccountTransactionID",
+                     {"TransactionDate", "GLAccountID", "Amount", "GLPeriodID"})
+                  .join(';'),
+              QStringList({"2025-10-02|%1|55|4", "2025-10-02|%2|-55|4", "2025-10-16|%1|55|4",
+                           "2025-10-16|%2|-55|4", "2025-10-30|%1|55|4", "2025-10-30|%2|-55|4"})
+                  .join(';')
+                  .arg(gym)
+                  .arg(union_));
+    EXPECT_EQ(rowsOf(db.accounts(), "select Amount, SourceID from BankAccountTransaction", {"Amount", "SourceID"}),
+              (QStringList{"-55|-1", "-55|-1", "-55|-1"}));
+    EXPECT_EQ(rowsOf(db.ledger(), "select NextProcessDate from RepeatGLAccTransaction order by RepeatGLAccTransactionID",
+                     {"NextProcessDate"}),
+              (QStringList{"2025-11-13", "2025-10-02", "2025-10-02"}));
+}
+
+TEST(LedgerRules, ARuleIsKeptByAccountAndDescriptionAndAOneOffRowDeletesIt)
+{
+    test::MoneyDatabases db;
+    const QString description = "Joe's lawn";
+    ASSERT_TRUE(la::SaveRepeatRule(db.ledger(), 1, 2, description, 3, 40, "", QDate(2025, 1, 31)));
+    ASSERT_TRUE(la::SaveRepeatRule(db.ledger(), 1, 2, description, 3, 45, "", QDate(2025, 3, 31)));
+    EXPECT_EQ(rowsOf(db.ledger(), "select Amount, NextProcessDate from RepeatGLAccTransaction", {"Amount", "NextProcessDate"}),
+              QStringList{"45|2025-04-30"});
+    ASSERT_TRUE(la::SaveRepeatRule(db.ledger(), 1, 2, description, 6, 45, "", QDate(2025, 3, 31)));
+    EXPECT_TRUE(rowsOf(db.ledger(), "select Amount from RepeatGLAccTransaction", {"Amount"}).isEmpty());
+}
