@@ -6,6 +6,7 @@ namespace cw {
 void registerBankWindows();
 void registerBudgetWindows();
 void registerCatalogueWindows();
+void registerGLAccountWindows();
 void registerHelperWindows();
 void registerPurchaseWindows();
 void registerRecipeWindows();
@@ -16,6 +17,7 @@ void registerAllWindows()
     registerBankWindows();
     registerBudgetWindows();
     registerCatalogueWindows();
+    registerGLAccountWindows();
     registerHelperWindows();
     registerPurchaseWindows();
     registerRecipeWindows();

@@ -29,6 +29,7 @@
 #include "tables/bank/mduRepeatingTransactions.h"
 #include "tables/bank/mduStatement.h"
 #include "tables/common/clsqryGeneral.h"
+#include "windows/ledgershared/mduLedgerWindow.h"
 
 #include <QChartView>
 #include <QEvent>
@@ -447,9 +448,7 @@ QList<TypeCombo*> frmBankAccount::TypeAheadBoxes() const
 
 void frmBankAccount::ApplyWindowSettings()
 {
-    const QString delay = mduLib::GetProperty(QStringLiteral("Type Ahead in Seconds"), WindowSettings());
-    const double ms = std::round(delay.toDouble() * 1000.0);
-    m_grdBATrans->SetTypeCheckingTime(int(qBound(0.0, ms, 32767.0)));
+    mduLedgerWindow::ApplyGridTypeAhead(*m_grdBATrans, WindowSettings());
     const QString period = mduLib::GetProperty(QStringLiteral("Statement Period"), WindowSettings());
     if (period.contains(QLatin1String("Month")))
         m_statementPeriod = QStringLiteral("m") + period.left(period.indexOf(QLatin1String("Month"))).trimmed();
@@ -883,11 +882,7 @@ void frmBankAccount::showStatus(const QString& text) const
 
 void frmBankAccount::tellUser(const QString& text) const
 {
-    MessageBox box;
-    box.title = windowTitle();
-    box.text = text;
-    box.icon = MsgIcon::Exclamation;
-    messages().show(box);
+    mduLedgerWindow::TellUser(windowTitle(), text);
 }
 
 } // namespace cw

@@ -381,9 +381,7 @@ void frmBudget::SetupBudgetHeaders()
 
 void frmBudget::ApplyWindowSettings()
 {
-    const QString delay = mduLib::GetProperty(QStringLiteral("Type Ahead in Seconds"), WindowSettings());
-    const double ms = std::round(delay.toDouble() * 1000.0);
-    m_grdBudget->SetTypeCheckingTime(int(qBound(0.0, ms, 32767.0)));
+    mduLedgerWindow::ApplyGridTypeAhead(*m_grdBudget, WindowSettings());
 }
 
 void frmBudget::SizeTab(int tab)

@@ -3,11 +3,15 @@
 #include "controls/ctlEditGrid.h"
 #include "lib/mduConstant.h"
 #include "lib/mduLibSql.h"
+#include "lib/mduLibSettings.h"
 #include "lib/mduLibText.h"
+#include "platform/MessageService.h"
 #include "platform/VbValue.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+
+#include <cmath>
 
 namespace cw::mduLedgerWindow {
 namespace {
@@ -177,6 +181,22 @@ void SetGridRowColor(ctlEditGrid& grid, int row, qint32 colour, bool apply)
 {
     if (apply)
         grid.SetRowForeColor(row, VbColor(colour));
+}
+
+void ApplyGridTypeAhead(ctlEditGrid& grid, const SettingsArray& settings)
+{
+    const QString delay = mduLib::GetProperty(QStringLiteral("Type Ahead in Seconds"), settings);
+    const double ms = std::round(delay.toDouble() * 1000.0);
+    grid.SetTypeCheckingTime(int(qBound(0.0, ms, 32767.0)));
+}
+
+void TellUser(const QString& title, const QString& text)
+{
+    MessageBox box;
+    box.title = title;
+    box.text = text;
+    box.icon = MsgIcon::Exclamation;
+    messages().show(box);
 }
 
 } // namespace cw::mduLedgerWindow

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/SettingsArray.h"
 #include "shell/services/mduPopup.h"
 
 #include <QDate>
@@ -92,5 +93,13 @@ int DropSplitterLeft(int left, int tabLeft, int tabWidth);
 // A row's style ("Bold", "Italic", ...) or fore colour, applied only when `apply` holds.
 void SetGridRowStyle(ctlEditGrid& grid, int row, const QString& style, bool on, bool apply);
 void SetGridRowColor(ctlEditGrid& grid, int row, qint32 colour, bool apply);
+
+// ---- Settings and notices ----------------------------------------------------------------------
+
+// The window setting "Type Ahead in Seconds" as the edit grid's type-ahead delay.
+void ApplyGridTypeAhead(ctlEditGrid& grid, const SettingsArray& settings);
+
+// A notice under the window's title: what a save did differently, or why it refused.
+void TellUser(const QString& title, const QString& text);
 
 } // namespace cw::mduLedgerWindow

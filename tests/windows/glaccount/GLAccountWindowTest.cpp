@@ -1,0 +1,336 @@
+#include "tests/windows/WindowTest.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlComboBox.h"
+#include "controls/ctlEditGrid.h"
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLibDates.h"
+#include "platform/VbValue.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
+#include "tables/common/clsqryGeneral.h"
+#include "tests/support/ScriptedClock.h"
+#include "lib/TextFileIo.h"
+#include "windows/glaccount/frmGLAccount.h"
+#include "windows/glaccount/frmGLAccountSelection.h"
+
+#include <QFile>
+#include <QLabel>
+
+#include <functional>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace cw::test {
+namespace {
+
+using G = frmGLAccount;
+
+class GLAccountWindowTest : public WindowTest {
+protected:
+    static bool exec(clsDatabase* db, const QString& sql) { return db->Execute(sql); }
+
+    static QVariant value(clsDatabase* db, const QString& sql)
+    {
+        clsqryGeneral q;
+        q.SetDatabase(db);
+        return q.ExecuteSQL(sql) ? q.GetValue(QStringLiteral("V")) : QVariant();
+    }
+    static int count(clsDatabase* db, const QString& from)
+    {
+        return value(db, QStringLiteral("select Count(*) as V from ") + from).toInt();
+    }
+
+    // A stored posting of one leg (its partner does not matter to what the window shows).
+    static void addPosting(qint32 account, const QDate& date, double amount)
+    {
+        ASSERT_TRUE(exec(gLedgerDatabase, QStringLiteral("insert into GLAccountTransaction (GLAccountID, Description, Amount, "
+                                                         "TransactionDate, Month, Year, GLPeriodID, PeriodTypeID, Source, "
+                                                         "LinkedTransactionID) values (%1, 'Stored', %2, #%3#, %4, %5, 1, 6, "
+                                                         "'frmGLAccount', 0)")
+                                              .arg(account)
+                                              .arg(amount)
+                                              .arg(date.toString(Qt::ISODate))
+                                              .arg(date.month())
+                                              .arg(date.year())));
+    }
+
+    // Opens the window as Open > Ledger Account does and lets its deferred loading run.
+    G* open()
+    {
+        EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 11));
+        settle();
+        auto* w = qobject_cast<G*>(WindowRegistry::instance().findForm(QStringLiteral("frmGLAccount")));
+        if (!w)
+            return nullptr;
+        for (int k = 1; k <= 3; ++k)
+            w->RunTriggerIfPending(k);
+        settle();
+        return w;
+    }
+
+    static void typeText(QComboBox* box, const QString& text)
+    {
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), text);
+        settle();
+    }
+
+    static void showTab(G* w, int tab)
+    {
+        w->sstDetails()->setCurrentIndex(tab);
+        settle();
+    }
+
+    static void choose(ctlComboBox* box, int data)
+    {
+        mduFormLib::SelectListItemByData(box, data);
+        emit box->activated(box->currentIndex());
+    }
+
+    void select(G* w, const QString& name)
+    {
+        w->cboName()->setListIndex(w->cboName()->findText(name));
+        settle();
+    }
+
+    QString status() { return main().statusMessage(); }
+
+    ScriptedClock clock{QDate(2025, 8, 9)};
+};
+
+// The shipped "Everyday Account" is a bank-class account (class 4) with its bank twin.
+TEST_F(GLAccountWindowTest, OpenLedgerAccountShowsTheAccountsBalancesAndPostings)
+{
+    exec(gLedgerDatabase, "update GLAccount set OpeningBalance=40 where GLAccountID=1");
+    addPosting(1, QDate(2025, 8, 2), 15.25);
+    addPosting(1, QDate(2025, 8, 5), -60);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Everyday Account");
+    EXPECT_EQ(w->windowTitle(), "Everyday Account - GLAccount");
+    EXPECT_EQ(w->txtOpeningBalance()->text(), mduLib::FormatMoney(40));
+    EXPECT_EQ(w->lblTransactionTotal()->text(), mduLib::FormatMoney(-44.75));
+    EXPECT_EQ(w->lblClosingBalance()->text(), mduLib::FormatMoney(-4.75));
+    EXPECT_EQ(w->cboName()->count(), count(gLedgerDatabase, "GLAccount"));
+    saveGrab(w, "glaccount-details");
+
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdGLAccountTransaction();
+    EXPECT_EQ(grid->TextMatrix(1, G::ColAmount), "$15.25");
+    EXPECT_EQ(grid->TextMatrix(2, G::ColAmount), "-$60.00");
+    EXPECT_TRUE(grid->TextMatrix(3, G::ColTransaction).isEmpty());
+    saveGrab(w, "glaccount-current");
+}
+
+TEST_F(GLAccountWindowTest, ANewBankAccountGetsItsTwinLinkAndDefaultsOnlyOnce)
+{
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    w->cmdNew()->click();
+    settle();
+    typeText(w->cboName(), "Credit Union");
+    choose(w->cboClass(), 4);
+    choose(w->cboType(), 0);
+    const int twins = count(gBankDatabase, "BankAccount");
+    w->cmdSave()->click();
+    settle();
+    EXPECT_EQ(status(), "Record saved.");
+    const qint32 id = value(gLedgerDatabase, "select GLAccountID as V from GLAccount where Name='Credit Union'").toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(value(gBankDatabase, "select Description as V from BankAccount where Name='Credit Union'").toString(),
+              "Created with frmGLAccount on " + vb::ShortDateText(QDate(2025, 8, 9)));
+    const qint32 twin = value(gBankDatabase, "select BankAccountID as V from BankAccount where Name='Credit Union'").toInt();
+    EXPECT_EQ(value(gLedgerDatabase, QString("select GLAccountID as V from GLAccountToBankAccount where BankAccountID=%1").arg(twin))
+                  .toInt(),
+              id);
+    EXPECT_EQ(mduCartwise::GetDefaultID("Credit Union"), id);
+    EXPECT_EQ(mduCartwise::GetDefaultID("Credit Union Link"), id);
+    const int defaults = gDefaults.size();
+
+    w->txtDescription()->setPlainText("Shared savings");
+    w->cmdSave()->click();
+    settle();
+    EXPECT_EQ(count(gBankDatabase, "BankAccount"), twins + 1);
+    EXPECT_EQ(gDefaults.size(), defaults);
+    EXPECT_EQ(value(gLedgerDatabase, QString("select UsageCount as V from GLAccount where GLAccountID=%1").arg(id)).toInt(), 1);
+
+    // A bank account's name keys the defaults file: "=" cannot be in it.
+    w->cmdNew()->click();
+    settle();
+    typeText(w->cboName(), "A=B");
+    choose(w->cboClass(), 4);
+    boxes.clear();
+    w->cmdSave()->click();
+    settle();
+    EXPECT_EQ(status(), "Record not saved.");
+    EXPECT_TRUE(boxes.lastText().contains("\"=\"")) << boxes.lastText().toStdString();
+    EXPECT_EQ(count(gLedgerDatabase, "GLAccount where Name='A=B'"), 0);
+    EXPECT_EQ(w->cboName()->currentText(), "A=B");
+}
+
+TEST_F(GLAccountWindowTest, ATypedPostingIsSavedAsAPairWithItsMirrorAndAFailedSaveKeepsTheRow)
+{
+    // The defaults file names the everyday account's bank account, as a save of it in this window does.
+    mduCartwise::FindOrAddDefaultKey("Everyday Account", 1);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Utilities");
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdGLAccountTransaction();
+    // The user goes to the first row, which takes its defaults and opens for typing.
+    grid->setRow(2);
+    settle();
+    grid->setRow(1);
+    settle();
+    EXPECT_EQ(grid->TextMatrix(1, G::ColFrequency), "One Off");
+    grid->setTextMatrix(1, G::ColDate, vb::ShortDateText(QDate(2025, 8, 7)));
+    grid->setTextMatrix(1, G::ColTransaction, "Phone");
+    grid->setTextMatrix(1, G::ColAmount, "33.40");
+    grid->setTextMatrix(1, G::ColLinked, "Everyday Account");
+    w->cboName()->setFocus();
+    const int mirrors = count(gBankDatabase, "BankAccountTransaction");
+
+    // Every write of the save fails in turn until the save goes through: each failure leaves no
+    // leg and no mirror, and the typed row on screen.
+    int n = 1;
+    for (; n < 40; ++n) {
+        gLedgerDatabase->SetFailOnNthWrite(n);
+        w->cmdSave()->click();
+        settle();
+        gLedgerDatabase->SetFailOnNthWrite(0);
+        if (status() == "Record saved." || count(gLedgerDatabase, "GLAccountTransaction") > 0)
+            break;
+        EXPECT_EQ(status(), "Record not saved.") << "write " << n;
+        EXPECT_EQ(count(gBankDatabase, "BankAccountTransaction"), mirrors) << "write " << n;
+        EXPECT_EQ(grid->TextMatrix(1, G::ColTransaction), "Phone") << "write " << n;
+    }
+    EXPECT_GT(n, 3);
+    EXPECT_EQ(value(gLedgerDatabase, "select Sum(Amount) as V from GLAccountTransaction where GLAccountID=16").toDouble(), 33.4);
+    EXPECT_EQ(value(gLedgerDatabase, "select Sum(Amount) as V from GLAccountTransaction where GLAccountID=1").toDouble(), -33.4);
+    EXPECT_EQ(count(gBankDatabase, "BankAccountTransaction where Amount=-33.4 and BankAccountID=1"), 1);
+
+    // Saved again, the pair and its mirror are rewritten in place.
+    w->txtDescription()->setPlainText("Power, water, phone and internet");
+    w->cmdSave()->click();
+    settle();
+    EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction"), 2);
+    EXPECT_EQ(count(gBankDatabase, "BankAccountTransaction"), mirrors + 1);
+}
+
+TEST_F(GLAccountWindowTest, TheHistoryBalanceStartsFromEveryEarlierYear)
+{
+    exec(gLedgerDatabase, "update GLAccount set OpeningBalance=0 where GLAccountID=2");
+    addPosting(2, QDate(2021, 3, 1), 500);
+    addPosting(2, QDate(2025, 1, 10), 20);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Savings Account");
+    showTab(w, 4);
+    QTreeWidget* tree = w->tvHistory();
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+    QTreeWidgetItem* january = tree->topLevelItem(0)->child(0);
+    tree->setCurrentItem(january);
+    emit tree->itemClicked(january, 0);
+    settle();
+    EXPECT_EQ(w->grdItem()->TextMatrix(1, G::HColBalance), "$520.00");
+}
+
+TEST_F(GLAccountWindowTest, ShowGLAccountShowsTheAccountOrEmptiesTheWindowForANewOne)
+{
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "ShowGLAccount", Qt::DirectConnection, Q_ARG(qint32, 13)));
+    settle();
+    EXPECT_EQ(w->cboName()->currentText(), "Groceries");
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "ShowGLAccount", Qt::DirectConnection, Q_ARG(qint32, -1)));
+    settle();
+    EXPECT_TRUE(w->cboName()->currentText().isEmpty());
+    EXPECT_EQ(w->sclRecordMove()->value(), 0);
+}
+
+TEST_F(GLAccountWindowTest, AListFileTellsHeadingsTotalsAndDetailsAndReadsBack)
+{
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Utilities");
+    ctlEditGrid* grid = w->grdGLAccountTransaction();
+    grid->Clear();
+    const QStringList rows[] = {{"Utilities", ""}, {"Water", "12"}, {"TOTAL Utilities", "12"}};
+    for (int r = 0; r < 3; ++r) {
+        grid->setTextMatrix(r + 1, G::ColTransaction, rows[r][0]);
+        grid->setTextMatrix(r + 1, G::ColAmount, rows[r][1]);
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath("utilities.txt");
+    ASSERT_TRUE(w->WriteGLAccounttoFile(file, grid));
+    QStringList lines;
+    ASSERT_TRUE(textio::ReadLines(file, lines));
+    EXPECT_EQ(lines, (QStringList{"Utilities,H", "Water,0,", "TOTAL Utilities,T"}));
+
+    ASSERT_TRUE(w->LoadGLAccountListFile(file));
+    EXPECT_EQ(grid->TextMatrix(1, G::ColTransaction), "Utilities");
+    EXPECT_EQ(grid->TextMatrix(2, G::ColTransaction), "Water");
+    EXPECT_EQ(grid->TextMatrix(2, G::ColDate), "0");
+    EXPECT_EQ(grid->TextMatrix(3, G::ColTransaction), "TOTAL Utilities");
+    EXPECT_EQ(grid->RowData(1), -1);
+
+    // Without an account shown nothing is written, and the writer says so.
+    w->cboName()->setListIndex(-1);
+    w->cboName()->setEditText(QString());
+    settle();
+    const QString none = dir.filePath("none.txt");
+    EXPECT_FALSE(w->WriteGLAccounttoFile(none, grid));
+    EXPECT_FALSE(QFile::exists(none));
+}
+
+TEST_F(GLAccountWindowTest, TheSelectionDialogListsPostingAccountsOfTheClassesAsked)
+{
+    struct Case {
+        const char* name;
+        QString classes;
+        std::function<void(frmGLAccountSelection&)> user;
+        qint32 expected;   // 0 cancelled, -1 closed; > 0 the first row's account
+    };
+    const auto open_ = [](frmGLAccountSelection& d) { d.grdGLaccounts()->setRow(1); d.cmdOpen()->click(); };
+    const auto cancel = [](frmGLAccountSelection& d) { d.cmdCancel()->click(); };
+    const auto close = [](frmGLAccountSelection& d) { d.close(); };
+    const Case cases[] = {{"open", "(1,2)", open_, 1}, {"cancel", "(1,2)", cancel, 0}, {"close box", "(1,2)", close, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmGLAccountSelection dialog;
+        QStringList listed;
+        qint32 firstRow = 0;
+        QTimer::singleShot(0, &dialog, [&] {
+            for (int r = 1; r < dialog.grdGLaccounts()->Rows() && !dialog.grdGLaccounts()->TextMatrix(r, 1).isEmpty(); ++r)
+                listed << dialog.grdGLaccounts()->TextMatrix(r, 1);
+            firstRow = dialog.grdGLaccounts()->RowData(1);
+            c.user(dialog);
+        });
+        const qint32 got = dialog.GetGLAccountID(c.classes);
+        EXPECT_EQ(got, c.expected > 0 ? firstRow : c.expected);
+        // The income and expense posting accounts of the shipped chart; no heading or total.
+        EXPECT_EQ(listed.size(), count(gLedgerDatabase, "GLAccount where GLAccountTypeID=0 and GLAccountClassID in (1,2)"));
+        EXPECT_TRUE(listed.contains("Salary") && listed.contains("Groceries") && !listed.contains("INCOME"));
+    }
+
+    // The class list goes into the query: anything but a list of numbers is refused unseen.
+    frmGLAccountSelection dialog;
+    boxes.clear();
+    EXPECT_EQ(dialog.GetGLAccountID("(1) or 1=1"), -1);
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+} // namespace
+} // namespace cw::test

@@ -1,0 +1,1060 @@
+// The ledger account window: its controls, the account shown and saved, its grids and buttons.
+
+#include "windows/glaccount/frmGLAccount.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlComboBox.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "controls/ctlRichText.h"
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/mduConstant.h"
+#include "lib/mduFormSettings.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLib.h"
+#include "lib/mduLibDates.h"
+#include "lib/mduLibSettings.h"
+#include "lib/mduLibSql.h"
+#include "platform/Clock.h"
+#include "platform/MessageService.h"
+#include "platform/VbValue.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
+#include "shell/services/mduStatus.h"
+#include "tables/common/clsqryGeneral.h"
+#include "tables/ledger/mduGLAccount.h"
+#include "tables/ledger/mduLedger.h"
+#include "lib/TextFileIo.h"
+#include "windows/ledgershared/mduLedgerList.h"
+#include "windows/ledgershared/mduLedgerWindow.h"
+
+#include <QChartView>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace cw {
+
+namespace {
+
+constexpr int kOk = 1;
+constexpr VbColor kFixedColour = 0xC0FFF0;
+constexpr VbColor kCellColour = 0xFFFFE0;
+constexpr VbColor kSelectionColour = 0xFF0000;
+const QString kSource = QStringLiteral("frmGLAccount");
+const QString kCurrent = QStringLiteral("Current");
+
+const char* const kBudgetNames[5] = {"Yearly Budget:", "Quarterly Budget:", "Monthly Budget:", "Fortnightly Budget:",
+                                     "Weekly Budget:"};
+
+QStringList postingHeaders()
+{
+    return {"No.", "Date", "GL Period", "Transaction", "Amount", "Linked Acc", "Frequency", "Notes", ""};
+}
+
+QStringList historyHeaders()
+{
+    return {"No.", "Date", "GL Period", "Transaction", "Amount", "Balance", "Notes", ""};
+}
+
+void setupGrid(ctlEditGrid* grid, int cols)
+{
+    grid->setCols(cols);
+    grid->setRows(50);
+    grid->setFixedCols(1);
+    grid->Setup();
+    grid->SetCellColMove(true);
+    grid->Grid()->setBackColorFixed(kFixedColour);
+    grid->Grid()->setBackColor(kCellColour);
+    grid->Grid()->setBackColorSel(kSelectionColour);
+}
+
+QString money(double amount)
+{
+    return mduLib::FormatMoney(amount);
+}
+
+double moneyOf(QString text)
+{
+    return text.trimmed().isEmpty() ? 0.0 : mduLib::MoneyTextToDouble(text);
+}
+
+} // namespace
+
+frmGLAccount::frmGLAccount(QWidget* parent) : frmRecordFrame(parent)
+{
+    setObjectName(kSource);
+    setWindowTitle(QStringLiteral("GLAccount"));
+    m_account.SetDatabase(gLedgerDatabase);
+    sstDetails()->setTabText(1, kCurrent);
+    sstDetails()->setTabText(4, QStringLiteral("History"));
+    buildDetailsTab();
+    buildPostingTab();
+    buildHistoryTab();
+    wireWindow();
+}
+
+frmGLAccount::~frmGLAccount() = default;
+
+clsDatabase* frmGLAccount::FrameDatabase() const
+{
+    return gLedgerDatabase;
+}
+
+// --- Building ------------------------------------------------------------------------------------
+
+void frmGLAccount::buildDetailsTab()
+{
+    QWidget* page = TabPage(0);
+    const auto label = [this, page](const QString& name, const QString& caption, int left, int top, int width) {
+        auto* l = new QLabel(caption, page);
+        l->setObjectName(name);
+        PlaceTwips(l, left, top, width, 255);
+        return l;
+    };
+    label(QStringLiteral("lblDescription"), QStringLiteral("Description:"), 240, 840, 1260);
+    m_txtDescription = new QPlainTextEdit(page);
+    m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
+    PlaceTwips(m_txtDescription, 1560, 780, 3000, 795);
+    label(QStringLiteral("lblAccNumber"), QStringLiteral("Account No.:"), 240, 1680, 1260);
+    m_txtAccNumber = new QLineEdit(page);
+    m_txtAccNumber->setObjectName(QStringLiteral("txtAccNumber"));
+    PlaceTwips(m_txtAccNumber, 1560, 1620, 3000, 315);
+    label(QStringLiteral("lblType"), QStringLiteral("Type:"), 240, 2040, 1260);
+    m_cboType = new ctlComboBox(page, false, false);
+    m_cboType->setObjectName(QStringLiteral("cboType"));
+    PlaceTwips(m_cboType, 1560, 1980, 3000, 315);
+    label(QStringLiteral("lblClass"), QStringLiteral("Class:"), 240, 2400, 1260);
+    m_cboClass = new ctlComboBox(page, false, false);
+    m_cboClass->setObjectName(QStringLiteral("cboClass"));
+    PlaceTwips(m_cboClass, 1560, 2340, 3000, 315);
+
+    label(QStringLiteral("Label3_0"), QStringLiteral("Opening Balance:"), 4920, 480, 1680);
+    m_txtAmount0 = new QLineEdit(page);
+    m_txtAmount0->setObjectName(QStringLiteral("txtAmount_0"));
+    m_txtAmount0->setAlignment(Qt::AlignRight);
+    PlaceTwips(m_txtAmount0, 6600, 420, 1800, 315);
+    label(QStringLiteral("Label3_6"), QStringLiteral("Transaction:"), 4920, 840, 1680);
+    m_lblTotal = label(QStringLiteral("Label3_7"), QStringLiteral("$0.00"), 6600, 840, 1800);
+    m_lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label(QStringLiteral("Label3_3"), QStringLiteral("Closing Balance:"), 4920, 1200, 1680);
+    m_lblClosing = label(QStringLiteral("Label3_4"), QStringLiteral("$0.00"), 6600, 1200, 1800);
+    m_lblClosing->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lblBudget = label(QStringLiteral("lblBudget"), QString(), 4920, 1680, 3480);
+    for (int i = 0; i < 5; ++i) {
+        m_lblBudgetName[i] = label(QStringLiteral("lblBudgetName_%1").arg(i), QString::fromLatin1(kBudgetNames[i]), 4920,
+                                   2040 + 360 * i, 1900);
+        m_lblBudgetName[i]->installEventFilter(this);
+        m_lblBudgetAmount[i] = label(QStringLiteral("lblBudgetAmount_%1").arg(i), QString(), 6820, 2040 + 360 * i, 1580);
+        m_lblBudgetAmount[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void frmGLAccount::buildPostingTab()
+{
+    // The frame's splitter of this tab divides a tree this window does not have there.
+    imgSplitter(0)->hide();
+    picSplitter(0)->hide();
+    m_grdPosting = new ctlEditGrid(TabPage(1));
+    m_grdPosting->setObjectName(QStringLiteral("grdGLAccountTransaction"));
+    PlaceTwips(m_grdPosting, 110, 420, 8555, 4175);
+    setupGrid(m_grdPosting, PostingCols);
+    const int widths[PostingCols] = {400, 1100, 900, 2000, 1000, 2500, 1100, 2000};
+    for (int c = 0; c < PostingCols; ++c)
+        m_grdPosting->setColWidth(c, widths[c]);
+    m_grdPosting->SetCellCtl(ColDate, ctlEditGrid::KindText);
+    m_grdPosting->SetCellCtl(ColPeriod, ctlEditGrid::KindList);
+    m_grdPosting->SetCellCtl(ColTransaction, ctlEditGrid::KindEditList);
+    m_grdPosting->SetCellCtl(ColAmount, ctlEditGrid::KindText);
+    m_grdPosting->SetCellCtl(ColLinked, ctlEditGrid::KindList);
+    m_grdPosting->SetCellCtl(ColFrequency, ctlEditGrid::KindList);
+    m_grdPosting->SetCellCtl(ColNotes, ctlEditGrid::KindText);
+    m_grdPosting->SetColFormat(QStringLiteral(",,0,,$0.00,0"));
+    for (int c = 0; c < PostingCols; ++c)
+        if (c != ColNotes)
+            m_grdPosting->setColAlignment(c, 1);
+    SetPostingGridHeaders();
+}
+
+void frmGLAccount::buildHistoryTab()
+{
+    m_tvHistory = new QTreeWidget(TabPage(4));
+    m_tvHistory->setObjectName(QStringLiteral("tvHistory"));
+    m_tvHistory->setHeaderHidden(true);
+    PlaceTwips(m_tvHistory, 110, 420, 2000, 4175);
+    PlaceTwips(grdItem(), 2190, 420, 6475, 4175);
+    setupGrid(grdItem(), HistoryCols);
+    const int widths[HistoryCols] = {400, 1200, 900, 2000, 1200, 1200, 2000};
+    for (int c = 0; c < HistoryCols; ++c)
+        grdItem()->setColWidth(c, widths[c]);
+    grdItem()->SetColFormat(QStringLiteral(",,,,$0.00,$0.00,"));
+    for (int c : {0, 3, 4, 5, 6})
+        grdItem()->setColAlignment(c, 1);
+    grdItem()->SetEditableRow(false);
+    const QStringList headers = historyHeaders();
+    grdItem()->SetupColHeaders(headers, headers);
+}
+
+void frmGLAccount::SetPostingGridHeaders()
+{
+    const QStringList headers = postingHeaders();
+    m_grdPosting->SetupColHeaders(headers, headers);
+}
+
+void frmGLAccount::wireWindow()
+{
+    const auto changed = [this] { RefreshButtonsOnChange(); MarkChanged(); };
+    connect(m_txtDescription, &QPlainTextEdit::textChanged, this, [this, changed] {
+        // At most 255 characters, as the column holds.
+        if (m_txtDescription->toPlainText().size() > 255) {
+            const QSignalBlocker block(m_txtDescription);
+            m_txtDescription->setPlainText(m_txtDescription->toPlainText().left(255));
+        }
+        changed();
+    });
+    connect(m_txtAccNumber, &QLineEdit::textEdited, this, changed);
+    connect(m_txtAmount0, &QLineEdit::textEdited, this, changed);
+    connect(m_txtAmount0, &QLineEdit::editingFinished, this, [this] {
+        if (!m_txtAmount0->isEnabled())
+            return;
+        m_txtAmount0->setText(money(moneyOf(m_txtAmount0->text())));
+        ShowBalances();
+    });
+    for (ctlComboBox* box : {m_cboType, m_cboClass})
+        connect(box, QOverload<int>::of(&QComboBox::activated), this, [this] { MarkChanged(); });
+    connect(rtbNotes(), &ctlRichText::textChanged, this, [this] { MarkChanged(); });
+
+    connect(m_grdPosting, &ctlEditGrid::RowColChange, this, [this] {
+        if (LoadState() != 2 || m_grdPosting->Row() == m_lastPostingRow)
+            return;
+        if (m_lastPostingRow >= 1 && m_lastPostingRow < m_grdPosting->Rows()
+            && !m_grdPosting->TextMatrix(m_lastPostingRow, ColNo).isEmpty())
+            InitPostingRow(m_lastPostingRow);
+        m_lastPostingRow = m_grdPosting->Row();
+        EnableRowEditing();
+    });
+    connect(m_grdPosting, &ctlEditGrid::GotFocus, this, [this] { EnableRowEditing(); });
+    connect(m_grdPosting, &ctlEditGrid::LeaveCell, this, [this] {
+        if (m_grdPosting->Col() == ColTransaction)
+            SuggestLinkedAccount(m_grdPosting->Row());
+    });
+    connect(m_grdPosting, &ctlEditGrid::KeyDown, this, [this](int& keyCode, int&) {
+        // Insert is the window's; a posting row is not removed by a key: its pair stays stored.
+        if (keyCode == 45) {
+            InsertPostingRow();
+            keyCode = 0;
+        } else if (keyCode == 46 && !m_grdPosting->isEditing()) {
+            keyCode = 0;
+        }
+    });
+    connect(m_tvHistory, &QTreeWidget::itemClicked, this, [this] { FillHistoryGrid(0); });
+}
+
+bool frmGLAccount::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < 5; ++i) {
+            if (watched != m_lblBudgetName[i])
+                continue;
+            // A name with a budget line opens the budget window on it.
+            if (m_lblBudgetName[i]->cursor().shape() != Qt::PointingHandCursor)
+                return true;
+            WindowRegistry& registry = WindowRegistry::instance();
+            if (QWidget* budget = registry.openForm(QStringLiteral("frmBudget")))
+                QMetaObject::invokeMethod(budget, "ShowBudget", Qt::DirectConnection,
+                                          Q_ARG(QString, m_lblBudgetName[i]->text().section(QLatin1Char(' '), 0, 0)),
+                                          Q_ARG(QString, m_lblBudget->text()));
+            return true;
+        }
+    }
+    return frmRecordFrame::eventFilter(watched, event);
+}
+
+// --- Lists ---------------------------------------------------------------------------------------
+
+QString frmGLAccount::NameListSql() const
+{
+    if (!m_nameListSql.isEmpty())
+        return m_nameListSql;
+    // The accounts used most come first, then by name; the settings may give an order of their own.
+    if (mduLib::GetPropertyTail(QStringLiteral("Name Sorted Order"), WindowSettings()).isEmpty())
+        return QStringLiteral("select * from GLAccount order by UsageCount desc, Name asc");
+    const QString order = mduLib::GetPropertyTail(QStringLiteral("Account Sorted Order"), WindowSettings());
+    return QStringLiteral("select * from GLAccount") + mduLib::AddSqlKeyword(order, QStringLiteral("order by"));
+}
+
+void frmGLAccount::SetNameListSql(const QString& sSql)
+{
+    if (sSql.isEmpty())
+        return;
+    m_nameListSql = sSql;
+    ClearAllFields(1);
+    FillNameList();
+}
+
+void frmGLAccount::RunWindowStep(int k)
+{
+    switch (k) {
+    case 1: {
+        // The lists the shown account's fields choose from come before the account is shown again.
+        mduFormLib::FillYearTree(m_tvHistory, QString());
+        FillAccountLists();
+        const int index = cboName()->ListIndex();
+        if (index >= 0) {
+            LoadSelectedRecord();
+            AfterRecordSelected();
+        }
+        break;
+    }
+    case 3: {
+        // Rules that fell due while the window was closed make their pairs before balances show.
+        if (gLedgerDatabase && gBankDatabase) {
+            QStringList notices;
+            if (mduLedgerAccount::ProcessAllDueRules(*gLedgerDatabase, *gBankDatabase, LedgerContext(), &notices) > 0)
+                m_totalsRead = false;
+            if (!notices.isEmpty())
+                tellUser(notices.join(QLatin1Char('\n')));
+        }
+        ShowBalances();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmGLAccount::FillAccountLists()
+{
+    if (!gLedgerDatabase)
+        return;
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    clsqryGeneral query;
+    query.SetDatabase(gLedgerDatabase);
+    query.FillList(m_cboClass, QStringLiteral("select * from GLAccountClass order by Name"),
+                   QStringLiteral("GLAccountClassID"), QStringLiteral("Name"));
+    query.FillList(m_cboType, QStringLiteral("select * from GLAccountType order by Name"),
+                   QStringLiteral("GLAccountTypeID"), QStringLiteral("Name"));
+    m_grdPosting->ClearCellCombo(ColFrequency);
+    if (query.ExecuteSQL(QStringLiteral("select PeriodTypeID, Name from PeriodType order by Name"))) {
+        do {
+            const QString name = query.GetValue(QStringLiteral("Name")).toString();
+            m_grdPosting->AddCellComboItem(ColFrequency, name);
+            if (query.GetValue(QStringLiteral("PeriodTypeID")).toInt() == 6)
+                m_oneOffName = name;
+        } while (query.Move(QStringLiteral("Next")));
+    }
+    m_grdPosting->ClearCellCombo(ColPeriod);
+    for (int p = 1; p <= 12; ++p)
+        m_grdPosting->AddCellComboItem(ColPeriod, QString::number(p));
+    m_loadState = state;
+}
+
+void frmGLAccount::FillPostingGridLists()
+{
+    const qint32 id = accountID();
+    m_grdPosting->ClearCellCombo(ColLinked);
+    m_grdPosting->ClearCellComboEdit(ColTransaction);
+    if (id <= 0 || !gLedgerDatabase)
+        return;
+    clsqryGeneral query;
+    query.SetDatabase(gLedgerDatabase);
+    // Every posting account but the shown one.
+    if (query.ExecuteSQL(QStringLiteral("select Name from GLAccount where GLAccountID <> %1 and GLAccountTypeID=0 order by Name").arg(id)))
+        do
+            m_grdPosting->AddCellComboItem(ColLinked, query.GetValue(QStringLiteral("Name")).toString());
+        while (query.Move(QStringLiteral("Next")));
+    // The descriptions this window wrote for the account before.
+    if (query.ExecuteSQL(QStringLiteral("select distinct Description from GLAccountTransaction where GLAccountID=%1 and "
+                                        "Source=%2 order by Description")
+                             .arg(id)
+                             .arg(mduLib::SqlTextLiteral(kSource))))
+        do
+            m_grdPosting->AddCellComboEditItem(ColTransaction, query.GetValue(QStringLiteral("Description")).toString());
+        while (query.Move(QStringLiteral("Next")));
+}
+
+// --- The account ---------------------------------------------------------------------------------
+
+qint32 frmGLAccount::accountID() const
+{
+    if (!gLedgerDatabase)
+        return -1;
+    const QString name = cboName()->currentText().trimmed();
+    if (name.isEmpty())
+        return -1;
+    clsqryGeneral query;
+    query.SetDatabase(gLedgerDatabase);
+    return query.ExecuteSQL(QStringLiteral("select GLAccountID from GLAccount where Name=%1").arg(mduLib::SqlTextLiteral(name)))
+        ? query.GetValue(QStringLiteral("GLAccountID")).toInt()
+        : -1;
+}
+
+bool frmGLAccount::IsBudgetAccount() const
+{
+    const int type = m_cboType->ListIndex() >= 0 ? m_cboType->ItemData(m_cboType->ListIndex()) : -1;
+    const int cls = m_cboClass->ListIndex() >= 0 ? m_cboClass->ItemData(m_cboClass->ListIndex()) : -1;
+    return type == 0 && (cls == 1 || cls == 2);
+}
+
+void frmGLAccount::ShowRecord()
+{
+    const int classID = m_account.GetGLAccountClassID();
+    const int typeID = m_account.GetGLAccountTypeID();
+    mduFormLib::SelectListItemByData(m_cboClass, classID);
+    rtbNotes()->setTextRTF(m_account.GetNotes());
+    {
+        const QSignalBlocker block(m_txtDescription);
+        m_txtDescription->setPlainText(m_account.GetDescription());
+    }
+    mduFormLib::SelectListItemByData(m_cboType, typeID);
+    const bool posting = typeID <= 0;
+    // Income and expense accounts start every year from nothing: they have no opening balance.
+    const bool balanceClass = classID != 1 && classID != 2;
+    m_txtAmount0->setText(posting && balanceClass ? money(m_account.GetOpeningBalance()) : QString());
+    m_txtAmount0->setEnabled(posting && balanceClass);
+    m_grdPosting->setEnabled(posting);
+    grdItem()->setEnabled(posting);
+    m_txtAccNumber->setEnabled(posting);
+    m_txtAccNumber->setText(m_account.GetGLAccountNumber());
+    if (posting) {
+        ShowBalances();
+    } else {
+        m_lblTotal->clear();
+        m_lblClosing->clear();
+    }
+    m_lblBudget->clear();
+    ShowBudgetAmounts(IsBudgetAccount());
+}
+
+void frmGLAccount::AfterRecordSelected()
+{
+    sstDetails()->setTabText(1, kCurrent);
+    FillPostingGridLists();
+    FillPostingGrid();
+    FillHistoryGrid(0);
+    m_grdPosting->setRow(1);
+    m_lastPostingRow = 1;
+    setRecordChanged(false);
+    cmdSave()->setText(mduConstant::CaptionUpdate());
+    cmdSave()->setEnabled(false);
+}
+
+void frmGLAccount::ReloadRecordDetails()
+{
+    m_totalsRead = false;
+    AfterRecordSelected();
+}
+
+void frmGLAccount::ClearFields(int iStart)
+{
+    Q_UNUSED(iStart);
+    grdItem()->Clear();
+    {
+        const QSignalBlocker block(m_txtDescription);
+        m_txtDescription->clear();
+    }
+    m_txtAmount0->setText(money(0));
+    m_txtAmount0->setEnabled(true);
+    m_grdPosting->Clear();
+    SetPostingGridHeaders();
+    grdItem()->Clear();
+    grdItem()->SetupColHeaders(historyHeaders(), historyHeaders());
+    m_lblTotal->setText(QStringLiteral("$0.00"));
+    m_lblClosing->setText(QStringLiteral("$0.00"));
+    m_lblBudget->clear();
+    m_txtAccNumber->clear();
+    m_txtAccNumber->setEnabled(true);
+    m_grdPosting->setEnabled(true);
+    m_lastPostingRow = 0;
+}
+
+void frmGLAccount::ShowBalances()
+{
+    const qint32 id = accountID();
+    if (id <= 0 || !gLedgerDatabase)
+        return;
+    // One grouped query gives every account's total; it is read again only after a write.
+    if (!m_totalsRead) {
+        m_totals = mduLedgerAccount::AccountTotals(*gLedgerDatabase);
+        m_totalsRead = true;
+    }
+    const double sum = m_totals.value(id);
+    m_lblTotal->setText(money(sum));
+    m_lblClosing->setText(money(moneyOf(m_txtAmount0->text()) + sum));
+}
+
+void frmGLAccount::ShowBudgetAmounts(bool show)
+{
+    const qint32 id = accountID();
+    for (int i = 0; i < 5; ++i) {
+        m_lblBudgetAmount[i]->clear();
+        m_lblBudgetName[i]->setCursor(Qt::ArrowCursor);
+        m_lblBudgetName[i]->setEnabled(show);
+    }
+    if (!show || id <= 0 || !gLedgerDatabase)
+        return;
+    const int month = today().month();
+    clsqryGeneral query;
+    query.SetDatabase(gLedgerDatabase);
+    for (int p = 1; p <= 5; ++p) {
+        const int i = p - 1;
+        // The quarterly and monthly budgets show the period of today's date.
+        const QString column = p == 2 ? QStringLiteral("Amount%1").arg(mduLedger::QuarterOfMonth(month))
+                               : p == 3 ? QStringLiteral("Amount%1").arg(month)
+                                        : QStringLiteral("Amount1");
+        if (query.ExecuteSQL(QStringLiteral("select * from qryBudgetDetails where GLAccountID=%1 and PeriodType.PeriodTypeID=%2")
+                                 .arg(id)
+                                 .arg(p))) {
+            m_lblBudget->setText(query.GetValue(QStringLiteral("BudgetDetail.Name")).toString().left(42));
+            m_lblBudgetAmount[i]->setText(money(query.GetValue(column).toDouble()));
+            m_lblBudgetName[i]->setCursor(Qt::PointingHandCursor);
+        } else {
+            m_lblBudgetAmount[i]->setText(money(0));
+        }
+    }
+}
+
+// --- The grids -----------------------------------------------------------------------------------
+
+QString frmGLAccount::BuildPeriodCondition() const
+{
+    int month = today().month();
+    int year = today().year();
+    if (sstDetails()->tabText(1) != kCurrent) {
+        if (const QTreeWidgetItem* node = m_tvHistory->currentItem()) {
+            const QString key = node->data(0, Qt::UserRole).toString();
+            year = key.left(4).toInt();
+            month = key.contains(QLatin1String("Year")) ? 0 : mduFormLib::IdAfterLastColon(key);
+        }
+    }
+    return QStringLiteral(" GLAccountTransaction.GLAccountID=%1 and (GLAccountTransaction.Month=%2 or %3) and "
+                          "GLAccountTransaction.Year=%4")
+        .arg(accountID())
+        .arg(month)
+        .arg(month == 0 ? QStringLiteral("True") : QStringLiteral("False"))
+        .arg(year);
+}
+
+void frmGLAccount::FillPostingGrid()
+{
+    m_grdPosting->Clear();
+    SetPostingGridHeaders();
+    if (accountID() <= 0 || !gLedgerDatabase)
+        return;
+    clsqryGeneral query;
+    query.SetDatabase(gLedgerDatabase);
+    const QStringList fields = {QString(),
+                                QStringLiteral("GLAccountTransaction.TransactionDate"),
+                                QStringLiteral("GLAccountTransaction.GLPeriodID"),
+                                QStringLiteral("GLAccountTransaction.Description"),
+                                QStringLiteral("GLAccountTransaction.Amount"),
+                                QStringLiteral("GLAccount.Name"),
+                                QStringLiteral("PeriodType.Name"),
+                                QStringLiteral("GLAccountTransaction.Notes")};
+    query.FillGridSeveralCol(m_grdPosting,
+                             QStringLiteral("select * from qryGLAccountLinkedTransaction where") + BuildPeriodCondition()
+                                 + QStringLiteral(" order by GLAccountTransaction.GLAccountTransactionID, "
+                                                  "GLAccountTransaction.TransactionDate"),
+                             QStringLiteral("GLAccountTransaction.GLAccountTransactionID"), fields, postingHeaders(), true,
+                             QString(), QStringLiteral(",,0,,$0.00,0"));
+    m_grdPosting->setTopRow(1);
+}
+
+void frmGLAccount::FillHistoryGrid(int sortKey)
+{
+    if (m_tvHistory->topLevelItemCount() == 0)
+        return;
+    grdItem()->Clear();
+    grdItem()->SetupColHeaders(historyHeaders(), historyHeaders());
+    const qint32 id = accountID();
+    const QTreeWidgetItem* node = m_tvHistory->currentItem();
+    if (id <= 0 || !node || !gLedgerDatabase)
+        return;
+    const QString key = node->data(0, Qt::UserRole).toString();
+    const QString year = key.left(4);
+    QString sql = QStringLiteral("select * from qryGLAccountTransaction where GLAccountTransaction.GLAccountID=%1").arg(id);
+    if (!key.contains(QLatin1String("Year")))
+        sql += QStringLiteral(" and GLAccountTransaction.Month=%1").arg(mduFormLib::IdAfterLastColon(key));
+    sql += QStringLiteral(" and GLAccountTransaction.Year=") + year;
+    const QString order = sortKey == 2 ? QStringLiteral("Description") : sortKey == 3 ? QStringLiteral("Amount")
+                                                                                      : QStringLiteral("TransactionDate");
+    sql += QStringLiteral(" order by ") + order + QStringLiteral(", GLAccountTransactionID");
+    clsqryGeneral query;
+    query.SetDatabase(gLedgerDatabase);
+    const QStringList fields = {QString(), QStringLiteral("TransactionDate"), QStringLiteral("GLAccountTransaction.GLPeriodID"),
+                                QStringLiteral("Description"), QStringLiteral("Amount"), QString(), QStringLiteral("Notes")};
+    query.FillGridSeveralCol(grdItem(), sql, QStringLiteral("GLAccountTransactionID"), fields, historyHeaders(), true,
+                             QString(), QStringLiteral(",,,,$0.00,$0.00,"));
+    ShowRunningBalances();
+    grdItem()->setTopRow(1);
+}
+
+void frmGLAccount::ShowRunningBalances()
+{
+    const QTreeWidgetItem* node = m_tvHistory->currentItem();
+    const qint32 id = accountID();
+    if (!node || id <= 0)
+        return;
+    const QString key = node->data(0, Qt::UserRole).toString();
+    const int year = key.left(4).toInt();
+    const int month = key.contains(QLatin1String("Year")) ? 0 : mduFormLib::IdAfterLastColon(key);
+    // The balance at the start of the period: the opening balance and every earlier posting.
+    double balance = moneyOf(m_txtAmount0->text());
+    clsqryGeneral query;
+    query.SetDatabase(gLedgerDatabase);
+    if (query.ExecuteSQL(QStringLiteral("select sum(Amount) as Total from GLAccountTransaction where GLAccountID=%1 and "
+                                        "(Year < %2 or (Year = %2 and Month < %3))")
+                             .arg(id)
+                             .arg(year)
+                             .arg(month)))
+        balance += query.GetValue(QStringLiteral("Total")).toDouble();
+    for (int r = 1; r < grdItem()->Rows(); ++r) {
+        if (grdItem()->TextMatrix(r, HColNo).isEmpty())
+            break;
+        balance += moneyOf(grdItem()->TextMatrix(r, HColAmount));
+        grdItem()->setTextMatrix(r, HColBalance, mduConstant::FormatValue(balance, QStringLiteral("$0.00")));
+    }
+}
+
+void frmGLAccount::InitPostingRow(int row)
+{
+    if (row < 1 || row >= m_grdPosting->Rows())
+        return;
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    if (m_grdPosting->TextMatrix(row, ColNo).isEmpty())
+        m_grdPosting->setTextMatrix(row, ColNo, QString::number(row));
+    if (!vb::IsDate(m_grdPosting->TextMatrix(row, ColDate).trimmed()))
+        m_grdPosting->setTextMatrix(row, ColDate, vb::ShortDateText(today()));
+    if (m_grdPosting->TextMatrix(row, ColPeriod).trimmed().isEmpty())
+        m_grdPosting->setTextMatrix(row, ColPeriod, QString::number(mduCartwise::FiscalMonth(today().month())));
+    if (m_grdPosting->TextMatrix(row, ColFrequency).trimmed().isEmpty())
+        m_grdPosting->setTextMatrix(row, ColFrequency, m_oneOffName);
+    double ignored = 0;
+    if (!vb::TryParseNumber(m_grdPosting->TextMatrix(row, ColAmount).trimmed(), ignored)
+        && moneyOf(m_grdPosting->TextMatrix(row, ColAmount)) == 0)
+        m_grdPosting->setTextMatrix(row, ColAmount, QStringLiteral("0"));
+    m_loadState = state;
+}
+
+void frmGLAccount::EnableRowEditing()
+{
+    const int row = m_grdPosting->Row();
+    // A row is typed into once the row above it is a whole posting (the header row counts as one).
+    const bool may = m_grdPosting->isEnabled() && row > 0
+                     && !m_grdPosting->TextMatrix(row - 1, ColTransaction).trimmed().isEmpty()
+                     && !m_grdPosting->TextMatrix(row - 1, ColLinked).trimmed().isEmpty();
+    if (may && LoadState() == 2) {
+        InitPostingRow(row);
+        MarkChanged();
+    }
+    m_grdPosting->SetEditableRow(may);
+}
+
+void frmGLAccount::InsertPostingRow()
+{
+    const int row = m_grdPosting->Row();
+    if (row < 1 || (row > 1 && m_grdPosting->TextMatrix(row - 1, ColNo).isEmpty())
+        || m_grdPosting->TextMatrix(row - 1, ColTransaction) == QLatin1String("TOTAL"))
+        return;
+    m_grdPosting->InsertOneLine(-1);
+    m_grdPosting->setTextMatrix(row, ColNo, QString::number(row));
+    m_grdPosting->ResetLineNumber();
+    m_grdPosting->setTextMatrix(row, ColAmount, QStringLiteral("0"));
+    MarkChanged();
+}
+
+void frmGLAccount::SuggestLinkedAccount(int row)
+{
+    if (row < 1 || row >= m_grdPosting->Rows() || !gLedgerDatabase)
+        return;
+    const QString text = m_grdPosting->TextMatrix(row, ColTransaction).trimmed();
+    if (text.isEmpty() || !m_grdPosting->TextMatrix(row, ColLinked).trimmed().isEmpty())
+        return;
+    const qint32 id = accountID();
+    clsqryGeneral query;
+    query.SetDatabase(gLedgerDatabase);
+    // The account's newest posting of that description names the other side it went to.
+    if (id > 0
+        && query.ExecuteSQL(QStringLiteral("select LinkedAccount.Name as Linked from GLAccountTransaction inner join "
+                                           "(GLAccountTransaction as LinkedRow inner join GLAccount as LinkedAccount on "
+                                           "LinkedRow.GLAccountID = LinkedAccount.GLAccountID) on "
+                                           "GLAccountTransaction.LinkedTransactionID = LinkedRow.GLAccountTransactionID "
+                                           "where GLAccountTransaction.GLAccountID=%1 and GLAccountTransaction.Description=%2 "
+                                           "order by GLAccountTransaction.GLAccountTransactionID desc")
+                                .arg(id)
+                                .arg(mduLib::SqlTextLiteral(text)))) {
+        m_grdPosting->setTextMatrix(row, ColLinked, query.GetValue(QStringLiteral("Linked")).toString());
+        return;
+    }
+    // Otherwise the row above's account; on the first row the other side of the account's oldest posting.
+    if (row > 1) {
+        m_grdPosting->setTextMatrix(row, ColLinked, m_grdPosting->TextMatrix(row - 1, ColLinked));
+        return;
+    }
+    if (id > 0
+        && query.ExecuteSQL(QStringLiteral("select LinkedAccount.Name as Linked from GLAccountTransaction inner join "
+                                           "(GLAccountTransaction as LinkedRow inner join GLAccount as LinkedAccount on "
+                                           "LinkedRow.GLAccountID = LinkedAccount.GLAccountID) on "
+                                           "GLAccountTransaction.LinkedTransactionID = LinkedRow.GLAccountTransactionID "
+                                           "where GLAccountTransaction.GLAccountID=%1 order by "
+                                           "GLAccountTransaction.GLAccountTransactionID")
+                                .arg(id)))
+        m_grdPosting->setTextMatrix(row, ColLinked, query.GetValue(QStringLiteral("Linked")).toString());
+}
+
+QList<mduLedgerAccount::PostingRow> frmGLAccount::PostingRows() const
+{
+    QList<mduLedgerAccount::PostingRow> rows;
+    for (int r = 1; r < m_grdPosting->Rows(); ++r) {
+        mduLedgerAccount::PostingRow row;
+        row.row = r;
+        row.key = m_grdPosting->RowData(r);
+        row.dateText = m_grdPosting->TextMatrix(r, ColDate);
+        row.glPeriodID = int(std::lround(vb::Val(m_grdPosting->TextMatrix(r, ColPeriod).trimmed())));
+        row.description = m_grdPosting->TextMatrix(r, ColTransaction);
+        row.amount = moneyOf(m_grdPosting->TextMatrix(r, ColAmount));
+        row.linkedAccount = m_grdPosting->TextMatrix(r, ColLinked);
+        row.frequency = m_grdPosting->TextMatrix(r, ColFrequency);
+        row.notes = m_grdPosting->TextMatrix(r, ColNotes);
+        rows.append(row);
+    }
+    return rows;
+}
+
+// --- Saving and deleting -------------------------------------------------------------------------
+
+mduLedgerAccount::Context frmGLAccount::LedgerContext() const
+{
+    mduLedgerAccount::Context context;
+    context.source = kSource;
+    context.defaultsKeysOf = [](qint32 id) {
+        // Every entry naming the account: a household's file may hold fewer program keys before
+        // its account entries than the six a look-up from the seventh entry assumes.
+        QStringList keys;
+        const QString value = QString::number(id);
+        for (const SettingRecord& r : gDefaults)
+            if (r.value.trimmed() == value)
+                keys << r.key;
+        return keys;
+    };
+    context.fiscalStartMonth = mduCartwise::GLPeriodStartOn();
+    context.today = today();
+    return context;
+}
+
+bool frmGLAccount::ValidateAllFields()
+{
+    if (cboName()->currentText().trimmed().isEmpty())
+        return false;
+    if (m_cboClass->ListIndex() >= 0)
+        return true;
+    MessageBox box;
+    box.title = QStringLiteral("Invalid Account Number");
+    box.text = QStringLiteral("Account Number is blank");
+    box.icon = MsgIcon::Critical;
+    messages().show(box);
+    m_cboClass->setFocus();
+    return false;
+}
+
+bool frmGLAccount::SaveRecordCycle()
+{
+    if (!gLedgerDatabase || !gBankDatabase)
+        return false;
+    const QString name = cboName()->currentText().trimmed();
+    if (name.isEmpty())
+        return false;
+    if (m_grdPosting->isEditing())
+        m_grdPosting->Grid()->setFocus();
+
+    mduLedgerAccount::AccountFields fields;
+    fields.name = name;
+    fields.description = m_txtDescription->toPlainText();
+    fields.accountNumber = m_txtAccNumber->text();
+    fields.classID = m_cboClass->ListIndex() >= 0 ? m_cboClass->ItemData(m_cboClass->ListIndex()) : 0;
+    fields.typeID = m_cboType->ListIndex() >= 0 ? m_cboType->ItemData(m_cboType->ListIndex()) : 0;
+    fields.openingBalance = moneyOf(m_txtAmount0->text());
+    fields.notes = rtbNotes()->TextRTF();
+    const QList<mduLedgerAccount::PostingRow> rows = fields.typeID == 0 ? PostingRows() : QList<mduLedgerAccount::PostingRow>{};
+    const mduLedgerAccount::SaveResult result =
+        mduLedgerAccount::SaveAccountAndPostings(*gLedgerDatabase, *gBankDatabase, fields, rows, LedgerContext());
+    if (!result.ok) {
+        // Nothing was written: the window keeps what the user typed, and says what stopped it.
+        if (!result.problem.isEmpty())
+            tellUser(result.problem);
+        ShowMessage(103);
+        return false;
+    }
+    for (auto it = result.legKeys.cbegin(); it != result.legKeys.cend(); ++it)
+        m_grdPosting->setRowData(it.key(), it.value());
+    if (!result.newDefaults.isEmpty()) {
+        for (const auto& [key, value] : result.newDefaults)
+            mduCartwise::FindOrAddDefaultKey(key, value.toInt());
+        if (!mduCartwise::SaveDefaults())
+            tellUser(QStringLiteral("The defaults file could not be written; \"%1\" finds its bank account only "
+                                    "until the program closes.")
+                         .arg(name));
+    }
+    m_totalsRead = false;
+    SetCaptionName(name);
+    setRecordChanged(false);
+    if (mduFormLib::SelectListItemByText(cboName()) < 0) {
+        {
+            const QSignalBlocker block(cboName());
+            cboName()->AddItem(name);
+            const int index = cboName()->count() - 1;
+            cboName()->setItemData(index, result.accountID);
+            cboName()->setCurrentIndex(index);
+        }
+        SyncRecordScroll();
+        ShowMessage(102);
+        FillPostingGridLists();
+    }
+    SetButtonsEditMode();
+    cmdSave()->setText(mduConstant::CaptionUpdate());
+    cmdSave()->setEnabled(false);
+    ShowBalances();
+    if (!result.notices.isEmpty())
+        tellUser(result.notices.join(QLatin1Char('\n')));
+    return true;
+}
+
+void frmGLAccount::DeleteRecord()
+{
+    const qint32 id = accountID();
+    MessageBox box;
+    box.title = windowTitle();
+    box.text = mduGLAccount::DeleteAccountQuestion(cmdDelete()->text().mid(1));
+    box.icon = MsgIcon::Question;
+    box.buttons = MsgButtons::OKCancel;
+    if (messages().show(box) != kOk || id <= 0 || !gLedgerDatabase || !mduGLAccount::DeleteAccount(*gLedgerDatabase, id)) {
+        ShowMessage(106);
+        return;
+    }
+    m_totalsRead = false;
+    ShowNextAfterDelete();
+}
+
+// --- Tabs, buttons and settings ------------------------------------------------------------------
+
+void frmGLAccount::MarkChanged()
+{
+    if (LoadState() != 2)
+        return;
+    setRecordChanged(true);
+    if (!cboName()->currentText().isEmpty())
+        cmdSave()->setEnabled(true);
+}
+
+void frmGLAccount::RefreshCurrentTab()
+{
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    switch (sstDetails()->currentIndex()) {
+    case 1:
+        // The grid keeps what is typed in it until it is saved.
+        if (cboName()->ListIndex() >= 0 && !RecordChanged())
+            FillPostingGrid();
+        break;
+    case 4:
+        RefreshItemTab();
+        break;
+    default:
+        break;
+    }
+    frmRecordFrame::RefreshCurrentTab();
+    m_loadState = state;
+}
+
+void frmGLAccount::RefreshItemTab()
+{
+    FillHistoryGrid(0);
+}
+
+void frmGLAccount::ShowGLAccount(qint32 lGLAccountID)
+{
+    Load();
+    RunTriggerIfPending(1);
+    if (lGLAccountID == -1) {
+        sclRecordMove()->setValue(sclRecordMove()->minimum());
+        cboName()->setListIndex(-1);
+        cboName()->setEditText(QString());
+        cboName()->setFocus();
+    } else {
+        for (int i = 0; i < cboName()->count(); ++i)
+            if (cboName()->ItemData(i) == lGLAccountID) {
+                cboName()->setListIndex(i);
+                break;
+            }
+    }
+    RefreshCurrentTab();
+    activateWindow();
+}
+
+void frmGLAccount::ZibbaAssistance(int iStep)
+{
+    Q_UNUSED(iStep);
+    if (QWidget* placed = mduFormLib::PlacedWindow(this))
+        placed->showNormal();
+    activateWindow();
+    setFocus();
+}
+
+void frmGLAccount::FormPrint()
+{
+    PrintFocusedControl({m_grdPosting, grdItem(), grdSummary(), chaGraph()});
+}
+
+void frmGLAccount::ApplyWindowSettings()
+{
+    mduLedgerWindow::ApplyGridTypeAhead(*m_grdPosting, WindowSettings());
+}
+
+void frmGLAccount::SizeTab(int tab)
+{
+    const QRect sst = TwipsRect(sstDetails());
+    switch (tab) {
+    case 1: {
+        const QRect r = TwipsRect(m_grdPosting);
+        PlaceTwips(m_grdPosting, r.left(), r.top(), int(mduFormLib::FitSize(sst.width(), 200, 0)),
+                   int(mduFormLib::FitSize(sst.height(), 640, 0)));
+        m_grdPosting->SetGridSize();
+        break;
+    }
+    case 4: {
+        const QRect tree = TwipsRect(m_tvHistory);
+        PlaceTwips(m_tvHistory, tree.left(), tree.top(), tree.width(), int(mduFormLib::FitSize(sst.height(), 840, 0)));
+        const QRect grid = TwipsRect(grdItem());
+        const int left = tree.left() + tree.width() + 80;
+        PlaceTwips(grdItem(), left, grid.top(), int(mduFormLib::FitSize(sst.left() + sst.width(), left + 170, 0)),
+                   int(mduFormLib::FitSize(sst.height(), 610, 0)));
+        grdItem()->SetGridSize();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+QString frmGLAccount::SummarySql(const QString& sql) const
+{
+    return mduLedgerWindow::SummarySqlForName(sql, cboName()->currentText());
+}
+
+QString frmGLAccount::SummaryCaption(const QString& description) const
+{
+    return mduLedgerWindow::SummaryCaptionForName(description, description, cboName()->currentText());
+}
+
+// --- List files ----------------------------------------------------------------------------------
+
+bool frmGLAccount::ExportGLAccount(QObject* ctlGrid)
+{
+    activateWindow();
+    if (cboName()->currentText().trimmed().isEmpty()) {
+        // A list is an account's: with no account shown there is nothing to write.
+        tellUser(QStringLiteral("Choose an account before exporting its list."));
+        return false;
+    }
+    FileRequest request;
+    request.title = QStringLiteral("Exporting GLAccount");
+    request.folder = gDocFolder;
+    request.filter = QStringLiteral("Text files (*.txt);;All files (*)");
+    request.save = true;
+    const QString file = messages().chooseFile(request).trimmed();
+    if (file.isEmpty())
+        return false;
+    if (WriteGLAccounttoFile(file, ctlGrid))
+        return true;
+    MessageBox box;
+    box.title = QStringLiteral("Exporting GLAccount");
+    box.text = QStringLiteral("Exporting %1 file failed.").arg(file);
+    box.icon = MsgIcon::Critical;
+    messages().show(box);
+    return false;
+}
+
+bool frmGLAccount::WriteGLAccounttoFile(const QString& sFile, QObject* ctlGrid)
+{
+    auto* grid = qobject_cast<ctlEditGrid*>(ctlGrid);
+    // Without an account or a grid nothing is written, and the caller hears so.
+    if (!grid || cboName()->currentText().trimmed().isEmpty())
+        return false;
+    mduLib::ShowStatusMessage(QStringLiteral("Exporting GLAccount items to %1 ...").arg(sFile));
+    if (!textio::WriteLinesAtomically(sFile, mduLedgerList::ListLines(*grid, ColTransaction, ColAmount)))
+        return false;
+    mduLib::ShowStatusMessage(QStringLiteral("Exporting GLAccount items to %1 is completed.").arg(sFile));
+    return true;
+}
+
+bool frmGLAccount::ImportGLAccountlist()
+{
+    activateWindow();
+    FileRequest request;
+    request.title = QStringLiteral("Importing GLAccount");
+    request.folder = gDocFolder;
+    request.filter = QStringLiteral("Text files (*.txt);;All files (*)");
+    const QString file = messages().chooseFile(request).trimmed();
+    return !file.isEmpty() && QFileInfo::exists(file) && LoadGLAccountListFile(file);
+}
+
+bool frmGLAccount::LoadGLAccountListFile(const QString& path)
+{
+    QStringList lines;
+    mduLib::ShowStatusMessage(QStringLiteral("Loading GLAccount items from %1 ...").arg(path));
+    if (!textio::ReadLines(path, lines))
+        return false;
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    m_grdPosting->Clear();
+    SetPostingGridHeaders();
+    int i = 1;
+    for (const QString& line : std::as_const(lines)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (i + 1 >= m_grdPosting->Rows())
+            m_grdPosting->setRows(m_grdPosting->Rows() + 5);
+        const mduLedgerList::ListRow row = mduLedgerList::ParseListLine(line);
+        m_grdPosting->setTextMatrix(i, ColNo, QString::number(i));
+        // A new row: the save adds its pair.
+        m_grdPosting->setRowData(i, -1);
+        for (int c = ColAmount; c < PostingCols; ++c) {
+            if (row.clearAmounts)
+                m_grdPosting->setTextMatrix(i, c, QString());
+            else if (row.zeroAmounts)
+                m_grdPosting->setTextMatrix(i, c, QStringLiteral("0"));
+        }
+        if (!row.dateCell.isNull())
+            m_grdPosting->setTextMatrix(i, ColDate, row.dateCell);
+        if (!row.periodCell.isNull())
+            m_grdPosting->setTextMatrix(i, ColPeriod, row.periodCell);
+        m_grdPosting->setTextMatrix(i, ColTransaction, row.description);
+        mduLedgerWindow::SetGridRowStyle(*m_grdPosting, i, QStringLiteral("Bold"), row.bold, true);
+        ++i;
+    }
+    m_loadState = state;
+    mduLib::ShowStatusMessage(QStringLiteral("Loading GLAccount items from %1 is completed.").arg(path));
+    return true;
+}
+
+void frmGLAccount::tellUser(const QString& text) const
+{
+    mduLedgerWindow::TellUser(windowTitle(), text);
+}
+
+} // namespace cw

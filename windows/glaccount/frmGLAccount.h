@@ -1,0 +1,139 @@
+#pragma once
+
+#include "tables/ledger/clsGLAccount.h"
+#include "tables/ledger/mduLedgerAccount.h"
+#include "windows/frame/frmRecordFrame.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTreeWidget;
+
+namespace cw {
+
+// The ledger account window: the chart of accounts, one account at a time with its details,
+// balances and budget amounts ("Details"), its postings of a period as an editable grid of
+// linked pairs ("Current"), its postings by year and month with a running balance ("History"),
+// summaries, a graph and notes.
+//
+// The window is the view: the account save, the pairs, mirror rows and repeating rules are
+// written by tables/ledger/mduLedgerAccount in one transaction over the ledger and accounts files.
+class frmGLAccount : public frmRecordFrame {
+    Q_OBJECT
+
+public:
+    // The posting grid's columns.
+    enum PostingCol { ColNo, ColDate, ColPeriod, ColTransaction, ColAmount, ColLinked, ColFrequency, ColNotes, PostingCols };
+    // The history grid's columns.
+    enum HistoryCol { HColNo, HColDate, HColPeriod, HColTransaction, HColAmount, HColBalance, HColNotes, HistoryCols };
+
+    explicit frmGLAccount(QWidget* parent = nullptr);
+    ~frmGLAccount() override;
+
+    // --- Called by name ----------------------------------------------------------------------
+    // Shows the account with that key; -1 empties the window for a new account.
+    Q_INVOKABLE void ShowGLAccount(qint32 lGLAccountID);
+    Q_INVOKABLE void ZibbaAssistance(int iStep);
+    Q_INVOKABLE void SetNameListSql(const QString& sSql);
+    Q_INVOKABLE bool ValidateAllFields() override;
+    Q_INVOKABLE void RefreshCurrentTab() override;
+    Q_INVOKABLE void FormPrint();
+    // List files: a grid's rows written as a list (asking for the file), or a list read back into
+    // the posting grid as new rows.
+    Q_INVOKABLE bool ExportGLAccount(QObject* ctlGrid);
+    Q_INVOKABLE bool WriteGLAccounttoFile(const QString& sFile, QObject* ctlGrid);
+    Q_INVOKABLE bool ImportGLAccountlist();
+    bool LoadGLAccountListFile(const QString& path);
+
+    // --- Controls ----------------------------------------------------------------------------
+    QPlainTextEdit* txtDescription() const { return m_txtDescription; }
+    QLineEdit* txtAccNumber() const { return m_txtAccNumber; }
+    QLineEdit* txtOpeningBalance() const { return m_txtAmount0; }
+    ctlComboBox* cboType() const { return m_cboType; }
+    ctlComboBox* cboClass() const { return m_cboClass; }
+    QLabel* lblTransactionTotal() const { return m_lblTotal; }
+    QLabel* lblClosingBalance() const { return m_lblClosing; }
+    QLabel* lblBudgetAmount(int i) const { return m_lblBudgetAmount[i]; }
+    QLabel* lblBudgetName(int i) const { return m_lblBudgetName[i]; }
+    ctlEditGrid* grdGLAccountTransaction() const { return m_grdPosting; }
+    QTreeWidget* tvHistory() const { return m_tvHistory; }
+
+    // --- What the user does, for the controls' handlers and the tests ---------------------------
+    void ShowBalances();
+    void FillPostingGrid();
+    void FillHistoryGrid(int sortKey);
+    // Insert on the posting grid: an empty row at the current one.
+    void InsertPostingRow();
+    // The linked account proposed when the description of a row is left.
+    void SuggestLinkedAccount(int row);
+    // The grid's rows as typed.
+    QList<mduLedgerAccount::PostingRow> PostingRows() const;
+    qint32 accountID() const;
+
+protected:
+    clsTableClass* MainTable() override { return &m_account; }
+    clsDatabase* FrameDatabase() const override;
+    QString NameListSql() const override;
+    void ShowRecord() override;
+    void ClearFields(int iStart) override;
+    bool SaveRecordCycle() override;
+    void DeleteRecord() override;
+    void AfterRecordSelected() override;
+    void ReloadRecordDetails() override;
+    void RunWindowStep(int k) override;
+    void ApplyWindowSettings() override;
+    void SizeTab(int tab) override;
+    void RefreshItemTab() override;
+    QTreeWidget* SplitTree() const override { return m_tvHistory; }
+    ctlEditGrid* SplitGrid() const override { return grdItem(); }
+    QString SummarySql(const QString& sql) const override;
+    QString SummaryCaption(const QString& description) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildDetailsTab();
+    void buildPostingTab();
+    void buildHistoryTab();
+    void wireWindow();
+    void SetPostingGridHeaders();
+    void FillAccountLists();
+    void FillPostingGridLists();
+    void ShowBudgetAmounts(bool show);
+    bool IsBudgetAccount() const;
+    void ShowRunningBalances();
+    QString BuildPeriodCondition() const;
+    void MarkChanged();
+    void EnableRowEditing();
+    void InitPostingRow(int row);
+    void RefreshTotals();
+    mduLedgerAccount::Context LedgerContext() const;
+    void tellUser(const QString& text) const;
+
+    clsGLAccount m_account;
+
+    QPlainTextEdit* m_txtDescription = nullptr;
+    QLineEdit* m_txtAccNumber = nullptr;
+    QLineEdit* m_txtAmount0 = nullptr;
+    ctlComboBox* m_cboType = nullptr;
+    ctlComboBox* m_cboClass = nullptr;
+    QLabel* m_lblTotal = nullptr;
+    QLabel* m_lblClosing = nullptr;
+    QLabel* m_lblBudget = nullptr;
+    QLabel* m_lblBudgetName[5] = {};
+    QLabel* m_lblBudgetAmount[5] = {};
+    ctlEditGrid* m_grdPosting = nullptr;
+    QTreeWidget* m_tvHistory = nullptr;
+
+    QString m_nameListSql;
+    QString m_oneOffName;
+    int m_lastPostingRow = 0;
+    // Every account's posting total, read at once by one grouped query and again after each write.
+    QHash<qint32, double> m_totals;
+    bool m_totalsRead = false;
+};
+
+} // namespace cw
