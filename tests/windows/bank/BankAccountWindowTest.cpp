@@ -13,6 +13,7 @@
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "windows/bank/frmBankAccount.h"
+#include "windows/glaccount/frmGLAccount.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -37,14 +38,6 @@ QString balance(double amount, const char* mark)
 {
     return vb::CurrencyText(amount) + QString::fromLatin1(mark);
 }
-
-// The ledger account window as the bank window sees it: opened by form name, told which account.
-class LedgerAccountStandIn : public QWidget {
-    Q_OBJECT
-public:
-    Q_INVOKABLE void ShowGLAccount(qint32 lGLAccountID) { shown.append(lGLAccountID); }
-    QList<qint32> shown;
-};
 
 class BankWindowTest : public WindowTest {
 protected:
@@ -532,36 +525,23 @@ TEST_F(BankWindowTest, PrintPrintsTheFocusedGridOrNothing)
     EXPECT_EQ(printer.files().size(), 1) << "no printer, no job";
 }
 
-TEST_F(BankWindowTest, TheLedgerAccountLabelOpensTheLedgerWindowOnlyWhenThereIsOne)
+TEST_F(BankWindowTest, TheLedgerAccountLabelOpensTheLedgerWindowOnTheChosenAccount)
 {
     ASSERT_TRUE(gGeneralLedgerEnabled);
     frmBankAccount* w = open();
     ASSERT_NE(w, nullptr);
     QLabel* label = w->findChild<QLabel*>(QStringLiteral("Label3_9"));
     ASSERT_NE(label, nullptr);
-    EXPECT_FALSE(label->isEnabled()) << "no ledger account window in this program yet";
-    QTest::mouseClick(label, Qt::LeftButton);
-    settle();
-    EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmGLAccount")), nullptr);
-    w->parentWidget()->close();
-    settle();
-
-    WindowRegistry::instance().registerForm(QStringLiteral("frmGLAccount"), [] { return new LedgerAccountStandIn; });
-    w = open();
-    ASSERT_NE(w, nullptr);
-    label = w->findChild<QLabel*>(QStringLiteral("Label3_9"));
     ASSERT_TRUE(label->isEnabled());
     w->cboGLAccounts()->setListIndex(0);
-    const qint32 chosen = w->cboGLAccounts()->ItemData(0);
+    const QString chosen = w->cboGLAccounts()->itemText(0);
     QTest::mouseClick(label, Qt::LeftButton);
     settle();
-    auto* ledger = qobject_cast<LedgerAccountStandIn*>(
-        WindowRegistry::instance().findForm(QStringLiteral("frmGLAccount")));
+    auto* ledger = qobject_cast<frmGLAccount*>(WindowRegistry::instance().findForm(QStringLiteral("frmGLAccount")));
     ASSERT_NE(ledger, nullptr);
-    EXPECT_EQ(ledger->shown, QList<qint32>{chosen});
+    EXPECT_EQ(ledger->cboName()->currentText(), chosen);
 }
 
 } // namespace
 } // namespace cw::test
 
-#include "BankAccountWindowTest.moc"

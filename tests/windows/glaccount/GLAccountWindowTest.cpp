@@ -14,6 +14,7 @@
 #include "tables/common/clsqryGeneral.h"
 #include "tests/support/ScriptedClock.h"
 #include "lib/TextFileIo.h"
+#include "windows/budget/frmBudget.h"
 #include "windows/glaccount/frmGLAccount.h"
 #include "windows/glaccount/frmGLAccountSelection.h"
 
@@ -257,6 +258,33 @@ TEST_F(GLAccountWindowTest, ShowGLAccountShowsTheAccountOrEmptiesTheWindowForANe
     settle();
     EXPECT_TRUE(w->cboName()->currentText().isEmpty());
     EXPECT_EQ(w->sclRecordMove()->value(), 0);
+}
+
+TEST_F(GLAccountWindowTest, TheBudgetLabelOpensTheLinesBudgetAndTheBudgetJumpsBackToTheAccount)
+{
+    exec(gLedgerDatabase, "insert into Budget (BudgetID, Name, Description, PeriodTypeID, Notes, Status) values "
+                          "(1, 'Home', '', 3, '', '')");
+    exec(gLedgerDatabase, "insert into BudgetDetail (BudgetDetailID, BudgetID, Name, GLAccountID, Amount1, Amount2, Amount3, "
+                          "Amount4, Amount5, Amount6, Amount7, Amount8, Amount9, Amount10, Amount11, Amount12, LineNumber, "
+                          "Status) values (1, 1, 'Food', 13, 100, 100, 100, 100, 100, 100, 100, 420, 100, 100, 100, 100, 1, 'P')");
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Groceries");
+    // August's column of the monthly budget; no yearly budget has a line for the account.
+    EXPECT_EQ(w->lblBudgetAmount(2)->text(), mduLib::FormatMoney(420));
+    EXPECT_EQ(w->lblBudgetAmount(0)->text(), mduLib::FormatMoney(0));
+
+    QTest::mouseClick(w->lblBudgetName(2), Qt::LeftButton);
+    settle();
+    auto* budget = qobject_cast<frmBudget*>(WindowRegistry::instance().findForm(QStringLiteral("frmBudget")));
+    ASSERT_NE(budget, nullptr);
+    EXPECT_EQ(budget->cboName()->currentText(), "Home");
+
+    select(w, "Salary");
+    budget->grdBudget()->setRow(1);
+    budget->PopupSubMenuAction("grdBudget", 19);   // Jump to GLAccount
+    settle();
+    EXPECT_EQ(w->cboName()->currentText(), "Groceries");
 }
 
 TEST_F(GLAccountWindowTest, AListFileTellsHeadingsTotalsAndDetailsAndReadsBack)
