@@ -6,7 +6,9 @@
 #include "shell/ShellGlobals.h"
 #include "shell/mduCartwise.h"
 #include "tables/shopping/ShoppingListBuffer.h"
+#include "tables/shopping/mduPurchasePeriods.h"
 #include "tables/shopping/mduShoppingListSave.h"
+#include "platform/Clock.h"
 #include "windows/shoppinglist/frmShoppingList.h"
 
 #include <benchmark/benchmark.h>
@@ -165,6 +167,41 @@ void BM_WindowSavesTheList(benchmark::State& state)
     cw::ShoppingListBuffer(*cw::gProductDatabase).deleteAll();
 }
 BENCHMARK(BM_WindowSavesTheList)->Unit(benchmark::kMillisecond);
+
+// Generation by purchase period on an empty list: the averages and newest purchases of every
+// product bought in the ten years, the due ones appended to the full list and written to the
+// work table.
+void BM_GenerationByPurchasePeriod(benchmark::State& state)
+{
+    QMdiSubWindow* sub = nullptr;
+    cw::frmShoppingList* window = openWindow(sub);
+    int added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cw::ShoppingListBuffer(*cw::gProductDatabase).deleteAll();
+        window->grdShoppingListAll()->GridClear();
+        state.ResumeTiming();
+        window->GenerateShoppingListByPurchaseDays();
+        added = window->grdShoppingListAll()->LastEditRow();
+    }
+    if (added == 0)
+        state.SkipWithError("nothing was due");
+    state.counters["lines"] = added;
+    delete sub;
+    cw::ShoppingListBuffer(*cw::gProductDatabase).deleteAll();
+}
+BENCHMARK(BM_GenerationByPurchasePeriod)->Unit(benchmark::kMillisecond);
+
+// The grouped queries alone, without the grid.
+void BM_DueProducts(benchmark::State& state)
+{
+    cw::ShoppingListBuffer(*cw::gProductDatabase).deleteAll();
+    qsizetype due = 0;
+    for (auto _ : state)
+        due = cw::mduPurchasePeriods::DueProducts(*cw::gProductDatabase, cw::today()).size();
+    state.counters["due"] = double(due);
+}
+BENCHMARK(BM_DueProducts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

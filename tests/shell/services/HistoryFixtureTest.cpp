@@ -1,4 +1,5 @@
 #include "shell/services/mduHistory.h"
+#include "tables/shopping/mduPurchasePeriods.h"
 #include "platform/VbValue.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/db/TestHousehold.h"
@@ -78,4 +79,45 @@ TEST_F(PurchaseHistoryFixture, SendToListsLeaveOutThePlaceholder)
     EXPECT_TRUE(lists.contains(mduFormLib::NameIdEntry{"ZZZUNKNOWN", -52}));
     for (const auto& e : lists)
         EXPECT_NE(e.name, QString("zzzUnknown"));
+}
+
+// The grouped averages the list generation and the forecast read give, product by product, what
+// the one-product history gives: on the fixture above and on a few months of mixed purchases
+// (several lines a day, unconfirmed purchases, two shops), with and without a shop condition.
+TEST_F(PurchaseHistoryFixture, GroupedAveragesEqualTheOneProductHistory)
+{
+    test::ScriptedClock clock(QDate(2026, 9, 1));
+    QStringList products, items, purchases, details;
+    for (int p = 0; p < 6; ++p) {
+        products << QString("%1,'Item %2'").arg(-100 - p).arg(p);
+        items << QString("%1,-2,%2,1").arg(-200 - 2 * p).arg(-100 - p) << QString("%1,-3,%2,1").arg(-201 - 2 * p).arg(-100 - p);
+    }
+    int detail = -1000;
+    for (int k = 0; k < 40; ++k) {
+        const QDate day = QDate(2026, 4, 1).addDays((k * 37) % 120);
+        purchases << QString("%1,'P%2',#%3#,'%4'").arg(-300 - k).arg(k).arg(day.toString("M/d/yyyy")).arg(k % 7 == 3 ? "T" : "C");
+        for (int p = 0; p < 6; ++p)
+            if ((k + p) % (p + 2) == 0)
+                details << QString("%1,%2,%3,%4").arg(detail--).arg(-300 - k).arg(-200 - 2 * p - (k % 2)).arg(p + 1);
+    }
+    ASSERT_TRUE(home.insert(DatabaseKind::Product, "Product", "ProductID,Name", products));
+    ASSERT_TRUE(home.insert(DatabaseKind::Product, "ShoppingItem", "ShoppingItemID,ShopID,ProductID,NormalPrice", items));
+    ASSERT_TRUE(home.insert(DatabaseKind::Product, "Purchase", "PurchaseID,Name,PurchaseDate,Status", purchases));
+    ASSERT_TRUE(home.insert(DatabaseKind::Product, "PurchaseDetail", "PurchaseDetailID,PurchaseID,ShoppingItemID,Qty", details));
+
+    for (const QString& extra : {QString(), QString(" and Shop.ShopID=-2")}) {
+        const auto grouped = mduPurchasePeriods::AveragePurchasePeriods(home.product(), extra);
+        for (qint32 id : {-10, -11, -100, -101, -102, -103, -104, -105}) {
+            QDateTime last;
+            qint32 shop = 0;
+            double qty = 0;
+            const qint16 days = mduFormLib::PurchaseHistoryStats(id, last, extra, shop, qty);
+            const std::string what = QString("product %1%2").arg(id).arg(extra).toStdString();
+            EXPECT_EQ(grouped.value(id).averageDays, days) << what;
+            if (grouped.contains(id))
+                EXPECT_EQ(grouped.value(id).lastDate.date(), last.date()) << what;
+            else
+                EXPECT_EQ(days, 0) << what;
+        }
+    }
 }

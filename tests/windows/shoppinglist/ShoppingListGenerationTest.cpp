@@ -1,0 +1,59 @@
+#include "tests/windows/shoppinglist/StoredListsFixture.h"
+
+#include "tests/support/ScriptedClock.h"
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+// Bananas were bought on 1 and 11 March (a 6-day average), Carrots today, Milk (on Weekly) a
+// year ago.
+class ShoppingListGeneration : public StoredListsFixture {
+protected:
+    void beforeMainWindow() override
+    {
+        StoredListsFixture::beforeMainWindow();
+        exec("insert into Purchase (PurchaseID, Name, PurchaseDate, Status) values (101, 'A', #3/1/2026#, 'C')");
+        exec("insert into Purchase (PurchaseID, Name, PurchaseDate, Status) values (102, 'B', #3/11/2026#, 'C')");
+        exec("insert into Purchase (PurchaseID, Name, PurchaseDate, Status) values (103, 'C', #3/18/2026#, 'C')");
+        exec("insert into Purchase (PurchaseID, Name, PurchaseDate, Status) values (100, 'D', #3/1/2025#, 'C')");
+        exec("insert into PurchaseDetail (PurchaseDetailID, PurchaseID, ShoppingItemID, Qty, Unit, NormalPrice) "
+             "values (101, 101, 2, 1, 'kg', 0.9)");
+        exec("insert into PurchaseDetail (PurchaseDetailID, PurchaseID, ShoppingItemID, Qty, Unit, NormalPrice) "
+             "values (102, 102, 2, 3, 'kg', 0.99)");
+        exec("insert into PurchaseDetail (PurchaseDetailID, PurchaseID, ShoppingItemID, Qty, Unit, NormalPrice) "
+             "values (103, 103, 3, 1, 'kg', 1.5)");
+        exec("insert into PurchaseDetail (PurchaseDetailID, PurchaseID, ShoppingItemID, Qty, Unit, NormalPrice) "
+             "values (100, 100, 6, 2, 'L', 2.4)");
+    }
+
+    ScriptedClock clock{QDate(2026, 3, 18)};
+};
+
+} // namespace
+
+TEST_F(ShoppingListGeneration, AppendsDueProductsFromTheirNewestPurchaseOnce)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->cboName()->currentText(), QString("Weekly"));
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    ASSERT_EQ(grid->LastEditRow(), 2);
+
+    w->GenerateShoppingListByPurchaseDays();
+    // Bananas only: Milk is listed already and Carrots were bought today.
+    EXPECT_EQ(grid->LastEditRow(), 3);
+    EXPECT_EQ(grid->TextMatrix(3, ColItem), QString("Bananas"));
+    EXPECT_EQ(grid->TextMatrix(3, ColQty).toDouble(), 3.0);
+    EXPECT_EQ(grid->TextMatrix(3, ColUnit), QString("kg"));
+    EXPECT_TRUE(grid->TextMatrix(3, ColNormal).contains(QString("0.99"))) << grid->TextMatrix(3, ColNormal).toStdString();
+    EXPECT_FALSE(grid->TextMatrix(3, ColShop).isEmpty());
+    EXPECT_EQ(bufferItems(), (QStringList{"Apples", "Bananas", "Milk"}));
+    EXPECT_TRUE(w->ListModified());
+
+    w->GenerateShoppingListByPurchaseDays();
+    EXPECT_EQ(grid->LastEditRow(), 3);
+    EXPECT_EQ(main().statusMessage(), QString("No cartwise items need to be purchased."));
+    saveGrab(w, "shoppinglist-generated");
+}
