@@ -1,6 +1,7 @@
 #include "platform/MessageService.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -48,6 +49,28 @@ public:
                             : QFileDialog::getOpenFileName(parent, request.title, request.folder, request.filter);
     }
 
+    QStringList chooseFiles(const FileRequest& request) override
+    {
+        QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder, request.filter);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        QString folder;
+        if (request.orWholeFolder) {
+            // The platform's own dialog cannot take a button of ours.
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+                QPushButton* whole = buttons->addButton(QStringLiteral("Whole &Folder"), QDialogButtonBox::ActionRole);
+                QObject::connect(whole, &QPushButton::clicked, &dialog, [&dialog, &folder] {
+                    folder = dialog.directory().absolutePath();
+                    static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+                });
+            }
+        }
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return folder.isEmpty() ? dialog.selectedFiles() : QStringList{folder};
+    }
+
 private:
     static QMessageBox::Icon iconOf(MsgIcon icon)
     {
@@ -72,6 +95,8 @@ private:
             return {{QMessageBox::Yes, AnswerYes}, {QMessageBox::No, AnswerNo}, {QMessageBox::Cancel, AnswerCancel}};
         case MsgButtons::YesNo: return {{QMessageBox::Yes, AnswerYes}, {QMessageBox::No, AnswerNo}};
         case MsgButtons::RetryCancel: return {{QMessageBox::Retry, AnswerRetry}, {QMessageBox::Cancel, AnswerCancel}};
+        case MsgButtons::YesYesToAllNo:
+            return {{QMessageBox::Yes, AnswerYes}, {QMessageBox::YesToAll, AnswerYesToAll}, {QMessageBox::No, AnswerNo}};
         }
         return {{QMessageBox::Ok, AnswerOK}};
     }

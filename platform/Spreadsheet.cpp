@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <freexl.h>
 #include <xlsxwriter.h>
 
 namespace cw {
@@ -51,6 +52,52 @@ bool WriteSpreadsheet(const QString& path, const QString& sheetName, const QList
         if (error)
             *error = QString::fromUtf8(lxw_strerror(result));
         return false;
+    }
+    return true;
+}
+
+bool ReadSpreadsheet(const QString& path, QList<QStringList>& rows, QString* error)
+{
+    rows.clear();
+    const void* handle = nullptr;
+    const QByteArray name = path.toLocal8Bit();
+    // The library asks to be closed even when opening failed.
+    struct Closer {
+        const void*& h;
+        ~Closer()
+        {
+            if (h)
+                freexl_close(h);
+        }
+    } closer{handle};
+    unsigned int rowCount = 0;
+    unsigned short columnCount = 0;
+    if (freexl_open(name.constData(), &handle) != FREEXL_OK || freexl_select_active_worksheet(handle, 0) != FREEXL_OK
+        || freexl_worksheet_dimensions(handle, &rowCount, &columnCount) != FREEXL_OK) {
+        if (error)
+            *error = QStringLiteral("%1 is not a workbook that can be read.").arg(path);
+        return false;
+    }
+    for (unsigned int r = 0; r < rowCount; ++r) {
+        QStringList cells;
+        for (unsigned short c = 0; c < columnCount; ++c) {
+            FreeXL_CellValue cell;
+            QString text;
+            if (freexl_get_cell_value(handle, r, c, &cell) == FREEXL_OK) {
+                switch (cell.type) {
+                case FREEXL_CELL_INT: text = QString::number(cell.value.int_value); break;
+                case FREEXL_CELL_DOUBLE: text = QString::number(cell.value.double_value, 'g', 15); break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                case FREEXL_CELL_DATE:
+                case FREEXL_CELL_DATETIME:
+                case FREEXL_CELL_TIME: text = QString::fromUtf8(cell.value.text_value); break;
+                default: break;
+                }
+            }
+            cells.append(text);
+        }
+        rows.append(cells);
     }
     return true;
 }

@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // Sheets for the spreadsheet program are written as .xlsx files (libxlsxwriter) and then opened
-// on the desktop, instead of driving a running spreadsheet program.
+// on the desktop, instead of driving a running spreadsheet program; older .xls workbooks are
+// read directly (libfreexl).
 
 namespace cw {
 
@@ -19,5 +20,11 @@ QString SanitizedSheetName(const QString& name);
 // reason in error, when the file could not be written.
 bool WriteSpreadsheet(const QString& path, const QString& sheetName, const QList<QStringList>& rows,
                       QString* error = nullptr);
+
+// Reads the first sheet of an older .xls workbook (libfreexl) into rows of cell texts, row 1
+// first, each row as wide as the sheet's used range: numbers as the sheet would show them in
+// general format (3, 1.2), dates as yyyy-mm-dd, empty cells empty. Nothing is written to disk.
+// False, with the reason in error, when the file is not a workbook it can read.
+bool ReadSpreadsheet(const QString& path, QList<QStringList>& rows, QString* error = nullptr);
 
 } // namespace cw

@@ -5,7 +5,9 @@
 #include <QStringList>
 
 // The shopping-list text file as the export and the backup after a save write it: one line per
-// list line, fields joined by commas with no quoting, written UTF-8 with CR LF line ends.
+// list line, fields joined by commas with no quoting, written UTF-8 with CR LF line ends; and the
+// list files an import reads: that layout, comma-separated columns (".csv"), a list of names
+// (".out") or the first sheet of an ".xls" workbook, read as UTF-8 or Windows-1252 line by line.
 
 namespace cw::mduShoppingListFile {
 
@@ -19,5 +21,38 @@ QStringList FileLines(const QList<QStringList>& rows, int layout);
 // Writes FileLines to `path` through a temporary file renamed over it, so a failed write leaves
 // an older file whole. False when it could not be written.
 bool WriteShoppingListFile(const QString& path, const QList<QStringList>& rows, int layout);
+
+// How the lines of a file read are laid out, by the file's ending in any letter case.
+enum class ReadLayout {
+    Written,   // item, category, qty, unit, normal price (what FileLine writes)
+    Columns,   // ".csv" and ".xls": the full list's columns from "Shopping Item" on
+    Names,     // ".out": item names separated by commas, on one line or several
+};
+ReadLayout LayoutOfFile(const QString& path);
+
+// One line of a list file. Texts as they stand in the file, blanks included.
+struct ImportedLine {
+    QString item;
+    QString category;
+    QString qty;
+    QString unit;
+    QString shop;
+    QString normal;
+    bool operator==(const ImportedLine&) const = default;
+};
+
+// The lines of a file already split into fields (a text line at its commas, a sheet row by
+// cell): a blank line and the first line holding "Name:" (the heading) are left out; a line of
+// one field is one item, the whole line; a field a line lacks is empty. In the Names layout
+// every field is an item of its own.
+QList<ImportedLine> ParseFields(const QList<QStringList>& rows, ReadLayout layout);
+
+enum class ReadOutcome { Read, Missing, Unreadable };
+// Reads a list file whole, in memory: the user's file is never rewritten and no temporary file
+// is made.
+ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines);
+
+// The list a file becomes: its name without the folder and without the part from its last ".".
+QString ListNameOfFile(const QString& path);
 
 } // namespace cw::mduShoppingListFile

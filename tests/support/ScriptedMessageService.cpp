@@ -13,7 +13,8 @@ int enterAnswer(const MessageBox& box)
     case MsgButtons::OKCancel: return AnswerOK;
     case MsgButtons::AbortRetryIgnore: return AnswerAbort;
     case MsgButtons::YesNoCancel:
-    case MsgButtons::YesNo: return AnswerYes;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesYesToAllNo: return AnswerYes;
     case MsgButtons::RetryCancel: return AnswerRetry;
     }
     return AnswerOK;
@@ -56,6 +57,14 @@ QString ScriptedMessageService::chooseFile(const FileRequest& request)
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 
+QStringList ScriptedMessageService::chooseFiles(const FileRequest& request)
+{
+    if (m_fileLists.isEmpty())
+        return IMessageService::chooseFiles(request);
+    m_fileRequests.append(request);
+    return m_fileLists.dequeue();
+}
+
 int UnscriptedBoxGuard::show(const MessageBox& box)
 {
     ADD_FAILURE() << "unexpected box \"" << box.title.toStdString() << "\": " << box.text.toStdString();
@@ -72,6 +81,12 @@ QString UnscriptedBoxGuard::chooseFile(const FileRequest& request)
 {
     ADD_FAILURE() << "unexpected file dialog \"" << request.title.toStdString() << "\"";
     return QString();
+}
+
+QStringList UnscriptedBoxGuard::chooseFiles(const FileRequest& request)
+{
+    ADD_FAILURE() << "unexpected file dialog \"" << request.title.toStdString() << "\"";
+    return {};
 }
 
 } // namespace cw::test

@@ -26,6 +26,10 @@ public:
     // The next file dialog answers this path; with none queued it is cancelled.
     void answerFile(const QString& path) { m_files.enqueue(path); }
     const QList<FileRequest>& filesAsked() const { return m_fileRequests; }
+    // The next several-files dialog answers these paths (one folder path for a whole folder);
+    // with none queued it answers the next queued single file, else it is cancelled.
+    QStringList chooseFiles(const FileRequest& request) override;
+    void answerFiles(const QStringList& paths) { m_fileLists.enqueue(paths); }
 
     const QList<MessageBox>& shown() const { return m_shown; }
     const QList<InputRequest>& inputsAsked() const { return m_inputRequests; }
@@ -38,6 +42,7 @@ private:
     QList<MessageBox> m_shown;
     QList<InputRequest> m_inputRequests;
     QQueue<QString> m_files;
+    QQueue<QStringList> m_fileLists;
     QList<FileRequest> m_fileRequests;
     IMessageService* m_previous = nullptr;
 };
@@ -50,6 +55,7 @@ public:
     int show(const MessageBox& box) override;
     bool input(const InputRequest& request, QString& text) override;
     QString chooseFile(const FileRequest& request) override;
+    QStringList chooseFiles(const FileRequest& request) override;
 };
 
 } // namespace cw::test

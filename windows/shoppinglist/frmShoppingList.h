@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tables/shopping/ShoppingListBuffer.h"
+#include "tables/shopping/mduShoppingListFile.h"
 #include "windows/frame/frmRecordFrame.h"
 #include "windows/shoppinglist/mduShoppingListLayout.h"
 
@@ -96,6 +97,33 @@ public:
     ShoppingListBuffer& Buffer() { return m_buffer; }
     // The stored list whose lines the work table holds (-1: a new list).
     qint32 ShownListID() const;
+
+    // --- Lists by purchase period -----------------------------------------------------------
+    // Appends to the full list every product bought before, not on the list, whose last
+    // purchase plus its average days between purchases lies before today, filled from its
+    // newest purchase and written to the work table. "No cartwise items need to be purchased."
+    // in the status bar when none is due.
+    Q_INVOKABLE void GenerateShoppingListByPurchaseDays();
+
+    // --- List files ---------------------------------------------------------------------------
+    // Import > Shopping List: after the list shown is settled, a new list named "Imported
+    // Shopping List" takes the files chosen. Always false.
+    Q_INVOKABLE bool ImportNewShoppingList();
+    // One file becomes the list shown, not stored; several files or a whole folder are stored
+    // list by list, each named after its file, and the last one is shown. True after a folder
+    // and after a file that could be read.
+    Q_INVOKABLE bool ImportShoppinglist();
+    // Every file of the folder stored as a list of its own.
+    void UpdateShoppingListFromFolder(const QString& folderspec);
+    // The list shown replaced by the lines of one file, named after it. False when the file is
+    // missing or unreadable (its box was shown).
+    bool LoadListFromFile(const QString& sFile);
+    // Asks for a file and writes the lines of `grid` to it. Always false.
+    Q_INVOKABLE bool ExportShoppinglist(cw::ctlEditGrid* grid);
+    // The lines of `grid` up to the first blank item as a list file of layout `index`; nothing
+    // is written for an empty list or a list without a name. False when the file could not be
+    // written.
+    bool WriteShoppingListtoFile(const QString& sFile, ctlEditGrid* grid, int index);
 
     // --- Splitters of the Pickup List tab ----------------------------------------------------
     // Splitter 0 (between the trees and the list grid) or 1 (between the two trees) dropped
@@ -235,6 +263,10 @@ private:
     void RunLineMenuItem(int index, int base, ctlEditGrid* grid);
     void SplitArrangement(int left, int top);
     QStringList ListGridMenu(ctlEditGrid* grid, bool full, bool categoryColumn);
+    // Several files stored as one list each; "Yes to All" on a replace question holds for the rest.
+    void ImportFilesAsLists(const QStringList& files);
+    bool StoreFileAsList(const QString& file, bool& replaceAll);
+    void AddImportedLine(const mduShoppingListFile::ImportedLine& line);
 
     std::unique_ptr<clsShoppinglist> m_lists;
     ShoppingListBuffer m_buffer;

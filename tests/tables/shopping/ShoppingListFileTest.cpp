@@ -1,0 +1,120 @@
+#include "tables/shopping/mduShoppingListFile.h"
+#include "tests/tables/shopping/ShoppingListTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace cw;
+using namespace cw::mduShoppingListFile;
+
+namespace cw::mduShoppingListFile {
+static void PrintTo(const ImportedLine& l, std::ostream* os)
+{
+    *os << "{" << l.item.toStdString() << "|" << l.category.toStdString() << "|" << l.qty.toStdString() << "|"
+        << l.unit.toStdString() << "|" << l.shop.toStdString() << "|" << l.normal.toStdString() << "}";
+}
+} // namespace cw::mduShoppingListFile
+
+namespace {
+
+QString writeBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = QDir(dir.path()).filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+} // namespace
+
+TEST(ShoppingListFileRead, LayoutsByTheFileEndingInAnyCase)
+{
+    struct Case {
+        const char* name;
+        ReadLayout layout;
+    } cases[] = {{"list.txt", ReadLayout::Written}, {"LIST.CSV", ReadLayout::Columns}, {"list.Xls", ReadLayout::Columns},
+                 {"names.OUT", ReadLayout::Names},  {"list", ReadLayout::Written},     {"list.xlsx", ReadLayout::Written}};
+    for (const Case& c : cases)
+        EXPECT_EQ(LayoutOfFile(QString::fromUtf8(c.name)), c.layout) << c.name;
+}
+
+TEST(ShoppingListFileRead, FieldsByLayout)
+{
+    struct Case {
+        const char* name;
+        ReadLayout layout;
+        QList<QStringList> rows;
+        QList<ImportedLine> lines;
+    } cases[] = {
+        {"written layout", ReadLayout::Written, {{"Milk", "Dairy", "2", "L", "$2.50"}}, {{"Milk", "Dairy", "2", "L", "", "$2.50"}}},
+        {"columns layout",
+         ReadLayout::Columns,
+         {{"Apples", "3", "kg", "Corner Shop", "", "$1.20", "", "", "Fruit", "ignored"}},
+         {{"Apples", "Fruit", "3", "kg", "Corner Shop", "$1.20"}}},
+        {"missing positions are empty", ReadLayout::Written, {{"bread", "Bakery"}}, {{"bread", "Bakery", "", "", "", ""}}},
+        {"one field is the whole line, blanks kept", ReadLayout::Columns, {{" milk "}}, {{" milk "}}},
+        {"blank lines and only the first heading left out",
+         ReadLayout::Written,
+         {{"Name: Weekly"}, {"  "}, {"", "", ""}, {"tea"}, {"Name: again"}},
+         {{"tea"}, {"Name: again"}}},
+        {"names layout: every field an item", ReadLayout::Names, {{"milk", "bread", " "}, {"eggs"}}, {{"milk"}, {"bread"}, {"eggs"}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseFields(c.rows, c.layout), c.lines) << c.name;
+}
+
+TEST(ShoppingListFileRead, TextFilesAreReadInMemoryWhateverTheirEncoding)
+{
+    QTemporaryDir dir;
+    // Names on one line: split in memory, the user's file keeps its bytes.
+    const QByteArray names = "milk,bread,eggs\r\n";
+    const QString out = writeBytes(dir, "party.out", names);
+    QList<ImportedLine> lines;
+    ASSERT_EQ(ReadShoppingListFile(out, lines), ReadOutcome::Read);
+    EXPECT_EQ(lines, (QList<ImportedLine>{{"milk"}, {"bread"}, {"eggs"}}));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), names);
+
+    // A Windows-1252 line, a UTF-8 line and a line ended by a lone CR.
+    const QString mixed = writeBytes(dir, "mixed.txt", "Caf\xe9 Noir,Drinks\r\nCr\xc3\xa8me,Dairy\rtea\n");
+    ASSERT_EQ(ReadShoppingListFile(mixed, lines), ReadOutcome::Read);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].item, QString::fromUtf8("Café Noir"));
+    EXPECT_EQ(lines[1].item, QString::fromUtf8("Crème"));
+    EXPECT_EQ(lines[2].item, QString("tea"));
+
+    EXPECT_EQ(ReadShoppingListFile(dir.filePath("nothing.txt"), lines), ReadOutcome::Missing);
+    EXPECT_EQ(ReadShoppingListFile(writeBytes(dir, "fake.xls", "not a workbook"), lines), ReadOutcome::Unreadable);
+}
+
+TEST(ShoppingListFileRead, FirstSheetOfAWorkbookInTheColumnsLayout)
+{
+    QList<ImportedLine> lines;
+    ASSERT_EQ(ReadShoppingListFile(QStringLiteral(CW_TEST_DATA "/shopping/Weekly Shop.XLS"), lines), ReadOutcome::Read);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], (ImportedLine{"Apples", "Fruit", "3", "kg", "Corner Grocer", "1.2"}));
+    EXPECT_EQ(lines[1], (ImportedLine{"Oat Milk", "Dairy", "2", "L", "FreshMart", "2.5"}));
+    EXPECT_EQ(lines[2].item, QString::fromUtf8("Café Beans"));
+    EXPECT_TRUE(lines[2].category.isEmpty());
+}
+
+TEST(ShoppingListFileRead, WrittenLinesReadBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Weekly.txt");
+    const QList<QStringList> rows = {{"1", "Milk", "2", "L", "FreshMart", "", "$2.50", "", "", "Dairy", "N", ""},
+                                     {"2", "Apples", "1.5", "kg", "", "", "$3.00", "", "", "Fruit", "N", ""},
+                                     {"3", " ", "9"}};
+    ASSERT_TRUE(WriteShoppingListFile(path, rows, 0));
+    QList<ImportedLine> lines;
+    ASSERT_EQ(ReadShoppingListFile(path, lines), ReadOutcome::Read);
+    EXPECT_EQ(lines, (QList<ImportedLine>{{"Milk", "Dairy", "2", "L", "", "$2.50"}, {"Apples", "Fruit", "1.5", "kg", "", "$3.00"}}));
+    EXPECT_EQ(ListNameOfFile(path), QString("Weekly"));
+    EXPECT_EQ(ListNameOfFile(QString("C:\\Lists\\Weekly shop.v2.txt")), QString("Weekly shop.v2"));
+    EXPECT_EQ(ListNameOfFile(QString("/lists/Party")), QString("Party"));
+}
