@@ -105,6 +105,10 @@ Rows systemRows(int currentYear);
 // database of an earlier version lacks.
 Rows catalogueWindowSummaries();
 QStringList catalogueWindowSummaryUpdate();
+// The shopping list window's summaries about the stored list shown, and the statements that add
+// the ones a product database of an earlier version lacks.
+Rows shoppingListSummaries();
+QStringList shoppingListSummaryUpdate();
 // The statements that move the ledger windows' summaries of a ledger of version 1.03 from the
 // record's key to its name.
 QStringList ledgerWindowSummaryUpdate();

@@ -3,6 +3,7 @@
 #include "lib/ProgramVersion.h"
 
 #include <array>
+#include <span>
 #include <tuple>
 
 // The rows a new household starts with: reference rows whose keys the program uses as constants,
@@ -79,6 +80,20 @@ const std::array<const char*, 5> kMonthlyMovementSummary = {
     "select Month as Name, Sum(Amount) as [Count] from GLAccountTransaction where GLAccountID in (select GLAccountID "
     "from GLAccount where Name=??) group by Month",
     "frmGLAccount"};
+
+// Summaries of the shopping list window that came with version 1.05, about the stored list shown
+// ("?" its key); households made before get them through the update step
+// (shoppingListSummaryUpdate).
+const std::array<const char*, 6> kShoppingListSummaries[] = {
+    {"Lines by Category", "Lines of ? by category", "frmShoppingList",
+     "select Category.Name as Name, Count(*) as [Count] from qryShoppingListItem where ShoppingListItem.ShoppingListID=? "
+     "group by Category.Name",
+     "Category,Lines", "0"},
+    {"Cost by Shop", "Cost of ? by shop at normal prices", "frmShoppingList",
+     "select Shop.Name as Name, Sum(PurchaseQty * ShoppingItem.NormalPrice) as [Count] from qryShoppingListItem where "
+     "ShoppingListItem.ShoppingListID=? group by Shop.Name",
+     "Shop,Cost", "$0.00"},
+};
 
 const std::array<const char*, 6> kCatalogueWindowSummaries[] = {
     {"Items by Category", "Shopping items of ?? by category", "frmShop",
@@ -264,6 +279,7 @@ std::vector<Rows> productRows(int currentYear)
          "Meal Type,Meals", "0"},
     }));
     out.push_back(catalogueWindowSummaries());
+    out.push_back(shoppingListSummaries());
     return out;
 }
 
@@ -405,19 +421,21 @@ QStringList ledgerWindowSummaryUpdate()
     return statements;
 }
 
-Rows catalogueWindowSummaries()
+namespace {
+
+Rows windowSummaries(std::span<const std::array<const char*, 6>> list)
 {
     Rows rows{"Summary", "Name,Description,Association,Sql,HeaderString,Dataformat,GraphTypeID", {}};
-    for (const auto& s : kCatalogueWindowSummaries)
+    for (const auto& s : list)
         rows.values << summaryRows({s}).values;
     return rows;
 }
 
-QStringList catalogueWindowSummaryUpdate()
+QStringList windowSummaryUpdate(std::span<const std::array<const char*, 6>> list)
 {
     // Added only where the window has no summary of that name: a row the user made or changed stays.
     QStringList statements;
-    for (const auto& s : kCatalogueWindowSummaries) {
+    for (const auto& s : list) {
         const QString name = quoted(QLatin1String(s[0]));
         const QString association = quoted(QLatin1String(s[2]));
         statements << QStringLiteral("INSERT INTO Summary (Name, Description, Association, Sql, HeaderString, Dataformat, "
@@ -427,6 +445,28 @@ QStringList catalogueWindowSummaryUpdate()
                                quoted(QLatin1String(s[4])), quoted(QLatin1String(s[5])));
     }
     return statements;
+}
+
+} // namespace
+
+Rows catalogueWindowSummaries()
+{
+    return windowSummaries(kCatalogueWindowSummaries);
+}
+
+QStringList catalogueWindowSummaryUpdate()
+{
+    return windowSummaryUpdate(kCatalogueWindowSummaries);
+}
+
+Rows shoppingListSummaries()
+{
+    return windowSummaries(kShoppingListSummaries);
+}
+
+QStringList shoppingListSummaryUpdate()
+{
+    return windowSummaryUpdate(kShoppingListSummaries);
 }
 
 Rows messageRows()

@@ -316,6 +316,11 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.03", "1.04", {}},
         {DatabaseKind::Ledger, "1.03", "1.04", cw::schema::ledgerWindowSummaryUpdate()},
         {DatabaseKind::Recipe, "1.03", "1.04", {}},
+        // 1.05: the shopping list window's summaries about the stored list shown.
+        {DatabaseKind::Product, "1.04", "1.05", cw::schema::shoppingListSummaryUpdate()},
+        {DatabaseKind::Bank, "1.04", "1.05", {}},
+        {DatabaseKind::Ledger, "1.04", "1.05", {}},
+        {DatabaseKind::Recipe, "1.04", "1.05", {}},
     };
     return scripts;
 }

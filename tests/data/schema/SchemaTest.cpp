@@ -529,6 +529,30 @@ TEST(SchemaUpdate, CatalogueSummariesJoinWithoutReplacingTheUsersOwn)
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Summary")).toInt(), before + 2);
 }
 
+// A product database of the version before the shopping list's summaries about the list shown:
+// they join the one the household had, a row of the same name the user made stays.
+TEST(SchemaUpdate, ShoppingListSummariesJoinWithoutReplacingTheUsersOwn)
+{
+    cw::test::ScriptedMessageService messages;
+    TestHousehold home;
+    cw::clsDatabase& db = home.product();
+    ASSERT_TRUE(home.exec(DatabaseKind::Product,
+                          "DELETE FROM Summary WHERE Association = 'frmShoppingList' AND Name <> 'Items by Shop'"));
+    ASSERT_TRUE(home.insert(DatabaseKind::Product, "Summary", "Name,Description,Association,Sql",
+                            {"'Cost by Shop', 'Mine', 'frmShoppingList', 'select 1'"}));
+    ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE System SET Version = '1.04'"));
+
+    QString error;
+    ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Summary WHERE Association = 'frmShoppingList'")).toInt(), 3);
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Description FROM Summary WHERE Name = 'Cost by Shop'")).toString(),
+              QStringLiteral("Mine"));
+    EXPECT_TRUE(scalar(db, QStringLiteral("SELECT Sql FROM Summary WHERE Name = 'Lines by Category'"))
+                    .toString()
+                    .contains(QStringLiteral("ShoppingListItem.ShoppingListID=?")));
+}
+
 // A ledger of the version whose window summaries compared the record's key with "?": the budget
 // summary the user left alone now selects by the budget's name, the account summary the user
 // rewrote stays as written.
