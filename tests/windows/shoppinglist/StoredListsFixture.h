@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/tables/shopping/ShoppingListTestSupport.h"
 #include "tests/windows/WindowTest.h"
 
 #include "controls/TypeCombo.h"
@@ -13,11 +14,6 @@
 #include <QTabWidget>
 
 namespace cw::test {
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // The shopping list window over two stored lists: Weekly (ID 2, the default list: Milk at
 // FreshMart, Apples at Valley Markets) and Party (ID 1: Wholemeal Bread).
@@ -38,18 +34,7 @@ protected:
     static void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
 
     // Rows of a query as "a|b|c" texts.
-    static QStringList rows(const QString& sql)
-    {
-        QStringList out;
-        auto rs = gProductDatabase->OpenRecordSetOrThrow(sql);
-        for (; !rs->IsEOF(); rs->MoveNext()) {
-            QStringList values;
-            for (int i = 0; i < rs->FieldCount(); ++i)
-                values.append(rs->Field(i).isNull() ? QStringLiteral("<null>") : vb::CStr(rs->Field(i)));
-            out.append(values.join(QLatin1Char('|')));
-        }
-        return out;
-    }
+    static QStringList rows(const QString& sql) { return dumpRows(*gProductDatabase, sql); }
 
     static QStringList bufferItems()
     {
