@@ -9,8 +9,6 @@ using namespace cw::test;
 
 namespace {
 
-constexpr int kNo = 7;
-
 class ShoppingListFiles : public StoredListsFixture {
 protected:
     QString writeFile(const QString& name, const QByteArray& bytes)
@@ -29,7 +27,7 @@ protected:
 
 TEST_F(ShoppingListFiles, ExportedListImportsBackWithItsFields)
 {
-    frmShoppingList* w = openList();
+    frmShoppingList* w = openOn(1);
     ASSERT_NE(w, nullptr);
     ctlEditGrid* grid = w->grdShoppingListAll();
     const auto fields = {int(ColItem), int(ColCategory), int(ColQty), int(ColUnit), int(ColNormal)};
@@ -58,7 +56,7 @@ TEST_F(ShoppingListFiles, FolderImportStoresEachReadableFileAndAsksBeforeReplaci
     writeFile("Barbecue.txt", "Name: Barbecue\r\nChicken Breast,Meat,2,kg,$9.50\r\nsome,,lots\r\n");
     writeFile("Weekly.csv", "Spaghetti,1,pack\r\n");
     writeFile("broken.xls", "not a workbook");
-    frmShoppingList* w = openList(2);   // from the Summary tab
+    frmShoppingList* w = openOn(2);   // from the Summary tab
     ASSERT_NE(w, nullptr);
 
     boxes.answerFiles({folder.path()});
@@ -69,9 +67,9 @@ TEST_F(ShoppingListFiles, FolderImportStoresEachReadableFileAndAsksBeforeReplaci
     EXPECT_TRUE(boxes.shown()[0].text.contains("Weekly")) << boxes.shown()[0].text.toStdString();
     EXPECT_TRUE(boxes.shown()[1].text.contains("broken.xls"));
     EXPECT_EQ(boxes.shown()[1].title, QString("Loading Shopping List"));
-    EXPECT_EQ(storedLines("Weekly"), (QStringList{"Apples|1", "Milk|2"}));
+    EXPECT_EQ(storedLines("Weekly"), (QStringList{"Apples|Valley Markets|1", "Milk|FreshMart|2"}));
     // A quantity that is no number stores as 1.
-    EXPECT_EQ(storedLines("Barbecue"), (QStringList{"Chicken Breast|2", "some|1"}));
+    EXPECT_EQ(storedLines("Barbecue"), (QStringList{"Chicken Breast|FreshMart|2", "some|FreshMart|1"}));
     EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
     EXPECT_EQ(w->cboName()->currentText(), QString("Barbecue"));
     EXPECT_FALSE(w->ListModified());
@@ -81,7 +79,7 @@ TEST_F(ShoppingListFiles, MissingFileOfSeveralLeavesTheStoredListAndYesToAllRepl
 {
     const QString party = writeFile("Party.txt", "Rolled Oats,Cereal,1,kg,$3.00\r\n");
     const QString weekly = writeFile("Weekly.txt", "Spaghetti,Pasta,3,pack,$1.80\r\n");
-    frmShoppingList* w = openList();
+    frmShoppingList* w = openOn(1);
     ASSERT_NE(w, nullptr);
 
     boxes.answerFiles({QDir(folder.path()).filePath("Gone.txt"), party, weekly});
@@ -92,14 +90,14 @@ TEST_F(ShoppingListFiles, MissingFileOfSeveralLeavesTheStoredListAndYesToAllRepl
     EXPECT_TRUE(boxes.shown()[0].text.contains("Gone.txt\r is not found."));
     EXPECT_EQ(boxes.shown()[1].buttons, MsgButtons::YesYesToAllNo);
     EXPECT_TRUE(rows("select * from ShoppingList where Name = 'Gone'").isEmpty());
-    EXPECT_EQ(storedLines("Party"), (QStringList{"Rolled Oats|1"}));
-    EXPECT_EQ(storedLines("Weekly"), (QStringList{"Spaghetti|3"}));
+    EXPECT_EQ(storedLines("Party"), (QStringList{"Rolled Oats|FreshMart|1"}));
+    EXPECT_EQ(storedLines("Weekly"), (QStringList{"Spaghetti|FreshMart|3"}));
     EXPECT_EQ(w->cboName()->currentText(), QString("Weekly"));
 }
 
 TEST_F(ShoppingListFiles, ImportCommandReadsAWorkbookIntoANewList)
 {
-    frmShoppingList* w = openList();
+    frmShoppingList* w = openOn(1);
     ASSERT_NE(w, nullptr);
     boxes.answerFiles({QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/shopping/Weekly Shop.XLS")});
     ASSERT_TRUE(WindowRegistry::instance().runCommand(5, 1));

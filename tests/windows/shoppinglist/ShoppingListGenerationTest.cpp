@@ -35,7 +35,7 @@ protected:
 
 TEST_F(ShoppingListGeneration, AppendsDueProductsFromTheirNewestPurchaseOnce)
 {
-    frmShoppingList* w = openList();
+    frmShoppingList* w = openOn(1);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->cboName()->currentText(), QString("Weekly"));
     ctlEditGrid* grid = w->grdShoppingListAll();

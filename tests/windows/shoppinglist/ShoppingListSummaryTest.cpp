@@ -55,7 +55,7 @@ protected:
 // The shipped summaries about the stored list, "?" its key on both tabs.
 TEST_F(ShoppingListSummary, ShippedSummariesShowTheListShownOnBothTabs)
 {
-    frmShoppingList* w = openList(2);
+    frmShoppingList* w = openOn(2);
     ASSERT_NE(w, nullptr);
     chooseSummary(w, "Lines by Category");
     EXPECT_EQ(w->lblSummaryDesc()->text(), QString("Lines of Weekly by category"));
@@ -72,7 +72,7 @@ TEST_F(ShoppingListSummary, ShippedSummariesShowTheListShownOnBothTabs)
 
 TEST_F(ShoppingListSummary, ChartTypeFollowsTheGraphNameAndHidesWithoutAList)
 {
-    frmShoppingList* w = openList(3);
+    frmShoppingList* w = openOn(3);
     ASSERT_NE(w, nullptr);
     chooseGraph(w, "Lines by Category");
     // A summary chosen on the other tab since does not replace the chart's.
