@@ -23,6 +23,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
+#include "shell/services/mduGridServices.h"
 #include "shell/services/mduStatus.h"
 #include "tables/common/clsqryGeneral.h"
 #include "tables/ledger/mduGLAccount.h"
@@ -261,10 +262,27 @@ void frmGLAccount::wireWindow()
         }
     });
     connect(m_tvHistory, &QTreeWidget::itemClicked, this, [this] { FillHistoryGrid(0); });
+    connect(m_grdPosting, &ctlEditGrid::MouseDown, this, [this](int& button, int&, float&, float&) {
+        if (button == 2)
+            ShowGridPopup(m_grdPosting->objectName());
+    });
+    connect(grdItem(), &ctlEditGrid::MouseDown, this, [this](int& button, int&, float&, float&) {
+        if (button != 2)
+            return;
+        grdItem()->setFocus();
+        ShowGridPopup(grdItem()->objectName());
+    });
+    m_tvHistory->viewport()->installEventFilter(this);
 }
 
 bool frmGLAccount::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && watched == m_tvHistory->viewport()
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        m_tvHistory->setFocus();
+        ShowControlPopup(QStringLiteral("tvHistory"));
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         for (int i = 0; i < 5; ++i) {
             if (watched != m_lblBudgetName[i])
@@ -867,9 +885,21 @@ void frmGLAccount::RefreshCurrentTab()
     m_loadState = 1;
     switch (sstDetails()->currentIndex()) {
     case 1:
-        // The grid keeps what is typed in it until it is saved.
-        if (cboName()->ListIndex() >= 0 && !RecordChanged())
+        // The grid keeps what is typed in it until it is saved; a period chosen from the history
+        // saves the rows typed for it before the grid is filled for the other period.
+        if (cboName()->ListIndex() >= 0 && !RecordChanged()) {
             FillPostingGrid();
+        } else if (cboName()->ListIndex() >= 0 && sstDetails()->tabText(1) != kCurrent && gLedgerDatabase && gBankDatabase) {
+            const mduLedgerAccount::SaveResult saved =
+                mduLedgerAccount::SavePostings(*gLedgerDatabase, *gBankDatabase, accountID(), PostingRows(), LedgerContext());
+            if (saved.ok) {
+                m_totalsRead = false;
+                setRecordChanged(false);
+                FillPostingGrid();
+            } else if (!saved.problem.isEmpty()) {
+                tellUser(saved.problem);
+            }
+        }
         break;
     case 4:
         RefreshItemTab();
@@ -959,6 +989,160 @@ QString frmGLAccount::SummarySql(const QString& sql) const
 QString frmGLAccount::SummaryCaption(const QString& description) const
 {
     return mduLedgerWindow::SummaryCaptionForName(description, description, cboName()->currentText());
+}
+
+// --- Menus -------------------------------------------------------------------------------------
+
+bool frmGLAccount::IsTotalRow(int row) const
+{
+    return m_grdPosting->TextMatrix(row, ColTransaction).left(5) == QLatin1String("TOTAL");
+}
+
+bool frmGLAccount::IsTitleTotalRow(int row) const
+{
+    return m_grdPosting->TextMatrix(row, ColTransaction).left(5) == QLatin1String("Total");
+}
+
+QList<mduFormLib::PopupGroup> frmGLAccount::GridMenu(const QString& control)
+{
+    using mduLedgerWindow::SetPopupSubMenuItem;
+    QList<mduFormLib::PopupGroup> m;
+    if (control == m_grdPosting->objectName()) {
+        // The row under the mouse is the row the menu acts on.
+        const int mouseRow = m_grdPosting->MouseRow();
+        if (mouseRow > 0)
+            m_grdPosting->setRow(mouseRow);
+        const int r = m_grdPosting->Row();
+        const bool numbered = r > 0 && r < m_grdPosting->Rows() && !m_grdPosting->TextMatrix(r, ColNo).isEmpty();
+        const QString linked = r > 0 ? m_grdPosting->TextMatrix(r, ColLinked) : QString();
+        // A posting row is never removed from here: its pair stays stored.
+        SetPopupSubMenuItem(m, 1, 1, QStringLiteral("Row Delete"), 6, true, false);
+        SetPopupSubMenuItem(m, 2, 1, QStringLiteral("Row Insert"), 26, !numbered, false);
+        SetPopupSubMenuItem(m, 3, 1, QStringLiteral("-"), 7, false, false);
+        SetPopupSubMenuItem(m, 4, 1, QStringLiteral("Print"), 10, false, false);
+        SetPopupSubMenuItem(m, 5, 1, QStringLiteral("-"), 7, false, false);
+        SetPopupSubMenuItem(m, 6, 1, QStringLiteral("Find"), 11, false, false);
+        SetPopupSubMenuItem(m, 7, 1, QStringLiteral("Goto Top"), 12, false, false);
+        SetPopupSubMenuItem(m, 8, 1, QStringLiteral("Goto Middle"), 13, false, false);
+        SetPopupSubMenuItem(m, 9, 1, QStringLiteral("Goto Bottom"), 14, false, false);
+        SetPopupSubMenuItem(m, 10, 1, QStringLiteral("Set Current"), 18, sstDetails()->tabText(1) == kCurrent, false);
+        SetPopupSubMenuItem(m, 11, 1, QStringLiteral("-"), 7, false, false);
+        SetPopupSubMenuItem(m, 12, 1, QStringLiteral("Jump to ") + linked, 19, r < 1 || linked.trimmed().isEmpty(), false);
+        SetPopupSubMenuItem(m, 13, 1, QStringLiteral("-"), 7, false, false);
+        // A sub-menu of one item: a second, blank item keeps it a sub-menu.
+        SetPopupSubMenuItem(m, 14, 1, QStringLiteral("Amount"), 16, !numbered, false);
+        SetPopupSubMenuItem(m, 14, 2, QString(), 0, true, false);
+        m[14].caption = QStringLiteral("Calculator");
+        m[14].disabled = !numbered;
+        return m;
+    }
+    if (control == grdItem()->objectName()) {
+        const struct {
+            const char* caption;
+            int id;
+        } items[] = {{"Print", 10},         {"Find", 11},          {"Goto Top", 12},        {"Goto Middle", 13},
+                     {"Goto Bottom", 14},   {"-", 15},             {"Order by date", 16},   {"Order by desc", 17},
+                     {"Order by amount", 18}, {"-", 22},           {"Send to editor", 21}};
+        for (int i = 0; i < 11; ++i)
+            SetPopupSubMenuItem(m, i + 1, 1, QString::fromLatin1(items[i].caption), items[i].id, false, false);
+    }
+    return m;
+}
+
+void frmGLAccount::ShowGridPopup(const QString& control)
+{
+    const QList<mduFormLib::PopupGroup> menu = GridMenu(control);
+    if (menu.isEmpty())
+        return;
+    mduFormLib::ShowApiPopupMenu(menu, this, control);
+    setFocus();
+}
+
+void frmGLAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
+{
+    ctlEditGrid* grid = ActiveBy == m_grdPosting->objectName() ? m_grdPosting
+                        : ActiveBy == grdItem()->objectName()  ? grdItem()
+                                                               : nullptr;
+    if (!grid || Index == 0)
+        return;
+    switch (Index) {
+    case 10: FormPrint(); return;
+    case 11: FindIn(grid); return;
+    case 12:
+    case 13:
+    case 14: mduFormLib::MoveGridRow(grid, Index - 11); return;
+    default: break;
+    }
+    if (grid == grdItem()) {
+        if (Index >= 16 && Index <= 18)
+            FillHistoryGrid(Index - 15);
+        else if (Index == 21)
+            SendNodeToEditor();
+        return;
+    }
+    switch (Index) {
+    case 26: InsertPostingRow(); break;
+    case 16:
+        if (QWidget* calculator = WindowRegistry::instance().openForm(QStringLiteral("frmCalculator")))
+            QMetaObject::invokeMethod(calculator, "UseCalculatorForBulkEntry", Qt::DirectConnection,
+                                      Q_ARG(QObject*, m_grdPosting), Q_ARG(int, int(ColAmount)));
+        break;
+    case 18: sstDetails()->setTabText(1, kCurrent); break;
+    case 19: JumpToLinkedAccount(); break;
+    default: break;
+    }
+}
+
+QStringList frmGLAccount::PopupItems(const QString& control)
+{
+    if (control == QLatin1String("tvHistory"))
+        return {QString(), QStringLiteral("Find"), QStringLiteral("Send to editor")};
+    return {};
+}
+
+void frmGLAccount::PopupAction(const QString& control, int index)
+{
+    if (control != QLatin1String("tvHistory"))
+        return;
+    if (index == 1)
+        FindIn(m_tvHistory);
+    else if (index == 2)
+        SendNodeToEditor();
+}
+
+void frmGLAccount::SendNodeToEditor()
+{
+    // The posting grid then edits the period of the node chosen in the history tree.
+    const QTreeWidgetItem* node = m_tvHistory->currentItem();
+    if (!node)
+        return;
+    sstDetails()->setTabText(1, node->text(0));
+    if (sstDetails()->currentIndex() == 1)
+        RefreshCurrentTab();
+    else
+        sstDetails()->setCurrentIndex(1);
+}
+
+void frmGLAccount::JumpToLinkedAccount()
+{
+    const int row = m_grdPosting->Row();
+    const QString linked = row > 0 ? m_grdPosting->TextMatrix(row, ColLinked).trimmed() : QString();
+    if (RecordChanged())
+        ConfirmAndSave();
+    sstDetails()->setCurrentIndex(0);
+    if (linked.isEmpty() || !gLedgerDatabase)
+        return;
+    clsqryGeneral query;
+    query.SetDatabase(gLedgerDatabase);
+    if (!query.ExecuteSQL(QStringLiteral("select GLAccountID from GLAccount where Name=%1").arg(mduLib::SqlTextLiteral(linked))))
+        return;
+    const qint32 id = query.GetValue(QStringLiteral("GLAccountID")).toInt();
+    for (int i = 0; i < cboName()->count(); ++i)
+        if (cboName()->ItemData(i) == id) {
+            cboName()->setListIndex(i);
+            break;
+        }
+    FillPostingGrid();
 }
 
 // --- List files ----------------------------------------------------------------------------------

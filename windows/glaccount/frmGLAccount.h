@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tables/ledger/clsGLAccount.h"
+#include "shell/services/mduPopup.h"
 #include "tables/ledger/mduLedgerAccount.h"
 #include "windows/frame/frmRecordFrame.h"
 
@@ -42,6 +43,8 @@ public:
     Q_INVOKABLE bool ValidateAllFields() override;
     Q_INVOKABLE void RefreshCurrentTab() override;
     Q_INVOKABLE void FormPrint();
+    // A command chosen in the posting or history grid's menu (0: dismissed).
+    Q_INVOKABLE void PopupSubMenuAction(const QString& ActiveBy, int Index);
     // List files: a grid's rows written as a list (asking for the file), or a list read back into
     // the posting grid as new rows.
     Q_INVOKABLE bool ExportGLAccount(QObject* ctlGrid);
@@ -73,6 +76,14 @@ public:
     // The grid's rows as typed.
     QList<mduLedgerAccount::PostingRow> PostingRows() const;
     qint32 accountID() const;
+    // The menu of the posting grid (for the row under the mouse, which becomes current) or of the
+    // history grid.
+    QList<mduFormLib::PopupGroup> GridMenu(const QString& control);
+    // "TOTAL..." and "Total..." rows of the posting grid (the letters' case counts).
+    bool IsTotalRow(int row) const;
+    bool IsTitleTotalRow(int row) const;
+    // The account named in the current row's "Linked Acc", shown after the edits are offered for saving.
+    void JumpToLinkedAccount();
 
 protected:
     clsTableClass* MainTable() override { return &m_account; }
@@ -93,6 +104,8 @@ protected:
     QString SummarySql(const QString& sql) const override;
     QString SummaryCaption(const QString& description) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    QStringList PopupItems(const QString& control) override;
+    void PopupAction(const QString& control, int index) override;
 
 private:
     void buildDetailsTab();
@@ -112,6 +125,8 @@ private:
     void RefreshTotals();
     mduLedgerAccount::Context LedgerContext() const;
     void tellUser(const QString& text) const;
+    void ShowGridPopup(const QString& control);
+    void SendNodeToEditor();
 
     clsGLAccount m_account;
 

@@ -134,6 +134,19 @@ TEST_F(GLAccountWindowTest, OpenLedgerAccountShowsTheAccountsBalancesAndPostings
     saveGrab(w, "glaccount-current");
 }
 
+// Rules that fell due while the window was closed are posted by its loading, before balances show.
+TEST_F(GLAccountWindowTest, DueRulesArePostedWhenTheWindowOpens)
+{
+    ASSERT_TRUE(exec(gLedgerDatabase, "insert into RepeatGLAccTransaction (Description, GLAccountID, LinkedGLAccountID, Amount, "
+                                      "PeriodTypeID, NextProcessDate) values ('Gym', 19, 2, 55, 3, #2025-06-05#)"));
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Entertainment");
+    EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction where GLAccountID=19 and Amount=55"), 3);   // June to August
+    EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction where GLAccountID=2 and Amount=-55"), 3);
+    EXPECT_EQ(w->lblTransactionTotal()->text(), mduLib::FormatMoney(165));
+}
+
 TEST_F(GLAccountWindowTest, ANewBankAccountGetsItsTwinLinkAndDefaultsOnlyOnce)
 {
     G* w = open();
@@ -285,6 +298,48 @@ TEST_F(GLAccountWindowTest, TheBudgetLabelOpensTheLinesBudgetAndTheBudgetJumpsBa
     budget->PopupSubMenuAction("grdBudget", 19);   // Jump to GLAccount
     settle();
     EXPECT_EQ(w->cboName()->currentText(), "Groceries");
+}
+
+TEST_F(GLAccountWindowTest, ThePostingGridMenuNeverDeletesARowAndJumpsToTheLinkedAccount)
+{
+    for (const char* row : {"1001, 13, 50, 1002", "1002, 1, -50, 1001"})
+        ASSERT_TRUE(exec(gLedgerDatabase, QString("insert into GLAccountTransaction (GLAccountTransactionID, GLAccountID, Amount, "
+                                                  "LinkedTransactionID, Description, TransactionDate, Month, Year, GLPeriodID, "
+                                                  "PeriodTypeID, Source) values (%1, 'Shop', #2025-08-03#, 8, 2025, 2, 6, "
+                                                  "'frmGLAccount')")
+                                              .arg(row)));
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Groceries");
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdGLAccountTransaction();
+    const QString name = grid->objectName();
+    struct Case {
+        const char* name;
+        int row;
+        bool insertGrayed;
+        QString jump;
+        bool jumpGrayed;
+    };
+    const Case cases[] = {{"a posting", 1, false, "Jump to Everyday Account", false}, {"below the postings", 5, true, "Jump to ", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->setRow(c.row);
+        const QList<mduFormLib::PopupGroup> menu = w->GridMenu(name);
+        ASSERT_EQ(menu.size(), 15);
+        EXPECT_TRUE(menu[1].items[1].grayed) << "Row Delete";
+        EXPECT_EQ(menu[2].items[1].grayed, c.insertGrayed);
+        EXPECT_EQ(menu[14].disabled, c.insertGrayed) << "Calculator";
+        EXPECT_EQ(menu[12].items[1].caption, c.jump);
+        EXPECT_EQ(menu[12].items[1].grayed, c.jumpGrayed);
+        EXPECT_TRUE(menu[10].items[1].grayed) << "Set Current, with the grid on the current month";
+    }
+
+    grid->setRow(1);
+    w->PopupSubMenuAction(name, 19);
+    settle();
+    EXPECT_EQ(w->cboName()->currentText(), "Everyday Account");
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 0);
 }
 
 TEST_F(GLAccountWindowTest, AListFileTellsHeadingsTotalsAndDetailsAndReadsBack)
