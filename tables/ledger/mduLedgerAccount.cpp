@@ -21,13 +21,6 @@ namespace {
 const QString kTransactionTable = QStringLiteral("GLAccountTransaction");
 const QString kRuleTable = QStringLiteral("RepeatGLAccTransaction");
 
-struct Account {
-    qint32 id = 0;
-    QString name;
-    int classID = 0;
-    int typeID = 0;
-};
-
 std::optional<Account> accountByID(clsDatabase& ledger, qint32 id)
 {
     if (id <= 0)
@@ -443,6 +436,43 @@ bool postOccurrence(clsDatabase& ledger, clsDatabase& accounts, const Rule& rule
     return transaction.commit();
 }
 
+// A mirror row: `rewriteKey` names the row to rewrite (below 1: a new row, which alone takes the
+// source and, when given, its SourceID). 0 when no bank account has that name or a write failed.
+qint32 writeMirrorRow(clsDatabase& accounts, const QString& bankAccountName, const QDate& date, double amount,
+                      const QString& description, qint32 rewriteKey, std::optional<qint32> sourceID,
+                      qint32 sourceSubID, const QString& source)
+{
+    clsBankAccount bank;
+    bank.SetDatabase(&accounts);
+    const qint32 bankAccountID = bank.GetIDByName(bankAccountName);
+    if (bankAccountID <= 0)
+        return 0;
+    clsBankAccountTransaction t;
+    t.SetDatabase(&accounts);
+    const bool newRow = rewriteKey < 1;
+    t.OpenRecordSet(QStringLiteral("BankAccountTransaction"), 1);
+    if (!t.StartUpdate(newRow ? -1 : rewriteKey))
+        return 0;
+    bool ok = t.PutBankAccountID(bankAccountID);
+    ok = t.PutTransactionDate(date.startOfDay()) && ok;
+    ok = t.PutWeek(static_cast<qint16>(mduLib::WeekOfYear(date))) && ok;
+    ok = t.PutMonth(static_cast<qint16>(date.month())) && ok;
+    ok = t.PutYear(static_cast<qint16>(date.year())) && ok;
+    ok = t.PutDescription(description) && ok;
+    ok = t.PutPayByID(1) && ok;
+    ok = t.PutPeriodTypeID(mduPeriodType::OneOff) && ok;
+    if (newRow) {
+        ok = t.PutSource(source) && ok;
+        if (sourceID)
+            ok = t.PutSourceID(*sourceID) && ok;
+    }
+    ok = t.PutSourceSubID(sourceSubID) && ok;
+    ok = t.PutAmount(amount) && ok;
+    if (!ok || !t.Update())
+        return 0;
+    return t.GetBankAccountTransactionID();
+}
+
 } // namespace
 
 bool IsBankAccount(int classID, int typeID)
@@ -543,32 +573,27 @@ qint32 WriteBankMirrorTransaction(clsDatabase& accounts, const QString& bankAcco
                                   double amount, const QString& description, qint32 key, qint32 legID,
                                   const QString& source)
 {
-    clsBankAccount bank;
-    bank.SetDatabase(&accounts);
-    const qint32 bankAccountID = bank.GetIDByName(bankAccountName);
-    if (bankAccountID <= 0)
-        return 0;
     clsBankAccountTransaction t;
     t.SetDatabase(&accounts);
     const bool newRow = key < 1 || !t.IDExists(key);
-    t.OpenRecordSet(QStringLiteral("BankAccountTransaction"), 1);
-    if (!t.StartUpdate(newRow ? -1 : key))
-        return 0;
-    bool ok = t.PutBankAccountID(bankAccountID);
-    ok = t.PutTransactionDate(date.startOfDay()) && ok;
-    ok = t.PutWeek(static_cast<qint16>(mduLib::WeekOfYear(date))) && ok;
-    ok = t.PutMonth(static_cast<qint16>(date.month())) && ok;
-    ok = t.PutYear(static_cast<qint16>(date.year())) && ok;
-    ok = t.PutDescription(description) && ok;
-    ok = t.PutPayByID(1) && ok;
-    ok = t.PutPeriodTypeID(mduPeriodType::OneOff) && ok;
-    if (newRow)
-        ok = t.PutSource(source) && t.PutSourceID(key) && ok;
-    ok = t.PutSourceSubID(legID) && ok;
-    ok = t.PutAmount(amount) && ok;
-    if (!ok || !t.Update())
-        return 0;
-    return t.GetBankAccountTransactionID();
+    return writeMirrorRow(accounts, bankAccountName, date, amount, description, newRow ? -1 : key,
+                          newRow ? std::optional<qint32>(key) : std::nullopt, legID, source);
+}
+
+qint32 WritePostingMirror(clsDatabase& accounts, const QString& bankAccountName, const QDate& date, double amount,
+                          const QString& description, qint32 postingID, const QString& source)
+{
+    return writeMirrorRow(accounts, bankAccountName, date, amount, description, -1, postingID, postingID, source);
+}
+
+std::optional<Account> AccountByName(clsDatabase& ledger, const QString& name)
+{
+    return accountByName(ledger, name);
+}
+
+QString BankAccountNameOf(clsDatabase& accounts, qint32 glAccountID, const Context& context)
+{
+    return bankAccountOf(accounts, glAccountID, context);
 }
 
 QHash<qint32, double> AccountTotals(clsDatabase& ledger)

@@ -48,6 +48,19 @@ struct AccountFields {
     QString notes;
 };
 
+struct Account {
+    qint32 id = 0;
+    QString name;
+    int classID = 0;
+    int typeID = 0;
+};
+
+// The first account of that name (blanks around it ignored); nothing for an empty or unknown name.
+std::optional<Account> AccountByName(clsDatabase& ledger, const QString& name);
+
+// The bank account whose name the defaults file gives for a ledger account; empty when none.
+QString BankAccountNameOf(clsDatabase& accounts, qint32 glAccountID, const Context& context);
+
 // A posting account of the bank class: it has a twin bank account and mirror rows.
 bool IsBankAccount(int classID, int typeID);
 
@@ -115,6 +128,11 @@ int ProcessAllDueRules(clsDatabase& ledger, clsDatabase& accounts, const Context
 qint32 WriteBankMirrorTransaction(clsDatabase& accounts, const QString& bankAccountName, const QDate& date,
                                   double amount, const QString& description, qint32 key, qint32 legID,
                                   const QString& source);
+
+// A new mirror row of a journal posting: its SourceID and SourceSubID both name the posting.
+// The row's key; 0 when no bank account has that name or the write failed.
+qint32 WritePostingMirror(clsDatabase& accounts, const QString& bankAccountName, const QDate& date, double amount,
+                          const QString& description, qint32 postingID, const QString& source);
 
 // Every account's posting total, by account, from one grouped query.
 QHash<qint32, double> AccountTotals(clsDatabase& ledger);

@@ -85,6 +85,17 @@ std::optional<PairKeys> WritePair(clsDatabase& ledger, const Leg& first, const L
     return keys;
 }
 
+std::optional<qint32> WriteLeg(clsDatabase& ledger, const Leg& leg)
+{
+    clsGLAccountTransaction t;
+    t.SetDatabase(&ledger);
+    bool newRow = false;
+    const qint32 key = writeLeg(t, leg, 0, newRow);
+    if (key <= 0)
+        return std::nullopt;
+    return key;
+}
+
 bool DeletePair(clsDatabase& ledger, qint32 key)
 {
     Transaction transaction({&ledger}, Transaction::Report);

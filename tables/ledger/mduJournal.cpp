@@ -1,0 +1,411 @@
+#include "tables/ledger/mduJournal.h"
+
+#include "data/DataError.h"
+#include "lib/mduLibSql.h"
+#include "platform/VbValue.h"
+#include "tables/common/clsqryGeneral.h"
+#include "tables/ledger/clsGeneralLedger.h"
+#include "tables/ledger/clsJournal.h"
+#include "tables/ledger/clsRepeatGLAccTransaction.h"
+#include "tables/ledger/mduPeriodType.h"
+#include "tables/ledger/mduPosting.h"
+
+#include <cmath>
+#include <optional>
+
+namespace cw::mduJournal {
+namespace {
+
+namespace la = mduLedgerAccount;
+
+struct Checked {
+    JournalLine line;
+    QDate date;
+    int period = 0;
+    la::Account account;
+};
+
+// The leading number of a period text, halves to the even number as the column always took it.
+std::optional<int> periodOf(const QString& text)
+{
+    const QString t = text.trimmed();
+    double value = 0;
+    if (t.isEmpty() || !(t.at(0).isDigit() || t.at(0) == QLatin1Char('.')))
+        return std::nullopt;
+    value = vb::Val(t);
+    const int period = int(std::nearbyint(value));
+    if (period < 1 || period > 12)
+        return std::nullopt;
+    return period;
+}
+
+// Every line is checked before anything is written; the first bad one refuses the whole write.
+std::optional<QString> checkLines(clsDatabase& ledger, const QList<JournalLine>& lines, QList<Checked>& out)
+{
+    for (const JournalLine& line : lines) {
+        if (!IsLine(line.description, line.account))
+            continue;
+        Checked c{line, {}, 0, {}};
+        const QString dateText = line.dateText.trimmed();
+        if (!vb::IsDate(dateText))
+            return QStringLiteral("Line %1: \"%2\" is not a date.").arg(line.row).arg(dateText);
+        c.date = vb::CDate(dateText).date();
+        const std::optional<int> period = periodOf(line.periodText);
+        if (!period)
+            return QStringLiteral("Line %1: the ledger period must be 1 to 12, not \"%2\".").arg(line.row).arg(line.periodText.trimmed());
+        c.period = *period;
+        const std::optional<la::Account> account = la::AccountByName(ledger, line.account);
+        if (!account || account->typeID != la::PostingType)
+            return QStringLiteral("Line %1: \"%2\" is no posting account.").arg(line.row).arg(line.account.trimmed());
+        c.account = *account;
+        out.append(c);
+    }
+    return std::nullopt;
+}
+
+// The stored journal row a line names, when it is this ledger's.
+qint32 ownJournalRow(clsDatabase& ledger, qint32 ledgerID, qint32 key)
+{
+    if (key <= 0)
+        return -1;
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    return q.ExecuteSQL(QStringLiteral("select JournalID from Journal where JournalID=%1 and GeneralLedgerID=%2").arg(key).arg(ledgerID))
+        ? key
+        : -1;
+}
+
+// Within the caller's transaction: the lines become the ledger's journal.
+bool parkLines(clsDatabase& ledger, qint32 ledgerID, const QList<Checked>& lines, bool newRows, Result& result)
+{
+    const QString ofLedger = QStringLiteral(" where GeneralLedgerID=%1").arg(ledgerID);
+    if (!ledger.Execute(QStringLiteral("update Journal set Status='D'") + ofLedger))
+        return false;
+    clsJournal j;
+    j.SetDatabase(&ledger);
+    for (const Checked& c : lines) {
+        const qint32 key = newRows ? -1 : ownJournalRow(ledger, ledgerID, c.line.key);
+        j.OpenRecordSet(QStringLiteral("Journal"), 1);
+        if (!j.StartUpdate(key))
+            return false;
+        bool ok = j.PutGeneralLedgerID(ledgerID);
+        ok = j.PutGLAccountID(c.account.id) && ok;
+        ok = j.PutDescription(c.line.description.trimmed()) && ok;
+        ok = j.PutCredit(c.line.credit) && ok;
+        ok = j.PutDebit(c.line.debit) && ok;
+        ok = j.PutGLPeriodID(static_cast<qint16>(c.period)) && ok;
+        ok = j.PutTransactionDate(c.date.startOfDay()) && ok;
+        ok = j.PutNotes(c.line.notes) && ok;
+        ok = j.PutStatus(QStringLiteral("P")) && ok;
+        if (!ok || !j.Update())
+            return false;
+        result.keys.insert(c.line.row, j.GetJournalID());
+    }
+    return ledger.Execute(QStringLiteral("delete from Journal") + ofLedger + QStringLiteral(" and Status='D'"));
+}
+
+mduPosting::Leg legOf(const Checked& c, const QString& source)
+{
+    mduPosting::Leg leg;
+    leg.glAccountID = c.account.id;
+    leg.amount = c.line.credit - c.line.debit;
+    leg.description = c.line.description.trimmed();
+    leg.transactionDate = c.date;
+    leg.glPeriodID = c.period;
+    leg.periodTypeID = mduPeriodType::OneOff;
+    leg.source = source;
+    leg.sourceIDIsPartner = true;
+    return leg;
+}
+
+// The mirror row of a posting on a bank-class account; 0 when the account is of another class or
+// the defaults name no bank account for it (said in the notices); nothing when a write failed.
+std::optional<qint32> mirrorOf(clsDatabase& accounts, const Checked& c, qint32 postingID,
+                               const la::Context& context, Result& result)
+{
+    if (!la::IsBankAccount(c.account.classID, c.account.typeID))
+        return 0;
+    const QString bankName = la::BankAccountNameOf(accounts, c.account.id, context);
+    if (bankName.isEmpty()) {
+        result.notices << QStringLiteral("No bank transaction was written for \"%1\" on %2: no bank account is named "
+                                         "for the ledger account \"%3\" in the defaults file.")
+                              .arg(c.line.description.trimmed(), vb::ShortDateText(c.date), c.account.name);
+        return 0;
+    }
+    const qint32 mirror = la::WritePostingMirror(accounts, bankName, c.date, c.line.credit - c.line.debit,
+                                                 c.line.description.trimmed(), postingID, context.source);
+    if (mirror <= 0)
+        return std::nullopt;
+    return mirror;
+}
+
+bool postLines(clsDatabase& ledger, clsDatabase& accounts, const QList<Checked>& lines, const la::Context& context,
+               Result& result)
+{
+    for (int i = 0; i < lines.size(); i += 2) {
+        const Checked& first = lines[i];
+        if (i + 1 == lines.size()) {
+            const std::optional<qint32> key = mduPosting::WriteLeg(ledger, legOf(first, context.source));
+            if (!key)
+                return false;
+            result.keys.insert(first.line.row, *key);
+            const std::optional<qint32> mirror = mirrorOf(accounts, first, *key, context, result);
+            if (!mirror)
+                return false;
+            if (*mirror > 0
+                && !ledger.Execute(QStringLiteral("update GLAccountTransaction set SourceSubID=%1 where "
+                                                  "GLAccountTransactionID=%2")
+                                       .arg(*mirror)
+                                       .arg(*key)))
+                return false;
+            break;
+        }
+        const Checked& second = lines[i + 1];
+        // Only a pair's first posting names its partner in SourceID.
+        mduPosting::Leg secondLeg = legOf(second, context.source);
+        secondLeg.sourceIDIsPartner = false;
+        const std::optional<mduPosting::PairKeys> keys = mduPosting::WritePair(ledger, legOf(first, context.source), secondLeg);
+        if (!keys)
+            return false;
+        result.keys.insert(first.line.row, keys->first);
+        result.keys.insert(second.line.row, keys->second);
+        const std::optional<qint32> one = mirrorOf(accounts, first, keys->first, context, result);
+        if (!one)
+            return false;
+        const std::optional<qint32> two = mirrorOf(accounts, second, keys->second, context, result);
+        if (!two)
+            return false;
+        // The pair's first posting names the pair's mirror row: the second line's when both made one.
+        const qint32 mirror = *two > 0 ? *two : *one;
+        if (mirror > 0
+            && !ledger.Execute(QStringLiteral("update GLAccountTransaction set SourceSubID=%1 where GLAccountTransactionID=%2")
+                                   .arg(mirror)
+                                   .arg(keys->first)))
+            return false;
+    }
+    return true;
+}
+
+std::optional<int> periodTypeByName(clsDatabase& ledger, const QString& name)
+{
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    if (name.trimmed().isEmpty()
+        || !q.ExecuteSQL(QStringLiteral("select PeriodTypeID from PeriodType where Name=%1").arg(mduLib::SqlTextLiteral(name.trimmed()))))
+        return std::nullopt;
+    return q.GetValue(QStringLiteral("PeriodTypeID")).toInt();
+}
+
+} // namespace
+
+bool IsLine(const QString& description, const QString& account)
+{
+    return !description.trimmed().isEmpty() && !account.trimmed().isEmpty();
+}
+
+Balance RunningBalance(const QList<JournalLine>& lines)
+{
+    Balance b;
+    double balance = 0;
+    bool amounts = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const JournalLine& line = lines[i];
+        // Lines pair up 1 and 2, 3 and 4: a pair's second line in another period is not counted.
+        const bool secondOfPair = i % 2 == 1;
+        if (!(secondOfPair && line.periodText.trimmed() != lines[i - 1].periodText.trimmed()))
+            balance += line.credit - line.debit;
+        // Cents: sums of amounts typed with two decimals must balance to exactly nothing.
+        balance = std::round(balance * 100.0) / 100.0;
+        if (line.credit != 0 || line.debit != 0)
+            amounts = true;
+        b.balances.append(balance);
+    }
+    b.post = amounts && !lines.isEmpty() && b.balances.last() == 0;
+    return b;
+}
+
+Result ParkJournal(clsDatabase& ledger, qint32 ledgerID, const QList<JournalLine>& lines, bool parkFirst)
+{
+    Result result;
+    if (ledgerID <= 0) {
+        result.problem = QStringLiteral("The ledger is not stored.");
+        return result;
+    }
+    QList<Checked> checked;
+    if (const std::optional<QString> problem = checkLines(ledger, lines, checked)) {
+        result.problem = *problem;
+        return result;
+    }
+    try {
+        Transaction transaction({&ledger}, Transaction::Report);
+        if (!transaction.begun() || !parkLines(ledger, ledgerID, checked, parkFirst, result) || !transaction.commit()) {
+            result.keys.clear();
+            return result;
+        }
+    } catch (const DataError&) {
+        result.keys.clear();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+Result PostJournal(clsDatabase& ledger, clsDatabase& accounts, qint32 ledgerID, const QList<JournalLine>& lines,
+                   bool parkFirst, const mduLedgerAccount::Context& context)
+{
+    Result result;
+    if (ledgerID <= 0) {
+        result.problem = QStringLiteral("The ledger is not stored.");
+        return result;
+    }
+    QList<Checked> checked;
+    if (const std::optional<QString> problem = checkLines(ledger, lines, checked)) {
+        result.problem = *problem;
+        return result;
+    }
+    QList<Checked> posted;
+    for (const Checked& c : checked)
+        if (!(parkFirst && c.line.credit == 0 && c.line.debit == 0))
+            posted.append(c);
+    try {
+        Transaction transaction({&ledger, &accounts}, Transaction::Report);
+        if (!transaction.begun())
+            return result;
+        Result parked;
+        const bool kept = parkFirst ? parkLines(ledger, ledgerID, checked, true, parked)
+                                    : ledger.Execute(QStringLiteral("delete from Journal where GeneralLedgerID=%1").arg(ledgerID));
+        if (!kept || !postLines(ledger, accounts, posted, context, result) || !transaction.commit()) {
+            result.keys.clear();
+            result.notices.clear();
+            return result;
+        }
+    } catch (const DataError&) {
+        result.keys.clear();
+        result.notices.clear();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+Result SaveRules(clsDatabase& ledger, const QList<RuleLine>& rows)
+{
+    Result result;
+    struct Rule {
+        RuleLine line;
+        QDate start;
+        int periodTypeID = 0;
+    };
+    QList<Rule> rules;
+    for (const RuleLine& row : rows) {
+        if (row.description.trimmed().isEmpty())
+            continue;
+        const QString dateText = row.startDateText.trimmed();
+        if (!vb::IsDate(dateText)) {
+            result.problem = QStringLiteral("Line %1: \"%2\" is not a date.").arg(row.row).arg(dateText);
+            return result;
+        }
+        const std::optional<int> type = periodTypeByName(ledger, row.frequency);
+        if (!type) {
+            result.problem = QStringLiteral("Line %1: \"%2\" is no frequency.").arg(row.row).arg(row.frequency.trimmed());
+            return result;
+        }
+        rules.append({row, vb::CDate(dateText).date(), *type});
+    }
+    try {
+        Transaction transaction({&ledger}, Transaction::Report);
+        if (!transaction.begun() || !ledger.Execute(QStringLiteral("update RepeatGLAccTransaction set Status='D'")))
+            return result;
+        clsRepeatGLAccTransaction r;
+        r.SetDatabase(&ledger);
+        for (const Rule& rule : rules) {
+            // Rules are made by the ledger account window, with their accounts; this list only keeps them.
+            if (rule.line.key <= 0 || !r.IDExists(rule.line.key))
+                continue;
+            r.OpenRecordSet(QStringLiteral("RepeatGLAccTransaction"), 1);
+            if (!r.StartUpdate(rule.line.key))
+                return result;
+            bool ok = r.PutDescription(rule.line.description.trimmed());
+            ok = r.PutAmount(rule.line.amount) && ok;
+            ok = r.PutPeriodTypeID(static_cast<qint16>(rule.periodTypeID)) && ok;
+            ok = r.PutStartDate(rule.start.startOfDay()) && ok;
+            ok = r.PutStatus(QStringLiteral("P")) && ok;
+            if (!ok || !r.Update())
+                return result;
+            result.keys.insert(rule.line.row, rule.line.key);
+        }
+        if (!ledger.Execute(QStringLiteral("delete from RepeatGLAccTransaction where Status='D'")) || !transaction.commit()) {
+            result.keys.clear();
+            return result;
+        }
+    } catch (const DataError&) {
+        result.keys.clear();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+qint32 LedgerIDByName(clsDatabase& ledger, const QString& name)
+{
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    if (name.trimmed().isEmpty()
+        || !q.ExecuteSQL(QStringLiteral("select GeneralLedgerID from GeneralLedger where Name=%1 order by GeneralLedgerID")
+                             .arg(mduLib::SqlTextLiteral(name.trimmed()))))
+        return -1;
+    return q.GetValue(QStringLiteral("GeneralLedgerID")).toInt();
+}
+
+qint32 SaveLedger(clsDatabase& ledger, const LedgerFields& fields, const QDateTime& now)
+{
+    const QString name = fields.name.trimmed();
+    if (name.isEmpty())
+        return -1;
+    try {
+        Transaction transaction({&ledger}, Transaction::Report);
+        if (!transaction.begun())
+            return -1;
+        const qint32 found = LedgerIDByName(ledger, name);
+        clsGeneralLedger g;
+        g.SetDatabase(&ledger);
+        qint32 usage = 0;
+        if (found > 0 && g.ExecuteSQL(QStringLiteral("select UsageCount from GeneralLedger where GeneralLedgerID=%1").arg(found)))
+            usage = g.GetUsageCount() + 1;
+        g.OpenRecordSet(QStringLiteral("GeneralLedger"), 1);
+        if (!g.StartUpdate(found))
+            return -1;
+        bool ok = g.PutName(name);
+        ok = g.PutDescription(fields.description.left(255)) && ok;
+        ok = g.PutGeneralLedgerTypeID(static_cast<qint16>(fields.typeID)) && ok;
+        ok = g.PutUsageCount(usage) && ok;
+        ok = g.PutNotes(fields.notes) && ok;
+        ok = g.PutLastModified(now) && ok;
+        if (!ok || !g.Update())
+            return -1;
+        const qint32 id = g.GetGeneralLedgerID();
+        if (id <= 0 || !transaction.commit())
+            return -1;
+        return id;
+    } catch (const DataError&) {
+        return -1;
+    }
+}
+
+bool DeleteLedger(clsDatabase& ledger, qint32 ledgerID)
+{
+    if (ledgerID <= 0)
+        return false;
+    try {
+        Transaction transaction({&ledger}, Transaction::Report);
+        const QString where = QStringLiteral(" where GeneralLedgerID=%1").arg(ledgerID);
+        // The journal goes with its ledger: no other ledger can show or post it.
+        return transaction.begun() && ledger.Execute(QStringLiteral("delete from GeneralLedgerDetail") + where)
+               && ledger.Execute(QStringLiteral("delete from Journal") + where)
+               && ledger.Execute(QStringLiteral("delete from GeneralLedger") + where) && transaction.commit();
+    } catch (const DataError&) {
+        return false;
+    }
+}
+
+} // namespace cw::mduJournal

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "data/clsDatabase.h"
+#include "tables/ledger/mduLedgerAccount.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The writes of the general ledger window below the window: named ledgers, their journals parked
+// and posted as linked pairs with the bank mirror rows of bank-class lines, and the repeating
+// rules kept as a list.
+//
+// Every line is checked before anything is written, and each write is one transaction over the
+// ledger (and, for a post, the accounts) database: a bad line or a failed write leaves both files
+// as they were and the journal as it was parked.
+
+namespace cw::mduJournal {
+
+// GeneralLedgerType keys the window relies on; any other type keeps journal lines.
+inline constexpr int ParkFirstLedger = 2;
+inline constexpr int RuleLedger = 3;
+
+// One journal line as typed in the grid.
+struct JournalLine {
+    int row = 0;          // the grid row, for messages
+    qint32 key = 0;       // the stored Journal row; 0 for a line not stored
+    QString dateText;
+    QString description;
+    QString periodText;   // "GL Period": its leading number
+    QString account;      // the posting account's name
+    double credit = 0;
+    double debit = 0;
+    QString notes;
+};
+
+// A line written by a pass: a description and an account. Rows missing either are not lines, but
+// the lines below them still are (an empty row inserted between lines keeps those below).
+bool IsLine(const QString& description, const QString& account);
+
+// The running balance down the lines and whether the journal may be posted: the second line of a
+// pair whose period differs from its first line's does not count; a journal posts when it ends at
+// a balance of 0 (compared as a number) and some line carries an amount.
+struct Balance {
+    QList<double> balances;   // after each line
+    bool post = false;
+};
+Balance RunningBalance(const QList<JournalLine>& lines);
+
+struct Result {
+    bool ok = false;
+    // What refused the write, naming the line; empty when a write failed and the data layer has
+    // shown its own box.
+    QString problem;
+    // What the write did differently from what was asked (a mirror row it could not write).
+    QStringList notices;
+    // By grid row: the stored Journal row after a park, the posting after a post.
+    QHash<int, qint32> keys;
+};
+
+// Stores the lines as the ledger's journal (status "P"), rewriting the rows the lines name and
+// deleting the stored rows no line names. A park-first ledger stores every line as a new row.
+Result ParkJournal(clsDatabase& ledger, qint32 ledgerID, const QList<JournalLine>& lines, bool parkFirst);
+
+// Posts the lines, two by two, as linked pairs (an odd last line alone), each bank-class line
+// with its mirror row; a journal ledger's stored journal is then emptied, a park-first ledger's is
+// parked first and kept. In a park-first ledger a line with neither credit nor debit is left out.
+Result PostJournal(clsDatabase& ledger, clsDatabase& accounts, qint32 ledgerID, const QList<JournalLine>& lines,
+                   bool parkFirst, const mduLedgerAccount::Context& context);
+
+// One row of the rule grid.
+struct RuleLine {
+    int row = 0;
+    qint32 key = 0;       // the RepeatGLAccTransaction row it shows
+    QString startDateText;
+    QString description;
+    double amount = 0;
+    QString frequency;    // a period type's name
+};
+
+// The rule grid is the whole list of rules: each row rewrites its rule's start date, description,
+// amount and frequency; the rules no row shows are deleted. Account, due date and the other
+// columns keep their stored values.
+Result SaveRules(clsDatabase& ledger, const QList<RuleLine>& rows);
+
+// A named ledger's own fields.
+struct LedgerFields {
+    QString name;
+    QString description;
+    QString notes;
+    int typeID = 0;
+};
+
+// Adds or rewrites the ledger of that name (UsageCount 0 when new, + 1 when rewritten); its key,
+// or -1 when nothing was written.
+qint32 SaveLedger(clsDatabase& ledger, const LedgerFields& fields, const QDateTime& now);
+
+// Deletes the ledger with its detail rows and its journal in one transaction.
+bool DeleteLedger(clsDatabase& ledger, qint32 ledgerID);
+
+// The key of the first ledger of that name; -1 when none.
+qint32 LedgerIDByName(clsDatabase& ledger, const QString& name);
+
+} // namespace cw::mduJournal
