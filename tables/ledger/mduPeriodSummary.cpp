@@ -1,0 +1,141 @@
+#include "tables/ledger/mduPeriodSummary.h"
+
+#include "data/DataError.h"
+
+#include <QStringList>
+
+namespace cw::mduPeriodSummary {
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "INSERT INTO GLPeriodSummary (GLAccountID, Name, GLAccountClassID, GLAccountClassName, [Year], ColumnIndex, Position, ");
+
+// The accounts a year shows: every account with a posting in any year or an opening balance.
+const QString kPresent = QStringLiteral(
+    "(GLAccount.OpeningBalance <> 0 OR GLAccount.GLAccountID IN (SELECT GLAccountID FROM GLAccountTransaction))");
+
+const QString kAccountFrom =
+    QStringLiteral(" FROM GLAccount LEFT JOIN GLAccountClass ON GLAccount.GLAccountClassID = GLAccountClass.GLAccountClassID");
+
+QStringList statements(const Period& p)
+{
+    const QString y = QString::number(p.year);
+    QStringList s;
+    s << QStringLiteral("DELETE FROM GLPeriodSummary");
+
+    // The period sums of the selected year, one grouped pass over its postings.
+    if (p.columns > 0) {
+        const QString column = p.columns == 1    ? QStringLiteral("1")
+                               : p.columns == 4 ? QStringLiteral("GLAccountTransaction.Quarter")
+                                                : QStringLiteral("GLAccountTransaction.Month");
+        s << kColumns + QStringLiteral("Amount) SELECT GLAccountTransaction.GLAccountID, GLAccount.Name, GLAccount.GLAccountClassID, "
+                                       "GLAccountClass.Name, %1, %2, 1, Sum(GLAccountTransaction.Amount) FROM (GLAccountTransaction "
+                                       "INNER JOIN GLAccount ON GLAccountTransaction.GLAccountID = GLAccount.GLAccountID) LEFT JOIN "
+                                       "GLAccountClass ON GLAccount.GLAccountClassID = GLAccountClass.GLAccountClassID WHERE "
+                                       "GLAccountTransaction.[Year] = %1 AND %2 BETWEEN 1 AND %3 GROUP BY "
+                                       "GLAccountTransaction.GLAccountID, %2, GLAccount.Name, GLAccount.GLAccountClassID, "
+                                       "GLAccountClass.Name")
+                                .arg(y, column)
+                                .arg(p.columns);
+    }
+    // A zero row for each period an account shows without postings.
+    for (int c = 1; c <= p.columns; ++c)
+        s << kColumns + QStringLiteral("Amount) SELECT GLAccount.GLAccountID, GLAccount.Name, GLAccount.GLAccountClassID, "
+                                       "GLAccountClass.Name, %1, %2, 1, 0")
+                                .arg(y)
+                                .arg(c)
+                 + kAccountFrom + QStringLiteral(" WHERE ") + kPresent
+                 + QStringLiteral(" AND GLAccount.GLAccountID NOT IN (SELECT GLAccountID FROM GLPeriodSummary WHERE ColumnIndex = %1)")
+                       .arg(c);
+    // The opening column of the balance classes: the opening balance and every earlier year's
+    // postings, folded by one grouped sum.
+    s << kColumns
+             + QStringLiteral("OpeningBalance, Amount) SELECT GLAccount.GLAccountID, GLAccount.Name, GLAccount.GLAccountClassID, "
+                              "GLAccountClass.Name, %1, 0, 1, Nz(GLAccount.OpeningBalance, 0) + Nz(Earlier.Total, 0), "
+                              "Nz(GLAccount.OpeningBalance, 0) + Nz(Earlier.Total, 0) FROM (GLAccount LEFT JOIN GLAccountClass ON "
+                              "GLAccount.GLAccountClassID = GLAccountClass.GLAccountClassID) LEFT JOIN (SELECT GLAccountID, "
+                              "Sum(Amount) AS Total FROM GLAccountTransaction WHERE [Year] < %1 GROUP BY GLAccountID) AS Earlier "
+                              "ON Earlier.GLAccountID = GLAccount.GLAccountID WHERE GLAccount.GLAccountClassID IN (4,5,6,7) AND ")
+                   .arg(y)
+             + kPresent;
+    // Running balances of the balance classes, from the opening column through each column.
+    s << QStringLiteral("UPDATE GLPeriodSummary SET Balance = (SELECT Sum(G2.Amount) FROM GLPeriodSummary AS G2 WHERE "
+                        "G2.GLAccountID = GLPeriodSummary.GLAccountID AND G2.Position = 1 AND G2.ColumnIndex <= "
+                        "GLPeriodSummary.ColumnIndex) WHERE Position = 1 AND GLAccountClassID IN (4,5,6,7)");
+    // A total row per class and column: the balances of the balance classes, the amounts of income
+    // and expenses. Accounts marked "C" keep their rows but count in no total.
+    s << kColumns
+             + QStringLiteral("Amount, Balance, OpeningBalance) SELECT 0, 'Total', GLAccountClassID, GLAccountClassName, %1, "
+                              "ColumnIndex, 10, Sum(IIf(GLAccountClassID IN (4,5,6,7), Balance, Amount)), "
+                              "Sum(IIf(GLAccountClassID IN (4,5,6,7), Balance, Amount)), Sum(OpeningBalance) FROM GLPeriodSummary "
+                              "WHERE Position = 1 AND GLAccountID > 0 AND GLAccountID NOT IN (SELECT GLAccountID FROM GLAccount "
+                              "WHERE Status = 'C') GROUP BY GLAccountClassID, ColumnIndex, GLAccountClassName")
+                   .arg(y);
+    // Net income & expenses: the class 1 and 2 totals of each column.
+    s << kColumns
+             + QStringLiteral("Amount) SELECT 0, 'Net ', 2, 'Income & Expenses ($)', %1, ColumnIndex, 20, Sum(Amount) FROM "
+                              "GLPeriodSummary WHERE Position = 10 AND GLAccountClassID IN (1,2) GROUP BY ColumnIndex")
+                   .arg(y);
+    // Net worth: classes 4, 5 and 6 in Amount; less class 7 in Balance.
+    s << kColumns
+             + QStringLiteral("Amount, Balance) SELECT 0, 'Net ', 7, 'Worth ($)', %1, ColumnIndex, 20, "
+                              "Sum(IIf(GLAccountClassID IN (4,5,6), Balance, 0)), "
+                              "Sum(IIf(GLAccountClassID IN (4,5,6), Balance, -Balance)) FROM GLPeriodSummary WHERE Position = 10 "
+                              "AND GLAccountClassID IN (4,5,6,7) GROUP BY ColumnIndex HAVING Sum(IIf(GLAccountClassID IN (4,5,6), "
+                              "1, 0)) > 0")
+                   .arg(y);
+    return s;
+}
+
+} // namespace
+
+std::optional<Period> ParsePeriodText(const QString& text)
+{
+    bool ok = false;
+    const int year = text.left(4).toInt(&ok);
+    if (!ok || text.left(4).size() != 4 || year < 1)
+        return std::nullopt;
+    Period p;
+    p.year = year;
+    p.columns = text.contains(QLatin1String("Year"))        ? 1
+                : text.contains(QLatin1String("Quarterly")) ? 4
+                : text.contains(QLatin1String("Monthly"))   ? 12
+                                                            : 0;
+    return p;
+}
+
+bool BuildPeriodSummary(clsDatabase& ledger, const QString& periodText)
+{
+    const std::optional<Period> period = ParsePeriodText(periodText);
+    if (!period)
+        return false;
+    try {
+        Transaction transaction({&ledger}, Transaction::Report);
+        if (!transaction.begun())
+            return false;
+        for (const QString& sql : statements(*period))
+            if (!ledger.Execute(sql))
+                return false;
+        return transaction.commit();
+    } catch (const DataError&) {
+        return false;
+    }
+}
+
+QString PeriodTextForSummary(const QString& summaryName, int currentYear)
+{
+    if (!summaryName.contains(QLatin1String("Balance Sheet")))
+        return QString();
+    const QString tail = summaryName.right(4);
+    bool numeric = false;
+    const int year = tail.toInt(&numeric);
+    const QString kind = summaryName.contains(QLatin1String("Yearly"))      ? QStringLiteral("Yearly")
+                         : summaryName.contains(QLatin1String("Quarterly")) ? QStringLiteral("Quarterly")
+                         : summaryName.contains(QLatin1String("Monthly"))   ? QStringLiteral("Monthly")
+                                                                            : QString();
+    if (kind.isEmpty())
+        return QString();
+    return QStringLiteral("%1:%2").arg(numeric && tail.size() == 4 ? year : currentYear).arg(kind);
+}
+
+} // namespace cw::mduPeriodSummary
