@@ -8,6 +8,7 @@ void registerBudgetWindows();
 void registerCatalogueWindows();
 void registerGLAccountWindows();
 void registerHelperWindows();
+void registerLedgerWindows();
 void registerPurchaseWindows();
 void registerRecipeWindows();
 void registerShoppingListWindows();
@@ -19,6 +20,7 @@ void registerAllWindows()
     registerCatalogueWindows();
     registerGLAccountWindows();
     registerHelperWindows();
+    registerLedgerWindows();
     registerPurchaseWindows();
     registerRecipeWindows();
     registerShoppingListWindows();

@@ -2,6 +2,7 @@
 
 #include "controls/ctlEditGrid.h"
 #include "lib/mduConstant.h"
+#include "lib/mduLibDates.h"
 #include "lib/mduLibSql.h"
 #include "lib/mduLibSettings.h"
 #include "lib/mduLibText.h"
@@ -181,6 +182,13 @@ void SetGridRowColor(ctlEditGrid& grid, int row, qint32 colour, bool apply)
 {
     if (apply)
         grid.SetRowForeColor(row, VbColor(colour));
+}
+
+double GridMoney(QString text)
+{
+    text.remove(QLatin1Char('$'));
+    text = text.trimmed();
+    return text.isEmpty() ? 0.0 : mduLib::MoneyTextToDouble(text);
 }
 
 void ApplyGridTypeAhead(ctlEditGrid& grid, const SettingsArray& settings)

@@ -94,6 +94,12 @@ int DropSplitterLeft(int left, int tabLeft, int tabWidth);
 void SetGridRowStyle(ctlEditGrid& grid, int row, const QString& style, bool on, bool apply);
 void SetGridRowColor(ctlEditGrid& grid, int row, qint32 colour, bool apply);
 
+// ---- Money cells ------------------------------------------------------------------------------
+
+// The amount of a grid's money cell; 0 for an empty one. A "$0.00" column writes a literal "$"
+// whatever the locale's currency symbol, which the locale's reader would not take.
+double GridMoney(QString text);
+
 // ---- Settings and notices ----------------------------------------------------------------------
 
 // The window setting "Type Ahead in Seconds" as the edit grid's type-ahead delay.

@@ -1,0 +1,274 @@
+#include "tests/windows/WindowTest.h"
+
+#include "controls/ctlComboBox.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/TypeCombo.h"
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
+#include "lib/mduFormWidgets.h"
+#include "platform/VbValue.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
+#include "tables/common/clsqryGeneral.h"
+#include "tests/support/ScriptedClock.h"
+#include "windows/ledger/frmGeneralLedger.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace cw::test {
+namespace {
+
+using G = frmGeneralLedger;
+
+class GeneralLedgerWindowTest : public WindowTest {
+protected:
+    static bool exec(const QString& sql) { return gLedgerDatabase->Execute(sql); }
+    static QVariant value(clsDatabase* db, const QString& sql)
+    {
+        clsqryGeneral q;
+        q.SetDatabase(db);
+        return q.ExecuteSQL(sql) ? q.GetValue(QStringLiteral("V")) : QVariant();
+    }
+    static int count(clsDatabase* db, const QString& from)
+    {
+        return value(db, QStringLiteral("select Count(*) as V from ") + from).toInt();
+    }
+
+    // A stored ledger with its journal lines (date, description, period, account, credit, debit).
+    static qint32 addLedger(const QString& name, int type)
+    {
+        exec(QStringLiteral("insert into GeneralLedger (Name, GeneralLedgerTypeID, UsageCount) values ('%1', %2, 0)").arg(name).arg(type));
+        return value(gLedgerDatabase, QStringLiteral("select GeneralLedgerID as V from GeneralLedger where Name='%1'").arg(name)).toInt();
+    }
+    static void addLine(qint32 ledger, const QDate& date, const QString& description, const QString& account, double credit,
+                        double debit)
+    {
+        ASSERT_TRUE(exec(QStringLiteral("insert into Journal (GeneralLedgerID, GLAccountID, Description, Credit, Debit, GLPeriodID, "
+                                        "TransactionDate, Status) select %1, GLAccountID, '%2', %3, %4, 3, #%5#, 'P' from GLAccount "
+                                        "where Name='%6'")
+                             .arg(ledger)
+                             .arg(description)
+                             .arg(credit)
+                             .arg(debit)
+                             .arg(date.toString(Qt::ISODate))
+                             .arg(account)));
+    }
+
+    G* open() { return openByCommand<G>(1, 12, 3); }
+
+    void select(G* w, const QString& name)
+    {
+        w->cboName()->setListIndex(w->cboName()->findText(name));
+        settle();
+    }
+    static void showTab(G* w, int tab)
+    {
+        w->sstDetails()->setCurrentIndex(tab);
+        settle();
+    }
+    // A line typed into the grid as the user enters its cells, row after row.
+    static void typeLine(G* w, int row, const QString& description, const QString& account, const QString& credit,
+                         const QString& debit)
+    {
+        ctlEditGrid* g = w->grdJournal();
+        g->setRow(row);
+        settle();
+        g->setTextMatrix(row, G::ColTransaction, description);
+        g->setTextMatrix(row, G::ColAccount, account);
+        g->setTextMatrix(row, G::ColCredit, credit);
+        g->setTextMatrix(row, G::ColDebit, debit);
+    }
+    void leaveGrid(G* w)
+    {
+        w->grdJournal()->setRow(w->grdJournal()->Row() + 1);
+        settle();
+        w->UpdateRunningBalance();
+    }
+    QString status() { return main().statusMessage(); }
+
+    ScriptedClock clock{QDate(2025, 3, 20)};
+};
+
+TEST_F(GeneralLedgerWindowTest, OpenGeneralLedgerListsTheLedgersAndShowsALoneOneWithItsJournal)
+{
+    const qint32 id = addLedger("Month end", 1);
+    addLine(id, QDate(2025, 3, 3), "Transfer", "Savings Account", 100, 0);
+    addLine(id, QDate(2025, 3, 3), "Transfer", "Groceries", 0, 100);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Month end - General Ledger");
+    EXPECT_EQ(w->cboName()->count(), 1);
+    EXPECT_EQ(w->cboType()->currentText(), "Journal");
+    saveGrab(w, "generalledger-details");
+    showTab(w, 1);
+    ctlEditGrid* g = w->grdJournal();
+    // A journal keeps its dates when it is loaded again.
+    EXPECT_EQ(g->TextMatrix(1, G::ColDate), vb::ShortDateText(QDate(2025, 3, 3)));
+    EXPECT_EQ(g->TextMatrix(2, G::ColAccount), "Groceries");
+    EXPECT_EQ(g->TextMatrix(2, G::ColBalance), "$0.00");
+    EXPECT_TRUE(g->TextMatrix(2, G::ColCredit).isEmpty());
+    saveGrab(w, "generalledger-journal");
+}
+
+TEST_F(GeneralLedgerWindowTest, AParkFirstLedgerComesBackDatedTodayAndARuleTypeSortedFirstIsStillARuleLedger)
+{
+    const qint32 id = addLedger("Pay run", 2);
+    addLine(id, QDate(2025, 3, 3), "Wages", "Salary", 0, 3000);
+    addLedger("Rules", 3);
+    // The rule type's name sorts first in the type list: it is still the rule type.
+    exec("update GeneralLedgerType set Name='A Repeating Postings' where GeneralLedgerTypeID=3");
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Pay run");
+    showTab(w, 1);
+    EXPECT_EQ(w->grdJournal()->TextMatrix(1, G::ColDate), vb::ShortDateText(QDate(2025, 3, 20)));
+    select(w, "Rules");
+    EXPECT_TRUE(w->IsRuleLedger());
+    EXPECT_EQ(w->grdJournal()->TextMatrix(0, 1), "Start Date");
+
+    // A type the list does not hold shows no type.
+    exec("update GeneralLedger set GeneralLedgerTypeID=9 where Name='Pay run'");
+    select(w, "Pay run");
+    EXPECT_EQ(w->cboType()->ListIndex(), -1);
+}
+
+TEST_F(GeneralLedgerWindowTest, UnderAGermanLocaleABalancedJournalPostsAsPairsAndAFailedPostKeepsItParked)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct RestoreLocale {
+        ~RestoreLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    } restore;
+    mduCartwise::FindOrAddDefaultKey("Everyday Account", 1);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    w->cmdNew()->click();
+    settle();
+    w->cboName()->lineEdit()->selectAll();
+    QTest::keyClicks(w->cboName()->lineEdit(), "Month end");
+    settle();
+    mduFormLib::SelectListItemByData(w->cboType(), 1);
+    w->cmdSave()->click();
+    settle();
+    ASSERT_EQ(status(), "Record saved.");
+    const qint32 id = value(gLedgerDatabase, "select GeneralLedgerID as V from GeneralLedger where Name='Month end'").toInt();
+    ASSERT_GT(id, 0);
+
+    showTab(w, 1);
+    // The user steps onto the first line, which takes its defaults and opens for typing.
+    w->grdJournal()->setRow(2);
+    settle();
+    typeLine(w, 1, "Transfer", "Everyday Account", "19,99", "");
+    typeLine(w, 2, "Transfer", "Groceries", "", "12,50");
+    typeLine(w, 3, "Transfer", "Groceries", "", "7,49");
+    leaveGrid(w);
+    ctlEditGrid* g = w->grdJournal();
+    EXPECT_EQ(w->cmdSave()->text(), "&Post");
+    EXPECT_TRUE(g->TextMatrix(2, G::ColCredit).isEmpty());
+    EXPECT_TRUE(g->TextMatrix(1, G::ColDebit).isEmpty());
+
+    // Parked first (as a save with "&Park" would), then every write of the post fails in turn.
+    w->cmdSave()->setText("&Park");
+    w->cmdSave()->setEnabled(true);
+    w->cmdSave()->click();
+    settle();
+    ASSERT_EQ(count(gLedgerDatabase, QString("Journal where GeneralLedgerID=%1").arg(id)), 3);
+    w->UpdateRunningBalance();
+    ASSERT_EQ(w->cmdSave()->text(), "&Post");
+    w->setRecordChanged(true);
+    const int mirrors = count(gBankDatabase, "BankAccountTransaction");
+    int n = 1;
+    for (; n < 40; ++n) {
+        gLedgerDatabase->SetFailOnNthWrite(n);
+        w->cmdSave()->click();
+        settle();
+        gLedgerDatabase->SetFailOnNthWrite(0);
+        if (status() != "Record not saved.")
+            break;
+        EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction where Source='frmGeneralLedger'"), 0) << "write " << n;
+        EXPECT_EQ(count(gBankDatabase, "BankAccountTransaction"), mirrors) << "write " << n;
+        EXPECT_EQ(count(gLedgerDatabase, QString("Journal where GeneralLedgerID=%1").arg(id)), 3) << "write " << n;
+        EXPECT_EQ(w->cmdSave()->text(), "&Post") << "write " << n;
+        EXPECT_TRUE(w->RecordChanged()) << "write " << n;
+    }
+    EXPECT_GT(n, 4);
+    EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction where Source='frmGeneralLedger'"), 3);
+    EXPECT_NEAR(value(gLedgerDatabase, "select Sum(Amount) as V from GLAccountTransaction where Source='frmGeneralLedger'").toDouble(), 0, 1e-9);
+    EXPECT_EQ(count(gBankDatabase, "BankAccountTransaction where Amount=19.99 and Source='frmGeneralLedger'"), 1);
+    EXPECT_EQ(count(gLedgerDatabase, QString("Journal where GeneralLedgerID=%1").arg(id)), 0);
+}
+
+TEST_F(GeneralLedgerWindowTest, AnEmptyRowBetweenLinesKeepsTheLinesBelowAndAnUnknownAccountRefusesThePark)
+{
+    const qint32 id = addLedger("Month end", 1);
+    for (int i = 1; i <= 4; ++i)
+        addLine(id, QDate(2025, 3, 3), QString("Line %1").arg(i), "Groceries", i, 0);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* g = w->grdJournal();
+    g->setRow(3);
+    settle();
+    w->InsertJournalRow();
+    EXPECT_EQ(g->TextMatrix(5, G::ColTransaction), "Line 4");
+    w->cmdSave()->setText("&Park");
+    w->cmdSave()->click();
+    settle();
+    EXPECT_EQ(status(), "Record saved.") ;
+    EXPECT_EQ(count(gLedgerDatabase, QString("Journal where GeneralLedgerID=%1").arg(id)), 4);
+
+    g->setTextMatrix(2, G::ColAccount, "Nowhere");
+    w->setRecordChanged(true);
+    w->cmdSave()->setText("&Park");
+    w->cmdSave()->setEnabled(true);
+    boxes.clear();
+    w->cmdSave()->click();
+    settle();
+    EXPECT_EQ(status(), "Record not saved.");
+    EXPECT_TRUE(boxes.lastText().contains("Line 2")) << boxes.lastText().toStdString();
+    EXPECT_EQ(count(gLedgerDatabase, "Journal where GLAccountID=-1"), 0);
+}
+
+TEST_F(GeneralLedgerWindowTest, ARuleRowDeletedAndSavedRemovesThatRuleOnly)
+{
+    for (const char* name : {"Gym", "Rent", "Phone"})
+        exec(QString("insert into RepeatGLAccTransaction (Description, GLAccountID, LinkedGLAccountID, Amount, PeriodTypeID, "
+                     "StartDate, NextProcessDate) values ('%1', 13, 1, 55, 3, #2025-01-01#, #2025-11-01#)")
+                 .arg(name));
+    addLedger("Rules", 3);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* g = w->grdJournal();
+    EXPECT_EQ(g->TextMatrix(3, G::ColTransaction), "Phone");
+    saveGrab(w, "generalledger-rules");
+    g->setRow(2);
+    settle();
+    w->DeleteJournalRow();
+    w->cmdSave()->click();
+    settle();
+    EXPECT_EQ(status(), "Record saved.") ;
+    EXPECT_EQ(count(gLedgerDatabase, "RepeatGLAccTransaction"), 2);
+    EXPECT_EQ(count(gLedgerDatabase, "RepeatGLAccTransaction where Description='Rent'"), 0);
+}
+
+TEST_F(GeneralLedgerWindowTest, DeletingALedgerDeletesItsJournal)
+{
+    const qint32 id = addLedger("Month end", 1);
+    addLedger("Other", 1);
+    addLine(id, QDate(2025, 3, 3), "Transfer", "Groceries", 5, 0);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Month end");
+    w->cmdDelete()->click();
+    settle();
+    EXPECT_EQ(count(gLedgerDatabase, "GeneralLedger where Name='Month end'"), 0);
+    EXPECT_EQ(count(gLedgerDatabase, "Journal"), 0);
+}
+
+} // namespace
+} // namespace cw::test

@@ -1,0 +1,903 @@
+// The general ledger window: its controls, the ledger shown and saved, the journal grid and buttons.
+
+#include "windows/ledger/frmGeneralLedger.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlComboBox.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "controls/ctlRichText.h"
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
+#include "lib/mduConstant.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLib.h"
+#include "lib/mduLibDates.h"
+#include "lib/mduLibSettings.h"
+#include "lib/mduLibSql.h"
+#include "platform/Clock.h"
+#include "platform/MessageService.h"
+#include "platform/VbValue.h"
+#include "shell/ShellGlobals.h"
+#include "shell/mduCartwise.h"
+#include "tables/common/clsqryGeneral.h"
+#include "windows/ledgershared/mduLedgerWindow.h"
+
+#include <QChartView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace cw {
+
+namespace {
+
+constexpr int kOk = 1;
+constexpr VbColor kFixedColour = 0xC0FFF0;
+constexpr VbColor kCellColour = 0xFFFFE0;
+constexpr VbColor kSelectionColour = 0xFF0000;
+const QString kSource = QStringLiteral("frmGeneralLedger");
+const QString kPark = QStringLiteral("&Park");
+const QString kPost = QStringLiteral("&Post");
+const QString kJournalFormats = QStringLiteral(",,0,,,$0.00,$0.00,$0.00,");
+const QString kRuleFormats = QStringLiteral(",,,,,$0.00,,");
+
+QStringList journalHeaders()
+{
+    return {"No.", "Date", "Transaction", "GL Period", "GL Account", "Credit", "Debit", "Balance", "Notes"};
+}
+
+QStringList ruleHeaders()
+{
+    return {"No.", "Start Date", "Transaction", "", "GL Account", "Amount", "Frequency", "Due Date", ""};
+}
+
+double moneyOf(const QString& text)
+{
+    return mduLedgerWindow::GridMoney(text);
+}
+
+bool isNumber(const QString& text)
+{
+    double ignored = 0;
+    return !text.trimmed().isEmpty() && (vb::TryParseNumber(text.trimmed(), ignored) || moneyOf(text) != 0);
+}
+
+} // namespace
+
+frmGeneralLedger::frmGeneralLedger(QWidget* parent) : frmRecordFrame(parent)
+{
+    setObjectName(kSource);
+    setWindowTitle(QStringLiteral("General Ledger"));
+    m_ledger.SetDatabase(gLedgerDatabase);
+    sstDetails()->setTabText(1, QStringLiteral("Journal"));
+    sstDetails()->setTabText(4, QStringLiteral("Report"));
+    buildDetailsTab();
+    buildJournalTab();
+    buildReportTab();
+    wireWindow();
+}
+
+frmGeneralLedger::~frmGeneralLedger() = default;
+
+clsDatabase* frmGeneralLedger::FrameDatabase() const
+{
+    return gLedgerDatabase;
+}
+
+// --- Building ------------------------------------------------------------------------------------
+
+void frmGeneralLedger::buildDetailsTab()
+{
+    QWidget* page = TabPage(0);
+    const auto label = [this, page](const QString& name, const QString& caption, int left, int top, int width) {
+        auto* l = new QLabel(caption, page);
+        l->setObjectName(name);
+        PlaceTwips(l, left, top, width, 255);
+        return l;
+    };
+    label(QStringLiteral("lblDescription"), QStringLiteral("Description:"), 240, 840, 1260);
+    m_txtDescription = new QPlainTextEdit(page);
+    m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
+    PlaceTwips(m_txtDescription, 1560, 780, 6000, 1395);
+    label(QStringLiteral("lblType"), QStringLiteral("Type:"), 240, 2340, 1260);
+    m_cboType = new ctlComboBox(page, false, false);
+    m_cboType->setObjectName(QStringLiteral("cboType"));
+    PlaceTwips(m_cboType, 1560, 2280, 3000, 315);
+}
+
+void frmGeneralLedger::buildJournalTab()
+{
+    // The frame's splitter of this tab divides a tree this window does not have there.
+    imgSplitter(0)->hide();
+    picSplitter(0)->hide();
+    m_grdJournal = new ctlEditGrid(TabPage(1));
+    m_grdJournal->setObjectName(QStringLiteral("grdJournal"));
+    PlaceTwips(m_grdJournal, 110, 420, 8555, 4175);
+    m_grdJournal->setCols(JournalCols);
+    m_grdJournal->setRows(50);
+    m_grdJournal->setFixedCols(1);
+    const int widths[JournalCols] = {400, 1100, 2500, 800, 2500, 1000, 1000, 1000, 1500};
+    for (int c = 0; c < JournalCols; ++c)
+        m_grdJournal->setColWidth(c, widths[c]);
+    m_grdJournal->Setup();
+    SetJournalEditors();
+    m_grdJournal->SetColFormat(kJournalFormats);
+    m_grdJournal->SetCellColMove(true);
+    for (int c = 0; c < ColNotes; ++c)
+        m_grdJournal->setColAlignment(c, 1);
+    m_grdJournal->Grid()->setBackColorFixed(kFixedColour);
+    m_grdJournal->Grid()->setBackColor(kCellColour);
+    m_grdJournal->Grid()->setBackColorSel(kSelectionColour);
+    SetupJournalGridHeaders();
+}
+
+void frmGeneralLedger::buildReportTab()
+{
+    m_tvHistory = new QTreeWidget(TabPage(4));
+    m_tvHistory->setObjectName(QStringLiteral("tvHistory"));
+    m_tvHistory->setHeaderHidden(true);
+    PlaceTwips(m_tvHistory, 110, 420, 2000, 4175);
+    PlaceTwips(grdItem(), 2190, 420, 6475, 4175);
+    grdItem()->setCols(8);
+    grdItem()->setRows(50);
+    grdItem()->setFixedCols(1);
+    grdItem()->Setup();
+    grdItem()->Grid()->setBackColorFixed(kFixedColour);
+    grdItem()->Grid()->setBackColor(kCellColour);
+    grdItem()->SetEditableRow(false);
+}
+
+void frmGeneralLedger::SetupJournalGridHeaders()
+{
+    const QStringList headers = journalHeaders();
+    m_grdJournal->SetupColHeaders(headers, headers);
+    m_grdJournal->SetColFormat(kJournalFormats);
+    m_ruleLayout = false;
+}
+
+void frmGeneralLedger::SetJournalEditors()
+{
+    m_grdJournal->ClearCellCtl();
+    if (IsRuleLedger()) {
+        // Only what a rule keeps of its own is typed: its start, description, amount and frequency.
+        m_grdJournal->SetCellCtl(RColStart, ctlEditGrid::KindText);
+        m_grdJournal->SetCellCtl(ColTransaction, ctlEditGrid::KindText);
+        m_grdJournal->SetCellCtl(RColAmount, ctlEditGrid::KindText);
+        m_grdJournal->SetCellCtl(RColFrequency, ctlEditGrid::KindList);
+        return;
+    }
+    m_grdJournal->SetCellCtl(ColDate, ctlEditGrid::KindText);
+    m_grdJournal->SetCellCtl(ColTransaction, ctlEditGrid::KindEditList);
+    m_grdJournal->SetCellCtl(ColPeriod, ctlEditGrid::KindList);
+    m_grdJournal->SetCellCtl(ColAccount, ctlEditGrid::KindList);
+    m_grdJournal->SetCellCtl(ColCredit, ctlEditGrid::KindText);
+    m_grdJournal->SetCellCtl(ColDebit, ctlEditGrid::KindText);
+    m_grdJournal->SetCellCtl(ColNotes, ctlEditGrid::KindText);
+}
+
+void frmGeneralLedger::wireWindow()
+{
+    connect(m_txtDescription, &QPlainTextEdit::textChanged, this, [this] {
+        // At most 255 characters, as the column holds.
+        if (m_txtDescription->toPlainText().size() > 255) {
+            const QSignalBlocker block(m_txtDescription);
+            m_txtDescription->setPlainText(m_txtDescription->toPlainText().left(255));
+        }
+        RefreshButtonsOnChange();
+        MarkChanged();
+    });
+    connect(m_cboType, QOverload<int>::of(&QComboBox::activated), this, [this] {
+        MarkChanged();
+        SetJournalEditors();
+    });
+    connect(rtbNotes(), &ctlRichText::textChanged, this, [this] { MarkChanged(); });
+
+    connect(m_grdJournal, &ctlEditGrid::RowColChange, this, [this] {
+        if (LoadState() != 2 || m_grdJournal->Row() == m_lastJournalRow)
+            return;
+        if (m_lastJournalRow >= 1 && m_lastJournalRow < m_grdJournal->Rows()
+            && !m_grdJournal->TextMatrix(m_lastJournalRow, ColNo).isEmpty())
+            FillRowDefaults(m_lastJournalRow);
+        m_lastJournalRow = m_grdJournal->Row();
+        EnableRowEditing();
+        if (!m_ruleLayout)
+            UpdateRunningBalance();
+    });
+    connect(m_grdJournal, &ctlEditGrid::GotFocus, this, [this] { EnableRowEditing(); });
+    connect(m_grdJournal, &ctlEditGrid::LeaveCell, this, [this] { LeaveJournalCell(); });
+    connect(m_grdJournal, &ctlEditGrid::KeyDown, this, [this](int& keyCode, int&) {
+        if (m_grdJournal->isEditing())
+            return;
+        if (keyCode == 45) {
+            if (!m_ruleLayout)
+                InsertJournalRow();
+            keyCode = 0;
+        } else if (keyCode == 46) {
+            DeleteJournalRow();
+            keyCode = 0;
+        }
+    });
+    connect(m_grdJournal, &ctlEditGrid::DblClick, this, [this] {
+        if (m_grdJournal->MouseRow() != 0)
+            return;
+        // A header orders the lines by its column; the others restore the stored order.
+        const int col = m_grdJournal->MouseCol();
+        const QStringList journal = {"", "", "Journal.Description", "", "Name", "Credit", "Debit", "Journal.Notes", ""};
+        const QStringList rules = {"", "", "Description", "", "GLAccount.Name", "Amount", "PeriodType.Name", "NextProcessDate", ""};
+        const QStringList& orders = m_ruleLayout ? rules : journal;
+        ReloadJournalGrid(col >= 0 && col < orders.size() ? orders[col] : QString());
+    });
+}
+
+// --- Lists ---------------------------------------------------------------------------------------
+
+QString frmGeneralLedger::NameListSql() const
+{
+    if (!m_nameListSql.isEmpty())
+        return m_nameListSql;
+    if (mduLib::GetPropertyTail(QStringLiteral("Name Sorted Order"), WindowSettings()).isEmpty())
+        return QStringLiteral("select * from GeneralLedger order by UsageCount desc, Name asc");
+    const QString order = mduLib::GetPropertyTail(QStringLiteral("Account Sorted Order"), WindowSettings());
+    return QStringLiteral("select * from GeneralLedger") + mduLib::AddSqlKeyword(order, QStringLiteral("order by"));
+}
+
+void frmGeneralLedger::SetNameListSql(const QString& sSql)
+{
+    if (sSql.isEmpty())
+        return;
+    m_nameListSql = sSql;
+    ClearAllFields(1);
+    FillNameList();
+}
+
+void frmGeneralLedger::RunWindowStep(int k)
+{
+    if (k != 1)
+        return;
+    // Rules that fell due while the window was closed make their pairs before anything shows.
+    RunDueRules();
+    FillJournalLists();
+    FillTypeList();
+    if (cboName()->ListIndex() >= 0) {
+        LoadSelectedRecord();
+        AfterRecordSelected();
+    }
+}
+
+void frmGeneralLedger::FillTypeList()
+{
+    if (!gLedgerDatabase)
+        return;
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    clsqryGeneral query;
+    query.SetDatabase(gLedgerDatabase);
+    query.FillList(m_cboType, QStringLiteral("select * from GeneralLedgerType order by Name"),
+                   QStringLiteral("GeneralLedgerTypeID"), QStringLiteral("Name"));
+    m_loadState = state;
+}
+
+void frmGeneralLedger::FillJournalLists()
+{
+    if (!gLedgerDatabase)
+        return;
+    m_grdJournal->ClearCellCombo(ColPeriod);
+    for (int p = 1; p <= 12; ++p)
+        m_grdJournal->AddCellComboItem(ColPeriod, QString::number(p));
+    clsqryGeneral query;
+    query.SetDatabase(gLedgerDatabase);
+    m_grdJournal->ClearCellCombo(ColAccount);
+    if (query.ExecuteSQL(QStringLiteral("select Name from GLAccount where GLAccountTypeID=0 order by GLAccountID")))
+        do
+            m_grdJournal->AddCellComboItem(ColAccount, query.GetValue(QStringLiteral("Name")).toString());
+        while (query.Move(QStringLiteral("Next")));
+    m_grdJournal->ClearCellComboEdit(ColTransaction);
+    if (query.ExecuteSQL(QStringLiteral("select distinct Description from GLAccountTransaction where Source=%1 order by Description")
+                             .arg(mduLib::SqlTextLiteral(kSource))))
+        do
+            m_grdJournal->AddCellComboEditItem(ColTransaction, query.GetValue(QStringLiteral("Description")).toString());
+        while (query.Move(QStringLiteral("Next")));
+    m_grdJournal->ClearCellCombo(RColFrequency);
+    if (query.ExecuteSQL(QStringLiteral("select Name from PeriodType order by PeriodTypeID")))
+        do
+            m_grdJournal->AddCellComboItem(RColFrequency, query.GetValue(QStringLiteral("Name")).toString());
+        while (query.Move(QStringLiteral("Next")));
+}
+
+// --- The ledger ----------------------------------------------------------------------------------
+
+qint32 frmGeneralLedger::ledgerID() const
+{
+    if (!gLedgerDatabase)
+        return -1;
+    return mduJournal::LedgerIDByName(*gLedgerDatabase, cboName()->currentText());
+}
+
+// The type is the selected entry's key, wherever it sorts in the list.
+bool frmGeneralLedger::IsRuleLedger() const
+{
+    const int index = m_cboType ? m_cboType->ListIndex() : -1;
+    return index >= 0 && m_cboType->ItemData(index) == mduJournal::RuleLedger;
+}
+
+bool frmGeneralLedger::IsParkFirstLedger() const
+{
+    const int index = m_cboType ? m_cboType->ListIndex() : -1;
+    return index >= 0 && m_cboType->ItemData(index) == mduJournal::ParkFirstLedger;
+}
+
+void frmGeneralLedger::ShowRecord()
+{
+    rtbNotes()->setTextRTF(m_ledger.GetNotes());
+    {
+        const QSignalBlocker block(m_txtDescription);
+        m_txtDescription->setPlainText(m_ledger.GetDescription());
+    }
+    // A type the list does not hold shows no type, never the previous ledger's.
+    const int type = m_ledger.GetGeneralLedgerTypeID();
+    int found = -1;
+    for (int i = 0; i < m_cboType->count(); ++i)
+        if (m_cboType->ItemData(i) == type)
+            found = i;
+    m_cboType->setListIndex(found);
+    m_grdJournal->setEnabled(true);
+    grdItem()->setEnabled(true);
+}
+
+void frmGeneralLedger::AfterRecordSelected()
+{
+    sstDetails()->setTabText(1, QStringLiteral("Current"));
+    ReloadJournalGrid(QString());
+    m_grdJournal->setRow(1);
+    m_lastJournalRow = 1;
+    setRecordChanged(false);
+    cmdSave()->setText(mduConstant::CaptionUpdate());
+    cmdSave()->setEnabled(false);
+}
+
+void frmGeneralLedger::ReloadRecordDetails()
+{
+    AfterRecordSelected();
+}
+
+void frmGeneralLedger::ClearFields(int iStart)
+{
+    Q_UNUSED(iStart);
+    grdItem()->Clear();
+    {
+        const QSignalBlocker block(m_txtDescription);
+        m_txtDescription->clear();
+    }
+    m_grdJournal->Clear();
+    SetupJournalGridHeaders();
+    SetJournalEditors();
+    m_lastJournalRow = 0;
+}
+
+// --- The journal grid ----------------------------------------------------------------------------
+
+void frmGeneralLedger::ReloadJournalGrid(const QString& sOrderBy)
+{
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    SetJournalEditors();
+    if (IsRuleLedger()) {
+        FillRuleGrid(sOrderBy);
+    } else {
+        FillJournalGrid(sOrderBy);
+        UpdateRunningBalance();
+    }
+    m_loadState = state;
+}
+
+void frmGeneralLedger::FillJournalGrid(const QString& sOrderBy)
+{
+    m_grdJournal->Clear();
+    SetupJournalGridHeaders();
+    const qint32 id = cboName()->ListIndex() >= 0 ? cboName()->ItemData(cboName()->ListIndex()) : -1;
+    if (id > 0 && gLedgerDatabase) {
+        // A park-first ledger's lines are posted again and again: each time they come back dated
+        // today. A journal keeps the dates its lines were parked with.
+        if (IsParkFirstLedger())
+            gLedgerDatabase->Execute(QStringLiteral("update Journal set TransactionDate=#%1# where GeneralLedgerID=%2")
+                                         .arg(today().toString(Qt::ISODate))
+                                         .arg(id));
+        const QString order = sOrderBy.isEmpty() ? QStringLiteral("JournalID,TransactionDate") : sOrderBy;
+        clsqryGeneral query;
+        query.SetDatabase(gLedgerDatabase);
+        const QStringList fields = {QString(),
+                                    QStringLiteral("TransactionDate"),
+                                    QStringLiteral("Journal.Description"),
+                                    QStringLiteral("GLPeriodID"),
+                                    QStringLiteral("Name"),
+                                    QStringLiteral("Credit"),
+                                    QStringLiteral("Debit"),
+                                    QString(),
+                                    QStringLiteral("Journal.Notes")};
+        query.FillGridSeveralCol(m_grdJournal,
+                                 QStringLiteral("select * from qryJournal where GeneralLedgerID=%1 order by ").arg(id) + order,
+                                 QStringLiteral("JournalID"), fields, journalHeaders(), true, QString(), kJournalFormats);
+    }
+    m_grdJournal->setTopRow(1);
+}
+
+void frmGeneralLedger::FillRuleGrid(const QString& sOrderBy)
+{
+    m_grdJournal->Clear();
+    const QStringList headers = ruleHeaders();
+    m_grdJournal->SetupColHeaders(headers, headers);
+    m_grdJournal->SetColFormat(kRuleFormats);
+    m_ruleLayout = true;
+    if (cboName()->ListIndex() >= 0 && gLedgerDatabase) {
+        clsqryGeneral query;
+        query.SetDatabase(gLedgerDatabase);
+        const QStringList fields = {QString(),
+                                    QStringLiteral("StartDate"),
+                                    QStringLiteral("Description"),
+                                    QString(),
+                                    QStringLiteral("GLAccount.Name"),
+                                    QStringLiteral("Amount"),
+                                    QStringLiteral("PeriodType.Name"),
+                                    QStringLiteral("NextProcessDate"),
+                                    QString()};
+        QString sql = QStringLiteral("select * from qryRepeatGLAccTransaction");
+        sql += QStringLiteral(" order by ") + (sOrderBy.isEmpty() ? QStringLiteral("RepeatGLAccTransactionID") : sOrderBy);
+        query.FillGridSeveralCol(m_grdJournal, sql, QStringLiteral("RepeatGLAccTransactionID"), fields, headers, true,
+                                 QString(), kRuleFormats);
+    }
+    m_grdJournal->setTopRow(1);
+}
+
+QList<mduJournal::JournalLine> frmGeneralLedger::JournalLines() const
+{
+    QList<mduJournal::JournalLine> lines;
+    for (int r = 1; r < m_grdJournal->Rows(); ++r) {
+        if (!mduJournal::IsLine(m_grdJournal->TextMatrix(r, ColTransaction), m_grdJournal->TextMatrix(r, ColAccount)))
+            continue;
+        mduJournal::JournalLine line;
+        line.row = r;
+        line.key = m_grdJournal->RowData(r);
+        line.dateText = m_grdJournal->TextMatrix(r, ColDate);
+        line.description = m_grdJournal->TextMatrix(r, ColTransaction);
+        line.periodText = m_grdJournal->TextMatrix(r, ColPeriod);
+        line.account = m_grdJournal->TextMatrix(r, ColAccount);
+        line.credit = moneyOf(m_grdJournal->TextMatrix(r, ColCredit));
+        line.debit = moneyOf(m_grdJournal->TextMatrix(r, ColDebit));
+        line.notes = m_grdJournal->TextMatrix(r, ColNotes);
+        lines.append(line);
+    }
+    return lines;
+}
+
+QList<mduJournal::RuleLine> frmGeneralLedger::RuleLines() const
+{
+    QList<mduJournal::RuleLine> rules;
+    for (int r = 1; r < m_grdJournal->Rows(); ++r) {
+        if (m_grdJournal->TextMatrix(r, ColTransaction).trimmed().isEmpty())
+            continue;
+        mduJournal::RuleLine rule;
+        rule.row = r;
+        rule.key = m_grdJournal->RowData(r);
+        rule.startDateText = m_grdJournal->TextMatrix(r, RColStart);
+        rule.description = m_grdJournal->TextMatrix(r, ColTransaction);
+        rule.amount = moneyOf(m_grdJournal->TextMatrix(r, RColAmount));
+        rule.frequency = m_grdJournal->TextMatrix(r, RColFrequency);
+        rules.append(rule);
+    }
+    return rules;
+}
+
+void frmGeneralLedger::UpdateRunningBalance()
+{
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    const QList<mduJournal::JournalLine> lines = JournalLines();
+    const mduJournal::Balance balance = mduJournal::RunningBalance(lines);
+    for (int r = 1; r < m_grdJournal->Rows(); ++r)
+        m_grdJournal->setTextMatrix(r, ColBalance, QString());
+    m_grdJournal->setTextMatrix(1, ColBalance, mduConstant::FormatValue(0.0, QStringLiteral("$0.00")));
+    for (int i = 0; i < lines.size(); ++i) {
+        const int r = lines[i].row;
+        m_grdJournal->setTextMatrix(r, ColBalance, mduConstant::FormatValue(balance.balances[i], QStringLiteral("$0.00")));
+        // A line carries one side: a zero amount shows as an empty cell.
+        if (lines[i].credit == 0)
+            m_grdJournal->setTextMatrix(r, ColCredit, QString());
+        if (lines[i].debit == 0)
+            m_grdJournal->setTextMatrix(r, ColDebit, QString());
+        if (IsParkFirstLedger() || m_cboType->ListIndex() < 0)
+            m_grdJournal->setRowData(r, 0);
+    }
+    if (cboName()->ListIndex() < 0)
+        cmdSave()->setText(mduConstant::CaptionAdd());
+    else
+        cmdSave()->setText(balance.post ? kPost : kPark);
+    cmdSave()->setEnabled(!cboName()->currentText().isEmpty());
+    FitButtonWidths();
+    m_loadState = state;
+}
+
+void frmGeneralLedger::FillRowDefaults(int row)
+{
+    if (LoadState() != 2 || row < 1 || row >= m_grdJournal->Rows())
+        return;
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    ctlEditGrid* g = m_grdJournal;
+    g->setTextMatrix(row, ColNo, QString::number(row));
+    if (m_ruleLayout) {
+        if (!isNumber(g->TextMatrix(row, RColAmount)))
+            g->setTextMatrix(row, RColAmount, QStringLiteral("0"));
+        m_loadState = state;
+        return;
+    }
+    if (!vb::IsDate(g->TextMatrix(row, ColDate).trimmed()))
+        g->setTextMatrix(row, ColDate, vb::ShortDateText(today()));
+    if (row > 1 && g->TextMatrix(row, ColTransaction).trimmed().isEmpty())
+        g->setTextMatrix(row, ColTransaction, g->TextMatrix(row - 1, ColTransaction));
+    if (g->TextMatrix(row, ColPeriod).trimmed().isEmpty())
+        g->setTextMatrix(row, ColPeriod, QString::number(mduCartwise::FiscalMonth(today().month())));
+    if (g->TextMatrix(row, ColAccount).trimmed().isEmpty())
+        g->setTextMatrix(row, ColAccount,
+                         FindAccountByDescription(g->TextMatrix(row, ColTransaction),
+                                                  row == 1 ? QString() : g->TextMatrix(row - 1, ColAccount)));
+    // The balancing amount: a first line starts at 0 on the credit side; the second line of the
+    // same description takes what balances the journal, on the other side.
+    const bool noCredit = !isNumber(g->TextMatrix(row, ColCredit));
+    const bool noDebit = !isNumber(g->TextMatrix(row, ColDebit));
+    if (row == 1 && noCredit && noDebit) {
+        g->setTextMatrix(row, ColCredit, QStringLiteral("0"));
+        g->setTextMatrix(row, ColDebit, QString());
+    } else if (row > 1 && g->TextMatrix(row, ColTransaction) == g->TextMatrix(row - 1, ColTransaction)
+               && g->TextMatrix(row, ColCredit).trimmed().isEmpty() && g->TextMatrix(row, ColDebit).trimmed().isEmpty()) {
+        m_loadState = 2;
+        UpdateRunningBalance();
+        m_loadState = 1;
+        const double b = moneyOf(g->TextMatrix(row - 1, ColBalance));
+        if (b != 0 && isNumber(g->TextMatrix(row - 1, ColCredit)))
+            g->setTextMatrix(row, ColDebit, mduConstant::FormatValue(std::abs(b), QStringLiteral("$0.00")));
+        else if (b != 0 && isNumber(g->TextMatrix(row - 1, ColDebit)))
+            g->setTextMatrix(row, ColCredit, mduConstant::FormatValue(std::abs(b), QStringLiteral("$0.00")));
+    }
+    m_loadState = state;
+}
+
+QString frmGeneralLedger::FindAccountByDescription(const QString& description, const QString& exceptAccount) const
+{
+    if (!gLedgerDatabase || description.trimmed().isEmpty())
+        return QString();
+    QString sql = QStringLiteral("select GLAccount.Name as Name from GLAccountTransaction inner join GLAccount on "
+                                 "GLAccountTransaction.GLAccountID = GLAccount.GLAccountID where "
+                                 "GLAccountTransaction.Description=%1")
+                      .arg(mduLib::SqlTextLiteral(description.trimmed()));
+    if (!exceptAccount.trimmed().isEmpty())
+        sql += QStringLiteral(" and GLAccount.Name <> %1").arg(mduLib::SqlTextLiteral(exceptAccount.trimmed()));
+    sql += QStringLiteral(" order by GLAccountTransaction.GLAccountTransactionID desc");
+    clsqryGeneral query;
+    query.SetDatabase(gLedgerDatabase);
+    return query.ExecuteSQL(sql) ? query.GetValue(QStringLiteral("Name")).toString() : QString();
+}
+
+void frmGeneralLedger::EnableRowEditing()
+{
+    const int row = m_grdJournal->Row();
+    const bool filledAbove = row == 1
+                             || (row > 1 && !m_grdJournal->TextMatrix(row - 1, ColTransaction).trimmed().isEmpty()
+                                 && !m_grdJournal->TextMatrix(row - 1, ColAccount).trimmed().isEmpty());
+    // Lines are typed one after another; in a rule ledger only the rules shown are edited.
+    const bool may = m_grdJournal->isEnabled() && row > 0 && filledAbove
+                     && !(m_ruleLayout && m_grdJournal->TextMatrix(row, ColTransaction).trimmed().isEmpty());
+    if (may && LoadState() == 2) {
+        FillRowDefaults(row);
+        MarkChanged();
+    }
+    m_grdJournal->SetEditableRow(may);
+}
+
+bool frmGeneralLedger::IsIncomeAccount(const QString& name) const
+{
+    if (!gLedgerDatabase)
+        return false;
+    const std::optional<mduLedgerAccount::Account> account = mduLedgerAccount::AccountByName(*gLedgerDatabase, name);
+    return account && account->classID == 1;
+}
+
+bool frmGeneralLedger::AskIncomeDebit() const
+{
+    MessageBox box;
+    box.title = QStringLiteral("Income Account");
+    box.text = QStringLiteral("Income transaction should be debit normally, Do you want to make a debit?");
+    box.icon = MsgIcon::Question;
+    box.buttons = MsgButtons::YesNo;
+    return messages().show(box) == AnswerYes;
+}
+
+void frmGeneralLedger::LeaveJournalCell()
+{
+    if (LoadState() != 2)
+        return;
+    ctlEditGrid* g = m_grdJournal;
+    const int row = g->Row();
+    if (row < 1 || row >= g->Rows())
+        return;
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    if (m_ruleLayout) {
+        if (moneyOf(g->TextMatrix(row, RColAmount)) > 0 && IsIncomeAccount(g->TextMatrix(row, ColAccount)) && AskIncomeDebit())
+            g->setTextMatrix(row, RColAmount,
+                             mduConstant::FormatValue(-moneyOf(g->TextMatrix(row, RColAmount)), QStringLiteral("$0.00")));
+        m_loadState = state;
+        return;
+    }
+    switch (g->Col()) {
+    case ColCredit:
+        if (isNumber(g->TextMatrix(row, ColCredit)))
+            g->setTextMatrix(row, ColDebit, QString());
+        break;
+    case ColDebit:
+        if (isNumber(g->TextMatrix(row, ColDebit)))
+            g->setTextMatrix(row, ColCredit, QString());
+        break;
+    case ColTransaction: {
+        const QString description = g->TextMatrix(row, ColTransaction);
+        if (g->TextMatrix(row, ColAccount).trimmed().isEmpty())
+            g->setTextMatrix(row, ColAccount,
+                             FindAccountByDescription(description, row == 1 ? QString() : g->TextMatrix(row - 1, ColAccount)));
+        else if (row > 1 && description != g->TextMatrix(row - 1, ColTransaction)) {
+            const QString found = FindAccountByDescription(description, QString());
+            if (!found.isEmpty())
+                g->setTextMatrix(row, ColAccount, found);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (g->TextMatrix(row, ColDebit).trimmed().isEmpty() && moneyOf(g->TextMatrix(row, ColCredit)) != 0
+        && IsIncomeAccount(g->TextMatrix(row, ColAccount)) && AskIncomeDebit()) {
+        g->setTextMatrix(row, ColDebit, g->TextMatrix(row, ColCredit));
+        g->setTextMatrix(row, ColCredit, QString());
+    }
+    m_loadState = state;
+}
+
+void frmGeneralLedger::InsertJournalRow()
+{
+    const int row = m_grdJournal->Row();
+    if (m_ruleLayout || row < 1 || (row > 1 && m_grdJournal->TextMatrix(row - 1, ColNo).isEmpty())
+        || m_grdJournal->TextMatrix(row - 1, ColTransaction) == QLatin1String("TOTAL"))
+        return;
+    m_grdJournal->AddItem(QString(), row);
+    m_grdJournal->setRowData(row, 0);
+    m_grdJournal->setTextMatrix(row, ColNo, QString::number(row));
+    m_grdJournal->ResetLineNumber();
+    m_grdJournal->setTextMatrix(row, ColCredit, QStringLiteral("0"));
+    MarkChanged();
+}
+
+void frmGeneralLedger::DeleteJournalRow()
+{
+    const int row = m_grdJournal->Row();
+    if (row < 1 || row >= m_grdJournal->Rows())
+        return;
+    const QString description = m_grdJournal->TextMatrix(row, ColTransaction);
+    if (!description.trimmed().isEmpty()) {
+        MessageBox box;
+        box.title = QStringLiteral("Delete GLAccount Item");
+        box.text = QStringLiteral("Do you want to delete ") + description;
+        box.icon = MsgIcon::Question;
+        box.buttons = MsgButtons::YesNo;
+        if (messages().show(box) != AnswerYes) {
+            MarkChanged();
+            return;
+        }
+    }
+    // Nothing is written here: the next save drops the stored row the grid no longer shows.
+    m_grdJournal->RemoveItem(row);
+    m_grdJournal->ResetLineNumber();
+    MarkChanged();
+    if (!m_ruleLayout)
+        UpdateRunningBalance();
+}
+
+// --- Saving and deleting -------------------------------------------------------------------------
+
+mduLedgerAccount::Context frmGeneralLedger::LedgerContext() const
+{
+    mduLedgerAccount::Context context;
+    context.source = kSource;
+    context.defaultsKeysOf = [](qint32 id) {
+        QStringList keys;
+        const QString value = QString::number(id);
+        for (const SettingRecord& r : gDefaults)
+            if (r.value.trimmed() == value)
+                keys << r.key;
+        return keys;
+    };
+    context.fiscalStartMonth = mduCartwise::GLPeriodStartOn();
+    context.today = today();
+    return context;
+}
+
+void frmGeneralLedger::RunDueRules()
+{
+    if (!gLedgerDatabase || !gBankDatabase)
+        return;
+    QStringList notices;
+    mduLedgerAccount::ProcessAllDueRules(*gLedgerDatabase, *gBankDatabase, LedgerContext(), &notices);
+    if (!notices.isEmpty())
+        tellUser(notices.join(QLatin1Char('\n')));
+}
+
+// The save by the Save button's caption: Add and Update write the ledger record (and a rule
+// ledger its rules), Park stores the journal, Post posts it. The answer is what really happened:
+// a failed save keeps the grid, the changed flag and the Save button as they were.
+bool frmGeneralLedger::SaveRecordCycle()
+{
+    if (!gLedgerDatabase || !gBankDatabase)
+        return false;
+    const QString name = cboName()->currentText().trimmed();
+    if (name.isEmpty())
+        return false;
+    if (m_grdJournal->isEditing())
+        m_grdJournal->Grid()->setFocus();
+    const QString caption = cmdSave()->text();
+    const bool isNew = mduFormLib::SelectListItemByText(cboName()) < 0;
+    const int typeID = m_cboType->ListIndex() >= 0 ? m_cboType->ItemData(m_cboType->ListIndex()) : 0;
+
+    QString problem;
+    QStringList notices;
+    bool ok = true;
+    qint32 id = ledgerID();
+    if (isNew || caption == mduConstant::CaptionAdd() || caption == mduConstant::CaptionUpdate()) {
+        mduJournal::LedgerFields fields;
+        fields.name = name;
+        fields.description = m_txtDescription->toPlainText();
+        fields.notes = rtbNotes()->TextRTF();
+        fields.typeID = typeID;
+        id = mduJournal::SaveLedger(*gLedgerDatabase, fields, QDateTime(today(), QTime::currentTime()));
+        ok = id > 0;
+    }
+    if (ok && IsRuleLedger()) {
+        const mduJournal::Result r = mduJournal::SaveRules(*gLedgerDatabase, RuleLines());
+        ok = r.ok;
+        problem = r.problem;
+        for (auto it = r.keys.cbegin(); it != r.keys.cend(); ++it)
+            m_grdJournal->setRowData(it.key(), it.value());
+    } else if (ok && (caption == kPark || caption == kPost || isNew)) {
+        const bool post = caption == kPost && !isNew;
+        const mduJournal::Result r =
+            post ? mduJournal::PostJournal(*gLedgerDatabase, *gBankDatabase, id, JournalLines(), IsParkFirstLedger(), LedgerContext())
+                 : mduJournal::ParkJournal(*gLedgerDatabase, id, JournalLines(), IsParkFirstLedger());
+        ok = r.ok;
+        problem = r.problem;
+        notices = r.notices;
+        if (ok && !post)
+            for (auto it = r.keys.cbegin(); it != r.keys.cend(); ++it)
+                m_grdJournal->setRowData(it.key(), it.value());
+    }
+    if (!ok) {
+        // Nothing of this save was written: the window keeps what the user typed, and says why.
+        if (!problem.isEmpty())
+            tellUser(problem);
+        ShowMessage(103);
+        cmdSave()->setEnabled(true);
+        return false;
+    }
+
+    SetCaptionName(name);
+    if (isNew) {
+        {
+            const QSignalBlocker block(cboName());
+            cboName()->AddItem(name);
+            const int index = cboName()->count() - 1;
+            cboName()->setItemData(index, id);
+            cboName()->setCurrentIndex(index);
+        }
+        SetRecordCount(cboName()->count());
+        SyncRecordScroll();
+        FillJournalLists();
+    }
+    ShowMessage(102);
+    if (caption == kPost)
+        ReloadJournalGrid(QString());
+    setRecordChanged(false);
+    SetButtonsEditMode();
+    cmdSave()->setText(mduConstant::CaptionUpdate());
+    cmdSave()->setEnabled(false);
+    if (!notices.isEmpty())
+        tellUser(notices.join(QLatin1Char('\n')));
+    return true;
+}
+
+void frmGeneralLedger::DeleteRecord()
+{
+    const qint32 id = ledgerID();
+    MessageBox box;
+    box.title = windowTitle();
+    box.text = QStringLiteral("Do you want to %1 this record?").arg(cmdDelete()->text().mid(1));
+    box.icon = MsgIcon::Question;
+    box.buttons = MsgButtons::OKCancel;
+    if (messages().show(box) != kOk || id <= 0 || !gLedgerDatabase || !mduJournal::DeleteLedger(*gLedgerDatabase, id)) {
+        ShowMessage(106);
+        return;
+    }
+    ShowNextAfterDelete();
+}
+
+void frmGeneralLedger::RefreshButtonClick()
+{
+    if (cboName()->ListIndex() < 0)
+        return;
+    // Refresh also posts the rules that fell due since the window opened.
+    RunDueRules();
+    frmRecordFrame::RefreshButtonClick();
+}
+
+// --- Tabs, buttons and settings ------------------------------------------------------------------
+
+void frmGeneralLedger::MarkChanged()
+{
+    if (LoadState() != 2)
+        return;
+    setRecordChanged(true);
+    if (!cboName()->currentText().isEmpty())
+        cmdSave()->setEnabled(true);
+}
+
+void frmGeneralLedger::RefreshCurrentTab()
+{
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    // The grid keeps what is typed in it until it is saved.
+    if (sstDetails()->currentIndex() == 1 && cboName()->ListIndex() >= 0 && !RecordChanged())
+        ReloadJournalGrid(QString());
+    frmRecordFrame::RefreshCurrentTab();
+    m_loadState = state;
+}
+
+void frmGeneralLedger::FormPrint()
+{
+    PrintFocusedControl({m_grdJournal, grdItem(), grdSummary(), chaGraph()});
+}
+
+void frmGeneralLedger::ApplyWindowSettings()
+{
+    mduLedgerWindow::ApplyGridTypeAhead(*m_grdJournal, WindowSettings());
+}
+
+void frmGeneralLedger::SizeTab(int tab)
+{
+    const QRect sst = TwipsRect(sstDetails());
+    switch (tab) {
+    case 1: {
+        const QRect r = TwipsRect(m_grdJournal);
+        PlaceTwips(m_grdJournal, r.left(), r.top(), int(mduFormLib::FitSize(sst.width(), 200, 0)),
+                   int(mduFormLib::FitSize(sst.height(), 640, 0)));
+        m_grdJournal->SetGridSize();
+        break;
+    }
+    case 4: {
+        const QRect tree = TwipsRect(m_tvHistory);
+        PlaceTwips(m_tvHistory, tree.left(), tree.top(), tree.width(), int(mduFormLib::FitSize(sst.height(), 840, 0)));
+        const QRect grid = TwipsRect(grdItem());
+        const int left = tree.left() + tree.width() + 80;
+        PlaceTwips(grdItem(), left, grid.top(), int(mduFormLib::FitSize(sst.left() + sst.width(), left + 170, 0)),
+                   int(mduFormLib::FitSize(sst.height(), 610, 0)));
+        grdItem()->SetGridSize();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmGeneralLedger::tellUser(const QString& text) const
+{
+    mduLedgerWindow::TellUser(windowTitle(), text);
+}
+
+} // namespace cw

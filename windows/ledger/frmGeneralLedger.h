@@ -1,0 +1,109 @@
+#pragma once
+
+#include "tables/ledger/clsGeneralLedger.h"
+#include "tables/ledger/mduJournal.h"
+#include "tables/ledger/mduLedgerAccount.h"
+#include "windows/frame/frmRecordFrame.h"
+
+#include <QList>
+#include <QString>
+
+class QPlainTextEdit;
+class QTreeWidget;
+
+namespace cw {
+
+// The general ledger window: named ledgers, each with its journal of lines parked and posted as
+// linked pairs, or (a rule ledger) the list of repeating postings; and the ledger's reports.
+//
+// The window is the view: the ledger record, the park and post and the rule list are written by
+// tables/ledger/mduJournal, each in one transaction.
+class frmGeneralLedger : public frmRecordFrame {
+    Q_OBJECT
+
+public:
+    // The journal grid's columns (journal lines; a rule ledger reuses them as its rule layout says).
+    enum JournalCol { ColNo, ColDate, ColTransaction, ColPeriod, ColAccount, ColCredit, ColDebit, ColBalance, ColNotes, JournalCols };
+    // The rule layout's columns on the same grid.
+    enum RuleCol { RColStart = 1, RColAmount = 5, RColFrequency = 6, RColDue = 7 };
+
+    explicit frmGeneralLedger(QWidget* parent = nullptr);
+    ~frmGeneralLedger() override;
+
+    // --- Called by name ----------------------------------------------------------------------
+    Q_INVOKABLE void RefreshCurrentTab() override;
+    Q_INVOKABLE void FormPrint();
+    Q_INVOKABLE void SetNameListSql(const QString& sSql);
+
+    // --- Controls ----------------------------------------------------------------------------
+    QPlainTextEdit* txtDescription() const { return m_txtDescription; }
+    ctlComboBox* cboType() const { return m_cboType; }
+    ctlEditGrid* grdJournal() const { return m_grdJournal; }
+    QTreeWidget* tvHistory() const { return m_tvHistory; }
+
+    // --- What the user does, for the controls' handlers and the tests ---------------------------
+    bool IsRuleLedger() const;
+    bool IsParkFirstLedger() const;
+    void ReloadJournalGrid(const QString& sOrderBy);
+    // The running balance down the lines and the Save button's Park/Post caption.
+    void UpdateRunningBalance();
+    void InsertJournalRow();
+    void DeleteJournalRow();
+    // Defaults of a line as it is entered: number, date, description, period, account, amount.
+    void FillRowDefaults(int row);
+    // The grid's lines and rules as typed.
+    QList<mduJournal::JournalLine> JournalLines() const;
+    QList<mduJournal::RuleLine> RuleLines() const;
+    // The account of the newest posting with that description (not `exceptAccount`); "" for none.
+    QString FindAccountByDescription(const QString& description, const QString& exceptAccount) const;
+    qint32 ledgerID() const;
+
+protected:
+    clsTableClass* MainTable() override { return &m_ledger; }
+    clsDatabase* FrameDatabase() const override;
+    QString NameListSql() const override;
+    void ShowRecord() override;
+    void ClearFields(int iStart) override;
+    bool SaveRecordCycle() override;
+    void DeleteRecord() override;
+    void AfterRecordSelected() override;
+    void ReloadRecordDetails() override;
+    void RefreshButtonClick() override;
+    void RunWindowStep(int k) override;
+    void ApplyWindowSettings() override;
+    void SizeTab(int tab) override;
+
+private:
+    void buildDetailsTab();
+    void buildJournalTab();
+    void buildReportTab();
+    void wireWindow();
+    void SetJournalEditors();
+    void SetupJournalGridHeaders();
+    void FillJournalGrid(const QString& sOrderBy);
+    void FillRuleGrid(const QString& sOrderBy);
+    void FillJournalLists();
+    void FillTypeList();
+    void EnableRowEditing();
+    void LeaveJournalCell();
+    bool AskIncomeDebit() const;
+    bool IsIncomeAccount(const QString& name) const;
+    void MarkChanged();
+    void RunDueRules();
+    mduLedgerAccount::Context LedgerContext() const;
+    void tellUser(const QString& text) const;
+
+    clsGeneralLedger m_ledger;
+
+    QPlainTextEdit* m_txtDescription = nullptr;
+    ctlComboBox* m_cboType = nullptr;
+    ctlEditGrid* m_grdJournal = nullptr;
+    QTreeWidget* m_tvHistory = nullptr;
+
+    QString m_nameListSql;
+    int m_lastJournalRow = 0;
+    // The layout the grid shows: rules or journal lines.
+    bool m_ruleLayout = false;
+};
+
+} // namespace cw
