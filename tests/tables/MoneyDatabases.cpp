@@ -2,11 +2,30 @@
 
 #include "tables/bank/clsBankAccount.h"
 #include "tables/bank/mduBankAccount.h"
+#include "tables/common/clsqryGeneral.h"
 #include "tables/ledger/clsGLAccount.h"
 
 #include <gtest/gtest.h>
 
 namespace cw::test {
+
+QStringList rowsOf(clsDatabase& db, const QString& sql, const QStringList& columns)
+{
+    QStringList out;
+    clsqryGeneral q;
+    q.SetDatabase(&db);
+    if (!q.ExecuteSQL(sql))
+        return out;
+    do {
+        QStringList cells;
+        for (const QString& c : columns) {
+            const QVariant v = q.GetValue(c);
+            cells << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date().toString(Qt::ISODate) : v.toString());
+        }
+        out << cells.join('|');
+    } while (q.Move("Next"));
+    return out;
+}
 
 MoneyDatabases::MoneyDatabases()
 {

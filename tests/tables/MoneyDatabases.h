@@ -5,12 +5,16 @@
 #include "tests/support/db/TestHousehold.h"
 
 #include <QString>
+#include <QStringList>
 
 // The accounts and ledger databases of a fresh test household, with the shipped chart of
 // accounts and the shipped bank account taken out so that numbering and counts start from
 // nothing; reference rows (period types, classes, pay-by methods) stay.
 
 namespace cw::test {
+
+// The rows of a statement as "a|b|c" lines (dates as ISO days), so whole tables compare at once.
+QStringList rowsOf(clsDatabase& db, const QString& sql, const QStringList& columns);
 
 class MoneyDatabases {
 public:

@@ -307,11 +307,7 @@ QString frmGLAccount::NameListSql() const
 {
     if (!m_nameListSql.isEmpty())
         return m_nameListSql;
-    // The accounts used most come first, then by name; the settings may give an order of their own.
-    if (mduLib::GetPropertyTail(QStringLiteral("Name Sorted Order"), WindowSettings()).isEmpty())
-        return QStringLiteral("select * from GLAccount order by UsageCount desc, Name asc");
-    const QString order = mduLib::GetPropertyTail(QStringLiteral("Account Sorted Order"), WindowSettings());
-    return QStringLiteral("select * from GLAccount") + mduLib::AddSqlKeyword(order, QStringLiteral("order by"));
+    return mduLedgerWindow::NameListSql(QStringLiteral("GLAccount"), WindowSettings());
 }
 
 void frmGLAccount::SetNameListSql(const QString& sSql)
@@ -758,21 +754,7 @@ QList<mduLedgerAccount::PostingRow> frmGLAccount::PostingRows() const
 
 mduLedgerAccount::Context frmGLAccount::LedgerContext() const
 {
-    mduLedgerAccount::Context context;
-    context.source = kSource;
-    context.defaultsKeysOf = [](qint32 id) {
-        // Every entry naming the account: a household's file may hold fewer program keys before
-        // its account entries than the six a look-up from the seventh entry assumes.
-        QStringList keys;
-        const QString value = QString::number(id);
-        for (const SettingRecord& r : gDefaults)
-            if (r.value.trimmed() == value)
-                keys << r.key;
-        return keys;
-    };
-    context.fiscalStartMonth = mduCartwise::GLPeriodStartOn();
-    context.today = today();
-    return context;
+    return mduLedgerWindow::LedgerContext(kSource);
 }
 
 bool frmGLAccount::ValidateAllFields()
@@ -957,28 +939,10 @@ void frmGLAccount::ApplyWindowSettings()
 
 void frmGLAccount::SizeTab(int tab)
 {
-    const QRect sst = TwipsRect(sstDetails());
-    switch (tab) {
-    case 1: {
-        const QRect r = TwipsRect(m_grdPosting);
-        PlaceTwips(m_grdPosting, r.left(), r.top(), int(mduFormLib::FitSize(sst.width(), 200, 0)),
-                   int(mduFormLib::FitSize(sst.height(), 640, 0)));
-        m_grdPosting->SetGridSize();
-        break;
-    }
-    case 4: {
-        const QRect tree = TwipsRect(m_tvHistory);
-        PlaceTwips(m_tvHistory, tree.left(), tree.top(), tree.width(), int(mduFormLib::FitSize(sst.height(), 840, 0)));
-        const QRect grid = TwipsRect(grdItem());
-        const int left = tree.left() + tree.width() + 80;
-        PlaceTwips(grdItem(), left, grid.top(), int(mduFormLib::FitSize(sst.left() + sst.width(), left + 170, 0)),
-                   int(mduFormLib::FitSize(sst.height(), 610, 0)));
-        grdItem()->SetGridSize();
-        break;
-    }
-    default:
-        break;
-    }
+    if (tab == 1)
+        mduLedgerWindow::SizeGridTab(*this, m_grdPosting);
+    else if (tab == 4)
+        mduLedgerWindow::SizeTreeAndGridTab(*this, m_tvHistory, grdItem());
 }
 
 QString frmGLAccount::SummarySql(const QString& sql) const

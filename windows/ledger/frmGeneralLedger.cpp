@@ -239,10 +239,7 @@ QString frmGeneralLedger::NameListSql() const
 {
     if (!m_nameListSql.isEmpty())
         return m_nameListSql;
-    if (mduLib::GetPropertyTail(QStringLiteral("Name Sorted Order"), WindowSettings()).isEmpty())
-        return QStringLiteral("select * from GeneralLedger order by UsageCount desc, Name asc");
-    const QString order = mduLib::GetPropertyTail(QStringLiteral("Account Sorted Order"), WindowSettings());
-    return QStringLiteral("select * from GeneralLedger") + mduLib::AddSqlKeyword(order, QStringLiteral("order by"));
+    return mduLedgerWindow::NameListSql(QStringLiteral("GeneralLedger"), WindowSettings());
 }
 
 void frmGeneralLedger::SetNameListSql(const QString& sSql)
@@ -707,19 +704,7 @@ void frmGeneralLedger::DeleteJournalRow()
 
 mduLedgerAccount::Context frmGeneralLedger::LedgerContext() const
 {
-    mduLedgerAccount::Context context;
-    context.source = kSource;
-    context.defaultsKeysOf = [](qint32 id) {
-        QStringList keys;
-        const QString value = QString::number(id);
-        for (const SettingRecord& r : gDefaults)
-            if (r.value.trimmed() == value)
-                keys << r.key;
-        return keys;
-    };
-    context.fiscalStartMonth = mduCartwise::GLPeriodStartOn();
-    context.today = today();
-    return context;
+    return mduLedgerWindow::LedgerContext(kSource);
 }
 
 void frmGeneralLedger::RunDueRules()
@@ -871,28 +856,10 @@ void frmGeneralLedger::ApplyWindowSettings()
 
 void frmGeneralLedger::SizeTab(int tab)
 {
-    const QRect sst = TwipsRect(sstDetails());
-    switch (tab) {
-    case 1: {
-        const QRect r = TwipsRect(m_grdJournal);
-        PlaceTwips(m_grdJournal, r.left(), r.top(), int(mduFormLib::FitSize(sst.width(), 200, 0)),
-                   int(mduFormLib::FitSize(sst.height(), 640, 0)));
-        m_grdJournal->SetGridSize();
-        break;
-    }
-    case 4: {
-        const QRect tree = TwipsRect(m_tvHistory);
-        PlaceTwips(m_tvHistory, tree.left(), tree.top(), tree.width(), int(mduFormLib::FitSize(sst.height(), 840, 0)));
-        const QRect grid = TwipsRect(grdItem());
-        const int left = tree.left() + tree.width() + 80;
-        PlaceTwips(grdItem(), left, grid.top(), int(mduFormLib::FitSize(sst.left() + sst.width(), left + 170, 0)),
-                   int(mduFormLib::FitSize(sst.height(), 610, 0)));
-        grdItem()->SetGridSize();
-        break;
-    }
-    default:
-        break;
-    }
+    if (tab == 1)
+        mduLedgerWindow::SizeGridTab(*this, m_grdJournal);
+    else if (tab == 4)
+        mduLedgerWindow::SizeTreeAndGridTab(*this, m_tvHistory, grdItem());
 }
 
 void frmGeneralLedger::tellUser(const QString& text) const

@@ -2,15 +2,22 @@
 
 #include "controls/ctlEditGrid.h"
 #include "lib/mduConstant.h"
+#include "lib/mduFormWidgets.h"
 #include "lib/mduLibDates.h"
 #include "lib/mduLibSql.h"
 #include "lib/mduLibSettings.h"
 #include "lib/mduLibText.h"
 #include "platform/MessageService.h"
+#include "platform/Clock.h"
 #include "platform/VbValue.h"
+#include "shell/ShellGlobals.h"
+#include "shell/mduCartwise.h"
+#include "windows/frame/frmRecordFrame.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 #include <cmath>
 
@@ -189,6 +196,54 @@ double GridMoney(QString text)
     text.remove(QLatin1Char('$'));
     text = text.trimmed();
     return text.isEmpty() ? 0.0 : mduLib::MoneyTextToDouble(text);
+}
+
+QString NameListSql(const QString& table, const SettingsArray& settings)
+{
+    if (mduLib::GetPropertyTail(QStringLiteral("Name Sorted Order"), settings).isEmpty())
+        return QStringLiteral("select * from %1 order by UsageCount desc, Name asc").arg(table);
+    const QString order = mduLib::GetPropertyTail(QStringLiteral("Account Sorted Order"), settings);
+    return QStringLiteral("select * from ") + table + mduLib::AddSqlKeyword(order, QStringLiteral("order by"));
+}
+
+mduLedgerAccount::Context LedgerContext(const QString& source)
+{
+    mduLedgerAccount::Context context;
+    context.source = source;
+    context.defaultsKeysOf = [](qint32 id) {
+        // Every entry naming the account: a household's file may hold fewer program keys before
+        // its account entries than the six a look-up from the seventh entry assumes.
+        QStringList keys;
+        const QString value = QString::number(id);
+        for (const SettingRecord& r : gDefaults)
+            if (r.value.trimmed() == value)
+                keys << r.key;
+        return keys;
+    };
+    context.fiscalStartMonth = mduCartwise::GLPeriodStartOn();
+    context.today = today();
+    return context;
+}
+
+void SizeGridTab(frmRecordFrame& window, ctlEditGrid* grid)
+{
+    const QRect sst = frmRecordFrame::TwipsRect(window.sstDetails());
+    const QRect r = frmRecordFrame::TwipsRect(grid);
+    window.PlaceTwips(grid, r.left(), r.top(), int(mduFormLib::FitSize(sst.width(), 200, 0)),
+                      int(mduFormLib::FitSize(sst.height(), 640, 0)));
+    grid->SetGridSize();
+}
+
+void SizeTreeAndGridTab(frmRecordFrame& window, QTreeWidget* tree, ctlEditGrid* grid)
+{
+    const QRect sst = frmRecordFrame::TwipsRect(window.sstDetails());
+    const QRect t = frmRecordFrame::TwipsRect(tree);
+    window.PlaceTwips(tree, t.left(), t.top(), t.width(), int(mduFormLib::FitSize(sst.height(), 840, 0)));
+    const QRect g = frmRecordFrame::TwipsRect(grid);
+    const int left = t.left() + t.width() + 80;
+    window.PlaceTwips(grid, left, g.top(), int(mduFormLib::FitSize(sst.left() + sst.width(), left + 170, 0)),
+                      int(mduFormLib::FitSize(sst.height(), 610, 0)));
+    grid->SetGridSize();
 }
 
 void ApplyGridTypeAhead(ctlEditGrid& grid, const SettingsArray& settings)

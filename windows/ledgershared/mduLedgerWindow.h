@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/SettingsArray.h"
+#include "tables/ledger/mduLedgerAccount.h"
 #include "shell/services/mduPopup.h"
 
 #include <QDate>
@@ -11,9 +12,11 @@
 
 class QAbstractButton;
 class QComboBox;
+class QTreeWidget;
 
 namespace cw {
 class ctlEditGrid;
+class frmRecordFrame;
 }
 
 // What the four ledger windows (bank account, budget, ledger account, general ledger) share and
@@ -101,6 +104,21 @@ void SetGridRowColor(ctlEditGrid& grid, int row, qint32 colour, bool apply);
 double GridMoney(QString text);
 
 // ---- Settings and notices ----------------------------------------------------------------------
+
+// The name list of a ledger window over `table`: most used first, then by name, unless the
+// settings give an order of their own ("Name Sorted Order" with a tail, "Account Sorted Order").
+QString NameListSql(const QString& table, const SettingsArray& settings);
+
+// What the ledger writers need of the program for a window writing as `source`: the defaults
+// entries naming an account, the ledger year's first month and today.
+mduLedgerAccount::Context LedgerContext(const QString& source);
+
+// ---- Layout -------------------------------------------------------------------------------------
+
+// A tab holding one grid, sized to the tab control.
+void SizeGridTab(frmRecordFrame& window, ctlEditGrid* grid);
+// A tab holding a tree and a grid beside it (the history and report tabs).
+void SizeTreeAndGridTab(frmRecordFrame& window, QTreeWidget* tree, ctlEditGrid* grid);
 
 // The window setting "Type Ahead in Seconds" as the edit grid's type-ahead delay.
 void ApplyGridTypeAhead(ctlEditGrid& grid, const SettingsArray& settings);

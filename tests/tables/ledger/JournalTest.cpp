@@ -8,27 +8,10 @@
 #include <QHash>
 
 using namespace cw;
+using cw::test::rowsOf;
 namespace mj = cw::mduJournal;
 
 namespace {
-
-QStringList rowsOf(clsDatabase& db, const QString& sql, const QStringList& columns)
-{
-    QStringList out;
-    clsqryGeneral q;
-    q.SetDatabase(&db);
-    if (!q.ExecuteSQL(sql))
-        return out;
-    do {
-        QStringList cells;
-        for (const QString& c : columns) {
-            const QVariant v = q.GetValue(c);
-            cells << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date().toString(Qt::ISODate) : v.toString());
-        }
-        out << cells.join('|');
-    } while (q.Move("Next"));
-    return out;
-}
 
 mj::JournalLine line(int row, const QString& account, double credit, double debit, const QString& description = "Transfer",
                      const QString& period = "3", const QString& date = "2025-03-03")

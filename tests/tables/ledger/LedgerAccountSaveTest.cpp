@@ -9,28 +9,10 @@
 #include <QHash>
 
 using namespace cw;
+using cw::test::rowsOf;
 namespace la = cw::mduLedgerAccount;
 
 namespace {
-
-// Rows of a statement as "a|b|c" lines, so whole tables compare at once.
-QStringList rowsOf(clsDatabase& db, const QString& sql, const QStringList& columns)
-{
-    QStringList out;
-    clsqryGeneral q;
-    q.SetDatabase(&db);
-    if (!q.ExecuteSQL(sql))
-        return out;
-    do {
-        QStringList cells;
-        for (const QString& c : columns) {
-            const QVariant v = q.GetValue(c);
-            cells << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date().toString(Qt::ISODate) : v.toString());
-        }
-        out << cells.join('|');
-    } while (q.Move("Next"));
-    return out;
-}
 
 class LedgerAccountSave : public ::testing::Test {
 protected:
