@@ -112,5 +112,9 @@ QStringList shoppingListSummaryUpdate();
 // The statements that move the ledger windows' summaries of a ledger of version 1.03 from the
 // record's key to its name.
 QStringList ledgerWindowSummaryUpdate();
+// The meal organizer's summaries over the planned recipes' products, of version 1.06, and the
+// statements that add the ones a product database of an earlier version lacks.
+Rows mealWindowSummaries();
+QStringList mealWindowSummaryUpdate();
 
 } // namespace cw::schema

@@ -107,6 +107,14 @@ const std::array<const char*, 6> kCatalogueWindowSummaries[] = {
      "$0.00"},
 };
 
+// Summaries of the meal organizer over the products of the planned recipes, which came with
+// version 1.06; households made before get them through the update step (mealWindowSummaryUpdate).
+const std::array<const char*, 6> kMealWindowSummaries[] = {
+    {"Products by Meal Type", "Products planned in ? by meal type", "frmMealOrganizer",
+     "select MealType as Name, Count(*) as [Count] from RecipeProduct where MealID=? group by MealType",
+     "Meal Type,Products", "0"},
+};
+
 Rows menuRows()
 {
     // Main menus carry their menu group in OperationCode, commands their index within the group:
@@ -280,6 +288,7 @@ std::vector<Rows> productRows(int currentYear)
     }));
     out.push_back(catalogueWindowSummaries());
     out.push_back(shoppingListSummaries());
+    out.push_back(mealWindowSummaries());
     return out;
 }
 
@@ -467,6 +476,16 @@ Rows shoppingListSummaries()
 QStringList shoppingListSummaryUpdate()
 {
     return windowSummaryUpdate(kShoppingListSummaries);
+}
+
+Rows mealWindowSummaries()
+{
+    return windowSummaries(kMealWindowSummaries);
+}
+
+QStringList mealWindowSummaryUpdate()
+{
+    return windowSummaryUpdate(kMealWindowSummaries);
 }
 
 Rows messageRows()

@@ -321,6 +321,11 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.04", "1.05", {}},
         {DatabaseKind::Ledger, "1.04", "1.05", {}},
         {DatabaseKind::Recipe, "1.04", "1.05", {}},
+        // 1.06: the meal organizer's summaries over the planned recipes' products.
+        {DatabaseKind::Product, "1.05", "1.06", cw::schema::mealWindowSummaryUpdate()},
+        {DatabaseKind::Bank, "1.05", "1.06", {}},
+        {DatabaseKind::Ledger, "1.05", "1.06", {}},
+        {DatabaseKind::Recipe, "1.05", "1.06", {}},
     };
     return scripts;
 }

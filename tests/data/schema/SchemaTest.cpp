@@ -581,6 +581,31 @@ TEST(SchemaUpdate, LedgerWindowSummariesSelectByNameUnlessTheUserChangedThem)
               QStringLiteral("select 1 as Name, 2 as [Count]"));
 }
 
+// A product database of the version before the meal organizer's product summary: the step adds
+// it, and a household that already named a meal summary so keeps its own.
+TEST(SchemaUpdate, MealSummaryJoinsAPreviousVersionOnceAndKeepsTheUsersOwn)
+{
+    cw::test::ScriptedMessageService messages;
+    for (const bool usersOwn : {false, true}) {
+        SCOPED_TRACE(usersOwn ? "the user's own summary of that name" : "no such summary");
+        TestHousehold home;
+        cw::clsDatabase& db = home.product();
+        ASSERT_TRUE(home.exec(DatabaseKind::Product, "DELETE FROM Summary WHERE Name = 'Products by Meal Type'"));
+        ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE System SET Version = '1.05'"));
+        if (usersOwn) {
+            ASSERT_TRUE(home.insert(DatabaseKind::Product, "Summary", "Name,Description,Association,Sql",
+                                    {"'Products by Meal Type', 'Mine', 'frmMealOrganizer', 'select 1'"}));
+        }
+        QString error;
+        ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
+        ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Summary WHERE Name = 'Products by Meal Type'")).toInt(), 1);
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Description FROM Summary WHERE Name = 'Products by Meal Type'")).toString(),
+                  usersOwn ? QStringLiteral("Mine") : QStringLiteral("Products planned in ? by meal type"));
+    }
+}
+
 // A recipe book of the version before descriptions became memos: Description held 255 characters.
 TEST(SchemaUpdate, RecipeDescriptionBecomesAMemoKeepingRowsAndKeys)
 {
