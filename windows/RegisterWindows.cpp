@@ -9,6 +9,7 @@ void registerCatalogueWindows();
 void registerGLAccountWindows();
 void registerHelperWindows();
 void registerLedgerWindows();
+void registerMealWindows();
 void registerPurchaseWindows();
 void registerRecipeWindows();
 void registerShoppingListWindows();
@@ -21,6 +22,7 @@ void registerAllWindows()
     registerGLAccountWindows();
     registerHelperWindows();
     registerLedgerWindows();
+    registerMealWindows();
     registerPurchaseWindows();
     registerRecipeWindows();
     registerShoppingListWindows();

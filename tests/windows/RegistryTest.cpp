@@ -137,7 +137,7 @@ TEST_F(Registry, WindowsOpenByNameFromLinksAndRecentEntriesAndAreRaisedWhenOpenA
 TEST_F(Registry, ALinkToAWindowThatIsNotBuiltSaysSo)
 {
     struct Case { const char* name; int link; };
-    const Case cases[] = {{"link number without a window", 7}, {"window not registered", 6}};
+    const Case cases[] = {{"link number without a window", 7}, {"window not registered", 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.clear();

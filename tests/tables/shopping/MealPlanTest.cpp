@@ -1,0 +1,157 @@
+#include "data/Recordset.h"
+#include "tables/shopping/mduMealPlan.h"
+#include "tests/support/ScriptedMessageService.h"
+#include "tests/support/db/TestHousehold.h"
+#include "tests/tables/shopping/ShoppingListTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace cw;
+using cw::schema::DatabaseKind;
+using mduMealPlan::MealRow;
+
+namespace {
+
+class MealPlan : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(home.isValid()); }
+
+    QString book() const { return home.path(DatabaseKind::Recipe); }
+
+    // A recipe of the household's book with items of the given catalogue products (quantity 1).
+    qint32 addRecipe(const QString& name, const QList<int>& products)
+    {
+        clsDatabase& b = home.recipe();
+        EXPECT_TRUE(b.ExecuteNoMsg(QStringLiteral("INSERT INTO Recipe (Name) VALUES ('%1')").arg(name), 128));
+        const qint32 id = test::dumpRows(b, QStringLiteral("SELECT RecipeID FROM Recipe WHERE Name = '%1'").arg(name)).value(0).toInt();
+        for (int product : products)
+            EXPECT_TRUE(b.ExecuteNoMsg(QStringLiteral("INSERT INTO RecipeItem (Description, IngredientQty, IngredientUnitID, "
+                                                      "RecipeID, ProductID, Qty, QtyUnitID) VALUES ('x', 1, -1, %1, %2, 1, 1)")
+                                           .arg(id)
+                                           .arg(product),
+                                       128));
+        return id;
+    }
+
+    void addMealRow(qint32 mealID, qint32 recipeID, const QString& isoDate, int type, const QString& path)
+    {
+        EXPECT_TRUE(home.product().ExecuteNoMsg(
+            QStringLiteral("INSERT INTO MealItem (MealID, RecipeID, RecipeName, RecipeDatabase, MealTime, MealTypeID) "
+                           "VALUES (%1, %2, 'cached', '%3', #%4#, %5)")
+                .arg(mealID)
+                .arg(recipeID)
+                .arg(path)
+                .arg(QDate::fromString(isoDate, Qt::ISODate).toString("MM/dd/yyyy"))
+                .arg(type),
+            128));
+    }
+
+    test::LocaleScope locale{QLocale(QLocale::English, QLocale::UnitedKingdom)};
+    test::ScriptedMessageService boxes;
+    testdb::TestHousehold home;
+};
+
+} // namespace
+
+TEST_F(MealPlan, SavedRowsEndAtTheFirstEmptyRowAndEveryDateIsCheckedFirst)
+{
+    const MealRow pie{0, "03/04/2026", "Lunch", "Pie", "", "a.dat", 1};
+    const MealRow datedOnly{0, "04/04/2026", "Lunch", "", "", "", 0};
+    const MealRow empty{};
+    const MealRow feb31{0, "31/02/2026", "Dinner", "Stew", "", "a.dat", 2};
+    const MealRow blankDate{0, "", "Dinner", "Soup", "", "a.dat", 3};
+
+    struct Case { const char* name; QList<MealRow> grid; QList<MealRow> saved; int badRow; };
+    const Case cases[] = {
+        {"a dated row without a recipe is passed over", {pie, datedOnly, pie}, {pie, pie}, -1},
+        {"rows after the first empty row are not saved", {pie, empty, pie}, {pie}, -1},
+        {"a date that is no day of the calendar is named", {pie, feb31, pie}, {pie, feb31, pie}, 1},
+        {"a recipe without a date is named", {blankDate}, {blankDate}, 0},
+        {"a bad date below the first empty row is not saved, so not checked", {pie, empty, feb31}, {pie}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mduMealPlan::RowsToSave(c.grid), c.saved);
+        EXPECT_EQ(mduMealPlan::FirstBadDateRow(c.grid), c.badRow);
+    }
+}
+
+TEST_F(MealPlan, ANewRowTakesTheStartDayTheDayAfterADinnerOrTheDateAbove)
+{
+    const QDate today(2026, 7, 9);
+    struct Case { const char* name; int row; QString start; QString previous; QString type; QString date; };
+    const Case cases[] = {
+        {"first row: the start day in this year", 1, "15/03", "", "", "15/03/2026"},
+        {"first row: no start day", 1, "", "", "", "09/07/2026"},
+        {"first row: a start day that is no day", 1, "31/02", "", "", "09/07/2026"},
+        {"after a dinner: the next day", 2, "", "31/03/2026", "Dinner", "01/04/2026"},
+        {"after a supper: the next day", 2, "", "31/12/2026", "Super", "01/01/2027"},
+        {"after another meal: the same day", 3, "", "31/03/2026", "Lunch", "31/03/2026"},
+        {"the type is compared in its own case", 2, "", "31/03/2026", "dinner", "31/03/2026"},
+        {"after a row without a date: today", 2, "", "", "Dinner", "10/07/2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mduMealPlan::NewRowDate(c.row, c.start, c.previous, c.type, today), c.date);
+    }
+}
+
+TEST_F(MealPlan, SavingWritesEveryRowAsANewOneAndAnUnknownTypeAsMinusOne)
+{
+    ASSERT_TRUE(home.product().ExecuteNoMsg("INSERT INTO Meal (Name) VALUES ('Week')", 128));
+    const qint32 other = 99;
+    addMealRow(other, 1, "2026-01-01", 2, book());
+    const qint32 meal = test::dumpRows(home.product(), "SELECT MealID FROM Meal WHERE Name = 'Week'").value(0).toInt();
+    addMealRow(meal, 1, "2026-01-01", 2, book());
+
+    const QList<MealRow> rows = {{7, "03/04/2026", "Lunch", "Pie", "with peas", "a.dat", 1},
+                                 {0, "04/04/2026", "Brunch", "Stew", "", "b.dat", 2}};
+    {
+        Transaction t({&home.product()});
+        mduMealPlan::SaveMealItems(home.product(), meal, rows);
+        ASSERT_TRUE(t.commit());
+    }
+    EXPECT_EQ(test::dumpRows(home.product(), QStringLiteral("SELECT Format(MealTime, 'yyyy-mm-dd'), MealTypeID, RecipeName, "
+                                                            "Notes, RecipeDatabase, RecipeID FROM MealItem WHERE MealID = %1 "
+                                                            "ORDER BY MealTime").arg(meal)),
+              (QStringList{"2026-04-03|2|Pie|with peas|a.dat|1", "2026-04-04|-1|Stew||b.dat|2"}));
+    EXPECT_EQ(test::dumpRows(home.product(), QStringLiteral("SELECT Count(*) FROM MealItem WHERE MealID = %1").arg(other)),
+              QStringList{"1"});
+}
+
+TEST_F(MealPlan, RecipeProductStampsEachItemWithItsMealAndTheProgramsWeekNumber)
+{
+    const qint32 pie = addRecipe("Pie", {5, 6});
+    // Weeks start on Sunday; week 1 holds 1 January, whatever day that is.
+    struct Case { const char* name; const char* date; int week; int month; const char* monthName; };
+    const Case cases[] = {
+        {"1 January on a Saturday", "2022-01-01", 1, 1, "January"},
+        {"the Sunday after it", "2022-01-02", 2, 1, "January"},
+        {"1 January on a Sunday", "2023-01-01", 1, 1, "January"},
+        {"the Saturday after it", "2023-01-07", 1, 1, "January"},
+        {"31 December of a leap year begun on a Monday", "2024-12-31", 53, 12, "December"},
+        {"a day in spring", "2026-04-15", 16, 4, "April"},
+    };
+    int meal = 1;
+    for (const Case& c : cases)
+        addMealRow(meal++, pie, c.date, 2, book());
+    addMealRow(meal, pie, "2026-01-01", 3, "/nowhere/Missing.dat");
+
+    mduMealPlan::BuildRecipeProduct(home.product(), book());
+
+    meal = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(test::dumpRows(home.product(), QStringLiteral("SELECT ProductID, MealType, Week, [Month], [Year], MonthName "
+                                                                "FROM RecipeProduct WHERE MealID = %1 ORDER BY ProductID")
+                                                     .arg(meal++)),
+                  (QStringList{QStringLiteral("5|Lunch|%1|%2|%3|%4").arg(c.week).arg(c.month).arg(QString(c.date).left(4)).arg(c.monthName),
+                               QStringLiteral("6|Lunch|%1|%2|%3|%4").arg(c.week).arg(c.month).arg(QString(c.date).left(4)).arg(c.monthName)}));
+    }
+    EXPECT_EQ(test::dumpRows(home.product(), QStringLiteral("SELECT Count(*) FROM RecipeProduct WHERE MealID = %1").arg(meal)),
+              QStringList{"0"})
+        << "a missing book adds nothing";
+}

@@ -1,0 +1,456 @@
+#include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "data/DatabaseGlobals.h"
+#include "data/Recordset.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
+#include "tests/support/ScriptedPrinting.h"
+#include "tests/windows/WindowTest.h"
+#include "windows/meal/frmMealOrganizer.h"
+#include "windows/meal/mduMealLayout.h"
+
+#include "lib/mduFormSettings.h"
+
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace cw;
+
+namespace {
+
+constexpr int kCancel = 2;
+constexpr int kNo = 7;
+
+// The shopping list window as the meal organizer sees it: the list it is told to show and the
+// lines it is given.
+class ShoppingListDouble : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE bool Prepare(qint32 lkey)
+    {
+        prepared = lkey;
+        return true;
+    }
+    Q_INVOKABLE void AddShoppingListDirectly(const QString& sProductName, const QString& sShopName,
+                                             const QString& sCategoryName, const QString& sNormalPrice,
+                                             const QString& sSpecialPrice, const QString& sQtyUnit, const QString& sQty)
+    {
+        lines << QStringList{sProductName, sShopName, sCategoryName, sNormalPrice, sSpecialPrice, sQtyUnit, sQty}.join('|');
+    }
+    qint32 prepared = 0;
+    QStringList lines;
+};
+
+// Book A is the household's own book, book B a second book beside it. Pie (three items) and
+// Salad (two) are A's, Soup (two) and Stew (three) B's.
+class MealWindow : public test::WindowTest {
+protected:
+    void beforeMainWindow() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        bookA = gRecipeDatabasePath;
+        pie = addRecipe(*gRecipeDatabase, "Pie", {5, 6, 4});
+        salad = addRecipe(*gRecipeDatabase, "Salad", {1, 3});
+        QDir().mkpath(gRecipesFolder + "Soups");
+        bookB = QFileInfo(gRecipesFolder + "Soups/Soups.dat").absoluteFilePath();
+        ASSERT_TRUE(QFile::copy(household().recipeTemplatePath(), bookB));
+        clsDatabase b;
+        ASSERT_TRUE(b.OpenTheDatabase(bookB, "Admin", testdb::password()));
+        soup = addRecipe(b, "Soup", {3, 15});
+        stew = addRecipe(b, "Stew", {7, 4, 10});
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::system());
+        test::WindowTest::TearDown();
+    }
+
+    static qint32 addRecipe(clsDatabase& book, const QString& name, const QList<int>& products)
+    {
+        EXPECT_TRUE(book.ExecuteNoMsg(QStringLiteral("INSERT INTO Recipe (Name) VALUES ('%1')").arg(name), 128));
+        const qint32 id = value(book, QStringLiteral("SELECT RecipeID FROM Recipe WHERE Name = '%1'").arg(name)).toInt();
+        for (int product : products)
+            EXPECT_TRUE(book.ExecuteNoMsg(QStringLiteral("INSERT INTO RecipeItem (Description, IngredientQty, IngredientUnitID, "
+                                                         "RecipeID, ProductID, Qty, QtyUnitID) VALUES ('x', 1, -1, %1, %2, 2, 1)")
+                                              .arg(id)
+                                              .arg(product),
+                                          128));
+        return id;
+    }
+
+    static QVariant value(clsDatabase& db, const QString& sql)
+    {
+        std::unique_ptr<Recordset> rs = db.OpenRecordSetOrThrow(sql);
+        return rs->IsEOF() ? QVariant() : rs->Field(0);
+    }
+    static QStringList rows(clsDatabase& db, const QString& sql)
+    {
+        QStringList out;
+        std::unique_ptr<Recordset> rs = db.OpenRecordSetOrThrow(sql);
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            QStringList values;
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                values << rs->Field(i).toString();
+            out << values.join('|');
+        }
+        return out;
+    }
+    static QStringList mealItems()
+    {
+        return rows(*gProductDatabase, "SELECT Meal.Name, Format(MealItem.MealTime, 'dd/mm/yyyy'), MealItem.RecipeName, "
+                                       "MealItem.RecipeDatabase, MealItem.Notes FROM qryMealItem ORDER BY MealItem.MealTime");
+    }
+
+    QString status() { return main().findChild<QLabel*>("sbPanel2")->text(); }
+
+    // The open book, as the recipe book chooser changes it.
+    void openBook(const QString& path)
+    {
+        if (gRecipeDatabase && gRecipeDatabase->IsOpen())
+            gRecipeDatabase->CloseDatabase();
+        gRecipeDatabasePath = path;
+        gRecipeBookFolder = QFileInfo(path).absolutePath() + u'/';
+        ASSERT_TRUE(mduCartwise::OpenRecipeDatabase());
+    }
+
+    // Opens the window as Open > Meal Organizer does and lets its deferred loading run.
+    frmMealOrganizer* open()
+    {
+        EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 8));
+        settle();
+        auto* w = qobject_cast<frmMealOrganizer*>(WindowRegistry::instance().findForm("frmMealOrganizer"));
+        if (!w)
+            return nullptr;
+        w->RunTriggerIfPending(1);
+        w->RunTriggerIfPending(2);
+        settle();
+        return w;
+    }
+
+    // "Spring Week" stored with a row of A, B, A and B, on 1 to 4 April, under stale names.
+    void storeSpringWeek()
+    {
+        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg("INSERT INTO Meal (Name, StartDate) VALUES ('Spring Week', '01/04')", 128));
+        const qint32 meal = value(*gProductDatabase, "SELECT MealID FROM Meal WHERE Name = 'Spring Week'").toInt();
+        const struct { qint32 recipe; QString book; int day; int type; } planned[] = {
+            {pie, bookA, 1, 2}, {soup, bookB, 2, 3}, {salad, bookA, 3, 2}, {stew, bookB, 4, 3}};
+        for (const auto& p : planned)
+            ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
+                QStringLiteral("INSERT INTO MealItem (MealID, RecipeID, RecipeName, RecipeDatabase, MealTime, MealTypeID) "
+                               "VALUES (%1, %2, 'stale', '%3', #04/0%4/2026#, %5)")
+                    .arg(meal)
+                    .arg(p.recipe)
+                    .arg(p.book)
+                    .arg(p.day)
+                    .arg(p.type),
+                128));
+    }
+
+    static QStringList column(const ctlEditGrid* grid, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < grid->Rows() && !grid->TextMatrix(r, 1).isEmpty(); ++r)
+            out << grid->TextMatrix(r, col);
+        return out;
+    }
+
+    static void typeInto(ctlEditGrid* grid, int row, int col, const QString& text)
+    {
+        grid->setRow(row);
+        settle();
+        grid->setTextMatrix(row, col, text);
+    }
+
+    void clickPopupItem(int index)
+    {
+        QAction* action = main().findChild<QAction*>(QStringLiteral("mnuPopupItem%1").arg(index));
+        ASSERT_NE(action, nullptr) << index;
+        action->trigger();
+        settle();
+    }
+
+    QString bookA, bookB;
+    qint32 pie = 0, salad = 0, soup = 0, stew = 0;
+};
+
+} // namespace
+
+TEST_F(MealWindow, AListOfTwoBooksSavesItsRowsWholeOrNotAtAll)
+{
+    frmMealOrganizer* w = open();
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->cmdNew(), Qt::LeftButton);
+    w->cboName()->setFocus();
+    QTest::keyClicks(w->cboName(), "Spring Week");
+    QTest::keyClick(w->cboName(), Qt::Key_Return);
+    w->txtStartDate()->setFocus();
+    QTest::keyClicks(w->txtStartDate(), "01/04");
+
+    // The recipe window sends each recipe from the book it shows.
+    w->AddRecipeToMeal("Pie", pie, "Spring Week");
+    openBook(bookB);
+    w->AddRecipeToMeal("Soup", soup, "Spring Week");
+    openBook(bookA);
+    w->AddRecipeToMeal("Salad", salad, "Spring Week");
+    openBook(bookB);
+    w->AddRecipeToMeal("Stew", stew, "Spring Week");
+    openBook(bookA);
+    ctlEditGrid* grid = w->grdMeal();
+    for (int r = 1; r <= 4; ++r)
+        typeInto(grid, r, frmMealOrganizer::ColDate, QStringLiteral("0%1/04/2026").arg(r));
+    EXPECT_EQ(column(grid, frmMealOrganizer::ColBook), (QStringList{bookA, bookB, bookA, bookB}));
+
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(status(), "Record saved.");
+    EXPECT_EQ(value(*gProductDatabase, "SELECT Count(*) FROM Meal WHERE Name = 'Spring Week'").toInt(), 1);
+    const QStringList saved = {"Spring Week|01/04/2026|Pie|" + bookA + "|", "Spring Week|02/04/2026|Soup|" + bookB + "|",
+                               "Spring Week|03/04/2026|Salad|" + bookA + "|", "Spring Week|04/04/2026|Stew|" + bookB + "|"};
+    EXPECT_EQ(mealItems(), saved);
+    EXPECT_EQ(value(*gProductDatabase, "SELECT StartDate FROM Meal").toString(), "01/04");
+    const qint32 mealID = value(*gProductDatabase, "SELECT MealID FROM Meal").toInt();
+
+    // A second save keeps the list's key and writes its rows again.
+    typeInto(grid, 2, frmMealOrganizer::ColNotes, "double batch");
+    EXPECT_TRUE(w->RecordChanged());
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(value(*gProductDatabase, "SELECT MealID FROM Meal").toInt(), mealID);
+    QStringList again = saved;
+    again[1] += "double batch";
+    EXPECT_EQ(mealItems(), again);
+
+    // A day that is no date is refused before anything is written, and named.
+    typeInto(grid, 3, frmMealOrganizer::ColDate, "31/02");
+    boxes.clear();
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.lastText().contains("Row 3")) << boxes.lastText().toStdString();
+    EXPECT_EQ(status(), "Record not saved.");
+    EXPECT_TRUE(w->RecordChanged());
+    EXPECT_EQ(mealItems(), again);
+    EXPECT_EQ(grid->TextMatrix(3, frmMealOrganizer::ColDate), "31/02");
+
+    // The n-th write of the save fails, for every n until a save goes through: each failure
+    // leaves the list as it was stored, the edits on screen and the list marked as changed.
+    typeInto(grid, 3, frmMealOrganizer::ColDate, "05/04/2026");
+    int n = 1;
+    for (; n < 30; ++n) {
+        gProductDatabase->SetFailOnNthWrite(n);
+        QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+        settle();
+        gProductDatabase->SetFailOnNthWrite(0);
+        if (status() == "Record saved.")
+            break;
+        EXPECT_EQ(status(), "Record not saved.") << "write " << n;
+        EXPECT_EQ(mealItems(), again) << "write " << n;
+        EXPECT_TRUE(w->RecordChanged()) << "write " << n;
+        EXPECT_EQ(grid->TextMatrix(3, frmMealOrganizer::ColDate), "05/04/2026") << "write " << n;
+    }
+    EXPECT_GT(n, 5) << "the list and each of its four rows are writes of the save";
+    EXPECT_EQ(rows(*gProductDatabase, "SELECT RecipeName FROM MealItem ORDER BY MealTime"),
+              (QStringList{"Pie", "Soup", "Stew", "Salad"}));
+}
+
+TEST_F(MealWindow, ShoppingItemsComeFromEveryBookAndTheOpenBookStaysOpen)
+{
+    storeSpringWeek();
+    clsDatabase* openBefore = gRecipeDatabase;
+    frmMealOrganizer* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->cboName()->currentText(), "Spring Week");
+    EXPECT_EQ(column(w->grdMeal(), frmMealOrganizer::ColRecipe), (QStringList{"Pie", "Soup", "Salad", "Stew"}));
+    QStringList products = column(w->grdItem(), frmMealOrganizer::ItemProduct);
+    products.sort();
+    EXPECT_EQ(products, (QStringList{"Apples", "Carrots", "Carrots", "Cheddar Cheese", "Chicken Breast", "Diced Tomatoes",
+                                     "Frozen Peas", "Milk", "Potatoes", "Potatoes"}));
+    EXPECT_EQ(gRecipeDatabase, openBefore);
+    EXPECT_EQ(gRecipeDatabase->DatabaseLongName(), bookA);
+    // The product database's links are back on the open book: A's two recipes.
+    EXPECT_EQ(value(*gProductDatabase, "SELECT Count(*) FROM Recipe").toInt(),
+              value(*gRecipeDatabase, "SELECT Count(*) FROM Recipe").toInt());
+
+    // Book B goes away: its rows keep their names, are saved, and A's items still show.
+    ASSERT_TRUE(QFile::rename(bookB, bookB + ".moved"));
+    QTest::mouseClick(w->cmdRefresh(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(column(w->grdMeal(), frmMealOrganizer::ColRecipe), (QStringList{"Pie", "Soup", "Salad", "Stew"}));
+    products = column(w->grdItem(), frmMealOrganizer::ItemProduct);
+    products.sort();
+    EXPECT_EQ(products, (QStringList{"Apples", "Carrots", "Cheddar Cheese", "Milk", "Potatoes"}));
+    typeInto(w->grdMeal(), 1, frmMealOrganizer::ColNotes, "early");
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(status(), "Record saved.");
+    EXPECT_EQ(rows(*gProductDatabase, "SELECT RecipeName, RecipeDatabase FROM MealItem ORDER BY MealTime"),
+              (QStringList{"Pie|" + bookA, "Soup|" + bookB, "Salad|" + bookA, "Stew|" + bookB}));
+    EXPECT_EQ(gRecipeDatabase->DatabaseLongName(), bookA);
+}
+
+TEST_F(MealWindow, OrderByAsksBeforeItDropsUnsavedEdits)
+{
+    storeSpringWeek();
+    frmMealOrganizer* w = open();
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdMeal();
+    typeInto(grid, 1, frmMealOrganizer::ColNotes, "not saved yet");
+    ASSERT_TRUE(w->RecordChanged());
+
+    boxes.clear();
+    boxes.answer(kCancel);
+    w->PopupMenuAction("grdMeal", 3);
+    settle();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(grid->TextMatrix(1, frmMealOrganizer::ColNotes), "not saved yet");
+    EXPECT_EQ(column(grid, frmMealOrganizer::ColRecipe), (QStringList{"Pie", "Soup", "Salad", "Stew"}));
+    EXPECT_TRUE(w->RecordChanged());
+
+    // No: the stored rows in recipe order, the edit dropped.
+    boxes.answer(kNo);
+    w->PopupMenuAction("grdMeal", 3);
+    settle();
+    EXPECT_EQ(column(grid, frmMealOrganizer::ColRecipe), (QStringList{"Pie", "Salad", "Soup", "Stew"}));
+    EXPECT_EQ(column(grid, frmMealOrganizer::ColNotes), (QStringList{"", "", "", ""}));
+    EXPECT_FALSE(w->RecordChanged());
+    EXPECT_EQ(value(*gProductDatabase, "SELECT Count(*) FROM MealItem WHERE Notes = 'not saved yet'").toInt(), 0);
+}
+
+TEST_F(MealWindow, PickedItemsGoToTheChosenShoppingListWithTheirOwnCategory)
+{
+    household().insert(testdb::DatabaseKind::Product, "ShoppingList", "ShoppingListID,Name", {"7, 'Weekly'"});
+    auto* list = new ShoppingListDouble;
+    WindowRegistry::instance().registerForm("frmShoppingList", [list] { return list; });
+    storeSpringWeek();
+    frmMealOrganizer* w = open();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    ctlEditGrid* items = w->grdItem();
+    for (int row : {2, 4}) {
+        items->setRow(row);
+        QTest::keyClick(items->Grid(), Qt::Key_Space);
+    }
+    EXPECT_EQ(column(items, frmMealOrganizer::ItemPick).mid(0, 5), (QStringList{"", "X", "", "X", ""}));
+
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), items->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(items, &menu);
+    clickPopupItem(6);
+    EXPECT_EQ(list->prepared, 7);
+    QStringList expected;
+    for (int row : {2, 4})
+        expected << QStringList{items->TextMatrix(row, 1), "", items->TextMatrix(row, 4), "0", "0", items->TextMatrix(row, 3),
+                                items->TextMatrix(row, 2)}
+                        .join('|');
+    EXPECT_EQ(list->lines, expected);
+    EXPECT_NE(items->TextMatrix(2, 4), "Spring Week");
+    EXPECT_EQ(items->TextMatrix(2, 2), "2");
+}
+
+TEST_F(MealWindow, ASummaryOverThePlannedProductsCountsThemByMealTypeAndDrawsAPie)
+{
+    // The shipped summary: two lunches of the three-item pie, one dinner of the two-item salad.
+    ASSERT_TRUE(gProductDatabase->ExecuteNoMsg("INSERT INTO Meal (Name) VALUES ('Busy Week')", 128));
+    const qint32 meal = value(*gProductDatabase, "SELECT MealID FROM Meal").toInt();
+    const struct { qint32 recipe; int day; int type; } planned[] = {{pie, 1, 2}, {pie, 2, 2}, {salad, 2, 3}};
+    for (const auto& p : planned)
+        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
+            QStringLiteral("INSERT INTO MealItem (MealID, RecipeID, RecipeName, RecipeDatabase, MealTime, MealTypeID) "
+                           "VALUES (%1, %2, 'x', '%3', #04/0%4/2026#, %5)")
+                .arg(meal).arg(p.recipe).arg(bookA).arg(p.day).arg(p.type),
+            128));
+    frmMealOrganizer* w = open();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(2);
+    settle();
+    const int entry = w->cboSummaryName()->findText("Products by Meal Type");
+    ASSERT_GE(entry, 0);
+    w->cboSummaryName()->setCurrentIndex(entry);
+    settle();
+    QStringList shown;
+    for (int r = 1; r < w->grdSummary()->Rows(); ++r)
+        for (int c : {0, 2})
+            if (!w->grdSummary()->TextMatrix(r, c).isEmpty())
+                shown << w->grdSummary()->TextMatrix(r, c) + "=" + w->grdSummary()->TextMatrix(r, c + 1);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Dinner=2", "Lunch=6"}));
+
+    w->sstDetails()->setCurrentIndex(3);
+    settle();
+    QTreeWidget* names = w->tvGraphName();
+    for (int i = 0; i < names->topLevelItemCount(); ++i)
+        if (names->topLevelItem(i)->text(0) == "Products by Meal Type")
+            names->setCurrentItem(names->topLevelItem(i));
+    QTreeWidgetItem* pieType = nullptr;
+    for (int i = 0; i < w->tvGraphTypes()->topLevelItemCount(); ++i)
+        if (w->tvGraphTypes()->topLevelItem(i)->text(0) == "2D Pie")
+            pieType = w->tvGraphTypes()->topLevelItem(i);
+    ASSERT_NE(pieType, nullptr);
+    w->tvGraphTypes()->setCurrentItem(pieType);
+    emit w->tvGraphTypes()->itemClicked(pieType, 0);
+    settle();
+    ASSERT_TRUE(w->chaGraph()->isVisible());
+    ASSERT_FALSE(w->chaGraph()->chart()->series().isEmpty());
+    EXPECT_NE(qobject_cast<QPieSeries*>(w->chaGraph()->chart()->series().first()), nullptr);
+    saveGrab(mduFormLib::PlacedWindow(w), "meal-organizer-graph");
+
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    saveGrab(mduFormLib::PlacedWindow(w), "meal-organizer-meal-list");
+}
+
+TEST_F(MealWindow, PrintingPrintsTheFocusedGridAndElseShowsTheShoppingItems)
+{
+    test::ScriptedPrinting printer(QDir(household().home()).filePath("prints"));
+    QDir().mkpath(QDir(household().home()).filePath("prints"));
+    storeSpringWeek();
+    frmMealOrganizer* w = open();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    w->grdMeal()->SetFocus();
+    settle();
+    w->FormPrint();
+    ASSERT_EQ(printer.files().size(), 1);
+    EXPECT_EQ(test::ScriptedPrinting::pageCount(printer.files().first()), 1);
+
+    w->sstDetails()->setCurrentIndex(0);
+    w->cboName()->setFocus();
+    settle();
+    saveGrab(mduFormLib::PlacedWindow(w), "meal-organizer-details");
+    w->FormPrint();
+    EXPECT_EQ(printer.files().size(), 1);
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 4);
+}
+
+TEST(MealLayout, GridColumnsGrowWithTheirGridsAndNothingGoesBelowZero)
+{
+    struct Case { const char* name; int width; int mealDate; int itemName; };
+    const Case cases[] = {
+        {"narrow grids keep the least widths", 5000, 2500, 1800},
+        {"the item column starts growing at 7100", 7200, 2500, 1900},
+        {"the date column starts growing at 8400", 8500, 2600, 3200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(meallayout::MealGridDateWidth(c.width), c.mealDate);
+        EXPECT_EQ(meallayout::ItemGridNameWidth(c.width), c.itemName);
+    }
+    EXPECT_EQ(meallayout::MealGrid(200, 300), QRect(110, 420, 0, 0));
+    EXPECT_EQ(meallayout::Details(300).nameBox.width(), 0);
+}
+
+#include "MealOrganizerTest.moc"

@@ -1,0 +1,887 @@
+#include "windows/meal/frmMealOrganizer.h"
+
+#include "controls/CBalloonToolTip.h"
+#include "controls/TypeCombo.h"
+#include "controls/ctlComboBox.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "controls/ctlRichText.h"
+#include "data/DataError.h"
+#include "data/DataMessages.h"
+#include "data/DatabaseGlobals.h"
+#include "data/Recordset.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/mduDesktop.h"
+#include "lib/mduFormSettings.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLib.h"
+#include "lib/mduLibDates.h"
+#include "platform/Printing.h"
+#include "platform/VbValue.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "shell/services/mduBalloons.h"
+#include "shell/services/mduHistory.h"
+#include "shell/services/mduStatus.h"
+#include "tables/common/clsSummary.h"
+#include "windows/meal/mduMealLayout.h"
+
+#include <QApplication>
+#include <QChartView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace cw {
+
+namespace {
+
+constexpr int kOk = 1;
+constexpr int kYes = 6;
+constexpr int kCancel = 2;
+constexpr int kMealCols = 8;
+constexpr int kItemCols = 7;
+constexpr int kGridRows = 50;
+constexpr int kDesignTabWidth = 8775;
+constexpr int kDesignTabHeight = 4815;
+
+QStringList mealHeaders()
+{
+    // One entry more than the grid has columns: the header set-up reads all but the last.
+    return {QStringLiteral("No."),        QStringLiteral("Meal Date"),  QStringLiteral("Meal Type"),
+            QStringLiteral("Recipe"),     QStringLiteral("Meal Notes"), QStringLiteral("Recipe Book Location"),
+            QString(),                    QString(),                    QString()};
+}
+
+QStringList itemHeaders()
+{
+    return {QStringLiteral("No."),  QStringLiteral("Shopping Item"), QStringLiteral("Qty"), QStringLiteral("Unit"),
+            QStringLiteral("Category"), QString(), QString(), QString()};
+}
+
+// The two sort columns of each "Order by" item and header double-click, by grid column.
+QString orderOfColumn(int col)
+{
+    switch (col) {
+    case 1: return QStringLiteral("MealItem.MealTime, MealItem.MealTypeID");
+    case 2: return QStringLiteral("MealType.Name, MealItem.MealTime");
+    case 3: return QStringLiteral("MealItem.RecipeName, MealItem.MealTime");
+    case 4: return QStringLiteral("MealItem.Notes, MealItem.MealTime");
+    case 5: return QStringLiteral("MealItem.RecipeDatabase, MealItem.MealTime");
+    default: return QString();
+    }
+}
+
+void place(frmRecordFrame* w, QWidget* control, const QRect& r)
+{
+    w->PlaceTwips(control, r.left(), r.top(), r.width(), r.height());
+}
+
+} // namespace
+
+frmMealOrganizer::frmMealOrganizer(QWidget* parent) : frmRecordFrame(parent)
+{
+    setObjectName(QStringLiteral("frmMealOrganizer"));
+    setWindowTitle(QStringLiteral("Meal Organizer"));
+    m_meal.SetDatabase(gProductDatabase);
+    buildMealControls();
+    SetupMealGrid();
+    SetupItemGrid();
+}
+
+frmMealOrganizer::~frmMealOrganizer() = default;
+
+void frmMealOrganizer::buildMealControls()
+{
+    sstDetails()->setTabText(1, QStringLiteral("Meal List"));
+    sstDetails()->setTabText(4, QStringLiteral("Shopping Item"));
+    // The meal grid fills its tab: the frame's tree splitter has nothing to divide here.
+    imgSplitter(0)->hide();
+    picSplitter(0)->hide();
+    // As long as the columns hold: Meal.Name 30, Meal.Description 100, StartDate "dd/mm".
+    cboName()->lineEdit()->setMaxLength(30);
+
+    const meallayout::DetailsRects d = meallayout::Details(kDesignTabWidth);
+    m_lblDescription = new QLabel(QStringLiteral("Description:"), TabPage(0));
+    m_lblDescription->setObjectName(QStringLiteral("lblDescription0"));
+    m_txtDescription = new QLineEdit(TabPage(0));
+    m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
+    m_txtDescription->setMaxLength(100);
+    m_lblStartDate = new QLabel(QStringLiteral("Start Date:"), TabPage(0));
+    m_lblStartDate->setObjectName(QStringLiteral("lblStartDate"));
+    m_txtStartDate = new QLineEdit(TabPage(0));
+    m_txtStartDate->setObjectName(QStringLiteral("txtStartDate"));
+    m_txtStartDate->setMaxLength(5);
+    m_txtStartDate->setPlaceholderText(QStringLiteral("dd/mm"));
+    m_lblLastModifiedCaption = new QLabel(QStringLiteral("Last Modified:"), TabPage(0));
+    m_lblLastModifiedCaption->setObjectName(QStringLiteral("lblLastModifiedCaption"));
+    m_lblLastModified = new QLabel(TabPage(0));
+    m_lblLastModified->setObjectName(QStringLiteral("lblLastModified0"));
+    place(this, m_lblDescription, d.descriptionLabel);
+    place(this, m_txtDescription, d.description);
+    place(this, m_lblStartDate, d.startDateLabel);
+    place(this, m_txtStartDate, d.startDate);
+    place(this, m_lblLastModifiedCaption, d.lastModifiedLabel);
+    place(this, m_lblLastModified, d.lastModified);
+    m_txtDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_grdMeal = new ctlEditGrid(TabPage(1));
+    m_grdMeal->setObjectName(QStringLiteral("grdMeal"));
+    place(this, m_grdMeal, meallayout::MealGrid(kDesignTabWidth, kDesignTabHeight));
+
+    const auto changed = [this] { RefreshButtonsOnChange(); };
+    connect(m_txtDescription, &QLineEdit::textChanged, this, changed);
+    connect(m_txtStartDate, &QLineEdit::textChanged, this, changed);
+
+    // Every change of a meal cell made while the list is shown (typed, stepped, picked or a
+    // default filled in) is an edit of the list; the fills run in load state 1.
+    connect(m_grdMeal->Grid()->model(), &QAbstractItemModel::dataChanged, this, [this] {
+        if (!m_fillingGrid)
+            RefreshButtonsOnChange();
+    });
+    connect(m_grdMeal, &ctlEditGrid::KeyDown, this, [this](int& keyCode, int& shift) { onMealKeyDown(keyCode, shift); });
+    connect(m_grdMeal, &ctlEditGrid::DblClick, this, [this] { onMealDblClick(); });
+    connect(m_grdMeal, &ctlEditGrid::RowColChange, this, [this] { onMealRowColChange(); });
+    m_grdMeal->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grdMeal, &QWidget::customContextMenuRequested, this, [this] {
+        m_grdMeal->SetFocus();
+        ShowControlPopup(QStringLiteral("grdMeal"));
+    });
+
+    ctlEditGrid* items = grdItem();
+    connect(items, &ctlEditGrid::KeyDown, this, [this](int& keyCode, int&) {
+        if (keyCode == 32) {
+            ToggleItemPick();
+            keyCode = 0;
+        }
+    });
+    connect(items, &ctlEditGrid::MouseDown, this, [this](int& button, int&, float&, float&) {
+        if (button == 1)
+            ToggleItemPick();
+    });
+    connect(items, &ctlEditGrid::MouseMove, this, [this](int&, int&, float& x, float& y) { onItemMouseMove(x, y); });
+    items->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(items, &QWidget::customContextMenuRequested, this, [this] {
+        grdItem()->SetFocus();
+        ShowControlPopup(QStringLiteral("grdItem"));
+    });
+}
+
+// --- Grids ---------------------------------------------------------------------------------------
+
+void frmMealOrganizer::SetupMealGrid()
+{
+    ctlEditGrid* g = m_grdMeal;
+    g->setCols(kMealCols);
+    g->setRows(kGridRows);
+    g->setFixedRows(1);
+    g->setFixedCols(0);
+    g->setBackColorFixed(0xC0FFF0);
+    g->setScrollBars(3);
+    const int widths[kMealCols] = {400, 1700, 1200, 4500, 5000, 3000, 0, 0};
+    for (int c = 0; c < kMealCols; ++c)
+        g->setColWidth(c, widths[c]);
+    g->Setup();
+    g->SetCellCtl(ColDate, ctlEditGrid::KindNumber);
+    g->SetCellCtl(ColType, ctlEditGrid::KindList);
+    g->SetCellCtl(ColNotes, ctlEditGrid::KindText);
+    g->SetColFormat(QStringLiteral(",,,,,,,,"));
+    g->SetCellColMove(true);
+    for (int c = 0; c <= ColNotes; ++c)
+        g->setColAlignment(c, 1);
+    g->setBackColorSel(0xFF0000);
+    g->SetupColHeaders(mealHeaders(), mealHeaders());
+    g->setBackColor(0xFFFFE0);
+    g->SetEditableRow(false);
+}
+
+void frmMealOrganizer::SetupItemGrid()
+{
+    ctlEditGrid* g = grdItem();
+    g->setCols(kItemCols);
+    g->setRows(kGridRows);
+    g->setFixedRows(1);
+    g->setFixedCols(0);
+    g->setBackColorFixed(0xC0FFF0);
+    g->setScrollBars(3);
+    const int widths[kItemCols] = {400, 2020, 500, 800, 3000, 0, 0};
+    for (int c = 0; c < kItemCols; ++c)
+        g->setColWidth(c, widths[c]);
+    g->Setup();
+    for (int c = 0; c < kItemCols; ++c)
+        g->SetCellCtl(c, ctlEditGrid::KindNone);
+    g->SetColFormat(QStringLiteral(",,,,"));
+    g->SetCellColMove(true);
+    for (int c = ItemProduct; c <= ItemCategory; ++c)
+        g->setColAlignment(c, 1);
+    g->setBackColorSel(0xFF0000);
+    g->SetupColHeaders(itemHeaders(), itemHeaders());
+    g->setBackColor(0xFFFFE0);
+}
+
+void frmMealOrganizer::FillMealTypeCombo()
+{
+    ctlComboBox* types = m_grdMeal->GetComboCtl(ColType);
+    if (!types)
+        return;
+    m_grdMeal->ClearCellCombo(ColType);
+    try {
+        std::unique_ptr<Recordset> rs =
+            gProductDatabase->OpenRecordSetOrThrow(QStringLiteral("SELECT Name FROM MealType ORDER BY MealTypeID"));
+        for (; !rs->IsEOF(); rs->MoveNext())
+            m_grdMeal->AddCellComboItem(ColType, rs->Field(0).toString());
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("FillMealTypeCombo"), QStringLiteral("MealType"));
+    }
+}
+
+QString frmMealOrganizer::openBook() const
+{
+    return gRecipeDatabase ? gRecipeDatabase->DatabaseLongName() : gRecipeDatabasePath;
+}
+
+QList<mduMealPlan::MealRow> frmMealOrganizer::GridRows() const
+{
+    QList<mduMealPlan::MealRow> rows;
+    const ctlEditGrid* g = m_grdMeal;
+    for (int r = 1; r < g->Rows(); ++r) {
+        mduMealPlan::MealRow row;
+        row.mealItemID = g->RowData(r);
+        row.mealDate = g->TextMatrix(r, ColDate).trimmed();
+        row.mealType = g->TextMatrix(r, ColType).trimmed();
+        row.recipeName = g->TextMatrix(r, ColRecipe);
+        row.notes = g->TextMatrix(r, ColNotes);
+        row.recipeDatabase = g->TextMatrix(r, ColBook).trimmed();
+        row.recipeID = g->TextMatrix(r, ColRecipeID).toInt();
+        rows.append(row);
+    }
+    return rows;
+}
+
+void frmMealOrganizer::FillMealGrid(const QString& sName, const QString& order)
+{
+    ShowMessage(107);
+    const qint32 id = m_meal.GetIDByName(sName);
+    QList<mduMealPlan::MealRow> rows;
+    try {
+        mduMealPlan::RefreshRecipeNames(*gProductDatabase, id, openBook());
+        rows = mduMealPlan::ReadMealRows(*gProductDatabase, id, order);
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("FillMealGrid"), sName);
+    }
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    m_fillingGrid = true;
+    ctlEditGrid* g = m_grdMeal;
+    g->Clear();
+    // A free row below the last stored one takes the next recipe added.
+    g->setRows(qMax(kGridRows, int(rows.size()) + 20));
+    g->SetupColHeaders(mealHeaders(), mealHeaders());
+    for (int r = 1; r < g->Rows(); ++r)
+        g->setRowData(r, 0);
+    for (int i = 0; i < rows.size(); ++i) {
+        const mduMealPlan::MealRow& row = rows[i];
+        const int r = i + 1;
+        g->setTextMatrix(r, ColNo, QString::number(r));
+        g->setTextMatrix(r, ColDate, row.mealDate);
+        g->setTextMatrix(r, ColType, row.mealType);
+        g->setTextMatrix(r, ColRecipe, row.recipeName);
+        g->setTextMatrix(r, ColNotes, row.notes);
+        g->setTextMatrix(r, ColBook, row.recipeDatabase);
+        g->setTextMatrix(r, ColRecipeID, QString::number(row.recipeID));
+        g->setRowData(r, row.mealItemID);
+    }
+    m_fillingGrid = false;
+    m_loadState = state;
+    mduLib::ShowStatusMessage(QString());
+}
+
+void frmMealOrganizer::FillMealShoppingItems()
+{
+    mduLib::ShowStatusMessage(QString());
+    QList<mduMealPlan::ItemLine> lines;
+    try {
+        mduMealPlan::BuildCurMealItems(*gProductDatabase, GridRows(), openBook());
+        lines = mduMealPlan::ReadCurMealItems(*gProductDatabase);
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("FillMealShoppingItems"), cboName()->currentText());
+    }
+    // The items of the rows on screen, also for a list not saved yet.
+    ctlEditGrid* g = grdItem();
+    g->Clear();
+    g->setRows(qMax(kGridRows, int(lines.size()) + 1));
+    g->SetupColHeaders(itemHeaders(), itemHeaders());
+    for (int i = 0; i < lines.size(); ++i) {
+        const int r = i + 1;
+        g->setTextMatrix(r, ItemNo, QString::number(r));
+        g->setTextMatrix(r, ItemProduct, lines[i].product);
+        g->setTextMatrix(r, ItemQty, lines[i].qty);
+        g->setTextMatrix(r, ItemUnit, lines[i].unit);
+        g->setTextMatrix(r, ItemCategory, lines[i].category);
+        g->setTextMatrix(r, ItemProductID, QString::number(lines[i].productID));
+        g->SetRowForeColor(r, 0);
+    }
+    g->setTopRow(1);
+}
+
+void frmMealOrganizer::SetNewRowDefaults()
+{
+    ctlEditGrid* g = m_grdMeal;
+    const int r = g->Row();
+    if (r < 1)
+        return;
+    const QDate today = mduLib::NowVariant().date();
+    const QString own = g->TextMatrix(r, ColDate).trimmed();
+    if (own.isEmpty() || !vb::IsDate(own)) {
+        QString previousDate;
+        QString previousType;
+        if (r > 1) {
+            previousDate = g->TextMatrix(r - 1, ColDate).trimmed();
+            if (previousDate.isEmpty() || !vb::IsDate(previousDate)) {
+                previousDate = mduMealPlan::DateText(today);
+                g->setTextMatrix(r - 1, ColDate, previousDate);
+            }
+            previousType = g->TextMatrix(r - 1, ColType);
+        }
+        g->setTextMatrix(r, ColDate,
+                         mduMealPlan::NewRowDate(r, m_txtStartDate->text(), previousDate, previousType, today));
+    }
+    if (g->TextMatrix(r, ColType).trimmed().isEmpty()) {
+        std::unique_ptr<Recordset> rs;
+        if (gProductDatabase->OpenRecordSet(QStringLiteral("SELECT Name FROM MealType WHERE MealTypeID = 4"), rs) && rs
+            && !rs->IsEOF())
+            g->setTextMatrix(r, ColType, rs->Field(0).toString());
+    }
+    if (g->TextMatrix(r, ColBook).trimmed().isEmpty())
+        g->setTextMatrix(r, ColBook, openBook());
+}
+
+void frmMealOrganizer::onMealKeyDown(int& keyCode, int&)
+{
+    if (keyCode != 46)
+        return;
+    ctlEditGrid* g = m_grdMeal;
+    const int r = g->Row();
+    if (r < 1 || g->isEditing())
+        return;
+    keyCode = 0;
+    const int rows = g->Rows();
+    g->RemoveItem(r);
+    g->setRows(rows);
+    for (int i = 1; i < g->Rows(); ++i)
+        if (!g->TextMatrix(i, ColRecipe).isEmpty())
+            g->setTextMatrix(i, ColNo, QString::number(i));
+    FillMealShoppingItems();
+    RefreshButtonsOnChange();
+    g->SetFocus();
+}
+
+void frmMealOrganizer::onMealDblClick()
+{
+    ctlEditGrid* g = m_grdMeal;
+    if (g->MouseRow() == 0) {
+        const QString order = orderOfColumn(g->Col());
+        if (!order.isEmpty())
+            OrderMealGrid(order);
+        return;
+    }
+    if (g->Col() == ColDate) {
+        if (QWidget* calendar = WindowRegistry::instance().openForm(QStringLiteral("frmCalendar")))
+            QMetaObject::invokeMethod(calendar, "UseCalendarForBulkEntry", Qt::DirectConnection,
+                                      Q_ARG(QObject*, m_grdMeal), Q_ARG(int, ColDate));
+    }
+}
+
+void frmMealOrganizer::onMealRowColChange()
+{
+    ctlEditGrid* g = m_grdMeal;
+    const int r = g->Row();
+    const bool filled = r >= 1 && !g->TextMatrix(r, ColRecipe).isEmpty();
+    if (m_loadState == 2 && filled && r <= g->LastEditRow() + 1)
+        SetNewRowDefaults();
+    g->SetEditableRow(filled);
+}
+
+bool frmMealOrganizer::ConfirmLeaveEdits(const QString& doing)
+{
+    if (!RecordChanged() || cboName()->currentText().isEmpty())
+        return true;
+    const int answer = MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), doing);
+    if (answer == kCancel)
+        return false;
+    if (answer == kYes)
+        return SaveRecordCycle();
+    return true;
+}
+
+void frmMealOrganizer::OrderMealGrid(const QString& order)
+{
+    if (!ConfirmLeaveEdits(QStringLiteral("Sorting")))
+        return;
+    FillMealGrid(cboName()->currentText(), order);
+    FillMealShoppingItems();
+    setRecordChanged(false);
+}
+
+// --- Picks and sends -----------------------------------------------------------------------------
+
+void frmMealOrganizer::SetItemPick(int row, bool pick)
+{
+    ctlEditGrid* g = grdItem();
+    if (row < 1 || row >= g->Rows() || g->TextMatrix(row, ItemNo).isEmpty())
+        return;
+    g->setTextMatrix(row, ItemPick, pick ? QStringLiteral("X") : QString());
+    g->SetRowForeColor(row, pick ? SelectedColor() : 0);
+}
+
+void frmMealOrganizer::ToggleItemPick()
+{
+    ctlEditGrid* g = grdItem();
+    const int r = g->Row();
+    if (r < 1)
+        return;
+    if (g->TextMatrix(r, ItemPick).isEmpty()) {
+        SetItemPick(r, true);
+    } else {
+        g->setTextMatrix(r, ItemPick, QString());
+        g->SetRowForeColor(r, 0);
+    }
+}
+
+void frmMealOrganizer::PickAllItems(bool pick)
+{
+    ctlEditGrid* g = grdItem();
+    for (int r = 1; r < g->Rows(); ++r) {
+        SetItemPick(r, pick);
+        if (g->TextMatrix(r, ItemNo).isEmpty())
+            break;
+    }
+}
+
+void frmMealOrganizer::AddSelectedShoppingItemToShoppingList()
+{
+    QWidget* list = WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList"));
+    if (!list)
+        return;
+    mduLib::SetBusyPointer(true);
+    ctlEditGrid* g = grdItem();
+    const int rows = g->Rows();
+    for (int r = 1; r < rows; ++r) {
+        if (g->TextMatrix(r, ItemProduct).isEmpty())
+            break;
+        if (g->TextMatrix(r, ItemPick) != QLatin1String("X"))
+            continue;
+        // The item's own category: the list files it under that aisle, not under the meal list.
+        QMetaObject::invokeMethod(list, "AddShoppingListDirectly", Qt::DirectConnection,
+                                  Q_ARG(QString, g->TextMatrix(r, ItemProduct)), Q_ARG(QString, QString()),
+                                  Q_ARG(QString, g->TextMatrix(r, ItemCategory)), Q_ARG(QString, QStringLiteral("0")),
+                                  Q_ARG(QString, QStringLiteral("0")), Q_ARG(QString, g->TextMatrix(r, ItemUnit)),
+                                  Q_ARG(QString, g->TextMatrix(r, ItemQty)));
+        QApplication::processEvents();
+    }
+    mduLib::SetBusyPointer(false);
+}
+
+void frmMealOrganizer::AddSelectedShoppingItemToPurchase()
+{
+    QWidget* purchase = WindowRegistry::instance().findForm(QStringLiteral("frmPurchase"));
+    if (!purchase)
+        return;
+    mduLib::SetBusyPointer(true);
+    ctlEditGrid* g = grdItem();
+    const int rows = g->Rows();
+    for (int r = 1; r < rows; ++r) {
+        if (g->TextMatrix(r, ItemProduct).isEmpty())
+            break;
+        if (g->TextMatrix(r, ItemPick).isEmpty())
+            continue;
+        QMetaObject::invokeMethod(purchase, "AddShoppingItemToPurchase", Qt::DirectConnection,
+                                  Q_ARG(QString, g->TextMatrix(r, ItemProduct)), Q_ARG(QString, QString()),
+                                  Q_ARG(QString, QStringLiteral("1")), Q_ARG(QString, g->TextMatrix(r, ItemUnit)),
+                                  Q_ARG(QString, QStringLiteral("0")), Q_ARG(QString, QStringLiteral("0")));
+        QApplication::processEvents();
+    }
+    mduLib::SetBusyPointer(false);
+}
+
+void frmMealOrganizer::onItemMouseMove(float x, float y)
+{
+    ctlEditGrid* g = grdItem();
+    const int row = g->MouseRow();
+    const int col = g->MouseCol();
+    const QRect grid = TwipsRect(g);
+    showLastPurchaseBalloon(row, col, qRound(x), grid.top() + (row + 1) * g->RowHeight(1));
+    Q_UNUSED(y);
+}
+
+void frmMealOrganizer::showLastPurchaseBalloon(int row, int col, int x, int y)
+{
+    if (m_balloonCell == qMakePair(row, col))
+        return;
+    m_balloonCell = {row, col};
+    ctlEditGrid* g = grdItem();
+    g->setToolTip(QString());
+    const QString name = row > 0 ? g->TextMatrix(row, ItemProduct).trimmed() : QString();
+    if (row > 0 && !name.isEmpty()) {
+        if (col == ItemProduct && GetShowLastPurchase(1)) {
+            qint32 id = -1;
+            try {
+                std::unique_ptr<Recordset> rs =
+                    gProductDatabase->OpenLookup(QStringLiteral("Product"), QStringLiteral("Name"), name);
+                if (rs && !rs->IsEOF())
+                    id = rs->Field(QStringLiteral("ProductID")).toInt();
+            } catch (const DataError&) {
+                // A product that cannot be looked up is shown as one never bought.
+            }
+            mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 0), x + 270, y, 30);
+        }
+    } else if (gBalloonToolTip) {
+        gBalloonToolTip->Destroy();
+    }
+}
+
+// --- The frame's hooks ---------------------------------------------------------------------------
+
+QString frmMealOrganizer::NameListSql() const
+{
+    return QStringLiteral("SELECT * FROM Meal ORDER BY MealID");
+}
+
+void frmMealOrganizer::ShowRecord()
+{
+    m_txtDescription->setText(m_meal.GetDescription());
+    const QDateTime changed = m_meal.GetLastModified();
+    m_lblLastModified->setText(changed.isValid() && changed.date().year() > 1900 ? mduMealPlan::DateText(changed.date())
+                                                                                   : QString());
+    m_txtStartDate->setText(m_meal.GetStartDate());
+    rtbNotes()->setTextRTF(m_meal.GetNotes());
+    FillMealGrid(cboName()->currentText(), QString());
+    FillMealShoppingItems();
+}
+
+void frmMealOrganizer::ClearFields(int)
+{
+    m_txtDescription->clear();
+    m_txtStartDate->clear();
+    m_fillingGrid = true;
+    m_grdMeal->Clear();
+    m_grdMeal->SetupColHeaders(mealHeaders(), mealHeaders());
+    for (int r = 1; r < m_grdMeal->Rows(); ++r)
+        m_grdMeal->setRowData(r, 0);
+    m_fillingGrid = false;
+    grdItem()->Clear();
+    grdItem()->SetupColHeaders(itemHeaders(), itemHeaders());
+}
+
+bool frmMealOrganizer::PutAllFields()
+{
+    const QDateTime today(mduLib::NowVariant().date(), QTime(0, 0));
+    return m_meal.PutDescription(m_txtDescription->text()) && m_meal.PutLastModified(today)
+           && m_meal.PutStartDate(m_txtStartDate->text()) && m_meal.PutNotes(rtbNotes()->TextRTF())
+           && m_meal.PutStatus(QString());
+}
+
+bool frmMealOrganizer::SaveDetails(qint32 key)
+{
+    mduMealPlan::SaveMealItems(*gProductDatabase, key, mduMealPlan::RowsToSave(GridRows()));
+    return true;
+}
+
+bool frmMealOrganizer::CheckMealDates()
+{
+    // Every date is checked before anything is written: a bad one names its row, and the list
+    // keeps what the user typed, still marked as changed.
+    const QList<mduMealPlan::MealRow> rows = GridRows();
+    const int bad = mduMealPlan::FirstBadDateRow(rows);
+    if (bad < 0)
+        return true;
+    MduAppMsgBox::ShowWarning(windowTitle(), QStringLiteral("Row %1: \"%2\" is not a meal date. Nothing was saved.")
+                                                 .arg(bad + 1)
+                                                 .arg(rows[bad].mealDate));
+    ShowMessage(103);
+    return false;
+}
+
+bool frmMealOrganizer::ValidateAllFields()
+{
+    return CheckMealDates();
+}
+
+bool frmMealOrganizer::SaveRecordCycle()
+{
+    // The Save button checked the dates before its question; the other ways to a save (the
+    // scroll bar's question, a new name's) come here directly.
+    if (!CheckMealDates() || !frmRecordFrame::SaveRecordCycle())
+        return false;
+    m_lblLastModified->setText(mduMealPlan::DateText(mduLib::NowVariant().date()));
+    return true;
+}
+
+void frmMealOrganizer::DeleteRecord()
+{
+    const QString action = cmdDelete()->text().mid(1);
+    if (MduAppMsgBox::AskRecordAction(windowTitle(), action) != kOk) {
+        ShowMessage(106);
+        return;
+    }
+    const qint32 id = m_meal.GetIDByName(cboName()->currentText());
+    if (id == -1) {
+        ShowMessage(106);
+        return;
+    }
+    bool deleted = false;
+    try {
+        Transaction transaction({gProductDatabase});
+        deleted = gProductDatabase->Execute(QStringLiteral("DELETE FROM MealItem WHERE MealID = %1").arg(id))
+                  && gProductDatabase->Execute(QStringLiteral("DELETE FROM Meal WHERE MealID = %1").arg(id));
+        if (deleted)
+            deleted = transaction.commit();
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("DeleteMealList"), cboName()->currentText());
+        deleted = false;
+    }
+    if (!deleted) {
+        ShowMessage(106);
+        return;
+    }
+    if (const int found = mduFormLib::SelectListItemByText(cboName()); found >= 0) {
+        const QSignalBlocker block(cboName());
+        cboName()->RemoveItem(found);
+        cboName()->setCurrentIndex(-1);
+        cboName()->setEditText(QString());
+    }
+    ClearAllFields(1);
+    SetEditButtonsEnabled(false);
+    cmdDelete()->setEnabled(false);
+    SyncRecordScroll();
+    ShowMessage(105);
+    if (cboName()->count() > 0)
+        sclRecordMove()->setValue(qMax(1, sclRecordMove()->value()));
+}
+
+void frmMealOrganizer::RunWindowStep(int k)
+{
+    if (k == 1)
+        FillMealTypeCombo();
+}
+
+void frmMealOrganizer::SizeTab(int tab)
+{
+    const QRect sst = TwipsRect(sstDetails());
+    switch (tab) {
+    case 0: {
+        const meallayout::DetailsRects d = meallayout::Details(sst.width());
+        const QRect name = TwipsRect(cboName());
+        PlaceTwips(cboName(), name.left(), name.top(), d.nameBox.width(), name.height());
+        place(this, m_txtDescription, d.description);
+        place(this, m_lblStartDate, d.startDateLabel);
+        place(this, m_txtStartDate, d.startDate);
+        place(this, m_lblLastModifiedCaption, d.lastModifiedLabel);
+        place(this, m_lblLastModified, d.lastModified);
+        break;
+    }
+    case 1: {
+        const QRect grid = meallayout::MealGrid(sst.width(), sst.height());
+        place(this, m_grdMeal, grid);
+        m_grdMeal->setColWidth(ColDate, meallayout::MealGridDateWidth(grid.width()));
+        m_grdMeal->SetGridSize();
+        break;
+    }
+    case 4: {
+        // The frame sized the grid; its name column follows the grid's width.
+        ctlEditGrid* g = grdItem();
+        g->setColWidth(ItemProduct, meallayout::ItemGridNameWidth(TwipsRect(g).width()));
+        g->SetGridSize();
+        break;
+    }
+    default: break;
+    }
+}
+
+QString frmMealOrganizer::SummarySql(const QString& sql) const
+{
+    // The work table of the planned recipes' products is rebuilt for each display that reads it;
+    // the other summaries read the meal rows themselves.
+    if (sql.contains(QLatin1String("RecipeProduct"), Qt::CaseInsensitive)) {
+        try {
+            mduMealPlan::BuildRecipeProduct(*gProductDatabase, openBook());
+        } catch (const DataError& e) {
+            data::ShowError(&e, QStringLiteral("BuildRecipeProduct"), QStringLiteral("RecipeProduct"));
+        }
+    }
+    return frmRecordFrame::SummarySql(sql);
+}
+
+// --- Popups and printing -------------------------------------------------------------------------
+
+QStringList frmMealOrganizer::PopupItems(const QString& control)
+{
+    if (control == QLatin1String("grdItem")) {
+        ClearSendToItems();
+        QStringList items = {QString(), QStringLiteral("Select All"), QStringLiteral("Select None"), QStringLiteral("-"),
+                             QStringLiteral("Find")};
+        ctlEditGrid* g = grdItem();
+        if (g->MouseRow() > 0)
+            g->setRow(g->MouseRow());
+        AddSendToOpenWindowsItems(items, false);
+        AddSendToShoppingListItems(items);
+        return items;
+    }
+    if (control == QLatin1String("grdMeal")) {
+        ctlEditGrid* g = m_grdMeal;
+        QStringList items = {QString()};
+        for (int c = ColDate; c <= ColBook; ++c)
+            items << QStringLiteral("Order by  ") + g->TextMatrix(0, c);
+        items << QStringLiteral("-")
+              << (g->TextMatrix(0, ColBook).trimmed().isEmpty() ? QString() : QStringLiteral("Set Menu Date"))
+              << QStringLiteral("Find") << QStringLiteral("-")
+              << QStringLiteral("Recipe Details: ") + g->TextMatrix(g->Row(), ColRecipe);
+        return items;
+    }
+    return {};
+}
+
+void frmMealOrganizer::PopupAction(const QString& control, int index)
+{
+    if (control == QLatin1String("grdItem")) {
+        switch (index) {
+        case 1: PickAllItems(true); break;
+        case 2: PickAllItems(false); break;
+        case 4: FindIn(grdItem()); break;
+        default: {
+            const SendToTarget target = SendToTargetAt(index);
+            if (target.kind == SendToTarget::Purchase) {
+                AddSelectedShoppingItemToPurchase();
+            } else if (target.kind == SendToTarget::ShoppingList) {
+                QWidget* list = WindowRegistry::instance().openForm(QStringLiteral("frmShoppingList"));
+                if (list) {
+                    bool prepared = false;
+                    QMetaObject::invokeMethod(list, "Prepare", Qt::DirectConnection, Q_RETURN_ARG(bool, prepared),
+                                              Q_ARG(qint32, target.list.id));
+                    AddSelectedShoppingItemToShoppingList();
+                }
+            }
+            break;
+        }
+        }
+        return;
+    }
+    if (control == QLatin1String("grdMeal")) {
+        ctlEditGrid* g = m_grdMeal;
+        g->setRowSel(g->Row());
+        if (index >= 1 && index <= 5) {
+            OrderMealGrid(orderOfColumn(index));
+            return;
+        }
+        switch (index) {
+        case 7:
+            if (g->Row() < 1)
+                g->setRow(1);
+            if (QWidget* calendar = WindowRegistry::instance().openForm(QStringLiteral("frmCalendar")))
+                QMetaObject::invokeMethod(calendar, "UseCalendarForBulkEntry", Qt::DirectConnection,
+                                          Q_ARG(QObject*, m_grdMeal), Q_ARG(int, ColDate));
+            break;
+        case 8: FindIn(m_grdMeal); break;
+        case 10: {
+            const QString recipe = g->TextMatrix(g->Row(), ColRecipe);
+            if (recipe.isEmpty())
+                break;
+            if (QWidget* window = WindowRegistry::instance().openForm(QStringLiteral("frmRecipe")))
+                QMetaObject::invokeMethod(window, "SetCurrentRecipe", Qt::DirectConnection, Q_ARG(QString, recipe),
+                                          Q_ARG(QString, g->TextMatrix(g->Row(), ColBook)));
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void frmMealOrganizer::PopupSubMenuAction(const QString&, int) {}
+
+void frmMealOrganizer::FormPrint()
+{
+    if (!printing().printerInstalled())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    const auto within = [focus](QWidget* control) { return focus && (focus == control || control->isAncestorOf(focus)); };
+    QWidget* target = nullptr;
+    for (QWidget* control : {static_cast<QWidget*>(m_grdMeal), static_cast<QWidget*>(grdItem()),
+                             static_cast<QWidget*>(grdSummary()), static_cast<QWidget*>(chaGraph())})
+        if (within(control))
+            target = control;
+    if (!target) {
+        sstDetails()->setCurrentIndex(4);
+        return;
+    }
+    printing().printImage(target->grab().toImage(), windowTitle());
+}
+
+void frmMealOrganizer::ZibbaAssistance(int)
+{
+    if (QWidget* placed = mduFormLib::PlacedWindow(this))
+        placed->showNormal();
+}
+
+// --- Members called by name ----------------------------------------------------------------------
+
+void frmMealOrganizer::SetCurrentMealList(const QString& sMealList)
+{
+    if (QWidget* placed = mduFormLib::PlacedWindow(this))
+        placed->show();
+    Load();
+    Activate();
+    RunTriggerIfPending(1);
+    if (cboName()->currentText() != sMealList && !ConfirmLeaveEdits(QStringLiteral("Opening ") + sMealList))
+        return;
+    m_loadState = 1;
+    cboName()->setText(sMealList);
+    if (const int found = mduFormLib::SelectListItemByText(cboName()); found >= 0)
+        cboName()->setListIndex(found);
+    setRecordChanged(false);
+    m_loadState = 2;
+}
+
+void frmMealOrganizer::AddRecipeToMeal(const QString& sRecipe, int lRecipeID, const QString& sMealList)
+{
+    if (QWidget* placed = mduFormLib::PlacedWindow(this))
+        placed->show();
+    Load();
+    RunTriggerIfPending(1);
+    RunTriggerIfPending(2);
+    if (cboName()->currentText() != sMealList) {
+        if (!ConfirmLeaveEdits(QStringLiteral("Opening ") + sMealList))
+            return;
+        m_loadState = 1;
+        cboName()->setText(sMealList);
+        if (const int found = mduFormLib::SelectListItemByText(cboName()); found >= 0)
+            cboName()->setListIndex(found);
+        else
+            FillMealGrid(sMealList, QString());
+    }
+    m_loadState = 1;
+    m_fillingGrid = true;
+    ctlEditGrid* g = m_grdMeal;
+    int r = g->LastEditRow() + 1;
+    if (r < 1)
+        r = 1;
+    if (!g->TextMatrix(r, ColRecipe).isEmpty())
+        ++r;
+    if (r >= g->Rows() - 1)
+        g->setRows(r + 20);
+    g->setRow(r);
+    g->setTextMatrix(r, ColNo, QString::number(r));
+    g->setTextMatrix(r, ColRecipe, sRecipe);
+    g->setTextMatrix(r, ColRecipeID, QString::number(lRecipeID));
+    g->setRowData(r, 0);
+    SetNewRowDefaults();
+    g->SetEditableRow(true);
+    m_fillingGrid = false;
+    FillMealShoppingItems();
+    m_loadState = 2;
+    RefreshButtonsOnChange();
+}
+
+} // namespace cw

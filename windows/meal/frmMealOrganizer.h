@@ -1,0 +1,111 @@
+#pragma once
+
+#include "tables/shopping/clsMeal.h"
+#include "tables/shopping/mduMealPlan.h"
+#include "windows/frame/frmRecordFrame.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+
+namespace cw {
+
+class ctlEditGrid;
+
+// The meal organizer: named meal lists (Meal), each planning recipes of any recipe book by date
+// and meal type (MealItem), the shopping items of those recipes gathered across the books, and
+// the summaries and graphs over them. A list and its meal rows are saved in one transaction of
+// the product database; what it reads and writes lives in tables/shopping/mduMealPlan.h. Other
+// books are read through links of the product database, never by moving the open recipe book.
+class frmMealOrganizer : public frmRecordFrame {
+    Q_OBJECT
+
+public:
+    enum MealColumn { ColNo = 0, ColDate = 1, ColType = 2, ColRecipe = 3, ColNotes = 4, ColBook = 5, ColRecipeID = 6 };
+    enum ItemColumn { ItemNo = 0, ItemProduct = 1, ItemQty = 2, ItemUnit = 3, ItemCategory = 4, ItemProductID = 5, ItemPick = 6 };
+
+    explicit frmMealOrganizer(QWidget* parent = nullptr);
+    ~frmMealOrganizer() override;
+
+    // --- Members other windows call by name --------------------------------------------------
+    // Shows the named list; unsaved edits of the shown one are offered for saving first.
+    Q_INVOKABLE void SetCurrentMealList(const QString& sMealList);
+    // Shows the named list and appends a row for the recipe of the open recipe book.
+    Q_INVOKABLE void AddRecipeToMeal(const QString& sRecipe, int lRecipeID, const QString& sMealList);
+    // The picked shopping items to the shopping list window (which shows the chosen list) and to
+    // the open purchase.
+    Q_INVOKABLE void AddSelectedShoppingItemToShoppingList();
+    Q_INVOKABLE void AddSelectedShoppingItemToPurchase();
+    Q_INVOKABLE void ZibbaAssistance(int iStep);
+    Q_INVOKABLE void PopupSubMenuAction(const QString& ActiveBy, int Index);
+    // File > Print: the focused meal, item or summary grid, or the chart; elsewhere nothing is
+    // printed and the shopping items are brought to the front.
+    Q_INVOKABLE void FormPrint();
+
+    // --- Pieces a test drives ------------------------------------------------------------------
+    ctlEditGrid* grdMeal() const { return m_grdMeal; }
+    QLineEdit* txtDescription() const { return m_txtDescription; }
+    QLineEdit* txtStartDate() const { return m_txtStartDate; }
+    QLabel* lblLastModified() const { return m_lblLastModified; }
+    // The meal grid's rows 1 to the last, as texts.
+    QList<mduMealPlan::MealRow> GridRows() const;
+    // Fills the meal grid with the stored rows of the named list in `order` (blank: by date).
+    void FillMealGrid(const QString& sName, const QString& order);
+    // The stored rows again in another order; unsaved edits are offered for saving first and
+    // stay when the question is cancelled.
+    void OrderMealGrid(const QString& order);
+    void FillMealShoppingItems();
+    void SetNewRowDefaults();
+    void SetItemPick(int row, bool pick);
+    bool ValidateAllFields() override;
+    void ToggleItemPick();
+    void PickAllItems(bool pick);
+
+protected:
+    clsTableClass* MainTable() override { return &m_meal; }
+    QString NameListSql() const override;
+    void ShowRecord() override;
+    void ClearFields(int iStart) override;
+    bool PutAllFields() override;
+    bool SaveDetails(qint32 key) override;
+    bool SaveRecordCycle() override;
+    void DeleteRecord() override;
+    void RunWindowStep(int k) override;
+    void SizeTab(int tab) override;
+    QStringList PopupItems(const QString& control) override;
+    void PopupAction(const QString& control, int index) override;
+    QString SummarySql(const QString& sql) const override;
+
+private:
+    void buildMealControls();
+    void SetupMealGrid();
+    void SetupItemGrid();
+    void FillMealTypeCombo();
+    void onMealKeyDown(int& keyCode, int& shift);
+    void onMealDblClick();
+    void onMealRowColChange();
+    void onItemMouseMove(float x, float y);
+    // The question before the shown list's edits are replaced; false when the user cancelled
+    // (or a chosen save failed) and the edits stay.
+    bool ConfirmLeaveEdits(const QString& doing);
+    // False, with the first bad row named, when a row to be saved has no date.
+    bool CheckMealDates();
+    QString openBook() const;
+    void showLastPurchaseBalloon(int row, int col, int x, int y);
+
+    clsMeal m_meal;
+    QLineEdit* m_txtDescription = nullptr;
+    QLineEdit* m_txtStartDate = nullptr;
+    QLabel* m_lblLastModified = nullptr;
+    QLabel* m_lblDescription = nullptr;
+    QLabel* m_lblStartDate = nullptr;
+    QLabel* m_lblLastModifiedCaption = nullptr;
+    ctlEditGrid* m_grdMeal = nullptr;
+    bool m_fillingGrid = false;
+    QPair<int, int> m_balloonCell{0, 0};
+};
+
+} // namespace cw

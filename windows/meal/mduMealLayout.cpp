@@ -1,0 +1,51 @@
+#include "windows/meal/mduMealLayout.h"
+
+#include <QtGlobal>
+
+namespace cw::meallayout {
+namespace {
+
+int fit(int value) { return qMax(0, value); }
+
+// Design positions on the Details tab (the tab control's coordinates).
+constexpr int kFrameLeft = 120;
+constexpr int kBoxLeft = 1200;
+constexpr int kRowTop = 420;
+constexpr int kRowHeight = 315;
+constexpr int kDescriptionTop = 840;
+constexpr int kDescriptionHeight = 900;
+
+} // namespace
+
+DetailsRects Details(int tabWidth)
+{
+    const int frameWidth = fit(tabWidth - 4100);
+    const int boxWidth = fit(frameWidth - 1700);
+    const int column = kFrameLeft + frameWidth + 200;
+    DetailsRects r;
+    r.nameBox = QRect(kBoxLeft, kRowTop, boxWidth, kRowHeight);
+    r.descriptionLabel = QRect(240, kDescriptionTop + 60, 900, 255);
+    r.description = QRect(kBoxLeft, kDescriptionTop, boxWidth, kDescriptionHeight);
+    r.startDateLabel = QRect(column, kRowTop + 60, 1300, 255);
+    r.startDate = QRect(column + 1350, kRowTop, 800, kRowHeight);
+    r.lastModifiedLabel = QRect(column, kDescriptionTop + 60, 1300, 255);
+    r.lastModified = QRect(column + 1350, kDescriptionTop + 60, 1800, 255);
+    return r;
+}
+
+QRect MealGrid(int tabWidth, int tabHeight)
+{
+    return QRect(110, 420, fit(tabWidth - 250), fit(tabHeight - 580));
+}
+
+int MealGridDateWidth(int gridWidth)
+{
+    return qMax(2500, gridWidth - 5900);
+}
+
+int ItemGridNameWidth(int gridWidth)
+{
+    return qMax(1800, gridWidth - 5300);
+}
+
+} // namespace cw::meallayout
