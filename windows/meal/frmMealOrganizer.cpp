@@ -805,18 +805,8 @@ void frmMealOrganizer::FormPrint()
 {
     if (!printing().printerInstalled())
         return;
-    QWidget* focus = QApplication::focusWidget();
-    const auto within = [focus](QWidget* control) { return focus && (focus == control || control->isAncestorOf(focus)); };
-    QWidget* target = nullptr;
-    for (QWidget* control : {static_cast<QWidget*>(m_grdMeal), static_cast<QWidget*>(grdItem()),
-                             static_cast<QWidget*>(grdSummary()), static_cast<QWidget*>(chaGraph())})
-        if (within(control))
-            target = control;
-    if (!target) {
+    if (!PrintFocusedControl({m_grdMeal, grdItem(), grdSummary(), chaGraph()}))
         sstDetails()->setCurrentIndex(4);
-        return;
-    }
-    printing().printImage(target->grab().toImage(), windowTitle());
 }
 
 void frmMealOrganizer::ZibbaAssistance(int)
