@@ -83,6 +83,17 @@ private:
     bool m_moved = false;
 };
 
+// The books the meal rows (under `where`) name, each once.
+QStringList distinctBooks(clsDatabase& product, const QString& where)
+{
+    QStringList books;
+    std::unique_ptr<Recordset> rs =
+        product.OpenRecordSetOrThrow(QStringLiteral("SELECT DISTINCT RecipeDatabase FROM MealItem ") + where);
+    for (; !rs->IsEOF(); rs->MoveNext())
+        books << rs->Field(0).toString();
+    return books;
+}
+
 QString monthName(int month)
 {
     return QLocale(QLocale::English).monthName(month, QLocale::LongFormat);
@@ -182,13 +193,7 @@ void RefreshRecipeNames(clsDatabase& product, qint32 mealID, const QString& open
 {
     if (mealID < 0)
         return;
-    QStringList books;
-    {
-        std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(
-            QStringLiteral("SELECT DISTINCT RecipeDatabase FROM MealItem WHERE MealID = %1").arg(mealID));
-        for (; !rs->IsEOF(); rs->MoveNext())
-            books << rs->Field(0).toString();
-    }
+    const QStringList books = distinctBooks(product, QStringLiteral("WHERE MealID = %1").arg(mealID));
     BookLinks links(product, openBook);
     for (const QString& book : std::as_const(books)) {
         if (!links.use(book))
@@ -251,13 +256,7 @@ QList<ItemLine> ReadCurMealItems(clsDatabase& product)
 void BuildRecipeProduct(clsDatabase& product, const QString& openBook)
 {
     run(product, QStringLiteral("DELETE FROM RecipeProduct"));
-    QStringList books;
-    {
-        std::unique_ptr<Recordset> rs =
-            product.OpenRecordSetOrThrow(QStringLiteral("SELECT DISTINCT RecipeDatabase FROM MealItem"));
-        for (; !rs->IsEOF(); rs->MoveNext())
-            books << rs->Field(0).toString();
-    }
+    const QStringList books = distinctBooks(product, QString());
     {
         BookLinks links(product, openBook);
         for (const QString& book : std::as_const(books)) {

@@ -684,19 +684,7 @@ void frmBankAccount::DeleteRecord()
         ShowMessage(106);
         return;
     }
-    if (const int found = mduFormLib::SelectListItemByText(cboName()); found >= 0) {
-        const QSignalBlocker block(cboName());
-        cboName()->RemoveItem(found);
-        cboName()->setCurrentIndex(-1);
-        cboName()->setEditText(QString());
-    }
-    ClearAllFields(1);
-    SetEditButtonsEnabled(false);
-    cmdDelete()->setEnabled(false);
-    SyncRecordScroll();
-    ShowMessage(105);
-    if (cboName()->count() > 0)
-        sclRecordMove()->setValue(qMax(1, sclRecordMove()->value()));
+    ShowNextAfterDelete();
 }
 
 // --- Buttons and captions ------------------------------------------------------------------------

@@ -176,7 +176,9 @@ void frmRecordFrame::ProcessTypedName()
         return;
     // A listed name is chosen as a pick from the list is: the selection event shows its record.
     if (const int found = mduFormLib::SelectListItemByText(m_cboName); found >= 0) {
-        m_cboName->setListIndex(found);
+        // Leaving the name box on the shown record's own name loads nothing: its unsaved edits stay.
+        if (found != m_sclRecordMove->value() - 1)
+            m_cboName->setListIndex(found);
         return;
     }
     if (SelectRecordByName())

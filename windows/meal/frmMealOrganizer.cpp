@@ -461,10 +461,11 @@ void frmMealOrganizer::PickAllItems(bool pick)
     }
 }
 
-void frmMealOrganizer::AddSelectedShoppingItemToShoppingList()
+void frmMealOrganizer::SendPickedItems(const QString& form, bool markedX,
+                                       const std::function<void(QWidget*, int)>& send)
 {
-    QWidget* list = WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList"));
-    if (!list)
+    QWidget* target = WindowRegistry::instance().findForm(form);
+    if (!target)
         return;
     mduLib::SetBusyPointer(true);
     ctlEditGrid* g = grdItem();
@@ -472,39 +473,37 @@ void frmMealOrganizer::AddSelectedShoppingItemToShoppingList()
     for (int r = 1; r < rows; ++r) {
         if (g->TextMatrix(r, ItemProduct).isEmpty())
             break;
-        if (g->TextMatrix(r, ItemPick) != QLatin1String("X"))
+        const QString pick = g->TextMatrix(r, ItemPick);
+        if (markedX ? pick != QLatin1String("X") : pick.isEmpty())
             continue;
+        send(target, r);
+        QApplication::processEvents();
+    }
+    mduLib::SetBusyPointer(false);
+}
+
+void frmMealOrganizer::AddSelectedShoppingItemToShoppingList()
+{
+    ctlEditGrid* g = grdItem();
+    SendPickedItems(QStringLiteral("frmShoppingList"), true, [g](QWidget* list, int r) {
         // The item's own category: the list files it under that aisle, not under the meal list.
         QMetaObject::invokeMethod(list, "AddShoppingListDirectly", Qt::DirectConnection,
                                   Q_ARG(QString, g->TextMatrix(r, ItemProduct)), Q_ARG(QString, QString()),
                                   Q_ARG(QString, g->TextMatrix(r, ItemCategory)), Q_ARG(QString, QStringLiteral("0")),
                                   Q_ARG(QString, QStringLiteral("0")), Q_ARG(QString, g->TextMatrix(r, ItemUnit)),
                                   Q_ARG(QString, g->TextMatrix(r, ItemQty)));
-        QApplication::processEvents();
-    }
-    mduLib::SetBusyPointer(false);
+    });
 }
 
 void frmMealOrganizer::AddSelectedShoppingItemToPurchase()
 {
-    QWidget* purchase = WindowRegistry::instance().findForm(QStringLiteral("frmPurchase"));
-    if (!purchase)
-        return;
-    mduLib::SetBusyPointer(true);
     ctlEditGrid* g = grdItem();
-    const int rows = g->Rows();
-    for (int r = 1; r < rows; ++r) {
-        if (g->TextMatrix(r, ItemProduct).isEmpty())
-            break;
-        if (g->TextMatrix(r, ItemPick).isEmpty())
-            continue;
+    SendPickedItems(QStringLiteral("frmPurchase"), false, [g](QWidget* purchase, int r) {
         QMetaObject::invokeMethod(purchase, "AddShoppingItemToPurchase", Qt::DirectConnection,
                                   Q_ARG(QString, g->TextMatrix(r, ItemProduct)), Q_ARG(QString, QString()),
                                   Q_ARG(QString, QStringLiteral("1")), Q_ARG(QString, g->TextMatrix(r, ItemUnit)),
                                   Q_ARG(QString, QStringLiteral("0")), Q_ARG(QString, QStringLiteral("0")));
-        QApplication::processEvents();
-    }
-    mduLib::SetBusyPointer(false);
+    });
 }
 
 void frmMealOrganizer::onItemMouseMove(float x, float y)
@@ -647,19 +646,7 @@ void frmMealOrganizer::DeleteRecord()
         ShowMessage(106);
         return;
     }
-    if (const int found = mduFormLib::SelectListItemByText(cboName()); found >= 0) {
-        const QSignalBlocker block(cboName());
-        cboName()->RemoveItem(found);
-        cboName()->setCurrentIndex(-1);
-        cboName()->setEditText(QString());
-    }
-    ClearAllFields(1);
-    SetEditButtonsEnabled(false);
-    cmdDelete()->setEnabled(false);
-    SyncRecordScroll();
-    ShowMessage(105);
-    if (cboName()->count() > 0)
-        sclRecordMove()->setValue(qMax(1, sclRecordMove()->value()));
+    ShowNextAfterDelete();
 }
 
 void frmMealOrganizer::RunWindowStep(int k)

@@ -8,6 +8,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 
@@ -93,6 +95,9 @@ private:
     bool ConfirmLeaveEdits(const QString& doing);
     // False, with the first bad row named, when a row to be saved has no date.
     bool CheckMealDates();
+    // Walks the item grid to its first row without a product and hands each picked row (marked
+    // "X" exactly, or with any mark) to `send` with the open window of that form.
+    void SendPickedItems(const QString& form, bool markedX, const std::function<void(QWidget*, int)>& send);
     QString openBook() const;
     void showLastPurchaseBalloon(int row, int col, int x, int y);
 

@@ -79,6 +79,15 @@ TEST_F(FrameRecords, TypedNamesThatAreFoundAskNothing)
     }
 }
 
+TEST_F(FrameRecords, LeavingTheNameBoxOnTheShownNameKeepsItsEdits)
+{
+    frmTestRecord* w = openLoaded();
+    typeDescription(w, "Sour apples");
+    w->ProcessTypedName();
+    EXPECT_EQ(w->txtDescription->text(), QString("Sour apples"));
+    EXPECT_TRUE(w->RecordChanged());
+}
+
 TEST_F(FrameRecords, ANewNameWithNoRecordShownAsksToAddIt)
 {
     struct Case { const char* name; int answer; bool stored; QString saveCaption; bool listed; };
@@ -147,6 +156,23 @@ TEST_F(FrameRecords, SavingANewRecordShowsItInStep)
     EXPECT_EQ(w->sclRecordMove()->value(), 21);
     EXPECT_EQ(w->lblPercent()->text(), QString("21/21"));
     EXPECT_EQ(w->cmdSave()->text(), QString("&Update"));
+    EXPECT_FALSE(w->RecordChanged());
+}
+
+TEST_F(FrameRecords, ADeletedRecordLeavesTheListAndTheOneAtItsPlaceIsShown)
+{
+    home.insert(testdb::DatabaseKind::Product, "Product", "ProductID,Name,CategoryID,Qty,QtyUnitID",
+                {"50, 'Zucchini', 2, 1, 2"});
+    frmTestRecord* w = openLoaded();
+    w->sclRecordMove()->setValue(21);
+    ASSERT_EQ(w->cboName()->currentText(), QString("Zucchini"));
+    main.statusTexts.clear();
+    QTest::mouseClick(w->cmdDelete(), Qt::LeftButton);
+    EXPECT_FALSE(productValue("Zucchini", "Name").isValid());
+    EXPECT_FALSE(listNames(w).contains("Zucchini"));
+    EXPECT_TRUE(main.shownTexts().contains(QString("Record deleted.")));
+    EXPECT_EQ(w->cboName()->currentText(), QString("Toothpaste"));
+    EXPECT_EQ(w->lblPercent()->text(), QString("20/20"));
     EXPECT_FALSE(w->RecordChanged());
 }
 

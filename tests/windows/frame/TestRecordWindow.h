@@ -58,6 +58,13 @@ protected:
         rtbNotes()->setTextRTF(product.GetNotes());
     }
     void ClearFields(int) override { txtDescription->clear(); }
+    // Delete: the product goes, then the frame shows the record that takes its place.
+    void DeleteRecord() override
+    {
+        if (gProductDatabase->ExecuteNoMsg(
+                QStringLiteral("DELETE FROM Product WHERE ProductID = %1").arg(CurrentRecordID()), 128))
+            ShowNextAfterDelete();
+    }
     // The item grid's popup: four fixed items, then the send-to items.
     QStringList PopupItems(const QString& control) override
     {

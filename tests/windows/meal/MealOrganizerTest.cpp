@@ -60,6 +60,7 @@ class MealWindow : public test::WindowTest {
 protected:
     void beforeMainWindow() override
     {
+        m_savedLocale = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         bookA = gRecipeDatabasePath;
         pie = addRecipe(*gRecipeDatabase, "Pie", {5, 6, 4});
@@ -74,7 +75,7 @@ protected:
     }
     void TearDown() override
     {
-        QLocale::setDefault(QLocale::system());
+        QLocale::setDefault(m_savedLocale);
         test::WindowTest::TearDown();
     }
 
@@ -182,6 +183,7 @@ protected:
         settle();
     }
 
+    QLocale m_savedLocale;
     QString bookA, bookB;
     qint32 pie = 0, salad = 0, soup = 0, stew = 0;
 };
@@ -256,7 +258,7 @@ TEST_F(MealWindow, AListOfTwoBooksSavesItsRowsWholeOrNotAtAll)
         gProductDatabase->SetFailOnNthWrite(0);
         if (status() == "Record saved.")
             break;
-        EXPECT_EQ(status(), "Record not saved.") << "write " << n;
+        EXPECT_EQ(status(), "Record not saved.") << "write " << n << " " << boxes.lastText().toStdString();
         EXPECT_EQ(mealItems(), again) << "write " << n;
         EXPECT_TRUE(w->RecordChanged()) << "write " << n;
         EXPECT_EQ(grid->TextMatrix(3, frmMealOrganizer::ColDate), "05/04/2026") << "write " << n;
