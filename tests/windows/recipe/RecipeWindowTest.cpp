@@ -499,9 +499,9 @@ TEST_F(RecipeWindow, ThePreviewIsSavedMailedAndTheRecipeSentToAMealList)
     w->sstDetails()->setCurrentIndex(4);
     settle();
 
-    // No meal organiser in the program: its items stay hidden.
+    // The program's meal organiser offers its lists.
     QList<QAction*> items = popupFor(w->rtbPrintPreview());
-    EXPECT_EQ(item(items, "Send to Meal Organizer June"), nullptr);
+    EXPECT_NE(item(items, "Send to Meal Organizer June"), nullptr);
 
     QTemporaryDir folder;
     const QString file = folder.filePath("fish.txt");
