@@ -1,4 +1,4 @@
 # The Clean Up Manager's unused products on the large generated household.
 add_executable(clean_up_manager ${CMAKE_CURRENT_LIST_DIR}/clean_up_manager.cpp)
 target_link_libraries(clean_up_manager PRIVATE benchmark::benchmark cw_benchhome cw_windows)
-target_compile_definitions(clean_up_manager PRIVATE CW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+cw_bench_source_dir(clean_up_manager)

@@ -2,4 +2,4 @@
 # SQLite's C API; the household is the one the cold-start benchmark uses when CW_BENCH_HOME names it.
 add_executable(money_read ${CMAKE_CURRENT_LIST_DIR}/money_read.cpp)
 target_link_libraries(money_read PRIVATE benchmark::benchmark cw_benchhousehold cw_shell)
-target_compile_definitions(money_read PRIVATE CW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+cw_bench_source_dir(money_read)

@@ -13,6 +13,7 @@
 #include "data/schema/mduSchema.h"
 #include "shell/mduCartwise.h"
 #include "shell/mduControl.h"
+#include "cw_bench_paths.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

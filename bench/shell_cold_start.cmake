@@ -2,4 +2,4 @@
 # process, so its time includes loading the program and its peak memory is its own.
 add_executable(shell_cold_start ${CMAKE_CURRENT_LIST_DIR}/shell_cold_start.cpp)
 target_link_libraries(shell_cold_start PRIVATE benchmark::benchmark cw_benchhousehold cw_shell)
-target_compile_definitions(shell_cold_start PRIVATE CW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+cw_bench_source_dir(shell_cold_start)

@@ -5,6 +5,7 @@
 #include "shell/frmMain.h"
 #include "shell/mduCartwise.h"
 #include "shell/mduControl.h"
+#include "cw_bench_paths.h"
 
 #include <benchmark/benchmark.h>
 

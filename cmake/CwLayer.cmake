@@ -42,10 +42,18 @@ function(cw_add_layer_tests layer)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} cw_testsupport)
   # Places the tests read files from are compiled in: a list-valued ENVIRONMENT property would
-  # be split apart on its way through test discovery.
-  target_compile_definitions(${target} PRIVATE
-    CW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" CW_BINARY_DIR="${PROJECT_BINARY_DIR}"
-    CW_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${layer}/data")
+  # be split apart on its way through test discovery. They come from a generated header that only
+  # the tests reading files include: a compiler cache shared by several checkouts hashes its text,
+  # so it never hands one checkout an object that reads another checkout's files, and every other
+  # test source stays shared.
+  set(paths_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
+  file(CONFIGURE OUTPUT ${paths_dir}/cw_test_paths.h CONTENT
+"#pragma once
+#define CW_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\"
+#define CW_BINARY_DIR \"${PROJECT_BINARY_DIR}\"
+#define CW_TEST_DATA \"${CMAKE_CURRENT_SOURCE_DIR}/${layer}/data\"
+")
+  target_include_directories(${target} PRIVATE ${paths_dir})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     # Listing the tests of a sanitizer build on a busy machine takes longer than the default 5 s.

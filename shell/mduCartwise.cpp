@@ -19,6 +19,7 @@
 #include "tables/ledger/mduLedger.h"
 #include "tables/ledger/mduPeriodType.h"
 #include "tables/shopping/mduMessageBoard.h"
+#include "cw_shell_paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

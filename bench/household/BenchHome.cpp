@@ -4,6 +4,7 @@
 #include "data/clsDatabase.h"
 #include "shell/mduCartwise.h"
 #include "shell/mduControl.h"
+#include "cw_bench_paths.h"
 
 #include <benchmark/benchmark.h>
 

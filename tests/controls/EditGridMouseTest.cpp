@@ -1,4 +1,5 @@
 #include "EditGridFixture.h"
+#include "cw_test_paths.h"
 
 #include <QComboBox>
 #include <QDir>

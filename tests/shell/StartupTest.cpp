@@ -13,6 +13,7 @@
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/ScriptedRegistry.h"
+#include "cw_test_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "shell/mduCartwise.h"
 #include "windows/RegisterWindows.h"
 #include "windows/frame/frmRecordFrame.h"
+#include "cw_test_paths.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,6 +7,7 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/ScriptedRegistry.h"
+#include "cw_test_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/db/TestHousehold.h"
+#include "cw_test_paths.h"
 
 #include <QDir>
 #include <QFile>

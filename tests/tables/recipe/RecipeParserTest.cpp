@@ -1,5 +1,6 @@
 #include "tables/recipe/RecipeParser.h"
 #include "tables/recipe/RecipeTextReader.h"
+#include "cw_test_paths.h"
 
 #include <QFile>
 #include <QStringList>

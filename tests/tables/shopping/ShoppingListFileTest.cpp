@@ -1,5 +1,6 @@
 #include "tables/shopping/mduShoppingListFile.h"
 #include "tests/tables/shopping/ShoppingListTestSupport.h"
+#include "cw_test_paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,6 +8,7 @@
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/db/TestHousehold.h"
 #include "tests/windows/frame/TestRecordWindow.h"
+#include "cw_test_paths.h"
 
 #include <gtest/gtest.h>
 

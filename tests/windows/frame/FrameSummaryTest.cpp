@@ -4,6 +4,7 @@
 #include "controls/ctlComboBox.h"
 #include "controls/ctlFlexGrid.h"
 #include "tests/support/ScriptedPrinting.h"
+#include "cw_test_paths.h"
 
 #include <QBarSeries>
 #include <QBarSet>

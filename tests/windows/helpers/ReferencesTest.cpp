@@ -17,6 +17,7 @@
 #include "tests/windows/WindowTest.h"
 #include "windows/helpers/frmReferences.h"
 #include "windows/helpers/mduReferences.h"
+#include "cw_test_paths.h"
 
 #include <QAction>
 #include <QApplication>

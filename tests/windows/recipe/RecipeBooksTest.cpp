@@ -13,6 +13,7 @@
 
 #include "controls/CBalloonToolTip.h"
 #include "controls/ctlFlexGrid.h"
+#include "cw_test_paths.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,5 @@
 #include "tests/windows/shoppinglist/StoredListsFixture.h"
+#include "cw_test_paths.h"
 
 #include <QDir>
 #include <QFile>
