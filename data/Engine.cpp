@@ -818,10 +818,14 @@ Result Connection::read(const QString& sql, const QVariantList& params, bool wit
     Result r;
     Stmt s = prepare(sql);
     s.bind(params);
+    // A cached statement is prepared again at its first step after the table changed (a column
+    // added, here or through another connection to the file): only then do its column count and
+    // names tell the table as it is now, and a column list kept from before no longer fits.
+    bool more = s.step();
     const int n = s.columnCount();
     const int first = withRowid ? 1 : 0;
     std::shared_ptr<const FieldSet>& cached = m_fieldSets[s.get()];
-    if (!cached) {
+    if (!cached || cached->columns.size() != n - first) {
         auto fs = std::make_shared<FieldSet>();
         for (int i = first; i < n; ++i) {
             Column c;
@@ -838,7 +842,7 @@ Result Connection::read(const QString& sql, const QVariantList& params, bool wit
     }
     r.fields = cached;
     r.columns = cached->columns;
-    while (s.step()) {
+    for (; more; more = s.step()) {
         if (maxRows > 0 && r.rows.size() >= maxRows) {
             r.complete = false;
             break;

@@ -61,6 +61,29 @@ TEST_F(Database, OpenRecordSetFillsDefaultsAndTellsWhetherRowsCameBack)
     EXPECT_EQ(rs->Field("ShopID").toInt(), 1);
 }
 
+// A table that gains a column, through this file's own connection or another one, shows it at
+// the next read of a statement read before: the column list kept for it must not go stale.
+TEST_F(Database, AColumnAddedAfterAReadShowsAtTheNextRead)
+{
+    run("CREATE TABLE Board (BoardID COUNTER, Message MEMO, CONSTRAINT PrimaryKey PRIMARY KEY (BoardID))");
+    run("INSERT INTO Board (Message) VALUES ('hello')");
+    clsDatabase other;
+    ASSERT_TRUE(other.OpenTheDatabase(path("Cartwise.dat"), "Admin", kPassword));
+    for (clsDatabase* changer : {db.get(), &other}) {
+        const QString column = changer == db.get() ? QStringLiteral("Own") : QStringLiteral("Other");
+        SCOPED_TRACE(column.toStdString());
+        std::unique_ptr<Recordset> rs;
+        ASSERT_TRUE(db->OpenRecordSet("select * from Board", rs));
+        EXPECT_LT(rs->FieldIndex(column), 0);
+        run(*changer, QStringLiteral("ALTER TABLE Board ADD COLUMN %1 TEXT(20)").arg(column));
+        run(*changer, QStringLiteral("UPDATE Board SET %1 = 'set'").arg(column));
+        ASSERT_TRUE(db->OpenRecordSet("select * from Board", rs));
+        ASSERT_GE(rs->FieldIndex(column), 0);
+        EXPECT_EQ(rs->Field(column).toString(), QString("set"));
+        EXPECT_EQ(rs->Field("Message").toString(), QString("hello"));
+    }
+}
+
 TEST_F(Database, ExecuteShowsTheStatementOnFailureAndExecuteNoMsgStaysSilent)
 {
     EXPECT_FALSE(db->Execute("UPDATE Nowhere SET x = 1", 0));
