@@ -106,7 +106,7 @@ std::vector<Table> productTables()
          {{"MealID", "MealID"}}},
         {"MealType", {{"MealTypeID", Short}, {"Name", Text, 30}}},
         // DefaultMessageDatabase: the word of the database a generated message came from; files
-        // made before it get it at their first generation of messages.
+        // made before it get it through the 1.07 update step.
         {"MessageBoard",
          {{"MessageBoardID", Counter}, {"Message", Memo}, {"LastModified", Date}, {"DisplayMode", Text, 1},
           {"Popup", Short}, {"DefaultMessageID", Long}, {"FormLinkID", Short}, {"DefaultMessageDatabase", Text, 20}}},

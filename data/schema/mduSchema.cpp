@@ -1,5 +1,6 @@
 #include "data/schema/mduSchema.h"
 
+#include "data/Recordset.h"
 #include "data/clsDatabase.h"
 #include "lib/ProgramVersion.h"
 
@@ -276,6 +277,19 @@ QStringList recipeDescriptionMemo()
     return out + views;
 }
 
+// Message boards remember which database a generated message came from. Files of the previous
+// version got the column only when messages were first generated into them, so some have it
+// already (with the user's messages in it): add it only where it is missing.
+QStringList messageBoardDatabaseColumn(cw::clsDatabase& db)
+{
+    std::unique_ptr<cw::Recordset> rs;
+    db.OpenRecordSet(QStringLiteral("SELECT * FROM MessageBoard WHERE MessageBoardID = 0"), rs, 4);
+    // No board at all (a file that is not a whole household) needs nothing either.
+    if (!rs || rs->FieldIndex(QStringLiteral("DefaultMessageDatabase")) >= 0)
+        return {};
+    return {QStringLiteral("ALTER TABLE [MessageBoard] ADD COLUMN [DefaultMessageDatabase] TEXT(20)")};
+}
+
 } // namespace
 
 const std::vector<UpdateScript>& UpdateScripts()
@@ -326,6 +340,11 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.05", "1.06", {}},
         {DatabaseKind::Ledger, "1.05", "1.06", {}},
         {DatabaseKind::Recipe, "1.05", "1.06", {}},
+        // 1.07: every message board remembers the database of its generated messages.
+        {DatabaseKind::Product, "1.06", "1.07", {}, messageBoardDatabaseColumn},
+        {DatabaseKind::Bank, "1.06", "1.07", {}},
+        {DatabaseKind::Ledger, "1.06", "1.07", {}},
+        {DatabaseKind::Recipe, "1.06", "1.07", {}},
     };
     return scripts;
 }
@@ -357,7 +376,10 @@ bool UpdateDatabase(cw::clsDatabase& db, DatabaseKind kind, const std::vector<Up
                 return true;
             db.BeginTrans();
             bool ok = true;
-            for (const QString& sql : next->statements) {
+            QStringList statements = next->statements;
+            if (next->statementsFor)
+                statements += next->statementsFor(db);
+            for (const QString& sql : statements) {
                 if (!run(db, sql, error)) {
                     ok = false;
                     break;

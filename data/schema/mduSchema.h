@@ -74,6 +74,9 @@ struct UpdateScript {
     const char* fromVersion;
     const char* toVersion;
     QStringList statements;   // Jet SQL, run in order
+    // Statements worked out from the file as it is, run after `statements` in the same
+    // transaction: for a change some files of the previous version already carry.
+    QStringList (*statementsFor)(cw::clsDatabase& db) = nullptr;
 };
 const std::vector<UpdateScript>& UpdateScripts();
 

@@ -72,8 +72,9 @@ QStringList listedLines(clsDatabase* source, const Definition& d)
     return lines;
 }
 
-// Databases made before messages remembered their database lack the column; it is added the
-// first time messages are generated into them. A Null in it reads as "not remembered".
+// Databases made before messages remembered their database lack the column. The update at start
+// adds it; a file that has not been through it (opened by other means) gets it the first time
+// messages are generated into it. A Null in it reads as "not remembered".
 bool ensureDatabaseColumn(clsDatabase* board)
 {
     std::unique_ptr<Recordset> rs;
@@ -83,14 +84,10 @@ bool ensureDatabaseColumn(clsDatabase* board)
         return false;
     if (rs->FieldIndex(kDatabaseColumn) >= 0)
         return true;
-    // The data layer may answer from the column list it kept for this statement before the
-    // column was added; the engine then refuses the column as a duplicate, which is no error. A
-    // column that is really missing still shows, as the first message's write fails.
     qint16 option = 0;
-    board->ExecuteNoMsg(QStringLiteral("alter table MessageBoard add column ") + kDatabaseColumn +
-                            QStringLiteral(" text(20)"),
-                        option);
-    return true;
+    return board->ExecuteNoMsg(QStringLiteral("alter table MessageBoard add column ") + kDatabaseColumn +
+                                   QStringLiteral(" text(20)"),
+                               option);
 }
 
 } // namespace

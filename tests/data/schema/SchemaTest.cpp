@@ -606,6 +606,31 @@ TEST(SchemaUpdate, MealSummaryJoinsAPreviousVersionOnceAndKeepsTheUsersOwn)
     }
 }
 
+// A product database of the version before every message board remembered its messages'
+// database: one never had messages generated (no column), one had (the column, holding a value).
+TEST(SchemaUpdate, MessageBoardDatabaseColumnJoinsWhereItIsMissingAndKeepsWhatItHolds)
+{
+    cw::test::ScriptedMessageService messages;
+    for (const bool hadColumn : {false, true}) {
+        SCOPED_TRACE(hadColumn ? "column added at a generation of messages" : "no column");
+        TestHousehold home;
+        cw::clsDatabase& db = home.product();
+        if (!hadColumn)
+            ASSERT_TRUE(home.exec(DatabaseKind::Product, "ALTER TABLE [MessageBoard] DROP COLUMN [DefaultMessageDatabase]"));
+        ASSERT_TRUE(home.insert(DatabaseKind::Product, "MessageBoard", "Message,DisplayMode",
+                                {"'Kept', 'S'"}));
+        if (hadColumn)
+            ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE MessageBoard SET DefaultMessageDatabase = 'Tallybook'"));
+        ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE System SET Version = '1.06'"));
+        QString error;
+        ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Message FROM MessageBoard")).toString(), QStringLiteral("Kept"));
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT DefaultMessageDatabase FROM MessageBoard")).toString(),
+                  hadColumn ? QStringLiteral("Tallybook") : QString());
+    }
+}
+
 // A recipe book of the version before descriptions became memos: Description held 255 characters.
 TEST(SchemaUpdate, RecipeDescriptionBecomesAMemoKeepingRowsAndKeys)
 {
