@@ -50,6 +50,7 @@ void TypeCombo::setListIndex(int index)
 {
     if (index < -1 || index >= count())
         return;
+    m_typeAhead.cancel();
     ctlComboBox::setListIndex(index);
     emit Click();
 }
@@ -87,6 +88,11 @@ bool TypeCombo::eventFilter(QObject* watched, QEvent* event)
         const int code = VirtualKeyCode(key);
         const int shift = ShiftFlags(key->modifiers());
         if (event->type() == QEvent::KeyPress) {
+            // Enter, Tab and Escape settle what was typed: a completion still waiting for its
+            // pause would otherwise choose an item later, over whatever the user did meanwhile.
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab
+                || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape)
+                m_typeAhead.cancel();
             emit KeyDown(code, shift);
             if (!key->text().isEmpty() && key->text().at(0).unicode() < 0x10000)
                 emit KeyPress(key->text().at(0).unicode());

@@ -92,6 +92,29 @@ TEST_F(TypeComboTest, TypingReportsKeysAndCompletesAfterThePause)
 }
 
 
+// A name settled by a key, or an item chosen by code, before the pause ends is not completed
+// afterwards: a late completion would load another record over the user's work.
+TEST_F(TypeComboTest, SettledTextIsNotCompletedAfterThePause)
+{
+    combo.setTypeAheadDelay(150.0);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Escape, Qt::Key_unknown}) {
+        SCOPED_TRACE(key);
+        combo.setText(QString());
+        combo.setFocus();
+        QSignalSpy clicks(&combo, &TypeCombo::Click);
+        QTest::keyClicks(&combo, QStringLiteral("ap"));
+        if (key == Qt::Key_unknown)
+            combo.setListIndex(3);
+        else
+            QTest::keyClick(&combo, key);
+        clicks.clear();
+        QTest::qWait(400);
+        EXPECT_EQ(clicks.count(), 0);
+        EXPECT_NE(combo.Text(), QStringLiteral("apples"));
+    }
+}
+
+
 TEST_F(TypeComboTest, SelectionStartAndLength)
 {
     combo.setText(QStringLiteral("Brown bread"));
