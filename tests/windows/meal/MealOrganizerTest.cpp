@@ -135,8 +135,10 @@ protected:
         auto* w = qobject_cast<frmMealOrganizer*>(WindowRegistry::instance().findForm("frmMealOrganizer"));
         if (!w)
             return nullptr;
-        w->RunTriggerIfPending(1);
-        w->RunTriggerIfPending(2);
+        // Every deferred step runs now: one left to the window's timer would mark the list
+        // unchanged at whatever moment a busy machine lets it fire, in the middle of the test.
+        for (int step = 1; step < w->Triggers().size(); ++step)
+            w->RunTriggerIfPending(step);
         settle();
         return w;
     }
