@@ -1,0 +1,271 @@
+#include "tables/ledger/mduLedgerReport.h"
+
+#include "lib/mduConstant.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLibDates.h"
+#include "platform/VbValue.h"
+#include "tables/common/clsqryGeneral.h"
+#include "tables/ledger/mduPeriodSummary.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace cw::mduLedgerReport {
+namespace {
+
+QString money(double amount)
+{
+    return mduConstant::FormatValue(amount, QStringLiteral("$0.00"));
+}
+
+QStringList monthNames()
+{
+    QStringList names;
+    const QLocale locale;
+    for (int m = 1; m <= 12; ++m)
+        names << locale.monthName(m, QLocale::LongFormat);
+    return names;
+}
+
+QStringList quarterNames()
+{
+    return {"Quarter1", "Quarter2", "Quarter3", "Quarter4"};
+}
+
+// The year a key names; nothing for a key that shows no data.
+std::optional<int> yearOf(const QString& key)
+{
+    if (!key.contains(QLatin1Char(':')))
+        return std::nullopt;
+    bool ok = false;
+    const int year = key.left(4).toInt(&ok);
+    return ok ? std::optional<int>(year) : std::nullopt;
+}
+
+// A row of the period table's reports starts for each account, and for each total and net line.
+struct PeriodRow {
+    qint32 account = 0;
+    int classID = 0;
+    int position = 0;
+    bool operator==(const PeriodRow&) const = default;
+};
+
+// Reads the period rows of a year; `take` files each under its grid row.
+template <class Take>
+QList<Row> periodRows(clsDatabase& ledger, const QString& where, int cells, Take take)
+{
+    QList<Row> rows;
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    if (!q.ExecuteSQL(QStringLiteral("select * from GLPeriodSummary where ") + where
+                      + QStringLiteral(" order by GLAccountClassID, Position, Name, GLAccountID, ColumnIndex")))
+        return rows;
+    PeriodRow last{-1, -1, -1};
+    do {
+        const PeriodRow at{q.GetValue(QStringLiteral("GLAccountID")).toInt(), q.GetValue(QStringLiteral("GLAccountClassID")).toInt(),
+                           q.GetValue(QStringLiteral("Position")).toInt()};
+        // An account's own row, never shared with another account of the same name.
+        if (!(at == last)) {
+            Row row;
+            const QString name = q.GetValue(QStringLiteral("Name")).toString();
+            row.key = at.position == 1 ? at.account : 0;
+            row.bold = at.position != 1;
+            row.cells = QStringList(cells, QString());
+            row.cells[0] = at.position == 1 ? name : name + u' ' + q.GetValue(QStringLiteral("GLAccountClassName")).toString();
+            rows.append(row);
+            last = at;
+        }
+        take(rows.last(), at, q.GetValue(QStringLiteral("ColumnIndex")).toInt(), q.GetValue(QStringLiteral("Amount")).toDouble(),
+             q.GetValue(QStringLiteral("Balance")).toDouble());
+    } while (q.Move(QStringLiteral("Next")));
+    return rows;
+}
+
+} // namespace
+
+QStringList Headers(int columns)
+{
+    QStringList h{QStringLiteral("No.")};
+    switch (columns) {
+    case 3: h << "GL Account" << "Year to Date"; break;
+    case 4: h << "GL Account" << "Opening Balance" << "Year to Date"; break;
+    case 5: h << "GL Number" << "Name" << "GL Class" << "Opening Balance"; break;
+    case 6: h << "GL Account" << quarterNames(); break;
+    case 7: h << "GL Account" << "Opening Balance" << quarterNames(); break;
+    case 8: h << "Date" << "Transaction" << "GL Period" << "GL Account" << "Credit" << "Debit" << "Balance"; break;
+    case 14: h << "GL Account" << monthNames(); break;
+    case 15: h << "GL Account" << "Opening Balance" << monthNames(); break;
+    default: break;
+    }
+    while (h.size() < columns)
+        h << QString();
+    return h;
+}
+
+QString Formats(int columns)
+{
+    if (columns == 5)
+        return QStringLiteral(",,,,$0.00,,,,");
+    if (columns == 8)
+        return QStringLiteral(",,,,,$0.00,$0.00,$0.00,");
+    return QString(45, QLatin1Char(','));
+}
+
+int ColumnCount(Kind kind, const QString& nodeText)
+{
+    const int periods = nodeText == QLatin1String("Monthly") ? 12 : nodeText == QLatin1String("Quarterly") ? 4 : 1;
+    switch (kind) {
+    case TransactionList: return 8;
+    case IncomeExpenses: return periods + 2;
+    case BalanceSheet:
+    case MovementSheet: return periods + 3;
+    case AccountingChart: return 5;
+    default: return 8;
+    }
+}
+
+QString TransactionOrder(int sortKind)
+{
+    switch (sortKind) {
+    case 1: return QStringLiteral("TransactionDate,GLAccountTransactionID");
+    case 2: return QStringLiteral("Description,GLAccountTransactionID");
+    case 3: return QStringLiteral("Credit, Debit,GLAccountTransactionID");
+    case 4: return QStringLiteral("Debit,Credit,GLAccountTransactionID");
+    default: return QString();
+    }
+}
+
+QList<Row> TransactionRows(clsDatabase& ledger, const QString& key, const QString& order)
+{
+    QList<Row> rows;
+    const std::optional<int> year = yearOf(key);
+    if (!year)
+        return rows;
+    QString sql = QStringLiteral("select * from qryGLReportAccountTransaction where Year=%1").arg(*year);
+    if (!key.contains(QLatin1String("Year")))
+        sql += QStringLiteral(" and Month=%1").arg(mduFormLib::IdAfterLastColon(key));
+    sql += QStringLiteral(" order by ") + (order.isEmpty() ? QStringLiteral("GLAccountTransactionID") : order);
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    double balance = 0;
+    double credits = 0;
+    double debits = 0;
+    if (q.ExecuteSQL(sql)) {
+        do {
+            const double credit = q.GetValue(QStringLiteral("Credit")).toDouble();
+            const double debit = q.GetValue(QStringLiteral("Debit")).toDouble();
+            balance += credit - debit;
+            credits += credit;
+            debits += debit;
+            Row row;
+            row.key = q.GetValue(QStringLiteral("GLAccountTransactionID")).toInt();
+            row.cells = {vb::ShortDateText(q.GetValue(QStringLiteral("TransactionDate")).toDateTime().date()),
+                         q.GetValue(QStringLiteral("Description")).toString(),
+                         q.GetValue(QStringLiteral("GLAccountTransaction.GLPeriodID")).toString(),
+                         q.GetValue(QStringLiteral("GLAccount.Name")).toString(),
+                         credit == 0 ? QString() : money(credit),
+                         debit == 0 ? QString() : money(debit),
+                         money(balance)};
+            rows.append(row);
+        } while (q.Move(QStringLiteral("Next")));
+    }
+    Row total;
+    total.bold = true;
+    total.cells = {QString(), QStringLiteral("Total"), QString(), QString(), money(credits), money(debits), money(credits - debits)};
+    rows.append(total);
+    return rows;
+}
+
+QList<Row> IncomeExpenseRows(clsDatabase& ledger, const QString& key)
+{
+    const std::optional<int> year = yearOf(key);
+    if (!year || !mduPeriodSummary::BuildPeriodSummary(ledger, key))
+        return {};
+    const std::optional<mduPeriodSummary::Period> period = mduPeriodSummary::ParsePeriodText(key);
+    const int cells = 1 + (period ? period->columns : 1);
+    // What the account rows of each column and class add up to, for the net line.
+    double sums[13][3] = {};
+    return periodRows(ledger, QStringLiteral("Year=%1 and GLAccountClassID in (1,2)").arg(*year), cells,
+                      [&sums, cells](Row& row, const PeriodRow& at, int column, double amount, double) {
+                          // Income and expenses have no opening column: period c is grid column c + 1.
+                          if (column < 1 || column >= cells || column > 12)
+                              return;
+                          if (at.position == 20) {
+                              row.cells[column] = mduLib::FormatSignedMoney(-(sums[column][1] + sums[column][2]), true);
+                              return;
+                          }
+                          if (at.position == 1 && at.classID >= 1 && at.classID <= 2)
+                              sums[column][at.classID] += amount;
+                          row.cells[column] = mduLib::FormatSignedMoney(amount, false);
+                      });
+}
+
+QList<Row> BalanceRows(clsDatabase& ledger, const QString& key, bool balances)
+{
+    const std::optional<int> year = yearOf(key);
+    if (!year || !mduPeriodSummary::BuildPeriodSummary(ledger, key))
+        return {};
+    const std::optional<mduPeriodSummary::Period> period = mduPeriodSummary::ParsePeriodText(key);
+    const int cells = 2 + (period ? period->columns : 1);
+    QString where = QStringLiteral("Year=%1 and GLAccountClassID not in (1,2)").arg(*year);
+    if (!balances)
+        where += QStringLiteral(" and Position <> 20");
+    return periodRows(ledger, where, cells, [balances, cells](Row& row, const PeriodRow&, int column, double amount, double balance) {
+        const int cell = column + 1;
+        if (cell < 1 || cell >= cells)
+            return;
+        row.cells[cell] = mduLib::FormatSignedMoney(balances ? balance : amount, true);
+    });
+}
+
+QList<Row> ChartRows(clsDatabase& ledger)
+{
+    QList<Row> rows;
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    if (!q.ExecuteSQL(QStringLiteral("select * from qryGLAccount order by GLAccountNumber")))
+        return rows;
+    do {
+        Row row;
+        row.key = q.GetValue(QStringLiteral("GLAccount.GLAccountID")).toInt();
+        row.bold = q.GetValue(QStringLiteral("GLAccount.GLAccountTypeID")).toInt() != 0;
+        row.cells = {q.GetValue(QStringLiteral("GLAccountNumber")).toString(), q.GetValue(QStringLiteral("GLAccount.Name")).toString(),
+                     q.GetValue(QStringLiteral("GLAccountClass.Name")).toString(),
+                     money(q.GetValue(QStringLiteral("OpeningBalance")).toDouble())};
+        rows.append(row);
+    } while (q.Move(QStringLiteral("Next")));
+    return rows;
+}
+
+std::optional<Movement> MovementOf(clsDatabase& ledger, qint32 accountID, int year, int column)
+{
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    if (accountID <= 0 || column < 1
+        || !q.ExecuteSQL(QStringLiteral("select Name, Amount from GLPeriodSummary where GLAccountID=%1 and Year=%2 and "
+                                        "ColumnIndex=%3 and Position=1")
+                             .arg(accountID)
+                             .arg(year)
+                             .arg(column)))
+        return std::nullopt;
+    return Movement{q.GetValue(QStringLiteral("Name")).toString(), q.GetValue(QStringLiteral("Amount")).toDouble()};
+}
+
+double YearlyEstimate(clsDatabase& ledger, qint32 accountID, const QDate& today)
+{
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    double sum = 0;
+    if (accountID > 0
+        && q.ExecuteSQL(QStringLiteral("select Sum(Amount) as Total from GLAccountTransaction where GLAccountID=%1 and [Year]=%2 "
+                                       "and TransactionDate < #%3#")
+                            .arg(accountID)
+                            .arg(today.year())
+                            .arg(today.addDays(1).toString(Qt::ISODate))))
+        sum = q.GetValue(QStringLiteral("Total")).toDouble();
+    const qint64 days = std::max<qint64>(1, QDate(today.year(), 1, 1).daysTo(today));
+    return sum * 365.0 / double(days);
+}
+
+} // namespace cw::mduLedgerReport
