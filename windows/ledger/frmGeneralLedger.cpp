@@ -19,7 +19,12 @@
 #include "platform/MessageService.h"
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
+#include "shell/services/mduBalloons.h"
+#include "shell/services/mduGridServices.h"
+#include "controls/CBalloonToolTip.h"
+#include "lib/mduFormSettings.h"
 #include "tables/common/clsqryGeneral.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
 
@@ -142,13 +147,54 @@ void frmGeneralLedger::buildReportTab()
     m_tvHistory->setHeaderHidden(true);
     PlaceTwips(m_tvHistory, 110, 420, 2000, 4175);
     PlaceTwips(grdItem(), 2190, 420, 6475, 4175);
-    grdItem()->setCols(8);
-    grdItem()->setRows(50);
-    grdItem()->setFixedCols(1);
-    grdItem()->Setup();
-    grdItem()->Grid()->setBackColorFixed(kFixedColour);
-    grdItem()->Grid()->setBackColor(kCellColour);
-    grdItem()->SetEditableRow(false);
+    SetupReportGrid(8);
+    connect(m_tvHistory, &QTreeWidget::itemClicked, this, [this] { ShowReport(QString()); });
+    connect(grdItem(), &ctlEditGrid::DblClick, this, [this] {
+        // A header of the transaction list orders it by its column.
+        if (grdItem()->MouseRow() != 0 || GetReportKind() != mduLedgerReport::TransactionList)
+            return;
+        const int col = grdItem()->MouseCol();
+        SortTransactionList(col == 1 ? 1 : col == 2 ? 2 : col == 5 ? 3 : col == 6 ? 4 : 0);
+    });
+    connect(grdItem(), &ctlEditGrid::MouseMove, this, [this](int&, int& shift, float&, float&) { onReportMouseMove(shift); });
+    connect(grdItem(), &ctlEditGrid::MouseDown, this, [this](int& button, int&, float&, float&) {
+        if (button == 2)
+            ShowGridPopup(grdItem()->objectName());
+    });
+}
+
+void frmGeneralLedger::SetupReportGrid(int columns)
+{
+    ctlEditGrid* g = grdItem();
+    g->Clear();
+    g->setCols(columns);
+    g->setRows(50);
+    // "Fixed Report Item Column" keeps the account names in view; a missing key counts as yes.
+    const QString fixed = mduLib::GetProperty(QStringLiteral("Fixed Report Item Column"), WindowSettings());
+    g->setFixedCols(fixed.isEmpty() || mduLib::YesNoToBool(fixed) ? std::min(2, columns) : 1);
+    g->setColWidth(0, 400);
+    // The name column stays narrow enough that the periods beside it are in view.
+    if (columns != 8)
+        g->setColWidth(1, 2000);
+    g->Setup();
+    g->Grid()->setBackColorFixed(kFixedColour);
+    g->Grid()->setBackColor(kCellColour);
+    g->Grid()->setBackColorSel(kSelectionColour);
+    for (int c = 0; c < columns; ++c)
+        g->setColAlignment(c, 1);
+    g->SetEditableRow(false);
+    const QStringList headers = mduLedgerReport::Headers(columns);
+    g->SetColFormat(mduLedgerReport::Formats(columns));
+    g->SetupColHeaders(headers, headers);
+    const int wide = columns == 3 ? 2 : columns == 4 ? 3 : -1;
+    if (wide > 0)
+        g->setColWidth(wide, 1800);
+    if (columns == 4)
+        g->setColWidth(2, 1200);
+    // Amount columns hold a currency text of thousands whole.
+    if (columns == 6 || columns == 7 || columns == 14 || columns == 15)
+        for (int c = 2; c < columns; ++c)
+            g->setColWidth(c, 1300);
 }
 
 void frmGeneralLedger::SetupJournalGridHeaders()
@@ -221,6 +267,10 @@ void frmGeneralLedger::wireWindow()
             keyCode = 0;
         }
     });
+    connect(m_grdJournal, &ctlEditGrid::MouseDown, this, [this](int& button, int&, float&, float&) {
+        if (button == 2)
+            ShowGridPopup(m_grdJournal->objectName());
+    });
     connect(m_grdJournal, &ctlEditGrid::DblClick, this, [this] {
         if (m_grdJournal->MouseRow() != 0)
             return;
@@ -258,6 +308,7 @@ void frmGeneralLedger::RunWindowStep(int k)
     // Rules that fell due while the window was closed make their pairs before anything shows.
     RunDueRules();
     FillJournalLists();
+    BuildReportTree();
     FillTypeList();
     if (cboName()->ListIndex() >= 0) {
         LoadSelectedRecord();
@@ -840,6 +891,8 @@ void frmGeneralLedger::RefreshCurrentTab()
     // The grid keeps what is typed in it until it is saved.
     if (sstDetails()->currentIndex() == 1 && cboName()->ListIndex() >= 0 && !RecordChanged())
         ReloadJournalGrid(QString());
+    if (sstDetails()->currentIndex() == 4)
+        ShowReport(QString());
     frmRecordFrame::RefreshCurrentTab();
     m_loadState = state;
 }
@@ -860,6 +913,360 @@ void frmGeneralLedger::SizeTab(int tab)
         mduLedgerWindow::SizeGridTab(*this, m_grdJournal);
     else if (tab == 4)
         mduLedgerWindow::SizeTreeAndGridTab(*this, m_tvHistory, grdItem());
+}
+
+// --- Reports -------------------------------------------------------------------------------------
+
+void frmGeneralLedger::BuildReportTree()
+{
+    QTreeWidget* tree = m_tvHistory;
+    tree->clear();
+    const auto header = [tree](const QString& text, const QString& key) {
+        auto* node = new QTreeWidgetItem(tree, QStringList{text});
+        node->setData(0, Qt::UserRole, key);
+        return node;
+    };
+    header(QStringLiteral("Transaction List"), QStringLiteral("Header"));
+    mduFormLib::FillYearTree(tree, QStringLiteral("Header"));
+    for (const auto& [text, key] : {std::pair{"Income & Expenses", "IEHeader"}, std::pair{"Balance Sheet", "BalanceHeader"},
+                                    std::pair{"Movement Sheet", "MovementHeader"}}) {
+        header(QString::fromLatin1(text), QString::fromLatin1(key));
+        mduFormLib::FillPeriodTree(tree, QString::fromLatin1(key));
+    }
+    header(QStringLiteral("Accounting Chart"), QStringLiteral("AccountingChartHeader:"));
+    // The first display is this year's transaction list.
+    if (QTreeWidgetItem* first = tree->topLevelItem(0); first && first->childCount() > 0)
+        tree->setCurrentItem(first->child(0));
+}
+
+mduLedgerReport::Kind frmGeneralLedger::GetReportKind()
+{
+    QTreeWidgetItem* node = m_tvHistory->currentItem();
+    if (!node)
+        return m_tvHistory->topLevelItemCount() == 0 ? mduLedgerReport::TransactionList : mduLedgerReport::NoReport;
+    const auto kindOf = [](const QString& text) {
+        if (text == QLatin1String("Transaction List"))
+            return mduLedgerReport::TransactionList;
+        if (text == QLatin1String("Income & Expenses"))
+            return mduLedgerReport::IncomeExpenses;
+        if (text == QLatin1String("Balance Sheet"))
+            return mduLedgerReport::BalanceSheet;
+        if (text == QLatin1String("Movement Sheet"))
+            return mduLedgerReport::MovementSheet;
+        if (text == QLatin1String("Accounting Chart"))
+            return mduLedgerReport::AccountingChart;
+        return mduLedgerReport::NoReport;
+    };
+    if (!node->parent()) {
+        const mduLedgerReport::Kind kind = kindOf(node->text(0));
+        // A header shows its first year.
+        if (kind != mduLedgerReport::AccountingChart && node->childCount() > 0)
+            m_tvHistory->setCurrentItem(node->child(0));
+        return kind;
+    }
+    if (const mduLedgerReport::Kind kind = kindOf(node->parent()->text(0)); kind != mduLedgerReport::NoReport)
+        return kind;
+    return node->parent()->parent() ? kindOf(node->parent()->parent()->text(0)) : mduLedgerReport::NoReport;
+}
+
+void frmGeneralLedger::ShowReport(const QString& order)
+{
+    if (!gLedgerDatabase)
+        return;
+    const mduLedgerReport::Kind kind = GetReportKind();
+    const QTreeWidgetItem* node = m_tvHistory->currentItem();
+    const QString key = node ? node->data(0, Qt::UserRole).toString() : QString();
+    QList<mduLedgerReport::Row> rows;
+    switch (kind) {
+    case mduLedgerReport::TransactionList:
+        rows = mduLedgerReport::TransactionRows(*gLedgerDatabase, key, order);
+        break;
+    case mduLedgerReport::IncomeExpenses:
+        rows = mduLedgerReport::IncomeExpenseRows(*gLedgerDatabase, key);
+        break;
+    case mduLedgerReport::BalanceSheet:
+    case mduLedgerReport::MovementSheet:
+        rows = mduLedgerReport::BalanceRows(*gLedgerDatabase, key, kind == mduLedgerReport::BalanceSheet);
+        break;
+    case mduLedgerReport::AccountingChart:
+        rows = mduLedgerReport::ChartRows(*gLedgerDatabase);
+        break;
+    default:
+        return;
+    }
+    SetupReportGrid(mduLedgerReport::ColumnCount(kind, node ? node->text(0) : QString()));
+    ctlEditGrid* g = grdItem();
+    // Room for every row: a full report still ends in its total.
+    if (g->Rows() < rows.size() + 2)
+        g->setRows(int(rows.size()) + 2);
+    for (int r = 0; r < rows.size(); ++r) {
+        const mduLedgerReport::Row& row = rows[r];
+        g->setTextMatrix(r + 1, 0, row.bold && kind == mduLedgerReport::TransactionList ? QString() : QString::number(r + 1));
+        for (int c = 0; c < row.cells.size() && c + 1 < g->Cols(); ++c)
+            g->Grid()->setTextMatrix(r + 1, c + 1, row.cells[c]);
+        g->setRowData(r + 1, row.key);
+        if (row.bold)
+            mduLedgerWindow::SetGridRowStyle(*g, r + 1, QStringLiteral("Bold"), true, true);
+    }
+    g->setTopRow(1);
+    m_tipCell = {-1, -1};
+}
+
+void frmGeneralLedger::SortTransactionList(int sortKind)
+{
+    const QString order = mduLedgerReport::TransactionOrder(sortKind);
+    if (!order.isEmpty())
+        ShowReport(order);
+}
+
+QString frmGeneralLedger::MovementTipText(int row, int col)
+{
+    ctlEditGrid* g = grdItem();
+    const QTreeWidgetItem* node = m_tvHistory->currentItem();
+    if (!gLedgerDatabase || !node || row < 1 || row >= g->Rows() || col < 2 || g->RowData(row) <= 0
+        || g->TextMatrix(row, 1).trimmed().isEmpty())
+        return QString();
+    // The hovered grid column less the name columns is the period table's column.
+    const std::optional<mduLedgerReport::Movement> m = mduLedgerReport::MovementOf(
+        *gLedgerDatabase, g->RowData(row), node->data(0, Qt::UserRole).toString().left(4).toInt(), col - 2);
+    if (!m)
+        return QString();
+    return QStringLiteral("Account %1 Movement=%2").arg(g->TextMatrix(0, col), mduConstant::FormatValue(m->amount, QStringLiteral("$0.00")));
+}
+
+void frmGeneralLedger::onReportMouseMove(int shift)
+{
+    ctlEditGrid* g = grdItem();
+    const int row = g->MouseRow();
+    const int col = g->MouseCol();
+    if (!mduFormLib::AutoShowBalloonTips(WindowSettings()) && (shift & 1) == 0)
+        return;
+    if (m_tipCell == qMakePair(row, col))
+        return;
+    m_tipCell = {row, col};
+    const QString text = GetReportKind() == mduLedgerReport::BalanceSheet ? MovementTipText(row, col) : QString();
+    if (text.isEmpty()) {
+        if (gBalloonToolTip)
+            gBalloonToolTip->Destroy();
+        return;
+    }
+    const int y = g->Top() + (row - g->TopRow() + 2) * g->RowHeight(1);
+    const int x = g->Left() + g->ColPos(col) + 170;
+    mduFormLib::ShowBalloon(this, g->TextMatrix(row, 1), text, x, y, 0);
+}
+
+// --- Popup menus and sends --------------------------------------------------------------------------
+
+QList<mduFormLib::PopupGroup> frmGeneralLedger::GridMenu(const QString& control)
+{
+    using mduLedgerWindow::SetPopupSubMenuItem;
+    QList<mduFormLib::PopupGroup> m;
+    if (control == m_grdJournal->objectName()) {
+        ctlEditGrid* g = m_grdJournal;
+        // Delete and Insert are decided on the current row, the rest on the row under the mouse.
+        // A menu opened without the mouse (mouse row -1) acts on the current row; the header row on none.
+        const int mouse = g->MouseRow();
+        const int current = g->Row();
+        const bool stored = mouse != 0 && current > 0 && g->RowData(current) > 0 && !g->TextMatrix(current, ColNo).isEmpty();
+        SetPopupSubMenuItem(m, 1, 1, QStringLiteral("Row Delete"), 6, !stored, false);
+        SetPopupSubMenuItem(m, 2, 1, QStringLiteral("Row Insert"), 26, !stored || m_ruleLayout, false);
+        SetPopupSubMenuItem(m, 3, 1, QStringLiteral("-"), 7, false, false);
+        SetPopupSubMenuItem(m, 4, 1, QStringLiteral("Print"), 10, false, false);
+        SetPopupSubMenuItem(m, 5, 1, QStringLiteral("-"), 7, false, false);
+        SetPopupSubMenuItem(m, 6, 1, QStringLiteral("Find"), 11, false, false);
+        SetPopupSubMenuItem(m, 7, 1, QStringLiteral("Goto Top"), 12, false, false);
+        SetPopupSubMenuItem(m, 8, 1, QStringLiteral("Goto Middle"), 13, false, false);
+        SetPopupSubMenuItem(m, 9, 1, QStringLiteral("Goto Bottom"), 14, false, false);
+        SetPopupSubMenuItem(m, 10, 1, QStringLiteral("-"), 7, false, false);
+        SetPopupSubMenuItem(m, 11, 1, QStringLiteral("Order by Entry"), 17, false, false);
+        SetPopupSubMenuItem(m, 12, 1, QStringLiteral("Order by Transaction"), 18, false, false);
+        SetPopupSubMenuItem(m, 13, 1, QStringLiteral("Order by GL Account"), 19, false, false);
+        SetPopupSubMenuItem(m, 14, 1, QStringLiteral("-"), 7, false, false);
+        if (mouse > 0)
+            g->setRow(mouse);
+        const int r = mouse == 0 ? 0 : g->Row();
+        const QString account = r > 0 ? g->TextMatrix(r, ColAccount) : QString();
+        const bool noRow = r <= 0 || account.trimmed().isEmpty();
+        SetPopupSubMenuItem(m, 15, 1, QStringLiteral("Send to ") + account, 22, noRow, false);
+        SetPopupSubMenuItem(m, 16, 1, QStringLiteral("-"), 7, false, false);
+        if (m_ruleLayout) {
+            SetPopupSubMenuItem(m, 17, 1, QStringLiteral("Calculator Amount"), 15, noRow, false);
+            SetPopupSubMenuItem(m, 18, 1, QStringLiteral("Set Start Date"), 20, noRow, false);
+            SetPopupSubMenuItem(m, 18, 2, QStringLiteral("Set Due Date"), 21, noRow, false);
+            m[18].caption = QStringLiteral("Calendar");
+        } else {
+            SetPopupSubMenuItem(m, 17, 1, QStringLiteral("Credit"), 15, noRow, false);
+            SetPopupSubMenuItem(m, 17, 2, QStringLiteral("Debit"), 16, noRow, false);
+            m[17].caption = QStringLiteral("Calculator");
+            m[17].disabled = noRow;
+            SetPopupSubMenuItem(m, 18, 1, QStringLiteral("Set Transaction Date"), 20, noRow, false);
+        }
+        return m;
+    }
+    if (control != grdItem()->objectName())
+        return m;
+    ctlEditGrid* g = grdItem();
+    const struct {
+        const char* caption;
+        int id;
+    } fixed[] = {{"Print", 10}, {"Find", 11}, {"Goto Top", 12}, {"Goto Middle", 13}, {"Goto Bottom", 14}, {"-", 15}};
+    for (int i = 0; i < 6; ++i)
+        SetPopupSubMenuItem(m, i + 1, 1, QString::fromLatin1(fixed[i].caption), fixed[i].id, false, false);
+    const int mouse = g->MouseRow();
+    if (mouse > 0)
+        g->setRow(mouse);
+    const int r = mouse == 0 ? 0 : g->Row();
+    const mduLedgerReport::Kind kind = GetReportKind();
+    for (int i = 7; i <= 14; ++i)
+        SetPopupSubMenuItem(m, i, 1, QString(), 0, false, false);
+    if (kind == mduLedgerReport::TransactionList) {
+        SetPopupSubMenuItem(m, 7, 1, QStringLiteral("Order by date"), 16, false, false);
+        SetPopupSubMenuItem(m, 8, 1, QStringLiteral("Order by desc"), 17, false, false);
+        SetPopupSubMenuItem(m, 9, 1, QStringLiteral("Order by Credit"), 18, false, false);
+        SetPopupSubMenuItem(m, 10, 1, QStringLiteral("Order by Debit"), 19, false, false);
+        if (r > 0) {
+            SetPopupSubMenuItem(m, 11, 1, QStringLiteral("-"), 22, false, false);
+            SetPopupSubMenuItem(m, 12, 1, QStringLiteral("Send to ") + g->TextMatrix(r, 4), 21, false, false);
+        }
+        return m;
+    }
+    const int nameCol = kind == mduLedgerReport::AccountingChart ? 2 : 1;
+    const QString name = r > 0 ? g->TextMatrix(r, nameCol).trimmed() : QString();
+    // Only an account's own row sends: totals and net lines name no account.
+    if (r <= 0 || g->RowData(r) <= 0 || name.isEmpty()) {
+        SetPopupSubMenuItem(m, 6, 1, QString(), 15, false, false);
+        return m;
+    }
+    SetPopupSubMenuItem(m, 12, 1, QStringLiteral("Send to %1 Account").arg(name), 21, false, false);
+    if (kind == mduLedgerReport::IncomeExpenses) {
+        const QTreeWidgetItem* node = m_tvHistory->currentItem();
+        const QString period = node ? node->text(0) : QString();
+        bool year = false;
+        period.toInt(&year);
+        SetPopupSubMenuItem(m, 13, 1, QStringLiteral("Send to %1 Budget").arg(name), 22, false, false);
+        SetPopupSubMenuItem(m, 14, 1, year ? QStringLiteral("Generate Yearly Budget") : QStringLiteral("Generate %1 Budget").arg(period),
+                            23, false, false);
+    }
+    return m;
+}
+
+void frmGeneralLedger::ShowGridPopup(const QString& control)
+{
+    const QList<mduFormLib::PopupGroup> menu = GridMenu(control);
+    if (menu.isEmpty())
+        return;
+    mduFormLib::ShowApiPopupMenu(menu, this, control);
+}
+
+void frmGeneralLedger::GridOperation(int Index)
+{
+    mduLedgerWindow::GridOperation(*grdItem(), Index, mduLedgerWindow::GridBounds());
+}
+
+void frmGeneralLedger::SendToAccount(const QString& name)
+{
+    if (!gLedgerDatabase)
+        return;
+    const std::optional<mduLedgerAccount::Account> account = mduLedgerAccount::AccountByName(*gLedgerDatabase, name);
+    if (QWidget* window = WindowRegistry::instance().openForm(QStringLiteral("frmGLAccount")))
+        QMetaObject::invokeMethod(window, "ShowGLAccount", Qt::DirectConnection, Q_ARG(qint32, account ? account->id : -1));
+}
+
+void frmGeneralLedger::PopupSubMenuAction(const QString& ActiveBy, int Index)
+{
+    ctlEditGrid* grid = ActiveBy == m_grdJournal->objectName() ? m_grdJournal
+                        : ActiveBy == grdItem()->objectName()  ? grdItem()
+                                                               : nullptr;
+    if (!grid || Index == 0)
+        return;
+    switch (Index) {
+    case 10: FormPrint(); return;
+    case 11: FindIn(grid); return;
+    case 12:
+    case 13:
+    case 14: mduFormLib::MoveGridRow(grid, Index - 11); return;
+    default: break;
+    }
+    const int r = grid->Row();
+    if (grid == grdItem()) {
+        const mduLedgerReport::Kind kind = GetReportKind();
+        if (Index >= 1 && Index <= 5) {
+            GridOperation(Index);
+        } else if (Index >= 16 && Index <= 19) {
+            SortTransactionList(Index - 15);
+        } else if (Index == 21) {
+            const int col = kind == mduLedgerReport::TransactionList ? 4 : kind == mduLedgerReport::AccountingChart ? 2 : 1;
+            SendToAccount(grid->TextMatrix(r, col));
+        } else if (Index == 22) {
+            const QTreeWidgetItem* node = m_tvHistory->currentItem();
+            if (QWidget* budget = WindowRegistry::instance().openForm(QStringLiteral("frmBudget")))
+                QMetaObject::invokeMethod(budget, "ShowBudget", Qt::DirectConnection, Q_ARG(QString, node ? node->text(0) : QString()),
+                                          Q_ARG(QString, grid->TextMatrix(r, 1).trimmed()));
+        } else if (Index == 23) {
+            GenerateYearlyBudget();
+        }
+        return;
+    }
+    const auto calculator = [this](int col) {
+        m_grdJournal->setCol(col);
+        if (QWidget* w = WindowRegistry::instance().openForm(QStringLiteral("frmCalculator")))
+            QMetaObject::invokeMethod(w, "UseCalculatorForBulkEntry", Qt::DirectConnection, Q_ARG(QObject*, m_grdJournal), Q_ARG(int, col));
+    };
+    const auto calendar = [this](int col) {
+        if (m_grdJournal->Row() == 0)
+            m_grdJournal->setRow(1);
+        if (QWidget* w = WindowRegistry::instance().openForm(QStringLiteral("frmCalendar")))
+            QMetaObject::invokeMethod(w, "UseCalendarForBulkEntry", Qt::DirectConnection, Q_ARG(QObject*, m_grdJournal), Q_ARG(int, col));
+    };
+    switch (Index) {
+    case 6: DeleteJournalRow(); break;
+    case 26: InsertJournalRow(); break;
+    case 15: calculator(ColCredit); break;
+    case 16: calculator(ColDebit); break;
+    case 17: ReloadJournalGrid(m_ruleLayout ? QStringLiteral("RepeatGLAccTransactionID") : QStringLiteral("JournalID")); break;
+    case 18: ReloadJournalGrid(m_ruleLayout ? QStringLiteral("Description") : QStringLiteral("Journal.Description")); break;
+    case 19: ReloadJournalGrid(m_ruleLayout ? QStringLiteral("GLAccount.Name") : QStringLiteral("Name")); break;
+    case 20: calendar(ColDate); break;
+    case 21: calendar(RColDue); break;
+    case 22: SendToAccount(m_grdJournal->TextMatrix(r, ColAccount)); break;
+    default: break;
+    }
+}
+
+QStringList frmGeneralLedger::PopupItems(const QString& control)
+{
+    if (control == QLatin1String("tvHistory"))
+        return {QString(), QStringLiteral("Find"), QStringLiteral("Send to editor")};
+    return {};
+}
+
+void frmGeneralLedger::PopupAction(const QString& control, int index)
+{
+    if (control == QLatin1String("tvHistory") && index == 1)
+        FindIn(m_tvHistory);
+}
+
+void frmGeneralLedger::GenerateYearlyBudget()
+{
+    if (!gLedgerDatabase)
+        return;
+    ctlEditGrid* g = grdItem();
+    const QTreeWidgetItem* node = m_tvHistory->currentItem();
+    const int r = g->Row();
+    const QString line = r > 0 && g->RowData(r) > 0 ? g->TextMatrix(r, 1).trimmed() : QString();
+    QWidget* budget = WindowRegistry::instance().openForm(QStringLiteral("frmBudget"));
+    if (!budget)
+        return;
+    QMetaObject::invokeMethod(budget, "ShowBudget", Qt::DirectConnection, Q_ARG(QString, node ? node->text(0) : QString()),
+                              Q_ARG(QString, line));
+    // Every report row whose name is a budget line gets its account's yearly estimate.
+    for (int row = 1; row < g->Rows(); ++row) {
+        const QString name = g->TextMatrix(row, 1);
+        if (name.trimmed().isEmpty())
+            break;
+        const double estimate = mduLedgerReport::YearlyEstimate(*gLedgerDatabase, g->RowData(row), today());
+        QMetaObject::invokeMethod(budget, "SetBudgetLine", Qt::DirectConnection, Q_ARG(QString, name), Q_ARG(double, estimate));
+    }
 }
 
 void frmGeneralLedger::tellUser(const QString& text) const

@@ -3,6 +3,8 @@
 #include "tables/ledger/clsGeneralLedger.h"
 #include "tables/ledger/mduJournal.h"
 #include "tables/ledger/mduLedgerAccount.h"
+#include "tables/ledger/mduLedgerReport.h"
+#include "shell/services/mduPopup.h"
 #include "windows/frame/frmRecordFrame.h"
 
 #include <QList>
@@ -34,6 +36,8 @@ public:
     Q_INVOKABLE void RefreshCurrentTab() override;
     Q_INVOKABLE void FormPrint();
     Q_INVOKABLE void SetNameListSql(const QString& sSql);
+    Q_INVOKABLE void PopupSubMenuAction(const QString& ActiveBy, int Index);
+    Q_INVOKABLE void GridOperation(int Index);
 
     // --- Controls ----------------------------------------------------------------------------
     QPlainTextEdit* txtDescription() const { return m_txtDescription; }
@@ -57,6 +61,21 @@ public:
     // The account of the newest posting with that description (not `exceptAccount`); "" for none.
     QString FindAccountByDescription(const QString& description, const QString& exceptAccount) const;
     qint32 ledgerID() const;
+
+    // --- Reports -------------------------------------------------------------------------------
+    void BuildReportTree();
+    // The kind of the selected report node; a header moves the selection to its first year.
+    mduLedgerReport::Kind GetReportKind();
+    // Shows the selected report in grdItem; `order` orders the transaction list only.
+    void ShowReport(const QString& order);
+    void SortTransactionList(int sortKind);
+    // The movement balloon of a Balance Sheet cell: the text it shows, empty when none.
+    QString MovementTipText(int row, int col);
+    // The popup menus of the journal and report grids, built on the row under the mouse.
+    QList<mduFormLib::PopupGroup> GridMenu(const QString& control);
+    // Sets every budget line named by a report row to the yearly estimate of its account, in the
+    // budget window opened on the budget of the report's period.
+    void GenerateYearlyBudget();
 
 protected:
     clsTableClass* MainTable() override { return &m_ledger; }
@@ -92,6 +111,12 @@ private:
     void RunDueRules();
     mduLedgerAccount::Context LedgerContext() const;
     void tellUser(const QString& text) const;
+    void SetupReportGrid(int columns);
+    void onReportMouseMove(int shift);
+    void ShowGridPopup(const QString& control);
+    void SendToAccount(const QString& name);
+    QStringList PopupItems(const QString& control) override;
+    void PopupAction(const QString& control, int index) override;
 
     clsGeneralLedger m_ledger;
 
@@ -104,6 +129,7 @@ private:
     int m_lastJournalRow = 0;
     // The layout the grid shows: rules or journal lines.
     bool m_ruleLayout = false;
+    QPair<int, int> m_tipCell{-1, -1};
 };
 
 } // namespace cw

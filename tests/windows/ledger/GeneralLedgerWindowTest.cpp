@@ -11,7 +11,12 @@
 #include "shell/mduCartwise.h"
 #include "tables/common/clsqryGeneral.h"
 #include "tests/support/ScriptedClock.h"
+#include "windows/budget/frmBudget.h"
+#include "windows/budget/mduBudgetSheet.h"
 #include "windows/ledger/frmGeneralLedger.h"
+#include "lib/mduLibDates.h"
+
+#include <QTreeWidget>
 
 #include <QLineEdit>
 #include <QLocale>
@@ -90,6 +95,40 @@ protected:
         w->UpdateRunningBalance();
     }
     QString status() { return main().statusMessage(); }
+
+    static void post(const QString& account, const QDate& date, double amount)
+    {
+        ASSERT_TRUE(exec(QStringLiteral("insert into GLAccountTransaction (GLAccountID, Amount, TransactionDate, [Year], Month, "
+                                        "Quarter, GLPeriodID, Description) select GLAccountID, %1, #%2#, %3, %4, %5, %4, 'x' "
+                                        "from GLAccount where Name='%6'")
+                             .arg(amount)
+                             .arg(date.toString(Qt::ISODate))
+                             .arg(date.year())
+                             .arg(date.month())
+                             .arg((date.month() + 2) / 3)
+                             .arg(account)));
+    }
+    // Selects the report node of that key and shows its report as a click does.
+    static void showReport(G* w, const QString& key)
+    {
+        QTreeWidgetItem* found = nullptr;
+        for (QTreeWidgetItemIterator it(w->tvHistory()); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == key)
+                found = *it;
+        ASSERT_NE(found, nullptr) << key.toStdString();
+        w->tvHistory()->setCurrentItem(found);
+        emit w->tvHistory()->itemClicked(found, 0);
+        settle();
+    }
+    static QStringList captions(const QList<mduFormLib::PopupGroup>& menu)
+    {
+        QStringList out;
+        for (const mduFormLib::PopupGroup& g : menu)
+            for (const mduFormLib::PopupSubItem& i : g.items)
+                if (!i.caption.isEmpty())
+                    out << i.caption;
+        return out;
+    }
 
     ScriptedClock clock{QDate(2025, 3, 20)};
 };
@@ -268,6 +307,90 @@ TEST_F(GeneralLedgerWindowTest, DeletingALedgerDeletesItsJournal)
     settle();
     EXPECT_EQ(count(gLedgerDatabase, "GeneralLedger where Name='Month end'"), 0);
     EXPECT_EQ(count(gLedgerDatabase, "Journal"), 0);
+}
+
+TEST_F(GeneralLedgerWindowTest, TheQuarterlyBalanceSheetShowsBalancesWithTheirMovementsAndAFullTransactionListEndsInItsTotal)
+{
+    exec("update GLAccount set OpeningBalance=1000 where Name='Savings Account'");
+    post("Savings Account", QDate(2023, 6, 1), 200);
+    post("Savings Account", QDate(2024, 6, 1), 300);
+    post("Savings Account", QDate(2025, 2, 1), 400);
+    for (int i = 0; i < 60; ++i)
+        post("Groceries", QDate(2025, 3, 1 + i % 28), 1);
+    addLedger("Month end", 1);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 4);
+    showReport(w, "2025:BalanceHeaderQuarterly:2025");
+    ctlEditGrid* g = w->grdItem();
+    EXPECT_EQ(g->Cols(), 7);
+    EXPECT_EQ(g->TextMatrix(0, 3), "Quarter1");
+    int savings = 0;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 1) == "Savings Account")
+            savings = r;
+    ASSERT_GT(savings, 0);
+    EXPECT_EQ(g->TextMatrix(savings, 2), mduLib::FormatSignedMoney(1500, true));
+    EXPECT_EQ(g->TextMatrix(savings, 3), mduLib::FormatSignedMoney(1900, true));
+    EXPECT_EQ(w->MovementTipText(savings, 3), "Account Quarter1 Movement=$400.00");
+    EXPECT_TRUE(w->MovementTipText(savings, 2).isEmpty());
+    saveGrab(w, "generalledger-balance-sheet-quarterly");
+
+    showReport(w, "2025:HeaderMarch:3");
+    EXPECT_GE(g->Rows(), 62);
+    EXPECT_EQ(g->TextMatrix(61, G::ColTransaction), "Total");
+    EXPECT_EQ(g->TextMatrix(61, G::ColCredit), "$60.00");
+    g->setRow(61);
+    g->setCol(2);
+    EXPECT_TRUE(g->CellFontBold());
+}
+
+TEST_F(GeneralLedgerWindowTest, TheReportMenuOfAnIncomeAndExpensesAccountSendsAndGeneratesItsBudget)
+{
+    clock.set(QDateTime(QDate(2025, 1, 1), QTime(12, 0)));
+    post("Groceries", QDate(2025, 1, 1), -12.50);
+    exec("INSERT INTO Budget (BudgetID, Name, Description, PeriodTypeID, Notes, Status) VALUES (1, 'Home', '', 3, '', '')");
+    exec("INSERT INTO Budget (BudgetID, Name, Description, PeriodTypeID, Notes, Status) VALUES (2, 'Year', '', 1, '', '')");
+    exec("INSERT INTO BudgetDetail (BudgetDetailID, BudgetID, Name, GLAccountID, Amount1, LineNumber, Status) VALUES "
+         "(1, 2, 'Groceries', 13, 0, 1, 'P')");
+    addLedger("Month end", 1);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 4);
+    showReport(w, "2025:IEHeaderMonthly:2025");
+    ctlEditGrid* g = w->grdItem();
+    int groceries = 0;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 1) == "Groceries")
+            groceries = r;
+    ASSERT_GT(groceries, 0);
+    g->setRow(groceries);
+    const QStringList menu = captions(w->GridMenu(g->objectName()));
+    EXPECT_TRUE(menu.contains("Send to Groceries Account"));
+    EXPECT_TRUE(menu.contains("Send to Groceries Budget"));
+    EXPECT_TRUE(menu.contains("Generate Monthly Budget"));
+    // A total row names no account: neither sends nor a separator after "Goto Bottom".
+    g->setRow(groceries + 1);
+    EXPECT_EQ(captions(w->GridMenu(g->objectName())), (QStringList{"Print", "Find", "Goto Top", "Goto Middle", "Goto Bottom"}));
+
+    showReport(w, "2025:IEHeader:Year");
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 1) == "Groceries")
+            g->setRow(r);
+    EXPECT_TRUE(captions(w->GridMenu(g->objectName())).contains("Generate Yearly Budget"));
+    w->PopupSubMenuAction(g->objectName(), 23);
+    settle();
+    auto* budget = qobject_cast<frmBudget*>(WindowRegistry::instance().findForm("frmBudget"));
+    ASSERT_NE(budget, nullptr);
+    ctlEditGrid* lines = budget->grdBudget();
+    int line = 0;
+    for (int r = 1; r < lines->Rows(); ++r)
+        if (lines->TextMatrix(r, mduBudgetSheet::ColItem) == "Groceries")
+            line = r;
+    ASSERT_GT(line, 0);
+    EXPECT_EQ(lines->TextMatrix(line, mduBudgetSheet::ColFreq), "Yearly");
+    QString estimate = lines->TextMatrix(line, mduBudgetSheet::ColEstimate);
+    EXPECT_EQ(mduLib::MoneyTextToDouble(estimate), 4562.50);
 }
 
 } // namespace
