@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QDate>
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -91,29 +90,15 @@ QString busiestAccount(cw::clsDatabase& ledger)
     return q.GetValue(QStringLiteral("Name")).toString();
 }
 
-// Copies of the ledger keeping only the newest `years` years of postings.
+// Copies of the ledger keeping only the newest 1, 2, 5 and 10 years of postings.
 bool makeLedgerCopies(const QString& home)
 {
-    int newest = 0;
-    {
-        cw::clsqryGeneral q;
-        q.SetDatabase(cw::gLedgerDatabase);
-        if (!q.ExecuteSQL(QStringLiteral("select Max(Year) as Y from GLAccountTransaction")))
-            return false;
-        newest = q.GetValue(QStringLiteral("Y")).toInt();
-    }
-    for (int years : {1, 2, 5, 10}) {
-        const QString copy = home + QStringLiteral("/ledger-%1-years.dat").arg(years);
-        QFile::remove(copy);
-        if (!QFile::copy(cw::gLedgerDatabasePath, copy))
-            return false;
-        auto db = std::make_unique<cw::clsDatabase>();
-        if (!cwbench::openHouseholdDatabase(*db, copy))
-            return false;
-        db->Execute(QStringLiteral("delete from GLAccountTransaction where Year <= %1").arg(newest - years));
-        gLedgerByYears[years] = std::move(db);
-    }
-    return true;
+    cw::clsqryGeneral q;
+    q.SetDatabase(cw::gLedgerDatabase);
+    if (!q.ExecuteSQL(QStringLiteral("select Max(Year) as Y from GLAccountTransaction")))
+        return false;
+    gLedgerByYears = cwbench::LedgerCopiesByYears(home, cw::gLedgerDatabasePath, q.GetValue(QStringLiteral("Y")).toInt(), {1, 2, 5, 10});
+    return !gLedgerByYears.empty();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 
@@ -69,6 +70,24 @@ bool openHouseholdDatabase(cw::clsDatabase& database, const QString& path)
         return true;
     std::fprintf(stderr, "%s did not open\n", qPrintable(path));
     return false;
+}
+
+std::map<int, std::unique_ptr<cw::clsDatabase>> LedgerCopiesByYears(const QString& home, const QString& ledgerPath,
+                                                                    int newestYear, std::initializer_list<int> years)
+{
+    std::map<int, std::unique_ptr<cw::clsDatabase>> copies;
+    for (int kept : years) {
+        const QString copy = home + QStringLiteral("/ledger-%1-years.dat").arg(kept);
+        QFile::remove(copy);
+        auto db = std::make_unique<cw::clsDatabase>();
+        if (!QFile::copy(ledgerPath, copy) || !openHouseholdDatabase(*db, copy)) {
+            std::fprintf(stderr, "the ledger copy %s was not made\n", qPrintable(copy));
+            return {};
+        }
+        db->Execute(QStringLiteral("delete from GLAccountTransaction where Year <= %1").arg(newestYear - kept));
+        copies[kept] = std::move(db);
+    }
+    return copies;
 }
 
 int runInMdiArea(int& argc, char** argv, QMdiArea** area)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <initializer_list>
+#include <map>
 #include <memory>
 
 class QApplication;
@@ -54,6 +56,12 @@ private:
 // Opens one of the household's databases with the program's password; false, said on stderr,
 // when it does not open.
 bool openHouseholdDatabase(cw::clsDatabase& database, const QString& path);
+
+// Copies of the ledger database at `ledgerPath` in `home`, each keeping only the postings of the
+// newest `years` years up to `newestYear`, opened; keyed by the years kept. Empty (said on
+// stderr) when a copy could not be made.
+std::map<int, std::unique_ptr<cw::clsDatabase>> LedgerCopiesByYears(const QString& home, const QString& ledgerPath,
+                                                                    int newestYear, std::initializer_list<int> years);
 
 // Runs the benchmarks named on the command line with a shown 1400 x 1000 MDI area in *area, and
 // clears *area afterwards. Returns the program's exit code.
