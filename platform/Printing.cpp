@@ -1,6 +1,7 @@
 #include "platform/Printing.h"
 
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextDocument>
@@ -38,6 +39,31 @@ public:
         printer.setDocName(jobName);
         QTextDocument document;
         document.setPlainText(text);
+        document.print(&printer);
+        return printer.printerState() != QPrinter::Error;
+    }
+
+    bool printDialog(DialogRequest& request) override
+    {
+        if (!printerInstalled())
+            return false;
+        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        QPrintDialog dialog(&printer);
+        dialog.setWindowTitle(request.title);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, request.selectionOnly);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        request.copies = qMax(1, printer.copyCount());
+        return true;
+    }
+
+    bool printDocument(const QTextDocument& document, const QString& jobName) override
+    {
+        if (!printerInstalled())
+            return false;
+        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        printer.setDocName(jobName);
         document.print(&printer);
         return printer.printerState() != QPrinter::Error;
     }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 
+class QTextDocument;
 class QWidget;
 
 // What the program asks of the printer: is there one, and print a picture (a window's image,
@@ -20,6 +21,16 @@ public:
     virtual bool printImage(const QImage& image, const QString& jobName) = 0;
     // The text in the default font, as many pages as it needs. False when nothing printed.
     virtual bool printText(const QString& text, const QString& jobName) = 0;
+    // The print dialog of a list printed from a window: false when the user cancels it; the
+    // copies the user asks for come back in `copies`.
+    struct DialogRequest {
+        QString title;
+        bool selectionOnly = false;
+        int copies = 1;
+    };
+    virtual bool printDialog(DialogRequest& request) = 0;
+    // A formatted document (a rich text box's content), as many pages as it needs.
+    virtual bool printDocument(const QTextDocument& document, const QString& jobName) = 0;
 };
 
 // The printing service installed for the whole program; the real one unless a test installed its own.

@@ -52,6 +52,28 @@ public:
         return true;
     }
 
+    // The print dialog answers with `copies`, or is cancelled with 0; the requests it saw.
+    void setDialogCopies(int copies) { m_dialogCopies = copies; }
+    const QList<DialogRequest>& dialogs() const { return m_dialogs; }
+    bool printDialog(DialogRequest& request) override
+    {
+        m_dialogs << request;
+        if (!m_installed || m_dialogCopies <= 0)
+            return false;
+        request.copies = m_dialogCopies;
+        return true;
+    }
+
+    bool printDocument(const QTextDocument& document, const QString& jobName) override
+    {
+        if (!m_installed)
+            return false;
+        QPdfWriter writer(nextFile(jobName));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        document.print(&writer);
+        return true;
+    }
+
     // The PDF files written, in order, and the job names given.
     const QStringList& files() const { return m_files; }
     const QStringList& jobs() const { return m_jobs; }
@@ -83,6 +105,8 @@ private:
     IPrinting* m_previous = nullptr;
     QStringList m_files;
     QStringList m_jobs;
+    QList<DialogRequest> m_dialogs;
+    int m_dialogCopies = 1;
 };
 
 } // namespace cw::test

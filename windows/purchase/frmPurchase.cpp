@@ -25,9 +25,19 @@
 #include "tables/catalogue/clsProduct.h"
 #include "tables/catalogue/clsQtyUnit.h"
 #include "tables/catalogue/clsShop.h"
+#include "platform/Printing.h"
+#include "shell/ShellGlobals.h"
+#include "tables/shopping/mduPurchaseList.h"
 #include "tables/shopping/mduShoppingListTotals.h"
 
+#include <QApplication>
+#include <QChartView>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,7 +211,10 @@ void frmPurchase::buildLinesTab()
         w->hide();
     m_rtbPrintPreview = new ctlRichText(TabPage(4));
     m_rtbPrintPreview->setObjectName(QStringLiteral("rtbPrintPreview"));
-    m_rtbPrintPreview->setReadOnly(true);
+    // Lines deleted from the preview are struck at the next fill of the grid.
+    m_rtbPrintPreview->setReadOnly(false);
+    // The list's columns line up only while its lines are not wrapped.
+    m_rtbPrintPreview->setLineWrapMode(QTextEdit::NoWrap);
     PlaceTwips(m_rtbPrintPreview, 140, 480, 8495, 4165);
 }
 
@@ -483,6 +496,7 @@ void frmPurchase::ClearFields(int iStart)
     m_lblTotalItem[1]->setText(mduLib::FormatMoney(0));
     m_lblTotalItem[0]->setText(QStringLiteral("0"));
     m_rtbPrintPreview->clear();
+    m_previewItems.clear();
     m_grdPurchase->GridClear();
     m_previousRow = 0;
     UpdateCaption(QString());
@@ -1195,7 +1209,17 @@ int frmPurchase::lastLineRow() const
 
 void frmPurchase::FillPurchaseGrid(const QString& orderBy)
 {
+    // A line struck because it left the preview is a change the user made: Save offers to drop it.
+    if (FillGridFromBuffer(orderBy)) {
+        SetChanged(true);
+        RefreshPurchaseTotals();
+    }
+}
+
+bool frmPurchase::FillGridFromBuffer(const QString& orderBy)
+{
     LoadStateScope scope(m_loadState, 1);
+    bool struckFromPreview = false;
     const QList<PurchaseLine> lines = m_buffer.lines(orderBy);
     ctlEditGrid* grid = m_grdPurchase;
     grid->GridClear();
@@ -1210,17 +1234,26 @@ void frmPurchase::FillPurchaseGrid(const QString& orderBy)
         grid->setTextMatrix(row, PColNo, lines[i].cells.at(PColNo));
         putLine(row, lines[i]);
     }
-    // The strike marks follow the stored status of each line.
+    // The strike marks follow the stored status of each line, and strike a line the user took
+    // out of the print preview.
+    const QString preview = m_rtbPrintPreview->toPlainText();
+    const bool readPreview = !preview.trimmed().isEmpty() && PurchaseEditable();
     const int keepRow = 1;
     for (int r = 1; r <= lines.size(); ++r) {
         grid->setRow(r);
         grid->setCol(0);
+        if (readPreview && grid->TextMatrix(r, PColStatus) != QLatin1String("P") && PreviewDropped(r, preview)) {
+            grid->setTextMatrix(r, PColStatus, QStringLiteral("P"));
+            UpdatePurchaseLine(r);
+            struckFromPreview = true;
+        }
         grid->SetRowStrikeThrough(grid->TextMatrix(r, PColStatus) == QLatin1String("P"));
     }
     grid->setRow(keepRow);
     grid->setTopRow(1);
     m_previousRow = grid->Row();
     mduLib::ShowStatusMessage(QString());
+    return struckFromPreview;
 }
 
 QString frmPurchase::DefaultUnitName()
@@ -1627,6 +1660,111 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return frmRecordFrame::eventFilter(watched, event);
+}
+
+// --- The purchased list ------------------------------------------------------------------------
+
+void frmPurchase::RefreshCurrentTab()
+{
+    if (sstDetails()->currentIndex() == 0) {
+        LoadStateScope scope(m_loadState, 1);
+        UpdatePurchaseLine(m_grdPurchase->Row());
+        RefreshPurchaseTotals();
+    } else if (sstDetails()->currentIndex() == 1) {
+        // The fill loads under its own state, then marks the window changed when the preview
+        // struck a line.
+        FillPurchaseGrid();
+    }
+    frmRecordFrame::RefreshCurrentTab();
+}
+
+void frmPurchase::RefreshItemTab()
+{
+    ShowListView(GetListView());
+}
+
+QString frmPurchase::GetListView() const
+{
+    return mduLib::GetProperty(QStringLiteral("Shopping List View"), WindowSettings());
+}
+
+void frmPurchase::ShowListView(const QString& sView)
+{
+    m_rtbPrintPreview->clear();
+    m_previewItems.clear();
+    const QString path = gDocFolder + QStringLiteral("ShoppingList.rtf");
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        MduAppMsgBox::ShowError(std::nullopt, QString(), path + QStringLiteral(" is not found"));
+        return;
+    }
+    // The template is 7-bit RTF: whatever is not ASCII in it is escaped.
+    const QString templ = QString::fromLatin1(file.readAll());
+
+    QList<QStringList> rows;
+    for (int r = 1; r < m_grdPurchase->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c <= PColStatus; ++c)
+            cells << m_grdPurchase->TextMatrix(r, c);
+        rows << cells;
+    }
+    mduPurchaseList::ListValues values;
+    values.purchaseName = cboName()->currentText();
+    values.bankName = m_cboBank->currentText();
+    values.withdrawAmount = m_txtWithdrawAmt->Text();
+    values.showUnitPrice = mduLib::YesNoToBool(mduLib::GetProperty(QStringLiteral("Price List Show Unit Price"), WindowSettings()));
+    const mduPurchaseList::RenderedList list = mduPurchaseList::RenderList(templ, sView, rows, values);
+    m_previewLayout = sView;
+    m_rtbPrintPreview->setTextRTF(list.rtf);
+    for (int i = 0; i < list.listedRows.size(); ++i) {
+        const int row = list.listedRows.at(i) + 1;
+        m_previewItems.insert(m_grdPurchase->TextMatrix(row, PColDetailID) + QLatin1Char('|')
+                                  + m_grdPurchase->TextMatrix(row, PColItem),
+                              list.listedItems.at(i));
+    }
+}
+
+bool frmPurchase::PreviewDropped(int row, const QString& previewText) const
+{
+    // Only a line the preview was rendered with and that the user then took out of it counts:
+    // a line added since, or one whose layout shows no item, keeps its status.
+    const auto it = m_previewItems.constFind(m_grdPurchase->TextMatrix(row, PColDetailID) + QLatin1Char('|')
+                                             + m_grdPurchase->TextMatrix(row, PColItem));
+    return it != m_previewItems.constEnd() && !it->isEmpty() && !previewText.contains(*it);
+}
+
+void frmPurchase::FormPrint()
+{
+    if (!printing().printerInstalled())
+        return;
+    // The line grid, summary grid or chart with the focus prints as its picture; anything else
+    // prints the list as the preview shows it.
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* control : std::initializer_list<QWidget*>{m_grdPurchase, grdSummary(), chaGraph()})
+        if (focus && control && (focus == control || control->isAncestorOf(focus))) {
+            PrintFocusedControl({control});
+            return;
+        }
+    // Showing the preview renders it; when it shows already, what the user edited in it prints.
+    sstDetails()->setCurrentIndex(4);
+    PrintList();
+}
+
+void frmPurchase::PrintList()
+{
+    IPrinting::DialogRequest request;
+    request.title = QStringLiteral("Print Shopping List");
+    QTextCursor selection = m_rtbPrintPreview->textCursor();
+    request.selectionOnly = selection.hasSelection();
+    if (!printing().printDialog(request))
+        return;
+    QTextDocument part;
+    if (request.selectionOnly)
+        QTextCursor(&part).insertFragment(selection.selection());
+    const QTextDocument& document = request.selectionOnly ? part : *m_rtbPrintPreview->document();
+    for (int copy = 0; copy < request.copies; ++copy)
+        if (!printing().printDocument(document, QStringLiteral("Shopping List")))
+            return;
 }
 
 } // namespace cw

@@ -5,6 +5,7 @@
 #include "tables/shopping/mduPurchaseConfirm.h"
 #include "windows/frame/frmRecordFrame.h"
 
+#include <QHash>
 #include <QPair>
 #include <QString>
 
@@ -53,6 +54,20 @@ public:
     Q_INVOKABLE void RunDeferredTask(int k) override;
     // File > Save: the Save button's question and save whatever its enabling (nothing without a name).
     Q_INVOKABLE void ClickCmdSave();
+    Q_INVOKABLE void RefreshCurrentTab() override;
+    // File > Print and the Print button: the focused grid or chart as a picture, else the list.
+    Q_INVOKABLE void FormPrint();
+
+    // --- The purchased list (tab 4) -------------------------------------------------------------
+    // The layout the window shows: the "Shopping List View" setting.
+    QString GetListView() const;
+    // The preview emptied and the list template filled in layout `sView`; a missing template is
+    // reported with its path and leaves the preview empty.
+    void ShowListView(const QString& sView);
+    // The layout the preview shows ("" before the first one).
+    QString PreviewLayout() const { return m_previewLayout; }
+    // The print dialog, then the whole preview (or its selection) once per copy asked for.
+    void PrintList();
 
     // --- Controls ----------------------------------------------------------------------------
     QPlainTextEdit* txtDescription() const { return m_txtDescription; }
@@ -121,6 +136,11 @@ private:
     void placeButtons();
     void wireWindow();
     void SetupPurchaseGrid();
+    void RefreshItemTab() override;
+    // The grid filled from the work table; true when a line was struck for leaving the preview.
+    bool FillGridFromBuffer(const QString& orderBy);
+    // Whether the preview no longer shows grid row `row` that it was rendered with.
+    bool PreviewDropped(int row, const QString& previewText) const;
     void FillUnitAndShopLists();
 
     // Header.
@@ -207,6 +227,9 @@ private:
     int m_previousRow = 0;
     int m_strikeAnchor = 0;
     QPair<int, int> m_balloonCell{-1, -1};
+    QString m_previewLayout;
+    // The lines the preview was rendered with (by purchase detail ID) and each item as shown.
+    QHash<QString, QString> m_previewItems;
 };
 
 } // namespace cw

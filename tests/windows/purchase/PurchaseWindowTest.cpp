@@ -11,11 +11,19 @@
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "tests/support/ScriptedClock.h"
+#include "tests/support/ScriptedPrinting.h"
+#include "controls/ctlRichText.h"
+#include "lib/mduLib.h"
+#include "shell/ShellGlobals.h"
 #include "tests/tables/shopping/ShoppingListTestSupport.h"
 #include "windows/purchase/frmPurchase.h"
 #include "windows/shoppinglist/frmShoppingList.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -428,4 +436,123 @@ TEST_F(PurchaseWindow, WithoutABudgetLineTheBudgetIsZeroAndConfirmWaits)
     settle();
     EXPECT_TRUE(w->budgetLabel()->text().endsWith(QStringLiteral(" Budget:")));
     EXPECT_NE(w->budgetLabel()->text(), QStringLiteral("Weekly Budget:"));
+}
+
+namespace {
+
+// The preview's line that shows `item`, and its text as the preview holds it.
+QString previewLineOf(frmPurchase* w, const QString& item)
+{
+    for (const QString& line : w->rtbPrintPreview()->toPlainText().split(QLatin1Char('\n')))
+        if (line.contains(item))
+            return line;
+    return {};
+}
+
+} // namespace
+
+TEST_F(PurchaseWindow, ThePreviewListsEveryLineAndStrikesOnlyTheOnesTakenOutOfIt)
+{
+    // Names longer than the list's item column, holding another column's title, or RTF's own
+    // characters: every one shows, none is struck by the next fill, and a save keeps them all.
+    const QString longName = QStringLiteral("Organic Full Cream Milk From Grass Fed Cows 2 L");
+    const QString braces = QStringLiteral("Cr\u00e8me {Special} Dishwashing Liquid");
+    exec(gProductDatabase, "update Product set Name=" + mduLib::SqlTextLiteral(longName) + " where Name='Milk'");
+    exec(gProductDatabase, "update Product set Name=" + mduLib::SqlTextLiteral(braces) + " where Name='Dishwashing Liquid'");
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    EXPECT_EQ(w->PreviewLayout(), QStringLiteral("Name Qty Price List"));
+    const QString text = w->rtbPrintPreview()->toPlainText();
+    EXPECT_TRUE(text.startsWith(w->cboName()->currentText())) << text.toStdString();
+    EXPECT_TRUE(text.contains(longName.left(45))) << text.toStdString();
+    EXPECT_TRUE(text.contains(braces));
+    EXPECT_TRUE(text.contains(QStringLiteral("Total Items:   2   Total Cost:  $9.50")));
+    saveGrab(w->parentWidget(), QStringLiteral("purchase-preview"));
+
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* grid = w->grdPurchase();
+    for (int r = 1; r <= 2; ++r)
+        EXPECT_EQ(grid->TextMatrix(r, PColStatus), QStringLiteral("N")) << grid->TextMatrix(r, PColItem).toStdString();
+    const QString buffer = QStringLiteral("select ShoppingItemID, LineStatus from PurchaseBuffer order by 1");
+    EXPECT_EQ(rows(gProductDatabase, buffer), (QStringList{"6|N", "17|N"}));
+    EXPECT_NE(w->cmdSave()->text(), QStringLiteral("&Update")) << "nothing changed";
+
+    // A line deleted from the preview is struck at the next fill, and the save leaves it out.
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    const QString dropped = previewLineOf(w, braces);
+    ASSERT_FALSE(dropped.isEmpty());
+    QTextCursor cursor = w->rtbPrintPreview()->document()->find(dropped);
+    ASSERT_FALSE(cursor.isNull());
+    cursor.removeSelectedText();
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(grid->TextMatrix(rowOf(grid, braces), PColStatus), QStringLiteral("P"));
+    EXPECT_EQ(grid->TextMatrix(rowOf(grid, longName), PColStatus), QStringLiteral("N"));
+    EXPECT_EQ(rows(gProductDatabase, buffer), (QStringList{"6|N", "17|P"}));
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+    boxes.answer(kOk);
+    pressSave(w);
+    EXPECT_EQ(details(), QStringList{"6|2|3.1|0|6.2"});
+}
+
+TEST_F(PurchaseWindow, AMissingListTemplateIsNamedAndLeavesThePreviewEmpty)
+{
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    // The documents folder of a household whose template went missing.
+    const QString shipped = gDocFolder;
+    gDocFolder = QDir(household().home()).filePath(QStringLiteral("EmptyDoc")) + QLatin1Char('/');
+    const QString path = gDocFolder + QStringLiteral("ShoppingList.rtf");
+    boxes.answer(kOk);
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    gDocFolder = shipped;
+    EXPECT_EQ(boxes.lastText(), path + QStringLiteral(" is not found"));
+    EXPECT_TRUE(w->rtbPrintPreview()->toPlainText().isEmpty());
+}
+
+TEST_F(PurchaseWindow, PrintingTheListOrTheFocusedGrid)
+{
+    test::ScriptedPrinting printer(QDir(household().home()).filePath("prints"));
+    QDir().mkpath(QDir(household().home()).filePath("prints"));
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+
+    // The Print button prints the list: the dialog's two copies are two jobs of one page.
+    printer.setDialogCopies(2);
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    w->cmdPrint()->click();
+    settle();
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 4);
+    ASSERT_EQ(printer.dialogs().size(), 1);
+    EXPECT_EQ(printer.dialogs().front().title, QStringLiteral("Print Shopping List"));
+    ASSERT_EQ(printer.files().size(), 2);
+    for (const QString& file : printer.files())
+        EXPECT_EQ(test::ScriptedPrinting::pageCount(file), 1);
+
+    // The line grid with the focus prints as its picture on one page, without the dialog.
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    w->grdPurchase()->SetFocus();
+    settle();
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "FormPrint"));
+    ASSERT_EQ(printer.files().size(), 3);
+    EXPECT_EQ(test::ScriptedPrinting::pageCount(printer.files().back()), 1);
+    EXPECT_EQ(printer.dialogs().size(), 1);
+
+    // A cancelled dialog prints nothing; without a printer nothing is asked.
+    printer.setDialogCopies(0);
+    w->cmdPrint()->setFocus();
+    w->cmdPrint()->click();
+    settle();
+    printer.setPrinterInstalled(false);
+    w->cmdPrint()->click();
+    settle();
+    EXPECT_EQ(printer.files().size(), 3);
+    EXPECT_EQ(printer.dialogs().size(), 2);
 }

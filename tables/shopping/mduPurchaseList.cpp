@@ -1,0 +1,283 @@
+#include "tables/shopping/mduPurchaseList.h"
+
+#include "lib/mduLibDates.h"
+#include "lib/mduRtf.h"
+#include "platform/VbValue.h"
+#include "tables/shopping/PurchaseBuffer.h"
+
+#include <algorithm>
+#include <array>
+
+namespace cw::mduPurchaseList {
+namespace {
+
+const QString kLead = QStringLiteral("No. Shopping Item") + QString(33, QLatin1Char(' '));
+const QString kItemTitle = QStringLiteral("Shopping Item") + QString(32, QLatin1Char(' '));
+const QString kUnitPriceTitle = QStringLiteral("Price/U ");
+constexpr int kItemWidth = 45;
+
+struct LayoutRow {
+    const char* name;
+    const char* fontCode;
+    const char* before;   // text after the lead, before the unit-price column
+    bool unitPrice;       // the layout carries the unit-price column when it is shown
+    const char* after;
+};
+
+// P marks where "Price/U " goes when unit prices are shown.
+const std::array<LayoutRow, 10> kLayouts{{
+    {"Name List", "\\fs30", "", false, ""},
+    {"Name Location List", "\\fs30", "Location", false, ""},
+    {"Name Location Shop List", "\\fs24", "Location  Shop", false, ""},
+    {"Name Qty List", "\\fs24", "Qty Unit", false, ""},
+    {"Name Qty Location List", "\\fs24", "Qty Unit  Location", false, ""},
+    {"Name Qty Price List", "\\fs22", "Qty Unit  Normal ", true, " Total"},
+    {"Name Price List", "\\fs24", "Normal Special ", true, ""},
+    {"Name Price Total List", "\\fs24", "Normal Special ", true, " Total"},
+    {"Name Price Location List", "\\fs18", "Normal Special ", true, " Total     Location"},
+    {"Full List", "\\fs14", "Qty Unit  Normal Special Total     Location  Shop", false, ""},
+}};
+
+// A column of a list line: its title in the header, the width its value takes, where the value
+// comes from and whether it shows as money.
+struct Column {
+    QString title;
+    int width;
+    int cell;   // PurchaseColumn; -1 for the unit price
+    bool money;
+};
+
+const QList<Column>& Columns()
+{
+    static const QList<Column> columns{
+        {QStringLiteral("No."), 3, PColNo, false},
+        {kItemTitle, kItemWidth, PColItem, false},
+        {QStringLiteral("Qty"), 3, PColQty, false},
+        {QStringLiteral("Unit"), 5, PColUnit, false},
+        {QStringLiteral("Normal"), 6, PColNormal, true},
+        {QStringLiteral("Special"), 7, PColSpecial, true},
+        {kUnitPriceTitle, 8, -1, false},
+        {QStringLiteral("Total"), 8, PColTotal, true},
+        {QStringLiteral("Location"), 10, PColLocation, false},
+        {QStringLiteral("Shop"), 10, PColShop, false},
+    };
+    return columns;
+}
+
+QString cell(const QStringList& cells, int c)
+{
+    return c >= 0 && c < cells.size() ? cells.at(c) : QString();
+}
+
+double shownAmount(const QString& cellText, int width)
+{
+    QString shown = FitWidth(mduLib::FormatMoney(cellText), width);
+    return mduLib::MoneyTextToDouble(shown);
+}
+
+// The template with each placeholder word replaced at its first occurrence, in one pass:
+// replacement texts are never searched again. RTF control words are copied as they stand, so a
+// word like \header is no placeholder.
+QString FillTemplate(const QString& templ, QList<QPair<QString, QString>> fills)
+{
+    QString out;
+    out.reserve(templ.size() + 1024);
+    qsizetype i = 0;
+    while (i < templ.size()) {
+        const QChar c = templ.at(i);
+        if (c == QLatin1Char('\\')) {
+            qsizetype j = i + 1;
+            while (j < templ.size() && templ.at(j).isLetter())
+                ++j;
+            if (j == i + 1 && j < templ.size())
+                ++j;   // a control symbol such as \{ or \\ .
+            out += QStringView(templ).mid(i, j - i);
+            i = j;
+            continue;
+        }
+        bool filled = false;
+        for (qsizetype k = 0; k < fills.size(); ++k) {
+            if (QStringView(templ).mid(i).startsWith(fills[k].first)) {
+                out += fills[k].second;
+                i += fills[k].first.size();
+                fills.removeAt(k);
+                filled = true;
+                break;
+            }
+        }
+        if (!filled) {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+const QStringList& LayoutNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const LayoutRow& row : kLayouts)
+            list << QString::fromLatin1(row.name);
+        return list;
+    }();
+    return names;
+}
+
+bool LayoutHeader(const QString& layout, bool showUnitPrice, QString& header, QString& fontCode)
+{
+    for (const LayoutRow& row : kLayouts) {
+        if (layout != QLatin1String(row.name))
+            continue;
+        header = kLead + QString::fromLatin1(row.before) + (row.unitPrice && showUnitPrice ? kUnitPriceTitle : QString())
+                 + QString::fromLatin1(row.after);
+        fontCode = QString::fromLatin1(row.fontCode);
+        return true;
+    }
+    header.clear();
+    fontCode.clear();
+    return false;
+}
+
+QString FitWidth(const QString& value, int width)
+{
+    return value.size() >= width ? value.left(width) : value.leftJustified(width, QLatin1Char(' '));
+}
+
+QString GetUnitPrice(const QString& itemName, const QString& normalPrice)
+{
+    const qsizetype p = itemName.lastIndexOf(QLatin1Char(' '));
+    const qsizetype s = p > 0 ? itemName.lastIndexOf(QLatin1Char(' '), p - 1) : -1;
+    QString a;
+    QString b;
+    if (s < 0) {
+        a = p < 0 ? itemName : itemName.mid(p + 1);
+    } else {
+        a = itemName.mid(s, p - s);
+        b = itemName.mid(p + 1);
+    }
+    float quantity = 0;
+    QString unit;
+    if (vb::IsNumeric(a) && !b.isEmpty()) {
+        quantity = float(vb::Val(a));
+        unit = b;
+    } else if (vb::IsNumeric(b)) {
+        quantity = float(vb::Val(b));
+    } else {
+        const mduLib::NumberAndUnit split = mduLib::SplitNumberAndUnit(b.isEmpty() ? a : b);
+        quantity = split.number.isEmpty() ? 0.0f : float(vb::Val(split.number));
+        unit = split.unit;
+    }
+    if (!(quantity > 0))
+        return QString();
+    QString priceText = normalPrice;
+    const double price = mduLib::MoneyTextToDouble(priceText);
+    QString result = mduLib::FormatMoney(QString::number(price / double(quantity), 'f', 6));
+    if (!unit.isEmpty())
+        result += QLatin1Char('/') + unit;
+    return result;
+}
+
+QString ListLine(const QString& header, const QStringList& cells, bool showUnitPrice)
+{
+    // Each title's place in the header, then the header copied with the values set in those places.
+    struct Placed {
+        qsizetype at;
+        const Column* column;
+    };
+    QList<Placed> placed;
+    for (const Column& column : Columns()) {
+        if (column.cell < 0 && !showUnitPrice)
+            continue;
+        qsizetype from = 0;
+        qsizetype at = -1;
+        // A title is found only where no earlier column already took its place ("Shopping Item"
+        // holds no other title, but "Unit" must not be found inside "Price/U ").
+        while ((at = header.indexOf(column.title, from)) >= 0) {
+            bool inside = false;
+            for (const Placed& other : placed)
+                if (at < other.at + other.column->title.size() && other.at < at + column.title.size())
+                    inside = true;
+            if (!inside)
+                break;
+            from = at + 1;
+        }
+        if (at >= 0)
+            placed.append({at, &column});
+    }
+    std::sort(placed.begin(), placed.end(), [](const Placed& x, const Placed& y) { return x.at < y.at; });
+    QString line;
+    qsizetype pos = 0;
+    for (const Placed& p : placed) {
+        line += QStringView(header).mid(pos, p.at - pos);
+        const Column& column = *p.column;
+        QString value;
+        if (column.cell < 0)
+            value = GetUnitPrice(cell(cells, PColItem), cell(cells, PColNormal));
+        else if (column.money)
+            value = mduLib::FormatMoney(cell(cells, column.cell));
+        else
+            value = cell(cells, column.cell);
+        line += FitWidth(value, column.width);
+        pos = p.at + column.title.size();
+    }
+    line += QStringView(header).mid(pos);
+    return line;
+}
+
+QString RenderedItemName(const QString& itemName)
+{
+    return FitWidth(itemName, kItemWidth).trimmed();
+}
+
+RenderedList RenderList(const QString& templateRtf, const QString& layout, const QList<QStringList>& rows,
+                        const ListValues& values)
+{
+    RenderedList result;
+    QString header;
+    QString fontCode;
+    const bool known = LayoutHeader(layout, values.showUnitPrice, header, fontCode);
+    const QString separator(header.trimmed().size(), QLatin1Char('-'));
+
+    QString body;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList& cells = rows.at(r);
+        if (cell(cells, PColStatus) == QLatin1String("P"))
+            continue;
+        if (cell(cells, PColItem).trimmed().isEmpty())
+            break;
+        const QString line = ListLine(header, cells, values.showUnitPrice);
+        ++result.count;
+        result.cost += shownAmount(cell(cells, PColTotal), 8);
+        const double special = shownAmount(cell(cells, PColSpecial), 7);
+        if (special != 0)
+            result.saving += shownAmount(cell(cells, PColNormal), 6) - special;
+        body += QStringLiteral("{\\par}") + mduRtf::EscapeText(line);
+        result.listedRows << r;
+        result.listedItems << (known ? RenderedItemName(cell(cells, PColItem)) : QString());
+    }
+
+    const QString totals = QStringLiteral("Total Items:  ") + QStringLiteral(" %1").arg(result.count)
+                           + QStringLiteral("   Total Cost:  ") + mduLib::FormatMoneyAmount(result.cost)
+                           + QStringLiteral("   Total Saving:  ") + mduLib::FormatMoneyAmount(result.saving);
+    const QString bank = QStringLiteral("Withdraw from  ") + values.bankName + QStringLiteral("   Amount:  ")
+                         + mduLib::FormatMoney(values.withdrawAmount);
+
+    QList<QPair<QString, QString>> fills{
+        {QStringLiteral("ListName"), mduRtf::EscapeText(values.purchaseName)},
+        {QStringLiteral("Separator"), separator},
+        {QStringLiteral("Body"), body},
+        {QStringLiteral("Separator"), separator},
+        {QStringLiteral("AllTotal"), mduRtf::EscapeText(totals)},
+        {QStringLiteral("Bank"), mduRtf::EscapeText(bank)},
+    };
+    // A view that is no layout leaves its Header word in the list.
+    if (known)
+        fills.prepend({QStringLiteral("Header"), fontCode + QLatin1Char(' ') + mduRtf::EscapeText(header)});
+    result.rtf = FillTemplate(templateRtf, fills);
+    return result;
+}
+
+} // namespace cw::mduPurchaseList

@@ -1,0 +1,139 @@
+#include "tables/shopping/mduPurchaseList.h"
+
+#include "lib/mduRtf.h"
+#include "tables/shopping/PurchaseBuffer.h"
+#include "tests/tables/shopping/ShoppingListTestSupport.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace cw;
+using namespace cw::mduPurchaseList;
+using cw::test::LocaleScope;
+
+namespace {
+
+const QString kTemplate = QStringLiteral(
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}\\pard\\f0 ListName\\par\n"
+    "Header\\par\nSeparator\nBody\\par\nSeparator\\par\nAllTotal\\par\nBank\\par\n}");
+
+QStringList line(const QString& no, const QString& item, const QString& normal, const QString& special,
+                 const QString& total, const QString& status = QStringLiteral("N"))
+{
+    QStringList cells(PurchaseColumnCount);
+    cells[PColNo] = no;
+    cells[PColItem] = item;
+    cells[PColQty] = QStringLiteral("1");
+    cells[PColUnit] = QStringLiteral("each");
+    cells[PColNormal] = normal;
+    cells[PColSpecial] = special;
+    cells[PColTotal] = total;
+    cells[PColLocation] = QStringLiteral("Aisle 3");
+    cells[PColShop] = QStringLiteral("Corner Shop");
+    cells[PColStatus] = status;
+    return cells;
+}
+
+} // namespace
+
+// Names that broke the list: cut by their column, holding another column's title, RTF's own
+// characters; a purchase name holding two placeholder words.
+TEST(PurchaseList, EveryLayoutListsEveryLineOnceWhateverTheNames)
+{
+    const LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString longName = QStringLiteral("Extra Large Family Pack Of Wholegrain Breakfast Cereal 750g");
+    const QList<QStringList> rows{
+        line("1", longName, "$4.00", "$3.50", "$3.50"),
+        line("2", "Special K", "$5.00", "$0.00", "$5.00"),
+        line("3", QStringLiteral("Cr\u00e8me {br\u00fbl\u00e9e} \\ mix"), "$2.00", "$0.00", "$2.00"),
+        line("4", "Shopping Bag", "$0.20", "$0.00", "$0.20"),
+        line("5", "Struck Tea", "$1.00", "$0.00", "$1.00", "P"),
+    };
+    for (const QString& layout : LayoutNames()) {
+        for (bool unitPrice : {false, true}) {
+            SCOPED_TRACE(layout.toStdString() + (unitPrice ? " with unit prices" : ""));
+            ListValues values{QStringLiteral("Bank Body"), QStringLiteral("Everyday"), QStringLiteral("20"), unitPrice};
+            const RenderedList list = RenderList(kTemplate, layout, rows, values);
+            ASSERT_TRUE(mduRtf::LooksLikeRtf(list.rtf));
+            const QString text = mduRtf::RtfToPlainText(list.rtf);
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Bank Body\n"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("Header")));
+            EXPECT_FALSE(text.contains(QStringLiteral("Struck Tea")));
+            EXPECT_EQ(list.count, 4);
+            EXPECT_EQ(list.listedRows, (QList<int>{0, 1, 2, 3}));
+            for (const QString& item : list.listedItems)
+                EXPECT_EQ(text.count(item), 1) << item.toStdString();
+            EXPECT_TRUE(text.contains(longName.left(45)));
+            EXPECT_TRUE(text.contains(QStringLiteral("Cr\u00e8me {br\u00fbl\u00e9e} \\ mix")));
+            EXPECT_TRUE(text.contains(QStringLiteral("Total Items:   4   Total Cost:  $10.70   Total Saving:  $0.50")));
+            EXPECT_TRUE(text.contains(QStringLiteral("Withdraw from  Everyday   Amount:  $20.00")));
+            // The lines keep the header's columns: each is as wide as every other.
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            const qsizetype first = lines.indexOf(QRegularExpression(QStringLiteral("^1  .*")));
+            ASSERT_GE(first, 0);
+            for (int i = 1; i < 4; ++i)
+                EXPECT_EQ(lines.at(first + i).size(), lines.at(first).size()) << lines.at(first + i).toStdString();
+        }
+    }
+}
+
+TEST(PurchaseList, ColumnsSitUnderTheirTitlesAndTotalsUseTheShownValues)
+{
+    const LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QString header;
+    QString font;
+    ASSERT_TRUE(LayoutHeader(QStringLiteral("Full List"), true, header, font));
+    EXPECT_EQ(font, QStringLiteral("\\fs14"));
+    EXPECT_FALSE(header.contains(QStringLiteral("Price/U")));
+    // A line is the header with each title replaced at its place: a value shorter than its
+    // column is padded, a longer one cut; "Shop" inside an item name is no column.
+    const QString filled = ListLine(header, line("12", "Shopping Bag", "$1234.50", "$0.00", "$12.00"), false);
+    EXPECT_EQ(filled, QStringLiteral("12  Shopping Bag") + QString(33, ' ') + QStringLiteral(" 1   each   $1,234 $0.00   $12.00       Aisle 3     Corner Sho"));
+
+    ASSERT_TRUE(LayoutHeader(QStringLiteral("Name Qty Price List"), true, header, font));
+    EXPECT_TRUE(header.endsWith(QStringLiteral("Normal Price/U  Total")));
+    EXPECT_FALSE(LayoutHeader(QStringLiteral("name list"), false, header, font));
+
+    // "Name List" has no price columns, yet its totals come from the values as the columns
+    // would show them; savings count from special prices also where no layout shows them.
+    const RenderedList list = RenderList(kTemplate, QStringLiteral("Name List"),
+                                         {line("1", "Tea", "$3.00", "$2.50", "$2.50"), line("", "", "", "", ""),
+                                          line("3", "After the blank", "$1.00", "", "$1.00")},
+                                         {});
+    const QString text = mduRtf::RtfToPlainText(list.rtf);
+    EXPECT_EQ(list.count, 1);
+    EXPECT_FALSE(text.contains(QStringLiteral("After the blank")));
+    EXPECT_TRUE(text.contains(QString(17, '-') + QLatin1Char('\n')));
+    EXPECT_TRUE(text.contains(QStringLiteral("Total Cost:  $2.50   Total Saving:  $0.50")));
+}
+
+TEST(PurchaseList, AViewThatIsNoLayoutKeepsItsHeaderWordAndShowsNoItems)
+{
+    const RenderedList list = RenderList(kTemplate, QStringLiteral("1"), {line("1", "Tea", "$1.00", "", "$1.00")}, {});
+    const QString text = mduRtf::RtfToPlainText(list.rtf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Header")));
+    EXPECT_EQ(list.count, 1);
+    EXPECT_EQ(list.listedItems, QStringList{QString()});
+}
+
+TEST(PurchaseList, UnitPriceFromTheLastWordsOfTheName)
+{
+    const LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        const char* name;
+        const char* price;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Orange Juice 2 L", "$3.00", "$1.50/L"},
+        {"Bread 500g", "$2.00", "$0.00/g"},
+        {"Eggs 12", "$6.00", "$0.50"},
+        {"Milk", "$2.00", ""},
+        {"Rice 0 kg", "$2.00", ""},
+        {"Flour 2.5kg", "$5.00", "$2.00/kg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetUnitPrice(QString::fromUtf8(c.name), QString::fromLatin1(c.price)), QString::fromUtf8(c.expected))
+            << c.name;
+}
