@@ -2,6 +2,7 @@
 
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
+#include "controls/ctlRichText.h"
 #include "data/DatabaseGlobals.h"
 #include "shell/ShellGlobals.h"
 #include "shell/mduCartwise.h"
@@ -13,6 +14,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTextDocument>
 
 #include <cstdio>
 
@@ -58,6 +60,27 @@ void BM_WindowShowsTheNewestPurchase(benchmark::State& state)
     state.counters["lines"] = lines;
 }
 BENCHMARK(BM_WindowShowsTheNewestPurchase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The Print Preview tab of the newest purchase: the list template filled in the window's layout
+// and shown in the preview.
+void BM_PreviewOfTheNewestPurchase(benchmark::State& state)
+{
+    auto* window = new cw::frmPurchase;
+    QMdiSubWindow* sub = gArea->addSubWindow(window);
+    sub->show();
+    window->RunDeferredTask(1);
+    const QString layout = window->GetListView();
+    for (auto _ : state) {
+        window->ShowListView(layout);
+        if (window->rtbPrintPreview()->document()->isEmpty()) {
+            state.SkipWithError("no list is shown");
+            break;
+        }
+    }
+    delete sub;
+    cw::PurchaseBuffer(*cw::gProductDatabase).clear();
+}
+BENCHMARK(BM_PreviewOfTheNewestPurchase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ConfirmThePurchase(benchmark::State& state)
 {

@@ -116,5 +116,8 @@ QStringList ledgerWindowSummaryUpdate();
 // statements that add the ones a product database of an earlier version lacks.
 Rows mealWindowSummaries();
 QStringList mealWindowSummaryUpdate();
+// The statements that give a product database of version 1.07 the purchase window's summaries:
+// the category one selecting by the purchase's ID, one more selecting by its name.
+QStringList purchaseWindowSummaryUpdate();
 
 } // namespace cw::schema

@@ -95,6 +95,21 @@ const std::array<const char*, 6> kShoppingListSummaries[] = {
      "Shop,Cost", "$0.00"},
 };
 
+// The purchase window's summaries: "??" selects by the purchase's ID, "?" by its name. Before
+// 1.08 "Purchase by Category" compared the ID with "?", which the window fills with the name.
+const char* const kPurchaseByCategoryOldSql =
+    "select Category.Name as Name, Sum(Total) as [Count] from qryPurchase where Purchase.PurchaseID=? group by "
+    "Category.Name";
+const std::array<const char*, 6> kPurchaseSummaries[] = {
+    {"Purchase by Category", "Spending of ?? by category", "frmPurchase",
+     "select Category.Name as Name, Sum(Total) as [Count] from qryPurchase where Purchase.PurchaseID=?? group by "
+     "Category.Name",
+     "Category,Amount", "$0.00"},
+    {"Purchase by Shop", "Spending of ? by shop", "frmPurchase",
+     "select Shop.Name as Name, Sum(Total) as [Count] from qryPurchase where Purchase.Name=? group by Shop.Name",
+     "Shop,Amount", "$0.00"},
+};
+
 const std::array<const char*, 6> kCatalogueWindowSummaries[] = {
     {"Items by Category", "Shopping items of ?? by category", "frmShop",
      "select Category.Name as Name, Count(*) as [Count] from qryShoppingItemShop where Shop.Name=?? group by Category.Name",
@@ -114,6 +129,18 @@ const std::array<const char*, 6> kMealWindowSummaries[] = {
      "select MealType as Name, Count(*) as [Count] from RecipeProduct where MealID=? group by MealType",
      "Meal Type,Products", "0"},
 };
+
+// A summary row added unless its window already has a summary of that name.
+QString summaryInsertIfMissing(const std::array<const char*, 6>& s)
+{
+    const QString name = quoted(QLatin1String(s[0]));
+    const QString association = quoted(QLatin1String(s[2]));
+    return QStringLiteral("INSERT INTO Summary (Name, Description, Association, Sql, HeaderString, Dataformat, "
+                          "GraphTypeID) SELECT %1, %2, %3, %4, %5, %6, 1 FROM System WHERE SystemID = 1 AND NOT "
+                          "EXISTS (SELECT * FROM Summary WHERE Association = %3 AND Name = %1)")
+        .arg(name, quoted(QLatin1String(s[1])), association, quoted(QLatin1String(s[3])), quoted(QLatin1String(s[4])),
+             quoted(QLatin1String(s[5])));
+}
 
 Rows menuRows()
 {
@@ -272,10 +299,8 @@ std::vector<Rows> productRows(int currentYear)
          "Category,Amount", "$0.00"},
         {"Items by Shop", "Items of the list by shop", "frmShoppingList",
          "select Shop as Name, Count(*) as [Count] from ShoppingListBuffer group by Shop", "Shop,Items", "0"},
-        {"Purchase by Category", "Spending of ? by category", "frmPurchase",
-         "select Category.Name as Name, Sum(Total) as [Count] from qryPurchase where Purchase.PurchaseID=? group by "
-         "Category.Name",
-         "Category,Amount", "$0.00"},
+        kPurchaseSummaries[0],
+        kPurchaseSummaries[1],
         {"Quantity by Year", "Quantity of ? bought per year", "frmPurchasedItem",
          "select Year as Name, Sum(PurchaseDetail.Qty) as [Count] from qryPurchase where Product.ProductID=? group by Year",
          "Year,Quantity", "0.00"},
@@ -445,13 +470,7 @@ QStringList windowSummaryUpdate(std::span<const std::array<const char*, 6>> list
     // Added only where the window has no summary of that name: a row the user made or changed stays.
     QStringList statements;
     for (const auto& s : list) {
-        const QString name = quoted(QLatin1String(s[0]));
-        const QString association = quoted(QLatin1String(s[2]));
-        statements << QStringLiteral("INSERT INTO Summary (Name, Description, Association, Sql, HeaderString, Dataformat, "
-                                     "GraphTypeID) SELECT %1, %2, %3, %4, %5, %6, 1 FROM System WHERE SystemID = 1 AND NOT "
-                                     "EXISTS (SELECT * FROM Summary WHERE Association = %3 AND Name = %1)")
-                          .arg(name, quoted(QLatin1String(s[1])), association, quoted(QLatin1String(s[3])),
-                               quoted(QLatin1String(s[4])), quoted(QLatin1String(s[5])));
+        statements << summaryInsertIfMissing(s);
     }
     return statements;
 }
@@ -516,6 +535,20 @@ std::vector<Rows> shippedRows(DatabaseKind kind, int currentYear)
     case DatabaseKind::Recipe: return recipeRows(currentYear);
     }
     return {};
+}
+
+QStringList purchaseWindowSummaryUpdate()
+{
+    // The category summary is rewritten only where it still holds the statement shipped before;
+    // the name summary is added only where the window has none of that name.
+    const auto& byCategory = kPurchaseSummaries[0];
+    QStringList statements{
+        QStringLiteral("UPDATE Summary SET Description = %1, Sql = %2 WHERE Association = %3 AND Name = %4 AND Sql = %5")
+            .arg(quoted(QLatin1String(byCategory[1])), quoted(QLatin1String(byCategory[3])),
+                 quoted(QLatin1String(byCategory[2])), quoted(QLatin1String(byCategory[0])),
+                 quoted(QLatin1String(kPurchaseByCategoryOldSql)))};
+    statements << summaryInsertIfMissing(kPurchaseSummaries[1]);
+    return statements;
 }
 
 } // namespace cw::schema

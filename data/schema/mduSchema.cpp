@@ -345,6 +345,11 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.06", "1.07", {}},
         {DatabaseKind::Ledger, "1.06", "1.07", {}},
         {DatabaseKind::Recipe, "1.06", "1.07", {}},
+        // 1.08: the purchase window's summaries select by the purchase's ID ("??") or its name ("?").
+        {DatabaseKind::Product, "1.07", "1.08", cw::schema::purchaseWindowSummaryUpdate()},
+        {DatabaseKind::Bank, "1.07", "1.08", {}},
+        {DatabaseKind::Ledger, "1.07", "1.08", {}},
+        {DatabaseKind::Recipe, "1.07", "1.08", {}},
     };
     return scripts;
 }

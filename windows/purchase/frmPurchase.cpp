@@ -11,6 +11,7 @@
 #include "data/DatabaseGlobals.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduConstant.h"
+#include "lib/mduDesktop.h"
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLib.h"
@@ -20,18 +21,22 @@
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "shell/services/mduBalloons.h"
+#include "shell/services/mduGridServices.h"
 #include "shell/services/mduHistory.h"
+#include "shell/services/mduPopup.h"
 #include "shell/services/mduStatus.h"
 #include "tables/catalogue/clsProduct.h"
 #include "tables/catalogue/clsQtyUnit.h"
 #include "tables/catalogue/clsShop.h"
 #include "platform/Printing.h"
 #include "shell/ShellGlobals.h"
+#include "tables/common/clsSummary.h"
 #include "tables/shopping/mduPurchaseList.h"
 #include "tables/shopping/mduShoppingListTotals.h"
 
 #include <QApplication>
 #include <QChartView>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -1765,6 +1770,163 @@ void frmPurchase::PrintList()
     for (int copy = 0; copy < request.copies; ++copy)
         if (!printing().printDocument(document, QStringLiteral("Shopping List")))
             return;
+}
+
+QString frmPurchase::SummarySql(const QString& sql) const
+{
+    if (sql.contains(QLatin1String("??")))
+        return clsSummary::FillSql(sql, const_cast<frmPurchase*>(this)->CurrentPurchaseID(), clsSummary::Placeholder::Double);
+    return clsSummary::FillSql(sql, cboName()->currentText());
+}
+
+QString frmPurchase::SummaryCaption(const QString& description) const
+{
+    return clsSummary::FillCaption(description, cboName()->currentText(), clsSummary::Placeholder::Double);
+}
+
+// --- Popups ------------------------------------------------------------------------------------
+
+QStringList frmPurchase::PopupItems(const QString& control)
+{
+    if (control == QLatin1String("grdPurchase")) {
+        QStringList items{QString(),
+                          QStringLiteral("Order by shopping item"),
+                          QStringLiteral("Order by quantity"),
+                          QStringLiteral("Order by location"),
+                          QStringLiteral("Order by shop"),
+                          QStringLiteral("Order by normal price"),
+                          QStringLiteral("Order by category"),
+                          QStringLiteral("-"),
+                          QStringLiteral("Copy"),
+                          QStringLiteral("Delete"),
+                          QStringLiteral("Print"),
+                          QStringLiteral("Find"),
+                          QStringLiteral("-"),
+                          QStringLiteral("Set Quantity"),
+                          QStringLiteral("Set Normal Price")};
+        const bool excel = mduLib::ClassKeyExists(QStringLiteral("Excel.Sheet\\CurVer"), QString());
+        items << (excel ? QStringLiteral("-") : QString()) << (excel ? QStringLiteral("Export to Excel") : QString());
+        items << QString();   // the mobile list is not written from here
+        m_sendToLists.clear();
+        QString itemText;
+        const qsizetype before = items.size();
+        mduFormLib::GridRowPopupItems(items, m_grdPurchase, PColItem, true, itemText);
+        if (items.size() == before)
+            return items;
+        const mduFormLib::EntryList lists = mduFormLib::ShoppingListNames();
+        if (lists.size() > 1) {
+            items << QStringLiteral("-");
+            for (int i = 1; i < lists.size(); ++i) {
+                items << QStringLiteral("Send item %1 to Shopping list: %2").arg(m_grdPurchase->Row()).arg(lists[i].name);
+                m_sendToLists.insert(int(items.size()) - 1, lists[i].id);
+            }
+        }
+        return items;
+    }
+    if (control == QLatin1String("rtbPrintPreview")) {
+        QStringList items = mduFormLib::TextEditMenuItems();
+        while (items.size() < 10)
+            items << QString();
+        items = items.mid(0, 10);
+        items << QStringLiteral("-") << QStringLiteral("Print");
+        while (items.size() < 17)
+            items << QString();
+        items << QStringLiteral("-");
+        const QStringList options = mduLib::GetPropertyTail(QStringLiteral("Shopping List View"), WindowSettings())
+                                        .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& option : options)
+            items << QStringLiteral("View ") + option.trimmed();
+        // The default item follows the view items wherever their number puts it.
+        items << QString() << QStringLiteral("-") << QStringLiteral("Set shopping list view default");
+        return items;
+    }
+    return {};
+}
+
+void frmPurchase::PopupAction(const QString& control, int index)
+{
+    if (control == QLatin1String("rtbPrintPreview")) {
+        const QStringList options = mduLib::GetPropertyTail(QStringLiteral("Shopping List View"), WindowSettings())
+                                        .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const int setDefaultAt = 18 + int(options.size()) + 2;
+        if (index >= 1 && index <= 9)
+            mduFormLib::DoTextEditMenuItem(index, m_rtbPrintPreview);
+        else if (index == 11)
+            FormPrint();
+        else if (index == setDefaultAt) {
+            SettingsArray settings = WindowSettings();
+            mduLib::SetProperty(QStringLiteral("Shopping List View"), m_previewLayout, settings);
+            if (mduLib::SavePropertyFile(settings, mduFormLib::UserSettingsPath(FormName())))
+                SetProperties(0);
+        } else if (index >= 18 && index < 18 + options.size()) {
+            ShowListView(options.value(index - 18).trimmed());
+        }
+        return;
+    }
+    if (control != QLatin1String("grdPurchase"))
+        return;
+    static const QHash<int, QString> orders = {
+        {1, QStringLiteral("Product.Name")},  {2, QStringLiteral("PurchaseBuffer.Qty")},
+        {3, QStringLiteral("ItemLocation")},  {4, QStringLiteral("Shop.Name")},
+        {5, QStringLiteral("PurchaseBuffer.NormalPrice")}, {6, QStringLiteral("Category.Name")}};
+    if (orders.contains(index)) {
+        FillPurchaseGrid(orders.value(index));
+        return;
+    }
+    switch (index) {
+    case 8: QApplication::clipboard()->setText(m_grdPurchase->GetGridClip()); return;
+    case 9:
+        if (PurchaseEditable())
+            DeletePurchaseLines();
+        return;
+    case 10: FormPrint(); return;
+    case 11: FindIn(m_grdPurchase); return;
+    case 13: SetLineColumnByCalculator(PColQty); return;
+    case 14: SetLineColumnByCalculator(PColNormal); return;
+    case 16: mduFormLib::ExportGridToExcel(m_grdPurchase, cboName()->currentText()); return;
+    case 19: {
+        const QString product = m_grdPurchase->TextMatrix(m_grdPurchase->Row(), PColItem);
+        if (!product.trimmed().isEmpty())
+            gProductDatabase->Execute(QStringLiteral("update Product set Status='B' where Name=")
+                                      + mduLib::SqlTextLiteral(product));
+        return;
+    }
+    default: break;
+    }
+    if (m_sendToLists.contains(index)) {
+        SendLineToShoppingList(m_sendToLists.value(index));
+        setFocus();
+    }
+}
+
+void frmPurchase::SetLineColumnByCalculator(int column)
+{
+    // Lines of a confirmed purchase were posted as they stand: as double-click and Delete, the
+    // bulk entry leaves them alone.
+    if (!PurchaseEditable()) {
+        ShowMessage(111);
+        return;
+    }
+    if (QWidget* calculator = WindowRegistry::instance().openForm(QStringLiteral("frmCalculator")))
+        QMetaObject::invokeMethod(calculator, "UseCalculatorForBulkEntry", Qt::DirectConnection,
+                                  Q_ARG(QObject*, m_grdPurchase), Q_ARG(int, column));
+}
+
+void frmPurchase::SendLineToShoppingList(qint32 listID)
+{
+    QWidget* list = WindowRegistry::instance().openForm(QStringLiteral("frmShoppingList"));
+    if (!list)
+        return;
+    QMetaObject::invokeMethod(list, "Prepare", Qt::DirectConnection, Q_ARG(qint32, listID));
+    const int row = m_grdPurchase->RowSel();
+    const auto cell = [this, row](int c) { return m_grdPurchase->TextMatrix(row, c); };
+    if (row < 1 || cell(PColItem).isEmpty())
+        return;
+    // The quantity stays empty: the list writes none into the new line.
+    QMetaObject::invokeMethod(list, "AddShoppingListDirectly", Qt::DirectConnection, Q_ARG(QString, cell(PColItem)),
+                              Q_ARG(QString, cell(PColShop)), Q_ARG(QString, cell(PColCategory)),
+                              Q_ARG(QString, cell(PColNormal)), Q_ARG(QString, cell(PColSpecial)),
+                              Q_ARG(QString, cell(PColUnit)), Q_ARG(QString, QString()));
 }
 
 } // namespace cw

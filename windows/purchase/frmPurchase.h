@@ -137,6 +137,16 @@ private:
     void wireWindow();
     void SetupPurchaseGrid();
     void RefreshItemTab() override;
+    // A summary written with "??" selects by the purchase's ID, one written with "?" by its name;
+    // the name goes in as one SQL text whatever quotes it holds.
+    QString SummarySql(const QString& sql) const override;
+    QStringList PopupItems(const QString& control) override;
+    void PopupAction(const QString& control, int index) override;
+    // The grid's selected line handed to the shopping list window's list `listID`.
+    void SendLineToShoppingList(qint32 listID);
+    // The calculator on the lines' quantity or normal price column, while the purchase is editable.
+    void SetLineColumnByCalculator(int column);
+    QString SummaryCaption(const QString& description) const override;
     // The grid filled from the work table; true when a line was struck for leaving the preview.
     bool FillGridFromBuffer(const QString& orderBy);
     // Whether the preview no longer shows grid row `row` that it was rendered with.
@@ -228,6 +238,8 @@ private:
     int m_strikeAnchor = 0;
     QPair<int, int> m_balloonCell{-1, -1};
     QString m_previewLayout;
+    // The shopping lists the grid's menu offered, by the menu position of each.
+    QHash<int, qint32> m_sendToLists;
     // The lines the preview was rendered with (by purchase detail ID) and each item as shown.
     QHash<QString, QString> m_previewItems;
 };

@@ -631,6 +631,33 @@ TEST(SchemaUpdate, MessageBoardDatabaseColumnJoinsWhereItIsMissingAndKeepsWhatIt
     }
 }
 
+// A product database of the version whose purchase summary compared the purchase's key with
+// "?", which the window fills with the purchase's name: the summary the user left alone now
+// selects by "??", the key; the summary by the name is added once.
+TEST(SchemaUpdate, PurchaseWindowSummariesSelectByKeyOrName)
+{
+    cw::test::ScriptedMessageService messages;
+    TestHousehold home;
+    cw::clsDatabase& db = home.product();
+    ASSERT_TRUE(home.exec(DatabaseKind::Product, "DELETE FROM Summary WHERE Association = 'frmPurchase'"));
+    ASSERT_TRUE(home.insert(DatabaseKind::Product, "Summary", "Name,Description,Association,Sql,HeaderString,Dataformat",
+                            {"'Purchase by Category', 'Spending of ? by category', 'frmPurchase', 'select Category.Name "
+                             "as Name, Sum(Total) as [Count] from qryPurchase where Purchase.PurchaseID=? group by "
+                             "Category.Name', 'Category,Amount', '$0.00'"}));
+    ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE System SET Version = '1.07'"));
+
+    QString error;
+    ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+    EXPECT_TRUE(scalar(db, QStringLiteral("SELECT Sql FROM Summary WHERE Name = 'Purchase by Category'"))
+                    .toString()
+                    .contains(QStringLiteral("Purchase.PurchaseID=?? group by")));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Summary WHERE Association = 'frmPurchase'")).toInt(), 2);
+    EXPECT_TRUE(scalar(db, QStringLiteral("SELECT Sql FROM Summary WHERE Name = 'Purchase by Shop'"))
+                    .toString()
+                    .contains(QStringLiteral("Purchase.Name=?")));
+}
+
 // A recipe book of the version before descriptions became memos: Description held 255 characters.
 TEST(SchemaUpdate, RecipeDescriptionBecomesAMemoKeepingRowsAndKeys)
 {

@@ -6,6 +6,7 @@
 #include "controls/ctlNumericText.h"
 #include "data/DatabaseGlobals.h"
 #include "lib/mduConstant.h"
+#include "lib/mduFormLib.h"
 #include "lib/mduFormSettings.h"
 #include "platform/VbValue.h"
 #include "shell/WindowRegistry.h"
@@ -34,7 +35,10 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QChart>
+#include <QChartView>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace cw;
 using namespace cw::test;
@@ -555,4 +559,85 @@ TEST_F(PurchaseWindow, PrintingTheListOrTheFocusedGrid)
     settle();
     EXPECT_EQ(printer.files().size(), 3);
     EXPECT_EQ(printer.dialogs().size(), 2);
+}
+
+// The shipped summaries of a purchase named with both quote kinds: the category summary selects
+// by the purchase's key, the shop summary by its name; both show rows as a grid and as a chart.
+TEST_F(PurchaseWindow, TheShippedSummariesShowAPurchaseNamedWithQuotes)
+{
+    frmPurchase* made = purchaseFromList();
+    ASSERT_NE(made, nullptr);
+    const QString name = QStringLiteral("Sam's \"big\" shop");
+    exec(gProductDatabase, "update Purchase set Name=" + mduLib::SqlTextLiteral(name));
+    mduFormLib::PlacedWindow(made)->close();
+    settle();
+    frmPurchase* w = openPurchase();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 7; ++i)
+        w->RunNextTrigger();
+    const int index = w->cboName()->findText(name);
+    ASSERT_GE(index, 0);
+    w->cboName()->setListIndex(index);
+    settle();
+
+    struct Case {
+        const char* summary;
+        QString caption;
+        QString firstRow;
+    };
+    const Case cases[] = {
+        {"Purchase by Category", "Spending of " + name + " by category", QString()},
+        {"Purchase by Shop", "Spending of " + name + " by shop", QStringLiteral("FreshMart")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.summary);
+        w->sstDetails()->setCurrentIndex(2);
+        const int entry = w->cboSummaryName()->findText(QString::fromLatin1(c.summary));
+        ASSERT_GE(entry, 0);
+        w->cboSummaryName()->setCurrentIndex(entry);
+        settle();
+        EXPECT_EQ(w->lblSummaryDesc()->text(), c.caption);
+        EXPECT_FALSE(w->grdSummary()->TextMatrix(1, 0).isEmpty()) << "the purchase has rows to summarise";
+        if (!c.firstRow.isEmpty())
+            EXPECT_EQ(w->grdSummary()->TextMatrix(1, 0), c.firstRow);
+
+        const QList<QTreeWidgetItem*> node = w->tvGraphName()->findItems(QString::fromLatin1(c.summary), Qt::MatchExactly);
+        ASSERT_EQ(node.size(), 1);
+        w->tvGraphName()->setCurrentItem(node[0]);
+        w->sstDetails()->setCurrentIndex(3);
+        settle();
+        EXPECT_TRUE(w->chaGraph()->isVisible());
+        EXPECT_EQ(w->chaGraph()->chart()->title(), c.caption);
+    }
+    saveGrab(w->parentWidget(), QStringLiteral("purchase-graph"));
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
+}
+
+// The grid menu's bulk entries refuse a confirmed purchase as double-click and Delete do; the
+// preview menu offers a view item per layout of the setting and renders the one chosen.
+TEST_F(PurchaseWindow, TheLineAndPreviewMenus)
+{
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "PopupMenuAction", Q_ARG(QString, "rtbPrintPreview"), Q_ARG(int, 18)));
+    settle();
+    EXPECT_EQ(w->PreviewLayout(), QStringLiteral("Name List"));
+    EXPECT_FALSE(w->rtbPrintPreview()->toPlainText().contains(QStringLiteral("$3.10")));
+
+    typeWithdrawal(w, QStringLiteral("20"));
+    boxes.answer(kOk);
+    pressSave(w);
+    boxes.answer(kOk);
+    pressSave(w);
+    ASSERT_EQ(purchases().value(0).section('|', 1), QStringLiteral("C"));
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    for (int item : {13, 14}) {
+        ASSERT_TRUE(QMetaObject::invokeMethod(w, "PopupMenuAction", Q_ARG(QString, "grdPurchase"), Q_ARG(int, item)));
+        settle();
+        EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmCalculator")), nullptr);
+        EXPECT_EQ(status(), QStringLiteral("This purchase is confirmed and can no longer be changed."));
+    }
 }
