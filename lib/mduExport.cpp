@@ -12,6 +12,8 @@
 #include <QTextDocumentWriter>
 #include <QTextTable>
 
+#include <memory>
+
 namespace cw::mduFormLib {
 namespace {
 
@@ -26,6 +28,19 @@ QString newExportPath(const QString& kind, const QString& suffix)
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = folder + kind + u'-' + stamp + u'-' + QString::number(n) + suffix;
     return path;
+}
+
+// The page every exported document has: titled `name`, 620 points wide, portrait, margins of 20
+// points left and 10 right.
+void setExportPage(QTextDocument& document, const QString& name)
+{
+    document.setMetaInformation(QTextDocument::DocumentTitle, name);
+    // Points to the document's layout units at 72 per inch: 620 points wide, portrait.
+    document.setPageSize(QSizeF(620, 620 * 297.0 / 210.0));
+    QTextFrameFormat root = document.rootFrame()->frameFormat();
+    root.setLeftMargin(20);
+    root.setRightMargin(10);
+    document.rootFrame()->setFrameFormat(root);
 }
 
 } // namespace
@@ -72,13 +87,7 @@ QString WriteGridDocument(const GridCells& grid, const QString& name)
     if (path.isEmpty())
         return QString();
     QTextDocument document;
-    document.setMetaInformation(QTextDocument::DocumentTitle, name);
-    // Points to the document's layout units at 72 per inch: 620 points wide, portrait.
-    document.setPageSize(QSizeF(620, 620 * 297.0 / 210.0));
-    QTextFrameFormat root = document.rootFrame()->frameFormat();
-    root.setLeftMargin(20);
-    root.setRightMargin(10);
-    document.rootFrame()->setFrameFormat(root);
+    setExportPage(document, name);
     if (grid.rows > 0 && grid.cols > 0) {
         QTextCursor cursor(&document);
         QTextTableFormat format;
@@ -93,6 +102,20 @@ QString WriteGridDocument(const GridCells& grid, const QString& name)
     }
     QTextDocumentWriter writer(path, "odf");
     if (!writer.write(&document))
+        return QString();
+    return path;
+}
+
+QString WriteTextDocument(const QTextDocument& source, const QString& name)
+{
+    const QString path = newExportPath(QStringLiteral("Document"), QStringLiteral(".odt"));
+    if (path.isEmpty())
+        return QString();
+    // A copy takes the page: the document shown keeps its own layout.
+    std::unique_ptr<QTextDocument> document(source.clone());
+    setExportPage(*document, name);
+    QTextDocumentWriter writer(path, "odf");
+    if (!writer.write(document.get()))
         return QString();
     return path;
 }

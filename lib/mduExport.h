@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QTextDocument;
+
 // Export of a grid's lines to a spreadsheet (.xlsx) or a word-processor document (.odt). The
 // file is always one of our own in the export folder (<user folder>Export/), named by the kind
 // and the time; the record's name only titles the sheet or document, so a list name can never
@@ -36,5 +38,9 @@ QString WriteGridWorkbook(const GridCells& grid, const QString& name);
 // empty, as the table is made as large as the grid), titled `name`, with margins of 20 points
 // left and 10 right on a portrait page 620 points wide. The file's path, or empty on failure.
 QString WriteGridDocument(const GridCells& grid, const QString& name);
+
+// Writes a copy of `source` (its text and formatting) as a document titled `name` on the same
+// page as WriteGridDocument's. The file's path, or empty on failure.
+QString WriteTextDocument(const QTextDocument& source, const QString& name);
 
 } // namespace cw::mduFormLib

@@ -119,5 +119,8 @@ QStringList mealWindowSummaryUpdate();
 // The statements that give a product database of version 1.07 the purchase window's summaries:
 // the category one selecting by the purchase's ID, one more selecting by its name.
 QStringList purchaseWindowSummaryUpdate();
+// The statement that gives a database of version 1.07 the notice of an exported document no
+// program opened (message 5), unless the number is taken.
+QStringList documentMessageUpdate();
 
 } // namespace cw::schema

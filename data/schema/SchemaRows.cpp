@@ -21,12 +21,18 @@ QString quoted(const QString& text)
     return QLatin1Char('\'') + out + QLatin1Char('\'');
 }
 
+// The notice that an exported document found no program to open it; households made before
+// version 1.08 get it through the update step (documentMessageUpdate).
+struct ShippedMessage { int id; const char* type; const char* text; };
+constexpr ShippedMessage kDocumentNotOpened{5, "Status", "No program was found to open the document."};
+
 // Numbered status and notice texts. Every number a window asks for is here; numbers stay stable
 // because windows hold them in code.
 Rows messageRowsImpl()
 {
     struct M { int id; const char* type; const char* text; };
     static const M messages[] = {
+        {kDocumentNotOpened.id, kDocumentNotOpened.type, kDocumentNotOpened.text},
         {102, "Status", "Record saved."},
         {103, "Status", "Record not saved."},
         {104, "Status", "The name is not in the list."},
@@ -535,6 +541,15 @@ std::vector<Rows> shippedRows(DatabaseKind kind, int currentYear)
     case DatabaseKind::Recipe: return recipeRows(currentYear);
     }
     return {};
+}
+
+QStringList documentMessageUpdate()
+{
+    // Added only where the number is free: a text the user reworded stays.
+    return {QStringLiteral("INSERT INTO Message (MessageID, MessageType, Message) SELECT %1, %2, %3 FROM System WHERE "
+                           "SystemID = 1 AND NOT EXISTS (SELECT * FROM Message WHERE MessageID = %1)")
+                .arg(kDocumentNotOpened.id)
+                .arg(quoted(QLatin1String(kDocumentNotOpened.type)), quoted(QLatin1String(kDocumentNotOpened.text)))};
 }
 
 QStringList purchaseWindowSummaryUpdate()

@@ -345,11 +345,13 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.06", "1.07", {}},
         {DatabaseKind::Ledger, "1.06", "1.07", {}},
         {DatabaseKind::Recipe, "1.06", "1.07", {}},
-        // 1.08: the purchase window's summaries select by the purchase's ID ("??") or its name ("?").
-        {DatabaseKind::Product, "1.07", "1.08", cw::schema::purchaseWindowSummaryUpdate()},
-        {DatabaseKind::Bank, "1.07", "1.08", {}},
-        {DatabaseKind::Ledger, "1.07", "1.08", {}},
-        {DatabaseKind::Recipe, "1.07", "1.08", {}},
+        // 1.08: the purchase window's summaries select by the purchase's ID ("??") or its name ("?");
+        // the notice of an exported document that no program opened.
+        {DatabaseKind::Product, "1.07", "1.08",
+         cw::schema::purchaseWindowSummaryUpdate() + cw::schema::documentMessageUpdate()},
+        {DatabaseKind::Bank, "1.07", "1.08", cw::schema::documentMessageUpdate()},
+        {DatabaseKind::Ledger, "1.07", "1.08", cw::schema::documentMessageUpdate()},
+        {DatabaseKind::Recipe, "1.07", "1.08", cw::schema::documentMessageUpdate()},
     };
     return scripts;
 }

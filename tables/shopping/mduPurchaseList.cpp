@@ -280,4 +280,52 @@ RenderedList RenderList(const QString& templateRtf, const QString& layout, const
     return result;
 }
 
+namespace {
+
+// Replaces the first occurrence until none is left; every caller's replacement is shorter than
+// its target, so this ends.
+void replaceUntilGone(QString& text, const QString& target, const QString& replacement)
+{
+    // A replacement can complete a new occurrence that starts up to one target length before it.
+    for (qsizetype at = text.indexOf(target); at >= 0; at = text.indexOf(target, std::max<qsizetype>(0, at - target.size())))
+        text.replace(at, target.size(), replacement);
+}
+
+} // namespace
+
+QString MobileLineFromList(const QString& plainText)
+{
+    QString text = plainText;
+    text.remove(QLatin1Char(','));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1Char(','));
+    replaceUntilGone(text, QStringLiteral(",,"), QStringLiteral(","));
+    replaceUntilGone(text, QStringLiteral("   ,"), QStringLiteral(","));
+    replaceUntilGone(text, QStringLiteral("   "), QStringLiteral(" "));
+    return text;
+}
+
+QString MobileLineFromRows(const QList<QStringList>& rows, const QList<int>& columnWidths)
+{
+    QStringList lines;
+    for (const QStringList& cells : rows) {
+        const QString item = cells.value(PColItem).trimmed();
+        if (cells.value(PColStatus) == QLatin1String("P") || item.isEmpty())
+            break;
+        QString line = item;
+        // Hidden columns (special price, detail key, status) are narrower than 100 twips.
+        for (int c = PColItem + 1; c < cells.size() && c < columnWidths.size(); ++c) {
+            const QString text = cells.at(c).trimmed();
+            if (columnWidths.at(c) >= 100 && !text.isEmpty())
+                line += QStringLiteral("  ") + text;
+        }
+        lines << line;
+    }
+    QString joined = lines.join(QLatin1Char(','));
+    joined.replace(QLatin1String("\r\n"), QLatin1String(","));
+    return joined.trimmed();
+}
+
 } // namespace cw::mduPurchaseList

@@ -59,4 +59,16 @@ struct RenderedList {
 RenderedList RenderList(const QString& templateRtf, const QString& layout, const QList<QStringList>& rows,
                         const ListValues& values);
 
+// The mobile list line: one comma-separated line a phone shows while shopping.
+//
+// From the list as the preview shows it (its plain text): commas taken out, each line break made
+// a comma, then empty fields and runs of spaces shortened, so the whole list (title, header,
+// items, totals and bank line) stays in the order it reads.
+QString MobileLineFromList(const QString& plainText);
+
+// From the purchase grid's rows (texts by PurchaseColumn) and its column widths in twips: per
+// line its item, then two spaces and each further column at least 100 twips wide that holds
+// text; lines joined by commas, up to the first struck line or line without an item.
+QString MobileLineFromRows(const QList<QStringList>& rows, const QList<int>& columnWidths);
+
 } // namespace cw::mduPurchaseList

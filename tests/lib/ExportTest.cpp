@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextFrame>
 
 using namespace cw;
 
@@ -93,4 +95,19 @@ TEST(Export, DocumentHoldsATableAsLargeAsTheGrid)
     EXPECT_LT(content.indexOf(">Milk<"), content.indexOf(">2<"));
     EXPECT_LT(content.indexOf(">2<"), content.indexOf(">Bread<"));
     EXPECT_FALSE(content.contains(">17<"));
+}
+
+TEST(Export, ATextDocumentIsWrittenAsACopyOnTheExportPage)
+{
+    UserFolder user;
+    test::ScriptedClock clock(QDateTime(QDate(2026, 5, 15), QTime(9, 30, 0)));
+    QTextDocument shown;
+    shown.setHtml("<p><b>Weekly</b></p><pre>1   Milk &amp; {Cr\u00e8me}</pre>");
+    const qreal ownMargin = shown.rootFrame()->frameFormat().leftMargin();
+    const QString path = mduFormLib::WriteTextDocument(shown, "../Weekly");
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(path.endsWith("/Export/Document-20260515-093000.odt")) << path.toStdString();
+    const QString content = packagePart(path, "content.xml");
+    EXPECT_LT(content.indexOf("Weekly"), content.indexOf("Milk &amp; {Cr\u00e8me}")) << content.toStdString();
+    EXPECT_EQ(shown.rootFrame()->frameFormat().leftMargin(), ownMargin) << "the shown document keeps its page";
 }

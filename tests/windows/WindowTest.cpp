@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTest>
 #include <QWidget>
 
@@ -92,6 +93,39 @@ void WindowTest::settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace {
+
+QMenu* sharedPopup(frmMain& main)
+{
+    for (QAction* a : main.findChildren<QAction*>())
+        if (a->objectName().startsWith(QLatin1String("mnuPopupItem")))
+            return qobject_cast<QMenu*>(a->parent());
+    return nullptr;
+}
+
+} // namespace
+
+QStringList WindowTest::popupCaptions()
+{
+    QStringList out;
+    if (QMenu* menu = sharedPopup(main()))
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                out << a->objectName().mid(int(qstrlen("mnuPopupItem"))) + QLatin1Char('=') + a->text();
+    return out;
+}
+
+void WindowTest::choosePopupItem(int position)
+{
+    QMenu* menu = sharedPopup(main());
+    ASSERT_NE(menu, nullptr);
+    QAction* item = menu->findChild<QAction*>(QStringLiteral("mnuPopupItem%1").arg(position));
+    ASSERT_TRUE(item && menu->actions().contains(item)) << "popup item " << position;
+    menu->hide();
+    item->trigger();
+    settle();
 }
 
 } // namespace cw::test

@@ -46,6 +46,11 @@ protected:
     bool saveGrab(QWidget* widget, const QString& name);
     // Lets posted events, deferred deletions and zero timers run.
     static void settle();
+    // The main window's shared popup as the last right-click filled it: "position=caption" of
+    // each item shown, separators left out.
+    QStringList popupCaptions();
+    // Picks the shown popup item at `position` as a user does; fails the test when it is not shown.
+    void choosePopupItem(int position);
 
     ScriptedMessageService boxes;
 

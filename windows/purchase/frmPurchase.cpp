@@ -9,7 +9,11 @@
 #include "controls/ctlRichText.h"
 #include "data/DataMessages.h"
 #include "data/DatabaseGlobals.h"
+#include "lib/Globals.h"
 #include "lib/MduAppMsgBox.h"
+#include "lib/TextFileIo.h"
+#include "lib/mduExport.h"
+#include "lib/mduFiles.h"
 #include "lib/mduConstant.h"
 #include "lib/mduDesktop.h"
 #include "lib/mduFormSettings.h"
@@ -18,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
 #include "platform/VbValue.h"
+#include "shell/MainWindowApi.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "shell/services/mduBalloons.h"
@@ -38,6 +43,7 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCursor>
@@ -336,7 +342,8 @@ void frmPurchase::wireWindow()
 
     for (QWidget* w : std::initializer_list<QWidget*>{m_label1[0], findChild<QLabel*>(QStringLiteral("Label1_4")),
                                                       m_lblPurchaseDate, m_lblDeliveryDate, m_lblDeliveryCost,
-                                                      m_lblWithdraw, m_txtPurchaseDate, m_txtDeliveryDate})
+                                                      m_lblWithdraw, m_txtPurchaseDate, m_txtDeliveryDate,
+                                                      m_rtbPrintPreview->viewport()})
         if (w)
             w->installEventFilter(this);
 }
@@ -1660,6 +1667,11 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (m_rtbPrintPreview && watched == m_rtbPrintPreview->viewport() && event->type() == QEvent::ContextMenu) {
+        m_rtbPrintPreview->setFocus();
+        ShowControlPopup(QStringLiteral("rtbPrintPreview"));
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonDblClick && (watched == m_txtPurchaseDate || watched == m_txtDeliveryDate)) {
         UseCalendarOn(static_cast<QLineEdit*>(watched));
         return true;
@@ -1772,6 +1784,137 @@ void frmPurchase::PrintList()
             return;
 }
 
+namespace {
+
+const QString kMobileFileName = QStringLiteral("cartwiselist.csv");
+const QString kMailSubject = QStringLiteral("Shopping List");
+
+} // namespace
+
+bool frmPurchase::ExportListToWord()
+{
+    const QString path = mduFormLib::WriteTextDocument(*m_rtbPrintPreview->document(), cboName()->currentText());
+    if (!path.isEmpty() && mduLib::OpenDocument(path))
+        return true;
+    ShowMessage(5);
+    return false;
+}
+
+bool frmPurchase::SaveListToTextFile()
+{
+    FileRequest request;
+    request.title = QStringLiteral("Save Shopping List");
+    request.folder = gUserFolder + QStringLiteral("Shopping List.txt");
+    request.filter = QStringLiteral("Text files (*.txt)");
+    request.save = true;
+    QString path = messages().chooseFile(request);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".txt");
+    if (textio::WriteLinesAtomically(path, m_rtbPrintPreview->toPlainText().split(QLatin1Char('\n'))))
+        return true;
+    MessageBox box;
+    box.title = request.title;
+    box.icon = MsgIcon::Exclamation;
+    box.text = QStringLiteral("The list could not be written to %1.").arg(QDir::toNativeSeparators(path));
+    messages().show(box);
+    return false;
+}
+
+bool frmPurchase::MailUsable() const
+{
+    bool usable = false;
+    if (MainWindowApi* main = mainWindow())
+        QMetaObject::invokeMethod(main->window(), "EMainInstall", Qt::DirectConnection, Q_RETURN_ARG(bool, usable));
+    return usable;
+}
+
+void frmPurchase::SendListAsText()
+{
+    if (MainWindowApi* main = mainWindow())
+        QMetaObject::invokeMethod(main->window(), "SendEmail", Qt::DirectConnection, Q_ARG(QString, kMailSubject),
+                                  Q_ARG(QString, m_rtbPrintPreview->toPlainText()));
+}
+
+void frmPurchase::SendListWithAttachment()
+{
+    const QString file = gDocFolder + QStringLiteral("shoppinglist.txt");
+    if (!textio::WriteLinesAtomically(file, m_rtbPrintPreview->toPlainText().split(QLatin1Char('\n')))) {
+        tellUser(QStringLiteral("The list could not be written to %1.").arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    if (MainWindowApi* main = mainWindow())
+        QMetaObject::invokeMethod(main->window(), "SendEmailWithFile", Qt::DirectConnection, Q_ARG(QString, kMailSubject),
+                                  Q_ARG(QString, file));
+}
+
+bool frmPurchase::WriteShoppingListtoMobile(const QString& sFile)
+{
+    return WriteMobileLine(sFile, mduPurchaseList::MobileLineFromList(m_rtbPrintPreview->toPlainText()));
+}
+
+bool frmPurchase::WriteCustomShoppingListtoMobile(const QString& sFile, ctlEditGrid* ctlGrid)
+{
+    if (!ctlGrid)
+        return false;
+    QList<QStringList> rows;
+    for (int r = 1; r < ctlGrid->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < ctlGrid->Cols(); ++c)
+            cells << ctlGrid->TextMatrix(r, c);
+        rows << cells;
+    }
+    QList<int> widths;
+    for (int c = 0; c < ctlGrid->Cols(); ++c)
+        widths << ctlGrid->ColWidth(c);
+    return WriteMobileLine(sFile, mduPurchaseList::MobileLineFromRows(rows, widths));
+}
+
+bool frmPurchase::WriteMobileLine(const QString& sFile, const QString& line)
+{
+    mduLib::ShowStatusMessage(QStringLiteral("Exporting shopping items to ") + sFile + QStringLiteral(" ..."));
+    if (!textio::WriteLinesAtomically(sFile, {line}))
+        return false;
+    mduLib::ShowStatusMessage(QStringLiteral("Saving shopping items to ") + sFile + QStringLiteral(" is completed."));
+    return CopyMobileFile(sFile);
+}
+
+bool frmPurchase::CopyMobileFile(const QString& sFile)
+{
+    const QString location = mduLib::GetProperty(QStringLiteral("Mobile Location"), WindowSettings()).trimmed();
+    // A folder counts as soon as it exists, also while it holds no file yet.
+    if (!location.isEmpty() && QFileInfo(location).isDir()
+        && mduLib::CopyFileConfirm(sFile, QDir(location).filePath(kMobileFileName), true))
+        return true;
+    const QString chosen = GetMobileLocation(location);
+    if (chosen.isEmpty())
+        return true;
+    // The save dialog has asked before replacing a file already.
+    mduLib::CopyFileConfirm(sFile, chosen, false);
+    // The folder of the file picked, whatever its name: the next export copies into it.
+    SettingsArray settings = WindowSettings();
+    mduLib::SetProperty(QStringLiteral("Mobile Location"), QFileInfo(chosen).absolutePath() + QLatin1Char('/'), settings);
+    if (mduLib::SavePropertyFile(settings, mduFormLib::UserSettingsPath(FormName())))
+        SetProperties(0);
+    return true;
+}
+
+QString frmPurchase::GetMobileLocation(const QString& Location)
+{
+    activateWindow();
+    FileRequest request;
+    request.title = QStringLiteral("Mobile Location");
+    request.folder = (Location.isEmpty() ? gMobileFolder : Location) + kMobileFileName;
+    request.filter = QStringLiteral("Shopping lists (*.csv)");
+    request.save = true;
+    QString path = messages().chooseFile(request);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    update();
+    return path;
+}
+
 QString frmPurchase::SummarySql(const QString& sql) const
 {
     if (sql.contains(QLatin1String("??")))
@@ -1806,7 +1949,7 @@ QStringList frmPurchase::PopupItems(const QString& control)
                           QStringLiteral("Set Normal Price")};
         const bool excel = mduLib::ClassKeyExists(QStringLiteral("Excel.Sheet\\CurVer"), QString());
         items << (excel ? QStringLiteral("-") : QString()) << (excel ? QStringLiteral("Export to Excel") : QString());
-        items << QString();   // the mobile list is not written from here
+        items << QStringLiteral("Send to Mobile");
         m_sendToLists.clear();
         QString itemText;
         const qsizetype before = items.size();
@@ -1828,9 +1971,12 @@ QStringList frmPurchase::PopupItems(const QString& control)
         while (items.size() < 10)
             items << QString();
         items = items.mid(0, 10);
-        items << QStringLiteral("-") << QStringLiteral("Print");
-        while (items.size() < 17)
-            items << QString();
+        const bool word = mduLib::ClassKeyExists(QStringLiteral("Word.Document\\CurVer"), QString());
+        const bool mail = MailUsable();
+        items << QStringLiteral("-") << QStringLiteral("Print") << (word ? QStringLiteral("Export to MS Word") : QString())
+              << QStringLiteral("Send to Mobile") << QStringLiteral("Save to a File")
+              << (mail ? QStringLiteral("Send to eMail") : QString())
+              << (mail ? QStringLiteral("Send to eMail with attachment") : QString());
         items << QStringLiteral("-");
         const QStringList options = mduLib::GetPropertyTail(QStringLiteral("Shopping List View"), WindowSettings())
                                         .split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -1853,6 +1999,16 @@ void frmPurchase::PopupAction(const QString& control, int index)
             mduFormLib::DoTextEditMenuItem(index, m_rtbPrintPreview);
         else if (index == 11)
             FormPrint();
+        else if (index == 12)
+            ExportListToWord();
+        else if (index == 13)
+            WriteShoppingListtoMobile(gMobileFolder + kMobileFileName);
+        else if (index == 14)
+            SaveListToTextFile();
+        else if (index == 15)
+            SendListAsText();
+        else if (index == 16)
+            SendListWithAttachment();
         else if (index == setDefaultAt) {
             SettingsArray settings = WindowSettings();
             mduLib::SetProperty(QStringLiteral("Shopping List View"), m_previewLayout, settings);
@@ -1884,6 +2040,7 @@ void frmPurchase::PopupAction(const QString& control, int index)
     case 13: SetLineColumnByCalculator(PColQty); return;
     case 14: SetLineColumnByCalculator(PColNormal); return;
     case 16: mduFormLib::ExportGridToExcel(m_grdPurchase, cboName()->currentText()); return;
+    case 17: WriteCustomShoppingListtoMobile(gMobileFolder + kMobileFileName, m_grdPurchase); return;
     case 19: {
         const QString product = m_grdPurchase->TextMatrix(m_grdPurchase->Row(), PColItem);
         if (!product.trimmed().isEmpty())

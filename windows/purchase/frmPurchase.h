@@ -69,6 +69,23 @@ public:
     // The print dialog, then the whole preview (or its selection) once per copy asked for.
     void PrintList();
 
+    // --- The list leaving the program (the popup menus) ------------------------------------------
+    // The preview as a document in the export folder, opened on the desktop; when nothing opens
+    // it, message 5 in the status bar. False unless a document was opened.
+    bool ExportListToWord();
+    // The preview's text to a file the user names; false when cancelled or not written.
+    bool SaveListToTextFile();
+    // The main window's mail with the preview's text, or with it as an attached file.
+    void SendListAsText();
+    void SendListWithAttachment();
+    // The mobile list line written to `sFile`, from the preview or from the line grid, then the
+    // file copied to the "Mobile Location" folder (asked for when none is usable); false when the
+    // file could not be written.
+    bool WriteShoppingListtoMobile(const QString& sFile);
+    bool WriteCustomShoppingListtoMobile(const QString& sFile, ctlEditGrid* ctlGrid);
+    // The save dialog for the mobile file, starting in `Location`; "" when cancelled.
+    QString GetMobileLocation(const QString& Location);
+
     // --- Controls ----------------------------------------------------------------------------
     QPlainTextEdit* txtDescription() const { return m_txtDescription; }
     QLineEdit* txtPurchaseDate() const { return m_txtPurchaseDate; }
@@ -142,6 +159,12 @@ private:
     QString SummarySql(const QString& sql) const override;
     QStringList PopupItems(const QString& control) override;
     void PopupAction(const QString& control, int index) override;
+    bool WriteMobileLine(const QString& sFile, const QString& line);
+    // The mobile file copied into the remembered folder, or where the user then picks; the
+    // folder picked is remembered.
+    bool CopyMobileFile(const QString& sFile);
+    // The main window offers mail.
+    bool MailUsable() const;
     // The grid's selected line handed to the shopping list window's list `listID`.
     void SendLineToShoppingList(qint32 listID);
     // The calculator on the lines' quantity or normal price column, while the purchase is editable.

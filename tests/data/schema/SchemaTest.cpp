@@ -318,7 +318,7 @@ TEST_F(FreshHousehold, SystemRowCarriesTheProgramVersionAndThisYear)
 // Numbers the windows ask for, with a text that is shown as it stands.
 TEST_F(FreshHousehold, MessageCatalogueAnswersTheNumbersTheWindowsUse)
 {
-    const int numbers[] = {102, 103, 104, 105, 106, 107, 109, 110, 111, 112, 113, 201, 313, 314, 315};
+    const int numbers[] = {5, 102, 103, 104, 105, 106, 107, 109, 110, 111, 112, 113, 201, 313, 314, 315};
     for (DatabaseKind kind : {DatabaseKind::Product, DatabaseKind::Bank, DatabaseKind::Ledger, DatabaseKind::Recipe}) {
         for (int n : numbers) {
             SCOPED_TRACE(n);
@@ -475,7 +475,8 @@ TEST(SchemaUpdate, ScriptKeepsEveryRowAndMovesTheVersion)
     const QStringList previous = {
         QStringLiteral("CREATE TABLE [System] ([SystemID] LONG CONSTRAINT PrimaryKey PRIMARY KEY, [Version] TEXT(10), [CurrentYear] SHORT, [LastUpdateDate] DATETIME)"),
         QStringLiteral("INSERT INTO [System] ([SystemID], [Version], [CurrentYear]) VALUES (1, '0.9.0', 2025)"),
-        // Later steps add summaries of their own to the product database's table.
+        // Later steps add summaries and messages of their own to the product database's tables.
+        QStringLiteral("CREATE TABLE [Message] ([MessageID] LONG CONSTRAINT PrimaryKey PRIMARY KEY, [MessageType] TEXT(20), [Message] TEXT(255))"),
         QStringLiteral("CREATE TABLE [Summary] ([SummaryID] COUNTER CONSTRAINT PrimaryKey PRIMARY KEY, [Name] TEXT(30), [Description] TEXT(100), [Association] TEXT(30), [Sql] TEXT(200), [HeaderString] TEXT(255), [Dataformat] TEXT(30), [GraphTypeID] SHORT)"),
         QStringLiteral("CREATE TABLE [PurchaseDetail] ([PurchaseDetailID] COUNTER CONSTRAINT PrimaryKey PRIMARY KEY, [PurchaseID] LONG, [ShoppingItemID] LONG, [Qty] DOUBLE, [Unit] TEXT(30), [NormalPrice] DOUBLE, [SpecialPrice] DOUBLE)"),
         QStringLiteral("INSERT INTO [PurchaseDetail] ([PurchaseID], [ShoppingItemID], [Qty], [Unit], [NormalPrice], [SpecialPrice]) VALUES (1, 4, 2, 'kg', 3.5, 0)"),
@@ -656,6 +657,34 @@ TEST(SchemaUpdate, PurchaseWindowSummariesSelectByKeyOrName)
     EXPECT_TRUE(scalar(db, QStringLiteral("SELECT Sql FROM Summary WHERE Name = 'Purchase by Shop'"))
                     .toString()
                     .contains(QStringLiteral("Purchase.Name=?")));
+}
+
+// Databases of the version before the notice of an exported document no program opened: every
+// kind gets it, except where the number already holds a text of the user's.
+TEST(SchemaUpdate, DocumentNoticeJoinsEveryDatabaseUnlessTheNumberIsTaken)
+{
+    cw::test::ScriptedMessageService messages;
+    TestHousehold home;
+    const struct {
+        DatabaseKind kind;
+        const char* before;   // the text message 5 holds before the update, nullptr for none
+    } cases[] = {{DatabaseKind::Product, nullptr},
+                 {DatabaseKind::Bank, nullptr},
+                 {DatabaseKind::Ledger, "Mine"},
+                 {DatabaseKind::Recipe, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        cw::clsDatabase& db = home.db(c.kind);
+        ASSERT_TRUE(home.exec(c.kind, c.before ? QStringLiteral("UPDATE Message SET Message = '%1' WHERE MessageID = 5")
+                                                     .arg(QLatin1String(c.before))
+                                               : QStringLiteral("DELETE FROM Message WHERE MessageID = 5")));
+        ASSERT_TRUE(home.exec(c.kind, "UPDATE System SET Version = '1.07'"));
+        QString error;
+        ASSERT_TRUE(mduSchema::UpdateDatabase(db, c.kind, &error)) << error.toStdString();
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Message FROM Message WHERE MessageID = 5")).toString(),
+                  c.before ? QString::fromLatin1(c.before) : QStringLiteral("No program was found to open the document."));
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Message WHERE MessageID = 5")).toInt(), 1);
+    }
 }
 
 // A recipe book of the version before descriptions became memos: Description held 255 characters.

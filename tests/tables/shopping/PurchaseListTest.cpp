@@ -137,3 +137,65 @@ TEST(PurchaseList, UnitPriceFromTheLastWordsOfTheName)
         EXPECT_EQ(GetUnitPrice(QString::fromUtf8(c.name), QString::fromLatin1(c.price)), QString::fromUtf8(c.expected))
             << c.name;
 }
+
+TEST(PurchaseList, MobileLineFromTheShownList)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"lines become fields", "Weekly\nNo. Item\n1   Tea", "Weekly,No. Item,1 Tea"},
+        {"commas in names and amounts are dropped", "Tea, green  $1,234.00\nMilk", "Tea green  $1234.00,Milk"},
+        {"empty lines leave no empty field", "Weekly\n\n\nTea\n", "Weekly,Tea,"},
+        {"padding before a line end is cut", "Tea      \nMilk", "Tea,Milk"},
+        {"long runs of spaces shrink", "Tea" + QString(10, ' ') + "$1.00", "Tea  $1.00"},
+        {"CR LF line ends", "Tea\r\nMilk", "Tea,Milk"},
+        {"paragraph separators of a rich-text box", QStringLiteral("Tea") + QChar::ParagraphSeparator + "Milk",
+         "Tea,Milk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MobileLineFromList(c.text), c.expected);
+    }
+}
+
+TEST(PurchaseList, MobileLineFromTheGridStopsAtAStruckOrBlankLine)
+{
+    // The purchase grid's widths: special price, detail key and status are hidden.
+    const QList<int> widths = {400, 3370, 400, 800, 750, 0, 750, 1000, 2000, 1500, 0, 0, 0, 0};
+    QStringList noLocation = line("2", " Milk ", "$2.00", "$1.50", "$1.50");
+    noLocation[PColLocation] = QStringLiteral("  ");
+    QList<int> narrowShop = widths;
+    narrowShop[PColShop] = 99;
+    struct Case {
+        const char* name;
+        QList<QStringList> rows;
+        QList<int> widths;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"every shown column but the hidden ones",
+         {line("1", "Tea", "$3.00", "$2.50", "$2.50"), noLocation},
+         widths,
+         "Tea  1  each  $3.00  $2.50  Aisle 3  Corner Shop,Milk  1  each  $2.00  $1.50  Corner Shop"},
+        {"a struck line ends the list",
+         {line("1", "Tea", "$3.00", "", "$3.00"), line("2", "Milk", "$2.00", "", "$2.00", "P"),
+          line("3", "Bread", "$1.00", "", "$1.00")},
+         widths,
+         "Tea  1  each  $3.00  $3.00  Aisle 3  Corner Shop"},
+        {"a first line without an item gives an empty line",
+         {line("", "", "", "", ""), line("2", "Milk", "$2.00", "", "$2.00")},
+         widths,
+         ""},
+        {"a column narrowed below 100 twips drops out",
+         {line("1", "Tea", "$3.00", "", "$3.00")},
+         narrowShop,
+         "Tea  1  each  $3.00  $3.00  Aisle 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MobileLineFromRows(c.rows, c.widths), c.expected);
+    }
+}

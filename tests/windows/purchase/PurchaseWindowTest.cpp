@@ -7,11 +7,14 @@
 #include "data/DatabaseGlobals.h"
 #include "lib/mduConstant.h"
 #include "lib/mduFormLib.h"
+#include "lib/TextFileIo.h"
+#include "lib/mduExport.h"
 #include "lib/mduFormSettings.h"
 #include "platform/VbValue.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "tests/support/ScriptedClock.h"
+#include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "controls/ctlRichText.h"
 #include "lib/mduLib.h"
@@ -21,6 +24,8 @@
 #include "windows/shoppinglist/frmShoppingList.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
 #include <QTextCursor>
@@ -29,6 +34,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -145,6 +151,35 @@ protected:
     }
 
     QString status() { return main().statusMessage(); }
+
+    // A right click on the preview, as the user opens its menu.
+    void rightClickPreview(frmPurchase* w)
+    {
+        QWidget* viewport = w->rtbPrintPreview()->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(viewport, &event);
+        settle();
+    }
+
+    // A right click on grid row `row`'s item.
+    void rightClickLine(frmPurchase* w, int row)
+    {
+        ctlFlexGrid* inner = w->grdPurchase()->Grid();
+        const QPoint at = inner->visualRect(inner->model()->index(row - 1, PColItem - 1)).center();
+        QTest::mouseMove(inner->viewport(), at);
+        QTest::mousePress(inner->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(inner->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        settle();
+    }
+
+    // Sets one key of the window's settings file, as the preferences window writes it.
+    static void setWindowSetting(frmRecordFrame* w, const QString& key, const QString& value)
+    {
+        SettingsArray settings = w->WindowSettings();
+        mduLib::SetProperty(key, value, settings);
+        ASSERT_TRUE(mduLib::SavePropertyFile(settings, mduFormLib::UserSettingsPath(w->FormName())));
+        w->SetProperties(0);
+    }
 
     static QStringList purchases() { return rows(gProductDatabase, "select Name, Status from Purchase order by PurchaseID"); }
     static QStringList details()
@@ -640,4 +675,152 @@ TEST_F(PurchaseWindow, TheLineAndPreviewMenus)
         EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmCalculator")), nullptr);
         EXPECT_EQ(status(), QStringLiteral("This purchase is confirmed and can no longer be changed."));
     }
+}
+
+// The preview leaves as a document opened on the desktop, a text file the user names, or mail;
+// with mail switched off in the main window's settings its items stay blank.
+TEST_F(PurchaseWindow, ThePreviewLeavesAsADocumentATextFileOrMail)
+{
+    test::ScriptedDesktop desktop;
+    desktop.addProgram(QStringLiteral("xdg-email"));
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    const QString name = w->cboName()->currentText();
+    rightClickPreview(w);
+    const QStringList captions = popupCaptions();
+    for (const char* item : {"11=Print", "12=Export to MS Word", "13=Send to Mobile", "14=Save to a File", "15=Send to eMail",
+                             "16=Send to eMail with attachment", "30=Set shopping list view default"})
+        EXPECT_TRUE(captions.contains(QLatin1String(item))) << item << "\n" << captions.join('\n').toStdString();
+
+    choosePopupItem(12);
+    ASSERT_EQ(desktop.opened().size(), 1);
+    const QFileInfo document(desktop.opened()[0].toLocalFile());
+    EXPECT_EQ(document.absolutePath() + QLatin1Char('/'), mduFormLib::ExportFolder());
+    EXPECT_EQ(document.suffix(), QStringLiteral("odt"));
+    EXPECT_GT(document.size(), 0);
+    // Nothing opens it: the desktop's refusal, then the notice in the status bar.
+    desktop.setOpenSucceeds(false);
+    rightClickPreview(w);
+    boxes.answer(kOk);
+    choosePopupItem(12);
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_EQ(boxes.shown().back().title, QStringLiteral("ExecuteLink"));
+    EXPECT_EQ(status(), QStringLiteral("No program was found to open the document."));
+
+    // A name typed without an extension becomes a text file.
+    QTemporaryDir folder;
+    boxes.answerFile(folder.filePath(QStringLiteral("for the shop")));
+    rightClickPreview(w);
+    choosePopupItem(14);
+    ASSERT_EQ(boxes.filesAsked().size(), 1);
+    EXPECT_EQ(boxes.filesAsked()[0].title, QStringLiteral("Save Shopping List"));
+    QStringList saved;
+    ASSERT_TRUE(textio::ReadLines(folder.filePath(QStringLiteral("for the shop.txt")), saved));
+    EXPECT_EQ(saved.value(0), name);
+    EXPECT_TRUE(saved.join('\n').contains(QStringLiteral("Dishwashing Liquid")));
+
+    rightClickPreview(w);
+    choosePopupItem(15);
+    rightClickPreview(w);
+    choosePopupItem(16);
+    ASSERT_EQ(desktop.started().size(), 2);
+    const QStringList plain = desktop.started()[0].arguments;
+    EXPECT_EQ(plain.value(plain.indexOf("--subject") + 1), QStringLiteral("Shopping List"));
+    EXPECT_TRUE(plain.value(plain.indexOf("--body") + 1).contains(QStringLiteral("Dishwashing Liquid")));
+    const QStringList attached = desktop.started()[1].arguments;
+    EXPECT_EQ(attached.value(attached.indexOf("--subject") + 1), QStringLiteral("Shopping List"));
+    const QString attachment = attached.value(attached.indexOf("--attach") + 1);
+    EXPECT_EQ(attachment, gDocFolder + QStringLiteral("shoppinglist.txt"));
+    QStringList mailed;
+    ASSERT_TRUE(textio::ReadLines(attachment, mailed));
+    EXPECT_EQ(mailed, saved);
+
+    SettingsArray mainSettings;
+    mduFormLib::LoadFormSettings(QStringLiteral("frmMain"), mainSettings);
+    mduLib::SetProperty(QStringLiteral("E-mail"), QStringLiteral("No"), mainSettings);
+    ASSERT_TRUE(mduLib::SavePropertyFile(mainSettings, mduFormLib::UserSettingsPath(QStringLiteral("frmMain"))));
+    rightClickPreview(w);
+    const QStringList withoutMail = popupCaptions();
+    EXPECT_TRUE(withoutMail.contains(QStringLiteral("14=Save to a File")));
+    for (const QString& caption : withoutMail)
+        EXPECT_FALSE(caption.contains(QStringLiteral("eMail"))) << caption.toStdString();
+    for (QMenu* menu : main().findChildren<QMenu*>())
+        menu->hide();
+}
+
+// The mobile list: the grid's line stops at a struck line and goes into a remembered folder that
+// exists, even empty; with none usable the user picks a file, under any name, whose folder is
+// remembered.
+TEST_F(PurchaseWindow, TheMobileListIsCopiedToTheRememberedFolderOrWhereTheUserPicks)
+{
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    QTemporaryDir device;
+    const QString phone = device.filePath(QStringLiteral("phone")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(phone));
+    setWindowSetting(w, QStringLiteral("Mobile Location"), phone);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* grid = w->grdPurchase();
+    ASSERT_GE(grid->LastEditRow(), 3);
+    grid->setRow(2);
+    ASSERT_TRUE(w->ToggleLineStrike());
+    const QString first = grid->TextMatrix(1, PColItem);
+
+    rightClickLine(w, 1);
+    EXPECT_TRUE(popupCaptions().contains(QStringLiteral("17=Send to Mobile")));
+    choosePopupItem(17);
+    EXPECT_TRUE(boxes.filesAsked().isEmpty());
+    QStringList line;
+    ASSERT_TRUE(textio::ReadLines(phone + QStringLiteral("cartwiselist.csv"), line));
+    ASSERT_EQ(line.size(), 1);
+    EXPECT_TRUE(line[0].startsWith(first + QStringLiteral("  "))) << line[0].toStdString();
+    EXPECT_FALSE(line[0].contains(QLatin1Char(','))) << "the struck second line ends the list: " << line[0].toStdString();
+    QStringList written;
+    ASSERT_TRUE(textio::ReadLines(gMobileFolder + QStringLiteral("cartwiselist.csv"), written));
+    EXPECT_EQ(written, line);
+
+    // A remembered folder that has gone: the dialog, and the folder of the file picked.
+    setWindowSetting(w, QStringLiteral("Mobile Location"), device.filePath(QStringLiteral("gone")) + QLatin1Char('/'));
+    const QString card = device.filePath(QStringLiteral("card")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(card));
+    boxes.answerFile(card + QStringLiteral("for-the-phone.csv"));
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    rightClickPreview(w);
+    choosePopupItem(13);
+    ASSERT_EQ(boxes.filesAsked().size(), 1);
+    ASSERT_TRUE(textio::ReadLines(card + QStringLiteral("for-the-phone.csv"), line));
+    ASSERT_EQ(line.size(), 1);
+    EXPECT_TRUE(line[0].startsWith(w->cboName()->currentText() + QLatin1Char(','))) << line[0].toStdString();
+    EXPECT_FALSE(line[0].contains(QStringLiteral(",,")));
+    EXPECT_EQ(mduLib::GetProperty(QStringLiteral("Mobile Location"), w->WindowSettings()), card);
+}
+
+// A line of the purchase sent to another shopping list arrives in that list's window.
+TEST_F(PurchaseWindow, ALineSentToAShoppingListArrivesThere)
+{
+    exec(gProductDatabase, "insert into ShoppingList (ShoppingListID, Name) values (3, 'Party')");
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* grid = w->grdPurchase();
+    const QString item = grid->TextMatrix(2, PColItem);
+    rightClickLine(w, 2);
+    const QStringList captions = popupCaptions();
+    const QString party = QStringLiteral("Send item 2 to Shopping list: Party");
+    int position = -1;
+    for (const QString& caption : captions)
+        if (caption.section('=', 1) == party)
+            position = caption.section('=', 0, 0).toInt();
+    ASSERT_GT(position, 20) << captions.join('\n').toStdString();
+    choosePopupItem(position);
+    auto* list = qobject_cast<frmShoppingList*>(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->cboName()->currentText(), QStringLiteral("Party"));
+    ctlEditGrid* lines = list->grdShoppingListAll();
+    EXPECT_EQ(rowOf(lines, item), 1) << "the list window shows the sent line";
 }
