@@ -2,6 +2,7 @@
 
 #include "lib/Globals.h"
 #include "lib/MduAppMsgBox.h"
+#include "lib/TextFileIo.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
 
@@ -212,6 +213,28 @@ int DeleteBackupsBefore(const QDate& cutoff)
             ++removed;
     }
     return removed;
+}
+
+QString SaveTextToChosenFile(const QString& title, const QString& proposed, const QString& text, const QString& what)
+{
+    FileRequest request;
+    request.title = title;
+    request.folder = proposed;
+    request.filter = QStringLiteral("Text files (*.txt)");
+    request.save = true;
+    QString path = messages().chooseFile(request);
+    if (path.isEmpty())
+        return QString();
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".txt");
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (textio::WriteLinesAtomically(path, lines.split(QLatin1Char('\n'))))
+        return path;
+    messages().show({.title = title,
+                     .text = what + QStringLiteral(" could not be written to %1.").arg(QDir::toNativeSeparators(path)),
+                     .icon = MsgIcon::Exclamation});
+    return QString();
 }
 
 } // namespace cw::mduLib

@@ -32,6 +32,12 @@ QString FileDateText(const QString& path, int kind);
 // ("Copy File"); No returns false and leaves the target alone. A failure shows the error box.
 bool CopyFileConfirm(const QString& source, const QString& target, bool confirm);
 
+// A save dialog titled `title`, starting at `proposed`, for a text file; a name chosen without
+// extension gets ".txt". The text is written as the program writes text files (TextFileIo); a
+// failed write is told in a box: `what` (say "The recipe") " could not be written to <path>.".
+// The path written, or empty when the user cancelled or the write failed.
+QString SaveTextToChosenFile(const QString& title, const QString& proposed, const QString& text, const QString& what);
+
 // Removes the backup sets older than the keeping period: a unit letter "d", "m" or "y" followed
 // by a whole count of at least 1 ("m3" keeps three months). A period that does not read that
 // way removes nothing and answers false. Today comes from the program clock.

@@ -146,6 +146,31 @@ TEST(Files, CopyFileConfirmAsksOnlyWhenTold)
     EXPECT_TRUE(boxes.lastText().contains("Copy file " + dir.path() + "/missing.ini to " + target + " Failed"));
 }
 
+TEST(Files, SaveTextToChosenFile)
+{
+    QTemporaryDir dir;
+    test::ScriptedMessageService boxes;
+    // Cancelled: nothing written, nothing told.
+    EXPECT_TRUE(mduLib::SaveTextToChosenFile("Save List", dir.path() + "/List.txt", "Tea", "The list").isEmpty());
+    ASSERT_EQ(boxes.filesAsked().size(), 1);
+    EXPECT_TRUE(boxes.filesAsked()[0].save);
+    EXPECT_EQ(boxes.filesAsked()[0].folder, dir.path() + "/List.txt");
+    EXPECT_TRUE(boxes.shown().isEmpty());
+
+    // A name without extension becomes a text file written with CR LF line ends.
+    boxes.answerFile(dir.path() + "/for the shop");
+    EXPECT_EQ(mduLib::SaveTextToChosenFile("Save List", QString(), QString::fromUtf8("Tea\nCr\u00e8me"), "The list"),
+              dir.path() + "/for the shop.txt");
+    EXPECT_EQ(readFile(dir.path() + "/for the shop.txt"), QByteArray("Tea\r\nCr\xc3\xa8me\r\n"));
+
+    // A folder where the file should go is told, by name.
+    boxes.answerFile(dir.path() + "/missing/list.txt");
+    EXPECT_TRUE(mduLib::SaveTextToChosenFile("Save List", QString(), "Tea", "The list").isEmpty());
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].title, QString("Save List"));
+    EXPECT_EQ(boxes.lastText(), "The list could not be written to " + dir.path() + "/missing/list.txt.");
+}
+
 TEST(Files, FindFileIgnoringCase)
 {
     QTemporaryDir dir;

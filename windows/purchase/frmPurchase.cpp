@@ -1802,24 +1802,9 @@ bool frmPurchase::ExportListToWord()
 
 bool frmPurchase::SaveListToTextFile()
 {
-    FileRequest request;
-    request.title = QStringLiteral("Save Shopping List");
-    request.folder = gUserFolder + QStringLiteral("Shopping List.txt");
-    request.filter = QStringLiteral("Text files (*.txt)");
-    request.save = true;
-    QString path = messages().chooseFile(request);
-    if (path.isEmpty())
-        return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".txt");
-    if (textio::WriteLinesAtomically(path, m_rtbPrintPreview->toPlainText().split(QLatin1Char('\n'))))
-        return true;
-    MessageBox box;
-    box.title = request.title;
-    box.icon = MsgIcon::Exclamation;
-    box.text = QStringLiteral("The list could not be written to %1.").arg(QDir::toNativeSeparators(path));
-    messages().show(box);
-    return false;
+    return !mduLib::SaveTextToChosenFile(QStringLiteral("Save Shopping List"), gUserFolder + QStringLiteral("Shopping List.txt"),
+                                         m_rtbPrintPreview->toPlainText(), QStringLiteral("The list"))
+                .isEmpty();
 }
 
 bool frmPurchase::MailUsable() const

@@ -18,6 +18,7 @@
 #include "lib/mduLibSql.h"
 #include "lib/mduLibSettings.h"
 #include "lib/mduDesktop.h"
+#include "lib/mduFiles.h"
 #include "lib/mduRtf.h"
 #include "lib/TextFileIo.h"
 #include "platform/Media.h"
@@ -1378,26 +1379,12 @@ bool writePlainText(const QString& path, const QString& text)
 
 bool frmRecipe::SaveRecipeText()
 {
-    FileRequest request;
-    request.title = QStringLiteral("Save Recipe");
     // The recipe's name is proposed when it can name a file of the book's folder.
     const QString name = cboName()->currentText().trimmed();
-    request.folder = gRecipeBookFolder + (mduRecipe::IsPlainFileName(name) ? name + QStringLiteral(".txt") : QString());
-    request.filter = QStringLiteral("Text files (*.txt)");
-    request.save = true;
-    QString path = messages().chooseFile(request);
-    if (path.isEmpty())
-        return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".txt");
-    if (writePlainText(path, m_rtbPrintPreview->toPlainText()))
-        return true;
-    MessageBox box;
-    box.title = QStringLiteral("Save Recipe");
-    box.icon = MsgIcon::Exclamation;
-    box.text = QStringLiteral("The recipe could not be written to %1.").arg(QDir::toNativeSeparators(path));
-    messages().show(box);
-    return false;
+    const QString proposed = gRecipeBookFolder + (mduRecipe::IsPlainFileName(name) ? name + QStringLiteral(".txt") : QString());
+    return !mduLib::SaveTextToChosenFile(QStringLiteral("Save Recipe"), proposed, m_rtbPrintPreview->toPlainText(),
+                                         QStringLiteral("The recipe"))
+                .isEmpty();
 }
 
 void frmRecipe::MailRecipe()
