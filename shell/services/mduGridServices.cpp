@@ -221,6 +221,30 @@ void MoveGridRow(ctlEditGrid* grid, int code)
     }
 }
 
+void SetupLineGrid(ctlEditGrid* grid, std::span<const LineGridColumn> columns, const QString& colFormat)
+{
+    if (!grid)
+        return;
+    const int count = int(columns.size());
+    grid->setCols(count);
+    grid->setRows(50);
+    grid->setScrollBars(3);
+    grid->setBackColorFixed(0xC0FFF0);
+    grid->setBackColor(0xFFFFE0);
+    grid->setBackColorSel(0xFF0000);
+    for (int c = 0; c < count; ++c)
+        grid->setColWidth(c, columns[c].width);
+    // The editors and alignments go on the columns the set-up made.
+    grid->Setup();
+    for (int c = 0; c < count; ++c) {
+        grid->SetCellCtl(c, columns[c].editor);
+        if (columns[c].alignment != 0)
+            grid->setColAlignment(c, columns[c].alignment);
+    }
+    grid->SetCellColMove(true);
+    grid->SetColFormat(colFormat);
+}
+
 void SetGridRowForeColor(ctlFlexGrid* grid, int row, qint32 colour)
 {
     if (!grid || row < 0 || row >= grid->Rows())

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
+
 #include "shell/services/mduCharts.h"
 
 namespace cw {
@@ -34,6 +36,17 @@ void DoFlowChartMenuItem(int code, ctlFlexGrid* grid);
 // adds "-" and "Set <item> to be Basic Item" (currentlyNormal) or "... Normal Item" to the list.
 // An empty item text becomes "Item" and the row as a signed number text, in the caller's variable too.
 void GridRowPopupItems(QStringList& items, ctlEditGrid* grid, int col, bool currentlyNormal, QString& itemText);
+// One column of a line grid: its width in twips, the kind of its cell editor (ctlEditGrid's
+// Kind values) and its alignment (0 keeps the grid's own).
+struct LineGridColumn {
+    int width;
+    int editor;
+    int alignment;
+};
+// Sets up the shopping list's and the purchase's line grids alike: 50 rows, both scroll bars, the
+// light green fixed row, light yellow cells, a blue selection, the given columns (movable) and
+// their formats ("$0.00" and the like, comma-separated by column).
+void SetupLineGrid(ctlEditGrid* grid, std::span<const LineGridColumn> columns, const QString& colFormat);
 // Every cell of the row becomes "".
 void ClearGridRow(ctlEditGrid* grid, int row);
 // 1 top, 2 middle, 3 bottom of the lines that hold data.

@@ -68,9 +68,6 @@ namespace cw {
 namespace {
 
 constexpr int kOk = 1;
-constexpr VbColor kFixedColour = 0xC0FFF0;
-constexpr VbColor kCellColour = 0xFFFFE0;
-constexpr VbColor kSelectedColour = 0xFF0000;
 constexpr int kLeft = 1;
 constexpr int kRight = 7;
 constexpr int kNameLength = 30;
@@ -231,36 +228,15 @@ void frmPurchase::buildLinesTab()
 
 void frmPurchase::SetupPurchaseGrid()
 {
-    struct Column {
-        int width;
-        int editor;
-        int alignment;
-    };
     constexpr int None = ctlEditGrid::KindNone;
     constexpr int Number = ctlEditGrid::KindNumber;
     constexpr int List = ctlEditGrid::KindList;
-    const Column columns[PurchaseColumnCount] = {
+    const mduFormLib::LineGridColumn columns[PurchaseColumnCount] = {
         {400, None, 0},       {3370, None, kLeft}, {400, Number, kLeft}, {800, List, 0},  {750, Number, kRight},
         {0, Number, kRight},  {750, None, kRight}, {1000, None, 0},      {2000, List, 0}, {1500, None, 0},
         {0, None, 0},         {0, None, 0},        {0, None, 0},         {0, None, 0}};
-    ctlEditGrid* grid = m_grdPurchase;
-    grid->setCols(PurchaseColumnCount);
-    grid->setRows(50);
-    grid->setScrollBars(3);
-    grid->setBackColorFixed(kFixedColour);
-    grid->setBackColor(kCellColour);
-    grid->setBackColorSel(kSelectedColour);
-    for (int c = 0; c < PurchaseColumnCount; ++c)
-        grid->setColWidth(c, columns[c].width);
-    grid->Setup();
-    for (int c = 0; c < PurchaseColumnCount; ++c) {
-        grid->SetCellCtl(c, columns[c].editor);
-        if (columns[c].alignment != 0)
-            grid->setColAlignment(c, columns[c].alignment);
-    }
-    grid->SetCellColMove(true);
-    grid->SetColFormat(QStringLiteral(",,,,$0.00,$0.00,$0.00,,,,,"));
-    grid->SetupColHeaders(QStringList(PurchaseColumnHeaders()) << QString(), PurchaseColumnHeaders());
+    mduFormLib::SetupLineGrid(m_grdPurchase, columns, QStringLiteral(",,,,$0.00,$0.00,$0.00,,,,,"));
+    m_grdPurchase->SetupColHeaders(QStringList(PurchaseColumnHeaders()) << QString(), PurchaseColumnHeaders());
 }
 
 void frmPurchase::buildButtons()
@@ -1564,6 +1540,15 @@ void frmPurchase::ApplyBudgetControl()
         cmdSave()->setEnabled(true);
 }
 
+void frmPurchase::OpenBudgetWindow()
+{
+    const QString caption = m_label1[0]->text();
+    const QString period = caption.left(caption.indexOf(QStringLiteral(" Budget:")));
+    if (QWidget* budget = WindowRegistry::instance().openForm(QStringLiteral("frmBudget")))
+        QMetaObject::invokeMethod(budget, "ShowBudget", Qt::DirectConnection, Q_ARG(QString, period),
+                                  Q_ARG(QString, m_budgetLineName));
+}
+
 void frmPurchase::CycleBudgetPeriod()
 {
     ShowPurchaseBudget(mduCartwise::NextPeriodTypeName());
@@ -1649,6 +1634,8 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event)
         if (watched == m_label1[0]) {
             if (press->modifiers() == Qt::ControlModifier)
                 CycleBudgetPeriod();
+            else
+                OpenBudgetWindow();
             return true;
         }
         if (watched == findChild<QLabel*>(QStringLiteral("Label1_4"))) {

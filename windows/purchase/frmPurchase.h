@@ -122,6 +122,9 @@ public:
     void ShowPurchaseBudget(const QString& periodType);
     // Ctrl with a press on the budget label: the next period type's budget.
     void CycleBudgetPeriod();
+    // A press on the budget label without Ctrl: the budget window on the period type shown,
+    // scrolled to the budget line read.
+    void OpenBudgetWindow();
     // Writes grid row `row` back into its work-table row; false when it could not.
     bool UpdatePurchaseLine(int row);
     void SetButtonStates();

@@ -20,6 +20,7 @@
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "shell/services/mduBalloons.h"
+#include "shell/services/mduGridServices.h"
 #include "shell/services/mduStatus.h"
 #include "shell/services/mduTranslate.h"
 #include "tables/catalogue/clsCategory.h"
@@ -62,8 +63,6 @@ const QString kPurchaseForm = QStringLiteral("frmPurchase");
 
 // Colours of the design (0x00BBGGRR).
 constexpr VbColor kFixedColour = 0xC0FFF0;
-constexpr VbColor kListCellColour = 0xFFFFE0;
-constexpr VbColor kSelectedColour = 0xFF0000;
 constexpr VbColor kUsageCellColour = 0xCFFFE0;
 
 // Grid alignments: left centre and right centre.
@@ -216,11 +215,7 @@ void frmShoppingList::buildListControls()
 
 void frmShoppingList::SetupListGrid(ctlEditGrid* grid, bool full)
 {
-    struct Column {
-        int width;
-        int editor;
-        int alignment;
-    };
+    using Column = mduFormLib::LineGridColumn;
     constexpr int None = ctlEditGrid::KindNone;
     constexpr int Number = ctlEditGrid::KindNumber;
     constexpr int List = ctlEditGrid::KindList;
@@ -235,22 +230,8 @@ void frmShoppingList::SetupListGrid(ctlEditGrid* grid, bool full)
         {750, None, kRight},  {1100, List, 0},         {0, None, 0},          {0, None, 0}};
     const Column* columns = full ? all : pickup;
 
-    grid->setCols(ListColumnCount);
-    grid->setRows(50);
-    grid->setScrollBars(3);
-    grid->setBackColorFixed(kFixedColour);
-    grid->setBackColor(kListCellColour);
-    grid->setBackColorSel(kSelectedColour);
-    for (int c = 0; c < ListColumnCount; ++c)
-        grid->setColWidth(c, columns[c].width);
-    grid->Setup();
-    for (int c = 0; c < ListColumnCount; ++c) {
-        grid->SetCellCtl(c, columns[c].editor);
-        if (columns[c].alignment != 0)
-            grid->setColAlignment(c, columns[c].alignment);
-    }
-    grid->SetCellColMove(true);
-    grid->SetColFormat(QStringLiteral(",,,,,,$0.00,$0.00,,,,"));
+    mduFormLib::SetupLineGrid(grid, std::span<const Column>(columns, ListColumnCount),
+                              QStringLiteral(",,,,,,$0.00,$0.00,,,,"));
 }
 
 void frmShoppingList::SetupUsageHistoryGrid()

@@ -824,3 +824,107 @@ TEST_F(PurchaseWindow, ALineSentToAShoppingListArrivesThere)
     ctlEditGrid* lines = list->grdShoppingListAll();
     EXPECT_EQ(rowOf(lines, item), 1) << "the list window shows the sent line";
 }
+
+// "Set Quantity" on an unconfirmed purchase: the calculator writes line after line, and what it
+// wrote reaches the stored purchase at the next save.
+TEST_F(PurchaseWindow, TheCalculatorSetsQuantitiesLineByLine)
+{
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* grid = w->grdPurchase();
+    grid->setRow(1);
+    grid->setRowSel(1);
+    const QString first = grid->TextMatrix(1, PColItem);
+    rightClickLine(w, 1);
+    choosePopupItem(13);
+    QWidget* calculator = WindowRegistry::instance().findForm(QStringLiteral("frmCalculator"));
+    ASSERT_NE(calculator, nullptr);
+    const auto press = [calculator](const char* button) {
+        auto* b = calculator->findChild<QPushButton*>(QLatin1String(button));
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+        settle();
+    };
+    press("Number_4");
+    press("Operator_5");
+    EXPECT_EQ(grid->Row(), 2) << "the calculator goes on to the next line";
+    press("Number_3");
+    press("Operator_5");
+    EXPECT_EQ(vb::Val(grid->TextMatrix(rowOf(grid, first), PColQty)), 4);
+    grid->setRow(1);
+    grid->setRowSel(1);
+    settle();
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+    boxes.answer(kOk);
+    pressSave(w);
+    const bool milkFirst = first == QLatin1String("Milk");
+    const QStringList expected = milkFirst ? QStringList{"6|4|3.1|0|12.4", "17|3|3.3|0|9.9"}
+                                           : QStringList{"6|3|3.1|0|9.3", "17|4|3.3|0|13.2"};
+    EXPECT_EQ(details(), expected);
+}
+
+// Another window's history shows the purchase of the key it names; an unknown key changes nothing.
+TEST_F(PurchaseWindow, ShowPurchaseHistoryShowsThePurchaseOfTheKey)
+{
+    exec(gProductDatabase, "insert into Purchase (PurchaseID, Name, PurchaseDate, Status) values (41, 'Market Day', "
+                           "#3/1/2026#, 'C')");
+    exec(gProductDatabase, "insert into Purchase (PurchaseID, Name, PurchaseDate, Status) values (42, 'Corner Shop Run', "
+                           "#3/8/2026#, 'T')");
+    frmPurchase* w = openPurchase();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Corner Shop Run")) << "the last unconfirmed purchase";
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "ShowPurchaseHistory", Q_ARG(qint32, 41)));
+    settle();
+    EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Market Day"));
+    EXPECT_EQ(w->CurrentPurchaseID(), 41);
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("(Confirmed)"))) << w->windowTitle().toStdString();
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "ShowPurchaseHistory", Q_ARG(qint32, 99)));
+    settle();
+    EXPECT_EQ(w->CurrentPurchaseID(), 41);
+}
+
+// The tour's steps: the lines, then the list printed from the preview, then the helper windows
+// closed and the lines again.
+TEST_F(PurchaseWindow, TheTourShowsTheLinesAndPrintsTheList)
+{
+    test::ScriptedPrinting printer(QDir(household().home()).filePath("prints"));
+    QDir().mkpath(QDir(household().home()).filePath("prints"));
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    w->ZibbaAssistance(1);
+    settle();
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+    w->ZibbaAssistance(2);
+    settle();
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 4);
+    EXPECT_EQ(printer.dialogs().size(), 1);
+    EXPECT_EQ(printer.files().size(), 1);
+    openForm(QStringLiteral("frmCalculator"));
+    openForm(QStringLiteral("frmCalendar"));
+    settle();
+    w->ZibbaAssistance(3);
+    settle();
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+    EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmCalculator")), nullptr);
+    EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmCalendar")), nullptr);
+    w->ZibbaAssistance(9);
+    settle();
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 1) << "a step the window has not changes nothing";
+}
+
+// A press on the budget label opens the budget of the period type shown at the line it read.
+TEST_F(PurchaseWindow, TheBudgetLabelOpensTheBudgetAtItsLine)
+{
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->budgetLabel()->text(), QStringLiteral("Weekly Budget:"));
+    QTest::mousePress(w->budgetLabel(), Qt::LeftButton);
+    settle();
+    auto* budget = qobject_cast<frmRecordFrame*>(WindowRegistry::instance().findForm(QStringLiteral("frmBudget")));
+    ASSERT_NE(budget, nullptr);
+    EXPECT_EQ(budget->cboName()->currentText(), QStringLiteral("Household"));
+    EXPECT_EQ(budget->sstDetails()->currentIndex(), 1) << "scrolled to the budget line";
+    EXPECT_EQ(w->budgetLabel()->text(), QStringLiteral("Weekly Budget:")) << "no Ctrl: the period type stays";
+}
