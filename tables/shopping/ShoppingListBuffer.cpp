@@ -25,21 +25,32 @@ QString itemCondition(const QString& item)
     return QStringLiteral("ShoppingItem=") + mduLib::SqlTextLiteral(item);
 }
 
-// Two reads of an item's row are the same line when every column but No is: two values equal
-// when their texts are (letter case counts); a missing value differs only from a non-empty one.
+// Two reads of an item's row are the same line when every column but No and Total is: Total
+// follows from the quantity and prices, and a row rebuilt from a stored list leaves it unset.
+// Numbers compare as numbers and an unset price or quantity as 0, an unset text as the empty
+// one, an unset status as "N": a rebuilt row written back as the grid shows it is no change.
 bool rowsEqual(const QVariantList& before, const QVariantList& after)
 {
     if (before.isEmpty() || before.size() < after.size())
         return false;
+    const int total = int(BufferColumns().indexOf(QStringLiteral("Total")));
+    const int status = int(BufferColumns().indexOf(QStringLiteral("LineStatus")));
+    static const QList<int> numbers = {int(BufferColumns().indexOf(QStringLiteral("Qty"))),
+                                       int(BufferColumns().indexOf(QStringLiteral("Normal"))),
+                                       int(BufferColumns().indexOf(QStringLiteral("Special")))};
+    auto text = [&](const QVariant& v, int column) {
+        if (numbers.contains(column))
+            return QString::number(v.isNull() ? 0.0 : v.toDouble(), 'g', 15);
+        if (column == status && (v.isNull() || vb::CStr(v).isEmpty()))
+            return QStringLiteral("N");
+        return v.isNull() ? QString() : vb::CStr(v);
+    };
     for (int i = 1; i < before.size(); ++i) {
-        const QVariant& b = before.at(i);
+        if (i == total)
+            continue;
         const QVariant a = i < after.size() ? after.at(i) : QVariant();
-        if (!b.isNull() && !a.isNull()) {
-            if (vb::CStr(b) != vb::CStr(a))
-                return false;
-        } else if (!a.isNull() && !vb::CStr(a).isEmpty()) {
+        if (text(before.at(i), i) != text(a, i))
             return false;
-        }
     }
     return true;
 }

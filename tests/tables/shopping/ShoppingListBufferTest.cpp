@@ -101,6 +101,24 @@ TEST(ShoppingListBuffer, ReportsWhetherTheWriteChangedTheRow)
     QStringList struck = line(QStringLiteral("Milk"), QStringLiteral("2"), QStringLiteral("FreshMart"), "$3.20",
                               QStringLiteral("Dairy"), QStringLiteral("S"));
     EXPECT_TRUE(buffer.writeLine(struck).changed);
+
+    // A row as a rebuild leaves it (no total, no special price, no number) written back as the
+    // grid shows it is the same line; a special price typed on it is not.
+    ASSERT_TRUE(home.product().Execute(QStringLiteral(
+        "insert into ShoppingListBuffer (ShoppingItem, Qty, Unit, Shop, Normal, Category) values "
+        "('Bread', 1, 'loaf', 'FreshMart', 4.2, 'Bakery')")));
+    const auto shown = [&] {
+        for (const QStringList& cells : buffer.lines())
+            if (cells.at(ColItem) == QStringLiteral("Bread"))
+                return cells;
+        return QStringList();
+    };
+    QStringList asShown = shown();
+    ASSERT_FALSE(asShown.isEmpty());
+    EXPECT_FALSE(buffer.writeLine(asShown).changed) << asShown.join(u'|').toStdString();
+    QStringList special = shown();
+    special[ColSpecial] = QStringLiteral("3.99");
+    EXPECT_TRUE(buffer.writeLine(special).changed);
 }
 
 TEST(ShoppingListBuffer, AFailedWriteKeepsTheLinesEarlierRow)

@@ -238,6 +238,27 @@ TEST_F(ShoppingListWindow, LeavingAChangedListAsksAboutTheListLeft)
     }
 }
 
+// Closing writes the line being edited back to the work table; a line only opened is the list as
+// stored, so no question follows (an unscripted box fails the test).
+TEST_F(ShoppingListWindow, ClosingAListOnlyLookedAtAsksNothing)
+{
+    for (int tab : {0, 1}) {
+        SCOPED_TRACE(tab);
+        frmShoppingList* w = openList();
+        ASSERT_NE(w, nullptr);
+        w->sstDetails()->setCurrentIndex(tab);
+        settle();
+        ctlEditGrid* grid = tab == 0 ? w->grdShoppingListSelect() : w->grdShoppingListAll();
+        grid->setRow(1);
+        EXPECT_FALSE(w->ListModified());
+        boxes.clear();
+        w->parentWidget()->close();
+        settle();
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.lastText().toStdString();
+        EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")), nullptr);
+    }
+}
+
 TEST_F(ShoppingListWindow, NewAsksBeforeClearingAndACancelledCloseKeepsWatching)
 {
     frmShoppingList* w = openFullList();
