@@ -2,6 +2,7 @@
 
 #include "shell/frmMain.h"
 #include "tests/support/ScriptedMessageService.h"
+#include "tests/support/ScriptedRegistry.h"
 #include "tests/support/db/TestHousehold.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,9 @@ protected:
 private:
     QWidget* openCommandWindow(int group, int index, int lastStep);
 
+    // Each test starts from an empty registry of its own: a value one test switches (balloon tips
+    // off) must not reach the tests that run after it in the same process.
+    ScriptedRegistry m_registry;
     std::unique_ptr<testdb::TestHousehold> m_household;
     std::unique_ptr<frmMain> m_main;
 };
