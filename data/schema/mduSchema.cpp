@@ -255,6 +255,19 @@ QString bankControlAccount()
                           "WHERE SystemID = 1 AND NOT EXISTS (SELECT * FROM GLAccount WHERE Name = 'Bank Control')");
 }
 
+// The account index of the postings gains Amount, so that every account's balance is summed
+// from the index alone. Made again under its old name rather than beside it: the step then also
+// runs on a ledger that has it already, and the new index serves every lookup the old one did.
+QStringList ledgerBalanceIndex()
+{
+    QStringList out{QStringLiteral("DROP INDEX [GLAccountID] ON [GLAccountTransaction]")};
+    if (const cw::schema::Table* postings = cw::schema::findTable(QStringLiteral("GLAccountTransaction")))
+        for (const QString& sql : cw::schema::createIndexSql(*postings))
+            if (sql.startsWith(QLatin1String("CREATE INDEX [GLAccountID] ")))
+                out << sql;
+    return out;
+}
+
 // A recipe's description is rich text, whose header alone takes some 150 of the 255 characters
 // the column held: it becomes a memo. A column cannot change its type in place, so the texts
 // move to a new column and back, which keeps the table, its keys and its counter; the saved
@@ -352,6 +365,11 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.07", "1.08", cw::schema::documentMessageUpdate()},
         {DatabaseKind::Ledger, "1.07", "1.08", cw::schema::documentMessageUpdate()},
         {DatabaseKind::Recipe, "1.07", "1.08", cw::schema::documentMessageUpdate()},
+        // 1.09: the ledger's balance index (see ledgerBalanceIndex).
+        {DatabaseKind::Product, "1.08", "1.09", {}},
+        {DatabaseKind::Bank, "1.08", "1.09", {}},
+        {DatabaseKind::Ledger, "1.08", "1.09", ledgerBalanceIndex()},
+        {DatabaseKind::Recipe, "1.08", "1.09", {}},
     };
     return scripts;
 }

@@ -687,6 +687,32 @@ TEST(SchemaUpdate, DocumentNoticeJoinsEveryDatabaseUnlessTheNumberIsTaken)
     }
 }
 
+// A ledger of the version whose account index of the postings held the account alone: the step
+// makes it cover the amount too, keeps the postings, and runs as well on a ledger that has it.
+TEST(SchemaUpdate, LedgerAccountIndexCoversTheAmountKeepingThePostings)
+{
+    cw::test::ScriptedMessageService messages;
+    TestHousehold home;
+    cw::clsDatabase& db = home.ledger();
+    for (const char* sql : {"DROP INDEX [GLAccountID] ON [GLAccountTransaction]",
+                            "CREATE INDEX [GLAccountID] ON [GLAccountTransaction] ([GLAccountID])"})
+        ASSERT_TRUE(db.ExecuteNoMsg(QString::fromLatin1(sql), 0)) << sql;
+    ASSERT_TRUE(home.insert(DatabaseKind::Ledger, "GLAccountTransaction", "GLAccountID,Amount,Description",
+                            {"9001, 12.5, 'Rent'", "9001, -2.5, 'Refund'", "9002, 4, 'Phone'"}));
+    for (const char* previous : {"1.08", "1.07"}) {
+        SCOPED_TRACE(previous);
+        ASSERT_TRUE(home.exec(DatabaseKind::Ledger, QStringLiteral("UPDATE System SET Version = '%1'").arg(previous)));
+        QString error;
+        ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Ledger, &error)) << error.toStdString();
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Sum(Amount) FROM GLAccountTransaction WHERE GLAccountID = 9001")).toDouble(),
+                  10.0);
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM GLAccountTransaction WHERE GLAccountID >= 9001")).toInt(), 3);
+    }
+    EXPECT_TRUE(db.ExecuteNoMsg(QStringLiteral("DROP INDEX [GLAccountID] ON [GLAccountTransaction]"), 0))
+        << "the step leaves the index made";
+}
+
 // A recipe book of the version before descriptions became memos: Description held 255 characters.
 TEST(SchemaUpdate, RecipeDescriptionBecomesAMemoKeepingRowsAndKeys)
 {
