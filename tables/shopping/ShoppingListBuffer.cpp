@@ -9,6 +9,8 @@
 #include "tables/common/clsMessage.h"
 #include "tables/shopping/mduLineValues.h"
 
+#include <QSet>
+
 namespace cw {
 
 namespace {
@@ -150,22 +152,24 @@ QVariantList ShoppingListBuffer::rowValues(const QString& item)
     return values;
 }
 
-ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells, const QString& caller)
+QString ShoppingListBuffer::prepareLine(QStringList& cells, const QString& caller, WriteOutcome& outcome)
 {
     while (cells.size() < ListColumnCount)
         cells.append(QString());
     // The delete finds the item trimmed, so the insert must store it trimmed: an item kept with
     // its blanks would never be found again and its row would outlive every later write.
     const QString item = cells.at(ColItem).trimmed();
+    outcome = WriteOutcome::Skipped;
     if (item.isEmpty())
-        return {};
-    if (!ValidateItemName(item, caller))
-        return {WriteOutcome::Refused, false};
+        return QString();
+    if (!ValidateItemName(item, caller)) {
+        outcome = WriteOutcome::Refused;
+        return QString();
+    }
+    outcome = WriteOutcome::Written;
     cells[ColItem] = item;
     for (int column : {ColQty, ColNormal, ColSpecial})
         cells[column] = DefaultCellValue(column, cells.at(column));
-
-    const QVariantList before = rowValues(item);
 
     const QString status = cells.at(ColStatus).trimmed().isEmpty() ? QStringLiteral("N") : cells.at(ColStatus);
     const QStringList values = {
@@ -181,8 +185,17 @@ ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells
         mduLib::SqlTextLiteral(cells.at(ColCategory)),
         mduLib::SqlTextLiteral(status),
     };
-    const QString sql =
-        mduLib::BuildInsertSql(kTable, values.join(QLatin1Char(',')), BufferColumns().join(QLatin1Char(',')));
+    return mduLib::BuildInsertSql(kTable, values.join(QLatin1Char(',')), BufferColumns().join(QLatin1Char(',')));
+}
+
+ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells, const QString& caller)
+{
+    WriteOutcome outcome = WriteOutcome::Skipped;
+    const QString sql = prepareLine(cells, caller, outcome);
+    if (outcome != WriteOutcome::Written)
+        return {outcome, false};
+    const QString item = cells.at(ColItem);
+    const QVariantList before = rowValues(item);
     // The delete and the insert stand or fall together: a failed insert must not take the
     // line's earlier row with it.
     try {
@@ -195,6 +208,88 @@ ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells
         return {WriteOutcome::Failed, false};
     }
     return {WriteOutcome::Written, !rowsEqual(before, rowValues(item))};
+}
+
+QHash<QString, QVariantList> ShoppingListBuffer::rowsByItem()
+{
+    QHash<QString, QVariantList> rows;
+    auto rs = m_db.OpenRecordSetOrThrow(mduLib::BuildSelectSql(kTable, QString(), QString(), QString()), dbOpenSnapshot, 1);
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        const QString key = vb::CStr(rs->Field(ColItem)).toCaseFolded();
+        if (rows.contains(key))
+            continue;
+        QVariantList values;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            values.append(rs->Field(i));
+        rows.insert(key, values);
+    }
+    return rows;
+}
+
+QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStringList>& lines, const QString& caller)
+{
+    QList<WriteResult> results;
+    QSet<QString> seen;
+    bool distinct = true;
+    for (const QStringList& cells : std::as_const(lines)) {
+        const QString key = cells.value(ColItem).trimmed().toCaseFolded();
+        if (key.isEmpty())
+            continue;
+        if (seen.contains(key)) {
+            distinct = false;
+            break;
+        }
+        seen.insert(key);
+    }
+    auto allFailed = [&results] {
+        for (WriteResult& r : results)
+            if (r.outcome == WriteOutcome::Written)
+                r = {WriteOutcome::Failed, false};
+        return results;
+    };
+    try {
+        Transaction transaction({&m_db});
+        if (!distinct) {
+            for (QStringList& cells : lines) {
+                results.append(writeLine(cells, caller));
+                if (results.last().outcome == WriteOutcome::Failed)
+                    return allFailed();
+            }
+            transaction.commit();
+            return results;
+        }
+        QStringList inserts;
+        QStringList items;
+        for (QStringList& cells : lines) {
+            WriteOutcome outcome = WriteOutcome::Skipped;
+            const QString sql = prepareLine(cells, caller, outcome);
+            results.append({outcome, false});
+            if (outcome != WriteOutcome::Written)
+                continue;
+            inserts << sql;
+            items << mduLib::SqlTextLiteral(cells.at(ColItem));
+        }
+        if (items.isEmpty())
+            return results;
+        const QHash<QString, QVariantList> before = rowsByItem();
+        if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, QStringLiteral("ShoppingItem in (%1)").arg(items.join(u',')))))
+            return allFailed();
+        for (const QString& sql : std::as_const(inserts))
+            if (!m_db.Execute(sql))
+                return allFailed();
+        const QHash<QString, QVariantList> after = rowsByItem();
+        transaction.commit();
+        for (int i = 0; i < lines.size(); ++i) {
+            if (results[i].outcome != WriteOutcome::Written)
+                continue;
+            const QString key = lines[i].at(ColItem).toCaseFolded();
+            results[i].changed = !rowsEqual(before.value(key), after.value(key));
+        }
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("SaveGridRowToBuffer"), QString());
+        return allFailed();
+    }
+    return results;
 }
 
 int ShoppingListBuffer::deleteItem(const QString& item)

@@ -2,6 +2,7 @@
 
 #include "data/clsDatabase.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -80,6 +81,13 @@ public:
     // one transaction, so a failure leaves the buffer as it was and the grid line keeps its text.
     WriteResult writeLine(QStringList& cells, const QString& caller = QString());
 
+    // Several lines written as writeLine writes each, in one transaction: the same rows and
+    // outcomes, in the order of `lines`, for the cost of a few statements rather than a commit and
+    // three reads of the table per line (a generated list appends thousands). Lines naming the
+    // same item replace each other in turn, as one-by-one writes would. When a write fails
+    // nothing is kept and every line that was to be written reads Failed.
+    QList<WriteResult> writeLines(QList<QStringList>& lines, const QString& caller = QString());
+
     // The rows of `item` (compared as the table compares texts), deleted; how many.
     int deleteItem(const QString& item);
     bool deleteAll();
@@ -105,6 +113,11 @@ public:
 
 private:
     QVariantList rowValues(const QString& item);
+    // Every row's values by its item (letter case folded), the first row of an item kept.
+    QHash<QString, QVariantList> rowsByItem();
+    // A line's cells completed for writing and its insert; empty when the line is skipped or
+    // refused (`outcome` says which).
+    QString prepareLine(QStringList& cells, const QString& caller, WriteOutcome& outcome);
 
     clsDatabase& m_db;
 };

@@ -902,6 +902,29 @@ void frmShoppingList::CompleteGridLine(int iGrid, int row)
     grid->setTextMatrix(row, ColCategory, category);
 }
 
+void frmShoppingList::NoteLineWritten(int iGrid, int row, const QStringList& cells, bool changed)
+{
+    ctlEditGrid* grid = listGrid(iGrid);
+    const QString item = cells.at(ColItem);
+    // A line whose item was typed over stands for the new item only: the row of the item it
+    // showed before leaves the work table, unless another line of the grid still shows it.
+    const QString previous = m_rowItems[iGrid].value(row);
+    m_rowItems[iGrid].insert(row, item);
+    if (!previous.isEmpty() && previous != item) {
+        bool shownElsewhere = false;
+        for (auto it = m_rowItems[iGrid].cbegin(); it != m_rowItems[iGrid].cend(); ++it)
+            shownElsewhere = shownElsewhere || (it.key() != row && it.value() == previous);
+        if (!shownElsewhere)
+            m_buffer.deleteItem(previous);
+    }
+    for (int c : {ColItem, ColQty, ColNormal, ColSpecial})
+        grid->setTextMatrix(row, c, cells.at(c));
+    if (changed && m_loadState == 2) {
+        SetListModified(true);
+        SetEditButtonsEnabled(true);
+    }
+}
+
 bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row)
 {
     ctlEditGrid* grid = listGrid(iGrid);
@@ -915,26 +938,9 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row)
         return true;
     const ShoppingListBuffer::WriteResult result = m_buffer.writeLine(cells, GetFormCaption());
     switch (result.outcome) {
-    case ShoppingListBuffer::WriteOutcome::Written: {
-        // A line whose item was typed over stands for the new item only: the row of the item it
-        // showed before leaves the work table, unless another line of the grid still shows it.
-        const QString previous = m_rowItems[iGrid].value(row);
-        m_rowItems[iGrid].insert(row, item);
-        if (!previous.isEmpty() && previous != item) {
-            bool shownElsewhere = false;
-            for (auto it = m_rowItems[iGrid].cbegin(); it != m_rowItems[iGrid].cend(); ++it)
-                shownElsewhere = shownElsewhere || (it.key() != row && it.value() == previous);
-            if (!shownElsewhere)
-                m_buffer.deleteItem(previous);
-        }
-        for (int c : {ColItem, ColQty, ColNormal, ColSpecial})
-            grid->setTextMatrix(row, c, cells.at(c));
-        if (result.changed && m_loadState == 2) {
-            SetListModified(true);
-            SetEditButtonsEnabled(true);
-        }
+    case ShoppingListBuffer::WriteOutcome::Written:
+        NoteLineWritten(iGrid, row, cells, result.changed);
         return true;
-    }
     case ShoppingListBuffer::WriteOutcome::Skipped:
         return true;
     default:
@@ -1647,19 +1653,53 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
         return;
     }
     ctlEditGrid* grid = m_grdAll;
-    for (const mduPurchasePeriods::DueProduct& p : due) {
-        const int row = grid->LastEditRow() + 1;
-        if (row + 5 >= grid->Rows())
-            grid->setRows(grid->Rows() + 5);
-        grid->setTextMatrix(row, ColItem, p.name);
-        grid->setTextMatrix(row, ColQty, vb::CStr(p.qty));
-        grid->setTextMatrix(row, ColUnit, p.unit);
-        grid->setTextMatrix(row, ColNormal, vb::CStr(p.normalPrice));
-        grid->setTextMatrix(row, ColCategory, p.category);
-        CompleteGridLine(1, row);
-        SaveGridRowToBuffer(1, row);
-        grid->setRow(row + 1);
+    // The lines are filled with the grid's change handling quiet and written to the work table in
+    // one transaction: written one at a time, each with its own commit and the totals read again
+    // after it, 3 803 lines of a large household took five and a half minutes.
+    QList<QStringList> lines;
+    const int first = grid->LastEditRow() + 1;
+    {
+        const qint16 state = m_loadState;
+        m_loadState = 1;
+        // The grid grows by 5 whenever a new line comes within 5 rows of its end.
+        int rowCount = grid->Rows();
+        for (int row = first; row < first + int(due.size()); ++row)
+            if (row + 5 >= rowCount)
+                rowCount += 5;
+        if (rowCount != grid->Rows())
+            grid->setRows(rowCount);
+        int row = first;
+        for (const mduPurchasePeriods::DueProduct& p : due) {
+            grid->setTextMatrix(row, ColItem, p.name);
+            grid->setTextMatrix(row, ColQty, vb::CStr(p.qty));
+            grid->setTextMatrix(row, ColUnit, p.unit);
+            grid->setTextMatrix(row, ColNormal, vb::CStr(p.normalPrice));
+            grid->setTextMatrix(row, ColCategory, p.category);
+            CompleteGridLine(1, row);
+            ++row;
+        }
+        // Numbers the new lines too, so each goes to the work table with its number.
+        grid->LastEditRow();
+        for (int r = first; r < row; ++r) {
+            QStringList cells;
+            for (int c = 0; c < ListColumnCount; ++c)
+                cells.append(grid->TextMatrix(r, c));
+            lines.append(cells);
+        }
+        m_loadState = state;
     }
+    const QList<ShoppingListBuffer::WriteResult> results = m_buffer.writeLines(lines, GetFormCaption());
+    bool written = false;
+    for (int i = 0; i < results.size(); ++i) {
+        if (results[i].outcome != ShoppingListBuffer::WriteOutcome::Written)
+            continue;
+        written = true;
+        NoteLineWritten(1, first + i, lines[i], results[i].changed);
+        RemovePickupNode(lines[i].at(ColItem));
+    }
+    if (written)
+        RefreshTotals();
+    grid->setRow(first + int(due.size()));
 }
 
 // --- List files ----------------------------------------------------------------------------------

@@ -79,6 +79,9 @@ public:
     // Writes line `row` of grid `iGrid` (0 pickup view, 1 full list) into the work table.
     // False when the line could not be written (its name refused or the write failed).
     bool SaveGridRowToBuffer(int iGrid, int row);
+    // The bookkeeping after a line was written to the work table: the item it showed before
+    // dropped, the completed cells shown, the list marked changed when the row changed.
+    void NoteLineWritten(int iGrid, int row, const QStringList& cells, bool changed);
     bool SaveLastEditedRow();
     void FillListGrid(int iGrid, const QString& orderBy = QString());
     void CompleteGridLine(int iGrid, int row);

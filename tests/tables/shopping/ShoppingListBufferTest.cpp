@@ -140,6 +140,91 @@ TEST(ShoppingListBuffer, AFailedWriteKeepsTheLinesEarlierRow)
     }
 }
 
+// The batch writer must leave the rows, outcomes and completed cells that writing the same
+// lines one by one leaves, on a buffer holding a written line and a rebuilt one.
+TEST(ShoppingListBuffer, SeveralLinesAtOnceGiveWhatOneByOneGives)
+{
+    ScriptedMessageService boxes;
+    struct Batch {
+        const char* name;
+        QList<QStringList> lines;
+    };
+    const Batch batches[] = {
+        {"new, unchanged, changed, blank, refused and padded lines",
+         {line(QStringLiteral("Apples"), QStringLiteral("3"), QStringLiteral("FreshMart"), "$2.50", QStringLiteral("Fruit")),
+          line(QStringLiteral("Milk"), QStringLiteral("2"), QStringLiteral("FreshMart"), "$3.10"),
+          line(QStringLiteral("bread"), QStringLiteral("2"), QStringLiteral("FreshMart"), "4.2", QStringLiteral("Bakery")),
+          line(QStringLiteral("  "), QStringLiteral("1"), QStringLiteral("FreshMart"), "1"),
+          line(QStringLiteral("Bob's \"Best\""), QStringLiteral("1"), QStringLiteral("FreshMart"), "1"),
+          line(QStringLiteral(" Pears "), QString(), QStringLiteral("FreshMart"), QString(), QStringLiteral("Fruit"))}},
+        {"one item twice: the later line replaces the earlier",
+         {line(QStringLiteral("Milk"), QStringLiteral("4"), QStringLiteral("FreshMart"), "$3.10"),
+          line(QStringLiteral("Apples"), QStringLiteral("1"), QStringLiteral("FreshMart"), "2"),
+          line(QStringLiteral("MILK"), QStringLiteral("5"), QStringLiteral("FreshMart"), "$3.10")}},
+    };
+    auto prepare = [](TestHousehold& home, ShoppingListBuffer& buffer) {
+        QStringList milk = line(QStringLiteral("Milk"), QStringLiteral("2"), QStringLiteral("FreshMart"), "$3.10");
+        ASSERT_EQ(buffer.writeLine(milk).outcome, Outcome::Written);
+        ASSERT_TRUE(home.product().Execute(QStringLiteral(
+            "insert into ShoppingListBuffer (ShoppingItem, Qty, Unit, Shop, Normal, Category) values "
+            "('Bread', 1, 'L', 'FreshMart', 4.2, 'Bakery')")));
+    };
+    const QString all = QStringLiteral("select * from ShoppingListBuffer order by ShoppingItem, Qty");
+    for (const Batch& b : batches) {
+        SCOPED_TRACE(b.name);
+        TestHousehold single;
+        TestHousehold batched;
+        ShoppingListBuffer one(single.product());
+        ShoppingListBuffer many(batched.product());
+        prepare(single, one);
+        prepare(batched, many);
+
+        QList<QStringList> oneByOne = b.lines;
+        QList<ShoppingListBuffer::WriteResult> expected;
+        boxes.clear();
+        for (QStringList& cells : oneByOne)
+            expected.append(one.writeLine(cells, QStringLiteral("Shopping List")));
+        const size_t boxesOneByOne = boxes.shown().size();
+
+        QList<QStringList> atOnce = b.lines;
+        boxes.clear();
+        const QList<ShoppingListBuffer::WriteResult> results = many.writeLines(atOnce, QStringLiteral("Shopping List"));
+        EXPECT_EQ(boxes.shown().size(), boxesOneByOne);
+        ASSERT_EQ(results.size(), expected.size());
+        for (int i = 0; i < results.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(results[i].outcome, expected[i].outcome);
+            EXPECT_EQ(results[i].changed, expected[i].changed);
+        }
+        EXPECT_EQ(atOnce, oneByOne) << "the completed cells the grid shows";
+        EXPECT_EQ(dumpRows(batched.product(), all), dumpRows(single.product(), all));
+    }
+}
+
+TEST(ShoppingListBuffer, AFailedBatchKeepsNothing)
+{
+    TestHousehold home;
+    ScriptedMessageService boxes;
+    ShoppingListBuffer buffer(home.product());
+    QStringList milk = line(QStringLiteral("Milk"), QStringLiteral("2"), QStringLiteral("FreshMart"), "$3.10");
+    ASSERT_EQ(buffer.writeLine(milk).outcome, Outcome::Written);
+    const QStringList before = bufferRows(home.product());
+    for (int n : {1, 3}) {
+        SCOPED_TRACE(n == 1 ? "the delete fails" : "the second insert fails");
+        QList<QStringList> lines = {line(QStringLiteral("Milk"), QStringLiteral("5"), QStringLiteral("FreshMart"), "3"),
+                                    line(QStringLiteral("Apples"), QStringLiteral("1"), QStringLiteral("FreshMart"), "2"),
+                                    line(QString(), QString(), QString(), QString())};
+        home.product().SetFailOnNthWrite(n);
+        const QList<ShoppingListBuffer::WriteResult> results = buffer.writeLines(lines);
+        home.product().SetFailOnNthWrite(0);
+        ASSERT_EQ(results.size(), 3);
+        EXPECT_EQ(results[0].outcome, Outcome::Failed);
+        EXPECT_EQ(results[1].outcome, Outcome::Failed);
+        EXPECT_EQ(results[2].outcome, Outcome::Skipped);
+        EXPECT_EQ(bufferRows(home.product()), before);
+    }
+}
+
 TEST(ShoppingListBuffer, RefusesItemNamesThatCannotStandOnALine)
 {
     TestHousehold home;

@@ -2,6 +2,9 @@
 
 #include "tests/support/ScriptedClock.h"
 
+#include "lib/mduLib.h"
+#include "tables/shopping/ShoppingListBuffer.h"
+
 using namespace cw;
 using namespace cw::test;
 
@@ -56,4 +59,43 @@ TEST_F(ShoppingListGeneration, AppendsDueProductsFromTheirNewestPurchaseOnce)
     EXPECT_EQ(grid->LastEditRow(), 3);
     EXPECT_EQ(main().statusMessage(), QString("No cartwise items need to be purchased."));
     saveGrab(w, "shoppinglist-generated");
+}
+
+// Several due products written at once: each line the grid shows is the line the work table
+// holds, the list's own lines are kept, and the products leave the pickup tree.
+TEST_F(ShoppingListGeneration, EveryGeneratedLineIsTheWorkTablesLine)
+{
+    frmShoppingList* w = openOn(1);
+    ASSERT_NE(w, nullptr);
+    exec("delete from ShoppingListBuffer");
+    w->grdShoppingListAll()->GridClear();
+    ctlEditGrid* grid = w->grdShoppingListAll();
+
+    w->GenerateShoppingListByPurchaseDays();
+    const QStringList shown = gridLines(grid, {ColItem, ColQty, ColUnit, ColShop, ColNormal, ColCategory});
+    ASSERT_GE(shown.size(), 2) << "Bananas and Milk are due";
+    EXPECT_EQ(grid->Row(), grid->LastEditRow() + 1);
+    QStringList stored;
+    for (const QStringList& cells : ShoppingListBuffer(*gProductDatabase).lines())
+        stored << QStringList{cells[ColItem], cells[ColQty], cells[ColUnit], cells[ColShop], cells[ColNormal],
+                              cells[ColCategory]}
+                      .join(u'|');
+    auto numbersAsShown = [](QStringList lines) {
+        for (QString& line : lines) {
+            QStringList cells = line.split(u'|');
+            for (int c : {1, 4})
+                cells[c] = QString::number(mduLib::MoneyTextToDouble(cells[c]));
+            line = cells.join(u'|');
+        }
+        lines.sort();
+        return lines;
+    };
+    EXPECT_EQ(numbersAsShown(stored), numbersAsShown(shown));
+    EXPECT_TRUE(w->ListModified());
+    for (int r = 1; r <= grid->LastEditRow(); ++r)
+        EXPECT_TRUE(w->tvProductPickupList()
+                        ->findItems(grid->TextMatrix(r, ColItem), Qt::MatchExactly | Qt::MatchRecursive)
+                        .isEmpty())
+            << grid->TextMatrix(r, ColItem).toStdString();
+    boxes.answer(kNo);
 }
