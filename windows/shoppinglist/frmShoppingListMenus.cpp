@@ -37,7 +37,7 @@ const QString kUsageGrid = QStringLiteral("grdUsageHistory");
 
 // Bases of the per-line positions: marking at base + 1, sending at base + 3.
 constexpr int kPickupLineBase = 14;
-constexpr int kFullLineBase = 22;
+constexpr int kFullLineBase = 23;
 
 // Normal split: the design's places of the two bars.
 constexpr int kNormalSplitLeft = 2100;
@@ -69,6 +69,7 @@ QStringList frmShoppingList::ListGridMenu(ctlEditGrid* grid, bool full, bool cat
                  QStringLiteral("Set Normal Price"),
                  QStringLiteral("-"),
                  QStringLiteral("Import Shopping List"),
+                 QStringLiteral("Export Shopping List"),
                  mduLib::ClassKeyExists(QStringLiteral("Excel.Sheet\\CurVer"), QString()) ? QStringLiteral("Export to Excel")
                                                                                          : QString(),
                  QStringLiteral("-"),
@@ -287,9 +288,10 @@ void frmShoppingList::PopupAction(const QString& control, int index)
         case 13: UseCalculator(m_grdAll, ColQty); break;
         case 14: UseCalculator(m_grdAll, ColNormal); break;
         case 16: invokeOwn("ImportShoppinglist"); break;
-        case 17: mduFormLib::ExportGridToExcel(m_grdAll, cboName()->currentText()); break;
-        case 19: invokeOwn("GenerateShoppingListByPurchaseDays"); break;
-        case 21: openCategory(m_grdAll->TextMatrix(m_grdAll->RowSel(), ColCategory)); break;
+        case 17: ExportShoppinglist(m_grdAll); break;
+        case 18: mduFormLib::ExportGridToExcel(m_grdAll, cboName()->currentText()); break;
+        case 20: invokeOwn("GenerateShoppingListByPurchaseDays"); break;
+        case 22: openCategory(m_grdAll->TextMatrix(m_grdAll->RowSel(), ColCategory)); break;
         default:
             if (index >= kFullLineBase)
                 RunLineMenuItem(index, kFullLineBase, m_grdAll);

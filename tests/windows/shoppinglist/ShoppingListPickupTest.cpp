@@ -290,20 +290,31 @@ TEST_F(ShoppingListPickup, FullListMenuOrdersMarksAndPrints)
     rightClickCell(grid, 1, 2);
     const QStringList captions = menuCaptions();
     EXPECT_TRUE(captions.contains(QStringLiteral("4=Order by normal price")));
-    EXPECT_TRUE(captions.contains(QStringLiteral("23=Set Item 1 to be Normal Item")));
-    EXPECT_FALSE(captions.contains(QStringLiteral("21=Send to Category Details"))) << "only over the category";
+    EXPECT_TRUE(captions.contains(QStringLiteral("24=Set Item 1 to be Normal Item")));
+    EXPECT_FALSE(captions.contains(QStringLiteral("22=Send to Category Details"))) << "only over the category";
     choose(4);
     EXPECT_EQ(gridItems(grid), (QStringList{"Milk", "Apples"}));
 
     rightClickCell(grid, 2, 2);
-    choose(23);
+    choose(24);
     EXPECT_EQ(rows("select Status from Product where Name = 'Apples'"), (QStringList{"P"}));
 
     rightClickCell(grid, 1, 9);
-    EXPECT_TRUE(menuCaptions().contains(QStringLiteral("21=Send to Category Details")));
+    EXPECT_TRUE(menuCaptions().contains(QStringLiteral("22=Send to Category Details")));
     choose(10);
     ASSERT_EQ(printer.files().size(), 1);
     EXPECT_EQ(ScriptedPrinting::pageCount(printer.files()[0]), 1);
+
+    // The list as a text file, from the item beside its import.
+    rightClickCell(grid, 1, 2);
+    EXPECT_TRUE(menuCaptions().contains(QStringLiteral("17=Export Shopping List")));
+    const QString exported = QDir(folder.path()).filePath(QStringLiteral("list.txt"));
+    boxes.answerFile(exported);
+    choose(17);
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Apples")) && text.contains(QStringLiteral("Milk"))) << text.toStdString();
 
     // Without a printer nothing is printed and no box shows.
     printer.setPrinterInstalled(false);
