@@ -1689,15 +1689,15 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
         m_loadState = state;
     }
     const QList<ShoppingListBuffer::WriteResult> results = m_buffer.writeLines(lines, GetFormCaption());
-    bool written = false;
+    QSet<QString> written;
     for (int i = 0; i < results.size(); ++i) {
         if (results[i].outcome != ShoppingListBuffer::WriteOutcome::Written)
             continue;
-        written = true;
+        written.insert(lines[i].at(ColItem));
         NoteLineWritten(1, first + i, lines[i], results[i].changed);
-        RemovePickupNode(lines[i].at(ColItem));
     }
-    if (written)
+    RemovePickupNodes(written);
+    if (!written.isEmpty())
         RefreshTotals();
     grid->setRow(first + int(due.size()));
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -257,6 +258,7 @@ private:
     void RemoveListItemsFromPickupTree();
     // A product listed leaves the product tree; it comes back when its line leaves the list.
     void RemovePickupNode(const QString& item);
+    void RemovePickupNodes(const QSet<QString>& items);
     void ReturnItemToPickup(const QString& item, const QString& category);
     void onListGridDoubleClick(int iGrid);
     void onListGridMouseMove(int iGrid, int button, int shift, float x, float y);

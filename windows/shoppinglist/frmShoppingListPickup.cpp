@@ -230,12 +230,21 @@ void frmShoppingList::RemoveListItemsFromPickupTree()
 
 void frmShoppingList::RemovePickupNode(const QString& item)
 {
-    if (item.trimmed().isEmpty())
+    RemovePickupNodes({item.trimmed()});
+}
+
+void frmShoppingList::RemovePickupNodes(const QSet<QString>& items)
+{
+    if (items.isEmpty() || (items.size() == 1 && items.begin()->isEmpty()))
         return;
+    // One pass over the products under their categories, however many items go.
     const QSignalBlocker block(m_tvProducts);
-    for (QTreeWidgetItem* node : m_tvProducts->findItems(item.trimmed(), Qt::MatchExactly | Qt::MatchRecursive))
-        if (node->parent())
-            delete node->parent()->takeChild(node->parent()->indexOfChild(node));
+    for (int c = 0; c < m_tvProducts->topLevelItemCount(); ++c) {
+        QTreeWidgetItem* category = m_tvProducts->topLevelItem(c);
+        for (int i = category->childCount() - 1; i >= 0; --i)
+            if (items.contains(category->child(i)->text(0)))
+                delete category->takeChild(i);
+    }
 }
 
 void frmShoppingList::ReturnItemToPickup(const QString& item, const QString& category)
