@@ -692,6 +692,29 @@ void frmGLAccount::InsertPostingRow()
     MarkChanged();
 }
 
+void frmGLAccount::DeletePostingRow()
+{
+    const int row = m_grdPosting->Row();
+    if (row < 1 || row >= m_grdPosting->Rows())
+        return;
+    const QString text = m_grdPosting->TextMatrix(row, ColTransaction);
+    if (!text.isEmpty()) {
+        MessageBox ask;
+        ask.title = QStringLiteral("Delete GLAccount Item");
+        ask.text = QStringLiteral("Do you want to delete ") + text;
+        ask.icon = MsgIcon::Question;
+        ask.buttons = MsgButtons::YesNo;
+        if (messages().show(ask) != AnswerYes) {
+            MarkChanged();
+            return;
+        }
+    }
+    // Only the grid's row goes: its postings stay in the ledger and show at the next fill.
+    m_grdPosting->RemoveItem(row);
+    m_grdPosting->ResetLineNumber();
+    MarkChanged();
+}
+
 void frmGLAccount::SuggestLinkedAccount(int row)
 {
     if (row < 1 || row >= m_grdPosting->Rows() || !gLedgerDatabase)
@@ -1046,6 +1069,7 @@ void frmGLAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
     }
     switch (Index) {
     case 26: InsertPostingRow(); break;
+    case 6: DeletePostingRow(); break;
     case 16:
         if (QWidget* calculator = WindowRegistry::instance().openForm(QStringLiteral("frmCalculator")))
             QMetaObject::invokeMethod(calculator, "UseCalculatorForBulkEntry", Qt::DirectConnection,

@@ -71,6 +71,9 @@ public:
     void FillHistoryGrid(int sortKey);
     // Insert on the posting grid: an empty row at the current one.
     void InsertPostingRow();
+    // The menu's "Row Delete" (always grayed there): the grid row removed after asking; its
+    // postings stay in the ledger.
+    void DeletePostingRow();
     // The linked account proposed when the description of a row is left.
     void SuggestLinkedAccount(int row);
     // The grid's rows as typed.

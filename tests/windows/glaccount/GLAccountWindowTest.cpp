@@ -335,6 +335,20 @@ TEST_F(GLAccountWindowTest, ThePostingGridMenuNeverDeletesARowAndJumpsToTheLinke
         EXPECT_TRUE(menu[10].items[1].grayed) << "Set Current, with the grid on the current month";
     }
 
+    // Called by its number, "Row Delete" asks; No keeps the row, Yes takes it from the grid only.
+    grid->setRow(1);
+    boxes.answer(AnswerNo);
+    w->PopupSubMenuAction(name, 6);
+    EXPECT_EQ(boxes.lastText(), "Do you want to delete Shop");
+    EXPECT_EQ(grid->TextMatrix(1, G::ColTransaction), "Shop");
+    boxes.answer(AnswerYes);
+    w->PopupSubMenuAction(name, 6);
+    EXPECT_NE(grid->TextMatrix(1, G::ColTransaction), "Shop");
+    EXPECT_TRUE(w->RecordChanged());
+    EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction where GLAccountTransactionID = 1001"), 1);
+    w->setRecordChanged(false);
+    w->FillPostingGrid();
+
     grid->setRow(1);
     w->PopupSubMenuAction(name, 19);
     settle();
