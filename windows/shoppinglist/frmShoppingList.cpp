@@ -1689,12 +1689,29 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
         m_loadState = state;
     }
     const QList<ShoppingListBuffer::WriteResult> results = m_buffer.writeLines(lines, GetFormCaption());
+    // The written cells go back to the grid with its change handling quiet as well: in the
+    // ready state each cell set would read the totals again.
     QSet<QString> written;
-    for (int i = 0; i < results.size(); ++i) {
-        if (results[i].outcome != ShoppingListBuffer::WriteOutcome::Written)
-            continue;
-        written.insert(lines[i].at(ColItem));
-        NoteLineWritten(1, first + i, lines[i], results[i].changed);
+    bool changed = false;
+    {
+        const qint16 state = m_loadState;
+        m_loadState = 1;
+        // A row that showed another item before gives its old row up: those deletes share one
+        // commit too.
+        Transaction transaction({gProductDatabase}, Transaction::Report);
+        for (int i = 0; i < results.size(); ++i) {
+            if (results[i].outcome != ShoppingListBuffer::WriteOutcome::Written)
+                continue;
+            written.insert(lines[i].at(ColItem));
+            changed = changed || results[i].changed;
+            NoteLineWritten(1, first + i, lines[i], results[i].changed);
+        }
+        transaction.commit();
+        m_loadState = state;
+    }
+    if (changed && m_loadState == 2) {
+        SetListModified(true);
+        SetEditButtonsEnabled(true);
     }
     RemovePickupNodes(written);
     if (!written.isEmpty())
