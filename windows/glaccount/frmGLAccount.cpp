@@ -697,17 +697,9 @@ void frmGLAccount::DeletePostingRow()
     const int row = m_grdPosting->Row();
     if (row < 1 || row >= m_grdPosting->Rows())
         return;
-    const QString text = m_grdPosting->TextMatrix(row, ColTransaction);
-    if (!text.isEmpty()) {
-        MessageBox ask;
-        ask.title = QStringLiteral("Delete GLAccount Item");
-        ask.text = QStringLiteral("Do you want to delete ") + text;
-        ask.icon = MsgIcon::Question;
-        ask.buttons = MsgButtons::YesNo;
-        if (messages().show(ask) != AnswerYes) {
-            MarkChanged();
-            return;
-        }
+    if (!mduLedgerWindow::AskDeleteGridRow(m_grdPosting->TextMatrix(row, ColTransaction))) {
+        MarkChanged();
+        return;
     }
     // Only the grid's row goes: its postings stay in the ledger and show at the next fill.
     m_grdPosting->RemoveItem(row);

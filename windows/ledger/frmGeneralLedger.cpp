@@ -732,16 +732,9 @@ void frmGeneralLedger::DeleteJournalRow()
     if (row < 1 || row >= m_grdJournal->Rows())
         return;
     const QString description = m_grdJournal->TextMatrix(row, ColTransaction);
-    if (!description.trimmed().isEmpty()) {
-        MessageBox box;
-        box.title = QStringLiteral("Delete GLAccount Item");
-        box.text = QStringLiteral("Do you want to delete ") + description;
-        box.icon = MsgIcon::Question;
-        box.buttons = MsgButtons::YesNo;
-        if (messages().show(box) != AnswerYes) {
-            MarkChanged();
-            return;
-        }
+    if (!mduLedgerWindow::AskDeleteGridRow(description)) {
+        MarkChanged();
+        return;
     }
     // Nothing is written here: the next save drops the stored row the grid no longer shows.
     m_grdJournal->RemoveItem(row);

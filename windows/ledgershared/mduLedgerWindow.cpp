@@ -262,4 +262,16 @@ void TellUser(const QString& title, const QString& text)
     messages().show(box);
 }
 
+bool AskDeleteGridRow(const QString& description)
+{
+    if (description.trimmed().isEmpty())
+        return true;
+    MessageBox box;
+    box.title = QStringLiteral("Delete GLAccount Item");
+    box.text = QStringLiteral("Do you want to delete ") + description;
+    box.icon = MsgIcon::Question;
+    box.buttons = MsgButtons::YesNo;
+    return messages().show(box) == AnswerYes;
+}
+
 } // namespace cw::mduLedgerWindow

@@ -60,6 +60,9 @@ void SetPopupSubMenuItem(QList<mduFormLib::PopupGroup>& entries, int index, int 
 
 // The header row is never the current row: row 0 moves to row 1.
 void EnsureGridRow(ctlEditGrid& grid);
+// A ledger grid's "Row Delete": a row with a description goes only after Yes to "Do you want to
+// delete" and the description (titled "Delete GLAccount Item"); one without goes at once.
+bool AskDeleteGridRow(const QString& description);
 
 // Which rows are a window's first and last line: the bank window's balance lines, the grid's
 // first and last row elsewhere.
