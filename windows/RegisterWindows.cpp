@@ -8,6 +8,7 @@ void registerBudgetWindows();
 void registerCatalogueWindows();
 void registerGLAccountWindows();
 void registerHelperWindows();
+void registerHistoryWindows();
 void registerLedgerWindows();
 void registerMealWindows();
 void registerPurchaseWindows();
@@ -21,6 +22,7 @@ void registerAllWindows()
     registerCatalogueWindows();
     registerGLAccountWindows();
     registerHelperWindows();
+    registerHistoryWindows();
     registerLedgerWindows();
     registerMealWindows();
     registerPurchaseWindows();

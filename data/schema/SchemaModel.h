@@ -109,6 +109,11 @@ QStringList catalogueWindowSummaryUpdate();
 // the ones a product database of an earlier version lacks.
 Rows shoppingListSummaries();
 QStringList shoppingListSummaryUpdate();
+// The purchased item window's filter lists (history periods, required days), and the statements
+// that add their rows where a product database of version 1.07 lacks them and select the window's
+// summary by the product's name.
+std::vector<Rows> purchasedItemFilterRows();
+QStringList purchasedItemWindowUpdate();
 // The statements that move the ledger windows' summaries of a ledger of version 1.03 from the
 // record's key to its name.
 QStringList ledgerWindowSummaryUpdate();

@@ -9,6 +9,11 @@ using enum ColType;
 
 namespace {
 
+// -1 marks a product forecast from a planned purchase, not a product bought once.
+const char* const kAverageDaysText =
+    "IIf(PurchaseItemTaking.AveragePurchaseDays < 0, 'Planned', PurchaseItemTaking.AveragePurchaseDays & ' days')"
+    " AS AverageDaysText";
+
 std::vector<Table> productTables()
 {
     return {
@@ -95,6 +100,11 @@ std::vector<Table> productTables()
         {"FuturePurchaseItemList",
          {{"FuturePurchaseItemListID", Counter}, {"ProductID", Long}, {"Qty", Double}, {"PurchaseDate", Date},
           {"ShopID", Text, 50}, {"Status", Text, 1}}},
+        // The purchased item window's filters: a history period below 0 counts months back, 0 or more
+        // lists the planned purchases; required days of 0 or more keep what is due within that many
+        // days, -2 what is not yet overdue, any other negative number everything.
+        {"PurchaseHistoryPeriod", {{"PurchaseHistoryPeriodID", Long}, {"Name", Text, 50}}},
+        {"PurchaseRequiredDays", {{"PurchaseRequiredDaysID", Long}, {"Name", Text, 50}}},
         {"Meal",
          {{"MealID", Counter}, {"Name", Text, 30}, {"Description", Text, 100}, {"StartDate", Text, 10},
           {"LastModified", Date}, {"Notes", Memo}, {"UsageCount", Long}, {"Status", Text, 1}}},
@@ -241,8 +251,7 @@ std::vector<View> productViews()
          " LEFT JOIN Category ON PurchaseItemTaking.CategoryID = Category.CategoryID"
          " LEFT JOIN CategorySubGroup ON Category.CategorySubGroupID = CategorySubGroup.CategorySubGroupID"
          " LEFT JOIN Shop ON PurchaseItemTaking.ShopID = Shop.ShopID",
-         {"IIf(PurchaseItemTaking.AveragePurchaseDays < 0, 'Once only', PurchaseItemTaking.AveragePurchaseDays & ' days')"
-          " AS AverageDaysText"}},
+         {kAverageDaysText}},
         {"qryFuturePurchaseItemList",
          {{"FuturePurchaseItemList"}, {"Product"}, {"QtyUnit"}, {"Shop"}, {"Category"}, {"CategorySubGroup"},
           {"CategorySuperGroup"}},

@@ -87,6 +87,17 @@ const std::array<const char*, 5> kMonthlyMovementSummary = {
     "from GLAccount where Name=??) group by Month",
     "frmGLAccount"};
 
+// The purchased item window fills its summary with the product chosen on its Item History tab,
+// a name, on the Summary and the Graph tab alike: the summary shipped before 1.10 compared the
+// product's key with it. Name, the old description and statement, the new ones, the window.
+const std::array<const char*, 6> kQuantityByYearSummary = {
+    "Quantity by Year",
+    "Quantity of ? bought per year",
+    "select Year as Name, Sum(PurchaseDetail.Qty) as [Count] from qryPurchase where Product.ProductID=? group by Year",
+    "Quantity of ?? bought per year",
+    "select Year as Name, Sum(PurchaseDetail.Qty) as [Count] from qryPurchase where Product.Name=?? group by Year",
+    "frmPurchasedItem"};
+
 // Summaries of the shopping list window that came with version 1.05, about the stored list shown
 // ("?" its key); households made before get them through the update step
 // (shoppingListSummaryUpdate).
@@ -307,8 +318,7 @@ std::vector<Rows> productRows(int currentYear)
          "select Shop as Name, Count(*) as [Count] from ShoppingListBuffer group by Shop", "Shop,Items", "0"},
         kPurchaseSummaries[0],
         kPurchaseSummaries[1],
-        {"Quantity by Year", "Quantity of ? bought per year", "frmPurchasedItem",
-         "select Year as Name, Sum(PurchaseDetail.Qty) as [Count] from qryPurchase where Product.ProductID=? group by Year",
+        {kQuantityByYearSummary[0], kQuantityByYearSummary[3], kQuantityByYearSummary[5], kQuantityByYearSummary[4],
          "Year,Quantity", "0.00"},
         {"Products by Category", "Products per category", "frmProductSearch",
          "select Category.Name as Name, Count(*) as [Count] from qryProduct group by Category.Name", "Category,Products",
@@ -320,6 +330,8 @@ std::vector<Rows> productRows(int currentYear)
     out.push_back(catalogueWindowSummaries());
     out.push_back(shoppingListSummaries());
     out.push_back(mealWindowSummaries());
+    for (const Rows& rows : purchasedItemFilterRows())
+        out.push_back(rows);
     return out;
 }
 
@@ -511,6 +523,40 @@ Rows mealWindowSummaries()
 QStringList mealWindowSummaryUpdate()
 {
     return windowSummaryUpdate(kMealWindowSummaries);
+}
+
+std::vector<Rows> purchasedItemFilterRows()
+{
+    return {
+        {"PurchaseHistoryPeriod", "PurchaseHistoryPeriodID,Name",
+         {"-24, 'Last two years'", "-12, 'Last one year'", "-6, 'Last six months'", "-3, 'Last three months'",
+          "-2, 'Last two months'", "-1, 'Last one month'", "0, 'Planned purchases'"}},
+        {"PurchaseRequiredDays", "PurchaseRequiredDaysID,Name",
+         {"-3, 'All'", "-2, 'Today or later'", "0, 'Due today'", "7, 'Within a week'", "14, 'Within two weeks'",
+          "30, 'Within a month'"}},
+    };
+}
+
+QStringList purchasedItemWindowUpdate()
+{
+    // Rows added only where the file has none of that key: a name the user gave stays.
+    QStringList statements;
+    for (const Rows& rows : purchasedItemFilterRows()) {
+        const QString table = QLatin1String(rows.table);
+        const QString key = QString::fromLatin1(rows.columns).section(u',', 0, 0);
+        for (const QString& values : rows.values)
+            statements << QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM System WHERE SystemID = 1 AND NOT EXISTS "
+                                         "(SELECT * FROM %1 WHERE %4 = %5)")
+                              .arg(table, QLatin1String(rows.columns), values, key, values.section(u',', 0, 0));
+    }
+    // Rewritten only where the row still holds the text shipped before: a summary the user
+    // changed stays as the user left it.
+    const auto& s = kQuantityByYearSummary;
+    statements << QStringLiteral("UPDATE Summary SET Description = %1, Sql = %2 WHERE Association = %3 AND Name = %4 AND "
+                                 "Description = %5 AND Sql = %6")
+                      .arg(quoted(QLatin1String(s[3])), quoted(QLatin1String(s[4])), quoted(QLatin1String(s[5])),
+                           quoted(QLatin1String(s[0])), quoted(QLatin1String(s[1])), quoted(QLatin1String(s[2])));
+    return statements;
 }
 
 Rows messageRows()

@@ -303,6 +303,33 @@ QStringList messageBoardDatabaseColumn(cw::clsDatabase& db)
     return {QStringLiteral("ALTER TABLE [MessageBoard] ADD COLUMN [DefaultMessageDatabase] TEXT(20)")};
 }
 
+// The purchased item window's filter tables, made where a file lacks them, their rows added where
+// missing, and the restock query made again where the file has it (a new household's wording).
+QStringList purchasedItemWindowStep(cw::clsDatabase& db)
+{
+    QStringList out;
+    for (const char* name : {"PurchaseHistoryPeriod", "PurchaseRequiredDays"}) {
+        if (db.TableExists(QLatin1String(name)))
+            continue;
+        const Table* table = findTable(QLatin1String(name));
+        out << createTableSql(*table) << createIndexSql(*table);
+    }
+    out << cw::schema::purchasedItemWindowUpdate();
+    bool hasView = false;
+    try {
+        db.OpenRecordSetOrThrow(QStringLiteral("SELECT * FROM qryPurchaseItemTaking WHERE 1 = 0"));
+        hasView = true;
+    } catch (const cw::DataError&) {
+        hasView = false;
+    }
+    if (hasView) {
+        for (const View& view : productSchema().views)
+            if (QLatin1String(view.name) == QLatin1String("qryPurchaseItemTaking"))
+                out << QStringLiteral("DROP VIEW qryPurchaseItemTaking") << createViewSql(view);
+    }
+    return out;
+}
+
 } // namespace
 
 const std::vector<UpdateScript>& UpdateScripts()
@@ -370,6 +397,12 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.08", "1.09", {}},
         {DatabaseKind::Ledger, "1.08", "1.09", ledgerBalanceIndex()},
         {DatabaseKind::Recipe, "1.08", "1.09", {}},
+        // 1.10: the purchased item window's filter lists, its wording of a planned purchase and its
+        // summary by the product's name.
+        {DatabaseKind::Product, "1.09", "1.10", {}, purchasedItemWindowStep},
+        {DatabaseKind::Bank, "1.09", "1.10", {}},
+        {DatabaseKind::Ledger, "1.09", "1.10", {}},
+        {DatabaseKind::Recipe, "1.09", "1.10", {}},
     };
     return scripts;
 }

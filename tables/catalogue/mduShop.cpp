@@ -140,7 +140,7 @@ ItemDeletion DeleteShoppingItems(clsDatabase& product, qint32 shopID, const QLis
     return result;
 }
 
-QString CategoryTreeSql(const QString& selectionList, bool showAll)
+QString CategoryTreeSql(const QString& selectionList, bool showAll, const QString& source)
 {
     QString condition;
     const QStringList listed = mduLib::ParseSelectionList(selectionList);
@@ -151,7 +151,7 @@ QString CategoryTreeSql(const QString& selectionList, bool showAll)
     }
     // One row per category, not per shopping item: the tree is the same, and on a household of
     // thousands of shopping items reading them all took most of the Shopping Item tab's time.
-    return mduLib::BuildSelectSql(QStringLiteral("qryShoppingItemShop"),
+    return mduLib::BuildSelectSql(source,
                                   QStringLiteral("distinct CategorySubGroup.CategorySubGroupID, CategorySubGroup.Name, "
                                                  "Category.CategoryID, Category.Name"),
                                   condition, QStringLiteral("CategorySubGroup.Name,Category.Name"));

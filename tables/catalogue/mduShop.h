@@ -68,7 +68,9 @@ ItemDeletion DeleteShoppingItems(clsDatabase& product, qint32 shopID, const QLis
 // The statement of the shop window's category tree: one row per category that shopping items of
 // any shop belong to, with its sub group; unless every category is shown, only the categories and
 // sub groups the selection list names (each name bound as one literal; an empty list shows all).
-QString CategoryTreeSql(const QString& selectionList, bool showAll);
+// Another saved query with the same category columns gives the tree of its own rows.
+QString CategoryTreeSql(const QString& selectionList, bool showAll,
+                        const QString& source = QStringLiteral("qryShoppingItemShop"));
 
 // The address to open for a web-site text: trimmed, with "http://" put before a text that names
 // no scheme ("www.shop.example" -> "http://www.shop.example"). Empty for a blank text.

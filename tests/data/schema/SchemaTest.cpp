@@ -800,3 +800,41 @@ TEST(SchemaFixture, HouseholdsAreIndependentCopiesWithGivenRows)
 }
 
 } // namespace
+
+// A product database of the version before the purchased item window's filter lists: the lists
+// come with their rows, the restock query words a planned purchase so, and the window's summary
+// the user left alone selects by the product's name, while one the user rewrote stays.
+TEST(SchemaUpdate, PurchasedItemWindowGetsItsListsWordingAndSummary)
+{
+    cw::test::ScriptedMessageService messages;
+    TestHousehold home;
+    cw::clsDatabase& db = home.product();
+    QString viewSql;
+    for (const cw::schema::View& view : cw::schema::productSchema().views)
+        if (QLatin1String(view.name) == QLatin1String("qryPurchaseItemTaking"))
+            viewSql = cw::schema::createViewSql(view).replace(QStringLiteral("'Planned'"), QStringLiteral("'Once only'"));
+    ASSERT_FALSE(viewSql.isEmpty());
+    for (const char* sql : {"DROP TABLE PurchaseHistoryPeriod", "DROP TABLE PurchaseRequiredDays", "DROP VIEW qryPurchaseItemTaking",
+                            "UPDATE Summary SET Description = 'Quantity of ? bought per year', Sql = 'select Year as Name, "
+                            "Sum(PurchaseDetail.Qty) as [Count] from qryPurchase where Product.ProductID=? group by Year' "
+                            "WHERE Association = 'frmPurchasedItem'",
+                            "INSERT INTO Summary (Name, Description, Association, Sql) VALUES ('Mine', 'Of ?', "
+                            "'frmPurchasedItem', 'select 1')",
+                            "INSERT INTO PurchaseItemTaking (ProductID, AveragePurchaseDays) VALUES (1, -1)",
+                            "UPDATE System SET Version = '1.09'"})
+        ASSERT_TRUE(home.exec(DatabaseKind::Product, QString::fromLatin1(sql))) << sql;
+    ASSERT_TRUE(home.exec(DatabaseKind::Product, viewSql));
+    ASSERT_EQ(scalar(db, QStringLiteral("SELECT AverageDaysText FROM qryPurchaseItemTaking")).toString(), QStringLiteral("Once only"));
+
+    QString error;
+    ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Name FROM PurchaseHistoryPeriod WHERE PurchaseHistoryPeriodID = -12")).toString(),
+              QStringLiteral("Last one year"));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM PurchaseRequiredDays WHERE PurchaseRequiredDaysID = -2")).toInt(), 1);
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT AverageDaysText FROM qryPurchaseItemTaking")).toString(), QStringLiteral("Planned"));
+    EXPECT_TRUE(scalar(db, QStringLiteral("SELECT Sql FROM Summary WHERE Name = 'Quantity by Year'"))
+                    .toString()
+                    .contains(QStringLiteral("Product.Name=??")));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Sql FROM Summary WHERE Name = 'Mine'")).toString(), QStringLiteral("select 1"));
+}

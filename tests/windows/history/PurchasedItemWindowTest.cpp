@@ -1,0 +1,311 @@
+#include "tests/windows/WindowTest.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "data/DatabaseGlobals.h"
+#include "lib/mduFormSettings.h"
+#include "shell/WindowRegistry.h"
+#include "tests/support/ScriptedClock.h"
+#include "tests/tables/shopping/ShoppingListTestSupport.h"
+#include "tests/windows/history/PurchasedItemFixture.h"
+#include "windows/history/frmPurchasedItem.h"
+#include "windows/purchase/frmPurchase.h"
+#include "windows/shoppinglist/frmShoppingList.h"
+
+#include <QChartView>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+constexpr int kOk = 1;
+
+class PurchasedItemWindow : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        WindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        QLocale::setDefault(m_locale);
+    }
+    void beforeMainWindow() override { seedPurchaseHistory(household()); }
+
+    frmPurchasedItem* openWindow() { return openByCommand<frmPurchasedItem>(1, 17); }
+
+    // Period End > Home Goods Taking item `index`, as the menu runs it.
+    frmPurchasedItem* homeGoodsTaking(int index)
+    {
+        main().DoSoftwareMenuItem(8, index);
+        settle();
+        auto* w = qobject_cast<frmPurchasedItem*>(WindowRegistry::instance().findForm(QStringLiteral("frmPurchasedItem")));
+        // The summary lists' step would otherwise land in the middle of the test.
+        if (w)
+            w->RunTriggerIfPending(2);
+        return w;
+    }
+
+    static QStringList stockNames(frmPurchasedItem* w)
+    {
+        QStringList names;
+        ctlEditGrid* grid = w->grdPurchasedItem();
+        for (int row = 1; row < grid->Rows() && !grid->TextMatrix(row, 1).isEmpty(); ++row)
+            names << grid->TextMatrix(row, 1);
+        return names;
+    }
+
+    static int stockRowOf(frmPurchasedItem* w, const QString& name)
+    {
+        ctlEditGrid* grid = w->grdPurchasedItem();
+        for (int row = 1; row < grid->Rows() && !grid->TextMatrix(row, 1).isEmpty(); ++row)
+            if (grid->TextMatrix(row, 1) == name)
+                return row;
+        return -1;
+    }
+
+    QStringList rows(const QString& sql) { return dumpRows(*gProductDatabase, sql); }
+    static void exec(const QString& sql) { ASSERT_TRUE(gProductDatabase->Execute(sql)) << sql.toStdString(); }
+
+    ScriptedClock clock{QDate(2026, 3, 18)};
+    QLocale m_locale;
+};
+
+} // namespace
+
+TEST_F(PurchasedItemWindow, OpenPurchaseHistoryOpensTheWindowAtTheShippedSize)
+{
+    frmPurchasedItem* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->size(), QSize(mduFormLib::TwipsToPixels(9100), mduFormLib::TwipsToPixels(6000)));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Purchased Item List"));
+    EXPECT_EQ(w->cboName()->count(), 0);
+    // No list yet: the first entries of the filters, and their forecast.
+    EXPECT_EQ(w->cboShop()->currentText(), QStringLiteral("All Shops"));
+    EXPECT_EQ(w->cboPurchaseHistoryPeriod()->currentData().toInt(), -24);
+    EXPECT_EQ(w->lblHistoryPeriod()->text(), QStringLiteral("Purchase History: After 3/18/2024"));
+    EXPECT_EQ(w->lblRequiredDays()->text(), QStringLiteral("Pur/Required Days: All"));
+    EXPECT_EQ(stockNames(w), (QStringList{"Apples", "Cheddar Cheese", "Milk", "Spaghetti"}));
+    saveGrab(frame, QStringLiteral("purchased-item-details"));
+}
+
+// Each Home Goods Taking item opens the window on the stock tab with its period.
+TEST_F(PurchasedItemWindow, HomeGoodsTakingShowsTheStockOfItsPeriod)
+{
+    struct Case {
+        const char* name;
+        int index;
+        int months;
+        QStringList products;
+    } cases[] = {
+        {"one month", 11, -1, {"Cheddar Cheese", "Milk"}},
+        {"two months", 12, -2, {"Apples", "Cheddar Cheese", "Milk"}},
+        {"three months", 13, -3, {"Apples", "Cheddar Cheese", "Milk"}},
+        {"six months", 14, -6, {"Apples", "Cheddar Cheese", "Milk"}},
+        {"one year", 15, -12, {"Apples", "Cheddar Cheese", "Milk", "Spaghetti"}},
+        {"two years", 16, -24, {"Apples", "Cheddar Cheese", "Milk", "Spaghetti"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmPurchasedItem* w = homeGoodsTaking(c.index);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+        EXPECT_EQ(w->cboPurchaseHistoryPeriod()->currentData().toInt(), c.months);
+        EXPECT_EQ(stockNames(w), c.products);
+    }
+}
+
+TEST_F(PurchasedItemWindow, OneYearListsConfirmedPurchasesAndTheNewestShop)
+{
+    frmPurchasedItem* w = homeGoodsTaking(15);
+    ASSERT_NE(w, nullptr);
+    // The bread was bought only in an unconfirmed purchase.
+    EXPECT_EQ(stockNames(w).contains(QStringLiteral("Wholemeal Bread")), false);
+    ctlEditGrid* grid = w->grdPurchasedItem();
+    const int milk = stockRowOf(w, QStringLiteral("Milk"));
+    ASSERT_GT(milk, 0);
+    EXPECT_EQ(grid->TextMatrix(milk, 3), QStringLiteral("30 days"));
+    const int apples = stockRowOf(w, QStringLiteral("Apples"));
+    EXPECT_EQ(grid->TextMatrix(apples, 3), QStringLiteral("Planned"));
+    // Under the shop where Milk was bought in December, it shows the shop of its newest purchase.
+    w->sstDetails()->setCurrentIndex(0);
+    w->cboShop()->setListIndex(w->cboShop()->findText(QStringLiteral("Corner Grocer")));
+    EXPECT_EQ(stockNames(w), QStringList{"Milk"});
+    EXPECT_EQ(rows("select Shop.Name, PurchaseItemTaking.Qty from qryPurchaseItemTaking"), QStringList{"FreshMart|4"});
+    homeGoodsTaking(15);
+    saveGrab(w->parentWidget(), QStringLiteral("purchased-item-one-year"));
+}
+
+// A list keeps its filters; the first list of the box can be deleted like any other.
+TEST_F(PurchasedItemWindow, ListsAreSavedWithTheirFiltersAndTheFirstCanBeDeleted)
+{
+    frmPurchasedItem* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    w->cmdNew()->click();
+    w->cboName()->setText(QStringLiteral("Deli run"));
+    w->cboShop()->setListIndex(w->cboShop()->findText(QStringLiteral("Joe's Deli")));
+    w->cboPurchaseRequiredDays()->setCurrentIndex(w->cboPurchaseRequiredDays()->findData(7));
+    boxes.answer(kOk);
+    w->cmdSave()->click();
+    EXPECT_EQ(rows("select Name, ShopID, PurchaseHistoryPeriodID, PurchaseRequiredDaysID, CategorySuperGroupID, "
+                   "LastModified from PurchasedItemList"),
+              QStringList{"Deli run|5|-24|7|0|3/18/2026"});
+    ASSERT_EQ(w->cboName()->count(), 1);
+    EXPECT_EQ(w->cboName()->ListIndex(), 0);
+    EXPECT_TRUE(w->cmdDelete()->isEnabled());
+
+    boxes.answer(kOk);
+    w->cmdDelete()->click();
+    EXPECT_EQ(rows("select Name from PurchasedItemList"), QStringList{});
+    EXPECT_EQ(w->cboName()->count(), 0);
+}
+
+// A planned purchase is added by Insert on the last purchase row: the separator, one stored row a
+// purchase interval later, and the product's shopping item at that shop. Delete on a purchase row
+// deletes nothing; on the planned row it deletes it.
+TEST_F(PurchasedItemWindow, PlannedPurchasesAreAddedAndDeletedInTheItemHistory)
+{
+    frmPurchasedItem* w = homeGoodsTaking(16);
+    ASSERT_NE(w, nullptr);
+    w->grdPurchasedItem()->setRow(stockRowOf(w, QStringLiteral("Spaghetti")));
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    EXPECT_EQ(w->cboItemPurchaseHist()->currentText(), QStringLiteral("Spaghetti"));
+    ctlEditGrid* grid = w->grdItem();
+    EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("Spaghetti"));
+    EXPECT_TRUE(grid->TextMatrix(2, 1).isEmpty());
+
+    grid->setRow(1);
+    w->DoItemGridKey(46);
+    EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("Spaghetti"));
+
+    grid->setRow(1);
+    w->DoItemGridKey(45);
+    EXPECT_EQ(grid->TextMatrix(2, 1), QStringLiteral("Future Purchase"));
+    EXPECT_EQ(grid->TextMatrix(2, 0), QStringLiteral("2"));
+    EXPECT_EQ(grid->TextMatrix(3, 1), QStringLiteral("Spaghetti"));
+    // Bought once: no interval, a week after the copied purchase.
+    EXPECT_EQ(grid->TextMatrix(3, 5), QStringLiteral("6/8/2025"));
+    EXPECT_EQ(rows("select ProductID, Qty, PurchaseDate, ShopID from FuturePurchaseItemList where ProductID = 12"),
+              QStringList{"12|3|6/8/2025|2"});
+    EXPECT_GT(grid->RowData(3), 0);
+    EXPECT_EQ(rows("select Count(*) from ShoppingItem where ProductID = 12 and ShopID = 2"), QStringList{"1"});
+
+    // A planned row at a shop that sells it for the first time gets its shopping item, once.
+    grid->setTextMatrix(3, 6, QStringLiteral("Corner Grocer"));
+    EXPECT_GT(w->SaveFutureRow(3), 0);
+    EXPECT_GT(w->SaveFutureRow(3), 0);
+    EXPECT_EQ(rows("select NormalPrice, Notes from ShoppingItem where ProductID = 12 and ShopID = 1"),
+              QStringList{"0|Created by shopping list"});
+
+    grid->setRow(3);
+    grid->setRowSel(3);
+    w->DoItemGridKey(46);
+    EXPECT_EQ(rows("select Count(*) from FuturePurchaseItemList where ProductID = 12"), QStringList{"0"});
+}
+
+// A planned row whose shop or product no row has is refused: nothing stored, no shopping item for
+// -1, and the row keeps its unstored key.
+TEST_F(PurchasedItemWindow, APlannedRowWithAnUnknownShopIsRefused)
+{
+    frmPurchasedItem* w = homeGoodsTaking(16);
+    ASSERT_NE(w, nullptr);
+    w->grdPurchasedItem()->setRow(stockRowOf(w, QStringLiteral("Spaghetti")));
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    ctlEditGrid* grid = w->grdItem();
+    grid->setRow(1);
+    w->DoItemGridKey(45);
+    const QStringList before = rows("select FuturePurchaseItemListID, ShopID from FuturePurchaseItemList "
+                                    "order by FuturePurchaseItemListID");
+    const qint32 key = grid->RowData(3);
+    struct Case {
+        const char* name;
+        int col;
+        const char* text;
+        const char* says;
+    } cases[] = {{"unknown shop", 6, "Nowhere Mart", "no shop named \"Nowhere Mart\""},
+                 {"unknown product", 1, "Moon Cheese", "no product named \"Moon Cheese\""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->setTextMatrix(3, c.col, QString::fromLatin1(c.text));
+        boxes.clear();
+        EXPECT_EQ(w->SaveFutureRow(3), 0);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.lastText().contains(QString::fromLatin1(c.says))) << boxes.lastText().toStdString();
+        EXPECT_EQ(grid->RowData(3), key);
+        EXPECT_EQ(rows("select FuturePurchaseItemListID, ShopID from FuturePurchaseItemList order by FuturePurchaseItemListID"),
+                  before);
+        EXPECT_EQ(rows("select Count(*) from ShoppingItem where ShopID = -1 or ProductID = -1"), QStringList{"0"});
+    }
+}
+
+// Marked stock rows go to the shopping list with their shop and quantity, and to the open purchase.
+TEST_F(PurchasedItemWindow, MarkedRowsGoToAShoppingListAndToThePurchase)
+{
+    exec("insert into ShoppingList (ShoppingListID, Name) values (2, 'Weekly')");
+    frmPurchasedItem* w = homeGoodsTaking(15);
+    ASSERT_NE(w, nullptr);
+    w->SetStockRowMark(stockRowOf(w, QStringLiteral("Milk")), true);
+    w->SetStockRowMark(stockRowOf(w, QStringLiteral("Spaghetti")), true);
+    EXPECT_TRUE(w->StockRowMarked(stockRowOf(w, QStringLiteral("Milk"))));
+
+    w->AddSelectedShoppingItemToShoppingList(false);
+    auto* list = qobject_cast<frmShoppingList*>(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")));
+    ASSERT_NE(list, nullptr);
+    settle();
+    EXPECT_EQ(rows("select ShoppingItem, Shop, Qty from ShoppingListBuffer order by ShoppingItem"),
+              (QStringList{"Milk|FreshMart|4", "Spaghetti|FreshMart|3"}));
+
+    auto* purchase = openByCommand<frmPurchase>(1, 2, 1);
+    ASSERT_NE(purchase, nullptr);
+    // The unconfirmed purchase of 10 March shows, with its bread.
+    boxes.clear();
+    w->AddSelectedShoppingItemToPurchase();
+    settle();
+    for (const auto& b : boxes.shown())
+        ADD_FAILURE() << b.text.toStdString();
+    EXPECT_EQ(rows("select Product.Name, PurchaseBuffer.Qty from qryPurchaseBuffer order by Product.Name"),
+              (QStringList{"Milk|4", "Spaghetti|3", "Wholemeal Bread|1"}));
+}
+
+// The shipped summary names the product chosen on Item History, an apostrophe included, on the
+// Summary and the Graph tab alike.
+TEST_F(PurchasedItemWindow, TheSummaryShowsRowsForAProductNamedWithAnApostrophe)
+{
+    exec("update Product set Name = 'Farmer''s Milk' where ProductID = 5");
+    // The summaries show for a chosen list.
+    exec("insert into PurchasedItemList (Name, ShopID, PurchaseHistoryPeriodID, PurchaseRequiredDaysID, "
+         "CategorySuperGroupID) values ('Everything', 0, -24, -3, 0)");
+    frmPurchasedItem* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->cboName()->currentText(), QStringLiteral("Everything"));
+    w->grdPurchasedItem()->setRow(stockRowOf(w, QStringLiteral("Farmer's Milk")));
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    ASSERT_EQ(w->cboItemPurchaseHist()->currentText(), QStringLiteral("Farmer's Milk"));
+    w->sstDetails()->setCurrentIndex(2);
+    settle();
+    ASSERT_GT(w->cboSummaryName()->count(), 0);
+    EXPECT_EQ(w->cboSummaryName()->currentText(), QStringLiteral("Quantity by Year"));
+    EXPECT_EQ(w->lblSummaryDesc()->text(), QStringLiteral("Quantity of Farmer's Milk bought per year"));
+    EXPECT_EQ(w->grdSummary()->TextMatrix(1, 0), QStringLiteral("2025"));
+    EXPECT_EQ(w->grdSummary()->TextMatrix(1, 1), QStringLiteral("2.00"));
+    EXPECT_EQ(w->grdSummary()->TextMatrix(1, 2), QStringLiteral("2026"));
+    EXPECT_EQ(w->grdSummary()->TextMatrix(1, 3), QStringLiteral("5.00"));
+    w->sstDetails()->setCurrentIndex(3);
+    settle();
+    EXPECT_TRUE(w->chaGraph()->isVisible());
+}

@@ -1,0 +1,24 @@
+#include "shell/WindowRegistry.h"
+#include "windows/history/frmPurchasedItem.h"
+
+namespace cw {
+
+void registerHistoryWindows()
+{
+    WindowRegistry& registry = WindowRegistry::instance();
+    const QString form = QStringLiteral("frmPurchasedItem");
+    registry.registerForm(form, [] { return new frmPurchasedItem; });
+    // Open > Purchase History.
+    registry.registerCommand(1, 17, form);
+    // Period End > Home Goods Taking: the window on the products bought in that many months back.
+    const struct { int index; int months; } periods[] = {{11, -1}, {12, -2}, {13, -3}, {14, -6}, {15, -12}, {16, -24}};
+    for (const auto& p : periods) {
+        const int months = p.months;
+        registry.registerCommand(8, p.index, [form, months] {
+            if (QWidget* window = WindowRegistry::instance().openForm(form))
+                QMetaObject::invokeMethod(window, "SetDefault", Qt::DirectConnection, Q_ARG(int, months));
+        });
+    }
+}
+
+} // namespace cw

@@ -1,0 +1,1179 @@
+#include "windows/history/frmPurchasedItem.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlComboBox.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "controls/ctlRichText.h"
+#include "data/DatabaseGlobals.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/mduDesktop.h"
+#include "lib/mduFormLib.h"
+#include "lib/mduFormSettings.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLibDates.h"
+#include "lib/mduLibSettings.h"
+#include "lib/mduLibSql.h"
+#include "lib/mduLibText.h"
+#include "platform/Clock.h"
+#include "platform/MessageService.h"
+#include "platform/VbValue.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "shell/services/mduHistory.h"
+#include "shell/services/mduStatus.h"
+#include "tables/catalogue/clsProduct.h"
+#include "tables/catalogue/clsShop.h"
+#include "tables/catalogue/mduShop.h"
+#include "tables/common/TreeNodeKeys.h"
+#include "tables/common/clsSummary.h"
+#include "tables/shopping/mduFuturePurchase.h"
+
+#include <QChartView>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace cw {
+
+namespace {
+
+const QString kFormName = QStringLiteral("frmPurchasedItem");
+const QString kAllCategories = QStringLiteral("All Categories");
+const QString kFuturePurchase = QStringLiteral("Future Purchase");
+
+// Stock grid columns.
+constexpr int kStockName = 1;
+constexpr int kStockMark = 5;
+
+// Item grid columns.
+constexpr int kItemName = 1;
+constexpr int kItemQty = 2;
+constexpr int kItemUnit = 3;
+constexpr int kItemPrice = 4;
+constexpr int kItemDate = 5;
+constexpr int kItemShop = 6;
+
+const VbColor kFixedColour = vbRgb(240, 255, 192);
+const VbColor kSelectionColour = vbRgb(0, 0, 255);
+const VbColor kCellColour = vbRgb(224, 255, 255);
+
+QStringList stockHeaders()
+{
+    return {QStringLiteral("No."), QStringLiteral("Purchased Item"), QStringLiteral("Last Purchased"),
+            QStringLiteral("Pur/Days"), QStringLiteral("Purchase Required"), QString()};
+}
+
+QStringList stockFields()
+{
+    return {QString(), QStringLiteral("Product.Name"), QStringLiteral("LastPurchaseDate"), QStringLiteral("AverageDaysText"),
+            QStringLiteral("PurchaseDateRequired"), QString(), QString()};
+}
+
+QStringList itemHeaders()
+{
+    return {QStringLiteral("No."), QStringLiteral("Purchased Item"), QStringLiteral("Qty"), QStringLiteral("Unit"),
+            QStringLiteral("Price"), QStringLiteral("Purchase Date"), QStringLiteral("Shop"), QString()};
+}
+
+QStringList purchaseFields()
+{
+    return {QString(), QStringLiteral("Product.Name"), QStringLiteral("PurchaseDetail.Qty"), QStringLiteral("Unit"),
+            QStringLiteral("PurchaseDetail.NormalPrice"), QStringLiteral("PurchaseDate"), QStringLiteral("Shop.Name"),
+            QString(), QString()};
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QGroupBox* makeFrame(QWidget* parent, const QString& name)
+{
+    auto* frame = new QGroupBox(parent);
+    frame->setObjectName(name);
+    frame->lower();
+    return frame;
+}
+
+// A send-to target: the window of that form, opened when it is registered.
+QWidget* openTarget(const QString& form)
+{
+    WindowRegistry& registry = WindowRegistry::instance();
+    if (QWidget* open = registry.findForm(form))
+        return open;
+    return registry.hasForm(form) ? registry.openForm(form) : nullptr;
+}
+
+// Keeps the load state for the scope and puts the old one back.
+class LoadStateScope {
+public:
+    LoadStateScope(qint16& state, qint16 value) : m_state(state), m_old(state) { m_state = value; }
+    ~LoadStateScope() { m_state = m_old; }
+
+private:
+    qint16& m_state;
+    qint16 m_old;
+};
+
+int fit(int size, int margin, int least)
+{
+    return int(mduFormLib::FitSize(size, margin, least));
+}
+
+} // namespace
+
+frmPurchasedItem::frmPurchasedItem(QWidget* parent) : frmRecordFrame(parent)
+{
+    setObjectName(kFormName);
+    setWindowTitle(QStringLiteral("Purchased Item List"));
+    m_list.SetDatabase(gProductDatabase);
+    m_query.SetDatabase(gProductDatabase);
+    m_nameListSql = mduLib::BuildSelectSql(QStringLiteral("PurchasedItemList"), QString(), QString(), QStringLiteral("Name"));
+
+    sstDetails()->setTabText(1, QStringLiteral("Purchased Item"));
+    sstDetails()->setTabText(4, QStringLiteral("Item History"));
+    buildDetailsTab();
+    buildStockTab();
+    buildHistoryTab();
+
+    connect(m_txtDescription, &QPlainTextEdit::textChanged, this, [this] { RefreshButtonsOnChange(); });
+    connect(rtbNotes(), &ctlRichText::textChanged, this, [this] { RefreshButtonsOnChange(); });
+    connect(m_cboPeriod, &QComboBox::currentIndexChanged, this, [this] { onPeriodChosen(); });
+    connect(m_cboRequiredDays, &QComboBox::currentIndexChanged, this, [this] { onRequiredDaysChosen(); });
+    for (TypeCombo* box : {m_cboShop, m_cboGroup}) {
+        connect(box, &TypeCombo::Click, this, [this] {
+            if (m_loadState != 2)
+                return;
+            RefreshStockList();
+            RefreshButtonsOnChange();
+        });
+    }
+}
+
+frmPurchasedItem::~frmPurchasedItem() = default;
+
+void frmPurchasedItem::buildDetailsTab()
+{
+    QWidget* page = TabPage(0);
+    auto* frame1 = makeFrame(page, QStringLiteral("Frame1_0"));
+    PlaceTwips(frame1, 120, 360, 5000, 1750);
+    if (auto* label = findChild<QLabel*>(QStringLiteral("lblName")))
+        PlaceTwips(label, 240, 540, 1100, 255);
+    PlaceTwips(cboName(), 1400, 480, 3300, 315);
+    PlaceTwips(makeLabel(page, QStringLiteral("lblDescription"), QStringLiteral("Description:")), 240, 900, 1150, 255);
+    m_txtDescription = new QPlainTextEdit(page);
+    m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
+    PlaceTwips(m_txtDescription, 1400, 840, 3300, 1100);
+
+    auto* frame2 = makeFrame(page, QStringLiteral("Frame3_2"));
+    PlaceTwips(frame2, 120, 2200, 5000, 1150);
+    PlaceTwips(makeLabel(page, QStringLiteral("lblShop"), QStringLiteral("Shop:")), 240, 2400, 1150, 255);
+    m_cboShop = new TypeCombo(page);
+    m_cboShop->setObjectName(QStringLiteral("cboShop"));
+    PlaceTwips(m_cboShop, 1500, 2340, 3200, 315);
+    PlaceTwips(makeLabel(page, QStringLiteral("lblCategoryGroup"), QStringLiteral("Category Grp:")), 240, 2820, 1250, 255);
+    m_cboGroup = new TypeCombo(page);
+    m_cboGroup->setObjectName(QStringLiteral("cboCategoryGroup"));
+    PlaceTwips(m_cboGroup, 1500, 2760, 3200, 315);
+
+    auto* frame30 = makeFrame(page, QStringLiteral("Frame3_0"));
+    PlaceTwips(frame30, 5320, 360, 3300, 750);
+    PlaceTwips(makeLabel(page, QStringLiteral("Label3"), QStringLiteral("Last Modified:")), 5440, 480, 1500, 255);
+    m_lblLastModified = makeLabel(page, QStringLiteral("lblLastModified_0"), QString());
+    PlaceTwips(m_lblLastModified, 5440, 780, 3000, 255);
+
+    auto* frame33 = makeFrame(page, QStringLiteral("Frame3_3"));
+    PlaceTwips(frame33, 5320, 1200, 3300, 2150);
+    m_lblDate3 = makeLabel(page, QStringLiteral("lblDate_3"), QString());
+    PlaceTwips(m_lblDate3, 5440, 1320, 3100, 255);
+    m_cboPeriod = new ctlComboBox(page, false, false);
+    m_cboPeriod->setObjectName(QStringLiteral("cboPurchaseHistoryPeriod"));
+    PlaceTwips(m_cboPeriod, 5440, 1620, 3000, 315);
+    m_lblDate2 = makeLabel(page, QStringLiteral("lblDate_2"), QString());
+    PlaceTwips(m_lblDate2, 5440, 2220, 3100, 255);
+    m_cboRequiredDays = new ctlComboBox(page, false, false);
+    m_cboRequiredDays->setObjectName(QStringLiteral("cboPurchaseRequiredDays"));
+    PlaceTwips(m_cboRequiredDays, 5440, 2520, 3000, 315);
+    m_txtDescription->setTabChangesFocus(true);
+}
+
+void frmPurchasedItem::buildStockTab()
+{
+    QWidget* page = TabPage(1);
+    PlaceTwips(makeLabel(page, QStringLiteral("lblCategory"), QStringLiteral("Category")), 120, 450, 2000, 195);
+    m_tvCategory = new QTreeWidget(page);
+    m_tvCategory->setObjectName(QStringLiteral("tvCategory"));
+    m_tvCategory->setHeaderHidden(true);
+    m_tvCategory->setContextMenuPolicy(Qt::PreventContextMenu);
+    PlaceTwips(m_tvCategory, 120, 720, 2860, 3800);
+    m_grdStock = new ctlEditGrid(page);
+    m_grdStock->setObjectName(QStringLiteral("grdPurchasedItem"));
+    m_grdStock->setCols(6);
+    m_grdStock->setRows(50);
+    m_grdStock->setBackColorFixed(kFixedColour);
+    m_grdStock->setBackColorSel(kSelectionColour);
+    m_grdStock->setBackColor(kCellColour);
+    m_grdStock->setScrollBars(3);
+    const int widths[6] = {400, 2400, 1200, 800, 1260, 0};
+    for (int c = 0; c < 6; ++c) {
+        m_grdStock->setColWidth(c, widths[c]);
+        m_grdStock->setColAlignment(c, 1);
+    }
+    m_grdStock->Setup();
+    m_grdStock->SetColFormat(QStringLiteral(",,,,,,,,"));
+    m_grdStock->SetupColHeaders(stockFields(), stockHeaders());
+    PlaceTwips(m_grdStock, 3080, 420, 5600, 4175);
+
+    m_tvCategory->installEventFilter(this);
+    connect(m_tvCategory, &QTreeWidget::itemClicked, this, [this] { FillStockGrid(QString()); });
+    connect(m_grdStock, &ctlEditGrid::DblClick, this, [this] {
+        if (m_grdStock->MouseRow() != 0) {
+            ToggleStockRowMark();
+            return;
+        }
+        static const char* const orders[] = {nullptr, "Product.Name", "LastPurchaseDate", "AveragePurchaseDays",
+                                             "PurchaseDateRequired"};
+        const int col = m_grdStock->MouseCol();
+        if (col >= 1 && col <= 4)
+            FillStockGrid(QString::fromLatin1(orders[col]));
+    });
+    connect(m_grdStock, &ctlEditGrid::KeyDown, this, [this](int& keyCode, int&) {
+        if (keyCode == 32)
+            ToggleStockRowMark();
+    });
+    connect(m_grdStock, &ctlEditGrid::MouseDown, this, [this](int& button, int&, float&, float&) {
+        if (button != 2)
+            return;
+        m_grdStock->setFocus();
+        const int row = m_grdStock->MouseRow();
+        if (row > 0)
+            m_grdStock->setRow(row);
+        ShowControlPopup(QStringLiteral("grdPurchasedItem"));
+    });
+    connect(m_grdStock, &ctlEditGrid::SelChange, this, [this] {
+        if (m_cboItem->currentText().isEmpty()) {
+            const QString name = m_grdStock->TextMatrix(m_grdStock->RowSel(), kStockName);
+            if (!name.isEmpty())
+                m_cboItem->setEditText(name);
+        }
+    });
+}
+
+void frmPurchasedItem::buildHistoryTab()
+{
+    QWidget* page = TabPage(4);
+    m_cboItem = new ctlComboBox(page, false, true);
+    m_cboItem->setObjectName(QStringLiteral("cboItemPurchaseHist"));
+    PlaceTwips(m_cboItem, 110, 420, 7985, 315);
+    m_scllItem = new QScrollBar(Qt::Horizontal, page);
+    m_scllItem->setObjectName(QStringLiteral("scllItem"));
+    m_scllItem->setRange(0, 0);
+    PlaceTwips(m_scllItem, 8135, 420, 530, 315);
+
+    ctlEditGrid* grid = grdItem();
+    grid->setCols(8);
+    grid->setRows(50);
+    grid->setBackColorFixed(kFixedColour);
+    grid->setBackColorSel(kSelectionColour);
+    grid->setBackColor(kCellColour);
+    grid->setScrollBars(3);
+    const int widths[8] = {400, 3000, 400, 650, 650, 1300, 1700, 0};
+    for (int c = 0; c < 8; ++c)
+        grid->setColWidth(c, widths[c]);
+    grid->Setup();
+    grid->SetCellCtl(kItemQty, ctlEditGrid::KindNumber);
+    grid->SetCellCtl(kItemDate, ctlEditGrid::KindNumber);
+    grid->SetCellCtl(kItemShop, ctlEditGrid::KindList);
+    for (int c = 0; c < 7; ++c)
+        grid->setColAlignment(c, 1);
+    grid->SetColFormat(QStringLiteral(",,,,$0.00,,,,"));
+    grid->SetupColHeaders(purchaseFields(), itemHeaders());
+    grid->SetEditableRow(false);
+    PlaceTwips(grid, 110, 800, 8555, 3795);
+
+    connect(m_cboItem, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            ShowItemHistory();
+    });
+    connect(m_scllItem, &QScrollBar::valueChanged, this, [this](int value) {
+        if (value < m_cboItem->count())
+            m_cboItem->setListIndex(value);
+    });
+    connect(grid, &ctlEditGrid::KeyDown, this, [this](int& keyCode, int&) {
+        SetEditButtonsEnabled(true);
+        DoItemGridKey(keyCode);
+    });
+    connect(grid, &ctlEditGrid::RowColChange, this, [this] { onItemRowColChange(); });
+    connect(grid, &ctlEditGrid::MouseDown, this, [this](int& button, int&, float&, float&) {
+        if (button != 2)
+            return;
+        grdItem()->setFocus();
+        ShowControlPopup(QStringLiteral("grdItem"));
+    });
+}
+
+QList<TypeCombo*> frmPurchasedItem::TypeAheadBoxes() const
+{
+    return {m_cboShop, m_cboGroup};
+}
+
+// --- Loading -------------------------------------------------------------------------------------
+
+void frmPurchasedItem::RunDeferredTask(int k)
+{
+    if (k == 1 && Triggers().value(1).Pending >= 1) {
+        // Planned purchases bought meanwhile go first; the filter lists come before the name list,
+        // whose first record selects its entries in them.
+        LoadStateScope state(m_loadState, 1);
+        mduRestockForecast::DeleteBoughtFuturePurchases(*gProductDatabase);
+        FillFilterLists();
+    }
+    frmRecordFrame::RunDeferredTask(k);
+}
+
+void frmPurchasedItem::RunWindowStep(int k)
+{
+    // A first record already showed its forecast; with none the forecast of the first entries shows.
+    if (k == 1 && cboName()->ListIndex() < 0)
+        RefreshStockList();
+}
+
+void frmPurchasedItem::FillFilterLists()
+{
+    ShowMessage(107);
+    const QSignalBlocker blockPeriod(m_cboPeriod);
+    const QSignalBlocker blockDays(m_cboRequiredDays);
+    const QSignalBlocker blockShop(m_cboShop);
+    const QSignalBlocker blockGroup(m_cboGroup);
+    m_cboPeriod->Clear();
+    m_query.FillList(m_cboPeriod,
+                     mduLib::BuildSelectSql(QStringLiteral("PurchaseHistoryPeriod"), QString(), QString(),
+                                            QStringLiteral("PurchaseHistoryPeriodID")),
+                     QStringLiteral("PurchaseHistoryPeriodID"), QStringLiteral("Name"));
+    m_cboRequiredDays->Clear();
+    m_query.FillList(m_cboRequiredDays,
+                     mduLib::BuildSelectSql(QStringLiteral("PurchaseRequiredDays"), QString(), QString(),
+                                            QStringLiteral("PurchaseRequiredDaysID")),
+                     QStringLiteral("PurchaseRequiredDaysID"), QStringLiteral("Name"));
+    m_cboShop->Clear();
+    m_query.FillList(m_cboShop, mduLib::BuildSelectSql(QStringLiteral("Shop"), QString(), QString(), QStringLiteral("Name")),
+                     QStringLiteral("ShopID"), QStringLiteral("Name"));
+    m_cboShop->insertItem(0, QStringLiteral("All Shops"), 0);
+    m_cboGroup->Clear();
+    m_query.FillList(m_cboGroup,
+                     mduLib::BuildSelectSql(QStringLiteral("CategorySuperGroup"), QString(), QString(), QStringLiteral("Name")),
+                     QStringLiteral("CategorySuperGroupID"), QStringLiteral("Name"));
+    m_cboGroup->insertItem(0, QStringLiteral("All Ceteory Super Groups"), 0);
+    for (ctlComboBox* box : std::initializer_list<ctlComboBox*>{m_cboPeriod, m_cboRequiredDays, m_cboShop, m_cboGroup})
+        box->setListIndex(box->count() > 0 ? 0 : -1);
+    ShowPeriodLabel();
+    ShowRequiredDaysLabel();
+    mduLib::ShowStatusMessage(QString());
+}
+
+void frmPurchasedItem::SetNameListSql(const QString& sSql)
+{
+    if (sSql.isEmpty())
+        return;
+    m_nameListSql = sSql;
+    ClearAllFields(1);
+    FillNameList();
+}
+
+void frmPurchasedItem::SetDefault(int iPeriodKey)
+{
+    update();
+    RunTriggerIfPending(1);
+    {
+        // No list chosen: the fields are cleared, and the period below rebuilds the forecast once.
+        const bool hold = m_holdRebuild;
+        m_holdRebuild = true;
+        // With no list shown the bar is at 0 already and moves nowhere: the fields are cleared
+        // all the same, so the period's stock shows over every shop and group.
+        if (sclRecordMove()->value() == 0)
+            ClearAllFields(1);
+        else
+            sclRecordMove()->setValue(0);
+        m_holdRebuild = hold;
+    }
+    const int index = m_cboPeriod->findData(iPeriodKey);
+    {
+        const QSignalBlocker block(m_cboPeriod);
+        m_cboPeriod->setListIndex(index);
+    }
+    onPeriodChosen();
+    sstDetails()->setCurrentIndex(1);
+}
+
+// --- The record ----------------------------------------------------------------------------------
+
+void frmPurchasedItem::ShowRecord()
+{
+    {
+        const QSignalBlocker blockPeriod(m_cboPeriod);
+        const QSignalBlocker blockDays(m_cboRequiredDays);
+        const QSignalBlocker blockShop(m_cboShop);
+        const QSignalBlocker blockGroup(m_cboGroup);
+        const QSignalBlocker blockDescription(m_txtDescription);
+        m_txtDescription->setPlainText(m_list.GetDescription());
+        mduFormLib::SelectListItemByData(m_cboShop, m_list.GetShopID());
+        mduFormLib::SelectListItemByData(m_cboPeriod, m_list.GetPurchaseHistoryPeriodID());
+        mduFormLib::SelectListItemByData(m_cboRequiredDays, m_list.GetPurchaseRequiredDaysID());
+        mduFormLib::SelectListItemByData(m_cboGroup, m_list.GetCategorySuperGroupID());
+        m_lblLastModified->setText(mduLib::StoredDateText(m_list.GetLastModified(), false));
+        rtbNotes()->setTextRTF(m_list.GetNotes());
+    }
+    ShowPeriodLabel();
+    ShowRequiredDaysLabel();
+    RefreshStockList();
+}
+
+void frmPurchasedItem::ClearFields(int iStart)
+{
+    Q_UNUSED(iStart);
+    {
+        const QSignalBlocker blockPeriod(m_cboPeriod);
+        const QSignalBlocker blockDays(m_cboRequiredDays);
+        const QSignalBlocker blockShop(m_cboShop);
+        const QSignalBlocker blockDescription(m_txtDescription);
+        m_txtDescription->clear();
+        for (ctlComboBox* box : std::initializer_list<ctlComboBox*>{m_cboPeriod, m_cboRequiredDays, m_cboShop})
+            box->setListIndex(box->count() > 0 ? 0 : -1);
+        m_lblLastModified->clear();
+    }
+    m_grdStock->Clear();
+    m_grdStock->SetupColHeaders(stockFields(), stockHeaders());
+    grdItem()->Clear();
+    grdItem()->SetupColHeaders(purchaseFields(), itemHeaders());
+    m_cboItem->Clear();
+    ShowPeriodLabel();
+    ShowRequiredDaysLabel();
+    // The cleared filters' forecast; not while the lists are still empty (before the first step).
+    if (!m_holdRebuild && m_cboPeriod->count() > 0)
+        RefreshStockList();
+}
+
+bool frmPurchasedItem::PutAllFields()
+{
+    auto data = [](const QComboBox* box) { return box->currentIndex() >= 0 ? box->currentData().toInt() : 0; };
+    return m_list.PutDescription(m_txtDescription->toPlainText().left(255))
+           && m_list.PutLastModified(QDateTime(today(), QTime(0, 0))) && m_list.PutShopID(data(m_cboShop))
+           && m_list.PutCategorySuperGroupID(qint16(data(m_cboGroup)))
+           && m_list.PutPurchaseHistoryPeriodID(data(m_cboPeriod))
+           && m_list.PutPurchaseRequiredDaysID(data(m_cboRequiredDays)) && m_list.PutNotes(rtbNotes()->TextRTF())
+           && m_list.PutStatus(QString());
+}
+
+bool frmPurchasedItem::CanDeleteRecord()
+{
+    // Every stored list can be deleted, the first one of the box included.
+    const int index = cboName()->ListIndex();
+    return index >= 0 && cboName()->ItemData(index) > 0;
+}
+
+void frmPurchasedItem::DeleteRecord()
+{
+    if (MduAppMsgBox::AskRecordAction(windowTitle(), cmdDelete()->text().mid(1)) != AnswerOK)
+        return;
+    const qint32 id = m_list.GetIDByName(cboName()->currentText());
+    bool deleted = false;
+    if (id != -1) {
+        try {
+            Transaction transaction({gProductDatabase});
+            deleted = gProductDatabase->Execute(
+                mduLib::BuildDeleteSql(QStringLiteral("PurchasedItemList"),
+                                       mduLib::SqlCondition(QStringLiteral("PurchasedItemListID"), id, false)));
+            deleted = deleted && gProductDatabase->RecordsAffected() == 1 && transaction.commit();
+        } catch (const DataError&) {
+            deleted = false;
+        }
+    }
+    if (!deleted) {
+        ShowMessage(106);
+        return;
+    }
+    ShowNextAfterDelete();
+}
+
+// --- Filters -------------------------------------------------------------------------------------
+
+mduRestockForecast::Filter frmPurchasedItem::CurrentFilter() const
+{
+    mduRestockForecast::Filter filter;
+    if (m_cboShop->currentIndex() > 0)
+        filter.shopName = m_cboShop->currentText().trimmed();
+    if (m_cboGroup->currentIndex() > 0)
+        filter.groupName = m_cboGroup->currentText().trimmed();
+    filter.historyPeriodId = m_cboPeriod->currentIndex() >= 0 ? m_cboPeriod->currentData().toInt() : -1;
+    filter.requiredDaysId = m_cboRequiredDays->currentIndex() >= 0 ? m_cboRequiredDays->currentData().toInt() : -1;
+    return filter;
+}
+
+void frmPurchasedItem::ShowPeriodLabel()
+{
+    if (m_cboPeriod->currentIndex() < 0) {
+        m_lblDate3->clear();
+        return;
+    }
+    const qint32 id = m_cboPeriod->currentData().toInt();
+    m_lblDate3->setText(id < 0 ? QStringLiteral("Purchase History: After ")
+                                     + vb::ShortDateText(mduRestockForecast::HistoryStartDate(id, today()))
+                               : QStringLiteral("Future Purchase Required Only"));
+}
+
+void frmPurchasedItem::ShowRequiredDaysLabel()
+{
+    if (m_cboRequiredDays->currentIndex() < 0) {
+        m_lblDate2->clear();
+        return;
+    }
+    const qint32 n = m_cboRequiredDays->currentData().toInt();
+    m_lblDate2->setText(n <= 0 ? QStringLiteral("Pur/Required Days: ") + m_cboRequiredDays->currentText()
+                               : QStringLiteral("Pur/Required Days: Before ")
+                                     + vb::ShortDateText(mduRestockForecast::RequiredByDate(n, today())));
+}
+
+void frmPurchasedItem::onPeriodChosen()
+{
+    ShowPeriodLabel();
+    if (m_loadState != 2)
+        return;
+    RefreshStockList();
+    RefreshButtonsOnChange();
+}
+
+void frmPurchasedItem::onRequiredDaysChosen()
+{
+    ShowRequiredDaysLabel();
+    RefreshStockList();
+    RefreshButtonsOnChange();
+}
+
+// --- The stock list ------------------------------------------------------------------------------
+
+void frmPurchasedItem::RefreshStockList()
+{
+    if (!gProductDatabase)
+        return;
+    mduRestockForecast::RebuildRestockTable(*gProductDatabase, CurrentFilter(), today());
+    FillCategoryTree();
+    FillStockGrid(QString());
+}
+
+void frmPurchasedItem::FillCategoryTree()
+{
+    m_tvCategory->clear();
+    const QString sql = mduShop::CategoryTreeSql(mduLib::LookupValue(QStringLiteral("SelectionList"), gSelectionList),
+                                                 m_treeMark == QStringLiteral("1"), QStringLiteral("qryPurchaseItemTaking"));
+    m_query.FillTreeView(m_tvCategory,
+                         {QString(), QStringLiteral("CategorySubGroup.CategorySubGroupID"), QStringLiteral("Category.CategoryID")},
+                         {QString(), QStringLiteral("CategorySubGroup.Name"), QStringLiteral("Category.Name")}, sql);
+    if (m_tvCategory->topLevelItemCount() == 0)
+        return;
+    auto* all = new QTreeWidgetItem(QStringList{kAllCategories});
+    all->setData(0, kTreeNodeKeyRole, kAllCategories);
+    m_tvCategory->insertTopLevelItem(0, all);
+    m_tvCategory->setCurrentItem(all);
+}
+
+bool frmPurchasedItem::subGroupSelected() const
+{
+    const QTreeWidgetItem* node = m_tvCategory->currentItem();
+    return node && node->text(0) != kAllCategories && !node->parent();
+}
+
+QString frmPurchasedItem::GetCategoryCondition() const
+{
+    const QTreeWidgetItem* node = m_tvCategory->currentItem();
+    if (m_tvCategory->topLevelItemCount() == 0 || !node || node->text(0) == kAllCategories)
+        return QString();
+    return mduLib::SqlCondition(QStringLiteral("PurchaseItemTaking.CategoryID"),
+                                mduFormLib::IdAfterLastColon(TreeNodeKey(node)), false);
+}
+
+void frmPurchasedItem::FillStockGrid(const QString& order)
+{
+    if (!order.isEmpty())
+        m_stockOrder = order;
+    const QString sort = m_stockOrder.isEmpty() ? QStringLiteral("Product.Name") : m_stockOrder;
+    m_grdStock->Clear();
+    m_grdStock->SetupColHeaders(stockFields(), stockHeaders());
+    if (m_tvCategory->topLevelItemCount() == 0)
+        return;
+    ShowMessage(107);
+    if (!subGroupSelected()) {
+        const QString sql = mduLib::BuildSelectSql(QStringLiteral("qryPurchaseItemTaking"), QString(),
+                                                   GetCategoryCondition(), sort);
+        m_query.FillGridSeveralCol(m_grdStock, sql, QStringLiteral("PurchaseItemTaking.ProductID"), stockFields(),
+                                   stockHeaders(), true);
+        m_grdStock->setTopRow(1);
+    }
+    mduLib::ShowStatusMessage(QString());
+}
+
+bool frmPurchasedItem::StockRowMarked(int row) const
+{
+    return row >= 1 && row < m_grdStock->Rows() && m_grdStock->TextMatrix(row, kStockMark) == QStringLiteral("X");
+}
+
+void frmPurchasedItem::SetStockRowMark(int row, bool mark)
+{
+    if (row < 1 || row >= m_grdStock->Rows() || m_grdStock->TextMatrix(row, 0).isEmpty())
+        return;
+    m_grdStock->setTextMatrix(row, kStockMark, mark ? QStringLiteral("X") : QString());
+    m_grdStock->SetRowForeColor(row, mark ? SelectedColor() : 0);
+}
+
+void frmPurchasedItem::ToggleStockRowMark()
+{
+    const int row = m_grdStock->Row();
+    SetStockRowMark(row, !StockRowMarked(row));
+}
+
+// --- Item history --------------------------------------------------------------------------------
+
+void frmPurchasedItem::RefreshItemTab()
+{
+    RunTriggerIfPending(1);
+    FillItemHistoryList();
+    SelectItemOfStockRow();
+    if (m_cboItem->currentIndex() < 0)
+        FillItemPurchaseRows(-1);
+    else
+        ShowItemHistory();
+}
+
+void frmPurchasedItem::FillItemHistoryList()
+{
+    const QSignalBlocker block(m_cboItem);
+    m_cboItem->Clear();
+    if (!subGroupSelected() && m_tvCategory->topLevelItemCount() > 0) {
+        m_query.FillList(m_cboItem,
+                         mduLib::BuildSelectSql(QStringLiteral("qryPurchaseItemTaking"), QString(), GetCategoryCondition(),
+                                                QString()),
+                         QStringLiteral("Product.ProductID"), QStringLiteral("Product.Name"));
+    }
+    m_cboItem->setListIndex(m_cboItem->count() > 0 ? 0 : -1);
+    const QSignalBlocker blockScroll(m_scllItem);
+    m_scllItem->setRange(0, m_cboItem->count());
+}
+
+void frmPurchasedItem::SelectItemOfStockRow()
+{
+    const QString name = m_grdStock->TextMatrix(m_grdStock->Row(), kStockName).trimmed();
+    if (name.isEmpty())
+        return;
+    const QSignalBlocker block(m_cboItem);
+    m_cboItem->setListIndex(m_cboItem->findText(name));
+}
+
+void frmPurchasedItem::SelectStockRowOfItem()
+{
+    const QString name = m_cboItem->currentText();
+    if (name.isEmpty()) {
+        m_grdStock->setRow(1);
+        return;
+    }
+    for (int row = 1; row < m_grdStock->Rows() && !m_grdStock->TextMatrix(row, kStockName).isEmpty(); ++row) {
+        if (m_grdStock->TextMatrix(row, kStockName) == name) {
+            m_grdStock->setRow(row);
+            m_grdStock->setRowSel(row);
+            return;
+        }
+    }
+}
+
+void frmPurchasedItem::ShowItemHistory()
+{
+    const int index = m_cboItem->currentIndex();
+    if (index < 0)
+        return;
+    const qint32 productId = m_cboItem->ItemData(index);
+    FillItemPurchaseRows(productId);
+    FillFuturePurchaseRows(productId);
+    const QSignalBlocker block(m_scllItem);
+    m_scllItem->setValue(index);
+}
+
+void frmPurchasedItem::FillItemPurchaseRows(qint32 productId)
+{
+    ctlEditGrid* grid = grdItem();
+    ShowMessage(107);
+    grid->Clear();
+    grid->SetupColHeaders(purchaseFields(), itemHeaders());
+    m_previousItemRow = 0;
+    if (productId != -1) {
+        m_query.FillGridSeveralCol(grid,
+                                   mduLib::BuildSelectSql(QStringLiteral("qryPurchase"), QString(),
+                                                          mduLib::SqlCondition(QStringLiteral("Product.ProductID"), productId, false),
+                                                          QStringLiteral("PurchaseDate")),
+                                   QStringLiteral("Product.ProductID"), purchaseFields(), itemHeaders(), true);
+        grid->setTopRow(1);
+    }
+    mduLib::ShowStatusMessage(QString());
+}
+
+int frmPurchasedItem::lastFilledItemRow()
+{
+    return grdItem()->LastEditRow();
+}
+
+void frmPurchasedItem::AddFutureSeparatorRow(int row)
+{
+    ctlEditGrid* grid = grdItem();
+    grid->AddItem(QString(), row);
+    grid->setTextMatrix(row, 0, QString::number(int(grid->TextMatrix(row - 1, 0).toDouble()) + 1));
+    grid->setTextMatrix(row, kItemName, kFuturePurchase);
+    grid->setTextMatrix(row, kItemShop, QString(50, u'-'));
+    grid->setRowData(row, 0);
+}
+
+void frmPurchasedItem::FillFuturePurchaseRows(qint32 productId)
+{
+    ctlEditGrid* grid = grdItem();
+    ShowMessage(107);
+    if (!m_query.ExecuteSQL(mduLib::BuildSelectSql(QStringLiteral("qryFuturePurchaseItemList"), QString(),
+                                                   mduLib::SqlCondition(QStringLiteral("Product.ProductID"), productId, false),
+                                                   QStringLiteral("PurchaseDate")))) {
+        mduLib::ShowStatusMessage(QString());
+        return;
+    }
+    int row = lastFilledItemRow() + 1;
+    AddFutureSeparatorRow(row);
+    do {
+        ++row;
+        if (row >= grid->Rows())
+            grid->setRows(grid->Rows() + 5);
+        grid->setTextMatrix(row, 0, QString::number(row));
+        grid->setTextMatrix(row, kItemName, m_query.GetValue(QStringLiteral("Product.Name")).toString());
+        grid->setTextMatrix(row, kItemQty, m_query.GetValue(QStringLiteral("FuturePurchaseItemList.Qty")).toString());
+        grid->setTextMatrix(row, kItemUnit, m_query.GetValue(QStringLiteral("QtyUnit.Name")).toString());
+        grid->setTextMatrix(row, kItemPrice, QString());
+        grid->setTextMatrix(row, kItemDate,
+                            vb::ShortDateText(vb::CDate(m_query.GetValue(QStringLiteral("PurchaseDate"))).date()));
+        grid->setTextMatrix(row, kItemShop, m_query.GetValue(QStringLiteral("Shop.Name")).toString());
+        grid->setRowData(row, m_query.GetValue(QStringLiteral("FuturePurchaseItemListID")).toInt());
+    } while (m_query.Move(QStringLiteral("Next")));
+    mduLib::ShowStatusMessage(QString());
+}
+
+bool frmPurchasedItem::IsFutureRow(int row) const
+{
+    ctlEditGrid* grid = grdItem();
+    if (row < 1 || row >= grid->Rows())
+        return false;
+    return grid->TextMatrix(row, kItemPrice).isEmpty() && vb::IsDate(grid->TextMatrix(row, kItemDate));
+}
+
+void frmPurchasedItem::DoItemGridKey(int keyCode)
+{
+    ctlEditGrid* grid = grdItem();
+    if (keyCode == 46) {
+        const int row = grid->RowSel();
+        if (IsFutureRow(row))
+            DeleteFutureRow(row);
+        RefreshButtonsOnChange();
+        return;
+    }
+    if (keyCode != 45)
+        return;
+    if (grid->Row() >= grid->Rows() - 1)
+        grid->setRows(grid->Rows() + 5);
+    const int current = grid->Row();
+    if (current != lastFilledItemRow() || current <= 0)
+        return;
+    int row = current;
+    if (!grid->TextMatrix(row, kItemPrice).isEmpty()) {
+        ++row;
+        AddFutureSeparatorRow(row);
+    }
+    ++row;
+    if (row >= grid->Rows())
+        grid->setRows(grid->Rows() + 5);
+    // The new row copies the row above (or the last purchase above the separator) a purchase
+    // interval later.
+    const int source = grid->TextMatrix(row - 1, kItemName) == kFuturePurchase ? row - 2 : row - 1;
+    for (int col : {kItemName, kItemQty, kItemUnit, kItemShop})
+        grid->setTextMatrix(row, col, grid->TextMatrix(source, col));
+    grid->setTextMatrix(row, kItemPrice, QString());
+    clsProduct products;
+    products.SetDatabase(gProductDatabase);
+    const qint32 productId = products.GetIDByName(grid->TextMatrix(row, kItemName));
+    QDateTime lastDate;
+    qint32 lastShop = 0;
+    double lastQty = 0;
+    int step = productId == -1 ? 0 : mduFormLib::PurchaseHistoryStats(productId, lastDate, QString(), lastShop, lastQty);
+    if (step == 0)
+        step = mduFuturePurchase::kDefaultPlanStep;
+    const QString sourceDate = grid->TextMatrix(source, kItemDate);
+    const QDate from = vb::IsDate(sourceDate) ? vb::CDate(sourceDate).date() : today();
+    grid->setTextMatrix(row, kItemDate, vb::ShortDateText(from.addDays(step)));
+    grid->setRowData(row, -1);
+    grid->setRow(row);
+    const qint32 key = SaveFutureRow(row);
+    grid->setRowData(row, key > 0 ? key : -1);
+    grid->LastEditRow();
+    m_previousItemRow = row;
+    RefreshButtonsOnChange();
+}
+
+qint32 frmPurchasedItem::SaveFutureRow(int row)
+{
+    if (!IsFutureRow(row))
+        return 0;
+    ctlEditGrid* grid = grdItem();
+    mduFuturePurchase::PlannedRow planned;
+    planned.key = grid->RowData(row) > 0 ? grid->RowData(row) : -1;
+    planned.product = grid->TextMatrix(row, kItemName);
+    planned.shop = grid->TextMatrix(row, kItemShop);
+    planned.qty = grid->TextMatrix(row, kItemQty).toDouble();
+    planned.date = vb::CDate(grid->TextMatrix(row, kItemDate));
+    const mduFuturePurchase::SaveResult result = mduFuturePurchase::SavePlannedRow(*gProductDatabase, planned);
+    if (result != mduFuturePurchase::SaveResult::Saved) {
+        // A failed write showed the data layer's box; a refused name is said here.
+        if (result != mduFuturePurchase::SaveResult::Failed)
+            messages().show({.title = windowTitle(), .text = mduFuturePurchase::RefusalText(result, planned),
+                             .icon = MsgIcon::Exclamation});
+        return 0;
+    }
+    grid->setRowData(row, planned.key);
+    return planned.key;
+}
+
+void frmPurchasedItem::DeleteFutureRow(int row)
+{
+    ctlEditGrid* grid = grdItem();
+    const qint32 key = grid->RowData(row);
+    if (key > 0 && !mduFuturePurchase::DeletePlannedRow(*gProductDatabase, key))
+        return;
+    grid->RemoveItem(row);
+    if (m_previousItemRow >= grid->Rows())
+        m_previousItemRow = 0;
+}
+
+void frmPurchasedItem::onItemRowColChange()
+{
+    ctlEditGrid* grid = grdItem();
+    const int current = grid->Row();
+    if (m_previousItemRow != current && m_previousItemRow > 0 && m_previousItemRow < grid->Rows())
+        SaveFutureRow(m_previousItemRow);
+    grid->SetEditableRow(grid->TextMatrix(current, kItemPrice).isEmpty() && !grid->TextMatrix(current, kItemUnit).isEmpty());
+    m_previousItemRow = current;
+}
+
+void frmPurchasedItem::KeepAtUnload()
+{
+    ctlEditGrid* grid = grdItem();
+    if (grid->Row() > 0)
+        SaveFutureRow(grid->Row());
+}
+
+// --- Sending -------------------------------------------------------------------------------------
+
+void frmPurchasedItem::ForEachMarkedStockRow(
+    bool all, const std::function<void(const QString&, const QString&, const QString&, const QString&, qint32)>& send)
+{
+    clsShop shops;
+    shops.SetDatabase(gProductDatabase);
+    for (int row = 1; row < m_grdStock->Rows() && !m_grdStock->TextMatrix(row, kStockName).trimmed().isEmpty(); ++row) {
+        if (!all && !StockRowMarked(row))
+            continue;
+        const qint32 productId = m_grdStock->RowData(row);
+        QString shop;
+        QString qty = QStringLiteral("1");
+        if (m_query.ExecuteSQL(mduLib::BuildSelectSql(QStringLiteral("PurchaseItemTaking"), QString(),
+                                                      mduLib::SqlCondition(QStringLiteral("ProductID"), productId, false),
+                                                      QString()))) {
+            shop = shops.GetNameByID(m_query.GetValue(QStringLiteral("ShopID")).toInt());
+            qty = QString::number(m_query.GetValue(QStringLiteral("Qty")).toDouble());
+        }
+        send(m_grdStock->TextMatrix(row, kStockName), shop, qty, GetProductUnitName(productId), productId);
+    }
+}
+
+QString frmPurchasedItem::GetProductUnitName(qint32 productId)
+{
+    if (!m_query.ExecuteSQL(mduLib::BuildSelectSql(QStringLiteral("qryProduct"), QString(),
+                                                   mduLib::SqlCondition(QStringLiteral("ProductID"), productId, false),
+                                                   QString())))
+        return QString();
+    return m_query.GetValue(QStringLiteral("QtyUnit.Name")).toString();
+}
+
+// The category of the stock row's product, which the shopping list line files and locates by.
+QString frmPurchasedItem::CategoryNameOfStockRow(qint32 productId)
+{
+    if (!m_query.ExecuteSQL(mduLib::BuildSelectSql(QStringLiteral("qryPurchaseItemTaking"), QStringLiteral("Category.Name"),
+                                                   mduLib::SqlCondition(QStringLiteral("PurchaseItemTaking.ProductID"),
+                                                                        productId, false),
+                                                   QString())))
+        return QString();
+    return m_query.GetValue(QStringLiteral("Category.Name")).toString();
+}
+
+void frmPurchasedItem::AddSelectedShoppingItemToShoppingList(bool iForceAdd)
+{
+    QWidget* list = openTarget(QStringLiteral("frmShoppingList"));
+    if (!list)
+        return;
+    mduLib::BusyPointer busy;
+    ForEachMarkedStockRow(iForceAdd, [&](const QString& product, const QString& shop, const QString& qty,
+                                         const QString& unit, qint32 productId) {
+        QMetaObject::invokeMethod(list, "AddShoppingListDirectly", Q_ARG(QString, product), Q_ARG(QString, shop),
+                                  Q_ARG(QString, CategoryNameOfStockRow(productId)), Q_ARG(QString, QStringLiteral("0")),
+                                  Q_ARG(QString, QStringLiteral("0")), Q_ARG(QString, unit), Q_ARG(QString, qty));
+    });
+}
+
+void frmPurchasedItem::AddSelectedShoppingItemToPurchase()
+{
+    QWidget* purchase = openTarget(QStringLiteral("frmPurchase"));
+    if (!purchase)
+        return;
+    mduLib::BusyPointer busy;
+    ForEachMarkedStockRow(false, [&](const QString& product, const QString& shop, const QString& qty,
+                                     const QString& unit, qint32) {
+        QMetaObject::invokeMethod(purchase, "AddShoppingItemToPurchase", Q_ARG(QString, product), Q_ARG(QString, shop),
+                                  Q_ARG(QString, qty), Q_ARG(QString, unit), Q_ARG(QString, QStringLiteral("0")),
+                                  Q_ARG(QString, QStringLiteral("0")));
+    });
+}
+
+// --- Popups --------------------------------------------------------------------------------------
+
+QStringList frmPurchasedItem::PopupItems(const QString& control)
+{
+    if (control == QStringLiteral("tvCategory")) {
+        // The caption offers the other view; the mark changes only when that item is chosen.
+        const bool showAll = m_treeMark != QStringLiteral("1");
+        return {QString(), QStringLiteral("Expand All"), QStringLiteral("Collapse All"),
+                showAll ? QStringLiteral("Show All") : QStringLiteral("Show Selected"), QStringLiteral("Find")};
+    }
+    if (control == QStringLiteral("grdPurchasedItem")) {
+        QStringList items = {QString(),
+                             QStringLiteral("Order by purchased item"),
+                             QStringLiteral("Order by last purchase date"),
+                             QStringLiteral("Order by purchase days"),
+                             QStringLiteral("Order by purchase required date"),
+                             QStringLiteral("-"),
+                             QStringLiteral("Select All"),
+                             QStringLiteral("Select None"),
+                             QStringLiteral("-"),
+                             QStringLiteral("Find")};
+        ClearSendToItems();
+        AddSendToOpenWindowsItems(items, false);
+        AddSendToShoppingListItems(items);
+        return items;
+    }
+    if (control == QStringLiteral("grdItem")) {
+        ctlEditGrid* grid = grdItem();
+        const int row = grid->MouseRow();
+        const bool calendar = grid->MouseCol() == kItemDate && IsFutureRow(row);
+        if (calendar) {
+            grid->setRow(row);
+            grid->setCol(kItemDate);
+        }
+        return {QString(), QStringLiteral("Row Insert"), QStringLiteral("Row Delete"), QStringLiteral("Find"),
+                calendar ? QStringLiteral("-") : QString(), calendar ? QStringLiteral("Calendar") : QString()};
+    }
+    return {};
+}
+
+void frmPurchasedItem::PopupAction(const QString& control, int index)
+{
+    if (control == QStringLiteral("tvCategory")) {
+        switch (index) {
+        case 1: m_tvCategory->expandAll(); break;
+        case 2: m_tvCategory->collapseAll(); break;
+        case 3:
+            m_treeMark = m_treeMark == QStringLiteral("1") ? QStringLiteral("0") : QStringLiteral("1");
+            FillCategoryTree();
+            FillStockGrid(QString());
+            break;
+        case 4: FindIn(m_tvCategory); break;
+        default: break;
+        }
+        return;
+    }
+    if (control == QStringLiteral("grdItem")) {
+        ctlEditGrid* grid = grdItem();
+        switch (index) {
+        case 1:
+            grid->setRow(qMax(1, lastFilledItemRow()));
+            DoItemGridKey(45);
+            break;
+        case 2: DoItemGridKey(46); break;
+        case 3: FindIn(grid); break;
+        case 5:
+            if (grid->Col() == kItemDate && IsFutureRow(grid->Row())) {
+                if (QWidget* calendar = WindowRegistry::instance().openForm(QStringLiteral("frmCalendar"))) {
+                    QMetaObject::invokeMethod(calendar, "SetUpdateGridCol", Qt::DirectConnection, Q_ARG(int, kItemDate));
+                    QMetaObject::invokeMethod(calendar, "UseCalendar", Qt::DirectConnection, Q_ARG(QObject*, grid));
+                }
+            }
+            break;
+        default: break;
+        }
+        return;
+    }
+    if (control != QStringLiteral("grdPurchasedItem"))
+        return;
+    switch (index) {
+    case 1: FillStockGrid(QStringLiteral("Product.Name")); return;
+    case 2: FillStockGrid(QStringLiteral("LastPurchaseDate")); return;
+    case 3: FillStockGrid(QStringLiteral("AveragePurchaseDays")); return;
+    case 4: FillStockGrid(QStringLiteral("PurchaseDateRequired")); return;
+    case 6:
+    case 7:
+        for (int row = 1; row < m_grdStock->Rows() && !m_grdStock->TextMatrix(row, 0).isEmpty(); ++row)
+            SetStockRowMark(row, index == 6);
+        return;
+    case 9: FindIn(m_grdStock); return;
+    default: break;
+    }
+    const SendToTarget target = SendToTargetAt(index);
+    if (target.kind == SendToTarget::Purchase) {
+        AddSelectedShoppingItemToPurchase();
+    } else if (target.kind == SendToTarget::ShoppingList) {
+        if (QWidget* list = openTarget(QStringLiteral("frmShoppingList"))) {
+            QMetaObject::invokeMethod(list, "Prepare", Q_ARG(qint32, target.list.id));
+            AddSelectedShoppingItemToShoppingList(false);
+        }
+    }
+    setFocus();
+}
+
+bool frmPurchasedItem::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tvCategory) {
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            m_tvCategory->setFocus();
+            ShowControlPopup(QStringLiteral("tvCategory"));
+            return true;
+        }
+        if (event->type() == QEvent::KeyRelease)
+            FillStockGrid(QString());
+    }
+    if (watched == rtbNotes() && event->type() == QEvent::FocusIn)
+        sstDetails()->setCurrentIndex(5);
+    return frmRecordFrame::eventFilter(watched, event);
+}
+
+// --- Summaries and printing ----------------------------------------------------------------------
+
+// The window's summaries name the product chosen on the Item History tab: "??" takes its name as
+// one SQL text on both tabs; a summary with "?" takes the list's key in the graph, as its own.
+QString frmPurchasedItem::SummarySql(const QString& sql) const
+{
+    if (sql.contains(QLatin1String("??")))
+        return clsSummary::FillSql(sql, m_cboItem->currentText(), clsSummary::Placeholder::Double);
+    return frmRecordFrame::SummarySql(sql);
+}
+
+QString frmPurchasedItem::SummaryCaption(const QString& description) const
+{
+    if (description.contains(QLatin1String("??")))
+        return clsSummary::FillCaption(description, m_cboItem->currentText(), clsSummary::Placeholder::Double);
+    return frmRecordFrame::SummaryCaption(description);
+}
+
+void frmPurchasedItem::FormPrint()
+{
+    if (!PrintFocusedControl({static_cast<QWidget*>(m_grdStock), static_cast<QWidget*>(grdItem()),
+                              static_cast<QWidget*>(grdSummary()), static_cast<QWidget*>(chaGraph())}) && focusWidget() == m_tvCategory)
+        sstDetails()->setCurrentIndex(4);
+}
+
+void frmPurchasedItem::ZibbaAssistance(int iStep)
+{
+    if (QWidget* placed = mduFormLib::PlacedWindow(this))
+        placed->showNormal();
+    if (iStep == 1 || iStep == 2) {
+        if (QWidget* category = openTarget(QStringLiteral("frmCategory")))
+            Q_UNUSED(category);
+        RunTriggerIfPending(1);
+        sstDetails()->setCurrentIndex(iStep == 1 ? 1 : 4);
+        if (iStep == 1)
+            m_tvCategory->expandAll();
+    }
+    setFocus();
+}
+
+// --- Settings and layout -------------------------------------------------------------------------
+
+void frmPurchasedItem::ApplyWindowSettings()
+{
+    m_treeMark = mduLib::GetProperty(QStringLiteral("Show Category"), WindowSettings()).trimmed() == QStringLiteral("All")
+                     ? QStringLiteral("1")
+                     : QStringLiteral("0");
+    if (IsLoaded() && Triggers().value(1).Pending == 0) {
+        FillCategoryTree();
+        FillStockGrid(QString());
+    }
+}
+
+int frmPurchasedItem::SplitGridColumnWidth(int gridWidth) const
+{
+    return fit(gridWidth, 4000, 1000);
+}
+
+void frmPurchasedItem::SizeTab(int tab)
+{
+    const QRect sst = TwipsRect(sstDetails());
+    if (tab == 0) {
+        const int frameWidth = fit(sst.width(), 4100, 0);
+        const int boxWidth = fit(frameWidth, 1700, 0);
+        for (QWidget* w : std::initializer_list<QWidget*>{cboName(), m_txtDescription, m_cboShop, m_cboGroup}) {
+            const QRect r = TwipsRect(w);
+            PlaceTwips(w, r.left(), r.top(), boxWidth - (r.left() - 1400), r.height());
+        }
+        for (const char* name : {"Frame1_0", "Frame3_2"}) {
+            QWidget* frame = findChild<QWidget*>(QLatin1String(name));
+            const QRect r = TwipsRect(frame);
+            PlaceTwips(frame, r.left(), r.top(), frameWidth, r.height());
+        }
+        const int left = 120 + frameWidth + 200;
+        for (const char* name : {"Frame3_0", "Frame3_3"}) {
+            QWidget* frame = findChild<QWidget*>(QLatin1String(name));
+            const QRect r = TwipsRect(frame);
+            PlaceTwips(frame, left, r.top(), r.width(), r.height());
+        }
+        for (QWidget* w : std::initializer_list<QWidget*>{findChild<QWidget*>(QStringLiteral("Label3")), m_lblLastModified,
+                                                          m_lblDate3, m_cboPeriod, m_lblDate2, m_cboRequiredDays}) {
+            const QRect r = TwipsRect(w);
+            PlaceTwips(w, left + 120, r.top(), r.width(), r.height());
+        }
+    } else if (tab == 1) {
+        const QRect tree = TwipsRect(m_tvCategory);
+        PlaceTwips(m_tvCategory, tree.left(), tree.top(), tree.width(), fit(sst.height(), 850, 0));
+        const int splitLeft = tree.left() + tree.width() + 20;
+        for (QWidget* split : {picSplitter(0), imgSplitter(0)}) {
+            const QRect r = TwipsRect(split);
+            PlaceTwips(split, splitLeft, 335, r.width(), sst.height());
+        }
+        const int width = fit(sst.width(), tree.width() + 340, 0);
+        m_grdStock->setColWidth(kStockName, fit(width, 4000, 1000));
+        PlaceTwips(m_grdStock, splitLeft + 100, 420, width, fit(sst.height(), 620, 0));
+        m_grdStock->SetGridSize();
+    } else if (tab == 4) {
+        ctlEditGrid* grid = grdItem();
+        const int width = fit(sst.width(), 220, 0);
+        grid->setColWidth(kItemName, fit(width, 5300, 500));
+        PlaceTwips(grid, 110, 800, width, fit(sst.height(), 1000, 0));
+        grid->SetGridSize();
+        PlaceTwips(m_cboItem, 110, 420, width - 570, 315);
+        PlaceTwips(m_scllItem, 110 + width - 570 + 40, 420, 530, 315);
+    }
+}
+
+} // namespace cw
