@@ -235,6 +235,7 @@ void frmPurchasedItem::buildStockTab()
     PlaceTwips(m_grdStock, 3080, 420, 5600, 4175);
 
     m_tvCategory->installEventFilter(this);
+    m_tvCategory->viewport()->installEventFilter(this);
     connect(m_tvCategory, &QTreeWidget::itemClicked, this, [this] { FillStockGrid(QString()); });
     connect(m_grdStock, &ctlEditGrid::DblClick, this, [this] {
         if (m_grdStock->MouseRow() != 0) {
@@ -368,6 +369,10 @@ void frmPurchasedItem::FillFilterLists()
     m_cboShop->Clear();
     m_query.FillList(m_cboShop, mduLib::BuildSelectSql(QStringLiteral("Shop"), QString(), QString(), QStringLiteral("Name")),
                      QStringLiteral("ShopID"), QStringLiteral("Name"));
+    // The planned rows' shop editor offers the same shops.
+    grdItem()->ClearCellCombo(kItemShop);
+    for (int i = 0; i < m_cboShop->count(); ++i)
+        grdItem()->AddCellComboItem(kItemShop, m_cboShop->itemText(i));
     m_cboShop->insertItem(0, QStringLiteral("All Shops"), 0);
     m_cboGroup->Clear();
     m_query.FillList(m_cboGroup,
@@ -1055,7 +1060,7 @@ void frmPurchasedItem::PopupAction(const QString& control, int index)
 
 bool frmPurchasedItem::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_tvCategory) {
+    if (watched == m_tvCategory || watched == m_tvCategory->viewport()) {
         if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
             m_tvCategory->setFocus();
             ShowControlPopup(QStringLiteral("tvCategory"));

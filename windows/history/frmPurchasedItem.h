@@ -64,6 +64,8 @@ public:
     // The stock grid in that order ("" keeps the order chosen last).
     void FillStockGrid(const QString& order);
     QString StockOrder() const { return m_stockOrder; }
+    // The category tree shows every category of the forecast, not only the selection list's.
+    bool TreeShowsAll() const { return m_treeMark == QStringLiteral("1"); }
     void ToggleStockRowMark();
     void SetStockRowMark(int row, bool mark);
     bool StockRowMarked(int row) const;

@@ -16,6 +16,8 @@
 #include <QChartView>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -210,6 +212,7 @@ TEST_F(PurchasedItemWindow, PlannedPurchasesAreAddedAndDeletedInTheItemHistory)
     EXPECT_EQ(rows("select NormalPrice, Notes from ShoppingItem where ProductID = 12 and ShopID = 1"),
               QStringList{"0|Created by shopping list"});
 
+    saveGrab(w->parentWidget(), QStringLiteral("purchased-item-history"));
     grid->setRow(3);
     grid->setRowSel(3);
     w->DoItemGridKey(46);
@@ -308,4 +311,31 @@ TEST_F(PurchasedItemWindow, TheSummaryShowsRowsForAProductNamedWithAnApostrophe)
     w->sstDetails()->setCurrentIndex(3);
     settle();
     EXPECT_TRUE(w->chaGraph()->isVisible());
+}
+
+// Right-clicking the tree and closing its menu leaves the tree as it was; choosing "Show All" or
+// "Show Selected" switches it, and the next menu offers the other.
+TEST_F(PurchasedItemWindow, TheTreeSwitchesWhenItsItemIsChosenNotWhenItsMenuOpens)
+{
+    frmPurchasedItem* w = homeGoodsTaking(16);
+    ASSERT_NE(w, nullptr);
+    settle();
+    const bool before = w->TreeShowsAll();
+    QWidget* tree = w->tvCategory()->viewport();
+    QTest::mousePress(tree, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseRelease(tree, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    settle();
+    QMenu* menu = nullptr;
+    for (QAction* a : main().findChildren<QAction*>())
+        if (a->objectName() == QStringLiteral("mnuPopupItem3"))
+            menu = qobject_cast<QMenu*>(a->parent());
+    ASSERT_NE(menu, nullptr);
+    const QString caption = menu->findChild<QAction*>(QStringLiteral("mnuPopupItem3"))->text();
+    EXPECT_EQ(caption, before ? QStringLiteral("Show Selected") : QStringLiteral("Show All"));
+    menu->hide();
+    settle();
+    EXPECT_EQ(w->TreeShowsAll(), before);
+    w->PopupMenuAction(QStringLiteral("tvCategory"), 3);
+    EXPECT_EQ(w->TreeShowsAll(), !before);
+    EXPECT_EQ(w->tvCategory()->topLevelItem(0)->text(0), QStringLiteral("All Categories"));
 }
