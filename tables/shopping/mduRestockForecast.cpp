@@ -49,15 +49,19 @@ struct Newest {
     double qty = 0;
 };
 
-// The newest confirmed purchase line of every product in the work table, in one pass. Lines are
-// read newest first as the one-product history reads them, so a day with two lines gives the same
-// line here as there.
-QHash<qint32, Newest> newestLines(clsDatabase& product)
+// The newest confirmed purchase line of every product in the work table, in one pass over the
+// lines from the earliest of their newest days on (a year's forecast reads a year of lines, not
+// ten). Lines are read newest first as the one-product history reads them, so a day with two lines
+// gives the same line here as there.
+QHash<qint32, Newest> newestLines(clsDatabase& product, const QDate& from)
 {
     QHash<qint32, Newest> newest;
+    if (!from.isValid())
+        return newest;
     auto rs = product.OpenRecordSetOrThrow(mduLib::BuildSelectSql(
         QStringLiteral("qryPurchase"), QStringLiteral("Product.ProductID, PurchaseDate, Shop.ShopID, PurchaseDetail.Qty"),
-        QStringLiteral("Purchase.Status='C' and ") + kInTable, QStringLiteral("PurchaseDate Desc")));
+        QStringLiteral("Purchase.Status='C' and PurchaseDate>=") + dayLiteral(from) + QStringLiteral(" and ") + kInTable,
+        QStringLiteral("PurchaseDate Desc")));
     for (; !rs->IsEOF(); rs->MoveNext()) {
         const qint32 id = rs->Field(0).toInt();
         if (newest.contains(id))
@@ -130,7 +134,11 @@ bool RebuildRestockTable(clsDatabase& product, const Filter& filter, const QDate
 
         const QHash<qint32, mduPurchasePeriods::ProductPeriod> periods =
             mduPurchasePeriods::AveragePurchasePeriods(product, QStringLiteral(" and ") + kInTable);
-        const QHash<qint32, Newest> newest = newestLines(product);
+        QDate earliestNewest;
+        for (const auto& p : periods)
+            if (p.lastDate.isValid() && (!earliestNewest.isValid() || p.lastDate.date() < earliestNewest))
+                earliestNewest = p.lastDate.date();
+        const QHash<qint32, Newest> newest = newestLines(product, earliestNewest);
         const QHash<qint32, PlannedPurchase> planned = firstPlanned(product);
 
         QList<qint32> ids;

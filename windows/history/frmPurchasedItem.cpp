@@ -342,6 +342,14 @@ void frmPurchasedItem::RunDeferredTask(int k)
     frmRecordFrame::RunDeferredTask(k);
 }
 
+void frmPurchasedItem::RefreshCurrentTab()
+{
+    // The stock tab shows the row of the product the Item History tab shows.
+    if (sstDetails()->currentIndex() == 1)
+        SelectStockRowOfItem();
+    frmRecordFrame::RefreshCurrentTab();
+}
+
 void frmPurchasedItem::RunWindowStep(int k)
 {
     // A first record already showed its forecast; with none the forecast of the first entries shows.
@@ -1060,7 +1068,7 @@ void frmPurchasedItem::PopupAction(const QString& control, int index)
 
 bool frmPurchasedItem::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_tvCategory || watched == m_tvCategory->viewport()) {
+    if (m_tvCategory && (watched == m_tvCategory || watched == m_tvCategory->viewport())) {
         if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
             m_tvCategory->setFocus();
             ShowControlPopup(QStringLiteral("tvCategory"));

@@ -43,6 +43,7 @@ public:
     Q_INVOKABLE void FormPrint();
     Q_INVOKABLE void ZibbaAssistance(int iStep);
     Q_INVOKABLE void RunDeferredTask(int k) override;
+    Q_INVOKABLE void RefreshCurrentTab() override;
 
     // --- Controls ----------------------------------------------------------------------------
     QPlainTextEdit* txtDescription() const { return m_txtDescription; }
