@@ -140,6 +140,9 @@ TEST_F(Registry, ALinkToAWindowThatIsNotBuiltSaysSo)
     const Case cases[] = {{"link number without a window", 7}, {"window not registered", 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Every linked window may be built by now: the registry forgets them for the second case.
+        if (c.link == 8)
+            WindowRegistry::instance().clear();
         boxes.clear();
         boxes.answer(AnswerOK);
         main().DoLinkItem(c.link);

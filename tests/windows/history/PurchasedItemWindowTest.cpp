@@ -5,6 +5,7 @@
 #include "controls/ctlFlexGrid.h"
 #include "data/DatabaseGlobals.h"
 #include "lib/mduFormSettings.h"
+#include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/tables/shopping/ShoppingListTestSupport.h"
@@ -35,11 +36,16 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // The category tree is limited by the run's selection list, which other windows' tests
+        // may leave behind: these tests start from none.
+        m_selection = gSelectionList;
+        gSelectionList = SettingsArray();
         WindowTest::SetUp();
     }
     void TearDown() override
     {
         WindowTest::TearDown();
+        gSelectionList = m_selection;
         QLocale::setDefault(m_locale);
     }
     void beforeMainWindow() override { seedPurchaseHistory(household()); }
@@ -81,6 +87,7 @@ protected:
 
     ScriptedClock clock{QDate(2026, 3, 18)};
     QLocale m_locale;
+    SettingsArray m_selection;
 };
 
 } // namespace
