@@ -114,6 +114,10 @@ QStringList shoppingListSummaryUpdate();
 // summary by the product's name.
 std::vector<Rows> purchasedItemFilterRows();
 QStringList purchasedItemWindowUpdate();
+// The product search's summaries over its finds, and the statements that add the ones a product
+// database of an earlier version lacks.
+Rows productSearchSummaries();
+QStringList productSearchSummaryUpdate();
 // The statements that move the ledger windows' summaries of a ledger of version 1.03 from the
 // record's key to its name.
 QStringList ledgerWindowSummaryUpdate();

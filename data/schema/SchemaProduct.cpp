@@ -172,6 +172,13 @@ std::vector<View> productViews()
         {"qryProduct", {{"Product"}, {"Category"}, {"QtyUnit"}},
          "Product LEFT JOIN Category ON Product.CategoryID = Category.CategoryID"
          " LEFT JOIN QtyUnit ON Product.QtyUnitID = QtyUnit.QtyUnitID"},
+        // The product search's source: the category tree reads the sub group of each product.
+        {"qryProductSearch",
+         {{"Product"}, {"Category", "CategoryID,Name"}, {"CategorySubGroup", "CategorySubGroupID,Name"},
+          {"QtyUnit", "QtyUnitID,Name"}},
+         "Product LEFT JOIN Category ON Product.CategoryID = Category.CategoryID"
+         " LEFT JOIN CategorySubGroup ON Category.CategorySubGroupID = CategorySubGroup.CategorySubGroupID"
+         " LEFT JOIN QtyUnit ON Product.QtyUnitID = QtyUnit.QtyUnitID"},
         {"qryProducer", {{"Producer"}, {"Country"}},
          "Producer LEFT JOIN Country ON Producer.CountryID = Country.CountryID"
          " LEFT JOIN Multimedia ON Multimedia.TableName = 'Producer' AND Multimedia.ID = Producer.ProducerID",

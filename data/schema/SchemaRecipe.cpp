@@ -70,7 +70,8 @@ View classificationView(const char* name, const char* table, const char* linkTab
                                   " INNER JOIN %1 ON %2.%3 = %1.%3")
                        .arg(QLatin1String(table), QLatin1String(linkTable), QLatin1String(key))
                        .toLatin1());
-    return {name, {{"Recipe", "RecipeID,Name"}, {table}}, keep.back().constData()};
+    // The recipe texts come along: a recipe search's conditions select from these queries too.
+    return {name, {{"Recipe", "RecipeID,Name,Description,Ingredient,Instruction"}, {table}}, keep.back().constData()};
 }
 
 std::vector<View> recipeViews()

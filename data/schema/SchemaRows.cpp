@@ -127,6 +127,16 @@ const std::array<const char*, 6> kPurchaseSummaries[] = {
      "Shop,Amount", "$0.00"},
 };
 
+// Summaries of the product search over its finds, which came with version 1.11
+// (productSearchSummaryUpdate): "??" takes the search source, "?" the search's condition.
+const std::array<const char*, 6> kProductSearchSummaries[] = {
+    {"Finds by Category", "Finds of ? by category", "frmProductSearch",
+     "select Category.Name as Name, Count(*) as [Count] from ?? where ? group by Category.Name", "Category,Products", "0"},
+    {"Finds by Sub Group", "Finds of ? by category sub group", "frmProductSearch",
+     "select CategorySubGroup.Name as Name, Count(*) as [Count] from ?? where ? group by CategorySubGroup.Name",
+     "Sub Group,Products", "0"},
+};
+
 const std::array<const char*, 6> kCatalogueWindowSummaries[] = {
     {"Items by Category", "Shopping items of ?? by category", "frmShop",
      "select Category.Name as Name, Count(*) as [Count] from qryShoppingItemShop where Shop.Name=?? group by Category.Name",
@@ -297,7 +307,7 @@ std::vector<Rows> productRows(int currentYear)
     out.push_back({"MealType", "MealTypeID,Name", {"1, 'Breakfast'", "2, 'Lunch'", "3, 'Dinner'", "4, 'Snack'"}});
     out.push_back({"Country", "CountryID,Name",
                    {"1, 'Australia'", "2, 'New Zealand'", "3, 'United Kingdom'", "4, 'United States'", "5, 'Italy'"}});
-    out.push_back({"SearchSource", "SearchSourceID,Name,SearchSource", {"1, 'Products', 'qryProduct'"}});
+    out.push_back({"SearchSource", "SearchSourceID,Name,SearchSource", {"1, 'Products', 'qryProductSearch'"}});
     out.push_back({"DefaultMessage", "DefaultMessageID,Message,Popup,Sql,ColumnName,FormLinkID",
                    {"1, 'Shopping lists not purchased yet: ', 0, 'select Name from ShoppingList where ShoppingListID not in "
                     "(select ShoppingListID from Purchase)', 'Name', 0"}});
@@ -332,6 +342,7 @@ std::vector<Rows> productRows(int currentYear)
     out.push_back(mealWindowSummaries());
     for (const Rows& rows : purchasedItemFilterRows())
         out.push_back(rows);
+    out.push_back(productSearchSummaries());
     return out;
 }
 
@@ -557,6 +568,16 @@ QStringList purchasedItemWindowUpdate()
                       .arg(quoted(QLatin1String(s[3])), quoted(QLatin1String(s[4])), quoted(QLatin1String(s[5])),
                            quoted(QLatin1String(s[0])), quoted(QLatin1String(s[1])), quoted(QLatin1String(s[2])));
     return statements;
+}
+
+Rows productSearchSummaries()
+{
+    return windowSummaries(kProductSearchSummaries);
+}
+
+QStringList productSearchSummaryUpdate()
+{
+    return windowSummaryUpdate(kProductSearchSummaries);
 }
 
 Rows messageRows()

@@ -1,6 +1,7 @@
 #include "data/schema/mduSchema.h"
 
 #include "data/Recordset.h"
+#include "data/Engine.h"
 #include "data/clsDatabase.h"
 #include "lib/ProgramVersion.h"
 
@@ -35,6 +36,15 @@ void setError(QString* error, const QString& text)
 // Runs one statement; the failing statement is named in the error so a broken definition is found.
 bool run(cw::clsDatabase& db, const QString& sql, QString* error)
 {
+    // A step that makes a saved query again drops it first; a file that never had it (made
+    // before the query existed) has nothing to drop.
+    if (sql.startsWith(QLatin1String("DROP VIEW "))) {
+        QString name = sql.mid(10).trimmed();
+        if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+            name = name.mid(1, name.size() - 2);
+        if (db.Connection() && !db.Connection()->objectExists(name))
+            return true;
+    }
     if (db.ExecuteNoMsg(sql, 0))
         return true;
     setError(error, QStringLiteral("The statement failed: %1").arg(sql));
@@ -330,6 +340,37 @@ QStringList purchasedItemWindowStep(cw::clsDatabase& db)
     return out;
 }
 
+// The product search lists its finds under their category sub groups, which qryProduct does not
+// read: the shipped "Products" source moves to the view made for it. A source the household
+// changed or added keeps what it names.
+QStringList productSearchSource()
+{
+    QStringList out{QStringLiteral("DROP VIEW [qryProductSearch]")};
+    for (const QString& sql : CreationStatements(DatabaseKind::Product, 2000))
+        if (sql.startsWith(QLatin1String("CREATE VIEW [qryProductSearch]")))
+            out << sql;
+    out << QStringLiteral("UPDATE [SearchSource] SET [SearchSource] = 'qryProductSearch' "
+                          "WHERE [SearchSourceID] = 1 AND [Name] = 'Products' AND [SearchSource] = 'qryProduct'");
+    return out + cw::schema::productSearchSummaryUpdate();
+}
+
+// The classification queries of a book gain the recipe texts a recipe search's conditions name;
+// a saved query cannot change in place, so each is made again as a new book has it.
+QStringList recipeClassificationTexts()
+{
+    QStringList out;
+    for (const QString& sql : CreationStatements(DatabaseKind::Recipe, 2000)) {
+        if (!sql.startsWith(QLatin1String("CREATE VIEW [qryRecipe")))
+            continue;
+        const QString name = sql.section(u' ', 2, 2);
+        static const QStringList classified = {"[qryRecipeCuisine]", "[qryRecipeCourse]", "[qryRecipeCookingMethod]",
+                                               "[qryRecipeSpecialDiet]", "[qryRecipeSeasonOccasion]"};
+        if (classified.contains(name))
+            out << QStringLiteral("DROP VIEW ") + name << sql;
+    }
+    return out;
+}
+
 } // namespace
 
 const std::vector<UpdateScript>& UpdateScripts()
@@ -403,6 +444,11 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.09", "1.10", {}},
         {DatabaseKind::Ledger, "1.09", "1.10", {}},
         {DatabaseKind::Recipe, "1.09", "1.10", {}},
+        // 1.11: the product search's source view; the recipe texts in a book's classification queries.
+        {DatabaseKind::Product, "1.10", "1.11", productSearchSource()},
+        {DatabaseKind::Bank, "1.10", "1.11", {}},
+        {DatabaseKind::Ledger, "1.10", "1.11", {}},
+        {DatabaseKind::Recipe, "1.10", "1.11", recipeClassificationTexts()},
     };
     return scripts;
 }

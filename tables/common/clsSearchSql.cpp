@@ -12,8 +12,7 @@ QString clsSearchSql::EncodeHistory(const QList<HistoryEntry>& entries)
     for (const HistoryEntry& entry : entries) {
         QString text = entry.text;
         text.replace(QLatin1Char(';'), QLatin1String(";;"));
-        out += text + QLatin1Char(';') + (entry.code < 0 ? QString() : QStringLiteral(" ")) + QString::number(entry.code) +
-               QLatin1Char(';');
+        out += text + QLatin1Char(';') + QString::number(entry.code) + QLatin1Char(';');
     }
     return out;
 }

@@ -23,9 +23,9 @@ public:
 
     Q_INVOKABLE explicit clsSearchSql(QObject* parent = nullptr);
 
-    // For each entry its text, ";", the code as signed number text, ";" (" 1" for 1). A ";"
-    // inside a text is written doubled, so an entry holding one survives a save and a load;
-    // texts without one are stored exactly as before.
+    // For each entry its text, ";", the code as a plain decimal number, ";". A ";" inside a text
+    // is written doubled, so an entry holding one survives a save and a load. Older households
+    // wrote a blank before a code that was not negative; DecodeHistory reads both.
     static QString EncodeHistory(const QList<HistoryEntry>& entries);
     // The entries back from a stored text; an empty text gives none.
     static QList<HistoryEntry> DecodeHistory(const QString& searchStr);

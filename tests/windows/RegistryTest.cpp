@@ -73,7 +73,7 @@ TEST_F(Registry, MenuItemsFollowTheRegisteredCommands)
         {"opens a registered form", 1, 6, true},
         {"form without a factory", 1, 4, false},
         {"action reporting itself unavailable", 6, 7, false},
-        {"nothing registered", 1, 3, false},
+        {"nothing registered", 2, 3, false},
         {"the shell's own command", 2, 4, true},
     };
     for (const Case& c : cases) {

@@ -310,7 +310,7 @@ void frmRecordFrame::installKeyPreview(QWidget* root)
 
 void frmRecordFrame::SetProperties(int intSetup)
 {
-    mduFormLib::LoadFormSettings(FormName(), m_windowSettings);
+    mduFormLib::LoadFormSettings(SettingsName(), m_windowSettings);
     if (intSetup != 0) {
         mduFormLib::ApplyWindowDefaultSize(this, mduLib::GetProperty(QStringLiteral("Window Default Size"), m_windowSettings));
         mduFormLib::RestoreWindowPlacement(this, m_windowSettings);
@@ -387,6 +387,15 @@ void frmRecordFrame::RunNextTrigger()
             return;
         }
     }
+}
+
+void frmRecordFrame::ArmTrigger(int k, qint32 interval)
+{
+    if (k < 1 || k >= m_triggers.size())
+        return;
+    m_triggers[k] = {qint16(k), interval};
+    if (!m_timTrigger->isActive())
+        m_timTrigger->start();
 }
 
 void frmRecordFrame::RunTriggerIfPending(int k)
@@ -715,7 +724,7 @@ void frmRecordFrame::mousePressEvent(QMouseEvent* event)
         SetFormProperty();
         if (MainWindowApi* main = mainWindow())
             QMetaObject::invokeMethod(main->window(), "ChildFormPropertyPopup", Qt::DirectConnection,
-                                      Q_ARG(QString, FormName()));
+                                      Q_ARG(QString, SettingsName()));
     }
     QWidget::mousePressEvent(event);
 }
@@ -735,7 +744,7 @@ void frmRecordFrame::closeEvent(QCloseEvent* event)
             QMetaObject::invokeMethod(main->window(), "UpdateOpenedWindowItem", Qt::DirectConnection,
                                       Q_ARG(QString, windowTitle()), Q_ARG(int, 0));
     }
-    mduFormLib::SaveWindowPlacement(this, mduFormLib::UserSettingsPath(mduLib::WithIniExtension(FormName())),
+    mduFormLib::SaveWindowPlacement(this, mduFormLib::UserSettingsPath(mduLib::WithIniExtension(SettingsName())),
                                     m_windowSettings);
     if (cancel) {
         event->ignore();

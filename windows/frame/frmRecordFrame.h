@@ -241,9 +241,15 @@ protected:
     // A summary's statement and caption for the shown record, for the grid and the graph alike:
     // the first "?" of the statement takes the record's key, of the caption the name box text.
     virtual QString SummarySql(const QString& sql) const;
+    // Whether the summary and graph tabs have something to show: a shown record, unless the
+    // window's summaries are about something else. An empty SummarySql keeps what they show.
+    virtual bool HasSummarySubject() const;
     virtual QString SummaryCaption(const QString& description) const;
     // The window's type-ahead boxes besides the name box.
     virtual QList<TypeCombo*> TypeAheadBoxes() const { return {}; }
+    // The name the window's settings are kept under (its settings file, the Form Properties
+    // popup): the form name, unless the window keeps one per mode.
+    virtual QString SettingsName() const { return FormName(); }
 
     // --- Services for the windows ------------------------------------------------------------
     QString Message(int number) const;
@@ -270,6 +276,12 @@ protected:
     // Appends "-" and one item per shopping list, and remembers each list with its position.
     void AddSendToShoppingListItems(QStringList& items);
     void ClearSendToItems() { m_sendTo.clear(); }
+    // The design caption (GetFormCaption, the part of the title after the record's name), for a
+    // window whose caption follows a mode.
+    void SetDesignCaption(const QString& caption) { m_formCaption = caption; }
+    // Makes step k of the deferred loading pending again, its timer interval after it ran
+    // `interval`, and starts the timer (a window whose work goes on after the loading).
+    void ArmTrigger(int k, qint32 interval);
     bool GetShowPurchasedOnly() const;
     bool GetShowLastPurchase(int kind) const;
     void SetTabStops(bool flag);

@@ -100,6 +100,11 @@ QString frmRecordFrame::SummarySql(const QString& sql) const
     return clsSummary::FillSql(sql, CurrentRecordID());
 }
 
+bool frmRecordFrame::HasSummarySubject() const
+{
+    return m_cboName->ListIndex() >= 0;
+}
+
 QString frmRecordFrame::SummaryCaption(const QString& description) const
 {
     return clsSummary::FillCaption(description, m_cboName->currentText());
@@ -108,7 +113,7 @@ QString frmRecordFrame::SummaryCaption(const QString& description) const
 void frmRecordFrame::RefreshSummary(const QString& sFlowDir)
 {
     const int entry = m_cboSummaryName->currentIndex();
-    if (m_cboName->ListIndex() < 0 || entry < 0)
+    if (!HasSummarySubject() || entry < 0)
         return;
     clsSummary summary;
     summary.SetDatabase(FrameDatabase());
@@ -116,6 +121,8 @@ void frmRecordFrame::RefreshSummary(const QString& sFlowDir)
         return;
     m_lblSummaryDesc->setText(SummaryCaption(summary.GetDescription()));
     const QString sql = SummarySql(summary.GetSql());
+    if (sql.isEmpty())
+        return;
     ShowSummaryGrid(sql, summary.GetHeaderString(), summary.GetDataformat(), sFlowDir);
     if (m_cboSummaryName->currentIndex() >= 0) {
         const QSignalBlocker block(m_sclSummary);
@@ -143,7 +150,7 @@ int frmRecordFrame::SelectedChartType() const
 void frmRecordFrame::RefreshGraphFromNode()
 {
     const QTreeWidgetItem* node = m_tvGraphName->currentItem();
-    if (m_cboName->ListIndex() < 0 || !node) {
+    if (!HasSummarySubject() || !node) {
         m_chaGraph->hide();
         return;
     }
@@ -155,6 +162,8 @@ void frmRecordFrame::RefreshGraphFromNode()
         return;
     }
     const QString sql = SummarySql(summary.GetSql());
+    if (sql.isEmpty())
+        return;
     const QString title = SummaryCaption(summary.GetDescription());
     ShowSummaryGraph(sql, title, summary.GetHeaderString(), summary.GetDataformat());
 }

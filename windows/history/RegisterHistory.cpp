@@ -1,5 +1,8 @@
 #include "shell/WindowRegistry.h"
 #include "windows/history/frmPurchasedItem.h"
+#include "windows/history/frmProductSearch.h"
+
+#include <QMetaObject>
 
 namespace cw {
 
@@ -19,6 +22,20 @@ void registerHistoryWindows()
                 QMetaObject::invokeMethod(window, "SetDefault", Qt::DirectConnection, Q_ARG(int, months));
         });
     }
+    const QString search = QStringLiteral("frmProductSearch");
+    registry.registerForm(search, [] { return new frmProductSearch; });
+    // Open > Product Search, and the chooser's two modes.
+    registry.registerCommand(1, 14, search);
+    registry.registerCommand(1, 20, [search] {
+        if (QWidget* w = WindowRegistry::instance().openForm(search))
+            QMetaObject::invokeMethod(w, "SetSearchID", Qt::DirectConnection, Q_ARG(int, 1));
+    });
+    registry.registerCommand(1, 21, [search] {
+        if (QWidget* w = WindowRegistry::instance().openForm(search)) {
+            QMetaObject::invokeMethod(w, "SetSearchID", Qt::DirectConnection, Q_ARG(int, 2));
+            QMetaObject::invokeMethod(w, "ReloadData", Qt::DirectConnection);
+        }
+    });
 }
 
 } // namespace cw

@@ -347,12 +347,15 @@ TEST_F(FreshHousehold, ShortcutRowsPointAtMenuGroupsAndItems)
 TEST_F(FreshHousehold, ShippedSummariesRun)
 {
     for (DatabaseKind kind : {DatabaseKind::Product, DatabaseKind::Bank, DatabaseKind::Ledger, DatabaseKind::Recipe}) {
-        Opened o = open(db(kind), QStringLiteral("SELECT Name, Sql FROM Summary"));
+        Opened o = open(db(kind), QStringLiteral("SELECT Name, Sql, Association FROM Summary"));
         ASSERT_FALSE(o.failed);
         int count = 0;
         for (; !o.rs->IsEOF(); o.rs->MoveNext(), ++count) {
             SCOPED_TRACE(o.rs->Field(0).toString().toStdString());
             QString sql = o.rs->Field(1).toString();
+            // The search window's summaries select from the search source ("??").
+            if (o.rs->Field(2).toString() == QLatin1String("frmProductSearch"))
+                sql.replace(QStringLiteral("??"), QStringLiteral("qryProductSearch"));
             sql.replace(QLatin1Char('?'), QStringLiteral("1"));
             Opened run = open(db(kind), sql);
             EXPECT_FALSE(run.failed) << sql.toStdString();
@@ -484,6 +487,11 @@ TEST(SchemaUpdate, ScriptKeepsEveryRowAndMovesTheVersion)
     };
     for (const QString& sql : previous)
         ASSERT_TRUE(db.ExecuteNoMsg(sql, 0)) << sql.toStdString();
+    // Later steps also read the catalogue and the search sources, which every household has.
+    for (const QString& sql : mduSchema::CreationStatements(DatabaseKind::Product, 2025))
+        for (const char* table : {"Product", "Category", "CategorySubGroup", "QtyUnit", "SearchSource"})
+            if (sql.startsWith(QStringLiteral("CREATE TABLE [%1] ").arg(QLatin1String(table))))
+                ASSERT_TRUE(db.ExecuteNoMsg(sql, 0)) << sql.toStdString();
 
     QString error;
     ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
@@ -552,6 +560,44 @@ TEST(SchemaUpdate, ShoppingListSummariesJoinWithoutReplacingTheUsersOwn)
     EXPECT_TRUE(scalar(db, QStringLiteral("SELECT Sql FROM Summary WHERE Name = 'Lines by Category'"))
                     .toString()
                     .contains(QStringLiteral("ShoppingListItem.ShoppingListID=?")));
+}
+
+// A household of the version before the product search's own source: the shipped "Products"
+// source moves to the new view, a source the user pointed at qryProduct stays; a book's
+// classification queries gain the recipe texts.
+TEST(SchemaUpdate, ProductSearchSourceAndRecipeTextsWithoutTouchingTheUsersSources)
+{
+    cw::test::ScriptedMessageService messages;
+    TestHousehold home;
+    cw::clsDatabase& db = home.product();
+    ASSERT_TRUE(home.exec(DatabaseKind::Product, "DROP VIEW qryProductSearch"));
+    ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE SearchSource SET SearchSource = 'qryProduct'"));
+    ASSERT_TRUE(home.insert(DatabaseKind::Product, "SearchSource", "SearchSourceID,Name,SearchSource",
+                            {"2, 'My products', 'qryProduct'"}));
+    ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE System SET Version = '1.10'"));
+    cw::clsDatabase& book = home.recipe();
+    ASSERT_TRUE(home.exec(DatabaseKind::Recipe, "DROP VIEW qryRecipeCuisine"));
+    ASSERT_TRUE(home.exec(DatabaseKind::Recipe,
+                          "CREATE VIEW qryRecipeCuisine AS SELECT Recipe.RecipeID AS RecipeID, Recipe.Name AS [Recipe.Name], "
+                          "Cuisine.CuisineID AS CuisineID, Cuisine.Name AS [Cuisine.Name] FROM Recipe INNER JOIN "
+                          "RecipeCuisine ON RecipeCuisine.RecipeID = Recipe.RecipeID INNER JOIN Cuisine ON "
+                          "RecipeCuisine.CuisineID = Cuisine.CuisineID"));
+    ASSERT_TRUE(home.exec(DatabaseKind::Recipe, "UPDATE System SET Version = '1.10'"));
+
+    QString error;
+    ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
+    ASSERT_TRUE(mduSchema::UpdateDatabase(book, DatabaseKind::Recipe, &error)) << error.toStdString();
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT SearchSource FROM SearchSource WHERE SearchSourceID = 1")).toString(),
+              QStringLiteral("qryProductSearch"));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT SearchSource FROM SearchSource WHERE SearchSourceID = 2")).toString(),
+              QStringLiteral("qryProduct"));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM qryProductSearch WHERE CategorySubGroup.Name IS NOT NULL")).toInt(),
+              scalar(db, QStringLiteral("SELECT Count(*) FROM Product")).toInt());
+    ASSERT_TRUE(home.insert(DatabaseKind::Recipe, "Recipe", "RecipeID,Name,Ingredient", {"1, 'Omelette', 'Egg'"}));
+    ASSERT_TRUE(home.insert(DatabaseKind::Recipe, "RecipeCuisine", "RecipeID,CuisineID", {"1, 3"}));
+    EXPECT_EQ(scalar(book, QStringLiteral("SELECT Cuisine.Name FROM qryRecipeCuisine WHERE Recipe.Ingredient like '*egg*'"))
+                  .toString(),
+              QStringLiteral("French"));
 }
 
 // A ledger of the version whose window summaries compared the record's key with "?": the budget

@@ -40,7 +40,7 @@ TEST(SearchHistory, StoredFormIsTextCodePairs)
 {
     const QList<clsSearchSql::HistoryEntry> entries = {
         {"Name Like '*milk*'", 0}, {"And", 1}, {"Price > 3", -2}};
-    EXPECT_EQ(clsSearchSql::EncodeHistory(entries), QStringLiteral("Name Like '*milk*'; 0;And; 1;Price > 3;-2;"));
+    EXPECT_EQ(clsSearchSql::EncodeHistory(entries), QStringLiteral("Name Like '*milk*';0;And;1;Price > 3;-2;"));
     EXPECT_EQ(clsSearchSql::EncodeHistory({}), QString());
     EXPECT_EQ(clsSearchSql::DecodeHistory(QString()), QList<clsSearchSql::HistoryEntry>());
 }

@@ -155,12 +155,13 @@ TEST_F(SearchChooser, OpenSetsTheModeAndTheNextOpeningRemembersIt)
 
 class SearchChooserAlone : public test::WindowTest {};
 
-TEST_F(SearchChooserAlone, OpenSearchStaysDisabledWithoutTheSearchWindow)
+TEST_F(SearchChooserAlone, OpenSearchOpensTheChooserOnceTheSearchWindowIsRegistered)
 {
-    EXPECT_FALSE(WindowRegistry::instance().hasCommand(1, 3));
+    ASSERT_TRUE(WindowRegistry::instance().hasForm(QStringLiteral("frmProductSearch")));
+    EXPECT_TRUE(WindowRegistry::instance().hasCommand(1, 3));
     main().DoSoftwareMenuItem(1, 3);
     settle();
-    EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmSearch")), nullptr);
+    EXPECT_NE(WindowRegistry::instance().findForm(QStringLiteral("frmSearch")), nullptr);
 }
 
 } // namespace

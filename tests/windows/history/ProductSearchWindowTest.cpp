@@ -1,0 +1,378 @@
+// The search window on the test household: its menu commands and modes, conditions made from
+// typed entries and run, saved searches in the mode's database, the recipe tree, and picks sent
+// to the shopping list.
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "data/DatabaseGlobals.h"
+#include "data/Recordset.h"
+#include "lib/ControlDrag.h"
+#include "lib/mduFormLib.h"
+#include "lib/mduFormSettings.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "tests/windows/WindowTest.h"
+#include "windows/history/frmProductSearch.h"
+#include "windows/shoppinglist/frmShoppingList.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+using cw::schema::DatabaseKind;
+constexpr int kOk = 1;
+
+QStringList column(clsDatabase* db, const QString& sql)
+{
+    QStringList out;
+    std::unique_ptr<Recordset> rs = db->OpenRecordSetOrThrow(sql);
+    for (; !rs->IsEOF(); rs->MoveNext())
+        out << rs->Field(0).toString();
+    return out;
+}
+
+class ProductSearchWindow : public WindowTest {
+protected:
+    void beforeMainWindow() override
+    {
+        // A small catalogue: two products hold "milk", one an apostrophe.
+        exec(DatabaseKind::Product, "DELETE FROM Product");
+        household().insert(DatabaseKind::Product, "Product", "ProductID,Name,CategoryID,QtyUnitID",
+                           {"1, 'Oat Milk', 3, 4", "2, 'Milk Chocolate', 8, 3", "3, 'Goat''s Cheese', 3, 3"});
+        household().insert(DatabaseKind::Recipe, "Recipe", "RecipeID,Name,Description,Ingredient,Instruction",
+                           {"1, 'Egg Fried Rice', 'Quick', 'Rice, egg', 'Fry the rice'",
+                            "2, 'Pancakes', 'Sweet', 'Flour, milk', 'Beat an egg in'",
+                            "3, 'Green Curry', 'Hot', 'Paste', 'Simmer'"});
+        household().insert(DatabaseKind::Recipe, "RecipeCuisine", "RecipeID,CuisineID", {"1, 2", "3, 7"});
+    }
+
+    void exec(DatabaseKind kind, const char* sql) { ASSERT_TRUE(household().exec(kind, QString::fromLatin1(sql))) << sql; }
+
+    // Runs an Open command and the window's first two deferred steps, as the timer would.
+    frmProductSearch* open(int index)
+    {
+        main().DoSoftwareMenuItem(1, index);
+        settle();
+        auto* w = qobject_cast<frmProductSearch*>(WindowRegistry::instance().findForm(QStringLiteral("frmProductSearch")));
+        EXPECT_NE(w, nullptr) << "command 1, " << index;
+        if (w) {
+            w->RunTriggerIfPending(1);
+            w->RunTriggerIfPending(2);
+            settle();
+        }
+        return w;
+    }
+
+    template <typename T> T* child(QWidget* w, const char* name) { return w->findChild<T*>(QString::fromLatin1(name)); }
+
+    void type(frmProductSearch* w, const QString& text, const QString& op = QStringLiteral("like"))
+    {
+        child<QComboBox>(w, "cboCondition")->setCurrentText(op);
+        child<QComboBox>(w, "cboSearch")->setEditText(text);
+    }
+
+    // The typed entry searched with "new": the grid's names.
+    QStringList search(frmProductSearch* w, const QString& text, const QString& op = QStringLiteral("like"))
+    {
+        child<QRadioButton>(w, "optSearch_1")->setChecked(true);
+        type(w, text, op);
+        w->cmdRefresh()->setEnabled(true);
+        w->cmdRefresh()->click();
+        w->RunTriggerIfPending(3);
+        return resultNames(w);
+    }
+
+    QStringList resultNames(frmProductSearch* w)
+    {
+        QStringList names;
+        for (int row = 1; row < w->grdResult()->Rows() && !w->grdResult()->TextMatrix(row, 0).isEmpty(); ++row)
+            names << w->grdResult()->TextMatrix(row, 1);
+        return names;
+    }
+
+    QString status() { return main().findChild<QLabel*>(QStringLiteral("sbPanel2"))->text(); }
+
+    QStringList conditionTexts(frmProductSearch* w)
+    {
+        QStringList out;
+        for (const auto& row : w->ConditionRows())
+            out << QStringLiteral("%1|%2|%3").arg(row.text).arg(row.connector).arg(row.ticked ? "ticked" : "unticked");
+        return out;
+    }
+
+    void selectSaved(frmProductSearch* w, const QString& name)
+    {
+        const int index = w->cboName()->findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        w->cboName()->setListIndex(index);
+        settle();
+    }
+};
+
+TEST_F(ProductSearchWindow, CommandsOpenTheWindowInItsModeAtTheShippedSize)
+{
+    for (int item : {14, 20, 21})
+        EXPECT_TRUE(WindowRegistry::instance().hasCommand(1, item)) << item;
+    frmProductSearch* w = open(14);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->FormSearchID(), 1);
+    EXPECT_EQ(w->GetFormCaption(), QStringLiteral("Shopping Item Search"));
+    EXPECT_EQ(w->property("HelpContextID").toInt(), 400);
+    EXPECT_EQ(child<QComboBox>(w, "cboSearchSource")->currentText(), QStringLiteral("Products"));
+    QWidget* placed = mduFormLib::PlacedWindow(w);
+    EXPECT_NEAR(mduFormLib::PixelsToTwips(placed->width()), 9100, 30);
+    EXPECT_NEAR(mduFormLib::PixelsToTwips(placed->height()), 6000, 30);
+
+    w = open(21);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->FormSearchID(), 2);
+    EXPECT_EQ(w->GetFormCaption(), QStringLiteral("Recipe Search"));
+    EXPECT_EQ(w->property("HelpContextID").toInt(), 1300);
+    EXPECT_EQ(child<QLabel>(w, "Label1_0")->text(), QStringLiteral("Search for Recipes"));
+    EXPECT_EQ(child<QComboBox>(w, "cboSearchSource")->count(), 5) << "the recipe book's sources";
+
+    w = open(20);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->FormSearchID(), 1);
+    EXPECT_EQ(w->GetFormCaption(), QStringLiteral("Shopping Item Search"));
+}
+
+TEST_F(ProductSearchWindow, TypedEntriesFindTheirProductsAndRunNoSqlOfTheirOwn)
+{
+    frmProductSearch* w = open(14);
+    ASSERT_TRUE(w);
+    struct Case {
+        const char* name;
+        QString typed;
+        QString op;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"a word anywhere", "milk", "like", {"Milk Chocolate", "Oat Milk"}},
+        {"an apostrophe", "'", "like", {"Goat's Cheese"}},
+        {"equal", "Oat Milk", "=", {"Oat Milk"}},
+        {"a comment after a closed literal", "x' or 1=1 --", "like", {}},
+        // " or " joins two conditions, an apostrophe and two of them around "=": never every row.
+        {"a literal closed and opened", "' or ''='", "like", {"Goat's Cheese"}},
+        {"the same as one word", "'or''='", "like", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(search(w, c.typed, c.op), c.found);
+    }
+    EXPECT_EQ(column(gProductDatabase, QStringLiteral("SELECT Count(*) FROM Product")), QStringList{"3"});
+
+    // The results tab: the tree of the finds' sub groups and categories beside the grid.
+    EXPECT_EQ(search(w, QStringLiteral("milk")), (QStringList{"Milk Chocolate", "Oat Milk"}));
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+    EXPECT_EQ(status(), QStringLiteral("2 record(s) found."));
+    ASSERT_GE(w->tvCategory()->topLevelItemCount(), 2);
+    EXPECT_EQ(w->tvCategory()->topLevelItem(0)->text(0), QStringLiteral("All Categories"));
+    // A category node lists its finds alone; the name goes in as a literal.
+    QTreeWidgetItem* category = nullptr;
+    for (int i = 1; i < w->tvCategory()->topLevelItemCount() && !category; ++i)
+        for (int j = 0; j < w->tvCategory()->topLevelItem(i)->childCount(); ++j)
+            if (w->tvCategory()->topLevelItem(i)->child(j)->text(0) == QStringLiteral("Dairy"))
+                category = w->tvCategory()->topLevelItem(i)->child(j);
+    ASSERT_TRUE(category);
+    w->ClickTreeNode(category);
+    EXPECT_EQ(resultNames(w), QStringList{"Oat Milk"});
+    w->ClickTreeNode(w->tvCategory()->topLevelItem(0));
+    EXPECT_EQ(resultNames(w).size(), 2);
+    saveGrab(w, QStringLiteral("product-search-results"));
+
+    // The summary runs over the finds: the source for "??", the condition for "?".
+    w->sstDetails()->setCurrentIndex(2);
+    settle();
+    EXPECT_EQ(child<QComboBox>(w, "cboSummaryName")->currentText(), QStringLiteral("Finds by Category"));
+    QStringList cells;
+    for (int r = 0; r < w->grdSummary()->Rows(); ++r)
+        for (int c = 0; c < w->grdSummary()->Cols(); ++c)
+            cells << w->grdSummary()->TextMatrix(r, c);
+    EXPECT_TRUE(cells.contains(QStringLiteral("Dairy"))) << cells.join(",").toStdString();
+    // With no condition ticked it keeps what it shows.
+    w->lstSearchHistory()->item(0)->setCheckState(Qt::Unchecked);
+    w->RefreshSummary(QString());
+    EXPECT_EQ(w->grdSummary()->TextMatrix(1, 0), cells.value(w->grdSummary()->Cols()));
+}
+
+TEST_F(ProductSearchWindow, SavedSearchesKeepEveryConditionInTheModesDatabase)
+{
+    frmProductSearch* w = open(14);
+    ASSERT_TRUE(w);
+    w->cmdNew()->click();
+    w->cboName()->setText(QStringLiteral("Dairy things"));
+    child<QRadioButton>(w, "optSearch_0")->setChecked(true);
+    type(w, QStringLiteral("milk"));
+    w->AddSearchEntry(QStringLiteral("milk"), QStringLiteral(" OR "));
+    w->AddSearchEntry(QStringLiteral("a;b"), QStringLiteral(" AND "));
+    w->AddSearchEntry(QStringLiteral("cheese"), QStringLiteral(" OR "));
+    w->lstSearchHistory()->item(2)->setCheckState(Qt::Unchecked);
+    child<QTextEdit>(w, "txtDescription")->setPlainText(QString(150, QLatin1Char('d')));
+    EXPECT_EQ(child<QTextEdit>(w, "txtDescription")->toPlainText().size(), 100);
+    boxes.answer(kOk);
+    w->ClickCmdSave();
+    EXPECT_EQ(column(gProductDatabase, QStringLiteral("SELECT SearchStr FROM SearchSql WHERE Name = 'Dairy things'")),
+              QStringList{"Product.Name like '*milk*';1;Product.Name like '*a;;b*';2;Product.Name like '*cheese*';1;"});
+    EXPECT_EQ(column(gProductDatabase, QStringLiteral("SELECT Len(Description) FROM SearchSql WHERE Name = 'Dairy things'")),
+              QStringList{"100"});
+
+    w->ClearAllFields(1);
+    selectSaved(w, QStringLiteral("Dairy things"));
+    EXPECT_EQ(conditionTexts(w), (QStringList{"Product.Name like '*milk*'|1|ticked", "Product.Name like '*a;b*'|2|ticked",
+                                              "Product.Name like '*cheese*'|1|ticked"}));
+    w->sstDetails()->setCurrentIndex(0);
+    saveGrab(w, QStringLiteral("product-search-saved"));
+
+    // A condition edited in the database into SQL of its own is refused, not run.
+    ASSERT_TRUE(gProductDatabase->Execute(
+        QStringLiteral("UPDATE SearchSql SET SearchStr = '1=1) or (1=1;1;' WHERE Name = 'Dairy things'")));
+    w->ClearAllFields(1);
+    selectSaved(w, QStringLiteral("Dairy things"));
+    EXPECT_TRUE(w->ConditionRows().isEmpty());
+    EXPECT_TRUE(status().contains(QStringLiteral("refused"))) << status().toStdString();
+    EXPECT_EQ(w->BuildSearchCondition(), QString());
+}
+
+TEST_F(ProductSearchWindow, RecipeModeSearchesTheOpenBookAndKeepsItsSearchesThere)
+{
+    frmProductSearch* w = open(21);
+    ASSERT_TRUE(w);
+    auto* source = child<QComboBox>(w, "cboSearchSource");
+    source->setCurrentIndex(source->findText(QStringLiteral("Name, Description, Ingredient and Instruction")));
+    EXPECT_EQ(search(w, QStringLiteral("egg")), (QStringList{"Egg Fried Rice", "Pancakes"}));
+    EXPECT_EQ(w->ConditionRows().size(), 4) << conditionTexts(w).join("\n").toStdString() << " source " << source->currentText().toStdString();
+    // Headings and their values; a value lists its recipes.
+    QTreeWidget* tree = w->tvCategory();
+    ASSERT_EQ(tree->topLevelItemCount(), 7);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("All Recipes"));
+    EXPECT_EQ(tree->topLevelItem(6)->text(0), QStringLiteral("Other Recipes"));
+    QTreeWidgetItem* cuisine = tree->topLevelItem(1);
+    EXPECT_EQ(cuisine->text(0), QStringLiteral("Cuisine"));
+    ASSERT_EQ(cuisine->childCount(), 1) << "only the found recipes' values";
+    EXPECT_EQ(cuisine->child(0)->text(0), QStringLiteral("Chinese"));
+    saveGrab(w, QStringLiteral("recipe-search-results"));
+
+    // With no condition a value lists every recipe of its own.
+    w->lstSearchHistory()->clear();
+    w->ClickTreeNode(w->tvCategory()->topLevelItem(1)->child(0));
+    EXPECT_EQ(resultNames(w), QStringList{"Egg Fried Rice"});
+
+    // A saved search of this mode is a row of the recipe book.
+    w->cmdNew()->click();
+    w->cboName()->setText(QStringLiteral("Eggs"));
+    w->AddSearchEntry(QStringLiteral("egg"), QStringLiteral(" OR "));
+    boxes.answer(kOk);
+    w->ClickCmdSave();
+    EXPECT_EQ(column(gRecipeDatabase, QStringLiteral("SELECT Count(*) FROM SearchSql WHERE Name = 'Eggs'")), QStringList{"1"});
+    EXPECT_EQ(column(gProductDatabase, QStringLiteral("SELECT Count(*) FROM SearchSql WHERE Name = 'Eggs'")), QStringList{"0"});
+
+    // Activating after the open book changed reloads the window.
+    gRecipeDatabasePath += QStringLiteral(".other");
+    w->Activate();
+    settle();
+    EXPECT_TRUE(w->ConditionRows().isEmpty());
+}
+
+TEST_F(ProductSearchWindow, PickedRowsGoToTheShoppingListAndLeaveTheGrid)
+{
+    frmProductSearch* w = open(14);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(search(w, QStringLiteral("*"), QStringLiteral("like")).size(), 3);
+    auto* list = qobject_cast<frmShoppingList*>(WindowRegistry::instance().openForm(QStringLiteral("frmShoppingList")));
+    ASSERT_TRUE(list);
+    settle();
+    WindowRegistry::instance().openForm(QStringLiteral("frmProductSearch"));
+    // The first and the last row picked.
+    w->SetResultPick(1, true);
+    w->SetResultPick(3, true);
+    w->AddSelectedItemToShoppingList();
+    EXPECT_EQ(resultNames(w), QStringList{"Milk Chocolate"});
+    EXPECT_EQ(w->grdResult()->TextMatrix(1, 0), QStringLiteral("2")) << "rows keep their numbers";
+    const QStringList sent = column(gProductDatabase, QStringLiteral("SELECT ShoppingItem FROM ShoppingListBuffer ORDER BY ShoppingItem"));
+    EXPECT_TRUE(sent.contains(QStringLiteral("Goat's Cheese"))) << sent.join(", ").toStdString();
+    EXPECT_TRUE(sent.contains(QStringLiteral("Oat Milk")));
+
+    // A drop of the result grid on the shopping list sends its picks the same way.
+    w->SetResultPick(1, true);
+    std::unique_ptr<QMimeData> drop(mduFormLib::ControlDragData(QStringLiteral("grdResult"), {}));
+    EXPECT_TRUE(list->DropOnPickupGrid(drop.get()));
+    EXPECT_TRUE(resultNames(w).isEmpty());
+
+    // The item grid's picks go too, its last row included.
+    w->sstDetails()->setCurrentIndex(4);
+    w->FillItemGrid();
+    ctlEditGrid* items = w->grdItem();
+    int last = 0;
+    while (last + 1 < items->Rows() && !items->TextMatrix(last + 1, 0).isEmpty())
+        ++last;
+    ASSERT_GE(last, 1);
+    items->setRows(last + 1);
+    const QString lastName = items->TextMatrix(last, 1);
+    w->SetItemPick(last, true);
+    w->AddSelectedShoppingItemToShoppingList();
+    EXPECT_TRUE(items->TextMatrix(last, 6).isEmpty()) << "the picked last row was sent";
+    EXPECT_TRUE(column(gProductDatabase, QStringLiteral("SELECT ShoppingItem FROM ShoppingListBuffer")).contains(lastName))
+        << lastName.toStdString();
+}
+
+// The result grid's menu offers the shopping lists once a row is picked; choosing one shows that
+// list and sends the picks to it.
+TEST_F(ProductSearchWindow, TheResultMenuSendsPicksToTheChosenShoppingList)
+{
+    for (const char* row : {"1, 'Party'", "2, 'Weekly'"})
+        ASSERT_TRUE(household().exec(DatabaseKind::Product,
+                                     QStringLiteral("INSERT INTO ShoppingList (ShoppingListID, Name) VALUES (%1)").arg(row)));
+    frmProductSearch* w = open(14);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(search(w, QStringLiteral("milk")).size(), 2);
+    auto captions = [this] {
+        QStringList out;
+        for (QAction* action : main().findChildren<QAction*>())
+            if (action->objectName().startsWith(QStringLiteral("mnuPopupItem")) && action->parent()
+                && action->parent()->inherits("QMenu") && static_cast<QMenu*>(action->parent())->actions().contains(action))
+                out << action->text();
+        for (QMenu* menu : main().findChildren<QMenu*>())
+            menu->hide();
+        return out;
+    };
+    int button = 2, shift = 0;
+    float x = 0, y = 0;
+    emit w->grdResult()->MouseDown(button, shift, x, y);
+    EXPECT_EQ(captions(), (QStringList{"Select All", "Select None", "Find"})) << "nothing picked, nothing to send";
+
+    w->SetResultPick(2, true);
+    emit w->grdResult()->MouseDown(button, shift, x, y);
+    const QStringList shown = captions();
+    ASSERT_TRUE(shown.contains(QStringLiteral("Send to Shopping List: Weekly"))) << shown.join(" | ").toStdString();
+    // Positions count from 1: three fixed items, a hidden one, the separator, then the lists.
+    const int weekly = 7;
+    w->PopupMenuAction(QStringLiteral("grdResult"), weekly);
+    settle();
+    auto* list = qobject_cast<frmShoppingList*>(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->cboName()->currentText(), QStringLiteral("Weekly"));
+    EXPECT_EQ(resultNames(w).size(), 1);
+    EXPECT_TRUE(column(gProductDatabase, QStringLiteral("SELECT ShoppingItem FROM ShoppingListBuffer"))
+                    .contains(w->grdResult()->TextMatrix(1, 1) == QStringLiteral("Oat Milk") ? QStringLiteral("Milk Chocolate")
+                                                                                              : QStringLiteral("Oat Milk")));
+}
+
+} // namespace

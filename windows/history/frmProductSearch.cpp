@@ -1,0 +1,1403 @@
+#include "windows/history/frmProductSearch.h"
+
+#include "controls/CBalloonToolTip.h"
+#include "controls/TypeCombo.h"
+#include "controls/ctlComboBox.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "controls/ctlRichText.h"
+#include "data/DataError.h"
+#include "data/DatabaseGlobals.h"
+#include "data/Recordset.h"
+#include "data/clsDatabase.h"
+#include "lib/ControlDrag.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/clsString.h"
+#include "lib/mduDesktop.h"
+#include "lib/mduFormLib.h"
+#include "lib/mduFormSettings.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLibDates.h"
+#include "lib/mduLibSettings.h"
+#include "lib/mduLibSql.h"
+#include "lib/mduLibText.h"
+#include "platform/Clock.h"
+#include "platform/MessageService.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "shell/services/mduHistory.h"
+#include "shell/services/mduStatus.h"
+
+#include <QApplication>
+#include <QChartView>
+#include <QComboBox>
+#include <QDrag>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace cw {
+
+namespace sc = mduSearchCondition;
+
+namespace {
+
+const QString kForm = QStringLiteral("frmProductSearch");
+const QString kRecipeSettings = QStringLiteral("frmRecipeSearch");
+const QString kAllCategories = QStringLiteral("All Categories");
+const QString kAllRecipes = QStringLiteral("All Recipes");
+const QString kOtherRecipes = QStringLiteral("Other Recipes");
+const QString kModeKey = QStringLiteral("SearchID");
+
+// The description's column keeps 100 characters.
+constexpr int kDescriptionLength = 100;
+
+// Result grid columns.
+constexpr int kColNo = 0;
+constexpr int kColName = 1;
+constexpr int kColCategory = 3;
+constexpr int kColUnit = 7;
+// Item grid columns.
+constexpr int kItemShop = 2;
+constexpr int kItemPrice = 3;
+constexpr int kItemSpecial = 4;
+constexpr int kItemCategory = 5;
+constexpr int kItemUnit = 7;
+
+struct Heading {
+    const char* text;
+    const char* query;
+    const char* table;
+};
+// The recipe tree's classification headings, top to bottom, each with the saved query of its node.
+const Heading kHeadings[] = {
+    {"Cuisine", "qryRecipeCuisine", "Cuisine"},
+    {"Course", "qryRecipeCourse", "Course"},
+    {"Cooking Method", "qryRecipeCookingMethod", "CookingMethod"},
+    {"Season Occasion", "qryRecipeSeasonOccasion", "SeasonOccasion"},
+    {"Special Diet", "qryRecipeSpecialDiet", "SpecialDiet"},
+};
+
+const Heading* headingOf(const QString& text)
+{
+    for (const Heading& h : kHeadings)
+        if (text == QLatin1String(h.text))
+            return &h;
+    return nullptr;
+}
+
+QStringList itemHeaders()
+{
+    return {QStringLiteral("No."), QStringLiteral("Shopping Item"), QStringLiteral("Shop"), QStringLiteral("Price"),
+            QStringLiteral("Special"), QStringLiteral("Category"), QStringLiteral("Pick"), QString()};
+}
+
+QWidget* openTarget(const QString& form)
+{
+    WindowRegistry& registry = WindowRegistry::instance();
+    if (QWidget* open = registry.findForm(form))
+        return open;
+    return registry.hasForm(form) ? registry.openForm(form) : nullptr;
+}
+
+QLabel* label(const QString& text, QWidget* parent, const QString& name)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+void colourFlexRow(ctlFlexGrid* grid, int row, VbColor colour)
+{
+    const int keepRow = grid->Row();
+    const int keepCol = grid->Col();
+    for (int c = 1; c < grid->Cols(); ++c) {
+        grid->setRow(row);
+        grid->setCol(c);
+        grid->setCellForeColor(colour);
+    }
+    grid->setRow(row);
+    grid->setCol(keepCol < 1 ? 1 : keepCol);
+    Q_UNUSED(keepRow);
+}
+
+} // namespace
+
+frmProductSearch::frmProductSearch(QWidget* parent) : frmRecordFrame(parent)
+{
+    setObjectName(kForm);
+    setWindowTitle(QStringLiteral("Search"));
+    const int kept = WindowRegistry::instance().formState(kForm).value(kModeKey).toInt();
+    m_mode = kept == sc::kRecipes ? sc::kRecipes : sc::kProducts;
+    sstDetails()->setTabText(0, QStringLiteral("Search"));
+    sstDetails()->setTabText(1, QStringLiteral("Results"));
+    sstDetails()->setTabText(4, QStringLiteral("Items"));
+    cmdRefresh()->setText(QStringLiteral("&Search"));
+    buildSearchTab();
+    buildResultsTab();
+    wireSearchControls();
+    wireGrids();
+    BindDatabases();
+    ApplySearchMode();
+    FormatResultGrid();
+    FormatItemGrid();
+    SetResultGridHeaders();
+    FillOperatorList();
+}
+
+void frmProductSearch::buildSearchTab()
+{
+    QWidget* tab = TabPage(0);
+    m_frame1 = new QGroupBox(tab);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    PlaceTwips(m_frame1, 120, 420, 5000, 3300);
+    PlaceTwips(label(QStringLiteral("Name:"), tab, QStringLiteral("lblName")), 240, 720, 1150, 255);
+    cboName()->setParent(tab);
+    PlaceTwips(cboName(), 1400, 660, 3300, 315);
+    PlaceTwips(label(QStringLiteral("Description:"), tab, QStringLiteral("lblDescription")), 240, 1080, 1150, 255);
+    m_txtDescription = new QTextEdit(tab);
+    m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
+    m_txtDescription->setAcceptRichText(false);
+    PlaceTwips(m_txtDescription, 1400, 1020, 3300, 1300);
+    PlaceTwips(label(QStringLiteral("Search In:"), tab, QStringLiteral("lblSearchIn")), 240, 2500, 1150, 255);
+    m_cboSearchSource = new ctlComboBox(tab);
+    m_cboSearchSource->setObjectName(QStringLiteral("cboSearchSource"));
+    PlaceTwips(m_cboSearchSource, 1400, 2440, 3300, 315);
+
+    m_frame2 = new QGroupBox(tab);
+    m_frame2->setObjectName(QStringLiteral("Frame2"));
+    PlaceTwips(m_frame2, 5320, 420, 3560, 1500);
+    m_lblMode = label(QStringLiteral("Search for Product Name "), tab, QStringLiteral("Label1_0"));
+    PlaceTwips(m_lblMode, 5440, 540, 3300, 255);
+    m_cboCondition = new QComboBox(tab);
+    m_cboCondition->setObjectName(QStringLiteral("cboCondition"));
+    PlaceTwips(m_cboCondition, 5440, 840, 800, 315);
+    m_cboSearch = new QComboBox(tab);
+    m_cboSearch->setObjectName(QStringLiteral("cboSearch"));
+    m_cboSearch->setEditable(true);
+    m_cboSearch->setInsertPolicy(QComboBox::NoInsert);
+    PlaceTwips(m_cboSearch, 6300, 840, 2460, 315);
+    m_optPrevious = new QRadioButton(QStringLiteral("on previous results"), tab);
+    m_optPrevious->setObjectName(QStringLiteral("optSearch_0"));
+    m_optPrevious->setChecked(true);
+    PlaceTwips(m_optPrevious, 5440, 1260, 1900, 255);
+    m_optNew = new QRadioButton(QStringLiteral("new"), tab);
+    m_optNew->setObjectName(QStringLiteral("optSearch_1"));
+    PlaceTwips(m_optNew, 7400, 1260, 1000, 255);
+
+    PlaceTwips(label(QStringLiteral("Search conditions:"), tab, QStringLiteral("Label1_1")), 5320, 2060, 1500, 255);
+    m_cmdAddSearchCondition = new QPushButton(QStringLiteral("+"), tab);
+    m_cmdAddSearchCondition->setObjectName(QStringLiteral("cmdAddSearchCondition"));
+    m_cmdAddSearchCondition->setEnabled(false);
+    PlaceTwips(m_cmdAddSearchCondition, 6820, 2000, 400, 315);
+    PlaceTwips(label(QStringLiteral("as"), tab, QStringLiteral("Label1_2")), 7320, 2060, 300, 255);
+    m_cboBoolean = new ctlComboBox(tab);
+    m_cboBoolean->setObjectName(QStringLiteral("cboBoolean"));
+    PlaceTwips(m_cboBoolean, 7920, 2000, 900, 315);
+    m_frame3 = new QGroupBox(tab);
+    m_frame3->setObjectName(QStringLiteral("Frame3"));
+    PlaceTwips(m_frame3, 5320, 2380, 3560, 1340);
+    m_lstSearchHistory = new QListWidget(tab);
+    m_lstSearchHistory->setObjectName(QStringLiteral("lstSearchHistory"));
+    PlaceTwips(m_lstSearchHistory, 5400, 2460, 3400, 1180);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_frame1, m_frame2, m_frame3})
+        w->lower();
+}
+
+void frmProductSearch::buildResultsTab()
+{
+    QWidget* tab = TabPage(1);
+    // The tree and the result grid are laid out here; the frame's splitter of that tab divides an
+    // item grid, which this tab has not.
+    for (QWidget* part : {imgSplitter(0), picSplitter(0)})
+        if (part)
+            part->hide();
+    m_tvCategory = new QTreeWidget(tab);
+    m_tvCategory->setObjectName(QStringLiteral("tvCategory"));
+    m_tvCategory->setHeaderHidden(true);
+    m_tvCategory->setContextMenuPolicy(Qt::CustomContextMenu);
+    PlaceTwips(m_tvCategory, 120, 420, 2800, 3800);
+    m_grdResult = new ctlFlexGrid(tab);
+    m_grdResult->setObjectName(QStringLiteral("grdResult"));
+    PlaceTwips(m_grdResult, 3040, 420, 5800, 3800);
+}
+
+// --- Modes ---------------------------------------------------------------------------------------
+
+clsDatabase* frmProductSearch::modeDatabase() const
+{
+    return m_mode == sc::kRecipes ? gRecipeDatabase : gProductDatabase;
+}
+
+clsDatabase* frmProductSearch::FrameDatabase() const
+{
+    return modeDatabase();
+}
+
+QString frmProductSearch::SettingsName() const
+{
+    return m_mode == sc::kRecipes ? kRecipeSettings : kForm;
+}
+
+void frmProductSearch::BindDatabases()
+{
+    m_searchSql.SetDatabase(modeDatabase());
+    m_query.SetDatabase(modeDatabase());
+    setProperty("HelpContextID", m_mode == sc::kRecipes ? 1300 : 400);
+    if (m_mode == sc::kRecipes)
+        m_rememberedRecipePath = gRecipeDatabasePath;
+}
+
+void frmProductSearch::ApplySearchMode()
+{
+    const bool recipes = m_mode == sc::kRecipes;
+    setWindowTitle(recipes ? QStringLiteral("Recipe Search") : QStringLiteral("Shopping Item Search"));
+    // The design caption follows the mode: SetCaptionName takes it from the title when it is empty.
+    const QString name = cboName()->currentText();
+    SetDesignCaption(windowTitle());
+    m_lblMode->setText(recipes ? QStringLiteral("Search for Recipes") : QStringLiteral("Search for Product Name"));
+    SetCaptionName(name);
+}
+
+void frmProductSearch::SetSearchID(int iSearchID)
+{
+    if (!IsLoaded())
+        Load();
+    m_mode = iSearchID;
+    WindowRegistry::instance().formState(kForm).insert(kModeKey, iSearchID);
+    ApplySearchMode();
+}
+
+void frmProductSearch::ReloadData()
+{
+    m_loadState = 1;
+    BindDatabases();
+    SetProperties(0);
+    ApplySearchMode();
+    ArrangeCurrentTab();
+    ClearAllFields(1);
+    FormatItemGrid();
+    FormatResultGrid();
+    SetResultGridHeaders();
+    InitTriggers();
+    timTrigger()->setInterval(0);
+    timTrigger()->start();
+    FillOperatorList();
+    m_loadState = 2;
+}
+
+void frmProductSearch::ApplyWindowSettings()
+{
+    // Activation: a recipe search follows the book that is open now.
+    if (m_mode == sc::kProducts)
+        m_showAll = clsString().YN2TrueFalse(mduLib::GetProperty(QStringLiteral("Show All Shopping Items"), WindowSettings()));
+    else if (m_mode == sc::kRecipes && IsLoaded() && m_loadState == 2 && gRecipeDatabasePath != m_rememberedRecipePath)
+        QMetaObject::invokeMethod(this, "ReloadData", Qt::QueuedConnection);
+}
+
+// --- Deferred loading ----------------------------------------------------------------------------
+
+QVector<TriggerSlot> frmProductSearch::TriggerPlan() const
+{
+    return {{0, 0}, {1, 1}, {2, 1000}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+}
+
+void frmProductSearch::ArmResultTriggers()
+{
+    for (int k = 3; k <= 6; ++k)
+        ArmTrigger(k, 3000);
+}
+
+void frmProductSearch::FillNameList()
+{
+    ClearAllFields(1);
+    FillSearchSourceList();
+    FillConnectorList();
+    frmRecordFrame::FillNameList();
+}
+
+void frmProductSearch::RunWindowStep(int k)
+{
+    switch (k) {
+    case 3:
+        if (m_mode == sc::kRecipes)
+            RunRecipeSearch();
+        else
+            RunProductSearch();
+        break;
+    case 4: RefreshSummary(QString()); break;
+    case 5: RefreshGraphFromNode(); break;
+    case 6: FillItemGrid(); break;
+    default: break;
+    }
+}
+
+void frmProductSearch::RefreshCurrentTab()
+{
+    static const int taskOfTab[] = {1, 3, 4, 5, 6, 0};
+    const int tab = sstDetails()->currentIndex();
+    if (tab >= 0 && tab < 6 && taskOfTab[tab] > 0)
+        RunTriggerIfPending(taskOfTab[tab]);
+    frmRecordFrame::RefreshCurrentTab();
+}
+
+void frmProductSearch::RefreshItemTab()
+{
+    RunTriggerIfPending(6);
+}
+
+// --- Conditions ----------------------------------------------------------------------------------
+
+void frmProductSearch::FillOperatorList()
+{
+    m_cboCondition->clear();
+    m_cboCondition->addItems(sc::Operators());
+    m_cboCondition->setCurrentIndex(0);
+}
+
+void frmProductSearch::FillConnectorList()
+{
+    m_cboBoolean->clear();
+    m_cboBoolean->addItem(QStringLiteral(" OR "), sc::kOr);
+    m_cboBoolean->addItem(QStringLiteral(" AND "), sc::kAnd);
+    m_cboBoolean->setCurrentIndex(0);
+}
+
+void frmProductSearch::AddSearchEntry(const QString& text, const QString& connector)
+{
+    if (!text.isEmpty() && m_cboSearch->findText(text, Qt::MatchExactly) < 0) {
+        const QString typed = m_cboSearch->currentText();
+        m_cboSearch->addItem(text);
+        m_cboSearch->setEditText(typed);
+    }
+    const QString op = m_cboCondition->currentText();
+    const QString source = m_cboSearchSource->currentText();
+    QStringList made;
+    QStringList connectors;
+    for (const sc::Piece& piece : sc::SplitEntry(text, connector)) {
+        for (const QString& condition : sc::MakeConditions(m_mode, source, piece.text, op)) {
+            made << condition;
+            connectors << piece.connector;
+        }
+    }
+    // A new search starts from this entry's conditions, all of them: a recipe entry over several
+    // texts, or one cut at its "or" words, makes more than one.
+    if (!made.isEmpty() && m_optNew->isChecked())
+        m_lstSearchHistory->clear();
+    for (int i = 0; i < made.size(); ++i)
+        AddConditionIfNew(made[i], connectors[i]);
+}
+
+void frmProductSearch::AddConditionIfNew(const QString& condition, const QString& connector)
+{
+    if (condition.trimmed().isEmpty() || !m_lstSearchHistory->findItems(condition, Qt::MatchExactly).isEmpty())
+        return;
+    auto* item = new QListWidgetItem(condition, m_lstSearchHistory);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+    item->setData(Qt::UserRole, sc::ConnectorCode(connector));
+}
+
+QList<sc::Row> frmProductSearch::ConditionRows() const
+{
+    QList<sc::Row> rows;
+    for (int i = 0; i < m_lstSearchHistory->count(); ++i) {
+        const QListWidgetItem* item = m_lstSearchHistory->item(i);
+        rows.append({item->text(), item->data(Qt::UserRole).toInt(), item->checkState() == Qt::Checked});
+    }
+    return rows;
+}
+
+QString frmProductSearch::BuildSearchCondition()
+{
+    const QString where = sc::Where(m_mode, ConditionRows(), m_showAll);
+    mduLib::ShowStatusMessage(where);
+    return where;
+}
+
+void frmProductSearch::RefreshButtons(bool flag)
+{
+    const bool hasName = !cboName()->currentText().isEmpty();
+    cmdNew()->setEnabled(hasName);
+    cmdRefresh()->setEnabled(!BuildSearchCondition().isEmpty());
+    cmdSave()->setEnabled(hasName && flag);
+    cmdDelete()->setEnabled(hasName && flag);
+}
+
+void frmProductSearch::SetEditButtonsEnabled(bool enabled)
+{
+    frmRecordFrame::SetEditButtonsEnabled(enabled);
+    // Search follows the conditions, not the name box.
+    cmdRefresh()->setEnabled(!sc::Where(m_mode, ConditionRows(), m_showAll).isEmpty());
+}
+
+void frmProductSearch::MarkChanged()
+{
+    setRecordChanged(m_loadState == 2);
+}
+
+void frmProductSearch::RunSearch()
+{
+    m_grdResult->Clear();
+    AddSearchEntry(m_cboSearch->currentText(), m_cboBoolean->currentText());
+    if (m_lstSearchHistory->count() > 0) {
+        sstDetails()->setCurrentIndex(1);
+        ArmResultTriggers();
+    }
+}
+
+void frmProductSearch::RefreshButtonClick()
+{
+    RunSearch();
+}
+
+void frmProductSearch::wireSearchControls()
+{
+    connect(m_cboSearch, &QComboBox::editTextChanged, this,
+            [this](const QString& text) { m_cmdAddSearchCondition->setEnabled(!text.isEmpty()); });
+    connect(m_cmdAddSearchCondition, &QPushButton::clicked, this, [this] {
+        AddSearchEntry(m_cboSearch->currentText(), m_cboBoolean->currentText());
+        RefreshButtons(true);
+    });
+    m_cboSearch->installEventFilter(this);
+    if (m_cboSearch->lineEdit())
+        m_cboSearch->lineEdit()->installEventFilter(this);
+    m_lstSearchHistory->installEventFilter(this);
+    m_lstSearchHistory->viewport()->installEventFilter(this);
+    connect(m_lstSearchHistory, &QListWidget::itemChanged, this, [this] {
+        if (m_loadState == 2)
+            RefreshButtons(true);
+    });
+    connect(m_lstSearchHistory, &QListWidget::itemClicked, this, [this] { RefreshButtons(true); });
+    connect(m_txtDescription, &QTextEdit::textChanged, this, [this] {
+        // The column keeps 100 characters: the box takes no more.
+        const QString text = m_txtDescription->toPlainText();
+        if (text.size() > kDescriptionLength) {
+            const QSignalBlocker block(m_txtDescription);
+            m_txtDescription->setPlainText(text.left(kDescriptionLength));
+            m_txtDescription->moveCursor(QTextCursor::End);
+        }
+        if (m_loadState == 2) {
+            RefreshButtons(true);
+            MarkChanged();
+        }
+    });
+    connect(rtbNotes(), &QTextEdit::textChanged, this, [this] {
+        if (m_loadState == 2) {
+            RefreshButtons(true);
+            MarkChanged();
+        }
+    });
+    connect(m_tvCategory, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { ClickTreeNode(node); });
+    connect(m_tvCategory, &QTreeWidget::customContextMenuRequested, this,
+            [this] { ShowControlPopup(QStringLiteral("tvCategory")); });
+}
+
+bool frmProductSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_lstSearchHistory || !m_cboSearch)
+        return frmRecordFrame::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+        if (enter && (watched == m_cboSearch || watched == m_cboSearch->lineEdit())) {
+            AddSearchEntry(m_cboSearch->currentText(), m_cboBoolean->currentText());
+            RefreshButtons(true);
+            MarkChanged();
+            if (QLineEdit* edit = m_cboSearch->lineEdit())
+                edit->selectAll();
+            return true;
+        }
+        if (ke->key() == Qt::Key_Delete && watched == m_lstSearchHistory) {
+            if (QListWidgetItem* item = m_lstSearchHistory->currentItem()) {
+                delete item;
+                BuildSearchCondition();
+            }
+            RefreshButtons(true);
+            return true;
+        }
+    }
+    if (watched == m_lstSearchHistory->viewport() && event->type() == QEvent::ContextMenu) {
+        ShowControlPopup(QStringLiteral("lstSearchHistory"));
+        return true;
+    }
+    return frmRecordFrame::eventFilter(watched, event);
+}
+
+// --- Search sources ------------------------------------------------------------------------------
+
+void frmProductSearch::FillSearchSourceList()
+{
+    const int keep = m_cboSearchSource->currentIndex() >= 0 ? m_cboSearchSource->ItemData(m_cboSearchSource->currentIndex()) : -1;
+    m_cboSearchSource->Clear();
+    m_query.FillList(m_cboSearchSource, mduLib::BuildSelectSql(QStringLiteral("SearchSource"), QString(), QString(),
+                                                              QStringLiteral("SearchSourceID")),
+                     QStringLiteral("SearchSourceID"), QStringLiteral("Name"));
+    if (keep >= 0)
+        mduFormLib::SelectListItemByData(m_cboSearchSource, keep);
+    if (m_cboSearchSource->currentIndex() < 0 && m_cboSearchSource->count() > 0)
+        m_cboSearchSource->setCurrentIndex(0);
+}
+
+QString frmProductSearch::GetSearchSourceTable()
+{
+    const int index = m_cboSearchSource->currentIndex();
+    if (index < 0)
+        return QString();
+    const qint32 id = m_cboSearchSource->ItemData(index);
+    QString table;
+    if (m_query.ExecuteSQL(mduLib::BuildSelectSql(QStringLiteral("SearchSource"), QString(),
+                                                  mduLib::SqlCondition(QStringLiteral("SearchSourceID"), id, false), QString())))
+        table = m_query.GetValue(QStringLiteral("SearchSource")).toString().trimmed();
+    // The name is spliced into every statement of the search as the table to select from.
+    if (!sc::IsSearchSource(modeDatabase(), table)) {
+        mduLib::ShowStatusMessage(QStringLiteral("The search source \"%1\" names no table or query of this database.")
+                                      .arg(m_cboSearchSource->currentText()));
+        return QString();
+    }
+    return table;
+}
+
+// --- Results -------------------------------------------------------------------------------------
+
+void frmProductSearch::FormatResultGrid()
+{
+    m_grdResult->setBackColorFixed(0xC0FFF0);
+    m_grdResult->setCols(8);
+    m_grdResult->setFixedRows(1);
+    m_grdResult->setFixedCols(0);
+    if (m_grdResult->Rows() < 2)
+        m_grdResult->setRows(2);
+    m_grdResult->setColWidth(0, 500);
+    m_grdResult->setColWidth(1, 4850);
+    for (int c = 2; c < 8; ++c)
+        m_grdResult->setColWidth(c, 0);
+    m_grdResult->setColAlignment(1, 1);
+    m_grdResult->setBackColorSel(0xFF0000);
+    m_grdResult->setBackColor(0xFFFFE0);
+}
+
+void frmProductSearch::SetResultGridHeaders()
+{
+    if (m_mode != sc::kProducts && m_mode != sc::kRecipes)
+        return;
+    m_grdResult->setTextMatrix(0, 0, QStringLiteral("No."));
+    m_grdResult->setTextMatrix(0, 1, m_mode == sc::kProducts ? QStringLiteral("Product") : QStringLiteral("Recipe"));
+    m_grdResult->setTextMatrix(0, 2, QStringLiteral("Pick"));
+}
+
+void frmProductSearch::FormatItemGrid()
+{
+    ctlEditGrid* grid = grdItem();
+    grid->Grid()->setBackColorFixed(0xC0FFF0);
+    grid->Grid()->setScrollBars(3);
+    grid->setRows(50);
+    grid->setCols(8);
+    static const int widths[] = {500, 3350, 2000, 500, 620, 850, 0, 0};
+    for (int c = 0; c < 8; ++c)
+        grid->setColWidth(c, widths[c]);
+    grid->Setup();
+    grid->SetColFormat(QStringLiteral(",,,$0.00,$0.00,,"));
+    grid->SetCellColMove(true);
+    grid->Grid()->setBackColorSel(0xFF0000);
+    grid->Grid()->setBackColor(0xFFFFE0);
+    grid->SetupColHeaders(itemHeaders(), itemHeaders());
+}
+
+void frmProductSearch::ShowResultCount(int count)
+{
+    QString text = Message(110);
+    const qsizetype at = text.indexOf(QStringLiteral("%1"));
+    if (at >= 0)
+        text.replace(at, 2, QString::number(count));
+    mduLib::ShowStatusMessage(text);
+}
+
+void frmProductSearch::RunProductSearch()
+{
+    mduLib::BusyPointer busy;
+    m_grdResult->Clear();
+    const QString where = BuildSearchCondition();
+    FillResultCategoryTree(where);
+    FillProductResultGrid(where, QStringLiteral(" order by Product.Name"));
+    SetResultGridHeaders();
+}
+
+void frmProductSearch::FillResultCategoryTree(const QString& where)
+{
+    m_tvCategory->clear();
+    const QString source = GetSearchSourceTable();
+    if (source.isEmpty())
+        return;
+    // Ordered by sub group and category: the filler makes a node at each change of them.
+    const QString sql = mduLib::BuildSelectSql(
+        source, QStringLiteral("CategorySubGroupID, CategorySubGroup.Name, Category.CategoryID, Category.Name"),
+        sc::AndParts({where, QStringLiteral("CategorySubGroupID is not null")}),
+        QStringLiteral("CategorySubGroup.Name, CategorySubGroupID, Category.Name"));
+    if (!m_query.FillTreeView(m_tvCategory, {QString(), QStringLiteral("CategorySubGroupID"), QStringLiteral("Category.CategoryID")},
+                              {QString(), QStringLiteral("CategorySubGroup.Name"), QStringLiteral("Category.Name")}, sql))
+        return;
+    if (m_tvCategory->topLevelItemCount() == 0)
+        return;
+    auto* all = new QTreeWidgetItem(QStringList{kAllCategories});
+    all->setData(0, Qt::UserRole, kAllCategories);
+    m_tvCategory->insertTopLevelItem(0, all);
+    m_tvCategory->setCurrentItem(all);
+}
+
+void frmProductSearch::FillProductResultGrid(const QString& where, const QString& order)
+{
+    if (where.trimmed().isEmpty())
+        return;
+    const QString source = GetSearchSourceTable();
+    if (source.isEmpty())
+        return;
+    const qint32 count = m_query.FillGridSeveralCol(
+        m_grdResult, mduLib::BuildSelectSql(source, QString(), where, order), QStringLiteral("ProductID"),
+        {QString(), QStringLiteral("Product.Name"), QString(), QStringLiteral("Category.Name"), QString(), QString(), QString(),
+         QStringLiteral("QtyUnit.Name"), QString()},
+        {}, true);
+    ShowResultCount(count);
+    m_grdResult->setTopRow(1);
+}
+
+void frmProductSearch::RunRecipeSearch()
+{
+    mduLib::BusyPointer busy;
+    m_grdResult->Clear();
+    const QString where = BuildSearchCondition();
+    FillRecipeSearchTree(where);
+    const QString source = GetSearchSourceTable();
+    if (!source.isEmpty())
+        FillRecipeResultGrid(source, where, QStringLiteral(" order by Recipe.Name"));
+    SetResultGridHeaders();
+}
+
+void frmProductSearch::FillRecipeSearchTree(const QString& where)
+{
+    m_tvCategory->setSortingEnabled(false);
+    m_tvCategory->clear();
+    auto addTop = [this](const QString& text) {
+        auto* node = new QTreeWidgetItem(m_tvCategory, QStringList{text});
+        node->setData(0, Qt::UserRole, text);
+        return node;
+    };
+    QTreeWidgetItem* all = addTop(kAllRecipes);
+    clsDatabase* db = modeDatabase();
+    for (const Heading& h : kHeadings) {
+        QTreeWidgetItem* heading = addTop(QLatin1String(h.text));
+        if (!db)
+            continue;
+        const QString table = QLatin1String(h.table);
+        const QString sql = mduLib::BuildSelectSql(QLatin1String(h.query),
+                                                   QStringLiteral("distinct %1ID, %1.Name").arg(table), where,
+                                                   table + QStringLiteral(".Name"));
+        try {
+            std::unique_ptr<Recordset> rs = db->OpenRecordSetOrThrow(sql);
+            for (; !rs->IsEOF(); rs->MoveNext()) {
+                const QString name = rs->Field(1).toString();
+                auto* value = new QTreeWidgetItem(heading, QStringList{name});
+                value->setData(0, Qt::UserRole, name + QLatin1Char(':') + rs->Field(0).toString().trimmed());
+                value->setForeground(0, QColor(0, 0, 255));
+            }
+        } catch (const DataError& e) {
+            // A heading whose query cannot be read keeps no values; the other headings go on.
+            mduLib::ShowStatusMessage(e.description);
+        }
+    }
+    addTop(kOtherRecipes);
+    m_tvCategory->setCurrentItem(all);
+}
+
+void frmProductSearch::FillRecipeResultGrid(const QString& table, const QString& where, const QString& order)
+{
+    if (table.isEmpty())
+        return;
+    const qint32 count = m_query.FillGridSeveralCol(m_grdResult, mduLib::BuildSelectSql(table, QString(), where, order),
+                                                    QStringLiteral("RecipeID"),
+                                                    {QString(), QStringLiteral("Recipe.Name"), QString(), QString(),
+                                                     QString(), QString(), QString(), QString(), QString()},
+                                                    {}, true);
+    ShowResultCount(count);
+    m_grdResult->setTopRow(1);
+}
+
+QString frmProductSearch::RecipeQueryForNode() const
+{
+    const QTreeWidgetItem* node = m_tvCategory->currentItem();
+    if (!node || node->text(0).isEmpty())
+        return QString();
+    const QString text = node->text(0);
+    if (text == kAllRecipes)
+        return QStringLiteral("qryRecipe");
+    if (text == kOtherRecipes)
+        return QStringLiteral("qryRecipeOthers");
+    const Heading* h = node->parent() ? headingOf(node->parent()->text(0)) : headingOf(text);
+    return h ? QLatin1String(h->query) : QString();
+}
+
+QString frmProductSearch::RecipeNodeCondition() const
+{
+    const QTreeWidgetItem* node = m_tvCategory->currentItem();
+    if (!node || !node->parent())
+        return QString();
+    const Heading* h = headingOf(node->parent()->text(0));
+    if (!h)
+        return QString();
+    return QLatin1String(h->table) + QStringLiteral(".Name=") + mduLib::SqlTextLiteral(node->text(0));
+}
+
+void frmProductSearch::ClickTreeNode(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    m_tvCategory->setCurrentItem(node);
+    if (m_mode == sc::kRecipes) {
+        const QString condition = sc::AndParts({RecipeNodeCondition(), BuildSearchCondition()});
+        const QString query = RecipeQueryForNode();
+        m_grdResult->Clear();
+        if (!query.isEmpty())
+            FillRecipeResultGrid(query, condition, QStringLiteral(" order by Recipe.Name"));
+        FillItemGrid();
+    } else if (node->text(0) == kAllCategories) {
+        m_grdResult->Clear();
+        FillProductResultGrid(BuildSearchCondition(), QString());
+    } else if (node->parent()) {
+        // A category's name goes in as a literal; an empty search condition adds nothing.
+        m_grdResult->Clear();
+        FillProductResultGrid(sc::AndParts({BuildSearchCondition(),
+                                            QStringLiteral("Category.Name=") + mduLib::SqlTextLiteral(node->text(0))}),
+                              QString());
+    } else {
+        m_grdResult->Clear();
+    }
+    SetResultGridHeaders();
+}
+
+void frmProductSearch::FillItemGrid()
+{
+    ShowMessage(107);
+    const QString where = BuildSearchCondition();
+    QString sql;
+    QStringList columns;
+    if (m_mode == sc::kProducts) {
+        const QString source = GetSearchSourceTable();
+        if (!source.isEmpty() && !where.isEmpty()) {
+            const QString inner = mduLib::BuildSelectSql(source, QStringLiteral("ProductID"), where, QString());
+            sql = mduLib::BuildSelectSql(QStringLiteral("qryShoppingItem"), QString(),
+                                         QStringLiteral("where Product.ProductID in (") + inner + QLatin1Char(')'),
+                                         QStringLiteral("Product.Name"));
+        }
+        columns = {QString(), QStringLiteral("Product.Name"), QStringLiteral("Shop.Name"), QStringLiteral("NormalPrice"),
+                   QString(), QStringLiteral("Category.Name"), QString(), QStringLiteral("QtyUnit.Name"), QString()};
+    } else if (m_mode == sc::kRecipes) {
+        const QString query = RecipeQueryForNode();
+        if (!query.isEmpty()) {
+            const QString inner = mduLib::BuildSelectSql(query, QStringLiteral("Recipe.RecipeID"), where, QString());
+            sql = mduLib::BuildSelectSql(QStringLiteral("qryProductRecipeItem"), QString(),
+                                         QStringLiteral(" where Recipe.RecipeID in (") + inner + QLatin1Char(')'),
+                                         QStringLiteral("Product.Name"));
+        }
+        columns = {QString(), QStringLiteral("Product.Name"), QString(), QString(), QString(),
+                   QStringLiteral("Category.Name"), QString(), QStringLiteral("QtyUnit.Name"), QString()};
+    }
+    if (sql.isEmpty()) {
+        grdItem()->Clear();
+    } else {
+        // The recipe book's product items read the product tables linked into it.
+        clsqryGeneral items;
+        items.SetDatabase(m_mode == sc::kRecipes ? gRecipeDatabase : gProductDatabase);
+        items.FillGridSeveralCol(grdItem(), sql, QString(), columns, itemHeaders(), true);
+    }
+    mduLib::ShowStatusMessage(QString());
+}
+
+// --- Saved searches ------------------------------------------------------------------------------
+
+void frmProductSearch::SetNameListSql(const QString& sSql)
+{
+    if (sSql.isEmpty())
+        return;
+    m_nameListSql = sSql;
+    ClearAllFields(1);
+    frmRecordFrame::FillNameList();
+}
+
+void frmProductSearch::ShowRecord()
+{
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    m_txtDescription->setPlainText(m_searchSql.GetDescription());
+    FillSearchSourceList();
+    rtbNotes()->setTextRTF(m_searchSql.GetNotes());
+    m_lstSearchHistory->clear();
+    QStringList refused;
+    for (const clsSearchSql::HistoryEntry& entry : clsSearchSql::DecodeHistory(m_searchSql.GetSearchStr())) {
+        // A stored condition runs only in the one form the window makes: anything else, edited in
+        // the database or written by another program, is refused here and never reaches a search.
+        if (!sc::IsValidCondition(m_mode, entry.text)) {
+            refused << entry.text;
+            continue;
+        }
+        auto* item = new QListWidgetItem(entry.text, m_lstSearchHistory);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+        item->setData(Qt::UserRole, entry.code);
+    }
+    mduFormLib::SelectListItemByData(m_cboSearchSource, m_searchSql.GetSearchSourceID());
+    BuildSearchCondition();
+    m_refusedConditions = refused;
+    m_loadState = state;
+}
+
+void frmProductSearch::AfterRecordSelected()
+{
+    if (!m_refusedConditions.isEmpty())
+        mduLib::ShowStatusMessage(QStringLiteral("Condition refused, it is no search condition: %1")
+                                      .arg(m_refusedConditions.join(QStringLiteral("; "))));
+    m_refusedConditions.clear();
+}
+
+void frmProductSearch::ClearFields(int iStart)
+{
+    Q_UNUSED(iStart);
+    m_txtDescription->clear();
+    m_lstSearchHistory->clear();
+    m_tvCategory->clear();
+    m_grdResult->Clear();
+    SetResultGridHeaders();
+    grdItem()->Clear();
+    ClearSendToItems();
+}
+
+bool frmProductSearch::PutAllFields()
+{
+    if (cboName()->currentText().trimmed().isEmpty())
+        return false;
+    QList<clsSearchSql::HistoryEntry> entries;
+    for (const sc::Row& row : ConditionRows())
+        entries.append({row.text, row.connector});
+    const int source = m_cboSearchSource->currentIndex();
+    return m_searchSql.PutDescription(m_txtDescription->toPlainText().left(kDescriptionLength))
+           && m_searchSql.PutSearchSourceID(source >= 0 ? m_cboSearchSource->ItemData(source) : 0)
+           && m_searchSql.PutLastModified(appClock().now())
+           && m_searchSql.PutSearchStr(clsSearchSql::EncodeHistory(entries)) && m_searchSql.PutNotes(rtbNotes()->TextRTF());
+}
+
+void frmProductSearch::DeleteRecord()
+{
+    if (MduAppMsgBox::AskRecordAction(windowTitle(), QStringLiteral("Delete")) != AnswerOK) {
+        ShowMessage(106);
+        return;
+    }
+    const qint32 id = m_searchSql.GetIDByName(cboName()->currentText());
+    if (id == -1)
+        return;
+    clsDatabase* db = modeDatabase();
+    bool deleted = false;
+    try {
+        // The saved search is a row of the mode's database: the delete is that file's transaction.
+        Transaction transaction({db});
+        deleted = db->Execute(mduLib::BuildDeleteSql(QStringLiteral("SearchSql"),
+                                                     mduLib::SqlCondition(QStringLiteral("SearchSqlID"), id, false)))
+                  && db->RecordsAffected() == 1;
+        if (deleted)
+            transaction.commit();
+    } catch (const DataError&) {
+        deleted = false;
+    }
+    if (!deleted) {
+        ShowMessage(106);
+        return;
+    }
+    ShowNextAfterDelete([this] { RefreshButtons(false); });
+}
+
+// --- Picks and sends -----------------------------------------------------------------------------
+
+void frmProductSearch::SetResultPick(int row, bool pick)
+{
+    if (row < 1 || row >= m_grdResult->Rows() || m_grdResult->TextMatrix(row, kColNo).isEmpty())
+        return;
+    m_grdResult->setTextMatrix(row, kResultPickCol, pick ? QStringLiteral("X") : QString());
+    colourFlexRow(m_grdResult, row, pick ? SelectedColor() : 0);
+}
+
+void frmProductSearch::SetItemPick(int row, bool pick)
+{
+    ctlEditGrid* grid = grdItem();
+    if (row < 1 || row >= grid->Rows() || grid->TextMatrix(row, kColNo).isEmpty())
+        return;
+    grid->setTextMatrix(row, kItemPickCol, pick ? QStringLiteral("X") : QString());
+    grid->SetRowForeColor(row, pick ? SelectedColor() : 0);
+}
+
+void frmProductSearch::SetAllResultPicks(bool pick)
+{
+    for (int row = 1; row < m_grdResult->Rows(); ++row) {
+        SetResultPick(row, pick);
+        if (m_grdResult->TextMatrix(row, kColNo).isEmpty())
+            break;
+    }
+}
+
+void frmProductSearch::SetAllItemPicks(bool pick)
+{
+    ctlEditGrid* grid = grdItem();
+    for (int row = 1; row < grid->Rows(); ++row) {
+        SetItemPick(row, pick);
+        if (grid->TextMatrix(row, kColNo).isEmpty())
+            break;
+    }
+}
+
+bool frmProductSearch::resultPicked() const
+{
+    for (int row = 1; row < m_grdResult->Rows(); ++row)
+        if (!m_grdResult->TextMatrix(row, kResultPickCol).isEmpty())
+            return true;
+    return false;
+}
+
+bool frmProductSearch::itemPicked() const
+{
+    for (int row = 1; row < grdItem()->Rows(); ++row)
+        if (!grdItem()->TextMatrix(row, kItemPickCol).isEmpty())
+            return true;
+    return false;
+}
+
+void frmProductSearch::AddSelectedItemToShoppingList()
+{
+    QWidget* list = openTarget(QStringLiteral("frmShoppingList"));
+    if (!list)
+        return;
+    mduLib::BusyPointer busy;
+    int row = 1;
+    while (row < m_grdResult->Rows()) {
+        if (m_grdResult->TextMatrix(row, kResultPickCol).isEmpty()) {
+            ++row;
+            continue;
+        }
+        if (m_grdResult->TextMatrix(row, kColName).isEmpty())
+            break;
+        QMetaObject::invokeMethod(list, "AddShoppingListDirectly", Qt::DirectConnection,
+                                  Q_ARG(QString, m_grdResult->TextMatrix(row, kColName)), Q_ARG(QString, QString()),
+                                  Q_ARG(QString, m_grdResult->TextMatrix(row, kColCategory)),
+                                  Q_ARG(QString, QStringLiteral("0")), Q_ARG(QString, QStringLiteral("0")),
+                                  Q_ARG(QString, m_grdResult->TextMatrix(row, kColUnit)), Q_ARG(QString, QString()));
+        // The sent row leaves the grid; the one below moves up into its place. The grid's only
+        // row cannot be removed: the grid is emptied instead.
+        if (!m_grdResult->RemoveItem(row)) {
+            m_grdResult->Clear();
+            SetResultGridHeaders();
+            break;
+        }
+    }
+    QMetaObject::invokeMethod(list, "RefreshTotals", Qt::DirectConnection);
+}
+
+void frmProductSearch::AddSelectedShoppingItemToShoppingList()
+{
+    QWidget* list = openTarget(QStringLiteral("frmShoppingList"));
+    if (!list)
+        return;
+    mduLib::BusyPointer busy;
+    ctlEditGrid* grid = grdItem();
+    // Every row is examined, the last one too: a pick there is sent like any other.
+    int row = 1;
+    while (row < grid->Rows()) {
+        if (grid->TextMatrix(row, kItemPickCol).isEmpty()) {
+            ++row;
+            continue;
+        }
+        if (grid->TextMatrix(row, kColName).isEmpty())
+            break;
+        QMetaObject::invokeMethod(list, "AddShoppingListDirectly", Qt::DirectConnection,
+                                  Q_ARG(QString, grid->TextMatrix(row, kColName)),
+                                  Q_ARG(QString, grid->TextMatrix(row, kItemShop)),
+                                  Q_ARG(QString, grid->TextMatrix(row, kItemCategory)),
+                                  Q_ARG(QString, grid->TextMatrix(row, kItemPrice)),
+                                  Q_ARG(QString, grid->TextMatrix(row, kItemSpecial)),
+                                  Q_ARG(QString, grid->TextMatrix(row, kItemUnit)), Q_ARG(QString, QString()));
+        if (grid->Rows() <= 2) {
+            grid->ClearRow(row);
+            break;
+        }
+        grid->RemoveItem(row);
+    }
+}
+
+void frmProductSearch::AddSelectedShoppingItemToPurchase()
+{
+    QWidget* purchase = openTarget(QStringLiteral("frmPurchase"));
+    if (!purchase)
+        return;
+    mduLib::BusyPointer busy;
+    ctlEditGrid* grid = grdItem();
+    for (int row = 1; row < grid->Rows(); ++row) {
+        const bool picked = !grid->TextMatrix(row, kItemPickCol).isEmpty();
+        if (!picked && grid->TextMatrix(row, kColName).isEmpty())
+            break;
+        if (!picked)
+            continue;
+        QMetaObject::invokeMethod(purchase, "AddShoppingItemToPurchase", Qt::DirectConnection,
+                                  Q_ARG(QString, grid->TextMatrix(row, kColName)), Q_ARG(QString, grid->TextMatrix(row, kItemShop)),
+                                  Q_ARG(QString, QStringLiteral("1")), Q_ARG(QString, grid->TextMatrix(row, kItemUnit)),
+                                  Q_ARG(QString, grid->TextMatrix(row, kItemPrice)),
+                                  Q_ARG(QString, grid->TextMatrix(row, kItemSpecial)));
+    }
+}
+
+void frmProductSearch::sendResultsToPurchase()
+{
+    QWidget* purchase = openTarget(QStringLiteral("frmPurchase"));
+    if (!purchase)
+        return;
+    mduLib::BusyPointer busy;
+    for (int row = 1; row < m_grdResult->Rows(); ++row) {
+        const bool picked = !m_grdResult->TextMatrix(row, kResultPickCol).isEmpty();
+        if (!picked && m_grdResult->TextMatrix(row, kColName).isEmpty())
+            break;
+        if (!picked)
+            continue;
+        QMetaObject::invokeMethod(purchase, "AddShoppingItemToPurchase", Qt::DirectConnection,
+                                  Q_ARG(QString, m_grdResult->TextMatrix(row, kColName)), Q_ARG(QString, QString()),
+                                  Q_ARG(QString, QStringLiteral("1")), Q_ARG(QString, m_grdResult->TextMatrix(row, kColUnit)),
+                                  Q_ARG(QString, QStringLiteral("0")), Q_ARG(QString, QStringLiteral("0")));
+    }
+}
+
+void frmProductSearch::sendRecipeItemsToPurchase()
+{
+    QWidget* purchase = openTarget(QStringLiteral("frmPurchase"));
+    if (!purchase)
+        return;
+    mduLib::BusyPointer busy;
+    ctlEditGrid* grid = grdItem();
+    for (int row = 1; row < grid->Rows(); ++row) {
+        const bool picked = !grid->TextMatrix(row, kItemPickCol).isEmpty();
+        if (!picked && grid->TextMatrix(row, kColName).isEmpty())
+            break;
+        if (!picked)
+            continue;
+        QMetaObject::invokeMethod(purchase, "AddShoppingItemToPurchase", Qt::DirectConnection,
+                                  Q_ARG(QString, grid->TextMatrix(row, kColName)), Q_ARG(QString, QString()),
+                                  Q_ARG(QString, QStringLiteral("1")), Q_ARG(QString, grid->TextMatrix(row, kItemUnit)),
+                                  Q_ARG(QString, QStringLiteral("0")), Q_ARG(QString, QStringLiteral("0")));
+    }
+}
+
+void frmProductSearch::AddSelectedShoppingItemToRecipe(const QString& gridName)
+{
+    WindowRegistry& registry = WindowRegistry::instance();
+    QWidget* recipe = registry.findForm(QStringLiteral("frmRecipe"));
+    if (!recipe)
+        return;
+    const bool result = gridName == QLatin1String("grdResult");
+    const int rows = result ? m_grdResult->Rows() : grdItem()->Rows();
+    for (int row = 1; row < rows; ++row) {
+        const QString name = result ? m_grdResult->TextMatrix(row, kColName) : grdItem()->TextMatrix(row, kColName);
+        if (name.isEmpty())
+            break;
+        const QString pick = result ? m_grdResult->TextMatrix(row, kResultPickCol) : grdItem()->TextMatrix(row, kItemPickCol);
+        if (!pick.isEmpty())
+            QMetaObject::invokeMethod(recipe, "AddShoppingItemToRecipe", Qt::DirectConnection, Q_ARG(QString, name));
+    }
+}
+
+void frmProductSearch::startDrag(QWidget* grid, const QString& name)
+{
+    m_dragArmed = false;
+    auto* drag = new QDrag(grid);
+    drag->setMimeData(mduFormLib::ControlDragData(name, {}));
+    drag->exec(Qt::CopyAction);
+}
+
+void frmProductSearch::wireGrids()
+{
+    connect(m_grdResult, &ctlFlexGrid::MouseDown, this, [this](int& button, int&, float&, float&) {
+        if (button == 2) {
+            const int row = m_grdResult->MouseRow();
+            if (resultPicked() && row > 0)
+                m_grdResult->setRow(row);
+            ShowControlPopup(QStringLiteral("grdResult"));
+            return;
+        }
+        if (button != 1 || m_mode != sc::kProducts)
+            return;
+        const int row = m_grdResult->Row();
+        m_dragArmed = (!m_grdResult->TextMatrix(row, kColName).isEmpty() && m_grdResult->MouseCol() == kResultPickCol)
+                      || resultPicked();
+    });
+    connect(m_grdResult, &ctlFlexGrid::MouseMove, this, [this](int&, int& shift, float&, float&) {
+        if (m_dragArmed) {
+            startDrag(m_grdResult, QStringLiteral("grdResult"));
+            return;
+        }
+        showResultBalloon(shift);
+    });
+    connect(m_grdResult, &ctlFlexGrid::MouseUp, this, [this](int&, int&, float&, float&) { m_dragArmed = false; });
+    connect(m_grdResult, &ctlFlexGrid::DblClick, this, [this] {
+        const int row = m_grdResult->Row();
+        SetResultPick(row, m_grdResult->TextMatrix(row, kResultPickCol).isEmpty());
+    });
+    connect(m_grdResult, &ctlFlexGrid::KeyDown, this, [this](int& key, int&) {
+        if (key != 32)
+            return;
+        const int row = m_grdResult->Row();
+        SetResultPick(row, m_grdResult->TextMatrix(row, kResultPickCol).isEmpty());
+    });
+
+    ctlEditGrid* items = grdItem();
+    connect(items, &ctlEditGrid::MouseDown, this, [this, items](int& button, int&, float&, float&) {
+        if (button == 2) {
+            const int row = items->MouseRow();
+            if (itemPicked() && row > 0)
+                items->setRow(row);
+            ShowControlPopup(QStringLiteral("grdItem"));
+            return;
+        }
+        if (button != 1 || items->MouseRow() < 1)
+            return;
+        const int row = items->Row();
+        m_dragArmed = (!items->TextMatrix(row, kColName).isEmpty() && items->MouseCol() == kItemPickCol) || itemPicked();
+    });
+    connect(items, &ctlEditGrid::MouseMove, this, [this, items](int&, int& shift, float&, float&) {
+        if (m_dragArmed) {
+            startDrag(items, QStringLiteral("grdItem"));
+            return;
+        }
+        ShowItemBalloon(shift, false);
+    });
+    connect(items, &ctlEditGrid::Click, this, [this, items] {
+        // A click picks and never unpicks.
+        if (items->TextMatrix(items->Row(), kItemPickCol).isEmpty())
+            SetItemPick(items->Row(), true);
+    });
+    connect(items, &ctlEditGrid::DblClick, this, [this, items] {
+        SetItemPick(items->Row(), items->TextMatrix(items->Row(), kItemPickCol).isEmpty());
+    });
+    connect(items, &ctlEditGrid::KeyDown, this, [this, items](int& key, int&) {
+        if (key == 32)
+            SetItemPick(items->Row(), items->TextMatrix(items->Row(), kItemPickCol).isEmpty());
+    });
+}
+
+void frmProductSearch::showResultBalloon(int shift)
+{
+    if (m_mode != sc::kProducts || !gBalloonToolTip)
+        return;
+    if (!mduFormLib::AutoShowBalloonTips(WindowSettings()) && (shift & 1) == 0)
+        return;
+    const int row = m_grdResult->MouseRow();
+    const QString name = row > 0 ? m_grdResult->TextMatrix(row, kColName).trimmed() : QString();
+    m_grdResult->setToolTipText(QString());
+    if (name.isEmpty() || !GetShowLastPurchase(1)) {
+        gBalloonToolTip->Destroy();
+        return;
+    }
+    clsqryGeneral product;
+    product.SetDatabase(gProductDatabase);
+    qint32 id = -1;
+    if (product.ExecuteSQL(mduLib::BuildSelectSql(QStringLiteral("Product"), QStringLiteral("ProductID"),
+                                                  QStringLiteral("Name=") + mduLib::SqlTextLiteral(name), QString())))
+        id = product.GetValue(QStringLiteral("ProductID")).toInt();
+    if (id <= 0 || id == m_lastBalloonProduct)
+        return;
+    m_lastBalloonProduct = id;
+    gBalloonToolTip->ShowBalloonInfoXY(m_grdResult, name, mduFormLib::LastPurchaseDetails(id, 0), 30);
+}
+
+// --- Summaries -----------------------------------------------------------------------------------
+
+QString frmProductSearch::SummarySql(const QString& sql) const
+{
+    // The summaries run over the finds: "??" is the search source, the next "?" the condition.
+    // Without a condition the tab keeps what it showed.
+    const QString where = sc::Where(m_mode, ConditionRows(), m_showAll);
+    if (where.isEmpty())
+        return QString();
+    const QString source = const_cast<frmProductSearch*>(this)->GetSearchSourceTable();
+    if (source.isEmpty())
+        return QString();
+    return mduLib::ReplaceQuestionMark(mduLib::ReplaceDoubleQuestionMark(sql, source), where);
+}
+
+// --- Popups --------------------------------------------------------------------------------------
+
+QStringList frmProductSearch::PopupItems(const QString& control)
+{
+    ClearSendToItems();
+    QStringList items;
+    if (control == QLatin1String("tvCategory")) {
+        items = {QString(), QStringLiteral("Expand All"), QStringLiteral("Collapse All"), QStringLiteral("Find")};
+        const QTreeWidgetItem* node = m_tvCategory->currentItem();
+        if (m_mode == sc::kProducts && node && node->parent())
+            items << QStringLiteral("-") << QStringLiteral("Send to Category Details");
+    } else if (control == QLatin1String("lstSearchHistory")) {
+        items = {QString(), QStringLiteral("Select All"), QStringLiteral("Select None"), QStringLiteral("-"),
+                 QStringLiteral("Delete All")};
+    } else if (control == QLatin1String("grdResult")) {
+        items = {QString(), QStringLiteral("Select All"), QStringLiteral("Select None"), QString(), QStringLiteral("Find")};
+        if (m_mode == sc::kRecipes) {
+            items << QStringLiteral("-") << QStringLiteral("Send to Recipe Details: ");
+        } else if (resultPicked()) {
+            AddSendToOpenWindowsItems(items, WindowRegistry::instance().findForm(QStringLiteral("frmRecipe")) != nullptr);
+            AddSendToShoppingListItems(items);
+        }
+    } else if (control == QLatin1String("grdItem")) {
+        items = {QString(), QStringLiteral("Select All"), QStringLiteral("Select None"), QStringLiteral("Find")};
+        if (itemPicked()) {
+            AddSendToOpenWindowsItems(items, WindowRegistry::instance().findForm(QStringLiteral("frmRecipe")) != nullptr);
+            AddSendToShoppingListItems(items);
+        }
+    }
+    return items;
+}
+
+void frmProductSearch::PopupAction(const QString& control, int index)
+{
+    if (control == QLatin1String("tvCategory")) {
+        if (index == 1 || index == 2)
+            mduLib::ExpandAllTreeNodes(m_tvCategory, index == 1);
+        else if (index == 3)
+            FindIn(m_tvCategory);
+        else if (index == 5 && m_tvCategory->currentItem())
+            if (QWidget* category = openTarget(QStringLiteral("frmCategory")))
+                QMetaObject::invokeMethod(category, "SetCurrentCategory", Qt::DirectConnection,
+                                          Q_ARG(QString, m_tvCategory->currentItem()->text(0)));
+        return;
+    }
+    if (control == QLatin1String("lstSearchHistory")) {
+        if (index == 1 || index == 2)
+            for (int i = 0; i < m_lstSearchHistory->count(); ++i)
+                m_lstSearchHistory->item(i)->setCheckState(index == 1 ? Qt::Checked : Qt::Unchecked);
+        else if (index == 4)
+            m_lstSearchHistory->clear();
+        RefreshButtons(true);
+        return;
+    }
+    const bool result = control == QLatin1String("grdResult");
+    if (!result && control != QLatin1String("grdItem"))
+        return;
+    if (index == 1 || index == 2) {
+        if (result)
+            SetAllResultPicks(index == 1);
+        else
+            SetAllItemPicks(index == 1);
+        return;
+    }
+    if ((result && index == 4) || (!result && index == 3)) {
+        FindIn(result ? static_cast<QWidget*>(m_grdResult) : static_cast<QWidget*>(grdItem()));
+        return;
+    }
+    if (result && m_mode == sc::kRecipes) {
+        const QString name = m_grdResult->TextMatrix(m_grdResult->Row(), kColName);
+        if (index == 6 && !name.isEmpty())
+            if (QWidget* recipe = WindowRegistry::instance().hasForm(QStringLiteral("frmRecipe"))
+                                      ? WindowRegistry::instance().openForm(QStringLiteral("frmRecipe"))
+                                      : nullptr)
+                QMetaObject::invokeMethod(recipe, "SetCurrentRecipe", Qt::DirectConnection, Q_ARG(QString, name),
+                                          Q_ARG(QString, gRecipeDatabasePath));
+        return;
+    }
+    const SendToTarget target = SendToTargetAt(index);
+    switch (target.kind) {
+    case SendToTarget::Purchase:
+        if (result)
+            sendResultsToPurchase();
+        else if (m_mode == sc::kRecipes)
+            sendRecipeItemsToPurchase();
+        else
+            AddSelectedShoppingItemToPurchase();
+        break;
+    case SendToTarget::Recipe:
+        AddSelectedShoppingItemToRecipe(control);
+        break;
+    case SendToTarget::ShoppingList:
+        if (QWidget* list = openTarget(QStringLiteral("frmShoppingList"))) {
+            QMetaObject::invokeMethod(list, "Prepare", Qt::DirectConnection, Q_ARG(qint32, target.list.id));
+            if (result)
+                AddSelectedItemToShoppingList();
+            else
+                AddSelectedShoppingItemToShoppingList();
+        }
+        break;
+    case SendToTarget::None: break;
+    }
+    setFocus();
+}
+
+void frmProductSearch::FormPrint()
+{
+    PrintFocusedControl({grdSummary(), chaGraph()});
+}
+
+void frmProductSearch::ZibbaAssistance(int iStep)
+{
+    showNormal();
+    if (iStep == 1) {
+        SetSearchID(sc::kProducts);
+        sstDetails()->setCurrentIndex(0);
+        RefreshCurrentTab();
+        cmdNew()->click();
+        cmdNew()->click();
+        m_cboSearch->setFocus();
+    } else if (iStep == 2) {
+        RunSearch();
+        RunTriggerIfPending(3);
+        AddSelectedItemToShoppingList();
+        sstDetails()->setCurrentIndex(1);
+    }
+    setFocus();
+}
+
+// --- Layout --------------------------------------------------------------------------------------
+
+void frmProductSearch::SizeTab(int tab)
+{
+    const QRect sst = TwipsRect(sstDetails());
+    auto fit = [](int a, int b, int least) { return int(mduFormLib::FitSize(a, b, least)); };
+    if (tab == 0) {
+        const int frameWidth = fit(sst.width(), 4100, 0);
+        const QRect f1 = TwipsRect(m_frame1);
+        PlaceTwips(m_frame1, f1.left(), f1.top(), frameWidth, f1.height());
+        const int boxWidth = fit(frameWidth, 1700, 0);
+        for (QWidget* w : std::initializer_list<QWidget*>{cboName(), m_txtDescription, m_cboSearchSource}) {
+            const QRect r = TwipsRect(w);
+            PlaceTwips(w, r.left(), r.top(), boxWidth, r.height());
+        }
+        const int left = f1.left() + frameWidth + 200;
+        const int shift = left - TwipsRect(m_frame2).left();
+        for (QWidget* w : TabPage(0)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->property("twips").isValid() || w == m_frame1 || TwipsRect(w).left() < TwipsRect(m_frame2).left())
+                continue;
+            const QRect r = TwipsRect(w);
+            PlaceTwips(w, r.left() + shift, r.top(), r.width(), r.height());
+        }
+    } else if (tab == 1) {
+        const QRect tree = TwipsRect(m_tvCategory);
+        const int height = fit(sst.height(), 600, 0);
+        PlaceTwips(m_tvCategory, tree.left(), tree.top(), tree.width(), height);
+        const int left = tree.left() + tree.width() + 120;
+        const int width = fit(sst.width(), left + 100, 0);
+        PlaceTwips(m_grdResult, left, tree.top(), width, height);
+        m_grdResult->setColWidth(1, fit(width, 870, 0));
+    } else if (tab == 4) {
+        ctlEditGrid* grid = grdItem();
+        grid->setColWidth(1, fit(TwipsRect(grid).width(), 4790, 3550));
+    }
+}
+
+} // namespace cw
