@@ -3,7 +3,6 @@
 #include "lib/mduLibText.h"
 #include "platform/VbValue.h"
 
-#include <QRegularExpression>
 
 namespace cw::mduLib {
 namespace {
@@ -160,6 +159,38 @@ QString Parenthesize(const QString& text)
     return text;
 }
 
+namespace {
+
+// Whether `text` begins with the words of `keyword` (white space of any length between them) as
+// whole words: the next character is no ASCII letter, digit or underscore. Compared by hand, not
+// by a pattern: every statement builder asks this, a list generation thousands of times, and a
+// pattern was compiled at each call.
+bool beginsWithKeyword(QStringView text, const QString& keyword)
+{
+    const QStringList words = keyword.split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return false;
+    qsizetype at = 0;
+    for (qsizetype w = 0; w < words.size(); ++w) {
+        if (w > 0) {
+            const qsizetype gap = at;
+            while (at < text.size() && text[at].isSpace())
+                ++at;
+            if (at == gap)
+                return false;
+        }
+        if (!text.mid(at).startsWith(words[w], Qt::CaseInsensitive))
+            return false;
+        at += words[w].size();
+    }
+    if (at == text.size())
+        return true;
+    const QChar next = text[at];
+    return !(next.unicode() < 128 && (next.isLetterOrNumber() || next == u'_'));
+}
+
+} // namespace
+
 QString AddSqlKeyword(const QString& clause, const QString& keyword)
 {
     const QString trimmed = TrimBlanks(clause);
@@ -167,11 +198,7 @@ QString AddSqlKeyword(const QString& clause, const QString& keyword)
         return QString();
     // The keyword counts only as the clause's first word: "where" inside Name='Somewhere' or
     // "set" inside a field "Settled" must not make the statement lose its keyword.
-    QString pattern = QRegularExpression::escape(TrimBlanks(keyword));
-    pattern.replace(QStringLiteral("\\ "), QStringLiteral("\\s+"));
-    const QRegularExpression startsWithKeyword(u'^' + pattern + QStringLiteral("(?![A-Za-z0-9_])"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    if (!keyword.isEmpty() && startsWithKeyword.match(trimmed).hasMatch())
+    if (beginsWithKeyword(trimmed, TrimBlanks(keyword)))
         return u' ' + clause;
     return u' ' + keyword + u' ' + clause;
 }

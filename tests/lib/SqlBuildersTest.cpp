@@ -61,6 +61,10 @@ TEST(SqlBuilders, KeywordIsAddedUnlessTheClauseBeginsWithIt)
         {"keyword inside a field name", "Settled=-1", "set", " set Settled=-1"},
         {"two-word keyword", "order by Name", "order by", " order by Name"},
         {"two-word keyword inside a value", "Note='in order by date'", "order by", " order by Note='in order by date'"},
+        {"two-word keyword with several blanks", "order   by Name", "order by", " order   by Name"},
+        {"two-word keyword run together", "orderby Name", "order by", " order by orderby Name"},
+        {"keyword before a bracket", "where(ID=1)", "where", " where(ID=1)"},
+        {"keyword as the start of a longer word", "whereabouts=1", "where", " where whereabouts=1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
