@@ -344,7 +344,7 @@ bool Connection::holdsLocks() const
 QString Connection::attachForGuest(const QString& path)
 {
     const QString canonical = canonicalFile(path);
-    if (canonical == canonicalFile(m_path)) return QStringLiteral("main");
+    if (canonical == canonicalPath()) return QStringLiteral("main");
     for (auto it = m_schemaPath.constBegin(); it != m_schemaPath.constEnd(); ++it) {
         if (it.value() == canonical) return it.key();
     }
@@ -691,10 +691,21 @@ void Connection::countWrite()
         throw DataError(dataerr::InjectedFailure, QStringLiteral("Write refused by the test hook."), kSource);
 }
 
+QString Connection::canonicalPath() const
+{
+    if (!m_canonicalPath.isEmpty())
+        return m_canonicalPath;
+    const QString canonical = QFileInfo(m_path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return canonicalFile(m_path);
+    m_canonicalPath = canonical;
+    return canonical;
+}
+
 QString Connection::schemaFile(const QString& schema)
 {
     if (m_carrier) return m_carrier->schemaFile(schema);
-    if (schema == u"main") return canonicalFile(m_path);
+    if (schema == u"main") return canonicalPath();
     return m_schemaPath.value(schema);
 }
 
@@ -703,7 +714,7 @@ bool Connection::writingFile(const QString& canonical)
     if (!m_db || sqlite3_get_autocommit(m_db)) return false;
     // A read inside the transaction holds the file's shared lock until the commit as firmly as a
     // write holds its own: either way only this transaction can write the file now.
-    if (canonicalFile(m_path) == canonical) return sqlite3_txn_state(m_db, m_home.toUtf8().constData()) != SQLITE_TXN_NONE;
+    if (canonicalPath() == canonical) return sqlite3_txn_state(m_db, m_home.toUtf8().constData()) != SQLITE_TXN_NONE;
     for (auto it = m_schemaPath.constBegin(); it != m_schemaPath.constEnd(); ++it) {
         if (it.value() == canonical) return sqlite3_txn_state(m_db, it.key().toUtf8().constData()) != SQLITE_TXN_NONE;
     }
@@ -1491,7 +1502,7 @@ bool Connection::checkVerifier(const QString& schema, const QString& password)
     }
     // Only a file opened in its own right takes the household's salt: an attached file is opened
     // so too at start, and a write through a link could wait on this process's own transaction.
-    if (salt == h.salt || h.iterations < iterations || schema != u"main" || writeHolder({canonicalFile(m_path)})) return true;
+    if (salt == h.salt || h.iterations < iterations || schema != u"main" || writeHolder({canonicalPath()})) return true;
     if (const QByteArray* key = householdKeyFor(password)) {
         try {
             exec(QStringLiteral("UPDATE %1 SET salt = ?1, iterations = ?2, verifier = ?3").arg(table), {h.salt, h.iterations, *key});

@@ -208,11 +208,15 @@ private:
     QString attachForGuest(const QString& path);
     QString meta(const char* table) const;
     bool holdsLocks() const;
+    QString canonicalPath() const;
     friend int busyWait(void*, int);
 
     sqlite3* m_db = nullptr;    // the handle statements run on: the own one, or the carrier's while joined
     sqlite3* m_own = nullptr;   // this connection's own handle
     QString m_path;
+    // The canonical form of m_path, taken once the file exists: every write asks it of each open
+    // connection, and resolving it is a system call per path component.
+    mutable QString m_canonicalPath;
     QString m_home = QStringLiteral("main");   // the schema name of the own file on m_db
     Connection* m_carrier = nullptr;
     QList<Connection*> m_guests;
