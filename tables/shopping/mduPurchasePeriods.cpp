@@ -1,6 +1,7 @@
 #include "tables/shopping/mduPurchasePeriods.h"
 
 #include "data/DataMessages.h"
+#include "data/JetSql.h"
 #include "lib/mduLib.h"
 #include "platform/VbValue.h"
 
@@ -8,21 +9,23 @@
 
 namespace cw::mduPurchasePeriods {
 
-namespace {
-
-// A grouped date comes back as the stored text rather than a date: read either.
-QDateTime dateOf(const QVariant& value)
+QDateTime DateOf(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return QDateTime();
+    if (value.typeId() == QMetaType::QString) {
+        // The stored form is read without a time-zone lookup per value: a grouped query over ten
+        // years hands back thousands of them.
+        const QDateTime stored = jet::dateFromStorage(value.toString());
+        if (stored.isValid())
+            return stored;
+    }
     try {
         return vb::CDate(value);
     } catch (...) {
         return QDateTime();
     }
 }
-
-} // namespace
 
 qint16 AverageDays(const QDate& oldest, const QDate& newest, int lines)
 {
@@ -47,8 +50,8 @@ QHash<qint32, ProductPeriod> AveragePurchasePeriods(clsDatabase& product, const 
             ProductPeriod p;
             p.productId = rs->Field(0).toInt();
             p.lines = rs->Field(1).toInt();
-            p.lastDate = dateOf(rs->Field(3));
-            p.averageDays = AverageDays(dateOf(rs->Field(2)).date(), p.lastDate.date(), p.lines);
+            p.lastDate = DateOf(rs->Field(3));
+            p.averageDays = AverageDays(DateOf(rs->Field(2)).date(), p.lastDate.date(), p.lines);
             periods.insert(p.productId, p);
         }
     } catch (const DataError& e) {
@@ -66,55 +69,42 @@ bool IsDue(const QDate& lastPurchase, qint16 averageDays, const QDate& today)
 QList<DueProduct> DueProducts(clsDatabase& product, const QDate& today)
 {
     const QHash<qint32, ProductPeriod> periods = AveragePurchasePeriods(product);
-    struct Newest {
-        DueProduct line;
-        qint32 purchaseId = 0;
-        qint32 detailId = 0;
-    };
-    QHash<qint32, Newest> newest;
+    QList<DueProduct> due;
     try {
-        // Every line of a purchase that is the newest one of some product: a product's own
-        // newest purchase is always among them, so its line with the highest purchase number
-        // is the one to copy. One pass over the history, not one query per product.
-        auto rs = product.OpenRecordSetOrThrow(mduLib::BuildSelectSql(
-            QStringLiteral("qryPurchase"),
-            QStringLiteral("*"),
-            QStringLiteral("Purchase.PurchaseID in (select Max(PurchaseDetail.PurchaseID) from PurchaseDetail"
-                           " inner join ShoppingItem on PurchaseDetail.ShoppingItemID = ShoppingItem.ShoppingItemID"
-                           " group by ShoppingItem.ProductID)"
-                           " and Product.Name not in (select ShoppingItem from ShoppingListBuffer)"),
-            QString()));
+        // One row per product not on the list: its purchase line (joined as qryPurchase joins
+        // them) that comes first by purchase number, then line number: its newest purchase,
+        // confirmed or not. Each product's line is found through its own shopping items, so the
+        // lines of other products are never read. A line without an item name hides no product:
+        // NOT IN with a Null in its list would hide every one.
+        auto rs = product.OpenRecordSetOrThrow(QStringLiteral(
+            "select p.ProductID, p.Name, d.Qty, d.Unit, d.NormalPrice, c.Name, u.PurchaseDate"
+            " from Product as p"
+            " inner join PurchaseDetail as d on d.PurchaseDetailID ="
+            " (select top 1 nd.PurchaseDetailID from PurchaseDetail as nd"
+            " inner join Purchase as nu on nd.PurchaseID = nu.PurchaseID"
+            " inner join ShoppingItem as ns on nd.ShoppingItemID = ns.ShoppingItemID"
+            " inner join Shop as nh on ns.ShopID = nh.ShopID"
+            " where ns.ProductID = p.ProductID order by nd.PurchaseID desc, nd.PurchaseDetailID desc)"
+            " inner join Purchase as u on d.PurchaseID = u.PurchaseID"
+            " left join Category as c on p.CategoryID = c.CategoryID"
+            " where p.Name not in (select ShoppingItem from ShoppingListBuffer where ShoppingItem is not null)"));
         for (; !rs->IsEOF(); rs->MoveNext()) {
-            const qint32 id = rs->Field(QStringLiteral("Product.ProductID")).toInt();
-            const qint32 purchaseId = rs->Field(QStringLiteral("Purchase.PurchaseID")).toInt();
-            const qint32 detailId = rs->Field(QStringLiteral("PurchaseDetail.PurchaseDetailID")).toInt();
-            auto it = newest.find(id);
-            if (it != newest.end()
-                && (purchaseId < it->purchaseId || (purchaseId == it->purchaseId && detailId < it->detailId)))
+            DueProduct line;
+            line.productId = rs->Field(0).toInt();
+            line.lastDate = DateOf(rs->Field(6));
+            line.averageDays = periods.value(line.productId).averageDays;
+            if (!IsDue(line.lastDate.date(), line.averageDays, today))
                 continue;
-            Newest n;
-            n.purchaseId = purchaseId;
-            n.detailId = detailId;
-            n.line.productId = id;
-            n.line.name = vb::CStr(rs->Field(QStringLiteral("Product.Name")));
-            n.line.qty = rs->Field(QStringLiteral("PurchaseDetail.Qty"));
-            n.line.unit = vb::CStr(rs->Field(QStringLiteral("Unit")));
-            n.line.normalPrice = rs->Field(QStringLiteral("PurchaseDetail.NormalPrice"));
-            n.line.category = vb::CStr(rs->Field(QStringLiteral("Category.Name")));
-            n.line.lastDate = dateOf(rs->Field(QStringLiteral("PurchaseDate")));
-            newest.insert(id, n);
+            line.name = vb::CStr(rs->Field(1));
+            line.qty = rs->Field(2);
+            line.unit = vb::CStr(rs->Field(3));
+            line.normalPrice = rs->Field(4);
+            line.category = vb::CStr(rs->Field(5));
+            due.append(line);
         }
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("GenerateShoppingListByPurchaseDays"), QString());
         return {};
-    }
-
-    QList<DueProduct> due;
-    for (const Newest& n : std::as_const(newest)) {
-        DueProduct line = n.line;
-        line.averageDays = periods.value(line.productId).averageDays;
-        if (IsDue(line.lastDate.date(), line.averageDays, today))
-            due.append(line);
     }
     std::sort(due.begin(), due.end(), [](const DueProduct& a, const DueProduct& b) {
         const int c = QString::compare(a.name, b.name, Qt::CaseInsensitive);

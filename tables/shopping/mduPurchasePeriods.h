@@ -25,6 +25,10 @@ struct ProductPeriod {
     int lines = 0;        // confirmed purchase lines counted
 };
 
+// A date read back from a query: a grouped or computed date comes as the stored text rather than
+// a date. An invalid QDateTime when it is empty or no date.
+QDateTime DateOf(const QVariant& value);
+
 // The average of (newest - oldest) days over `lines` lines, rounded as the per-product rule
 // rounds: the gaps between successive lines of one product always add up to that span.
 qint16 AverageDays(const QDate& oldest, const QDate& newest, int lines);

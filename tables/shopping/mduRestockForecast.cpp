@@ -4,7 +4,6 @@
 #include "data/DataMessages.h"
 #include "data/Recordset.h"
 #include "lib/mduLibSql.h"
-#include "platform/VbValue.h"
 #include "tables/shopping/mduPurchasePeriods.h"
 
 #include <QHash>
@@ -21,17 +20,6 @@ QString dateLiteral(const QDateTime& when)
 QString dayLiteral(const QDate& day)
 {
     return QLatin1Char('#') + day.toString(Qt::ISODate) + QLatin1Char('#');
-}
-
-QDateTime dateOf(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return QDateTime();
-    try {
-        return vb::CDate(value);
-    } catch (...) {
-        return QDateTime();
-    }
 }
 
 void append(QString& condition, const QString& term)
@@ -66,7 +54,7 @@ QHash<qint32, Newest> newestLines(clsDatabase& product, const QDate& from)
         const qint32 id = rs->Field(0).toInt();
         if (newest.contains(id))
             continue;
-        newest.insert(id, Newest{dateOf(rs->Field(1)), rs->Field(2).toInt(), rs->Field(3).toDouble()});
+        newest.insert(id, Newest{mduPurchasePeriods::DateOf(rs->Field(1)), rs->Field(2).toInt(), rs->Field(3).toDouble()});
     }
     return newest;
 }
@@ -83,7 +71,7 @@ QHash<qint32, PlannedPurchase> firstPlanned(clsDatabase& product)
         const qint32 id = rs->Field(0).toInt();
         if (planned.contains(id))
             continue;
-        planned.insert(id, PlannedPurchase{dateOf(rs->Field(1)), rs->Field(2).toInt(), rs->Field(3).toDouble()});
+        planned.insert(id, PlannedPurchase{mduPurchasePeriods::DateOf(rs->Field(1)), rs->Field(2).toInt(), rs->Field(3).toDouble()});
     }
     return planned;
 }
@@ -212,7 +200,7 @@ bool FirstFuturePurchase(clsDatabase& product, qint32 productId, PlannedPurchase
             QStringLiteral("PurchaseDate Asc, FuturePurchaseItemListID Asc")));
         if (rs->IsEOF())
             return false;
-        planned = PlannedPurchase{dateOf(rs->Field(0)), rs->Field(1).toInt(), rs->Field(2).toDouble()};
+        planned = PlannedPurchase{mduPurchasePeriods::DateOf(rs->Field(0)), rs->Field(1).toInt(), rs->Field(2).toDouble()};
         return true;
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("GetFirstFuturePurchase"), QString());

@@ -872,7 +872,7 @@ void frmShoppingList::FillListGrid(int iGrid, const QString& orderBy)
     m_loadState = state;
 }
 
-void frmShoppingList::CompleteGridLine(int iGrid, int row)
+void frmShoppingList::CompleteGridLine(int iGrid, int row, bool categoryKnown)
 {
     ctlEditGrid* grid = listGrid(iGrid);
     if (!grid || row < 1)
@@ -882,7 +882,7 @@ void frmShoppingList::CompleteGridLine(int iGrid, int row)
     clsCategory categories;
     categories.SetDatabase(gProductDatabase);
     QString category = grid->TextMatrix(row, ColCategory);
-    if (iGrid == 0 || categories.GetIDByName(category) == -1) {
+    if (iGrid == 0 || (!categoryKnown && categories.GetIDByName(category) == -1)) {
         category.clear();
         try {
             auto rs = gProductDatabase->OpenRecordSetOrThrow(
@@ -1675,7 +1675,7 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
             grid->setTextMatrix(row, ColUnit, p.unit);
             grid->setTextMatrix(row, ColNormal, vb::CStr(p.normalPrice));
             grid->setTextMatrix(row, ColCategory, p.category);
-            CompleteGridLine(1, row);
+            CompleteGridLine(1, row, !p.category.isEmpty());
             ++row;
         }
         // Numbers the new lines too, so each goes to the work table with its number.

@@ -85,7 +85,9 @@ public:
     void NoteLineWritten(int iGrid, int row, const QStringList& cells, bool changed);
     bool SaveLastEditedRow();
     void FillListGrid(int iGrid, const QString& orderBy = QString());
-    void CompleteGridLine(int iGrid, int row);
+    // `categoryKnown`: the line's category was just read from the category table, so it is not
+    // looked up again (a generation completes thousands of lines).
+    void CompleteGridLine(int iGrid, int row, bool categoryKnown = false);
     // The full list's current line checked when the list loses the focus: a refused or empty
     // name empties the line (false); else it is completed, a line without a price takes the last
     // price paid at its shop, and a blank unit or category comes from the catalogue.

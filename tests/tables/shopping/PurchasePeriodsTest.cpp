@@ -103,3 +103,9 @@ TEST_F(PurchasePeriodsFixture, DueLinesCopyTheNewestPurchaseLine)
     EXPECT_EQ(rice.unit, QString("kg"));
     EXPECT_EQ(rice.qty.toDouble(), 5.0);
 }
+
+TEST_F(PurchasePeriodsFixture, ALineWithoutAnItemNameHidesNoProduct)
+{
+    home.insert(DatabaseKind::Product, "ShoppingListBuffer", "ShoppingItem,Qty", {"null,1"});
+    EXPECT_EQ(dueOn(QDate(2026, 3, 18)), QStringList({"Bread", "Milk", "Rice"}));
+}
