@@ -85,6 +85,13 @@ bool WindowRegistry::hasForm(const QString& formName) const
     return m_factories.contains(formName);
 }
 
+QWidget* WindowRegistry::sendTarget(const QString& formName)
+{
+    if (QWidget* open = findForm(formName))
+        return open;
+    return openForm(formName);
+}
+
 QWidget* WindowRegistry::openForm(const QString& formName)
 {
     if (QWidget* open = findForm(formName)) {

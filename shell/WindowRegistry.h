@@ -51,6 +51,9 @@ public:
     QWidget* openForm(const QString& formName);
     // The open window of the form, or nullptr.
     QWidget* findForm(const QString& formName) const;
+    // Where a send goes: the open window of the form as it stands (not raised), else the form
+    // opened; nullptr when the form is unknown.
+    QWidget* sendTarget(const QString& formName);
     // State a window keeps for the whole run, across closing and opening again.
     QVariantMap& formState(const QString& formName);
 

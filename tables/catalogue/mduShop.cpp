@@ -3,6 +3,10 @@
 #include "lib/mduLibSql.h"
 #include "tables/catalogue/clsShop.h"
 #include "data/clsDatabase.h"
+#include "tables/common/TreeNodeKeys.h"
+#include "tables/common/clsqryGeneral.h"
+
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -163,6 +167,20 @@ QString WebAddress(const QString& text)
     if (address.isEmpty() || address.contains(QStringLiteral("://")))
         return address;
     return QStringLiteral("http://") + address;
+}
+
+void FillCategoryTree(clsqryGeneral& query, QTreeWidget* tree, const QString& sql, const QString& allText)
+{
+    tree->clear();
+    query.FillTreeView(tree,
+                       {QString(), QStringLiteral("CategorySubGroup.CategorySubGroupID"), QStringLiteral("Category.CategoryID")},
+                       {QString(), QStringLiteral("CategorySubGroup.Name"), QStringLiteral("Category.Name")}, sql);
+    if (tree->topLevelItemCount() == 0)
+        return;
+    auto* all = new QTreeWidgetItem(QStringList{allText});
+    all->setData(0, kTreeNodeKeyRole, allText);
+    tree->insertTopLevelItem(0, all);
+    tree->setCurrentItem(all);
 }
 
 } // namespace cw::mduShop

@@ -9,11 +9,14 @@
 
 #include <optional>
 
+class QTreeWidget;
+
 // What the shop window checks, stores and deletes: the shop row, the shop's shopping items, and
 // the addresses it hands to the mail program and the browser.
 
 namespace cw {
 class clsShop;
+class clsqryGeneral;
 }
 
 namespace cw::mduShop {
@@ -71,6 +74,11 @@ ItemDeletion DeleteShoppingItems(clsDatabase& product, qint32 shopID, const QLis
 // Another saved query with the same category columns gives the tree of its own rows.
 QString CategoryTreeSql(const QString& selectionList, bool showAll,
                         const QString& source = QStringLiteral("qryShoppingItemShop"));
+
+// Fills a window's category tree from CategoryTreeSql's statement: sub groups over their
+// categories, and on top a node of `allText` (its key the same text), chosen, when the tree has
+// any row.
+void FillCategoryTree(clsqryGeneral& query, QTreeWidget* tree, const QString& sql, const QString& allText);
 
 // The address to open for a web-site text: trimmed, with "http://" put before a text that names
 // no scheme ("www.shop.example" -> "http://www.shop.example"). Empty for a blank text.

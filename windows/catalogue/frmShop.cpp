@@ -60,15 +60,6 @@ QStringList gridFields()
             QStringLiteral("Category.Name"), QString()};
 }
 
-// A send-to target: the window of that form, opened when it is registered.
-QWidget* openTarget(const QString& form)
-{
-    WindowRegistry& registry = WindowRegistry::instance();
-    if (QWidget* open = registry.findForm(form))
-        return open;
-    return registry.hasForm(form) ? registry.openForm(form) : nullptr;
-}
-
 QLabel* label(const QString& text, QWidget* parent, const QString& name)
 {
     auto* l = new QLabel(text, parent);
@@ -448,18 +439,9 @@ void frmShop::openWebsite()
 
 void frmShop::FillCategoryTree()
 {
-    m_tvCategory->clear();
     const QString sql = mduShop::CategoryTreeSql(mduLib::LookupValue(QStringLiteral("SelectionList"), gSelectionList),
                                                  m_showAllMark == QStringLiteral("1"));
-    m_query.FillTreeView(m_tvCategory,
-                         {QString(), QStringLiteral("CategorySubGroup.CategorySubGroupID"), QStringLiteral("Category.CategoryID")},
-                         {QString(), QStringLiteral("CategorySubGroup.Name"), QStringLiteral("Category.Name")}, sql);
-    if (m_tvCategory->topLevelItemCount() == 0)
-        return;
-    auto* all = new QTreeWidgetItem(QStringList{kAllCategories});
-    all->setData(0, kTreeNodeKeyRole, kAllCategories);
-    m_tvCategory->insertTopLevelItem(0, all);
-    m_tvCategory->setCurrentItem(all);
+    mduShop::FillCategoryTree(m_query, m_tvCategory, sql, kAllCategories);
 }
 
 QString frmShop::selectedNodeKey() const
@@ -639,7 +621,7 @@ void frmShop::PopupAction(const QString& control, int index)
     if (target.kind == SendToTarget::Purchase)
         AddSelectedShoppingItemToPurchase();
     else if (target.kind == SendToTarget::ShoppingList) {
-        if (QWidget* list = openTarget(QStringLiteral("frmShoppingList"))) {
+        if (QWidget* list = WindowRegistry::instance().sendTarget(QStringLiteral("frmShoppingList"))) {
             QMetaObject::invokeMethod(list, "Prepare", Q_ARG(qint32, target.list.id));
             AddSelectedShoppingItemToShoppingList();
         }
@@ -649,7 +631,7 @@ void frmShop::PopupAction(const QString& control, int index)
 
 void frmShop::AddSelectedShoppingItemToShoppingList()
 {
-    QWidget* list = openTarget(QStringLiteral("frmShoppingList"));
+    QWidget* list = WindowRegistry::instance().sendTarget(QStringLiteral("frmShoppingList"));
     if (!list)
         return;
     ctlEditGrid* grid = grdItem();
@@ -666,7 +648,7 @@ void frmShop::AddSelectedShoppingItemToShoppingList()
 
 void frmShop::AddSelectedShoppingItemToPurchase()
 {
-    QWidget* purchase = openTarget(QStringLiteral("frmPurchase"));
+    QWidget* purchase = WindowRegistry::instance().sendTarget(QStringLiteral("frmPurchase"));
     if (!purchase)
         return;
     ctlEditGrid* grid = grdItem();

@@ -45,6 +45,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <functional>
 
 namespace cw {
 
@@ -100,14 +101,6 @@ QStringList itemHeaders()
 {
     return {QStringLiteral("No."), QStringLiteral("Shopping Item"), QStringLiteral("Shop"), QStringLiteral("Price"),
             QStringLiteral("Special"), QStringLiteral("Category"), QStringLiteral("Pick"), QString()};
-}
-
-QWidget* openTarget(const QString& form)
-{
-    WindowRegistry& registry = WindowRegistry::instance();
-    if (QWidget* open = registry.findForm(form))
-        return open;
-    return registry.hasForm(form) ? registry.openForm(form) : nullptr;
 }
 
 QLabel* label(const QString& text, QWidget* parent, const QString& name)
@@ -979,7 +972,7 @@ bool frmProductSearch::itemPicked() const
 
 void frmProductSearch::AddSelectedItemToShoppingList()
 {
-    QWidget* list = openTarget(QStringLiteral("frmShoppingList"));
+    QWidget* list = WindowRegistry::instance().sendTarget(QStringLiteral("frmShoppingList"));
     if (!list)
         return;
     mduLib::BusyPointer busy;
@@ -1009,7 +1002,7 @@ void frmProductSearch::AddSelectedItemToShoppingList()
 
 void frmProductSearch::AddSelectedShoppingItemToShoppingList()
 {
-    QWidget* list = openTarget(QStringLiteral("frmShoppingList"));
+    QWidget* list = WindowRegistry::instance().sendTarget(QStringLiteral("frmShoppingList"));
     if (!list)
         return;
     mduLib::BusyPointer busy;
@@ -1038,64 +1031,59 @@ void frmProductSearch::AddSelectedShoppingItemToShoppingList()
     }
 }
 
-void frmProductSearch::AddSelectedShoppingItemToPurchase()
+namespace {
+
+// A picked row as the purchase window takes it: shop, price and special ("0" where the grid has
+// none).
+struct PurchasePick {
+    QString shop;
+    QString price = QStringLiteral("0");
+    QString special = QStringLiteral("0");
+};
+
+// Sends the picked rows of a grid, up to its first empty row, to the purchase window, one of each
+// product in the unit of its row.
+template <typename Grid>
+void sendPicksToPurchase(Grid* grid, int pickCol, int nameCol, int unitCol,
+                         const std::function<PurchasePick(int)>& pickAt)
 {
-    QWidget* purchase = openTarget(QStringLiteral("frmPurchase"));
+    QWidget* purchase = WindowRegistry::instance().sendTarget(QStringLiteral("frmPurchase"));
     if (!purchase)
         return;
     mduLib::BusyPointer busy;
-    ctlEditGrid* grid = grdItem();
     for (int row = 1; row < grid->Rows(); ++row) {
-        const bool picked = !grid->TextMatrix(row, kItemPickCol).isEmpty();
-        if (!picked && grid->TextMatrix(row, kColName).isEmpty())
+        const bool picked = !grid->TextMatrix(row, pickCol).isEmpty();
+        if (!picked && grid->TextMatrix(row, nameCol).isEmpty())
             break;
         if (!picked)
             continue;
+        const PurchasePick pick = pickAt(row);
         QMetaObject::invokeMethod(purchase, "AddShoppingItemToPurchase", Qt::DirectConnection,
-                                  Q_ARG(QString, grid->TextMatrix(row, kColName)), Q_ARG(QString, grid->TextMatrix(row, kItemShop)),
-                                  Q_ARG(QString, QStringLiteral("1")), Q_ARG(QString, grid->TextMatrix(row, kItemUnit)),
-                                  Q_ARG(QString, grid->TextMatrix(row, kItemPrice)),
-                                  Q_ARG(QString, grid->TextMatrix(row, kItemSpecial)));
+                                  Q_ARG(QString, grid->TextMatrix(row, nameCol)), Q_ARG(QString, pick.shop),
+                                  Q_ARG(QString, QStringLiteral("1")), Q_ARG(QString, grid->TextMatrix(row, unitCol)),
+                                  Q_ARG(QString, pick.price), Q_ARG(QString, pick.special));
     }
+}
+
+} // namespace
+
+void frmProductSearch::AddSelectedShoppingItemToPurchase()
+{
+    ctlEditGrid* grid = grdItem();
+    sendPicksToPurchase(grid, kItemPickCol, kColName, kItemUnit, [grid](int row) {
+        return PurchasePick{grid->TextMatrix(row, kItemShop), grid->TextMatrix(row, kItemPrice),
+                            grid->TextMatrix(row, kItemSpecial)};
+    });
 }
 
 void frmProductSearch::sendResultsToPurchase()
 {
-    QWidget* purchase = openTarget(QStringLiteral("frmPurchase"));
-    if (!purchase)
-        return;
-    mduLib::BusyPointer busy;
-    for (int row = 1; row < m_grdResult->Rows(); ++row) {
-        const bool picked = !m_grdResult->TextMatrix(row, kResultPickCol).isEmpty();
-        if (!picked && m_grdResult->TextMatrix(row, kColName).isEmpty())
-            break;
-        if (!picked)
-            continue;
-        QMetaObject::invokeMethod(purchase, "AddShoppingItemToPurchase", Qt::DirectConnection,
-                                  Q_ARG(QString, m_grdResult->TextMatrix(row, kColName)), Q_ARG(QString, QString()),
-                                  Q_ARG(QString, QStringLiteral("1")), Q_ARG(QString, m_grdResult->TextMatrix(row, kColUnit)),
-                                  Q_ARG(QString, QStringLiteral("0")), Q_ARG(QString, QStringLiteral("0")));
-    }
+    sendPicksToPurchase(m_grdResult, kResultPickCol, kColName, kColUnit, [](int) { return PurchasePick{}; });
 }
 
 void frmProductSearch::sendRecipeItemsToPurchase()
 {
-    QWidget* purchase = openTarget(QStringLiteral("frmPurchase"));
-    if (!purchase)
-        return;
-    mduLib::BusyPointer busy;
-    ctlEditGrid* grid = grdItem();
-    for (int row = 1; row < grid->Rows(); ++row) {
-        const bool picked = !grid->TextMatrix(row, kItemPickCol).isEmpty();
-        if (!picked && grid->TextMatrix(row, kColName).isEmpty())
-            break;
-        if (!picked)
-            continue;
-        QMetaObject::invokeMethod(purchase, "AddShoppingItemToPurchase", Qt::DirectConnection,
-                                  Q_ARG(QString, grid->TextMatrix(row, kColName)), Q_ARG(QString, QString()),
-                                  Q_ARG(QString, QStringLiteral("1")), Q_ARG(QString, grid->TextMatrix(row, kItemUnit)),
-                                  Q_ARG(QString, QStringLiteral("0")), Q_ARG(QString, QStringLiteral("0")));
-    }
+    sendPicksToPurchase(grdItem(), kItemPickCol, kColName, kItemUnit, [](int) { return PurchasePick{}; });
 }
 
 void frmProductSearch::AddSelectedShoppingItemToRecipe(const QString& gridName)
@@ -1274,7 +1262,7 @@ void frmProductSearch::PopupAction(const QString& control, int index)
         else if (index == 3)
             FindIn(m_tvCategory);
         else if (index == 5 && m_tvCategory->currentItem())
-            if (QWidget* category = openTarget(QStringLiteral("frmCategory")))
+            if (QWidget* category = WindowRegistry::instance().sendTarget(QStringLiteral("frmCategory")))
                 QMetaObject::invokeMethod(category, "SetCurrentCategory", Qt::DirectConnection,
                                           Q_ARG(QString, m_tvCategory->currentItem()->text(0)));
         return;
@@ -1326,7 +1314,7 @@ void frmProductSearch::PopupAction(const QString& control, int index)
         AddSelectedShoppingItemToRecipe(control);
         break;
     case SendToTarget::ShoppingList:
-        if (QWidget* list = openTarget(QStringLiteral("frmShoppingList"))) {
+        if (QWidget* list = WindowRegistry::instance().sendTarget(QStringLiteral("frmShoppingList"))) {
             QMetaObject::invokeMethod(list, "Prepare", Qt::DirectConnection, Q_ARG(qint32, target.list.id));
             if (result)
                 AddSelectedItemToShoppingList();

@@ -105,15 +105,6 @@ QGroupBox* makeFrame(QWidget* parent, const QString& name)
     return frame;
 }
 
-// A send-to target: the window of that form, opened when it is registered.
-QWidget* openTarget(const QString& form)
-{
-    WindowRegistry& registry = WindowRegistry::instance();
-    if (QWidget* open = registry.findForm(form))
-        return open;
-    return registry.hasForm(form) ? registry.openForm(form) : nullptr;
-}
-
 // Keeps the load state for the scope and puts the old one back.
 class LoadStateScope {
 public:
@@ -585,18 +576,9 @@ void frmPurchasedItem::RefreshStockList()
 
 void frmPurchasedItem::FillCategoryTree()
 {
-    m_tvCategory->clear();
     const QString sql = mduShop::CategoryTreeSql(mduLib::LookupValue(QStringLiteral("SelectionList"), gSelectionList),
                                                  m_treeMark == QStringLiteral("1"), QStringLiteral("qryPurchaseItemTaking"));
-    m_query.FillTreeView(m_tvCategory,
-                         {QString(), QStringLiteral("CategorySubGroup.CategorySubGroupID"), QStringLiteral("Category.CategoryID")},
-                         {QString(), QStringLiteral("CategorySubGroup.Name"), QStringLiteral("Category.Name")}, sql);
-    if (m_tvCategory->topLevelItemCount() == 0)
-        return;
-    auto* all = new QTreeWidgetItem(QStringList{kAllCategories});
-    all->setData(0, kTreeNodeKeyRole, kAllCategories);
-    m_tvCategory->insertTopLevelItem(0, all);
-    m_tvCategory->setCurrentItem(all);
+    mduShop::FillCategoryTree(m_query, m_tvCategory, sql, kAllCategories);
 }
 
 bool frmPurchasedItem::subGroupSelected() const
@@ -936,7 +918,7 @@ QString frmPurchasedItem::CategoryNameOfStockRow(qint32 productId)
 
 void frmPurchasedItem::AddSelectedShoppingItemToShoppingList(bool iForceAdd)
 {
-    QWidget* list = openTarget(QStringLiteral("frmShoppingList"));
+    QWidget* list = WindowRegistry::instance().sendTarget(QStringLiteral("frmShoppingList"));
     if (!list)
         return;
     mduLib::BusyPointer busy;
@@ -950,7 +932,7 @@ void frmPurchasedItem::AddSelectedShoppingItemToShoppingList(bool iForceAdd)
 
 void frmPurchasedItem::AddSelectedShoppingItemToPurchase()
 {
-    QWidget* purchase = openTarget(QStringLiteral("frmPurchase"));
+    QWidget* purchase = WindowRegistry::instance().sendTarget(QStringLiteral("frmPurchase"));
     if (!purchase)
         return;
     mduLib::BusyPointer busy;
@@ -1058,7 +1040,7 @@ void frmPurchasedItem::PopupAction(const QString& control, int index)
     if (target.kind == SendToTarget::Purchase) {
         AddSelectedShoppingItemToPurchase();
     } else if (target.kind == SendToTarget::ShoppingList) {
-        if (QWidget* list = openTarget(QStringLiteral("frmShoppingList"))) {
+        if (QWidget* list = WindowRegistry::instance().sendTarget(QStringLiteral("frmShoppingList"))) {
             QMetaObject::invokeMethod(list, "Prepare", Q_ARG(qint32, target.list.id));
             AddSelectedShoppingItemToShoppingList(false);
         }
@@ -1112,7 +1094,7 @@ void frmPurchasedItem::ZibbaAssistance(int iStep)
     if (QWidget* placed = mduFormLib::PlacedWindow(this))
         placed->showNormal();
     if (iStep == 1 || iStep == 2) {
-        if (QWidget* category = openTarget(QStringLiteral("frmCategory")))
+        if (QWidget* category = WindowRegistry::instance().sendTarget(QStringLiteral("frmCategory")))
             Q_UNUSED(category);
         RunTriggerIfPending(1);
         sstDetails()->setCurrentIndex(iStep == 1 ? 1 : 4);
