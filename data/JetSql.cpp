@@ -154,6 +154,12 @@ QDateTime parseDateText(const QString& input, bool* ok, bool localeFirst)
         return d;
     };
     if (text.isEmpty()) return done(QDateTime());
+    // The stored form, read by hand and each date made once: literals in statements are mostly
+    // this, and the general reader below makes a local date for every form it tries.
+    {
+        QDateTime d;
+        if (storedDate(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), d)) return done(d);
+    }
     // Stored form and ISO variants first: they are what the layer itself writes.
     static const char* const isoForms[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
                                            "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss.zzz"};
