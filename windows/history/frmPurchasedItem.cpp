@@ -344,7 +344,7 @@ void frmPurchasedItem::RefreshCurrentTab()
 void frmPurchasedItem::RunWindowStep(int k)
 {
     // A first record already showed its forecast; with none the forecast of the first entries shows.
-    if (k == 1 && cboName()->ListIndex() < 0)
+    if (k == 1 && cboName()->ListIndex() < 0 && !m_holdRebuild)
         RefreshStockList();
 }
 
@@ -397,11 +397,13 @@ void frmPurchasedItem::SetNameListSql(const QString& sSql)
 void frmPurchasedItem::SetDefault(int iPeriodKey)
 {
     update();
-    RunTriggerIfPending(1);
     {
-        // No list chosen: the fields are cleared, and the period below rebuilds the forecast once.
+        // No list chosen: the fields are cleared, and the period below rebuilds the forecast once
+        // (the window's first step, run here if still pending, does not build it for the first
+        // entries first).
         const bool hold = m_holdRebuild;
         m_holdRebuild = true;
+        RunTriggerIfPending(1);
         // With no list shown the bar is at 0 already and moves nowhere: the fields are cleared
         // all the same, so the period's stock shows over every shop and group.
         if (sclRecordMove()->value() == 0)
