@@ -757,15 +757,20 @@ void frmRecordFrame::closeEvent(QCloseEvent* event)
 
 void frmRecordFrame::ShowItemBalloon(int shift, bool quantityColumn)
 {
+    ShowItemBalloon(m_grdItem, shift, quantityColumn, 230, 0);
+}
+
+void frmRecordFrame::ShowItemBalloon(ctlEditGrid* items, int shift, bool quantityColumn, int xOffset, int quantityLimit)
+{
     if (!mduFormLib::AutoShowBalloonTips(m_windowSettings) && (shift & 1) == 0) {
         closeBalloon();
         return;
     }
-    ctlEditGrid* items = m_grdItem;
     const int row = items->MouseRow();
     const int col = items->MouseCol();
-    if (m_balloonCell == qMakePair(row, col))
+    if (m_balloonGrid == items && m_balloonCell == qMakePair(row, col))
         return;
+    m_balloonGrid = items;
     m_balloonCell = {row, col};
     items->setToolTip(QString());
     const QString name = row > 0 ? items->TextMatrix(row, 1).trimmed() : QString();
@@ -777,11 +782,11 @@ void frmRecordFrame::ShowItemBalloon(int shift, bool quantityColumn)
     products.SetDatabase(gProductDatabase);
     const qint32 id = products.GetIDByName(name);
     const int y = items->Top() + (row - items->TopRow() + 2) * items->RowHeight(1);
-    const int x = items->Left() + items->ColPos(col) + 230;
+    const int x = items->Left() + items->ColPos(col) + xOffset;
     if (col == 1 && GetShowLastPurchase(1))
         mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 0), x, y, 30);
     else if (col == 2 && quantityColumn && GetShowLastPurchase(2))
-        mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 2), x, y, 0);
+        mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 2), x, y, quantityLimit);
 }
 
 void frmRecordFrame::closeBalloon()

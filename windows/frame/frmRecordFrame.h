@@ -264,6 +264,9 @@ protected:
     // last purchases (when "Show Last Purchase Details" is on), over column 2 with `quantityColumn`
     // the last quantity (when "Show Last Purchase Quantity" is on). A header or blank cell closes it.
     void ShowItemBalloon(int shift, bool quantityColumn);
+    // The same balloon over another grid whose column 1 names products, placed `xOffset` twips
+    // right of the cell, its quantity text cut to `quantityLimit` characters (0: whole).
+    void ShowItemBalloon(ctlEditGrid* grid, int shift, bool quantityColumn, int xOffset, int quantityLimit);
     // The "Find" item of a grid's or tree's popup: the find window searches that control.
     void FindIn(QObject* control);
     // File > Print of a window that prints its focused grid or chart: the first of `controls`
@@ -334,6 +337,7 @@ private:
     int pageOffsetTwips() const;
 
     bool m_loaded = false;
+    const ctlEditGrid* m_balloonGrid = nullptr;
     QPair<int, int> m_balloonCell{-1, -1};   // the item-grid cell the balloon was last considered for
     bool m_inScroll = false;
     QString m_formCaption;

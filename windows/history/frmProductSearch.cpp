@@ -154,7 +154,11 @@ void frmProductSearch::buildSearchTab()
     m_frame1 = new QGroupBox(tab);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
     PlaceTwips(m_frame1, 120, 420, 5000, 3300);
-    PlaceTwips(label(QStringLiteral("Name:"), tab, QStringLiteral("lblName")), 240, 720, 1150, 255);
+    // The frame's own name label moves beside the name box inside the search frame.
+    if (auto* nameLabel = findChild<QLabel*>(QStringLiteral("lblName"))) {
+        PlaceTwips(nameLabel, 240, 720, 1150, 255);
+        nameLabel->raise();
+    }
     cboName()->setParent(tab);
     PlaceTwips(cboName(), 1400, 660, 3300, 315);
     PlaceTwips(label(QStringLiteral("Description:"), tab, QStringLiteral("lblDescription")), 240, 1080, 1150, 255);

@@ -252,6 +252,10 @@ void frmPurchasedItem::buildStockTab()
             m_grdStock->setRow(row);
         ShowControlPopup(QStringLiteral("grdPurchasedItem"));
     });
+    // The last purchase of the product under the mouse; the stock grid's balloon stands nearer
+    // the cell and cuts the quantity text like the details.
+    connect(m_grdStock, &ctlEditGrid::MouseMove, this,
+            [this](int&, int& shift, float&, float&) { ShowItemBalloon(m_grdStock, shift, true, 170, 30); });
     connect(m_grdStock, &ctlEditGrid::SelChange, this, [this] {
         if (m_cboItem->currentText().isEmpty()) {
             const QString name = m_grdStock->TextMatrix(m_grdStock->RowSel(), kStockName);

@@ -16,15 +16,18 @@ namespace cw::test {
 // The last-purchase balloon of a catalogue window's item grid (tab 4, filled): over row 1, which
 // shows `product`, no balloon without Shift (the shipped settings show them only while Shift is
 // held); with Shift one titled with the product whose text holds `textPart`; over a row without a
-// product the balloon closes.
-inline void checkItemBalloon(frmRecordFrame* w, const QString& product, const QString& textPart)
+// product the balloon closes. Another grid of the window whose column 1 names products may be
+// given instead.
+inline void checkItemBalloon(frmRecordFrame* w, const QString& product, const QString& textPart,
+                             ctlEditGrid* grid = nullptr)
 {
+    ctlEditGrid* const items = grid ? grid : w->grdItem();
     CBalloonToolTip balloon;
     CBalloonToolTip* const before = gBalloonToolTip;
     gBalloonToolTip = &balloon;
     const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
-    ctlFlexGrid* inner = w->grdItem()->Grid();
-    ASSERT_EQ(w->grdItem()->TextMatrix(1, 1), product);
+    ctlFlexGrid* inner = items->Grid();
+    ASSERT_EQ(items->TextMatrix(1, 1), product);
     auto move = [inner](QPoint at, Qt::KeyboardModifiers keys) {
         QMouseEvent event(QEvent::MouseMove, at, inner->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, keys);
         QApplication::sendEvent(inner->viewport(), &event);

@@ -9,6 +9,7 @@
 #include "shell/WindowRegistry.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/tables/shopping/ShoppingListTestSupport.h"
+#include "tests/windows/catalogue/ItemBalloonCheck.h"
 #include "tests/windows/history/PurchasedItemFixture.h"
 #include "windows/history/frmPurchasedItem.h"
 #include "windows/purchase/frmPurchase.h"
@@ -155,6 +156,14 @@ TEST_F(PurchasedItemWindow, OneYearListsConfirmedPurchasesAndTheNewestShop)
     EXPECT_EQ(rows("select Shop.Name, PurchaseItemTaking.Qty from qryPurchaseItemTaking"), QStringList{"FreshMart|4"});
     homeGoodsTaking(15);
     saveGrab(w->parentWidget(), QStringLiteral("purchased-item-one-year"));
+}
+
+// Holding Shift over a product of the stock grid shows its last purchase; a blank row closes it.
+TEST_F(PurchasedItemWindow, TheStockGridShowsTheLastPurchaseOfTheProductUnderTheMouse)
+{
+    frmPurchasedItem* w = homeGoodsTaking(15);
+    ASSERT_NE(w, nullptr);
+    checkItemBalloon(w, w->grdPurchasedItem()->TextMatrix(1, 1), QString(), w->grdPurchasedItem());
 }
 
 // A list keeps its filters; the first list of the box can be deleted like any other.
