@@ -14,6 +14,7 @@
 #include "shell/WindowRegistry.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/history/frmProductSearch.h"
+#include "windows/purchase/frmPurchase.h"
 #include "windows/shoppinglist/frmShoppingList.h"
 
 #include <QComboBox>
@@ -331,6 +332,28 @@ TEST_F(ProductSearchWindow, PickedRowsGoToTheShoppingListAndLeaveTheGrid)
     EXPECT_TRUE(items->TextMatrix(last, 6).isEmpty()) << "the picked last row was sent";
     EXPECT_TRUE(column(gProductDatabase, QStringLiteral("SELECT ShoppingItem FROM ShoppingListBuffer")).contains(lastName))
         << lastName.toStdString();
+}
+
+// The item grid's picks go to the open purchase with their shop and price, the unpicked rows not.
+TEST_F(ProductSearchWindow, PickedShoppingItemsGoToTheOpenPurchase)
+{
+    frmProductSearch* w = open(14);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(search(w, QStringLiteral("*"), QStringLiteral("like")).size(), 3);
+    w->sstDetails()->setCurrentIndex(4);
+    w->FillItemGrid();
+    ctlEditGrid* items = w->grdItem();
+    ASSERT_FALSE(items->TextMatrix(1, 1).isEmpty());
+    const QString picked = items->TextMatrix(1, 1);
+    const QString shop = items->TextMatrix(1, 2);
+    w->SetItemPick(1, true);
+    auto* purchase = openByCommand<frmPurchase>(1, 2, 1);
+    ASSERT_TRUE(purchase);
+    w->AddSelectedShoppingItemToPurchase();
+    settle();
+    const QStringList lines =
+        column(gProductDatabase, QStringLiteral("SELECT Product.Name & '|' & Shop.Name FROM qryPurchaseBuffer"));
+    EXPECT_EQ(lines, QStringList{picked + u'|' + shop});
 }
 
 // The result grid's menu offers the shopping lists once a row is picked; choosing one shows that
