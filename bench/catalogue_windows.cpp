@@ -79,15 +79,8 @@ int main(int argc, char** argv)
     cwbench::WindowBenchSession session(argc, argv);
     if (!session.ready())
         return 1;
-    cw::clsDatabase product;
-    cw::clsDatabase ledger;
-    if (!cwbench::openHouseholdDatabase(product, cw::gProductDatabasePath) ||
-        !cwbench::openHouseholdDatabase(ledger, cw::gLedgerDatabasePath))
+    cwbench::OpenedHousehold household;
+    if (!household.ok())
         return 1;
-    cw::gProductDatabase = &product;
-    cw::gLedgerDatabase = &ledger;
-    const int code = cwbench::runInMdiArea(argc, argv, &gArea);
-    cw::gLedgerDatabase = nullptr;
-    cw::gProductDatabase = nullptr;
-    return code;
+    return cwbench::runInMdiArea(argc, argv, &gArea);
 }

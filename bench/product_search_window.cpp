@@ -64,26 +64,10 @@ BENCHMARK(BM_OneLetterSearchShown)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond
 int main(int argc, char** argv)
 {
     cwbench::WindowBenchSession session(argc, argv);
-    if (!session.ready())
+    if (!session.ready() || !cwbench::chooseFirstRecipeBook())
         return 1;
-    const QList<cw::mduCartwise::RecipeBookEntry> books = cw::mduCartwise::ListRecipeBooks(cw::gRecipesFolder);
-    if (books.isEmpty()) {
-        std::fprintf(stderr, "the household has no recipe book\n");
+    cwbench::OpenedHousehold household;
+    if (!household.ok())
         return 1;
-    }
-    cw::clsDatabase product;
-    cw::gRecipeDatabasePath = books.front().path;
-    cw::gRecipeBookFolder = books.front().folder;
-    if (!cwbench::openHouseholdDatabase(product, cw::gProductDatabasePath))
-        return 1;
-    cw::gProductDatabase = &product;
-    if (!cw::mduCartwise::OpenRecipeDatabase()) {
-        std::fprintf(stderr, "%s did not open\n", qPrintable(cw::gRecipeDatabasePath));
-        return 1;
-    }
-    const int code = cwbench::runInMdiArea(argc, argv, &gArea);
-    delete cw::gRecipeDatabase;
-    cw::gRecipeDatabase = nullptr;
-    cw::gProductDatabase = nullptr;
-    return code;
+    return cwbench::runInMdiArea(argc, argv, &gArea);
 }

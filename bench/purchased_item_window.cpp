@@ -113,14 +113,10 @@ int main(int argc, char** argv)
     cwbench::WindowBenchSession session(argc, argv);
     if (!session.ready())
         return 1;
-    if (!cw::mduCartwise::OpenDatabases()) {
-        std::fprintf(stderr, "the databases did not open\n");
+    cwbench::OpenedHousehold household;
+    if (!household.ok())
         return 1;
-    }
-    cw::mduCartwise::LoadDefaults();
     std::fprintf(stderr, "products of the two-year forecast that differ from the one-product history: %d\n",
                  differencesFromThePerProductRule());
-    const int code = cwbench::runInMdiArea(argc, argv, &gArea);
-    cw::mduCartwise::CloseDatabases();
-    return code;
+    return cwbench::runInMdiArea(argc, argv, &gArea);
 }

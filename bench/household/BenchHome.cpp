@@ -3,7 +3,9 @@
 #include "bench/household/HouseholdGenerator.h"
 #include "data/clsDatabase.h"
 #include "shell/mduCartwise.h"
+#include "shell/ShellGlobals.h"
 #include "shell/mduControl.h"
+#include "shell/mduRecipeBooks.h"
 #include "cw_bench_paths.h"
 
 #include <benchmark/benchmark.h>
@@ -62,6 +64,34 @@ WindowBenchSession::WindowBenchSession(int& argc, char** argv)
 WindowBenchSession::~WindowBenchSession()
 {
     cw::installMessageService(nullptr);
+}
+
+OpenedHousehold::OpenedHousehold()
+{
+    m_ok = cw::mduCartwise::OpenDatabases();
+    if (!m_ok) {
+        std::fprintf(stderr, "the household's databases did not open\n");
+        return;
+    }
+    cw::mduCartwise::LoadDefaults();
+}
+
+OpenedHousehold::~OpenedHousehold()
+{
+    if (m_ok)
+        cw::mduCartwise::CloseDatabases();
+}
+
+bool chooseFirstRecipeBook()
+{
+    const QList<cw::mduCartwise::RecipeBookEntry> books = cw::mduCartwise::ListRecipeBooks(cw::gRecipesFolder);
+    if (books.isEmpty()) {
+        std::fprintf(stderr, "the household has no recipe book\n");
+        return false;
+    }
+    cw::gRecipeDatabasePath = books.front().path;
+    cw::gRecipeBookFolder = books.front().folder;
+    return true;
 }
 
 bool openHouseholdDatabase(cw::clsDatabase& database, const QString& path)

@@ -53,6 +53,26 @@ private:
     bool m_ready = false;
 };
 
+// The household's databases opened as the program opens them at start (product, accounts and
+// ledger databases, the recipe book of gRecipeDatabasePath, the product tables linked in), with
+// its defaults loaded, for the benchmark's life; closed again when it goes. ok() is false, said on
+// stderr, when they did not open.
+class OpenedHousehold {
+public:
+    OpenedHousehold();
+    ~OpenedHousehold();
+    OpenedHousehold(const OpenedHousehold&) = delete;
+    OpenedHousehold& operator=(const OpenedHousehold&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_ok = false;
+};
+
+// Points gRecipeDatabasePath at the household's first recipe book; false, said on stderr, when it
+// has none.
+bool chooseFirstRecipeBook();
+
 // Opens one of the household's databases with the program's password; false, said on stderr,
 // when it does not open.
 bool openHouseholdDatabase(cw::clsDatabase& database, const QString& path);
