@@ -20,7 +20,7 @@
 // books): from the window made to its biggest meal list shown with its meal rows and the
 // shopping items gathered from every book the list uses, the deferred steps run directly rather
 // than on the timer. Then one display of a summary over the planned recipes' products, which
-// rebuilds that work table from every meal row of every list first.
+// rebuilds that work table from the shown list's meal rows first.
 //
 //     meal_organizer [--benchmark_...]      builds a household in a temporary folder
 //     CW_BENCH_HOME=/path meal_organizer    uses (or first builds) the household there

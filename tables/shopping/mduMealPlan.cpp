@@ -17,9 +17,6 @@
 namespace cw::mduMealPlan {
 namespace {
 
-const QString kRecipe = QStringLiteral("Recipe");
-const QString kRecipeItem = QStringLiteral("RecipeItem");
-
 bool readsAsDate(const QString& text)
 {
     return !text.trimmed().isEmpty() && vb::IsDate(text);
@@ -31,75 +28,75 @@ void run(clsDatabase& db, const QString& sql)
         throw DataError(dataerr::Engine, QStringLiteral("The statement could not be run: %1").arg(sql));
 }
 
-// The product database's links to the recipe books. Pointing them at another book is undone
-// when the walk ends, however it ends: afterwards they name the open book again.
-class BookLinks {
-public:
-    BookLinks(clsDatabase& product, QString openBook) : m_product(product), m_openBook(std::move(openBook)) {}
-    ~BookLinks()
-    {
-        if (!m_moved || m_openBook.isEmpty() || !QFileInfo::exists(m_openBook))
-            return;
-        try {
-            link(m_openBook);
-        } catch (const DataError& e) {
-            data::ShowError(&e, QStringLiteral("LinkRecipeBook"), m_openBook);
-        }
-    }
-    BookLinks(const BookLinks&) = delete;
-    BookLinks& operator=(const BookLinks&) = delete;
-
-    // Links the book's Recipe and RecipeItem tables; false (after the data layer's box for a
-    // book that cannot be read) when the book is to be passed over. A missing file is no fault:
-    // the book may be on a disk that is not mounted now.
-    bool use(const QString& book)
-    {
-        if (book.isEmpty() || !QFileInfo::exists(book))
-            return false;
-        if (book == m_current)
-            return true;
-        m_moved = true;
-        m_current.clear();
-        try {
-            link(book);
-        } catch (const DataError& e) {
-            data::ShowError(&e, QStringLiteral("LinkRecipeBook"), book);
-            return false;
-        }
-        m_current = book;
-        return true;
-    }
-
-private:
-    void link(const QString& book)
-    {
-        m_product.LinkExternalDatabase(book, kRecipe);
-        m_product.LinkExternalDatabase(book, kRecipeItem);
-    }
-
-    clsDatabase& m_product;
-    QString m_openBook;
-    QString m_current;
-    bool m_moved = false;
+// One item of a recipe: its product and quantity.
+struct RecipeItemRow {
+    qint32 productID = 0;
+    QVariant qty;
 };
 
-// The books the meal rows (under `where`) name, each once.
-QStringList distinctBooks(clsDatabase& product, const QString& where)
+// The items of the recipes from one book's own database, by recipe, in the book's order.
+QHash<qint32, QList<RecipeItemRow>> readItems(clsDatabase& book, const QSet<qint32>& recipeIDs)
 {
-    QStringList books;
-    std::unique_ptr<Recordset> rs =
-        product.OpenRecordSetOrThrow(QStringLiteral("SELECT DISTINCT RecipeDatabase FROM MealItem ") + where);
+    QHash<qint32, QList<RecipeItemRow>> items;
+    if (recipeIDs.isEmpty())
+        return items;
+    QStringList ids;
+    for (qint32 id : recipeIDs)
+        ids << QString::number(id);
+    std::unique_ptr<Recordset> rs = book.OpenRecordSetOrThrow(
+        QStringLiteral("SELECT RecipeID, ProductID, Qty FROM RecipeItem WHERE RecipeID IN (%1) ORDER BY RecipeItemID")
+            .arg(ids.join(u',')));
     for (; !rs->IsEOF(); rs->MoveNext())
-        books << rs->Field(0).toString();
-    return books;
+        items[rs->Field(0).toInt()].append({rs->Field(1).toInt(), rs->Field(2)});
+    return items;
 }
 
+// The items of the recipes of each book found, one read per book for all its recipes; a book
+// passed over has no entry.
+using ItemsByBook = QHash<QString, QHash<qint32, QList<RecipeItemRow>>>;
+ItemsByBook readItemsByBook(RecipeBooks& books, const QHash<QString, QSet<qint32>>& recipes)
+{
+    ItemsByBook items;
+    for (auto it = recipes.constBegin(); it != recipes.constEnd(); ++it)
+        if (clsDatabase* book = books.Use(it.key()))
+            items.insert(it.key(), readItems(*book, *it));
+    return items;
+}
+
+// Month names are stored in English whatever the user's locale, so a summary grouping by them
+// reads the same on every machine.
 QString monthName(int month)
 {
     return QLocale(QLocale::English).monthName(month, QLocale::LongFormat);
 }
 
 } // namespace
+
+RecipeBooks::RecipeBooks(clsDatabase& product, QString password) : m_product(product), m_password(std::move(password)) {}
+
+RecipeBooks::~RecipeBooks() = default;
+
+clsDatabase* RecipeBooks::Use(const QString& book)
+{
+    if (book.isEmpty())
+        return nullptr;
+    const auto it = m_books.find(book);
+    if (!QFileInfo::exists(book)) {
+        // Gone (moved, deleted, a disk taken away): let go of it, so nothing reads the old file.
+        if (it != m_books.end())
+            m_books.erase(it);
+        return nullptr;
+    }
+    if (it != m_books.end() && it->second->IsOpen())
+        return it->second.get();
+    auto db = std::make_unique<clsDatabase>();
+    // OpenTheDatabase shows the data layer's box for a book that cannot be read.
+    if (!db->OpenTheDatabase(book, QStringLiteral("Admin"), m_password))
+        return nullptr;
+    clsDatabase* opened = db.get();
+    m_books[book] = std::move(db);
+    return opened;
+}
 
 QString DefaultOrder()
 {
@@ -189,50 +186,78 @@ void SaveMealItems(clsDatabase& product, qint32 mealID, const QList<MealRow>& ro
     }
 }
 
-void RefreshRecipeNames(clsDatabase& product, qint32 mealID, const QString& openBook)
+void RefreshRecipeNames(RecipeBooks& books, qint32 mealID)
 {
     if (mealID < 0)
         return;
-    const QStringList books = distinctBooks(product, QStringLiteral("WHERE MealID = %1").arg(mealID));
-    BookLinks links(product, openBook);
-    for (const QString& book : std::as_const(books)) {
-        if (!links.use(book))
-            continue;
-        product.ExecuteNoMsg(QStringLiteral("UPDATE MealItem INNER JOIN Recipe ON MealItem.RecipeID = Recipe.RecipeID "
-                                            "SET MealItem.RecipeName = Recipe.Name "
-                                            "WHERE MealItem.MealID = %1 AND MealItem.RecipeDatabase = %2")
-                                 .arg(mealID)
-                                 .arg(mduLib::SqlTextLiteral(book)),
-                             128);
+    clsDatabase& product = books.Product();
+    // The cached names of the list's rows, by book and recipe.
+    QHash<QString, QHash<qint32, QString>> cached;
+    {
+        std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(
+            QStringLiteral("SELECT RecipeDatabase, RecipeID, RecipeName FROM MealItem WHERE MealID = %1").arg(mealID));
+        for (; !rs->IsEOF(); rs->MoveNext())
+            cached[rs->Field(0).toString()].insert(rs->Field(1).toInt(), rs->Field(2).toString());
     }
+    struct Change { QString book; qint32 recipeID; QString name; };
+    QList<Change> changes;
+    for (auto it = cached.constBegin(); it != cached.constEnd(); ++it) {
+        clsDatabase* book = books.Use(it.key());
+        if (!book)
+            continue;
+        QStringList ids;
+        for (auto r = it->constBegin(); r != it->constEnd(); ++r)
+            ids << QString::number(r.key());
+        std::unique_ptr<Recordset> rs = book->OpenRecordSetOrThrow(
+            QStringLiteral("SELECT RecipeID, Name FROM Recipe WHERE RecipeID IN (%1)").arg(ids.join(u',')));
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            const qint32 id = rs->Field(0).toInt();
+            const QString name = rs->Field(1).toString();
+            if (it->value(id) != name)
+                changes.append({it.key(), id, name});
+        }
+    }
+    // Only a name that differs is written: a display of an unchanged list writes nothing.
+    if (changes.isEmpty())
+        return;
+    Transaction transaction({&product});
+    for (const Change& c : std::as_const(changes))
+        run(product, QStringLiteral("UPDATE MealItem SET RecipeName = %1 WHERE MealID = %2 AND RecipeDatabase = %3 AND RecipeID = %4")
+                         .arg(mduLib::SqlTextLiteral(c.name), QString::number(mealID), mduLib::SqlTextLiteral(c.book),
+                              QString::number(c.recipeID)));
+    transaction.commit();
 }
 
-void BuildCurMealItems(clsDatabase& product, const QList<MealRow>& gridRows, const QString& openBook)
+void BuildCurMealItems(RecipeBooks& books, const QList<MealRow>& gridRows)
 {
-    run(product, QStringLiteral("DELETE FROM CurMealItem"));
-    // One book at a time, so each book is linked once whatever the order of the rows.
-    QStringList books;
-    QHash<QString, QList<qint32>> recipes;
+    clsDatabase& product = books.Product();
+    QList<MealRow> planned;
+    QHash<QString, QSet<qint32>> recipes;
     for (const MealRow& row : gridRows) {
         if (row.recipeName.trimmed().isEmpty())
             break;
-        if (!recipes.contains(row.recipeDatabase))
-            books << row.recipeDatabase;
-        recipes[row.recipeDatabase].append(row.recipeID);
+        planned.append(row);
+        recipes[row.recipeDatabase].insert(row.recipeID);
     }
-    BookLinks links(product, openBook);
-    for (const QString& book : std::as_const(books)) {
-        if (!links.use(book))
+    const ItemsByBook items = readItemsByBook(books, recipes);
+    Transaction transaction({&product});
+    run(product, QStringLiteral("DELETE FROM CurMealItem"));
+    std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(QStringLiteral("CurMealItem"), dbOpenTable);
+    // In the grid's order; a recipe planned twice gives its items twice, as the grid lists it twice.
+    for (const MealRow& row : std::as_const(planned)) {
+        const auto book = items.constFind(row.recipeDatabase);
+        if (book == items.constEnd())
             continue;
-        // A recipe planned twice gives its items twice, as the grid lists it twice.
-        for (qint32 recipeID : recipes.value(book))
-            product.ExecuteNoMsg(QStringLiteral("INSERT INTO CurMealItem (ProductID, RecipeID, Qty, RecipeDatabase) "
-                                                "SELECT RecipeItem.ProductID, RecipeItem.RecipeID, RecipeItem.Qty, %1 "
-                                                "FROM RecipeItem WHERE RecipeItem.RecipeID = %2 ORDER BY RecipeItem.RecipeItemID")
-                                     .arg(mduLib::SqlTextLiteral(book))
-                                     .arg(recipeID),
-                                 128);
+        for (const RecipeItemRow& item : book->value(row.recipeID)) {
+            rs->AddNew();
+            rs->SetField(QStringLiteral("ProductID"), item.productID);
+            rs->SetField(QStringLiteral("RecipeID"), row.recipeID);
+            rs->SetField(QStringLiteral("Qty"), item.qty);
+            rs->SetField(QStringLiteral("RecipeDatabase"), row.recipeDatabase);
+            rs->Update();
+        }
     }
+    transaction.commit();
 }
 
 QList<ItemLine> ReadCurMealItems(clsDatabase& product)
@@ -253,48 +278,53 @@ QList<ItemLine> ReadCurMealItems(clsDatabase& product)
     return lines;
 }
 
-void BuildRecipeProduct(clsDatabase& product, const QString& openBook)
+void BuildRecipeProduct(RecipeBooks& books, qint32 mealID)
 {
-    run(product, QStringLiteral("DELETE FROM RecipeProduct"));
-    const QStringList books = distinctBooks(product, QString());
-    {
-        BookLinks links(product, openBook);
-        for (const QString& book : std::as_const(books)) {
-            if (!links.use(book))
-                continue;
-            // One statement per book: every meal row of that book, of every list, at once.
-            product.ExecuteNoMsg(
-                QStringLiteral("INSERT INTO RecipeProduct (ProductID, RecipeID, Qty, RecipeDatabase, MealID, MealDate, MealType) "
-                               "SELECT RecipeItem.ProductID, MealItem.RecipeID, RecipeItem.Qty, MealItem.RecipeDatabase, "
-                               "MealItem.MealID, MealItem.MealTime, MealType.Name "
-                               "FROM (MealItem LEFT JOIN MealType ON MealItem.MealTypeID = MealType.MealTypeID) "
-                               "INNER JOIN RecipeItem ON MealItem.RecipeID = RecipeItem.RecipeID "
-                               "WHERE MealItem.RecipeDatabase = %1")
-                    .arg(mduLib::SqlTextLiteral(book)),
-                128);
+    clsDatabase& product = books.Product();
+    struct Meal { QString book; qint32 recipeID; QVariant when; QString type; };
+    QList<Meal> meals;
+    QHash<QString, QSet<qint32>> recipes;
+    if (mealID >= 0) {
+        std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(
+            QStringLiteral("SELECT MealItem.RecipeDatabase, MealItem.RecipeID, MealItem.MealTime, MealType.Name "
+                           "FROM MealItem LEFT JOIN MealType ON MealItem.MealTypeID = MealType.MealTypeID "
+                           "WHERE MealItem.MealID = %1 ORDER BY MealItem.MealItemID")
+                .arg(mealID));
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            meals.append({rs->Field(0).toString(), rs->Field(1).toInt(), rs->Field(2), rs->Field(3).toString()});
+            recipes[meals.last().book].insert(meals.last().recipeID);
         }
     }
-    // The calendar parts are the program's own rule (weeks from Sunday, week 1 holding 1 January),
-    // worked out once per date.
-    QList<QDate> dates;
-    {
-        std::unique_ptr<Recordset> rs =
-            product.OpenRecordSetOrThrow(QStringLiteral("SELECT DISTINCT MealDate FROM RecipeProduct"));
-        for (; !rs->IsEOF(); rs->MoveNext())
-            if (!rs->Field(0).isNull())
-                dates << vb::CDate(rs->Field(0)).date();
+    const ItemsByBook items = readItemsByBook(books, recipes);
+    Transaction transaction({&product});
+    run(product, QStringLiteral("DELETE FROM RecipeProduct"));
+    std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(QStringLiteral("RecipeProduct"), dbOpenTable);
+    for (const Meal& meal : std::as_const(meals)) {
+        const auto book = items.constFind(meal.book);
+        if (book == items.constEnd())
+            continue;
+        // The calendar parts are the program's own rule: weeks from Sunday, week 1 holding 1 January.
+        const bool dated = !meal.when.isNull();
+        const QDate date = dated ? vb::CDate(meal.when).date() : QDate();
+        for (const RecipeItemRow& item : book->value(meal.recipeID)) {
+            rs->AddNew();
+            rs->SetField(QStringLiteral("ProductID"), item.productID);
+            rs->SetField(QStringLiteral("RecipeID"), meal.recipeID);
+            rs->SetField(QStringLiteral("Qty"), item.qty);
+            rs->SetField(QStringLiteral("RecipeDatabase"), meal.book);
+            rs->SetField(QStringLiteral("MealID"), mealID);
+            rs->SetField(QStringLiteral("MealDate"), meal.when);
+            rs->SetField(QStringLiteral("MealType"), meal.type);
+            if (dated) {
+                rs->SetField(QStringLiteral("Week"), mduLib::WeekOfYear(QDateTime(date, QTime(0, 0))));
+                rs->SetField(QStringLiteral("Month"), date.month());
+                rs->SetField(QStringLiteral("Year"), date.year());
+                rs->SetField(QStringLiteral("MonthName"), monthName(date.month()));
+            }
+            rs->Update();
+        }
     }
-    for (const QDate& date : std::as_const(dates)) {
-        const QDateTime when(date, QTime(0, 0));
-        product.ExecuteNoMsg(QStringLiteral("UPDATE RecipeProduct SET Week = %1, [Month] = %2, [Year] = %3, MonthName = %4 "
-                                            "WHERE MealDate = #%5#")
-                                 .arg(mduLib::WeekOfYear(when))
-                                 .arg(date.month())
-                                 .arg(date.year())
-                                 .arg(mduLib::SqlTextLiteral(monthName(date.month())))
-                                 .arg(date.toString(QStringLiteral("MM/dd/yyyy"))),
-                             128);
-    }
+    transaction.commit();
 }
 
 QString NewRowDate(int row, const QString& startDate, const QString& previousDate, const QString& previousType,

@@ -5,18 +5,45 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
 
 // What the meal organizer reads and writes, reachable without the window. A meal list plans
 // recipes of any recipe book: each meal row names its book by the full path of the book's file.
 //
-// Other books are read through links of the product database ("Recipe" and "RecipeItem"), one
-// book at a time, and the links are put back on the open book afterwards, also after a failure:
-// the open recipe book's database object is never moved to another book, so the recipe window
-// keeps writing into the book it shows. A book whose file is missing is passed over: its rows
-// keep their cached names and add no items. Links cannot be made inside a transaction, so none
-// of the readers runs inside one.
+// The books are read through database objects of their own (RecipeBooks), kept while the reader
+// lives: the open recipe book's database object and the product database's links to it are never
+// moved, so the recipe window keeps writing into the book it shows. A book whose file is missing
+// is passed over: its rows keep their cached names and add no items. Each work table is written
+// in one transaction of the product database.
 
 namespace cw::mduMealPlan {
+
+// The recipe books one reader (the meal organizer window) reads, each opened once on a database
+// object of its own and kept for the reader's life, so a display opens no file it has read
+// before. A book whose file has gone is let go at its next use; all go with the object.
+class RecipeBooks {
+public:
+    // `password` opens the books, as it opens every file of the household.
+    RecipeBooks(clsDatabase& product, QString password);
+    ~RecipeBooks();
+    RecipeBooks(const RecipeBooks&) = delete;
+    RecipeBooks& operator=(const RecipeBooks&) = delete;
+
+    // The open database of the book, opened now when it is not yet; null (after the data layer's
+    // box for a book that cannot be read) when the book is to be passed over. A missing file is
+    // no fault: the book may be on a disk that is not mounted now.
+    clsDatabase* Use(const QString& book);
+
+    clsDatabase& Product() const { return m_product; }
+
+private:
+    clsDatabase& m_product;
+    QString m_password;
+    std::map<QString, std::unique_ptr<clsDatabase>> m_books;
+};
 
 // One row of the meal grid, as the grid shows it.
 struct MealRow {
@@ -47,13 +74,13 @@ int FirstBadDateRow(const QList<MealRow>& gridRows);
 // stored as -1.
 void SaveMealItems(clsDatabase& product, qint32 mealID, const QList<MealRow>& rows);
 
-// The cached recipe names of the list's rows from the books found, read through links; rows of
-// other lists and rows whose book is missing keep theirs.
-void RefreshRecipeNames(clsDatabase& product, qint32 mealID, const QString& openBook);
+// The cached recipe names of the list's rows from the books found; rows of other lists and rows
+// whose book is missing keep theirs. Only names that changed are written.
+void RefreshRecipeNames(RecipeBooks& books, qint32 mealID);
 
-// The work table CurMealItem rebuilt from the grid's rows: each row with a recipe adds the items
-// of its recipe read from its own book; rows of missing books add nothing.
-void BuildCurMealItems(clsDatabase& product, const QList<MealRow>& gridRows, const QString& openBook);
+// The work table CurMealItem rebuilt from the grid's rows, in one transaction: each row with a
+// recipe adds the items of its recipe read from its own book; rows of missing books add nothing.
+void BuildCurMealItems(RecipeBooks& books, const QList<MealRow>& gridRows);
 
 // One shopping item of the list's recipes, as the item grid shows it.
 struct ItemLine {
@@ -66,10 +93,11 @@ struct ItemLine {
 // The rows of CurMealItem with their products' names, units and categories.
 QList<ItemLine> ReadCurMealItems(clsDatabase& product);
 
-// The work table RecipeProduct rebuilt from every meal row of every list: each adds the items of
-// its recipe, stamped with the list, date, meal type, week, month, year and month name. Weeks
-// start on Sunday and week 1 holds 1 January.
-void BuildRecipeProduct(clsDatabase& product, const QString& openBook);
+// The work table RecipeProduct rebuilt, in one transaction, from the stored meal rows of one list
+// (the summaries read the list shown): each adds the items of its recipe, stamped with the list,
+// date, meal type, week, month, year and month name. Weeks start on Sunday and week 1 holds
+// 1 January.
+void BuildRecipeProduct(RecipeBooks& books, qint32 mealID);
 
 // The date a new meal row gets when its own cell reads as no date: the first row takes the
 // list's start day ("dd/mm") in the current year, else today; a later row takes the day after a

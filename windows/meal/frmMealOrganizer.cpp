@@ -20,6 +20,7 @@
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
+#include "shell/mduControl.h"
 #include "shell/services/mduBalloons.h"
 #include "shell/services/mduHistory.h"
 #include "shell/services/mduStatus.h"
@@ -93,6 +94,15 @@ frmMealOrganizer::frmMealOrganizer(QWidget* parent) : frmRecordFrame(parent)
 }
 
 frmMealOrganizer::~frmMealOrganizer() = default;
+
+mduMealPlan::RecipeBooks& frmMealOrganizer::books() const
+{
+    // The books are kept with the product database they feed; another one (a household opened
+    // since) starts them afresh.
+    if (!m_books || &m_books->Product() != gProductDatabase)
+        m_books = std::make_unique<mduMealPlan::RecipeBooks>(*gProductDatabase, mduControl::DatabasePassword());
+    return *m_books;
+}
 
 void frmMealOrganizer::buildMealControls()
 {
@@ -267,7 +277,7 @@ void frmMealOrganizer::FillMealGrid(const QString& sName, const QString& order)
     const qint32 id = m_meal.GetIDByName(sName);
     QList<mduMealPlan::MealRow> rows;
     try {
-        mduMealPlan::RefreshRecipeNames(*gProductDatabase, id, openBook());
+        mduMealPlan::RefreshRecipeNames(books(), id);
         rows = mduMealPlan::ReadMealRows(*gProductDatabase, id, order);
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("FillMealGrid"), sName);
@@ -304,7 +314,7 @@ void frmMealOrganizer::FillMealShoppingItems()
     mduLib::ShowStatusMessage(QString());
     QList<mduMealPlan::ItemLine> lines;
     try {
-        mduMealPlan::BuildCurMealItems(*gProductDatabase, GridRows(), openBook());
+        mduMealPlan::BuildCurMealItems(books(), GridRows());
         lines = mduMealPlan::ReadCurMealItems(*gProductDatabase);
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("FillMealShoppingItems"), cboName()->currentText());
@@ -690,11 +700,11 @@ void frmMealOrganizer::SizeTab(int tab)
 
 QString frmMealOrganizer::SummarySql(const QString& sql) const
 {
-    // The work table of the planned recipes' products is rebuilt for each display that reads it;
-    // the other summaries read the meal rows themselves.
+    // The work table of the planned recipes' products is rebuilt, for the list shown, for each
+    // display that reads it; the other summaries read the meal rows themselves.
     if (sql.contains(QLatin1String("RecipeProduct"), Qt::CaseInsensitive)) {
         try {
-            mduMealPlan::BuildRecipeProduct(*gProductDatabase, openBook());
+            mduMealPlan::BuildRecipeProduct(books(), CurrentRecordID());
         } catch (const DataError& e) {
             data::ShowError(&e, QStringLiteral("BuildRecipeProduct"), QStringLiteral("RecipeProduct"));
         }

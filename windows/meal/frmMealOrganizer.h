@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -99,9 +100,12 @@ private:
     // "X" exactly, or with any mark) to `send` with the open window of that form.
     void SendPickedItems(const QString& form, bool markedX, const std::function<void(QWidget*, int)>& send);
     QString openBook() const;
+    // The books this window reads, each opened once for the window's life.
+    mduMealPlan::RecipeBooks& books() const;
     void showLastPurchaseBalloon(int row, int col, int x, int y);
 
     clsMeal m_meal;
+    mutable std::unique_ptr<mduMealPlan::RecipeBooks> m_books;
     QLineEdit* m_txtDescription = nullptr;
     QLineEdit* m_txtStartDate = nullptr;
     QLabel* m_lblLastModified = nullptr;

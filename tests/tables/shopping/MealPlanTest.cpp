@@ -140,18 +140,19 @@ TEST_F(MealPlan, RecipeProductStampsEachItemWithItsMealAndTheProgramsWeekNumber)
         addMealRow(meal++, pie, c.date, 2, book());
     addMealRow(meal, pie, "2026-01-01", 3, "/nowhere/Missing.dat");
 
-    mduMealPlan::BuildRecipeProduct(home.product(), book());
-
+    // The table holds the list shown only.
+    mduMealPlan::RecipeBooks books(home.product(), testdb::password());
     meal = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(test::dumpRows(home.product(), QStringLiteral("SELECT ProductID, MealType, Week, [Month], [Year], MonthName "
-                                                                "FROM RecipeProduct WHERE MealID = %1 ORDER BY ProductID")
-                                                     .arg(meal++)),
-                  (QStringList{QStringLiteral("5|Lunch|%1|%2|%3|%4").arg(c.week).arg(c.month).arg(QString(c.date).left(4)).arg(c.monthName),
-                               QStringLiteral("6|Lunch|%1|%2|%3|%4").arg(c.week).arg(c.month).arg(QString(c.date).left(4)).arg(c.monthName)}));
+        mduMealPlan::BuildRecipeProduct(books, meal);
+        EXPECT_EQ(test::dumpRows(home.product(), "SELECT MealID, ProductID, MealType, Week, [Month], [Year], MonthName "
+                                                 "FROM RecipeProduct ORDER BY ProductID"),
+                  (QStringList{QStringLiteral("%1|5|Lunch|%2|%3|%4|%5").arg(meal).arg(c.week).arg(c.month).arg(QString(c.date).left(4)).arg(c.monthName),
+                               QStringLiteral("%1|6|Lunch|%2|%3|%4|%5").arg(meal).arg(c.week).arg(c.month).arg(QString(c.date).left(4)).arg(c.monthName)}));
+        ++meal;
     }
-    EXPECT_EQ(test::dumpRows(home.product(), QStringLiteral("SELECT Count(*) FROM RecipeProduct WHERE MealID = %1").arg(meal)),
-              QStringList{"0"})
+    mduMealPlan::BuildRecipeProduct(books, meal);
+    EXPECT_EQ(test::dumpRows(home.product(), "SELECT Count(*) FROM RecipeProduct"), QStringList{"0"})
         << "a missing book adds nothing";
 }

@@ -284,24 +284,33 @@ TEST_F(MealWindow, ShoppingItemsComeFromEveryBookAndTheOpenBookStaysOpen)
                                      "Frozen Peas", "Milk", "Potatoes", "Potatoes"}));
     EXPECT_EQ(gRecipeDatabase, openBefore);
     EXPECT_EQ(gRecipeDatabase->DatabaseLongName(), bookA);
-    // The product database's links are back on the open book: A's two recipes.
-    EXPECT_EQ(value(*gProductDatabase, "SELECT Count(*) FROM Recipe").toInt(),
-              value(*gRecipeDatabase, "SELECT Count(*) FROM Recipe").toInt());
+    // The books stay open for the window, and it reads them as they are now: a recipe renamed
+    // and given one more item in the recipe window's book shows so at the next display.
+    ASSERT_TRUE(gRecipeDatabase->ExecuteNoMsg(QStringLiteral("UPDATE Recipe SET Name = 'Apple Pie' WHERE RecipeID = %1").arg(pie), 128));
+    ASSERT_TRUE(gRecipeDatabase->ExecuteNoMsg(QStringLiteral("INSERT INTO RecipeItem (Description, IngredientQty, IngredientUnitID, "
+                                                             "RecipeID, ProductID, Qty, QtyUnitID) VALUES ('x', 1, -1, %1, 1, 2, 1)")
+                                                  .arg(pie),
+                                              128));
+    QTest::mouseClick(w->cmdRefresh(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(column(w->grdMeal(), frmMealOrganizer::ColRecipe), (QStringList{"Apple Pie", "Soup", "Salad", "Stew"}));
+    EXPECT_EQ(column(w->grdItem(), frmMealOrganizer::ItemProduct).size(), 11);
+    EXPECT_FALSE(w->RecordChanged());
 
     // Book B goes away: its rows keep their names, are saved, and A's items still show.
     ASSERT_TRUE(QFile::rename(bookB, bookB + ".moved"));
     QTest::mouseClick(w->cmdRefresh(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(column(w->grdMeal(), frmMealOrganizer::ColRecipe), (QStringList{"Pie", "Soup", "Salad", "Stew"}));
+    EXPECT_EQ(column(w->grdMeal(), frmMealOrganizer::ColRecipe), (QStringList{"Apple Pie", "Soup", "Salad", "Stew"}));
     products = column(w->grdItem(), frmMealOrganizer::ItemProduct);
     products.sort();
-    EXPECT_EQ(products, (QStringList{"Apples", "Carrots", "Cheddar Cheese", "Milk", "Potatoes"}));
+    EXPECT_EQ(products, (QStringList{"Apples", "Apples", "Carrots", "Cheddar Cheese", "Milk", "Potatoes"}));
     typeInto(w->grdMeal(), 1, frmMealOrganizer::ColNotes, "early");
     QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
     settle();
     EXPECT_EQ(status(), "Record saved.");
     EXPECT_EQ(rows(*gProductDatabase, "SELECT RecipeName, RecipeDatabase FROM MealItem ORDER BY MealTime"),
-              (QStringList{"Pie|" + bookA, "Soup|" + bookB, "Salad|" + bookA, "Stew|" + bookB}));
+              (QStringList{"Apple Pie|" + bookA, "Soup|" + bookB, "Salad|" + bookA, "Stew|" + bookB}));
     EXPECT_EQ(gRecipeDatabase->DatabaseLongName(), bookA);
 }
 
