@@ -8,6 +8,8 @@
 #include "shell/mduCartwise.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/WindowTest.h"
+#include "windows/helpers/MonthView.h"
+#include "windows/helpers/frmCalendar.h"
 #include "windows/meal/frmMealOrganizer.h"
 #include "windows/meal/mduMealLayout.h"
 
@@ -19,6 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCalendarWidget>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPieSeries>
@@ -160,6 +165,18 @@ protected:
                     .arg(p.day)
                     .arg(p.type),
                 128));
+    }
+
+    // "Spring Week" stored and shown on the "Meal List" tab.
+    frmMealOrganizer* openOnSpringWeek()
+    {
+        storeSpringWeek();
+        frmMealOrganizer* w = open();
+        if (w) {
+            w->sstDetails()->setCurrentIndex(1);
+            settle();
+        }
+        return w;
     }
 
     static QStringList column(const ctlEditGrid* grid, int col)
@@ -429,11 +446,8 @@ TEST_F(MealWindow, PrintingPrintsTheFocusedGridAndElseShowsTheShoppingItems)
 {
     test::ScriptedPrinting printer(QDir(household().home()).filePath("prints"));
     QDir().mkpath(QDir(household().home()).filePath("prints"));
-    storeSpringWeek();
-    frmMealOrganizer* w = open();
+    frmMealOrganizer* w = openOnSpringWeek();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
     w->grdMeal()->SetFocus();
     settle();
     w->FormPrint();
@@ -447,6 +461,95 @@ TEST_F(MealWindow, PrintingPrintsTheFocusedGridAndElseShowsTheShoppingItems)
     w->FormPrint();
     EXPECT_EQ(printer.files().size(), 1);
     EXPECT_EQ(w->sstDetails()->currentIndex(), 4);
+}
+
+TEST_F(MealWindow, TheDeleteKeyTakesARowOutAndTheSaveWritesTheRest)
+{
+    frmMealOrganizer* w = openOnSpringWeek();
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdMeal();
+    const int rowsBefore = grid->Rows();
+    grid->SetFocus();
+    grid->setRow(2);
+    grid->setCol(frmMealOrganizer::ColRecipe);
+    settle();
+    QTest::keyClick(grid->Grid(), Qt::Key_Delete);
+    settle();
+
+    // Soup is gone from the grid and its items from the shopping items, without a question.
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(column(grid, frmMealOrganizer::ColRecipe), (QStringList{"Pie", "Salad", "Stew"}));
+    EXPECT_EQ(column(grid, frmMealOrganizer::ColNo), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(grid->Rows(), rowsBefore);
+    QStringList products = column(w->grdItem(), frmMealOrganizer::ItemProduct);
+    products.sort();
+    EXPECT_EQ(products, (QStringList{"Apples", "Carrots", "Cheddar Cheese", "Chicken Breast", "Diced Tomatoes", "Milk",
+                                     "Potatoes", "Potatoes"}));
+    EXPECT_TRUE(w->RecordChanged());
+    // Nothing is written before the save; the save writes the three rows left.
+    EXPECT_EQ(value(*gProductDatabase, "SELECT Count(*) FROM MealItem").toInt(), 4);
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(status(), "Record saved.");
+    EXPECT_EQ(rows(*gProductDatabase, "SELECT RecipeName, RecipeDatabase FROM MealItem ORDER BY MealTime"),
+              (QStringList{"Pie|" + bookA, "Salad|" + bookA, "Stew|" + bookB}));
+}
+
+TEST_F(MealWindow, ADoubleClickOnAMealDateFillsTheRowsFromTheCalendar)
+{
+    frmMealOrganizer* w = openOnSpringWeek();
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdMeal();
+    ctlFlexGrid* cells = grid->Grid();
+    const QPoint at = cells->viewport()->mapFrom(cells, cells->cellRect(2, frmMealOrganizer::ColDate).center());
+    QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(cells->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    auto* calendar = qobject_cast<frmCalendar*>(WindowRegistry::instance().findForm("frmCalendar"));
+    ASSERT_NE(calendar, nullptr);
+    // Each day picked goes into the row at hand, and the calendar moves on to the next row.
+    for (const QDate& day : {QDate(2026, 5, 10), QDate(2026, 5, 11)}) {
+        QCalendarWidget* month = calendar->monthView()->month(calendar->view() == 2 ? day.month() - 1 : 0);
+        month->setSelectedDate(day);
+        QTest::keyClick(month->findChild<QTableView*>(), Qt::Key_Return);
+        settle();
+    }
+    EXPECT_EQ(column(grid, frmMealOrganizer::ColDate), (QStringList{"01/04/2026", "10/05/2026", "11/05/2026", "04/04/2026"}));
+    EXPECT_TRUE(w->RecordChanged());
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(status(), "Record saved.");
+    EXPECT_EQ(mealItems().mid(2), (QStringList{"Spring Week|10/05/2026|Soup|" + bookB + "|",
+                                               "Spring Week|11/05/2026|Salad|" + bookA + "|"}));
+}
+
+TEST_F(MealWindow, ADoubleClickOnAHeaderSortsByThatColumn)
+{
+    frmMealOrganizer* w = openOnSpringWeek();
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdMeal();
+    QHeaderView* header = grid->Grid()->horizontalHeader();
+    const auto doubleClickHeader = [&](int col) {
+        const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, at);
+        settle();
+    };
+    struct Case { const char* name; int col; QStringList recipes; };
+    const Case cases[] = {
+        {"by recipe", frmMealOrganizer::ColRecipe, {"Pie", "Salad", "Soup", "Stew"}},
+        {"by book, then date", frmMealOrganizer::ColBook,
+         QString::compare(bookA, bookB, Qt::CaseInsensitive) < 0 ? QStringList{"Pie", "Salad", "Soup", "Stew"} : QStringList{"Soup", "Stew", "Pie", "Salad"}},
+        {"by meal type, then date", frmMealOrganizer::ColType, {"Soup", "Stew", "Pie", "Salad"}},
+        {"by date", frmMealOrganizer::ColDate, {"Pie", "Soup", "Salad", "Stew"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doubleClickHeader(c.col);
+        EXPECT_EQ(column(grid, frmMealOrganizer::ColRecipe), c.recipes);
+        EXPECT_FALSE(w->RecordChanged());
+    }
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
 TEST(MealLayout, GridColumnsGrowWithTheirGridsAndNothingGoesBelowZero)
