@@ -450,9 +450,26 @@ bool frmRecordFrame::GetShowLastPurchase(int kind) const
 
 void frmRecordFrame::SetTabStops(bool flag)
 {
-    for (QWidget* w : findChildren<QWidget*>())
-        if (w->focusPolicy() != Qt::NoFocus)
-            w->setFocusPolicy(flag ? Qt::StrongFocus : Qt::ClickFocus);
+    // Each control gets back its own policy, not one shared by all: a control made without a tab
+    // stop must not gain one. A control with a focus proxy hands a new policy on to its proxy, so
+    // every policy is kept, and the proxies get theirs back after the controls that hand on.
+    if (flag) {
+        std::stable_partition(m_takenTabStops.begin(), m_takenTabStops.end(),
+                              [](const auto& taken) { return taken.first && taken.first->focusProxy(); });
+        for (const auto& [widget, policy] : std::as_const(m_takenTabStops))
+            if (widget)
+                widget->setFocusPolicy(policy);
+        m_takenTabStops.clear();
+        return;
+    }
+    if (!m_takenTabStops.isEmpty())
+        return;
+    const QList<QWidget*> widgets = findChildren<QWidget*>();
+    for (QWidget* w : widgets)
+        m_takenTabStops.append({w, w->focusPolicy()});
+    for (QWidget* w : widgets)
+        if (w->focusPolicy() & Qt::TabFocus)
+            w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::TabFocus));
 }
 
 // --- Layout --------------------------------------------------------------------------------------
@@ -787,6 +804,47 @@ void frmRecordFrame::ShowItemBalloon(ctlEditGrid* items, int shift, bool quantit
         mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 0), x, y, 30);
     else if (col == 2 && quantityColumn && GetShowLastPurchase(2))
         mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 2), x, y, quantityLimit);
+}
+
+void frmRecordFrame::ShowLineBalloon(ctlEditGrid* grid, int itemColumn, std::initializer_list<LastPurchaseTip> tips,
+                                     int button, int pointerX)
+{
+    const int row = grid->MouseRow();
+    const int col = grid->MouseCol();
+    const int h = grid->RowHeight(1);
+    const int x = grid->Left() + pointerX + 170;
+    const int y = grid->Top() + (grid->TopRow() == 1 ? row + 1 : row - grid->TopRow() + 2) * h;
+    if (m_lineBalloonGrid == grid && m_lineBalloonCell == qMakePair(row, col)) {
+        if (gBalloonToolTip && gBalloonToolTip->Shown())
+            gBalloonToolTip->Move(x, y);
+        return;
+    }
+    m_lineBalloonGrid = grid;
+    m_lineBalloonCell = {row, col};
+    const QString name = row > 0 ? grid->TextMatrix(row, itemColumn).trimmed() : QString();
+    qint32 id = -1;
+    if (!name.isEmpty()) {
+        clsProduct products;
+        products.SetDatabase(gProductDatabase);
+        id = products.GetIDByName(name);
+    }
+    for (const LastPurchaseTip& tip : tips) {
+        if (tip.column != col || id == -1)
+            continue;
+        if (button == 1 || mduLib::YesNoToBool(mduLib::GetProperty(QLatin1String(tip.setting), m_windowSettings))) {
+            mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, tip.kind), x, y, tip.width);
+            return;
+        }
+        break;
+    }
+    closeBalloon();
+}
+
+void frmRecordFrame::CloseLineBalloon()
+{
+    closeBalloon();
+    m_lineBalloonGrid = nullptr;
+    m_lineBalloonCell = {-1, -1};
 }
 
 void frmRecordFrame::closeBalloon()

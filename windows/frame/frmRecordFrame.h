@@ -267,6 +267,24 @@ protected:
     // The same balloon over another grid whose column 1 names products, placed `xOffset` twips
     // right of the cell, its quantity text cut to `quantityLimit` characters (0: whole).
     void ShowItemBalloon(ctlEditGrid* grid, int shift, bool quantityColumn, int xOffset, int quantityLimit);
+    // One column of a line grid's last-purchase balloon: the window setting that shows it, the
+    // kind of mduFormLib::LastPurchaseDetails and the length its text is cut to (0: whole).
+    struct LastPurchaseTip {
+        int column;
+        const char* setting;
+        int kind;
+        int width;
+    };
+    // The last-purchase balloon over a line grid whose column `itemColumn` names products, for
+    // the pointer at `pointerX` (twips within the grid): over a column of `tips` whose setting is
+    // on, or with the left button held (`button` 1), titled with the product, at the grid's Left +
+    // pointerX + 170 and the bottom of the row under the pointer. Over the cell it was shown for
+    // last a shown balloon follows the pointer; the header, a row naming no known product and
+    // any other column close it. The caller decides first whether balloons show at all.
+    void ShowLineBalloon(ctlEditGrid* grid, int itemColumn, std::initializer_list<LastPurchaseTip> tips, int button,
+                         int pointerX);
+    // Closes the balloon and forgets the cell it was shown for.
+    void CloseLineBalloon();
     // The "Find" item of a grid's or tree's popup: the find window searches that control.
     void FindIn(QObject* control);
     // File > Print of a window that prints its focused grid or chart: the first of `controls`
@@ -287,6 +305,8 @@ protected:
     void ArmTrigger(int k, qint32 interval);
     bool GetShowPurchasedOnly() const;
     bool GetShowLastPurchase(int kind) const;
+    // False takes every control of the window out of the Tab key's order, keeping click and wheel
+    // focus; true gives each one back the focus policy it had before.
     void SetTabStops(bool flag);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -339,6 +359,9 @@ private:
     bool m_loaded = false;
     const ctlEditGrid* m_balloonGrid = nullptr;
     QPair<int, int> m_balloonCell{-1, -1};   // the item-grid cell the balloon was last considered for
+    // The line-grid cell the balloon was last considered for; a window may have two line grids.
+    const ctlEditGrid* m_lineBalloonGrid = nullptr;
+    QPair<int, int> m_lineBalloonCell{-1, -1};
     bool m_inScroll = false;
     QString m_formCaption;
     SettingsArray m_windowSettings;
@@ -346,6 +369,7 @@ private:
     QVector<TriggerSlot> m_triggers;
     int m_summaryCol0Width = 0;
     QHash<int, SendToTarget> m_sendTo;
+    QList<QPair<QPointer<QWidget>, Qt::FocusPolicy>> m_takenTabStops;   // every policy before SetTabStops(false)
 
     TypeCombo* m_cboName = nullptr;
     QLabel* m_lblName = nullptr;

@@ -1,6 +1,5 @@
 #include "windows/purchase/frmPurchase.h"
 
-#include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
@@ -1413,41 +1412,15 @@ void frmPurchase::ShowLineTip(int button, int shift, int x)
     ctlEditGrid* grid = m_grdPurchase;
     const bool wanted = mduFormLib::AutoShowBalloonTips(WindowSettings()) || shift == 1;
     if (!wanted || x >= mduFormLib::PixelsToTwips(grid->width()) - 500) {
-        if (gBalloonToolTip)
-            gBalloonToolTip->Destroy();
-        m_balloonCell = {-1, -1};
+        CloseLineBalloon();
         return;
     }
-    const int row = grid->MouseRow();
-    const int col = grid->MouseCol();
-    if (m_balloonCell == qMakePair(row, col))
-        return;
-    m_balloonCell = {row, col};
-    const QString product = row > 0 ? grid->TextMatrix(row, PColItem).trimmed() : QString();
-    // Each column shows what was last bought of the product in its own terms, when its setting
-    // is on or the left button is held.
-    struct Tip { int column; const char* setting; int kind; int width; };
-    static const Tip tips[] = {{PColItem, "Show Last Purchase Details", 0, 30},
-                               {PColQty, "Show Last Purchase Quantity", 2, 0},
-                               {PColNormal, "Show Last Purchase Price", 3, 0},
-                               {PColShop, "Show Last Shop", 4, 0}};
-    for (const Tip& tip : tips) {
-        if (tip.column != col || product.isEmpty())
-            continue;
-        const bool on = mduLib::YesNoToBool(mduLib::GetProperty(QString::fromLatin1(tip.setting), WindowSettings()));
-        if (!on && button != 1)
-            break;
-        clsProduct products;
-        products.SetDatabase(gProductDatabase);
-        const qint32 id = products.GetIDByName(product);
-        const QString text = tip.kind == 0 ? mduFormLib::LastPurchaseText(id) : mduFormLib::LastPurchaseDetails(id, tip.kind);
-        const int rowOnScreen = grid->TopRow() == 1 ? row + 1 : row - grid->TopRow() + 2;
-        mduFormLib::ShowBalloon(this, product, text, grid->Left() + x + 170, grid->Top() + rowOnScreen * grid->RowHeight(1),
-                                tip.width);
-        return;
-    }
-    if (gBalloonToolTip)
-        gBalloonToolTip->Destroy();
+    ShowLineBalloon(grid, PColItem,
+                    {{PColItem, "Show Last Purchase Details", 0, 30},
+                     {PColQty, "Show Last Purchase Quantity", 2, 0},
+                     {PColNormal, "Show Last Purchase Price", 3, 0},
+                     {PColShop, "Show Last Shop", 4, 0}},
+                    button, x);
 }
 
 void frmPurchase::onGridDblClick()
@@ -1654,6 +1627,11 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    // While the preview has the focus the Tab key stays in its text: the other controls leave the
+    // tab order and come back when it loses the focus.
+    if (m_rtbPrintPreview && watched == m_rtbPrintPreview
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        SetTabStops(event->type() == QEvent::FocusOut);
     if (m_rtbPrintPreview && watched == m_rtbPrintPreview->viewport() && event->type() == QEvent::ContextMenu) {
         m_rtbPrintPreview->setFocus();
         ShowControlPopup(QStringLiteral("rtbPrintPreview"));

@@ -262,7 +262,6 @@ private:
     bool m_keepBuffer = false;
     int m_previousRow = 0;
     int m_strikeAnchor = 0;
-    QPair<int, int> m_balloonCell{-1, -1};
     QString m_previewLayout;
     // The shopping lists the grid's menu offered, by the menu position of each.
     QHash<int, qint32> m_sendToLists;

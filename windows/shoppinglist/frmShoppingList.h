@@ -264,7 +264,6 @@ private:
     void ReturnItemToPickup(const QString& item, const QString& category);
     void onListGridDoubleClick(int iGrid);
     void onListGridMouseMove(int iGrid, int button, int shift, float x, float y);
-    void ShowLineBalloon(ctlEditGrid* grid, int x, int y, int button);
     void onFullListLeaveCell();
     void UseCalculator(ctlEditGrid* grid, int col);
     void RunLineMenuItem(int index, int base, ctlEditGrid* grid);
@@ -312,8 +311,6 @@ private:
     QPoint m_dragStart;
     int m_productComboFillMode = 0;
     bool m_categoryBoxes = true;       // the category tree shows check boxes ("Show Category Group")
-    int m_tipRow = -1;
-    int m_tipCol = -1;
     int m_menuRow = 0;                 // the list-grid row a popup was built for
     bool m_menuCategoryColumn = false;
     int m_budgetLeft[4] = {0, 0, 0, 0};

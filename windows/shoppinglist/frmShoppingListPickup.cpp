@@ -4,7 +4,6 @@
 
 #include "windows/shoppinglist/frmShoppingList.h"
 
-#include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
@@ -667,8 +666,7 @@ void frmShoppingList::onListGridMouseMove(int iGrid, int button, int shift, floa
     ctlEditGrid* grid = listGrid(iGrid);
     const bool wanted = mduFormLib::AutoShowBalloonTips(WindowSettings()) || shift == 1;
     if (!wanted) {
-        if (gBalloonToolTip)
-            gBalloonToolTip->Destroy();
+        CloseLineBalloon();
         // The left button held over a pickup line drags it towards the product tree.
         if (iGrid == 0 && button == 1 && grid->MouseRow() > 0 &&
             !grid->TextMatrix(grid->Row(), ColItem).trimmed().isEmpty() && !grid->isEditing()) {
@@ -679,52 +677,12 @@ void frmShoppingList::onListGridMouseMove(int iGrid, int button, int shift, floa
         }
         return;
     }
-    const int h = grid->RowHeight(1);
-    const int mouseRow = grid->MouseRow();
-    const int bx = grid->Left() + int(x) + 170;
-    const int by = grid->TopRow() == 1 ? grid->Top() + (mouseRow + 1) * h : grid->Top() + (mouseRow - grid->TopRow() + 2) * h;
-    ShowLineBalloon(grid, bx, by, button);
-}
-
-void frmShoppingList::ShowLineBalloon(ctlEditGrid* grid, int x, int y, int button)
-{
-    const int row = grid->MouseRow();
-    const int col = grid->MouseCol();
-    if (row == m_tipRow && col == m_tipCol) {
-        if (gBalloonToolTip && gBalloonToolTip->Shown())
-            gBalloonToolTip->Move(x, y);
-        return;
-    }
-    m_tipRow = row;
-    m_tipCol = col;
-    const QString name = row > 0 ? grid->TextMatrix(row, ColItem).trimmed() : QString();
-    clsProduct products;
-    products.SetDatabase(gProductDatabase);
-    const qint32 id = name.isEmpty() ? -1 : products.GetIDByName(name);
-    if (id == -1) {
-        if (gBalloonToolTip)
-            gBalloonToolTip->Destroy();
-        return;
-    }
-    struct Kind {
-        int col;
-        const char* setting;
-        int kind;
-        int maxLength;
-    };
-    static const Kind kinds[] = {{ColItem, "Show Last Purchase Details", 0, 30},
-                                 {ColQty, "Show Last Purchase Quantity", 2, 0},
-                                 {ColShop, "Show Last Shop", 4, 0},
-                                 {ColNormal, "Show Last Purchase Price", 3, 0}};
-    for (const Kind& k : kinds) {
-        if (k.col != col)
-            continue;
-        if (mduLib::YesNoToBool(mduLib::GetProperty(QLatin1String(k.setting), WindowSettings())) || button == 1)
-            mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, k.kind), x, y, k.maxLength);
-        return;
-    }
-    if (gBalloonToolTip)
-        gBalloonToolTip->Destroy();
+    ShowLineBalloon(grid, ColItem,
+                    {{ColItem, "Show Last Purchase Details", 0, 30},
+                     {ColQty, "Show Last Purchase Quantity", 2, 0},
+                     {ColShop, "Show Last Shop", 4, 0},
+                     {ColNormal, "Show Last Purchase Price", 3, 0}},
+                    button, int(x));
 }
 
 } // namespace cw

@@ -32,6 +32,14 @@ public:
 
     void setLoadStateForTest(qint16 state) { m_loadState = state; }
     void openPopup(const QString& control) { ShowControlPopup(control); }
+    void setTabStops(bool flag) { SetTabStops(flag); }
+    // The item grid as a line grid: products in column 1, quantities in column 2.
+    void lineBalloon(int button, int pointerX)
+    {
+        ShowLineBalloon(grdItem(), 1,
+                        {{1, "Show Last Purchase Details", 0, 30}, {2, "Show Last Purchase Quantity", 2, 0}}, button,
+                        pointerX);
+    }
 
     clsProduct product;
     QLineEdit* txtDescription = nullptr;

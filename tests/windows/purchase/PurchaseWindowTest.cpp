@@ -1,5 +1,6 @@
 #include "tests/windows/WindowTest.h"
 
+#include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
@@ -39,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QChart>
@@ -387,6 +389,45 @@ TEST_F(PurchaseWindow, AConfirmedPurchaseKeepsItsLinesAgainstStrikeAndDelete)
     EXPECT_EQ(status(), QStringLiteral("This purchase is confirmed and can no longer be changed."));
 }
 
+// The line grid's last-purchase balloon: Shift over a line's item shows the product's purchases;
+// a column switched off shows only while the left button is held; the grid's last 500 twips close
+// it.
+TEST_F(PurchaseWindow, ShiftOverALineShowsItsLastPurchase)
+{
+    CBalloonToolTip balloon;
+    CBalloonToolTip* const before = gBalloonToolTip;
+    gBalloonToolTip = &balloon;
+    const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    setWindowSetting(w, QStringLiteral("Show Last Purchase Price"), QStringLiteral("No"));
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* grid = w->grdPurchase();
+    const int apples = rowOf(grid, QStringLiteral("Apples"));
+    ASSERT_GT(apples, 0);
+    ctlFlexGrid* inner = grid->Grid();
+    auto move = [inner](const QPoint& at, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
+        QMouseEvent event(QEvent::MouseMove, at, inner->viewport()->mapToGlobal(at), Qt::NoButton, buttons, keys);
+        QApplication::sendEvent(inner->viewport(), &event);
+        QApplication::processEvents();
+    };
+    const auto cell = [inner, apples](int col) { return inner->visualRect(inner->model()->index(apples - 1, col - 1)).center(); };
+
+    move(cell(PColItem), Qt::NoButton, Qt::NoModifier);
+    EXPECT_FALSE(balloon.Shown()) << "balloons are off and Shift is not held";
+    move(cell(PColItem), Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_TRUE(balloon.Shown());
+    EXPECT_EQ(balloon.Title(), QStringLiteral("Apples"));
+    move(cell(PColNormal), Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_FALSE(balloon.Shown()) << "the price balloon is switched off";
+    move(cell(PColQty), Qt::NoButton, Qt::ShiftModifier);
+    move(cell(PColNormal), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(balloon.Shown()) << "the left button held shows it anyway";
+    move(QPoint(inner->viewport()->width() - 3, cell(PColItem).y()), Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_FALSE(balloon.Shown()) << "the grid's right edge";
+}
+
 TEST_F(PurchaseWindow, StrikingAndDeletingLinesOfAnUnconfirmedPurchase)
 {
     frmPurchase* w = purchaseFromList(false);
@@ -536,6 +577,45 @@ TEST_F(PurchaseWindow, ThePreviewListsEveryLineAndStrikesOnlyTheOnesTakenOutOfIt
     boxes.answer(kOk);
     pressSave(w);
     EXPECT_EQ(details(), QStringList{"6|2|3.1|0|6.2"});
+}
+
+// While the preview has the focus no other control of the window is a tab stop; once it loses
+// the focus each control has its own focus policy again.
+TEST_F(PurchaseWindow, ThePreviewKeepsTheTabKeyWhileItHasTheFocus)
+{
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    QList<QPointer<QWidget>> controls;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        controls.append(c);
+    auto policies = [&controls] {
+        QStringList out;
+        for (const QPointer<QWidget>& c : std::as_const(controls))
+            if (c && c->focusPolicy() != Qt::NoFocus)
+                out << c->objectName() + QLatin1Char('=') + QString::number(int(c->focusPolicy()));
+        return out.join(QLatin1Char(' '));
+    };
+    auto tabStops = [w] {
+        QStringList out;
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if (c->focusPolicy() & Qt::TabFocus)
+                out << c->objectName();
+        return out;
+    };
+    const QString before = policies();
+    ASSERT_FALSE(tabStops().isEmpty());
+    QApplication::setActiveWindow(w->window());
+    w->rtbPrintPreview()->setFocus();
+    settle();
+    ASSERT_TRUE(w->rtbPrintPreview()->hasFocus());
+    EXPECT_EQ(tabStops().join(QLatin1Char(' ')).toStdString(), "");
+    w->sstDetails()->setCurrentIndex(1);
+    w->grdPurchase()->SetFocus();
+    settle();
+    EXPECT_FALSE(w->rtbPrintPreview()->hasFocus());
+    EXPECT_EQ(policies().toStdString(), before.toStdString());
 }
 
 TEST_F(PurchaseWindow, AMissingListTemplateIsNamedAndLeavesThePreviewEmpty)
