@@ -875,6 +875,21 @@ void frmMain::runDueMaintenance()
     }
 }
 
+void frmMain::openAutoStartWindows()
+{
+    gGeneralLedgerEnabled = mduLib::YesNoToBool(setting(QStringLiteral("General Ledger Enabled"), QStringLiteral("Yes")));
+    const QString ledger = QStringLiteral("frmGeneralLedger");
+    if (!gGeneralLedgerEnabled || !WindowRegistry::instance().hasForm(ledger))
+        return;
+    // Only a stored "Yes" opens it: a settings file without the key opens nothing.
+    SettingsArray settings;
+    mduFormLib::LoadFormSettings(ledger, settings);
+    if (mduLib::GetProperty(QStringLiteral("Auto Start"), settings).trimmed().compare(QStringLiteral("Yes"), Qt::CaseInsensitive) != 0)
+        return;
+    HideStartPicture();
+    openFormAsRecent(ledger, WindowRegistry::instance().formCommand(ledger));
+}
+
 void frmMain::StartSequence(bool firstStart)
 {
     QTimer::singleShot(0, this, [this, firstStart] {
@@ -906,6 +921,7 @@ void frmMain::StartSequence(bool firstStart)
             if (QWidget* window = WindowRegistry::instance().openForm(QStringLiteral("frmMessageBoard")))
                 QMetaObject::invokeMethod(window, "ShowMessageBoard", Qt::DirectConnection, Q_ARG(int, -1));
         }
+        openAutoStartWindows();
         mduFormLib::ShowTipsAtStartup();
         m_statusTimer = new QTimer(this);
         connect(m_statusTimer, &QTimer::timeout, this,

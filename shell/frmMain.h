@@ -102,6 +102,8 @@ private:
     void runHelpItem(int index);
     bool askProgramPassword();
     void runDueMaintenance();
+    // The windows whose settings ask to open at start (the general ledger, while it is switched on).
+    void openAutoStartWindows();
     void rememberRecentWindow(const QString& caption, int group, int index, const QString& formName);
     bool commandAvailable(int group, int index) const;
     // Opens a form by name and lists it among the recent windows under `command`.

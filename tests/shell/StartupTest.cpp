@@ -8,6 +8,9 @@
 #include "shell/ShellGlobals.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
+#include "lib/mduLibSettings.h"
+#include "lib/mduFormSettings.h"
+#include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "shell/mduControl.h"
 #include "tests/support/ScriptedClock.h"
@@ -317,6 +320,63 @@ TEST_F(StartupTest, ClearPasswordOfAnOlderFileIsReplacedByItsHash)
     EXPECT_TRUE(mduControl::IsHashedPassword(system.password));
     EXPECT_FALSE(system.password.contains(QStringLiteral("kitchen")));
     EXPECT_TRUE(mduControl::CheckProgramPassword(QStringLiteral("kitchen"), system.password));
+}
+
+TEST_F(StartupTest, TheGeneralLedgerOpensAtStartWhenItsSettingAsksAndTheLedgerIsOn)
+{
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    ASSERT_TRUE(finishStartSequence());
+    stop();
+    int made = 0;
+    struct Forget {
+        ~Forget()
+        {
+            WindowRegistry::instance().clear();
+            gGeneralLedgerEnabled = true;
+        }
+    } forget;
+    struct Case {
+        const char* name;
+        const char* autoStart;   // nullptr: the key is missing
+        const char* ledgerOn;
+        bool opens;
+    } const cases[] = {
+        {"asked, ledger on", "Yes,Yes,No", "Yes,Yes,No", true},
+        {"not asked", "No,Yes,No", "Yes,Yes,No", false},
+        {"asked, ledger off", "Yes,Yes,No", "No,Yes,No", false},
+        {"no key", nullptr, "Yes,Yes,No", false},
+    };
+    for (const Case& c : cases) {
+        SettingsArray ledger;
+        mduLib::LoadPropertyFile(mduFormLib::UserSettingsPath(QStringLiteral("frmGeneralLedger")), ledger);
+        if (c.autoStart) {
+            ASSERT_TRUE(mduLib::SetPropertyAndSave(QStringLiteral("Auto Start"), QString::fromLatin1(c.autoStart), ledger,
+                                                   mduFormLib::UserSettingsPath(QStringLiteral("frmGeneralLedger"))))
+                << c.name;
+        } else {
+            // A user's file of its own, newer than the shipped one, so nothing is merged into it.
+            QFile file(mduFormLib::UserSettingsPath(QStringLiteral("frmGeneralLedger")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("Window Top=0\r\n");
+        }
+        SettingsArray main;
+        mduLib::LoadPropertyFile(mduFormLib::UserSettingsPath(QStringLiteral("frmMain")), main);
+        ASSERT_TRUE(mduLib::SetPropertyAndSave(QStringLiteral("General Ledger Enabled"), QString::fromLatin1(c.ledgerOn), main,
+                                               mduFormLib::UserSettingsPath(QStringLiteral("frmMain"))));
+        WindowRegistry::instance().clear();
+        WindowRegistry::instance().registerForm(QStringLiteral("frmGeneralLedger"), [&made] {
+            ++made;
+            return new QWidget;
+        });
+        WindowRegistry::instance().registerCommand(1, 12, QStringLiteral("frmGeneralLedger"));
+        made = 0;
+        ASSERT_EQ(start(), StartResult::Outcome::Run) << c.name;
+        ASSERT_TRUE(finishStartSequence()) << c.name;
+        EXPECT_EQ(made, c.opens ? 1 : 0) << c.name;
+        EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmGeneralLedger")) != nullptr, c.opens) << c.name;
+        EXPECT_EQ(gGeneralLedgerEnabled, QString::fromLatin1(c.ledgerOn).startsWith("Yes")) << c.name;
+        stop();
+    }
 }
 
 TEST(ShellHelpers, DefaultsFileLookUpsAndFiscalMonths)
