@@ -14,6 +14,9 @@ const QString kColumns = QStringLiteral(
 const QString kPresent = QStringLiteral(
     "(GLAccount.OpeningBalance <> 0 OR GLAccount.GLAccountID IN (SELECT GLAccountID FROM GLAccountTransaction))");
 
+// Position of the scratch rows that exist only inside a build.
+constexpr int kScratch = 99;
+
 const QString kAccountFrom =
     QStringLiteral(" FROM GLAccount LEFT JOIN GLAccountClass ON GLAccount.GLAccountClassID = GLAccountClass.GLAccountClassID");
 
@@ -38,26 +41,32 @@ QStringList statements(const Period& p)
                                 .arg(y, column)
                                 .arg(p.columns);
     }
+    // The accounts the year shows, read once into scratch rows (Position 99, their opening balance
+    // in Amount) from which the zero rows and the opening column take them.
+    s << kColumns + QStringLiteral("Amount) SELECT GLAccount.GLAccountID, GLAccount.Name, GLAccount.GLAccountClassID, "
+                                   "GLAccountClass.Name, %1, -1, %2, Nz(GLAccount.OpeningBalance, 0)")
+                            .arg(y)
+                            .arg(kScratch)
+             + kAccountFrom + QStringLiteral(" WHERE ") + kPresent;
     // A zero row for each period an account shows without postings.
     for (int c = 1; c <= p.columns; ++c)
-        s << kColumns + QStringLiteral("Amount) SELECT GLAccount.GLAccountID, GLAccount.Name, GLAccount.GLAccountClassID, "
-                                       "GLAccountClass.Name, %1, %2, 1, 0")
+        s << kColumns + QStringLiteral("Amount) SELECT GLAccountID, Name, GLAccountClassID, GLAccountClassName, %1, %2, 1, 0 FROM "
+                                       "GLPeriodSummary WHERE Position = %3 AND GLAccountID NOT IN (SELECT GLAccountID FROM "
+                                       "GLPeriodSummary WHERE ColumnIndex = %2 AND Position = 1)")
                                 .arg(y)
                                 .arg(c)
-                 + kAccountFrom + QStringLiteral(" WHERE ") + kPresent
-                 + QStringLiteral(" AND GLAccount.GLAccountID NOT IN (SELECT GLAccountID FROM GLPeriodSummary WHERE ColumnIndex = %1)")
-                       .arg(c);
+                                .arg(kScratch);
     // The opening column of the balance classes: the opening balance and every earlier year's
     // postings, folded by one grouped sum.
     s << kColumns
-             + QStringLiteral("OpeningBalance, Amount) SELECT GLAccount.GLAccountID, GLAccount.Name, GLAccount.GLAccountClassID, "
-                              "GLAccountClass.Name, %1, 0, 1, Nz(GLAccount.OpeningBalance, 0) + Nz(Earlier.Total, 0), "
-                              "Nz(GLAccount.OpeningBalance, 0) + Nz(Earlier.Total, 0) FROM (GLAccount LEFT JOIN GLAccountClass ON "
-                              "GLAccount.GLAccountClassID = GLAccountClass.GLAccountClassID) LEFT JOIN (SELECT GLAccountID, "
-                              "Sum(Amount) AS Total FROM GLAccountTransaction WHERE [Year] < %1 GROUP BY GLAccountID) AS Earlier "
-                              "ON Earlier.GLAccountID = GLAccount.GLAccountID WHERE GLAccount.GLAccountClassID IN (4,5,6,7) AND ")
+             + QStringLiteral("OpeningBalance, Amount) SELECT A.GLAccountID, A.Name, A.GLAccountClassID, A.GLAccountClassName, %1, 0, "
+                              "1, A.Amount + Nz(Earlier.Total, 0), A.Amount + Nz(Earlier.Total, 0) FROM GLPeriodSummary AS A LEFT "
+                              "JOIN (SELECT GLAccountID, Sum(Amount) AS Total FROM GLAccountTransaction WHERE [Year] < %1 GROUP BY "
+                              "GLAccountID) AS Earlier ON Earlier.GLAccountID = A.GLAccountID WHERE A.Position = %2 AND "
+                              "A.GLAccountClassID IN (4,5,6,7)")
                    .arg(y)
-             + kPresent;
+                   .arg(kScratch);
+    s << QStringLiteral("DELETE FROM GLPeriodSummary WHERE Position = %1").arg(kScratch);
     // Running balances of the balance classes, from the opening column through each column.
     s << QStringLiteral("UPDATE GLPeriodSummary SET Balance = (SELECT Sum(G2.Amount) FROM GLPeriodSummary AS G2 WHERE "
                         "G2.GLAccountID = GLPeriodSummary.GLAccountID AND G2.Position = 1 AND G2.ColumnIndex <= "
