@@ -334,7 +334,9 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
                            .arg(q(QString::number(5000 + a)))
                            .arg(2));
             const int expense[] = {13, 14, 15, 16, 17, 18, 19, 20};
-            const qint64 days = firstDay.daysTo(lastDay);
+            // The books run up to today: this year's and this month's reports have postings.
+            const QDate today = QDate::currentDate();
+            const qint64 days = firstDay.daysTo(today);
             int id = 0;
             while (id + 2 <= size.ledgerPostings) {
                 const QDate day = firstDay.addDays(rng.between(0, int(days)));
@@ -364,6 +366,56 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
                 id += 2;
             }
             report.ledgerPostings = id;
+            // Named general ledgers: a journal parked this month, a park-first pay run and the
+            // repeating postings, whose rules fall due only years from now (a window opened on the
+            // household posts nothing).
+            const char* const ledgers[][3] = {{"Month end", "Transfers at the end of the month", "1"},
+                                              {"Pay run", "Wages parked and posted each pay day", "2"},
+                                              {"Repeating postings", "Rent, insurance and subscriptions", "3"}};
+            for (int g = 0; g < 3; ++g)
+                ledger(QStringLiteral("INSERT INTO GeneralLedger (GeneralLedgerID, Name, Description, Notes, LastModified, "
+                                      "GeneralLedgerTypeID, UsageCount, Status) VALUES (%1, %2, %3, '', %4, %5, %6, 'P')")
+                           .arg(g + 1)
+                           .arg(q(QLatin1String(ledgers[g][0])), q(QLatin1String(ledgers[g][1])), d(today))
+                           .arg(QLatin1String(ledgers[g][2]))
+                           .arg(3 - g));
+            const struct {
+                int ledger;
+                const char* text;
+                int account;
+                double credit;
+                double debit;
+            } lines[] = {{1, "Transfer to savings", 1, 400, 0},     {1, "Transfer to savings", 2, 0, 400},
+                         {1, "Credit card repayment", 1, 250.5, 0}, {1, "Credit card repayment", 5, 0, 250.5},
+                         {1, "Home loan repayment", 1, 1200, 0},    {1, "Home loan repayment", 6, 0, 1200},
+                         {2, "Salary", 1, 2150, 0},                 {2, "Salary", 8, 0, 2150}};
+            int journal = 0;
+            for (const auto& l : lines)
+                ledger(QStringLiteral("INSERT INTO Journal (JournalID, GeneralLedgerID, GLAccountID, Description, Credit, Debit, "
+                                      "GLPeriodID, TransactionDate, Notes, Status) VALUES (%1, %2, %3, %4, %5, %6, %7, %8, '', 'P')")
+                           .arg(++journal)
+                           .arg(l.ledger)
+                           .arg(l.account)
+                           .arg(q(QLatin1String(l.text)), money(l.credit), money(l.debit))
+                           .arg(today.month())
+                           .arg(d(today)));
+            const struct {
+                const char* text;
+                int account;
+                double amount;
+                int periodType;
+            } rules[] = {{"Rent", 18, 380, 4}, {"Home insurance", 19, 95.4, 3}, {"Streaming subscription", 19, 14.99, 3}};
+            int rule = 0;
+            for (const auto& r : rules)
+                ledger(QStringLiteral("INSERT INTO RepeatGLAccTransaction (RepeatGLAccTransactionID, Description, GLAccountID, "
+                                      "LinkedGLAccountID, Amount, Notes, PeriodTypeID, StartDate, NextProcessDate, GLPeriodID, "
+                                      "Status) VALUES (%1, %2, %3, 1, %4, '', %5, %6, %7, 1, 'P')")
+                           .arg(++rule)
+                           .arg(q(QLatin1String(r.text)))
+                           .arg(r.account)
+                           .arg(money(r.amount))
+                           .arg(r.periodType)
+                           .arg(d(firstDay), d(today.addYears(5))));
             // A budget per period type with a line per expense account.
             const char* const budgets[] = {"Yearly Budget", "Monthly Budget", "Weekly Budget"};
             const int budgetTypes[] = {1, 3, 5};
