@@ -252,6 +252,29 @@ std::optional<Movement> MovementOf(clsDatabase& ledger, qint32 accountID, int ye
     return Movement{q.GetValue(QStringLiteral("Name")).toString(), q.GetValue(QStringLiteral("Amount")).toDouble()};
 }
 
+int BudgetPeriodType(const QString& nodeText)
+{
+    if (nodeText == QLatin1String("Quarterly"))
+        return 2;
+    if (nodeText == QLatin1String("Monthly"))
+        return 3;
+    return 1;
+}
+
+double BudgetAmount(clsDatabase& ledger, qint32 accountID, int periodType, int column)
+{
+    const int amount = periodType == 2 || periodType == 3 ? column : 1;
+    if (accountID <= 0 || amount < 1 || amount > 12)
+        return 0;
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    if (!q.ExecuteSQL(QStringLiteral("select * from qryBudgetDetails where GLAccountID=%1 and PeriodType.PeriodTypeID=%2")
+                          .arg(accountID)
+                          .arg(periodType)))
+        return 0;
+    return q.GetValue(QStringLiteral("Amount%1").arg(amount)).toDouble();
+}
+
 double YearlyEstimate(clsDatabase& ledger, qint32 accountID, const QDate& today)
 {
     clsqryGeneral q;

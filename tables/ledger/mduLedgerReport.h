@@ -62,6 +62,13 @@ struct Movement {
 };
 std::optional<Movement> MovementOf(clsDatabase& ledger, qint32 accountID, int year, int column);
 
+// The budget of an account for a report's period: the period type a report node of that text
+// stands for (a year and "Yearly" 1, "Quarterly" 2, else 3 monthly), and the amount of the
+// account's budget line of that type in a column (1 based) of the report; a yearly budget has
+// one amount. 0 without such a line.
+int BudgetPeriodType(const QString& nodeText);
+double BudgetAmount(clsDatabase& ledger, qint32 accountID, int periodType, int column);
+
 // An account's postings of today's year up to and including today projected onto a whole year:
 // their sum x 365 over the days elapsed since 1 January, counted as at least one (so on
 // 1 January that day's postings stand for the year).

@@ -147,4 +147,10 @@ QString PeriodTextForSummary(const QString& summaryName, int currentYear)
     return QStringLiteral("%1:%2").arg(numeric && tail.size() == 4 ? year : currentYear).arg(kind);
 }
 
+bool EnsurePeriodSummary(clsDatabase& ledger, const QString& summaryName, int currentYear)
+{
+    const QString period = PeriodTextForSummary(summaryName, currentYear);
+    return period.isEmpty() || BuildPeriodSummary(ledger, period);
+}
+
 } // namespace cw::mduPeriodSummary

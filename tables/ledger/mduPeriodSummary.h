@@ -37,4 +37,8 @@ bool BuildPeriodSummary(clsDatabase& ledger, const QString& periodText);
 // "Quarterly", "Monthly" they hold; empty when the name asks for none.
 QString PeriodTextForSummary(const QString& summaryName, int currentYear);
 
+// Builds the table a summary or graph of that name reads, when its name asks for one (see
+// PeriodTextForSummary); true when nothing was asked or the build succeeded.
+bool EnsurePeriodSummary(clsDatabase& ledger, const QString& summaryName, int currentYear);
+
 } // namespace cw::mduPeriodSummary

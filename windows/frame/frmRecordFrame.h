@@ -245,6 +245,9 @@ protected:
     // window's summaries are about something else. An empty SummarySql keeps what they show.
     virtual bool HasSummarySubject() const;
     virtual QString SummaryCaption(const QString& description) const;
+    // Runs before the summary or graph of that name reads its rows: a window whose summaries read
+    // a work table builds it here.
+    virtual void PrepareSummary(const QString& summaryName) { Q_UNUSED(summaryName); }
     // The window's type-ahead boxes besides the name box.
     virtual QList<TypeCombo*> TypeAheadBoxes() const { return {}; }
     // The name the window's settings are kept under (its settings file, the Form Properties

@@ -123,6 +123,7 @@ void frmRecordFrame::RefreshSummary(const QString& sFlowDir)
     const QString sql = SummarySql(summary.GetSql());
     if (sql.isEmpty())
         return;
+    PrepareSummary(m_cboSummaryName->currentText());
     ShowSummaryGrid(sql, summary.GetHeaderString(), summary.GetDataformat(), sFlowDir);
     if (m_cboSummaryName->currentIndex() >= 0) {
         const QSignalBlocker block(m_sclSummary);
@@ -164,6 +165,7 @@ void frmRecordFrame::RefreshGraphFromNode()
     const QString sql = SummarySql(summary.GetSql());
     if (sql.isEmpty())
         return;
+    PrepareSummary(node->text(0));
     const QString title = SummaryCaption(summary.GetDescription());
     ShowSummaryGraph(sql, title, summary.GetHeaderString(), summary.GetDataformat());
 }

@@ -1093,14 +1093,7 @@ void frmGLAccount::PopupAction(const QString& control, int index)
 void frmGLAccount::SendNodeToEditor()
 {
     // The posting grid then edits the period of the node chosen in the history tree.
-    const QTreeWidgetItem* node = m_tvHistory->currentItem();
-    if (!node)
-        return;
-    sstDetails()->setTabText(1, node->text(0));
-    if (sstDetails()->currentIndex() == 1)
-        RefreshCurrentTab();
-    else
-        sstDetails()->setCurrentIndex(1);
+    mduLedgerWindow::SendNodeToEditor(*this, m_tvHistory);
 }
 
 void frmGLAccount::JumpToLinkedAccount()
@@ -1130,40 +1123,16 @@ void frmGLAccount::JumpToLinkedAccount()
 bool frmGLAccount::ExportGLAccount(QObject* ctlGrid)
 {
     activateWindow();
-    if (cboName()->currentText().trimmed().isEmpty()) {
-        // A list is an account's: with no account shown there is nothing to write.
-        tellUser(QStringLiteral("Choose an account before exporting its list."));
-        return false;
-    }
-    FileRequest request;
-    request.title = QStringLiteral("Exporting GLAccount");
-    request.folder = gDocFolder;
-    request.filter = QStringLiteral("Text files (*.txt);;All files (*)");
-    request.save = true;
-    const QString file = messages().chooseFile(request).trimmed();
-    if (file.isEmpty())
-        return false;
-    if (WriteGLAccounttoFile(file, ctlGrid))
-        return true;
-    MessageBox box;
-    box.title = QStringLiteral("Exporting GLAccount");
-    box.text = QStringLiteral("Exporting %1 file failed.").arg(file);
-    box.icon = MsgIcon::Critical;
-    messages().show(box);
-    return false;
+    return mduLedgerList::ExportList(cboName()->currentText(), QStringLiteral("Choose an account before exporting its list."),
+                                     [this, ctlGrid](const QString& file) { return WriteGLAccounttoFile(file, ctlGrid); });
 }
 
 bool frmGLAccount::WriteGLAccounttoFile(const QString& sFile, QObject* ctlGrid)
 {
     auto* grid = qobject_cast<ctlEditGrid*>(ctlGrid);
     // Without an account or a grid nothing is written, and the caller hears so.
-    if (!grid || cboName()->currentText().trimmed().isEmpty())
-        return false;
-    mduLib::ShowStatusMessage(QStringLiteral("Exporting GLAccount items to %1 ...").arg(sFile));
-    if (!textio::WriteLinesAtomically(sFile, mduLedgerList::ListLines(*grid, ColTransaction, ColAmount)))
-        return false;
-    mduLib::ShowStatusMessage(QStringLiteral("Exporting GLAccount items to %1 is completed.").arg(sFile));
-    return true;
+    return grid && !cboName()->currentText().trimmed().isEmpty()
+           && mduLedgerList::WriteListFile(sFile, *grid, ColTransaction, ColAmount);
 }
 
 bool frmGLAccount::ImportGLAccountlist()

@@ -26,6 +26,8 @@
 #include "controls/CBalloonToolTip.h"
 #include "lib/mduFormSettings.h"
 #include "tables/common/clsqryGeneral.h"
+#include "tables/ledger/mduPeriodSummary.h"
+#include "windows/ledgershared/mduLedgerList.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
 
 #include <QChartView>
@@ -50,9 +52,10 @@ const QString kPost = QStringLiteral("&Post");
 const QString kJournalFormats = QStringLiteral(",,0,,,$0.00,$0.00,$0.00,");
 const QString kRuleFormats = QStringLiteral(",,,,,$0.00,,");
 
+// Header lists end with a spare, which the grid's header set-up does not use.
 QStringList journalHeaders()
 {
-    return {"No.", "Date", "Transaction", "GL Period", "GL Account", "Credit", "Debit", "Balance", "Notes"};
+    return {"No.", "Date", "Transaction", "GL Period", "GL Account", "Credit", "Debit", "Balance", "Notes", ""};
 }
 
 QStringList ruleHeaders()
@@ -183,7 +186,7 @@ void frmGeneralLedger::SetupReportGrid(int columns)
     for (int c = 0; c < columns; ++c)
         g->setColAlignment(c, 1);
     g->SetEditableRow(false);
-    const QStringList headers = mduLedgerReport::Headers(columns);
+    const QStringList headers = mduLedgerReport::Headers(columns) << QString();
     g->SetColFormat(mduLedgerReport::Formats(columns));
     g->SetupColHeaders(headers, headers);
     const int wide = columns == 3 ? 2 : columns == 4 ? 3 : -1;
@@ -465,7 +468,8 @@ void frmGeneralLedger::FillJournalGrid(const QString& sOrderBy)
                                     QStringLiteral("Credit"),
                                     QStringLiteral("Debit"),
                                     QString(),
-                                    QStringLiteral("Journal.Notes")};
+                                    QStringLiteral("Journal.Notes"),
+                                    QString()};
         query.FillGridSeveralCol(m_grdJournal,
                                  QStringLiteral("select * from qryJournal where GeneralLedgerID=%1 order by ").arg(id) + order,
                                  QStringLiteral("JournalID"), fields, journalHeaders(), true, QString(), kJournalFormats);
@@ -900,12 +904,84 @@ void frmGeneralLedger::ApplyWindowSettings()
     mduLedgerWindow::ApplyGridTypeAhead(*m_grdJournal, WindowSettings());
 }
 
+void frmGeneralLedger::PrepareSummary(const QString& summaryName)
+{
+    // A "Balance Sheet" summary or graph reads the period table, which holds whatever report
+    // was shown last: it is built for the summary's own year and period first.
+    if (gLedgerDatabase)
+        mduPeriodSummary::EnsurePeriodSummary(*gLedgerDatabase, summaryName, today().year());
+}
+
 void frmGeneralLedger::SizeTab(int tab)
 {
-    if (tab == 1)
+    const int w = TwipsRect(sstDetails()).width();
+    const auto atLeast = [](int value, int floor) { return std::max(value, floor); };
+    if (tab == 1) {
         mduLedgerWindow::SizeGridTab(*this, m_grdJournal);
-    else if (tab == 4)
+        // The description takes what the other columns leave; a rule has no period and no notes.
+        ctlEditGrid* g = m_grdJournal;
+        if (IsRuleLedger()) {
+            g->setColWidth(ColTransaction, atLeast(w - 7050, 2200));
+            g->setColWidth(ColPeriod, 0);
+            g->setColWidth(ColNotes, 0);
+        } else {
+            g->setColWidth(ColTransaction, atLeast(w - 9100, 2200));
+            g->setColWidth(ColPeriod, 800);
+            g->setColWidth(ColAccount, 2200);
+            for (int c : {ColCredit, ColDebit, ColBalance})
+                g->setColWidth(c, 1000);
+            g->setColWidth(ColNotes, 1500);
+        }
+        g->SetGridSize();
+    } else if (tab == 4) {
         mduLedgerWindow::SizeTreeAndGridTab(*this, m_tvHistory, grdItem());
+        // The name column of a report takes what its amount columns leave.
+        ctlEditGrid* g = grdItem();
+        const int gridWidth = TwipsRect(g).width();
+        switch (g->Cols()) {
+        case 3:
+            g->setColWidth(2, 1400);
+            g->setColWidth(1, atLeast(gridWidth - 1400 - 710, 200));
+            break;
+        case 4:
+            if (GetReportKind() == mduLedgerReport::AccountingChart) {
+                g->setColWidth(1, 1000);
+                g->setColWidth(2, atLeast(w - 6000, 2200));
+                g->setColWidth(3, 1200);
+            } else {
+                g->setColWidth(2, 1400);
+                g->setColWidth(3, 1400);
+                g->setColWidth(1, atLeast(gridWidth - 2800 - 710, 2200));
+            }
+            break;
+        case 5:
+            g->setColWidth(1, 1000);
+            g->setColWidth(2, atLeast(w - 6750, 2200));
+            g->setColWidth(3, 1200);
+            g->setColWidth(4, 1500);
+            break;
+        case 6:
+            g->setColWidth(1, atLeast(w - 8130, 2200));
+            g->setColWidth(2, 1400);
+            break;
+        case 7:
+            g->setColWidth(1, atLeast(w - 9300, 2200));
+            g->setColWidth(2, 1400);
+            break;
+        case 8:
+            g->setColWidth(1, 1000);
+            g->setColWidth(2, atLeast(w - 8800, 2000));
+            break;
+        case 14:
+        case 15:
+            g->setColWidth(1, atLeast(w - 22700, 2200));
+            g->setColWidth(2, 1400);
+            break;
+        default:
+            break;
+        }
+        g->SetGridSize();
+    }
 }
 
 // --- Reports -------------------------------------------------------------------------------------
@@ -1003,6 +1079,8 @@ void frmGeneralLedger::ShowReport(const QString& order)
     }
     g->setTopRow(1);
     m_tipCell = {-1, -1};
+    // The report's columns share the grid's width by its layout.
+    SizeTab(4);
 }
 
 void frmGeneralLedger::SortTransactionList(int sortKind)
@@ -1027,6 +1105,20 @@ QString frmGeneralLedger::MovementTipText(int row, int col)
     return QStringLiteral("Account %1 Movement=%2").arg(g->TextMatrix(0, col), mduConstant::FormatValue(m->amount, QStringLiteral("$0.00")));
 }
 
+QString frmGeneralLedger::BudgetTipText(int row, int col)
+{
+    ctlEditGrid* g = grdItem();
+    const QTreeWidgetItem* node = m_tvHistory->currentItem();
+    if (!gLedgerDatabase || !node || row < 1 || row >= g->Rows() || col < 2 || col >= g->Cols() || g->RowData(row) <= 0
+        || g->TextMatrix(row, 1).trimmed().isEmpty())
+        return QString();
+    // The hovered grid column less the name column is the period's number; an account without a
+    // budget line reads 0.
+    const double amount = mduLedgerReport::BudgetAmount(*gLedgerDatabase, g->RowData(row),
+                                                        mduLedgerReport::BudgetPeriodType(node->text(0)), col - 1);
+    return QStringLiteral("Budget %1 is %2").arg(g->TextMatrix(0, col), mduConstant::FormatValue(amount, QStringLiteral("$0.00")));
+}
+
 void frmGeneralLedger::onReportMouseMove(int shift)
 {
     ctlEditGrid* g = grdItem();
@@ -1037,7 +1129,10 @@ void frmGeneralLedger::onReportMouseMove(int shift)
     if (m_tipCell == qMakePair(row, col))
         return;
     m_tipCell = {row, col};
-    const QString text = GetReportKind() == mduLedgerReport::BalanceSheet ? MovementTipText(row, col) : QString();
+    const mduLedgerReport::Kind kind = GetReportKind();
+    const QString text = kind == mduLedgerReport::BalanceSheet     ? MovementTipText(row, col)
+                         : kind == mduLedgerReport::IncomeExpenses ? BudgetTipText(row, col)
+                                                                   : QString();
     if (text.isEmpty()) {
         if (gBalloonToolTip)
             gBalloonToolTip->Destroy();
@@ -1235,8 +1330,27 @@ QStringList frmGeneralLedger::PopupItems(const QString& control)
 
 void frmGeneralLedger::PopupAction(const QString& control, int index)
 {
-    if (control == QLatin1String("tvHistory") && index == 1)
+    if (control != QLatin1String("tvHistory"))
+        return;
+    if (index == 1)
         FindIn(m_tvHistory);
+    else if (index == 2)
+        mduLedgerWindow::SendNodeToEditor(*this, m_tvHistory);
+}
+
+bool frmGeneralLedger::ExportGLAccount(QObject* ctlGrid)
+{
+    activateWindow();
+    return mduLedgerList::ExportList(cboName()->currentText(), QStringLiteral("Choose a ledger before exporting its list."),
+                                     [this, ctlGrid](const QString& file) { return WriteGLAccounttoFile(file, ctlGrid); });
+}
+
+bool frmGeneralLedger::WriteGLAccounttoFile(const QString& sFile, QObject* ctlGrid)
+{
+    auto* grid = qobject_cast<ctlEditGrid*>(ctlGrid);
+    // The journal's description column; an empty credit column marks a heading.
+    return grid && !cboName()->currentText().trimmed().isEmpty()
+           && mduLedgerList::WriteListFile(sFile, *grid, ColTransaction, ColCredit);
 }
 
 void frmGeneralLedger::GenerateYearlyBudget()

@@ -38,6 +38,9 @@ public:
     Q_INVOKABLE void SetNameListSql(const QString& sSql);
     Q_INVOKABLE void PopupSubMenuAction(const QString& ActiveBy, int Index);
     Q_INVOKABLE void GridOperation(int Index);
+    // The ledger account list of a grid: asked for a file, or written into the one named.
+    Q_INVOKABLE bool ExportGLAccount(QObject* ctlGrid);
+    Q_INVOKABLE bool WriteGLAccounttoFile(const QString& sFile, QObject* ctlGrid);
 
     // --- Controls ----------------------------------------------------------------------------
     QPlainTextEdit* txtDescription() const { return m_txtDescription; }
@@ -71,6 +74,8 @@ public:
     void SortTransactionList(int sortKind);
     // The movement balloon of a Balance Sheet cell: the text it shows, empty when none.
     QString MovementTipText(int row, int col);
+    // The budget balloon of an Income & Expenses cell: the text it shows, empty when none.
+    QString BudgetTipText(int row, int col);
     // The popup menus of the journal and report grids, built on the row under the mouse.
     QList<mduFormLib::PopupGroup> GridMenu(const QString& control);
     // Sets every budget line named by a report row to the yearly estimate of its account, in the
@@ -91,6 +96,7 @@ protected:
     void RunWindowStep(int k) override;
     void ApplyWindowSettings() override;
     void SizeTab(int tab) override;
+    void PrepareSummary(const QString& summaryName) override;
 
 private:
     void buildDetailsTab();

@@ -1,7 +1,11 @@
 #include "windows/ledgershared/mduLedgerList.h"
 
 #include "controls/ctlEditGrid.h"
+#include "lib/TextFileIo.h"
+#include "platform/MessageService.h"
 #include "platform/VbValue.h"
+#include "shell/ShellGlobals.h"
+#include "shell/services/mduStatus.h"
 
 namespace cw::mduLedgerList {
 
@@ -20,6 +24,45 @@ QStringList ListLines(const ctlEditGrid& grid, int descriptionCol, int headingTe
             lines << description + QStringLiteral(",0,");
     }
     return lines;
+}
+
+bool WriteListFile(const QString& file, const ctlEditGrid& grid, int descriptionCol, int headingTestCol)
+{
+    mduLib::ShowStatusMessage(QStringLiteral("Exporting GLAccount items to %1 ...").arg(file));
+    if (!textio::WriteLinesAtomically(file, ListLines(grid, descriptionCol, headingTestCol)))
+        return false;
+    mduLib::ShowStatusMessage(QStringLiteral("Exporting GLAccount items to %1 is completed.").arg(file));
+    return true;
+}
+
+bool ExportList(const QString& recordName, const QString& nothingToExport, const std::function<bool(const QString& file)>& write)
+{
+    const QString title = QStringLiteral("Exporting GLAccount");
+    if (recordName.trimmed().isEmpty()) {
+        // A list is a record's: with none shown there is nothing to write.
+        MessageBox box;
+        box.title = title;
+        box.text = nothingToExport;
+        box.icon = MsgIcon::Exclamation;
+        messages().show(box);
+        return false;
+    }
+    FileRequest request;
+    request.title = title;
+    request.folder = gDocFolder;
+    request.filter = QStringLiteral("Text files (*.txt);;All files (*)");
+    request.save = true;
+    const QString file = messages().chooseFile(request).trimmed();
+    if (file.isEmpty())
+        return false;
+    if (write(file))
+        return true;
+    MessageBox box;
+    box.title = title;
+    box.text = QStringLiteral("Exporting %1 file failed.").arg(file);
+    box.icon = MsgIcon::Critical;
+    messages().show(box);
+    return false;
 }
 
 ListRow ParseListLine(const QString& line)

@@ -246,6 +246,18 @@ void SizeTreeAndGridTab(frmRecordFrame& window, QTreeWidget* tree, ctlEditGrid* 
     grid->SetGridSize();
 }
 
+void SendNodeToEditor(frmRecordFrame& window, const QTreeWidget* tree)
+{
+    const QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
+    if (!node)
+        return;
+    window.sstDetails()->setTabText(1, node->text(0));
+    if (window.sstDetails()->currentIndex() == 1)
+        window.RefreshCurrentTab();
+    else
+        window.sstDetails()->setCurrentIndex(1);
+}
+
 void ApplyGridTypeAhead(ctlEditGrid& grid, const SettingsArray& settings)
 {
     const QString delay = mduLib::GetProperty(QStringLiteral("Type Ahead in Seconds"), settings);

@@ -123,6 +123,10 @@ void SizeGridTab(frmRecordFrame& window, ctlEditGrid* grid);
 // A tab holding a tree and a grid beside it (the history and report tabs).
 void SizeTreeAndGridTab(frmRecordFrame& window, QTreeWidget* tree, ctlEditGrid* grid);
 
+// "Send to editor" of the history or report tree: tab 1's caption becomes the selected node's
+// text and tab 1 is shown, refreshed.
+void SendNodeToEditor(frmRecordFrame& window, const QTreeWidget* tree);
+
 // The window setting "Type Ahead in Seconds" as the edit grid's type-ahead delay.
 void ApplyGridTypeAhead(ctlEditGrid& grid, const SettingsArray& settings);
 

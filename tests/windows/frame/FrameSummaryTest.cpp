@@ -102,6 +102,25 @@ TEST_F(FrameSummary, YearsStayNames)
     EXPECT_TRUE(w->parentWidget()->grab().save(QStringLiteral(CW_BINARY_DIR "/test-artefacts/frame-graph-tab.png")));
 }
 
+TEST_F(FrameSummary, TheWindowPreparesEachSummaryByItsNameBeforeItShows)
+{
+    frmTestRecord* w = openLoaded();
+    w->summariesPrepared.clear();
+    w->sstDetails()->setCurrentIndex(2);
+    w->cboSummaryName()->setCurrentIndex(1);
+    showGraph(w, "Shared");
+    // A new chart type draws the graph's own summary again.
+    ASSERT_GT(w->tvGraphTypes()->topLevelItemCount(), 1);
+    emit w->tvGraphTypes()->itemClicked(w->tvGraphTypes()->topLevelItem(1), 0);
+    EXPECT_EQ(w->summariesPrepared, QStringList({"Shared", "Years", "Shared", "Shared"}));
+
+    // Without a record nothing is shown, so nothing is prepared.
+    w->sclRecordMove()->setValue(0);
+    w->summariesPrepared.clear();
+    w->sstDetails()->setCurrentIndex(2);
+    EXPECT_TRUE(w->summariesPrepared.isEmpty());
+}
+
 TEST_F(FrameSummary, NoRecordHidesTheChart)
 {
     frmTestRecord* w = openLoaded();

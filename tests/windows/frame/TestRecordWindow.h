@@ -47,6 +47,7 @@ public:
     int namesFilled = 0;
     int recordsShown = 0;
     bool validationAnswer = true;
+    QStringList summariesPrepared;
     bool fieldsValid = true;
 
     bool Validation() override { return validationAnswer; }
@@ -85,6 +86,7 @@ protected:
         return items;
     }
     void PopupAction(const QString&, int index) override { lastSendTo = SendToTargetAt(index); }
+    void PrepareSummary(const QString& summaryName) override { summariesPrepared << summaryName; }
     bool PutAllFields() override
     {
         return product.PutDescription(txtDescription->text()) && product.PutNotes(rtbNotes()->TextRTF());

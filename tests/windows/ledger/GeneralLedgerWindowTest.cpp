@@ -2,6 +2,7 @@
 
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
 #include "controls/TypeCombo.h"
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
@@ -15,7 +16,10 @@
 #include "windows/budget/mduBudgetSheet.h"
 #include "windows/ledger/frmGeneralLedger.h"
 #include "lib/mduLibDates.h"
+#include "lib/TextFileIo.h"
+#include "lib/mduFormSettings.h"
 
+#include <QChartView>
 #include <QTreeWidget>
 
 #include <QLineEdit>
@@ -23,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace cw::test {
@@ -150,6 +155,7 @@ TEST_F(GeneralLedgerWindowTest, OpenGeneralLedgerListsTheLedgersAndShowsALoneOne
     EXPECT_EQ(g->TextMatrix(1, G::ColDate), vb::ShortDateText(QDate(2025, 3, 3)));
     EXPECT_EQ(g->TextMatrix(2, G::ColAccount), "Groceries");
     EXPECT_EQ(g->TextMatrix(2, G::ColBalance), "$0.00");
+    EXPECT_EQ(g->TextMatrix(0, G::ColNotes), "Notes");
     EXPECT_TRUE(g->TextMatrix(2, G::ColCredit).isEmpty());
     saveGrab(w, "generalledger-journal");
 }
@@ -340,6 +346,7 @@ TEST_F(GeneralLedgerWindowTest, TheQuarterlyBalanceSheetShowsBalancesWithTheirMo
     EXPECT_GE(g->Rows(), 62);
     EXPECT_EQ(g->TextMatrix(61, G::ColTransaction), "Total");
     EXPECT_EQ(g->TextMatrix(61, G::ColCredit), "$60.00");
+    EXPECT_EQ(g->TextMatrix(0, G::ColBalance), "Balance");
     g->setRow(61);
     g->setCol(2);
     EXPECT_TRUE(g->CellFontBold());
@@ -391,6 +398,164 @@ TEST_F(GeneralLedgerWindowTest, TheReportMenuOfAnIncomeAndExpensesAccountSendsAn
     EXPECT_EQ(lines->TextMatrix(line, mduBudgetSheet::ColFreq), "Yearly");
     QString estimate = lines->TextMatrix(line, mduBudgetSheet::ColEstimate);
     EXPECT_EQ(mduLib::MoneyTextToDouble(estimate), 4562.50);
+}
+
+TEST_F(GeneralLedgerWindowTest, TheBalanceSheetSummaryAndGraphReadTheYearTheyNameBuiltAfresh)
+{
+    exec("update GLAccount set OpeningBalance=1000 where Name='Savings Account'");
+    post("Savings Account", QDate(2024, 6, 1), 300);
+    post("Savings Account", QDate(2025, 2, 1), 400);
+    addLedger("Month end", 1);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    // Another report leaves last year's months in the period table.
+    showTab(w, 4);
+    showReport(w, "2024:BalanceHeaderMonthly:2024");
+    const auto savingsIn = [](const ctlFlexGrid* g) -> double {
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, 0) == "Savings Account") {
+                QString text = g->TextMatrix(r, 1);
+                return mduLib::MoneyTextToDouble(text);
+            }
+        return -1;
+    };
+    showTab(w, 2);
+    ASSERT_EQ(w->cboSummaryName()->currentText(), "Balance Sheet Yearly");
+    EXPECT_EQ(savingsIn(w->grdSummary()), 1700);
+
+    // A posting made since shows at the next display.
+    post("Savings Account", QDate(2025, 3, 1), 50);
+    w->RefreshSummary(QString());
+    EXPECT_EQ(savingsIn(w->grdSummary()), 1750);
+    saveGrab(w, "generalledger-summary-balance-sheet");
+
+    showReport(w, "2024:MovementHeaderQuarterly:2024");
+    showTab(w, 3);
+    EXPECT_TRUE(w->chaGraph()->isVisible());
+    EXPECT_EQ(value(gLedgerDatabase, "select Sum(Balance) as V from GLPeriodSummary where Position=1 and ColumnIndex=1 "
+                                     "and GLAccountClassID in (4,5,6,7) and Name='Savings Account'")
+                  .toDouble(),
+              1750);
+}
+
+TEST_F(GeneralLedgerWindowTest, TheIncomeAndExpensesBalloonShowsTheBudgetOfThePeriodHovered)
+{
+    post("Groceries", QDate(2025, 3, 1), 20);
+    post("Transport", QDate(2025, 3, 1), 10);
+    exec("INSERT INTO Budget (BudgetID, Name, Description, PeriodTypeID, Notes, Status) VALUES (1, 'Home', '', 3, '', '')");
+    exec("INSERT INTO Budget (BudgetID, Name, Description, PeriodTypeID, Notes, Status) VALUES (2, 'Year', '', 1, '', '')");
+    exec("INSERT INTO BudgetDetail (BudgetDetailID, BudgetID, Name, GLAccountID, Amount1, Amount3, LineNumber, Status) VALUES "
+         "(1, 1, 'Groceries', 13, 11, 42, 1, 'P')");
+    exec("INSERT INTO BudgetDetail (BudgetDetailID, BudgetID, Name, GLAccountID, Amount1, Amount3, LineNumber, Status) VALUES "
+         "(2, 2, 'Groceries', 13, 500, 7, 1, 'P')");
+    addLedger("Month end", 1);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 4);
+    ctlEditGrid* g = w->grdItem();
+    const auto rowOf = [g](const QString& name) {
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, 1) == name)
+                return r;
+        return 0;
+    };
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* account;
+        int col;
+        QString tip;
+    } const cases[] = {
+        {"a month reads its own amount", "2025:IEHeaderMonthly:2025", "Groceries", 4,
+         "Budget " + QLocale().monthName(3) + " is $42.00"},
+        {"a year reads the yearly budget", "2025:IEHeader:Year", "Groceries", 2, "Budget Year to Date is $500.00"},
+        {"no budget line reads nothing", "2025:IEHeaderMonthly:2025", "Transport", 4,
+         "Budget " + QLocale().monthName(3) + " is $0.00"},
+        {"the name column shows none", "2025:IEHeaderMonthly:2025", "Groceries", 1, ""},
+    };
+    for (const Case& c : cases) {
+        showReport(w, c.key);
+        const int row = rowOf(c.account);
+        ASSERT_GT(row, 0) << c.name;
+        EXPECT_EQ(w->BudgetTipText(row, c.col), c.tip) << c.name;
+    }
+    // A total row names no account.
+    showReport(w, "2025:IEHeaderMonthly:2025");
+    int total = 0;
+    for (int r = 1; r < g->Rows() && total == 0; ++r)
+        if (g->TextMatrix(r, 1).startsWith("Total"))
+            total = r;
+    ASSERT_GT(total, 0);
+    EXPECT_TRUE(w->BudgetTipText(total, 4).isEmpty());
+}
+
+TEST_F(GeneralLedgerWindowTest, TheJournalColumnsFollowTheLedgerTypeAndAReportsNameColumnItsLayout)
+{
+    const qint32 id = addLedger("Month end", 1);
+    addLine(id, QDate(2025, 3, 3), "Transfer", "Groceries", 5, 0);
+    addLedger("Rules", 3);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Month end");
+    showTab(w, 1);
+    const auto resize = [this, w](int twips) {
+        w->parentWidget()->resize(mduFormLib::TwipsToPixels(twips), w->parentWidget()->height());
+        settle();
+        return frmRecordFrame::TwipsRect(w->sstDetails()).width();
+    };
+    int sst = resize(14000);
+    ctlEditGrid* g = w->grdJournal();
+    EXPECT_EQ(g->ColWidth(G::ColPeriod), 800);
+    EXPECT_EQ(g->ColWidth(G::ColNotes), 1500);
+    EXPECT_EQ(g->ColWidth(G::ColTransaction), std::max(sst - 9100, 2200));
+
+    // A rule ledger has neither period nor notes.
+    select(w, "Rules");
+    showTab(w, 1);
+    sst = resize(15000);
+    EXPECT_EQ(g->ColWidth(G::ColPeriod), 0);
+    EXPECT_EQ(g->ColWidth(G::ColNotes), 0);
+    EXPECT_EQ(g->ColWidth(G::ColTransaction), std::max(sst - 7050, 2200));
+    saveGrab(w, "generalledger-rules-wide");
+
+    showTab(w, 4);
+    showReport(w, "2025:BalanceHeaderMonthly:2025");
+    ASSERT_EQ(w->grdItem()->Cols(), 15);
+    EXPECT_EQ(w->grdItem()->ColWidth(1), std::max(sst - 22700, 2200));
+    EXPECT_EQ(w->grdItem()->ColWidth(2), 1400);
+    showReport(w, "2025:HeaderMarch:3");
+    EXPECT_EQ(w->grdItem()->ColWidth(2), std::max(sst - 8800, 2000));
+}
+
+TEST_F(GeneralLedgerWindowTest, TheJournalWritesItsListFileAndTheReportTreeSendsItsNodeToTheEditor)
+{
+    const qint32 id = addLedger("Month end", 1);
+    addLine(id, QDate(2025, 3, 3), "Transfer, monthly", "Savings Account", 20, 0);
+    addLine(id, QDate(2025, 3, 3), "Transfer, monthly", "Groceries", 0, 20);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("month end.txt");
+    boxes.answerFile(file);
+    ASSERT_TRUE(w->ExportGLAccount(w->grdJournal()));
+    QStringList lines;
+    ASSERT_TRUE(textio::ReadLines(file, lines));
+    // A line without a credit reads as a heading, as the list's kinds go by the credit column.
+    EXPECT_EQ(lines, (QStringList{"Transfer, monthly,0,", "Transfer, monthly,H"}));
+
+    // A file that cannot be written is named.
+    boxes.clear();
+    boxes.answerFile(dir.filePath("missing/folder/list.txt"));
+    EXPECT_FALSE(w->ExportGLAccount(w->grdJournal()));
+    EXPECT_TRUE(boxes.lastText().startsWith("Exporting ")) << boxes.lastText().toStdString();
+
+    showTab(w, 4);
+    showReport(w, "2025:HeaderMarch:3");
+    w->PopupMenuAction("tvHistory", 2);
+    settle();
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+    EXPECT_EQ(w->sstDetails()->tabText(1), QLocale().monthName(3));
 }
 
 } // namespace
