@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QPalette>
@@ -15,6 +16,13 @@
 #include <QTreeWidget>
 
 namespace cw::mduFormLib {
+
+QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
 namespace {
 
 QStringList positions(int last)

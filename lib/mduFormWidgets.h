@@ -7,6 +7,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QTreeWidget;
 class QWidget;
@@ -19,6 +20,9 @@ class QWidget;
 // Tree nodes carry their key in the Qt::UserRole data of column 0, as the table fillers do.
 
 namespace cw::mduFormLib {
+
+// A label on `parent` showing `text`, with the object name the window's code and tests find it by.
+QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& text);
 
 // 1 "Cut", 4 "Copy", 5 "Paste", 6 "Delete", 7 "-", 9 "Set Font" (positions 0 to 9).
 QStringList TextEditMenuItems();

@@ -48,13 +48,6 @@ namespace {
 const QString kAllCategories = QStringLiteral("All Categories");
 constexpr int kPickCol = 7;
 
-QLabel* label(const QString& text, QWidget* parent, const QString& name)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
 QStringList categoryGridHeaders()
 {
     return {QStringLiteral("No."), QStringLiteral("Category"), QString(), QString(), QString()};
@@ -100,7 +93,7 @@ frmCategory::frmCategory(QWidget* parent) : frmRecordFrame(parent)
 
     // Details.
     QWidget* details = TabPage(0);
-    PlaceTwips(label(QStringLiteral("Description:"), details, QStringLiteral("Label3_0")), 240, 840, 1150, 255);
+    PlaceLabel(details, QStringLiteral("Label3_0"), QStringLiteral("Description:"), 240, 840, 1150);
     m_txtDescription = new QLineEdit(details);
     m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
     m_txtDescription->setMaxLength(255);
@@ -109,14 +102,14 @@ frmCategory::frmCategory(QWidget* parent) : frmRecordFrame(parent)
     auto* frame11 = new QGroupBox(details);
     frame11->setObjectName(QStringLiteral("Frame1_1"));
     PlaceTwips(frame11, 120, 1260, 8400, 1300);
-    PlaceTwips(label(QStringLiteral("Category Super Group:"), details, QStringLiteral("Label3_2")), 240, 1440, 2000, 255);
-    m_lblSuperGroup = label(QStringLiteral("Super Group"), details, QStringLiteral("lblSuperGroup"));
+    PlaceLabel(details, QStringLiteral("Label3_2"), QStringLiteral("Category Super Group:"), 240, 1440, 2000);
+    m_lblSuperGroup = mduFormLib::NamedLabel(details, QStringLiteral("lblSuperGroup"), QStringLiteral("Super Group"));
     PlaceTwips(m_lblSuperGroup, 2300, 1440, 1400, 255);
-    PlaceTwips(label(QStringLiteral("Category Sub Group:"), details, QStringLiteral("Label1")), 3800, 1440, 1850, 255);
+    PlaceLabel(details, QStringLiteral("Label1"), QStringLiteral("Category Sub Group:"), 3800, 1440, 1850);
     m_cboSubGroup = new ctlComboBox(details, false, true);
     m_cboSubGroup->setObjectName(QStringLiteral("cboSubGroup"));
     PlaceTwips(m_cboSubGroup, 5700, 1380, 2700, 315);
-    m_lblAccount = label(QStringLiteral("Sub Group GL Account:"), details, QStringLiteral("Label3_3"));
+    m_lblAccount = mduFormLib::NamedLabel(details, QStringLiteral("Label3_3"), QStringLiteral("Sub Group GL Account:"));
     m_lblAccount->setCursor(Qt::PointingHandCursor);
     PlaceTwips(m_lblAccount, 240, 1920, 2000, 255);
     m_cboGLAccount = new ctlComboBox(details, false, false);
@@ -124,21 +117,21 @@ frmCategory::frmCategory(QWidget* parent) : frmRecordFrame(parent)
     PlaceTwips(m_cboGLAccount, 2300, 1860, 3000, 315);
     frame11->lower();
 
-    PlaceTwips(label(QStringLiteral("Last Modified:"), details, QStringLiteral("Label12_0")), 5100, 480, 1400, 255);
-    m_lblLastModified = label(QString(), details, QStringLiteral("lblLastModified"));
+    PlaceLabel(details, QStringLiteral("Label12_0"), QStringLiteral("Last Modified:"), 5100, 480, 1400);
+    m_lblLastModified = mduFormLib::NamedLabel(details, QStringLiteral("lblLastModified"), QString());
     PlaceTwips(m_lblLastModified, 6500, 480, 2000, 255);
-    PlaceTwips(label(QStringLiteral("Category Location:"), details, QStringLiteral("Label12_2")), 240, 2820, 1800, 255);
+    PlaceLabel(details, QStringLiteral("Label12_2"), QStringLiteral("Category Location:"), 240, 2820, 1800);
     m_cboCategoryLocation = new TypeCombo(details);
     m_cboCategoryLocation->setObjectName(QStringLiteral("cboCategoryLocation"));
     PlaceTwips(m_cboCategoryLocation, 2100, 2760, 2200, 315);
-    PlaceTwips(label(QStringLiteral("Shop:"), details, QStringLiteral("Label12_1")), 4500, 2820, 600, 255);
+    PlaceLabel(details, QStringLiteral("Label12_1"), QStringLiteral("Shop:"), 4500, 2820, 600);
     m_cboShop = new TypeCombo(details);
     m_cboShop->setObjectName(QStringLiteral("cboShop"));
     PlaceTwips(m_cboShop, 5150, 2760, 2400, 315);
 
     // Category List.
     QWidget* list = TabPage(1);
-    PlaceTwips(label(QStringLiteral("Category Groups"), list, QStringLiteral("lblCategoryGroups")), 120, 450, 2800, 195);
+    PlaceLabel(list, QStringLiteral("lblCategoryGroups"), QStringLiteral("Category Groups"), 120, 450, 2800, 195);
     m_tvCategoryGroups = new QTreeWidget(list);
     m_tvCategoryGroups->setObjectName(QStringLiteral("tvCategoryGroups"));
     m_tvCategoryGroups->setHeaderHidden(true);

@@ -39,13 +39,6 @@ namespace {
 
 constexpr int kDescriptionLimit = 100;
 
-QLabel* label(const QString& text, QWidget* parent, const QString& name)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
 ctlComboBox* list(QWidget* parent, const QString& name)
 {
     auto* c = new ctlComboBox(parent, false, false);
@@ -92,13 +85,13 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
 
     // Details.
     QWidget* details = TabPage(0);
-    PlaceTwips(label(QStringLiteral("Description:"), details, QStringLiteral("lblDescription")), 240, 840, 1150, 255);
+    PlaceLabel(details, QStringLiteral("lblDescription"), QStringLiteral("Description:"), 240, 840, 1150);
     m_txtDescription = box(details, QStringLiteral("txtDescription"));
     PlaceTwips(m_txtDescription, 1400, 780, 3600, 315);
-    PlaceTwips(label(QStringLiteral("Producer:"), details, QStringLiteral("lblProducer")), 240, 1200, 1150, 255);
+    PlaceLabel(details, QStringLiteral("lblProducer"), QStringLiteral("Producer:"), 240, 1200, 1150);
     m_cboProducer = list(details, QStringLiteral("cboProducer"));
     PlaceTwips(m_cboProducer, 1400, 1140, 3600, 315);
-    PlaceTwips(label(QStringLiteral("Category:"), details, QStringLiteral("lblCategory")), 240, 1560, 1150, 255);
+    PlaceLabel(details, QStringLiteral("lblCategory"), QStringLiteral("Category:"), 240, 1560, 1150);
     m_cboCategory = list(details, QStringLiteral("cboCategory"));
     PlaceTwips(m_cboCategory, 1400, 1500, 3600, 315);
     m_cboFavourite = new ctlComboBox(details, true, false);
@@ -120,20 +113,20 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
     auto* frame2 = new QGroupBox(other);
     frame2->setObjectName(QStringLiteral("Frame2"));
     PlaceTwips(frame2, 120, 420, 4300, 1500);
-    m_lblWeight = label(QStringLiteral("Weight:"), other, QStringLiteral("lblWeight"));
+    m_lblWeight = mduFormLib::NamedLabel(other, QStringLiteral("lblWeight"), QStringLiteral("Weight:"));
     m_lblWeight->setCursor(Qt::PointingHandCursor);
     PlaceTwips(m_lblWeight, 240, 600, 900, 255);
     m_txtWeight = box(other, QStringLiteral("txtWeight"));
     PlaceTwips(m_txtWeight, 1200, 540, 1000, 315);
-    PlaceTwips(label(QStringLiteral("Weight Unit:"), other, QStringLiteral("lblWeightUnit")), 2300, 600, 1150, 255);
+    PlaceLabel(other, QStringLiteral("lblWeightUnit"), QStringLiteral("Weight Unit:"), 2300, 600, 1150);
     m_cboWeightUnit = list(other, QStringLiteral("cboWeightUnit"));
     PlaceTwips(m_cboWeightUnit, 3460, 540, 900, 315);
-    m_lblQty = label(QStringLiteral("Quality:"), other, QStringLiteral("lblQty"));
+    m_lblQty = mduFormLib::NamedLabel(other, QStringLiteral("lblQty"), QStringLiteral("Quality:"));
     m_lblQty->setCursor(Qt::PointingHandCursor);
     PlaceTwips(m_lblQty, 240, 1020, 900, 255);
     m_txtQty = box(other, QStringLiteral("txtQty"));
     PlaceTwips(m_txtQty, 1200, 960, 1000, 315);
-    PlaceTwips(label(QStringLiteral("Qty Unit:"), other, QStringLiteral("lblQtyUnit")), 2300, 1020, 1150, 255);
+    PlaceLabel(other, QStringLiteral("lblQtyUnit"), QStringLiteral("Qty Unit:"), 2300, 1020, 1150);
     m_cboQtyUnit = list(other, QStringLiteral("cboQtyUnit"));
     PlaceTwips(m_cboQtyUnit, 3460, 960, 900, 315);
     frame2->lower();
@@ -148,7 +141,7 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
     m_cmdAddIngredient->setObjectName(QStringLiteral("cmdAddIngredient"));
     m_cmdAddIngredient->setEnabled(false);
     PlaceTwips(m_cmdAddIngredient, 3540, 2100, 600, 315);
-    m_lblMadeOf = label(QStringLiteral("Ingredients:"), other, QStringLiteral("lblMadeOf"));
+    m_lblMadeOf = mduFormLib::NamedLabel(other, QStringLiteral("lblMadeOf"), QStringLiteral("Ingredients:"));
     PlaceTwips(m_lblMadeOf, 240, 2520, 1200, 255);
     m_txtIngredients = box(other, QStringLiteral("txtIngredients"));
     PlaceTwips(m_txtIngredients, 240, 2820, 3900, 315);
@@ -177,8 +170,8 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
     auto* frame3 = new QGroupBox(QStringLiteral("Other"), other);
     frame3->setObjectName(QStringLiteral("Frame3"));
     PlaceTwips(frame3, 120, 3540, 4300, 700);
-    PlaceTwips(label(QStringLiteral("Last Modified:"), other, QStringLiteral("Label12")), 240, 3840, 1200, 255);
-    m_lblLastModified = label(QString(), other, QStringLiteral("lblLastModified"));
+    PlaceLabel(other, QStringLiteral("Label12"), QStringLiteral("Last Modified:"), 240, 3840, 1200);
+    m_lblLastModified = mduFormLib::NamedLabel(other, QStringLiteral("lblLastModified"), QString());
     PlaceTwips(m_lblLastModified, 1500, 3840, 2800, 255);
     frame3->lower();
 

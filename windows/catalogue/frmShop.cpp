@@ -60,13 +60,6 @@ QStringList gridFields()
             QStringLiteral("Category.Name"), QString()};
 }
 
-QLabel* label(const QString& text, QWidget* parent, const QString& name)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
 } // namespace
 
 frmShop::frmShop(QWidget* parent) : frmRecordFrame(parent)
@@ -86,22 +79,22 @@ frmShop::frmShop(QWidget* parent) : frmRecordFrame(parent)
 
     // Details.
     QWidget* details = TabPage(0);
-    PlaceTwips(label(QStringLiteral("Description:"), details, QStringLiteral("lblDescription0")), 240, 840, 1150, 255);
+    PlaceLabel(details, QStringLiteral("lblDescription0"), QStringLiteral("Description:"), 240, 840, 1150);
     m_txtDescription = new QLineEdit(details);
     m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
     PlaceTwips(m_txtDescription, 1400, 780, 3600, 315);
-    PlaceTwips(label(QStringLiteral("Website:"), details, QStringLiteral("lblWebsite")), 240, 1200, 1150, 255);
+    PlaceLabel(details, QStringLiteral("lblWebsite"), QStringLiteral("Website:"), 240, 1200, 1150);
     m_txtWebSite = new QLineEdit(details);
     m_txtWebSite->setObjectName(QStringLiteral("txtWebSite"));
     m_txtWebSite->setToolTip(QStringLiteral("Double-click to open the web site"));
     PlaceTwips(m_txtWebSite, 1400, 1140, 3600, 315);
-    PlaceTwips(label(QStringLiteral("Email:"), details, QStringLiteral("lblEmail")), 240, 1560, 1150, 255);
+    PlaceLabel(details, QStringLiteral("lblEmail"), QStringLiteral("Email:"), 240, 1560, 1150);
     m_txteMailAddress = new QLineEdit(details);
     m_txteMailAddress->setObjectName(QStringLiteral("txteMailAddress"));
     m_txteMailAddress->setToolTip(QStringLiteral("Double-click to write to the shop"));
     PlaceTwips(m_txteMailAddress, 1400, 1500, 3600, 315);
-    PlaceTwips(label(QStringLiteral("Last Modified:"), details, QStringLiteral("Label12")), 5100, 480, 1400, 255);
-    m_lblLastModified = label(QString(), details, QStringLiteral("lblLastModified"));
+    PlaceLabel(details, QStringLiteral("Label12"), QStringLiteral("Last Modified:"), 5100, 480, 1400);
+    m_lblLastModified = mduFormLib::NamedLabel(details, QStringLiteral("lblLastModified"), QString());
     PlaceTwips(m_lblLastModified, 5100, 780, 2800, 255);
 
     // Other: the contact.
@@ -113,7 +106,7 @@ frmShop::frmShop(QWidget* parent) : frmRecordFrame(parent)
         {"Address:", "lblAddress", 720}, {"Suburb:", "lblSuburb", 1080}, {"Postcode:", "lblPostcode", 1440},
         {"PhoneNo:", "lblPhoneNo", 1800}, {"FaxNo:", "lblFaxNo", 2160}};
     for (const auto& r : rows)
-        PlaceTwips(label(QString::fromLatin1(r.caption), other, QString::fromLatin1(r.name)), 240, r.top + 60, 950, 255);
+        PlaceLabel(other, QString::fromLatin1(r.name), QString::fromLatin1(r.caption), 240, r.top + 60, 950);
     m_txtAddress = new QLineEdit(other);
     m_txtAddress->setObjectName(QStringLiteral("txtAddress"));
     PlaceTwips(m_txtAddress, 1400, 720, 3600, 315);
@@ -142,7 +135,7 @@ frmShop::frmShop(QWidget* parent) : frmRecordFrame(parent)
 
     // Shopping Item: the category tree beside the price grid.
     QWidget* items = TabPage(4);
-    PlaceTwips(label(QStringLiteral("Category"), items, QStringLiteral("lblCategory")), 120, 450, 2000, 195);
+    PlaceLabel(items, QStringLiteral("lblCategory"), QStringLiteral("Category"), 120, 450, 2000, 195);
     m_tvCategory = new QTreeWidget(items);
     m_tvCategory->setObjectName(QStringLiteral("tvCategory"));
     m_tvCategory->setHeaderHidden(true);

@@ -257,6 +257,14 @@ void frmRecordFrame::PlaceTwips(QWidget* control, int left, int top, int width, 
     ShowTwips(control);
 }
 
+QLabel* frmRecordFrame::PlaceLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                                   int width, int height)
+{
+    QLabel* label = mduFormLib::NamedLabel(parent, name, text);
+    PlaceTwips(label, left, top, width, height);
+    return label;
+}
+
 void frmRecordFrame::ShowTwips(QWidget* control)
 {
     const QRect r = TwipsRect(control);

@@ -134,6 +134,9 @@ public:
     // Places a control: on a tab page the rectangle is in the tab control's coordinates, as the
     // design gives them; elsewhere in the window's.
     void PlaceTwips(QWidget* control, int left, int top, int width, int height);
+    // A named label (mduFormLib::NamedLabel) placed by PlaceTwips, one text line high unless told.
+    QLabel* PlaceLabel(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
+                       int height = 255);
 
     // The item under the record scroll bar's value (value 1 is the first name).
     qint32 CurrentRecordID() const;

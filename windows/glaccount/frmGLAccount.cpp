@@ -120,46 +120,41 @@ clsDatabase* frmGLAccount::FrameDatabase() const
 void frmGLAccount::buildDetailsTab()
 {
     QWidget* page = TabPage(0);
-    const auto label = [this, page](const QString& name, const QString& caption, int left, int top, int width) {
-        auto* l = new QLabel(caption, page);
-        l->setObjectName(name);
-        PlaceTwips(l, left, top, width, 255);
-        return l;
-    };
-    label(QStringLiteral("lblDescription"), QStringLiteral("Description:"), 240, 840, 1260);
+    PlaceLabel(page, QStringLiteral("lblDescription"), QStringLiteral("Description:"), 240, 840, 1260);
     m_txtDescription = new QPlainTextEdit(page);
     m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
     PlaceTwips(m_txtDescription, 1560, 780, 3000, 795);
-    label(QStringLiteral("lblAccNumber"), QStringLiteral("Account No.:"), 240, 1680, 1260);
+    PlaceLabel(page, QStringLiteral("lblAccNumber"), QStringLiteral("Account No.:"), 240, 1680, 1260);
     m_txtAccNumber = new QLineEdit(page);
     m_txtAccNumber->setObjectName(QStringLiteral("txtAccNumber"));
     PlaceTwips(m_txtAccNumber, 1560, 1620, 3000, 315);
-    label(QStringLiteral("lblType"), QStringLiteral("Type:"), 240, 2040, 1260);
+    PlaceLabel(page, QStringLiteral("lblType"), QStringLiteral("Type:"), 240, 2040, 1260);
     m_cboType = new ctlComboBox(page, false, false);
     m_cboType->setObjectName(QStringLiteral("cboType"));
     PlaceTwips(m_cboType, 1560, 1980, 3000, 315);
-    label(QStringLiteral("lblClass"), QStringLiteral("Class:"), 240, 2400, 1260);
+    PlaceLabel(page, QStringLiteral("lblClass"), QStringLiteral("Class:"), 240, 2400, 1260);
     m_cboClass = new ctlComboBox(page, false, false);
     m_cboClass->setObjectName(QStringLiteral("cboClass"));
     PlaceTwips(m_cboClass, 1560, 2340, 3000, 315);
 
-    label(QStringLiteral("Label3_0"), QStringLiteral("Opening Balance:"), 4920, 480, 1680);
+    PlaceLabel(page, QStringLiteral("Label3_0"), QStringLiteral("Opening Balance:"), 4920, 480, 1680);
     m_txtAmount0 = new QLineEdit(page);
     m_txtAmount0->setObjectName(QStringLiteral("txtAmount_0"));
     m_txtAmount0->setAlignment(Qt::AlignRight);
     PlaceTwips(m_txtAmount0, 6600, 420, 1800, 315);
-    label(QStringLiteral("Label3_6"), QStringLiteral("Transaction:"), 4920, 840, 1680);
-    m_lblTotal = label(QStringLiteral("Label3_7"), QStringLiteral("$0.00"), 6600, 840, 1800);
+    PlaceLabel(page, QStringLiteral("Label3_6"), QStringLiteral("Transaction:"), 4920, 840, 1680);
+    m_lblTotal = PlaceLabel(page, QStringLiteral("Label3_7"), QStringLiteral("$0.00"), 6600, 840, 1800);
     m_lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label(QStringLiteral("Label3_3"), QStringLiteral("Closing Balance:"), 4920, 1200, 1680);
-    m_lblClosing = label(QStringLiteral("Label3_4"), QStringLiteral("$0.00"), 6600, 1200, 1800);
+    PlaceLabel(page, QStringLiteral("Label3_3"), QStringLiteral("Closing Balance:"), 4920, 1200, 1680);
+    m_lblClosing = PlaceLabel(page, QStringLiteral("Label3_4"), QStringLiteral("$0.00"), 6600, 1200, 1800);
     m_lblClosing->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_lblBudget = label(QStringLiteral("lblBudget"), QString(), 4920, 1680, 3480);
+    m_lblBudget = PlaceLabel(page, QStringLiteral("lblBudget"), QString(), 4920, 1680, 3480);
     for (int i = 0; i < 5; ++i) {
-        m_lblBudgetName[i] = label(QStringLiteral("lblBudgetName_%1").arg(i), QString::fromLatin1(kBudgetNames[i]), 4920,
-                                   2040 + 360 * i, 1900);
+        m_lblBudgetName[i] = PlaceLabel(page, QStringLiteral("lblBudgetName_%1").arg(i),
+                                        QString::fromLatin1(kBudgetNames[i]), 4920, 2040 + 360 * i, 1900);
         m_lblBudgetName[i]->installEventFilter(this);
-        m_lblBudgetAmount[i] = label(QStringLiteral("lblBudgetAmount_%1").arg(i), QString(), 6820, 2040 + 360 * i, 1580);
+        m_lblBudgetAmount[i] =
+            PlaceLabel(page, QStringLiteral("lblBudgetAmount_%1").arg(i), QString(), 6820, 2040 + 360 * i, 1580);
         m_lblBudgetAmount[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 }

@@ -103,13 +103,6 @@ QStringList itemHeaders()
             QStringLiteral("Special"), QStringLiteral("Category"), QStringLiteral("Pick"), QString()};
 }
 
-QLabel* label(const QString& text, QWidget* parent, const QString& name)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
 void colourFlexRow(ctlFlexGrid* grid, int row, VbColor colour)
 {
     const int keepRow = grid->Row();
@@ -161,12 +154,12 @@ void frmProductSearch::buildSearchTab()
     }
     cboName()->setParent(tab);
     PlaceTwips(cboName(), 1400, 660, 3300, 315);
-    PlaceTwips(label(QStringLiteral("Description:"), tab, QStringLiteral("lblDescription")), 240, 1080, 1150, 255);
+    PlaceLabel(tab, QStringLiteral("lblDescription"), QStringLiteral("Description:"), 240, 1080, 1150);
     m_txtDescription = new QTextEdit(tab);
     m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
     m_txtDescription->setAcceptRichText(false);
     PlaceTwips(m_txtDescription, 1400, 1020, 3300, 1300);
-    PlaceTwips(label(QStringLiteral("Search In:"), tab, QStringLiteral("lblSearchIn")), 240, 2500, 1150, 255);
+    PlaceLabel(tab, QStringLiteral("lblSearchIn"), QStringLiteral("Search In:"), 240, 2500, 1150);
     m_cboSearchSource = new ctlComboBox(tab);
     m_cboSearchSource->setObjectName(QStringLiteral("cboSearchSource"));
     PlaceTwips(m_cboSearchSource, 1400, 2440, 3300, 315);
@@ -174,7 +167,7 @@ void frmProductSearch::buildSearchTab()
     m_frame2 = new QGroupBox(tab);
     m_frame2->setObjectName(QStringLiteral("Frame2"));
     PlaceTwips(m_frame2, 5320, 420, 3560, 1500);
-    m_lblMode = label(QStringLiteral("Search for Product Name "), tab, QStringLiteral("Label1_0"));
+    m_lblMode = mduFormLib::NamedLabel(tab, QStringLiteral("Label1_0"), QStringLiteral("Search for Product Name "));
     PlaceTwips(m_lblMode, 5440, 540, 3300, 255);
     m_cboCondition = new QComboBox(tab);
     m_cboCondition->setObjectName(QStringLiteral("cboCondition"));
@@ -192,12 +185,12 @@ void frmProductSearch::buildSearchTab()
     m_optNew->setObjectName(QStringLiteral("optSearch_1"));
     PlaceTwips(m_optNew, 7400, 1260, 1000, 255);
 
-    PlaceTwips(label(QStringLiteral("Search conditions:"), tab, QStringLiteral("Label1_1")), 5320, 2060, 1500, 255);
+    PlaceLabel(tab, QStringLiteral("Label1_1"), QStringLiteral("Search conditions:"), 5320, 2060, 1500);
     m_cmdAddSearchCondition = new QPushButton(QStringLiteral("+"), tab);
     m_cmdAddSearchCondition->setObjectName(QStringLiteral("cmdAddSearchCondition"));
     m_cmdAddSearchCondition->setEnabled(false);
     PlaceTwips(m_cmdAddSearchCondition, 6820, 2000, 400, 315);
-    PlaceTwips(label(QStringLiteral("as"), tab, QStringLiteral("Label1_2")), 7320, 2060, 300, 255);
+    PlaceLabel(tab, QStringLiteral("Label1_2"), QStringLiteral("as"), 7320, 2060, 300);
     m_cboBoolean = new ctlComboBox(tab);
     m_cboBoolean->setObjectName(QStringLiteral("cboBoolean"));
     PlaceTwips(m_cboBoolean, 7920, 2000, 900, 315);

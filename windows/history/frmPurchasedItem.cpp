@@ -90,13 +90,6 @@ QStringList purchaseFields()
             QString(), QString()};
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
 QGroupBox* makeFrame(QWidget* parent, const QString& name)
 {
     auto* frame = new QGroupBox(parent);
@@ -161,36 +154,36 @@ void frmPurchasedItem::buildDetailsTab()
     if (auto* label = findChild<QLabel*>(QStringLiteral("lblName")))
         PlaceTwips(label, 240, 540, 1100, 255);
     PlaceTwips(cboName(), 1400, 480, 3300, 315);
-    PlaceTwips(makeLabel(page, QStringLiteral("lblDescription"), QStringLiteral("Description:")), 240, 900, 1150, 255);
+    PlaceLabel(page, QStringLiteral("lblDescription"), QStringLiteral("Description:"), 240, 900, 1150);
     m_txtDescription = new QPlainTextEdit(page);
     m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
     PlaceTwips(m_txtDescription, 1400, 840, 3300, 1100);
 
     auto* frame2 = makeFrame(page, QStringLiteral("Frame3_2"));
     PlaceTwips(frame2, 120, 2200, 5000, 1150);
-    PlaceTwips(makeLabel(page, QStringLiteral("lblShop"), QStringLiteral("Shop:")), 240, 2400, 1150, 255);
+    PlaceLabel(page, QStringLiteral("lblShop"), QStringLiteral("Shop:"), 240, 2400, 1150);
     m_cboShop = new TypeCombo(page);
     m_cboShop->setObjectName(QStringLiteral("cboShop"));
     PlaceTwips(m_cboShop, 1500, 2340, 3200, 315);
-    PlaceTwips(makeLabel(page, QStringLiteral("lblCategoryGroup"), QStringLiteral("Category Grp:")), 240, 2820, 1250, 255);
+    PlaceLabel(page, QStringLiteral("lblCategoryGroup"), QStringLiteral("Category Grp:"), 240, 2820, 1250);
     m_cboGroup = new TypeCombo(page);
     m_cboGroup->setObjectName(QStringLiteral("cboCategoryGroup"));
     PlaceTwips(m_cboGroup, 1500, 2760, 3200, 315);
 
     auto* frame30 = makeFrame(page, QStringLiteral("Frame3_0"));
     PlaceTwips(frame30, 5320, 360, 3300, 750);
-    PlaceTwips(makeLabel(page, QStringLiteral("Label3"), QStringLiteral("Last Modified:")), 5440, 480, 1500, 255);
-    m_lblLastModified = makeLabel(page, QStringLiteral("lblLastModified_0"), QString());
+    PlaceLabel(page, QStringLiteral("Label3"), QStringLiteral("Last Modified:"), 5440, 480, 1500);
+    m_lblLastModified = mduFormLib::NamedLabel(page, QStringLiteral("lblLastModified_0"), QString());
     PlaceTwips(m_lblLastModified, 5440, 780, 3000, 255);
 
     auto* frame33 = makeFrame(page, QStringLiteral("Frame3_3"));
     PlaceTwips(frame33, 5320, 1200, 3300, 2150);
-    m_lblDate3 = makeLabel(page, QStringLiteral("lblDate_3"), QString());
+    m_lblDate3 = mduFormLib::NamedLabel(page, QStringLiteral("lblDate_3"), QString());
     PlaceTwips(m_lblDate3, 5440, 1320, 3100, 255);
     m_cboPeriod = new ctlComboBox(page, false, false);
     m_cboPeriod->setObjectName(QStringLiteral("cboPurchaseHistoryPeriod"));
     PlaceTwips(m_cboPeriod, 5440, 1620, 3000, 315);
-    m_lblDate2 = makeLabel(page, QStringLiteral("lblDate_2"), QString());
+    m_lblDate2 = mduFormLib::NamedLabel(page, QStringLiteral("lblDate_2"), QString());
     PlaceTwips(m_lblDate2, 5440, 2220, 3100, 255);
     m_cboRequiredDays = new ctlComboBox(page, false, false);
     m_cboRequiredDays->setObjectName(QStringLiteral("cboPurchaseRequiredDays"));
@@ -201,7 +194,7 @@ void frmPurchasedItem::buildDetailsTab()
 void frmPurchasedItem::buildStockTab()
 {
     QWidget* page = TabPage(1);
-    PlaceTwips(makeLabel(page, QStringLiteral("lblCategory"), QStringLiteral("Category")), 120, 450, 2000, 195);
+    PlaceLabel(page, QStringLiteral("lblCategory"), QStringLiteral("Category"), 120, 450, 2000, 195);
     m_tvCategory = new QTreeWidget(page);
     m_tvCategory->setObjectName(QStringLiteral("tvCategory"));
     m_tvCategory->setHeaderHidden(true);

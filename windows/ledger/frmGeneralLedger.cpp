@@ -101,17 +101,11 @@ clsDatabase* frmGeneralLedger::FrameDatabase() const
 void frmGeneralLedger::buildDetailsTab()
 {
     QWidget* page = TabPage(0);
-    const auto label = [this, page](const QString& name, const QString& caption, int left, int top, int width) {
-        auto* l = new QLabel(caption, page);
-        l->setObjectName(name);
-        PlaceTwips(l, left, top, width, 255);
-        return l;
-    };
-    label(QStringLiteral("lblDescription"), QStringLiteral("Description:"), 240, 840, 1260);
+    PlaceLabel(page, QStringLiteral("lblDescription"), QStringLiteral("Description:"), 240, 840, 1260);
     m_txtDescription = new QPlainTextEdit(page);
     m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
     PlaceTwips(m_txtDescription, 1560, 780, 6000, 1395);
-    label(QStringLiteral("lblType"), QStringLiteral("Type:"), 240, 2340, 1260);
+    PlaceLabel(page, QStringLiteral("lblType"), QStringLiteral("Type:"), 240, 2340, 1260);
     m_cboType = new ctlComboBox(page, false, false);
     m_cboType->setObjectName(QStringLiteral("cboType"));
     PlaceTwips(m_cboType, 1560, 2280, 3000, 315);

@@ -73,13 +73,6 @@ constexpr int kNameLength = 30;
 const QString kTitle = QStringLiteral("Purchase");
 const QString kStatementTip = QStringLiteral("It is not allowed to change this reconcilled bank account transaction.");
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
 // Runs code with the window's load state set, restoring it afterwards.
 class LoadStateScope {
 public:
@@ -135,7 +128,8 @@ void frmPurchase::buildDetailsTab()
     if (auto* label = findChild<QLabel*>(QStringLiteral("lblName")))
         PlaceTwips(label, 240, 480, 900, 255);
     PlaceTwips(cboName(), 1440, 420, 3000, 315);
-    auto* lblDescription = makeLabel(page, QStringLiteral("lblDescription"), QStringLiteral("Description:"));
+    auto* lblDescription = 
+        mduFormLib::NamedLabel(page, QStringLiteral("lblDescription"), QStringLiteral("Description:"));
     PlaceTwips(lblDescription, 240, 840, 1150, 255);
     m_txtDescription = new QPlainTextEdit(page);
     m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
@@ -145,13 +139,13 @@ void frmPurchase::buildDetailsTab()
     const QString captions[4] = {QStringLiteral("Budget:"), QStringLiteral("Difference:"), QStringLiteral("Total Cost:"),
                                  QStringLiteral("Total Items:")};
     for (int i = 0; i < 4; ++i) {
-        m_label1[i] = makeLabel(page, QStringLiteral("Label1_%1").arg(i), captions[i]);
+        m_label1[i] = mduFormLib::NamedLabel(page, QStringLiteral("Label1_%1").arg(i), captions[i]);
         PlaceTwips(m_label1[i], 240, 1860 + i * 330, 1900, 255);
     }
-    m_lblTotalItem[1] = makeLabel(page, QStringLiteral("lblTotalItem_1"), QStringLiteral("$0.00"));
-    m_lblTotalCost[1] = makeLabel(page, QStringLiteral("lblTotalCost_1"), QStringLiteral("$0.00"));
-    m_lblTotalCost[0] = makeLabel(page, QStringLiteral("lblTotalCost_0"), QStringLiteral("$0.00"));
-    m_lblTotalItem[0] = makeLabel(page, QStringLiteral("lblTotalItem_0"), QStringLiteral("0"));
+    m_lblTotalItem[1] = mduFormLib::NamedLabel(page, QStringLiteral("lblTotalItem_1"), QStringLiteral("$0.00"));
+    m_lblTotalCost[1] = mduFormLib::NamedLabel(page, QStringLiteral("lblTotalCost_1"), QStringLiteral("$0.00"));
+    m_lblTotalCost[0] = mduFormLib::NamedLabel(page, QStringLiteral("lblTotalCost_0"), QStringLiteral("$0.00"));
+    m_lblTotalItem[0] = mduFormLib::NamedLabel(page, QStringLiteral("lblTotalItem_0"), QStringLiteral("0"));
     QLabel* values[4] = {m_lblTotalItem[1], m_lblTotalCost[1], m_lblTotalCost[0], m_lblTotalItem[0]};
     for (int i = 0; i < 4; ++i) {
         values[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -160,10 +154,13 @@ void frmPurchase::buildDetailsTab()
     m_label1[0]->setCursor(Qt::PointingHandCursor);
 
     // Dates and delivery.
-    m_lblPurchaseDate = makeLabel(page, QStringLiteral("lblPurchaseDate"), QStringLiteral("Purchase Date:"));
-    m_lblDeliveryDate = makeLabel(page, QStringLiteral("lblDeliveryDate"), QStringLiteral("Delivery Date:"));
-    m_lblDeliveryCost = makeLabel(page, QStringLiteral("lblDeliveryCost"), QStringLiteral("Delivery Cost:"));
-    m_lblWithdraw = makeLabel(page, QStringLiteral("lblWithdraw"), QStringLiteral("Withdraw Amount:"));
+    m_lblPurchaseDate = 
+        mduFormLib::NamedLabel(page, QStringLiteral("lblPurchaseDate"), QStringLiteral("Purchase Date:"));
+    m_lblDeliveryDate = 
+        mduFormLib::NamedLabel(page, QStringLiteral("lblDeliveryDate"), QStringLiteral("Delivery Date:"));
+    m_lblDeliveryCost = 
+        mduFormLib::NamedLabel(page, QStringLiteral("lblDeliveryCost"), QStringLiteral("Delivery Cost:"));
+    m_lblWithdraw = mduFormLib::NamedLabel(page, QStringLiteral("lblWithdraw"), QStringLiteral("Withdraw Amount:"));
     for (QLabel* l : {m_lblPurchaseDate, m_lblDeliveryDate, m_lblDeliveryCost, m_lblWithdraw})
         l->setCursor(Qt::PointingHandCursor);
     PlaceTwips(m_lblPurchaseDate, 4700, 480, 1700, 255);
@@ -180,9 +177,9 @@ void frmPurchase::buildDetailsTab()
     PlaceTwips(m_txtDeliveryCost, 6500, 1140, 1500, 315);
 
     // The bank frame.
-    auto* lblBank = makeLabel(page, QStringLiteral("Label1_6"), QStringLiteral("Bank:"));
-    auto* lblAccount = makeLabel(page, QStringLiteral("Label1_4"), QStringLiteral("Bank Account:"));
-    auto* lblPayBy = makeLabel(page, QStringLiteral("Label4"), QStringLiteral("Pay by:"));
+    auto* lblBank = mduFormLib::NamedLabel(page, QStringLiteral("Label1_6"), QStringLiteral("Bank:"));
+    auto* lblAccount = mduFormLib::NamedLabel(page, QStringLiteral("Label1_4"), QStringLiteral("Bank Account:"));
+    auto* lblPayBy = mduFormLib::NamedLabel(page, QStringLiteral("Label4"), QStringLiteral("Pay by:"));
     lblAccount->setCursor(Qt::PointingHandCursor);
     PlaceTwips(lblBank, 4700, 1620, 1700, 255);
     PlaceTwips(lblAccount, 4700, 1980, 1700, 255);

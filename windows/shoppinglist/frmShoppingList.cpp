@@ -77,13 +77,6 @@ QTreeWidget* makeTree(QWidget* parent, const QString& name)
     return tree;
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
 // The name box right of its label: the label is as wide as its caption needs in our font,
 // which draws wider than the design's, and the box starts after it.
 void fitNameRow(mduShoppingListLayout::PickupPanes& p, const QLabel* label)
@@ -165,14 +158,14 @@ void frmShoppingList::buildListControls()
     m_grdAll->setObjectName(QStringLiteral("grdShoppingListAll"));
     PlaceTwips(m_grdAll, 120, 720, 8650, 3855);
     for (int i = 0; i < 2; ++i) {
-        m_lblTotals[i] = makeLabel(TabPage(1), QStringLiteral("lblTotals_%1").arg(i), QString());
+        m_lblTotals[i] = mduFormLib::NamedLabel(TabPage(1), QStringLiteral("lblTotals_%1").arg(i), QString());
         PlaceTwips(m_lblTotals[i], 120 + i * 2000, 420, 1900, 255);
     }
     const QString budgetTexts[4] = {QStringLiteral("Budget:"), QStringLiteral("$0.00"), QStringLiteral("Difference:"),
                                     QStringLiteral("$0.00")};
     const FullListPanes full = SizeFullListTab(DetailsBox(kDesignWidth, kDesignHeight));
     for (int i = 0; i < 4; ++i) {
-        m_lbBudget[i] = makeLabel(TabPage(1), QStringLiteral("lbBudget_%1").arg(i), budgetTexts[i]);
+        m_lbBudget[i] = mduFormLib::NamedLabel(TabPage(1), QStringLiteral("lbBudget_%1").arg(i), budgetTexts[i]);
         if (i % 2 == 0)
             m_lbBudget[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         PlaceTwips(m_lbBudget[i], full.budgetLeft[i], 420, i % 2 == 0 ? 1450 : 950, 255);
