@@ -78,6 +78,16 @@ QString SqlTextLiteral(const QString& text)
     return QLatin1Char('\'') + DoubleSingleQuotes(text) + QLatin1Char('\'');
 }
 
+QString SqlDateLiteral(const QDate& day)
+{
+    return QLatin1Char('#') + day.toString(Qt::ISODate) + QLatin1Char('#');
+}
+
+QString SqlDateLiteral(const QDateTime& when)
+{
+    return QLatin1Char('#') + when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('#');
+}
+
 QStringList ParseSelectionList(const QString& list)
 {
     QStringList names;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -18,6 +20,10 @@ QString FlattenLineBreaks(const QString& text);
 // The text as one apostrophe literal with every inner apostrophe doubled, whatever it holds:
 // the safe way to put a value into a statement that cannot bind it.
 QString SqlTextLiteral(const QString& text);
+// A day ("#2026-03-20#") or a moment ("#2026-03-20 14:05:00#") as the date literal the engine
+// reads the same under every locale's date form.
+QString SqlDateLiteral(const QDate& day);
+QString SqlDateLiteral(const QDateTime& when);
 // Line breaks flattened, trimmed, wrapped in apostrophes unless it already is one complete
 // apostrophe literal. Apostrophes inside are not doubled: double them first with DoubleSingleQuotes.
 QString SqlQuoteText(const QString& text);

@@ -10,17 +10,9 @@
 
 namespace cw::mduRestockForecast {
 
+using mduLib::SqlDateLiteral;
+
 namespace {
-
-QString dateLiteral(const QDateTime& when)
-{
-    return QLatin1Char('#') + when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('#');
-}
-
-QString dayLiteral(const QDate& day)
-{
-    return QLatin1Char('#') + day.toString(Qt::ISODate) + QLatin1Char('#');
-}
 
 void append(QString& condition, const QString& term)
 {
@@ -48,7 +40,8 @@ QHash<qint32, Newest> newestLines(clsDatabase& product, const QDate& from)
         return newest;
     auto rs = product.OpenRecordSetOrThrow(mduLib::BuildSelectSql(
         QStringLiteral("qryPurchase"), QStringLiteral("Product.ProductID, PurchaseDate, Shop.ShopID, PurchaseDetail.Qty"),
-        QStringLiteral("Purchase.Status='C' and PurchaseDate>=") + dayLiteral(from) + QStringLiteral(" and ") + kInTable,
+        QStringLiteral("Purchase.Status='C' and PurchaseDate>=") + SqlDateLiteral(from) + QStringLiteral(" and ") +
+            kInTable,
         QStringLiteral("PurchaseDate Desc")));
     for (; !rs->IsEOF(); rs->MoveNext()) {
         const qint32 id = rs->Field(0).toInt();
@@ -101,7 +94,8 @@ QString RestockCondition(const Filter& filter, const QDate& today)
     if (!filter.groupName.isEmpty())
         append(condition, QStringLiteral("CategorySuperGroup.Name=") + mduLib::SqlTextLiteral(filter.groupName));
     if (filter.historyPeriodId < 0) {
-        append(condition, QStringLiteral("PurchaseDate>=") + dayLiteral(HistoryStartDate(filter.historyPeriodId, today)));
+        append(condition,
+               QStringLiteral("PurchaseDate>=") + SqlDateLiteral(HistoryStartDate(filter.historyPeriodId, today)));
         append(condition, QStringLiteral("Purchase.Status='C'"));
     }
     return condition;
@@ -156,9 +150,9 @@ bool RebuildRestockTable(clsDatabase& product, const Filter& filter, const QDate
             }
             product.ExecuteNoMsg(QStringLiteral("update PurchaseItemTaking set LastPurchaseDate=%1, AveragePurchaseDays=%2, "
                                                 "PurchaseDateRequired=%3, ShopID=%4, Qty=%5 where ProductID=%6")
-                                     .arg(dateLiteral(lastDate))
+                                     .arg(SqlDateLiteral(lastDate))
                                      .arg(averageDays)
-                                     .arg(dateLiteral(required))
+                                     .arg(SqlDateLiteral(required))
                                      .arg(shopId)
                                      .arg(QString::number(qty, 'g', 17))
                                      .arg(id),
@@ -170,9 +164,9 @@ bool RebuildRestockTable(clsDatabase& product, const Filter& filter, const QDate
         const qint32 n = filter.requiredDaysId;
         QString drop;
         if (n >= 0)
-            drop = QStringLiteral("PurchaseDateRequired>=") + dayLiteral(RequiredByDate(n, today).addDays(1));
+            drop = QStringLiteral("PurchaseDateRequired>=") + SqlDateLiteral(RequiredByDate(n, today).addDays(1));
         else if (n == -2)
-            drop = QStringLiteral("PurchaseDateRequired<") + dayLiteral(today);
+            drop = QStringLiteral("PurchaseDateRequired<") + SqlDateLiteral(today);
         if (!drop.isEmpty())
             product.ExecuteNoMsg(mduLib::BuildDeleteSql(QStringLiteral("PurchaseItemTaking"), drop), 128);
         return transaction.commit();

@@ -11,13 +11,9 @@
 
 namespace cw::mduShoppingCatalogue {
 
-namespace {
+using mduLib::SqlDateLiteral;
 
-// Today as a date literal the engine reads whatever the user's date form.
-QString todayLiteral()
-{
-    return QLatin1Char('#') + today().toString(Qt::ISODate) + QLatin1Char('#');
-}
+namespace {
 
 QString firstName(clsDatabase& product, const QString& table)
 {
@@ -78,7 +74,7 @@ bool AddImportedCategory(clsDatabase& product, QString& sCategoryName)
                                                  vb::ShortDateText(today()));
     // Joined rather than filled in with arg(): a typed name holding "%1" must stay as typed.
     const QString values = QStringList{QString::number(id), name, name, QString::number(subGroup),
-                                       QStringLiteral("'Y'"), note, todayLiteral(), QStringLiteral("0"),
+                                       QStringLiteral("'Y'"), note, SqlDateLiteral(today()), QStringLiteral("0"),
                                        QStringLiteral("''")}
                                .join(QLatin1Char(','));
     return product.Execute(mduLib::BuildInsertSql(categories.TableName(), values, categories.FieldNameStr()));
@@ -100,7 +96,7 @@ bool InsertTypedProduct(clsDatabase& product, const QString& sName, const QStrin
         QStringList{QString::number(id), mduLib::SqlTextLiteral(sName.trimmed()),
                     QStringLiteral("'Created by shopping list',0"), QString::number(category),
                     QString::number(quantityOf(sQty), 'g', 15), QString::number(unit), QStringLiteral("0,0,0,'B'"),
-                    todayLiteral(), QStringLiteral("0,'')")}
+                    SqlDateLiteral(today()), QStringLiteral("0,'')")}
             .join(QLatin1Char(','));
     return product.Execute(sql);
 }

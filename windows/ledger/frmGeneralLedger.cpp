@@ -448,8 +448,8 @@ void frmGeneralLedger::FillJournalGrid(const QString& sOrderBy)
         // A park-first ledger's lines are posted again and again: each time they come back dated
         // today. A journal keeps the dates its lines were parked with.
         if (IsParkFirstLedger())
-            gLedgerDatabase->Execute(QStringLiteral("update Journal set TransactionDate=#%1# where GeneralLedgerID=%2")
-                                         .arg(today().toString(Qt::ISODate))
+            gLedgerDatabase->Execute(QStringLiteral("update Journal set TransactionDate=%1 where GeneralLedgerID=%2")
+                                         .arg(mduLib::SqlDateLiteral(today()))
                                          .arg(id));
         const QString order = sOrderBy.isEmpty() ? QStringLiteral("JournalID,TransactionDate") : sOrderBy;
         clsqryGeneral query;
