@@ -672,7 +672,7 @@ void frmMealOrganizer::SizeTab(int tab)
     case 0: {
         const meallayout::DetailsRects d = meallayout::Details(sst.width());
         const QRect name = TwipsRect(cboName());
-        PlaceTwips(cboName(), name.left(), name.top(), d.nameBox.width(), name.height());
+        PlaceTwips(cboName(), d.nameBox.left(), name.top(), d.nameBox.width(), name.height());
         place(this, m_txtDescription, d.description);
         place(this, m_lblStartDate, d.startDateLabel);
         place(this, m_txtStartDate, d.startDate);

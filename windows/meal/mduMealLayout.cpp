@@ -9,7 +9,10 @@ int fit(int value) { return qMax(0, value); }
 
 // Design positions on the Details tab (the tab control's coordinates).
 constexpr int kFrameLeft = 120;
-constexpr int kBoxLeft = 1200;
+// The boxes stand clear of their longest caption, "Description:".
+constexpr int kLabelLeft = 240;
+constexpr int kLabelWidth = 1100;
+constexpr int kBoxLeft = kLabelLeft + kLabelWidth + 60;
 constexpr int kRowTop = 420;
 constexpr int kRowHeight = 315;
 constexpr int kDescriptionTop = 840;
@@ -20,11 +23,11 @@ constexpr int kDescriptionHeight = 900;
 DetailsRects Details(int tabWidth)
 {
     const int frameWidth = fit(tabWidth - 4100);
-    const int boxWidth = fit(frameWidth - 1700);
+    const int boxWidth = fit(frameWidth - 500 - kBoxLeft);
     const int column = kFrameLeft + frameWidth + 200;
     DetailsRects r;
     r.nameBox = QRect(kBoxLeft, kRowTop, boxWidth, kRowHeight);
-    r.descriptionLabel = QRect(240, kDescriptionTop + 60, 900, 255);
+    r.descriptionLabel = QRect(kLabelLeft, kDescriptionTop + 60, kLabelWidth, 255);
     r.description = QRect(kBoxLeft, kDescriptionTop, boxWidth, kDescriptionHeight);
     r.startDateLabel = QRect(column, kRowTop + 60, 1300, 255);
     r.startDate = QRect(column + 1350, kRowTop, 800, kRowHeight);
