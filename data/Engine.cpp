@@ -325,6 +325,10 @@ void Connection::setFileMode(const QString& schema)
     const QString s = jet::quoteIdent(schema);
     exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(s));
     exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(s));
+    // A household's ledger outgrows the engine's default 2 MB page cache within a few years, and
+    // then every report over the postings reads its pages from the file again, statement after
+    // statement. The cache is filled only as pages are read, so a small file costs no more.
+    exec(QStringLiteral("PRAGMA %1.cache_size=-32768").arg(s));
 }
 
 QString Connection::journalMode() { return scalar(QStringLiteral("PRAGMA %1.journal_mode").arg(jet::quoteIdent(m_home))).toString(); }

@@ -78,9 +78,9 @@ std::vector<Table> ledgerTables()
           {"PeriodTypeID", Short}, {"LinkedTransactionID", Long}, {"Source", Text, 50}, {"SourceID", Long},
           {"SourceSubID", Long}, {"Notes", Memo}, {"Status", Text, 1}},
          nullptr,
-         // Balances sum Amount by account: with both in the account's index the sum reads the
-         // index alone, never the postings' rows.
-         {{"GLAccountID", "GLAccountID,Amount"}, {"Year", "Year"}, {"LinkedTransactionID", "LinkedTransactionID"}}},
+         // Balances sum Amount by account, reports by account before a year: with all three in
+         // the account's index both sums read the index alone, never the postings' rows.
+         {{"GLAccountID", "GLAccountID,Year,Amount"}, {"Year", "Year"}, {"LinkedTransactionID", "LinkedTransactionID"}}},
         {"GLAccountToCategory", {{"GLAccountToCategoryID", Counter}, {"GLAccountID", Long}, {"CategorySubGroupID", Long}}},
         {"GLAccountToBankAccount", {{"GLAccountToBankAccountID", Counter}, {"GLAccountID", Long}, {"BankAccountID", Long}}},
         {"RepeatGLAccTransaction",

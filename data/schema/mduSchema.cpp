@@ -265,9 +265,10 @@ QString bankControlAccount()
                           "WHERE SystemID = 1 AND NOT EXISTS (SELECT * FROM GLAccount WHERE Name = 'Bank Control')");
 }
 
-// The account index of the postings gains Amount, so that every account's balance is summed
-// from the index alone. Made again under its old name rather than beside it: the step then also
-// runs on a ledger that has it already, and the new index serves every lookup the old one did.
+// The account index of the postings gains Amount (1.09), then Year (1.12), so that every
+// account's balance, and its balance before a year, is summed from the index alone. Made again
+// under its old name rather than beside it: the step then also runs on a ledger that has it
+// already, and the new index serves every lookup the old one did.
 QStringList ledgerBalanceIndex()
 {
     QStringList out{QStringLiteral("DROP INDEX [GLAccountID] ON [GLAccountTransaction]")};
@@ -449,6 +450,11 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.10", "1.11", {}},
         {DatabaseKind::Ledger, "1.10", "1.11", {}},
         {DatabaseKind::Recipe, "1.10", "1.11", recipeClassificationTexts()},
+        // 1.12: the ledger's balance index gains the year (see ledgerBalanceIndex).
+        {DatabaseKind::Product, "1.11", "1.12", {}},
+        {DatabaseKind::Bank, "1.11", "1.12", {}},
+        {DatabaseKind::Ledger, "1.11", "1.12", ledgerBalanceIndex()},
+        {DatabaseKind::Recipe, "1.11", "1.12", {}},
     };
     return scripts;
 }

@@ -29,15 +29,15 @@ QStringList statements(const Period& p)
     // The period sums of the selected year, one grouped pass over its postings.
     if (p.columns > 0) {
         const QString column = p.columns == 1    ? QStringLiteral("1")
-                               : p.columns == 4 ? QStringLiteral("GLAccountTransaction.Quarter")
-                                                : QStringLiteral("GLAccountTransaction.Month");
-        s << kColumns + QStringLiteral("Amount) SELECT GLAccountTransaction.GLAccountID, GLAccount.Name, GLAccount.GLAccountClassID, "
-                                       "GLAccountClass.Name, %1, %2, 1, Sum(GLAccountTransaction.Amount) FROM (GLAccountTransaction "
-                                       "INNER JOIN GLAccount ON GLAccountTransaction.GLAccountID = GLAccount.GLAccountID) LEFT JOIN "
-                                       "GLAccountClass ON GLAccount.GLAccountClassID = GLAccountClass.GLAccountClassID WHERE "
-                                       "GLAccountTransaction.[Year] = %1 AND %2 BETWEEN 1 AND %3 GROUP BY "
-                                       "GLAccountTransaction.GLAccountID, %2, GLAccount.Name, GLAccount.GLAccountClassID, "
-                                       "GLAccountClass.Name")
+                               : p.columns == 4 ? QStringLiteral("Quarter")
+                                                : QStringLiteral("Month");
+        // The year's postings are summed first, through the year index, and only then joined to
+        // their accounts: joined first, the engine walks every account's postings of all years.
+        s << kColumns + QStringLiteral("Amount) SELECT S.GLAccountID, GLAccount.Name, GLAccount.GLAccountClassID, "
+                                       "GLAccountClass.Name, %1, S.Col, 1, S.Total FROM ((SELECT GLAccountID, %2 AS Col, "
+                                       "Sum(Amount) AS Total FROM GLAccountTransaction WHERE [Year] = %1 AND %2 BETWEEN 1 AND %3 "
+                                       "GROUP BY GLAccountID, %2) AS S INNER JOIN GLAccount ON S.GLAccountID = GLAccount.GLAccountID) "
+                                       "LEFT JOIN GLAccountClass ON GLAccount.GLAccountClassID = GLAccountClass.GLAccountClassID")
                                 .arg(y, column)
                                 .arg(p.columns);
     }

@@ -733,8 +733,9 @@ TEST(SchemaUpdate, DocumentNoticeJoinsEveryDatabaseUnlessTheNumberIsTaken)
     }
 }
 
-// A ledger of the version whose account index of the postings held the account alone: the step
-// makes it cover the amount too, keeps the postings, and runs as well on a ledger that has it.
+// A ledger of a version whose account index of the postings lacked the amount (before 1.09) or the
+// year (before 1.12): the steps make it cover both, keep the postings, and run as well on a
+// ledger that has it.
 TEST(SchemaUpdate, LedgerAccountIndexCoversTheAmountKeepingThePostings)
 {
     cw::test::ScriptedMessageService messages;
@@ -745,7 +746,7 @@ TEST(SchemaUpdate, LedgerAccountIndexCoversTheAmountKeepingThePostings)
         ASSERT_TRUE(db.ExecuteNoMsg(QString::fromLatin1(sql), 0)) << sql;
     ASSERT_TRUE(home.insert(DatabaseKind::Ledger, "GLAccountTransaction", "GLAccountID,Amount,Description",
                             {"9001, 12.5, 'Rent'", "9001, -2.5, 'Refund'", "9002, 4, 'Phone'"}));
-    for (const char* previous : {"1.08", "1.07"}) {
+    for (const char* previous : {"1.11", "1.08", "1.07"}) {
         SCOPED_TRACE(previous);
         ASSERT_TRUE(home.exec(DatabaseKind::Ledger, QStringLiteral("UPDATE System SET Version = '%1'").arg(previous)));
         QString error;
