@@ -335,15 +335,6 @@ void frmBankAccount::FillNameList()
     frmRecordFrame::FillNameList();
 }
 
-void frmBankAccount::SetNameListSql(const QString& sSql)
-{
-    if (sSql.isEmpty())
-        return;
-    m_nameListSql = sSql;
-    ClearAllFields(1);
-    FillNameList();
-}
-
 void frmBankAccount::RunWindowStep(int k)
 {
     if (k == 2)

@@ -37,7 +37,6 @@ public:
     Q_INVOKABLE void ZibbaAssistance(int iStep);
     // File > Print: the focused register, statement-line or summary grid, or the chart.
     Q_INVOKABLE void FormPrint();
-    Q_INVOKABLE void SetNameListSql(const QString& sSql);
     Q_INVOKABLE bool ValidateAllFields() override;
     Q_INVOKABLE void RefreshCurrentTab() override;
 
@@ -173,7 +172,6 @@ private:
     ctlEditGrid* m_grdBATrans = nullptr;
     QTreeWidget* m_tvStatement = nullptr;
 
-    QString m_nameListSql;
     QString m_statementPeriod;
     QString m_firstPeriodCode;
     QString m_registerOrder;

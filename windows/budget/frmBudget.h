@@ -34,7 +34,7 @@ public:
     Q_INVOKABLE void ZibbaAssistance(int iStep);
     // File > Print: the focused budget, snapshot or summary grid, or the chart; else nothing.
     Q_INVOKABLE void FormPrint();
-    Q_INVOKABLE void SetNameListSql(const QString& sSql);
+    Q_INVOKABLE void SetNameListSql(const QString& sSql) override;
     Q_INVOKABLE void RefreshCurrentTab() override;
     // Shows the budget of that period type (trimmed; the window's first budget when no budget
     // has it) and makes the line of that name current.
@@ -158,7 +158,6 @@ private:
     mduBudgetSave::AccountNumbers m_numbers;
     QList<mduBudgetSheet::PeriodType> m_periodTypes;
     mduBudgetSheet::Totals m_totals;
-    QString m_nameListSql;
     int m_previousRow = 0;
     QString m_enteredText;
     int m_lastTipRow = 0;

@@ -552,15 +552,6 @@ void frmProduct::RefreshItemTab()
     mduLib::ShowStatusMessage(QString());
 }
 
-void frmProduct::SetNameListSql(const QString& sSql)
-{
-    if (sSql.trimmed().isEmpty())
-        return;
-    m_nameListSql = sSql;
-    ClearAllFields(1);
-    FillNameList();
-}
-
 void frmProduct::ZibbaAssistance(int iStep)
 {
     Q_UNUSED(iStep);

@@ -35,7 +35,6 @@ public:
 
     Q_INVOKABLE void ZibbaAssistance(int iStep);
     Q_INVOKABLE bool ValidateAllFields() override;
-    Q_INVOKABLE void SetNameListSql(const QString& sSql);
     // The nutrition grid of the selected product, or the template of every fact when it has none.
     Q_INVOKABLE void FillNutritionGrid();
 
@@ -49,7 +48,6 @@ public:
 
 protected:
     clsTableClass* MainTable() override { return &m_product; }
-    QString NameListSql() const override { return m_nameListSql; }
     void ShowRecord() override;
     void ClearFields(int iStart) override;
     qint32 NewRecordKey() override;
@@ -78,7 +76,6 @@ private:
     clsQtyUnit m_qtyUnit;
     clsWeightUnit m_weightUnit;
     clsqryGeneral m_query;
-    QString m_nameListSql;
     qint32 m_newKey = -1;
     QString m_shownDescription;
 

@@ -339,15 +339,6 @@ void frmShop::DeleteRecord()
     ShowNextAfterDelete([this] { setEditing(false); });
 }
 
-void frmShop::SetNameListSql(const QString& sSql)
-{
-    if (sSql.trimmed().isEmpty())
-        return;
-    m_nameListSql = sSql;
-    ClearAllFields(1);
-    FillNameList();
-}
-
 void frmShop::ZibbaAssistance(int iStep)
 {
     Q_UNUSED(iStep);

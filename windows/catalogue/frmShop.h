@@ -27,7 +27,6 @@ public:
     Q_INVOKABLE void FormPrint() {}
     Q_INVOKABLE void ZibbaAssistance(int iStep);
     Q_INVOKABLE bool ValidateAllFields() override;
-    Q_INVOKABLE void SetNameListSql(const QString& sSql);
     Q_INVOKABLE void DeleteSelectedShoppingItem();
     Q_INVOKABLE void AddSelectedShoppingItemToShoppingList();
     Q_INVOKABLE void AddSelectedShoppingItemToPurchase();
@@ -43,7 +42,6 @@ public:
 
 protected:
     clsTableClass* MainTable() override { return &m_shop; }
-    QString NameListSql() const override { return m_nameListSql; }
     void ShowRecord() override;
     void ClearFields(int iStart) override;
     bool PutAllFields() override;
@@ -72,7 +70,6 @@ private:
 
     clsShop m_shop;
     clsqryGeneral m_query;
-    QString m_nameListSql;
     QString m_itemSort;
     QString m_shownNotes;
     QString m_showAllMark = QStringLiteral("1");

@@ -75,6 +75,9 @@ public:
     Q_INVOKABLE void SetProperties(int intSetup);
     Q_INVOKABLE void ClickCmdSave();
     Q_INVOKABLE void ClearAllFields(int iStart);
+    // A caller's statement for the name list (another order, a send's selection): kept for later
+    // fills, the fields cleared and the list filled again. A blank statement changes nothing.
+    Q_INVOKABLE virtual void SetNameListSql(const QString& sSql);
     Q_INVOKABLE virtual bool Validation() { return true; }
     Q_INVOKABLE virtual bool ValidateAllFields() { return true; }
     Q_INVOKABLE void RefreshSummary(const QString& sFlowDir);
@@ -182,6 +185,7 @@ protected:
     // The database the window's main table, summaries and messages live in.
     virtual clsDatabase* FrameDatabase() const;
     // The SQL of the name list (rows with Name and the key); empty: every row of the main table.
+    // The frame's own answers the statement a caller set (m_nameListSql).
     virtual QString NameListSql() const;
     virtual void FillNameList();
     // Shows the selected record (its item data is the key); true when it was found.
@@ -324,6 +328,7 @@ protected:
 
     qint16 m_loadState = 1;
     bool m_recordChanged = false;
+    QString m_nameListSql;   // set by SetNameListSql; empty: the window's own order
 
 private:
     void buildControls();

@@ -54,7 +54,16 @@ qint32 frmRecordFrame::CurrentRecordID() const
 
 QString frmRecordFrame::NameListSql() const
 {
-    return QString();
+    return m_nameListSql;
+}
+
+void frmRecordFrame::SetNameListSql(const QString& sSql)
+{
+    if (sSql.trimmed().isEmpty())
+        return;
+    m_nameListSql = sSql;
+    ClearAllFields(1);
+    FillNameList();
 }
 
 void frmRecordFrame::FillNameList()

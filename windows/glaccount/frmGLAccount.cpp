@@ -305,15 +305,6 @@ QString frmGLAccount::NameListSql() const
     return mduLedgerWindow::NameListSql(QStringLiteral("GLAccount"), WindowSettings());
 }
 
-void frmGLAccount::SetNameListSql(const QString& sSql)
-{
-    if (sSql.isEmpty())
-        return;
-    m_nameListSql = sSql;
-    ClearAllFields(1);
-    FillNameList();
-}
-
 void frmGLAccount::RunWindowStep(int k)
 {
     switch (k) {

@@ -39,7 +39,6 @@ public:
     // Shows the account with that key; -1 empties the window for a new account.
     Q_INVOKABLE void ShowGLAccount(qint32 lGLAccountID);
     Q_INVOKABLE void ZibbaAssistance(int iStep);
-    Q_INVOKABLE void SetNameListSql(const QString& sSql);
     Q_INVOKABLE bool ValidateAllFields() override;
     Q_INVOKABLE void RefreshCurrentTab() override;
     Q_INVOKABLE void FormPrint();
@@ -146,7 +145,6 @@ private:
     ctlEditGrid* m_grdPosting = nullptr;
     QTreeWidget* m_tvHistory = nullptr;
 
-    QString m_nameListSql;
     QString m_oneOffName;
     int m_lastPostingRow = 0;
     // Every account's posting total, read at once by one grouped query and again after each write.

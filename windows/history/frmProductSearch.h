@@ -38,7 +38,7 @@ public:
     Q_INVOKABLE int FormSearchID() const { return m_mode; }
     Q_INVOKABLE void SetSearchID(int iSearchID);
     Q_INVOKABLE void ReloadData();
-    Q_INVOKABLE void SetNameListSql(const QString& sSql);
+    Q_INVOKABLE void SetNameListSql(const QString& sSql) override;
     Q_INVOKABLE void FormPrint();
     Q_INVOKABLE void ZibbaAssistance(int iStep);
     // The picked rows of the result grid (mode 1) and of the item grid to the shopping list
@@ -73,7 +73,6 @@ protected:
     clsTableClass* MainTable() override { return &m_searchSql; }
     clsDatabase* FrameDatabase() const override;
     QString SettingsName() const override;
-    QString NameListSql() const override { return m_nameListSql; }
     void FillNameList() override;
     void ShowRecord() override;
     void AfterRecordSelected() override;
@@ -130,7 +129,6 @@ private:
 
     int m_mode = mduSearchCondition::kProducts;
     QString m_rememberedRecipePath;
-    QString m_nameListSql;
     QStringList m_refusedConditions;   // of the saved search being shown, named once it shows
     bool m_showAll = true;
     bool m_dragArmed = false;

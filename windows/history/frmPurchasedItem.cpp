@@ -382,15 +382,6 @@ void frmPurchasedItem::FillFilterLists()
     mduLib::ShowStatusMessage(QString());
 }
 
-void frmPurchasedItem::SetNameListSql(const QString& sSql)
-{
-    if (sSql.isEmpty())
-        return;
-    m_nameListSql = sSql;
-    ClearAllFields(1);
-    FillNameList();
-}
-
 void frmPurchasedItem::SetDefault(int iPeriodKey)
 {
     update();

@@ -36,7 +36,6 @@ public:
     // --- Called by name ----------------------------------------------------------------------
     // Home goods taking: no list chosen, the history period of that ID, the stock tab shown.
     Q_INVOKABLE void SetDefault(int iPeriodKey);
-    Q_INVOKABLE void SetNameListSql(const QString& sSql);
     Q_INVOKABLE void UpdatePurchaseDetails() { RefreshStockList(); }
     Q_INVOKABLE void AddSelectedShoppingItemToShoppingList(bool iForceAdd);
     Q_INVOKABLE void AddSelectedShoppingItemToPurchase();
@@ -84,7 +83,6 @@ public:
 
 protected:
     clsTableClass* MainTable() override { return &m_list; }
-    QString NameListSql() const override { return m_nameListSql; }
     void ShowRecord() override;
     void ClearFields(int iStart) override;
     bool PutAllFields() override;
@@ -131,7 +129,6 @@ private:
 
     clsPurchasedItemList m_list;
     mutable clsqryGeneral m_query;
-    QString m_nameListSql;
     QString m_stockOrder;
     QString m_treeMark = QStringLiteral("0");
     bool m_holdRebuild = false;

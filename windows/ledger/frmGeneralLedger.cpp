@@ -289,15 +289,6 @@ QString frmGeneralLedger::NameListSql() const
     return mduLedgerWindow::NameListSql(QStringLiteral("GeneralLedger"), WindowSettings());
 }
 
-void frmGeneralLedger::SetNameListSql(const QString& sSql)
-{
-    if (sSql.isEmpty())
-        return;
-    m_nameListSql = sSql;
-    ClearAllFields(1);
-    FillNameList();
-}
-
 void frmGeneralLedger::RunWindowStep(int k)
 {
     if (k != 1)

@@ -35,7 +35,6 @@ public:
     // --- Called by name ----------------------------------------------------------------------
     Q_INVOKABLE void RefreshCurrentTab() override;
     Q_INVOKABLE void FormPrint();
-    Q_INVOKABLE void SetNameListSql(const QString& sSql);
     Q_INVOKABLE void PopupSubMenuAction(const QString& ActiveBy, int Index);
     Q_INVOKABLE void GridOperation(int Index);
     // The ledger account list of a grid: asked for a file, or written into the one named.
@@ -131,7 +130,6 @@ private:
     ctlEditGrid* m_grdJournal = nullptr;
     QTreeWidget* m_tvHistory = nullptr;
 
-    QString m_nameListSql;
     int m_lastJournalRow = 0;
     // The layout the grid shows: rules or journal lines.
     bool m_ruleLayout = false;

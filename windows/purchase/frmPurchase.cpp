@@ -380,15 +380,6 @@ void frmPurchase::FillNameList()
     mduLib::ShowStatusMessage(QString());
 }
 
-void frmPurchase::SetNameListSql(const QString& sSql)
-{
-    if (sSql.isEmpty())
-        return;
-    m_nameListSql = sSql;
-    ClearAllFields(1);
-    FillNameList();
-}
-
 void frmPurchase::ShowPurchaseHistory(qint32 PurchaseID)
 {
     activateWindow();

@@ -49,7 +49,6 @@ public:
                                                const QString& sQtyUnit, const QString& sNormalPrice,
                                                const QString& sSpecialPrice);
     Q_INVOKABLE void ShowPurchaseHistory(qint32 PurchaseID);
-    Q_INVOKABLE void SetNameListSql(const QString& sSql);
     Q_INVOKABLE void ZibbaAssistance(int iStep);
     Q_INVOKABLE void RunDeferredTask(int k) override;
     // File > Save: the Save button's question and save whatever its enabling (nothing without a name).
@@ -251,7 +250,6 @@ private:
     QPushButton* m_cmdPrint = nullptr;
     QPushButton* m_cmdCancel = nullptr;
 
-    QString m_nameListSql;
     QString m_purchaseDateTag;
     QString m_deliveryDateTag;
     QString m_renamedFrom;      // the stored name of a purchase whose name follows its new date

@@ -947,15 +947,6 @@ void frmRecipe::ClickTreeNode(QTreeWidgetItem* node)
     FillNameList();
 }
 
-void frmRecipe::SetNameListSql(const QString& sSql)
-{
-    if (sSql.isEmpty())
-        return;
-    m_nameListSql = sSql;
-    ClearAllFields(1);
-    FillNameList();
-}
-
 QList<mduRecipe::ClassValue> frmRecipe::checkedValues() const
 {
     QList<mduRecipe::ClassValue> values;

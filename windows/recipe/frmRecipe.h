@@ -45,7 +45,6 @@ public:
     Q_INVOKABLE void ReloadData();
     // Appends the product as a new item row of the shown recipe (not saved).
     Q_INVOKABLE void AddShoppingItemToRecipe(const QString& sProductName);
-    Q_INVOKABLE void SetNameListSql(const QString& sSql);
     Q_INVOKABLE void UncheckRecipeAssn();
     Q_INVOKABLE void ZibbaAssistance(int iStep);
     // The notes box's meal items are this window's; the rest goes to the frame.
@@ -180,7 +179,6 @@ private:
     std::unique_ptr<MediaPlayer> m_mpInstruction;
     RecipeBrowser* m_browser = nullptr;
 
-    QString m_nameListSql;
     // Where the splitters stand (twips), kept across resizes until the next drop.
     int m_detailsSplit = recipelayout::kDetailsSplit;
     int m_instructionSplit = recipelayout::kInstructionSplit;

@@ -391,11 +391,9 @@ void frmShoppingList::SelectDefaultList()
 
 void frmShoppingList::SetNameListSql(const QString& sSql)
 {
-    if (sSql.isEmpty())
+    if (sSql.trimmed().isEmpty())
         return;
-    m_nameListSql = sSql;
-    ClearAllFields(1);
-    FillNameList();
+    frmRecordFrame::SetNameListSql(sSql);
     SelectDefaultList();
 }
 

@@ -60,7 +60,7 @@ public:
     // The budget window on the period type and budget line shown (the budget caption's click).
     void OpenBudgetWindow();
     Q_INVOKABLE void RefreshCurrentTab();
-    Q_INVOKABLE void SetNameListSql(const QString& sSql);
+    Q_INVOKABLE void SetNameListSql(const QString& sSql) override;
     Q_INVOKABLE bool ListModified() const { return m_recordChanged; }
     Q_INVOKABLE void RunDeferredTask(int k) override;
 
@@ -195,7 +195,6 @@ public:
 
 protected:
     clsTableClass* MainTable() override;
-    QString NameListSql() const override { return m_nameListSql; }
     void FillNameList() override;
     void ClearFields(int iStart) override;
     void SetEditButtonsEnabled(bool enabled) override;
@@ -276,7 +275,6 @@ private:
 
     std::unique_ptr<clsShoppinglist> m_lists;
     ShoppingListBuffer m_buffer;
-    QString m_nameListSql;
     LineDefaults m_lineDefaults;
 
     ctlEditGrid* m_grdSelect = nullptr;
