@@ -1443,6 +1443,11 @@ void ctlEditGrid::SetRowForeColor(int lRow, VbColor lColor)
     m_grid->setCol(col);
 }
 
+void ctlEditGrid::PaintRowForeColor(int lRow, VbColor lColor)
+{
+    m_grid->setRowForeColor(lRow, 1, m_grid->Cols() - 1, lColor);
+}
+
 void ctlEditGrid::SetRowHeight(int Height, int iStart, int* heightUsed)
 {
     if (Height <= 0)

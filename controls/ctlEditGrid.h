@@ -143,6 +143,9 @@ public:
     void SetRowStyle(int iRow, const QString& strStyle, bool iSet);
     void SetCellForeColor(int lRow, int lCol, VbColor lColor);
     void SetRowForeColor(int lRow, VbColor lColor);
+    // The same colour for columns 1 to the last, the current row and column left as they are:
+    // for colouring many rows at once, where SetRowForeColor would move through each of them.
+    void PaintRowForeColor(int lRow, VbColor lColor);
     // Rows iStart to the last get the height; 0 or less means the standard 285 twips, which
     // then also goes back through `heightUsed`.
     void SetRowHeight(int Height, int iStart, int* heightUsed = nullptr);

@@ -888,6 +888,23 @@ void ctlFlexGrid::setCellForeColor(VbColor color)
     });
 }
 
+void ctlFlexGrid::setRowForeColor(int row, int col1, int col2, VbColor color)
+{
+    if (row < 0 || row >= Rows())
+        return;
+    bool any = false;
+    for (int c = std::max(col1, 0); c <= col2; ++c) {
+        if (!validCell(row, c))
+            continue;
+        Cell& cell = m_rows[size_t(row)].cells[size_t(c)];
+        cell.fore = color;
+        setFlag(cell.flags, HasFore, true);
+        any = true;
+    }
+    if (any)
+        rowsChanged(row, row);
+}
+
 VbColor ctlFlexGrid::CellBackColor() const
 {
     const Cell* c = currentCell();

@@ -135,6 +135,9 @@ public:
     void setCellFontStrikeThrough(bool on);
     VbColor CellForeColor() const;
     void setCellForeColor(VbColor color);
+    // The fore colour of cells col1 to col2 of a row, the current cell left where it is: moving
+    // it scrolls and lays the view out, which colouring a long grid row by row cannot afford.
+    void setRowForeColor(int row, int col1, int col2, VbColor color);
     VbColor CellBackColor() const;
     void setCellBackColor(VbColor color);
 

@@ -322,6 +322,18 @@ TEST_F(EditGridRows, ToggleStrikesTheWholeRowFromColumnZero)
     EXPECT_EQ(grid->CellForeColor(), 0);
     grid->setCol(2);
     EXPECT_EQ(grid->CellForeColor(), vbRgb(255, 0, 0));
+
+    // Painting colours the same cells but leaves the current cell where it was.
+    grid->setRow(1);
+    grid->setCol(3);
+    grid->PaintRowForeColor(3, vbRgb(0, 128, 0));
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(grid->Col(), 3);
+    grid->setRow(3);
+    grid->setCol(0);
+    EXPECT_EQ(grid->CellForeColor(), 0);
+    grid->setCol(grid->Cols() - 1);
+    EXPECT_EQ(grid->CellForeColor(), vbRgb(0, 128, 0));
 }
 
 TEST_F(EditGridRows, ColumnTotalAddsTheLeadingNumbersOfNumericCells)

@@ -498,7 +498,7 @@ void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order
         grid->setRowHeight(r, 255);
     for (int i = 0; i < lines.size(); ++i) {
         putLine(grid, i + 2, lines[i]);
-        grid->SetRowForeColor(i + 2, VbColor(0));
+        grid->PaintRowForeColor(i + 2, VbColor(0));
     }
     ShowOpeningBalanceLine(grid, statementID);
     ShowClosingBalanceLine(grid, statementID, int(lines.size()) + 2);
@@ -609,7 +609,7 @@ void frmBankAccount::ShowRunningBalance(ctlEditGrid* grid, bool markPicked)
         grid->setTextMatrix(r, 5, lines[i].credit);
         grid->setTextMatrix(r, 6, mduRegister::BalanceText(lines[i].balance));
         const bool picked = lines[i].isPicked();
-        grid->SetRowForeColor(r, picked && markPicked ? VbColor(SelectedColor()) : VbColor(0));
+        grid->PaintRowForeColor(r, picked && markPicked ? VbColor(SelectedColor()) : VbColor(0));
     }
     grid->setTextMatrix(closing, 6, mduRegister::BalanceText(balance));
     if (grid == m_grdBATrans)
