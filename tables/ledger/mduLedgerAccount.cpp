@@ -495,6 +495,90 @@ QString NameProblem(const AccountFields& fields)
     return QString();
 }
 
+QString RenameAccount(clsDatabase& ledger, clsDatabase& accounts, qint32 accountID, const QString& newName,
+                      const Context& context, const RenameDefaults& renameDefaults)
+{
+    const QString failed = QStringLiteral("The account could not be renamed.");
+    const std::optional<Account> account = accountByID(ledger, accountID);
+    if (!account)
+        return QStringLiteral("The account is not stored.");
+    const QString name = newName.trimmed();
+    AccountFields fields;
+    fields.name = name;
+    fields.classID = account->classID;
+    fields.typeID = account->typeID;
+    if (QString problem = NameProblem(fields); !problem.isEmpty())
+        return problem;
+    clsGLAccount table;
+    table.SetDatabase(&ledger);
+    const qint32 holder = table.GetIDByName(name);
+    if (holder > 0 && holder != accountID)
+        return QStringLiteral("Another account is named \"%1\".").arg(name);
+
+    // The twin: the bank account of the old name that the link row or the defaults tie to the
+    // account. A bank account of that name tied to neither is someone else's and keeps its name.
+    const QString oldName = account->name.trimmed();
+    const QStringList keys = defaultsKeys(accountID, context);
+    qint32 twin = 0;
+    KeyRenames renames;
+    if (IsBankAccount(account->classID, account->typeID)) {
+        clsBankAccount bank;
+        bank.SetDatabase(&accounts);
+        const qint32 named = bank.GetIDByName(oldName);
+        clsqryGeneral link;
+        link.SetDatabase(&ledger);
+        const bool linked = named > 0
+            && link.ExecuteSQL(QStringLiteral("select GLAccountToBankAccountID from GLAccountToBankAccount where "
+                                              "GLAccountID=%1 and BankAccountID=%2")
+                                   .arg(accountID)
+                                   .arg(named));
+        if (named > 0 && (linked || keys.contains(oldName, Qt::CaseInsensitive)))
+            twin = named;
+        const qint32 taken = bank.GetIDByName(name);
+        if (taken > 0 && taken != twin)
+            return QStringLiteral("A bank account is already named \"%1\".").arg(name);
+        for (const QString& key : keys) {
+            if (key.trimmed().compare(oldName, Qt::CaseInsensitive) == 0)
+                renames.append({key, name});
+            else if (key.trimmed().compare(oldName + QStringLiteral(" Link"), Qt::CaseInsensitive) == 0)
+                renames.append({key, name + QStringLiteral(" Link")});
+        }
+    }
+
+    try {
+        Transaction transaction({&ledger, &accounts}, Transaction::Report);
+        if (!transaction.begun())
+            return failed;
+        table.OpenRecordSet(QStringLiteral("GLAccount"), 1);
+        if (!table.StartUpdate(accountID) || !table.PutName(name) || !table.Update())
+            return failed;
+        if (twin > 0) {
+            clsBankAccount bank;
+            bank.SetDatabase(&accounts);
+            bank.OpenRecordSet(QStringLiteral("BankAccount"), 1);
+            if (!bank.StartUpdate(twin) || !bank.PutName(name) || !bank.Update())
+                return failed;
+        }
+        if (!renames.isEmpty() && renameDefaults) {
+            if (QString problem = renameDefaults(renames); !problem.isEmpty())
+                return problem;
+        }
+        if (!transaction.commit()) {
+            if (!renames.isEmpty() && renameDefaults) {
+                KeyRenames back;
+                for (const auto& [from, to] : renames)
+                    back.append({to, from});
+                renameDefaults(back);
+            }
+            return failed;
+        }
+    } catch (const DataError&) {
+        // The data layer has shown the error; the transaction has rolled back.
+        return failed;
+    }
+    return QString();
+}
+
 SaveResult SaveAccountAndPostings(clsDatabase& ledger, clsDatabase& accounts, const AccountFields& fields,
                                   const QList<PostingRow>& rows, const Context& context)
 {

@@ -68,6 +68,23 @@ bool IsBankAccount(int classID, int typeID);
 // name keys the defaults file and names its twin bank account.
 QString NameProblem(const AccountFields& fields);
 
+// The defaults keys a rename moves (old key, new key).
+using KeyRenames = QList<QPair<QString, QString>>;
+// Renames the defaults file's keys: empty when done, else why not (the file is left as it was).
+using RenameDefaults = std::function<QString(const KeyRenames& renames)>;
+
+// Renames a stored account. A bank-class posting account takes along its twin, the bank account
+// of its old name when the link row or its defaults entry ties it to the account, and its
+// defaults keys "<name>" and "<name> Link": the twin keeps receiving the account's mirror rows
+// and a later save finds it by the new name instead of making a second one. The rows are renamed
+// in one transaction over both files; `renameDefaults` runs last within it, so a refused file
+// takes the rows back, and is called again with the keys reversed when the commit then fails.
+// Empty when renamed, else why not (nothing changed): a name in use by another account or bank
+// account, or one a bank account's name cannot be, is refused; the data layer shows its own box
+// for a failed write and the answer is then "The account could not be renamed.".
+QString RenameAccount(clsDatabase& ledger, clsDatabase& accounts, qint32 accountID, const QString& newName,
+                      const Context& context, const RenameDefaults& renameDefaults);
+
 // One row of a posting grid, as typed.
 struct PostingRow {
     int row = 0;            // the grid row, for messages

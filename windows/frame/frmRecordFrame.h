@@ -147,7 +147,9 @@ public:
     // --- Pieces a window or a test drives directly -------------------------------------------
     void ProcessTypedName();
     bool SelectRecordByName();
-    bool OpenRecordForUpdate(qint32 key, const QString& name);
+    // Renames the record of that key (the rename the name box offers); false leaves its name. A
+    // window whose record's name is kept elsewhere too renames it there in the same transaction.
+    virtual bool OpenRecordForUpdate(qint32 key, const QString& name);
     void SetButtonsNewMode();
     void SetButtonsEditMode();
     void SetCaptionName(const QString& name);
@@ -216,6 +218,8 @@ protected:
     virtual void SetEditButtonsEnabled(bool enabled);
     // The name box's change (typing or code).
     virtual void NameChanged();
+    // After the shown record was renamed and the name box follows the new name.
+    virtual void AfterRename() {}
     // Refreshes of the record's details after the selection showed it.
     virtual void AfterRecordSelected() {}
     // The Refresh button's reload of the record's details.

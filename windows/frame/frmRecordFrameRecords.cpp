@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kYes = 6;
 constexpr int kNo = 7;
+constexpr int kCancel = 2;
 constexpr int kOk = 1;
 
 // Runs code with a flag set, restoring it afterwards (also when the code returns early).
@@ -204,11 +205,21 @@ void frmRecordFrame::ProcessTypedName()
         const int current = m_sclRecordMove->value() - 1;
         const QString oldName = m_cboName->itemText(current);
         answer = MduAppMsgBox::AskRename(oldName, text);
-        if (answer == kYes && OpenRecordForUpdate(m_cboName->ItemData(current), text)) {
-            m_cboName->setItemText(current, text);
-            m_cboName->setText(m_cboName->itemText(current));
-            if (const int found = mduFormLib::SelectListItemByText(m_cboName); found >= 0)
-                m_cboName->setListIndex(found);
+        if (answer == kYes) {
+            if (OpenRecordForUpdate(m_cboName->ItemData(current), text)) {
+                m_cboName->setItemText(current, text);
+                m_cboName->setText(m_cboName->itemText(current));
+                if (const int found = mduFormLib::SelectListItemByText(m_cboName); found >= 0)
+                    m_cboName->setListIndex(found);
+                AfterRename();
+            } else {
+                // The record keeps its name, and the name box shows it again, selected for
+                // retyping as after Cancel; the record stays shown with its unsaved edits.
+                const QSignalBlocker block(m_cboName);
+                m_cboName->setListIndex(current);
+                m_cboName->setText(oldName);
+                answer = kCancel;
+            }
         }
     }
     if (answer == kYes) {

@@ -835,6 +835,29 @@ bool frmGLAccount::SaveRecordCycle()
     return true;
 }
 
+// A bank-class account's twin bank account and defaults keys carry its name: they are renamed
+// with it, or none is.
+bool frmGLAccount::OpenRecordForUpdate(qint32 key, const QString& name)
+{
+    if (!gLedgerDatabase || !gBankDatabase)
+        return false;
+    const QString problem = mduLedgerAccount::RenameAccount(*gLedgerDatabase, *gBankDatabase, key, name, LedgerContext(),
+                                                            mduLedgerWindow::RenameDefaultsKeys);
+    if (!problem.isEmpty()) {
+        tellUser(problem);
+        return false;
+    }
+    return true;
+}
+
+// The record is saved under its new name with what else was edited, and the linked-account
+// lists show the new name.
+void frmGLAccount::AfterRename()
+{
+    SaveRecordCycle();
+    FillPostingGridLists();
+}
+
 void frmGLAccount::DeleteRecord()
 {
     const qint32 id = accountID();

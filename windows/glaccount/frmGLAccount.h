@@ -94,6 +94,8 @@ protected:
     void ShowRecord() override;
     void ClearFields(int iStart) override;
     bool SaveRecordCycle() override;
+    bool OpenRecordForUpdate(qint32 key, const QString& name) override;
+    void AfterRename() override;
     void DeleteRecord() override;
     void AfterRecordSelected() override;
     void ReloadRecordDetails() override;

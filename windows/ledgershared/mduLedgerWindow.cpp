@@ -225,6 +225,31 @@ mduLedgerAccount::Context LedgerContext(const QString& source)
     return context;
 }
 
+QString RenameDefaultsKeys(const mduLedgerAccount::KeyRenames& renames)
+{
+    const SettingsArray before = gDefaults;
+    const auto renamedFrom = [&renames](const QString& key) {
+        for (const auto& [from, to] : renames)
+            if (from == key)
+                return true;
+        return false;
+    };
+    for (const auto& [from, to] : renames)
+        for (const SettingRecord& r : before)
+            if (r.key.trimmed().compare(to, Qt::CaseInsensitive) == 0 && !renamedFrom(r.key))
+                return QStringLiteral("The defaults file already has an entry \"%1\".").arg(to);
+    for (SettingRecord& r : gDefaults)
+        for (const auto& [from, to] : renames)
+            if (r.key == from) {
+                r.key = to;
+                break;
+            }
+    if (mduCartwise::SaveDefaults())
+        return QString();
+    gDefaults = before;
+    return QStringLiteral("The defaults file could not be written.");
+}
+
 void SizeGridTab(frmRecordFrame& window, ctlEditGrid* grid)
 {
     const QRect sst = frmRecordFrame::TwipsRect(window.sstDetails());

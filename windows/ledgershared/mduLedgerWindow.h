@@ -116,6 +116,10 @@ QString NameListSql(const QString& table, const SettingsArray& settings);
 // entries naming an account, the ledger year's first month and today.
 mduLedgerAccount::Context LedgerContext(const QString& source);
 
+// Renames keys of the defaults file and writes it, for a ledger account's rename. A new key that
+// another entry already has, or a file that cannot be written, leaves the entries as they were.
+QString RenameDefaultsKeys(const mduLedgerAccount::KeyRenames& renames);
+
 // ---- Layout -------------------------------------------------------------------------------------
 
 // A tab holding one grid, sized to the tab control.

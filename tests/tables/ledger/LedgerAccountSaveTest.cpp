@@ -204,6 +204,117 @@ TEST_F(LedgerAccountSave, ABankAccountNameThatCannotKeyTheDefaultsIsRefused)
     }
 }
 
+namespace {
+
+// A bank-class account saved with its twin, and a defaults file in memory that the rename writes.
+class LedgerAccountRename : public LedgerAccountSave {
+protected:
+    void SetUp() override
+    {
+        LedgerAccountSave::SetUp();
+        db.addBankAccount("Holiday Fund");
+        fields.name = "Cash Box";
+        fields.classID = 4;
+        fields.typeID = 0;
+        const la::SaveResult saved = la::SaveAccountAndPostings(db.ledger(), db.accounts(), fields, {}, context);
+        ASSERT_TRUE(saved.ok);
+        box = saved.accountID;
+        defaults = {{"Control Bank Account", QString::number(union_)}};
+        defaults << saved.newDefaults;
+        context.defaultsKeysOf = [this](qint32 id) {
+            QStringList keys;
+            for (const auto& [key, value] : defaults)
+                if (value == QString::number(id))
+                    keys << key;
+            return keys;
+        };
+    }
+
+    QString rename(const QString& name)
+    {
+        return la::RenameAccount(db.ledger(), db.accounts(), box, name, context, [this](const la::KeyRenames& renames) {
+            if (!defaultsProblem.isEmpty())
+                return defaultsProblem;
+            for (auto& [key, value] : defaults)
+                for (const auto& [from, to] : renames)
+                    if (key == from) {
+                        key = to;
+                        break;
+                    }
+            return QString();
+        });
+    }
+
+    QString accountName() { return rowsOf(db.ledger(), QString("select Name from GLAccount where GLAccountID=%1").arg(box), {"Name"}).value(0); }
+    QStringList bankAccountNames() { return rowsOf(db.accounts(), "select Name from BankAccount order by BankAccountID", {"Name"}); }
+
+    la::AccountFields fields;
+    qint32 box = 0;
+    QList<QPair<QString, QString>> defaults;
+    QString defaultsProblem;
+};
+
+} // namespace
+
+// The twin and the defaults keys follow the account's new name, so that the next save finds the
+// twin instead of making a second one and the account's postings keep reaching it.
+TEST_F(LedgerAccountRename, TheTwinAndTheDefaultsKeysFollowTheNewName)
+{
+    ASSERT_EQ(rename("Cash Tin"), QString());
+    const QString id = QString::number(box);
+    EXPECT_EQ(accountName(), QString("Cash Tin"));
+    EXPECT_EQ(bankAccountNames(), (QStringList{"Credit Union", "Savings", "Holiday Fund", "Cash Tin"}));
+    EXPECT_EQ(defaults, (QList<QPair<QString, QString>>{
+                            {"Control Bank Account", QString::number(union_)}, {"Cash Tin", id}, {"Cash Tin Link", id}}));
+
+    fields.name = "Cash Tin";
+    const la::SaveResult saved = la::SaveAccountAndPostings(db.ledger(), db.accounts(), fields, {row("Phone", 9)}, context);
+    ASSERT_TRUE(saved.ok) << saved.problem.toStdString();
+    EXPECT_TRUE(saved.newDefaults.isEmpty());
+    EXPECT_EQ(bankAccountNames().size(), 4) << "no second twin";
+    EXPECT_EQ(mirrors(), QStringList{QString("Cash Tin|9|%1").arg(saved.legKeys.value(1))});
+
+    // A change of letter case alone is no clash with the account itself.
+    EXPECT_EQ(rename("Cash tin"), QString());
+    EXPECT_EQ(accountName(), QString("Cash tin"));
+}
+
+TEST_F(LedgerAccountRename, ARefusedOrFailedRenameLeavesAccountTwinAndDefaultsAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        QString newName;
+        int failLedgerWrite;
+        int failAccountsWrite;
+        QString defaultsProblem;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"an equals sign", "Cash=Tin", 0, 0, {}, "\"=\""},
+        {"a line break", "Cash\nTin", 0, 0, {}, "line break"},
+        {"another account's name", "phone", 0, 0, {}, "Another account"},
+        {"another bank account's name", "Holiday Fund", 0, 0, {}, "bank account"},
+        {"the account's write fails", "Cash Tin", 1, 0, {}, "could not be renamed"},
+        {"the twin's write fails", "Cash Tin", 0, 1, {}, "could not be renamed"},
+        {"the defaults file is refused", "Cash Tin", 0, 0, "disk full", "disk full"},
+    };
+    const QStringList banks = bankAccountNames();
+    const auto keptDefaults = defaults;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaultsProblem = c.defaultsProblem;
+        db.failLedgerWrite(c.failLedgerWrite);
+        db.failAccountsWrite(c.failAccountsWrite);
+        const QString problem = rename(c.newName);
+        db.failLedgerWrite(0);
+        db.failAccountsWrite(0);
+        EXPECT_TRUE(problem.contains(c.says)) << problem.toStdString();
+        EXPECT_EQ(accountName(), QString("Cash Box"));
+        EXPECT_EQ(bankAccountNames(), banks);
+        EXPECT_EQ(defaults, keptDefaults);
+    }
+}
+
 TEST(LedgerRules, DueRulesPostEachPeriodWithMirrorsAndSkipRulesThatCannotRepeat)
 {
     test::MoneyDatabases db;

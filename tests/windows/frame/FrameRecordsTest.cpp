@@ -134,6 +134,23 @@ TEST_F(FrameRecords, ANewNameOverAShownRecordRenamesIt)
     EXPECT_EQ(productCount(), 20);
 }
 
+TEST_F(FrameRecords, AFailedRenameKeepsTheRecordAndItsName)
+{
+    frmTestRecord* w = openLoaded();
+    home.product().SetFailOnNthWrite(1);
+    boxes.answer(kYes);   // the rename question
+    boxes.answer(kOk);    // the error box of the failed write
+    typeName(w, "Green Apples");
+    home.product().SetFailOnNthWrite(0);
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(productValue("Apples", "ProductID").toInt(), 1);
+    EXPECT_FALSE(productValue("Green Apples", "ProductID").isValid());
+    EXPECT_EQ(w->cboName()->itemText(0), QString("Apples"));
+    EXPECT_EQ(w->cboName()->currentText(), QString("Apples"));
+    EXPECT_EQ(w->cboName()->ListIndex(), 0);
+    EXPECT_EQ(w->cboName()->SelLength(), 6) << "the name is selected for retyping";
+}
+
 TEST_F(FrameRecords, SavingANewRecordShowsItInStep)
 {
     frmTestRecord* w = openLoaded();

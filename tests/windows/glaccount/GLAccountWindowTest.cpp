@@ -13,6 +13,7 @@
 #include "shell/mduCartwise.h"
 #include "tables/common/clsqryGeneral.h"
 #include "tests/support/ScriptedClock.h"
+#include "lib/Globals.h"
 #include "lib/TextFileIo.h"
 #include "windows/budget/frmBudget.h"
 #include "windows/glaccount/frmGLAccount.h"
@@ -191,6 +192,54 @@ TEST_F(GLAccountWindowTest, ANewBankAccountGetsItsTwinLinkAndDefaultsOnlyOnce)
     EXPECT_TRUE(boxes.lastText().contains("\"=\"")) << boxes.lastText().toStdString();
     EXPECT_EQ(count(gLedgerDatabase, "GLAccount where Name='A=B'"), 0);
     EXPECT_EQ(w->cboName()->currentText(), "A=B");
+}
+
+// The shipped everyday account is tied to its bank account by the link row and to the defaults by
+// its "Link" entry: a rename takes both along, and the save that follows makes no second twin.
+TEST_F(GLAccountWindowTest, RenamingABankAccountRenamesItsTwinAndDefaultsOrNothing)
+{
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Everyday Account");
+    const int banks = count(gBankDatabase, "BankAccount");
+    const auto typeName = [w](const QString& text) {
+        w->cboName()->setFocus();
+        typeText(w->cboName(), text);
+        QTest::keyClick(w->cboName(), Qt::Key_Return);
+        settle();
+    };
+
+    // A name that cannot key the defaults file is refused and nothing changes.
+    boxes.clear();
+    boxes.answer(AnswerYes);
+    typeName("Day=Account");
+    EXPECT_TRUE(boxes.lastText().contains("\"=\"")) << boxes.lastText().toStdString();
+    EXPECT_EQ(value(gLedgerDatabase, "select Name as V from GLAccount where GLAccountID=1").toString(), "Everyday Account");
+    EXPECT_EQ(value(gBankDatabase, "select Name as V from BankAccount where BankAccountID=1").toString(), "Everyday Account");
+    EXPECT_EQ(w->cboName()->currentText(), "Everyday Account");
+    EXPECT_EQ(w->windowTitle(), "Everyday Account - GLAccount");
+
+    boxes.clear();
+    boxes.answer(AnswerYes);
+    typeName("Daily Account");
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_EQ(boxes.shown()[0].text, "Do you want to rename Everyday Account to Daily Account?");
+    EXPECT_EQ(value(gLedgerDatabase, "select Name as V from GLAccount where GLAccountID=1").toString(), "Daily Account");
+    EXPECT_EQ(value(gBankDatabase, "select Name as V from BankAccount where BankAccountID=1").toString(), "Daily Account");
+    EXPECT_EQ(count(gBankDatabase, "BankAccount"), banks);
+    EXPECT_EQ(mduCartwise::GetDefaultID("Daily Account Link"), 1);
+    EXPECT_EQ(mduCartwise::GetDefaultID("Everyday Account Link"), 0);
+    QStringList file;
+    ASSERT_TRUE(textio::ReadLines(gDefaultFolder + "cartwise", file));
+    EXPECT_TRUE(file.contains("Daily Account Link=1")) << file.join('\n').toStdString();
+    EXPECT_EQ(w->cboName()->itemText(w->cboName()->ListIndex()), "Daily Account");
+    EXPECT_EQ(value(gLedgerDatabase, "select UsageCount as V from GLAccount where GLAccountID=1").toInt(), 1)
+        << "the record is saved after the rename";
+
+    w->txtDescription()->setPlainText("Day to day");
+    w->cmdSave()->click();
+    settle();
+    EXPECT_EQ(count(gBankDatabase, "BankAccount"), banks);
 }
 
 TEST_F(GLAccountWindowTest, ATypedPostingIsSavedAsAPairWithItsMirrorAndAFailedSaveKeepsTheRow)
