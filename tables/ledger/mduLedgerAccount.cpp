@@ -4,6 +4,7 @@
 #include "lib/mduLibDates.h"
 #include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
+#include "lib/mduConstant.h"
 #include "tables/bank/clsBankAccount.h"
 #include "tables/bank/clsBankAccountTransaction.h"
 #include "tables/common/clsqryGeneral.h"
@@ -678,6 +679,55 @@ std::optional<Account> AccountByName(clsDatabase& ledger, const QString& name)
 QString BankAccountNameOf(clsDatabase& accounts, qint32 glAccountID, const Context& context)
 {
     return bankAccountOf(accounts, glAccountID, context);
+}
+
+namespace {
+
+// A tip line: the name padded so that the amount ends the line at the 50th character, never cut.
+QString tipLine(const QString& name, double amount)
+{
+    const QString a = mduConstant::FormatValue(amount, QStringLiteral("$0.00"));
+    return name.leftJustified(std::max<qsizetype>(0, 50 - a.size()), QLatin1Char(' '), false) + a + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+std::optional<SourceTip> SourceTipOf(clsDatabase& ledger, clsDatabase& product, qint32 postingID, const QString& description)
+{
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    if (postingID <= 0
+        || !q.ExecuteSQL(QStringLiteral("select Source, SourceID, SourceSubID from GLAccountTransaction where GLAccountTransactionID=%1")
+                             .arg(postingID)))
+        return std::nullopt;
+    const QString source = q.GetValue(QStringLiteral("Source")).toString().trimmed();
+    QString text;
+    if (source == QLatin1String("frmPurchase")) {
+        clsqryGeneral lines;
+        lines.SetDatabase(&product);
+        if (lines.ExecuteSQL(QStringLiteral("select * from qryPurchase where Purchase.PurchaseID=%1 and "
+                                            "CategorySubGroup.CategorySubGroupID=%2 and not Total=0")
+                                 .arg(q.GetValue(QStringLiteral("SourceID")).toInt())
+                                 .arg(q.GetValue(QStringLiteral("SourceSubID")).toInt())))
+            do
+                text += tipLine(lines.GetValue(QStringLiteral("Product.Name")).toString(), lines.GetValue(QStringLiteral("Total")).toDouble());
+            while (lines.Move(QStringLiteral("Next")));
+    } else if (source == QLatin1String("frmGLAccount")) {
+        // The leg paired with this one names it; SourceSubID may name a bank row instead.
+        clsqryGeneral legs;
+        legs.SetDatabase(&ledger);
+        if (legs.ExecuteSQL(QStringLiteral("select Description, Amount from GLAccountTransaction where LinkedTransactionID=%1 "
+                                           "and GLAccountTransactionID<>%1 order by GLAccountTransactionID")
+                                .arg(postingID)))
+            do
+                text += tipLine(legs.GetValue(QStringLiteral("Description")).toString(), legs.GetValue(QStringLiteral("Amount")).toDouble());
+            while (legs.Move(QStringLiteral("Next")));
+    } else {
+        return std::nullopt;
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    return SourceTip{source.mid(3) + QStringLiteral(" in ") + description, text};
 }
 
 QHash<qint32, double> AccountTotals(clsDatabase& ledger)

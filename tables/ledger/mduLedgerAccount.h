@@ -151,6 +151,16 @@ qint32 WriteBankMirrorTransaction(clsDatabase& accounts, const QString& bankAcco
 qint32 WritePostingMirror(clsDatabase& accounts, const QString& bankAccountName, const QDate& date, double amount,
                           const QString& description, qint32 postingID, const QString& source);
 
+// Where a posting came from, for the balloon over its description: a purchase's posting lists the
+// purchase's lines of the posting's category sub group (from the product database), a posting of
+// the ledger account window the leg it is paired with. Each line is a name and an amount, the
+// amounts lined up at the 50th character. Nothing for another source or an unknown posting.
+struct SourceTip {
+    QString title;   // "Purchase in <description>", "GLAccount in <description>"
+    QString text;
+};
+std::optional<SourceTip> SourceTipOf(clsDatabase& ledger, clsDatabase& product, qint32 postingID, const QString& description);
+
 // Every account's posting total, by account, from one grouped query.
 QHash<qint32, double> AccountTotals(clsDatabase& ledger);
 

@@ -7,6 +7,8 @@
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
 #include "controls/ctlRichText.h"
+#include "controls/CBalloonToolTip.h"
+#include "shell/services/mduBalloons.h"
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
 #include "lib/MduAppMsgBox.h"
@@ -267,6 +269,10 @@ void frmGLAccount::wireWindow()
         grdItem()->setFocus();
         ShowGridPopup(grdItem()->objectName());
     });
+    connect(m_grdPosting, &ctlEditGrid::MouseMove, this,
+            [this](int&, int& shift, float& x, float&) { ShowSourceTip(m_grdPosting, shift, int(x)); });
+    connect(grdItem(), &ctlEditGrid::MouseMove, this,
+            [this](int&, int& shift, float& x, float&) { ShowSourceTip(grdItem(), shift, int(x)); });
     m_tvHistory->viewport()->installEventFilter(this);
 }
 
@@ -1125,6 +1131,43 @@ void frmGLAccount::JumpToLinkedAccount()
             break;
         }
     FillPostingGrid();
+}
+
+// --- Source balloons -----------------------------------------------------------------------------
+
+QPair<QString, QString> frmGLAccount::SourceTipText(const ctlEditGrid* grid, int row, int col) const
+{
+    if (!gLedgerDatabase || !gProductDatabase || !grid || row < 1 || row >= grid->Rows() || col != ColTransaction)
+        return {};
+    const std::optional<mduLedgerAccount::SourceTip> tip =
+        mduLedgerAccount::SourceTipOf(*gLedgerDatabase, *gProductDatabase, grid->RowData(row), grid->TextMatrix(row, ColTransaction));
+    return tip ? qMakePair(tip->title, tip->text) : QPair<QString, QString>();
+}
+
+void frmGLAccount::ShowSourceTip(ctlEditGrid* grid, int shift, int pointerX)
+{
+    // Shown while "Auto Show Balloon Tips" is on or Shift alone is held.
+    if (!mduFormLib::AutoShowBalloonTips(WindowSettings()) && shift != 1) {
+        if (gBalloonToolTip)
+            gBalloonToolTip->Destroy();
+        m_tipCell = {-1, -1};
+        return;
+    }
+    const int row = grid->MouseRow();
+    const int col = grid->MouseCol();
+    if (m_tipGrid == grid && m_tipCell == qMakePair(row, col))
+        return;
+    m_tipGrid = grid;
+    m_tipCell = {row, col};
+    const auto [title, text] = SourceTipText(grid, row, col);
+    if (text.isEmpty()) {
+        if (gBalloonToolTip)
+            gBalloonToolTip->Destroy();
+        return;
+    }
+    const int y = grid->Top() + (grid->TopRow() == 1 ? row + 1 : row - grid->TopRow() + 2) * grid->RowHeight(1);
+    const int x = grid->Left() + pointerX + 170;
+    mduFormLib::ShowBalloon(this, title, text, x, y, 10000);
 }
 
 // --- List files ----------------------------------------------------------------------------------

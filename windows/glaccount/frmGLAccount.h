@@ -86,6 +86,9 @@ public:
     bool IsTitleTotalRow(int row) const;
     // The account named in the current row's "Linked Acc", shown after the edits are offered for saving.
     void JumpToLinkedAccount();
+    // The source balloon of a posting under the mouse (the description column of the posting or
+    // history grid): its title and text, both empty when it shows none.
+    QPair<QString, QString> SourceTipText(const ctlEditGrid* grid, int row, int col) const;
 
 protected:
     clsTableClass* MainTable() override { return &m_account; }
@@ -131,6 +134,8 @@ private:
     void tellUser(const QString& text) const;
     void ShowGridPopup(const QString& control);
     void SendNodeToEditor();
+    // The source balloon for the pointer over a grid (`pointerX` twips within it).
+    void ShowSourceTip(ctlEditGrid* grid, int shift, int pointerX);
 
     clsGLAccount m_account;
 
@@ -152,6 +157,9 @@ private:
     // Every account's posting total, read at once by one grouped query and again after each write.
     QHash<qint32, double> m_totals;
     bool m_totalsRead = false;
+    // The grid cell the source balloon was last asked for.
+    const ctlEditGrid* m_tipGrid = nullptr;
+    QPair<int, int> m_tipCell{-1, -1};
 };
 
 } // namespace cw

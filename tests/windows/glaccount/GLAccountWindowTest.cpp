@@ -1,6 +1,8 @@
 #include "tests/windows/WindowTest.h"
 
+#include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
+#include "controls/ctlFlexGrid.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
 #include "data/DatabaseGlobals.h"
@@ -19,7 +21,10 @@
 #include "windows/glaccount/frmGLAccount.h"
 #include "windows/glaccount/frmGLAccountSelection.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
+#include <QScopeGuard>
 #include <QLabel>
 
 #include <functional>
@@ -403,6 +408,95 @@ TEST_F(GLAccountWindowTest, ThePostingGridMenuNeverDeletesARowAndJumpsToTheLinke
     settle();
     EXPECT_EQ(w->cboName()->currentText(), "Everyday Account");
     EXPECT_EQ(w->sstDetails()->currentIndex(), 0);
+}
+
+TEST_F(GLAccountWindowTest, TheSourceBalloonListsThePurchaseLinesOrThePairedLegOfAPosting)
+{
+    exec(gProductDatabase, "insert into Purchase (PurchaseID, Name, PurchaseDate, Status) values (41, 'Market Day', #2025-08-01#, 'C')");
+    const int item = value(gProductDatabase, "select Min(ShoppingItemID) as V from ShoppingItem").toInt();
+    ASSERT_GT(item, 0);
+    ASSERT_TRUE(exec(gProductDatabase, QString("insert into PurchaseDetail (PurchaseID, ShoppingItemID, Qty, NormalPrice, Total) "
+                                               "values (41, %1, 1, 4.5, 4.5)").arg(item)));
+    const int subGroup =
+        value(gProductDatabase, "select CategorySubGroup.CategorySubGroupID as V from qryPurchase where Purchase.PurchaseID=41").toInt();
+    const QString product = value(gProductDatabase, "select Product.Name as V from qryPurchase where Purchase.PurchaseID=41").toString();
+    ASSERT_FALSE(product.isEmpty());
+    const auto leg = [](const QString& description, int account, double amount, const QString& source, int sourceID, int subID) {
+        EXPECT_TRUE(exec(gLedgerDatabase, QString("insert into GLAccountTransaction (GLAccountID, Description, Amount, TransactionDate, "
+                                                  "Month, Year, GLPeriodID, PeriodTypeID, Source, SourceID, SourceSubID, "
+                                                  "LinkedTransactionID) values (%1, '%2', %3, #2025-08-02#, 8, 2025, 1, 6, '%4', %5, "
+                                                  "%6, 0)")
+                                              .arg(account)
+                                              .arg(description)
+                                              .arg(amount)
+                                              .arg(source)
+                                              .arg(sourceID)
+                                              .arg(subID)));
+        return value(gLedgerDatabase, QString("select Max(GLAccountTransactionID) as V from GLAccountTransaction")).toInt();
+    };
+    leg("Groceries", 13, 4.5, "frmPurchase", 41, subGroup);
+    // The pair's first leg names a bank row in SourceSubID; an older row linked to that number is
+    // no part of the pair.
+    const int first = leg("Phone bill", 13, 33.4, "frmGLAccount", 0, 7777);
+    const int second = leg("Phone bill", 1, -33.4, "frmGLAccount", 0, 0);
+    exec(gLedgerDatabase, QString("update GLAccountTransaction set LinkedTransactionID=%1 where GLAccountTransactionID=%2").arg(second).arg(first));
+    exec(gLedgerDatabase, QString("update GLAccountTransaction set LinkedTransactionID=%1 where GLAccountTransactionID=%2").arg(first).arg(second));
+    const int older = leg("Older", 2, 99, "", 0, 0);
+    exec(gLedgerDatabase, QString("update GLAccountTransaction set LinkedTransactionID=7777 where GLAccountTransactionID=%1").arg(older));
+    leg("Card payment", 13, 12, "frmBankAccount", 5, 5);
+
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Groceries");
+    showTab(w, 1);
+    ctlEditGrid* g = w->grdGLAccountTransaction();
+    const auto rowOf = [g](const QString& description) {
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, G::ColTransaction) == description)
+                return r;
+        return 0;
+    };
+    struct Case {
+        const char* name;
+        const char* description;
+        int col;
+        QString title;
+        QString text;
+    } const cases[] = {
+        {"a purchase lists its lines of the sub group", "Groceries", G::ColTransaction, "Purchase in Groceries",
+         product.leftJustified(45) + "$4.50\r\n"},
+        {"a pair lists the other leg", "Phone bill", G::ColTransaction, "GLAccount in Phone bill",
+         QString("Phone bill").leftJustified(42) + "($33.40)\r\n"},
+        {"another window's posting shows none", "Card payment", G::ColTransaction, "", ""},
+        {"another column shows none", "Phone bill", G::ColAmount, "", ""},
+    };
+    for (const Case& c : cases) {
+        const int row = rowOf(c.description);
+        ASSERT_GT(row, 0) << c.name;
+        const auto [title, text] = w->SourceTipText(g, row, c.col);
+        EXPECT_EQ(title.toStdString(), c.title.toStdString()) << c.name;
+        EXPECT_EQ(text.toStdString(), c.text.toStdString()) << c.name;
+    }
+
+    // The pointer over a description with Shift held shows the balloon; over another window's
+    // posting it goes.
+    CBalloonToolTip balloon;
+    CBalloonToolTip* const before = gBalloonToolTip;
+    gBalloonToolTip = &balloon;
+    const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
+    ctlFlexGrid* inner = g->Grid();
+    const auto hover = [inner](int row) {
+        const QPoint at = inner->visualRect(inner->model()->index(row - 1, G::ColTransaction - 1)).center();
+        QMouseEvent event(QEvent::MouseMove, at, inner->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::ShiftModifier);
+        QApplication::sendEvent(inner->viewport(), &event);
+        QApplication::processEvents();
+    };
+    hover(rowOf("Phone bill"));
+    EXPECT_TRUE(balloon.Shown());
+    EXPECT_EQ(balloon.Title(), "GLAccount in Phone bill");
+    hover(rowOf("Card payment"));
+    EXPECT_FALSE(balloon.Shown());
 }
 
 TEST_F(GLAccountWindowTest, AListFileTellsHeadingsTotalsAndDetailsAndReadsBack)
