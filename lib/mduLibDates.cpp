@@ -188,6 +188,14 @@ double MoneyTextToDouble(QString& text)
     double number = 0;
     if (vb::TryParseNumber(text, number))
         return vb::Round(vb::CDbl(vb::Format(number, QStringLiteral("0.00"))), 2);
+    // The grids' money formats ("$0.00") write a dollar sign whatever the locale's own symbol is:
+    // read back where the locale has another one, their amounts would all turn to 0.
+    if (text.contains(u'$')) {
+        QString plain = text;
+        plain.remove(u'$');
+        if (vb::TryParseNumber(plain, number))
+            return vb::Round(vb::CDbl(vb::Format(number, QStringLiteral("0.00"))), 2);
+    }
     return leadingLocaleNumber(text).value_or(0);
 }
 

@@ -112,6 +112,11 @@ TEST(MoneyText, ReadsTheAmountAndStripsQuotesAndSuffix)
         {"decimal comma", QLocale(QLocale::German, QLocale::Germany), "12,50CR", 12.5, "12,50"},
         {"decimal comma with grouping", QLocale(QLocale::German, QLocale::Germany), "\"1.234,56\"", 1234.56, "1.234,56"},
         {"decimal comma leading number", QLocale(QLocale::German, QLocale::Germany), "3,75 Stück", 3.75, "3,75 Stück"},
+        // A grid's "$0.00" column writes a dollar sign in every locale.
+        {"dollar text where the pound is the currency", QLocale(QLocale::English, QLocale::UnitedKingdom), "$13.35", 13.35, "$13.35"},
+        {"dollar text in a locale without a currency", QLocale::c(), "$1,013.35", 1013.35, "$1,013.35"},
+        {"negative dollar text", QLocale(QLocale::English, QLocale::UnitedKingdom), "-$5.10", -5.1, "-$5.10"},
+        {"dollar text with a decimal comma", QLocale(QLocale::German, QLocale::Germany), "$13,35", 13.35, "$13,35"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include "data/clsDatabase.h"
 #include "platform/VbValue.h"
+#include "tests/support/LocaleScope.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -34,15 +35,5 @@ inline QStringList dumpRows(clsDatabase& db, const QString& sql)
     }
     return rows;
 }
-
-// The user's locale for the length of a test.
-class LocaleScope {
-public:
-    explicit LocaleScope(const QLocale& locale) : m_saved(QLocale()) { QLocale::setDefault(locale); }
-    ~LocaleScope() { QLocale::setDefault(m_saved); }
-
-private:
-    QLocale m_saved;
-};
 
 } // namespace cw::test

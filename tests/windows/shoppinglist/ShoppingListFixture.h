@@ -4,6 +4,7 @@
 // default list "Weekly", and the helpers its tests drive the window with.
 
 #include "tests/windows/WindowTest.h"
+#include "tests/support/LocaleScope.h"
 
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"

@@ -239,23 +239,32 @@ TEST_F(ShoppingListWindow, LeavingAChangedListAsksAboutTheListLeft)
 }
 
 // Closing writes the line being edited back to the work table; a line only opened is the list as
-// stored, so no question follows (an unscripted box fails the test).
+// stored, so no question follows (an unscripted box fails the test). The price cells show "$4.50"
+// in every locale: where the currency is another, moving through the lines must keep the prices.
 TEST_F(ShoppingListWindow, ClosingAListOnlyLookedAtAsksNothing)
 {
-    for (int tab : {0, 1}) {
-        SCOPED_TRACE(tab);
-        frmShoppingList* w = openList();
-        ASSERT_NE(w, nullptr);
-        w->sstDetails()->setCurrentIndex(tab);
-        settle();
-        ctlEditGrid* grid = tab == 0 ? w->grdShoppingListSelect() : w->grdShoppingListAll();
-        grid->setRow(1);
-        EXPECT_FALSE(w->ListModified());
-        boxes.clear();
-        w->parentWidget()->close();
-        settle();
-        EXPECT_TRUE(boxes.shown().empty()) << boxes.lastText().toStdString();
-        EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")), nullptr);
+    const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale::c()};
+    for (const QLocale& locale : locales) {
+        const LocaleScope scope(locale);
+        for (int tab : {0, 1}) {
+            SCOPED_TRACE(locale.name().toStdString() + " tab " + std::to_string(tab));
+            frmShoppingList* w = openList();
+            ASSERT_NE(w, nullptr);
+            w->sstDetails()->setCurrentIndex(tab);
+            settle();
+            ctlEditGrid* grid = tab == 0 ? w->grdShoppingListSelect() : w->grdShoppingListAll();
+            grid->setRow(1);
+            grid->setRow(2);
+            EXPECT_EQ(rows("select ShoppingItem, Normal from ShoppingListBuffer order by ShoppingItem"),
+                      (QStringList{"Apples|4.5", "Milk|3.1"}));
+            EXPECT_FALSE(w->ListModified());
+            boxes.clear();
+            w->parentWidget()->close();
+            settle();
+            EXPECT_TRUE(boxes.shown().empty()) << boxes.lastText().toStdString();
+            EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")), nullptr);
+        }
     }
 }
 
