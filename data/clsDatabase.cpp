@@ -220,6 +220,25 @@ bool clsDatabase::execute(const QString& sSql, int iOption, bool showBox)
     }
 }
 
+void clsDatabase::InsertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows)
+{
+    if (!IsOpen()) throw notOpen();
+    m_recordsAffected = 0;
+    if (rows.isEmpty() || columns.isEmpty())
+        return;
+    QStringList names, marks;
+    for (int i = 0; i < columns.size(); ++i) {
+        names.append(jet::quoteIdent(columns[i]));
+        marks.append(QStringLiteral("?%1").arg(i + 1));
+    }
+    const QString tail = QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                         + marks.join(QStringLiteral(", ")) + u')';
+    // The statement names the table as the connection that runs it reaches it (its own or a link).
+    const auto build = [&tail, &table](engine::Connection& on) { return QStringLiteral("INSERT INTO ") + on.sqlName(table) + tail; };
+    for (const QVariantList& row : rows)
+        m_recordsAffected += qint32(m_conn->write(table, build, row));
+}
+
 bool clsDatabase::ExecuteNoMsg(const QString& sSql, qint16& iOption) { return execute(sSql, iOption, false); }
 bool clsDatabase::ExecuteNoMsg(const QString& sSql, int iOption) { return execute(sSql, iOption, false); }
 bool clsDatabase::Execute(const QString& sSql, qint16& iOption) { return execute(sSql, iOption, true); }

@@ -74,6 +74,11 @@ public:
     bool Execute(const QString& sSql, qint16& iOption);
     bool Execute(const QString& sSql, int iOption = 0);
     qint32 RecordsAffected() const { return m_recordsAffected; }
+    // Rows appended to a table through one statement with bound values, prepared once for them
+    // all: thousands of rows cost one parse instead of one per row. Each row is one write for the
+    // test hook. Throws DataError at the first row that fails; a transaction around the call
+    // takes back the rows written before it.
+    void InsertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
 
     bool DeleteTable(const QString& sTable);  // always false, as before; failures throw
     bool TableExists(const QString& sTableName);

@@ -17,9 +17,9 @@ namespace {
 
 const QString kTable = QStringLiteral("ShoppingListBuffer");
 
-QString moneyLiteral(const QString& text)
+QVariant moneyValue(const QString& text)
 {
-    return text.trimmed().isEmpty() ? QStringLiteral("Null") : mduLineValues::NumberLiteral(mduLineValues::ReadMoney(text));
+    return text.trimmed().isEmpty() ? QVariant() : QVariant(mduLineValues::ReadMoney(text));
 }
 
 QString itemCondition(const QString& item)
@@ -152,7 +152,7 @@ QVariantList ShoppingListBuffer::rowValues(const QString& item)
     return values;
 }
 
-QString ShoppingListBuffer::prepareLine(QStringList& cells, const QString& caller, WriteOutcome& outcome)
+QVariantList ShoppingListBuffer::prepareLine(QStringList& cells, const QString& caller, WriteOutcome& outcome)
 {
     while (cells.size() < ListColumnCount)
         cells.append(QString());
@@ -161,10 +161,10 @@ QString ShoppingListBuffer::prepareLine(QStringList& cells, const QString& calle
     const QString item = cells.at(ColItem).trimmed();
     outcome = WriteOutcome::Skipped;
     if (item.isEmpty())
-        return QString();
+        return {};
     if (!ValidateItemName(item, caller)) {
         outcome = WriteOutcome::Refused;
-        return QString();
+        return {};
     }
     outcome = WriteOutcome::Written;
     cells[ColItem] = item;
@@ -172,26 +172,25 @@ QString ShoppingListBuffer::prepareLine(QStringList& cells, const QString& calle
         cells[column] = DefaultCellValue(column, cells.at(column));
 
     const QString status = cells.at(ColStatus).trimmed().isEmpty() ? QStringLiteral("N") : cells.at(ColStatus);
-    const QStringList values = {
-        mduLib::SqlTextLiteral(cells.at(ColNo)),
-        mduLib::SqlTextLiteral(item),
-        mduLineValues::NumberLiteral(mduLineValues::ReadNumber(cells.at(ColQty))),
-        mduLib::SqlTextLiteral(cells.at(ColUnit)),
-        mduLib::SqlTextLiteral(cells.at(ColShop)),
-        mduLib::SqlTextLiteral(cells.at(ColLocation)),
-        moneyLiteral(cells.at(ColNormal)),
-        moneyLiteral(cells.at(ColSpecial)),
-        moneyLiteral(cells.at(ColTotal)),
-        mduLib::SqlTextLiteral(cells.at(ColCategory)),
-        mduLib::SqlTextLiteral(status),
-    };
-    return mduLib::BuildInsertSql(kTable, values.join(QLatin1Char(',')), BufferColumns().join(QLatin1Char(',')));
+    // Texts go in as texts, a blank one as the empty text; numbers as numbers (BufferColumns order).
+    auto text = [](const QString& t) { return QVariant(t.isNull() ? QStringLiteral("") : t); };
+    return {text(cells.at(ColNo)),
+            item,
+            mduLineValues::ReadNumber(cells.at(ColQty)),
+            text(cells.at(ColUnit)),
+            text(cells.at(ColShop)),
+            text(cells.at(ColLocation)),
+            moneyValue(cells.at(ColNormal)),
+            moneyValue(cells.at(ColSpecial)),
+            moneyValue(cells.at(ColTotal)),
+            text(cells.at(ColCategory)),
+            status};
 }
 
 ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells, const QString& caller)
 {
     WriteOutcome outcome = WriteOutcome::Skipped;
-    const QString sql = prepareLine(cells, caller, outcome);
+    const QVariantList values = prepareLine(cells, caller, outcome);
     if (outcome != WriteOutcome::Written)
         return {outcome, false};
     const QString item = cells.at(ColItem);
@@ -200,8 +199,9 @@ ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells
     // line's earlier row with it.
     try {
         Transaction transaction({&m_db});
-        if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, itemCondition(item))) || !m_db.Execute(sql))
+        if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, itemCondition(item))))
             return {WriteOutcome::Failed, false};
+        m_db.InsertRows(kTable, BufferColumns(), {values});
         transaction.commit();
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("SaveGridRowToBuffer"), QString());
@@ -258,32 +258,34 @@ QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStr
             transaction.commit();
             return results;
         }
-        QStringList inserts;
-        QStringList items;
+        // Only the items the table holds already have rows to give up: a generated list appends
+        // thousands of items that it does not hold, and their inserts share one statement.
+        const QHash<QString, QVariantList> before = rowsByItem();
+        QList<QVariantList> rows;
+        QStringList held;
         for (QStringList& cells : lines) {
             WriteOutcome outcome = WriteOutcome::Skipped;
-            const QString sql = prepareLine(cells, caller, outcome);
+            QVariantList values = prepareLine(cells, caller, outcome);
             results.append({outcome, false});
             if (outcome != WriteOutcome::Written)
                 continue;
-            inserts << sql;
-            items << mduLib::SqlTextLiteral(cells.at(ColItem));
+            rows.append(std::move(values));
+            if (before.contains(cells.at(ColItem).toCaseFolded()))
+                held << mduLib::SqlTextLiteral(cells.at(ColItem));
         }
-        if (items.isEmpty())
+        if (rows.isEmpty())
             return results;
-        const QHash<QString, QVariantList> before = rowsByItem();
-        if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, QStringLiteral("ShoppingItem in (%1)").arg(items.join(u',')))))
+        if (!held.isEmpty() && !m_db.Execute(mduLib::BuildDeleteSql(kTable, QStringLiteral("ShoppingItem in (%1)").arg(held.join(u',')))))
             return allFailed();
-        for (const QString& sql : std::as_const(inserts))
-            if (!m_db.Execute(sql))
-                return allFailed();
-        const QHash<QString, QVariantList> after = rowsByItem();
+        m_db.InsertRows(kTable, BufferColumns(), rows);
+        const QHash<QString, QVariantList> after = held.isEmpty() ? QHash<QString, QVariantList>() : rowsByItem();
         transaction.commit();
         for (int i = 0; i < lines.size(); ++i) {
             if (results[i].outcome != WriteOutcome::Written)
                 continue;
             const QString key = lines[i].at(ColItem).toCaseFolded();
-            results[i].changed = !rowsEqual(before.value(key), after.value(key));
+            // An item the table did not hold is a change; one it held, when its row differs.
+            results[i].changed = !before.contains(key) || !rowsEqual(before.value(key), after.value(key));
         }
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("SaveGridRowToBuffer"), QString());

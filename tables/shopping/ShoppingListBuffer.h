@@ -115,9 +115,9 @@ private:
     QVariantList rowValues(const QString& item);
     // Every row's values by its item (letter case folded), the first row of an item kept.
     QHash<QString, QVariantList> rowsByItem();
-    // A line's cells completed for writing and its insert; empty when the line is skipped or
-    // refused (`outcome` says which).
-    QString prepareLine(QStringList& cells, const QString& caller, WriteOutcome& outcome);
+    // A line's cells completed for writing and the values of its row; empty when the line is
+    // skipped or refused (`outcome` says which).
+    QVariantList prepareLine(QStringList& cells, const QString& caller, WriteOutcome& outcome);
 
     clsDatabase& m_db;
 };

@@ -305,3 +305,22 @@ TEST_F(Database, DatesAndTimesComeOutAsTheyWentInAcrossClockChanges)
     db->Connection()->exec("INSERT INTO Stamp VALUES (99, '12/13/2031')");
     EXPECT_EQ(rows("SELECT At FROM Stamp WHERE StampID = 99"), QStringList({"2031-12-13 00:00"}));
 }
+
+// Rows inserted with bound values keep their types and texts as given (a quote is no delimiter);
+// a failing row throws and, inside a transaction, takes the rows before it back with it.
+TEST_F(Database, InsertRowsBindsEveryValueAndFailsAsAWhole)
+{
+    run("CREATE TABLE Line (LineID COUNTER PRIMARY KEY, Item TEXT(10), Qty DOUBLE, Price CURRENCY)");
+    db->InsertRows("Line", {"Item", "Qty", "Price"},
+                   {{QString("O'Brien's"), 1.5, 2.25}, {QString(""), 2.0, QVariant()}, {QString("Milk"), 3.0, 1.1}});
+    EXPECT_EQ(db->RecordsAffected(), 3);
+    EXPECT_EQ(rows("SELECT Item, Qty, Price, Price IS NULL FROM Line ORDER BY LineID"),
+              QStringList({"O'Brien's|1.5|2.25|0", "|2|<null>|-1", "Milk|3|1.1|0"}));
+
+    db->SetFailOnNthWrite(2);
+    db->BeginTrans();
+    EXPECT_THROW(db->InsertRows("Line", {"Item", "Qty"}, {{QString("Bread"), 1.0}, {QString("Eggs"), 1.0}}), DataError);
+    db->RollBack();
+    EXPECT_THROW(db->InsertRows("Line", {"Item"}, {{QString("Far too long a name")}}), DataError);
+    EXPECT_EQ(rows("SELECT count(*) FROM Line"), QStringList({"3"}));
+}

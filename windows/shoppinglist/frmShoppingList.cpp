@@ -1173,6 +1173,11 @@ void frmShoppingList::FillUsageHistory(qint32 listID)
 
 void frmShoppingList::RefreshTotals()
 {
+    RefreshTotalsFrom(1);
+}
+
+void frmShoppingList::RefreshTotalsFrom(int firstRow)
+{
     // The amount is the work table's, normal prices of every line; the Total column shows each
     // line at its special price where it has one.
     double amount = 0;
@@ -1191,7 +1196,8 @@ void frmShoppingList::RefreshTotals()
                 m_grdAll->setTextMatrix(r, c, QString());
             continue;
         }
-        SetLineTotal(r);
+        if (r >= firstRow)
+            SetLineTotal(r);
         ++count;
     }
     ShowTotals(count, amount);
@@ -1705,9 +1711,23 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
         SetEditButtonsEnabled(true);
     }
     RemovePickupNodes(written);
+    // The lines above the new ones keep their totals.
     if (!written.isEmpty())
-        RefreshTotals();
-    grid->setRow(first + int(due.size()));
+        RefreshTotalsFrom(first);
+    // The current line goes below the new lines. Left from one of them (the empty line the new
+    // lines filled), the row change would only write again what was just written and read the
+    // totals again: the move is quiet. A line above them is left as any row change leaves it.
+    const int next = first + int(due.size());
+    if (m_previousGridRow[1] >= first) {
+        const qint16 state = m_loadState;
+        m_loadState = 1;
+        grid->setRow(next);
+        m_loadState = state;
+        m_previousGridRow[1] = grid->RowSel();
+        grid->SetEditableRow(true);
+    } else {
+        grid->setRow(next);
+    }
 }
 
 // --- List files ----------------------------------------------------------------------------------

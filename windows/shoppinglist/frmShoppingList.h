@@ -52,6 +52,8 @@ public:
     // Line totals, the item count and amount, and the budget of the period the list's name asks
     // for (a budget of 0 when the ledger has none for it).
     Q_INVOKABLE void RefreshTotals();
+    // The same where the lines above `firstRow` kept their totals: only the later ones are worked out.
+    void RefreshTotalsFrom(int firstRow);
     void SetLineTotal(int row);
     void ShowTotals(int itemCount, double amount);
     // The budget of `periodType`, or of the period the list's name asks for when it is empty.
