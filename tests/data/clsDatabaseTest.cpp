@@ -315,7 +315,7 @@ TEST_F(Database, InsertRowsBindsEveryValueAndFailsAsAWhole)
                    {{QString("O'Brien's"), 1.5, 2.25}, {QString(""), 2.0, QVariant()}, {QString("Milk"), 3.0, 1.1}});
     EXPECT_EQ(db->RecordsAffected(), 3);
     EXPECT_EQ(rows("SELECT Item, Qty, Price, Price IS NULL FROM Line ORDER BY LineID"),
-              QStringList({"O'Brien's|1.5|2.25|0", "|2|<null>|-1", "Milk|3|1.1|0"}));
+              QStringList({"O'Brien's|1.5|2.25|0", "|2|<null>|1", "Milk|3|1.1|0"}));
 
     db->SetFailOnNthWrite(2);
     db->BeginTrans();

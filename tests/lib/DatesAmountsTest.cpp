@@ -2,6 +2,7 @@
 #include "lib/mduConstant.h"
 #include "lib/mduLibDates.h"
 
+#include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedClock.h"
 
 #include <QLocale>
@@ -13,16 +14,9 @@
 using namespace cw;
 using namespace cw::mduLib;
 
+using cw::test::LocaleScope;
+
 namespace {
-
-class LocaleScope {
-public:
-    explicit LocaleScope(const QLocale& locale) : m_saved(QLocale()) { QLocale::setDefault(locale); }
-    ~LocaleScope() { QLocale::setDefault(m_saved); }
-
-private:
-    QLocale m_saved;
-};
 
 QDateTime day(int y, int m, int d)
 {

@@ -1,5 +1,6 @@
 #include "platform/VbValue.h"
 
+#include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedClock.h"
 
 #include <QLocale>
@@ -8,17 +9,9 @@
 
 using namespace cw::vb;
 
+using cw::test::LocaleScope;
+
 namespace {
-
-// Pins a locale for one test and restores the baseline after it.
-class LocaleScope {
-public:
-    explicit LocaleScope(const QLocale& locale) : m_saved(QLocale()) { QLocale::setDefault(locale); }
-    ~LocaleScope() { QLocale::setDefault(m_saved); }
-
-private:
-    QLocale m_saved;
-};
 
 const QLocale kUs(QLocale::English, QLocale::UnitedStates);
 const QLocale kUk(QLocale::English, QLocale::UnitedKingdom);
