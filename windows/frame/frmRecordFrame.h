@@ -256,6 +256,13 @@ protected:
     // window's summaries are about something else. An empty SummarySql keeps what they show.
     virtual bool HasSummarySubject() const;
     virtual QString SummaryCaption(const QString& description) const;
+    // The caption of a summary whose statement is `sql` (as stored): SummaryCaption unless the
+    // window fills its caption the way the statement's placeholders tell.
+    virtual QString SummaryCaptionFor(const QString& description, const QString& sql) const
+    {
+        Q_UNUSED(sql);
+        return SummaryCaption(description);
+    }
     // Runs before the summary or graph of that name reads its rows: a window whose summaries read
     // a work table builds it here.
     virtual void PrepareSummary(const QString& summaryName) { Q_UNUSED(summaryName); }

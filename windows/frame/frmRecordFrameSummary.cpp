@@ -119,7 +119,7 @@ void frmRecordFrame::RefreshSummary(const QString& sFlowDir)
     summary.SetDatabase(FrameDatabase());
     if (!summary.ReadSummary(m_cboSummaryName->ItemData(entry)))
         return;
-    m_lblSummaryDesc->setText(SummaryCaption(summary.GetDescription()));
+    m_lblSummaryDesc->setText(SummaryCaptionFor(summary.GetDescription(), summary.GetSql()));
     const QString sql = SummarySql(summary.GetSql());
     if (sql.isEmpty())
         return;
@@ -166,7 +166,7 @@ void frmRecordFrame::RefreshGraphFromNode()
     if (sql.isEmpty())
         return;
     PrepareSummary(node->text(0));
-    const QString title = SummaryCaption(summary.GetDescription());
+    const QString title = SummaryCaptionFor(summary.GetDescription(), summary.GetSql());
     ShowSummaryGraph(sql, title, summary.GetHeaderString(), summary.GetDataformat());
 }
 

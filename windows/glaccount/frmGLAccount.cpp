@@ -980,9 +980,10 @@ QString frmGLAccount::SummarySql(const QString& sql) const
     return mduLedgerWindow::SummarySqlForName(sql, cboName()->currentText());
 }
 
-QString frmGLAccount::SummaryCaption(const QString& description) const
+// The statement's placeholders decide: "??" in it fills the caption's first "??", else its first "?".
+QString frmGLAccount::SummaryCaptionFor(const QString& description, const QString& sql) const
 {
-    return mduLedgerWindow::SummaryCaptionForName(description, description, cboName()->currentText());
+    return mduLedgerWindow::SummaryCaptionForName(description, sql, cboName()->currentText());
 }
 
 // --- Menus -------------------------------------------------------------------------------------

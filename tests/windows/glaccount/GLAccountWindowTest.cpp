@@ -22,6 +22,8 @@
 #include "windows/glaccount/frmGLAccountSelection.h"
 
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QFile>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -245,6 +247,49 @@ TEST_F(GLAccountWindowTest, RenamingABankAccountRenamesItsTwinAndDefaultsOrNothi
     w->cmdSave()->click();
     settle();
     EXPECT_EQ(count(gBankDatabase, "BankAccount"), banks);
+}
+
+// The summaries take the account's name, not its key, quoted as a text: a name with an apostrophe
+// reads its own postings. With the name box emptied nothing of the account shown before stays.
+TEST_F(GLAccountWindowTest, TheSummaryAndGraphAreOfTheNameInTheNameBox)
+{
+    exec(gLedgerDatabase, "update GLAccount set Name='Kid''s Fund' where GLAccountID=19");
+    addPosting(19, QDate(2025, 7, 3), 15.25);
+    addPosting(19, QDate(2025, 8, 2), 60);
+    addPosting(19, QDate(2025, 8, 5), 4.75);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    w->parentWidget()->resize(1300, 800);
+    select(w, "Kid's Fund");
+    showTab(w, 2);
+    ASSERT_EQ(w->cboSummaryName()->currentText(), "Monthly Movement");
+    EXPECT_EQ(w->lblSummaryDesc()->text(), "Postings of Kid's Fund by month");
+    QStringList cells;
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c < 4; ++c)
+            cells << w->grdSummary()->TextMatrix(r, c);
+    EXPECT_TRUE(cells.contains("$15.25") && cells.contains("$64.75")) << cells.join('|').toStdString();
+    saveGrab(w, "glaccount-summary");
+
+    const QList<QTreeWidgetItem*> node = w->tvGraphName()->findItems("Monthly Movement", Qt::MatchExactly);
+    ASSERT_EQ(node.size(), 1);
+    w->tvGraphName()->setCurrentItem(node[0]);
+    showTab(w, 3);
+    EXPECT_TRUE(w->chaGraph()->isVisible());
+    EXPECT_EQ(w->chaGraph()->chart()->title(), "Postings of Kid's Fund by month");
+
+    w->cmdNew()->click();
+    settle();
+    w->cboName()->lineEdit()->selectAll();
+    QTest::keyClick(w->cboName()->lineEdit(), Qt::Key_Backspace);
+    settle();
+    ASSERT_TRUE(w->cboName()->currentText().isEmpty());
+    showTab(w, 2);
+    EXPECT_EQ(w->lblSummaryDesc()->text(), "Postings of  by month");
+    EXPECT_TRUE(w->grdSummary()->TextMatrix(1, 1).isEmpty());
+    showTab(w, 3);
+    EXPECT_FALSE(w->chaGraph()->isVisible());
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
 }
 
 TEST_F(GLAccountWindowTest, ATypedPostingIsSavedAsAPairWithItsMirrorAndAFailedSaveKeepsTheRow)
