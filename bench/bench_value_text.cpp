@@ -1,6 +1,7 @@
 // How long the value toolkit takes for the calls a grid makes per cell: formatting an amount,
 // a date and a money text, and reading typed text back as a number or a date.
 #include "lib/mduConstant.h"
+#include "lib/mduLib.h"
 #include "platform/VbValue.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,35 @@ static void FormatMoneyValue(benchmark::State& state)
         benchmark::DoNotOptimize(mduConstant::FormatValue(12.5, QStringLiteral("$0.00")));
 }
 BENCHMARK(FormatMoneyValue);
+
+static void ReadMoneyText(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QString text = QStringLiteral("$1,234.50");
+        benchmark::DoNotOptimize(mduLib::MoneyTextToDouble(text));
+    }
+}
+BENCHMARK(ReadMoneyText);
+
+// A register or history grid writes each amount as currency text, read from a number or from
+// the text a query gave.
+static void CurrencyTextOfAmount(benchmark::State& state)
+{
+    double v = 1234.5;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(mduLib::FormatCurrencyText(v));
+        v += 0.01;
+    }
+}
+BENCHMARK(CurrencyTextOfAmount);
+
+static void CurrencyTextOfText(benchmark::State& state)
+{
+    const QVariant text = QStringLiteral("-33.4");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mduLib::FormatCurrencyText(text));
+}
+BENCHMARK(CurrencyTextOfText);
 
 static void ReadNumberText(benchmark::State& state)
 {

@@ -22,7 +22,7 @@ bool HasDollarSign(const QString& format)
 QString FormatValue(const QVariant& value, const QString& format)
 {
     if (HasDollarSign(format))
-        return mduLib::FormatCurrencyText(vb::CStr(value));
+        return mduLib::FormatCurrencyText(value);
     return vb::Format(value, format);
 }
 

@@ -173,6 +173,34 @@ QString AppVersionText()
     return AppVersionText(kVersionMajor, kVersionMinor, kVersionRevision);
 }
 
+namespace {
+
+// An amount to the cent as the "0.00" format writes it, halves away from zero; one that rounds
+// to nothing is 0 and never -0, which would show as a negative amount. Below ten billion the
+// rounding is done on the number: the detour through the formatted text costs microseconds, and
+// grids read thousands of amounts.
+double roundToCents(double number)
+{
+    if (std::fabs(number) < 1e10) {
+        const double cents = vb::RoundHalfAway(number, 2);
+        return cents == 0 ? 0.0 : cents;
+    }
+    return vb::Round(vb::CDbl(vb::Format(number, QStringLiteral("0.00"))), 2);
+}
+
+bool isPlainNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double: case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 double MoneyTextToDouble(QString& text)
 {
     if (!text.isEmpty()) {
@@ -187,14 +215,14 @@ double MoneyTextToDouble(QString& text)
     // as decimal separator would drop the decimals wherever the locale writes a comma.
     double number = 0;
     if (vb::TryParseNumber(text, number))
-        return vb::Round(vb::CDbl(vb::Format(number, QStringLiteral("0.00"))), 2);
+        return roundToCents(number);
     // The grids' money formats ("$0.00") write a dollar sign whatever the locale's own symbol is:
     // read back where the locale has another one, their amounts would all turn to 0.
     if (text.contains(u'$')) {
         QString plain = text;
         plain.remove(u'$');
         if (vb::TryParseNumber(plain, number))
-            return vb::Round(vb::CDbl(vb::Format(number, QStringLiteral("0.00"))), 2);
+            return roundToCents(number);
     }
     return leadingLocaleNumber(text).value_or(0);
 }
@@ -228,8 +256,18 @@ NumberAndUnit SplitNumberAndUnit(const QString& text)
 
 QString FormatCurrencyText(const QVariant& value)
 {
-    QString text = vb::CStr(value);
-    const double amount = MoneyTextToDouble(text);
+    double amount = 0;
+    // A number is rounded as its text would be read back: its text holds 15 significant digits,
+    // and the rounding to cents is judged on those.
+    if (isPlainNumber(value) && std::isfinite(value.toDouble())) {
+        amount = roundToCents(value.toDouble());
+    } else {
+        QString text = vb::CStr(value);
+        amount = MoneyTextToDouble(text);
+    }
+    // An amount to the cent is already what the currency text shows.
+    if (std::fabs(amount) < 1e10)
+        return vb::CurrencyText(amount);
     return GetCurrencyFormatText(QString::number(amount, 'f', 2), 1, 2, 1, 3, QStringLiteral("."),
                                  QStringLiteral(","), 0, 0, QStringLiteral("$"));
 }

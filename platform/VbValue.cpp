@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace cw::vb {
 namespace {
@@ -66,12 +67,49 @@ QDateTime dateOfVariant(const QVariant& value)
     }
 }
 
+QStringView trimBlanksView(QStringView text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && (isBlank(text[from]) || text[from] == u'\r' || text[from] == u'\n'))
+        ++from;
+    while (to > from && (isBlank(text[to - 1]) || text[to - 1] == u'\r' || text[to - 1] == u'\n'))
+        --to;
+    return text.mid(from, to - from);
+}
+
+// The separators and symbol of the user's locale, looked up once per locale: grids read
+// thousands of cells, and each lookup builds a new string.
+struct NumberTexts {
+    QLocale locale;
+    QString decimal;
+    QString group;
+    QString currency;
+    bool groupIsBlank = false;
+};
+
+const NumberTexts& numberTexts()
+{
+    static NumberTexts cache;
+    static bool built = false;
+    const QLocale current;
+    if (built && cache.locale == current)
+        return cache;
+    built = true;
+    cache.locale = current;
+    cache.decimal = current.decimalPoint();
+    cache.group = current.groupSeparator();
+    cache.currency = current.currencySymbol();
+    cache.groupIsBlank = cache.group.size() == 1 && isBlank(cache.group[0]);
+    return cache;
+}
+
 // Reads a number the way the locale writes it: blanks around it, a sign in front or behind,
 // brackets for a negative amount, the currency symbol, group separators inside the whole part,
 // one decimal separator and an exponent. "&H" and "&O" prefixes give hexadecimal and octal.
 bool parseLocaleNumber(const QString& input, double& result)
 {
-    QString text = trimBlanks(input);
+    QStringView text = trimBlanksView(input);
     if (text.isEmpty())
         return false;
 
@@ -83,27 +121,27 @@ bool parseLocaleNumber(const QString& input, double& result)
         return ok;
     }
 
-    const QLocale locale;
-    const QString decimal = locale.decimalPoint();
-    const QString group = locale.groupSeparator();
-    const bool groupIsBlank = group.size() == 1 && isBlank(group[0]);
-    const QString currency = locale.currencySymbol();
+    const NumberTexts& texts = numberTexts();
+    const QString& decimal = texts.decimal;
+    const QString& group = texts.group;
+    const bool groupIsBlank = texts.groupIsBlank;
+    const QString& currency = texts.currency;
 
     bool negative = false;
     bool signSeen = false;
     if (text.startsWith(u'(') && text.endsWith(u')')) {
         negative = true;
         signSeen = true;
-        text = trimBlanks(text.mid(1, text.size() - 2));
+        text = trimBlanksView(text.mid(1, text.size() - 2));
     }
     auto takeCurrency = [&] {
         if (!currency.isEmpty()) {
             if (text.startsWith(currency)) {
-                text = trimBlanks(text.mid(currency.size()));
+                text = trimBlanksView(text.mid(currency.size()));
                 return true;
             }
             if (text.endsWith(currency)) {
-                text = trimBlanks(text.left(text.size() - currency.size()));
+                text = trimBlanksView(text.left(text.size() - currency.size()));
                 return true;
             }
         }
@@ -115,13 +153,13 @@ bool parseLocaleNumber(const QString& input, double& result)
         if (text.front() == u'-' || text.front() == u'+') {
             negative = text.front() == u'-';
             signSeen = true;
-            text = trimBlanks(text.mid(1));
+            text = trimBlanksView(text.mid(1));
             return true;
         }
         if (text.back() == u'-' || text.back() == u'+') {
             negative = text.back() == u'-';
             signSeen = true;
-            text = trimBlanks(text.left(text.size() - 1));
+            text = trimBlanksView(text.left(text.size() - 1));
             return true;
         }
         return false;
@@ -134,24 +172,25 @@ bool parseLocaleNumber(const QString& input, double& result)
     if (text.isEmpty())
         return false;
 
-    QString canonical;
-    canonical.reserve(text.size() + 1);
+    // The number in the C form.
+    QByteArray canonical;
+    canonical.reserve(text.size() + 8);
     if (negative)
-        canonical += u'-';
+        canonical += '-';
     int digits = 0;
     bool inFraction = false;
     qsizetype i = 0;
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isDigit() && c.unicode() < 128) {
-            canonical += c;
+            canonical += char(c.unicode());
             ++digits;
-        } else if (!inFraction && text.mid(i, decimal.size()) == decimal) {
-            canonical += u'.';
+        } else if (!inFraction && !decimal.isEmpty() && text.mid(i).startsWith(decimal)) {
+            canonical += '.';
             inFraction = true;
             i += decimal.size() - 1;
         } else if (!inFraction && digits > 0
-                   && (text.mid(i, group.size()) == group || (groupIsBlank && isBlank(c)))) {
+                   && ((!group.isEmpty() && text.mid(i).startsWith(group)) || (groupIsBlank && isBlank(c)))) {
             i += (groupIsBlank && isBlank(c)) ? 0 : group.size() - 1;
         } else {
             break;
@@ -161,15 +200,14 @@ bool parseLocaleNumber(const QString& input, double& result)
         return false;
     if (i < text.size() && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
         qsizetype j = i + 1;
-        QString exponent = QStringLiteral("e");
+        canonical += 'e';
         if (j < text.size() && (text[j] == u'+' || text[j] == u'-'))
-            exponent += text[j++];
+            canonical += char(text[j++].unicode());
         const qsizetype firstDigit = j;
         while (j < text.size() && text[j].isDigit() && text[j].unicode() < 128)
-            exponent += text[j++];
+            canonical += char(text[j++].unicode());
         if (j == firstDigit)
             return false;
-        canonical += exponent;
         i = j;
     }
     if (i != text.size())
@@ -479,6 +517,24 @@ qint64 floorDiv(qint64 a, qint64 b)
 // The decimal digits of |value| rounded to `decimals` places, halves away from zero. The value
 // is first written with 15 significant digits, so 1.005 rounds to 1.01 as the user expects and
 // not to 1.00 as its binary neighbour would.
+// The whole digits of the rounded |value| scaled by 10^decimals, when the 15 significant digits
+// cannot decide the rounding: the scaled value is small enough that writing it with 15 digits
+// moves it by far less than its distance from a half. Grids format thousands of amounts, and the
+// text detour costs microseconds each.
+std::optional<qint64> scaledDigitsQuickly(double value, int decimals)
+{
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    if (decimals < 0 || decimals > 6 || !std::isfinite(value))
+        return std::nullopt;
+    const double scaled = std::fabs(value) * kPowers[decimals];
+    if (scaled >= 1e10)
+        return std::nullopt;
+    const double floor = std::floor(scaled);
+    if (std::fabs(scaled - floor - 0.5) < 1e-3)
+        return std::nullopt;
+    return static_cast<qint64>(scaled - floor > 0.5 ? floor + 1 : floor);
+}
+
 void decimalDigits(double value, int decimals, QString& whole, QString& fraction)
 {
     value = std::fabs(value);
@@ -486,6 +542,17 @@ void decimalDigits(double value, int decimals, QString& whole, QString& fraction
     fraction.clear();
     if (value == 0) {
         fraction.fill(u'0', decimals);
+        return;
+    }
+    if (const std::optional<qint64> kept = scaledDigitsQuickly(value, decimals)) {
+        qint64 unit = 1;
+        for (int i = 0; i < decimals; ++i)
+            unit *= 10;
+        const qint64 integer = *kept / unit;
+        if (integer > 0)
+            whole = QString::number(integer);
+        if (decimals > 0)
+            fraction = QString::number(*kept % unit).rightJustified(decimals, u'0');
         return;
     }
     const QString scientific = QString::number(value, 'e', 14);
@@ -527,6 +594,15 @@ void decimalDigits(double value, int decimals, QString& whole, QString& fraction
 
 double roundHalfAway(double value, int decimals)
 {
+    if (value == 0)
+        return 0.0;
+    if (const std::optional<qint64> kept = scaledDigitsQuickly(value, decimals)) {
+        // Dividing the exact whole number gives the double nearest the decimal, as reading the
+        // digits back would.
+        static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+        const double magnitude = double(*kept) / kPowers[decimals];
+        return value < 0 ? -magnitude : magnitude;
+    }
     QString whole;
     QString fraction;
     decimalDigits(value, decimals, whole, fraction);
@@ -977,6 +1053,11 @@ QString GroupDigits(const QString& digits, const QString& separator)
         out += digits[i];
     }
     return out;
+}
+
+double RoundHalfAway(double value, int decimals)
+{
+    return roundHalfAway(value, decimals);
 }
 
 double Round(double value, int decimals)

@@ -54,6 +54,9 @@ QString GroupDigits(const QString& digits, const QString& separator);
 
 // Round to `decimals` places, exact halves to the even digit, as the conversions do.
 double Round(double value, int decimals = 0);
+// Round to `decimals` places, halves away from zero, judged on 15 significant digits as the
+// number formats round (1.005 -> 1.01).
+double RoundHalfAway(double value, int decimals);
 
 // A date as the number of days since the zero date, the time of day as the fraction; and back.
 double DateSerial(const QDateTime& date);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace cw;
 using namespace cw::mduLib;
 
@@ -139,6 +141,36 @@ TEST(MoneyText, CurrencyTextsFollowTheLocale)
         LocaleScope locale(QLocale(QLocale::German, QLocale::Germany));
         EXPECT_EQ(FormatCurrencyText(12.5), QString("12,50\u00A0€"));
         EXPECT_EQ(mduConstant::FormatValue(QString("1.234,5"), "$0.00"), QString("1.234,50\u00A0€"));
+    }
+}
+
+// Amounts are rounded to cents on the number where that is safe and through their 15-digit text
+// where a half is at stake: a number and its text must give the same cents either way, and an
+// amount that rounds to nothing must not show as a negative one.
+TEST(MoneyText, RoundsToCentsAlikeFromNumberAndText)
+{
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case { const char* name; double amount; double cents; QString shown; };
+    const Case cases[] = {
+        {"binary neighbour below the half", 1.005, 1.01, "$1.01"},
+        {"another one", 0.285, 0.29, "$0.29"},
+        {"negative half goes away from zero", -0.285, -0.29, "($0.29)"},
+        {"just below a half", 0.004999, 0, "$0.00"},
+        {"negative rounding to nothing", -0.001, 0, "$0.00"},
+        {"tiny negative", -1e-20, 0, "$0.00"},
+        {"sum with a binary tail", 0.1 + 0.2, 0.3, "$0.30"},
+        {"half a cent below a hundred million", 99999999.995, 100000000, "$100,000,000.00"},
+        {"beyond ten billion", 123456789012.345, 123456789012.35, "$123,456,789,012.35"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text = QString::number(c.amount, 'g', 15);
+        const double read = MoneyTextToDouble(text);
+        EXPECT_DOUBLE_EQ(read, c.cents);
+        EXPECT_FALSE(std::signbit(read) && read == 0);
+        EXPECT_EQ(FormatCurrencyText(c.amount), c.shown);
+        EXPECT_EQ(FormatCurrencyText(text), c.shown);
+        EXPECT_EQ(mduConstant::FormatValue(c.amount, "$0.00"), c.shown);
     }
 }
 
