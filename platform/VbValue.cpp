@@ -21,7 +21,7 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t' || c == QChar(0x00A0) || c == QChar(0x202F);
 }
 
-QString trimBlanks(const QString& text)
+QStringView trimBlanksView(QStringView text)
 {
     qsizetype from = 0;
     qsizetype to = text.size();
@@ -30,6 +30,12 @@ QString trimBlanks(const QString& text)
     while (to > from && (isBlank(text[to - 1]) || text[to - 1] == u'\r' || text[to - 1] == u'\n'))
         --to;
     return text.mid(from, to - from);
+}
+
+QString trimBlanks(const QString& text)
+{
+    const QStringView trimmed = trimBlanksView(text);
+    return trimmed.size() == text.size() ? text : trimmed.toString();
 }
 
 bool isDateType(const QVariant& value)
@@ -67,40 +73,81 @@ QDateTime dateOfVariant(const QVariant& value)
     }
 }
 
-QStringView trimBlanksView(QStringView text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && (isBlank(text[from]) || text[from] == u'\r' || text[from] == u'\n'))
-        ++from;
-    while (to > from && (isBlank(text[to - 1]) || text[to - 1] == u'\r' || text[to - 1] == u'\n'))
-        --to;
-    return text.mid(from, to - from);
-}
+enum class DateOrder { DMY, MDY, YMD };
 
-// The separators and symbol of the user's locale, looked up once per locale: grids read
-// thousands of cells, and each lookup builds a new string.
-struct NumberTexts {
+// What the readers and writers need of the user's locale, worked out once per locale: grids
+// format and read thousands of cells, month names alone are dozens of lookups and each separator
+// a new string. Only the user-interface thread formats values, so one cache will do.
+struct LocaleTexts {
     QLocale locale;
+    QString shortDateFormat;   // four-digit year: a two-digit one would read back as another century
+    QString longTimeFormat;    // without the zone
+    QString dateSeparator;
+    QString timeSeparator;
+    DateOrder order = DateOrder::MDY;
+    QList<QStringList> monthNames;   // lower-case names of months 1 to 12, this locale's and English
+    QStringList dayNames;            // lower-case full and short weekday names, this locale's and English
     QString decimal;
     QString group;
     QString currency;
     bool groupIsBlank = false;
 };
 
-const NumberTexts& numberTexts()
+const LocaleTexts& localeTexts()
 {
-    static NumberTexts cache;
+    static LocaleTexts cache;
     static bool built = false;
     const QLocale current;
     if (built && cache.locale == current)
         return cache;
     built = true;
+    cache = LocaleTexts();
     cache.locale = current;
     cache.decimal = current.decimalPoint();
     cache.group = current.groupSeparator();
     cache.currency = current.currencySymbol();
     cache.groupIsBlank = cache.group.size() == 1 && isBlank(cache.group[0]);
+    const QString shortFormat = current.dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    cache.shortDateFormat = QString(shortFormat).replace(twoDigitYear, QStringLiteral("yyyy"));
+    static const QRegularExpression zone(QStringLiteral("\\s*t+"));
+    cache.longTimeFormat = current.timeFormat(QLocale::LongFormat).remove(zone).trimmed();
+    cache.dateSeparator = QStringLiteral("/");
+    for (QChar c : shortFormat) {
+        if (!c.isLetter()) {
+            cache.dateSeparator = QString(c);
+            break;
+        }
+    }
+    cache.timeSeparator = QStringLiteral(":");
+    for (QChar c : current.timeFormat(QLocale::ShortFormat)) {
+        if (!c.isLetter()) {
+            cache.timeSeparator = QString(c);
+            break;
+        }
+    }
+    const qsizetype d = shortFormat.indexOf(u'd');
+    const qsizetype m = shortFormat.indexOf(u'M');
+    const qsizetype y = shortFormat.indexOf(u'y');
+    cache.order = (y >= 0 && y < d && y < m) ? DateOrder::YMD : (m >= 0 && m < d) ? DateOrder::MDY : DateOrder::DMY;
+
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    for (int month = 1; month <= 12; ++month) {
+        QStringList names;
+        for (const QLocale& l : {current, english}) {
+            for (const QString& name : {l.monthName(month, QLocale::LongFormat), l.monthName(month, QLocale::ShortFormat),
+                                        l.standaloneMonthName(month, QLocale::LongFormat),
+                                        l.standaloneMonthName(month, QLocale::ShortFormat)}) {
+                names << name.toLower();
+                if (name.endsWith(u'.'))
+                    names << name.chopped(1).toLower();
+            }
+        }
+        cache.monthNames << names;
+    }
+    for (int day = 1; day <= 7; ++day)
+        for (const QLocale& l : {current, english})
+            cache.dayNames << l.dayName(day, QLocale::LongFormat).toLower() << l.dayName(day, QLocale::ShortFormat).toLower();
     return cache;
 }
 
@@ -121,7 +168,7 @@ bool parseLocaleNumber(const QString& input, double& result)
         return ok;
     }
 
-    const NumberTexts& texts = numberTexts();
+    const LocaleTexts& texts = localeTexts();
     const QString& decimal = texts.decimal;
     const QString& group = texts.group;
     const bool groupIsBlank = texts.groupIsBlank;
@@ -218,76 +265,6 @@ bool parseLocaleNumber(const QString& input, double& result)
 }
 
 // ----- Dates -----
-
-enum class DateOrder { DMY, MDY, YMD };
-
-// What the readers and writers need of the user's locale, worked out once per locale: grids
-// format and read thousands of cells, and month names alone are dozens of lookups. Only the
-// user-interface thread formats values, so one cache will do.
-struct LocaleTexts {
-    QLocale locale;
-    QString shortDateFormat;   // four-digit year: a two-digit one would read back as another century
-    QString longTimeFormat;    // without the zone
-    QString dateSeparator;
-    QString timeSeparator;
-    DateOrder order = DateOrder::MDY;
-    QList<QStringList> monthNames;   // lower-case names of months 1 to 12, this locale's and English
-    QStringList dayNames;            // lower-case full and short weekday names, this locale's and English
-};
-
-const LocaleTexts& localeTexts()
-{
-    static LocaleTexts cache;
-    static bool built = false;
-    const QLocale current;
-    if (built && cache.locale == current)
-        return cache;
-    built = true;
-    cache = LocaleTexts();
-    cache.locale = current;
-    const QString shortFormat = current.dateFormat(QLocale::ShortFormat);
-    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
-    cache.shortDateFormat = QString(shortFormat).replace(twoDigitYear, QStringLiteral("yyyy"));
-    static const QRegularExpression zone(QStringLiteral("\\s*t+"));
-    cache.longTimeFormat = current.timeFormat(QLocale::LongFormat).remove(zone).trimmed();
-    cache.dateSeparator = QStringLiteral("/");
-    for (QChar c : shortFormat) {
-        if (!c.isLetter()) {
-            cache.dateSeparator = QString(c);
-            break;
-        }
-    }
-    cache.timeSeparator = QStringLiteral(":");
-    for (QChar c : current.timeFormat(QLocale::ShortFormat)) {
-        if (!c.isLetter()) {
-            cache.timeSeparator = QString(c);
-            break;
-        }
-    }
-    const qsizetype d = shortFormat.indexOf(u'd');
-    const qsizetype m = shortFormat.indexOf(u'M');
-    const qsizetype y = shortFormat.indexOf(u'y');
-    cache.order = (y >= 0 && y < d && y < m) ? DateOrder::YMD : (m >= 0 && m < d) ? DateOrder::MDY : DateOrder::DMY;
-
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    for (int month = 1; month <= 12; ++month) {
-        QStringList names;
-        for (const QLocale& l : {current, english}) {
-            for (const QString& name : {l.monthName(month, QLocale::LongFormat), l.monthName(month, QLocale::ShortFormat),
-                                        l.standaloneMonthName(month, QLocale::LongFormat),
-                                        l.standaloneMonthName(month, QLocale::ShortFormat)}) {
-                names << name.toLower();
-                if (name.endsWith(u'.'))
-                    names << name.chopped(1).toLower();
-            }
-        }
-        cache.monthNames << names;
-    }
-    for (int day = 1; day <= 7; ++day)
-        for (const QLocale& l : {current, english})
-            cache.dayNames << l.dayName(day, QLocale::LongFormat).toLower() << l.dayName(day, QLocale::ShortFormat).toLower();
-    return cache;
-}
 
 QString normalisedShortDateFormat() { return localeTexts().shortDateFormat; }
 QString normalisedLongTimeFormat() { return localeTexts().longTimeFormat; }
