@@ -27,6 +27,21 @@ QString itemCondition(const QString& item)
     return QStringLiteral("ShoppingItem=") + mduLib::SqlTextLiteral(item);
 }
 
+// The rows of one line: its item at its shop. A blank shop finds the rows without one, whether
+// written blank or left null by a statement that named no shop.
+QString lineCondition(const QString& item, const QString& shop)
+{
+    return QStringLiteral("(") + itemCondition(item) +
+           (shop.isEmpty() ? QStringLiteral(" and (Shop='' or Shop is null))")
+                           : QStringLiteral(" and Shop=") + mduLib::SqlTextLiteral(shop) + QStringLiteral(")"));
+}
+
+// The key of a line as the table compares texts (case-insensitively), for lookups in C++.
+QString lineKey(const QString& item, const QString& shop)
+{
+    return item.toCaseFolded() + QChar(0x1f) + shop.toCaseFolded();
+}
+
 // Two reads of an item's row are the same line when every column but No and Total is: Total
 // follows from the quantity and prices, and a row rebuilt from a stored list leaves it unset.
 // Numbers compare as numbers and an unset price or quantity as 0, an unset text as the empty
@@ -136,12 +151,12 @@ bool ShoppingListBuffer::ValidateItemName(const QString& name, const QString& ca
     return true;
 }
 
-QVariantList ShoppingListBuffer::rowValues(const QString& item)
+QVariantList ShoppingListBuffer::rowValues(const QString& item, const QString& shop)
 {
     QVariantList values;
     try {
         auto rs = m_db.OpenRecordSetOrThrow(
-            mduLib::BuildSelectSql(kTable, QString(), itemCondition(item), QString()), dbOpenSnapshot, 1);
+            mduLib::BuildSelectSql(kTable, QString(), lineCondition(item, shop), QString()), dbOpenSnapshot, 1);
         if (rs->IsEOF())
             return values;
         for (int i = 0; i < rs->FieldCount(); ++i)
@@ -194,12 +209,13 @@ ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells
     if (outcome != WriteOutcome::Written)
         return {outcome, false};
     const QString item = cells.at(ColItem);
-    const QVariantList before = rowValues(item);
+    const QString shop = cells.at(ColShop);
+    const QVariantList before = rowValues(item, shop);
     // The delete and the insert stand or fall together: a failed insert must not take the
     // line's earlier row with it.
     try {
         Transaction transaction({&m_db});
-        if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, itemCondition(item))))
+        if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, lineCondition(item, shop))))
             return {WriteOutcome::Failed, false};
         m_db.InsertRows(kTable, BufferColumns(), {values});
         transaction.commit();
@@ -207,15 +223,15 @@ ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells
         data::ShowError(&e, QStringLiteral("SaveGridRowToBuffer"), QString());
         return {WriteOutcome::Failed, false};
     }
-    return {WriteOutcome::Written, !rowsEqual(before, rowValues(item))};
+    return {WriteOutcome::Written, !rowsEqual(before, rowValues(item, shop))};
 }
 
-QHash<QString, QVariantList> ShoppingListBuffer::rowsByItem()
+QHash<QString, QVariantList> ShoppingListBuffer::rowsByLine()
 {
     QHash<QString, QVariantList> rows;
     auto rs = m_db.OpenRecordSetOrThrow(mduLib::BuildSelectSql(kTable, QString(), QString(), QString()), dbOpenSnapshot, 1);
     for (; !rs->IsEOF(); rs->MoveNext()) {
-        const QString key = vb::CStr(rs->Field(ColItem)).toCaseFolded();
+        const QString key = lineKey(vb::CStr(rs->Field(ColItem)), vb::CStr(rs->Field(ColShop)));
         if (rows.contains(key))
             continue;
         QVariantList values;
@@ -232,9 +248,9 @@ QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStr
     QSet<QString> seen;
     bool distinct = true;
     for (const QStringList& cells : std::as_const(lines)) {
-        const QString key = cells.value(ColItem).trimmed().toCaseFolded();
-        if (key.isEmpty())
+        if (cells.value(ColItem).trimmed().isEmpty())
             continue;
+        const QString key = lineKey(cells.value(ColItem).trimmed(), cells.value(ColShop));
         if (seen.contains(key)) {
             distinct = false;
             break;
@@ -258,9 +274,9 @@ QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStr
             transaction.commit();
             return results;
         }
-        // Only the items the table holds already have rows to give up: a generated list appends
+        // Only the lines the table holds already have rows to give up: a generated list appends
         // thousands of items that it does not hold, and their inserts share one statement.
-        const QHash<QString, QVariantList> before = rowsByItem();
+        const QHash<QString, QVariantList> before = rowsByLine();
         QList<QVariantList> rows;
         QStringList held;
         for (QStringList& cells : lines) {
@@ -270,20 +286,20 @@ QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStr
             if (outcome != WriteOutcome::Written)
                 continue;
             rows.append(std::move(values));
-            if (before.contains(cells.at(ColItem).toCaseFolded()))
-                held << mduLib::SqlTextLiteral(cells.at(ColItem));
+            if (before.contains(lineKey(cells.at(ColItem), cells.at(ColShop))))
+                held << lineCondition(cells.at(ColItem), cells.at(ColShop));
         }
         if (rows.isEmpty())
             return results;
-        if (!held.isEmpty() && !m_db.Execute(mduLib::BuildDeleteSql(kTable, QStringLiteral("ShoppingItem in (%1)").arg(held.join(u',')))))
+        if (!held.isEmpty() && !m_db.Execute(mduLib::BuildDeleteSql(kTable, held.join(QStringLiteral(" or ")))))
             return allFailed();
         m_db.InsertRows(kTable, BufferColumns(), rows);
-        const QHash<QString, QVariantList> after = held.isEmpty() ? QHash<QString, QVariantList>() : rowsByItem();
+        const QHash<QString, QVariantList> after = held.isEmpty() ? QHash<QString, QVariantList>() : rowsByLine();
         transaction.commit();
         for (int i = 0; i < lines.size(); ++i) {
             if (results[i].outcome != WriteOutcome::Written)
                 continue;
-            const QString key = lines[i].at(ColItem).toCaseFolded();
+            const QString key = lineKey(lines[i].at(ColItem), lines[i].at(ColShop));
             // An item the table did not hold is a change; one it held, when its row differs.
             results[i].changed = !before.contains(key) || !rowsEqual(before.value(key), after.value(key));
         }
@@ -299,6 +315,26 @@ int ShoppingListBuffer::deleteItem(const QString& item)
     if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, itemCondition(item.trimmed()))))
         return 0;
     return m_db.RecordsAffected();
+}
+
+int ShoppingListBuffer::deleteLine(const QString& item, const QString& shop)
+{
+    if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, lineCondition(item.trimmed(), shop))))
+        return 0;
+    return m_db.RecordsAffected();
+}
+
+bool ShoppingListBuffer::holdsItem(const QString& item)
+{
+    try {
+        auto rs = m_db.OpenRecordSetOrThrow(
+            mduLib::BuildSelectSql(kTable, QStringLiteral("ShoppingItem"), itemCondition(item.trimmed()), QString()),
+            dbOpenSnapshot, 1);
+        return !rs->IsEOF();
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("HoldsItem"), QString());
+        return false;
+    }
 }
 
 bool ShoppingListBuffer::deleteAll()

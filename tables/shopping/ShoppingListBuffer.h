@@ -15,8 +15,11 @@
 // its unstruck lines when a list is handed over; saving copies it into the stored tables
 // (mduShoppingListSave). It holds one list at a time and no row names its list.
 //
-// The table keeps one row per item text: a line is written by deleting every row of its item and
-// inserting the line, so a rebuild that brought an item twice leaves one row at its next write.
+// The table keeps one row per line, a line being an item at a shop: a stored list may hold one
+// product at two shops, and those are two lines. A line is written by deleting every row of its
+// item at its shop and inserting the line, so a rebuild that brought the same item at the same
+// shop twice leaves one row at its next write. Items and shops compare as the table compares
+// texts, without regard to letter case.
 // Qty, Normal, Special and Total are numbers: the grid's texts ("$2.50", "1,5" in a decimal-comma
 // locale) are read before they are written, so Qty * Normal sums. A LineStatus other than "S",
 // null included, is a normal line.
@@ -74,8 +77,9 @@ public:
         bool changed = false;   // the buffer row differs from before (always for a new item)
     };
 
-    // Writes one grid line (cells by ListColumn; missing cells read blank). The item is trimmed,
-    // as the delete trims it; a name holding both quote kinds or longer than 50 characters is
+    // Writes one grid line (cells by ListColumn; missing cells read blank) over the rows of its
+    // item at its shop; the item's lines at other shops stay. The item is trimmed, as the delete
+    // trims it; a name holding both quote kinds or longer than 50 characters is
     // refused with the error box titled by `caller`. Qty, Normal and Special are completed in
     // `cells` first, so the grid shows what was written. The rows of the item are replaced in
     // one transaction, so a failure leaves the buffer as it was and the grid line keeps its text.
@@ -84,12 +88,16 @@ public:
     // Several lines written as writeLine writes each, in one transaction: the same rows and
     // outcomes, in the order of `lines`, for the cost of a few statements rather than a commit and
     // three reads of the table per line (a generated list appends thousands). Lines naming the
-    // same item replace each other in turn, as one-by-one writes would. When a write fails
+    // same item at the same shop replace each other in turn, as one-by-one writes would. When a write fails
     // nothing is kept and every line that was to be written reads Failed.
     QList<WriteResult> writeLines(QList<QStringList>& lines, const QString& caller = QString());
 
-    // The rows of `item` (compared as the table compares texts), deleted; how many.
+    // The rows of `item` (compared as the table compares texts) at every shop, deleted; how many.
     int deleteItem(const QString& item);
+    // The rows of one line, `item` at `shop` (a blank shop: the rows without one), deleted; how many.
+    int deleteLine(const QString& item, const QString& shop);
+    // Whether a line of the list, at any shop, holds `item`.
+    bool holdsItem(const QString& item);
     bool deleteAll();
     // The number of rows; 0 for an empty table or a failed count.
     int countRows();
@@ -112,9 +120,10 @@ public:
     bool ValidateItemName(const QString& name, const QString& caller = QString());
 
 private:
-    QVariantList rowValues(const QString& item);
-    // Every row's values by its item (letter case folded), the first row of an item kept.
-    QHash<QString, QVariantList> rowsByItem();
+    QVariantList rowValues(const QString& item, const QString& shop);
+    // Every row's values by its line (item and shop, letter case folded), the first row of a
+    // line kept.
+    QHash<QString, QVariantList> rowsByLine();
     // A line's cells completed for writing and the values of its row; empty when the line is
     // skipped or refused (`outcome` says which).
     QVariantList prepareLine(QStringList& cells, const QString& caller, WriteOutcome& outcome);

@@ -850,9 +850,9 @@ void frmShoppingList::FillListGrid(int iGrid, const QString& orderBy)
             grid->SetRowStrikeThrough(struck);
         }
     }
-    m_rowItems[iGrid].clear();
+    m_rowLines[iGrid].clear();
     for (int r = 0; r < rows.size(); ++r)
-        m_rowItems[iGrid].insert(r + 1, rows[r].value(ColItem).trimmed());
+        m_rowLines[iGrid].insert(r + 1, {rows[r].value(ColItem).trimmed(), rows[r].value(ColShop)});
     const int last = grid->LastEditRow();
     grid->setRow(last < grid->Rows() - 1 ? last + 1 : last);
     grid->setCol(ColItem);
@@ -896,17 +896,21 @@ void frmShoppingList::CompleteGridLine(int iGrid, int row, bool categoryKnown)
 void frmShoppingList::NoteLineWritten(int iGrid, int row, const QStringList& cells, bool changed)
 {
     ctlEditGrid* grid = listGrid(iGrid);
-    const QString item = cells.at(ColItem);
-    // A line whose item was typed over stands for the new item only: the row of the item it
-    // showed before leaves the work table, unless another line of the grid still shows it.
-    const QString previous = m_rowItems[iGrid].value(row);
-    m_rowItems[iGrid].insert(row, item);
-    if (!previous.isEmpty() && previous != item) {
+    const ShownLine line{cells.at(ColItem), cells.at(ColShop)};
+    // A line whose item or shop was typed over stands for the new line only: the row of the line
+    // it showed before leaves the work table, unless another line of the grid still shows it.
+    // The item's lines at other shops are other lines and stay.
+    const ShownLine previous = m_rowLines[iGrid].value(row);
+    m_rowLines[iGrid].insert(row, line);
+    auto same = [](const ShownLine& a, const ShownLine& b) {
+        return a.item.compare(b.item, Qt::CaseInsensitive) == 0 && a.shop.compare(b.shop, Qt::CaseInsensitive) == 0;
+    };
+    if (!previous.item.isEmpty() && !same(previous, line)) {
         bool shownElsewhere = false;
-        for (auto it = m_rowItems[iGrid].cbegin(); it != m_rowItems[iGrid].cend(); ++it)
-            shownElsewhere = shownElsewhere || (it.key() != row && it.value() == previous);
+        for (auto it = m_rowLines[iGrid].cbegin(); it != m_rowLines[iGrid].cend(); ++it)
+            shownElsewhere = shownElsewhere || (it.key() != row && same(it.value(), previous));
         if (!shownElsewhere)
-            m_buffer.deleteItem(previous);
+            m_buffer.deleteLine(previous.item, previous.shop);
     }
     for (int c : {ColItem, ColQty, ColNormal, ColSpecial})
         grid->setTextMatrix(row, c, cells.at(c));
@@ -1144,7 +1148,9 @@ void frmShoppingList::DeleteGridLines(int iGrid)
     // so the line stays in view.
     for (int r : doomed) {
         const QString item = grid->TextMatrix(r, ColItem).trimmed();
-        if (m_buffer.deleteItem(item) > 0)
+        // The line goes, not the item's lines at other shops; the item is back on offer in the
+        // product tree once no line holds it.
+        if (m_buffer.deleteLine(item, grid->TextMatrix(r, ColShop)) > 0 && !m_buffer.holdsItem(item))
             ReturnItemToPickup(item, grid->TextMatrix(r, ColCategory));
     }
     ShowMessage(105);

@@ -294,8 +294,13 @@ private:
 
     int m_shownIndex = -1;        // name-box entry whose list the work table holds
     int m_previousGridRow[2] = {0, 0};
-    // The item each grid line showed when it was filled or last written, by line.
-    QHash<int, QString> m_rowItems[2];
+    // The work-table line (item and shop) each grid line showed when it was filled or last
+    // written, by grid row.
+    struct ShownLine {
+        QString item;
+        QString shop;
+    };
+    QHash<int, ShownLine> m_rowLines[2];
     int m_strikeAnchor = 0;
     int m_lastTab = 0;
     bool m_inStepOne = false;

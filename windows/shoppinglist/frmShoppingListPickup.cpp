@@ -323,9 +323,10 @@ void frmShoppingList::RemoveLineByDrag(ctlEditGrid* grid)
     const int row = grid->Row();
     const QString item = grid->TextMatrix(row, ColItem).trimmed();
     const QString category = grid->TextMatrix(row, ColCategory);
-    if (item.isEmpty() || m_buffer.deleteItem(item) != 1)
+    if (item.isEmpty() || m_buffer.deleteLine(item, grid->TextMatrix(row, ColShop)) < 1)
         return;
-    ReturnItemToPickup(item, category);
+    if (!m_buffer.holdsItem(item))
+        ReturnItemToPickup(item, category);
     ShowMessage(105);
     RefreshTotals();
     SetListModified(true);
@@ -533,7 +534,7 @@ void frmShoppingList::AppendPickedLine(int iGrid)
                             GetCategoryLocation(grid->TextMatrix(row, ColShop), grid->TextMatrix(row, ColCategory)));
     grid->SetLastEditRow();
     m_loadState = state;
-    m_rowItems[iGrid].remove(row);
+    m_rowLines[iGrid].remove(row);
     SaveGridRowToBuffer(iGrid, row);
     const QString item = grid->TextMatrix(row, ColItem).trimmed();
     RemovePickupNode(item);

@@ -85,6 +85,25 @@ TEST(ShoppingListBuffer, ItemIsOneRowWhateverItsBlanks)
     EXPECT_EQ(buffer.countRows(), 0);
 }
 
+TEST(ShoppingListBuffer, AnItemAtTwoShopsIsTwoLines)
+{
+    TestHousehold home;
+    ShoppingListBuffer buffer(home.product());
+    QStringList fresh = line(QStringLiteral("Milk"), QStringLiteral("2"), QStringLiteral("FreshMart"), "3.10");
+    QStringList corner = line(QStringLiteral("Milk"), QStringLiteral("1"), QStringLiteral("Corner Grocer"), "3.40");
+    ASSERT_EQ(buffer.writeLine(fresh).outcome, Outcome::Written);
+    EXPECT_TRUE(buffer.writeLine(corner).changed);
+    EXPECT_FALSE(buffer.writeLine(fresh).changed) << "the other shop's row is not this line's";
+    QStringList again = line(QStringLiteral("milk"), QStringLiteral("3"), QStringLiteral("FRESHMART"), "3.10");
+    EXPECT_TRUE(buffer.writeLine(again).changed);
+    EXPECT_EQ(bufferRows(home.product()), (QStringList{"Milk|1|Corner Grocer|3.4|0|N", "milk|3|FRESHMART|3.1|0|N"}));
+
+    EXPECT_EQ(buffer.deleteLine(QStringLiteral("Milk"), QStringLiteral("Corner Grocer")), 1);
+    EXPECT_TRUE(buffer.holdsItem(QStringLiteral("Milk")));
+    EXPECT_EQ(buffer.deleteLine(QStringLiteral("Milk"), QStringLiteral("FreshMart")), 1);
+    EXPECT_FALSE(buffer.holdsItem(QStringLiteral("Milk")));
+}
+
 TEST(ShoppingListBuffer, ReportsWhetherTheWriteChangedTheRow)
 {
     TestHousehold home;
@@ -157,6 +176,9 @@ TEST(ShoppingListBuffer, SeveralLinesAtOnceGiveWhatOneByOneGives)
           line(QStringLiteral("  "), QStringLiteral("1"), QStringLiteral("FreshMart"), "1"),
           line(QStringLiteral("Bob's \"Best\""), QStringLiteral("1"), QStringLiteral("FreshMart"), "1"),
           line(QStringLiteral(" Pears "), QString(), QStringLiteral("FreshMart"), QString(), QStringLiteral("Fruit"))}},
+        {"one item at two shops: a line each, the held one replaced",
+         {line(QStringLiteral("Milk"), QStringLiteral("1"), QStringLiteral("Corner Grocer"), "$3.40"),
+          line(QStringLiteral("MILK"), QStringLiteral("5"), QStringLiteral("freshmart"), "$3.10")}},
         {"one item twice: the later line replaces the earlier",
          {line(QStringLiteral("Milk"), QStringLiteral("4"), QStringLiteral("FreshMart"), "$3.10"),
           line(QStringLiteral("Apples"), QStringLiteral("1"), QStringLiteral("FreshMart"), "2"),

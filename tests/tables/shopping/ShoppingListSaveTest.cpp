@@ -132,7 +132,8 @@ TEST(ShoppingListSave, AFailingWriteAnywhereLeavesEveryTableAsItWas)
         EXPECT_EQ(storedState(db), before);
     }
     EXPECT_TRUE(savedAtLast);
-    EXPECT_EQ(storedLines(db, QStringLiteral("Weekly")).size(), 3);
+    // Milk at FreshMart, still in the work table, and at Valley Markets are two lines.
+    EXPECT_EQ(storedLines(db, QStringLiteral("Weekly")).size(), 4);
 }
 
 TEST(ShoppingListSave, QuotesInNamesAndItemsAreStoredAsTypedAndTouchNothingElse)

@@ -105,7 +105,7 @@ protected:
         return rows(QStringLiteral("select p.Name, s.Name, sli.PurchaseQty from ShoppingListItem sli, ShoppingList sl, "
                                    "ShoppingItem si, Product p, Shop s where sli.ShoppingListID = sl.ShoppingListID and "
                                    "sli.ShoppingItemID = si.ShoppingItemID and si.ProductID = p.ProductID and "
-                                   "si.ShopID = s.ShopID and sl.Name = '%1' order by p.Name")
+                                   "si.ShopID = s.ShopID and sl.Name = '%1' order by p.Name, s.Name")
                         .arg(list));
     }
 

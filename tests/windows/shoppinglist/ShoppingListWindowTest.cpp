@@ -116,22 +116,23 @@ TEST_F(ShoppingListWindow, SavingStoresKnownPairsReportsTheOthersAndNeverDoubles
 {
     frmShoppingList* w = openFullList();
     ASSERT_NE(w, nullptr);
-    // A struck line, a known product at a shop that has no item of it, a line at an unknown shop.
+    // A struck line, a known product at a shop that has no item of it (beside its line at
+    // FreshMart), a line at an unknown shop.
     putLine(w, 1, {"Apples", "1", "kg", "Valley Markets", "", "4.80", "0", "", "Fruit", "S"});
     putLine(w, 3, {"Milk", "2", "L", "Valley Markets", "", "3.25", "0", "", "Dairy", "N"});
     putLine(w, 4, {"Potatoes", "1", "kg", "Nowhere Store", "", "2", "0", "", "Vegetables", "N"});
     ASSERT_TRUE(rows("select * from ShoppingItem where ShopID = 3 and ProductID = 5").isEmpty());
     ASSERT_TRUE(w->SaveAll());
 
-    EXPECT_EQ(storedLines("Weekly"), (QStringList{"Milk|Valley Markets|2"}));
+    EXPECT_EQ(storedLines("Weekly"), (QStringList{"Milk|FreshMart|2", "Milk|Valley Markets|2"}));
     EXPECT_EQ(rows("select NormalPrice from ShoppingItem where ShopID = 3 and ProductID = 1"), QStringList{"4.8"});
     EXPECT_EQ(rows("select NormalPrice from ShoppingItem where ShopID = 3 and ProductID = 5"), QStringList{"3.25"});
     EXPECT_TRUE(main().statusMessage().startsWith(QStringLiteral("Record saved.")));
     EXPECT_TRUE(main().statusMessage().contains(QStringLiteral("Potatoes (Nowhere Store)")));
-    EXPECT_EQ(bufferItems(), (QStringList{"Apples", "Milk", "Potatoes"}));
+    EXPECT_EQ(bufferItems(), (QStringList{"Apples", "Milk", "Milk", "Potatoes"}));
 
     ASSERT_TRUE(w->SaveAll());
-    EXPECT_EQ(storedLines("Weekly"), (QStringList{"Milk|Valley Markets|2"}));
+    EXPECT_EQ(storedLines("Weekly"), (QStringList{"Milk|FreshMart|2", "Milk|Valley Markets|2"}));
     EXPECT_EQ(rows("select Count(*) from ShoppingItem where ShopID = 3 and ProductID = 5"), QStringList{"1"});
 }
 
