@@ -37,7 +37,7 @@ const QString kListName = QStringLiteral("Benchmark List");
 QMdiArea* gArea = nullptr;
 
 // Up to `count` known product and shop pairs written to the work table, one line per product
-// (the work table keeps one row per item); how many were written.
+// (distinct items, as a list of one shop each); how many were written.
 int writeLines(int count)
 {
     cw::clsDatabase& db = *cw::gProductDatabase;

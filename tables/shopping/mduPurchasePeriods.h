@@ -11,7 +11,7 @@
 
 // How often the household buys each product, for every product at once: the shopping list's
 // generation by purchase period and the purchase history's forecast read the averages of all
-// products from one grouped query instead of one history query per product. The figures are
+// products from one set-based read instead of one history query per product. The figures are
 // those of mduFormLib::PurchaseHistoryStats for each product.
 
 namespace cw::mduPurchasePeriods {
@@ -56,7 +56,8 @@ struct DueProduct {
 };
 
 // The products bought before whose name is on no line of the work table ShoppingListBuffer
-// and that are due on `today`, in the order of their names.
+// and that are due on `today`, in the order of their names. Their averages are those
+// AveragePurchasePeriods gives without an extra condition.
 QList<DueProduct> DueProducts(clsDatabase& product, const QDate& today);
 
 } // namespace cw::mduPurchasePeriods

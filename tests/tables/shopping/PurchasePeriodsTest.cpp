@@ -109,3 +109,26 @@ TEST_F(PurchasePeriodsFixture, ALineWithoutAnItemNameHidesNoProduct)
     home.insert(DatabaseKind::Product, "ShoppingListBuffer", "ShoppingItem,Qty", {"null,1"});
     EXPECT_EQ(dueOn(QDate(2026, 3, 18)), QStringList({"Bread", "Milk", "Rice"}));
 }
+
+// The newest line and the averages of due products come from one read of the purchase lines: the
+// averages must stay those of the grouped query, which counts a lower-case "c" as confirmed and
+// counts a confirmed line without a date while its span ignores it.
+TEST_F(PurchasePeriodsFixture, DueAveragesAreThoseOfTheGroupedQuery)
+{
+    home.insert(DatabaseKind::Product, "Purchase", "PurchaseID,Name,PurchaseDate,Status",
+                {"-27,'Lower',#3/21/2026#,'c'", "-31,'Undated',null,'C'"});
+    home.insert(DatabaseKind::Product, "PurchaseDetail", "PurchaseDetailID,PurchaseID,ShoppingItemID,Qty,Unit,NormalPrice",
+                {"-46,-27,-20,3,'litre',1.6", "-47,-31,-20,1,'litre',1.3"});
+    const auto periods = mduPurchasePeriods::AveragePurchasePeriods(home.product());
+    const auto due = mduPurchasePeriods::DueProducts(home.product(), QDate(2027, 1, 1));
+    ASSERT_EQ(due.size(), 3);
+    for (const auto& p : due) {
+        SCOPED_TRACE(p.name.toStdString());
+        EXPECT_EQ(p.averageDays, periods.value(p.productId).averageDays);
+    }
+    const auto& milk = due[1];
+    ASSERT_EQ(milk.name, QString("Milk"));
+    EXPECT_EQ(milk.averageDays, 6) << "four lines over 20 days";
+    EXPECT_EQ(milk.qty.toDouble(), 3.0);
+    EXPECT_EQ(milk.lastDate.date(), QDate(2026, 3, 21));
+}
