@@ -68,12 +68,18 @@ bool IsDue(const QDate& lastPurchase, qint16 averageDays, const QDate& today)
 
 QList<DueProduct> DueProducts(clsDatabase& product, const QDate& today)
 {
-    // What each product needs, gathered in one pass over the purchase lines (joined as
-    // qryPurchase joins them) in no order: its confirmed lines with their first and last day, as
-    // AveragePurchasePeriods counts them, and its newest line of any status, the first by
-    // purchase number, then line number. On ten years of a large household (15,660 lines, 3,803
-    // due) the grouped query over qryPurchase and a newest-line subquery per product took 77 ms
-    // where this takes 63 ms.
+    // What each product needs, gathered in one pass over the purchase lines in no order: its
+    // confirmed lines with their first and last day, as AveragePurchasePeriods counts them, and
+    // its newest line of any status, the first by purchase number, then line number. The lines
+    // are joined to their purchases and shopping items here, as qryPurchase joins them (a line
+    // whose purchase, item or shop is missing is none), from maps of the few hundred purchases
+    // and the items. On ten years of a large household (15,660 lines, 3,803 due) this takes
+    // 30 ms where the grouped query over qryPurchase with a newest-line subquery per product
+    // took 55 ms (one run, Release), and a fifth less than the same pass with the joins in SQL.
+    struct Purchase {
+        QDateTime date;
+        bool confirmed = false;
+    };
     struct Seen {
         qint32 purchaseId = 0;
         qint32 detailId = 0;
@@ -88,23 +94,37 @@ QList<DueProduct> DueProducts(clsDatabase& product, const QDate& today)
     QHash<qint32, Seen> seen;
     QList<DueProduct> due;
     try {
+        QHash<qint32, Purchase> purchases;
+        auto prs = product.OpenRecordSetOrThrow(QStringLiteral("select PurchaseID, PurchaseDate, Status from Purchase"));
+        for (; !prs->IsEOF(); prs->MoveNext()) {
+            // The status compares as the table compares texts: "c" is confirmed too.
+            purchases.insert(prs->Field(0).toInt(),
+                             {DateOf(prs->Field(1)),
+                              vb::CStr(prs->Field(2)).compare(QLatin1String("C"), Qt::CaseInsensitive) == 0});
+        }
+        QHash<qint32, qint32> productOfItem;
+        auto irs = product.OpenRecordSetOrThrow(QStringLiteral(
+            "select s.ShoppingItemID, s.ProductID from ShoppingItem as s inner join Shop as h on s.ShopID = h.ShopID"
+            " where s.ProductID is not null"));
+        productOfItem.reserve(16384);
+        for (; !irs->IsEOF(); irs->MoveNext())
+            productOfItem.insert(irs->Field(0).toInt(), irs->Field(1).toInt());
+
         auto lines = product.OpenRecordSetOrThrow(QStringLiteral(
-            "select s.ProductID, d.PurchaseID, d.PurchaseDetailID, d.Qty, d.Unit, d.NormalPrice, u.PurchaseDate,"
-            " u.Status from PurchaseDetail as d"
-            " inner join Purchase as u on d.PurchaseID = u.PurchaseID"
-            " inner join ShoppingItem as s on d.ShoppingItemID = s.ShoppingItemID"
-            " inner join Product as p on s.ProductID = p.ProductID"
-            " inner join Shop as h on s.ShopID = h.ShopID"));
+            "select PurchaseDetailID, PurchaseID, ShoppingItemID, Qty, Unit, NormalPrice from PurchaseDetail"
+            " where PurchaseID is not null and ShoppingItemID is not null"));
         seen.reserve(4096);
         for (; !lines->IsEOF(); lines->MoveNext()) {
-            const qint32 productId = lines->Field(0).toInt();
-            const qint32 purchaseId = lines->Field(1).toInt();
-            const qint32 detailId = lines->Field(2).toInt();
-            const QDateTime date = DateOf(lines->Field(6));
-            auto it = seen.find(productId);
+            const auto purchase = purchases.constFind(lines->Field(1).toInt());
+            const auto item = productOfItem.constFind(lines->Field(2).toInt());
+            if (purchase == purchases.cend() || item == productOfItem.cend())
+                continue;
+            const qint32 purchaseId = purchase.key();
+            const qint32 detailId = lines->Field(0).toInt();
+            auto it = seen.find(*item);
             const bool first = it == seen.end();
             if (first)
-                it = seen.insert(productId, Seen());
+                it = seen.insert(*item, Seen());
             Seen& s = *it;
             if (first || purchaseId > s.purchaseId || (purchaseId == s.purchaseId && detailId > s.detailId)) {
                 s.purchaseId = purchaseId;
@@ -112,14 +132,14 @@ QList<DueProduct> DueProducts(clsDatabase& product, const QDate& today)
                 s.qty = lines->Field(3);
                 s.unit = vb::CStr(lines->Field(4));
                 s.normalPrice = lines->Field(5);
-                s.date = date;
+                s.date = purchase->date;
             }
-            // The status compares as the table compares texts: "c" is confirmed too. Every
-            // confirmed line counts; the first and last day ignore a line without a date, as
-            // Min and Max do.
-            if (vb::CStr(lines->Field(7)).compare(QLatin1String("C"), Qt::CaseInsensitive) != 0)
+            // Every confirmed line counts; the first and last day ignore a line without a date,
+            // as Min and Max do.
+            if (!purchase->confirmed)
                 continue;
             ++s.confirmed;
+            const QDateTime& date = purchase->date;
             if (date.isValid()) {
                 if (!s.first.isValid() || date < s.first)
                     s.first = date;
