@@ -79,8 +79,11 @@ std::vector<Table> ledgerTables()
           {"SourceSubID", Long}, {"Notes", Memo}, {"Status", Text, 1}},
          nullptr,
          // Balances sum Amount by account, reports by account before a year: with all three in
-         // the account's index both sums read the index alone, never the postings' rows.
-         {{"GLAccountID", "GLAccountID,Year,Amount"}, {"Year", "Year"}, {"LinkedTransactionID", "LinkedTransactionID"}}},
+         // the account's index both sums read the index alone, never the postings' rows. The
+         // descriptions a window wrote on an account (its list to type from) read the index by
+         // account and source alone, already in order.
+         {{"GLAccountID", "GLAccountID,Year,Amount"}, {"Year", "Year"}, {"LinkedTransactionID", "LinkedTransactionID"},
+          {"GLAccountSource", "GLAccountID,Source,Description"}}},
         {"GLAccountToCategory", {{"GLAccountToCategoryID", Counter}, {"GLAccountID", Long}, {"CategorySubGroupID", Long}}},
         {"GLAccountToBankAccount", {{"GLAccountToBankAccountID", Counter}, {"GLAccountID", Long}, {"BankAccountID", Long}}},
         {"RepeatGLAccTransaction",

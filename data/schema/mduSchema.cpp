@@ -279,6 +279,26 @@ QStringList ledgerBalanceIndex()
     return out;
 }
 
+// The postings' index by account, source and description (1.13), as a new ledger has it: the
+// descriptions a window wrote on an account are listed from it alone. Made only where the file
+// lacks it, so the step also runs on a ledger that has it.
+QStringList ledgerSourceIndex(cw::clsDatabase& db)
+{
+    const QString name = QStringLiteral("GLAccountSource");
+    try {
+        std::unique_ptr<cw::Recordset> postings = db.OpenRecordSetOrThrow(QStringLiteral("GLAccountTransaction"), 1);
+        postings->SetIndex(name);
+        return {};
+    } catch (const cw::DataError&) {
+    }
+    QStringList out;
+    if (const cw::schema::Table* postings = cw::schema::findTable(QStringLiteral("GLAccountTransaction")))
+        for (const QString& sql : cw::schema::createIndexSql(*postings))
+            if (sql.startsWith(QStringLiteral("CREATE INDEX [%1] ").arg(name)))
+                out << sql;
+    return out;
+}
+
 // A recipe's description is rich text, whose header alone takes some 150 of the 255 characters
 // the column held: it becomes a memo. A column cannot change its type in place, so the texts
 // move to a new column and back, which keeps the table, its keys and its counter; the saved
@@ -455,6 +475,11 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.11", "1.12", {}},
         {DatabaseKind::Ledger, "1.11", "1.12", ledgerBalanceIndex()},
         {DatabaseKind::Recipe, "1.11", "1.12", {}},
+        // 1.13: the postings' index by account and source (see ledgerSourceIndex).
+        {DatabaseKind::Product, "1.12", "1.13", {}},
+        {DatabaseKind::Bank, "1.12", "1.13", {}},
+        {DatabaseKind::Ledger, "1.12", "1.13", {}, ledgerSourceIndex},
+        {DatabaseKind::Recipe, "1.12", "1.13", {}},
     };
     return scripts;
 }

@@ -1,3 +1,5 @@
+#include "data/DataError.h"
+#include "data/Recordset.h"
 #include "data/clsDatabase.h"
 #include "data/schema/mduSchema.h"
 #include "lib/ProgramVersion.h"
@@ -758,6 +760,41 @@ TEST(SchemaUpdate, LedgerAccountIndexCoversTheAmountKeepingThePostings)
     }
     EXPECT_TRUE(db.ExecuteNoMsg(QStringLiteral("DROP INDEX [GLAccountID] ON [GLAccountTransaction]"), 0))
         << "the step leaves the index made";
+}
+
+// A ledger of the version before the postings' index by account and source (1.12): the step makes
+// it, keeps the postings, and runs as well on a ledger that has it.
+TEST(SchemaUpdate, LedgerSourceIndexJoinsAPreviousVersionKeepingThePostings)
+{
+    cw::test::ScriptedMessageService messages;
+    TestHousehold home;
+    cw::clsDatabase& db = home.ledger();
+    ASSERT_TRUE(db.ExecuteNoMsg(QStringLiteral("DROP INDEX [GLAccountSource] ON [GLAccountTransaction]"), 0));
+    ASSERT_TRUE(home.insert(DatabaseKind::Ledger, "GLAccountTransaction", "GLAccountID,Amount,Description,Source",
+                            {"9001, 12.5, 'Rent', 'frmGLAccount'", "9001, 3, 'Rent', 'frmGLAccount'",
+                             "9001, -2.5, 'Refund', 'frmPurchase'"}));
+    const auto hasIndex = [&db] {
+        try {
+            db.OpenRecordSetOrThrow(QStringLiteral("GLAccountTransaction"), 1)->SetIndex(QStringLiteral("GLAccountSource"));
+            return true;
+        } catch (const cw::DataError&) {
+            return false;
+        }
+    };
+    ASSERT_FALSE(hasIndex());
+    for (const char* run : {"lacking the index", "having it"}) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(home.exec(DatabaseKind::Ledger, "UPDATE System SET Version = '1.12'"));
+        QString error;
+        ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Ledger, &error)) << error.toStdString();
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+        EXPECT_TRUE(hasIndex());
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Sum(Amount) FROM GLAccountTransaction WHERE GLAccountID = 9001 AND "
+                                            "Source = 'frmGLAccount' AND Description = 'Rent'"))
+                      .toDouble(),
+                  15.5);
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM GLAccountTransaction WHERE GLAccountID = 9001")).toInt(), 3);
+    }
 }
 
 // A recipe book of the version before descriptions became memos: Description held 255 characters.
