@@ -136,6 +136,9 @@ public:
     // The texts the undo log and the messages write numbers in: " 7" and "-7".
     static QString SignedNumberText(const QVariant& value);
     static QString PlainNumberText(const QVariant& value);
+    // A field's value as the list, grid and tree fillers show it, for a caller that fills a grid
+    // itself and must show what they would.
+    static QString CellText(const QVariant& value);
 
 private:
     Recordset& rs();

@@ -204,6 +204,11 @@ void growBy20(Grid& grid)
 
 } // namespace
 
+QString clsTable::CellText(const QVariant& value)
+{
+    return valueText(value);
+}
+
 // --- lists -----------------------------------------------------------------------------------
 
 bool clsTable::FillList(QWidget* ctlList, const QString& sSql, QString& sKeyColName, QString& sColName,

@@ -743,4 +743,45 @@ QHash<qint32, double> AccountTotals(clsDatabase& ledger)
     return totals;
 }
 
+QList<HistoryRow> HistoryRows(clsDatabase& ledger, qint32 accountID, int year, int month, HistoryOrder order,
+                              double opening)
+{
+    QList<HistoryRow> rows;
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    double balance = opening;
+    if (q.ExecuteSQL(QStringLiteral("select Sum(Amount) as Total from GLAccountTransaction where GLAccountID=%1 and "
+                                    "(Year < %2 or (Year = %2 and Month < %3))")
+                         .arg(accountID)
+                         .arg(year)
+                         .arg(month)))
+        balance += q.GetValue(QStringLiteral("Total")).toDouble();
+    QString sql = QStringLiteral("select GLAccountTransactionID, TransactionDate, GLPeriodID, Description, Amount, Notes "
+                                 "from GLAccountTransaction where GLAccountID=%1 and Year=%2")
+                      .arg(accountID)
+                      .arg(year);
+    if (month != 0)
+        sql += QStringLiteral(" and Month=%1").arg(month);
+    sql += order == HistoryOrder::Description ? QStringLiteral(" order by Description")
+           : order == HistoryOrder::Amount    ? QStringLiteral(" order by Amount")
+                                              : QStringLiteral(" order by TransactionDate");
+    sql += QStringLiteral(", GLAccountTransactionID");
+    if (!q.ExecuteSQL(sql))
+        return rows;
+    // Read as the grid fills read, so a Null date or period shows as they show it.
+    do {
+        HistoryRow row;
+        row.key = q.GetValue(QStringLiteral("GLAccountTransactionID")).toInt();
+        row.dateText = clsTable::CellText(q.GetValue(QStringLiteral("TransactionDate")));
+        row.periodText = clsTable::CellText(q.GetValue(QStringLiteral("GLPeriodID")));
+        row.description = clsTable::CellText(q.GetValue(QStringLiteral("Description")));
+        row.amount = q.GetValue(QStringLiteral("Amount")).toDouble();
+        balance += row.amount;
+        row.balance = balance;
+        row.notes = clsTable::CellText(q.GetValue(QStringLiteral("Notes")));
+        rows.append(row);
+    } while (q.Move(QStringLiteral("Next")));
+    return rows;
+}
+
 } // namespace cw::mduLedgerAccount

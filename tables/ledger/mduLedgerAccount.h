@@ -164,4 +164,25 @@ std::optional<SourceTip> SourceTipOf(clsDatabase& ledger, clsDatabase& product, 
 // Every account's posting total, by account, from one grouped query.
 QHash<qint32, double> AccountTotals(clsDatabase& ledger);
 
+// The order of an account's history: by date, description or amount, each then by key.
+enum class HistoryOrder { Date, Description, Amount };
+
+// A posting of an account's history with the account's balance after it. The texts are the
+// fields as a grid fill shows them.
+struct HistoryRow {
+    qint32 key = 0;
+    QString dateText;
+    QString periodText;
+    QString description;
+    double amount = 0;
+    double balance = 0;
+    QString notes;
+};
+
+// The account's postings of a year (month 0: the whole year) or of one of its months, in `order`,
+// each with the running balance from `opening` and every posting before the period. The balance
+// adds the stored amounts, as the account's closing balance does.
+QList<HistoryRow> HistoryRows(clsDatabase& ledger, qint32 accountID, int year, int month, HistoryOrder order,
+                              double opening);
+
 } // namespace cw::mduLedgerAccount

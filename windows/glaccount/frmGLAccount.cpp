@@ -13,6 +13,7 @@
 #include "data/clsDatabase.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduConstant.h"
+#include "lib/mduDesktop.h"
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLib.h"
@@ -584,56 +585,53 @@ void frmGLAccount::FillHistoryGrid(int sortKey)
 {
     if (m_tvHistory->topLevelItemCount() == 0)
         return;
-    grdItem()->Clear();
-    grdItem()->SetupColHeaders(historyHeaders(), historyHeaders());
+    ctlEditGrid* grid = grdItem();
+    grid->Clear();
+    grid->SetupColHeaders(historyHeaders(), historyHeaders());
     const qint32 id = accountID();
     const QTreeWidgetItem* node = m_tvHistory->currentItem();
     if (id <= 0 || !node || !gLedgerDatabase)
         return;
     const QString key = node->data(0, Qt::UserRole).toString();
-    const QString year = key.left(4);
-    QString sql = QStringLiteral("select * from qryGLAccountTransaction where GLAccountTransaction.GLAccountID=%1").arg(id);
-    if (!key.contains(QLatin1String("Year")))
-        sql += QStringLiteral(" and GLAccountTransaction.Month=%1").arg(mduFormLib::IdAfterLastColon(key));
-    sql += QStringLiteral(" and GLAccountTransaction.Year=") + year;
-    const QString order = sortKey == 2 ? QStringLiteral("Description") : sortKey == 3 ? QStringLiteral("Amount")
-                                                                                      : QStringLiteral("TransactionDate");
-    sql += QStringLiteral(" order by ") + order + QStringLiteral(", GLAccountTransactionID");
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    const QStringList fields = {QString(), QStringLiteral("TransactionDate"), QStringLiteral("GLAccountTransaction.GLPeriodID"),
-                                QStringLiteral("Description"), QStringLiteral("Amount"), QString(), QStringLiteral("Notes")};
-    query.FillGridSeveralCol(grdItem(), sql, QStringLiteral("GLAccountTransactionID"), fields, historyHeaders(), true,
-                             QString(), QStringLiteral(",,,,$0.00,$0.00,"));
-    ShowRunningBalances();
-    grdItem()->setTopRow(1);
-}
-
-void frmGLAccount::ShowRunningBalances()
-{
-    const QTreeWidgetItem* node = m_tvHistory->currentItem();
-    const qint32 id = accountID();
-    if (!node || id <= 0)
-        return;
-    const QString key = node->data(0, Qt::UserRole).toString();
     const int year = key.left(4).toInt();
     const int month = key.contains(QLatin1String("Year")) ? 0 : mduFormLib::IdAfterLastColon(key);
-    // The balance at the start of the period: the opening balance and every earlier posting.
-    double balance = moneyOf(m_txtAmount0->text());
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    if (query.ExecuteSQL(QStringLiteral("select sum(Amount) as Total from GLAccountTransaction where GLAccountID=%1 and "
-                                        "(Year < %2 or (Year = %2 and Month < %3))")
-                             .arg(id)
-                             .arg(year)
-                             .arg(month)))
-        balance += query.GetValue(QStringLiteral("Total")).toDouble();
-    for (int r = 1; r < grdItem()->Rows(); ++r) {
-        if (grdItem()->TextMatrix(r, HColNo).isEmpty())
-            break;
-        balance += moneyOf(grdItem()->TextMatrix(r, HColAmount));
-        grdItem()->setTextMatrix(r, HColBalance, mduConstant::FormatValue(balance, QStringLiteral("$0.00")));
+    const mduLedgerAccount::HistoryOrder order = sortKey == 2   ? mduLedgerAccount::HistoryOrder::Description
+                                                 : sortKey == 3 ? mduLedgerAccount::HistoryOrder::Amount
+                                                                : mduLedgerAccount::HistoryOrder::Date;
+    // The running balance comes from the amounts as read, each money text made once: reading the
+    // grid's texts back took a quarter of showing a busy account's year.
+    const QList<mduLedgerAccount::HistoryRow> rows =
+        mduLedgerAccount::HistoryRows(*gLedgerDatabase, id, year, month, order, moneyOf(m_txtAmount0->text()));
+    if (rows.isEmpty()) {
+        grid->setTopRow(1);
+        return;
     }
+    mduLib::BusyPointer busy;
+    grid->setRedraw(false);
+    // Rows come in steps of 20, the new ones of the standard height, as every grid fill makes them.
+    const int before = grid->Rows();
+    int wanted = before;
+    while (rows.size() > wanted - 1)
+        wanted += 20;
+    if (wanted != before) {
+        grid->setRows(wanted);
+        grid->SetRowHeight(0, before);
+    }
+    const QString format = QStringLiteral("$0.00");
+    for (int i = 0; i < rows.size(); ++i) {
+        const mduLedgerAccount::HistoryRow& row = rows[i];
+        const int r = i + 1;
+        grid->setTextMatrix(r, HColNo, QString::number(r));
+        grid->setTextMatrix(r, HColDate, row.dateText);
+        grid->setTextMatrix(r, HColPeriod, row.periodText);
+        grid->setTextMatrix(r, HColTransaction, row.description);
+        grid->setTextMatrix(r, HColAmount, mduConstant::FormatValue(row.amount, format));
+        grid->setTextMatrix(r, HColBalance, mduConstant::FormatValue(row.balance, format));
+        grid->setTextMatrix(r, HColNotes, row.notes);
+        grid->setRowData(r, row.key);
+    }
+    grid->setRedraw(true);
+    grid->setTopRow(1);
 }
 
 void frmGLAccount::InitPostingRow(int row)

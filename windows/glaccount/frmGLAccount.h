@@ -127,7 +127,6 @@ private:
     void FillPostingGridLists();
     void ShowBudgetAmounts(bool show);
     bool IsBudgetAccount() const;
-    void ShowRunningBalances();
     QString BuildPeriodCondition() const;
     void MarkChanged();
     void EnableRowEditing();

@@ -359,6 +359,47 @@ TEST_F(GLAccountWindowTest, TheHistoryBalanceStartsFromEveryEarlierYear)
     EXPECT_EQ(w->grdItem()->TextMatrix(1, G::HColBalance), "$520.00");
 }
 
+// A year's history: its postings in the order chosen from the grid's menu, each with the balance
+// after it from the opening balance and every earlier year, and its key for the source balloon.
+TEST_F(GLAccountWindowTest, TheHistoryRunsItsBalanceInTheOrderChosen)
+{
+    exec(gLedgerDatabase, "update GLAccount set OpeningBalance=100 where GLAccountID=2");
+    addPosting(2, QDate(2024, 12, 31), 50);
+    addPosting(2, QDate(2025, 3, 1), -30);
+    addPosting(2, QDate(2025, 2, 1), 12.5);
+    const int february = value(gLedgerDatabase, "select GLAccountTransactionID as V from GLAccountTransaction where "
+                                                "GLAccountID=2 and Month=2").toInt();
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Savings Account");
+    showTab(w, 4);
+    ctlEditGrid* grid = w->grdItem();
+    struct Case {
+        const char* name;
+        int menuItem;   // 0: as the tab shows it
+        QStringList amounts;
+        QStringList balances;
+    };
+    const Case cases[] = {
+        {"by date", 0, {"$12.50", "-$30.00"}, {"$162.50", "$132.50"}},
+        {"by amount", 18, {"-$30.00", "$12.50"}, {"$120.00", "$132.50"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.menuItem)
+            w->PopupSubMenuAction(grid->objectName(), c.menuItem);
+        for (int r = 1; r <= 2; ++r) {
+            EXPECT_EQ(grid->TextMatrix(r, G::HColNo), QString::number(r));
+            EXPECT_EQ(grid->TextMatrix(r, G::HColTransaction), "Stored");
+            EXPECT_EQ(grid->TextMatrix(r, G::HColPeriod), "1");
+            EXPECT_EQ(grid->TextMatrix(r, G::HColAmount), c.amounts[r - 1]);
+            EXPECT_EQ(grid->TextMatrix(r, G::HColBalance), c.balances[r - 1]);
+        }
+        EXPECT_TRUE(grid->TextMatrix(3, G::HColNo).isEmpty());
+        EXPECT_EQ(grid->RowData(c.menuItem ? 2 : 1), february);
+    }
+}
+
 TEST_F(GLAccountWindowTest, ShowGLAccountShowsTheAccountOrEmptiesTheWindowForANewOne)
 {
     G* w = open();
