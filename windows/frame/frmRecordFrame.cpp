@@ -791,12 +791,10 @@ void frmRecordFrame::ShowItemBalloon(ctlEditGrid* items, int shift, bool quantit
         closeBalloon();
         return;
     }
+    if (!PointerEnteredAnotherCell(items))
+        return;
     const int row = items->MouseRow();
     const int col = items->MouseCol();
-    if (m_balloonGrid == items && m_balloonCell == qMakePair(row, col))
-        return;
-    m_balloonGrid = items;
-    m_balloonCell = {row, col};
     items->setToolTip(QString());
     const QString name = row > 0 ? items->TextMatrix(row, 1).trimmed() : QString();
     if (name.isEmpty()) {
@@ -812,6 +810,16 @@ void frmRecordFrame::ShowItemBalloon(ctlEditGrid* items, int shift, bool quantit
         mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 0), x, y, 30);
     else if (col == 2 && quantityColumn && GetShowLastPurchase(2))
         mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 2), x, y, quantityLimit);
+}
+
+bool frmRecordFrame::PointerEnteredAnotherCell(const ctlEditGrid* grid)
+{
+    const QPair<int, int> cell{grid->MouseRow(), grid->MouseCol()};
+    if (m_balloonGrid == grid && m_balloonCell == cell)
+        return false;
+    m_balloonGrid = grid;
+    m_balloonCell = cell;
+    return true;
 }
 
 void frmRecordFrame::ShowLineBalloon(ctlEditGrid* grid, int itemColumn, std::initializer_list<LastPurchaseTip> tips,

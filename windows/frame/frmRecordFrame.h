@@ -288,6 +288,12 @@ protected:
     // The same balloon over another grid whose column 1 names products, placed `xOffset` twips
     // right of the cell, its quantity text cut to `quantityLimit` characters (0: whole).
     void ShowItemBalloon(ctlEditGrid* grid, int shift, bool quantityColumn, int xOffset, int quantityLimit);
+    // Whether the pointer over `grid` is in another cell than when a balloon was last considered
+    // (a balloon is worked out once per cell, not on every move within it); the cell is then
+    // remembered. A window whose balloon is switched off forgets the cell, so that the balloon
+    // shows over it again once it is switched back on.
+    bool PointerEnteredAnotherCell(const ctlEditGrid* grid);
+    void ForgetBalloonCell() { m_balloonCell = {-1, -1}; }
     // One column of a line grid's last-purchase balloon: the window setting that shows it, the
     // kind of mduFormLib::LastPurchaseDetails and the length its text is cut to (0: whole).
     struct LastPurchaseTip {
@@ -380,7 +386,7 @@ private:
 
     bool m_loaded = false;
     const ctlEditGrid* m_balloonGrid = nullptr;
-    QPair<int, int> m_balloonCell{-1, -1};   // the item-grid cell the balloon was last considered for
+    QPair<int, int> m_balloonCell{-1, -1};   // the grid cell a balloon was last considered for
     // The line-grid cell the balloon was last considered for; a window may have two line grids.
     const ctlEditGrid* m_lineBalloonGrid = nullptr;
     QPair<int, int> m_lineBalloonCell{-1, -1};

@@ -1149,15 +1149,13 @@ void frmGLAccount::ShowSourceTip(ctlEditGrid* grid, int shift, int pointerX)
     if (!mduFormLib::AutoShowBalloonTips(WindowSettings()) && shift != 1) {
         if (gBalloonToolTip)
             gBalloonToolTip->Destroy();
-        m_tipCell = {-1, -1};
+        ForgetBalloonCell();
         return;
     }
+    if (!PointerEnteredAnotherCell(grid))
+        return;
     const int row = grid->MouseRow();
     const int col = grid->MouseCol();
-    if (m_tipGrid == grid && m_tipCell == qMakePair(row, col))
-        return;
-    m_tipGrid = grid;
-    m_tipCell = {row, col};
     const auto [title, text] = SourceTipText(grid, row, col);
     if (text.isEmpty()) {
         if (gBalloonToolTip)

@@ -159,9 +159,6 @@ private:
     // Every account's posting total, read at once by one grouped query and again after each write.
     QHash<qint32, double> m_totals;
     bool m_totalsRead = false;
-    // The grid cell the source balloon was last asked for.
-    const ctlEditGrid* m_tipGrid = nullptr;
-    QPair<int, int> m_tipCell{-1, -1};
 };
 
 } // namespace cw
