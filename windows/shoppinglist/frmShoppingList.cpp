@@ -863,13 +863,17 @@ void frmShoppingList::FillListGrid(int iGrid, const QString& orderBy)
     m_loadState = state;
 }
 
-void frmShoppingList::CompleteGridLine(int iGrid, int row, bool categoryKnown)
+void frmShoppingList::CompleteGridLine(int iGrid, int row, bool categoryKnown, bool setTexts)
 {
     ctlEditGrid* grid = listGrid(iGrid);
     if (!grid || row < 1)
         return;
-    for (int c : {ColShop, ColQty, ColNormal, ColSpecial, ColUnit, ColStatus})
-        grid->setTextMatrix(row, c, DefaultCellValue(c, grid->TextMatrix(row, c), m_lineDefaults));
+    for (int c : {ColShop, ColQty, ColNormal, ColSpecial, ColUnit, ColStatus}) {
+        const QString text = grid->TextMatrix(row, c);
+        const QString value = DefaultCellValue(c, text, m_lineDefaults);
+        if (!setTexts || value != text)
+            grid->setTextMatrix(row, c, value);
+    }
     clsCategory categories;
     categories.SetDatabase(gProductDatabase);
     QString category = grid->TextMatrix(row, ColCategory);
@@ -893,7 +897,7 @@ void frmShoppingList::CompleteGridLine(int iGrid, int row, bool categoryKnown)
     grid->setTextMatrix(row, ColCategory, category);
 }
 
-void frmShoppingList::NoteLineWritten(int iGrid, int row, const QStringList& cells, bool changed)
+void frmShoppingList::NoteLineWritten(int iGrid, int row, const QStringList& cells, bool changed, bool setTexts)
 {
     ctlEditGrid* grid = listGrid(iGrid);
     const ShownLine line{cells.at(ColItem), cells.at(ColShop)};
@@ -913,7 +917,8 @@ void frmShoppingList::NoteLineWritten(int iGrid, int row, const QStringList& cel
             m_buffer.deleteLine(previous.item, previous.shop);
     }
     for (int c : {ColItem, ColQty, ColNormal, ColSpecial})
-        grid->setTextMatrix(row, c, cells.at(c));
+        if (!setTexts || grid->TextMatrix(row, c) != cells.at(c))
+            grid->setTextMatrix(row, c, cells.at(c));
     if (changed && m_loadState == 2) {
         SetListModified(true);
         SetEditButtonsEnabled(true);
@@ -1678,7 +1683,7 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
             grid->setTextMatrix(row, ColUnit, p.unit);
             grid->setTextMatrix(row, ColNormal, vb::CStr(p.normalPrice));
             grid->setTextMatrix(row, ColCategory, p.category);
-            CompleteGridLine(1, row, !p.category.isEmpty());
+            CompleteGridLine(1, row, !p.category.isEmpty(), true);
             ++row;
         }
         // Numbers the new lines too, so each goes to the work table with its number.
@@ -1707,7 +1712,7 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
                 continue;
             written.insert(lines[i].at(ColItem));
             changed = changed || results[i].changed;
-            NoteLineWritten(1, first + i, lines[i], results[i].changed);
+            NoteLineWritten(1, first + i, lines[i], results[i].changed, true);
         }
         transaction.commit();
         m_loadState = state;

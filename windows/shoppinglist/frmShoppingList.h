@@ -84,12 +84,16 @@ public:
     bool SaveGridRowToBuffer(int iGrid, int row);
     // The bookkeeping after a line was written to the work table: the item it showed before
     // dropped, the completed cells shown, the list marked changed when the row changed.
-    void NoteLineWritten(int iGrid, int row, const QStringList& cells, bool changed);
+    // `setTexts`: every text of the line went into the grid through setTextMatrix (a generated
+    // line), so a cell whose text the write kept is not set again; a typed cell may hold its
+    // text unformatted and is always set.
+    void NoteLineWritten(int iGrid, int row, const QStringList& cells, bool changed, bool setTexts = false);
     bool SaveLastEditedRow();
     void FillListGrid(int iGrid, const QString& orderBy = QString());
     // `categoryKnown`: the line's category was just read from the category table, so it is not
-    // looked up again (a generation completes thousands of lines).
-    void CompleteGridLine(int iGrid, int row, bool categoryKnown = false);
+    // looked up again (a generation completes thousands of lines). `setTexts` as for
+    // NoteLineWritten: a cell its default leaves as it is is not set again.
+    void CompleteGridLine(int iGrid, int row, bool categoryKnown = false, bool setTexts = false);
     // The full list's current line checked when the list loses the focus: a refused or empty
     // name empties the line (false); else it is completed, a line without a price takes the last
     // price paid at its shop, and a blank unit or category comes from the catalogue.
