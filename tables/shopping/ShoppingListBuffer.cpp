@@ -286,7 +286,9 @@ QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStr
             if (outcome != WriteOutcome::Written)
                 continue;
             rows.append(std::move(values));
-            if (before.contains(lineKey(cells.at(ColItem), cells.at(ColShop))))
+            // Case folding every line's key costs a generated list of thousands of lines more than
+            // its totals: with nothing held there is nothing to look up.
+            if (!before.isEmpty() && before.contains(lineKey(cells.at(ColItem), cells.at(ColShop))))
                 held << lineCondition(cells.at(ColItem), cells.at(ColShop));
         }
         if (rows.isEmpty())
@@ -299,8 +301,12 @@ QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStr
         for (int i = 0; i < lines.size(); ++i) {
             if (results[i].outcome != WriteOutcome::Written)
                 continue;
-            const QString key = lineKey(lines[i].at(ColItem), lines[i].at(ColShop));
             // An item the table did not hold is a change; one it held, when its row differs.
+            if (before.isEmpty()) {
+                results[i].changed = true;
+                continue;
+            }
+            const QString key = lineKey(lines[i].at(ColItem), lines[i].at(ColShop));
             results[i].changed = !before.contains(key) || !rowsEqual(before.value(key), after.value(key));
         }
     } catch (const DataError& e) {
