@@ -1151,13 +1151,8 @@ void frmShoppingList::DeleteGridLines(int iGrid)
     }
     // A failed delete shows its own error box; the caller refills the grid from the work table,
     // so the line stays in view.
-    for (int r : doomed) {
-        const QString item = grid->TextMatrix(r, ColItem).trimmed();
-        // The line goes, not the item's lines at other shops; the item is back on offer in the
-        // product tree once no line holds it.
-        if (m_buffer.deleteLine(item, grid->TextMatrix(r, ColShop)) > 0 && !m_buffer.holdsItem(item))
-            ReturnItemToPickup(item, grid->TextMatrix(r, ColCategory));
-    }
+    for (int r : doomed)
+        RemoveBufferLine(grid, r);
     ShowMessage(105);
     SetListModified(true);
     SetEditButtonsEnabled(true);

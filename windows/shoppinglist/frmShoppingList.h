@@ -267,6 +267,9 @@ private:
     void RemovePickupNode(const QString& item);
     void RemovePickupNodes(const QSet<QString>& items);
     void ReturnItemToPickup(const QString& item, const QString& category);
+    // Deletes the work-table line a grid row shows and offers its item in the product tree again
+    // when no other line holds it; false when there was no such line.
+    bool RemoveBufferLine(ctlEditGrid* grid, int row);
     void onListGridDoubleClick(int iGrid);
     void onListGridMouseMove(int iGrid, int button, int shift, float x, float y);
     void onFullListLeaveCell();

@@ -318,15 +318,23 @@ bool frmShoppingList::DropOnProductTree(const QMimeData* data)
     return true;
 }
 
+bool frmShoppingList::RemoveBufferLine(ctlEditGrid* grid, int row)
+{
+    // The line goes, not the item's lines at other shops; the item is back on offer in the
+    // product tree once no line holds it.
+    const QString item = grid->TextMatrix(row, ColItem).trimmed();
+    if (m_buffer.deleteLine(item, grid->TextMatrix(row, ColShop)) < 1)
+        return false;
+    if (!m_buffer.holdsItem(item))
+        ReturnItemToPickup(item, grid->TextMatrix(row, ColCategory));
+    return true;
+}
+
 void frmShoppingList::RemoveLineByDrag(ctlEditGrid* grid)
 {
     const int row = grid->Row();
-    const QString item = grid->TextMatrix(row, ColItem).trimmed();
-    const QString category = grid->TextMatrix(row, ColCategory);
-    if (item.isEmpty() || m_buffer.deleteLine(item, grid->TextMatrix(row, ColShop)) < 1)
+    if (grid->TextMatrix(row, ColItem).trimmed().isEmpty() || !RemoveBufferLine(grid, row))
         return;
-    if (!m_buffer.holdsItem(item))
-        ReturnItemToPickup(item, category);
     ShowMessage(105);
     RefreshTotals();
     SetListModified(true);
