@@ -1,4 +1,5 @@
 #include "tests/support/ScriptedMessageService.h"
+#include "tests/support/ScriptedProgress.h"
 #include "tests/support/ScriptedRegistry.h"
 
 #include <gtest/gtest.h>
@@ -21,5 +22,7 @@ int main(int argc, char* argv[])
     cw::installMessageService(&guard);
     // Tests that do not script the registry still keep their values to this process.
     cw::test::ScriptedRegistry registry;
+    // Long work in a test shows no dialog and pumps no events behind the test's back.
+    cw::test::ScriptedProgress progress;
     return RUN_ALL_TESTS();
 }
