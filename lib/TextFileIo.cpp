@@ -1,31 +1,12 @@
 #include "lib/TextFileIo.h"
 
+#include "lib/CodePage.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
 namespace cw::textio {
-namespace {
-
-// The code points of bytes 0x80 to 0x9F in Windows-1252; the five unused bytes keep their
-// Latin-1 value so no byte is lost.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString decodeCp1252(const QByteArray& bytes)
-{
-    QString out;
-    out.reserve(bytes.size());
-    for (char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        out += (u >= 0x80 && u < 0xA0) ? QChar(kCp1252High[u - 0x80]) : QChar(u);
-    }
-    return out;
-}
-
-} // namespace
 
 QString DecodeLine(const QByteArray& bytes)
 {
@@ -36,7 +17,7 @@ QString DecodeLine(const QByteArray& bytes)
     const QString text = utf8.decode(view);
     if (!utf8.hasError())
         return text;
-    return decodeCp1252(view.toByteArray());
+    return codepage::DecodeCp1252(view);
 }
 
 QByteArray EncodeLine(const QString& line)

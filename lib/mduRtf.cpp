@@ -1,5 +1,7 @@
 #include "lib/mduRtf.h"
 
+#include "lib/CodePage.h"
+
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -15,32 +17,6 @@
 
 namespace cw::mduRtf {
 namespace {
-
-// The upper half of Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five unassigned
-// bytes map to the control character of the same number, as the system's converter does, so
-// that every byte reads back as what it was.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QChar cp1252ToUnicode(int byte)
-{
-    if (byte >= 0x80 && byte <= 0x9F)
-        return QChar(kCp1252High[byte - 0x80]);
-    return QChar(byte & 0xFF);
-}
-
-// The Windows-1252 byte of a character, or -1 when the code page has none.
-int unicodeToCp1252(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == c)
-            return 0x80 + i;
-    return -1;
-}
 
 enum class Destination { Text, FontTable, ColourTable, Skip, Numbering };
 
@@ -217,7 +193,7 @@ private:
                 m_pos = m_in.size();
                 return;
             }
-            character(cp1252ToUnicode(byte));
+            character(codepage::FromCp1252(static_cast<unsigned char>(byte)));
             return;
         }
         case u'{':
@@ -462,7 +438,7 @@ QString escapeText(const QString& text)
             continue;
         } else if (c < 0x80) {
             out += ch;
-        } else if (const int byte = unicodeToCp1252(c); byte >= 0) {
+        } else if (const int byte = codepage::ToCp1252(c); byte >= 0) {
             out += QStringLiteral("\\'%1").arg(byte, 2, 16, QLatin1Char('0'));
         } else {
             out += QStringLiteral("\\u%1?").arg(static_cast<int>(static_cast<qint16>(c)));
