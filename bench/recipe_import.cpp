@@ -11,25 +11,30 @@
 
 #include <memory>
 
-// Importing one Meal-Master file of 2,000 recipes (classification lines, two-column
-// ingredients, instructions) into an empty book beside a fresh product database. One iteration
-// is one import into a new book; making the databases and the file is not timed. The counter
-// "recipes/s" is the figure to read.
+// Importing Meal-Master files into an empty book beside a fresh product database. One
+// iteration is one import into a new book; making the databases and the file is not timed.
+// - BM_ImportMealMasterFile/N: N recipes (classification lines, two-column ingredients with
+//   wide amounts, a unit without an amount, a section line, directions). The goal is 721
+//   recipes in 200 ms or less; the counter "recipes/s" is the figure to compare.
+// - BM_ImportLongTail: one recipe followed by 1.7 MB of text that is no recipe (a mailing list's
+//   digest tail), which must cost time in proportion to its size.
 
 namespace {
 
 const QString kPassword = QStringLiteral("bench password");
-constexpr int kRecipes = 2000;
 
-QByteArray mealMasterFile()
+QByteArray mealMasterFile(int recipes)
 {
     QByteArray text;
-    for (int i = 1; i <= kRecipes; ++i) {
+    for (int i = 1; i <= recipes; ++i) {
         text += "MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n\r\n";
         text += "      Title: Garden Soup " + QByteArray::number(i) + "\r\n";
         text += " Categories: Soups, Vegetables\r\n      Yield: 4 servings\r\n\r\n";
-        text += QByteArray("      2 c  Vegetable stock").leftJustified(45, ' ') + "  1 ts Salt\r\n";
-        text += "      3 md Carrots, diced\r\n           -peeled first\r\n    1/2 c  Pearl barley\r\n\r\n";
+        text += QByteArray("      2 c  Vegetable stock").leftJustified(41, ' ') + "  2 1/2 tb Cornstarch\r\n";
+        text += QByteArray("      3 md Carrots, diced").leftJustified(41, ' ') + "        pn Salt\r\n";
+        text += "           -peeled first\r\n    1/2 c  Pearl barley\r\n\r\n";
+        text += "MMMMM-----------------------------GARNISH-------------------------------\r\n";
+        text += "    1-2 tb Parsley, chopped\r\n\r\n";
         text += "  Simmer everything for forty minutes, stirring now and then.\r\n  Season and serve hot.\r\n\r\n";
         text += "Cuisine: Italian\r\nCourse: Starter\r\n";
         text += "MMMMM\r\n\r\n";
@@ -37,7 +42,18 @@ QByteArray mealMasterFile()
     return text;
 }
 
-void BM_ImportMealMasterFile(benchmark::State& state)
+QByteArray longTailFile()
+{
+    QByteArray text = mealMasterFile(1);
+    const QByteArray tail = "  > Forwarded from the cooking list; reply to the sender, not to the list.\r\n"
+                            "  > To leave the list, write to the list's owner with the word STOP.\r\n";
+    while (text.size() < 1700 * 1024)
+        text += tail;
+    return text;
+}
+
+// A fresh product database and the file, then one import per iteration into a new book.
+void runImport(benchmark::State& state, const QByteArray& content, int expectedRecipes)
 {
     QTemporaryDir dir;
     cw::clsDatabase::SetVerifierIterations(1000);
@@ -48,7 +64,7 @@ void BM_ImportMealMasterFile(benchmark::State& state)
     }
     const QString file = dir.filePath(QStringLiteral("garden.mmf"));
     QFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(mealMasterFile()) < 0) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) < 0) {
         state.SkipWithError("the recipe file was not written");
         return;
     }
@@ -74,11 +90,23 @@ void BM_ImportMealMasterFile(benchmark::State& state)
 
         stored += cw::mduRecipe::ImportRecipeFile(setup, file).storedCount();
     }
-    if (stored != qint64(kRecipes) * run)
+    if (stored != qint64(expectedRecipes) * run)
         state.SkipWithError("not every recipe was stored");
     state.counters["recipes/s"] = benchmark::Counter(double(stored), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ImportMealMasterFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportMealMasterFile(benchmark::State& state)
+{
+    const int recipes = int(state.range(0));
+    runImport(state, mealMasterFile(recipes), recipes);
+}
+BENCHMARK(BM_ImportMealMasterFile)->Arg(721)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportLongTail(benchmark::State& state)
+{
+    runImport(state, longTailFile(), 1);
+}
+BENCHMARK(BM_ImportLongTail)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

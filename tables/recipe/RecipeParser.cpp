@@ -11,17 +11,17 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString trimBlanks(const QString& text)
+QStringView trimBlanks(QStringView text)
 {
     qsizetype from = 0, to = text.size();
     while (from < to && text[from] == u' ')
         ++from;
     while (to > from && text[to - 1] == u' ')
         --to;
-    return text.mid(from, to - from);
+    return text.sliced(from, to - from);
 }
 
-bool isBlank(const QString& text)
+bool isBlank(QStringView text)
 {
     for (QChar c : text)
         if (c != u' ')
@@ -37,12 +37,17 @@ bool isNumber(const QString& text)
     return number.match(text).hasMatch();
 }
 
-QString appendLine(const QString& text, const QString& line)
+// Appends in place: a recipe's text grows by one line at a time, and a copy per line would
+// make reading a long text quadratic in its size.
+void appendLine(QString& text, QStringView line)
 {
-    const QString trimmed = trimBlanks(line);
+    const QStringView trimmed = trimBlanks(line);
     if (trimmed.isEmpty())
-        return text;
-    return isBlank(text) ? text + trimmed : text + kCrLf + trimmed;
+        return;
+    // Every text is built of trimmed lines, so a text that is not empty is not blank.
+    if (!text.isEmpty())
+        text += kCrLf;
+    text += trimmed;
 }
 
 QString textAfterColon(const QString& line)
@@ -102,6 +107,89 @@ QString listText(const QString& text)
 QString shortName(const QString& name)
 {
     return name.size() > 60 ? name.left(57) + QStringLiteral("...") : name;
+}
+
+// The Meal-Master ingredient layout, for one column: the amount right-aligned in 7
+// characters, a blank, the unit in 2, a blank, the text. In two-column recipes the right
+// column starts at character 42. An amount is a number, a fraction, a mixed number or a
+// range of those ("1-2", "8-10", "1/2-1"); a line may hold a unit without an amount
+// ("pn Salt") or an amount alone.
+constexpr qsizetype kRightColumn = 41;
+constexpr int kMostShift = 4;   // blocks written a few columns left or right of the layout
+
+bool isAmount(QStringView text)
+{
+    // A number: whole, decimal, a fraction, a mixed number, or with a fraction sign ("1½").
+    static const QString number =
+        QStringLiteral("(?:\\d+(?:[.,]\\d+)?|[.,]\\d+|\\d+/\\d+|\\d+ \\d+/\\d+|\\d*[\\x{00BC}-\\x{00BE}\\x{2150}-\\x{215E}])");
+    static const QRegularExpression amount(u'^' + number + QStringLiteral("(?:-") + number + QStringLiteral(")?$"));
+    return amount.match(text).hasMatch();
+}
+
+// Meal-Master's unit codes, for a line without an amount: with one, any one or two letters
+// are a unit, but alone only these tell "pn Salt" from a sentence.
+bool isUnitCode(QStringView unit)
+{
+    static const char* const units[] = {"x",  "sm", "md", "lg", "cn", "pk", "pn", "dr", "ds", "ct", "bn", "sl",
+                                        "ea", "t",  "ts", "T",  "tb", "fl", "c",  "pt", "qt", "ga", "oz", "lb",
+                                        "ml", "cb", "cl", "dl", "l",  "mg", "cg", "dg", "g",  "kg"};
+    for (const char* u : units)
+        if (unit == QLatin1String(u))
+            return true;
+    return false;
+}
+
+enum class Cell { None, Amount, Unit, TextOnly };
+
+// How `cell` (text from a column's first character) fits the layout when it is written
+// `shift` characters to the right of it (left when negative).
+Cell layoutCell(QStringView cell, int shift)
+{
+    const auto blankAt = [&](qsizetype i) { return i < 0 || i >= cell.size() || cell[i] == u' '; };
+    const qsizetype amountEnd = 7 + shift;
+    if (amountEnd <= 0 || trimBlanks(cell).isEmpty())
+        return Cell::None;
+    const QStringView amount = trimBlanks(cell.left(amountEnd));
+    if (!amount.isEmpty() && (blankAt(amountEnd - 1) || !isAmount(amount)))
+        return Cell::None;
+    if (!blankAt(amountEnd) || !blankAt(amountEnd + 3))
+        return Cell::None;
+    const QStringView unit = trimBlanks(cell.mid(amountEnd + 1, 2));
+    for (QChar c : unit)
+        if (!c.isLetter())
+            return Cell::None;
+    if (!unit.isEmpty() && blankAt(amountEnd + 1))
+        return Cell::None;   // a unit starts its field
+    const QStringView field = cell.size() > amountEnd + 4 ? cell.sliced(amountEnd + 4) : QStringView();
+    const QStringView text = trimBlanks(field);
+    if (!text.isEmpty() && field.front() == u' ')
+        return Cell::None;   // the text starts its field
+    if (!amount.isEmpty())
+        return Cell::Amount;
+    if (!unit.isEmpty())
+        return isUnitCode(unit) ? Cell::Unit : Cell::None;
+    return text.isEmpty() ? Cell::None : Cell::TextOnly;
+}
+
+// The heading of a section line ("MMMMM-----TOMATO SAUCE-----", "-----FILLING-----"): the
+// words between the dashes; empty for a line of dashes alone.
+QString sectionHeading(QStringView line)
+{
+    QStringView t = trimBlanks(line);
+    if (t.startsWith(QLatin1String("MMMMM")))
+        t = t.sliced(5);
+    const auto decoration = [](QChar c) { return c == u'-' || c == u'=' || c == u' '; };
+    while (!t.isEmpty() && decoration(t.front()))
+        t = t.sliced(1);
+    while (!t.isEmpty() && decoration(t.back()))
+        t.chop(1);
+    return t.toString();
+}
+
+bool isTemplateLine(const QString& line)
+{
+    const qsizetype open = line.indexOf(QLatin1String("<%"));
+    return open >= 0 && line.indexOf(QLatin1String("%>"), open + 2) >= 0;
 }
 
 } // namespace
@@ -166,10 +254,8 @@ RecipeTextParser::RecipeTextParser(QStringList badStrings, RecipeSink recipes, P
 {
 }
 
-bool RecipeTextParser::isSkipped(const QString& line) const
+bool RecipeTextParser::isBadLine(const QString& line) const
 {
-    if (line.contains(QLatin1String("MMMMM")) || line.contains(QLatin1String("-----")))
-        return true;
     for (const QString& bad : m_badStrings)
         if (line.contains(bad))
             return true;
@@ -183,17 +269,42 @@ void RecipeTextParser::reset(int lineNumber)
     m_ingredientMark = false;
     m_instructionMark = false;
     m_fromHeader = false;
+    m_template = false;
     m_startLine = lineNumber;
+    m_left.clear();
+    m_right.clear();
+    m_twoColumns = false;
+    m_shift = 0;
+}
+
+void RecipeTextParser::flushColumns()
+{
+    for (const QString& cell : std::as_const(m_left))
+        appendLine(m_current.ingredients, cell);
+    for (const QString& cell : std::as_const(m_right))
+        appendLine(m_current.ingredients, cell);
+    m_left.clear();
+    m_right.clear();
+    m_twoColumns = false;
 }
 
 void RecipeTextParser::closeRecipe(int lineNumber, bool endLineSeen)
 {
+    flushColumns();
     if (!m_current.name.trimmed().isEmpty()) {
-        if (m_fromHeader && !endLineSeen)
-            m_problems({m_startLine, QStringLiteral("\"%1\" has no end line; stored as far as it goes")
-                                         .arg(shortName(m_current.name))});
-        m_current.line = m_startLine;
-        m_recipes(std::move(m_current));
+        const QString name = shortName(m_current.name);
+        if (m_template) {
+            // A page generator's pattern with "<%= title %>" where the recipe's words belong.
+            m_problems({m_startLine, u'"' + name + QStringLiteral("\" looks like a template (it holds <% %> "
+                                                                  "placeholders), not a recipe; skipped")});
+        } else {
+            if (m_fromHeader && !endLineSeen)
+                m_problems({m_startLine, QStringLiteral("\"%1\" has no end line; stored as far as it goes").arg(name)});
+            if (m_fromHeader && m_current.ingredients.isEmpty())
+                m_problems({m_startLine, QStringLiteral("\"%1\" has no ingredients; stored, check it").arg(name)});
+            m_current.line = m_startLine;
+            m_recipes(std::move(m_current));
+        }
     } else if (hasContent(m_current)) {
         const int last = qMax(m_startLine, lineNumber);
         m_problems({m_startLine, m_startLine == last
@@ -214,10 +325,69 @@ void RecipeTextParser::appendClasses(int classIndex, const QString& text)
     }
 }
 
+bool RecipeTextParser::fitsLayout(QStringView line)
+{
+    // The block's own offset first; only a line with an amount shows that a block moved.
+    for (int shift : {m_shift, 0, -1, 1, -2, 2, -3, 3, -kMostShift, kMostShift}) {
+        const Cell cell = layoutCell(line, shift);
+        if (cell == Cell::None || (shift != m_shift && cell != Cell::Amount))
+            continue;
+        m_shift = shift;
+        return true;
+    }
+    return false;
+}
+
+void RecipeTextParser::addIngredientLine(const QString& line)
+{
+    const QStringView view(line);
+    if (trimBlanks(view).isEmpty()) {
+        flushColumns();
+        return;
+    }
+    // Two columns: the right one starts at character 42 (with the block's offset), after at
+    // least two blanks. A right-hand text without an amount or unit is a cell too: thirteen
+    // blanks in a row never stand inside one ingredient.
+    const qsizetype right = kRightColumn + m_shift;
+    QStringView leftCell, rightCell;
+    if (view.size() > right && isBlank(view.sliced(right - 2, 2)) && layoutCell(view.sliced(right), 0) != Cell::None
+        && (m_twoColumns || !trimBlanks(view.left(right)).isEmpty())) {
+        leftCell = view.left(right);
+        rightCell = view.sliced(right);
+    } else if (const QString second = line.mid(45, 3); isNumber(second) || second.contains(u'/')) {
+        // A second amount in characters 46 to 48 where the layout above does not fit.
+        leftCell = view.left(45);
+        rightCell = view.sliced(45);
+    }
+    if (!rightCell.isEmpty()) {
+        // Meal-Master fills the left column first: the rows are collected and the columns
+        // written one after the other when the block ends, so an entry keeps its "-" lines and
+        // a long entry at the foot of the left column runs on at the top of the right.
+        m_twoColumns = true;
+        if (!trimBlanks(leftCell).isEmpty())
+            m_left.append(trimBlanks(leftCell).toString());
+        m_right.append(trimBlanks(rightCell).toString());
+        m_rowInColumns = true;
+    } else if (m_twoColumns) {
+        m_left.append(trimBlanks(view).toString());
+        m_rowInColumns = true;
+    } else {
+        appendLine(m_current.ingredients, line);
+    }
+}
+
 void RecipeTextParser::addLine(const QString& rawLine, int lineNumber)
 {
-    const QString line = ExpandTabs(rawLine);
-    const QString trimmed = trimBlanks(line);
+    m_rowInColumns = false;
+    readLine(ExpandTabs(rawLine), lineNumber);
+    // Any line that is no row of a two-column block ends the block.
+    if (!m_rowInColumns)
+        flushColumns();
+}
+
+void RecipeTextParser::readLine(const QString& line, int lineNumber)
+{
+    const QStringView trimmed = trimBlanks(line);
     m_lastLine = lineNumber;
 
     // A Meal-Master header or end line closes the recipe in hand, with or without its name.
@@ -231,26 +401,31 @@ void RecipeTextParser::addLine(const QString& rawLine, int lineNumber)
         closeRecipe(lineNumber, true);
         return;
     }
+    if (isTemplateLine(line))
+        m_template = true;
 
     // 1: a name starts a recipe; whatever was read before it belongs to the recipe before.
     if (hasAny(line, {"Name:", "Title:"})) {
         const bool fromHeader = m_fromHeader && m_current.name.trimmed().isEmpty();
         const int start = fromHeader ? m_startLine : lineNumber;
+        const bool isTemplate = m_template && m_current.name.trimmed().isEmpty();
         if (!m_current.name.trimmed().isEmpty() || hasContent(m_current))
             closeRecipe(lineNumber - 1, false);
         reset(start);
         m_fromHeader = fromHeader;
+        m_template = isTemplate || isTemplateLine(line);
         m_section = Name;
-        m_current.name = trimBlanks(textAfterColon(line));
+        m_current.name = trimBlanks(textAfterColon(line)).toString();
         return;
     }
     // 2
     if (hasAny(line, {"Description:", "Categories:"})) {
         m_section = Description;
-        m_current.description = trimBlanks(textAfterColon(line));
+        m_current.description = trimBlanks(textAfterColon(line)).toString();
         return;
     }
-    // 3 to 5: serving, yield and times join the description on lines of their own.
+    // 3 to 5: serving, yield and times join the description on lines of their own; inside the
+    // directions they are the author's words there ("Yield: 2 dozen" after the baking) and stay.
     struct DescriptionLabel { std::initializer_list<const char*> labels; std::initializer_list<const char*> exact; };
     const DescriptionLabel descriptionLabels[] = {
         {{"Serving:", "Yield:", "Servings:"}, {"Serving:", "Servings:"}},
@@ -258,9 +433,9 @@ void RecipeTextParser::addLine(const QString& rawLine, int lineNumber)
         {{"Cook Time:"}, {"Cook Time:"}},
     };
     for (const DescriptionLabel& d : descriptionLabels) {
-        if (!hasAny(line, d.labels))
+        if (m_instructionMark || !hasAny(line, d.labels))
             continue;
-        m_current.description = appendLine(m_current.description, line);
+        appendLine(m_current.description, line);
         m_section = Description;
         for (const char* exact : d.exact)
             if (trimmed == QLatin1String(exact))
@@ -290,32 +465,40 @@ void RecipeTextParser::addLine(const QString& rawLine, int lineNumber)
         appendClasses(i, line.mid(at + label.size()));
         return;
     }
-    // 9
-    if (isSkipped(line)) {
+    // 9: bad strings are skipped. A section line ("MMMMM-----SAUCE-----") is a heading of the
+    // part after it, in the ingredients or, once the directions began, in them; a line of
+    // dashes alone is skipped.
+    if (isBadLine(line)) {
         m_section = None;
         return;
     }
-    // 10: the Meal-Master ingredient columns: amount in 1 to 7, text from 12, a second
-    // ingredient from 46.
+    if (line.contains(QLatin1String("MMMMM")) || line.contains(QLatin1String("-----"))) {
+        const QString heading = sectionHeading(line);
+        if (heading.isEmpty()) {
+            m_section = None;
+            return;
+        }
+        flushColumns();
+        appendLine(m_instructionMark ? m_current.instructions : m_current.ingredients,
+                   heading.endsWith(u':') ? heading : heading + u':');
+        return;
+    }
+    // 10: an ingredient line: the old column tests (blank to character 11, "-" at 12, an amount
+    // in 1 to 7) or the layout (a unit without an amount, a range, a block a few columns off).
     if (!m_instructionMark) {
         const QString first7 = line.left(7);
-        const bool ingredientLine = isBlank(line.left(11)) || line.mid(11, 1) == QLatin1String("-")
-                                 || first7.contains(u'/') || isNumber(first7);
-        if (ingredientLine) {
-            const QString second = line.mid(45, 3);
-            if (isNumber(second) || second.contains(u'/')) {
-                m_current.ingredients = appendLine(m_current.ingredients, line.left(45));
-                m_current.ingredients = appendLine(m_current.ingredients, line.mid(45));
-            } else {
-                m_current.ingredients = appendLine(m_current.ingredients, line);
-            }
+        const bool oldRule = isBlank(QStringView(line).left(11)) || line.mid(11, 1) == QLatin1String("-")
+                          || first7.contains(u'/') || isNumber(first7);
+        const bool layout = !trimmed.isEmpty() && fitsLayout(line);
+        if (oldRule || layout) {
+            addIngredientLine(line);
             m_ingredientMark = true;
             return;
         }
     }
     // 11, 12
-    if (isBlank(line.left(2)) || (m_ingredientMark && !line.isEmpty())) {
-        m_current.instructions = appendLine(m_current.instructions, line);
+    if (isBlank(QStringView(line).left(2)) || (m_ingredientMark && !line.isEmpty())) {
+        appendLine(m_current.instructions, line);
         m_instructionMark = true;
         return;
     }
@@ -323,12 +506,18 @@ void RecipeTextParser::addLine(const QString& rawLine, int lineNumber)
     switch (m_section) {
     case Name:
         // A name running on to a second line stays one line: it lists in a one-line box.
-        if (!trimmed.isEmpty())
-            m_current.name = m_current.name.isEmpty() ? trimmed : m_current.name + u' ' + trimmed;
+        if (!trimmed.isEmpty()) {
+            if (!m_current.name.isEmpty())
+                m_current.name += u' ';
+            m_current.name += trimmed;
+        }
         break;
-    case Description: m_current.description = appendLine(m_current.description, line); break;
-    case Ingredients: m_current.ingredients = appendLine(m_current.ingredients, line); break;
-    case Instructions: m_current.instructions = appendLine(m_current.instructions, line); break;
+    case Description: appendLine(m_current.description, line); break;
+    case Ingredients:
+        flushColumns();
+        appendLine(m_current.ingredients, line);
+        break;
+    case Instructions: appendLine(m_current.instructions, line); break;
     case None: break;
     default:
         if (m_section >= FirstClass && m_section < FirstClass + 5)
@@ -433,7 +622,7 @@ bool MappedRecipeReader::addLine(const QString& rawLine, int lineNumber)
 {
     if (rawLine.contains(QLatin1String("Meal-Master")))
         return false;
-    const QString line = trimBlanks(rawLine);
+    const QString line = trimBlanks(rawLine).toString();
     if (line.isEmpty())
         return true;
     int found = 0;

@@ -65,9 +65,13 @@ public:
 
 private:
     enum Section { None = 0, Name = 1, Description = 2, Ingredients = 3, Instructions = 4, FirstClass = 6 };
+    void readLine(const QString& line, int lineNumber);
+    void addIngredientLine(const QString& line);
+    bool fitsLayout(QStringView line);
+    void flushColumns();
     void closeRecipe(int lineNumber, bool endLineSeen);
     void reset(int lineNumber);
-    bool isSkipped(const QString& line) const;
+    bool isBadLine(const QString& line) const;
     void appendClasses(int classIndex, const QString& text);
 
     QStringList m_badStrings;
@@ -78,8 +82,16 @@ private:
     bool m_ingredientMark = false;
     bool m_instructionMark = false;
     bool m_fromHeader = false;    // the recipe began at a Meal-Master header line
+    bool m_template = false;      // a line of the recipe holds "<% ... %>" placeholders
     int m_startLine = 1;
     int m_lastLine = 0;
+    // The two-column block being read: its left and right cells, written column after column
+    // when the block ends; the columns' offset from the standard layout.
+    QStringList m_left;
+    QStringList m_right;
+    bool m_twoColumns = false;
+    bool m_rowInColumns = false;  // the line being read joined the block
+    int m_shift = 0;
 };
 
 // The recipes of a whole text (decoded and split as the file import does), for the fuzz target

@@ -1,31 +1,14 @@
 #include "tables/recipe/RecipeTextReader.h"
 
+#include "lib/CodePage.h"
+
 #include <QFile>
 
 namespace cw::recipetext {
 namespace {
 
-// Code page 437, bytes 0x80 to 0xFF.
-constexpr char16_t kCp437High[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-// Windows-1252, bytes 0x80 to 0x9F; the five unused bytes keep their Latin-1 value, and 0xA0
-// to 0xFF are Latin-1.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char16_t cp437(unsigned char b) { return b < 0x80 ? char16_t(b) : kCp437High[b - 0x80]; }
-char16_t cp1252(unsigned char b) { return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b); }
+char16_t cp437(unsigned char b) { return codepage::FromCp437(b).unicode(); }
+char16_t cp1252(unsigned char b) { return codepage::FromCp1252(b).unicode(); }
 
 bool recipeCharacter(char16_t c)
 {
@@ -42,6 +25,8 @@ bool recipeCharacter(char16_t c)
     return ch.isLetter() && ch.script() == QChar::Script_Latin;
 }
 
+bool isDigit(unsigned char b) { return b >= '0' && b <= '9'; }
+
 QByteArrayView withoutBom(QByteArrayView bytes)
 {
     return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
@@ -51,16 +36,31 @@ QByteArrayView withoutBom(QByteArrayView bytes)
 
 void EncodingSniffer::feed(QByteArrayView bytes)
 {
+    static constexpr char kMealMaster[] = "Meal-Master";
     for (char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
+        const bool afterNumber = isDigit(m_previous) || (m_previous == ' ' && isDigit(m_beforePrevious));
+        m_beforePrevious = m_previous;
+        m_previous = b;
+        m_mRun = b == 'M' ? m_mRun + 1 : 0;
+        if (b == static_cast<unsigned char>(kMealMaster[m_nameMatched]))
+            ++m_nameMatched;
+        else
+            m_nameMatched = b == 'M' ? 1 : 0;
+        if (m_mRun >= 5 || m_nameMatched == int(sizeof kMealMaster) - 1) {
+            m_namesMealMaster = true;
+            m_nameMatched = 0;
+        }
         if (b < 0x80) {
             if (m_pendingContinuation > 0)
                 m_validUtf8 = false, m_pendingContinuation = 0;
             continue;
         }
-        if (recipeCharacter(cp437(b)))
+        // A letter straight after a number is no word ("350\xF8F" is 350 degrees, not "350oF"),
+        // so it scores for neither reading; a degree sign or a fraction there does.
+        if (recipeCharacter(cp437(b)) && !(afterNumber && QChar(cp437(b)).isLetter()))
             ++m_cp437Points;
-        if (recipeCharacter(cp1252(b)))
+        if (recipeCharacter(cp1252(b)) && !(afterNumber && QChar(cp1252(b)).isLetter()))
             ++m_cp1252Points;
         if (!m_validUtf8)
             continue;
@@ -94,7 +94,9 @@ Encoding EncodingSniffer::result() const
 {
     if (m_validUtf8 && m_pendingContinuation == 0)
         return Encoding::Utf8;
-    return m_cp437Points > m_cp1252Points ? Encoding::Cp437 : Encoding::Windows1252;
+    if (m_cp437Points != m_cp1252Points)
+        return m_cp437Points > m_cp1252Points ? Encoding::Cp437 : Encoding::Windows1252;
+    return m_namesMealMaster ? Encoding::Cp437 : Encoding::Windows1252;
 }
 
 Encoding DetectEncoding(QByteArrayView bytes)
@@ -106,15 +108,12 @@ Encoding DetectEncoding(QByteArrayView bytes)
 
 QString Decode(QByteArrayView bytes, Encoding encoding)
 {
-    if (encoding == Encoding::Utf8)
-        return QString::fromUtf8(withoutBom(bytes));
-    QString out;
-    out.reserve(bytes.size());
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        out += QChar(encoding == Encoding::Cp437 ? cp437(b) : cp1252(b));
+    switch (encoding) {
+    case Encoding::Utf8: return QString::fromUtf8(withoutBom(bytes));
+    case Encoding::Cp437: return codepage::DecodeCp437(bytes);
+    case Encoding::Windows1252: return codepage::DecodeCp1252(bytes);
     }
-    return out;
+    return QString();
 }
 
 QString EncodingName(Encoding encoding)

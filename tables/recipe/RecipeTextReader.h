@@ -14,10 +14,13 @@
 // recipe programs, Meal-Master among them, wrote) and as Windows-1252 (what Windows programs
 // wrote), and each reading scores one point for every byte that becomes a character recipes
 // hold: a Latin letter, a vulgar fraction, the degree sign, or typographic punctuation
-// (quotes, dashes, ellipsis, bullet, currency). The reading with more points wins; a tie goes
-// to Windows-1252, the encoding of the program's own older files. Box-drawing and Greek
-// characters score nothing, which is what tells "½" and "°" of a DOS file (0xAB, 0xF8) from
-// the "«" and "ø" that Windows-1252 would make of them.
+// (quotes, dashes, ellipsis, bullet, currency); a letter straight after a number (or after a
+// number and one blank) scores nothing, as no word starts there but "350°F" does. The reading
+// with more points wins. A tie goes to code page 437 when the file names Meal-Master (a DOS
+// program: "Meal-Master" or the "MMMMM" of its recipe lines), else to Windows-1252, the
+// encoding of the program's own older files. Box-drawing and Greek characters score nothing,
+// which is what tells "½" and "°" of a DOS file (0xAB, 0xF8) from the "«" and "ø" that
+// Windows-1252 would make of them; a lone 0xE1 in a Meal-Master file is its "ß", not "á".
 
 namespace cw::recipetext {
 
@@ -36,6 +39,11 @@ private:
     int m_sequenceIndex = 0;
     qint64 m_cp437Points = 0;
     qint64 m_cp1252Points = 0;
+    unsigned char m_previous = 0;         // the two bytes before the one being read
+    unsigned char m_beforePrevious = 0;
+    int m_mRun = 0;                       // "M" bytes in a row
+    int m_nameMatched = 0;                // characters of "Meal-Master" matched so far
+    bool m_namesMealMaster = false;
 };
 
 Encoding DetectEncoding(QByteArrayView bytes);

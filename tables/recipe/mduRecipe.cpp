@@ -5,6 +5,7 @@
 #include "lib/mduLibDates.h"
 #include "lib/mduLibSettings.h"
 #include "platform/MessageService.h"
+#include "platform/Progress.h"
 #include "platform/VbValue.h"
 #include "tables/recipe/RecipeTextReader.h"
 #include "tables/recipe/mduRecipeProduct.h"
@@ -14,6 +15,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <memory>
 
 namespace cw::mduRecipe {
 
@@ -223,15 +225,57 @@ void importMealItems(const ImportSetup& setup, qint32 recipeID, const ParsedReci
     }
 }
 
+// The import's run over all its files: how far it has read, told to the progress callback
+// every few kilobytes (a recipe is a few hundred bytes), and the user's cancel.
+class ImportRun {
+public:
+    ImportRun(const ImportSetup& setup, qint64 total) : m_setup(setup), m_total(total) {}
+    bool cancelled() const { return m_cancelled; }
+    void read(qint64 bytes)
+    {
+        m_done += bytes;
+        if (m_done - m_reported >= kReportEvery)
+            report();
+    }
+    // At the end of a file the count is set to the files' exact size.
+    void fileDone(qint64 filesSize)
+    {
+        m_done = filesSize;
+        report();
+    }
+
+private:
+    static constexpr qint64 kReportEvery = 4096;
+    void report()
+    {
+        m_reported = m_done;
+        if (!m_cancelled && m_setup.progress && !m_setup.progress(qMin(m_done, m_total), m_total))
+            m_cancelled = true;
+    }
+
+    const ImportSetup& m_setup;
+    qint64 m_total = 0;
+    qint64 m_done = 0;
+    qint64 m_reported = 0;
+    bool m_cancelled = false;
+};
+
 // One file's import, fed recipes one at a time by whichever reader cuts the file.
 class FileImporter {
 public:
-    FileImporter(const ImportSetup& setup, FileImport& out) : m_setup(setup), m_out(out) {}
-    bool stopped() const { return m_out.stoppedByUser; }
+    FileImporter(const ImportSetup& setup, FileImport& out, ImportRun& run) : m_setup(setup), m_out(out), m_run(run) {}
+    bool stopped() const { return m_out.stoppedByUser || m_run.cancelled(); }
+    // A line of the file was read. Its characters and line end count as its bytes: near enough
+    // for a progress bar, and each file's end sets the count right.
+    bool lineRead(const QString& line)
+    {
+        m_run.read(line.size() + 1);
+        return !stopped();
+    }
 
     void store(ParsedRecipe&& r)
     {
-        if (m_out.stoppedByUser)
+        if (stopped())
             return;
         if (r.name.trimmed().isEmpty())
             return;
@@ -275,6 +319,7 @@ private:
 
     const ImportSetup& m_setup;
     FileImport& m_out;
+    ImportRun& m_run;
 };
 
 void readWithParser(const ImportSetup& setup, const QString& path, FileImporter& importer, FileImport& out)
@@ -285,7 +330,7 @@ void readWithParser(const ImportSetup& setup, const QString& path, FileImporter&
     QString error;
     const bool read = recipetext::ForEachFileLine(path, [&](const QString& line, int number) {
         parser.addLine(line, number);
-        return !importer.stopped();
+        return importer.lineRead(line);
     }, &error);
     if (!read) {
         out.problems.append({0, QStringLiteral("the file could not be read: ") + error});
@@ -312,7 +357,7 @@ bool readWithMapping(const SettingsArray& mapping, const QString& path, FileImpo
             handedOver = true;
             return false;
         }
-        return !importer.stopped();
+        return importer.lineRead(line);
     }, &error);
     if (!read) {
         out.problems.append({0, QStringLiteral("the file could not be read: ") + error});
@@ -325,12 +370,12 @@ bool readWithMapping(const SettingsArray& mapping, const QString& path, FileImpo
     return true;
 }
 
-FileImport importFile(const ImportSetup& setup, const QString& path)
+FileImport importFile(const ImportSetup& setup, const QString& path, ImportRun& run)
 {
     FileImport out;
     out.file = QFileInfo(path).absoluteFilePath();
     status(setup, QStringLiteral("Loading recipes from ") + path + QStringLiteral(" ..."));
-    FileImporter importer(setup, out);
+    FileImporter importer(setup, out, run);
     const QString mappingPath = ImportMappingFile(setup);
     const bool mmf = path.endsWith(QLatin1String(".mmf"), Qt::CaseInsensitive);
     bool done = false;
@@ -350,6 +395,40 @@ FileImport importFile(const ImportSetup& setup, const QString& path)
     return out;
 }
 
+// The files in one transaction: committed when every file was read, taken back whole when the
+// user cancels or the commit fails.
+ImportReport importFiles(const ImportSetup& setup, const QStringList& paths)
+{
+    ImportReport report;
+    qint64 total = 0;
+    for (const QString& path : paths)
+        total += QFileInfo(path).size();
+    ImportRun run(setup, total);
+    try {
+        Transaction all({setup.book, setup.product});
+        qint64 done = 0;
+        for (const QString& path : paths) {
+            report.files.append(importFile(setup, path, run));
+            done += QFileInfo(path).size();
+            run.fileDone(done);
+            if (run.cancelled())
+                break;
+        }
+        if (run.cancelled()) {
+            all.rollback();
+            report.cancelled = true;
+        } else {
+            all.commit();
+        }
+    } catch (const DataError& e) {
+        report.failure = e.description;
+    }
+    if (report.cancelled || !report.failure.isEmpty())
+        for (FileImport& f : report.files)
+            f.stored.clear();
+    return report;
+}
+
 } // namespace
 
 int ImportReport::storedCount() const
@@ -362,6 +441,12 @@ int ImportReport::storedCount() const
 
 QString ImportReport::text() const
 {
+    if (cancelled)
+        return QStringLiteral("The import was cancelled; no recipe was stored.");
+    if (!failure.isEmpty())
+        return QStringLiteral("No recipe was stored: the recipe book could not be written (%1).\r\n"
+                              "Check that the disk has room and the book can be written, then import again.")
+            .arg(failure);
     QStringList lines;
     int shown = 0, hidden = 0;
     for (const FileImport& f : files) {
@@ -392,30 +477,47 @@ QString ImportMappingFile(const ImportSetup& setup)
 
 ImportReport ImportRecipeFile(const ImportSetup& setup, const QString& file)
 {
-    ImportReport report;
     if (!setup.book || !setup.product || file.trimmed().isEmpty())
-        return report;
-    report.files.append(importFile(setup, file));
-    return report;
+        return {};
+    return importFiles(setup, {file});
 }
 
 ImportReport ImportRecipeFolder(const ImportSetup& setup, const QString& folder)
 {
-    ImportReport report;
     if (!setup.book || !setup.product || folder.trimmed().isEmpty())
-        return report;
+        return {};
     status(setup, QStringLiteral("Start loading recipes"));
     const QDir dir(folder);
     const QString recipesFolder = QDir::cleanPath(QFileInfo(setup.recipesFolder).absoluteFilePath());
     const bool isRecipesFolder = QDir::cleanPath(dir.absolutePath()) == recipesFolder;
+    QStringList paths;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Readable, QDir::Name)) {
         if (isRecipesFolder && (name.compare(QLatin1String("Mapping.ini"), Qt::CaseInsensitive) == 0
                                 || name.compare(QLatin1String("BadString.txt"), Qt::CaseInsensitive) == 0))
             continue;
-        report.files.append(importFile(setup, dir.absoluteFilePath(name)));
+        paths.append(dir.absoluteFilePath(name));
     }
+    const ImportReport report = importFiles(setup, paths);
     status(setup, QStringLiteral("Loading recipes is completed"));
     return report;
+}
+
+std::function<bool(qint64, qint64)> ProgressInDialog()
+{
+    // The dialog counts in an int: kilobytes keep a file of any size inside it.
+    constexpr qint64 kStep = 1024;
+    auto task = std::make_shared<std::unique_ptr<IProgressTask>>();
+    return [task](qint64 done, qint64 total) {
+        if (!*task)
+            *task = progress().start({.title = QStringLiteral("Loading Recipes"),
+                                      .label = QStringLiteral("Loading recipes..."),
+                                      .total = int((total + kStep - 1) / kStep),
+                                      .cancellable = true});
+        const bool goOn = (*task)->step(int((done + kStep - 1) / kStep));
+        if (done >= total)
+            task->reset();
+        return goOn;
+    };
 }
 
 void ShowImportReport(const ImportReport& report)

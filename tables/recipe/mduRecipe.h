@@ -16,15 +16,19 @@
 // and when there is no mapping, by the Meal-Master and labelled-text parser (RecipeParser.h).
 //
 // Guarantees:
-// - A recipe is stored with its classification links, shopping items (and the user products
-//   they need) and meal-plan rows in one transaction over the book and the product database:
-//   all of it or nothing. Links, items and meal rows hang on the key of the row just inserted,
-//   so importing a file twice gives two recipes, each with its own.
-// - Nothing stops the import but the user: a recipe that cannot be stored, a part that cannot
-//   be read and a file that cannot be opened are reported with file, line and reason, and the
-//   import goes on with the next recipe or file.
+// - One transaction over the book and the product database holds the whole import (one file
+//   or a folder): it is committed at the end, and a cancel or a failed commit takes back every
+//   recipe the import stored, so a household never keeps half an import. Inside it each recipe
+//   is stored with its classification links, shopping items (and the user products they need)
+//   and meal-plan rows as one step: a recipe whose write fails leaves nothing of itself and
+//   the next one is stored. Links, items and meal rows hang on the key of the row just
+//   inserted, so importing a file twice gives two recipes, each with its own.
+// - Only the user stops the import: a recipe that cannot be stored, a part that cannot be read,
+//   a recipe in doubt and a file that cannot be opened are reported with file, line and
+//   reason, and the import goes on with the next recipe or file.
 // - Texts are stored as read ('Tis the Season Pie keeps its apostrophe, "Best Ever" Chili its
 //   quotes), a quantity as its leading number and a meal date as a date.
+// - The time is linear in the files' size: each file is read once, line by line.
 
 namespace cw::mduRecipe {
 
@@ -35,6 +39,9 @@ struct ImportSetup {
     QString recipesFolder;              // holds "Mapping.ini" and "BadString.txt"
     QString iniFolder;                  // holds RecipeMapping/Mapping.ini
     std::function<void(const QString&)> status;   // the status bar
+    // Told, now and then, how many bytes of the import's files have been read of how many;
+    // answers false to cancel, which takes back everything the import stored.
+    std::function<bool(qint64 done, qint64 total)> progress;
 };
 
 struct FileImport {
@@ -47,8 +54,11 @@ struct FileImport {
 
 struct ImportReport {
     QList<FileImport> files;
+    bool cancelled = false;             // by the user: nothing was kept
+    QString failure;                    // why nothing was kept, when the import's write failed
     int storedCount() const;
-    // The closing box's text: per file the recipes stored and each skipped part by line.
+    // The closing box's text: per file the recipes stored and each skipped or doubtful part by
+    // line; for an import that kept nothing, why.
     QString text() const;
 };
 
@@ -62,5 +72,10 @@ ImportReport ImportRecipeFolder(const ImportSetup& setup, const QString& folder)
 
 // The closing box ("Loading Recipes").
 void ShowImportReport(const ImportReport& report);
+
+// A progress callback for ImportSetup that shows the import in the program's progress dialog
+// (titled "Loading Recipes", counting kilobytes, with Cancel), opened at the first report and
+// closed when the callback is destroyed or the count reaches the end.
+std::function<bool(qint64 done, qint64 total)> ProgressInDialog();
 
 } // namespace cw::mduRecipe

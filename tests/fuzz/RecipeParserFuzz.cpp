@@ -7,7 +7,8 @@
 
 // The fuzz target of the recipe readers: any bytes, as a recipe file, through the parser and
 // through a mapping. Beyond not crashing, the readers keep their word: every recipe they hand
-// over has a one-line name.
+// over has a one-line name, and the parser's texts hold no empty line (two-column blocks and
+// headings included) and no blanks around them.
 //
 // scripts/fuzz builds it with libFuzzer; the table tests replay its seed corpus through it.
 
@@ -34,8 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
     const ParseResult parsed = ParseRecipeText(bytes, {QStringLiteral("Posted by"), QStringLiteral("From:")});
-    for (const ParsedRecipe& recipe : parsed.recipes)
+    for (const ParsedRecipe& recipe : parsed.recipes) {
         checkRecipe(recipe);
+        for (const QString* text : {&recipe.ingredients, &recipe.instructions}) {
+            require(!text->contains(QStringLiteral("\r\n\r\n")));
+            require(!text->startsWith(u' ') && !text->endsWith(u' '));
+        }
+    }
     require(!parsed.recipes.isEmpty() || !parsed.problems.isEmpty());
 
     const cw::SettingsArray mapping = {{QString(), QStringLiteral("Name"), QStringLiteral("Title:")},

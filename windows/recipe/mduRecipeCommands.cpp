@@ -85,9 +85,14 @@ bool importIntoOpenBook()
         tell(chosen + (wholeFolder ? QStringLiteral(" folder is not found.") : QStringLiteral(" file is not found.")));
         return false;
     }
-    const mduRecipe::ImportSetup setup = CurrentImportSetup();
-    const mduRecipe::ImportReport report = wholeFolder ? mduRecipe::ImportRecipeFolder(setup, info.absoluteFilePath())
-                                                       : mduRecipe::ImportRecipeFile(setup, info.absoluteFilePath());
+    mduRecipe::ImportReport report;
+    {
+        // The progress dialog closes with the setup, before the closing box shows.
+        mduRecipe::ImportSetup setup = CurrentImportSetup();
+        setup.progress = mduRecipe::ProgressInDialog();
+        report = wholeFolder ? mduRecipe::ImportRecipeFolder(setup, info.absoluteFilePath())
+                             : mduRecipe::ImportRecipeFile(setup, info.absoluteFilePath());
+    }
     mduRecipe::ShowImportReport(report);
     return true;
 }

@@ -2,6 +2,7 @@
 #include "tables/recipe/mduRecipeProduct.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedMessageService.h"
+#include "tests/support/ScriptedProgress.h"
 #include "tests/support/db/TestHousehold.h"
 #include "cw_test_paths.h"
 
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace cw;
 using cw::testdb::DatabaseKind;
@@ -268,4 +271,64 @@ TEST_F(RecipeImport, RecipeProductsFollowTheSharedRule)
     }
     EXPECT_EQ(count(DatabaseKind::Product, "select count(*) from Product where ProductID < 0"), 3);
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// The whole import is one transaction: progress runs up to the files' size, and a cancel takes
+// back the recipes of files read before it.
+TEST_F(RecipeImport, ProgressReachesTheEndAndACancelKeepsNothing)
+{
+    const QString folder = drop.path();
+    copyInto(folder, "barley-broth.mmf");
+    copyInto(folder, "one-column-layout.mmf");
+    const qint64 total = QFileInfo(folder + "/barley-broth.mmf").size() + QFileInfo(folder + "/one-column-layout.mmf").size();
+
+    QList<qint64> seen;
+    setup.progress = [&](qint64 done, qint64 all) {
+        EXPECT_EQ(all, total);
+        seen << done;
+        return true;
+    };
+    ASSERT_EQ(mduRecipe::ImportRecipeFolder(setup, folder).storedCount(), 3);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(std::is_sorted(seen.cbegin(), seen.cend()));
+    EXPECT_EQ(seen.back(), total);
+
+    // Cancelled after the first file: its recipe goes too, and the second file is not read.
+    int calls = 0;
+    setup.progress = [&](qint64, qint64) { return ++calls < 1; };
+    const mduRecipe::ImportReport cancelled = mduRecipe::ImportRecipeFolder(setup, folder);
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(cancelled.storedCount(), 0);
+    EXPECT_EQ(cancelled.files.size(), 1);
+    EXPECT_EQ(cancelled.text(), "The import was cancelled; no recipe was stored.");
+    EXPECT_EQ(recipeNames(), (QStringList{"Barley Broth", "Spicy Beans", "Shifted Salad"}));
+}
+
+TEST_F(RecipeImport, ATemplateIsNamedInTheClosingReportAndNotStored)
+{
+    const mduRecipe::ImportReport report =
+        mduRecipe::ImportRecipeFile(setup, copyInto(drop.path(), "template-placeholders.mmf"));
+    EXPECT_EQ(report.storedCount(), 0);
+    EXPECT_TRUE(report.text().contains("line 1: \"<%= recipe.title %>\" looks like a template")) << report.text().toStdString();
+    EXPECT_EQ(count(DatabaseKind::Recipe, "select count(*) from Recipe"), 0);
+}
+
+// What Import > Recipe shows: the program's progress dialog, whose Cancel keeps nothing.
+TEST_F(RecipeImport, TheProgressDialogCountsTheFileAndItsCancelKeepsNothing)
+{
+    test::ScriptedProgress dialogs;
+    const QString file = copyInto(drop.path(), "one-column-layout.mmf");
+    setup.progress = mduRecipe::ProgressInDialog();
+    ASSERT_EQ(mduRecipe::ImportRecipeFile(setup, file).storedCount(), 2);
+    std::optional<test::ScriptedProgress::Run> run = dialogs.runTitled("Loading Recipes");
+    ASSERT_TRUE(run.has_value());
+    EXPECT_TRUE(run->request.cancellable);
+    ASSERT_FALSE(run->steps.isEmpty());
+    EXPECT_EQ(run->steps.back(), run->request.total);
+    EXPECT_TRUE(run->closed);
+
+    dialogs.cancelAtStep(0);
+    setup.progress = mduRecipe::ProgressInDialog();
+    EXPECT_TRUE(mduRecipe::ImportRecipeFile(setup, file).cancelled);
+    EXPECT_EQ(recipeNames(), (QStringList{"Spicy Beans", "Shifted Salad"}));
 }

@@ -62,10 +62,28 @@ TEST(RecipeParser, FilesGiveTheirRecipesFieldByField)
         QList<Expected> recipes;
     };
     const Case cases[] = {
-        {"two-column ingredient line and a dash continuation", "barley-broth.mmf",
+        {"two-column ingredient line, left column first, and a dash continuation", "barley-broth.mmf",
          {{"Barley Broth", lines({"Soups, Grains", "Yield: 4 servings"}),
-           lines({"1 c  Pearl barley", "2 l  Vegetable stock", "2 md Carrots, diced", "-peeled first", "1/2 ts Salt"}),
+           lines({"1 c  Pearl barley", "2 md Carrots, diced", "-peeled first", "1/2 ts Salt", "2 l  Vegetable stock"}),
            lines({"Rinse the barley. Simmer everything for 40 minutes.", "Season to taste."})}}},
+        {"units without amounts, ranges, a section heading, a yield in the directions, a shifted block",
+         "one-column-layout.mmf",
+         {{"Spicy Beans", lines({"Beans, Mexican", "Yield: 4 servings"}),
+           lines({"2 c  Kidney beans", "pn Salt", "ds Tabasco", "1-2 tb Margarine", "8-10    Cherry tomatoes", "TOPPING:",
+                  "1/2 c  Sour cream", "1    Lime", "-juiced"}),
+           lines({"Simmer the beans with the salt and Tabasco for 20 minutes.", "Yield: 4 bowls",
+                  "Top with the sour cream and lime."})},
+          {"Shifted Salad", lines({"Yield: 2 servings"}), lines({"2 c  Lettuce", "pn Pepper", "1 1/2 tb Olive oil"}),
+           lines({"Toss."})}}},
+        {"two columns written column by column, wide right-hand amounts, a cell without amount, an entry "
+         "running on into the right column, a section heading, a time in the directions",
+         "two-column-squares.mmf",
+         {{"Tollhouse Squares", lines({"Cookies", "Servings: 24"}),
+           lines({"1 c  Butter, softened", "3/4 c  Brown sugar", "2 lg Eggs", "2 1/4 c  Flour", "1 lb Chocolate chips, in",
+                  "-small pieces", "3/16 c  Wheat germ", "2 1/2 tb Cornstarch", "Nonstick spray", "FROSTING:",
+                  "1 c  Powdered sugar", "1/2 ts Vanilla", "2 tb Milk"}),
+           lines({"Cream the butter and sugar, beat in the eggs, stir in the rest.", "Bake at 375 F for 20 minutes.",
+                  "Cook Time: 20 minutes"})}}},
         {"code page 437 with CR-only lines", "barley-broth-cp437-cr.mmf",
          {{"Barley Broth", lines({"Soups, Grains", "Yield: 4 servings"}),
            lines({"1 c  Pearl barley, ½ rinsed", "2 l  Vegetable stock"}), lines({"Simmer at 90°C for 40 minutes."})}}},
@@ -120,6 +138,31 @@ TEST(RecipeParser, BoundsAndDroppedTextAreReportedByLine)
     }
 }
 
+TEST(RecipeParser, ATemplateIsSkippedAndARecipeWithoutIngredientsIsInDoubt)
+{
+    const ParseResult pattern = ParseRecipeText(fixture("template-placeholders.mmf"));
+    EXPECT_TRUE(pattern.recipes.isEmpty());
+    EXPECT_TRUE(reported(pattern, "\"<%= recipe.title %>\" looks like a template")) << s(pattern.problems[0].reason);
+
+    const ParseResult bare = ParseRecipeText(lines({"MMMMM----- Recipe via Meal-Master (tm) v8.05", "      Title: Just Words",
+                                                    "", "  Boil water.", "MMMMM"})
+                                                 .toUtf8());
+    ASSERT_EQ(names(bare), QStringList{"Just Words"});
+    EXPECT_TRUE(reported(bare, "\"Just Words\" has no ingredients; stored, check it"));
+}
+
+// Text that is no recipe costs time in proportion to its size: a recipe's texts grow in place.
+TEST(RecipeParser, ALongTailAfterTheLastRecipeIsReportedAndLeavesTheRecipeWhole)
+{
+    QByteArray text = fixture("barley-broth.mmf");
+    for (int i = 0; i < 2000; ++i)
+        text += "  Forwarded from the list, reply to the sender for more recipes like these ones.\r\n";
+    const ParseResult r = ParseRecipeText(text);
+    ASSERT_EQ(names(r), QStringList{"Barley Broth"});
+    EXPECT_EQ(r.recipes[0].instructions, lines({"Rinse the barley. Simmer everything for 40 minutes.", "Season to taste."}));
+    EXPECT_TRUE(reported(r, "text without a recipe name skipped (lines 16 to 2015)"));
+}
+
 TEST(RecipeParser, ClassesAndLabelRules)
 {
     const ParseResult oat = ParseRecipeText(fixture("oat-bars.txt"));
@@ -168,6 +211,15 @@ TEST(RecipeText, EncodingsAndLineEnds)
          {"café “hot”", "½ cup"}},
         {"mixed line ends, blank lines kept", QByteArray("a\r\n\rb\nc"), recipetext::Encoding::Utf8, {"a", "", "b", "c"}},
         {"a UTF-8 sequence cut short is not UTF-8", QByteArray("ab\xC3"), recipetext::Encoding::Windows1252, {"abÃ"}},
+        {"a lone 0xF8 after a number is a degree", QByteArray("Bake at 350\xF8" "F or 180 \xF8" "C"),
+         recipetext::Encoding::Cp437, {"Bake at 350°F or 180 °C"}},
+        {"a lone 0xE1 in a Meal-Master file is sharp s", QByteArray("MMMMM----- Recipe via Meal-Master\r\nSo\xE1" "e"),
+         recipetext::Encoding::Cp437, {"MMMMM----- Recipe via Meal-Master", "Soße"}},
+        {"a lone 0xE1 elsewhere stays Windows-1252", QByteArray("Title: Ol\xE1"), recipetext::Encoding::Windows1252,
+         {"Title: Olá"}},
+        {"UTF-8 fractions and degrees in a Meal-Master file",
+         QByteArray("MMMMM\r\n  \xC2\xBD c  Milk at 40\xC2\xB0" "C"), recipetext::Encoding::Utf8,
+         {"MMMMM", "  ½ c  Milk at 40°C"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
