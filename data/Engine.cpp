@@ -168,9 +168,43 @@ QString canonicalFile(const QString& path)
     return c.isEmpty() ? fi.absoluteFilePath() : c;
 }
 
-int authorizer(void* ud, int action, const char*, const char*, const char* dbName, const char*)
+// The table a statement was refused because it named a file kept attached for other
+// connections' transactions: such a statement fails as one naming a missing table.
+QString& refusedTable()
+{
+    static QString name;
+    return name;
+}
+
+bool namesTable(int action)
+{
+    switch (action) {
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_ALTER_TABLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int authorizer(void* ud, int action, const char* name, const char*, const char* dbName, const char*)
 {
     auto* c = static_cast<Connection*>(ud);
+    if (dbName && !c->m_parkedAliases.isEmpty() && namesTable(action) && c->m_parkedAliases.contains(QString::fromUtf8(dbName))) {
+        refusedTable() = QString::fromUtf8(name);
+        return SQLITE_DENY;
+    }
     if (!c->m_collectWrites || !dbName) return SQLITE_OK;
     if ((action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE) && std::strcmp(dbName, "temp") != 0)
         c->m_collectWrites->insert(QString::fromUtf8(dbName));
@@ -349,12 +383,20 @@ QString Connection::attachForGuest(const QString& path)
 {
     const QString canonical = canonicalFile(path);
     if (canonical == canonicalPath()) return QStringLiteral("main");
+    const auto refuse = [&path] {
+        return DataError(dataerr::InvalidOperation,
+                         QStringLiteral("The file '%1' cannot join a transaction that is already open.").arg(path), kSource);
+    };
     for (auto it = m_schemaPath.constBegin(); it != m_schemaPath.constEnd(); ++it) {
-        if (it.value() == canonical) return it.key();
+        if (it.value() != canonical) continue;
+        if (m_parkedAliases.contains(it.key())) {
+            // Attached still from an earlier transaction: it joins only as a new one begins.
+            if (m_level > 0) throw refuse();
+            m_parkedAliases.remove(it.key());
+        }
+        return it.key();
     }
-    if (m_level > 0)
-        throw DataError(dataerr::InvalidOperation,
-                        QStringLiteral("The file '%1' cannot join a transaction that is already open.").arg(path), kSource);
+    if (m_level > 0) throw refuse();
     const QString alias = QStringLiteral("cwfile%1").arg(++m_attachCounter);
     exec(QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(jet::quoteIdent(alias)), {path});
     m_schemaPath.insert(alias, canonical);
@@ -362,23 +404,73 @@ QString Connection::attachForGuest(const QString& path)
     try {
         setFileMode(alias);
     } catch (...) {
-        detachGuestFiles();
+        parkGuestFiles();
         throw;
     }
     return alias;
 }
 
-void Connection::detachGuestFiles()
+void Connection::parkGuestFiles()
 {
     if (!m_guests.isEmpty() || m_level > 0 || !m_db) return;
-    const QStringList aliases = std::exchange(m_guestAliases, {});
     const QList<QString> usedByLinks = m_linkSchema.values();
-    for (const QString& alias : aliases) {
-        if (usedByLinks.contains(alias)) continue;
-        sqlite3_exec(m_db, QStringLiteral("DETACH DATABASE %1").arg(jet::quoteIdent(alias)).toUtf8().constData(), nullptr, nullptr, nullptr);
-        m_schemaPath.remove(alias);
+    for (const QString& alias : std::as_const(m_guestAliases)) {
+        if (!usedByLinks.contains(alias)) m_parkedAliases.insert(alias);
     }
-    if (!aliases.isEmpty()) invalidateSchema();
+}
+
+void Connection::detachAlias(const QString& alias)
+{
+    for (Connection* guest : QList<Connection*>(m_keptGuests)) {
+        if (guest->m_keptHome == alias) guest->dropKept();
+    }
+    sqlite3_exec(m_db, QStringLiteral("DETACH DATABASE %1").arg(jet::quoteIdent(alias)).toUtf8().constData(), nullptr, nullptr, nullptr);
+    m_schemaPath.remove(alias);
+    m_guestAliases.removeAll(alias);
+    m_parkedAliases.remove(alias);
+    invalidateSchema();
+}
+
+void Connection::releaseGuestFile(const QString& canonical)
+{
+    if (!m_db) return;
+    for (const QString& alias : QList<QString>(m_parkedAliases.begin(), m_parkedAliases.end())) {
+        if (m_schemaPath.value(alias) == canonical) detachAlias(alias);
+    }
+}
+
+void Connection::dropKept()
+{
+    if (!m_kept) return;
+    for (sqlite3_stmt* s : std::as_const(m_kept->stmts)) sqlite3_finalize(s);
+    m_keptOn->m_keptGuests.removeAll(this);
+    m_kept.reset();
+    m_keptOn = nullptr;
+    m_keptHome.clear();
+}
+
+void Connection::stashCaches(Saved& into)
+{
+    into.stmts = std::exchange(m_stmts, {});
+    into.writes = std::exchange(m_writes, {});
+    into.fieldSets = std::exchange(m_fieldSets, {});
+    into.keyColumns = std::exchange(m_keyColumns, {});
+    into.lookupSql = std::exchange(m_lookupSql, {});
+    into.translations = std::exchange(m_translations, {});
+    into.viewColumns = std::exchange(m_viewColumns, {});
+    into.tableColumns = std::exchange(m_tableColumns, {});
+}
+
+void Connection::restoreCaches(Saved& from)
+{
+    m_stmts = std::move(from.stmts);
+    m_writes = std::move(from.writes);
+    m_fieldSets = std::move(from.fieldSets);
+    m_keyColumns = std::move(from.keyColumns);
+    m_lookupSql = std::move(from.lookupSql);
+    m_translations = std::move(from.translations);
+    m_viewColumns = std::move(from.viewColumns);
+    m_tableColumns = std::move(from.tableColumns);
 }
 
 void Connection::join(Connection& carrier)
@@ -396,17 +488,19 @@ void Connection::join(Connection& carrier)
         if (!file.isEmpty()) linkSchema.insert(it.key(), r.attachForGuest(file));
     }
     auto saved = std::make_unique<Saved>();
-    saved->stmts = std::exchange(m_stmts, {});
-    saved->writes = std::exchange(m_writes, {});
-    saved->fieldSets = std::exchange(m_fieldSets, {});
-    saved->keyColumns = std::exchange(m_keyColumns, {});
-    saved->lookupSql = std::exchange(m_lookupSql, {});
-    saved->translations = std::exchange(m_translations, {});
-    saved->viewColumns = std::exchange(m_viewColumns, {});
-    saved->tableColumns = std::exchange(m_tableColumns, {});
+    stashCaches(*saved);
     saved->linkSchema = std::exchange(m_linkSchema, linkSchema);
     saved->schemaPath = m_schemaPath;
     m_saved = std::move(saved);
+    if (m_kept && m_keptOn == &r && m_keptHome == home && m_kept->linkSchema == linkSchema) {
+        restoreCaches(*m_kept);
+        r.m_keptGuests.removeAll(this);
+        m_kept.reset();
+        m_keptOn = nullptr;
+        m_keptHome.clear();
+    } else {
+        dropKept();
+    }
     m_db = r.m_db;
     m_home = home;
     m_carrier = &r;
@@ -416,21 +510,26 @@ void Connection::join(Connection& carrier)
 void Connection::leave()
 {
     if (!m_carrier) return;
-    for (sqlite3_stmt* s : std::as_const(m_stmts)) sqlite3_finalize(s);
     Connection* r = m_carrier;
     r->m_guests.removeAll(this);
+    if (r->m_guestAliases.contains(m_home)) {
+        // The file stays attached there: the next join finds its statements ready.
+        dropKept();
+        auto kept = std::make_unique<Saved>();
+        stashCaches(*kept);
+        kept->linkSchema = m_linkSchema;
+        m_kept = std::move(kept);
+        m_keptOn = r;
+        m_keptHome = m_home;
+        r->m_keptGuests.append(this);
+    } else {
+        for (sqlite3_stmt* s : std::as_const(m_stmts)) sqlite3_finalize(s);
+    }
     m_carrier = nullptr;
     m_db = m_own;
     m_home = QStringLiteral("main");
     Saved& saved = *m_saved;
-    m_stmts = std::move(saved.stmts);
-    m_writes = std::move(saved.writes);
-    m_fieldSets = std::move(saved.fieldSets);
-    m_keyColumns = std::move(saved.keyColumns);
-    m_lookupSql = std::move(saved.lookupSql);
-    m_translations = std::move(saved.translations);
-    m_viewColumns = std::move(saved.viewColumns);
-    m_tableColumns = std::move(saved.tableColumns);
+    restoreCaches(saved);
     m_linkSchema = std::move(saved.linkSchema);
     m_schemaPath = std::move(saved.schemaPath);
     m_saved.reset();
@@ -485,7 +584,14 @@ void Connection::close()
 {
     if (!m_db) return;
     leave();
+    dropKept();
     for (Connection* guest : QList<Connection*>(m_guests)) guest->leave();
+    for (Connection* guest : QList<Connection*>(m_keptGuests)) guest->dropKept();
+    // Another connection's handle keeping this file attached lets it go with it.
+    const QString canonical = canonicalPath();
+    for (Connection* other : QList<Connection*>(registry())) {
+        if (other != this) other->releaseGuestFile(canonical);
+    }
     for (sqlite3_stmt* s : std::as_const(m_stmts)) sqlite3_finalize(s);
     m_stmts.clear();
     m_writes.clear();
@@ -496,6 +602,7 @@ void Connection::close()
     m_db = nullptr;
     m_own = nullptr;
     m_guestAliases.clear();
+    m_parkedAliases.clear();
     registry().removeAll(this);
     m_translations.clear();
     m_viewColumns.clear();
@@ -525,6 +632,12 @@ DataError Connection::lastError(const QString& context) const
         number = dataerr::FieldTooSmall;
         msg = QStringLiteral("The field is too small to accept the amount of data you attempted to add (%1).").arg(msg);
         break;
+    case SQLITE_AUTH:
+        if (!refusedTable().isEmpty()) {
+            number = dataerr::NoSuchTable;
+            msg = QStringLiteral("no such table: %1").arg(refusedTable());
+        }
+        break;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
     case SQLITE_BUSY_SNAPSHOT:
@@ -549,6 +662,7 @@ Stmt Connection::prepare(const QString& sql)
     sqlite3_stmt* s = nullptr;
     QSet<QString> writes;
     m_collectWrites = &writes;
+    refusedTable().clear();
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
     m_collectWrites = nullptr;
@@ -687,6 +801,15 @@ void Connection::invalidateSchema()
     m_translations.clear();
     m_viewColumns.clear();
     m_tableColumns.clear();
+    // The same of a join's kept caches; its statements are prepared again by the engine itself.
+    if (m_kept) {
+        m_kept->fieldSets.clear();
+        m_kept->keyColumns.clear();
+        m_kept->lookupSql.clear();
+        m_kept->translations.clear();
+        m_kept->viewColumns.clear();
+        m_kept->tableColumns.clear();
+    }
 }
 
 void Connection::countWrite()
@@ -1296,6 +1419,8 @@ void Connection::link(const QString& path, const QString& name, const QString& p
     for (auto it = m_schemaPath.constBegin(); it != m_schemaPath.constEnd(); ++it) {
         if (it.value() == canonical) alias = it.key();
     }
+    // A file kept attached for transactions serves the link from now on.
+    m_parkedAliases.remove(alias);
     bool attachedNow = false;
     if (alias.isEmpty()) {
         alias = QStringLiteral("cwlink%1").arg(++m_attachCounter);
@@ -1337,8 +1462,7 @@ void Connection::unlink(const QString& name)
     m_stmts.clear();
     m_writes.clear();
     m_fieldSets.clear();
-    sqlite3_exec(m_db, QStringLiteral("DETACH DATABASE %1").arg(jet::quoteIdent(alias)).toUtf8().constData(), nullptr, nullptr, nullptr);
-    m_schemaPath.remove(alias);
+    detachAlias(alias);
 }
 
 void Connection::reattachLinks(const QString& password)
@@ -1355,6 +1479,7 @@ void Connection::reattachLinks(const QString& password)
         for (auto it = m_schemaPath.constBegin(); it != m_schemaPath.constEnd(); ++it) {
             if (it.value() == canonical) alias = it.key();
         }
+        m_parkedAliases.remove(alias);
         if (alias.isEmpty()) {
             alias = QStringLiteral("cwlink%1").arg(++m_attachCounter);
             try {

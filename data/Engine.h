@@ -145,8 +145,13 @@ public:
     Connection* carrier() const { return m_carrier; }
     // The connection whose handle this one's statements run on.
     Connection* root() { return m_carrier ? m_carrier : this; }
-    // Detaches the files attached for joined connections once none is joined any more.
-    void detachGuestFiles();
+    // Once no connection is joined any more, keeps the files attached for joined connections
+    // attached for the next transaction over them, closed to this connection's own statements
+    // (a name of its own never reaches another file). Attaching a file, reading its schema and
+    // preparing the joined connections' statements anew cost a money write more than its rows.
+    void parkGuestFiles();
+    // Detaches a file kept attached for joined connections (it is being closed).
+    void releaseGuestFile(const QString& canonicalPath);
     // The journal mode of the own file ("delete" after open).
     QString journalMode();
 
@@ -206,6 +211,13 @@ private:
 
     void setFileMode(const QString& schema);
     QString attachForGuest(const QString& path);
+    // Finalizes the statements this connection kept on a carrier's handle from its last join.
+    void dropKept();
+    // Moves the statement and schema caches out into a store, and back from it.
+    struct Saved;
+    void stashCaches(Saved& into);
+    void restoreCaches(Saved& from);
+    void detachAlias(const QString& alias);
     QString meta(const char* table) const;
     bool holdsLocks() const;
     QString canonicalPath() const;
@@ -220,9 +232,15 @@ private:
     QString m_home = QStringLiteral("main");   // the schema name of the own file on m_db
     Connection* m_carrier = nullptr;
     QList<Connection*> m_guests;
-    QStringList m_guestAliases;   // attached by attachForGuest, detached when the last guest leaves
-    struct Saved;
+    QStringList m_guestAliases;   // attached by attachForGuest, kept between transactions
+    QSet<QString> m_parkedAliases;   // of those, the ones no transaction uses now
     std::unique_ptr<Saved> m_saved;   // the own handle's caches while joined
+    // The caches of the last join (statements on the carrier's handle), kept for the next join to
+    // the same carrier while the file stays attached there.
+    std::unique_ptr<Saved> m_kept;
+    Connection* m_keptOn = nullptr;
+    QString m_keptHome;
+    QList<Connection*> m_keptGuests;   // connections keeping statements on this handle
     QHash<QString, sqlite3_stmt*> m_stmts;
     QHash<sqlite3_stmt*, QSet<QString>> m_writes;  // files each cached write statement writes
     QHash<sqlite3_stmt*, std::shared_ptr<const FieldSet>> m_fieldSets;

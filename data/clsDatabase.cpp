@@ -342,7 +342,7 @@ void Transaction::begin(const QList<clsDatabase*>& databases)
         } catch (...) {
             for (const auto& c : std::as_const(m_joined)) c->leave();
             m_joined.clear();
-            root->detachGuestFiles();
+            root->parkGuestFiles();
             throw;
         }
         m_open = true;
@@ -378,7 +378,7 @@ void Transaction::end()
     // a savepoint keeps them joined for the transaction around it.
     if (root->transactionLevel() == 0) {
         for (const auto& c : std::as_const(m_joined)) c->leave();
-        root->detachGuestFiles();
+        root->parkGuestFiles();
     }
     m_joined.clear();
 }

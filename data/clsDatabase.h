@@ -128,7 +128,8 @@ private:
 // The one transaction type: a write over one or several database objects that is all or nothing,
 // also under a crash. The objects after the first join the first one's connection (their files
 // attached there) for the transaction's life, so one COMMIT covers every file; their record sets
-// and statements run inside it. Rolled back when it goes out of scope uncommitted. Begun inside
+// and statements run inside it. The files stay attached there, closed to the first object's own
+// statements, and the joined objects' statements stay prepared for the next such transaction. Rolled back when it goes out of scope uncommitted. Begun inside
 // an open transaction of the same files it is a savepoint of it: its commit keeps its writes for
 // the outer one, its rollback takes back only its own.
 //

@@ -3,6 +3,7 @@
 
     start to main window       / money rows through SQLite's C API   goal <= 3
     money rows through records / money rows through SQLite's C API   goal <= 3
+    purchase write, one commit / the same write through the C API      goal <= 1.3
     data layer                 / hand-written prepared statements    goal <= 1.2 (each pair)
 """
 import json
@@ -12,6 +13,8 @@ import sys
 
 
 def load(folder):
+    """Each benchmark's time in ms by its name without arguments, and by its name with its
+    arguments (the iteration and repetition settings left off); a repeated benchmark gives its median."""
     times = {}
     for name in sorted(os.listdir(folder)):
         if not name.endswith(".json"):
@@ -19,11 +22,17 @@ def load(folder):
         with open(os.path.join(folder, name)) as f:
             data = json.load(f)
         for b in data.get("benchmarks", []):
-            if b.get("run_type") == "aggregate" or b.get("error_occurred"):
+            if b.get("error_occurred"):
+                continue
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
                 continue
             scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
-            key = b["name"].split("/")[0]
-            times[key] = b["real_time"] * scale
+            name = b.get("run_name", b["name"])
+            with_args = "/".join(p for p in name.split("/") if not p.startswith(("iterations:", "repeats:", "min_time:")))
+            if b.get("run_type") == "aggregate" or with_args not in times:
+                times[with_args] = b["real_time"] * scale
+            if b.get("run_type") != "aggregate":
+                times[name.split("/")[0]] = b["real_time"] * scale
     return times
 
 
@@ -40,6 +49,7 @@ def main():
     times = load(sys.argv[1])
     line("start to main window / C API money rows", "BM_ColdStartLargeHousehold", "MoneyRows_CApi", 3, times)
     line("record-set money rows / C API money rows", "MoneyRows_RecordSet", "MoneyRows_CApi", 3, times)
+    line("purchase write, one commit / C API", "BM_PurchaseConfirmWrite/0", "BM_PurchaseConfirmWrite_CApi", 1.3, times)
     pairs = sorted(k[: -len("_Layer")] for k in times if k.endswith("_Layer") and k[: -len("_Layer")] + "_Hand" in times)
     if not pairs:
         print("  data layer / hand-written statements: not measured in this run")

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -115,6 +116,57 @@ TEST_F(CrossFile, RollbackTakesBackEveryFileAndNestedLevelsAreSavepoints)
     }
     EXPECT_EQ(rows(*db, "SELECT Amount FROM Money ORDER BY MoneyID"), QStringList({"100", "1"}));
     EXPECT_EQ(rows(*bank, "SELECT Amount FROM Money ORDER BY MoneyID"), QStringList({"100", "3"}));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// The files of a transaction stay attached to the first file's connection for the next one: its
+// own statements still never reach them, a file open in its transaction still cannot join, the
+// next transaction sees a table changed through the file's own object, and closing the object
+// lets the file go.
+TEST_F(CrossFile, FilesKeptForTheNextOneStayOutOfReach)
+{
+    run(*bank, "CREATE TABLE OnlyHere (Amount DOUBLE)");
+    run(*bank, "INSERT INTO OnlyHere (Amount) VALUES (5)");
+    {
+        Transaction t({db.get(), bank.get(), ledger.get()});
+        write(*db, *bank, *ledger);
+        ASSERT_TRUE(t.commit());
+    }
+    EXPECT_FALSE(db->ExecuteNoMsg("DELETE FROM OnlyHere"));
+    EXPECT_FALSE(db->ExecuteNoMsg("DROP TABLE OnlyHere"));
+    try {
+        db->OpenRecordSetOrThrow(QStringLiteral("SELECT * FROM OnlyHere"));
+        ADD_FAILURE() << "the first file read a table of another";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.number, dataerr::NoSuchTable);
+    }
+    EXPECT_EQ(rows(*bank, "SELECT Amount FROM OnlyHere"), QStringList({"5"}));
+
+    db->BeginTrans();
+    EXPECT_THROW({ Transaction inner({db.get(), bank.get()}); }, DataError);
+    db->RollBack();
+
+    run(*bank, "ALTER TABLE OnlyHere ADD COLUMN Note TEXT(20)");
+    {
+        Transaction t({db.get(), bank.get(), ledger.get()});
+        run(*bank, "INSERT INTO OnlyHere (Amount, Note) VALUES (6, 'after')");
+        write(*db, *bank, *ledger);
+        ASSERT_TRUE(t.commit());
+    }
+    EXPECT_EQ(rows(*bank, "SELECT Amount, Note FROM OnlyHere ORDER BY Amount"), QStringList({"5|<null>", "6|after"}));
+    EXPECT_EQ(rows(*bank, "SELECT Sum(Amount), Count(*) FROM Money"), QStringList({"140|3"}));
+
+    const auto attachedFiles = [&] {
+        QStringList files;
+        const engine::Result r = db->Connection()->read(QStringLiteral("PRAGMA database_list"), {});
+        for (const engine::Row& row : r.rows)
+            files << QFileInfo(row.value(2).toString()).fileName();
+        return files;
+    };
+    EXPECT_TRUE(attachedFiles().contains(QStringLiteral("Pennyroll.dat")));
+    bank.reset();
+    EXPECT_FALSE(attachedFiles().contains(QStringLiteral("Pennyroll.dat")));
+    EXPECT_TRUE(attachedFiles().contains(QStringLiteral("Tallybook.dat")));
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
