@@ -379,7 +379,11 @@ void RecipeTextParser::addIngredientLine(const QString& line)
 void RecipeTextParser::addLine(const QString& rawLine, int lineNumber)
 {
     m_rowInColumns = false;
-    readLine(ExpandTabs(rawLine), lineNumber);
+    // DOS ends a file with 0x1A, also straight after "MMMMM" and between files joined into one:
+    // it is no text.
+    QString line = ExpandTabs(rawLine);
+    line.remove(QChar(0x1A));
+    readLine(line, lineNumber);
     // Any line that is no row of a two-column block ends the block.
     if (!m_rowInColumns)
         flushColumns();

@@ -151,6 +151,17 @@ TEST(RecipeParser, ATemplateIsSkippedAndARecipeWithoutIngredientsIsInDoubt)
     EXPECT_TRUE(reported(bare, "\"Just Words\" has no ingredients; stored, check it"));
 }
 
+// Two DOS files joined into one: each ends with 0x1A, after its last line or on the end line.
+TEST(RecipeParser, DosEndOfFileBytesAreNoText)
+{
+    const ParseResult r = ParseRecipeText(QByteArray("MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n      Title: Toast\r\n"
+                                                     "      1 sl Bread\r\nMMMMM\r\n\x1A"
+                                                     "MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n      Title: Tea\r\n"
+                                                     "      1    Tea bag\r\nMMMMM\x1A"));
+    EXPECT_EQ(names(r), (QStringList{"Toast", "Tea"}));
+    EXPECT_TRUE(r.problems.isEmpty()) << s(r.problems.value(0).reason);
+}
+
 // Text that is no recipe costs time in proportion to its size: a recipe's texts grow in place.
 TEST(RecipeParser, ALongTailAfterTheLastRecipeIsReportedAndLeavesTheRecipeWhole)
 {
