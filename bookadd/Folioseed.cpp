@@ -1,5 +1,6 @@
 #include "bookadd/Folioseed.h"
 
+#include "lib/HouseholdLock.h"
 #include "lib/mduLibText.h"
 #include "platform/MessageService.h"
 #include "platform/Registry.h"
@@ -111,6 +112,16 @@ int Main(const QString& packageFolder, const QString& toolFileName)
     const QString installPath = GetSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("Path"));
     if (installPath.isEmpty()) {
         box(QStringLiteral("The Cartwise has not been installed"));
+        return 1;
+    }
+    // The household's recipe folder is written only while no other program works on it: an
+    // overwritten book could be the one Cartwise has open.
+    HouseholdLock household(installPath + QStringLiteral("/.."));
+    if (QFileInfo(installPath + QStringLiteral("/../Databases")).isDir() && !household.Take()) {
+        box(HouseholdTakenText(household, QStringLiteral("Folioseed"),
+                               QStringLiteral("Close Cartwise, then run Folioseed in %1 again.")
+                                   .arg(QDir::toNativeSeparators(packageFolder))),
+            MsgButtons::OK, kTitle, MsgIcon::Critical);
         return 1;
     }
     if (!CopyRecipeBook(installPath, packageFolder, toolFileName))

@@ -1,5 +1,7 @@
 #include "bookadd/Folioseed.h"
 
+#include "platform/FileModes.h"
+
 #include <QApplication>
 #include <QFileInfo>
 
@@ -9,6 +11,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Cartwise"));
     QApplication::setApplicationName(QStringLiteral("Folioseed"));
+    cw::MakeNewFilesOwnerOnly();
     return cw::bookadd::Main(QCoreApplication::applicationDirPath(),
                              QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }

@@ -1,6 +1,9 @@
 #include "data/Engine.h"
 
+#include "data/DatabaseFiles.h"
+
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -645,6 +648,23 @@ DataError Connection::lastError(const QString& context) const
         msg = QStringLiteral("Could not update; currently locked (%1).").arg(msg);
         break;
     default:
+        // A full disk or a file that cannot be written is the user's to mend, not a fault of the
+        // program: the text says which folder and what to do instead of the engine's words.
+        if ((code & 0xff) == SQLITE_FULL) {
+            number = kDiskFullError;
+            msg = QStringLiteral("The disk holding %1 is full, so nothing of this change was saved; what you typed is "
+                                 "still in the window. Free some space on that disk, then save again.")
+                      .arg(QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()));
+            break;
+        }
+        if ((code & 0xff) == SQLITE_READONLY) {
+            number = kReadOnlyError;
+            msg = QStringLiteral("%1 cannot be written: the file or its folder is read-only, so nothing of this change "
+                                 "was saved; what you typed is still in the window. Make them writable for your user, "
+                                 "then save again.")
+                      .arg(QDir::toNativeSeparators(m_path));
+            break;
+        }
         if (msg.contains(QLatin1String("no such table"))) number = dataerr::NoSuchTable;
         else if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("no such column")) ||
                  msg.contains(QLatin1String("no such function")))
@@ -1668,3 +1688,38 @@ void Connection::writeVerifier(const QString& password, int iterations)
 }
 
 } // namespace cw::engine
+
+namespace cw {
+
+QString DatabaseFileHeaderProblem(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("it cannot be read");
+    const qint64 size = file.size();
+    const QByteArray header = file.read(100);
+    if (size == 0)
+        return QStringLiteral("it is empty");
+    if (header.size() < 100 || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+        return QStringLiteral("it is not in the format of a household database");
+    auto number = [&header](int at, int bytes) {
+        quint64 v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v = (v << 8) | quint8(header[at + i]);
+        return v;
+    };
+    const quint64 pageSize = number(16, 2) == 1 ? 65536 : number(16, 2);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return QStringLiteral("it is not in the format of a household database");
+    if (QFileInfo::exists(path + QStringLiteral("-journal")))
+        return QString();
+    // The page count in the header is only kept when the two change counters agree.
+    const quint64 pages = number(28, 4);
+    if (pages > 0 && number(24, 4) == number(92, 4) && quint64(size) < pages * pageSize)
+        return QStringLiteral("it is cut off: %1 of its %2 bytes are there").arg(size).arg(pages * pageSize);
+    if (quint64(size) % pageSize != 0)
+        return QStringLiteral("it is cut off inside a page");
+    return QString();
+}
+
+} // namespace cw

@@ -238,7 +238,12 @@ QVariant Recordset::convertForField(int i, const QVariant& v) const
         } else s = v.toString();
         if (c.daoType == dbText && c.size > 0 && s.size() > c.size)
             throw DataError(dataerr::FieldTooSmall,
-                            QStringLiteral("The field '%1' is too small to accept the amount of data you attempted to add.").arg(c.name), kSource);
+                            QStringLiteral("The field '%1' is too small to accept the amount of data you attempted to add: "
+                                           "it holds at most %2 characters, and the text has %3. Shorten it, then save again.")
+                                .arg(c.name)
+                                .arg(c.size)
+                                .arg(s.size()),
+                            kSource);
         return s;
     }
     default: return v;

@@ -55,6 +55,7 @@ bool clsDatabase::CopyTo(const QString& path, QString* error)
         if (!IsOpen())
             throw DataError(dataerr::ObjectClosed, QStringLiteral("Object invalid or no longer set."));
         m_conn->copyTo(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         return true;
     } catch (const DataError& e) {
         if (error)
@@ -67,6 +68,7 @@ bool clsDatabase::CopyClosedFile(const QString& from, const QString& to, QString
 {
     try {
         engine::copyFile(from, to);
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
         return true;
     } catch (const DataError& e) {
         if (error)

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace cw::eoy {
@@ -299,12 +300,24 @@ bool RunRollOver(clsDatabase& product, clsDatabase& bank, clsDatabase& ledger, c
     return RollOver(product, bank, ledger, currentYear, yearsToKeep, report).run();
 }
 
-bool EndOfYearSession::Start()
+bool EndOfYearSession::Start(int householdWaitMs)
 {
     m_installPath = GetInstallPath();
     const QString folder = DatabaseFolder(m_installPath);
     m_yearsToKeep = GetKeepingYears(m_installPath, mduLib::GetLoginUserName());
     const QString password = ReadDatabasePassword(m_installPath);
+    // Without a databases folder there is no household to lock; opening says what is missing.
+    m_household = std::make_unique<HouseholdLock>(folder + QStringLiteral(".."));
+    if (QFileInfo(folder).isDir() && !m_household->Take(householdWaitMs)) {
+        MessageBox box;
+        box.title = kProgramTitle;
+        box.icon = MsgIcon::Critical;
+        box.text = HouseholdTakenText(*m_household, QStringLiteral("the end-of-year program"),
+                                      QStringLiteral("Close Cartwise, then start the end-of-year program again "
+                                                     "(Period End > End of Year)."));
+        messages().show(box);
+        return false;
+    }
     const struct {
         clsDatabase* db;
         const char* file;
@@ -369,6 +382,7 @@ void EndOfYearSession::CloseDatabases()
     for (clsDatabase* db : {&m_product, &m_bank, &m_ledger})
         if (db->IsOpen())
             db->CloseDatabase();
+    m_household.reset();
 }
 
 } // namespace cw::eoy

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/clsDatabase.h"
+#include "lib/HouseholdLock.h"
 #include "platform/Clock.h"
 
 #include <QDate>
@@ -34,6 +35,10 @@ QString DatabaseFolder(const QString& installPath);
 QString GetKeepingYears(const QString& installPath, const QString& userName);
 // The databases' password: the "Password" line of <install path>/ini/Database.ini.
 QString ReadDatabasePassword(const QString& installPath);
+// How long the program waits for the household before it refuses: Cartwise lets it go as it
+// starts this program and ends.
+inline constexpr int kHouseholdWaitMs = 5000;
+
 // CurrentYear minus the years to keep, as text.
 QString GetCutYear(const QString& currentYear, const QString& yearsToKeep);
 // True when today's year is later than CurrentYear.
@@ -51,12 +56,14 @@ bool RunRollOver(clsDatabase& product, clsDatabase& bank, clsDatabase& ledger, c
 // version gate.
 class EndOfYearSession {
 public:
-    // False after the reason was shown (a database that cannot be opened, a database of another
-    // version); the databases opened so far stay open until the session ends.
-    bool Start();
+    // False after the reason was shown (the household in use by another program, a database that
+    // cannot be opened, a database of another version); the databases opened so far stay open
+    // until the session ends.
+    bool Start(int householdWaitMs = kHouseholdWaitMs);
     bool Due() const { return EndOfYearDue(m_currentYear, cw::today()); }
     QString CutYear() const { return GetCutYear(m_currentYear, m_yearsToKeep); }
     bool RollOver(const StepReport& report = {});
+    // Closes the databases and lets the household go.
     void CloseDatabases();
 
     QString installPath() const { return m_installPath; }
@@ -76,6 +83,7 @@ private:
     QString m_version;
     QString m_versionLocation;
     QString m_currentYear;
+    std::unique_ptr<HouseholdLock> m_household;
     clsDatabase m_product;
     clsDatabase m_bank;
     clsDatabase m_ledger;

@@ -8,12 +8,14 @@
 #include "lib/ProgramVersion.h"
 #include "lib/mduLibSettings.h"
 #include "platform/Clock.h"
+#include "platform/FileModes.h"
 #include "platform/MessageService.h"
 #include "platform/Registry.h"
 #include "shell/ShellGlobals.h"
 #include "shell/frmMain.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduControl.h"
+#include "shell/mduHousehold.h"
 #include "shell/mduYearDatabases.h"
 
 #include <QDir>
@@ -71,12 +73,31 @@ bool updateAll(QString* error)
     return true;
 }
 
+StartResult start(const mduCartwise::StartOptions& options);
+
 } // namespace
 
 StartResult StartCartwise(const mduCartwise::StartOptions& options)
 {
+    MakeNewFilesOwnerOnly();
+    StartResult result = start(options);
+    // A start that does not run lets the household go, whichever step stopped it.
+    if (result.outcome != StartResult::Outcome::Run)
+        mduCartwise::ReleaseHousehold();
+    return result;
+}
+
+namespace {
+
+StartResult start(const mduCartwise::StartOptions& options)
+{
     StartResult result;
     QString error;
+    // Before anything is written: a second program on the same household stops here.
+    if (!mduCartwise::TakeHousehold(options.home, &error)) {
+        fail(error);
+        return result;
+    }
     if (!mduCartwise::SetUpFolders(options.home, options.shareFolder.isEmpty() ? mduCartwise::ShareFolder() : options.shareFolder,
                                    &error)) {
         fail(error);
@@ -94,6 +115,14 @@ StartResult StartCartwise(const mduCartwise::StartOptions& options)
     const bool firstStart = !QFileInfo::exists(gProductDatabasePath);
     if (!mduCartwise::CreateMissingDatabases(&result.created, &error)) {
         fail(QStringLiteral("The databases could not be made in %1: %2").arg(gDatabasesFolder, error));
+        return result;
+    }
+    // A file cut off or of another format would stop the open with the engine's raw error: the
+    // user learns which file it is and how to put back a backup instead.
+    if (const QStringList damaged = mduCartwise::DamagedDatabaseHeaders(); !damaged.isEmpty()) {
+        messages().show({.title = QStringLiteral("Damaged Database"),
+                         .text = damaged.join(QStringLiteral("\n\n")) + QStringLiteral("\n\nCartwise cannot start on it."),
+                         .icon = MsgIcon::Critical});
         return result;
     }
     if (!mduCartwise::OpenDatabases()) {
@@ -163,10 +192,14 @@ StartResult StartCartwise(const mduCartwise::StartOptions& options)
     return result;
 }
 
+} // namespace
+
 void ShutdownCartwise()
 {
     mduCartwise::CloseDatabases();
     mduCartwise::ForgetYearDatabases();
+    // Last: the end-of-year program started next waits for it.
+    mduCartwise::ReleaseHousehold();
 }
 
 } // namespace cw

@@ -10,11 +10,13 @@
 #include "platform/Clock.h"
 #include "platform/KeyCodes.h"
 #include "platform/MessageService.h"
+#include "platform/Registry.h"
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "shell/mduControl.h"
+#include "shell/mduHousehold.h"
 #include "shell/mduStoredNames.h"
 #include "shell/mduYearDatabases.h"
 #include "shell/services/mduHelp.h"
@@ -401,11 +403,14 @@ void frmMain::runFileItem(int index)
     case 4: {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const QString set = mduCartwise::BackupDatabases();
+        const QString problem = mduCartwise::LastBackupProblem();
         QApplication::restoreOverrideCursor();
         if (set.isEmpty())
             messages().show({.title = QStringLiteral("Backup"),
-                             .text = QStringLiteral("The databases could not be backed up to %1. Check that the disk "
-                                                    "has room and is writable, then try again.").arg(gDatabaseBackupFolder),
+                             .text = !problem.isEmpty() ? problem
+                                                        : QStringLiteral("The databases could not be backed up to %1. Check "
+                                                                         "that the disk has room and is writable, then try "
+                                                                         "again.").arg(gDatabaseBackupFolder),
                              .icon = MsgIcon::Critical});
         else
             setStatusMessage(QStringLiteral("The databases were backed up to %1").arg(set));
@@ -864,10 +869,26 @@ void frmMain::runDueMaintenance()
 {
     mduCartwise::SystemRecord system;
     mduCartwise::ReadSystemRecord(system);
+    // Once a day per household, after the window shows: damage is told while the backup sets
+    // still hold the file whole, not when a page of it is read some day later.
+    const QString checked = appClock().now().date().toString(Qt::ISODate) + QLatin1Char(' ') + gDataHome;
+    if (GetSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("LastIntegrityCheck")) != checked) {
+        setStatusMessage(QStringLiteral("Checking the databases..."));
+        const QStringList damaged = mduCartwise::DamagedDatabases();
+        SaveSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("LastIntegrityCheck"), checked);
+        if (!damaged.isEmpty()) {
+            messages().show({.title = QStringLiteral("Damaged Database"), .text = damaged.join(QStringLiteral("\n\n")),
+                             .icon = MsgIcon::Critical});
+            return;   // no backup set of a damaged file, no compaction of one
+        }
+    }
     if (isDue(system.lastBackupDate, setting(QStringLiteral("Backup Every"), QStringLiteral("7 Day")))) {
         setStatusMessage(QStringLiteral("Backing up the databases..."));
         if (!mduCartwise::BackupDatabases().isEmpty())
             mduLib::PurgeOldBackups(setting(QStringLiteral("Keep Backups"), QStringLiteral("m3")));
+        else if (!mduCartwise::LastBackupProblem().isEmpty())
+            messages().show({.title = QStringLiteral("Backup"), .text = mduCartwise::LastBackupProblem(),
+                             .icon = MsgIcon::Critical});
     }
     if (isDue(system.lastRepairDate, setting(QStringLiteral("Repair Every"), QStringLiteral("1 Month")))) {
         setStatusMessage(QStringLiteral("Checking and compacting the databases..."));
@@ -955,6 +976,8 @@ void frmMain::startYearEnd()
         return;
     }
     mduCartwise::CloseDatabases();
+    // The end-of-year program takes the household next: it must find it free.
+    mduCartwise::ReleaseHousehold();
     QProcess::startDetached(program, {});
     m_quitRequested = true;
     close();

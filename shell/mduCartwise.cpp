@@ -1,10 +1,12 @@
 #include "shell/mduCartwise.h"
 #include "shell/mduRecipeBooks.h"
 
+#include "data/DatabaseFiles.h"
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
 #include "data/schema/mduSchema.h"
 #include "lib/Globals.h"
+#include "lib/HouseholdLock.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/TextFileIo.h"
 #include "lib/mduFiles.h"
@@ -14,6 +16,8 @@
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
 #include "shell/mduControl.h"
+#include "shell/mduHousehold.h"
+#include "shell/mduYearDatabases.h"
 #include "tables/bank/mduBankAccount.h"
 #include "tables/ledger/clsGLAccount.h"
 #include "tables/ledger/mduLedger.h"
@@ -36,6 +40,9 @@ namespace cw::mduCartwise {
 namespace {
 
 const QString kAdmin = QStringLiteral("Admin");
+
+std::unique_ptr<HouseholdLock> gHousehold;
+qint64 gHouseholdProcess = 0;   // the process that took it
 
 QString withSlash(const QString& path)
 {
@@ -194,6 +201,35 @@ bool SetUpFolders(const QString& home, const QString& shareFolder, QString* erro
             return false;
     copyMissingFiles(shareFolder, gProgramFolder);
     return true;
+}
+
+bool TakeHousehold(const QString& home, QString* refusal)
+{
+    const QString folder = QDir::cleanPath(QDir(home).absolutePath());
+    // A forked copy of this process inherits the lock object but not the right to the household:
+    // it forgets the object without unlocking the file its parent holds.
+    if (gHousehold && gHouseholdProcess != QCoreApplication::applicationPid())
+        (void)gHousehold.release();
+    if (gHousehold && gHousehold->Held() && gHousehold->DataFolder() == folder)
+        return true;
+    ReleaseHousehold();
+    mduLib::MakeOwnerOnlyPath(folder);
+    auto lock = std::make_unique<HouseholdLock>(folder);
+    if (!lock->Take()) {
+        if (refusal)
+            *refusal = HouseholdTakenText(*lock, QStringLiteral("Cartwise"),
+                                          QStringLiteral("Go on in the program that has it open, or close that program "
+                                                         "and start Cartwise again."));
+        return false;
+    }
+    gHousehold = std::move(lock);
+    gHouseholdProcess = QCoreApplication::applicationPid();
+    return true;
+}
+
+void ReleaseHousehold()
+{
+    gHousehold.reset();
 }
 
 QString OriginalDatabasesFolder()
@@ -447,8 +483,98 @@ void SaveCheckedSelection(QTreeWidget* tree)
     gSelectionList.append(SettingRecord{QString(), QStringLiteral("SelectionList"), names.join(QLatin1Char(','))});
 }
 
+namespace {
+
+QString databaseTitle(const QString& path)
+{
+    const QString full = QFileInfo(path).absoluteFilePath();
+    const QString name = QFileInfo(path).fileName();
+    if (full == QFileInfo(gProductDatabasePath).absoluteFilePath())
+        return QStringLiteral("The product database (%1)").arg(name);
+    if (full == QFileInfo(gBankDatabasePath).absoluteFilePath())
+        return QStringLiteral("The accounts database (%1)").arg(name);
+    if (full == QFileInfo(gLedgerDatabasePath).absoluteFilePath())
+        return QStringLiteral("The ledger (%1)").arg(name);
+    return QStringLiteral("The recipe book %1").arg(name);
+}
+
+// Why a household file is damaged, read through page by page; empty when it is whole.
+QString whyDamaged(const QString& file, const QString& password)
+{
+    QString why = DatabaseFileHeaderProblem(file);
+    if (why.isEmpty() && !clsDatabase::CheckCopy(file, password).isEmpty())
+        why = QStringLiteral("some of its pages do not read as they were written");
+    return why;
+}
+
+QStringList householdFiles()
+{
+    QStringList files{gProductDatabasePath, gBankDatabasePath, gLedgerDatabasePath};
+    if (!gRecipeDatabasePath.isEmpty() && QFileInfo::exists(gRecipeDatabasePath))
+        files << gRecipeDatabasePath;
+    return files;
+}
+
+} // namespace
+
+QString DamagedDatabaseText(const QString& path, const QString& why)
+{
+    QString text = QStringLiteral("%1 is damaged: %2. Nothing more was written to %3.\n\n")
+                       .arg(databaseTitle(path), why, QDir::toNativeSeparators(path));
+    const QString relative = QDir(gDatabasesFolder).relativeFilePath(path);
+    const QStringList sets = YearDatabaseSets();
+    QString newest;
+    for (const QString& set : sets)
+        if (QFileInfo::exists(withSlash(gDatabaseBackupFolder + set) + relative)) {
+            newest = withSlash(gDatabaseBackupFolder + set);
+            break;
+        }
+    if (!newest.isEmpty())
+        text += QStringLiteral("To put back the newest backup set, close Cartwise and copy %1 over the damaged file. "
+                               "What was entered since that backup has to be entered again; File > Year Databases "
+                               "shows what the set holds before you do.")
+                    .arg(QDir::toNativeSeparators(newest + relative));
+    else
+        text += QStringLiteral("There is no backup set holding it. Preferences > File Location puts back the empty "
+                               "database the household began with (Restore).");
+    return text;
+}
+
+QStringList DamagedDatabaseHeaders()
+{
+    QStringList damaged;
+    for (const QString& file : {gProductDatabasePath, gBankDatabasePath, gLedgerDatabasePath})
+        if (QFileInfo::exists(file))
+            if (const QString why = DatabaseFileHeaderProblem(file); !why.isEmpty())
+                damaged << DamagedDatabaseText(file, why);
+    return damaged;
+}
+
+QStringList DamagedDatabases()
+{
+    QStringList damaged;
+    const QString password = mduControl::DatabasePassword();
+    for (const QString& file : householdFiles()) {
+        if (!QFileInfo::exists(file))
+            continue;
+        if (const QString why = whyDamaged(file, password); !why.isEmpty())
+            damaged << DamagedDatabaseText(file, why);
+    }
+    return damaged;
+}
+
+namespace {
+QString gLastBackupProblem;
+}
+
+QString LastBackupProblem()
+{
+    return gLastBackupProblem;
+}
+
 QString BackupDatabases(const QString& folder)
 {
+    gLastBackupProblem.clear();
     const QDateTime now = appClock().now();
     const QString name = folder.isEmpty() ? now.toString(QStringLiteral("yyyy-MM-dd_HHmmss")) : folder;
     const QString target = withSlash(gDatabaseBackupFolder + name);
@@ -479,9 +605,22 @@ QString BackupDatabases(const QString& folder)
         // The engine copies every file, open or not: it holds every commit and takes in what an
         // interrupted run left in a journal beside a closed one.
         clsDatabase* open = openDatabaseOf(file);
-        const bool copied = open ? open->CopyTo(copy) : clsDatabase::CopyClosedFile(file, copy);
-        if (!copied || !clsDatabase::CheckCopy(copy, password).isEmpty())
+        QString copyError;
+        const bool copied = open ? open->CopyTo(copy, &copyError) : clsDatabase::CopyClosedFile(file, copy, &copyError);
+        if (!copied || !clsDatabase::CheckCopy(copy, password).isEmpty()) {
+            // A copy that fails its check is a damaged file or a copy that went wrong: the set
+            // keeps neither, and the user learns which.
+            const QString why = whyDamaged(file, password);
+            gLastBackupProblem =
+                !why.isEmpty()
+                    ? QStringLiteral("The backup was not made, so that no damaged file goes into a backup set.\n\n")
+                          + DamagedDatabaseText(file, why)
+                    : QStringLiteral("The backup was not made: %1 could not be copied to %2 (%3). Check that the disk "
+                                     "has room, then back up again.")
+                          .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(gDatabaseBackupFolder),
+                               copyError.isEmpty() ? QStringLiteral("the copy did not check out") : copyError);
             return abandon();
+        }
         QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         copies << relative;
     }

@@ -1,8 +1,10 @@
 #include "bookadd/Folioseed.h"
+#include "lib/HouseholdLock.h"
 #include "platform/Registry.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/ScriptedRegistry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -166,4 +168,25 @@ TEST_F(Folioseed, MissingInstallationOrBookIsReported)
     boxes.answer(AnswerCancel);
     EXPECT_EQ(runTool(), 0);
     EXPECT_EQ(boxes.shown().size(), 1);
+}
+
+// The recipe folder is the household's: while another program works on it nothing is copied.
+TEST_F(Folioseed, RefusesWhileAnotherProgramHoldsTheHousehold)
+{
+    put(QStringLiteral("package/Garden Soups.dat"), "book");
+    HouseholdLock cartwise(dir.filePath(QStringLiteral("home")));
+    ASSERT_TRUE(cartwise.Take());
+    EXPECT_EQ(runTool(), 1);
+    EXPECT_TRUE(files(QStringLiteral("home/Databases/Recipes")).isEmpty());
+    ASSERT_EQ(boxes.shown().size(), 2);
+    // The lock names the program by its file.
+    EXPECT_TRUE(boxes.shown()[1].text.contains(QStringLiteral("is in use by %1 (process %2)")
+                                                   .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+                                                   .arg(QCoreApplication::applicationPid())))
+        << boxes.shown()[1].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[1].text.contains(QStringLiteral("Close Cartwise, then run Folioseed in")));
+    cartwise.Release();
+    boxes.clear();
+    EXPECT_EQ(runTool(), 0);
+    EXPECT_EQ(files(QStringLiteral("home/Databases/Recipes")), QStringList{"Garden Soups"});
 }

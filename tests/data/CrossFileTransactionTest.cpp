@@ -2,6 +2,7 @@
 #include "tests/data/DataFixture.h"
 #include "tests/support/KillAt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -212,6 +213,7 @@ TEST_F(CrossFile, AFailedCommitLeavesEveryFileAsItWas)
         EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("full")) || boxes.lastText().contains(QStringLiteral("disk")))
             << boxes.lastText().toStdString();
         boxes.clear();
+        QCoreApplication::processEvents();   // the next try is another action of the user's
     }
     db.reset();
     bank.reset();

@@ -118,6 +118,18 @@ TEST_F(Database, TextLengthIsEnforcedAndMemoKeepsLeadingZeros)
     EXPECT_FALSE(db->ExecuteNoMsg("INSERT INTO Note (Code) VALUES ('ABCD')", dbFailOnError));
     run("INSERT INTO Note (Code, Body) VALUES ('ABC', '00123')");
     EXPECT_EQ(rows("SELECT Code, Body FROM Note"), QStringList({"ABC|00123"}));
+    // Text that still reaches a field too small is told with the field and what it holds.
+    std::unique_ptr<Recordset> rs = db->OpenRecordSetOrThrow(QStringLiteral("Note"), dbOpenTable);
+    rs->AddNew();
+    try {
+        rs->SetField(QStringLiteral("Code"), QStringLiteral("ABCD"));
+        ADD_FAILURE() << "a text longer than its field was taken";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.number, dataerr::FieldTooSmall);
+        EXPECT_TRUE(e.description.contains(QStringLiteral("'Code'"))) << e.description.toStdString();
+        EXPECT_TRUE(e.description.contains(QStringLiteral("at most 3 characters, and the text has 4")))
+            << e.description.toStdString();
+    }
 }
 
 TEST_F(Database, TextComparesAndSortsWithoutRegardToCase)

@@ -3,9 +3,14 @@
 #include "lib/mduDesktop.h"
 #include "tests/eoy/HouseholdFixture.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
 
 using namespace cw;
 using namespace cw::test;
@@ -127,6 +132,40 @@ TEST_F(Start, DatabasesOpenWithThePasswordOfTheSettingsFile)
     eoy::EndOfYearSession session;
     EXPECT_FALSE(session.Start());
     EXPECT_EQ(boxes.lastText(), dir.filePath(QStringLiteral("Databases/Cartwise.dat")) + QStringLiteral(" cannot be opened."));
+}
+
+// Cartwise lets the household go as it starts the year end; the year end waits for it a while,
+// and refuses while another program still holds it.
+TEST_F(Start, TheHouseholdIsAwaitedThenRefusedWhileAnotherProgramHoldsIt)
+{
+    setSystem(programVersion(), 2024);
+    {
+        HouseholdLock other(dir.path());
+        ASSERT_TRUE(other.Take());
+        eoy::EndOfYearSession session;
+        EXPECT_FALSE(session.Start(300));
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("in use by %1 (process %2)")
+                                                  .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+                                                  .arg(QCoreApplication::applicationPid())))
+            << boxes.lastText().toStdString();
+        EXPECT_FALSE(session.product().IsOpen());
+
+        boxes.clear();
+        std::thread letGo([&other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other.Release();
+        });
+        eoy::EndOfYearSession waiting;
+        EXPECT_TRUE(waiting.Start(10000));
+        letGo.join();
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
+        // While the year end runs, nobody else gets the household.
+        HouseholdLock second(dir.path());
+        EXPECT_FALSE(second.Take());
+        waiting.CloseDatabases();
+        EXPECT_TRUE(second.Take());
+    }
 }
 
 TEST_F(Start, MissingInstallationIsReported)

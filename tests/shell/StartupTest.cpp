@@ -13,6 +13,7 @@
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "shell/mduControl.h"
+#include "shell/mduHousehold.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/ScriptedRegistry.h"
@@ -35,6 +36,10 @@
 #include <QTest>
 
 #include <filesystem>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace cw;
 
@@ -143,6 +148,175 @@ TEST_F(StartupTest, FirstStartMakesTheHouseholdAndSecondStartMakesNothing)
     std::unique_ptr<Recordset> rs;
     ASSERT_TRUE(gProductDatabase->OpenRecordSet(QStringLiteral("select count(*) from Category"), rs));
     EXPECT_EQ(rs->Field(0).toLongLong(), rowsBefore);
+}
+
+// Two programs on one household doubled a purchase's postings: a second start, in a process of
+// its own, stops at one box that names the program holding the household and writes nothing.
+TEST_F(StartupTest, ASecondStartOnTheSameHouseholdStopsWithOneBoxNamingTheHolder)
+{
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    const QDateTime productWritten = QFileInfo(gProductDatabasePath).lastModified();
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        // The second start; what it showed goes back to the test through the pipe.
+        m_boxes.clear();
+        const StartResult second = StartCartwise(options());
+        QStringList seen{second.outcome == StartResult::Outcome::Failed ? QStringLiteral("stopped") : QStringLiteral("ran")};
+        for (const MessageBox& box : m_boxes.shown())
+            seen << box.text;
+        const QByteArray bytes = seen.join(QLatin1Char('\n')).toUtf8();
+        (void)!write(report[1], bytes.constData(), size_t(bytes.size()));
+        _exit(0);
+    }
+    ::close(report[1]);
+    QByteArray bytes;
+    char chunk[512];
+    for (ssize_t n; (n = read(report[0], chunk, sizeof chunk)) > 0;)
+        bytes.append(chunk, n);
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const QStringList seen = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    ASSERT_EQ(seen.size(), 2) << bytes.toStdString();
+    EXPECT_EQ(seen[0], QStringLiteral("stopped"));
+    EXPECT_TRUE(seen[1].contains(QStringLiteral("is in use by %1 (process %2)").arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName()).arg(QCoreApplication::applicationPid())))
+        << seen[1].toStdString();
+    EXPECT_EQ(QFileInfo(gProductDatabasePath).lastModified(), productWritten);
+    // The first program works on.
+    EXPECT_TRUE(gProductDatabase->Execute(QStringLiteral("update System set VersionLocation = VersionLocation")));
+}
+
+// A program that crashed leaves its lock file behind; the next start clears it and runs.
+TEST_F(StartupTest, ALockLeftByAProcessThatEndedIsCleared)
+{
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    stop();
+    const pid_t child = fork();
+    if (child == 0) {
+        QString refusal;
+        _exit(mduCartwise::TakeHousehold(m_home.path(), &refusal) ? 0 : 1);   // ends without letting go
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFileInfo::exists(m_home.path() + QStringLiteral("/Household.lock")));
+    m_boxes.clear();
+    EXPECT_EQ(start(), StartResult::Outcome::Run);
+    EXPECT_TRUE(m_boxes.shown().isEmpty()) << m_boxes.lastText().toStdString();
+}
+
+// A new household is its owner's alone, every file and folder of it, whatever the user's own
+// default for new files (here the common one that lets others read).
+TEST_F(StartupTest, EveryFileAndFolderOfANewHouseholdIsOwnerOnly)
+{
+    const mode_t before = ::umask(022);
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    ASSERT_TRUE(finishStartSequence());
+    ASSERT_FALSE(mduCartwise::BackupDatabases().isEmpty());
+    stop();   // the settings files are written at the end
+    ::umask(before);
+    QStringList open;
+    int walked = 0;
+    QDirIterator it(m_home.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        ++walked;
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.toLocal8Bit().constData(), &st), 0);
+        if (!S_ISLNK(st.st_mode) && (st.st_mode & 077) != 0)
+            open << QStringLiteral("%1 %2").arg(st.st_mode & 0777, 0, 8).arg(QDir(m_home.path()).relativeFilePath(path));
+    }
+    for (const char* expected : {"DatabaseBackup/Original/Cartwise.dat", "Databases/Recipes", "Program/ini/frmMain.ini"})
+        EXPECT_TRUE(QFileInfo::exists(m_home.filePath(QLatin1String(expected)))) << expected;
+    EXPECT_GT(walked, 20);
+    EXPECT_TRUE(open.isEmpty()) << open.join(QLatin1Char('\n')).toStdString();
+}
+
+// A cut-off file stopped the start with the engine's "Error # 3343 Unrecognized database format";
+// now the box says which file it is and which backup set puts it back.
+TEST_F(StartupTest, ACutOffDatabaseStopsTheStartWithWhatToPutBack)
+{
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    const QString set = mduCartwise::BackupDatabases();
+    ASSERT_FALSE(set.isEmpty());
+    stop();
+    struct Case { const char* name; qint64 keep; const char* why; };
+    const Case cases[] = {{"cut off", 3 * 4096 + 100, "it is cut off"}, {"only a header left", 60, "it is not in the format"},
+                          {"emptied", 0, "it is empty"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::remove(gProductDatabasePath));
+        ASSERT_TRUE(QFile::copy(set + QStringLiteral("Cartwise.dat"), gProductDatabasePath));
+        QFile::setPermissions(gProductDatabasePath, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(QFile::resize(gProductDatabasePath, c.keep));
+        m_boxes.clear();
+        EXPECT_EQ(start(), StartResult::Outcome::Failed);
+        ASSERT_EQ(m_boxes.shown().size(), 1) << m_boxes.lastText().toStdString();
+        const QString text = m_boxes.lastText();
+        EXPECT_EQ(m_boxes.shown().front().title, QStringLiteral("Damaged Database"));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The product database (Cartwise.dat) is damaged: %1").arg(QLatin1String(c.why))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(set + QStringLiteral("Cartwise.dat")))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("3343")));
+        EXPECT_EQ(gProductDatabase, nullptr);
+        stop();
+    }
+}
+
+// Bytes overwritten inside the accounts file started silently and showed only when a page was
+// read: the check after the window shows names the file, and no backup set takes it in.
+TEST_F(StartupTest, ADamagedPageIsToldAfterTheWindowShowsAndKeptOutOfBackups)
+{
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    ASSERT_TRUE(finishStartSequence());
+    const QString set = mduCartwise::BackupDatabases();
+    ASSERT_FALSE(set.isEmpty());
+    stop();
+    {
+        QFile file(gBankDatabasePath);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(4096));
+        ASSERT_EQ(file.write(QByteArray(12, '\xA5')), 12);
+    }
+    SaveSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("LastIntegrityCheck"), QString());
+    m_boxes.clear();
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    ASSERT_TRUE(finishStartSequence());
+    QStringList damaged;
+    for (const MessageBox& box : m_boxes.shown())
+        if (box.title == QStringLiteral("Damaged Database"))
+            damaged << box.text;
+    ASSERT_EQ(damaged.size(), 1);
+    EXPECT_TRUE(damaged[0].startsWith(QStringLiteral("The accounts database (Pennyroll.dat) is damaged"))) << damaged[0].toStdString();
+    EXPECT_TRUE(damaged[0].contains(QDir::toNativeSeparators(set + QStringLiteral("Pennyroll.dat"))));
+
+    const QStringList setsBefore = QDir(gDatabaseBackupFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    m_clock.advanceSecs(60);
+    EXPECT_TRUE(mduCartwise::BackupDatabases().isEmpty());
+    const QString problem = mduCartwise::LastBackupProblem();
+    EXPECT_TRUE(problem.startsWith(QStringLiteral("The backup was not made, so that no damaged file goes into a backup set.")))
+        << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("Pennyroll.dat")));
+    EXPECT_EQ(QDir(gDatabaseBackupFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), setsBefore);
+}
+
+// A read-only data folder gave four raw boxes and then failed every save: now one box at start.
+TEST_F(StartupTest, AReadOnlyHouseholdFolderIsToldInOneBox)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes in read-only folders";
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    stop();
+    ASSERT_TRUE(QFile::setPermissions(m_home.path(), QFile::ReadOwner | QFile::ExeOwner));
+    m_boxes.clear();
+    EXPECT_EQ(start(), StartResult::Outcome::Failed);
+    QFile::setPermissions(m_home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(m_boxes.shown().size(), 1);
+    EXPECT_TRUE(m_boxes.lastText().contains(QStringLiteral("is read-only, so Cartwise could save nothing in it")))
+        << m_boxes.lastText().toStdString();
 }
 
 TEST_F(StartupTest, DatabaseOfAnotherVersionStopsTheStart)

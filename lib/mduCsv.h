@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Comma-separated text the standard way, for every file of the program that joins fields with
+// commas (shopping lists, budgets): a field holding a comma, a double quote or a line break is
+// written in double quotes with its quotes doubled, so "Tomatoes, canned" comes back as one field.
+//
+// The reader takes quoted and unquoted fields. Files of earlier versions wrote every field
+// unquoted: such a field is read as it stands, blanks and any quote inside it included, so those
+// files read as they always did. A quoted field may follow blanks after the comma (the shopping
+// list's short layouts write ", " between fields) and may hold line breaks.
+
+namespace cw::mduCsv {
+
+// The field as written: quoted when it must be, else unchanged.
+QString Field(const QString& text);
+// The fields as one line, joined by `separator` (a comma, optionally followed by blanks).
+QString Line(const QStringList& fields, const QString& separator = QStringLiteral(","));
+
+// The records of comma-separated text: a record ends at CR LF, LF or a lone CR outside quotes.
+// A line with nothing on it is a record of one empty field. A quote left open runs to the end of
+// the text.
+QList<QStringList> ParseRecords(const QString& text);
+// The fields of one line (a line break inside it is taken as part of a field).
+QStringList ParseLine(const QString& line);
+
+} // namespace cw::mduCsv
