@@ -1,0 +1,199 @@
+#include "bench/household/BenchHome.h"
+#include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
+#include "shell/mduCartwise.h"
+#include "windows/bank/frmBankAccount.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+// The bank account window on the busiest account of the large generated household (about 5,900 of
+// its 20,000 transactions), with the newest 1, 5 and 10 years of the account's history kept (copies
+// of the accounts database). Goal: each step at most 100 ms, and 10 years at most 1.5 times 1 year.
+//
+// BM_BankWindowOpen/<years>: the window made, shown and loaded (its deferred steps run directly),
+// the busiest account chosen in its name list and the Current tab shown with the register.
+// BM_BankWindowSwitchAccount/<years>: in an open window on the Current tab, another account chosen
+// and then the busiest one again (one pass: the busiest account's register shown).
+// BM_BankWindowCurrentTab/<years>: the Details tab and the Current tab shown again in turn (the
+// register filled again from its work table).
+//
+//     bank_window [--benchmark_...]      builds a household in a temporary folder
+//     CW_BENCH_HOME=/path bank_window    uses (or first builds) the household there
+
+namespace {
+
+QMdiArea* gArea = nullptr;
+qint32 gBusiest = 0;
+qint32 gOther = 0;
+cw::clsDatabase* gFullBank = nullptr;
+std::map<int, std::unique_ptr<cw::clsDatabase>> gBankByYears;
+
+// The accounts database of the run keeping `years` years of history, made the program's own.
+int useYears(benchmark::State& state)
+{
+    const int years = int(state.range(0));
+    cw::gBankDatabase = gBankByYears.at(years).get();
+    return years;
+}
+
+int busiestTransactions()
+{
+    return cw::gBankDatabase
+        ->OpenRecordSetOrThrow(QStringLiteral("select Count(*) from BankAccountTransaction where BankAccountID=%1").arg(gBusiest))
+        ->Field(0)
+        .toInt();
+}
+
+void choose(cw::frmBankAccount* window, qint32 account)
+{
+    cw::TypeCombo* names = window->cboName();
+    for (int i = 0; i < names->count(); ++i)
+        if (names->ItemData(i) == account) {
+            names->setListIndex(i);
+            return;
+        }
+}
+
+cw::frmBankAccount* openWindow(QMdiSubWindow** sub)
+{
+    auto* window = new cw::frmBankAccount;
+    *sub = gArea->addSubWindow(window);
+    (*sub)->show();
+    for (int k = 1; k < window->Triggers().size(); ++k)
+        window->RunTriggerIfPending(k);
+    return window;
+}
+
+// Null when the register shows the busiest account's lines between its opening and closing lines.
+const char* registerShown(cw::frmBankAccount* window, int transactions)
+{
+    return window->grdBATrans()->LastEditRow() >= transactions + 1 ? nullptr : "the register lacks the account's lines";
+}
+
+void BM_BankWindowOpen(benchmark::State& state)
+{
+    state.counters["transactions"] = 0;
+    useYears(state);
+    const int transactions = busiestTransactions();
+    for (auto _ : state) {
+        QMdiSubWindow* sub = nullptr;
+        cw::frmBankAccount* window = openWindow(&sub);
+        choose(window, gBusiest);
+        window->sstDetails()->setCurrentIndex(1);
+        if (const char* error = registerShown(window, transactions)) {
+            state.SkipWithError(error);
+            return;
+        }
+        state.PauseTiming();
+        delete sub;
+        state.ResumeTiming();
+    }
+    state.counters["transactions"] = transactions;
+    cw::gBankDatabase = gFullBank;
+}
+
+// In an open window: each pass runs `away` untimed and then `back`, timed, which must leave the
+// busiest account's register shown.
+template <typename Away, typename Back>
+void measureInOpenWindow(benchmark::State& state, bool onCurrentTab, Away away, Back back)
+{
+    useYears(state);
+    const int transactions = busiestTransactions();
+    QMdiSubWindow* sub = nullptr;
+    cw::frmBankAccount* window = openWindow(&sub);
+    choose(window, gBusiest);
+    if (onCurrentTab)
+        window->sstDetails()->setCurrentIndex(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        away(window);
+        state.ResumeTiming();
+        back(window);
+        if (const char* error = registerShown(window, transactions)) {
+            state.SkipWithError(error);
+            break;
+        }
+    }
+    delete sub;
+    state.counters["transactions"] = transactions;
+    cw::gBankDatabase = gFullBank;
+}
+
+void BM_BankWindowSwitchAccount(benchmark::State& state)
+{
+    measureInOpenWindow(
+        state, true, [](cw::frmBankAccount* w) { choose(w, gOther); }, [](cw::frmBankAccount* w) { choose(w, gBusiest); });
+}
+
+void BM_BankWindowCurrentTab(benchmark::State& state)
+{
+    measureInOpenWindow(
+        state, false, [](cw::frmBankAccount* w) { w->sstDetails()->setCurrentIndex(0); },
+        [](cw::frmBankAccount* w) { w->sstDetails()->setCurrentIndex(1); });
+}
+
+BENCHMARK(BM_BankWindowOpen)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BankWindowSwitchAccount)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BankWindowCurrentTab)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Copies of the accounts database keeping the newest 1, 5 and 10 years of transactions.
+bool makeBankCopies(const QString& home)
+{
+    const int newest = cw::gBankDatabase->OpenRecordSetOrThrow(QStringLiteral("select Max(Year) from BankAccountTransaction"))
+                           ->Field(0)
+                           .toInt();
+    for (int kept : {1, 5, 10}) {
+        const QString copy = home + QStringLiteral("/bank-%1-years.dat").arg(kept);
+        QFile::remove(copy);
+        auto db = std::make_unique<cw::clsDatabase>();
+        if (!cw::gBankDatabase->CopyTo(copy) || !cwbench::openHouseholdDatabase(*db, copy)) {
+            std::fprintf(stderr, "the accounts copy %s was not made\n", qPrintable(copy));
+            return false;
+        }
+        db->Execute(QStringLiteral("delete from BankAccountTransaction where Year <= %1").arg(newest - kept));
+        gBankByYears[kept] = std::move(db);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    cwbench::WindowBenchSession session(argc, argv);
+    if (!session.ready())
+        return 1;
+    if (!cw::mduCartwise::OpenDatabases()) {
+        std::fprintf(stderr, "the databases did not open\n");
+        return 1;
+    }
+    cw::mduCartwise::LoadDefaults();
+    gFullBank = cw::gBankDatabase;
+    {
+        auto rs = cw::gBankDatabase->OpenRecordSetOrThrow(QStringLiteral(
+            "select BankAccountID, Count(*) from BankAccountTransaction group by BankAccountID order by Count(*) desc"));
+        if (!rs->IsEOF()) {
+            gBusiest = rs->Field(0).toInt();
+            rs->MoveNext();
+            gOther = rs->IsEOF() ? gBusiest : rs->Field(0).toInt();
+        }
+    }
+    int code = 1;
+    if (gBusiest > 0 && makeBankCopies(session.home()))
+        code = cwbench::runInMdiArea(argc, argv, &gArea);
+    cw::gBankDatabase = gFullBank;
+    gBankByYears.clear();
+    cw::mduCartwise::CloseDatabases();
+    return code;
+}
