@@ -60,6 +60,7 @@ frmMain::frmMain(EndOfYearSession& session, QWidget* parent)
     m_maker->setWordWrap(false);
     m_comment = makeLabel(this, "lblComment", 240, 2040, 5370, 795);
     m_years = makeLabel(this, "lblYears", 840, 2880, 3495, 255);
+    m_years->setWordWrap(false);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("PrgEOY"));
     m_progress->setGeometry(px(240), px(3240), px(5535), px(495));
@@ -81,12 +82,18 @@ frmMain::frmMain(EndOfYearSession& session, QWidget* parent)
 
 void frmMain::layoutEndOfYearWindow()
 {
-    const int w = width();
     m_heading->setText(kProgramTitle);
-    centre(m_heading, px(400), w);
     m_versionLocation->setText(m_session.versionLocation() + QStringLiteral("  ") + m_session.version());
-    centre(m_versionLocation, px(1000), w);
     m_maker->setText(QStringLiteral("Household organiser year-end tool"));
+    // The heading's script font is seldom installed, and the face standing in for it runs wider
+    // than the window's design width: the window grows to keep every centred line whole.
+    int needed = width();
+    for (const QLabel* label : {m_heading, m_versionLocation, m_maker})
+        needed = qMax(needed, label->sizeHint().width() + 2 * px(240));
+    setFixedWidth(needed);
+    const int w = width();
+    centre(m_heading, px(400), w);
+    centre(m_versionLocation, px(1000), w);
     centre(m_maker, px(1400), w);
     m_years->move(w / 2 - m_years->width() / 2, px(2900));
     m_progress->move(w / 2 - m_progress->width() / 2, px(3200));
@@ -101,6 +108,9 @@ void frmMain::showYearsAndDue()
 {
     m_years->setText(QStringLiteral("System Year ") + m_session.currentYear() + QStringLiteral(" >>> ")
                      + QStringLiteral("Computer Year") + QString::number(cw::today().year()));
+    // One line, as wide as it needs: wrapped, its second line fell behind the progress bar.
+    m_years->resize(qMax(px(3495), m_years->sizeHint().width()), m_years->height());
+    m_years->move(width() / 2 - m_years->width() / 2, m_years->y());
     if (!m_session.Due()) {
         m_comment->setText(QStringLiteral("You don't need to run End of Year Process because your system year is the "
                                           "same or later than your computer date"));

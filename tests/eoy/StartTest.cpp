@@ -2,6 +2,7 @@
 #include "eoy/frmMain.h"
 #include "lib/mduDesktop.h"
 #include "tests/eoy/HouseholdFixture.h"
+#include "tests/support/ClippedTexts.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -184,6 +185,7 @@ TEST_F(Start, NotDueWindowOffersOnlyCancel)
     ASSERT_TRUE(session.Start());
     eoy::frmMain window(session);
     window.show();
+    EXPECT_EQ(ClippedTexts(&window), QStringList());
     auto* start = window.findChild<QPushButton*>(QStringLiteral("cmdOperator_0"));
     ASSERT_TRUE(start);
     EXPECT_FALSE(start->isEnabled());
@@ -212,6 +214,7 @@ TEST_F(Start, DueWindowAsksBeforeCancelAndRunsOnStart)
     ASSERT_TRUE(session.Start());
     eoy::frmMain window(session);
     window.show();
+    EXPECT_EQ(ClippedTexts(&window), QStringList());
     auto* start = window.findChild<QPushButton*>(QStringLiteral("cmdOperator_0"));
     EXPECT_TRUE(start->isEnabled());
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblComment"))->text(),
