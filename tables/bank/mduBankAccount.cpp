@@ -138,4 +138,16 @@ bool DeleteAccount(clsDatabase& accounts, qint32 bankAccountID)
     return transaction.commit();
 }
 
+QString ReplaceAccountTypeInName(const QString& name, const QStringList& types, const QString& chosen)
+{
+    if (name.isEmpty())
+        return name;
+    for (const QString& type : types) {
+        const qsizetype at = name.indexOf(type);
+        if (at >= 0)
+            return name.left(at) + chosen;
+    }
+    return name;
+}
+
 } // namespace cw::mduBankAccount

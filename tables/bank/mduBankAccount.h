@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -50,5 +51,12 @@ qint32 LinkedLedgerAccount(clsDatabase& accounts, qint32 bankAccountID);
 bool AccountNumberExists(clsDatabase& accounts, const QString& accountNumber);
 
 bool DeleteAccount(clsDatabase& accounts, qint32 bankAccountID);
+
+// The account's name after the user chose the account type `chosen`: the first of `types` (in
+// list order) found in the name, from its first character on and letter case counting, is
+// replaced by the chosen type together with everything after it ("Home Savings" with Cheque
+// chosen becomes "Home Cheque"). An empty type is found at the first character, so it turns the
+// whole name into the chosen type. A name naming no type, and an empty name, stay as they are.
+QString ReplaceAccountTypeInName(const QString& name, const QStringList& types, const QString& chosen);
 
 } // namespace cw::mduBankAccount

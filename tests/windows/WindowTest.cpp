@@ -1,6 +1,7 @@
 #include "tests/windows/WindowTest.h"
 
 #include "lib/Globals.h"
+#include "lib/mduFormSettings.h"
 #include "lib/mduLibSettings.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Startup.h"
@@ -14,8 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace cw::test {
 
@@ -126,6 +130,50 @@ void WindowTest::choosePopupItem(int position)
     menu->hide();
     item->trigger();
     settle();
+}
+
+void WindowTest::dragSplitter(QWidget* handle, int leftTwips)
+{
+    const int from = frmRecordFrame::TwipsRect(handle).left();
+    const QPointF at(mduFormLib::TwipsToPixels(leftTwips - from), 10);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
+    QMouseEvent move(QEvent::MouseMove, at, handle->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
+    settle();
+}
+
+int WindowTest::expectSplitterDividesTreeAndGrid(frmRecordFrame* window, QWidget* tree, QWidget* grid)
+{
+    QWidget* handle = window->imgSplitter(0);
+    EXPECT_TRUE(handle->isVisible());
+    EXPECT_EQ(handle->parentWidget(), tree->parentWidget());
+    const QRect tab = frmRecordFrame::TwipsRect(window->sstDetails());
+    const int treeLeft = frmRecordFrame::TwipsRect(tree).left();
+    const int rightLimit = tab.left() + tab.width() - 400;
+    struct Case {
+        const char* name;
+        int dropAt;   // twips from the tab's left
+        int expected;
+    };
+    // The pointer moves in whole pixels: the last drop is a whole number of them (100 at 15 twips
+    // a pixel) from where the handle was.
+    const Case cases[] = {
+        {"too far left", 105, 400},
+        {"past the right edge", tab.left() + tab.width() + 600, rightLimit},
+        {"back into the middle", rightLimit - 1500, rightLimit - 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dragSplitter(handle, c.dropAt);
+        const int left = frmRecordFrame::TwipsRect(handle).left();
+        EXPECT_EQ(left, c.expected);
+        EXPECT_TRUE(handle->isVisible());
+        EXPECT_FALSE(window->picSplitter(0)->isVisible());
+        EXPECT_EQ(frmRecordFrame::TwipsRect(tree).width(), std::max(0, left - treeLeft - 20));
+        EXPECT_EQ(frmRecordFrame::TwipsRect(grid).left(), left + 80);
+    }
+    return frmRecordFrame::TwipsRect(handle).left();
 }
 
 } // namespace cw::test

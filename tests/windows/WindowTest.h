@@ -13,6 +13,10 @@
 
 class QWidget;
 
+namespace cw {
+class frmRecordFrame;
+}
+
 namespace cw::test {
 
 // A window test runs the program as it starts: the test household in a temporary data folder
@@ -52,6 +56,14 @@ protected:
     QStringList popupCaptions();
     // Picks the shown popup item at `position` as a user does; fails the test when it is not shown.
     void choosePopupItem(int position);
+    // Drags a record window's splitter handle as a user does (press, move, release) so that the
+    // drag bar is let go at `leftTwips` of the handle's parent.
+    static void dragSplitter(QWidget* handle, int leftTwips);
+    // Drags the splitter 0 of `window`, shown on its current tab, past its left limit, past its
+    // right edge and back into the middle, and checks after each drop that the handle stays
+    // inside the tab, `tree` ends 20 twips before it and `grid` starts 80 twips after it. The
+    // handle's last left, in twips.
+    static int expectSplitterDividesTreeAndGrid(frmRecordFrame* window, QWidget* tree, QWidget* grid);
 
     ScriptedMessageService boxes;
 

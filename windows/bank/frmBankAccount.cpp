@@ -169,14 +169,16 @@ void frmBankAccount::setupLineGrid(ctlEditGrid* grid, bool withFrequency)
     grid->setFixedCols(1);
     grid->Setup();
     setupHeaders(grid);
-    const int widths[11] = {400, 1000, 1500, 950, 850, 850, 1150, withFrequency ? 1000 : 0, 0, 0, 0};
+    // The statement lines have no pay-by or frequency of their own to show.
+    const int widths[11] = {400, 1100, withFrequency ? 3050 : 1800, withFrequency ? 800 : 0, 800, 800, 1300,
+                            withFrequency ? 1000 : 0, 0, 0, 0};
     for (int c = 0; c < 11; ++c)
         grid->setColWidth(c, widths[c]);
     // Dates step by a day, the description is free text, pay-by and frequency come from lists
     // and the amounts are worked out in place; the balance and the hidden columns are the window's.
     grid->SetCellCtl(1, ctlEditGrid::KindNumber);
     grid->SetCellCtl(2, ctlEditGrid::KindText);
-    grid->SetCellCtl(3, ctlEditGrid::KindList);
+    grid->SetCellCtl(3, withFrequency ? ctlEditGrid::KindList : ctlEditGrid::KindNone);
     grid->SetCellCtl(4, ctlEditGrid::KindText);
     grid->SetCellCtl(5, ctlEditGrid::KindText);
     grid->SetCellCtl(6, ctlEditGrid::KindNone);
@@ -198,9 +200,6 @@ void frmBankAccount::setupHeaders(ctlEditGrid* grid)
 
 void frmBankAccount::buildRegisterTab()
 {
-    // The frame's splitter of this tab divides a tree this window does not have.
-    imgSplitter(0)->hide();
-    picSplitter(0)->hide();
     m_grdBATrans = new ctlEditGrid(TabPage(1));
     m_grdBATrans->setObjectName(QStringLiteral("grdBATrans"));
     PlaceTwips(m_grdBATrans, 110, 420, 8555, 4175);
@@ -220,6 +219,9 @@ void frmBankAccount::buildStatementTab()
     PlaceTwips(m_tvStatement, 110, 720, 1800, 3875);
     PlaceTwips(grdItem(), 2000, 420, 6665, 4175);
     setupLineGrid(grdItem(), false);
+    // The frame's first splitter divides the statement tree from the statement's lines here, not
+    // on the register tab, which has no tree.
+    mduLedgerWindow::PlaceSplitterBetween(*this, m_tvStatement, grdItem());
 }
 
 void frmBankAccount::wireWindow()
@@ -242,23 +244,25 @@ void frmBankAccount::wireWindow()
     });
     for (ctlNumericText* box : {m_ctlOpeningBal, m_ctlBankFee, m_ctlInterestRate})
         connect(box, &ctlNumericText::Change, this, changed);
+    // A double click on a box opens the same helper as a click on its label.
+    m_txtOpeningDate->installEventFilter(this);
+    connect(m_ctlOpeningBal, &ctlNumericText::DblClick, this, [this] { UseFieldHelper(5); });
+    connect(m_ctlBankFee, &ctlNumericText::DblClick, this, [this] { UseFieldHelper(6); });
+    connect(m_ctlInterestRate, &ctlNumericText::DblClick, this, [this] { UseFieldHelper(7); });
+    // Leaving the type or the period box without a choice chooses for the user, so a save always
+    // stores a type and a period that exist.
+    m_cboAccountType->installEventFilter(this);
+    m_cboStatementPeriod->installEventFilter(this);
     connect(m_cboAccountType, &TypeCombo::Click, this, [this] {
-        // The chosen type replaces the one named in the account's name: Home Savings -> Home Cheque.
-        if (LoadState() != 2)
+        if (LoadState() != 2 || m_cboAccountType->ListIndex() < 0)
             return;
-        const int chosen = m_cboAccountType->ListIndex();
-        if (chosen < 0)
-            return;
-        const QString name = cboName()->currentText();
-        for (int i = 0; i < m_cboAccountType->count(); ++i) {
-            const QString type = m_cboAccountType->itemText(i);
-            const int at = type.isEmpty() ? -1 : int(name.indexOf(type));
-            if (at > 0) {
-                cboName()->setText(name.left(at) + m_cboAccountType->itemText(chosen));
-                RefreshButtonsOnChange();
-                break;
-            }
-        }
+        QStringList types;
+        for (int i = 0; i < m_cboAccountType->count(); ++i)
+            types << m_cboAccountType->itemText(i);
+        const QString renamed = mduBankAccount::ReplaceAccountTypeInName(cboName()->currentText(), types,
+                                                                         m_cboAccountType->itemText(m_cboAccountType->ListIndex()));
+        if (renamed != cboName()->currentText())
+            cboName()->setText(renamed);
         RefreshButtonsOnChange();
     });
     connect(m_tvStatement, &QTreeWidget::itemClicked, this, [this] {
@@ -304,6 +308,17 @@ void frmBankAccount::wireWindow()
 
 bool frmBankAccount::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_txtOpeningDate) {
+        UseFieldHelper(4);
+        return true;
+    }
+    // Opening a box's own list takes the focus for a moment: that is no leaving of the box.
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        if (watched == m_cboAccountType)
+            ChooseAccountTypeIfNone();
+        else if (watched == m_cboStatementPeriod)
+            ChooseStatementPeriodIfNone();
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         for (int i = 0; i < 10; ++i)
             if (watched == m_label3[i]) {
@@ -370,7 +385,7 @@ void frmBankAccount::FillAccountLists()
     clsqryGeneral query;
     query.SetDatabase(gBankDatabase);
     const QString keptType = m_cboAccountType->currentText();
-    query.FillList(m_cboAccountType, QStringLiteral("SELECT * FROM AccountType ORDER BY AccountTypeID"),
+    query.FillList(m_cboAccountType, QStringLiteral("SELECT * FROM AccountType ORDER BY Name"),
                    QStringLiteral("AccountTypeID"), QStringLiteral("Name"));
     m_cboAccountType->setText(keptType);
     const QString keptBank = m_cboBank->currentText();
@@ -570,6 +585,12 @@ bool frmBankAccount::SaveRecordCycle()
     fields.bankName = m_cboBank->currentText();
     fields.conditions = m_txtConditions->toPlainText();
     fields.accountNumber = m_cboAccountNumber->currentText();
+    {
+        // Chosen for the save, the type leaves the name as the user typed it.
+        const QSignalBlocker quiet(m_cboAccountType);
+        ChooseAccountTypeIfNone();
+    }
+    ChooseStatementPeriodIfNone();
     const int type = m_cboAccountType->ListIndex();
     fields.accountTypeID = qint16(type >= 0 ? m_cboAccountType->ItemData(type) : 1);
     fields.openingBalance = leadingNumber(m_ctlOpeningBal->Text());
@@ -817,6 +838,21 @@ void frmBankAccount::FormPrint()
 }
 
 // --- Field tools ---------------------------------------------------------------------------------
+
+void frmBankAccount::ChooseAccountTypeIfNone()
+{
+    // The second entry, as the type box has always chosen; a list of one offers its only entry.
+    if (m_cboAccountType->ListIndex() < 0 && m_cboAccountType->count() > 0)
+        m_cboAccountType->setListIndex(std::min(1, m_cboAccountType->count() - 1));
+}
+
+void frmBankAccount::ChooseStatementPeriodIfNone()
+{
+    // The fourth entry is the household's usual period; a shorter list offers its last entry, so
+    // no account is ever stored with period 0, which names no period.
+    if (m_cboStatementPeriod->ListIndex() < 0 && m_cboStatementPeriod->count() > 0)
+        m_cboStatementPeriod->setListIndex(std::min(3, m_cboStatementPeriod->count() - 1));
+}
 
 void frmBankAccount::UseFieldHelper(int index)
 {

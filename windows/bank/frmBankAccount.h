@@ -99,6 +99,9 @@ protected:
     void ApplyWindowSettings() override;
     QList<TypeCombo*> TypeAheadBoxes() const override;
     void SizeTab(int tab) override;
+    QTreeWidget* SplitTree() const override { return m_tvStatement; }
+    ctlEditGrid* SplitGrid() const override { return grdItem(); }
+    void SizeSplitGridColumns(ctlEditGrid* grid, int gridWidth) override;
     void RefreshItemTab() override;
     QStringList PopupItems(const QString& control) override;
     void PopupAction(const QString& control, int index) override;
@@ -152,6 +155,8 @@ private:
     void SetSaveCaptionUpdate();
     void MarkChanged();
     void UseFieldHelper(int index);
+    void ChooseAccountTypeIfNone();
+    void ChooseStatementPeriodIfNone();
     void showStatus(const QString& text) const;
     void tellUser(const QString& text) const;
 

@@ -998,29 +998,23 @@ void frmBankAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
 void frmBankAccount::SizeTab(int tab)
 {
     const QRect sst = TwipsRect(sstDetails());
-    const int width = qMax(1000, sst.width() - 220);
-    const int height = qMax(1000, sst.height() - 640);
-    // The description column takes what the other columns and the scroll bar leave.
-    const auto fitDescription = [](ctlEditGrid* grid, int gridWidth) {
-        int others = 350;
-        for (int c = 0; c < grid->Cols(); ++c)
-            if (c != 2)
-                others += grid->ColWidth(c);
-        grid->setColWidth(2, qMax(900, gridWidth - others));
-        grid->SetGridSize();
-    };
     if (tab == 1) {
-        PlaceTwips(m_grdBATrans, 110, 420, width, height);
-        fitDescription(m_grdBATrans, width);
+        const QRect r = TwipsRect(m_grdBATrans);
+        const int width = int(mduFormLib::FitSize(sst.width(), 200, 0));
+        PlaceTwips(m_grdBATrans, r.left(), r.top(), width, int(mduFormLib::FitSize(sst.height(), 640, 0)));
+        // The description takes what the other columns leave.
+        m_grdBATrans->setColWidth(2, int(mduFormLib::FitSize(width, 5600, 3030)));
+        m_grdBATrans->SetGridSize();
     } else if (tab == 4) {
-        const int treeWidth = 1500;
-        PlaceTwips(m_tvStatement, 110, 720, treeWidth, qMax(700, height - 300));
-        const int gridWidth = qMax(1000, width - treeWidth - 90);
-        PlaceTwips(grdItem(), 110 + treeWidth + 90, 420, gridWidth, height);
-        // The frame widens an item grid's first column; here it is the date.
-        grdItem()->setColWidth(1, 1000);
-        fitDescription(grdItem(), gridWidth);
+        mduLedgerWindow::SizeTreeAndGridTab(*this, m_tvStatement, grdItem());
+        grdItem()->setColWidth(2, int(mduFormLib::FitSize(TwipsRect(grdItem()).width(), 4800, 0)));
+        grdItem()->SetGridSize();
     }
+}
+
+void frmBankAccount::SizeSplitGridColumns(ctlEditGrid* grid, int gridWidth)
+{
+    grid->setColWidth(2, int(mduFormLib::FitSize(gridWidth, 4800, 200)));
 }
 
 } // namespace cw

@@ -591,9 +591,10 @@ QString frmBudget::SummarySql(const QString& sql) const
     return mduLedgerWindow::SummarySqlForName(sql, cboName()->currentText());
 }
 
-QString frmBudget::SummaryCaption(const QString& description) const
+// The statement's placeholders decide: "??" in it fills the caption's first "??", else its first "?".
+QString frmBudget::SummaryCaptionFor(const QString& description, const QString& sql) const
 {
-    return mduLedgerWindow::SummaryCaptionForName(description, description, cboName()->currentText());
+    return mduLedgerWindow::SummaryCaptionForName(description, sql, cboName()->currentText());
 }
 
 // --- Lines and totals ----------------------------------------------------------------------------

@@ -117,7 +117,7 @@ protected:
     ctlEditGrid* SplitGrid() const override { return grdItem(); }
     int SplitGridColumnWidth(int gridWidth) const override;
     QString SummarySql(const QString& sql) const override;
-    QString SummaryCaption(const QString& description) const override;
+    QString SummaryCaptionFor(const QString& description, const QString& sql) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     QStringList PopupItems(const QString& control) override;
     void PopupAction(const QString& control, int index) override;

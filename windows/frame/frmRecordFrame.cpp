@@ -622,6 +622,12 @@ int frmRecordFrame::SplitGridColumnWidth(int gridWidth) const
     return int(mduFormLib::FitSize(gridWidth, 700, 0));
 }
 
+void frmRecordFrame::SizeSplitGridColumns(ctlEditGrid* grid, int gridWidth)
+{
+    if (grid->Cols() > 1)
+        grid->setColWidth(1, SplitGridColumnWidth(gridWidth));
+}
+
 void frmRecordFrame::DropSplitter(int index)
 {
     QWidget* pic = m_picSplitter[index];
@@ -651,8 +657,7 @@ void frmRecordFrame::DropSplitter(int index)
             const QRect g = TwipsRect(grid);
             const int width = int(mduFormLib::FitSize(right, left + 300, 0));
             PlaceTwips(grid, left + 80, g.top(), width, g.height());
-            if (grid->Cols() > 1)
-                grid->setColWidth(1, SplitGridColumnWidth(width));
+            SizeSplitGridColumns(grid, width);
             grid->SetGridSize();
         }
         return;

@@ -245,6 +245,9 @@ protected:
     virtual QTreeWidget* SplitTree() const { return nullptr; }
     virtual ctlEditGrid* SplitGrid() const { return nullptr; }
     virtual int SplitGridColumnWidth(int gridWidth) const;
+    // The split grid's columns once a drop gave it `gridWidth`: by default column 1 takes
+    // SplitGridColumnWidth; a window whose wide column is another one, or none, says so here.
+    virtual void SizeSplitGridColumns(ctlEditGrid* grid, int gridWidth);
     // A window's popup captions for one of its controls (position 0 unused); empty: not its own.
     virtual QStringList PopupItems(const QString& control) { Q_UNUSED(control); return {}; }
     // A window's action for item `index` of its own control's popup.

@@ -164,9 +164,6 @@ void frmGLAccount::buildDetailsTab()
 
 void frmGLAccount::buildPostingTab()
 {
-    // The frame's splitter of this tab divides a tree this window does not have there.
-    imgSplitter(0)->hide();
-    picSplitter(0)->hide();
     m_grdPosting = new ctlEditGrid(TabPage(1));
     m_grdPosting->setObjectName(QStringLiteral("grdGLAccountTransaction"));
     PlaceTwips(m_grdPosting, 110, 420, 8555, 4175);
@@ -205,6 +202,9 @@ void frmGLAccount::buildHistoryTab()
     grdItem()->SetEditableRow(false);
     const QStringList headers = historyHeaders();
     grdItem()->SetupColHeaders(headers, headers);
+    // The frame's first splitter divides the history tree from its postings here, not on the
+    // posting tab, which has no tree.
+    mduLedgerWindow::PlaceSplitterBetween(*this, m_tvHistory, grdItem());
 }
 
 void frmGLAccount::SetPostingGridHeaders()
@@ -969,8 +969,12 @@ void frmGLAccount::SizeTab(int tab)
 {
     if (tab == 1)
         mduLedgerWindow::SizeGridTab(*this, m_grdPosting);
-    else if (tab == 4)
+    else if (tab == 4) {
         mduLedgerWindow::SizeTreeAndGridTab(*this, m_tvHistory, grdItem());
+        // The description takes what the tab leaves beside the other columns.
+        grdItem()->setColWidth(3, std::max(TwipsRect(sstDetails()).width() - 8700, 2000));
+        grdItem()->SetGridSize();
+    }
 }
 
 QString frmGLAccount::SummarySql(const QString& sql) const

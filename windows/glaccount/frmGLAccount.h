@@ -108,6 +108,8 @@ protected:
     void RefreshItemTab() override;
     QTreeWidget* SplitTree() const override { return m_tvHistory; }
     ctlEditGrid* SplitGrid() const override { return grdItem(); }
+    // A drop moves and widens the postings; their columns keep their widths until the next resize.
+    void SizeSplitGridColumns(ctlEditGrid*, int) override {}
     QString SummarySql(const QString& sql) const override;
     QString SummaryCaptionFor(const QString& description, const QString& sql) const override;
     // The summaries are about the name in the name box, shown or not: an empty box fills them

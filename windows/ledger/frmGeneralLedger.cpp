@@ -113,9 +113,6 @@ void frmGeneralLedger::buildDetailsTab()
 
 void frmGeneralLedger::buildJournalTab()
 {
-    // The frame's splitter of this tab divides a tree this window does not have there.
-    imgSplitter(0)->hide();
-    picSplitter(0)->hide();
     m_grdJournal = new ctlEditGrid(TabPage(1));
     m_grdJournal->setObjectName(QStringLiteral("grdJournal"));
     PlaceTwips(m_grdJournal, 110, 420, 8555, 4175);
@@ -144,6 +141,9 @@ void frmGeneralLedger::buildReportTab()
     m_tvHistory->setHeaderHidden(true);
     PlaceTwips(m_tvHistory, 110, 420, 2000, 4175);
     PlaceTwips(grdItem(), 2190, 420, 6475, 4175);
+    // The frame's first splitter divides the report tree from the report here, not on the
+    // journal tab, which has no tree.
+    mduLedgerWindow::PlaceSplitterBetween(*this, m_tvHistory, grdItem());
     SetupReportGrid(8);
     connect(m_tvHistory, &QTreeWidget::itemClicked, this, [this] { ShowReport(QString()); });
     connect(grdItem(), &ctlEditGrid::DblClick, this, [this] {
@@ -919,7 +919,7 @@ void frmGeneralLedger::SizeTab(int tab)
         }
         g->SetGridSize();
     } else if (tab == 4) {
-        mduLedgerWindow::SizeTreeAndGridTab(*this, m_tvHistory, grdItem());
+        mduLedgerWindow::SizeTreeAndGridTab(*this, m_tvHistory, grdItem(), 350);
         // The name column of a report takes what its amount columns leave.
         ctlEditGrid* g = grdItem();
         const int gridWidth = TwipsRect(g).width();

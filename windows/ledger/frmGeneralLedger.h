@@ -95,6 +95,10 @@ protected:
     void RunWindowStep(int k) override;
     void ApplyWindowSettings() override;
     void SizeTab(int tab) override;
+    QTreeWidget* SplitTree() const override { return m_tvHistory; }
+    ctlEditGrid* SplitGrid() const override { return grdItem(); }
+    // A drop moves and widens the report; its columns keep their widths until the next resize.
+    void SizeSplitGridColumns(ctlEditGrid*, int) override {}
     void PrepareSummary(const QString& summaryName) override;
 
 private:

@@ -259,14 +259,32 @@ void SizeGridTab(frmRecordFrame& window, ctlEditGrid* grid)
     grid->SetGridSize();
 }
 
-void SizeTreeAndGridTab(frmRecordFrame& window, QTreeWidget* tree, ctlEditGrid* grid)
+void PlaceSplitterBetween(frmRecordFrame& window, QTreeWidget* tree, ctlEditGrid* grid)
+{
+    const QRect t = frmRecordFrame::TwipsRect(tree);
+    const QRect g = frmRecordFrame::TwipsRect(grid);
+    for (QWidget* part : {window.picSplitter(0), window.imgSplitter(0)}) {
+        part->setParent(tree->parentWidget());
+        window.PlaceTwips(part, g.left() - 80, t.top(), 60, t.height());
+    }
+    window.picSplitter(0)->hide();
+    window.imgSplitter(0)->show();
+}
+
+void SizeTreeAndGridTab(frmRecordFrame& window, QTreeWidget* tree, ctlEditGrid* grid, int rightMargin)
 {
     const QRect sst = frmRecordFrame::TwipsRect(window.sstDetails());
+    const int splitterHeight = int(mduFormLib::FitSize(sst.height(), 150, 0));
+    for (QWidget* part : {window.picSplitter(0), window.imgSplitter(0)}) {
+        const QRect r = frmRecordFrame::TwipsRect(part);
+        window.PlaceTwips(part, r.left(), r.top(), r.width(), splitterHeight);
+    }
     const QRect t = frmRecordFrame::TwipsRect(tree);
     window.PlaceTwips(tree, t.left(), t.top(), t.width(), int(mduFormLib::FitSize(sst.height(), 840, 0)));
     const QRect g = frmRecordFrame::TwipsRect(grid);
-    const int left = t.left() + t.width() + 80;
-    window.PlaceTwips(grid, left, g.top(), int(mduFormLib::FitSize(sst.left() + sst.width(), left + 170, 0)),
+    const int splitter = frmRecordFrame::TwipsRect(window.imgSplitter(0)).left();
+    window.PlaceTwips(grid, splitter + 80, g.top(),
+                      int(mduFormLib::FitSize(sst.left() + sst.width(), splitter + rightMargin, 0)),
                       int(mduFormLib::FitSize(sst.height(), 610, 0)));
     grid->SetGridSize();
 }

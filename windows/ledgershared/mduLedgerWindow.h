@@ -124,8 +124,15 @@ QString RenameDefaultsKeys(const mduLedgerAccount::KeyRenames& renames);
 
 // A tab holding one grid, sized to the tab control.
 void SizeGridTab(frmRecordFrame& window, ctlEditGrid* grid);
-// A tab holding a tree and a grid beside it (the history and report tabs).
-void SizeTreeAndGridTab(frmRecordFrame& window, QTreeWidget* tree, ctlEditGrid* grid);
+// Puts the frame's first splitter on the tab of `tree`, at its right edge, where the user drags
+// the border between the tree and `grid` (the window answers the pair from SplitTree() and
+// SplitGrid(), and the frame's drop sizes them).
+void PlaceSplitterBetween(frmRecordFrame& window, QTreeWidget* tree, ctlEditGrid* grid);
+// A tab holding a tree and a grid beside it (the history, report and statement tabs): the
+// splitter, the tree and the grid take the tab's height; the grid starts beside the splitter,
+// wherever it was last dropped, and ends `rightMargin` twips short of the tab's right edge
+// measured from the splitter.
+void SizeTreeAndGridTab(frmRecordFrame& window, QTreeWidget* tree, ctlEditGrid* grid, int rightMargin = 250);
 
 // "Send to editor" of the history or report tree: tab 1's caption becomes the selected node's
 // text and tab 1 is shown, refreshed.

@@ -85,3 +85,27 @@ TEST(BankAccountSave, AFailingWriteLeavesNoBankAccountOrLink)
         EXPECT_EQ(count(db.ledger(), "GLAccountToBankAccount"), 0);
     }
 }
+
+TEST(BankAccountName, ChoosingATypeReplacesTheTypeTheNameHolds)
+{
+    struct Case {
+        const char* name;
+        QString account;
+        QStringList types;
+        QString chosen;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"type inside the name", "Home Savings", {"Cheque", "Savings"}, "Cheque", "Home Cheque"},
+        {"type at the name's start", "Savings of Joe", {"Cheque", "Savings"}, "Cheque", "Cheque"},
+        {"first listed type found wins", "Joint Cheque Savings", {"Savings", "Cheque"}, "Credit", "Joint Cheque Credit"},
+        {"letter case counts", "home savings", {"Cheque", "Savings"}, "Cheque", "home savings"},
+        {"no type in the name", "Holiday Fund", {"Cheque", "Savings"}, "Cheque", "Holiday Fund"},
+        {"an empty type matches at the start", "Holiday Fund", {"Cheque", "", "Savings"}, "Savings", "Savings"},
+        {"an empty name stays empty", "", {"", "Savings"}, "Savings", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mduBankAccount::ReplaceAccountTypeInName(c.account, c.types, c.chosen), c.expected);
+    }
+}

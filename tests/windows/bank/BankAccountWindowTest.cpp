@@ -39,6 +39,18 @@ QString balance(double amount, const char* mark)
     return vb::CurrencyText(amount) + QString::fromLatin1(mark);
 }
 
+// The calendar and the calculator as the bank window calls them: the box each was opened for.
+class FieldHelperDouble : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void UseCalendar(QObject* box) { used << "calendar:" + box->objectName(); }
+    Q_INVOKABLE void UseCalculator(QObject* box, const QString&, double, double, int)
+    {
+        used << "calculator:" + box->objectName();
+    }
+    QStringList used;
+};
+
 class BankWindowTest : public WindowTest {
 protected:
     void beforeMainWindow() override
@@ -542,6 +554,125 @@ TEST_F(BankWindowTest, TheLedgerAccountLabelOpensTheLedgerWindowOnTheChosenAccou
     EXPECT_EQ(ledger->cboName()->currentText(), chosen);
 }
 
+// A double click on a terms box opens what a click on its label opens.
+TEST_F(BankWindowTest, ADoubleClickOnATermsBoxOpensTheCalendarOrCalculatorOfItsLabel)
+{
+    auto* helper = new FieldHelperDouble;
+    for (const char* form : {"frmCalendar", "frmCalculator"})
+        WindowRegistry::instance().registerForm(form, [helper] { return helper; });
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    const auto numberBox = [w](const char* name) {
+        auto* box = w->findChild<ctlNumericText*>(QString::fromLatin1(name));
+        EXPECT_NE(box, nullptr) << name;
+        return box ? static_cast<QWidget*>(box->textBox()) : static_cast<QWidget*>(w);
+    };
+    struct Case {
+        const char* name;
+        QWidget* box;
+        QStringList opened;
+    };
+    const Case cases[] = {
+        {"opening date", w->txtOpeningDate(), {"calendar:txtOpeningDate"}},
+        {"opening balance", numberBox("ctlOpeningBal"), {"calculator:ctlOpeningBal"}},
+        {"account fee", numberBox("ctlBankFee"), {"calculator:ctlBankFee"}},
+        {"interest rate", numberBox("ctlInterestRate"), {"calculator:ctlInterestRate"}},
+    };
+    ASSERT_EQ(w->tvStatement()->topLevelItemCount(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        helper->used.clear();
+        QTest::mouseDClick(c.box, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(helper->used, c.opened);
+    }
+}
+
+// Leaving the type or the period box with no entry chosen chooses one, and a save never stores a
+// type or a period that names no row.
+TEST_F(BankWindowTest, LeavingTypeOrPeriodWithoutAChoiceChoosesTheirFallbackEntry)
+{
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    w->cboAccountType()->setListIndex(-1);
+    w->cboStatementPeriod()->setListIndex(-1);
+    w->cboAccountType()->setFocus();
+    settle();
+    w->cboStatementPeriod()->setFocus();
+    settle();
+    EXPECT_EQ(w->cboAccountType()->ListIndex(), 1);
+    w->txtDescription()->setFocus();
+    settle();
+    EXPECT_EQ(w->cboStatementPeriod()->ListIndex(), 3);
+
+    // A new account saved without ever touching the two boxes.
+    w->cmdNew()->click();
+    settle();
+    w->cboStatementPeriod()->setListIndex(-1);
+    typeText(w->cboName(), "Holiday Fund");
+    typeText(w->cboAccountNumber(), "12-345");
+    w->cboAccountType()->setListIndex(-1);
+    w->cmdSave()->click();
+    settle();
+    const QVariant period = value(gBankDatabase, "SELECT StatementPeriodID AS V FROM BankAccount WHERE Name='Holiday Fund'");
+    ASSERT_TRUE(period.isValid()) << "the account was not stored";
+    EXPECT_EQ(period.toInt(), w->cboStatementPeriod()->ItemData(3));
+    EXPECT_NE(period.toInt(), 0);
+    EXPECT_EQ(value(gBankDatabase, "SELECT AccountTypeID AS V FROM BankAccount WHERE Name='Holiday Fund'").toInt(),
+              w->cboAccountType()->ItemData(1));
+}
+
+// Choosing a type renames an account whose name holds a type's name, at its start too.
+TEST_F(BankWindowTest, ChoosingAnAccountTypeRenamesTheTypeInTheAccountName)
+{
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    w->cmdNew()->click();
+    settle();
+    const auto choose = [w](const QString& type) {
+        w->cboAccountType()->setListIndex(w->cboAccountType()->findText(type));
+        settle();
+    };
+    typeText(w->cboName(), "Savings Account of Joe");
+    choose("Term Deposit");
+    EXPECT_EQ(w->cboName()->currentText(), "Term Deposit");
+    typeText(w->cboName(), "Joe's Cash");
+    choose("Credit Card");
+    EXPECT_EQ(w->cboName()->currentText(), "Joe's Credit Card");
+    typeText(w->cboName(), "Holiday Fund");
+    choose("Cash");
+    EXPECT_EQ(w->cboName()->currentText(), "Holiday Fund");
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+}
+
+// The statement tree and the statement's lines share the tab as the user drags their border;
+// the register and the statement lines open with their columns as designed.
+TEST_F(BankWindowTest, TheStatementSplitterDividesTreeAndLinesAndTheColumnsKeepTheirWidths)
+{
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    const int registerWidths[] = {400, 1100, -1, 800, 800, 800, 1300, 1000, 0, 0, 0};
+    const int statementWidths[] = {400, 1100, -1, 0, 800, 800, 1300, 0, 0, 0, 0};
+    for (int c = 0; c < 11; ++c) {
+        if (registerWidths[c] >= 0)
+            EXPECT_EQ(w->grdBATrans()->ColWidth(c), registerWidths[c]) << "register column " << c;
+        if (statementWidths[c] >= 0)
+            EXPECT_EQ(w->grdItem()->ColWidth(c), statementWidths[c]) << "statement column " << c;
+    }
+    w->parentWidget()->resize(1100, 700);
+    showTab(w, 1);
+    const QRect tab = frmRecordFrame::TwipsRect(w->sstDetails());
+    EXPECT_EQ(w->grdBATrans()->ColWidth(2), std::max(tab.width() - 200 - 5600, 3030));
+    saveGrab(w, "bank-register");
+
+    showTab(w, 4);
+    const int dropped = expectSplitterDividesTreeAndGrid(w, w->tvStatement(), w->grdItem());
+    EXPECT_EQ(w->grdItem()->ColWidth(2), std::max(tab.left() + tab.width() - dropped - 300 - 4800, 200))
+        << "the drop gives the description what the other columns leave";
+    saveGrab(w, "bank-statement-split");
+}
+
 } // namespace
 } // namespace cw::test
 
+#include "BankAccountWindowTest.moc"

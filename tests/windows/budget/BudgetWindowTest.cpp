@@ -17,6 +17,8 @@
 #include "windows/budget/frmBudget.h"
 
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -366,14 +368,7 @@ TEST_F(BudgetWindowTest, TheHistorySplitterDividesTreeAndGridWhereItIsDropped)
     };
     for (const Case& c : {Case{"in the middle", 3610, 3610}, Case{"too far left", 105, 400},
                           Case{"past the right edge", tab.left() + tab.width() + 600, tab.left() + tab.width() - 400}}) {
-        const int from = frmRecordFrame::TwipsRect(handle).left();
-        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
-        QMouseEvent move(QEvent::MouseMove, QPointF(mduFormLib::TwipsToPixels(c.dropAt - from), 10),
-                         handle->mapToGlobal(QPointF(mduFormLib::TwipsToPixels(c.dropAt - from), 10)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(handle, &move);
-        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
-        settle();
+        dragSplitter(handle, c.dropAt);
         const int left = frmRecordFrame::TwipsRect(handle).left();
         EXPECT_EQ(left, c.expected) << c.name;
         EXPECT_TRUE(handle->isVisible()) << c.name;
@@ -586,6 +581,31 @@ TEST_F(BudgetWindowTest, TheBudgetLinesSummaryFindsABudgetByANameWithApostrophes
     EXPECT_EQ(w->lblSummaryDesc()->text(), "Lines of O'Neill's");
     EXPECT_EQ(w->grdSummary()->TextMatrix(1, 0), "Gift");
     EXPECT_EQ(w->grdSummary()->TextMatrix(1, 2), "Flowers");
+}
+
+// The statement's placeholder is "??": the question mark that ends the description is text, on the
+// Summary tab and over the graph alike.
+TEST_F(BudgetWindowTest, TheSummaryCaptionFillsThePlaceholderTheStatementUses)
+{
+    ASSERT_TRUE(exec("UPDATE Summary SET Description='Which lines are over plan?' WHERE Name='Budget Lines'"));
+    addLine(10, 1, "Gift", 50, 6);
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    w->cboName()->setListIndex(w->cboName()->findText("Home"));
+    settle();
+    showTab(w, 2);
+    ASSERT_EQ(w->cboSummaryName()->currentText(), "Budget Lines");
+    w->RefreshSummary("H");
+    settle();
+    EXPECT_EQ(w->lblSummaryDesc()->text(), "Which lines are over plan?");
+    EXPECT_EQ(w->grdSummary()->TextMatrix(1, 0), "Salary") << "the statement still takes the budget's name";
+
+    const QList<QTreeWidgetItem*> node = w->tvGraphName()->findItems("Budget Lines", Qt::MatchExactly);
+    ASSERT_EQ(node.size(), 1);
+    w->tvGraphName()->setCurrentItem(node[0]);
+    showTab(w, 3);
+    ASSERT_TRUE(w->chaGraph()->isVisible());
+    EXPECT_EQ(w->chaGraph()->chart()->title(), "Which lines are over plan?");
 }
 
 } // namespace

@@ -558,5 +558,21 @@ TEST_F(GeneralLedgerWindowTest, TheJournalWritesItsListFileAndTheReportTreeSends
     EXPECT_EQ(w->sstDetails()->tabText(1), QLocale().monthName(3));
 }
 
+// The border between the report tree and the report is the user's to drag; a resize keeps it where it was dropped.
+TEST_F(GeneralLedgerWindowTest, TheSplitterOfTab4DividesTreeAndGridWhereItIsDropped)
+{
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    w->parentWidget()->resize(1100, 700);
+    showTab(w, 4);
+    const int dropped = expectSplitterDividesTreeAndGrid(w, w->tvHistory(), w->grdItem());
+    QWidget* placed = w->parentWidget();
+    placed->resize(placed->width() + 120, placed->height() + 60);
+    settle();
+    EXPECT_EQ(frmRecordFrame::TwipsRect(w->imgSplitter(0)).left(), dropped);
+    EXPECT_EQ(frmRecordFrame::TwipsRect(w->grdItem()).left(), dropped + 80);
+    saveGrab(w, "general-ledger-split");
+}
+
 } // namespace
 } // namespace cw::test
