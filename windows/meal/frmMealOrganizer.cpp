@@ -18,11 +18,13 @@
 #include "lib/mduLibDates.h"
 #include "platform/Printing.h"
 #include "platform/VbValue.h"
+#include "shell/MainWindowApi.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduControl.h"
 #include "shell/services/mduBalloons.h"
 #include "shell/services/mduHistory.h"
+#include "shell/services/mduSendTo.h"
 #include "shell/services/mduStatus.h"
 #include "tables/common/clsSummary.h"
 #include "windows/meal/mduMealLayout.h"
@@ -758,12 +760,21 @@ void frmMealOrganizer::PopupAction(const QString& control, int index)
                     bool prepared = false;
                     QMetaObject::invokeMethod(list, "Prepare", Qt::DirectConnection, Q_RETURN_ARG(bool, prepared),
                                               Q_ARG(qint32, target.list.id));
+                    m_lastShoppingList = target.list;
                     AddSelectedShoppingItemToShoppingList();
                 }
             }
             break;
         }
         }
+        // Whatever was chosen, the shared menu ticks the list the user last sent to, so the next
+        // send can go to the same list at a glance. Before the first send nothing is ticked: the
+        // bare caption prefix would match, and tick, every list.
+        if (MainWindowApi* main = mainWindow())
+            QMetaObject::invokeMethod(main->window(), "CheckPopupMenuItem", Qt::DirectConnection,
+                                      Q_ARG(QString, m_lastShoppingList.name.isEmpty()
+                                                         ? QString()
+                                                         : mduFormLib::SendToShoppingListCaption(m_lastShoppingList)));
         return;
     }
     if (control == QLatin1String("grdMeal")) {

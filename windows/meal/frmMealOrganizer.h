@@ -115,6 +115,9 @@ private:
     ctlEditGrid* m_grdMeal = nullptr;
     bool m_fillingGrid = false;
     QPair<int, int> m_balloonCell{0, 0};
+    // The shopping list last chosen as a send-to target from the item grid's menu (empty name
+    // until the first send); kept for the window's life.
+    mduFormLib::NameIdEntry m_lastShoppingList;
 };
 
 } // namespace cw

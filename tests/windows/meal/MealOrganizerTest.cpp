@@ -361,7 +361,7 @@ TEST_F(MealWindow, OrderByAsksBeforeItDropsUnsavedEdits)
 
 TEST_F(MealWindow, PickedItemsGoToTheChosenShoppingListWithTheirOwnCategory)
 {
-    household().insert(testdb::DatabaseKind::Product, "ShoppingList", "ShoppingListID,Name", {"7, 'Weekly'"});
+    household().insert(testdb::DatabaseKind::Product, "ShoppingList", "ShoppingListID,Name", {"7, 'Weekly'", "9, 'Xmas'"});
     auto* list = new ShoppingListDouble;
     WindowRegistry::instance().registerForm("frmShoppingList", [list] { return list; });
     storeSpringWeek();
@@ -378,6 +378,9 @@ TEST_F(MealWindow, PickedItemsGoToTheChosenShoppingListWithTheirOwnCategory)
 
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), items->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(items, &menu);
+    const QStringList captions = popupCaptions();
+    ASSERT_TRUE(captions.contains("6=Send to Shopping List: Weekly")) << captions.join(" / ").toStdString();
+    ASSERT_TRUE(captions.contains("7=Send to Shopping List: Xmas")) << captions.join(" / ").toStdString();
     clickPopupItem(6);
     EXPECT_EQ(list->prepared, 7);
     QStringList expected;
@@ -388,6 +391,39 @@ TEST_F(MealWindow, PickedItemsGoToTheChosenShoppingListWithTheirOwnCategory)
     EXPECT_EQ(list->lines, expected);
     EXPECT_NE(items->TextMatrix(2, 4), "Spring Week");
     EXPECT_EQ(items->TextMatrix(2, 2), "2");
+
+    // The list sent to stays ticked in the menu after any later choice of that menu, and only it.
+    const auto ticked = [this] {
+        QStringList out;
+        for (int i : {1, 6, 7})
+            if (QAction* a = main().findChild<QAction*>(QStringLiteral("mnuPopupItem%1").arg(i)); a && a->isChecked())
+                out << a->text();
+        return out;
+    };
+    EXPECT_EQ(ticked(), QStringList{"Send to Shopping List: Weekly"});
+    QCoreApplication::sendEvent(items, &menu);
+    EXPECT_EQ(ticked(), QStringList{});
+    clickPopupItem(1);
+    EXPECT_EQ(ticked(), QStringList{"Send to Shopping List: Weekly"});
+}
+
+TEST_F(MealWindow, NoShoppingListIsTickedBeforeTheFirstSend)
+{
+    household().insert(testdb::DatabaseKind::Product, "ShoppingList", "ShoppingListID,Name", {"7, 'Weekly'", "9, 'Xmas'"});
+    storeSpringWeek();
+    frmMealOrganizer* w = open();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    ctlEditGrid* items = w->grdItem();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), items->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(items, &menu);
+    clickPopupItem(1);
+    for (int i : {6, 7}) {
+        QAction* a = main().findChild<QAction*>(QStringLiteral("mnuPopupItem%1").arg(i));
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->isChecked()) << a->text().toStdString();
+    }
 }
 
 TEST_F(MealWindow, ASummaryOverThePlannedProductsCountsThemByMealTypeAndDrawsAPie)
