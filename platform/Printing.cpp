@@ -4,7 +4,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace cw {
@@ -87,6 +90,26 @@ bool PrintWidget(QWidget* widget)
     if (!widget)
         return false;
     return printing().printImage(widget->grab().toImage(), widget->windowTitle());
+}
+
+bool PrintTextBox(const QTextEdit* box, const QString& dialogTitle, const QString& jobName)
+{
+    if (!box)
+        return false;
+    IPrinting::DialogRequest request;
+    request.title = dialogTitle;
+    const QTextCursor selection = box->textCursor();
+    request.selectionOnly = selection.hasSelection();
+    if (!printing().printDialog(request))
+        return false;
+    QTextDocument part;
+    if (request.selectionOnly)
+        QTextCursor(&part).insertFragment(selection.selection());
+    const QTextDocument& document = request.selectionOnly ? part : *box->document();
+    for (int copy = 0; copy < request.copies; ++copy)
+        if (!printing().printDocument(document, jobName))
+            return false;
+    return true;
 }
 
 } // namespace cw

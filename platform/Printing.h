@@ -4,6 +4,7 @@
 #include <QString>
 
 class QTextDocument;
+class QTextEdit;
 class QWidget;
 
 // What the program asks of the printer: is there one, and print a picture (a window's image,
@@ -40,5 +41,10 @@ void installPrinting(IPrinting* service);
 
 // The widget's image on one page; the job is named after its window title.
 bool PrintWidget(QWidget* widget);
+
+// A rich text box printed with its formatting after the print dialog titled `dialogTitle`: the
+// dialog proposes the box's selection when it has one (else the whole text prints), and the
+// document prints once per copy asked for. False when the dialog was cancelled or a copy failed.
+bool PrintTextBox(const QTextEdit* box, const QString& dialogTitle, const QString& jobName);
 
 } // namespace cw

@@ -68,6 +68,7 @@ public:
     {
         if (!m_installed)
             return false;
+        m_documents << document.toHtml();
         QPdfWriter writer(nextFile(jobName));
         writer.setPageSize(QPageSize(QPageSize::A4));
         document.print(&writer);
@@ -79,6 +80,8 @@ public:
     const QStringList& jobs() const { return m_jobs; }
     // The texts of the text jobs, in order (a PDF keeps its words in no searchable form).
     const QStringList& texts() const { return m_texts; }
+    // The documents of the document jobs as HTML, in order, so a test sees the formatting printed.
+    const QStringList& documents() const { return m_documents; }
 
     // Pages of a PDF file this double wrote (its page objects counted).
     static int pageCount(const QString& pdfFile)
@@ -101,6 +104,7 @@ private:
 
     QString m_folder;
     QStringList m_texts;
+    QStringList m_documents;
     bool m_installed = true;
     IPrinting* m_previous = nullptr;
     QStringList m_files;

@@ -1722,19 +1722,7 @@ void frmPurchase::FormPrint()
 
 void frmPurchase::PrintList()
 {
-    IPrinting::DialogRequest request;
-    request.title = QStringLiteral("Print Shopping List");
-    QTextCursor selection = m_rtbPrintPreview->textCursor();
-    request.selectionOnly = selection.hasSelection();
-    if (!printing().printDialog(request))
-        return;
-    QTextDocument part;
-    if (request.selectionOnly)
-        QTextCursor(&part).insertFragment(selection.selection());
-    const QTextDocument& document = request.selectionOnly ? part : *m_rtbPrintPreview->document();
-    for (int copy = 0; copy < request.copies; ++copy)
-        if (!printing().printDocument(document, QStringLiteral("Shopping List")))
-            return;
+    PrintTextBox(m_rtbPrintPreview, QStringLiteral("Print Shopping List"), QStringLiteral("Shopping List"));
 }
 
 namespace {

@@ -1,6 +1,5 @@
 #include "windows/recipe/RecipeBrowser.h"
 
-#include "platform/Printing.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -118,11 +117,6 @@ QString RecipeBrowser::InnerText() const
     // An image stands in the text as one object character; a page's text has none.
     text.remove(QChar::ObjectReplacementCharacter);
     return text.replace(u'\n', QStringLiteral("\r\n"));
-}
-
-bool RecipeBrowser::PrintPage(const QString& jobName) const
-{
-    return m_loaded && printing().printText(toPlainText(), jobName);
 }
 
 QVariant RecipeBrowser::loadResource(int, const QUrl&)

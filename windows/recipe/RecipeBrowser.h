@@ -36,8 +36,6 @@ public:
     bool CanGoForward() const { return m_at >= 0 && m_at + 1 < m_history.size(); }
     void GoBack();
     void GoForward();
-    // The page's text on the printer; false when nothing was printed.
-    bool PrintPage(const QString& jobName) const;
 
 signals:
     void BeforeNavigate(const QString& address);

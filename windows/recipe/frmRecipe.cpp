@@ -60,6 +60,9 @@ constexpr int kItemRows = 40;
 const QString kBackCaption = QStringLiteral("Back");
 const QString kForwardCaption = QStringLiteral("Forward");
 const QString kPrintCaption = QStringLiteral("Print");
+const QString kPrintDialogTitle = QStringLiteral("Print Recipe");
+constexpr int kMaxNameLength = 255;
+const QString kNameTooLong = QStringLiteral("The name should be less than 255 characters");
 
 enum NodeKind { KindAll = 1, KindHeading, KindValue, KindOther };
 constexpr int RoleKind = Qt::UserRole;
@@ -359,6 +362,31 @@ void frmRecipe::NameChanged()
     if (cboName()->currentText().isEmpty())
         cmdSave()->setText(mduConstant::CaptionAdd());
     UpdateButtonsForName();
+    if (NameTooLong())
+        mduLib::ShowStatusMessage(kNameTooLong);
+}
+
+bool frmRecipe::NameTooLong() const
+{
+    return cboName()->currentText().size() > kMaxNameLength;
+}
+
+void frmRecipe::SetEditButtonsEnabled(bool enabled)
+{
+    // A name the recipe book cannot hold is neither saved nor deleted under.
+    frmRecordFrame::SetEditButtonsEnabled(enabled && !NameTooLong());
+    if (NameTooLong())
+        cmdDelete()->setEnabled(false);
+}
+
+bool frmRecipe::SaveRecordCycle()
+{
+    // File > Save and the closing question save without the Save button: the name is checked here too.
+    if (NameTooLong()) {
+        mduLib::ShowStatusMessage(kNameTooLong);
+        return false;
+    }
+    return frmRecordFrame::SaveRecordCycle();
 }
 
 void frmRecipe::ApplyWindowSettings() {}
@@ -1298,6 +1326,10 @@ void frmRecipe::UpdateButtonsForName()
         cmdDelete()->setText(mduConstant::CaptionDelete());
         cmdDelete()->setEnabled(!cboName()->currentText().isEmpty());
     }
+    if (NameTooLong()) {
+        cmdSave()->setEnabled(false);
+        cmdDelete()->setEnabled(false);
+    }
 }
 
 void frmRecipe::RefreshButtonClick()
@@ -1339,12 +1371,17 @@ void frmRecipe::FormPrint()
     if (cboName()->currentText().isEmpty() || !printing().printerInstalled())
         return;
     if (IsWebAddress()) {
-        m_browser->PrintPage(windowTitle());
+        if (m_browser->HasDocument())
+            PrintTextBox(m_browser, kPrintDialogTitle, windowTitle());
         return;
     }
-    sstDetails()->setCurrentIndex(4);
-    ComposePrintPreview();
-    printing().printText(m_rtbPrintPreview->toPlainText(), windowTitle());
+    // Showing the preview composes it; shown already, it prints as it stands, the user's
+    // selection and edits included. The template's formatting prints with it.
+    if (sstDetails()->currentIndex() != 4) {
+        sstDetails()->setCurrentIndex(4);
+        ComposePrintPreview();
+    }
+    PrintTextBox(m_rtbPrintPreview, kPrintDialogTitle, windowTitle());
 }
 
 namespace {

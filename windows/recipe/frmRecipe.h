@@ -115,6 +115,8 @@ protected:
     void DeleteRecord() override;
     void RunWindowStep(int k) override;
     void NameChanged() override;
+    void SetEditButtonsEnabled(bool enabled) override;
+    bool SaveRecordCycle() override;
     void ApplyWindowSettings() override;
     void SizeTab(int tab) override;
     void DropSplitter(int index) override;
@@ -147,6 +149,8 @@ private:
     // New and Delete read "Back" and "Forward" while a recipe's web page shows on the preview tab,
     // their own captions again elsewhere.
     void UpdateButtonsForName();
+    // The recipe book's names hold at most kMaxNameLength characters.
+    bool NameTooLong() const;
     void ShowWebPage();
     void ExtractFromBrowser();
     void ArrangeRecipeTab();

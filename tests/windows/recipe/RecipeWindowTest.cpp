@@ -37,6 +37,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTreeWidget>
 
 using namespace cw;
@@ -402,12 +403,39 @@ TEST_F(RecipeWindow, ThePreviewPutsEachTextUnderItsHeadingAndPrintsIt)
     EXPECT_TRUE(preview.contains("Instructions:\nSimmer the broth")) << preview.toStdString();
     saveGrab(w, "recipe-print-preview");
 
-    // On the preview of a shown recipe, Refresh reads "Print" and prints.
+    // On the preview of a shown recipe, Refresh reads "Print" and prints after the "Print Recipe"
+    // dialog, with the template's formatting (its name line is bold).
     ASSERT_EQ(w->cmdRefresh()->text(), "Print");
     QTest::mouseClick(w->cmdRefresh(), Qt::LeftButton);
+    ASSERT_EQ(printer.dialogs().size(), 1);
+    EXPECT_EQ(printer.dialogs()[0].title, "Print Recipe");
+    EXPECT_FALSE(printer.dialogs()[0].selectionOnly);
     ASSERT_EQ(printer.files().size(), 1);
     EXPECT_TRUE(printer.jobs()[0].contains("Pho Description"));
     EXPECT_GE(test::ScriptedPrinting::pageCount(printer.files()[0]), 1);
+    ASSERT_EQ(printer.documents().size(), 1);
+    EXPECT_TRUE(printer.documents()[0].contains("font-weight:700")) << printer.documents()[0].toStdString();
+    EXPECT_TRUE(printer.documents()[0].contains("Simmer the broth"));
+
+    // A selection is proposed and printed alone, once per copy; a cancelled dialog prints nothing.
+    QTextCursor part(w->rtbPrintPreview()->document());
+    ASSERT_TRUE(part.movePosition(QTextCursor::NextBlock));
+    part.select(QTextCursor::BlockUnderCursor);
+    part.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    w->rtbPrintPreview()->setTextCursor(part);
+    printer.setDialogCopies(2);
+    QTest::mouseClick(w->cmdRefresh(), Qt::LeftButton);
+    ASSERT_EQ(printer.dialogs().size(), 2);
+    EXPECT_TRUE(printer.dialogs()[1].selectionOnly);
+    ASSERT_EQ(printer.documents().size(), 3);
+    for (int copy : {1, 2}) {
+        EXPECT_FALSE(printer.documents()[copy].contains("Pho Description")) << copy;
+        EXPECT_TRUE(printer.documents()[copy].contains("Simmer the broth")) << copy;
+    }
+    printer.setDialogCopies(0);
+    QTest::mouseClick(w->cmdRefresh(), Qt::LeftButton);
+    EXPECT_EQ(printer.dialogs().size(), 3);
+    EXPECT_EQ(printer.files().size(), 3);
 
     // Without a template the old preview goes and the status bar names the file.
     ASSERT_TRUE(QFile::rename(gDocFolder + "recipe.rtf", gDocFolder + "recipe.rtf.away"));
@@ -672,8 +700,12 @@ TEST_F(RecipeWindow, ARecipeNamedByItsAddressShowsItsPageAndTakesItsFieldsByTheS
     EXPECT_TRUE(boxes.shown().isEmpty()) << "Forward deletes nothing";
     EXPECT_EQ(w->cboName()->count(), recipes);
     QTest::mouseClick(w->cmdRefresh(), Qt::LeftButton);
+    ASSERT_EQ(printer.dialogs().size(), 1);
+    EXPECT_EQ(printer.dialogs()[0].title, "Print Recipe");
     ASSERT_EQ(printer.files().size(), 1);
     EXPECT_GE(test::ScriptedPrinting::pageCount(printer.files()[0]), 1);
+    ASSERT_EQ(printer.documents().size(), 1);
+    EXPECT_TRUE(printer.documents()[0].contains("knead and roll")) << "the page prints as shown, not the preview";
     saveGrab(w, "recipe-web-page");
 
     w->sstDetails()->setCurrentIndex(0);
@@ -691,6 +723,40 @@ TEST_F(RecipeWindow, ARecipeNamedByItsAddressShowsItsPageAndTakesItsFieldsByTheS
     w->ExtractRecipe("Title: Gnocchi", mapping);
     EXPECT_EQ(QFileInfo(mapping).fileName(), "Mapping.ini");
     EXPECT_EQ(w->cboName()->currentText(), "Title: Gnocchi");
+}
+
+// A name the book cannot hold: typing past 255 characters says so and disables Save; neither
+// the button nor File > Save stores it, and taking the extra character back saves the recipe.
+TEST_F(RecipeWindow, ANameOver255CharactersIsRefusedWithSaveDisabled)
+{
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->cmdNew(), Qt::LeftButton);
+    w->cboName()->setFocus();
+    const QString longest(255, u'x');
+    QTest::keyClicks(w->cboName()->lineEdit(), longest);
+    settle();
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+    EXPECT_NE(status(), "The name should be less than 255 characters");
+
+    QTest::keyClicks(w->cboName()->lineEdit(), "y");
+    settle();
+    EXPECT_EQ(status(), "The name should be less than 255 characters");
+    EXPECT_FALSE(w->cmdSave()->isEnabled());
+    QTest::keyClick(w->cboName()->lineEdit(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Enter enables Save for any other name";
+    QMetaObject::invokeMethod(w, "ClickCmdSave");
+    settle();
+    EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM Recipe WHERE Len(Name) > 255"), 0);
+    saveGrab(w, "recipe-name-too-long");
+
+    QTest::keyClick(w->cboName()->lineEdit(), Qt::Key_Backspace);
+    settle();
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+    save(w);
+    settle();
+    EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM Recipe WHERE Name = '" + longest + "'"), 1);
 }
 
 #include "RecipeWindowTest.moc"
