@@ -130,8 +130,20 @@ bool EmptyWorkTable(clsDatabase& accounts, Buffer buffer)
 bool BuildWorkTable(clsDatabase& accounts, Buffer buffer, qint32 bankAccountID, qint32 statementID)
 {
     QString condition = mduLib::SqlCondition(QStringLiteral("BankAccountTransaction.BankAccountID"), bankAccountID, false);
-    if (buffer == Buffer::Statement)
+    if (buffer == Buffer::Statement) {
         condition += QStringLiteral(" AND ") + mduLib::SqlCondition(QStringLiteral("StatementID"), statementID, false);
+    } else {
+        // Once two statements exist the register opens at the newest one's opening balance, which
+        // already holds every line of the closed ones: those lines are left out, whatever their date.
+        const QString account = QString::number(bankAccountID);
+        condition += QStringLiteral(
+                         " AND BankAccountTransaction.BankAccountTransactionID NOT IN (SELECT "
+                         "StatementAccountTransaction.BankAccountTransactionID FROM StatementAccountTransaction "
+                         "INNER JOIN Statement ON StatementAccountTransaction.StatemetID = Statement.StatementID "
+                         "WHERE Statement.BankAccountID = %1 AND Statement.StatementNumber < "
+                         "(SELECT Max(StatementNumber) FROM Statement WHERE BankAccountID = %1))")
+                         .arg(account);
+    }
     const QString source = buffer == Buffer::Register ? QStringLiteral("qryBankTransaction")
                                                       : QStringLiteral("qryStatementTransaction");
     // Emptied and refilled in one commit: one write to the disk where two would be, and never a

@@ -63,7 +63,9 @@ struct Line {
 
 bool EmptyWorkTable(clsDatabase& accounts, Buffer buffer);
 // Empties the work table and copies in the account's transactions (register) or the lines of
-// one statement of the account (statement lines) from their saved query.
+// one statement of the account (statement lines) from their saved query. The register leaves out
+// the lines of closed statements (every statement but the newest): its opening balance, the
+// newest statement's, already counts them.
 bool BuildWorkTable(clsDatabase& accounts, Buffer buffer, qint32 bankAccountID, qint32 statementID = 0);
 // The transaction lines of the work table in `order` (a column list; empty: the buffer's own
 // order), balance lines' keys left out. Dates read as the locale's short date.

@@ -40,17 +40,28 @@ std::optional<qint32> addStatementRow(clsDatabase& accounts, qint32 bankAccountI
     return s.GetStatementID();
 }
 
-bool setEndDate(clsDatabase& accounts, qint32 statementID, const QDate& toDate)
+// Opens a stored statement for an update; false for a key no row holds, on which StartUpdate
+// would add a row.
+bool startStatementUpdate(clsStatement& s, clsDatabase& accounts, qint32 statementID)
 {
-    clsStatement s;
     s.SetDatabase(&accounts);
-    // StartUpdate on a key no row holds would add a row: a vanished statement is a failure.
     if (statementID <= 0 || !s.IDExists(statementID))
         return false;
     s.OpenRecordSet(kStatement, 1);
-    if (!s.StartUpdate(statementID))
-        return false;
-    return s.PutStatementToDate(toDate.startOfDay()) && s.PutStatementDate(toDate.startOfDay()) && s.Update();
+    return s.StartUpdate(statementID);
+}
+
+bool setEndDate(clsDatabase& accounts, qint32 statementID, const QDate& toDate)
+{
+    clsStatement s;
+    return startStatementUpdate(s, accounts, statementID) && s.PutStatementToDate(toDate.startOfDay())
+           && s.PutStatementDate(toDate.startOfDay()) && s.Update();
+}
+
+bool setOpeningBalance(clsDatabase& accounts, qint32 statementID, double openingBalance)
+{
+    clsStatement s;
+    return startStatementUpdate(s, accounts, statementID) && s.PutOpeningBalance(openingBalance) && s.Update();
 }
 
 } // namespace
@@ -124,6 +135,19 @@ bool CheckIn(clsDatabase& accounts, qint32 statementID, const QList<qint32>& ban
     return transaction.commit();
 }
 
+QString CheckInRefusal(const QList<CheckInLine>& lines, const QDate& from, const QDate& to)
+{
+    const QLocale locale;
+    for (const CheckInLine& line : lines) {
+        if (!line.date.isValid() || (from.isValid() && line.date < from) || (to.isValid() && line.date > to))
+            return QStringLiteral("The line \"%1\" of %2 lies outside the statement, %3 to %4, so nothing was checked in. "
+                                  "Change the line's date or the statement's dates, save, and check it in again.")
+                .arg(line.description, locale.toString(line.date, QLocale::ShortFormat),
+                     locale.toString(from, QLocale::ShortFormat), locale.toString(to, QLocale::ShortFormat));
+    }
+    return QString();
+}
+
 std::optional<double> WindowTotal(clsDatabase& accounts, qint32 statementID)
 {
     clsStatementTransaction line;
@@ -181,6 +205,9 @@ std::optional<CloseResult> CloseStatement(clsDatabase& accounts, clsDatabase& le
     if (!transaction.begun())
         return std::nullopt;
     QDate closedTo = open->toDate;
+    if (request.openingBalance && *request.openingBalance != open->openingBalance
+        && !setOpeningBalance(accounts, open->statementID, *request.openingBalance))
+        return std::nullopt;
     if (request.closingDate) {
         if (!setEndDate(accounts, open->statementID, *request.closingDate))
             return std::nullopt;
@@ -214,12 +241,16 @@ std::optional<CloseResult> CloseStatement(clsDatabase& accounts, clsDatabase& le
     control.glAccountID = request.controlAccountID;
     control.amount = total;
 
-    const std::optional<mduPosting::PairKeys> pair = mduPosting::WritePair(ledger, link, control);
-    if (!pair)
-        return std::nullopt;
+    // Lines the bank window did not enter (a confirmed purchase's withdrawal) were posted when
+    // they were written; a pair of 0.00 would only add two empty rows to every ledger report.
+    if (total != 0) {
+        const std::optional<mduPosting::PairKeys> pair = mduPosting::WritePair(ledger, link, control);
+        if (!pair)
+            return std::nullopt;
+        result.posting = *pair;
+    }
     if (!transaction.commit())
         return std::nullopt;
-    result.posting = *pair;
     return result;
 }
 

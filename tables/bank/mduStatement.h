@@ -47,6 +47,16 @@ bool SetStatementEndDate(clsDatabase& accounts, qint32 statementID, const QDate&
 // with its new number. All lines are written in one transaction.
 bool CheckIn(clsDatabase& accounts, qint32 statementID, const QList<qint32>& bankAccountTransactionIDs);
 
+// Why lines may not be checked into a statement running from `from` to `to` (both days
+// included); empty when every line is dated inside it. A statement's closing balance is the
+// bank's balance on its last day, so a line dated after it, or before the day its opening
+// balance stands for, would make the statement hold money the period never saw.
+struct CheckInLine {
+    QString description;
+    QDate date;
+};
+QString CheckInRefusal(const QList<CheckInLine>& lines, const QDate& from, const QDate& to);
+
 // The sum of Amount over the statement's lines whose bank transaction the bank window wrote
 // (Source "frmBankAccount"); rows of other writers have ledger postings of their own. 0 for a
 // statement without such lines; nothing when the sum could not be read, so a failed query is
@@ -72,6 +82,9 @@ struct CloseRequest {
     mduStatementPeriod::Step step = mduStatementPeriod::DefaultStep;
     std::optional<QDate> closingDate;    // moves the open statement's last day first
     double closingBalance = 0;           // the next statement's opening balance, signed
+    // The opening balance the closed statement was shown with: the first statement stands on
+    // the account's opening balance until it is closed, and keeps it from then on.
+    std::optional<double> openingBalance;
     qint32 linkAccountID = 0;            // defaults key "<account name> Link"
     qint32 controlAccountID = 0;         // defaults key "Control Bank Account"
     int fiscalStartMonth = 1;            // setting "GL Period Start On"
@@ -85,7 +98,8 @@ struct CloseResult {
 // Closes the open statement n: adds statement n+1 from the day after n's last day, one step
 // long, opening with the closing balance, and posts the pair "Total Cash in Bank Statement n"
 // (minus the window total on the link account, plus it on the control account) dated the new
-// statement's last day. The statement and the pair stand or fall together. Nothing when the
+// statement's last day; a total of 0 posts no pair (`posting` keeps its zero keys). The
+// statement and the pair stand or fall together. Nothing when the
 // account has no statement, the two ledger accounts are missing or equal, the total cannot be
 // read or a write failed.
 std::optional<CloseResult> CloseStatement(clsDatabase& accounts, clsDatabase& ledger, const CloseRequest& request);

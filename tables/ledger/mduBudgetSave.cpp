@@ -63,26 +63,24 @@ std::optional<qint32> writeLineAccount(clsDatabase& ledger, qint32 key, const QS
             number = *free;
         }
     }
-    const bool newAccount = key <= 0;
+    // An account that already exists keeps its class, type and usage as the ledger gave them:
+    // a budget line standing in the other section (say "Groceries" above TOTAL INCOME) must not
+    // turn a shipped expense account into income and move its postings across the reports.
+    if (key > 0)
+        return key;
     account.OpenRecordSet(QStringLiteral("GLAccount"), 1);
-    if (!account.StartUpdate(newAccount ? -1 : key))
+    if (!account.StartUpdate(-1))
         return std::nullopt;
-    bool ok = true;
-    if (newAccount) {
-        ok = account.PutName(lineName) && ok;
-        ok = account.PutDescription(lineName) && ok;
-        ok = account.PutGLAccountNumber(QString::number(number)) && ok;
-    }
+    bool ok = account.PutName(lineName);
+    ok = account.PutDescription(lineName) && ok;
+    ok = account.PutGLAccountNumber(QString::number(number)) && ok;
     ok = account.PutGLAccountClassID(static_cast<qint16>(accountClass)) && ok;
     ok = account.PutGLAccountTypeID(static_cast<qint16>(accountType)) && ok;
     ok = account.PutUsageCount(accountType == 0 ? 1 : 0) && ok;
     ok = account.PutLastModified(QDateTime::currentDateTime()) && ok;
     if (!ok || !account.Update())
         return std::nullopt;
-    bool isNumber = false;
-    const qint32 written = account.GetGLAccountNumber().trimmed().toInt(&isNumber);
-    if (isNumber)
-        lastNumberOf(numbers, accountClass) = written;
+    lastNumberOf(numbers, accountClass) = number;
     return account.GetGLAccountID();
 }
 

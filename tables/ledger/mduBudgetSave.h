@@ -33,10 +33,11 @@ std::optional<qint32> NextFreeAccountNumber(clsDatabase& ledger, qint32 start, q
 
 // The ledger account of a budget line: the line's stored account when `key` > 0, else the
 // account of that name, else a new account named and described by the line and numbered
-// from the section's last number. Class, type, UsageCount (1 for a posting account) and
-// LastModified are rewritten every time. The account's key, or nothing when it could not be
-// written (a new account for which no number is free is refused with a box naming the line).
-// Updates `numbers` from the written account.
+// from the section's last number with the section's class, the line's type and UsageCount 1
+// for a posting account. An account that exists is left as it is: its class belongs to the
+// ledger, not to the section a budget line happens to stand in. The account's key, or nothing
+// when it could not be written (a new account for which no number is free is refused with a
+// box naming the line). Updates `numbers` from a new account.
 std::optional<qint32> WriteLineAccount(clsDatabase& ledger, qint32 key, const QString& lineName, int accountClass,
                                        int accountType, AccountNumbers& numbers);
 

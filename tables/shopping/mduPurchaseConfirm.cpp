@@ -278,6 +278,23 @@ SaveResult SavePurchase(clsDatabase& product, clsDatabase& accounts, clsDatabase
         Transaction transaction(files, Transaction::Report);
         if (!transaction.begun())
             return result;
+        // The confirmation claims the purchase before it posts: the conditional write takes the
+        // file's write lock, so of two windows (or two programs) confirming the same purchase
+        // only the first finds it unconfirmed; the second posts nothing.
+        if (request.confirm && request.purchaseID > 0) {
+            if (!product.Execute(QStringLiteral("update Purchase set Status='C' where PurchaseID=%1 and "
+                                                "(Status is null or Status<>'C')")
+                                     .arg(request.purchaseID)))
+                return result;
+            if (product.RecordsAffected() == 0 && StatusToStore(product, request.purchaseID, false) == QLatin1String("C")) {
+                result.alreadyConfirmed = true;
+                result.refusal = QStringLiteral("The purchase \"%1\" was confirmed already, in another window or by "
+                                                "another Cartwise: its bank and ledger postings stand and nothing "
+                                                "was posted again.")
+                                     .arg(h.name);
+                return result;
+            }
+        }
         if (!refreshLineTotals(product))
             return result;
         const qint32 id = storeHeader(product, request.purchaseID, h, result.status);

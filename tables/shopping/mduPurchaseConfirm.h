@@ -16,6 +16,8 @@
 // - A save is one cw::Transaction over every file it touches and is committed once: after any
 //   failed write, a failed leg of a ledger pair included, no file holds any of it (the purchase
 //   stays as it was, unconfirmed), and a later confirmation posts exactly once.
+// - A confirmation reads the purchase's status inside its own transaction and posts nothing
+//   when it is confirmed already, so two windows confirming one purchase post it once.
 // - A confirmation is refused before anything is written when it could post to no account: no
 //   bank account, no pay-by method, or a ledger account that neither the links nor the defaults
 //   file give.
@@ -61,6 +63,9 @@ struct SaveResult {
     QString status;
     // Why the save was refused before anything was written; empty when it was tried.
     QString refusal;
+    // A confirmation found the purchase confirmed already (by another window or program):
+    // nothing was written, and the window should show the purchase as stored.
+    bool alreadyConfirmed = false;
 };
 
 // The status a save stores: "C" for a confirmation, else "T" for a new purchase, else the stored

@@ -373,3 +373,40 @@ TEST(RegisterWorkTable, DueWeeklyRuleShowsEachMissedWeek)
         shown << line.date + " " + line.debit;
     EXPECT_EQ(shown, (QStringList{day(2025, 1, 6) + " 12.00", day(2025, 1, 13) + " 12.00"}));
 }
+
+TEST(RegisterWorkTable, LinesOfAClosedStatementAreNotCountedAgainWhateverTheirDate)
+{
+    test::MoneyDatabases db;
+    const qint32 account = db.addBankAccount("Cheque");
+    const qint32 other = db.addBankAccount("Savings");
+    // "Early" is dated before statement 1 begins, "Late" inside it but never checked in.
+    QList<Line> lines{opening(day(2025, 1, 1)), typed(day(2024, 12, 14), "Early", "30.00", ""),
+                      typed(day(2025, 1, 10), "Late", "5.00", ""), typed(day(2025, 2, 5), "Open", "", "8.00")};
+    SaveRequest request;
+    request.bankAccountID = account;
+    ASSERT_TRUE(SaveGridLines(db.accounts(), lines, request).ok);
+    QList<Line> elsewhere{opening(day(2025, 1, 1)), typed(day(2025, 1, 3), "Elsewhere", "1.00", "")};
+    request.bankAccountID = other;
+    ASSERT_TRUE(SaveGridLines(db.accounts(), elsewhere, request).ok);
+    const qint32 first = *mduStatement::AddStatement(db.accounts(), account, QDate(2025, 1, 1), QDate(2025, 2, 1), 1, 0);
+    ASSERT_TRUE(mduStatement::CheckIn(db.accounts(), first, {lines[1].key}));
+    // Another account's closed statement decides nothing here.
+    const qint32 others = *mduStatement::AddStatement(db.accounts(), other, QDate(2025, 1, 1), QDate(2025, 2, 1), 1, 0);
+    ASSERT_TRUE(mduStatement::CheckIn(db.accounts(), others, {elsewhere[1].key}));
+    ASSERT_TRUE(mduStatement::AddStatement(db.accounts(), other, QDate(2025, 2, 2), QDate(2025, 3, 1), 2, -1));
+
+    const auto shown = [&] {
+        QStringList descriptions;
+        if (BuildWorkTable(db.accounts(), Buffer::Register, account))
+            for (const Line& line : ReadWorkTable(db.accounts(), Buffer::Register))
+                descriptions << line.description;
+        return descriptions;
+    };
+    // While statement 1 is open its lines belong to the register.
+    EXPECT_EQ(shown(), (QStringList{"Early", "Late", "Open"}));
+    const qint32 second = *mduStatement::AddStatement(db.accounts(), account, QDate(2025, 2, 2), QDate(2025, 3, 1), 2, -30);
+    EXPECT_EQ(shown(), (QStringList{"Late", "Open"}));
+    // A line checked into the open statement stays.
+    ASSERT_TRUE(mduStatement::CheckIn(db.accounts(), second, {lines[3].key}));
+    EXPECT_EQ(shown(), (QStringList{"Late", "Open"}));
+}

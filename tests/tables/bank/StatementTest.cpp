@@ -172,10 +172,45 @@ TEST(Statements, CloseOpensTheNextAndPostsTheWindowTotal)
     }
 }
 
+TEST(Statements, AStatementWithoutWindowLinesClosesWithoutAPosting)
+{
+    struct Case { const char* name; QList<QPair<double, QString>> rows; };
+    const Case cases[] = {
+        {"no lines at all", {}},
+        {"only a confirmed purchase's withdrawal", {{-30, "frmPurchase"}}},
+        {"window lines that cancel out", {{25, "frmBankAccount"}, {-25, "frmBankAccount"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::MoneyDatabases db;
+        const auto open = mduStatement::EnsureLatestStatement(db.accounts(), 3, QDate(2023, 1, 1), Step{Unit::Month, 1});
+        ASSERT_TRUE(open);
+        QList<qint32> keys;
+        for (const auto& [amount, source] : c.rows)
+            keys << addBankRow(db.accounts(), 3, amount, source);
+        if (!keys.isEmpty())
+            ASSERT_TRUE(mduStatement::CheckIn(db.accounts(), open->statementID, keys));
+        mduStatement::CloseRequest close;
+        close.bankAccountID = 3;
+        close.linkAccountID = 41;
+        close.controlAccountID = 42;
+        close.closingBalance = -30;
+        const auto closed = mduStatement::CloseStatement(db.accounts(), db.ledger(), close);
+        ASSERT_TRUE(closed);
+        EXPECT_EQ(closed->next.number, 2);
+        EXPECT_EQ(closed->next.openingBalance, -30);
+        EXPECT_EQ(closed->posting.first, 0);
+        EXPECT_EQ(count(db.ledger(), "GLAccountTransaction"), 0);
+    }
+}
+
 TEST(Statements, AFailedPostingTakesTheNewStatementBack)
 {
     test::MoneyDatabases db;
-    ASSERT_TRUE(mduStatement::EnsureLatestStatement(db.accounts(), 3, QDate(2023, 1, 1), Step{Unit::Month, 1}));
+    const qint32 typed = addBankRow(db.accounts(), 3, 100, "frmBankAccount");
+    const auto open = mduStatement::EnsureLatestStatement(db.accounts(), 3, QDate(2023, 1, 1), Step{Unit::Month, 1});
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(mduStatement::CheckIn(db.accounts(), open->statementID, {typed}));
     mduStatement::CloseRequest close;
     close.bankAccountID = 3;
     close.linkAccountID = 41;
@@ -275,4 +310,47 @@ TEST(BankAccountDeletion, RemovesEverythingOfTheAccountOrNothing)
         EXPECT_EQ(count(db.accounts(), "RepeatBKAccTransaction"), gone ? 1 : 2);
         EXPECT_EQ(count(db.accounts(), "BankAccount"), gone ? 1 : 2);
     }
+}
+
+TEST(Statements, CheckInTakesOnlyLinesDatedInsideTheStatement)
+{
+    const QDate from(2025, 1, 1);
+    const QDate to(2025, 2, 1);
+    struct Case { const char* name; QList<mduStatement::CheckInLine> lines; QString refused; };
+    const Case cases[] = {
+        {"first and last day", {{"Rent", from}, {"Pay", to}}, ""},
+        {"dated before the opening day", {{"Rent", from}, {"Purchase - Weekly", QDate(2024, 12, 14)}}, "Purchase - Weekly"},
+        {"dated after the closing day", {{"Pay", QDate(2025, 2, 2)}}, "Pay"},
+        {"no date", {{"Undated", QDate()}}, "Undated"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString refusal = mduStatement::CheckInRefusal(c.lines, from, to);
+        EXPECT_EQ(refusal.isEmpty(), c.refused.isEmpty()) << refusal.toStdString();
+        if (!c.refused.isEmpty()) {
+            EXPECT_TRUE(refusal.contains("\"" + c.refused + "\"")) << refusal.toStdString();
+            EXPECT_TRUE(refusal.contains(QLocale().toString(from, QLocale::ShortFormat))) << refusal.toStdString();
+        }
+    }
+}
+
+TEST(Statements, AClosedFirstStatementKeepsTheOpeningBalanceItWasShownWith)
+{
+    test::MoneyDatabases db;
+    const auto first = mduStatement::EnsureLatestStatement(db.accounts(), 3, QDate(2023, 1, 1), Step{Unit::Month, 1});
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->openingBalance, 0);   // made before the account's opening balance counts
+    mduStatement::CloseRequest close;
+    close.bankAccountID = 3;
+    close.linkAccountID = 41;
+    close.controlAccountID = 42;
+    close.openingBalance = 1000;
+    close.closingBalance = 988;
+    ASSERT_TRUE(mduStatement::CloseStatement(db.accounts(), db.ledger(), close));
+    clsStatement s;
+    s.SetDatabase(&db.accounts());
+    ASSERT_TRUE(s.ExecuteSQL("select * from Statement order by StatementNumber"));
+    EXPECT_EQ(s.GetOpeningBalance(), 1000);
+    ASSERT_TRUE(s.Move("Next"));
+    EXPECT_EQ(s.GetOpeningBalance(), 988);
 }

@@ -121,6 +121,35 @@ TEST(BudgetSave, SavingAgainReusesLinesAndAccountsAndDropsRemovedLines)
     EXPECT_EQ(a.GetCount(""), accounts);
 }
 
+TEST(BudgetSave, AnExistingAccountKeepsItsClassWhateverSectionItsLineStandsIn)
+{
+    test::MoneyDatabases db;
+    const qint32 groceries = db.addGLAccount("Groceries", 2, "6100");
+    const qint32 wages = db.addGLAccount("Wages", 1, "4100");
+    mduBudgetSave::AccountNumbers numbers;
+    // Groceries stands above TOTAL INCOME, Wages below it: both are found by name.
+    QList<Line> lines = {{0, "Groceries", 1, {120}}, {0, "TOTAL INCOME", 2, {120}}, {0, "Wages", 3, {900}},
+                         {0, "Pocket money", 4, {20}}};
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save == 0 ? "first save, found by name" : "second save, found by stored line");
+        ASSERT_TRUE(mduBudgetSave::SaveBudget(db.ledger(), {"Household", "", 5, ""}, lines, 1, 120, 920, numbers));
+        const Account g = account(db.ledger(), groceries);
+        EXPECT_EQ(g.accountClass, 2);
+        EXPECT_EQ(g.number, "6100");
+        EXPECT_EQ(account(db.ledger(), wages).accountClass, 1);
+    }
+    clsBudgetDetail d;
+    d.SetDatabase(&db.ledger());
+    ASSERT_FALSE(d.GetNameByID(lines[0].detailID).isEmpty());
+    EXPECT_EQ(d.GetGLAccountID(), groceries);
+    // A line the ledger does not know yet gets an account of its section's class.
+    ASSERT_FALSE(d.GetNameByID(lines[3].detailID).isEmpty());
+    const Account pocket = account(db.ledger(), d.GetGLAccountID());
+    EXPECT_EQ(pocket.accountClass, 2);
+    EXPECT_EQ(pocket.type, 0);
+    EXPECT_EQ(pocket.usage, 1);
+}
+
 TEST(BudgetSave, AmountsAndSharesFollowTheColumnsOfThePeriodType)
 {
     test::MoneyDatabases db;

@@ -107,6 +107,14 @@ qint32 storeUnconfirmed(TestHousehold& home, PurchaseBuffer& buffer, const QStri
     return saved.purchaseID;
 }
 
+// The same, then confirmed with 10 withdrawn.
+qint32 storeConfirmed(TestHousehold& home, PurchaseBuffer& buffer, const QString& name)
+{
+    const qint32 id = storeUnconfirmed(home, buffer, name);
+    EXPECT_TRUE(confirm::SavePurchase(home.product(), home.bank(), home.ledger(), request(name, 10, true, id)).saved);
+    return id;
+}
+
 } // namespace
 
 TEST(PurchaseConfirm, SavingStoresTheUnstruckLinesAndConfirmingPostsBankAndLinkedLedgerPairs)
@@ -187,6 +195,28 @@ TEST(PurchaseConfirm, SavingAConfirmedPurchaseAgainUpdatesItsBankRowAndPostsNoMo
     again.header.withdrawAmount = 20;
     EXPECT_TRUE(confirm::SavePurchase(home.product(), home.bank(), home.ledger(), again).saved);
     EXPECT_EQ(bankRows(home.bank()), bank);
+}
+
+TEST(PurchaseConfirm, ASecondConfirmationOfTheSamePurchasePostsNothingAndSaysSo)
+{
+    TestHousehold home;
+    ScriptedMessageService boxes;
+    PurchaseBuffer buffer(home.product());
+    // Two windows showed the purchase unconfirmed; the first one's Confirm went through.
+    const qint32 id = storeConfirmed(home, buffer, QStringLiteral("Saturday"));
+    const QStringList purchase = purchaseRows(home.product());
+    const QStringList bank = bankRows(home.bank());
+    const QStringList ledger = ledgerRows(home.ledger());
+    ASSERT_EQ(ledger.size(), 6);
+
+    const confirm::SaveResult second = confirm::SavePurchase(home.product(), home.bank(), home.ledger(),
+                                                             request(QStringLiteral("Saturday"), 12, true, id));
+    EXPECT_FALSE(second.saved);
+    EXPECT_TRUE(second.alreadyConfirmed);
+    EXPECT_TRUE(second.refusal.contains(QStringLiteral("confirmed already"))) << second.refusal.toStdString();
+    EXPECT_EQ(purchaseRows(home.product()), purchase);
+    EXPECT_EQ(bankRows(home.bank()), bank);
+    EXPECT_EQ(ledgerRows(home.ledger()), ledger);
 }
 
 TEST(PurchaseConfirm, AFailedWriteAnywhereLeavesEveryFileAsItWasAndALaterConfirmationPostsOnce)
@@ -301,9 +331,7 @@ TEST(PurchaseConfirm, CancellingDeletesAnUnconfirmedPurchaseOnly)
     TestHousehold home;
     ScriptedMessageService boxes;
     PurchaseBuffer buffer(home.product());
-    const qint32 id = storeUnconfirmed(home, buffer, QStringLiteral("Saturday"));
-    ASSERT_TRUE(confirm::SavePurchase(home.product(), home.bank(), home.ledger(),
-                                      request(QStringLiteral("Saturday"), 10, true, id)).saved);
+    const qint32 id = storeConfirmed(home, buffer, QStringLiteral("Saturday"));
     const QStringList confirmed = purchaseRows(home.product());
     EXPECT_FALSE(confirm::DeletePurchase(home.product(), id)) << "a posted purchase cannot be cancelled";
     EXPECT_EQ(purchaseRows(home.product()), confirmed);
