@@ -404,10 +404,13 @@ TEST_F(BankWindowTest, PickedLinesAreCheckedInAndTheStatementReconciles)
 TEST_F(BankWindowTest, AReconcileThatCannotPostWritesNothing)
 {
     addTransaction(1, "2025-01-03", -20, "Rent");
-    ASSERT_TRUE(exec("INSERT INTO StatementAccountTransaction (StatemetID, BankAccountTransactionID, LineNumber) "
-                     "SELECT StatementID, 1, 2 FROM Statement WHERE BankAccountID=1"));
     frmBankAccount* w = open();
     ASSERT_NE(w, nullptr);
+    // The window makes the account's first statement; the line is checked into it before its tab
+    // shows, so the reconcile has a total to post.
+    ASSERT_TRUE(exec("INSERT INTO StatementAccountTransaction (StatemetID, BankAccountTransactionID, LineNumber) "
+                     "SELECT StatementID, 1, 2 FROM Statement WHERE BankAccountID=1"));
+    ASSERT_EQ(count(gBankDatabase, "StatementAccountTransaction"), 1);
     showTab(w, 4);
     const int ledgerRows = count(gLedgerDatabase, "GLAccountTransaction");
 
