@@ -55,6 +55,10 @@ public:
         m_video->installEventFilter(new ClickFilter(m_video, [this] { emit clicked(); }));
         connect(&m_player, &QMediaPlayer::playbackStateChanged, this,
                 [this](QMediaPlayer::PlaybackState state) { emit playingChanged(state == QMediaPlayer::PlayingState); });
+        connect(&m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
+            if (error != QMediaPlayer::NoError && !m_file.isEmpty())
+                emit failed(text);
+        });
     }
     ~ToolkitMediaPlayer() override { m_player.stop(); }
 

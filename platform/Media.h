@@ -38,6 +38,8 @@ signals:
     void clicked();
     // Playing started or stopped, whoever caused it.
     void playingChanged(bool playing);
+    // The open file turned out not to be playable (found only once the player reads it).
+    void failed(const QString& reason);
 };
 
 using MediaPlayerFactory = std::function<std::unique_ptr<MediaPlayer>(QWidget* parent)>;

@@ -14,12 +14,15 @@
 #include "lib/mduLibSql.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
+#include "platform/Printing.h"
 #include "platform/VbValue.h"
 #include "shell/WindowRegistry.h"
 #include "shell/services/mduHistory.h"
 #include "shell/services/mduStatus.h"
 #include "tables/catalogue/mduCatalogue.h"
 
+#include <QApplication>
+#include <QChartView>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -107,6 +110,8 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
         else
             m_movie->play();
     });
+    connect(m_movie.get(), &MediaPlayer::failed, this,
+            [this](const QString& reason) { movieFailed(m_movie->fileName(), reason); });
 
     // Other: weight and quantity, ingredients, nutrition, last modified.
     QWidget* other = TabPage(1);
@@ -523,10 +528,23 @@ void frmProduct::ShowProductMovie()
                                                         QString::number(id),
                                                     rs, 4))
         file = rs->Field(0).toString().trimmed();
-    if (!file.isEmpty() && QFileInfo::exists(file) && m_movie->open(file))
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        m_movie->close();
+        return;
+    }
+    if (m_movie->open(file))
         m_movie->play();
     else
-        m_movie->close();
+        movieFailed(file, QStringLiteral("The file cannot be read as a movie."));
+}
+
+void frmProduct::movieFailed(const QString& file, const QString& reason)
+{
+    // The product is shown all the same: the movie is forgotten and the record stays editable.
+    m_movie->close();
+    MduAppMsgBox::ShowError(std::nullopt, QString(),
+                            reason + QStringLiteral("\r\nChoose another movie file for this product.\r\nFile: ") + file);
+    SetButtonsEditMode();
 }
 
 void frmProduct::RefreshItemTab()
@@ -554,11 +572,42 @@ void frmProduct::RefreshItemTab()
 
 void frmProduct::ZibbaAssistance(int iStep)
 {
-    Q_UNUSED(iStep);
-    RunTriggerIfPending(1);
     if (QWidget* placed = mduFormLib::PlacedWindow(this))
         placed->showNormal();
+    if (iStep == 1 || iStep == 2) {
+        WindowRegistry& registry = WindowRegistry::instance();
+        if (registry.hasForm(QStringLiteral("frmCategory")))
+            registry.openForm(QStringLiteral("frmCategory"));
+        if (iStep == 1)
+            RunTriggerIfPending(1);
+        sstDetails()->setCurrentIndex(iStep == 1 ? 1 : 4);
+    }
+    raiseChildWindow(this);
     setFocus();
+}
+
+void frmProduct::FormPrint()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!printing().printerInstalled() || !focus || !isAncestorOf(focus))
+        return;
+    if (!PrintFocusedControl({grdItem(), grdSummary(), chaGraph()}))
+        sstDetails()->setCurrentIndex(4);
+}
+
+void frmProduct::ShowLinkProductDetails(const QString& sProductName)
+{
+    cboName()->setText(sProductName);
+    ProcessTypedName();
+    sclRecordMove()->setValue(cboName()->ListIndex() + 1);
+}
+
+void frmProduct::ReturnFromCalculator(QWidget* aControl, const QString& Value)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(aControl))
+        box->setText(Value);
+    else if (aControl)
+        aControl->setProperty("text", Value);
 }
 
 void frmProduct::openCalculator(QWidget* target)

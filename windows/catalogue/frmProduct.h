@@ -33,7 +33,16 @@ public:
     explicit frmProduct(QWidget* parent = nullptr);
     ~frmProduct() override;
 
+    // The tour: step 1 shows the category window and the "Other" tab, step 2 the category window
+    // and "Purch History"; every step ends with this window in front.
     Q_INVOKABLE void ZibbaAssistance(int iStep);
+    // File > Print: the focused purchase-history grid, summary grid or chart on one page; with any
+    // other control focused the "Purch History" tab is shown and nothing is printed.
+    Q_INVOKABLE void FormPrint();
+    // Shows the product of that name as a name typed into the name box is shown.
+    Q_INVOKABLE void ShowLinkProductDetails(const QString& sProductName);
+    // A calculator's result for one of this window's boxes.
+    Q_INVOKABLE void ReturnFromCalculator(QWidget* aControl, const QString& Value);
     Q_INVOKABLE bool ValidateAllFields() override;
     // The nutrition grid of the selected product, or the template of every fact when it has none.
     Q_INVOKABLE void FillNutritionGrid();
@@ -68,6 +77,7 @@ private:
     void selectByData(ctlComboBox* list, qint32 key);
     void limitDescription(const QString& text);
     void openCalculator(QWidget* target);
+    void movieFailed(const QString& file, const QString& reason);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     clsProduct m_product;

@@ -2,12 +2,18 @@
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
 #include "data/DatabaseGlobals.h"
+#include "platform/Media.h"
 #include "shell/WindowRegistry.h"
+#include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/catalogue/frmProduct.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -199,6 +205,147 @@ TEST_F(ProductWindow, TheProductsMoviePlaysWhenItsFileExists)
     EXPECT_FALSE(w->Movie()->isPlaying());
     emit w->Movie()->clicked();
     EXPECT_TRUE(w->Movie()->isPlaying());
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
+}
+
+// A player that reads movies the way the toolkit's does: a file it cannot read is refused at
+// once, a damaged one only when it starts to play.
+class FussyPlayer : public MediaPlayer {
+public:
+    explicit FussyPlayer(QWidget* parent) : m_picture(new QWidget(parent)) {}
+    QWidget* widget() const override { return m_picture; }
+    bool open(const QString& filePath) override
+    {
+        if (filePath.contains(QStringLiteral("unreadable")))
+            return false;
+        m_file = filePath;
+        return true;
+    }
+    void play() override
+    {
+        if (m_file.contains(QStringLiteral("damaged")))
+            emit failed(QStringLiteral("The stream holds no picture."));
+        else
+            m_playing = true;
+    }
+    void stop() override { m_playing = false; }
+    void close() override
+    {
+        m_file.clear();
+        m_playing = false;
+    }
+    bool isPlaying() const override { return m_playing; }
+    QString fileName() const override { return m_file; }
+
+private:
+    QWidget* m_picture;
+    QString m_file;
+    bool m_playing = false;
+};
+
+// A movie file that is there but cannot be played names itself in the error box; the product is
+// shown all the same, editable, with no movie.
+TEST_F(ProductWindow, AMovieThatCannotBePlayedIsNamedInTheErrorBox)
+{
+    installMediaPlayerFactory([](QWidget* parent) { return std::make_unique<FussyPlayer>(parent); });
+    const auto restore = qScopeGuard([] { installMediaPlayerFactory({}); });
+    QTemporaryDir folder;
+    struct Case { const char* name; QString product; QString file; QString reason; };
+    const Case cases[] = {
+        {"refused when opened", "Carrots", folder.filePath(QStringLiteral("unreadable.avi")), "cannot be read as a movie"},
+        {"fails when played", "Bananas", folder.filePath(QStringLiteral("damaged.avi")), "holds no picture"},
+    };
+    for (const Case& c : cases) {
+        QFile file(c.file);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("RIFF");
+    }
+    household().insert(testdb::DatabaseKind::Product, "Multimedia", "TableName,ID,MovieFileName",
+                       {QStringLiteral("'Product', (select ProductID from Product where Name='Carrots'), '%1'").arg(cases[0].file),
+                        QStringLiteral("'Product', 2, '%1'").arg(cases[1].file)});
+    frmProduct* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->cboName()->currentText(), QStringLiteral("Apples")) << "a product without a movie comes first";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        w->sclRecordMove()->setValue(w->cboName()->findText(c.product) + 1);
+        settle();
+        ASSERT_EQ(w->cboName()->currentText(), c.product);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown().front().title, QStringLiteral("Error"));
+        EXPECT_TRUE(boxes.lastText().contains(c.reason)) << boxes.lastText().toStdString();
+        EXPECT_TRUE(boxes.lastText().endsWith(QStringLiteral("File: ") + c.file)) << boxes.lastText().toStdString();
+        EXPECT_TRUE(w->Movie()->fileName().isEmpty());
+        EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+    }
+}
+
+// File > Print prints the focused history grid or summary grid; with the name box focused it
+// shows "Purch History" and prints nothing.
+TEST_F(ProductWindow, PrintingFollowsTheFocusedControl)
+{
+    QTemporaryDir folder;
+    ScriptedPrinting printer(folder.path());
+    frmProduct* w = open();
+    ASSERT_NE(w, nullptr);
+    struct Case { const char* name; int tab; QWidget* focus; int pages; int tabAfter; };
+    const Case cases[] = {
+        {"purchase history", 4, w->grdItem(), 1, 4},
+        {"summary grid", 2, w->grdSummary(), 1, 2},
+        {"name box", 0, w->cboName(), 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->sstDetails()->setCurrentIndex(c.tab);
+        settle();
+        c.focus->setFocus();
+        settle();
+        ASSERT_TRUE(c.focus == QApplication::focusWidget() || c.focus->isAncestorOf(QApplication::focusWidget()));
+        const qsizetype before = printer.files().size();
+        QMetaObject::invokeMethod(w, "FormPrint");
+        ASSERT_EQ(printer.files().size(), before + c.pages);
+        if (c.pages > 0)
+            EXPECT_EQ(ScriptedPrinting::pageCount(printer.files().back()), 1);
+        EXPECT_EQ(w->sstDetails()->currentIndex(), c.tabAfter);
+    }
+}
+
+// The tour's steps open the category window and show "Other" or "Purch History", leaving the
+// product window in front; another step only brings the window forward.
+TEST_F(ProductWindow, TheTourStepsOpenTheCategoryWindowAndShowTheirTab)
+{
+    frmProduct* w = open();
+    ASSERT_NE(w, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    struct Case { const char* name; int step; int tab; };
+    const Case cases[] = {{"step 1", 1, 1}, {"step 2", 2, 4}, {"no such step", 7, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMetaObject::invokeMethod(w, "ZibbaAssistance", Q_ARG(int, c.step));
+        settle();
+        EXPECT_NE(WindowRegistry::instance().findForm(QStringLiteral("frmCategory")), nullptr);
+        EXPECT_EQ(w->sstDetails()->currentIndex(), c.tab);
+        EXPECT_EQ(sub->mdiArea()->activeSubWindow(), sub);
+    }
+    saveGrab(w, QStringLiteral("product-tour"));
+}
+
+// Other windows reach a product by its name, and a calculator hands its result to a box.
+TEST_F(ProductWindow, AProductIsShownByNameAndTakesACalculatorsResult)
+{
+    frmProduct* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "ShowLinkProductDetails", Q_ARG(QString, QStringLiteral("Carrots"))));
+    settle();
+    EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Carrots"));
+    EXPECT_EQ(w->sclRecordMove()->value(), w->cboName()->findText(QStringLiteral("Carrots")) + 1);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Carrots - Product Details"));
+
+    auto* qty = w->findChild<QLineEdit*>(QStringLiteral("txtQty"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "ReturnFromCalculator", Q_ARG(QWidget*, qty), Q_ARG(QString, QStringLiteral("12.5"))));
+    EXPECT_EQ(qty->text(), QStringLiteral("12.5"));
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
 }
 
