@@ -26,10 +26,13 @@
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/services/mduHistory.h"
+#include "shell/services/mduSendTo.h"
 #include "shell/services/mduStatus.h"
 
 #include <QApplication>
+#include <QChart>
 #include <QChartView>
+#include <QLegend>
 #include <QComboBox>
 #include <QDrag>
 #include <QGroupBox>
@@ -207,11 +210,6 @@ void frmProductSearch::buildSearchTab()
 void frmProductSearch::buildResultsTab()
 {
     QWidget* tab = TabPage(1);
-    // The tree and the result grid are laid out here; the frame's splitter of that tab divides an
-    // item grid, which this tab has not.
-    for (QWidget* part : {imgSplitter(0), picSplitter(0)})
-        if (part)
-            part->hide();
     m_tvCategory = new QTreeWidget(tab);
     m_tvCategory->setObjectName(QStringLiteral("tvCategory"));
     m_tvCategory->setHeaderHidden(true);
@@ -220,6 +218,24 @@ void frmProductSearch::buildResultsTab()
     m_grdResult = new ctlFlexGrid(tab);
     m_grdResult->setObjectName(QStringLiteral("grdResult"));
     PlaceTwips(m_grdResult, 3040, 420, 5800, 3800);
+    for (QWidget* part : {picSplitter(0), imgSplitter(0)})
+        PlaceTwips(part, 2980, 360, 60, 3800);
+    imgSplitter(0)->raise();
+}
+
+void frmProductSearch::DropSplitter(int index)
+{
+    frmRecordFrame::DropSplitter(index);
+    if (index != 0)
+        return;
+    const QRect sst = TwipsRect(sstDetails());
+    const int left = TwipsRect(imgSplitter(0)).left();
+    const QRect tree = TwipsRect(m_tvCategory);
+    PlaceTwips(m_tvCategory, tree.left(), tree.top(), int(mduFormLib::FitSize(left, 60 + sst.left(), 0)), tree.height());
+    const QRect grid = TwipsRect(m_grdResult);
+    const int width = int(mduFormLib::FitSize(sst.width(), left + 120 + 100, 0));
+    PlaceTwips(m_grdResult, left + 120, grid.top(), width, grid.height());
+    m_grdResult->setColWidth(1, int(mduFormLib::FitSize(width, 870, 0)));
 }
 
 // --- Modes ---------------------------------------------------------------------------------------
@@ -516,6 +532,13 @@ bool frmProductSearch::eventFilter(QObject* watched, QEvent* event)
             RefreshButtons(true);
             return true;
         }
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && chaGraph()
+        && (watched == chaGraph() || watched == chaGraph()->viewport())) {
+        // A chart of many series hides its legend at first; a double click shows it or hides it.
+        if (QChart* chart = chaGraph()->chart(); chart && chart->series().size() >= 30)
+            chart->legend()->setVisible(!chart->legend()->isVisible());
+        return true;
     }
     if (watched == m_lstSearchHistory->viewport() && event->type() == QEvent::ContextMenu) {
         ShowControlPopup(QStringLiteral("lstSearchHistory"));
@@ -1236,7 +1259,16 @@ QStringList frmProductSearch::PopupItems(const QString& control)
     } else if (control == QLatin1String("grdResult")) {
         items = {QString(), QStringLiteral("Select All"), QStringLiteral("Select None"), QString(), QStringLiteral("Find")};
         if (m_mode == sc::kRecipes) {
-            items << QStringLiteral("-") << QStringLiteral("Send to Recipe Details: ");
+            items << QStringLiteral("-") << QStringLiteral("Send to Recipe Details: ") + mduFormLib::OpenRecipeNames();
+            m_mealLists.clear();
+            // Without a meal organiser in the program the meal items stay away.
+            if (WindowRegistry::instance().hasForm(QStringLiteral("frmMealOrganizer")))
+                m_mealLists = mduFormLib::MealNames();
+            if (m_mealLists.size() > 1) {
+                items << QStringLiteral("-");
+                for (int i = 1; i < m_mealLists.size(); ++i)
+                    items << mduFormLib::SendToMealOrganizerCaption(m_mealLists[i]);
+            }
         } else if (resultPicked()) {
             AddSendToOpenWindowsItems(items, WindowRegistry::instance().findForm(QStringLiteral("frmRecipe")) != nullptr);
             AddSendToShoppingListItems(items);
@@ -1295,6 +1327,8 @@ void frmProductSearch::PopupAction(const QString& control, int index)
                                       : nullptr)
                 QMetaObject::invokeMethod(recipe, "SetCurrentRecipe", Qt::DirectConnection, Q_ARG(QString, name),
                                           Q_ARG(QString, gRecipeDatabasePath));
+        if (index >= 8)
+            sendRecipeToMeal(index);
         return;
     }
     const SendToTarget target = SendToTargetAt(index);
@@ -1322,6 +1356,22 @@ void frmProductSearch::PopupAction(const QString& control, int index)
     case SendToTarget::None: break;
     }
     setFocus();
+}
+
+void frmProductSearch::sendRecipeToMeal(int index)
+{
+    // The meal lists as the menu showed them: the first stands at position 8.
+    const int k = index - 7;
+    const int row = m_grdResult->Row();
+    const QString name = m_grdResult->TextMatrix(row, kColName);
+    if (k < 1 || k >= m_mealLists.size() || name.isEmpty())
+        return;
+    QWidget* organiser = WindowRegistry::instance().openForm(QStringLiteral("frmMealOrganizer"));
+    if (!organiser)
+        return;
+    // The row's key is the recipe's own, also where two recipes share a name.
+    QMetaObject::invokeMethod(organiser, "AddRecipeToMeal", Qt::DirectConnection, Q_ARG(QString, name),
+                              Q_ARG(int, int(m_grdResult->RowData(row))), Q_ARG(QString, m_mealLists[k].name));
 }
 
 void frmProductSearch::FormPrint()
@@ -1372,10 +1422,13 @@ void frmProductSearch::SizeTab(int tab)
             PlaceTwips(w, r.left() + shift, r.top(), r.width(), r.height());
         }
     } else if (tab == 1) {
+        // The splitter stands beside the tree; the grid keeps the left the last drop gave it.
         const QRect tree = TwipsRect(m_tvCategory);
         const int height = fit(sst.height(), 600, 0);
         PlaceTwips(m_tvCategory, tree.left(), tree.top(), tree.width(), height);
-        const int left = tree.left() + tree.width() + 120;
+        for (QWidget* part : {picSplitter(0), imgSplitter(0)})
+            PlaceTwips(part, tree.left() + tree.width() + 60, 360, TwipsRect(part).width(), fit(sst.height(), 150, 0));
+        const int left = TwipsRect(m_grdResult).left();
         const int width = fit(sst.width(), left + 100, 0);
         PlaceTwips(m_grdResult, left, tree.top(), width, height);
         m_grdResult->setColWidth(1, fit(width, 870, 0));

@@ -92,6 +92,8 @@ protected:
     bool HasSummarySubject() const override { return true; }
     void PopupAction(const QString& control, int index) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Splitter 0 divides the category tree from the result grid on the results tab.
+    void DropSplitter(int index) override;
 
 private:
     void buildSearchTab();
@@ -126,6 +128,7 @@ private:
     void sendRecipeItemsToPurchase();
     void startDrag(QWidget* grid, const QString& name);
     void showResultBalloon(int shift);
+    void sendRecipeToMeal(int index);
 
     int m_mode = mduSearchCondition::kProducts;
     QString m_rememberedRecipePath;
@@ -133,6 +136,7 @@ private:
     bool m_showAll = true;
     bool m_dragArmed = false;
     qint32 m_lastBalloonProduct = -1;
+    mduFormLib::EntryList m_mealLists;   // the meal lists as the recipe menu showed them
 
     clsSearchSql m_searchSql;
     clsqryGeneral m_query;

@@ -17,7 +17,13 @@
 #include "windows/purchase/frmPurchase.h"
 #include "windows/shoppinglist/frmShoppingList.h"
 
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QLegend>
+#include <QLineSeries>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -396,6 +402,145 @@ TEST_F(ProductSearchWindow, TheResultMenuSendsPicksToTheChosenShoppingList)
     EXPECT_TRUE(column(gProductDatabase, QStringLiteral("SELECT ShoppingItem FROM ShoppingListBuffer"))
                     .contains(w->grdResult()->TextMatrix(1, 1) == QStringLiteral("Oat Milk") ? QStringLiteral("Milk Chocolate")
                                                                                               : QStringLiteral("Oat Milk")));
+}
+
+// The border between the category tree and the result grid is dragged with its splitter: the
+// drop is kept inside the tab, the tree ends and the grid starts beside it, and a resize keeps it.
+TEST_F(ProductSearchWindow, TheResultsSplitterDividesTreeAndGridWhereItIsDropped)
+{
+    frmProductSearch* w = open(14);
+    ASSERT_TRUE(w);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    QWidget* handle = w->imgSplitter(0);
+    ASSERT_TRUE(handle->isVisible());
+    const QRect tab = frmRecordFrame::TwipsRect(w->sstDetails());
+    struct Case {
+        const char* name;
+        int dropAt;   // twips, in the tab control's coordinates
+        int expected;
+    };
+    const Case cases[] = {
+        {"in the middle", 4480, 4480},   // 1500 twips (100 pixels) right of where it stands
+        {"too far left", 150, 400},
+        {"past the right edge", tab.left() + tab.width() + 600, tab.left() + tab.width() - 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int from = frmRecordFrame::TwipsRect(handle).left();
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
+        EXPECT_TRUE(w->picSplitter(0)->isVisible()) << "the bar shows while dragged";
+        const QPointF to(mduFormLib::TwipsToPixels(c.dropAt - from), 10);
+        QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
+        settle();
+        const int left = frmRecordFrame::TwipsRect(handle).left();
+        EXPECT_EQ(left, c.expected);
+        EXPECT_TRUE(handle->isVisible());
+        EXPECT_FALSE(w->picSplitter(0)->isVisible());
+        EXPECT_EQ(frmRecordFrame::TwipsRect(w->tvCategory()).width(), qMax(0, left - 60 - tab.left()));
+        EXPECT_EQ(frmRecordFrame::TwipsRect(w->grdResult()).left(), left + 120);
+    }
+
+    // A wider window keeps the border where it was dropped and widens the grid.
+    w->sstDetails()->setCurrentIndex(1);
+    QWidget* placed = mduFormLib::PlacedWindow(w);
+    const int gridBefore = frmRecordFrame::TwipsRect(w->grdResult()).width();
+    const int treeBefore = frmRecordFrame::TwipsRect(w->tvCategory()).width();
+    placed->resize(placed->width() + 150, placed->height());
+    settle();
+    EXPECT_EQ(frmRecordFrame::TwipsRect(w->tvCategory()).width(), treeBefore);
+    EXPECT_EQ(frmRecordFrame::TwipsRect(handle).left(), frmRecordFrame::TwipsRect(w->tvCategory()).right() + 1 + 60);
+    EXPECT_GT(frmRecordFrame::TwipsRect(w->grdResult()).width(), gridBefore);
+    saveGrab(w, QStringLiteral("search-results-split"));
+}
+
+// In the recipe mode the result menu names the open recipe and offers each meal list; a meal
+// item puts the recipe of the current row into that list of the meal organiser.
+TEST_F(ProductSearchWindow, TheRecipeResultMenuSendsARecipeToAMealList)
+{
+    for (const char* meal : {"'June'", "'July'"})
+        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(QStringLiteral("INSERT INTO Meal (Name) VALUES (%1)").arg(meal), 128));
+    frmProductSearch* w = open(21);
+    ASSERT_TRUE(w);
+    auto* source = child<QComboBox>(w, "cboSearchSource");
+    source->setCurrentIndex(source->findText(QStringLiteral("Name, Description, Ingredient and Instruction")));
+    ASSERT_EQ(search(w, QStringLiteral("egg")), (QStringList{"Egg Fried Rice", "Pancakes"}));
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+
+    int button = 2, shift = 0;
+    float x = 0, y = 0;
+    emit w->grdResult()->MouseDown(button, shift, x, y);
+    QStringList shown = popupCaptions();
+    EXPECT_TRUE(shown.contains(QStringLiteral("6=Send to Recipe Details: "))) << shown.join(" | ").toStdString();
+    // The meal lists follow a separator, the first at position 8.
+    int firstMeal = 0, july = 0;
+    for (const QString& item : shown) {
+        const int position = item.section(QLatin1Char('='), 0, 0).toInt();
+        if (item.contains(QStringLiteral("=Send to Meal Organizer ")) && firstMeal == 0)
+            firstMeal = position;
+        if (item.endsWith(QStringLiteral("=Send to Meal Organizer July")))
+            july = position;
+    }
+    EXPECT_EQ(firstMeal, 8) << shown.join(" | ").toStdString();
+    ASSERT_GT(july, 8) << shown.join(" | ").toStdString();
+
+    w->grdResult()->setRow(2);   // Pancakes
+    choosePopupItem(july);
+    auto* organiser = WindowRegistry::instance().findForm(QStringLiteral("frmMealOrganizer"));
+    ASSERT_NE(organiser, nullptr);
+    EXPECT_EQ(organiser->findChild<QComboBox*>(QStringLiteral("cboName"))->currentText(), QStringLiteral("July"));
+    auto* meals = organiser->findChild<ctlEditGrid*>(QStringLiteral("grdMeal"));
+    ASSERT_NE(meals, nullptr);
+    QStringList added;
+    for (int row = 1; row < meals->Rows(); ++row)
+        if (!meals->TextMatrix(row, 3).isEmpty())
+            added << meals->TextMatrix(row, 3) + QLatin1Char('|') + meals->TextMatrix(row, 6);
+    EXPECT_EQ(added, QStringList{"Pancakes|2"});
+
+    // With a recipe open in the recipe window the details item names it.
+    QWidget* recipe = WindowRegistry::instance().openForm(QStringLiteral("frmRecipe"));
+    ASSERT_NE(recipe, nullptr);
+    QMetaObject::invokeMethod(recipe, "SetCurrentRecipe", Q_ARG(QString, QStringLiteral("Green Curry")),
+                              Q_ARG(QString, gRecipeDatabasePath));
+    settle();
+    emit w->grdResult()->MouseDown(button, shift, x, y);
+    shown = popupCaptions();
+    EXPECT_TRUE(shown.contains(QStringLiteral("6=Send to Recipe Details: Green Curry"))) << shown.join(" | ").toStdString();
+}
+
+// A double click on a chart of thirty or more series shows or hides its legend; a chart of fewer
+// series keeps it as it is.
+TEST_F(ProductSearchWindow, ADoubleClickSwitchesTheLegendOfAChartOfManySeries)
+{
+    frmProductSearch* w = open(14);
+    ASSERT_TRUE(w);
+    w->sstDetails()->setCurrentIndex(3);
+    QChartView* view = w->chaGraph();
+    view->show();
+    settle();
+    struct Case { const char* name; int series; bool switches; };
+    const Case cases[] = {{"29 series", 29, false}, {"30 series", 30, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QChart* chart = view->chart();
+        chart->removeAllSeries();
+        for (int i = 0; i < c.series; ++i) {
+            auto* series = new QLineSeries;
+            series->append(0, i);
+            series->append(1, i + 1);
+            chart->addSeries(series);
+        }
+        chart->legend()->setVisible(false);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->rect().center());
+        settle();
+        EXPECT_EQ(chart->legend()->isVisible(), c.switches);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->rect().center());
+        settle();
+        EXPECT_FALSE(chart->legend()->isVisible()) << "the second double click switches it back";
+    }
 }
 
 } // namespace
