@@ -226,6 +226,8 @@ protected:
     virtual void ReloadRecordDetails() {}
     // True when the shown record has nothing unsaved (a name not stored counts as saved).
     virtual bool FindFirstUnsavedField();
+    // The question closing asks about a changed record (Yes, No or Cancel as the box answers).
+    virtual int AskSaveAtClose();
     // Whether scrolling away from a changed record offers to save it.
     virtual bool OffersSaveOnScroll() const { return true; }
     // The window's own step of the deferred loading (steps beyond the frame's 1 and 2, and step 1's

@@ -516,13 +516,18 @@ void frmRecordFrame::onRecordScroll(int value)
     SetRecordCount(m_cboName->count());
 }
 
+int frmRecordFrame::AskSaveAtClose()
+{
+    return MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), QString());
+}
+
 bool frmRecordFrame::LeaveRecordCheck()
 {
     if (!m_recordChanged)
         m_recordChanged = !FindFirstUnsavedField();
     if (m_cboName->currentText().isEmpty() || !m_recordChanged)
         return true;
-    const int answer = MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), QString());
+    const int answer = AskSaveAtClose();
     if (answer == kYes) {
         // The record is checked as Save checks it; a record that fails a check or the save keeps
         // the window open with what the user typed.

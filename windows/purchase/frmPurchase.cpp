@@ -1,5 +1,6 @@
 #include "windows/purchase/frmPurchase.h"
 
+#include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
@@ -19,6 +20,7 @@
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLib.h"
 #include "platform/Clock.h"
+#include "platform/KeyCodes.h"
 #include "platform/MessageService.h"
 #include "platform/VbValue.h"
 #include "shell/MainWindowApi.h"
@@ -28,6 +30,7 @@
 #include "shell/services/mduGridServices.h"
 #include "shell/services/mduHistory.h"
 #include "shell/services/mduPopup.h"
+#include "shell/services/mduShortcuts.h"
 #include "shell/services/mduStatus.h"
 #include "tables/catalogue/clsProduct.h"
 #include "tables/catalogue/clsQtyUnit.h"
@@ -49,6 +52,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -152,6 +156,9 @@ void frmPurchase::buildDetailsTab()
         PlaceTwips(values[i], 2200, 1860 + i * 330, 1400, 255);
     }
     m_label1[0]->setCursor(Qt::PointingHandCursor);
+    // The budget balloon follows the pointer over the labels, buttons held or not.
+    for (QLabel* label : m_label1)
+        label->setMouseTracking(true);
 
     // Dates and delivery.
     m_lblPurchaseDate = 
@@ -312,7 +319,8 @@ void frmPurchase::wireWindow()
             UpdatePurchaseLine(m_grdPurchase->Row());
     });
 
-    for (QWidget* w : std::initializer_list<QWidget*>{m_label1[0], findChild<QLabel*>(QStringLiteral("Label1_4")),
+    for (QWidget* w : std::initializer_list<QWidget*>{m_label1[0], m_label1[1], m_label1[2], m_label1[3],
+                                                      findChild<QLabel*>(QStringLiteral("Label1_4")),
                                                       m_lblPurchaseDate, m_lblDeliveryDate, m_lblDeliveryCost,
                                                       m_lblWithdraw, m_txtPurchaseDate, m_txtDeliveryDate,
                                                       m_rtbPrintPreview->viewport()})
@@ -1510,6 +1518,18 @@ void frmPurchase::OpenBudgetWindow()
                                   Q_ARG(QString, m_budgetLineName));
 }
 
+void frmPurchase::ShowBudgetBalloon(int label, bool shiftAlone)
+{
+    const bool showing = gBalloonToolTip && gBalloonToolTip->Shown();
+    if (mduFormLib::AutoShowBalloonTips(WindowSettings()) || (label == 0 && shiftAlone && !showing)) {
+        const QRect budget = TwipsRect(m_label1[0]);
+        mduFormLib::ShowBalloon(this, QStringLiteral("Budget"), m_budgetLineName, budget.left() + budget.width(),
+                                TwipsRect(m_label1[1]).top(), 0);
+    } else if (!shiftAlone && gBalloonToolTip) {
+        gBalloonToolTip->Destroy();
+    }
+}
+
 void frmPurchase::CycleBudgetPeriod()
 {
     ShowPurchaseBudget(mduCartwise::NextPeriodTypeName());
@@ -1576,6 +1596,16 @@ void frmPurchase::resizeEvent(QResizeEvent* event)
     placeButtons();
 }
 
+int frmPurchase::AskSaveAtClose()
+{
+    const QString caption = cmdSave()->text();
+    if (caption == mduConstant::CaptionAdd())
+        return MduAppMsgBox::AskAddNewRecord(windowTitle());
+    if (caption == mduConstant::CaptionUpdate())
+        return MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), QString());
+    return MduAppMsgBox::AskConfirm(windowTitle());
+}
+
 void frmPurchase::closeEvent(QCloseEvent* event)
 {
     frmRecordFrame::closeEvent(event);
@@ -1585,10 +1615,32 @@ void frmPurchase::closeEvent(QCloseEvent* event)
 
 bool frmPurchase::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (widget && widget == QApplication::focusWidget() && (widget == this || isAncestorOf(widget))
+            && VirtualKeyCode(key) == 80 && ShiftFlags(key->modifiers()) == 2) {
+            // Ctrl+P in this window shows the product window: it wins over the menu's Ctrl+P of
+            // File > Print, which the Print button and the menu itself still reach. The press is
+            // noted as taken, so that its release runs no menu command either.
+            event->accept();
+            if (event->type() == QEvent::KeyPress) {
+                mduFormLib::NoteShortcutPress(80);
+                if (WindowRegistry::instance().hasForm(QStringLiteral("frmProduct")))
+                    WindowRegistry::instance().openForm(QStringLiteral("frmProduct"));
+            }
+            return true;
+        }
+    }
     if (watched == cmdSave() && event->type() == QEvent::MouseButtonPress) {
         if (cmdSave()->isEnabled())
             PressSave();
         return true;
+    }
+    if (event->type() == QEvent::MouseMove) {
+        for (int i = 0; i < 4; ++i)
+            if (watched == m_label1[i])
+                ShowBudgetBalloon(i, static_cast<QMouseEvent*>(event)->modifiers() == Qt::ShiftModifier);
     }
     if (event->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(event);

@@ -24,6 +24,7 @@
 #include "windows/purchase/frmPurchase.h"
 #include "windows/shoppinglist/frmShoppingList.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QTemporaryDir>
@@ -40,13 +41,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QChart>
 #include <QChartView>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <functional>
 
 using namespace cw;
 using namespace cw::test;
@@ -61,6 +63,14 @@ QStringList rows(clsDatabase* db, const QString& sql)
 {
     return dumpRows(*db, sql);
 }
+
+// The program's one balloon is the test's own while this lives.
+struct TestBalloon {
+    CBalloonToolTip balloon;
+    CBalloonToolTip* const before = gBalloonToolTip;
+    TestBalloon() { gBalloonToolTip = &balloon; }
+    ~TestBalloon() { gBalloonToolTip = before; }
+};
 
 class PurchaseWindow : public WindowTest {
 protected:
@@ -394,10 +404,8 @@ TEST_F(PurchaseWindow, AConfirmedPurchaseKeepsItsLinesAgainstStrikeAndDelete)
 // it.
 TEST_F(PurchaseWindow, ShiftOverALineShowsItsLastPurchase)
 {
-    CBalloonToolTip balloon;
-    CBalloonToolTip* const before = gBalloonToolTip;
-    gBalloonToolTip = &balloon;
-    const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
+    TestBalloon own;
+    CBalloonToolTip& balloon = own.balloon;
     frmPurchase* w = purchaseFromList(false);
     ASSERT_NE(w, nullptr);
     setWindowSetting(w, QStringLiteral("Show Last Purchase Price"), QStringLiteral("No"));
@@ -1007,4 +1015,117 @@ TEST_F(PurchaseWindow, TheBudgetLabelOpensTheBudgetAtItsLine)
     EXPECT_EQ(budget->cboName()->currentText(), QStringLiteral("Household"));
     EXPECT_EQ(budget->sstDetails()->currentIndex(), 1) << "scrolled to the budget line";
     EXPECT_EQ(w->budgetLabel()->text(), QStringLiteral("Weekly Budget:")) << "no Ctrl: the period type stays";
+}
+
+// The "Budget" balloon names the budget line: Shift alone over the budget label shows it, a move
+// without Shift closes it, and with "Auto Show Balloon Tips" any label of the budget frame shows it.
+TEST_F(PurchaseWindow, TheBudgetBalloonNamesTheBudgetLine)
+{
+    TestBalloon own;
+    CBalloonToolTip& balloon = own.balloon;
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    setWindowSetting(w, QStringLiteral("Auto Show Balloon Tips"), QStringLiteral("No"));
+    auto move = [](QLabel* label, Qt::KeyboardModifiers keys) {
+        const QPointF at(3, 3);
+        QMouseEvent event(QEvent::MouseMove, at, label->mapToGlobal(at), Qt::NoButton, Qt::NoButton, keys);
+        QApplication::sendEvent(label, &event);
+        settle();
+    };
+    auto label = [w](int i) { return w->findChild<QLabel*>(QStringLiteral("Label1_%1").arg(i)); };
+    struct Case { const char* name; bool autoShow; int label; Qt::KeyboardModifiers keys; bool shown; };
+    const Case cases[] = {
+        {"no Shift", false, 0, Qt::NoModifier, false},
+        {"Shift over the budget label", false, 0, Qt::ShiftModifier, true},
+        {"a move without Shift closes it", false, 0, Qt::NoModifier, false},
+        {"Shift over the difference label", false, 1, Qt::ShiftModifier, false},
+        {"Ctrl and Shift", false, 0, Qt::ShiftModifier | Qt::ControlModifier, false},
+        {"balloons on, over the total label", true, 2, Qt::NoModifier, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.autoShow)
+            setWindowSetting(w, QStringLiteral("Auto Show Balloon Tips"), QStringLiteral("Yes"));
+        ASSERT_NE(label(c.label), nullptr);
+        move(label(c.label), c.keys);
+        EXPECT_EQ(balloon.Shown(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(balloon.Title(), QStringLiteral("Budget"));
+            EXPECT_EQ(balloon.TipText(), QStringLiteral("Groceries"));
+        }
+    }
+}
+
+// Ctrl+P in the purchase window shows the product window; the menu's Ctrl+P of File > Print does
+// not run there, so nothing is printed and the focused box takes no letter.
+TEST_F(PurchaseWindow, CtrlPShowsTheProductWindowInsteadOfPrinting)
+{
+    QTemporaryDir folder;
+    ScriptedPrinting printer(folder.path());
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    bool menuTakesCtrlP = false;
+    for (QAction* action : main().findChildren<QAction*>())
+        menuTakesCtrlP = menuTakesCtrlP || action->shortcut() == QKeySequence(QStringLiteral("Ctrl+P"));
+    ASSERT_TRUE(menuTakesCtrlP) << "the menu's File > Print carries Ctrl+P";
+    auto* description = w->findChild<QPlainTextEdit*>(QStringLiteral("txtDescription"));
+    ASSERT_NE(description, nullptr);
+    const QString typed = description->toPlainText();
+    description->setFocus();
+    settle();
+    QTest::keyClick(description, Qt::Key_P, Qt::ControlModifier);
+    settle();
+    EXPECT_NE(WindowRegistry::instance().findForm(QStringLiteral("frmProduct")), nullptr);
+    EXPECT_TRUE(printer.files().isEmpty());
+    EXPECT_TRUE(printer.texts().isEmpty());
+    EXPECT_EQ(description->toPlainText(), typed);
+}
+
+// Closing a purchase with unsaved changes asks what its Save button would do: add it, save the
+// changes, or confirm it. Cancel keeps the window; No closes it and stores nothing.
+TEST_F(PurchaseWindow, ClosingAsksTheQuestionOfTheSaveButton)
+{
+    ASSERT_NE(purchaseFromList(false), nullptr);
+    const QStringList stored = purchases();
+    struct Case {
+        const char* name;
+        std::function<void(frmPurchase*)> change;
+        QString caption, title, question;
+    };
+    const Case cases[] = {
+        {"a changed purchase",
+         [](frmPurchase* w) { w->findChild<QPlainTextEdit*>(QStringLiteral("txtDescription"))->setPlainText("Extra bread"); },
+         "&Update", "Save Dialog", "Will you save "},
+        {"an unconfirmed purchase with changes left", [](frmPurchase* w) { w->setRecordChanged(true); }, "C&onfirm",
+         "Confirm Dialog", "Will you Confirm "},
+        {"a new purchase",
+         [](frmPurchase* w) {
+             w->sclRecordMove()->setValue(0);
+             settle();
+             w->cboName()->setText(QStringLiteral("Market Run"));
+         },
+         "&Add", "Add New Record Dialog", "Do you want to add "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmPurchase* w = openPurchase();
+        ASSERT_NE(w, nullptr);
+        c.change(w);
+        settle();
+        ASSERT_EQ(w->cmdSave()->text(), c.caption);
+        const QString caption = w->windowTitle();
+        for (int answer : {2, 7}) {   // Cancel, then No
+            boxes.clear();
+            boxes.answer(answer);
+            mduFormLib::PlacedWindow(w)->close();
+            settle();
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_EQ(boxes.shown().front().title, c.title);
+            EXPECT_TRUE(boxes.lastText().startsWith(c.question + caption)) << boxes.lastText().toStdString();
+            if (answer == 2)
+                ASSERT_NE(WindowRegistry::instance().findForm(QStringLiteral("frmPurchase")), nullptr);
+        }
+        EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmPurchase")), nullptr);
+        EXPECT_EQ(purchases(), stored);
+    }
 }
