@@ -9,6 +9,7 @@
 #include "data/DatabaseGlobals.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduConstant.h"
+#include "lib/mduDesktop.h"
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLib.h"
@@ -841,14 +842,20 @@ void frmShoppingList::FillListGrid(int iGrid, const QString& orderBy)
             grid->setTextMatrix(r + 1, c, rows[r].value(c));
     }
     if (iGrid == 1) {
-        // Struck lines are struck in the full list; any other status reads as a normal line.
-        for (int r = 1; r < grid->Rows(); ++r) {
-            grid->setRow(r);
-            const bool struck = grid->TextMatrix(r, ColStatus) == QLatin1String("S");
-            if (r <= rows.size() && !struck)
-                grid->setTextMatrix(r, ColStatus, QStringLiteral("N"));
-            grid->SetRowStrikeThrough(struck);
+        // Struck lines are struck in the full list; any other status reads as a normal line. A
+        // long list takes a moment: the status line says so and the pointer is busy meanwhile.
+        mduLib::ShowStatusMessage(QStringLiteral("Refreshing List ..."));
+        {
+            const mduLib::BusyPointer busy;
+            for (int r = 1; r < grid->Rows(); ++r) {
+                grid->setRow(r);
+                const bool struck = grid->TextMatrix(r, ColStatus) == QLatin1String("S");
+                if (r <= rows.size() && !struck)
+                    grid->setTextMatrix(r, ColStatus, QStringLiteral("N"));
+                grid->SetRowStrikeThrough(struck);
+            }
         }
+        mduLib::ShowStatusMessage(QString());
     }
     m_rowLines[iGrid].clear();
     for (int r = 0; r < rows.size(); ++r)

@@ -1,5 +1,7 @@
 #include "tests/windows/shoppinglist/ShoppingListFixture.h"
 
+#include <QCursor>
+
 using namespace cw;
 using namespace cw::test;
 
@@ -551,4 +553,32 @@ TEST_F(ShoppingListWindow, Screenshots)
     w->sstDetails()->setCurrentIndex(0);
     settle();
     saveGrab(frame, QStringLiteral("shoppinglist-small"));
+}
+
+// While the full list restyles its struck lines the status line reads "Refreshing List ..." under
+// the busy pointer; afterwards both are gone and the struck line stays struck.
+TEST_F(ShoppingListWindow, RestylingTheFullListSaysSoInTheStatusLine)
+{
+    frmShoppingList* w = openFullList();
+    ASSERT_NE(w, nullptr);
+    exec(QStringLiteral("update ShoppingListBuffer set LineStatus='S' where ShoppingItem='Apples'"));
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    QStringList seen;
+    int busy = 0;
+    const QMetaObject::Connection watch = QObject::connect(grid, &ctlEditGrid::RowColChange, [&] {
+        seen << main().statusMessage();
+        busy += QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    w->FillListGrid(1);
+    QObject::disconnect(watch);
+    EXPECT_TRUE(seen.contains(QStringLiteral("Refreshing List ..."))) << seen.join(" | ").toStdString();
+    EXPECT_GT(busy, 0);
+    EXPECT_EQ(main().statusMessage(), QString());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    int apples = 0;
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, 1) == QLatin1String("Apples"))
+            apples = r;
+    ASSERT_GT(apples, 0);
+    EXPECT_EQ(grid->TextMatrix(apples, 10), QStringLiteral("S"));
 }
