@@ -143,6 +143,15 @@ void WindowTest::dragSplitter(QWidget* handle, int leftTwips)
     settle();
 }
 
+void WindowTest::expectSplitterStaysOnResize(frmRecordFrame* window, int dropped, QWidget* grid)
+{
+    QWidget* placed = mduFormLib::PlacedWindow(window);
+    placed->resize(placed->width() + 120, placed->height() + 60);
+    settle();
+    EXPECT_EQ(frmRecordFrame::TwipsRect(window->imgSplitter(0)).left(), dropped);
+    EXPECT_EQ(frmRecordFrame::TwipsRect(grid).left(), dropped + 80);
+}
+
 int WindowTest::expectSplitterDividesTreeAndGrid(frmRecordFrame* window, QWidget* tree, QWidget* grid)
 {
     QWidget* handle = window->imgSplitter(0);

@@ -64,6 +64,9 @@ protected:
     // inside the tab, `tree` ends 20 twips before it and `grid` starts 80 twips after it. The
     // handle's last left, in twips.
     static int expectSplitterDividesTreeAndGrid(frmRecordFrame* window, QWidget* tree, QWidget* grid);
+    // Grows the window's frame and checks that splitter 0 stays at `dropped` twips and `grid` still
+    // starts 80 twips after it: a resize must not undo the user's drop.
+    static void expectSplitterStaysOnResize(frmRecordFrame* window, int dropped, QWidget* grid);
 
     ScriptedMessageService boxes;
 

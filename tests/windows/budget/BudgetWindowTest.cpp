@@ -377,13 +377,7 @@ TEST_F(BudgetWindowTest, TheHistorySplitterDividesTreeAndGridWhereItIsDropped)
         EXPECT_EQ(frmRecordFrame::TwipsRect(w->grdItem()).left(), left + 80) << c.name;
     }
 
-    // A resize keeps the splitter where it was dropped; the grid still starts 80 twips right of it.
-    QWidget* placed = mduFormLib::PlacedWindow(w);
-    placed->resize(placed->width() + 120, placed->height() + 60);
-    settle();
-    const int left = frmRecordFrame::TwipsRect(handle).left();
-    EXPECT_EQ(left, tab.left() + tab.width() - 400);
-    EXPECT_EQ(frmRecordFrame::TwipsRect(w->grdItem()).left(), left + 80);
+    expectSplitterStaysOnResize(w, tab.left() + tab.width() - 400, w->grdItem());
     saveGrab(w, "budget-history-split");
 }
 

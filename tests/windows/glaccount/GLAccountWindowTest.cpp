@@ -666,11 +666,7 @@ TEST_F(GLAccountWindowTest, TheSplitterOfTab4DividesTreeAndGridWhereItIsDropped)
     w->parentWidget()->resize(1100, 700);
     showTab(w, 4);
     const int dropped = expectSplitterDividesTreeAndGrid(w, w->tvHistory(), w->grdItem());
-    QWidget* placed = w->parentWidget();
-    placed->resize(placed->width() + 120, placed->height() + 60);
-    settle();
-    EXPECT_EQ(frmRecordFrame::TwipsRect(w->imgSplitter(0)).left(), dropped);
-    EXPECT_EQ(frmRecordFrame::TwipsRect(w->grdItem()).left(), dropped + 80);
+    expectSplitterStaysOnResize(w, dropped, w->grdItem());
     saveGrab(w, "glaccount-split");
 }
 
