@@ -3,6 +3,7 @@
 #include "shell/WindowRegistry.h"
 #include "shell/mduRecipeBooks.h"
 #include "tests/support/ScriptedClock.h"
+#include "tests/support/ScriptedProgress.h"
 #include "tests/support/ScriptedRegistry.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/recipe/frmNewRecipe.h"
@@ -63,6 +64,18 @@ protected:
             if (g->TextMatrix(r, 0) == book)
                 return r;
         return -1;
+    }
+    // Import > Recipe with several books asks for the book first, in the modal chooser.
+    void pickBookWhenAsked(const QString& book)
+    {
+        QTimer::singleShot(0, [this, book] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* chooser = qobject_cast<frmRecipeBook*>(w); chooser && chooser->isVisible()) {
+                    grid(chooser)->setRow(rowOf(grid(chooser), book));
+                    chooser->findChild<QPushButton*>("cmdOpen")->click();
+                }
+            }
+        });
     }
 
     test::ScriptedRegistry m_registry;
@@ -167,14 +180,7 @@ TEST_F(RecipeBooks, AFolderImportReadsEveryFileOfTheChosenFolder)
 
 TEST_F(RecipeBooks, ImportWithSeveralBooksPicksTheBookFirst)
 {
-    QTimer::singleShot(0, [this] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* chooser = qobject_cast<frmRecipeBook*>(w); chooser && chooser->isVisible()) {
-                grid(chooser)->setRow(rowOf(grid(chooser), "Soups.dat"));
-                chooser->findChild<QPushButton*>("cmdOpen")->click();
-            }
-        }
-    });
+    pickBookWhenAsked("Soups.dat");
     boxes.answer(AnswerNo);
     boxes.answerFile(QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/recipe/oat-bars.txt"));
     boxes.answer(AnswerOK);
@@ -183,6 +189,27 @@ TEST_F(RecipeBooks, ImportWithSeveralBooksPicksTheBookFirst)
     EXPECT_EQ(QFileInfo(gRecipeDatabasePath).fileName(), "Soups.dat");
     std::unique_ptr<Recordset> rs = gRecipeDatabase->OpenRecordSetOrThrow("select count(*) from Recipe where Name = 'Oat Bars'");
     EXPECT_EQ(rs->Field(0).toInt(), 1);
+}
+
+// Import > Recipe counts its work in the progress dialog; its Cancel keeps no recipe of the file.
+TEST_F(RecipeBooks, CancellingAnImportKeepsNoRecipe)
+{
+    test::ScriptedProgress dialogs;
+    dialogs.cancelAtStep(0);
+    pickBookWhenAsked("Soups.dat");
+    boxes.answer(AnswerNo);
+    boxes.answerFile(QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/recipe/two-column-squares.mmf"));
+    boxes.answer(AnswerOK);   // the closing box
+    EXPECT_TRUE(WindowRegistry::instance().runCommand(5, 2));
+
+    EXPECT_EQ(QFileInfo(gRecipeDatabasePath).fileName(), "Soups.dat");
+    const std::optional<test::ScriptedProgress::Run> run = dialogs.runTitled("Loading Recipes");
+    ASSERT_TRUE(run.has_value());
+    EXPECT_TRUE(run->cancelled);
+    EXPECT_TRUE(run->closed);
+    EXPECT_EQ(boxes.lastText(), "The import was cancelled; no recipe was stored.");
+    std::unique_ptr<Recordset> rs = gRecipeDatabase->OpenRecordSetOrThrow("select count(*) from Recipe");
+    EXPECT_EQ(rs->Field(0).toInt(), 0);
 }
 
 TEST_F(RecipeBooks, ShowPathPutsTheFolderOfTheBookUnderTheMouseInABalloon)
