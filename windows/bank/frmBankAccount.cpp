@@ -745,8 +745,7 @@ void frmBankAccount::RefreshCurrentTab()
     }
     switch (sstDetails()->currentIndex()) {
     case 1:
-        FillTransactionGrid(m_grdBATrans, QString(), 0);
-        ShowRunningBalance(m_grdBATrans, true);
+        FillTransactionGrid(m_grdBATrans, QString(), 0, true);
         m_loadState = state;
         SetSaveCaptionCheckIn();
         break;

@@ -134,8 +134,10 @@ private:
     void onGridDblClick(ctlEditGrid* grid);
     void ShowBankPopupMenu(const QString& control);
 
-    // Fill and balances.
-    void FillTransactionGrid(ctlEditGrid* grid, const QString& order, qint32 statementID);
+    // Fill and balances. A fill shows the running balance with the lines (picked lines in the
+    // selection colour when markPicked); ShowRunningBalance sums it again over the grid's rows
+    // after the user changed one.
+    void FillTransactionGrid(ctlEditGrid* grid, const QString& order, qint32 statementID, bool markPicked);
     void ShowOpeningBalanceLine(ctlEditGrid* grid, qint32 statementID);
     void ShowClosingBalanceLine(ctlEditGrid* grid, qint32 statementID, int row);
     void ShowRunningBalance(ctlEditGrid* grid, bool markPicked);

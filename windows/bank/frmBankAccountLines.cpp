@@ -452,8 +452,7 @@ void frmBankAccount::SortRegister(int column)
     const QString order = mduRegister::SortOrder(column);
     if (!order.isEmpty())
         m_registerOrder = order;
-    FillTransactionGrid(m_grdBATrans, m_registerOrder, 0);
-    ShowRunningBalance(m_grdBATrans, true);
+    FillTransactionGrid(m_grdBATrans, m_registerOrder, 0, true);
 }
 
 void frmBankAccount::SortStatementLines(int column)
@@ -462,8 +461,7 @@ void frmBankAccount::SortStatementLines(int column)
     const QString order = mduRegister::SortOrder(column);
     if (!order.isEmpty())
         m_statementOrder = order;
-    FillTransactionGrid(grdItem(), m_statementOrder, selectedStatementID());
-    ShowRunningBalance(grdItem(), true);
+    FillTransactionGrid(grdItem(), m_statementOrder, selectedStatementID(), true);
 }
 
 // --- Fill and balances ---------------------------------------------------------------------------
@@ -475,11 +473,10 @@ void frmBankAccount::RefreshRegister()
         return;
     mduRegister::BuildWorkTable(*gBankDatabase, Buffer::Register, id);
     GetLatestStatement();
-    FillTransactionGrid(m_grdBATrans, QString(), m_currentStatement);
-    ShowRunningBalance(m_grdBATrans, false);
+    FillTransactionGrid(m_grdBATrans, QString(), m_currentStatement, false);
 }
 
-void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order, qint32 statementID)
+void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order, qint32 statementID, bool markPicked)
 {
     if (!gBankDatabase)
         return;
@@ -487,7 +484,7 @@ void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order
     QString& remembered = buffer == Buffer::Register ? m_registerOrder : m_statementOrder;
     if (!order.isEmpty())
         remembered = order;
-    const QList<Line> lines = mduRegister::ReadWorkTable(*gBankDatabase, buffer, remembered);
+    QList<Line> lines = mduRegister::ReadWorkTable(*gBankDatabase, buffer, remembered);
 
     const qint16 state = m_loadState;
     m_loadState = 1;
@@ -496,12 +493,23 @@ void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order
     grid->setRows(int(lines.size()) + 3);
     for (int r = 1; r < grid->Rows(); ++r)
         grid->setRowHeight(r, 255);
+    ShowOpeningBalanceLine(grid, statementID);
+    // The running balance is summed once over the lines as read and each row written once with
+    // it, instead of reading every row's texts back from the grid and writing them again.
+    const double balance = mduRegister::RunningBalance(grid == m_grdBATrans ? m_registerOpening : m_statementOpening, lines);
+    const VbColor picked = VbColor(SelectedColor());
     for (int i = 0; i < lines.size(); ++i) {
         putLine(grid, i + 2, lines[i]);
-        grid->PaintRowForeColor(i + 2, VbColor(0));
+        grid->setTextMatrix(i + 2, 6, mduRegister::BalanceText(lines[i].balance));
+        grid->PaintRowForeColor(i + 2, markPicked && lines[i].isPicked() ? picked : VbColor(0));
     }
-    ShowOpeningBalanceLine(grid, statementID);
-    ShowClosingBalanceLine(grid, statementID, int(lines.size()) + 2);
+    const int closing = int(lines.size()) + 2;
+    ShowClosingBalanceLine(grid, statementID, closing);
+    grid->setTextMatrix(closing, 6, mduRegister::BalanceText(balance));
+    if (grid == m_grdBATrans)
+        m_registerClosing = balance;
+    else
+        m_statementClosing = balance;
     grid->LastEditRow();
     grid->setTopRow(1);
     grid->setRow(qMin(grid->Rows() - 1, 1));
@@ -735,8 +743,7 @@ void frmBankAccount::LoadStatementLines()
         mduRegister::BuildWorkTable(*gBankDatabase, Buffer::Statement, CurrentRecordID(), statement);
     else
         mduRegister::EmptyWorkTable(*gBankDatabase, Buffer::Statement);
-    FillTransactionGrid(grdItem(), QString(), statement);
-    ShowRunningBalance(grdItem(), false);
+    FillTransactionGrid(grdItem(), QString(), statement, false);
 }
 
 void frmBankAccount::RefreshItemTab()
