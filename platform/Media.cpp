@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QVideoWidget>
 
 namespace cw {
@@ -43,55 +45,91 @@ private:
     std::function<void()> m_onClick;
 };
 
+// The multimedia toolkit's player, made when the first movie opens: its picture is a native
+// window drawn through the graphics stack, and inside the frame's window area it makes every
+// window around it native too. A window that never shows a movie (most recipes have none) so
+// loads no media back end, holds no graphics context and leaves the frame's painting alone.
 class ToolkitMediaPlayer : public MediaPlayer {
 public:
-    explicit ToolkitMediaPlayer(QWidget* parent) : m_video(new QVideoWidget(parent))
+    explicit ToolkitMediaPlayer(QWidget* parent) : m_picture(new QWidget(parent))
     {
-        m_player.setVideoOutput(m_video);
-        // Movies here are silent demonstrations; an output keeps the back end from failing on
-        // files that do carry sound.
-        m_audio.setMuted(true);
-        m_player.setAudioOutput(&m_audio);
-        m_video->installEventFilter(new ClickFilter(m_video, [this] { emit clicked(); }));
-        connect(&m_player, &QMediaPlayer::playbackStateChanged, this,
-                [this](QMediaPlayer::PlaybackState state) { emit playingChanged(state == QMediaPlayer::PlayingState); });
-        connect(&m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
-            if (error != QMediaPlayer::NoError && !m_file.isEmpty())
-                emit failed(text);
-        });
+        auto* layout = new QVBoxLayout(m_picture);
+        layout->setContentsMargins(0, 0, 0, 0);
+        // Black, as the picture of a movie not yet playing shows.
+        QPalette black = m_picture->palette();
+        black.setColor(QPalette::Window, Qt::black);
+        m_picture->setPalette(black);
+        m_picture->setAutoFillBackground(true);
+        m_picture->installEventFilter(new ClickFilter(m_picture, [this] { emit clicked(); }));
     }
-    ~ToolkitMediaPlayer() override { m_player.stop(); }
+    ~ToolkitMediaPlayer() override
+    {
+        if (m_player)
+            m_player->stop();
+    }
 
-    QWidget* widget() const override { return m_video; }
+    QWidget* widget() const override { return m_picture; }
     bool open(const QString& filePath) override
     {
         if (!readableFile(filePath)) {
             close();
             return false;
         }
+        makePlayer();
         m_file = filePath;
-        m_player.setSource(QUrl::fromLocalFile(filePath));
+        m_player->setSource(QUrl::fromLocalFile(filePath));
         return true;
     }
     void play() override
     {
         if (!m_file.isEmpty())
-            m_player.play();
+            m_player->play();
     }
-    void stop() override { m_player.stop(); }
+    void stop() override
+    {
+        if (m_player)
+            m_player->stop();
+    }
     void close() override
     {
-        m_player.stop();
-        m_player.setSource(QUrl());
+        if (m_player) {
+            m_player->stop();
+            m_player->setSource(QUrl());
+        }
         m_file.clear();
     }
-    bool isPlaying() const override { return m_player.playbackState() == QMediaPlayer::PlayingState; }
+    bool isPlaying() const override { return m_player && m_player->playbackState() == QMediaPlayer::PlayingState; }
     QString fileName() const override { return m_file; }
 
 private:
-    QVideoWidget* m_video;
-    QMediaPlayer m_player;
-    QAudioOutput m_audio;
+    void makePlayer()
+    {
+        if (m_player)
+            return;
+        m_video = new QVideoWidget(m_picture);
+        m_picture->layout()->addWidget(m_video);
+        m_video->installEventFilter(new ClickFilter(m_video, [this] { emit clicked(); }));
+        m_player = std::make_unique<QMediaPlayer>();
+        m_audio = std::make_unique<QAudioOutput>();
+        m_player->setVideoOutput(m_video);
+        // Movies here are silent demonstrations; an output keeps the back end from failing on
+        // files that do carry sound.
+        m_audio->setMuted(true);
+        m_player->setAudioOutput(m_audio.get());
+        connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this,
+                [this](QMediaPlayer::PlaybackState state) { emit playingChanged(state == QMediaPlayer::PlayingState); });
+        connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
+            if (error != QMediaPlayer::NoError && !m_file.isEmpty())
+                emit failed(text);
+        });
+        if (m_picture->isVisible())
+            m_video->show();
+    }
+
+    QWidget* m_picture;
+    QVideoWidget* m_video = nullptr;
+    std::unique_ptr<QAudioOutput> m_audio;
+    std::unique_ptr<QMediaPlayer> m_player;
     QString m_file;
 };
 
@@ -155,8 +193,13 @@ std::unique_ptr<MediaPlayer> createMediaPlayer(QWidget* parent)
     if (installedFactory())
         return installedFactory()(parent);
     if (hasDisplay())
-        return std::make_unique<ToolkitMediaPlayer>(parent);
+        return createToolkitMediaPlayer(parent);
     return std::make_unique<StandInMediaPlayer>(parent);
+}
+
+std::unique_ptr<MediaPlayer> createToolkitMediaPlayer(QWidget* parent)
+{
+    return std::make_unique<ToolkitMediaPlayer>(parent);
 }
 
 void installMediaPlayerFactory(MediaPlayerFactory factory)

@@ -46,6 +46,8 @@ using MediaPlayerFactory = std::function<std::unique_ptr<MediaPlayer>(QWidget* p
 
 // A player whose picture is a child of `parent`.
 std::unique_ptr<MediaPlayer> createMediaPlayer(QWidget* parent);
+// The multimedia toolkit's player whatever the platform (the one a display gets).
+std::unique_ptr<MediaPlayer> createToolkitMediaPlayer(QWidget* parent);
 // Tests install their own players; an empty factory goes back to the built-in choice.
 void installMediaPlayerFactory(MediaPlayerFactory factory);
 

@@ -10,17 +10,34 @@
 
 using namespace cw;
 
+namespace {
+
+// A file the players take for a movie (they read it only when it plays); empty when not written.
+QString writeMovie(const QTemporaryDir& dir)
+{
+    const QString movie = dir.filePath(QStringLiteral("Apple.avi"));
+    QFile f(movie);
+    return f.open(QIODevice::WriteOnly) && f.write("RIFF") == 4 ? movie : QString();
+}
+
+QList<QWidget*> videoPictures(const QWidget& host)
+{
+    QList<QWidget*> out;
+    for (QWidget* w : host.findChildren<QWidget*>())
+        if (w->inherits("QVideoWidget"))
+            out << w;
+    return out;
+}
+
+} // namespace
+
 // Without a display the player is the stand-in: it must still refuse a missing file, keep the
 // file it opened, report playing only with a file, and pass clicks on its picture on.
 TEST(Media, OffscreenPlayerKeepsTheStateOfAPlayer)
 {
     QTemporaryDir dir;
-    const QString movie = dir.filePath(QStringLiteral("Apple.avi"));
-    {
-        QFile f(movie);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("RIFF");
-    }
+    const QString movie = writeMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
     QWidget host;
     std::unique_ptr<MediaPlayer> player = createMediaPlayer(&host);
     ASSERT_TRUE(player);
@@ -48,4 +65,39 @@ TEST(Media, OffscreenPlayerKeepsTheStateOfAPlayer)
 
     QTest::mouseClick(player->widget(), Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
+}
+
+// The toolkit's player (a display's) loads no media back end and makes no picture window until a
+// movie opens: its native picture would turn every window around it in the frame native too, and
+// its graphics context costs memory a window without a movie never needs.
+TEST(Media, ToolkitPlayerMakesItsPictureOnlyForAMovie)
+{
+    QTemporaryDir dir;
+    const QString movie = writeMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
+    QWidget host;
+    host.resize(200, 150);
+    std::unique_ptr<MediaPlayer> player = createToolkitMediaPlayer(&host);
+    ASSERT_TRUE(player);
+    host.show();
+    QSignalSpy clicks(player.get(), &MediaPlayer::clicked);
+
+    EXPECT_FALSE(player->open(dir.filePath(QStringLiteral("missing.avi"))));
+    player->play();
+    player->stop();
+    player->close();
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_TRUE(videoPictures(host).isEmpty()) << "no movie opened";
+    EXPECT_FALSE(player->widget()->testAttribute(Qt::WA_NativeWindow));
+    QTest::mouseClick(player->widget(), Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 1) << "the empty picture still passes clicks on";
+
+    ASSERT_TRUE(player->open(movie));
+    EXPECT_EQ(player->fileName(), movie);
+    const QList<QWidget*> pictures = videoPictures(host);
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(pictures.front()->parentWidget(), player->widget());
+    EXPECT_TRUE(pictures.front()->isVisible());
+    player->close();
+    EXPECT_TRUE(player->fileName().isEmpty());
 }
