@@ -1,0 +1,244 @@
+#include "bench/household/BenchHome.h"
+
+#include "platform/MessageService.h"
+#include "shell/Startup.h"
+#include "shell/frmMain.h"
+#include "shell/mduCartwise.h"
+#include "cw_bench_paths.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+// A busy session: the real main window on the large generated household with every window of the
+// Open menu open at once. BM_OpenWithOthersOpen/<command>: that command's window closed and opened
+// again while every other window stays open, timed to its data (the first row of a grid or list or
+// name of a name box, as a user sees it). BM_AllWindowsOpenMemory: the process's peak and resident
+// memory with them all open. Goal: each window at most 100 ms to its data, whatever else is open,
+// and the peak at most 150 MiB on a real X server.
+//
+//     windows_all_open                                   offscreen
+//     xvfb-run -a env QT_QPA_PLATFORM=xcb windows_all_open   on a real X server, as a user pays it
+//     CW_BENCH_HOME=/path windows_all_open               the household there (made when missing)
+
+namespace {
+
+cw::frmMain* gMain = nullptr;
+QMdiArea* gArea = nullptr;
+
+// Answers No (the year-end offer at start) and OK to the rest, and says on stderr that a box came.
+class DeclineBoxes final : public cw::IMessageService {
+public:
+    int show(const cw::MessageBox& box) override
+    {
+        std::fprintf(stderr, "box: %s: %s\n", qPrintable(box.title), qPrintable(box.text));
+        return box.buttons == cw::MsgButtons::OK ? cw::AnswerOK : cw::AnswerNo;
+    }
+    bool input(const cw::InputRequest&, QString&) override { return false; }
+    QString chooseFile(const cw::FileRequest&) override { return QString(); }
+};
+
+// A window's own dialogs (not boxes of the message service) are closed as a user would close them.
+void closeModals()
+{
+    for (int i = 0; i < 5; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+}
+
+// True when the window shows a row of the household: a visible grid or list with a row, or a
+// visible name box with a name.
+bool showsData(QWidget* window)
+{
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
+        if (view->model() && view->isVisible() && !qobject_cast<QComboBox*>(view->parentWidget())
+            && view->model()->rowCount() > 0)
+            return true;
+    for (QComboBox* box : window->findChildren<QComboBox*>())
+        if (box->isVisible() && box->count() > 0)
+            return true;
+    return false;
+}
+
+// Triggers the command and waits (at most 4 s) for its window to show and then to show its data;
+// the window, or null when none opened.
+QWidget* openByCommand(QAction* action, bool* withData)
+{
+    const int before = int(gArea->subWindowList().size());
+    const QWidgetList topBefore = QApplication::topLevelWidgets();
+    QElapsedTimer clock;
+    clock.start();
+    action->trigger();
+    QWidget* opened = nullptr;
+    while (!opened && clock.elapsed() < 4000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (int(gArea->subWindowList().size()) > before) {
+            opened = gArea->subWindowList().last()->widget();
+            break;
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!topBefore.contains(w) && w->isVisible() && !qobject_cast<QMenu*>(w) && !w->isModal()) {
+                opened = w;
+                break;
+            }
+    }
+    *withData = false;
+    while (opened && clock.elapsed() < 4000) {
+        if (showsData(opened)) {
+            *withData = true;
+            break;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return opened;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void closeWindow(QWidget* window)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        sub->close();
+    else
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle(50);
+}
+
+void BM_OpenWithOthersOpen(benchmark::State& state, QAction* action, QPointer<QWidget>* window)
+{
+    state.counters["windows_open"] = double(gArea->subWindowList().size());
+    for (auto _ : state) {
+        if (*window)
+            closeWindow(*window);
+        QElapsedTimer clock;
+        clock.start();
+        bool withData = false;
+        *window = openByCommand(action, &withData);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (!*window || !withData) {
+            state.SkipWithError("the window did not show its data within 4 s");
+            return;
+        }
+        settle(300);   // its deferred steps, untimed, as a user reads the window
+    }
+}
+
+double procMiB(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void BM_AllWindowsOpenMemory(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gArea->subWindowList().size());
+    state.counters["windows_open"] = double(gArea->subWindowList().size());
+    state.counters["peak_MiB"] = procMiB("VmHWM");
+    state.counters["rss_MiB"] = procMiB("VmRSS");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    cwbench::WindowBenchSession session(argc, argv);
+    if (!session.ready())
+        return 1;
+    DeclineBoxes boxes;
+    cw::installMessageService(&boxes);
+    QTimer modals;
+    QObject::connect(&modals, &QTimer::timeout, closeModals);
+    modals.start(50);
+
+    cw::mduCartwise::StartOptions options;
+    options.home = session.home();
+    options.shareFolder = QStringLiteral(CW_SOURCE_DIR "/share/");
+    cw::StartResult start = cw::StartCartwise(options);
+    if (start.outcome != cw::StartResult::Outcome::Run || !start.window) {
+        std::fprintf(stderr, "the program did not start on the household\n");
+        return 1;
+    }
+    gMain = start.window.get();
+    gArea = gMain->findChild<QMdiArea*>();
+    bool ready = false;
+    QObject::connect(gMain, &cw::frmMain::startSequenceFinished, [&] { ready = true; });
+    QElapsedTimer limit;
+    limit.start();
+    while (!ready && limit.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // The windows the start opens by itself (tips, videos) are closed: the session is the menus'.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != gMain && w->isVisible() && !qobject_cast<QMenu*>(w))
+            w->close();
+    gArea->closeAllSubWindows();
+    settle(300);
+
+    QList<QAction*> commands;
+    for (QAction* a : gMain->findChildren<QAction*>())
+        if (a->objectName().startsWith(QStringLiteral("mnu1_")) && a->isEnabled())
+            commands << a;
+    std::sort(commands.begin(), commands.end(),
+              [](QAction* a, QAction* b) { return a->objectName() < b->objectName(); });
+    // Every window opened in the menu's order, the first time, and left open.
+    QList<QPointer<QWidget>> windows;
+    for (QAction* a : commands) {
+        bool withData = false;
+        windows << QPointer<QWidget>(openByCommand(a, &withData));
+        settle(300);
+    }
+    for (int i = 0; i < commands.size(); ++i) {
+        if (!windows[i])
+            continue;
+        const QString name = commands[i]->objectName() + u'/' + commands[i]->text().remove(u'&').remove(u'.').replace(u' ', u'_');
+        benchmark::RegisterBenchmark(qPrintable(QStringLiteral("BM_OpenWithOthersOpen/") + name),
+                                     BM_OpenWithOthersOpen, commands[i], &windows[i])
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+    }
+    benchmark::RegisterBenchmark("BM_AllWindowsOpenMemory", BM_AllWindowsOpenMemory)->Iterations(1);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    modals.stop();
+    gArea->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    start.window.reset();
+    cw::ShutdownCartwise();
+    cw::installMessageService(nullptr);
+    return 0;
+}
