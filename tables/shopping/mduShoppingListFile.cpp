@@ -1,6 +1,7 @@
 #include "tables/shopping/mduShoppingListFile.h"
 
 #include "lib/TextFileIo.h"
+#include "lib/mduCsv.h"
 #include "platform/Spreadsheet.h"
 #include "tables/shopping/ShoppingListBuffer.h"
 
@@ -25,12 +26,12 @@ QString FileLine(const QStringList& cells, int layout)
     const QString category = field(cells, ColCategory);
     switch (layout) {
     case 1:
-        return item + QStringLiteral(", ") + category;
+        return mduCsv::Line({item, category}, QStringLiteral(", "));
     case 2:
-        return item + QStringLiteral(", ") + category + QStringLiteral(",   ") + field(cells, ColQty);
+        return mduCsv::Line({item, category}, QStringLiteral(", ")) + QStringLiteral(",   ")
+               + mduCsv::Field(field(cells, ColQty));
     default:
-        return QStringList{item, category, field(cells, ColQty), field(cells, ColUnit), field(cells, ColNormal)}.join(
-            QLatin1Char(','));
+        return mduCsv::Line({item, category, field(cells, ColQty), field(cells, ColUnit), field(cells, ColNormal)});
     }
 }
 
@@ -108,11 +109,8 @@ ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines
         QStringList text;
         if (!textio::ReadLines(path, text))
             return ReadOutcome::Unreadable;
-        for (QString& line : text) {
-            // A line ends at a lone CR too.
-            for (const QString& part : line.split(QLatin1Char('\r')))
-                rows.append(part.split(QLatin1Char(',')));
-        }
+        // A quoted field may hold a line break, so the lines are read as one text.
+        rows = mduCsv::ParseRecords(text.join(QLatin1Char('\n')));
     }
     lines = ParseFields(rows, layout);
     return ReadOutcome::Read;

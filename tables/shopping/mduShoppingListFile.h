@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The shopping-list text file as the export and the backup after a save write it: one line per
-// list line, fields joined by commas with no quoting, written UTF-8 with CR LF line ends; and the
+// list line, fields joined by commas, a field holding a comma, quote or line break quoted (files
+// of earlier versions, never quoted, read as before), written UTF-8 with CR LF line ends; and the
 // list files an import reads: that layout, comma-separated columns (".csv"), a list of names
 // (".out") or the first sheet of an ".xls" workbook, read as UTF-8 or Windows-1252 line by line.
 
@@ -41,7 +42,7 @@ struct ImportedLine {
     bool operator==(const ImportedLine&) const = default;
 };
 
-// The lines of a file already split into fields (a text line at its commas, a sheet row by
+// The lines of a file already split into fields (a text line at its commas outside quotes, a sheet row by
 // cell): a blank line and the first line holding "Name:" (the heading) are left out; a line of
 // one field is one item, the whole line; a field a line lacks is empty. In the Names layout
 // every field is an item of its own.

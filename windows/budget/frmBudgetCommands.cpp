@@ -211,9 +211,11 @@ bool frmBudget::ReadMappedBudgetFile(const QString& path)
     const qint16 state = m_loadState;
     m_loadState = 1;
     mduLib::ShowStatusMessage(QStringLiteral("Loading budget items from %1 ...").arg(path));
-    mduBudgetFile::ReadMappedLines(*m_grdBudget, source, mduBudgetFile::ParseMapping(mapping),
-                                   [this](int cols) { SetupBudgetColumns(cols); });
+    const mduBudgetFile::ReadResult result = mduBudgetFile::ReadMappedLines(
+        *m_grdBudget, source, mduBudgetFile::ParseMapping(mapping), [this](int cols) { SetupBudgetColumns(cols); });
     m_loadState = state;
+    if (!result.ok())
+        return tellRefused(BudgetMappingFilePath(path), result.problem);
     SetupBudgetHeaders();
     mduLib::ShowStatusMessage(QStringLiteral("Loading budget items from %1 is completed.").arg(path));
     RefreshTotals();

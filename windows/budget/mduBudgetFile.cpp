@@ -1,9 +1,11 @@
 #include "windows/budget/mduBudgetFile.h"
 
 #include "controls/ctlEditGrid.h"
+#include "lib/mduCsv.h"
 #include "lib/mduLibDates.h"
-#include "lib/mduLibText.h"
 #include "platform/VbValue.h"
+
+#include <cmath>
 
 namespace cw::mduBudgetFile {
 namespace {
@@ -57,16 +59,17 @@ QStringList TextLines(const ctlEditGrid& grid, int firstAmountCol)
         const QString itemText = grid.TextMatrix(r, ColItem).trimmed();
         if (itemText.isEmpty())
             break;
+        const QString written = mduCsv::Field(itemText);
         switch (KindOf(grid, r)) {
         case mduBudget::LineKind::Heading:
-            out << itemText + QStringLiteral(",,,,,,,,,,,H");
+            out << written + QStringLiteral(",,,,,,,,,,,H");
             break;
         case mduBudget::LineKind::Total:
         case mduBudget::LineKind::Subtotal:
-            out << itemText + QStringLiteral(",,,,,,,,,,,T");
+            out << written + QStringLiteral(",,,,,,,,,,,T");
             break;
         case mduBudget::LineKind::Item: {
-            QString line = itemText;
+            QString line = written;
             for (int c = firstAmountCol; c < grid.Cols(); ++c)
                 line += QLatin1Char(',') + numberText(CellAmount(grid, r, c));
             out << line + QStringLiteral(",D");
@@ -85,12 +88,13 @@ QStringList CopyLines(const ctlEditGrid& grid, int periodTypeColumn, int dividVa
         if (itemText.isEmpty())
             break;
         const QString raw = grid.TextMatrix(r, ColItem);
+        const QString written = mduCsv::Field(itemText);
         if (KindOf(grid, r) == mduBudget::LineKind::Heading) {
-            out << itemText + QStringLiteral(",H");
+            out << written + QStringLiteral(",H");
         } else if (raw.startsWith(QLatin1String("TOTAL"))) {
-            out << itemText + QStringLiteral(",T");
+            out << written + QStringLiteral(",T");
         } else if (raw.left(5).toUpper() == QLatin1String("TOTAL")) {
-            out << itemText + QStringLiteral(",S");
+            out << written + QStringLiteral(",S");
         } else {
             // A type of as many columns as periods a year is summed; a weekly or fortnightly line,
             // one column, is multiplied up.
@@ -101,7 +105,7 @@ QStringList CopyLines(const ctlEditGrid& grid, int periodTypeColumn, int dividVa
             } else if (FirstPeriodCol < grid.Cols()) {
                 yearly = dividValue * CellAmount(grid, r, FirstPeriodCol);
             }
-            out << itemText + QLatin1Char(',') + numberText(yearly) + QLatin1Char(',');
+            out << written + QLatin1Char(',') + numberText(yearly) + QLatin1Char(',');
         }
     }
     return out;
@@ -117,7 +121,7 @@ ReadResult ReadTextLines(ctlEditGrid& grid, const QStringList& lines, const std:
     for (int n = 0; n < lines.size(); ++n) {
         if (lines[n].trimmed().isEmpty())
             continue;
-        const QStringList fields = lines[n].split(QLatin1Char(','));
+        const QStringList fields = mduCsv::ParseLine(lines[n]);
         const QString kind = fields.back().trimmed().toUpper();
         if (kind == QLatin1String("H") || kind == QLatin1String("S") || kind == QLatin1String("T"))
             continue;
@@ -154,7 +158,7 @@ ReadResult ReadTextLines(ctlEditGrid& grid, const QStringList& lines, const std:
         if (line.trimmed().isEmpty())
             continue;
         growFor(grid, row);
-        const QStringList fields = line.split(QLatin1Char(','));
+        const QStringList fields = mduCsv::ParseLine(line);
         startRow(grid, row);
         const QString kind = fields.back().trimmed().toUpper();
         qsizetype walked = fields.size() - 1;
@@ -195,7 +199,7 @@ ReadResult ReadCopyLines(ctlEditGrid& grid, const QStringList& lines, const QLis
         if (line.trimmed().isEmpty())
             continue;
         growFor(grid, row);
-        const QStringList fields = line.split(QLatin1Char(','));
+        const QStringList fields = mduCsv::ParseLine(line);
         const qsizetype last = fields.size() - 1;
         const QString kind = fields[last].trimmed().toUpper();
         startRow(grid, row);
@@ -238,10 +242,13 @@ ReadResult ReadCopyLines(ctlEditGrid& grid, const QStringList& lines, const QLis
 QList<MappingEntry> ParseMapping(const QStringList& lines)
 {
     QList<MappingEntry> entries;
+    int number = 0;
     for (const QString& line : lines) {
+        ++number;
         if (line.isEmpty())
             continue;
         MappingEntry e;
+        e.line = number;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         e.key = eq < 0 ? line : line.left(eq);
         e.value = eq < 0 ? QString() : line.mid(eq + 1);
@@ -263,7 +270,7 @@ int readSection(ctlEditGrid& grid, const QStringList& source, int n, const QStri
     for (const QString& line : source) {
         if (line.trimmed().isEmpty())
             continue;
-        const QStringList f = line.split(QLatin1Char(','));
+        const QStringList f = mduCsv::ParseLine(line);
         if (f.size() < n + 2)
             continue;
         if (income && !started && line.contains(QLatin1String("Income"))) {
@@ -307,13 +314,9 @@ int readSection(ctlEditGrid& grid, const QStringList& source, int n, const QStri
             continue;
         startRow(grid, row);
         grid.setTextMatrix(row, ColItem, name);
+        // A quoted amount keeps its thousands separators, which the earlier reader dropped too.
         QString amount = f.value(amountAt);
-        if (amount.startsWith(QLatin1Char('"'))) {
-            // The split cut a quoted amount at its thousands separators.
-            QStringList parts = f;
-            parts.prepend(QString());
-            amount = mduLib::JoinQuotedParts(parts, int(amountAt + 1));
-        }
+        amount.remove(QLatin1Char(','));
         const double value = mduLib::MoneyTextToDouble(amount);
         setPeriods(grid, row, numberText(value));
         ++row;
@@ -330,11 +333,32 @@ ReadResult ReadMappedLines(ctlEditGrid& grid, const QStringList& source, const Q
     const qsizetype count = mapping.size();
     if (count < 2)
         return result;
+    // Every column first: a number beyond an int (a typing slip such as 1e40) is refused, never
+    // converted, and nothing of the file is read.
+    auto isTotal = [](const QString& key) {
+        return key == QLatin1String("TOTAL INCOME") || key == QLatin1String("TOTAL EXPENSE") || key == QLatin1String("TOTAL");
+    };
+    QList<int> fields(count, 0);
+    for (qsizetype i = 0; i + 1 < count; ++i) {
+        if (isTotal(mapping[i].key) || mapping[i].key.trimmed().isEmpty())
+            continue;
+        const QString value = mapping[i].value.trimmed();
+        const double column = vb::Val(value);
+        if (!std::isfinite(column) || column < 0 || column > MaxMappedColumn || column != std::floor(column)) {
+            result.problem = QStringLiteral("line %1 of the mapping file (\"%2=%3\") names column %3, where a column "
+                                            "is a whole number from 0 to %4. Correct the line and import again.")
+                                 .arg(mapping[i].line)
+                                 .arg(mapping[i].key, value)
+                                 .arg(MaxMappedColumn);
+            return result;
+        }
+        fields[i] = int(column);
+    }
     result.cols = FirstPeriodCol + 12;
     int next = EndRow(grid);
     for (qsizetype i = 0; i + 1 < count; ++i) {
         const QString& key = mapping[i].key;
-        if (key == QLatin1String("TOTAL INCOME") || key == QLatin1String("TOTAL EXPENSE") || key == QLatin1String("TOTAL")) {
+        if (isTotal(key)) {
             growFor(grid, next);
             grid.setTextMatrix(next, ColNo, QString::number(next));
             grid.setTextMatrix(next, ColItem, key);
@@ -346,7 +370,7 @@ ReadResult ReadMappedLines(ctlEditGrid& grid, const QStringList& source, const Q
         if (key.trimmed().isEmpty())
             continue;
         const QString end = mapping[count - 1].value.isEmpty() ? mapping[count - 1].key : mapping[i + 1].key;
-        const int field = int(vb::Val(mapping[i].value.trimmed()));
+        const int field = fields[i];
         if (key == QLatin1String("Income")) {
             if (layOut)
                 layOut(result.cols);
@@ -356,7 +380,7 @@ ReadResult ReadMappedLines(ctlEditGrid& grid, const QStringList& source, const Q
             grid.SetRowStyle(1, QStringLiteral("Bold"), true);
             next = 2;
         }
-        next = readSection(grid, source, qMax(0, field), key, end, next);
+        next = readSection(grid, source, field, key, end, next);
     }
     result.lines = next - 1;
     return result;

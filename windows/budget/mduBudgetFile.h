@@ -24,6 +24,9 @@ class ctlEditGrid;
 // of the other lines ("H", "T" for "TOTAL...", "S" for another case of "total"), and is read into a
 // budget of any period type.
 //
+// Both write an item holding a comma or quote in quotes (lib/mduCsv); an unquoted item of an
+// earlier file that holds commas is put back together from the fields that are no amounts.
+//
 // The mapped import reads comma-separated text of other tools by a mapping file of sections.
 
 namespace cw::mduBudgetFile {
@@ -53,16 +56,21 @@ ReadResult ReadTextLines(ctlEditGrid& grid, const QStringList& lines, const std:
 ReadResult ReadCopyLines(ctlEditGrid& grid, const QStringList& lines, const QList<mduBudgetSheet::PeriodType>& types,
                          const QString& budgetPeriod);
 
-// One entry of a mapping file: "key=value" or a bare key.
+// One entry of a mapping file: "key=value" or a bare key, with its line in the file (from 1).
 struct MappingEntry {
     QString key;
     QString value;
+    int line = 0;
 };
+// The highest column a mapping may name: a section's value is the field of a source line its
+// names stand in.
+inline constexpr int MaxMappedColumn = 9999;
 QList<MappingEntry> ParseMapping(const QStringList& lines);
 
 // A mapped import of `source` into the grid, laid out for twelve months first: the sections the
 // mapping names, each closed by its total line, and the "TOTAL INCOME", "TOTAL EXPENSE" and
-// "TOTAL" lines where the mapping puts them.
+// "TOTAL" lines where the mapping puts them. A section whose column is no whole number from 0 to
+// MaxMappedColumn refuses the mapping, its line named, before the grid changes.
 ReadResult ReadMappedLines(ctlEditGrid& grid, const QStringList& source, const QList<MappingEntry>& mapping,
                            const std::function<void(int cols)>& layOut);
 

@@ -28,6 +28,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +68,47 @@ QWidget* splitterWidget(QWidget* parent, const QString& name, bool handle)
         w->hide();
     }
     return w;
+}
+
+// A box its window marked with kOwnLengthCheck, or the line of such a combo box.
+bool checksOwnLength(const QLineEdit* box)
+{
+    const char* key = frmRecordFrame::kOwnLengthCheck;
+    return box->property(key).toBool() || (box->parent() && box->parent()->property(key).toBool());
+}
+
+// Every text box of the main table's text fields (the name box, "txt" + the column's name and an
+// editable "cbo" + the column's name, in any letter case) takes no more characters than the field
+// holds, so a save never meets a field too small for what was typed.
+void limitTextsToFields(QWidget& frame, clsTableClass* table, clsDatabase* db, QLineEdit* nameBox)
+{
+    if (!table || !db || !db->IsOpen())
+        return;
+    try {
+        // No row is read: the column list is all that is wanted.
+        const std::unique_ptr<Recordset> columns = db->OpenRecordSetOrThrow(
+            QStringLiteral("SELECT * FROM [%1] WHERE 1 = 0").arg(table->TableName()), dbOpenSnapshot);
+        for (int i = 0; i < columns->FieldCount(); ++i) {
+            const int size = columns->FieldSize(i);
+            if (columns->FieldType(i) != dbText || size <= 0)
+                continue;
+            const QString column = columns->FieldName(i);
+            QList<QLineEdit*> boxes;
+            for (QLineEdit* box : frame.findChildren<QLineEdit*>())
+                if (box->objectName().compare(QStringLiteral("txt") + column, Qt::CaseInsensitive) == 0)
+                    boxes << box;
+            for (QComboBox* box : frame.findChildren<QComboBox*>())
+                if (box->isEditable() && box->objectName().compare(QStringLiteral("cbo") + column, Qt::CaseInsensitive) == 0)
+                    boxes << box->lineEdit();
+            if (column.compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0)
+                boxes << nameBox;
+            for (QLineEdit* box : boxes)
+                if (box && box->maxLength() > size && !checksOwnLength(box))
+                    box->setMaxLength(size);
+        }
+    } catch (const DataError&) {
+        // A window whose table cannot be read reports it as it loads its records.
+    }
 }
 
 } // namespace
@@ -296,6 +338,7 @@ void frmRecordFrame::Load()
     m_grdSummary->setColAlignment(0, 1);
     m_grdSummary->setColAlignment(2, 1);
     InitTriggers();
+    limitTextsToFields(*this, MainTable(), FrameDatabase(), m_cboName->lineEdit());
     SetProperties(1);
     mduFormLib::TranslateForm(this);
     installKeyPreview(this);

@@ -66,6 +66,11 @@ public:
 
     enum SaveResult { Saved, NotSaved, Cancelled };
 
+    // A box (or combo box) with this property true tells the user itself when its text is longer
+    // than its field holds: Load leaves its length alone. Every other box bound to a text field of
+    // the main table takes no more than the field holds.
+    static constexpr const char* kOwnLengthCheck = "cwOwnLengthCheck";
+
     explicit frmRecordFrame(QWidget* parent = nullptr);
     ~frmRecordFrame() override;
 

@@ -108,6 +108,8 @@ frmRecipe::frmRecipe(QWidget* parent) : frmRecordFrame(parent), m_recipe(std::ma
     setWindowTitle(QStringLiteral("Recipe"));
     m_recipe->SetDatabase(gRecipeDatabase);
     buildRecipeControls();
+    // A name past what the book holds is typed and then refused with its own message.
+    cboName()->setProperty(kOwnLengthCheck, true);
     SetupShoppingItemGrid();
     SetupUsageGrid();
     connect(sstDetails(), &QTabWidget::currentChanged, this, [this] { ArrangeRecipeTab(); });

@@ -104,17 +104,43 @@ TEST(ShoppingListFileRead, FirstSheetOfAWorkbookInTheColumnsLayout)
     EXPECT_TRUE(lines[2].category.isEmpty());
 }
 
+// A .csv of another tool quotes what holds a comma; a file of an earlier version quotes nothing.
+TEST(ShoppingListFileRead, QuotedAndUnquotedCommaSeparatedColumns)
+{
+    QTemporaryDir dir;
+    const QString csv = writeBytes(dir, "Party.csv",
+                                   "\"Crisps, salted\",3,bag,Corner Grocer,,$1.20,,,Snacks\r\n"
+                                   "\"Dip\nsour cream\",1,tub,,,$2.00,,,\"Dairy, chilled\"\r\n");
+    QList<ImportedLine> lines;
+    ASSERT_EQ(ReadShoppingListFile(csv, lines), ReadOutcome::Read);
+    EXPECT_EQ(lines, (QList<ImportedLine>{{"Crisps, salted", "Snacks", "3", "bag", "Corner Grocer", "$1.20"},
+                                          {"Dip\nsour cream", "Dairy, chilled", "1", "tub", "", "$2.00"}}));
+    const QString old = writeBytes(dir, "Old.txt", "Bob's 5\" tart,Bakery,1,,$4.00\r\n");
+    ASSERT_EQ(ReadShoppingListFile(old, lines), ReadOutcome::Read);
+    EXPECT_EQ(lines, (QList<ImportedLine>{{"Bob's 5\" tart", "Bakery", "1", "", "", "$4.00"}}));
+}
+
 TEST(ShoppingListFileRead, WrittenLinesReadBack)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Weekly.txt");
+    // A comma or quote in an item or category comes back inside its field.
     const QList<QStringList> rows = {{"1", "Milk", "2", "L", "FreshMart", "", "$2.50", "", "", "Dairy", "N", ""},
-                                     {"2", "Apples", "1.5", "kg", "", "", "$3.00", "", "", "Fruit", "N", ""},
+                                     {"2", "Tomatoes, canned", "4", "tin", "", "", "$1,000.00", "", "", "Tins, \"dry\"", "N", ""},
                                      {"3", " ", "9"}};
     ASSERT_TRUE(WriteShoppingListFile(path, rows, 0));
     QList<ImportedLine> lines;
     ASSERT_EQ(ReadShoppingListFile(path, lines), ReadOutcome::Read);
-    EXPECT_EQ(lines, (QList<ImportedLine>{{"Milk", "Dairy", "2", "L", "", "$2.50"}, {"Apples", "Fruit", "1.5", "kg", "", "$3.00"}}));
+    EXPECT_EQ(lines, (QList<ImportedLine>{{"Milk", "Dairy", "2", "L", "", "$2.50"},
+                                          {"Tomatoes, canned", "Tins, \"dry\"", "4", "tin", "", "$1,000.00"}}));
+    // So do the short layouts, whose fields stand after ", ".
+    const QString shortPath = dir.filePath("Short.txt");
+    ASSERT_TRUE(WriteShoppingListFile(shortPath, rows, 2));
+    ASSERT_EQ(ReadShoppingListFile(shortPath, lines), ReadOutcome::Read);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].item, QStringLiteral("Tomatoes, canned"));
+    EXPECT_EQ(lines[1].category, QStringLiteral("Tins, \"dry\""));
+    EXPECT_EQ(lines[1].qty.trimmed(), QStringLiteral("4"));
     EXPECT_EQ(ListNameOfFile(path), QString("Weekly"));
     EXPECT_EQ(ListNameOfFile(QString("C:\\Lists\\Weekly shop.v2.txt")), QString("Weekly shop.v2"));
     EXPECT_EQ(ListNameOfFile(QString("/lists/Party")), QString("Party"));

@@ -432,6 +432,8 @@ TEST_F(BudgetWindowTest, ASavesBackupStaysInItsFolderAndReadsBackToTheSameGrid)
     w->cboName()->setListIndex(w->cboName()->findText("Home"));
     settle();
     ctlEditGrid* grid = w->grdBudget();
+    // An item holding a comma, a number after it or a quote is one field of the file.
+    grid->setTextMatrix(3, ColItem, QStringLiteral("Holiday, 2026"));
     QStringList before;
     for (int r = 1; r <= 6; ++r)
         before << grid->TextMatrix(r, ColItem) + "|" + grid->TextMatrix(r, 4) + "|" + grid->TextMatrix(r, 15);
@@ -497,6 +499,32 @@ TEST_F(BudgetWindowTest, AMappedImportReadsEachSectionWithItsTotalLine)
     EXPECT_EQ(grid->TextMatrix(7, 10), money(150));
     EXPECT_EQ(grid->RowData(2), -1);
     EXPECT_TRUE(w->RecordChanged());
+}
+
+// A column out of range in the mapping file was converted to int (undefined, an abort under the
+// sanitizers); it is refused with its line named and the budget as it was.
+TEST_F(BudgetWindowTest, AMappingColumnOutOfRangeIsRefusedWithItsLine)
+{
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    QTemporaryDir dir;
+    const QString source = dir.filePath("Budget.txt");
+    ASSERT_TRUE(textio::WriteLinesAtomically(source, {",Income,", ",Salary,3000", ",Total Income,3000"}));
+    ASSERT_TRUE(QDir().mkpath(gIniFolder + "TallybookMapping"));
+    struct Case { const char* name; const char* line; };
+    const Case cases[] = {{"beyond an int", "Income=1e40"}, {"negative", "Income=-3"}, {"not whole", "Income=1.5"},
+                          {"just past the last column", "Income=10000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(textio::WriteLinesAtomically(gIniFolder + "TallybookMapping/Budget.ini", {"", c.line, "Totals"}));
+        boxes.clear();
+        EXPECT_FALSE(w->ReadMappedBudgetFile(source));
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("line 2 of the mapping file (\"%1\")").arg(c.line)))
+            << boxes.lastText().toStdString();
+        EXPECT_EQ(w->grdBudget()->TextMatrix(3, 4), money(80));
+        EXPECT_FALSE(w->RecordChanged());
+    }
 }
 
 TEST_F(BudgetWindowTest, CopyBudgetToConvertsYearlyAmountsIntoTheTarget)

@@ -2,6 +2,7 @@
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
 #include "data/DatabaseGlobals.h"
+#include "data/Engine.h"
 #include "shell/WindowRegistry.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedDesktop.h"
@@ -88,10 +89,9 @@ TEST_F(ShopWindow, ChecksStopTheSaveAndTheSaveStampsItsTime)
     ASSERT_TRUE(w);
     select(w, QStringLiteral("Corner Grocer"));
     auto* postcode = w->findChild<QComboBox*>(QStringLiteral("cboPostcode"));
+    // The box takes no more than the field holds: the eleventh character never gets in.
     postcode->setEditText(QStringLiteral("12345678901"));
-    w->ClickCmdSave();
-    ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("Postcode is not less than  10"))) << boxes.lastText().toStdString();
+    EXPECT_EQ(postcode->currentText(), QStringLiteral("1234567890"));
     EXPECT_EQ(scalar("select Postcode from Shop where ShopID=1").toString(), QString());
 
     // Ten characters pass; the stored time is the time of saving, not of loading.
@@ -110,6 +110,67 @@ TEST_F(ShopWindow, ChecksStopTheSaveAndTheSaveStampsItsTime)
     w->ClickCmdSave();
     EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("Name is empty"))) << boxes.lastText().toStdString();
     EXPECT_EQ(scalar("select Count(*) from Shop").toInt(), shops);
+}
+
+// A full disk gave several raw "database or disk is full" boxes: now one says it plainly, nothing
+// is written and the window keeps what was typed.
+TEST_F(ShopWindow, AFullDiskIsToldOnceAndTheTypedTextStays)
+{
+    frmShop* w = open();
+    ASSERT_TRUE(w);
+    select(w, QStringLiteral("Corner Grocer"));
+    auto* description = child<QLineEdit>(w, "txtDescription");
+    const QString stored = scalar("select Description from Shop where ShopID=1").toString();
+    description->setText(QStringLiteral("Open late on Thursdays"));
+    boxes.clear();
+    engine::setFileFault({.failAtWrite = 1});
+    w->ClickCmdSave();
+    engine::setFileFault({});
+    QStringList full;
+    for (const MessageBox& box : boxes.shown()) {
+        EXPECT_FALSE(box.text.contains(QStringLiteral("Error #"))) << box.text.toStdString();
+        if (box.title == QStringLiteral("Disk Full"))
+            full << box.text;
+    }
+    ASSERT_EQ(full.size(), 1) << boxes.lastText().toStdString();
+    EXPECT_TRUE(full[0].contains(QStringLiteral("Free some space on that disk, then save again"))) << full[0].toStdString();
+    EXPECT_EQ(description->text(), QStringLiteral("Open late on Thursdays"));
+    EXPECT_EQ(scalar("select Description from Shop where ShopID=1").toString(), stored);
+    // With room again the same save goes through.
+    QCoreApplication::processEvents();
+    boxes.clear();
+    w->ClickCmdSave();
+    EXPECT_EQ(scalar("select Description from Shop where ShopID=1").toString(), QStringLiteral("Open late on Thursdays"));
+}
+
+// A name of 10,000 characters was refused at the save with the engine's "field is too small":
+// the boxes bound to text fields take no more than their fields hold.
+TEST_F(ShopWindow, TextBoxesTakeNoMoreThanTheirFieldsHold)
+{
+    frmShop* w = open();
+    ASSERT_TRUE(w);
+    select(w, QStringLiteral("Corner Grocer"));
+    const QString flood(10000, u'x');
+    struct Case { const char* name; QLineEdit* box; int size; };
+    const Case cases[] = {{"name", w->cboName()->lineEdit(), 30},
+                          {"suburb", child<QComboBox>(w, "cboSuburb")->lineEdit(), 30},
+                          {"website", child<QLineEdit>(w, "txtWebSite"), 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.box, nullptr);
+        c.box->selectAll();
+        c.box->insert(flood);
+        EXPECT_EQ(c.box->text().size(), c.size);
+    }
+    boxes.clear();
+    w->ClickCmdSave();
+    for (const MessageBox& box : boxes.shown())
+        EXPECT_FALSE(box.text.contains(QStringLiteral("too small"))) << box.text.toStdString();
+    // A new name saves the shop under it, each field whole up to its size.
+    const QString where = QStringLiteral(" from Shop where Name='%1'").arg(QString(30, u'x'));
+    EXPECT_EQ(scalar("select Count(*)" + where).toInt(), 1) << boxes.lastText().toStdString();
+    EXPECT_EQ(scalar("select Suburb" + where).toString(), QString(30, u'x'));
+    EXPECT_EQ(scalar("select Website" + where).toString(), QString(200, u'x'));
 }
 
 TEST_F(ShopWindow, MailGoesToTheShopAndTheWebSiteOpensAsHttp)

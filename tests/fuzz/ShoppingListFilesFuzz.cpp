@@ -1,0 +1,34 @@
+#include "lib/mduCsv.h"
+#include "tables/shopping/mduShoppingListFile.h"
+#include "tests/fuzz/FuzzInput.h"
+
+// The fuzz target of the shopping-list files an import reads: any bytes as a .txt, .csv, .out and
+// .xls file. Beyond not crashing: a text file is always read, a workbook that cannot be read gives
+// no lines, and every record the comma-separated reader finds comes back field for field once
+// written by the writer.
+//
+// scripts/fuzz builds it with libFuzzer; the table tests replay its seed corpus through it.
+
+namespace cw::fuzz {
+
+int ShoppingListFiles(const uint8_t* data, size_t size)
+{
+    using namespace mduShoppingListFile;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    for (const char* ending : {".txt", ".csv", ".out", ".xls"}) {
+        QList<ImportedLine> lines;
+        const ReadOutcome outcome = ReadShoppingListFile(ScratchFile(QStringLiteral("List") + QLatin1String(ending), bytes), lines);
+        require(outcome != ReadOutcome::Missing);
+        if (QLatin1String(ending) != QLatin1String(".xls"))
+            require(outcome == ReadOutcome::Read);
+        else if (outcome == ReadOutcome::Unreadable)
+            require(lines.isEmpty());
+    }
+    for (const QStringList& record : mduCsv::ParseRecords(QString::fromUtf8(bytes)))
+        require(mduCsv::ParseLine(mduCsv::Line(record)) == record);
+    return 0;
+}
+
+} // namespace cw::fuzz
+
+CW_FUZZ_ENTRY_POINT(cw::fuzz::ShoppingListFiles)
