@@ -320,18 +320,26 @@ QList<TypeCombo*> frmPurchasedItem::TypeAheadBoxes() const
 
 void frmPurchasedItem::RunDeferredTask(int k)
 {
-    if (k == 1 && Triggers().value(1).Pending >= 1) {
+    const bool first = k == 1 && Triggers().value(1).Pending >= 1;
+    if (first) {
         // Planned purchases bought meanwhile go first; the filter lists come before the name list,
         // whose first record selects its entries in them.
         LoadStateScope state(m_loadState, 1);
         mduRestockForecast::DeleteBoughtFuturePurchases(*gProductDatabase);
         FillFilterLists();
     }
+    // The forecast over the whole history is most of the first step's work: the window shows its
+    // lists and record first, and the next step (a moment later) builds the stock list.
+    m_deferStock = first;
     frmRecordFrame::RunDeferredTask(k);
+    m_deferStock = false;
+    if (!first)
+        RefreshStockListIfStale();
 }
 
 void frmPurchasedItem::RefreshCurrentTab()
 {
+    RefreshStockListIfStale();
     // The stock tab shows the row of the product the Item History tab shows.
     if (sstDetails()->currentIndex() == 1)
         SelectStockRowOfItem();
@@ -559,9 +567,18 @@ void frmPurchasedItem::RefreshStockList()
 {
     if (!gProductDatabase)
         return;
+    m_stockStale = m_deferStock;
+    if (m_deferStock)
+        return;
     mduRestockForecast::RebuildRestockTable(*gProductDatabase, CurrentFilter(), today());
     FillCategoryTree();
     FillStockGrid(QString());
+}
+
+void frmPurchasedItem::RefreshStockListIfStale()
+{
+    if (m_stockStale)
+        RefreshStockList();
 }
 
 void frmPurchasedItem::FillCategoryTree()
@@ -630,6 +647,7 @@ void frmPurchasedItem::ToggleStockRowMark()
 void frmPurchasedItem::RefreshItemTab()
 {
     RunTriggerIfPending(1);
+    RefreshStockListIfStale();
     FillItemHistoryList();
     SelectItemOfStockRow();
     if (m_cboItem->currentIndex() < 0)
@@ -1087,6 +1105,7 @@ void frmPurchasedItem::ZibbaAssistance(int iStep)
         if (QWidget* category = WindowRegistry::instance().sendTarget(QStringLiteral("frmCategory")))
             Q_UNUSED(category);
         RunTriggerIfPending(1);
+        RefreshStockListIfStale();
         sstDetails()->setCurrentIndex(iStep == 1 ? 1 : 4);
         if (iStep == 1)
             m_tvCategory->expandAll();

@@ -60,6 +60,7 @@ public:
     // --- What the user does, for the handlers and the tests ----------------------------------
     // The forecast rebuilt for the chosen filters, then the tree and the stock grid refilled.
     void RefreshStockList();
+    void RefreshStockListIfStale();
     void FillCategoryTree();
     // The stock grid in that order ("" keeps the order chosen last).
     void FillStockGrid(const QString& order);
@@ -132,6 +133,10 @@ private:
     QString m_stockOrder;
     QString m_treeMark = QStringLiteral("0");
     bool m_holdRebuild = false;
+    // The window's first step shows its lists and first record without the forecast; the stock
+    // list it would have built is built by the next step, or as soon as a tab is shown.
+    bool m_deferStock = false;
+    bool m_stockStale = false;
     int m_previousItemRow = 0;
 
     QPlainTextEdit* m_txtDescription = nullptr;

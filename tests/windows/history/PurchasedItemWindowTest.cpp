@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace cw;
@@ -109,6 +110,35 @@ TEST_F(PurchasedItemWindow, OpenPurchaseHistoryOpensTheWindowAtTheShippedSize)
     EXPECT_EQ(w->lblRequiredDays()->text(), QStringLiteral("Pur/Required Days: All"));
     EXPECT_EQ(stockNames(w), (QStringList{"Apples", "Cheddar Cheese", "Milk", "Spaghetti"}));
     saveGrab(frame, QStringLiteral("purchased-item-details"));
+}
+
+// The window's first step shows the filter lists and the name list without waiting for the
+// forecast over the whole history; the stock list follows in the next step, or at once when the
+// user turns to a tab before it runs.
+TEST_F(PurchasedItemWindow, TheListsShowBeforeTheForecastWhichFollowsOnItsOwnOrWithATab)
+{
+    for (const bool byTab : {false, true}) {
+        SCOPED_TRACE(byTab ? "the stock tab shown first" : "the next step");
+        main().DoSoftwareMenuItem(1, 17);
+        auto* w = qobject_cast<frmPurchasedItem*>(WindowRegistry::instance().findForm(QStringLiteral("frmPurchasedItem")));
+        ASSERT_NE(w, nullptr);
+        // The steps are run by hand here, not by the window's timer.
+        w->timTrigger()->stop();
+        w->RunTriggerIfPending(1);
+        EXPECT_EQ(w->cboShop()->currentText(), QStringLiteral("All Shops"));
+        EXPECT_EQ(w->lblHistoryPeriod()->text(), QStringLiteral("Purchase History: After 3/18/2024"));
+        EXPECT_TRUE(stockNames(w).isEmpty());
+        if (byTab)
+            w->sstDetails()->setCurrentIndex(1);
+        else
+            w->RunTriggerIfPending(2);
+        EXPECT_EQ(stockNames(w), (QStringList{"Apples", "Cheddar Cheese", "Milk", "Spaghetti"}));
+        EXPECT_GT(w->tvCategory()->topLevelItemCount(), 0);
+        if (byTab)
+            saveGrab(w->parentWidget(), QStringLiteral("purchased-item-stock-after-lists"));
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        settle();
+    }
 }
 
 // Each Home Goods Taking item opens the window on the stock tab with its period.
