@@ -4,6 +4,7 @@
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
 #include "shell/mduCartwise.h"
+#include "tables/bank/mduRegister.h"
 #include "windows/bank/frmBankAccount.h"
 
 #include <benchmark/benchmark.h>
@@ -13,13 +14,18 @@
 #include <QMdiSubWindow>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
-// The bank account window on the busiest account of the large generated household (about 5,900 of
-// its 20,000 transactions), with the newest 1, 5 and 10 years of the account's history kept (copies
-// of the accounts database). Goal: each step at most 100 ms, and 10 years at most 1.5 times 1 year.
+// The bank account window on the busiest account of the large generated household, the one whose
+// register is longest (about 5,400 of its 20,000 transactions: the register leaves out the lines of
+// closed statements, so the account with the most transactions, all on statements, shows few), with
+// the newest 1, 5 and 10 years of the account's history kept (copies of the accounts database). Goal: each step at most 100 ms, and 10 years at most 1.5 times 1 year.
 //
 // BM_BankWindowOpen/<years>: the window made, shown and loaded (its deferred steps run directly),
 // the busiest account chosen in its name list and the Current tab shown with the register.
@@ -55,6 +61,16 @@ int busiestTransactions()
         .toInt();
 }
 
+// The lines an account's register shows: its transactions less those of closed statements, which
+// the newest statement's opening balance already holds.
+int registerLines(qint32 account)
+{
+    cw::mduRegister::BuildWorkTable(*cw::gBankDatabase, cw::mduRegister::Buffer::Register, account);
+    return int(cw::mduRegister::ReadWorkTable(*cw::gBankDatabase, cw::mduRegister::Buffer::Register).size());
+}
+
+int busiestRegisterLines() { return registerLines(gBusiest); }
+
 void choose(cw::frmBankAccount* window, qint32 account)
 {
     cw::TypeCombo* names = window->cboName();
@@ -76,9 +92,9 @@ cw::frmBankAccount* openWindow(QMdiSubWindow** sub)
 }
 
 // Null when the register shows the busiest account's lines between its opening and closing lines.
-const char* registerShown(cw::frmBankAccount* window, int transactions)
+const char* registerShown(cw::frmBankAccount* window, int lines)
 {
-    return window->grdBATrans()->LastEditRow() >= transactions + 1 ? nullptr : "the register lacks the account's lines";
+    return window->grdBATrans()->LastEditRow() >= lines + 1 ? nullptr : "the register lacks the account's lines";
 }
 
 void BM_BankWindowOpen(benchmark::State& state)
@@ -86,12 +102,13 @@ void BM_BankWindowOpen(benchmark::State& state)
     state.counters["transactions"] = 0;
     useYears(state);
     const int transactions = busiestTransactions();
+    const int lines = busiestRegisterLines();
     for (auto _ : state) {
         QMdiSubWindow* sub = nullptr;
         cw::frmBankAccount* window = openWindow(&sub);
         choose(window, gBusiest);
         window->sstDetails()->setCurrentIndex(1);
-        if (const char* error = registerShown(window, transactions)) {
+        if (const char* error = registerShown(window, lines)) {
             state.SkipWithError(error);
             return;
         }
@@ -100,6 +117,7 @@ void BM_BankWindowOpen(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["transactions"] = transactions;
+    state.counters["lines"] = lines;
     cw::gBankDatabase = gFullBank;
 }
 
@@ -110,6 +128,7 @@ void measureInOpenWindow(benchmark::State& state, bool onCurrentTab, Away away, 
 {
     useYears(state);
     const int transactions = busiestTransactions();
+    const int lines = busiestRegisterLines();
     QMdiSubWindow* sub = nullptr;
     cw::frmBankAccount* window = openWindow(&sub);
     choose(window, gBusiest);
@@ -120,13 +139,14 @@ void measureInOpenWindow(benchmark::State& state, bool onCurrentTab, Away away, 
         away(window);
         state.ResumeTiming();
         back(window);
-        if (const char* error = registerShown(window, transactions)) {
+        if (const char* error = registerShown(window, lines)) {
             state.SkipWithError(error);
             break;
         }
     }
     delete sub;
     state.counters["transactions"] = transactions;
+    state.counters["lines"] = lines;
     cw::gBankDatabase = gFullBank;
 }
 
@@ -181,12 +201,17 @@ int main(int argc, char** argv)
     cw::mduCartwise::LoadDefaults();
     gFullBank = cw::gBankDatabase;
     {
-        auto rs = cw::gBankDatabase->OpenRecordSetOrThrow(QStringLiteral(
-            "select BankAccountID, Count(*) from BankAccountTransaction group by BankAccountID order by Count(*) desc"));
-        if (!rs->IsEOF()) {
-            gBusiest = rs->Field(0).toInt();
-            rs->MoveNext();
-            gOther = rs->IsEOF() ? gBusiest : rs->Field(0).toInt();
+        // The busiest account is the one with the longest register, the other the next longest.
+        std::vector<std::pair<int, qint32>> byLines;
+        auto rs = cw::gBankDatabase->OpenRecordSetOrThrow(QStringLiteral("select distinct BankAccountID from BankAccountTransaction"));
+        for (; !rs->IsEOF(); rs->MoveNext())
+            byLines.emplace_back(0, rs->Field(0).toInt());
+        for (auto& [lines, account] : byLines)
+            lines = registerLines(account);
+        std::sort(byLines.begin(), byLines.end(), std::greater<>());
+        if (!byLines.empty()) {
+            gBusiest = byLines[0].second;
+            gOther = byLines.size() > 1 ? byLines[1].second : gBusiest;
         }
     }
     int code = 1;

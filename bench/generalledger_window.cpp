@@ -1,4 +1,5 @@
 #include "bench/household/BenchHome.h"
+#include "controls/ctlEditGrid.h"
 
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
@@ -13,6 +14,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabWidget>
 
 #include <cstdio>
 #include <map>
@@ -22,6 +24,10 @@
 //
 // BM_GeneralLedgerFirstOpen: each iteration makes the window and runs its deferred steps (due
 // rules, the lists, the report tree, the first ledger and the summaries). Goal: at most 100 ms.
+//
+// BM_GeneralLedgerReportTab: the Report tab shown in an open window (this year's transaction list).
+// BM_GeneralLedgerAccountingChart: the chart of accounts with balances chosen on the Report tab.
+// Goal: the tab at most 100 ms; the chart with the program's start at most 300 ms.
 //
 // BM_MonthlyBalanceSheet, BM_MonthlyMovementSheet: this year's monthly report rows, the period
 // table rebuilt first, as every display does. BM_MonthTransactionList: this month's postings with
@@ -57,6 +63,52 @@ void BM_GeneralLedgerFirstOpen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GeneralLedgerFirstOpen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// An open general ledger window on the Journal tab; `show` is timed, and passes when the report
+// grid holds at least `rows` rows.
+template <typename Show>
+void measureReport(benchmark::State& state, int rows, Show show)
+{
+    auto* window = new cw::frmGeneralLedger;
+    QMdiSubWindow* sub = gArea->addSubWindow(window);
+    sub->show();
+    for (int k = 1; k < window->Triggers().size(); ++k)
+        window->RunTriggerIfPending(k);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->sstDetails()->setCurrentIndex(0);
+        window->tvHistory()->setCurrentItem(window->tvHistory()->topLevelItem(0)->child(0));
+        state.ResumeTiming();
+        show(window);
+        if (window->grdItem()->Rows() < rows) {
+            state.SkipWithError("the report grid lacks the report's rows");
+            break;
+        }
+    }
+    state.counters["rows"] = window->grdItem()->Rows();
+    delete sub;
+}
+
+// The Report tab shown: this year's transaction list, the report it opens on. Goal: at most 100 ms.
+void BM_GeneralLedgerReportTab(benchmark::State& state)
+{
+    const int rows = int(cw::mduLedgerReport::TransactionRows(*cw::gLedgerDatabase, QStringLiteral("%1:Header:Year").arg(gNewest), QString()).size());
+    measureReport(state, rows, [](cw::frmGeneralLedger* w) { w->sstDetails()->setCurrentIndex(4); });
+}
+BENCHMARK(BM_GeneralLedgerReportTab)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// On the Report tab, the Accounting Chart chosen in the report tree: every account with its balance.
+// With the start to the main window (shell_cold_start), goal: at most 300 ms.
+void BM_GeneralLedgerAccountingChart(benchmark::State& state)
+{
+    const int rows = int(cw::mduLedgerReport::ChartRows(*cw::gLedgerDatabase).size());
+    measureReport(state, rows, [](cw::frmGeneralLedger* w) {
+        QTreeWidget* tree = w->tvHistory();
+        tree->setCurrentItem(tree->topLevelItem(tree->topLevelItemCount() - 1));
+        w->ShowReport(QString());
+    });
+}
+BENCHMARK(BM_GeneralLedgerAccountingChart)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 QString key(const char* header, const char* kind)
 {
