@@ -175,14 +175,17 @@ public:
         }
     }
 
+    // A header cell's new text is only repainted: both headers have a fixed size, so their texts
+    // size nothing, and the header's own handling of a changed section (cached size hints, the
+    // geometry of the view) cost more than the row itself when a fill numbers thousands of rows.
     void cellChanged(int row, int col)
     {
         const int hr = m_grid->headerRows();
         const int hc = m_grid->headerCols();
         if (row < hr && col >= hc)
-            emit headerDataChanged(Qt::Horizontal, col - hc, col - hc);
+            m_grid->horizontalHeader()->viewport()->update();
         else if (col < hc && row >= hr)
-            emit headerDataChanged(Qt::Vertical, row - hr, row - hr);
+            m_grid->verticalHeader()->viewport()->update();
         else if (row >= hr && col >= hc) {
             const QModelIndex i = index(row - hr, col - hc);
             emit dataChanged(i, i);
@@ -192,12 +195,12 @@ public:
     {
         const int hr = m_grid->headerRows();
         if (first < hr) {
-            emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+            m_grid->horizontalHeader()->viewport()->update();
             first = hr;
         }
         if (last >= first && columnCount() > 0) {
             emit dataChanged(index(first - hr, 0), index(last - hr, columnCount() - 1));
-            emit headerDataChanged(Qt::Vertical, first - hr, last - hr);
+            m_grid->verticalHeader()->viewport()->update();
         }
     }
 

@@ -7,6 +7,7 @@
 #include "tables/common/clsqryGeneral.h"
 #include "tables/ledger/mduPeriodSummary.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -142,7 +143,11 @@ QList<Row> TransactionRows(clsDatabase& ledger, const QString& key, const QStrin
     const std::optional<int> year = yearOf(key);
     if (!year)
         return rows;
-    QString sql = QStringLiteral("select * from qryGLReportAccountTransaction where Year=%1").arg(*year);
+    // Only the columns the list shows: a year holds thousands of postings, and every column read is
+    // a value made for each of them.
+    QString sql = QStringLiteral("select GLAccountTransactionID, TransactionDate, Description, GLPeriodID, Name, Credit, "
+                                 "Debit from qryGLReportAccountTransaction where Year=%1")
+                      .arg(*year);
     if (!key.contains(QLatin1String("Year")))
         sql += QStringLiteral(" and Month=%1").arg(mduFormLib::IdAfterLastColon(key));
     sql += QStringLiteral(" order by ") + (order.isEmpty() ? QStringLiteral("GLAccountTransactionID") : order);
@@ -151,6 +156,14 @@ QList<Row> TransactionRows(clsDatabase& ledger, const QString& key, const QStrin
     double balance = 0;
     double credits = 0;
     double debits = 0;
+    // A year's postings fall on a few hundred days: each day's text is made once.
+    QHash<qint64, QString> dayTexts;
+    const auto dayText = [&dayTexts](const QDate& day) {
+        auto known = dayTexts.constFind(day.toJulianDay());
+        if (known == dayTexts.constEnd())
+            known = dayTexts.insert(day.toJulianDay(), vb::ShortDateText(day));
+        return *known;
+    };
     if (q.ExecuteSQL(sql)) {
         do {
             const double credit = q.GetValue(QStringLiteral("Credit")).toDouble();
@@ -160,7 +173,7 @@ QList<Row> TransactionRows(clsDatabase& ledger, const QString& key, const QStrin
             debits += debit;
             Row row;
             row.key = q.GetValue(QStringLiteral("GLAccountTransactionID")).toInt();
-            row.cells = {vb::ShortDateText(q.GetValue(QStringLiteral("TransactionDate")).toDateTime().date()),
+            row.cells = {dayText(q.GetValue(QStringLiteral("TransactionDate")).toDateTime().date()),
                          q.GetValue(QStringLiteral("Description")).toString(),
                          q.GetValue(QStringLiteral("GLAccountTransaction.GLPeriodID")).toString(),
                          q.GetValue(QStringLiteral("GLAccount.Name")).toString(),
