@@ -18,6 +18,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <utility>
 
 namespace cw::mduRegister {
 namespace {
@@ -201,7 +202,7 @@ QList<Line> ReadWorkTable(clsDatabase& accounts, Buffer buffer, const QString& o
             line.frequency = table.GetField(QStringLiteral("Frequency")).toString();
         line.orderNumber = QStringLiteral("2");
         line.pick = table.GetField(QStringLiteral("Pick")).toString();
-        lines.append(line);
+        lines.append(std::move(line));
     } while (table.MoveRecord(QStringLiteral("Next")));
     return lines;
 }

@@ -531,7 +531,15 @@ void frmBankAccount::ClearFields(int iStart)
 
 void frmBankAccount::AfterRecordSelected()
 {
-    RefreshRegister();
+    // On the Current tab the refresh of the tab that follows a chosen record fills the register
+    // from its work table: filling it here as well drew the account's longest grid twice. The
+    // grid is emptied so that refresh finds no line of the account shown before to keep.
+    if (sstDetails()->currentIndex() == 1) {
+        if (BuildRegister())
+            m_grdBATrans->Clear();
+    } else {
+        RefreshRegister();
+    }
     LoadStatementLines();
 }
 

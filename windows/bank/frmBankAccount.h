@@ -55,6 +55,9 @@ public:
     // --- What the user does, for the controls' handlers and the tests ---------------------------
     // The account's work table rebuilt, its newest statement made sure of, the register refilled.
     void RefreshRegister();
+    // The register's work table built for the shown account and its newest statement found,
+    // the grid left as it is; false when no account is shown.
+    bool BuildRegister();
     // The lines of the statement selected in the tree (the newest when the tree is empty).
     void LoadStatementLines();
     void FillStatementTree();

@@ -468,12 +468,18 @@ void frmBankAccount::SortStatementLines(int column)
 
 void frmBankAccount::RefreshRegister()
 {
+    if (BuildRegister())
+        FillTransactionGrid(m_grdBATrans, QString(), m_currentStatement, false);
+}
+
+bool frmBankAccount::BuildRegister()
+{
     const qint32 id = CurrentRecordID();
     if (id <= 0 || !gBankDatabase)
-        return;
+        return false;
     mduRegister::BuildWorkTable(*gBankDatabase, Buffer::Register, id);
     GetLatestStatement();
-    FillTransactionGrid(m_grdBATrans, QString(), m_currentStatement, false);
+    return true;
 }
 
 void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order, qint32 statementID, bool markPicked)

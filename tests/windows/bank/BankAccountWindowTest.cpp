@@ -163,6 +163,47 @@ TEST_F(BankWindowTest, OpenBankAccountShowsTheRegisterWithSignedBalances)
     saveGrab(w, "bank-current");
 }
 
+// Another account chosen while the register is shown: the register holds that account's lines
+// only, with its balances, and the line current before (a line of the account shown before) never
+// reaches the new account's work table; chosen back, the first account shows its own again.
+TEST_F(BankWindowTest, ChoosingAnotherAccountOnTheCurrentTabShowsItsOwnLines)
+{
+    addTransaction(1, "2025-01-03", -15, "Groceries");
+    addTransaction(2, "2025-01-05", 100, "Salary");
+    ASSERT_TRUE(exec("INSERT INTO BankAccount (BankAccountID, Name, OpeningBalance, OpeningDate) "
+                     "VALUES (2, 'Savings', 10, #2025-01-01#)"));
+    ASSERT_TRUE(exec("INSERT INTO BankAccountTransaction (BankAccountTransactionID, BankAccountID, Description, PayByID, "
+                     "Amount, TransactionDate, PeriodTypeID, Source) VALUES (3, 2, 'Interest', 2, 5, #2025-01-10#, 6, "
+                     "'frmBankAccount')"));
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdBATrans();
+    ASSERT_EQ(grid->TextMatrix(3, kColDescription), "Salary");
+    moveTo(grid, 3);
+
+    const auto choose = [w](const QString& name) {
+        w->cboName()->setListIndex(w->cboName()->findText(name));
+        settle();
+    };
+    choose("Savings");
+    EXPECT_EQ(grid->TextMatrix(1, kColBalance), balance(10, "CR"));
+    EXPECT_EQ(grid->TextMatrix(2, kColDescription), "Interest");
+    EXPECT_EQ(grid->TextMatrix(2, kColBalance), balance(15, "CR"));
+    EXPECT_EQ(closingRow(grid), 3);
+    EXPECT_EQ(grid->TextMatrix(3, kColBalance), balance(15, "CR"));
+    EXPECT_EQ(count(gBankDatabase, "BankTransactionBuffer WHERE BankAccountTransactionID IN (1, 2)"), 0);
+    EXPECT_EQ(transactions(2), 1);
+    saveGrab(w, "bank-current-other-account");
+
+    choose("Everyday Account");
+    EXPECT_EQ(grid->TextMatrix(2, kColDescription), "Groceries");
+    EXPECT_EQ(grid->TextMatrix(3, kColDescription), "Salary");
+    EXPECT_EQ(grid->TextMatrix(3, kColBalance), balance(85, "CR"));
+    EXPECT_EQ(closingRow(grid), 4);
+    EXPECT_EQ(count(gBankDatabase, "BankTransactionBuffer WHERE BankAccountTransactionID=3"), 0);
+}
+
 TEST_F(BankWindowTest, InsertedLinesAreStoredOnceAcrossSortsAndSaves)
 {
     frmBankAccount* w = open();
