@@ -45,7 +45,8 @@ QString SafeFolderName(const QString& bookName)
     return onlyDots ? QString() : name;
 }
 
-bool CopyRecipeBook(const QString& installPath, const QString& packageFolder, const QString& toolFileName)
+bool CopyRecipeBook(const QString& installPath, const QString& packageFolder, const QString& toolFileName,
+                    bool keepExisting)
 {
     const QDir package(packageFolder);
     const QStringList books = package.entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden, QDir::Name);
@@ -74,11 +75,16 @@ bool CopyRecipeBook(const QString& installPath, const QString& packageFolder, co
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     QStringList failed;
+    QStringList kept;
     for (const QString& file : package.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
         if (file == kOldToolName || file == toolFileName)
             continue;
         const QString destination = target + file;
         if (QFileInfo::exists(destination)) {
+            if (keepExisting) {
+                kept << file;
+                continue;
+            }
             if (box(QStringLiteral("Do you want to overwrite this file ") + QDir::toNativeSeparators(destination)
                         + QLatin1Char('?'),
                     MsgButtons::YesNo, QStringLiteral("Copy File"), MsgIcon::Question)
@@ -93,6 +99,14 @@ bool CopyRecipeBook(const QString& installPath, const QString& packageFolder, co
             failed << file;
         else
             QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    if (!kept.isEmpty()) {
+        box(QStringLiteral("These files are in %1 already and were kept, as Cartwise is open and may be using them:\n%2\n\n"
+                           "To replace them, close Cartwise, then run Folioseed in %3 again.")
+                .arg(QDir::toNativeSeparators(target), kept.join(QLatin1Char('\n')),
+                     QDir::toNativeSeparators(package.absolutePath())),
+            MsgButtons::OK, kTitle, MsgIcon::Exclamation);
+        return false;
     }
     if (!failed.isEmpty()) {
         box(QStringLiteral("These files could not be copied to %1:\n%2")
@@ -117,14 +131,18 @@ int Main(const QString& packageFolder, const QString& toolFileName)
     // The household's recipe folder is written only while no other program works on it: an
     // overwritten book could be the one Cartwise has open.
     HouseholdLock household(installPath + QStringLiteral("/.."));
-    if (QFileInfo(installPath + QStringLiteral("/../Databases")).isDir() && !household.Take()) {
+    // Cartwise keeps the household while it runs and starts this program on a package it made:
+    // then the copy goes on beside it.
+    bool besideStarter = false;
+    if (QFileInfo(installPath + QStringLiteral("/../Databases")).isDir() && !household.Take()
+        && !(besideStarter = household.HeldByStarter())) {
         box(HouseholdTakenText(household, QStringLiteral("Folioseed"),
                                QStringLiteral("Close Cartwise, then run Folioseed in %1 again.")
                                    .arg(QDir::toNativeSeparators(packageFolder))),
             MsgButtons::OK, kTitle, MsgIcon::Critical);
         return 1;
     }
-    if (!CopyRecipeBook(installPath, packageFolder, toolFileName))
+    if (!CopyRecipeBook(installPath, packageFolder, toolFileName, besideStarter))
         return 1;
     box(QStringLiteral("The recipe book has been added to the current Cartwise"));
     return 0;

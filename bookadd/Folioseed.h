@@ -19,11 +19,16 @@ inline const QString kOldToolName = QStringLiteral("Folioseed.exe");
 QString SafeFolderName(const QString& bookName);
 
 // Copies the package into <install path>/../Databases/Recipes/<book>/, asking before it
-// overwrites a file; `toolFileName` (the running installer) is passed over. True when it got as
-// far as copying and every file asked for was copied; false after a box saying why not.
-bool CopyRecipeBook(const QString& installPath, const QString& packageFolder, const QString& toolFileName);
+// overwrites a file; `toolFileName` (the running installer) is passed over. With `keepExisting`
+// (Cartwise is open on the household) a file already there is kept unasked: it may be the book
+// Cartwise has open. True when it got as far as copying and every file asked for was copied;
+// false after a box saying why not.
+bool CopyRecipeBook(const QString& installPath, const QString& packageFolder, const QString& toolFileName,
+                    bool keepExisting = false);
 
-// The whole run with its boxes; returns the program's exit code.
+// The whole run with its boxes; returns the program's exit code. Run while another program holds
+// the household it refuses, unless that program is Cartwise that started it on a package it made
+// (HouseholdLock::HeldByStarter): then it copies beside Cartwise and keeps what is there already.
 int Main(const QString& packageFolder, const QString& toolFileName);
 
 } // namespace cw::bookadd

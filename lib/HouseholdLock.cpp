@@ -1,12 +1,20 @@
 #include "lib/HouseholdLock.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcessEnvironment>
+#include <QSysInfo>
 #include <QThread>
 
 namespace cw {
+
+namespace {
+// The starter's process id, in the environment of a program it started.
+const QString kStarterVariable = QStringLiteral("CARTWISE_HOUSEHOLD_STARTER");
+} // namespace
 
 HouseholdLock::HouseholdLock(const QString& dataFolder)
     : m_folder(QDir::cleanPath(dataFolder)), m_file(std::make_unique<QLockFile>(LockFilePath(dataFolder)))
@@ -45,6 +53,26 @@ void HouseholdLock::Release()
 bool HouseholdLock::Held() const
 {
     return m_file->isLocked();
+}
+
+QProcessEnvironment HouseholdLock::StarterEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kStarterVariable, QString::number(QCoreApplication::applicationPid()));
+    return environment;
+}
+
+bool HouseholdLock::HeldByStarter() const
+{
+    bool named = false;
+    const qint64 starter = qEnvironmentVariable(qPrintable(kStarterVariable)).toLongLong(&named);
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (!named || starter <= 0 || Held() || m_refusal != RefusedBy::Program || !m_file->getLockInfo(&pid, &host, &program))
+        return false;
+    // The last Take found the lock file's process alive, or it would have cleared the lock.
+    return pid == starter && (host.isEmpty() || host == QSysInfo::machineHostName());
 }
 
 QString HouseholdLock::Holder() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <memory>
@@ -36,6 +37,15 @@ public:
     QString Holder() const;
 
     static QString LockFilePath(const QString& dataFolder);
+
+    // A program the holder starts to work beside it on the household (the recipe-book installer
+    // of a package Cartwise made, which cannot take the lock Cartwise keeps) runs with this
+    // environment: it names this process as its starter.
+    static QProcessEnvironment StarterEnvironment();
+    // True when the household is held by the running process that started this one with
+    // StarterEnvironment: this program works under its starter's lock. False when no starter was
+    // named, the lock is free or another process holds it (a Cartwise started since, say).
+    bool HeldByStarter() const;
 
 private:
     QString m_folder;

@@ -190,3 +190,49 @@ TEST_F(Folioseed, RefusesWhileAnotherProgramHoldsTheHousehold)
     EXPECT_EQ(runTool(), 0);
     EXPECT_EQ(files(QStringLiteral("home/Databases/Recipes")), QStringList{"Garden Soups"});
 }
+
+// Cartwise keeps the household while it runs and starts the installer of a package it made: the
+// installer goes on beside the Cartwise that started it, never beside another program, and keeps
+// the files already in the book's folder, which Cartwise may have open.
+TEST_F(Folioseed, WorksBesideTheCartwiseThatStartedIt)
+{
+    put(QStringLiteral("package/Garden Soups.dat"), "new book");
+    put(QStringLiteral("package/Read me.txt"), "notes");
+    HouseholdLock cartwise(dir.filePath(QStringLiteral("home")));
+    ASSERT_TRUE(cartwise.Take());
+    const QString variable = QStringLiteral("CARTWISE_HOUSEHOLD_STARTER");
+    const QString self = HouseholdLock::StarterEnvironment().value(variable);
+    ASSERT_EQ(self, QString::number(QCoreApplication::applicationPid()));
+    struct Case { const char* name; QString starter; int exitCode; QStringList books; };
+    const Case cases[] = {{"no starter named", QString(), 1, {}},
+                          {"another process named", QStringLiteral("1"), 1, {}},
+                          {"not a process", QStringLiteral("Cartwise"), 1, {}},
+                          {"the holder named", self, 0, {"Garden Soups"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.starter.isEmpty())
+            qunsetenv(qPrintable(variable));
+        else
+            qputenv(qPrintable(variable), c.starter.toUtf8());
+        boxes.clear();
+        EXPECT_EQ(runTool(), c.exitCode) << boxes.lastText().toStdString();
+        EXPECT_EQ(files(QStringLiteral("home/Databases/Recipes")), c.books);
+        if (c.exitCode != 0)
+            EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("Close Cartwise, then run Folioseed in")));
+    }
+    EXPECT_TRUE(cartwise.Held());
+    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat")), "new book");
+
+    // A second run beside Cartwise asks no overwrite question and keeps the book as it is.
+    put(QStringLiteral("package/Garden Soups.dat"), "newer book");
+    put(QStringLiteral("package/Photo.jpg"), "photo");
+    boxes.clear();
+    EXPECT_EQ(runTool(), 1);
+    qunsetenv(qPrintable(variable));
+    for (const MessageBox& box : boxes.shown())
+        EXPECT_NE(box.title, QStringLiteral("Copy File"));
+    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat")), "new book");
+    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Photo.jpg")), "photo");
+    EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("were kept, as Cartwise is open")));
+    EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("Garden Soups.dat\nRead me.txt"))) << boxes.lastText().toStdString();
+}

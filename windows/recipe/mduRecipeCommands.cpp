@@ -2,6 +2,7 @@
 
 #include "data/DatabaseGlobals.h"
 #include "lib/Globals.h"
+#include "lib/HouseholdLock.h"
 #include "platform/MessageService.h"
 #include "shell/MainWindowApi.h"
 #include "shell/ShellGlobals.h"
@@ -12,6 +13,7 @@
 #include "windows/recipe/frmNewRecipe.h"
 #include "windows/recipe/frmRecipeBook.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
@@ -169,11 +171,21 @@ void NewRecipeBook(bool package)
     }
     if (package) {
         // The package's own copy of the book-adding program works from the folder it lies in.
+        // Cartwise keeps the household and goes on, so the program is told that its starter
+        // holds it: it may add the book beside Cartwise.
         const QString program = made.folder + QStringLiteral("Folioseed");
-        if (hooks().startProgram)
-            hooks().startProgram(program, {});
-        else
-            QProcess::startDetached(program, {}, made.folder);
+        const QProcessEnvironment environment = HouseholdLock::StarterEnvironment();
+        if (hooks().startProgram) {
+            hooks().startProgram(program, made.folder, environment);
+        } else {
+            QProcess starter;
+            starter.setProgram(program);
+            starter.setWorkingDirectory(made.folder);
+            starter.setProcessEnvironment(environment);
+            if (!starter.startDetached())
+                tell(QStringLiteral("The recipe-book program %1 could not be started. Run it from the package "
+                                    "folder %2.").arg(QDir::toNativeSeparators(program), QDir::toNativeSeparators(made.folder)));
+        }
         return;
     }
     if (!made.imported)

@@ -2,6 +2,7 @@
 
 #include "tables/recipe/mduRecipe.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <functional>
@@ -30,7 +31,8 @@ void NewRecipeBook(bool package);
 // window registration; tests replace them.
 struct Hooks {
     std::function<void()> showRecipeWindow;
-    std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
+    // Starts `program` in `folder` with `environment` (which names Cartwise as its starter).
+    std::function<bool(const QString& program, const QString& folder, const QProcessEnvironment& environment)> startProgram;
     // The new-book dialog; returns the name or empty when cancelled.
     std::function<QString()> askNewBookName;
     // The book-adding program a package carries; empty: the one installed beside Cartwise.

@@ -10,6 +10,7 @@
 #include "windows/recipe/frmRecipeBook.h"
 #include "windows/recipe/mduRecipeCommands.h"
 #include "bookadd/Folioseed.h"
+#include "lib/HouseholdLock.h"
 #include "platform/Registry.h"
 
 #include "controls/CBalloonToolTip.h"
@@ -50,6 +51,26 @@ protected:
         return path;
     }
     static ctlFlexGrid* grid(QWidget* w) { return w->findChild<ctlFlexGrid*>("grdRecipes"); }
+    // Tools > Make Recipe Book Package for "Picnic Book" with one recipe file and the book-adding
+    // program `tool`, which `start` runs; the program's question and closing box answered OK.
+    void makePicnicPackage(const QString& tool, const decltype(mduRecipeCommands::Hooks::startProgram)& start)
+    {
+        {
+            QFile file(tool);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n");
+        }
+        mduRecipeCommands::hooks().bookAddProgram = tool;
+        mduRecipeCommands::hooks().askNewBookName = [] { return QStringLiteral("Picnic Book"); };
+        mduRecipeCommands::hooks().startProgram = start;
+        boxes.answer(AnswerNo);   // one file
+        boxes.answerFile(QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/recipe/quoted-names.txt"));
+        boxes.answer(AnswerOK);   // the closing box
+        boxes.answer(AnswerOK);   // "add this recipe book?"
+        boxes.answer(AnswerOK);   // "has been added"
+        EXPECT_TRUE(WindowRegistry::instance().runCommand(6, 5));
+        mduRecipeCommands::hooks() = {};
+    }
     static frmRecipeBook* openChooser()
     {
         mduRecipeCommands::OpenRecipeBooks();
@@ -242,28 +263,13 @@ TEST_F(RecipeBooks, APackageOpensInAnotherHouseholdWithItsRecipes)
     const QString otherProgram = elsewhere.filePath("Program");
     ASSERT_TRUE(QDir().mkpath(otherProgram));
     ASSERT_TRUE(QDir().mkpath(elsewhere.filePath("Databases/Recipes")));
-    const QString tool = elsewhere.filePath("Folioseed");
-    {
-        QFile file(tool);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n");
-    }
-    mduRecipeCommands::hooks().bookAddProgram = tool;
-    mduRecipeCommands::hooks().askNewBookName = [] { return QStringLiteral("Picnic Book"); };
     QString startedIn;
-    mduRecipeCommands::hooks().startProgram = [&](const QString& program, const QStringList&) {
+    const QString before = gRecipeDatabasePath;
+    makePicnicPackage(elsewhere.filePath("Folioseed"), [&](const QString& program, const QString&, const QProcessEnvironment&) {
         startedIn = QFileInfo(program).absolutePath();
         SaveSetting("Cartwise", "Setting", "Path", otherProgram);
         return bookadd::Main(startedIn, QFileInfo(program).fileName()) == 0;
-    };
-    const QString before = gRecipeDatabasePath;
-    boxes.answer(AnswerNo);   // one file
-    boxes.answerFile(QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/recipe/quoted-names.txt"));
-    boxes.answer(AnswerOK);   // the closing box
-    boxes.answer(AnswerOK);   // "add this recipe book?"
-    boxes.answer(AnswerOK);   // "has been added"
-    EXPECT_TRUE(WindowRegistry::instance().runCommand(6, 5));
-    mduRecipeCommands::hooks() = {};
+    });
 
     EXPECT_EQ(QDir(startedIn).absolutePath(), QDir(gRecipePackageFolder + "Picnic Book").absolutePath());
     EXPECT_EQ(gRecipeDatabasePath, before);   // a package leaves the household's open book alone
@@ -276,4 +282,30 @@ TEST_F(RecipeBooks, APackageOpensInAnotherHouseholdWithItsRecipes)
     for (; !rs->IsEOF(); rs->MoveNext())
         names << rs->Field(0).toString();
     EXPECT_EQ(names, (QStringList{"'Tis the Season Pie", "\"Best Ever\" Chili"}));
+}
+
+// The package's installer, started by the Cartwise that keeps the household, adds the book to
+// that same household (it was refused while Cartwise held the household): the environment it is
+// started with names Cartwise as its starter.
+TEST_F(RecipeBooks, APackageIsAddedToTheHouseholdOfTheCartwiseThatMadeIt)
+{
+    const QString home = QDir::cleanPath(gDatabasesFolder + "..");
+    HouseholdLock cartwise(home);
+    ASSERT_TRUE(cartwise.Take());
+    QString startedIn;
+    makePicnicPackage(QDir(home).filePath("Folioseed"), [&](const QString& program, const QString& folder,
+                                                          const QProcessEnvironment& environment) {
+        startedIn = folder;
+        SaveSetting("Cartwise", "Setting", "Path", home + "/Program");
+        const QByteArray variable = "CARTWISE_HOUSEHOLD_STARTER";
+        qputenv(variable, environment.value(QString::fromLatin1(variable)).toUtf8());
+        const int exitCode = bookadd::Main(folder, QFileInfo(program).fileName());
+        qunsetenv(variable);
+        return exitCode == 0;
+    });
+
+    EXPECT_EQ(QDir(startedIn).absolutePath(), QDir(gRecipePackageFolder + "Picnic Book").absolutePath());
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("The recipe book has been added to the current Cartwise"));
+    EXPECT_TRUE(QFile::exists(gRecipesFolder + "Picnic Book/Picnic Book.dat")) << boxes.lastText().toStdString();
+    EXPECT_TRUE(cartwise.Held());
 }
