@@ -1,5 +1,6 @@
 #include "tests/windows/WindowTest.h"
 
+#include "controls/CBalloonToolTip.h"
 #include "lib/Globals.h"
 #include "lib/mduFormSettings.h"
 #include "lib/mduLibSettings.h"
@@ -16,8 +17,11 @@
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -90,6 +94,41 @@ bool WindowTest::saveGrab(QWidget* widget, const QString& name)
     const bool saved = widget && widget->grab().save(folder + name + QStringLiteral(".png"));
     EXPECT_TRUE(saved) << name.toStdString();
     return saved;
+}
+
+bool WindowTest::saveGrabWithBalloon(QWidget* widget, const QString& name)
+{
+    const QString folder = QStringLiteral(CW_BINARY_DIR "/test-artefacts/");
+    QDir().mkpath(folder);
+    QWidget* top = widget ? widget->window() : nullptr;
+    if (!top) {
+        ADD_FAILURE() << name.toStdString();
+        return false;
+    }
+    QPixmap shot = top->grab();
+    if (QWidget* tip = gBalloonToolTip ? gBalloonToolTip->tipWindow() : nullptr; tip && tip->isVisible()) {
+        QPainter painter(&shot);
+        painter.drawPixmap(top->mapFromGlobal(tip->pos()), tip->grab());
+    }
+    const bool saved = shot.save(folder + name + QStringLiteral(".png"));
+    EXPECT_TRUE(saved) << name.toStdString();
+    return saved;
+}
+
+void WindowTest::movePointer(QWidget* widget, QPoint at, Qt::KeyboardModifiers keys)
+{
+    QWindow* window = widget->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, keys, window->mapFromGlobal(widget->mapToGlobal(at)));
+    settle();
+}
+
+void WindowTest::setWindowSetting(frmRecordFrame* window, const QString& key, const QString& value)
+{
+    SettingsArray settings = window->WindowSettings();
+    mduLib::SetProperty(key, value, settings);
+    ASSERT_TRUE(mduLib::SavePropertyFile(settings, mduFormLib::UserSettingsPath(window->FormName())));
+    window->SetProperties(0);
 }
 
 void WindowTest::settle()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/CBalloonToolTip.h"
 #include "shell/frmMain.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/ScriptedRegistry.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPoint>
 #include <QString>
 
 #include <memory>
@@ -25,6 +27,16 @@ namespace cw::test {
 // Boxes are scripted (`boxes`); a box the test did not expect fails it.
 //
 //     TEST_F(WindowTest, ...) { QWidget* w = openForm("frmCalendar"); ... saveGrab(w, "calendar"); }
+// The program's one balloon is the test's own while this lives.
+struct TestBalloon {
+    CBalloonToolTip balloon;
+    CBalloonToolTip* const before = gBalloonToolTip;
+    TestBalloon() { gBalloonToolTip = &balloon; }
+    ~TestBalloon() { gBalloonToolTip = before; }
+    TestBalloon(const TestBalloon&) = delete;
+    TestBalloon& operator=(const TestBalloon&) = delete;
+};
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -49,8 +61,18 @@ protected:
     }
     // Writes <build folder>/test-artefacts/<name>.png; false (and a failure) when it could not.
     bool saveGrab(QWidget* widget, const QString& name);
+    // As saveGrab, of `widget`'s top-level window with the program's balloon, a window of its
+    // own, drawn in where it shows.
+    bool saveGrabWithBalloon(QWidget* widget, const QString& name);
+    // Moves the pointer, no button held, to `at` in `widget` with `keys` held, the way the desktop
+    // does: through the top-level window, so the move reaches only what a user's would (the
+    // widget on top there, and only if it tracks the mouse).
+    static void movePointer(QWidget* widget, QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier);
     // Lets posted events, deferred deletions and zero timers run.
     static void settle();
+    // Sets one key of a record window's settings file, as the preferences window writes it, and
+    // has the window read its settings again.
+    static void setWindowSetting(frmRecordFrame* window, const QString& key, const QString& value);
     // The main window's shared popup as the last right-click filled it: "position=caption" of
     // each item shown, separators left out.
     QStringList popupCaptions();

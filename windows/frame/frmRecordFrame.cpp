@@ -839,12 +839,18 @@ void frmRecordFrame::ShowItemBalloon(ctlEditGrid* items, int shift, bool quantit
         closeBalloon();
         return;
     }
-    if (!PointerEnteredAnotherCell(items))
+    ShowItemBalloonAt(items, {1, quantityColumn ? 2 : -1, quantityLimit},
+                      items->Left() + items->ColPos(items->MouseCol()) + xOffset, PointerRowBottom(items));
+}
+
+void frmRecordFrame::ShowItemBalloonAt(ctlEditGrid* grid, const ItemBalloonColumns& columns, int x, int y)
+{
+    if (!PointerEnteredAnotherCell(grid))
         return;
-    const int row = items->MouseRow();
-    const int col = items->MouseCol();
-    items->setToolTip(QString());
-    const QString name = row > 0 ? items->TextMatrix(row, 1).trimmed() : QString();
+    const int row = grid->MouseRow();
+    const int col = grid->MouseCol();
+    grid->setToolTip(QString());
+    const QString name = row > 0 ? grid->TextMatrix(row, columns.item).trimmed() : QString();
     if (name.isEmpty()) {
         closeBalloon();
         return;
@@ -852,12 +858,16 @@ void frmRecordFrame::ShowItemBalloon(ctlEditGrid* items, int shift, bool quantit
     clsProduct products;
     products.SetDatabase(gProductDatabase);
     const qint32 id = products.GetIDByName(name);
-    const int y = items->Top() + (row - items->TopRow() + 2) * items->RowHeight(1);
-    const int x = items->Left() + items->ColPos(col) + xOffset;
-    if (col == 1 && GetShowLastPurchase(1))
+    if (col == columns.item && GetShowLastPurchase(1))
         mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 0), x, y, 30);
-    else if (col == 2 && quantityColumn && GetShowLastPurchase(2))
-        mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 2), x, y, quantityLimit);
+    else if (col == columns.quantity && GetShowLastPurchase(2))
+        mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 2), x, y, columns.quantityLimit);
+}
+
+int frmRecordFrame::PointerRowBottom(const ctlEditGrid* grid)
+{
+    // With the grid scrolled, the rows above the top row are out of sight; row 0 stays in view.
+    return grid->Top() + (grid->MouseRow() - grid->TopRow() + 2) * grid->RowHeight(1);
 }
 
 bool frmRecordFrame::PointerEnteredAnotherCell(const ctlEditGrid* grid)
@@ -875,9 +885,8 @@ void frmRecordFrame::ShowLineBalloon(ctlEditGrid* grid, int itemColumn, std::ini
 {
     const int row = grid->MouseRow();
     const int col = grid->MouseCol();
-    const int h = grid->RowHeight(1);
     const int x = grid->Left() + pointerX + 170;
-    const int y = grid->Top() + (grid->TopRow() == 1 ? row + 1 : row - grid->TopRow() + 2) * h;
+    const int y = PointerRowBottom(grid);
     if (m_lineBalloonGrid == grid && m_lineBalloonCell == qMakePair(row, col)) {
         if (gBalloonToolTip && gBalloonToolTip->Shown())
             gBalloonToolTip->Move(x, y);
@@ -909,6 +918,17 @@ void frmRecordFrame::CloseLineBalloon()
     closeBalloon();
     m_lineBalloonGrid = nullptr;
     m_lineBalloonCell = {-1, -1};
+}
+
+void frmRecordFrame::ShowBudgetBalloon(int label, int shift, const QString& budgetLine, int x, int y)
+{
+    // Shift over the caption shows the balloon once; further moves with Shift leave it standing
+    // where it was shown.
+    const bool showing = gBalloonToolTip && gBalloonToolTip->Shown();
+    if (mduFormLib::AutoShowBalloonTips(m_windowSettings) || (label == 0 && shift == 1 && !showing))
+        mduFormLib::ShowBalloon(this, QStringLiteral("Budget"), budgetLine, x, y, 0);
+    else if ((shift & 1) == 0)
+        closeBalloon();
 }
 
 void frmRecordFrame::closeBalloon()

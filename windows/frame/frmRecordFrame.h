@@ -298,6 +298,23 @@ protected:
     // The same balloon over another grid whose column 1 names products, placed `xOffset` twips
     // right of the cell, its quantity text cut to `quantityLimit` characters (0: whole).
     void ShowItemBalloon(ctlEditGrid* grid, int shift, bool quantityColumn, int xOffset, int quantityLimit);
+    // Where a grid's last-purchase balloon looks: the column naming products (its balloon tells
+    // the last purchase, with "Show Last Purchase Details" on) and the column, -1 for none, whose
+    // balloon tells the last quantity (with "Show Last Purchase Quantity" on), cut to
+    // `quantityLimit` characters (0: whole).
+    struct ItemBalloonColumns {
+        int item = 1;
+        int quantity = -1;
+        int quantityLimit = 0;
+    };
+    // The last-purchase balloon of the cell under the pointer, at `x`, `y` twips in the window,
+    // once per cell the pointer enters: titled with the product of the row; over another column
+    // a shown balloon stays; the header and a row naming no product close it. The caller decides
+    // first whether balloons show at all.
+    void ShowItemBalloonAt(ctlEditGrid* grid, const ItemBalloonColumns& columns, int x, int y);
+    // The bottom of the row under the pointer, in twips from the grid's container, for a balloon
+    // that points at the row from below.
+    static int PointerRowBottom(const ctlEditGrid* grid);
     // Whether the pointer over `grid` is in another cell than when a balloon was last considered
     // (a balloon is worked out once per cell, not on every move within it); the cell is then
     // remembered. A window whose balloon is switched off forgets the cell, so that the balloon
@@ -322,6 +339,11 @@ protected:
                          int pointerX);
     // Closes the balloon and forgets the cell it was shown for.
     void CloseLineBalloon();
+    // The pointer over budget label `label` of a window's budget figures (0 the caption naming the
+    // period) with the keys `shift` (ShiftFlags): a "Budget" balloon naming `budgetLine` at `x`,
+    // `y` twips, with "Auto Show Balloon Tips" on or Shift alone held over the caption while no
+    // balloon shows; a move without Shift closes it.
+    void ShowBudgetBalloon(int label, int shift, const QString& budgetLine, int x, int y);
     // The "Find" item of a grid's or tree's popup: the find window searches that control.
     void FindIn(QObject* control);
     // File > Print of a window that prints its focused grid or chart: the first of `controls`

@@ -1,6 +1,5 @@
 #include "windows/meal/frmMealOrganizer.h"
 
-#include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
@@ -22,8 +21,6 @@
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduControl.h"
-#include "shell/services/mduBalloons.h"
-#include "shell/services/mduHistory.h"
 #include "shell/services/mduSendTo.h"
 #include "shell/services/mduStatus.h"
 #include "tables/common/clsSummary.h"
@@ -174,7 +171,7 @@ void frmMealOrganizer::buildMealControls()
         if (button == 1)
             ToggleItemPick();
     });
-    connect(items, &ctlEditGrid::MouseMove, this, [this](int&, int&, float& x, float& y) { onItemMouseMove(x, y); });
+    connect(items, &ctlEditGrid::MouseMove, this, [this](int&, int&, float& x, float&) { onItemMouseMove(x); });
     items->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(items, &QWidget::customContextMenuRequested, this, [this] {
         grdItem()->SetFocus();
@@ -518,40 +515,12 @@ void frmMealOrganizer::AddSelectedShoppingItemToPurchase()
     });
 }
 
-void frmMealOrganizer::onItemMouseMove(float x, float y)
+void frmMealOrganizer::onItemMouseMove(float x)
 {
     ctlEditGrid* g = grdItem();
-    const int row = g->MouseRow();
-    const int col = g->MouseCol();
-    const QRect grid = TwipsRect(g);
-    showLastPurchaseBalloon(row, col, qRound(x), grid.top() + (row + 1) * g->RowHeight(1));
-    Q_UNUSED(y);
-}
-
-void frmMealOrganizer::showLastPurchaseBalloon(int row, int col, int x, int y)
-{
-    if (m_balloonCell == qMakePair(row, col))
-        return;
-    m_balloonCell = {row, col};
-    ctlEditGrid* g = grdItem();
-    g->setToolTip(QString());
-    const QString name = row > 0 ? g->TextMatrix(row, ItemProduct).trimmed() : QString();
-    if (row > 0 && !name.isEmpty()) {
-        if (col == ItemProduct && GetShowLastPurchase(1)) {
-            qint32 id = -1;
-            try {
-                std::unique_ptr<Recordset> rs =
-                    gProductDatabase->OpenLookup(QStringLiteral("Product"), QStringLiteral("Name"), name);
-                if (rs && !rs->IsEOF())
-                    id = rs->Field(QStringLiteral("ProductID")).toInt();
-            } catch (const DataError&) {
-                // A product that cannot be looked up is shown as one never bought.
-            }
-            mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 0), x + 270, y, 30);
-        }
-    } else if (gBalloonToolTip) {
-        gBalloonToolTip->Destroy();
-    }
+    // The balloon points at the lower edge of the row under the pointer counted from the grid's
+    // first row, whether or not the grid is scrolled.
+    ShowItemBalloonAt(g, {ItemProduct}, qRound(x) + 270, TwipsRect(g).top() + (g->MouseRow() + 1) * g->RowHeight(1));
 }
 
 // --- The frame's hooks ---------------------------------------------------------------------------

@@ -90,7 +90,8 @@ private:
     void onMealKeyDown(int& keyCode, int& shift);
     void onMealDblClick();
     void onMealRowColChange();
-    void onItemMouseMove(float x, float y);
+    // The last-purchase balloon of the item under the pointer, shown whatever Shift says.
+    void onItemMouseMove(float x);
     // The question before the shown list's edits are replaced; false when the user cancelled
     // (or a chosen save failed) and the edits stay.
     bool ConfirmLeaveEdits(const QString& doing);
@@ -102,7 +103,6 @@ private:
     QString openBook() const;
     // The books this window reads, each opened once for the window's life.
     mduMealPlan::RecipeBooks& books() const;
-    void showLastPurchaseBalloon(int row, int col, int x, int y);
 
     clsMeal m_meal;
     mutable std::unique_ptr<mduMealPlan::RecipeBooks> m_books;
@@ -114,7 +114,6 @@ private:
     QLabel* m_lblLastModifiedCaption = nullptr;
     ctlEditGrid* m_grdMeal = nullptr;
     bool m_fillingGrid = false;
-    QPair<int, int> m_balloonCell{0, 0};
     // The shopping list last chosen as a send-to target from the item grid's menu (empty name
     // until the first send); kept for the window's life.
     mduFormLib::NameIdEntry m_lastShoppingList;

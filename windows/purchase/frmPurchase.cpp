@@ -26,7 +26,6 @@
 #include "shell/MainWindowApi.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
-#include "shell/services/mduBalloons.h"
 #include "shell/services/mduGridServices.h"
 #include "shell/services/mduHistory.h"
 #include "shell/services/mduPopup.h"
@@ -1518,18 +1517,6 @@ void frmPurchase::OpenBudgetWindow()
                                   Q_ARG(QString, m_budgetLineName));
 }
 
-void frmPurchase::ShowBudgetBalloon(int label, bool shiftAlone)
-{
-    const bool showing = gBalloonToolTip && gBalloonToolTip->Shown();
-    if (mduFormLib::AutoShowBalloonTips(WindowSettings()) || (label == 0 && shiftAlone && !showing)) {
-        const QRect budget = TwipsRect(m_label1[0]);
-        mduFormLib::ShowBalloon(this, QStringLiteral("Budget"), m_budgetLineName, budget.left() + budget.width(),
-                                TwipsRect(m_label1[1]).top(), 0);
-    } else if (!shiftAlone && gBalloonToolTip) {
-        gBalloonToolTip->Destroy();
-    }
-}
-
 void frmPurchase::CycleBudgetPeriod()
 {
     ShowPurchaseBudget(mduCartwise::NextPeriodTypeName());
@@ -1638,9 +1625,11 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (event->type() == QEvent::MouseMove) {
+        const QRect budget = TwipsRect(m_label1[0]);
         for (int i = 0; i < 4; ++i)
             if (watched == m_label1[i])
-                ShowBudgetBalloon(i, static_cast<QMouseEvent*>(event)->modifiers() == Qt::ShiftModifier);
+                ShowBudgetBalloon(i, ShiftFlags(static_cast<QMouseEvent*>(event)->modifiers()),
+                                  m_budgetLineName, budget.left() + budget.width(), TwipsRect(m_label1[1]).top());
     }
     if (event->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(event);

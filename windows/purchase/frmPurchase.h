@@ -121,9 +121,6 @@ public:
     void ShowPurchaseBudget(const QString& periodType);
     // Ctrl with a press on the budget label: the next period type's budget.
     void CycleBudgetPeriod();
-    // The pointer over budget label `label` (0 to 3): the budget line's name in a balloon, with
-    // "Auto Show Balloon Tips" on or Shift alone held over the budget label itself.
-    void ShowBudgetBalloon(int label, bool shiftAlone);
     // A press on the budget label without Ctrl: the budget window on the period type shown,
     // scrolled to the budget line read.
     void OpenBudgetWindow();

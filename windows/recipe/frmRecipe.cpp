@@ -215,6 +215,8 @@ void frmRecipe::buildRecipeControls()
     connect(m_grdShoppingItem, &ctlEditGrid::RowColChange, this, [this] { onItemRowColChange(); });
     connect(m_grdShoppingItem, &ctlEditGrid::DblClick, this, [this] { ToggleShoppingItemSelection(); });
     connect(m_grdShoppingItem, &ctlEditGrid::KeyDown, this, [this](int& keyCode, int& shift) { onItemKeyDown(keyCode, shift); });
+    connect(m_grdShoppingItem, &ctlEditGrid::MouseMove, this,
+            [this](int&, int& shift, float& x, float&) { ShowShoppingItemBalloon(shift, x); });
     connect(m_grdShoppingItem, &ctlEditGrid::MouseDown, this, [this](int& button, int&, float&, float&) {
         if (button == 1 && m_grdShoppingItem->Col() == ColProduct)
             LoadProductChoices();
@@ -625,6 +627,15 @@ void frmRecipe::onItemRowColChange()
     // Rows are filled one after the other: a row opens once the one above it is used.
     g->SetEditableRow(row <= 1 || !g->TextMatrix(row - 1, ColNo).isEmpty());
     RefreshButtonsOnChange();
+}
+
+void frmRecipe::ShowShoppingItemBalloon(int shift, float x)
+{
+    // Without the setting and without Shift alone a shown balloon is left as it is.
+    if (!mduFormLib::AutoShowBalloonTips(WindowSettings()) && shift != 1)
+        return;
+    ctlEditGrid* g = m_grdShoppingItem;
+    ShowItemBalloonAt(g, {ColProduct, ColQty}, qRound(x) + 230, PointerRowBottom(g));
 }
 
 void frmRecipe::onItemKeyDown(int& keyCode, int&)

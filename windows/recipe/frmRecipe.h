@@ -142,6 +142,10 @@ private:
     void removeItemRow(int row);
     void onItemRowColChange();
     void onItemKeyDown(int& keyCode, int& shift);
+    // The pointer at `x` twips over the shopping item grid: the last purchase of the product
+    // under it (over its name) or its last quantity (over Qty), with "Auto Show Balloon Tips" on
+    // or Shift alone held.
+    void ShowShoppingItemBalloon(int shift, float x);
     void onTreeItemChanged(QTreeWidgetItem* node);
     void ComposePrintPreview();
     void PlayRecipeVideo();

@@ -14,13 +14,13 @@
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLib.h"
 #include "platform/Clock.h"
+#include "platform/KeyCodes.h"
 #include "platform/MessageService.h"
 #include "platform/VbValue.h"
 #include "shell/MainWindowApi.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
-#include "shell/services/mduBalloons.h"
 #include "shell/services/mduGridServices.h"
 #include "shell/services/mduStatus.h"
 #include "shell/services/mduTranslate.h"
@@ -269,7 +269,11 @@ void frmShoppingList::rewireFrame()
     connect(cmdDelete(), &QPushButton::clicked, this, &frmShoppingList::DeleteCurrentList);
     connect(m_grdSelect, &ctlEditGrid::RowColChange, this, [this] { onGridRowColChange(0); });
     connect(m_grdAll, &ctlEditGrid::RowColChange, this, [this] { onGridRowColChange(1); });
-    m_lbBudget[0]->installEventFilter(this);
+    // The budget balloon follows the pointer over the budget labels, no button held.
+    for (QLabel* label : m_lbBudget) {
+        label->setMouseTracking(true);
+        label->installEventFilter(this);
+    }
     for (int g = 0; g < 2; ++g) {
         connect(listGrid(g), &ctlEditGrid::KeyDown, this, [this, g](int& keyCode, int& shift) { onListKey(g, keyCode, shift); });
     }
@@ -607,15 +611,14 @@ bool frmShoppingList::eventFilter(QObject* watched, QEvent* event)
             OpenBudgetWindow();
         return true;
     }
-    if (watched == m_lbBudget[0] && event->type() == QEvent::MouseMove) {
-        const bool shift = static_cast<QMouseEvent*>(event)->modifiers() == Qt::ShiftModifier;
-        if (mduFormLib::AutoShowBalloonTips(WindowSettings()) || (shift && !(gBalloonToolTip && gBalloonToolTip->Shown()))) {
-            const QRect r = TwipsRect(m_lbBudget[0]);
-            mduFormLib::ShowBalloon(this, QStringLiteral("Budget"), m_budgetLine, r.right(), r.bottom(), 0);
-        } else if (!shift && gBalloonToolTip) {
-            gBalloonToolTip->Destroy();
-        }
-        return false;
+    if (event->type() == QEvent::MouseMove) {
+        const QRect r = TwipsRect(m_lbBudget[0]);
+        for (int i = 0; i < 4; ++i)
+            if (watched == m_lbBudget[i]) {
+                ShowBudgetBalloon(i, ShiftFlags(static_cast<QMouseEvent*>(event)->modifiers()), m_budgetLine,
+                                  r.left() + r.width(), r.top() + r.height());
+                return false;
+            }
     }
     return frmRecordFrame::eventFilter(watched, event);
 }

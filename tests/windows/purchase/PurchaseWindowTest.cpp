@@ -64,14 +64,6 @@ QStringList rows(clsDatabase* db, const QString& sql)
     return dumpRows(*db, sql);
 }
 
-// The program's one balloon is the test's own while this lives.
-struct TestBalloon {
-    CBalloonToolTip balloon;
-    CBalloonToolTip* const before = gBalloonToolTip;
-    TestBalloon() { gBalloonToolTip = &balloon; }
-    ~TestBalloon() { gBalloonToolTip = before; }
-};
-
 class PurchaseWindow : public WindowTest {
 protected:
     void SetUp() override
@@ -182,15 +174,6 @@ protected:
         QTest::mousePress(inner->viewport(), Qt::RightButton, Qt::NoModifier, at);
         QTest::mouseRelease(inner->viewport(), Qt::RightButton, Qt::NoModifier, at);
         settle();
-    }
-
-    // Sets one key of the window's settings file, as the preferences window writes it.
-    static void setWindowSetting(frmRecordFrame* w, const QString& key, const QString& value)
-    {
-        SettingsArray settings = w->WindowSettings();
-        mduLib::SetProperty(key, value, settings);
-        ASSERT_TRUE(mduLib::SavePropertyFile(settings, mduFormLib::UserSettingsPath(w->FormName())));
-        w->SetProperties(0);
     }
 
     static QStringList purchases() { return rows(gProductDatabase, "select Name, Status from Purchase order by PurchaseID"); }

@@ -6,13 +6,16 @@
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "platform/Media.h"
+#include "platform/VbValue.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/recipe/RecipeBrowser.h"
 #include "windows/recipe/frmRecipe.h"
 
+#include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
+#include "controls/ctlFlexGrid.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlRichText.h"
 
@@ -757,6 +760,77 @@ TEST_F(RecipeWindow, ANameOver255CharactersIsRefusedWithSaveDisabled)
     save(w);
     settle();
     EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM Recipe WHERE Name = '" + longest + "'"), 1);
+}
+
+// The shopping items' last-purchase balloons, driven by the pointer: with the shipped settings
+// only Shift alone shows them, over the item its last purchase (price, shop and date) and over
+// Qty its last quantity; another column, or a move with Ctrl as well, leaves the balloon as it is;
+// a row without an item closes it. With "Auto Show Balloon Tips" on no key is needed, and
+// "Show Last Purchase Details" off leaves the item without one while Qty keeps its own.
+TEST_F(RecipeWindow, TheShoppingItemsShowTheirLastPurchaseUnderThePointer)
+{
+    household().insert(testdb::DatabaseKind::Product, "Purchase", "PurchaseID,Name,Status,PurchaseDate",
+                       {"1, 'Week 1', 'C', '2026-11-02'"});
+    household().insert(testdb::DatabaseKind::Product, "PurchaseDetail", "PurchaseID,ShoppingItemID,Qty,Unit,NormalPrice",
+                       {"1, 1, 2, 'kg', 4.5"});
+    const QString bought = vb::CStr(QDateTime(QDate(2026, 11, 2), QTime(0, 0)));
+    test::TestBalloon own;
+    CBalloonToolTip& balloon = own.balloon;
+
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    newRecipe(w, "Apple Crumble", "Baked", {"Apples", "Quinces"});
+    w->sstDetails()->setCurrentIndex(2);
+    settle();
+    ctlFlexGrid* inner = w->grdShoppingItem()->Grid();
+    const auto cell = [inner](int row, int col) { return inner->cellRect(row, col).center(); };
+    const QString apples = "Average Purchase Period is 0 day(s). 2 kg(s) were purchased on " + bought + " for $4.50 at Valley Markets";
+
+    struct Case {
+        const char* name;
+        int row, col;
+        Qt::KeyboardModifiers keys;
+        bool shown;
+        QString title, text;
+    };
+    const Case withShift[] = {
+        {"no key held", 1, frmRecipe::ColProduct, Qt::NoModifier, false, {}, {}},
+        {"Shift over the item", 1, frmRecipe::ColProduct, Qt::ShiftModifier, true, "Apples", apples},
+        {"Shift over Qty", 1, frmRecipe::ColQty, Qt::ShiftModifier, true, "Apples", "2 kg(s) were purchased on " + bought},
+        {"Shift with Ctrl over the next item leaves it", 2, frmRecipe::ColProduct, Qt::ShiftModifier | Qt::ControlModifier,
+         true, "Apples", "2 kg(s) were purchased on " + bought},
+        {"a product never bought", 2, frmRecipe::ColProduct, Qt::ShiftModifier, true, "Quinces", "This hasn't been purchased"},
+        {"the category column leaves it", 2, frmRecipe::ColCategory, Qt::ShiftModifier, true, "Quinces", "This hasn't been purchased"},
+        {"a row without an item closes it", 3, frmRecipe::ColProduct, Qt::ShiftModifier, false, {}, {}},
+    };
+    // Each move lands a pixel beside the last one: the desktop reports no move to where the
+    // pointer already is, whatever keys changed.
+    int nudge = 0;
+    const auto run = [&](const Case& c) {
+        SCOPED_TRACE(c.name);
+        nudge = 1 - nudge;
+        movePointer(inner, cell(c.row, c.col) + QPoint(nudge, 0), c.keys);
+        ASSERT_EQ(balloon.Shown(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(balloon.Title(), c.title);
+            // The item's text is wrapped to lines of 30 characters; the words stay the same.
+            EXPECT_EQ(balloon.TipText().simplified(), c.text);
+        }
+    };
+    for (const Case& c : withShift)
+        run(c);
+    movePointer(inner, cell(1, frmRecipe::ColProduct), Qt::ShiftModifier);
+    saveGrabWithBalloon(w, "recipe-shopping-item-balloon");
+
+    setWindowSetting(w, "Auto Show Balloon Tips", "Yes");
+    setWindowSetting(w, "Show Last Purchase Details", "No");
+    const Case withSetting[] = {
+        {"a row without an item closes it", 3, frmRecipe::ColProduct, Qt::NoModifier, false, {}, {}},
+        {"the item's balloon is switched off", 1, frmRecipe::ColProduct, Qt::NoModifier, false, {}, {}},
+        {"Qty shows without a key", 1, frmRecipe::ColQty, Qt::NoModifier, true, "Apples", "2 kg(s) were purchased on " + bought},
+    };
+    for (const Case& c : withSetting)
+        run(c);
 }
 
 #include "RecipeWindowTest.moc"

@@ -1,5 +1,7 @@
 #include "tests/windows/shoppinglist/ShoppingListFixture.h"
 
+#include "controls/CBalloonToolTip.h"
+
 #include <QCursor>
 
 using namespace cw;
@@ -375,6 +377,47 @@ TEST_F(ShoppingListWindow, TotalsAndTheBudgetOfTheListsPeriod)
     EXPECT_EQ(w->lbBudget(1)->text(), QStringLiteral("$0.00"));
     EXPECT_EQ(w->lbBudget(2)->text(), QStringLiteral("Over Spending"));
     saveGrab(w->parentWidget(), QStringLiteral("shoppinglist-totals"));
+}
+
+// The "Budget" balloon follows the pointer over the budget labels with no button held: Shift
+// alone over the caption names the budget line, a move without Shift closes it, Shift over
+// another label shows none; with "Auto Show Balloon Tips" on any budget label shows it.
+TEST_F(ShoppingListWindow, TheBudgetBalloonFollowsThePointerOverTheBudgetLabels)
+{
+    ASSERT_TRUE(gLedgerDatabase->Execute("insert into Budget (BudgetID, Name, PeriodTypeID) values (1, 'Week', 5)"));
+    ASSERT_TRUE(gLedgerDatabase->Execute(
+        "insert into BudgetDetail (BudgetID, Name, GLAccountID, Amount1) values (1, 'Groceries', 13, 20)"));
+    TestBalloon own;
+    CBalloonToolTip& balloon = own.balloon;
+    frmShoppingList* w = openFullList();
+    ASSERT_NE(w, nullptr);
+    setWindowSetting(w, QStringLiteral("Auto Show Balloon Tips"), QStringLiteral("No"));
+
+    struct Case { const char* name; bool autoShow; int label; Qt::KeyboardModifiers keys; bool shown; };
+    const Case cases[] = {
+        {"no key held", false, 0, Qt::NoModifier, false},
+        {"Shift over the caption", false, 0, Qt::ShiftModifier, true},
+        {"a move without Shift closes it", false, 0, Qt::NoModifier, false},
+        {"Shift over the difference", false, 3, Qt::ShiftModifier, false},
+        {"Ctrl and Shift over the caption", false, 0, Qt::ShiftModifier | Qt::ControlModifier, false},
+        {"balloons on, over the amount", true, 1, Qt::NoModifier, true},
+    };
+    // Each move lands a pixel beside the last one: the desktop reports no move to where the
+    // pointer already is, whatever keys changed.
+    int nudge = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.autoShow)
+            setWindowSetting(w, QStringLiteral("Auto Show Balloon Tips"), QStringLiteral("Yes"));
+        nudge = 1 - nudge;
+        movePointer(w->lbBudget(c.label), QPoint(3 + nudge, 3), c.keys);
+        EXPECT_EQ(balloon.Shown(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(balloon.Title(), QStringLiteral("Budget"));
+            EXPECT_EQ(balloon.TipText(), QStringLiteral("Groceries"));
+        }
+    }
+    saveGrabWithBalloon(w, QStringLiteral("shoppinglist-budget-balloon"));
 }
 
 // Leaving the full list checks its current line: a new item is completed, written, totalled and
