@@ -1,4 +1,5 @@
 #include "bookadd/Folioseed.h"
+#include "platform/Desktop.h"
 
 #include "platform/FileModes.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Cartwise"));
     QApplication::setApplicationName(QStringLiteral("Folioseed"));
     cw::MakeNewFilesOwnerOnly();
+    QApplication::setWindowIcon(cw::programIcon());
     return cw::bookadd::Main(QCoreApplication::applicationDirPath(),
                              QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }

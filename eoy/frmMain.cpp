@@ -1,5 +1,6 @@
 #include "eoy/frmMain.h"
 
+#include "platform/Desktop.h"
 #include "platform/MessageService.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ frmMain::frmMain(EndOfYearSession& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProgramTitle);
+    setWindowIcon(programIcon());
     setFixedSize(px(6555), px(5040));
 
     m_heading = makeLabel(this, "lblMainHeading", 2550, 0, 3000, 500);

@@ -59,7 +59,7 @@ bool isRunnable(const QFileInfo& info)
 
 QString desktopEntry(const QString& exec, bool hidden)
 {
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n").arg(kProgramTitle, exec);
+    QString text = ProgramDesktopEntry(exec);
     if (hidden)
         text += QStringLiteral("Hidden=true\n");
     return text;
@@ -157,6 +157,22 @@ QString ProductWebSite()
 bool OpenProductWebSite()
 {
     return OpenDocument(ProductWebSite());
+}
+
+QString ProgramDesktopEntry(const QString& exec)
+{
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=%1\n"
+                          "GenericName=Household Organiser\n"
+                          "Comment=Shopping lists, purchases, recipes, meals and home accounts\n"
+                          "Exec=%2\n"
+                          "Icon=%3\n"
+                          "Terminal=false\n"
+                          "Categories=Office;Finance;\n"
+                          "Keywords=shopping;budget;recipe;ledger;\n"
+                          "StartupWMClass=Cartwise\n")
+        .arg(kProgramTitle, exec, kDesktopId);
 }
 
 QString DesktopShortcutPath()

@@ -22,6 +22,11 @@ bool OpenDocument(const QString& pathOrAddress);
 bool LooksLikeWebAddress(const QString& text);
 QString ProductWebSite();
 bool OpenProductWebSite();
+// The name of the program's desktop entry, icon and metainfo as installed.
+inline const QString kDesktopId = QStringLiteral("example.cartwise.Cartwise");
+// The program's desktop entry with `exec` as its command line: the installed entry
+// (dist/example.cartwise.Cartwise.desktop, Exec=Cartwise) and the ones written here are this one.
+QString ProgramDesktopEntry(const QString& exec);
 // A desktop entry on the user's desktop, named after the program, starting the program
 // without arguments. False when it could not be written.
 bool CreateDesktopShortcut();

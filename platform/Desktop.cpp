@@ -43,6 +43,11 @@ IDesktop* g_installed = nullptr;
 
 } // namespace
 
+QIcon programIcon()
+{
+    return QIcon(QStringLiteral(":/icons/example.cartwise.Cartwise.svg"));
+}
+
 IDesktop& desktop()
 {
     static RealDesktop real;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -27,6 +28,9 @@ public:
     // The running program's file.
     virtual QString programPath() const = 0;
 };
+
+// The programs' own icon, the picture the desktop entries name, for every window's title bar.
+QIcon programIcon();
 
 // The desktop installed for the whole program; the real one unless a test installed its own.
 IDesktop& desktop();

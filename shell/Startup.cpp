@@ -98,8 +98,8 @@ StartResult start(const mduCartwise::StartOptions& options)
         fail(error);
         return result;
     }
-    if (!mduCartwise::SetUpFolders(options.home, options.shareFolder.isEmpty() ? mduCartwise::ShareFolder() : options.shareFolder,
-                                   &error)) {
+    const QString shareFolder = options.shareFolder.isEmpty() ? mduCartwise::ShareFolder() : options.shareFolder;
+    if (!mduCartwise::SetUpFolders(options.home, shareFolder, &error)) {
         fail(error);
         return result;
     }
@@ -130,6 +130,7 @@ StartResult start(const mduCartwise::StartOptions& options)
         return result;
     }
     const QString ledgerVersion = storedVersion(gLedgerDatabase);
+    const QString productVersion = storedVersion(gProductDatabase);
     if (!updateAll(&error))
         fail(QStringLiteral("An update script failed; the database keeps its old version. %1").arg(error));
     mduCartwise::SystemRecord system;
@@ -149,6 +150,10 @@ StartResult start(const mduCartwise::StartOptions& options)
     if (ledgerVersion != programVersion() && !mduCartwise::MendControlBankAccount())
         fail(QStringLiteral("The defaults file could not be given the ledger's bank control account; statements "
                             "cannot be reconciled until \"Control Bank Account\" names it."));
+    // The help pages of an older household are the older program's.
+    if (productVersion != programVersion() && !mduCartwise::RefreshShippedHelpPages(shareFolder))
+        fail(QStringLiteral("The help pages in %1 could not all be brought up to date; Help may show the "
+                            "older program's pages.").arg(gHelpFolder));
     mduLib::LoadPropertyFile(gDefaultFolder + gVersionLocation, gVocabulary);
     mduLib::LoadPropertyFile(gUserFolder + QStringLiteral("SelectionList.ini"), gSelectionList);
 

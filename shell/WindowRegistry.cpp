@@ -80,6 +80,13 @@ QPair<int, int> WindowRegistry::formCommand(const QString& formName) const
     return found;
 }
 
+QStringList WindowRegistry::formNames() const
+{
+    QStringList names = m_factories.keys();
+    names.sort();
+    return names;
+}
+
 bool WindowRegistry::hasForm(const QString& formName) const
 {
     return m_factories.contains(formName);

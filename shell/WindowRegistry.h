@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -45,6 +46,8 @@ public:
     QPair<int, int> formCommand(const QString& formName) const;
 
     bool hasForm(const QString& formName) const;
+    // Every registered form name, sorted.
+    QStringList formNames() const;
     // Makes the form's window (object name = the form name unless the factory set one, deleted
     // when closed) and hands it to the host (the main window's MDI area), or raises the open
     // one. nullptr when the form is unknown or its factory made nothing.

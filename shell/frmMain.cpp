@@ -8,6 +8,7 @@
 #include "lib/mduFormSettings.h"
 #include "lib/mduLibSettings.h"
 #include "platform/Clock.h"
+#include "platform/Desktop.h"
 #include "platform/KeyCodes.h"
 #include "platform/MessageService.h"
 #include "platform/Registry.h"
@@ -178,6 +179,9 @@ frmMain::frmMain(QWidget* parent)
         mduFormLib::RestoreWindowPlacement(this, placement);
     }
     installMainWindow(this);
+    mduFormLib::InstallHelpKey(this);
+    // Every window of the program, the boxes too, carries the icon the desktop shows for it.
+    QApplication::setWindowIcon(programIcon());
 }
 
 frmMain::~frmMain()
@@ -401,11 +405,12 @@ void frmMain::runFileItem(int index)
     case 1: callChild("ClickCmdSave"); break;
     case 2: mduFormLib::PrintActiveWindow(); break;
     case 4: {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString set = mduCartwise::BackupDatabases();
+        bool cancelled = false;
+        const QString set = mduCartwise::BackupDatabases(QString(), &cancelled);
         const QString problem = mduCartwise::LastBackupProblem();
-        QApplication::restoreOverrideCursor();
-        if (set.isEmpty())
+        if (cancelled)
+            setStatusMessage(QStringLiteral("The backup was cancelled; no backup set was made."));
+        else if (set.isEmpty())
             messages().show({.title = QStringLiteral("Backup"),
                              .text = !problem.isEmpty() ? problem
                                                         : QStringLiteral("The databases could not be backed up to %1. Check "
@@ -417,12 +422,13 @@ void frmMain::runFileItem(int index)
         break;
     }
     case 6: {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         QString report;
-        const bool ok = mduCartwise::RepairDatabases(&report);
-        QApplication::restoreOverrideCursor();
+        bool cancelled = false;
+        const bool ok = mduCartwise::RepairDatabases(&report, &cancelled);
         messages().show({.title = QStringLiteral("Repair Databases"),
-                         .text = ok ? QStringLiteral("The databases were checked and compacted.\n\n") + report
+                         .text = cancelled ? QStringLiteral("The repair was cancelled. The databases listed were "
+                                                            "checked and compacted; the others are as they were.\n\n") + report
+                                 : ok ? QStringLiteral("The databases were checked and compacted.\n\n") + report
                                     : QStringLiteral("A database is damaged. Restore it from a backup set.\n\n") + report,
                          .icon = ok ? MsgIcon::Information : MsgIcon::Critical});
         break;
@@ -555,7 +561,10 @@ void frmMain::runHelpItem(int index)
                          .icon = MsgIcon::Information});
         return;
     }
-    mduFormLib::ShowHelpIndex();
+    if (index == 2)
+        mduFormLib::ShowHelpIndex();
+    else
+        mduFormLib::ShowHelpContents();
 }
 
 bool frmMain::callChild(const char* member)
@@ -934,8 +943,10 @@ void frmMain::StartSequence(bool firstStart)
                         && mduLib::YesNoToBool(mduLib::GetProperty(QStringLiteral("Popup Message"), board));
         }
         setStatusMessage(greeting);
-        // The first start shows the training videos, when the program has the window for them.
-        if (firstStart && WindowRegistry::instance().hasCommand(9, 4))
+        // The first start shows the training videos, when the program has the window for them
+        // and there is a video to show: an empty list over a black pane only puzzles a new user.
+        if (firstStart && WindowRegistry::instance().hasCommand(9, 4)
+            && !mduFormLib::TrainingVideoFiles(gVideoFolder).isEmpty())
             WindowRegistry::instance().runCommand(9, 4);
         if (showBoard) {
             HideStartPicture();

@@ -13,6 +13,7 @@
 #include "lib/mduLibSettings.h"
 #include "lib/mduLibSql.h"
 #include "platform/Clock.h"
+#include "platform/Progress.h"
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
 #include "shell/mduControl.h"
@@ -30,6 +31,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTreeWidget>
@@ -572,9 +574,11 @@ QString LastBackupProblem()
     return gLastBackupProblem;
 }
 
-QString BackupDatabases(const QString& folder)
+QString BackupDatabases(const QString& folder, bool* cancelled)
 {
     gLastBackupProblem.clear();
+    if (cancelled)
+        *cancelled = false;
     const QDateTime now = appClock().now();
     const QString name = folder.isEmpty() ? now.toString(QStringLiteral("yyyy-MM-dd_HHmmss")) : folder;
     const QString target = withSlash(gDatabaseBackupFolder + name);
@@ -596,7 +600,16 @@ QString BackupDatabases(const QString& folder)
         files << books.next();
     QStringList copies;
     const QString password = mduControl::DatabasePassword();
-    for (const QString& file : files) {
+    const auto task = progress().start({.title = QStringLiteral("Backup"),
+                                        .label = QStringLiteral("Copying the databases..."),
+                                        .total = int(files.size()),
+                                        .cancellable = cancelled != nullptr});
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& file = files[i];
+        if (!task->step(int(i))) {
+            *cancelled = true;
+            return abandon();
+        }
         if (!QFileInfo::exists(file))
             continue;
         const QString relative = QDir(gDatabasesFolder).relativeFilePath(file);
@@ -651,6 +664,24 @@ QString BackupDatabases(const QString& folder)
     return target;
 }
 
+bool RefreshShippedHelpPages(const QString& shareFolder)
+{
+    bool ok = true;
+    const QDir shipped(withSlash(shareFolder) + QStringLiteral("Help"));
+    for (const QFileInfo& page : shipped.entryInfoList({QStringLiteral("*.html")}, QDir::Files)) {
+        QFile from(page.absoluteFilePath());
+        QSaveFile to(gHelpFolder + page.fileName());
+        if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly)) {
+            ok = false;
+            continue;
+        }
+        to.write(from.readAll());
+        ok = to.commit() && ok;
+        QFile::setPermissions(gHelpFolder + page.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return ok;
+}
+
 void RemoveUnfinishedBackupSets()
 {
     const QDir backups(gDatabaseBackupFolder);
@@ -658,13 +689,29 @@ void RemoveUnfinishedBackupSets()
         QDir(backups.filePath(name)).removeRecursively();
 }
 
-bool RepairDatabases(QString* report)
+bool RepairDatabases(QString* report, bool* cancelled)
 {
+    if (cancelled)
+        *cancelled = false;
     bool allGood = true;
     QStringList lines;
-    for (clsDatabase* db : {gProductDatabase, gBankDatabase, gLedgerDatabase, gRecipeDatabase}) {
-        if (!db || !db->IsOpen())
-            continue;
+    QList<clsDatabase*> open;
+    for (clsDatabase* db : {gProductDatabase, gBankDatabase, gLedgerDatabase, gRecipeDatabase})
+        if (db && db->IsOpen())
+            open << db;
+    const auto task = progress().start({.title = QStringLiteral("Repair Databases"),
+                                        .label = QStringLiteral("Checking and compacting the databases..."),
+                                        .total = int(open.size()),
+                                        .cancellable = cancelled != nullptr});
+    for (qsizetype i = 0; i < open.size(); ++i) {
+        clsDatabase* db = open[i];
+        task->setLabel(QStringLiteral("Checking and compacting %1...").arg(QFileInfo(db->DatabaseLongName()).fileName()));
+        if (!task->step(int(i))) {
+            *cancelled = true;
+            if (report)
+                *report = lines.join(QLatin1Char('\n'));
+            return allGood;
+        }
         std::unique_ptr<Recordset> rs;
         qint16 option = 0;
         const bool ok = db->OpenRecordSet(QStringLiteral("select * from pragma_integrity_check"), rs) && rs && !rs->IsEOF()

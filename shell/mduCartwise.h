@@ -95,13 +95,22 @@ void SaveCheckedSelection(QTreeWidget* tree);
 // The set is made in a folder named kUnfinishedSetPrefix + name, each copy checked (integrity
 // and password verifier) and flushed with the marker file, then renamed to its name: a killed
 // backup leaves only the unfinished folder, which no listing shows and the next backup removes.
-QString BackupDatabases(const QString& folder = QString());
+// The copying shows its progress; given `cancelled`, it offers Cancel, and a cancelled backup
+// removes what it had copied, returns empty and sets *cancelled.
+QString BackupDatabases(const QString& folder = QString(), bool* cancelled = nullptr);
 inline const QString kUnfinishedSetPrefix = QStringLiteral(".unfinished-");
 inline const QString kBackupSetMarker = QStringLiteral("BackupSet.txt");
+// The help pages ("*.html") shipped in `shareFolder`'s Help folder replace the household's copies:
+// they are the program's pages, not the household's, and an update brings new ones. The tips
+// and the tour files there stay as the household edited them. False when a page could not be written.
+bool RefreshShippedHelpPages(const QString& shareFolder);
 // Removes what interrupted backups left in the backup folder.
 void RemoveUnfinishedBackupSets();
-// Integrity check and compaction of every database file, the date written to System.
-bool RepairDatabases(QString* report = nullptr);
+// Integrity check and compaction of every database file, the date written to System. Shows its
+// progress, one database at a time; given `cancelled`, it offers Cancel, which stops before the
+// next database (each one is checked and compacted whole or not at all), writes no date and
+// sets *cancelled.
+bool RepairDatabases(QString* report = nullptr, bool* cancelled = nullptr);
 
 // Loads a comma-separated table data file (first line the column names) into the product table
 // named after the file; nothing when the file is missing.

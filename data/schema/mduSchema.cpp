@@ -480,6 +480,12 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.12", "1.13", {}},
         {DatabaseKind::Ledger, "1.12", "1.13", {}, ledgerSourceIndex},
         {DatabaseKind::Recipe, "1.12", "1.13", {}},
+        // 1.14: no change to the databases; the household's help pages are brought up to date
+        // at start (mduCartwise::RefreshShippedHelpPages).
+        {DatabaseKind::Product, "1.13", "1.14", {}},
+        {DatabaseKind::Bank, "1.13", "1.14", {}},
+        {DatabaseKind::Ledger, "1.13", "1.14", {}},
+        {DatabaseKind::Recipe, "1.13", "1.14", {}},
     };
     return scripts;
 }

@@ -1,5 +1,6 @@
 #include "eoy/EndOfYear.h"
 #include "eoy/frmMain.h"
+#include "platform/Desktop.h"
 #include "lib/mduDesktop.h"
 #include "tests/eoy/HouseholdFixture.h"
 #include "tests/support/ClippedTexts.h"
@@ -186,6 +187,7 @@ TEST_F(Start, NotDueWindowOffersOnlyCancel)
     eoy::frmMain window(session);
     window.show();
     EXPECT_EQ(ClippedTexts(&window), QStringList());
+    EXPECT_EQ(window.windowIcon().pixmap(32).toImage(), programIcon().pixmap(32).toImage());
     auto* start = window.findChild<QPushButton*>(QStringLiteral("cmdOperator_0"));
     ASSERT_TRUE(start);
     EXPECT_FALSE(start->isEnabled());

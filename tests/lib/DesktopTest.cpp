@@ -3,6 +3,7 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/ScriptedRegistry.h"
+#include "cw_test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -148,14 +149,18 @@ TEST(Desktop, AutoStartEntrySwitchesOffWithoutGoing)
     EXPECT_FALSE(mduLib::IsAutoStartOn());
 }
 
-TEST(Desktop, ShortcutStartsTheProgramWithoutArguments)
+TEST(Desktop, ShortcutIsTheInstalledEntryStartingThisProgram)
 {
     test::ScriptedDesktop desktop;
     ASSERT_TRUE(mduLib::CreateDesktopShortcut());
     const QString text = readAll(mduLib::DesktopShortcutPath());
-    EXPECT_TRUE(text.contains("Name=Cartwise\n"));
     EXPECT_TRUE(text.contains("Exec=\"/opt/Cartwise/bin/Cartwise\"\n"));
     EXPECT_TRUE(QFileInfo(mduLib::DesktopShortcutPath()).isExecutable());
+    // The installed entry differs only by its command: the program on the search path.
+    QString installed = readAll(QStringLiteral(CW_SOURCE_DIR "/dist/example.cartwise.Cartwise.desktop"));
+    installed.replace("Exec=Cartwise\n", "Exec=\"/opt/Cartwise/bin/Cartwise\"\n");
+    EXPECT_EQ(text, installed);
+    EXPECT_TRUE(text.contains("Icon=example.cartwise.Cartwise\n"));
 }
 
 TEST(Desktop, MemoryTexts)

@@ -12,11 +12,13 @@
 #include "tests/support/KillAt.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedMessageService.h"
+#include "tests/support/ScriptedProgress.h"
 #include "tests/support/ScriptedRegistry.h"
 #include "cw_test_paths.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -425,3 +427,68 @@ TEST_F(RecipeBookTest, APackageCarriesTheBookAndTheBookAddingProgram)
 }
 
 } // namespace
+
+namespace {
+
+// File > Backup Databases and File > Repair Databases with Cancel pressed part way.
+class LongWorkProgressTest : public RunningProgramTest {
+protected:
+    void runMenu(const char* name)
+    {
+        auto* action = main().findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+    }
+    static QString systemValue(const QString& column)
+    {
+        return value(gProductDatabase, QStringLiteral("select ") + column + QStringLiteral(" from System")).toString();
+    }
+};
+
+} // namespace
+
+TEST_F(LongWorkProgressTest, BackupShowsACountAndACancelledOneLeavesNoSet)
+{
+    test::ScriptedProgress progress;
+    runMenu("mnu2_4");
+    const auto whole = progress.runTitled(QStringLiteral("Backup"));
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(whole->request.cancellable);
+    EXPECT_GE(whole->request.total, 3) << "one step per database file";
+    EXPECT_EQ(whole->steps.size(), whole->request.total);
+    EXPECT_TRUE(whole->closed);
+    const QStringList setsBefore = QDir(gDatabaseBackupFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    ASSERT_FALSE(setsBefore.isEmpty());
+    const QString lastBackup = systemValue(QStringLiteral("LastBackupDate"));
+
+    m_clock.advanceSecs(60);
+    progress.cancelAtStep(2);
+    runMenu("mnu2_4");
+    const auto cancelled = progress.runTitled(QStringLiteral("Backup"));
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(progress.runCount(), 2);
+    EXPECT_TRUE(cancelled->cancelled);
+    // The two files copied before Cancel went with the unfinished folder; no box calls it a failure.
+    EXPECT_EQ(QDir(gDatabaseBackupFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), setsBefore);
+    EXPECT_EQ(systemValue(QStringLiteral("LastBackupDate")), lastBackup);
+    EXPECT_TRUE(m_boxes.shown().isEmpty()) << m_boxes.lastText().toStdString();
+    EXPECT_EQ(main().statusMessage(), QStringLiteral("The backup was cancelled; no backup set was made."));
+}
+
+TEST_F(LongWorkProgressTest, CancelledRepairStopsBetweenDatabasesAndWritesNoDate)
+{
+    test::ScriptedProgress progress;
+    const QString lastRepair = systemValue(QStringLiteral("LastRepairDate"));
+    progress.cancelAtStep(1);
+    runMenu("mnu2_6");
+    const auto run = progress.runTitled(QStringLiteral("Repair Databases"));
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->cancelled);
+    EXPECT_GE(run->request.total, 3);
+    ASSERT_EQ(m_boxes.shown().size(), 1);
+    const QString text = m_boxes.lastText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The repair was cancelled."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Cartwise.dat: ok"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Pennyroll.dat"))) << text.toStdString();
+    EXPECT_EQ(systemValue(QStringLiteral("LastRepairDate")), lastRepair);
+}

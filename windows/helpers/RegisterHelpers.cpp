@@ -8,6 +8,7 @@
 #include "windows/helpers/frmCalendar.h"
 #include "windows/helpers/frmDeleteManager.h"
 #include "windows/helpers/frmFind.h"
+#include "windows/helpers/frmHelp.h"
 #include "windows/helpers/frmMessageBoard.h"
 #include "windows/helpers/frmReferences.h"
 #include "windows/helpers/frmSearch.h"
@@ -68,6 +69,7 @@ void registerHelperWindows()
     registry.registerForm(QStringLiteral("frmVideo"), [] { return new frmVideo; });
     registry.registerForm(QStringLiteral("frmZibbaAssistance"), [] { return new frmZibbaAssistance; });
     mduFormLib::RegisterTipsWindow([](QWidget*) { return WindowRegistry::instance().openForm(QStringLiteral("frmTips")); });
+    mduFormLib::RegisterHelpWindow([]() -> QWidget* { return frmHelp::Open(); });
 
     // Edit > Find searches the grid being edited; on anything else it has nothing to search.
     registry.registerCommand(3, 7, [] {

@@ -36,7 +36,9 @@ std::shared_ptr<TipsState> state()
 
 } // namespace
 
-frmTips::frmTips(QWidget* parent) : HelperWindow(kForm, 5300, 4395, parent)
+// The tip stands among the windows, not above them: shown at start, it must not hide the window
+// the user opens next.
+frmTips::frmTips(QWidget* parent) : HelperWindow(kForm, 5300, 4395, false, parent)
 {
     setWindowTitle(QStringLiteral("Tip of the Day"));
     auto* heading = new QLabel(QStringLiteral("Did you know..."), this);

@@ -3,6 +3,7 @@
 #include "lib/mduDesktop.h"
 #include "lib/mduFormSettings.h"
 #include "platform/Media.h"
+#include "shell/services/mduHelp.h"
 #include "shell/services/mduTranslate.h"
 
 #include <QDir>
@@ -73,13 +74,7 @@ bool frmVideo::AddVideoList(const QString& strName, const QString& strPath)
 
 QStringList frmVideo::VideoFiles(const QString& folder)
 {
-    QStringList files;
-    if (folder.isEmpty())
-        return files;
-    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
-        if (f.fileName().endsWith(QStringLiteral(".avi"), Qt::CaseSensitive))
-            files << f.absoluteFilePath();
-    return files;
+    return mduFormLib::TrainingVideoFiles(folder);
 }
 
 void frmVideo::NodeClick(QTreeWidgetItem* node)

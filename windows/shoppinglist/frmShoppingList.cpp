@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/KeyCodes.h"
 #include "platform/MessageService.h"
+#include "platform/Progress.h"
 #include "platform/VbValue.h"
 #include "shell/MainWindowApi.h"
 #include "shell/ShellGlobals.h"
@@ -1672,10 +1673,18 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
     QList<QStringList> lines;
     const int first = grid->LastEditRow() + 1;
     {
+        // Filling the grid is the long part, and the part that can stop: nothing is written yet,
+        // so Cancel only empties the rows it filled. The lines then go to the work table in one
+        // transaction that is not interrupted.
+        const auto task = progress().start({.title = QStringLiteral("Generate Shopping List"),
+                                            .label = QStringLiteral("Adding the items due to be bought..."),
+                                            .total = int(due.size()),
+                                            .cancellable = true});
         const qint16 state = m_loadState;
         m_loadState = 1;
         // The grid grows by 5 whenever a new line comes within 5 rows of its end.
-        int rowCount = grid->Rows();
+        const int rowsBefore = grid->Rows();
+        int rowCount = rowsBefore;
         for (int row = first; row < first + int(due.size()); ++row)
             if (row + 5 >= rowCount)
                 rowCount += 5;
@@ -1683,6 +1692,14 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
             grid->setRows(rowCount);
         int row = first;
         for (const mduPurchasePeriods::DueProduct& p : due) {
+            if (!task->step(row - first)) {
+                for (int r = first; r < row; ++r)
+                    grid->ClearRow(r);
+                grid->setRows(rowsBefore);
+                m_loadState = state;
+                mduLib::ShowStatusMessage(QStringLiteral("The shopping list was not generated: cancelled."));
+                return;
+            }
             grid->setTextMatrix(row, ColItem, p.name);
             grid->setTextMatrix(row, ColQty, vb::CStr(p.qty));
             grid->setTextMatrix(row, ColUnit, p.unit);

@@ -72,19 +72,21 @@ struct HelpFolder {
 
 } // namespace
 
-TEST(ContextHelp, OpensThePageOfTheActiveWindowOrTheIndex)
+// Without a help window (a program that registers none) the desktop's browser shows the page.
+TEST(ContextHelp, OpensThePageOfTheActiveWindow)
 {
-    HelpFolder help({"index.html", "100.html", "205.html"});
+    HelpFolder help({"index.html", "100.html", "205.html", "320.html"});
     test::FakeMainWindow main;
     test::ScriptedDesktop desktop;
+    test::ScriptedMessageService boxes;
     RecordWindow shop("frmShop");
     main.active = &shop;
 
     struct Case { const char* name; QVariant context; QString page; };
     const Case cases[] = {
         {"own page", 205, "205.html"},
-        {"no context gets 100", 0, "100.html"},
-        {"context without page", 999, "index.html"},
+        {"no context: the page of its form", 0, "320.html"},
+        {"context without page: named, then the contents", 999, "index.html"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,9 +94,16 @@ TEST(ContextHelp, OpensThePageOfTheActiveWindowOrTheIndex)
         ASSERT_TRUE(mduFormLib::ShowContextHelp());
         EXPECT_EQ(desktop.opened().back(), QUrl::fromLocalFile(gHelpFolder + c.page));
     }
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.lastText(),
+              "The help page " + gHelpFolder + "999.html was not found. Reinstall Cartwise to put its help pages back.");
     shop.setProperty("HelpContextID", 0);
-    mduFormLib::ShowHelpIndex();
-    EXPECT_EQ(shop.property("HelpContextID").toInt(), 100) << "the window keeps the context it was given";
+    mduFormLib::ShowContextHelp();
+    EXPECT_EQ(shop.property("HelpContextID").toInt(), 320) << "the window keeps the context it was given";
+    RecordWindow unknown("frmSomethingElse");
+    main.active = &unknown;
+    mduFormLib::ShowContextHelp();
+    EXPECT_EQ(desktop.opened().back(), QUrl::fromLocalFile(gHelpFolder + "100.html"));
 }
 
 TEST(ContextHelp, MissingHelpIsReported)
@@ -104,8 +113,30 @@ TEST(ContextHelp, MissingHelpIsReported)
     test::ScriptedDesktop desktop;
     test::ScriptedMessageService boxes;
     EXPECT_FALSE(mduFormLib::ShowContextHelp());
+    EXPECT_FALSE(mduFormLib::ShowHelpContents());
     EXPECT_TRUE(desktop.opened().isEmpty());
-    EXPECT_EQ(boxes.lastText(), "The help file " + gHelpFolder + "index.html was not found.");
+    EXPECT_EQ(boxes.lastText(),
+              "The help page " + gHelpFolder + "index.html was not found. Reinstall Cartwise to put its help pages back.");
+}
+
+TEST(ContextHelp, TheIndexIsMadeOfThePagesKeywords)
+{
+    HelpFolder help({});
+    auto write = [](const char* name, const char* text) {
+        QFile f(gHelpFolder + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("200.html", "<html><head><title>Shopping list</title>\n<meta name=\"keywords\" content=\"list; budget;  ;Make a list;Help &gt; Index\">");
+    write("510.html", "<html><head><title>Budgets</title><META NAME=\"keywords\" CONTENT=\"Budget\"></head>");
+    write("100.html", "<html><head><title>No keywords</title></head>");
+    const QList<mduFormLib::HelpIndexEntry> index = mduFormLib::ReadHelpIndex(gHelpFolder);
+    QStringList lines;
+    for (const auto& e : index)
+        lines << e.keyword + " > " + e.title + " > " + QFileInfo(e.page).fileName();
+    EXPECT_EQ(lines, (QStringList{"Budget > Budgets > 510.html", "budget > Shopping list > 200.html",
+                                  "Help > Index > Shopping list > 200.html",
+                                  "list > Shopping list > 200.html", "Make a list > Shopping list > 200.html"}));
 }
 
 TEST(Tips, ShownAtStartUnlessSwitchedOff)

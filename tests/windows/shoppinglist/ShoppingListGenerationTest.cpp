@@ -1,6 +1,7 @@
 #include "tests/windows/shoppinglist/StoredListsFixture.h"
 
 #include "tests/support/ScriptedClock.h"
+#include "tests/support/ScriptedProgress.h"
 
 #include "lib/mduLib.h"
 #include "tables/shopping/ShoppingListBuffer.h"
@@ -97,5 +98,37 @@ TEST_F(ShoppingListGeneration, EveryGeneratedLineIsTheWorkTablesLine)
                         ->findItems(grid->TextMatrix(r, ColItem), Qt::MatchExactly | Qt::MatchRecursive)
                         .isEmpty())
             << grid->TextMatrix(r, ColItem).toStdString();
+    boxes.answer(kNo);
+}
+
+// Cancel part way through a generation: the grid and the work table are as they were, the list
+// is not marked changed, and a later generation adds every due line.
+TEST_F(ShoppingListGeneration, CancelledGenerationLeavesTheListAsItWas)
+{
+    frmShoppingList* w = openOn(1);
+    ASSERT_NE(w, nullptr);
+    exec("delete from ShoppingListBuffer");
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    grid->GridClear();
+    const int rows = grid->Rows();
+    ScriptedProgress progress;
+    progress.cancelAtStep(1);
+
+    w->GenerateShoppingListByPurchaseDays();
+    const auto run = progress.runTitled("Generate Shopping List");
+    ASSERT_TRUE(run);
+    ASSERT_GE(run->request.total, 2) << "Bananas and Milk are due";
+    EXPECT_TRUE(run->cancelled);
+    EXPECT_EQ(grid->LastEditRow(), 0);
+    EXPECT_EQ(grid->Rows(), rows);
+    EXPECT_TRUE(gridLines(grid, {ColItem}).isEmpty());
+    EXPECT_TRUE(bufferItems().isEmpty());
+    EXPECT_FALSE(w->ListModified());
+    EXPECT_EQ(main().statusMessage(), QString("The shopping list was not generated: cancelled."));
+
+    progress.cancelAtStep(-1);
+    w->GenerateShoppingListByPurchaseDays();
+    EXPECT_EQ(grid->LastEditRow(), run->request.total);
+    EXPECT_EQ(bufferItems(), (QStringList{"Bananas", "Milk"}));
     boxes.answer(kNo);
 }
