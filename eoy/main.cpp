@@ -1,6 +1,8 @@
 #include "eoy/EndOfYear.h"
 #include "eoy/frmMain.h"
 
+#include "lib/mduDesktop.h"
+#include "platform/Desktop.h"
 #include "platform/FileModes.h"
 
 #include <QApplication>
@@ -12,6 +14,10 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Cartwise"));
     QApplication::setApplicationName(QStringLiteral("CartwiseEOY"));
     cw::MakeNewFilesOwnerOnly();
+    // The boxes of a start that stops carry the program's icon too, and the windows the installed
+    // desktop entry's (on Wayland the entry is found by this name).
+    QApplication::setWindowIcon(cw::programIcon());
+    QGuiApplication::setDesktopFileName(cw::mduLib::kDesktopId + QStringLiteral("EOY"));
     cw::eoy::EndOfYearSession session;
     if (!session.Start())
         return 1;

@@ -6,8 +6,10 @@
 #include "data/schema/mduSchema.h"
 #include "lib/Globals.h"
 #include "lib/ProgramVersion.h"
+#include "lib/mduDesktop.h"
 #include "lib/mduLibSettings.h"
 #include "platform/Clock.h"
+#include "platform/Desktop.h"
 #include "platform/FileModes.h"
 #include "platform/MessageService.h"
 #include "platform/Registry.h"
@@ -18,6 +20,7 @@
 #include "shell/mduHousehold.h"
 #include "shell/mduYearDatabases.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -80,6 +83,10 @@ StartResult start(const mduCartwise::StartOptions& options);
 StartResult StartCartwise(const mduCartwise::StartOptions& options)
 {
     MakeNewFilesOwnerOnly();
+    // The boxes a start can stop with come before the main window: they carry the icon too. The
+    // desktop entry's name ties the windows to the installed entry (and its icon) on Wayland.
+    QApplication::setWindowIcon(programIcon());
+    QGuiApplication::setDesktopFileName(mduLib::kDesktopId);
     StartResult result = start(options);
     // A start that does not run lets the household go, whichever step stopped it.
     if (result.outcome != StartResult::Outcome::Run)

@@ -38,6 +38,36 @@ foreach(line "Exec=Cartwise\n" "Icon=${id}\n")
   endif()
 endforeach()
 
+# The installed Cartwise finds its shipped files beside itself in the prefix, not in the build or
+# the source tree: a file only the prefix holds reaches the new household it makes. It runs
+# offscreen with a home, settings and desktop of its own, and is stopped once the household is made.
+file(WRITE "${PREFIX}/share/cartwise/Doc/FromThePrefix.txt" "shipped from the prefix\n")
+set(home "${PREFIX}/user")
+file(MAKE_DIRECTORY "${home}")
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -E env --unset=CW_SHARE_DIR --unset=CARTWISE_HOME --unset=DISPLAY --unset=WAYLAND_DISPLAY
+          "HOME=${home}" "XDG_CONFIG_HOME=${home}/.config" "XDG_DATA_HOME=${home}/.local/share"
+          QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+          sh -c [[
+            "$1" & pid=$!
+            made="$2/.local/share/Cartwise/Databases/Tallybook.dat"
+            i=0
+            while [ $i -lt 600 ] && [ ! -f "$made" ] && kill -0 $pid 2>/dev/null; do sleep 0.1; i=$((i + 1)); done
+            sleep 1
+            if kill -0 $pid 2>/dev/null; then kill $pid; wait $pid; exit 0; fi
+            wait $pid; echo "Cartwise stopped by itself ($?) before it was stopped" >&2; exit 1
+          ]] check "${PREFIX}/bin/Cartwise" "${home}"
+  RESULT_VARIABLE ran ERROR_VARIABLE said)
+if(NOT ran EQUAL 0)
+  message(FATAL_ERROR "the installed Cartwise did not start: ${said}")
+endif()
+set(household "${home}/.local/share/Cartwise")
+foreach(file Program/Doc/FromThePrefix.txt Program/Help/index.html Program/ini/frmMain.ini Databases/Cartwise.dat)
+  if(NOT EXISTS "${household}/${file}")
+    message(FATAL_ERROR "the installed Cartwise made a household without ${file}: it did not read its files from ${PREFIX}/share/cartwise")
+  endif()
+endforeach()
+
 # The validators are checked where the desktop's tools are installed; elsewhere they are named.
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(DESKTOP_FILE_VALIDATE)

@@ -4,6 +4,7 @@
 #include "lib/Globals.h"
 #include "lib/ProgramVersion.h"
 #include "lib/mduFiles.h"
+#include "platform/Desktop.h"
 #include "platform/Registry.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Startup.h"
@@ -21,7 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QFile>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -162,8 +167,13 @@ TEST_F(StartupTest, ASecondStartOnTheSameHouseholdStopsWithOneBoxNamingTheHolder
     if (child == 0) {
         // The second start; what it showed goes back to the test through the pipe.
         m_boxes.clear();
+        QApplication::setWindowIcon(QIcon());
         const StartResult second = StartCartwise(options());
         QStringList seen{second.outcome == StartResult::Outcome::Failed ? QStringLiteral("stopped") : QStringLiteral("ran")};
+        // The box stands on the desktop with the program's icon, though no window of it showed.
+        seen << (QApplication::windowIcon().pixmap(32).toImage() == programIcon().pixmap(32).toImage()
+                     ? QStringLiteral("our icon") : QStringLiteral("no icon"));
+        seen << QGuiApplication::desktopFileName();
         for (const MessageBox& box : m_boxes.shown())
             seen << box.text;
         const QByteArray bytes = seen.join(QLatin1Char('\n')).toUtf8();
@@ -179,10 +189,12 @@ TEST_F(StartupTest, ASecondStartOnTheSameHouseholdStopsWithOneBoxNamingTheHolder
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     const QStringList seen = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-    ASSERT_EQ(seen.size(), 2) << bytes.toStdString();
+    ASSERT_EQ(seen.size(), 4) << bytes.toStdString();
     EXPECT_EQ(seen[0], QStringLiteral("stopped"));
-    EXPECT_TRUE(seen[1].contains(QStringLiteral("is in use by %1 (process %2)").arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName()).arg(QCoreApplication::applicationPid())))
-        << seen[1].toStdString();
+    EXPECT_EQ(seen[1], QStringLiteral("our icon"));
+    EXPECT_EQ(seen[2], QStringLiteral("example.cartwise.Cartwise")) << "the name of the installed desktop entry";
+    EXPECT_TRUE(seen[3].contains(QStringLiteral("is in use by %1 (process %2)").arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName()).arg(QCoreApplication::applicationPid())))
+        << seen[3].toStdString();
     EXPECT_EQ(QFileInfo(gProductDatabasePath).lastModified(), productWritten);
     // The first program works on.
     EXPECT_TRUE(gProductDatabase->Execute(QStringLiteral("update System set VersionLocation = VersionLocation")));

@@ -1,4 +1,5 @@
 #include "lib/Globals.h"
+#include "platform/Desktop.h"
 #include "shell/WindowRegistry.h"
 #include "shell/services/mduHelp.h"
 #include "tests/windows/WindowTest.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -39,6 +42,27 @@ protected:
         QTest::keyClick(target, Qt::Key_F1);
         settle();
     }
+    // Help > caption picked from the main window's menu bar as a user picks it: the menu opened
+    // by a click on its title, then a click on the item.
+    void chooseHelp(const QString& caption)
+    {
+        QMenuBar* bar = main().menuBar();
+        auto* menu = main().findChild<QMenu*>("mnuHelp");
+        ASSERT_TRUE(bar && menu);
+        EXPECT_EQ(menu->title(), QString("&Help"));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        settle();
+        ASSERT_TRUE(menu->isVisible()) << "the Help menu opens";
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().remove('&') == caption)
+                item = a;
+        ASSERT_NE(item, nullptr) << "Help > " << caption.toStdString();
+        ASSERT_TRUE(item->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        settle();
+        EXPECT_FALSE(menu->isVisible());
+    }
     void TearDown() override
     {
         if (frmHelp* h = help())
@@ -51,10 +75,12 @@ protected:
 
 TEST_F(HelpWindow, ContentsLinksLeadToThePagesOfTheWindows)
 {
-    main().DoSoftwareMenuItem(9, 1);
+    chooseHelp("Contents");
     ASSERT_NE(help(), nullptr) << "Help > Contents shows the help inside the program";
     EXPECT_EQ(shownPage(), QString("index.html"));
     EXPECT_TRUE(help()->txtPage()->toPlainText().contains("Shopping list"));
+    EXPECT_EQ(help()->windowIcon().pixmap(32).toImage(), programIcon().pixmap(32).toImage())
+        << "the help window stands on the desktop with the program's icon";
 
     emit help()->txtPage()->anchorClicked(QUrl("200.html"));
     EXPECT_EQ(shownPage(), QString("200.html"));
@@ -67,7 +93,7 @@ TEST_F(HelpWindow, ContentsLinksLeadToThePagesOfTheWindows)
 
 TEST_F(HelpWindow, IndexLooksUpAWordAndOpensItsPage)
 {
-    main().DoSoftwareMenuItem(9, 2);
+    chooseHelp("Index");
     ASSERT_NE(help(), nullptr);
     EXPECT_EQ(help()->focusWidget(), help()->txtIndex()) << "the search box is ready for a word";
     QTest::keyClicks(help()->txtIndex(), "reconc");
@@ -135,7 +161,7 @@ TEST_F(HelpWindow, AMissingPageIsNamedInABoxAndTheContentsShow)
 
     boxes.clear();
     ASSERT_TRUE(QFile::remove(gHelpFolder + "index.html"));
-    main().DoSoftwareMenuItem(9, 1);
+    chooseHelp("Contents");
     ASSERT_EQ(boxes.shown().size(), 1) << "Help > Contents without its page";
     EXPECT_TRUE(boxes.lastText().contains("index.html"));
 }
