@@ -9,6 +9,8 @@
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "windows/RegisterWindows.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
 #include "windows/frame/frmRecordFrame.h"
 #include "cw_test_paths.h"
 
@@ -20,6 +22,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWidget>
 #include <QWindow>
 
@@ -62,6 +66,37 @@ void WindowTest::TearDown()
     ShutdownCartwise();
     gVocabulary = SettingsArray();
     m_household.reset();
+}
+
+void WindowTest::clickCell(ctlEditGrid* grid, int row, int col)
+{
+    ctlFlexGrid* inner = grid->Grid();
+    const QModelIndex cell = inner->model()->index(row - 1, col - 1);
+    inner->scrollTo(cell);
+    const QRect r = inner->visualRect(cell);
+    QTest::mouseMove(inner->viewport(), r.center());
+    QTest::mouseClick(inner->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    settle();
+}
+
+void WindowTest::typeCell(ctlEditGrid* grid, int row, int col, const QString& text)
+{
+    clickCell(grid, row, col);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+}
+
+void WindowTest::clickTreeNode(QTreeWidget* tree, const QString& key)
+{
+    QTreeWidgetItem* found = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == key)
+            found = *it;
+    ASSERT_NE(found, nullptr) << key.toStdString();
+    tree->setCurrentItem(found);
+    emit tree->itemClicked(found, 0);
+    settle();
 }
 
 QWidget* WindowTest::openForm(const QString& formName)

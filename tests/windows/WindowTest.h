@@ -13,9 +13,11 @@
 
 #include <memory>
 
+class QTreeWidget;
 class QWidget;
 
 namespace cw {
+class ctlEditGrid;
 class frmRecordFrame;
 }
 
@@ -73,6 +75,13 @@ protected:
     // Sets one key of a record window's settings file, as the preferences window writes it, and
     // has the window read its settings again.
     static void setWindowSetting(frmRecordFrame* window, const QString& key, const QString& value);
+    // A click on a grid cell, as a user clicks it, the cell scrolled into view first.
+    static void clickCell(ctlEditGrid* grid, int row, int col);
+    // Typed into a cell as a user types: a click opens its editor, the keys, Enter.
+    static void typeCell(ctlEditGrid* grid, int row, int col, const QString& text);
+    // The node whose key (its Qt::UserRole data) is `key` selected and clicked as a user clicks it;
+    // fails the test when the tree has no such node.
+    static void clickTreeNode(QTreeWidget* tree, const QString& key);
     // The main window's shared popup as the last right-click filled it: "position=caption" of
     // each item shown, separators left out.
     QStringList popupCaptions();

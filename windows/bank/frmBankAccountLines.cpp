@@ -777,13 +777,16 @@ bool frmBankAccount::CheckIn()
 
     ctlEditGrid* grid = m_grdBATrans;
     QList<qint32> keys;
+    QList<mduStatement::CheckInLine> dated;
     int unsaved = 0;
     const auto take = [&](int row) {
         const qint32 key = grid->RowData(row);
-        if (key > 0)
+        if (key > 0) {
             keys << key;
-        else
+            dated.append({grid->TextMatrix(row, 2), dateOfText(grid->TextMatrix(row, 1))});
+        } else {
             ++unsaved;
+        }
     };
     if (CountPickedLines(grid) > 0) {
         for (int r = 2; r < grid->Rows() && grid->TextMatrix(r, 8) != kClosing; ++r)
@@ -794,6 +797,14 @@ bool frmBankAccount::CheckIn()
     }
     if (unsaved > 0)
         tellUser(QStringLiteral("Lines not saved yet cannot be checked in: save the account first."));
+    // The period the register shows for the open statement: its opening line to its closing line.
+    const int closing = closingRow(grid);
+    const QString refusal = mduStatement::CheckInRefusal(
+        dated, dateOfText(grid->TextMatrix(1, 1)), closing > 0 ? dateOfText(grid->TextMatrix(closing, 1)) : QDate());
+    if (!refusal.isEmpty()) {
+        tellUser(refusal);
+        keys.clear();
+    }
     const bool ok = !keys.isEmpty() && mduStatement::CheckIn(*gBankDatabase, m_currentStatement, keys);
     RefreshRegister();
     cmdSave()->setEnabled(IsTransactionRow(grid, grid->Row()));
@@ -835,6 +846,7 @@ bool frmBankAccount::ReconcileStatement()
     const int closing = closingRow(grdItem());
     if (closing > 0 && dateOfText(grdItem()->TextMatrix(closing, 1)).isValid())
         request.closingDate = dateOfText(grdItem()->TextMatrix(closing, 1));
+    request.openingBalance = m_statementOpening;
     request.closingBalance = m_statementClosing;
     request.linkAccountID = ledger.linkAccountID;
     request.controlAccountID = ledger.controlAccountID;

@@ -425,7 +425,13 @@ bool frmRecordFrame::SaveRecordCycle()
     if (!table || !db)
         return false;
     clsTable& t = table->TableObject();
-    const QString name = m_cboName->currentText();
+    // Saved without leaving the name box, a name typed with blanks around it is not trimmed yet:
+    // the row is found, stored and listed under the trimmed name, or every save would add a row.
+    const QString name = m_cboName->currentText().trimmed();
+    if (name != m_cboName->currentText()) {
+        const QSignalBlocker block(m_cboName);
+        m_cboName->setText(name);
+    }
     qint32 key = t.GetIDByName(t.TableName(), name);
     if (key == -1)
         key = NewRecordKey();

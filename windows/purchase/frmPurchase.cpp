@@ -335,8 +335,10 @@ void frmPurchase::RunDeferredTask(int k)
         // The lists a shown purchase selects its bank fields and line editors from come first.
         LoadStateScope scope(m_loadState, 1);
         FillBankList();
-        ResetBankFields();
+        // The methods are listed before the bank fields are reset, so that the window's "Pay By"
+        // setting is what a new purchase shows rather than the first method of the list.
         FillPayByList();
+        ResetBankFields();
         FillUnitAndShopLists();
     }
     frmRecordFrame::RunDeferredTask(k);
@@ -736,6 +738,15 @@ bool frmPurchase::SaveRecordCycle()
     if (!result.saved) {
         if (!result.refusal.isEmpty())
             tellUser(result.refusal);
+        if (result.alreadyConfirmed) {
+            // What the other confirmation stored is what holds: show it, locked as confirmed.
+            setRecordChanged(false);
+            m_saveEnabled = false;
+            m_linesChanged = false;
+            if (const int index = cboName()->currentIndex(); index >= 0)
+                cboName()->setListIndex(index);
+            return false;
+        }
         // The window keeps what the user typed; the lines stay in the work table.
         ShowMessage(103);
         return false;

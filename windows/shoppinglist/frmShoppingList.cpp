@@ -881,7 +881,13 @@ void frmShoppingList::CompleteGridLine(int iGrid, int row, bool categoryKnown, b
         return;
     for (int c : {ColShop, ColQty, ColNormal, ColSpecial, ColUnit, ColStatus}) {
         const QString text = grid->TextMatrix(row, c);
-        const QString value = DefaultCellValue(c, text, m_lineDefaults);
+        // A blank unit is the catalogue's unit of the item (Apples by the kg) before the
+        // household's default unit, which only stands in for an item the catalogue lacks.
+        const QString known = c == ColUnit && text.isEmpty()
+                                  ? mduShoppingCatalogue::LookUpItemUnit(*gProductDatabase,
+                                                                         grid->TextMatrix(row, ColItem).trimmed())
+                                  : text;
+        const QString value = DefaultCellValue(c, known, m_lineDefaults);
         if (!setTexts || value != text)
             grid->setTextMatrix(row, c, value);
     }

@@ -497,8 +497,11 @@ bool frmShoppingList::MergePickedItem(int iGrid)
         RefreshTotals();
         return true;
     }
-    for (int r = 1; r < grid->Rows() && !grid->TextMatrix(r, ColItem).isEmpty(); ++r) {
-        if (grid->TextMatrix(r, ColItem) != item)
+    // Every row of the grid: a blank row above a line must not hide it, or the pick would add
+    // to the work table a quantity the grid never shows.
+    for (int r = 1; r < grid->Rows(); ++r) {
+        const QString lineItem = grid->TextMatrix(r, ColItem).trimmed();
+        if (lineItem.isEmpty() || lineItem != item.trimmed())
             continue;
         grid->setTextMatrix(r, ColQty, mduShoppingPickup::AddedQuantity(grid->TextMatrix(r, ColQty), qty));
         mduLib::ShowStatusMessage(Message(313) + QString::number(r));
@@ -509,7 +512,7 @@ bool frmShoppingList::MergePickedItem(int iGrid)
     // A line the pickup grid does not show (another category) is still a line of the list: it
     // takes the quantity in the work table rather than being replaced by a new line.
     for (QStringList cells : m_buffer.lines()) {
-        if (cells.value(ColItem) != item)
+        if (cells.value(ColItem).trimmed() != item.trimmed())
             continue;
         cells[ColQty] = mduShoppingPickup::AddedQuantity(cells.value(ColQty), qty);
         if (m_buffer.writeLine(cells, GetFormCaption()).outcome == ShoppingListBuffer::WriteOutcome::Written) {

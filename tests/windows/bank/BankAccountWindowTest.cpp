@@ -442,6 +442,48 @@ TEST_F(BankWindowTest, PickedLinesAreCheckedInAndTheStatementReconciles)
               -310.25);
 }
 
+// A line dated before the statement begins is refused by Check In; once the statement is
+// reconciled its lines are counted by the next opening balance alone, and the register closes
+// at what the account holds.
+TEST_F(BankWindowTest, OnlyLinesOfTheStatementsPeriodAreCheckedInAndAClosedStatementCountsOnce)
+{
+    exec("UPDATE BankAccount SET OpeningBalance=1000 WHERE BankAccountID=1");
+    addTransaction(1, "2024-12-14", -30, "December shop");
+    addTransaction(2, "2025-01-10", -20, "Rent");
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdBATrans();
+    const auto pickAndCheckIn = [&](int row) {
+        moveTo(grid, row);
+        QTest::keyClick(grid->Grid(), Qt::Key_Space);
+        settle();
+        ASSERT_EQ(w->cmdSave()->text(), "&Check In");
+        boxes.clear();
+        w->cmdSave()->click();
+        settle();
+    };
+    ASSERT_EQ(grid->TextMatrix(2, kColDescription), "December shop");
+    pickAndCheckIn(2);
+    ASSERT_EQ(boxes.shown().size(), 2) << "the question, then why nothing was checked in";
+    EXPECT_TRUE(boxes.shown().back().text.contains("\"December shop\"")) << boxes.lastText().toStdString();
+    EXPECT_EQ(count(gBankDatabase, "StatementAccountTransaction"), 0);
+
+    ASSERT_EQ(grid->TextMatrix(3, kColDescription), "Rent");
+    pickAndCheckIn(3);
+    EXPECT_EQ(count(gBankDatabase, "StatementAccountTransaction WHERE BankAccountTransactionID=2"), 1);
+    showTab(w, 4);
+    w->cmdSave()->click();   // Reconcil, answered Yes
+    settle();
+    EXPECT_EQ(value(gBankDatabase, "SELECT OpeningBalance AS V FROM Statement WHERE StatementNumber=2").toDouble(), 980);
+
+    showTab(w, 1);
+    const int closing = closingRow(grid);
+    ASSERT_EQ(closing, 3) << "the opening line, the December line and the closing line";
+    EXPECT_EQ(grid->TextMatrix(2, kColDescription), "December shop");
+    EXPECT_EQ(grid->TextMatrix(closing, kColBalance), balance(950, "CR"));
+}
+
 TEST_F(BankWindowTest, AReconcileThatCannotPostWritesNothing)
 {
     addTransaction(1, "2025-01-03", -20, "Rent");

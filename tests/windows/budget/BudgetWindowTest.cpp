@@ -101,24 +101,6 @@ protected:
         settle();
     }
 
-    static void clickCell(ctlEditGrid* grid, int row, int col)
-    {
-        ctlFlexGrid* inner = grid->Grid();
-        const QRect r = inner->visualRect(inner->model()->index(row - 1, col - 1));
-        QTest::mouseMove(inner->viewport(), r.center());
-        QTest::mouseClick(inner->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-        settle();
-    }
-
-    // Typed into a cell as a user types: click, keys, Enter.
-    static void typeCell(ctlEditGrid* grid, int row, int col, const QString& text)
-    {
-        clickCell(grid, row, col);
-        QTest::keyClicks(QApplication::focusWidget(), text);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        settle();
-    }
-
     static void typeName(frmBudget* w, const QString& text)
     {
         w->cboName()->setFocus();

@@ -109,6 +109,25 @@ TEST_F(ProductWindow, NewProductStoresItsFieldsOnceUnderANegativeKey)
     saveGrab(w, QStringLiteral("product-other"));
 }
 
+// A name typed with blanks around it and saved straight away (the name box never left) is
+// stored, found again and listed under the trimmed name: a second save updates the same row.
+TEST_F(ProductWindow, ANameTypedWithBlanksAroundItIsStoredOnceTrimmed)
+{
+    frmProduct* w = open();
+    ASSERT_TRUE(w);
+    typeNewProduct(w);
+    w->cboName()->setText(QStringLiteral("  Rye Crackers  "));
+    w->ClickCmdSave();
+    w->ClickCmdSave();
+    EXPECT_EQ(scalar("select Count(*) from Product where Name like '%Rye Crackers%'").toInt(), 1);
+    EXPECT_EQ(scalar("select Name from Product where Name like '%Rye Crackers%'").toString(), QStringLiteral("Rye Crackers"));
+    const int facts = scalar("select Count(*) from NutritionFact").toInt();
+    EXPECT_EQ(scalar("select Count(*) from ProductNutritionalItem where ProductID=-2").toInt(), facts);
+    EXPECT_GE(w->cboName()->findText(QStringLiteral("Rye Crackers")), 0);
+    EXPECT_EQ(w->cboName()->findText(QStringLiteral("  Rye Crackers  ")), -1);
+    EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Rye Crackers"));
+}
+
 TEST_F(ProductWindow, FailingSaveStoresNothing)
 {
     frmProduct* w = open();

@@ -114,17 +114,7 @@ protected:
                              .arg(account)));
     }
     // Selects the report node of that key and shows its report as a click does.
-    static void showReport(G* w, const QString& key)
-    {
-        QTreeWidgetItem* found = nullptr;
-        for (QTreeWidgetItemIterator it(w->tvHistory()); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).toString() == key)
-                found = *it;
-        ASSERT_NE(found, nullptr) << key.toStdString();
-        w->tvHistory()->setCurrentItem(found);
-        emit w->tvHistory()->itemClicked(found, 0);
-        settle();
-    }
+    static void showReport(G* w, const QString& key) { clickTreeNode(w->tvHistory(), key); }
     static QStringList captions(const QList<mduFormLib::PopupGroup>& menu)
     {
         QStringList out;

@@ -216,6 +216,20 @@ TEST_F(PurchaseWindow, TheMenuCommandOpensTheWindowAtTheShippedSize)
     saveGrab(frame, QStringLiteral("purchase-empty"));
 }
 
+// A new purchase is paid by the method the window's settings name ("Pay By=EFTPOS" as shipped),
+// whether the window opens empty or a list makes the purchase.
+TEST_F(PurchaseWindow, ANewPurchaseIsPaidByTheMethodTheSettingsName)
+{
+    frmPurchase* w = openPurchase();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->cboPayBy()->currentText(), QStringLiteral("EFTPOS"));
+    w->parentWidget()->close();
+    settle();
+    w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->cboPayBy()->currentText(), QStringLiteral("EFTPOS"));
+}
+
 TEST_F(PurchaseWindow, AListWithAStruckLineBecomesAPurchaseThatConfirmingPostsToBankAndLedger)
 {
     frmPurchase* w = purchaseFromList();
@@ -260,7 +274,7 @@ TEST_F(PurchaseWindow, AListWithAStruckLineBecomesAPurchaseThatConfirmingPostsTo
     EXPECT_EQ(boxes.shown().front().text, QStringLiteral("Do you want to Confirm this record?"));
 
     EXPECT_EQ(purchases(), QStringList{name + "|C"});
-    EXPECT_EQ(bankRows(), QStringList{"1|1|Purchase - " + name + "|-10|frmPurchase"});
+    EXPECT_EQ(bankRows(), QStringList{"1|2|Purchase - " + name + "|-10|frmPurchase"});   // paid by EFTPOS, as the settings name
     const QStringList ledger = ledgerRows();
     ASSERT_EQ(ledger.size(), 6) << "Fresh Food, Cleaning and the other cost, two legs each";
     double all = 0;

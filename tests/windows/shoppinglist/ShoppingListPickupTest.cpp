@@ -404,4 +404,30 @@ TEST_F(ShoppingListPickup, ShiftOverAnItemShowsItsLastPurchase)
     EXPECT_FALSE(balloon.Shown()) << "an item the catalogue lacks";
 }
 
+// A pick of an item the full list holds below a blank row grows that line, in the grid and in the
+// work table alike, and Save stores what the grid shows.
+TEST_F(ShoppingListPickup, APickGrowsTheLineBelowABlankRowAsTheGridShowsIt)
+{
+    frmShoppingList* w = openFullList();
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    ASSERT_EQ(grid->TextMatrix(2, ColItem), QStringLiteral("Milk"));
+    // Row 3 left blank, Milk now on row 4 with 3 bottles' worth.
+    grid->ClearRow(2);
+    putLine(w, 4, {"Milk", "3", "L", "FreshMart", "", "3.10", "0", "", "Dairy", "N"});
+    QMetaObject::invokeMethod(w, "AddShoppingListDirectly", Qt::DirectConnection, Q_ARG(QString, QStringLiteral("Milk")),
+                              Q_ARG(QString, QStringLiteral("FreshMart")), Q_ARG(QString, QStringLiteral("Dairy")),
+                              Q_ARG(QString, QStringLiteral("3.10")), Q_ARG(QString, QStringLiteral("0")),
+                              Q_ARG(QString, QStringLiteral("L")), Q_ARG(QString, QStringLiteral("2")));
+    settle();
+    EXPECT_EQ(grid->TextMatrix(4, ColQty), QStringLiteral("5"));
+    EXPECT_EQ(rows("select Qty from ShoppingListBuffer where ShoppingItem = 'Milk'"), QStringList{"5"});
+    int milkLines = 0;
+    for (int r = 1; r < grid->Rows(); ++r)
+        milkLines += grid->TextMatrix(r, ColItem) == QLatin1String("Milk") ? 1 : 0;
+    EXPECT_EQ(milkLines, 1);
+    ASSERT_TRUE(w->SaveAll());
+    EXPECT_EQ(storedLines("Weekly"), (QStringList{"Apples|Valley Markets|1", "Milk|FreshMart|5"}));
+}
+
 } // namespace

@@ -116,6 +116,24 @@ TEST_F(ShoppingListWindow, TypedLinesAreSavedAndFoundAgain)
     EXPECT_EQ(bufferItems(), (QStringList{"Apples", "Carrots", "Milk"}));
 }
 
+// A line left with a blank unit takes the catalogue's unit of its product; the household's
+// default unit stands in only for an item the catalogue lacks.
+TEST_F(ShoppingListWindow, ABlankUnitIsTheCataloguesUnitBeforeTheDefaultOne)
+{
+    mduCartwise::FindOrAddDefaultKey(QStringLiteral("QtyUnit"), 1);   // "each"
+    frmShoppingList* w = openFullList();
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    typeItem(grid, 3, QStringLiteral("Bananas"));
+    typeItem(grid, 4, QStringLiteral("Quince Paste"));
+    clickCell(grid, 1, 2);
+    settle();
+    EXPECT_EQ(grid->TextMatrix(3, 3), QStringLiteral("kg"));
+    EXPECT_EQ(rows("select ShoppingItem, Unit from ShoppingListBuffer where ShoppingItem in ('Bananas', 'Quince Paste') "
+                   "order by ShoppingItem"),
+              (QStringList{"Bananas|kg", "Quince Paste|each"}));
+}
+
 TEST_F(ShoppingListWindow, SavingStoresKnownPairsReportsTheOthersAndNeverDoublesLines)
 {
     frmShoppingList* w = openFullList();
