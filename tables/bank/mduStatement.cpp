@@ -6,6 +6,7 @@
 #include "tables/bank/mduRepeatingTransactions.h"
 #include "data/clsDatabase.h"
 #include "tables/ledger/mduLedger.h"
+#include "tables/ledger/mduLedgerAccount.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -226,9 +227,16 @@ std::optional<CloseResult> CloseStatement(clsDatabase& accounts, clsDatabase& le
 
     const double total = *windowTotal;
     const QDate postingDate = result.next.toDate;
+    // The "<name> Link" entry a ledger account's save writes names the bank account's own ledger
+    // account, of the bank class: it holds the bank's money with the bank's sign, so the lines'
+    // deposits raise it and the control account takes the other side. Posted the other way round
+    // it fell by a deposit the bank account gained. A link pointed at an account of another class
+    // (the income the deposits come from) takes the other side itself, the control the bank's.
+    const std::optional<mduLedgerAccount::Account> linkAccount = mduLedgerAccount::AccountByID(ledger, request.linkAccountID);
+    const bool linkHoldsTheBank = linkAccount && linkAccount->classID == mduLedgerAccount::BankClass;
     mduPosting::Leg link;
     link.glAccountID = request.linkAccountID;
-    link.amount = -total;
+    link.amount = linkHoldsTheBank ? total : -total;
     link.description = QStringLiteral("Total Cash in Bank Statement %1").arg(open->number);
     link.transactionDate = postingDate;
     link.glPeriodID = mduLedger::FiscalMonth(postingDate.month(), request.fiscalStartMonth);
@@ -239,7 +247,7 @@ std::optional<CloseResult> CloseStatement(clsDatabase& accounts, clsDatabase& le
     link.sourceSubID = open->number;
     mduPosting::Leg control = link;
     control.glAccountID = request.controlAccountID;
-    control.amount = total;
+    control.amount = -link.amount;
 
     // Lines the bank window did not enter (a confirmed purchase's withdrawal) were posted when
     // they were written; a pair of 0.00 would only add two empty rows to every ledger report.

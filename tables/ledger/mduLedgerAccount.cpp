@@ -676,6 +676,11 @@ std::optional<Account> AccountByName(clsDatabase& ledger, const QString& name)
     return accountByName(ledger, name);
 }
 
+std::optional<Account> AccountByID(clsDatabase& ledger, qint32 id)
+{
+    return accountByID(ledger, id);
+}
+
 QString BankAccountNameOf(clsDatabase& accounts, qint32 glAccountID, const Context& context)
 {
     return bankAccountOf(accounts, glAccountID, context);

@@ -57,6 +57,8 @@ struct Account {
 
 // The first account of that name (blanks around it ignored); nothing for an empty or unknown name.
 std::optional<Account> AccountByName(clsDatabase& ledger, const QString& name);
+// The account of that key; nothing for a key of no account.
+std::optional<Account> AccountByID(clsDatabase& ledger, qint32 id);
 
 // The bank account whose name the defaults file gives for a ledger account; empty when none.
 QString BankAccountNameOf(clsDatabase& accounts, qint32 glAccountID, const Context& context);

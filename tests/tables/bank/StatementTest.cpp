@@ -12,6 +12,8 @@
 
 #include <QMap>
 
+#include <tuple>
+
 using namespace cw;
 using mduStatementPeriod::Step;
 using mduStatementPeriod::Unit;
@@ -201,6 +203,44 @@ TEST(Statements, AStatementWithoutWindowLinesClosesWithoutAPosting)
         EXPECT_EQ(closed->next.openingBalance, -30);
         EXPECT_EQ(closed->posting.first, 0);
         EXPECT_EQ(count(db.ledger(), "GLAccountTransaction"), 0);
+    }
+}
+
+// A deposit typed in the bank window raises the account's own ledger account, which the
+// "<name> Link" entry names in every household (a save of the ledger account writes it): a
+// bank-class account holds the bank's money with the bank's sign, the control account the other
+// side. A link pointed at another class (where deposits come from) takes the other side itself.
+TEST(Statements, TheBankClassAccountOfTheCloseTakesTheTotalWithTheBanksSign)
+{
+    struct Case { const char* name; int linkClass; int controlClass; double linkAmount; };
+    const Case cases[] = {
+        {"the link is the account's ledger account, the control an asset", 4, 5, 80},
+        {"the link is an income account, the control the bank's ledger account", 1, 4, -80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::MoneyDatabases db;
+        const qint32 linkID = db.addGLAccount("Link side", c.linkClass);
+        const qint32 controlID = db.addGLAccount("Control side", c.controlClass);
+        const auto open = mduStatement::EnsureLatestStatement(db.accounts(), 3, QDate(2023, 1, 1), Step{Unit::Month, 1});
+        ASSERT_TRUE(open);
+        ASSERT_TRUE(mduStatement::CheckIn(db.accounts(), open->statementID,
+                                          {addBankRow(db.accounts(), 3, 100, "frmBankAccount"),
+                                           addBankRow(db.accounts(), 3, -20, "frmBankAccount")}));
+        mduStatement::CloseRequest close;
+        close.bankAccountID = 3;
+        close.linkAccountID = linkID;
+        close.controlAccountID = controlID;
+        const auto closed = mduStatement::CloseStatement(db.accounts(), db.ledger(), close);
+        ASSERT_TRUE(closed);
+        clsGLAccountTransaction t;
+        t.SetDatabase(&db.ledger());
+        for (const auto& [key, account, amount] :
+             {std::tuple{closed->posting.first, linkID, c.linkAmount}, std::tuple{closed->posting.second, controlID, -c.linkAmount}}) {
+            ASSERT_TRUE(t.ExecuteSQL(QStringLiteral("select * from GLAccountTransaction where GLAccountTransactionID=%1").arg(key)));
+            EXPECT_EQ(t.GetGLAccountID(), account);
+            EXPECT_EQ(t.GetAmount(), amount);
+        }
     }
 }
 

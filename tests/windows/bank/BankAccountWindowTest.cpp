@@ -438,8 +438,12 @@ TEST_F(BankWindowTest, PickedLinesAreCheckedInAndTheStatementReconciles)
               -310.25);
     EXPECT_EQ(w->tvStatement()->topLevelItemCount(), 2);
     EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction WHERE Description='Total Cash in Bank Statement 1'"), 2);
-    EXPECT_EQ(value(gLedgerDatabase, "SELECT Amount AS V FROM GLAccountTransaction WHERE GLAccountID=22").toDouble(),
+    // The account's own ledger account ("Everyday Account Link") falls with the bank by what was
+    // paid out; the control account takes the other side.
+    EXPECT_EQ(value(gLedgerDatabase, "SELECT Amount AS V FROM GLAccountTransaction WHERE GLAccountID=1").toDouble(),
               -310.25);
+    EXPECT_EQ(value(gLedgerDatabase, "SELECT Amount AS V FROM GLAccountTransaction WHERE GLAccountID=22").toDouble(),
+              310.25);
 }
 
 // A line dated before the statement begins is refused by Check In; once the statement is
