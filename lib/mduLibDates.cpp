@@ -293,7 +293,7 @@ QString GetCurrencyFormatText(const QString& numberText, int locale, int digits,
                                                 thousandsSeparator, negativeOrder, positiveOrder, currencySymbol);
     }
     if (result.isEmpty() && vb::IsNumeric(numberText))
-        result = vb::Format(numberText, QStringLiteral("$0.00"));
+        result = vb::Format(numberText, QStringLiteral("Currency"));
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "controls/ctlFlexGrid.h"
 #include "lib/mduConstant.h"
 #include "lib/mduExport.h"
+#include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
 #include "platform/Desktop.h"
 #include "platform/VbValue.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QUrl>
 
 namespace cw::mduFormLib {
@@ -147,6 +149,22 @@ void FillGrid(ctlFlexGrid* grid, const QString& header, const QList<SummaryPair>
     grid->setColWidth(2, 2850);
     grid->setColWidth(1, 1250);
     grid->setColWidth(3, 1250);
+}
+
+void FitColumnsToHeadings(ctlEditGrid* grid, int firstCol)
+{
+    if (!grid)
+        return;
+    const QFontMetrics metrics = grid->Grid()->horizontalHeader()->fontMetrics();
+    for (int c = firstCol; c < grid->Cols(); ++c) {
+        const QString heading = grid->TextMatrix(0, c).trimmed();
+        if (heading.isEmpty() || grid->ColWidth(c) <= 0)
+            continue;
+        // The header's margins on both sides of the text.
+        const int needed = PixelsToTwips(metrics.horizontalAdvance(heading) + 10);
+        if (grid->ColWidth(c) < needed)
+            grid->setColWidth(c, needed);
+    }
 }
 
 void DoFlowChartMenuItem(int code, ctlFlexGrid* grid)

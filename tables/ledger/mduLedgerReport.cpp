@@ -107,9 +107,9 @@ QStringList Headers(int columns)
 QString Formats(int columns)
 {
     if (columns == 5)
-        return QStringLiteral(",,,,$0.00,,,,");
+        return QStringLiteral(",,,,Currency,,,,");
     if (columns == 8)
-        return QStringLiteral(",,,,,$0.00,$0.00,$0.00,");
+        return QStringLiteral(",,,,,Currency,Currency,Currency,");
     return QString(45, QLatin1Char(','));
 }
 

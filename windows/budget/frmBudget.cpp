@@ -121,7 +121,7 @@ void frmBudget::buildDetailsTab()
         auto* caption = new QLabel(QString::fromLatin1(captions[i]), page);
         caption->setObjectName(QStringLiteral("lblAmountCaption%1").arg(i));
         PlaceTwips(caption, 5200, 540 + 480 * i, 1300, 255);
-        m_lblAmount[i] = new QLabel(QStringLiteral("$0.00"), page);
+        m_lblAmount[i] = new QLabel(mduLib::FormatMoneyAmount(0), page);
         m_lblAmount[i]->setObjectName(QStringLiteral("lblAmount%1").arg(i));
         m_lblAmount[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         PlaceTwips(m_lblAmount[i], 6500, 540 + 480 * i, 1900, 255);
@@ -475,7 +475,7 @@ void frmBudget::ClearFields(int iStart)
         m_txtDescription->clear();
     }
     for (QLabel* label : m_lblAmount)
-        label->setText(QStringLiteral("$0.00"));
+        label->setText(mduLib::FormatMoneyAmount(0));
     m_totals = {};
     m_grdBudget->Clear();
     m_tvHistory->clear();

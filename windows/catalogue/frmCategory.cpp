@@ -102,19 +102,19 @@ frmCategory::frmCategory(QWidget* parent) : frmRecordFrame(parent)
     auto* frame11 = new QGroupBox(details);
     frame11->setObjectName(QStringLiteral("Frame1_1"));
     PlaceTwips(frame11, 120, 1260, 8400, 1300);
-    PlaceLabel(details, QStringLiteral("Label3_2"), QStringLiteral("Category Super Group:"), 240, 1440, 2000);
+    PlaceLabel(details, QStringLiteral("Label3_2"), QStringLiteral("Category Super Group:"), 240, 1440, 2150);
     m_lblSuperGroup = mduFormLib::NamedLabel(details, QStringLiteral("lblSuperGroup"), QStringLiteral("Super Group"));
-    PlaceTwips(m_lblSuperGroup, 2300, 1440, 1400, 255);
-    PlaceLabel(details, QStringLiteral("Label1"), QStringLiteral("Category Sub Group:"), 3800, 1440, 1850);
+    PlaceTwips(m_lblSuperGroup, 2450, 1440, 1250, 255);
+    PlaceLabel(details, QStringLiteral("Label1"), QStringLiteral("Category Sub Group:"), 3750, 1440, 1950);
     m_cboSubGroup = new ctlComboBox(details, false, true);
     m_cboSubGroup->setObjectName(QStringLiteral("cboSubGroup"));
     PlaceTwips(m_cboSubGroup, 5700, 1380, 2700, 315);
     m_lblAccount = mduFormLib::NamedLabel(details, QStringLiteral("Label3_3"), QStringLiteral("Sub Group GL Account:"));
     m_lblAccount->setCursor(Qt::PointingHandCursor);
-    PlaceTwips(m_lblAccount, 240, 1920, 2000, 255);
+    PlaceTwips(m_lblAccount, 240, 1920, 2150, 255);
     m_cboGLAccount = new ctlComboBox(details, false, false);
     m_cboGLAccount->setObjectName(QStringLiteral("cboGLAccount"));
-    PlaceTwips(m_cboGLAccount, 2300, 1860, 3000, 315);
+    PlaceTwips(m_cboGLAccount, 2450, 1860, 3000, 315);
     frame11->lower();
 
     PlaceLabel(details, QStringLiteral("Label12_0"), QStringLiteral("Last Modified:"), 5100, 480, 1400);

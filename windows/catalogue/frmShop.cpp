@@ -154,7 +154,7 @@ frmShop::frmShop(QWidget* parent) : frmRecordFrame(parent)
         grid->setColAlignment(c, c == kColPrice ? 7 : 1);
     }
     grid->Setup();
-    grid->SetColFormat(QStringLiteral(",,$0.00,,,,,,"));
+    grid->SetColFormat(QStringLiteral(",,Currency,,,,,,"));
     grid->SetupColHeaders(gridFields(), gridHeaders());
     PlaceTwips(grid, 2620, 420, 6050, 4175);
 
@@ -462,7 +462,7 @@ void frmShop::LoadShopItems(const QString& sort, const QString& condition)
         const QString sql = mduLib::BuildSelectSql(QStringLiteral("qryShoppingItemShop"), QString(),
                                                    QStringLiteral("Shop.ShopID=") + shopID + u' ' + condition, order);
         m_query.FillGridSeveralCol(grid, sql, QStringLiteral("ShoppingItemID"), gridFields(), gridHeaders(), true,
-                                   QString(), QStringLiteral(",,$0.00,,,,,,"));
+                                   QString(), QStringLiteral(",,Currency,,,,,,"));
         grid->setTopRow(1);
     }
     mduLib::ShowStatusMessage(QString());

@@ -146,10 +146,10 @@ void frmGLAccount::buildDetailsTab()
     m_txtAmount0->setAlignment(Qt::AlignRight);
     PlaceTwips(m_txtAmount0, 6600, 420, 1800, 315);
     PlaceLabel(page, QStringLiteral("Label3_6"), QStringLiteral("Transaction:"), 4920, 840, 1680);
-    m_lblTotal = PlaceLabel(page, QStringLiteral("Label3_7"), QStringLiteral("$0.00"), 6600, 840, 1800);
+    m_lblTotal = PlaceLabel(page, QStringLiteral("Label3_7"), mduLib::FormatMoneyAmount(0), 6600, 840, 1800);
     m_lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     PlaceLabel(page, QStringLiteral("Label3_3"), QStringLiteral("Closing Balance:"), 4920, 1200, 1680);
-    m_lblClosing = PlaceLabel(page, QStringLiteral("Label3_4"), QStringLiteral("$0.00"), 6600, 1200, 1800);
+    m_lblClosing = PlaceLabel(page, QStringLiteral("Label3_4"), mduLib::FormatMoneyAmount(0), 6600, 1200, 1800);
     m_lblClosing->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_lblBudget = PlaceLabel(page, QStringLiteral("lblBudget"), QString(), 4920, 1680, 3480);
     for (int i = 0; i < 5; ++i) {
@@ -178,7 +178,7 @@ void frmGLAccount::buildPostingTab()
     m_grdPosting->SetCellCtl(ColLinked, ctlEditGrid::KindList);
     m_grdPosting->SetCellCtl(ColFrequency, ctlEditGrid::KindList);
     m_grdPosting->SetCellCtl(ColNotes, ctlEditGrid::KindText);
-    m_grdPosting->SetColFormat(QStringLiteral(",,0,,$0.00,0"));
+    m_grdPosting->SetColFormat(QStringLiteral(",,0,,Currency,0"));
     for (int c = 0; c < PostingCols; ++c)
         if (c != ColNotes)
             m_grdPosting->setColAlignment(c, 1);
@@ -196,7 +196,7 @@ void frmGLAccount::buildHistoryTab()
     const int widths[HistoryCols] = {400, 1200, 900, 2000, 1200, 1200, 2000};
     for (int c = 0; c < HistoryCols; ++c)
         grdItem()->setColWidth(c, widths[c]);
-    grdItem()->SetColFormat(QStringLiteral(",,,,$0.00,$0.00,"));
+    grdItem()->SetColFormat(QStringLiteral(",,,,Currency,Currency,"));
     for (int c : {0, 3, 4, 5, 6})
         grdItem()->setColAlignment(c, 1);
     grdItem()->SetEditableRow(false);
@@ -480,8 +480,8 @@ void frmGLAccount::ClearFields(int iStart)
     SetPostingGridHeaders();
     grdItem()->Clear();
     grdItem()->SetupColHeaders(historyHeaders(), historyHeaders());
-    m_lblTotal->setText(QStringLiteral("$0.00"));
-    m_lblClosing->setText(QStringLiteral("$0.00"));
+    m_lblTotal->setText(mduLib::FormatMoneyAmount(0));
+    m_lblClosing->setText(mduLib::FormatMoneyAmount(0));
     m_lblBudget->clear();
     m_txtAccNumber->clear();
     m_txtAccNumber->setEnabled(true);
@@ -577,7 +577,7 @@ void frmGLAccount::FillPostingGrid()
                                  + QStringLiteral(" order by GLAccountTransaction.GLAccountTransactionID, "
                                                   "GLAccountTransaction.TransactionDate"),
                              QStringLiteral("GLAccountTransaction.GLAccountTransactionID"), fields, postingHeaders(), true,
-                             QString(), QStringLiteral(",,0,,$0.00,0"));
+                             QString(), QStringLiteral(",,0,,Currency,0"));
     m_grdPosting->setTopRow(1);
 }
 

@@ -620,7 +620,7 @@ void frmProductSearch::FormatItemGrid()
     for (int c = 0; c < 8; ++c)
         grid->setColWidth(c, widths[c]);
     grid->Setup();
-    grid->SetColFormat(QStringLiteral(",,,$0.00,$0.00,,"));
+    grid->SetColFormat(QStringLiteral(",,,Currency,Currency,,"));
     grid->SetCellColMove(true);
     grid->Grid()->setBackColorSel(0xFF0000);
     grid->Grid()->setBackColor(0xFFFFE0);

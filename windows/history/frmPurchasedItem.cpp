@@ -285,7 +285,7 @@ void frmPurchasedItem::buildHistoryTab()
     grid->SetCellCtl(kItemShop, ctlEditGrid::KindList);
     for (int c = 0; c < 7; ++c)
         grid->setColAlignment(c, 1);
-    grid->SetColFormat(QStringLiteral(",,,,$0.00,,,,"));
+    grid->SetColFormat(QStringLiteral(",,,,Currency,,,,"));
     grid->SetupColHeaders(purchaseFields(), itemHeaders());
     grid->SetEditableRow(false);
     PlaceTwips(grid, 110, 800, 8555, 3795);

@@ -49,8 +49,8 @@ constexpr VbColor kSelectionColour = 0xFF0000;
 const QString kSource = QStringLiteral("frmGeneralLedger");
 const QString kPark = QStringLiteral("&Park");
 const QString kPost = QStringLiteral("&Post");
-const QString kJournalFormats = QStringLiteral(",,0,,,$0.00,$0.00,$0.00,");
-const QString kRuleFormats = QStringLiteral(",,,,,$0.00,,");
+const QString kJournalFormats = QStringLiteral(",,0,,,Currency,Currency,Currency,");
+const QString kRuleFormats = QStringLiteral(",,,,,Currency,,");
 
 // Header lists end with a spare, which the grid's header set-up does not use.
 QStringList journalHeaders()
@@ -192,6 +192,7 @@ void frmGeneralLedger::SetupReportGrid(int columns)
     if (columns == 6 || columns == 7 || columns == 14 || columns == 15)
         for (int c = 2; c < columns; ++c)
             g->setColWidth(c, 1300);
+    mduFormLib::FitColumnsToHeadings(g, 2);
 }
 
 void frmGeneralLedger::SetupJournalGridHeaders()
@@ -965,6 +966,7 @@ void frmGeneralLedger::SizeTab(int tab)
         default:
             break;
         }
+        mduFormLib::FitColumnsToHeadings(g, 2);
         g->SetGridSize();
     }
 }

@@ -145,9 +145,9 @@ void frmPurchase::buildDetailsTab()
         m_label1[i] = mduFormLib::NamedLabel(page, QStringLiteral("Label1_%1").arg(i), captions[i]);
         PlaceTwips(m_label1[i], 240, 1860 + i * 330, 1900, 255);
     }
-    m_lblTotalItem[1] = mduFormLib::NamedLabel(page, QStringLiteral("lblTotalItem_1"), QStringLiteral("$0.00"));
-    m_lblTotalCost[1] = mduFormLib::NamedLabel(page, QStringLiteral("lblTotalCost_1"), QStringLiteral("$0.00"));
-    m_lblTotalCost[0] = mduFormLib::NamedLabel(page, QStringLiteral("lblTotalCost_0"), QStringLiteral("$0.00"));
+    m_lblTotalItem[1] = mduFormLib::NamedLabel(page, QStringLiteral("lblTotalItem_1"), mduLib::FormatMoneyAmount(0));
+    m_lblTotalCost[1] = mduFormLib::NamedLabel(page, QStringLiteral("lblTotalCost_1"), mduLib::FormatMoneyAmount(0));
+    m_lblTotalCost[0] = mduFormLib::NamedLabel(page, QStringLiteral("lblTotalCost_0"), mduLib::FormatMoneyAmount(0));
     m_lblTotalItem[0] = mduFormLib::NamedLabel(page, QStringLiteral("lblTotalItem_0"), QStringLiteral("0"));
     QLabel* values[4] = {m_lblTotalItem[1], m_lblTotalCost[1], m_lblTotalCost[0], m_lblTotalItem[0]};
     for (int i = 0; i < 4; ++i) {
@@ -237,7 +237,7 @@ void frmPurchase::SetupPurchaseGrid()
         {400, None, 0},       {3370, None, kLeft}, {400, Number, kLeft}, {800, List, 0},  {750, Number, kRight},
         {0, Number, kRight},  {750, None, kRight}, {1000, None, 0},      {2000, List, 0}, {1500, None, 0},
         {0, None, 0},         {0, None, 0},        {0, None, 0},         {0, None, 0}};
-    mduFormLib::SetupLineGrid(m_grdPurchase, columns, QStringLiteral(",,,,$0.00,$0.00,$0.00,,,,,"));
+    mduFormLib::SetupLineGrid(m_grdPurchase, columns, QStringLiteral(",,,,Currency,Currency,Currency,,,,,"));
     m_grdPurchase->SetupColHeaders(QStringList(PurchaseColumnHeaders()) << QString(), PurchaseColumnHeaders());
 }
 

@@ -163,8 +163,8 @@ void frmShoppingList::buildListControls()
         m_lblTotals[i] = mduFormLib::NamedLabel(TabPage(1), QStringLiteral("lblTotals_%1").arg(i), QString());
         PlaceTwips(m_lblTotals[i], 120 + i * 2000, 420, 1900, 255);
     }
-    const QString budgetTexts[4] = {QStringLiteral("Budget:"), QStringLiteral("$0.00"), QStringLiteral("Difference:"),
-                                    QStringLiteral("$0.00")};
+    const QString budgetTexts[4] = {QStringLiteral("Budget:"), mduLib::FormatMoneyAmount(0), QStringLiteral("Difference:"),
+                                    mduLib::FormatMoneyAmount(0)};
     const FullListPanes full = SizeFullListTab(DetailsBox(kDesignWidth, kDesignHeight));
     for (int i = 0; i < 4; ++i) {
         m_lbBudget[i] = mduFormLib::NamedLabel(TabPage(1), QStringLiteral("lbBudget_%1").arg(i), budgetTexts[i]);
@@ -226,7 +226,7 @@ void frmShoppingList::SetupListGrid(ctlEditGrid* grid, bool full)
     const Column* columns = full ? all : pickup;
 
     mduFormLib::SetupLineGrid(grid, std::span<const Column>(columns, ListColumnCount),
-                              QStringLiteral(",,,,,,$0.00,$0.00,,,,"));
+                              QStringLiteral(",,,,,,Currency,Currency,,,,"));
 }
 
 void frmShoppingList::SetupUsageHistoryGrid()
@@ -1022,12 +1022,12 @@ bool frmShoppingList::CheckTypedLine(const QString& sName)
         return false;
     }
     CompleteGridLine(1, r);
-    // The cell holds the formatted price ("$2.50"): read in the locale, so that only a line
-    // without a price takes the last one paid at its shop.
+    // The cell holds the price as the locale's money text ("$2.50", "2,50 €"): read in the locale,
+    // so that only a line without a price takes the last one paid at its shop.
     QString price = grid->TextMatrix(r, ColNormal);
     if (mduLib::MoneyTextToDouble(price) == 0) {
         const double last = mduShoppingCatalogue::GetLastNormalPrice(*gProductDatabase, name, grid->TextMatrix(r, ColShop));
-        grid->setTextMatrix(r, ColNormal, QString::number(last, 'g', 15));
+        grid->setTextMatrix(r, ColNormal, mduLib::FormatCurrencyText(last));
     }
     // A unit or category the user typed stays; the catalogue, the line above and the list's
     // first entry fill only what is blank.

@@ -398,8 +398,8 @@ void frmShoppingList::ShowOffers(const QString& sName, const QString& sShop)
         m_grdPickup->setTextMatrix(r, ColItem, o.item);
         m_grdPickup->setTextMatrix(r, ColUnit, o.unit);
         m_grdPickup->setTextMatrix(r, ColShop, o.shop);
-        m_grdPickup->setTextMatrix(r, ColNormal, o.normal.isEmpty() ? QString() : vb::Format(vb::Val(o.normal), QStringLiteral("$0.00")));
-        m_grdPickup->setTextMatrix(r, ColSpecial, o.special.isEmpty() ? QString() : vb::Format(vb::Val(o.special), QStringLiteral("$0.00")));
+        m_grdPickup->setTextMatrix(r, ColNormal, o.normal.isEmpty() ? QString() : mduLib::FormatCurrencyText(vb::Val(o.normal)));
+        m_grdPickup->setTextMatrix(r, ColSpecial, o.special.isEmpty() ? QString() : mduLib::FormatCurrencyText(vb::Val(o.special)));
         m_grdPickup->setTextMatrix(r, ColCategory, o.category);
     }
     if (offers.size() <= 1) {
@@ -584,7 +584,7 @@ void frmShoppingList::AddShoppingListDirectly(const QString& sProductName, const
     m_grdPickup->setTextMatrix(1, ColLocation, GetCategoryLocation(shop, category));
     QString normal = sNormalPrice;
     if (mduLib::MoneyTextToDouble(normal) == 0)
-        normal = QString::number(mduShoppingCatalogue::GetLastNormalPrice(*gProductDatabase, product, shop), 'g', 15);
+        normal = mduLib::FormatCurrencyText(mduShoppingCatalogue::GetLastNormalPrice(*gProductDatabase, product, shop));
     m_grdPickup->setTextMatrix(1, ColNormal, normal);
     m_grdPickup->setTextMatrix(1, ColSpecial, sSpecialPrice);
     m_grdPickup->setTextMatrix(1, ColUnit, sQtyUnit);

@@ -262,12 +262,13 @@ TEST_F(ShoppingListWindow, LeavingAChangedListAsksAboutTheListLeft)
 }
 
 // Closing writes the line being edited back to the work table; a line only opened is the list as
-// stored, so no question follows (an unscripted box fails the test). The price cells show "$4.50"
-// in every locale: where the currency is another, moving through the lines must keep the prices.
+// stored, so no question follows (an unscripted box fails the test). The price cells show the
+// locale's money text ("$4.50", "£4.50", "4,50 €"): moving through the lines must keep the prices.
 TEST_F(ShoppingListWindow, ClosingAListOnlyLookedAtAsksNothing)
 {
     const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
-                               QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale::c()};
+                               QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::German, QLocale::Germany),
+                               QLocale::c()};
     for (const QLocale& locale : locales) {
         const LocaleScope scope(locale);
         for (int tab : {0, 1}) {
@@ -277,6 +278,8 @@ TEST_F(ShoppingListWindow, ClosingAListOnlyLookedAtAsksNothing)
             w->sstDetails()->setCurrentIndex(tab);
             settle();
             ctlEditGrid* grid = tab == 0 ? w->grdShoppingListSelect() : w->grdShoppingListAll();
+            EXPECT_TRUE(QStringList({grid->TextMatrix(1, 6), grid->TextMatrix(2, 6)}).contains(locale.toCurrencyString(4.5, QString(), 2)))
+                << grid->TextMatrix(1, 6).toStdString();
             grid->setRow(1);
             grid->setRow(2);
             EXPECT_EQ(rows("select ShoppingItem, Normal from ShoppingListBuffer order by ShoppingItem"),
