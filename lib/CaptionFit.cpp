@@ -90,10 +90,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()
+        // Offscreen and unexposed windows may paint late: a shown caption is fitted at once.
+        if ((event->type() == QEvent::Paint || event->type() == QEvent::Show) && watched->isWidgetType()
             && (qobject_cast<QLabel*>(watched) || qobject_cast<QAbstractButton*>(watched)))
             FitCaption(static_cast<QWidget*>(watched));
-        else if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show)
             if (auto* tree = qobject_cast<QTreeView*>(watched))
                 ScrollInsteadOfCutting(tree);
         return false;

@@ -183,17 +183,17 @@ void frmProductSearch::buildSearchTab()
     m_optPrevious = new QRadioButton(QStringLiteral("on previous results"), tab);
     m_optPrevious->setObjectName(QStringLiteral("optSearch_0"));
     m_optPrevious->setChecked(true);
-    PlaceTwips(m_optPrevious, 5440, 1260, 1900, 255);
+    PlaceTwips(m_optPrevious, 5440, 1260, 2100, 255);
     m_optNew = new QRadioButton(QStringLiteral("new"), tab);
     m_optNew->setObjectName(QStringLiteral("optSearch_1"));
-    PlaceTwips(m_optNew, 7400, 1260, 1000, 255);
+    PlaceTwips(m_optNew, 7600, 1260, 1000, 255);
 
-    PlaceLabel(tab, QStringLiteral("Label1_1"), QStringLiteral("Search conditions:"), 5320, 2060, 1500);
+    PlaceLabel(tab, QStringLiteral("Label1_1"), QStringLiteral("Search conditions:"), 5320, 2060, 1700);
     m_cmdAddSearchCondition = new QPushButton(QStringLiteral("+"), tab);
     m_cmdAddSearchCondition->setObjectName(QStringLiteral("cmdAddSearchCondition"));
     m_cmdAddSearchCondition->setEnabled(false);
-    PlaceTwips(m_cmdAddSearchCondition, 6820, 2000, 400, 315);
-    PlaceLabel(tab, QStringLiteral("Label1_2"), QStringLiteral("as"), 7320, 2060, 300);
+    PlaceTwips(m_cmdAddSearchCondition, 7040, 2000, 400, 315);
+    PlaceLabel(tab, QStringLiteral("Label1_2"), QStringLiteral("as"), 7480, 2060, 300);
     m_cboBoolean = new ctlComboBox(tab);
     m_cboBoolean->setObjectName(QStringLiteral("cboBoolean"));
     PlaceTwips(m_cboBoolean, 7920, 2000, 900, 315);
