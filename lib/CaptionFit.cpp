@@ -12,12 +12,17 @@
 #include <QTextDocument>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace cw::mduFormLib {
 namespace {
 
 constexpr char kOwnFont[] = "cwCaptionOwnFont";
-// Below this share of its own size a caption becomes hard to read: it is better cut.
+// Below this share of its own size, or below the smallest size a desktop reads well, a caption
+// becomes hard to read: it is better to leave it as it is.
 constexpr double kSmallestShare = 0.85;
+constexpr double kSmallestPoints = 8.0;
+constexpr double kSmallestPixels = 11.0;
 
 QString shownText(const QWidget* widget)
 {
@@ -138,7 +143,8 @@ void FitCaption(QWidget* widget)
     }
     const bool inPoints = own.pointSizeF() > 0;
     const double full = inPoints ? own.pointSizeF() : own.pixelSize();
-    for (double size = full - 0.5; size >= full * kSmallestShare; size -= 0.5) {
+    const double smallest = std::max(full * kSmallestShare, inPoints ? kSmallestPoints : kSmallestPixels);
+    for (double size = full - 0.5; size >= smallest; size -= 0.5) {
         QFont smaller = own;
         if (inPoints)
             smaller.setPointSizeF(size);

@@ -151,10 +151,11 @@ void FillGrid(ctlFlexGrid* grid, const QString& header, const QList<SummaryPair>
     grid->setColWidth(3, 1250);
 }
 
-void FitColumnsToHeadings(ctlEditGrid* grid, int firstCol)
+int FitColumnsToHeadings(ctlEditGrid* grid, int firstCol)
 {
+    int added = 0;
     if (!grid)
-        return;
+        return added;
     const QFontMetrics metrics = grid->Grid()->horizontalHeader()->fontMetrics();
     for (int c = firstCol; c < grid->Cols(); ++c) {
         const QString heading = grid->TextMatrix(0, c).trimmed();
@@ -162,9 +163,12 @@ void FitColumnsToHeadings(ctlEditGrid* grid, int firstCol)
             continue;
         // The header's margins on both sides of the text.
         const int needed = PixelsToTwips(metrics.horizontalAdvance(heading) + 10);
-        if (grid->ColWidth(c) < needed)
+        if (grid->ColWidth(c) < needed) {
+            added += needed - grid->ColWidth(c);
             grid->setColWidth(c, needed);
+        }
     }
+    return added;
 }
 
 void DoFlowChartMenuItem(int code, ctlFlexGrid* grid)

@@ -29,8 +29,9 @@ void FillGrid(ctlFlexGrid* grid, const QString& header, const QString& summary, 
 void FillGrid(ctlFlexGrid* grid, const QString& header, const QList<SummaryPair>& pairs, const QString& dataFormat,
               const QString& flow);
 // Widens each shown column from `firstCol` on that is narrower than its heading (row 0): a cut
-// heading hides which column is which. The other columns keep their widths.
-void FitColumnsToHeadings(ctlEditGrid* grid, int firstCol = 1);
+// heading hides which column is which. The other columns keep their widths. Returns the twips
+// added, for a column that takes what the others leave to give back.
+int FitColumnsToHeadings(ctlEditGrid* grid, int firstCol = 1);
 // 1 puts the selected cells on the clipboard, 2 prints the active window, 4 and 5 call
 // RefreshSummary("H") or ("V") on the active window.
 void DoFlowChartMenuItem(int code, ctlFlexGrid* grid);

@@ -22,7 +22,7 @@ int textWidth(const QWidget& w, const QString& text)
 } // namespace
 
 // A caption a few pixels too narrow, laid out as a window lays it out: with room beside it, with
-// a box right after it, or far too narrow.
+// a box right after it, far too narrow, or in a font already as small as reads well.
 TEST(CaptionFit, ACutCaptionTakesFreeRoomElseASmallerFontElseStaysAsItIs)
 {
     struct Case {
@@ -32,18 +32,25 @@ TEST(CaptionFit, ACutCaptionTakesFreeRoomElseASmallerFontElseStaysAsItIs)
         bool boxBeside;       // a control right after the label (or before it, right-aligned)
         bool grows;
         bool smallerFont;
+        double points = 0;    // the label's own font size; 0 for the application's
     };
     const Case cases[] = {
         {"room to the right", Qt::AlignLeft, 8, false, true, false},
         {"room to the left of a right-aligned amount", Qt::AlignRight, 8, false, true, false},
         {"a box after it", Qt::AlignLeft, 8, true, false, true},
         {"far too narrow beside a box", Qt::AlignLeft, 80, true, false, false},
+        {"an 8-point caption beside a box", Qt::AlignLeft, 8, true, false, false, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QWidget page;
         page.resize(600, 100);
         auto* label = new QLabel(kCaption, &page);
+        if (c.points > 0) {
+            QFont font = label->font();
+            font.setPointSizeF(c.points);
+            label->setFont(font);
+        }
         label->setAlignment(c.align | Qt::AlignVCenter);
         const int width = textWidth(*label, kCaption) - c.shortBy;
         const QRect placed(200, 10, width, 17);

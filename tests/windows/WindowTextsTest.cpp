@@ -61,10 +61,10 @@ TEST_F(WindowTexts, NoWindowCutsATextOff)
                 for (const QString& text : test::ClippedTexts(window))
                     if (!cut.contains(text))
                         cut << text;
-                saveGrab(window->window(), QStringLiteral("texts-%1-%2").arg(form, tabs->objectName()).arg(page));
+                saveGrab(window->window(), QStringLiteral("texts-%1-%2-%3").arg(form, tabs->objectName()).arg(page));
             }
         }
-        EXPECT_EQ(cut, QStringList()) << form.toStdString();
+        EXPECT_TRUE(cut.isEmpty()) << form.toStdString() << ": " << cut.join(QStringLiteral(" | ")).toStdString();
         close(window);
     }
 }

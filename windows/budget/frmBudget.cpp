@@ -22,6 +22,7 @@
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
+#include "shell/services/mduGridServices.h"
 #include "shell/services/mduStatus.h"
 #include "tables/common/clsqryGeneral.h"
 #include "tables/ledger/mduBudgetHistory.h"
@@ -377,6 +378,7 @@ void frmBudget::SetupBudgetHeaders()
 {
     const QStringList headers = BudgetHeaders(m_grdBudget->Cols(), periodText());
     m_grdBudget->SetupColHeaders(headers, headers);
+    mduFormLib::FitColumnsToHeadings(m_grdBudget, ColEstimate);
 }
 
 void frmBudget::ApplyWindowSettings()

@@ -202,6 +202,7 @@ void frmGLAccount::buildHistoryTab()
     grdItem()->SetEditableRow(false);
     const QStringList headers = historyHeaders();
     grdItem()->SetupColHeaders(headers, headers);
+    mduFormLib::FitColumnsToHeadings(grdItem());
     // The frame's first splitter divides the history tree from its postings here, not on the
     // posting tab, which has no tree.
     mduLedgerWindow::PlaceSplitterBetween(*this, m_tvHistory, grdItem());
@@ -211,6 +212,7 @@ void frmGLAccount::SetPostingGridHeaders()
 {
     const QStringList headers = postingHeaders();
     m_grdPosting->SetupColHeaders(headers, headers);
+    mduFormLib::FitColumnsToHeadings(m_grdPosting);
 }
 
 void frmGLAccount::wireWindow()

@@ -20,6 +20,7 @@
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
+#include "shell/services/mduGridServices.h"
 #include "shell/services/mduHistory.h"
 #include "shell/services/mduStatus.h"
 #include "tables/catalogue/clsProduct.h"
@@ -112,6 +113,17 @@ private:
 int fit(int size, int margin, int least)
 {
     return int(mduFormLib::FitSize(size, margin, least));
+}
+
+// What a grid's other columns and its scroll bar leave its name column: `designed` twips, or more
+// where a heading needed a wider column than designed.
+int besideName(const ctlEditGrid* grid, int nameCol, int designed, int scrollBar)
+{
+    int others = scrollBar;
+    for (int c = 0; c < grid->Cols(); ++c)
+        if (c != nameCol)
+            others += grid->ColWidth(c);
+    return std::max(designed, others);
 }
 
 } // namespace
@@ -216,6 +228,7 @@ void frmPurchasedItem::buildStockTab()
     m_grdStock->Setup();
     m_grdStock->SetColFormat(QStringLiteral(",,,,,,,,"));
     m_grdStock->SetupColHeaders(stockFields(), stockHeaders());
+    mduFormLib::FitColumnsToHeadings(m_grdStock, 2);
     PlaceTwips(m_grdStock, 3080, 420, 5600, 4175);
 
     m_tvCategory->installEventFilter(this);
@@ -287,6 +300,7 @@ void frmPurchasedItem::buildHistoryTab()
         grid->setColAlignment(c, 1);
     grid->SetColFormat(QStringLiteral(",,,,Currency,,,,"));
     grid->SetupColHeaders(purchaseFields(), itemHeaders());
+    mduFormLib::FitColumnsToHeadings(grid, 2);
     grid->SetEditableRow(false);
     PlaceTwips(grid, 110, 800, 8555, 3795);
 
@@ -1128,7 +1142,7 @@ void frmPurchasedItem::ApplyWindowSettings()
 
 int frmPurchasedItem::SplitGridColumnWidth(int gridWidth) const
 {
-    return fit(gridWidth, 4000, 1000);
+    return fit(gridWidth, besideName(m_grdStock, kStockName, 4000, 340), 1000);
 }
 
 void frmPurchasedItem::SizeTab(int tab)
@@ -1166,13 +1180,15 @@ void frmPurchasedItem::SizeTab(int tab)
             PlaceTwips(split, splitLeft, 335, r.width(), sst.height());
         }
         const int width = fit(sst.width(), tree.width() + 340, 0);
-        m_grdStock->setColWidth(kStockName, fit(width, 4000, 1000));
+        m_grdStock->setColWidth(kStockName, fit(width, besideName(m_grdStock, kStockName, 4000, 340), 1000));
+        mduFormLib::FitColumnsToHeadings(m_grdStock);
         PlaceTwips(m_grdStock, splitLeft + 100, 420, width, fit(sst.height(), 620, 0));
         m_grdStock->SetGridSize();
     } else if (tab == 4) {
         ctlEditGrid* grid = grdItem();
         const int width = fit(sst.width(), 220, 0);
-        grid->setColWidth(kItemName, fit(width, 5300, 500));
+        grid->setColWidth(kItemName, fit(width, besideName(grid, kItemName, 5300, 200), 500));
+        mduFormLib::FitColumnsToHeadings(grid);
         PlaceTwips(grid, 110, 800, width, fit(sst.height(), 1000, 0));
         grid->SetGridSize();
         PlaceTwips(m_cboItem, 110, 420, width - 570, 315);

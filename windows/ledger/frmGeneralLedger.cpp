@@ -199,6 +199,7 @@ void frmGeneralLedger::SetupJournalGridHeaders()
 {
     const QStringList headers = journalHeaders();
     m_grdJournal->SetupColHeaders(headers, headers);
+    mduFormLib::FitColumnsToHeadings(m_grdJournal);
     m_grdJournal->SetColFormat(kJournalFormats);
     m_ruleLayout = false;
 }
@@ -468,6 +469,7 @@ void frmGeneralLedger::FillRuleGrid(const QString& sOrderBy)
     m_grdJournal->Clear();
     const QStringList headers = ruleHeaders();
     m_grdJournal->SetupColHeaders(headers, headers);
+    mduFormLib::FitColumnsToHeadings(m_grdJournal);
     m_grdJournal->SetColFormat(kRuleFormats);
     m_ruleLayout = true;
     if (cboName()->ListIndex() >= 0 && gLedgerDatabase) {
@@ -918,6 +920,9 @@ void frmGeneralLedger::SizeTab(int tab)
                 g->setColWidth(c, 1000);
             g->setColWidth(ColNotes, 1500);
         }
+        // Columns widened to their headings take their room from the description.
+        const int added = mduFormLib::FitColumnsToHeadings(g);
+        g->setColWidth(ColTransaction, atLeast(g->ColWidth(ColTransaction) - added, 2200));
         g->SetGridSize();
     } else if (tab == 4) {
         mduLedgerWindow::SizeTreeAndGridTab(*this, m_tvHistory, grdItem(), 350);

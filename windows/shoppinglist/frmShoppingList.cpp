@@ -206,6 +206,8 @@ void frmShoppingList::buildListControls()
     SetupListGrid(m_grdAll, true);
     m_grdSelect->SetupColHeaders(QStringList(BufferColumns()) << QString(), ListColumnHeaders());
     m_grdAll->SetupColHeaders(QStringList(BufferColumns()) << QString(), ListColumnHeaders());
+    for (ctlEditGrid* grid : {m_grdSelect, m_grdAll})
+        mduFormLib::FitColumnsToHeadings(grid);
 }
 
 void frmShoppingList::SetupListGrid(ctlEditGrid* grid, bool full)
@@ -242,7 +244,7 @@ void frmShoppingList::SetupUsageHistoryGrid()
     grid->setColAlignment(3, kRight);
     grid->Setup();
     grid->SetCellColMove(true);
-    grid->SetColFormat(QStringLiteral(",,,") + mduLib::FormatCurrencyText(0) + QStringLiteral(","));
+    grid->SetColFormat(QStringLiteral(",,,Currency,"));
     grid->setBackColor(kUsageCellColour);
     grid->SetEditableRow(false);
 }
@@ -1185,12 +1187,14 @@ void frmShoppingList::FillUsageHistory(qint32 listID)
         grid->Clear();
         for (int c = 0; c < 5; ++c)
             grid->setTextMatrix(0, c, headers[c]);
+        mduFormLib::FitColumnsToHeadings(grid, 3);
         return;
     }
     const QStringList columns = {QString(), QStringLiteral("PurchaseDate"), QStringLiteral("Description"),
                                  QStringLiteral("TotalAmount"), QStringLiteral("TotalItem"), QString()};
     m_lists->TableObject().FillGridSeveralCol(grid, QStringLiteral("select * from Purchase where ShoppingListID=%1").arg(listID),
                                               QStringLiteral("PurchaseID"), columns, headers, true);
+    mduFormLib::FitColumnsToHeadings(grid, 3);
     grid->setTopRow(1);
 }
 
