@@ -73,6 +73,10 @@ frmDeleteManager::frmDeleteManager(QWidget* parent) : HelperWindow(QStringLitera
     m_lblLocationPath = new QLabel(this);
     m_lblLocationPath->setObjectName(QStringLiteral("lblLocationPath"));
     m_lblLocationPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A data folder's path can be longer than the window is wide: the label takes the width the
+    // window gives it and shortens the path to fit.
+    m_lblLocationPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_lblLocationPath->installEventFilter(this);
     m_cmdDelete = new QPushButton(QStringLiteral("&Delete"), this);
     m_cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
     m_cmdClose = new QPushButton(QStringLiteral("&Close"), this);
@@ -124,7 +128,8 @@ void frmDeleteManager::ChooseSource(int position)
 
 void frmDeleteManager::showItems(const QString& location, Kind kind, const QList<Item>& items)
 {
-    m_lblLocationPath->setText(location);
+    m_location = location;
+    showLocation();
     m_kind = kind;
     const QSignalBlocker block(m_tvList);
     m_tvList->clear();
@@ -267,8 +272,18 @@ void frmDeleteManager::PopupMenuAction(const QString& ActiveBy, int Index)
     }
 }
 
+void frmDeleteManager::showLocation()
+{
+    const QString shown = m_lblLocationPath->fontMetrics().elidedText(m_location, Qt::ElideMiddle,
+                                                                        m_lblLocationPath->contentsRect().width());
+    m_lblLocationPath->setText(shown);
+    m_lblLocationPath->setToolTip(shown == m_location ? QString() : m_location);
+}
+
 bool frmDeleteManager::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_lblLocationPath && event->type() == QEvent::Resize)
+        showLocation();
     if (watched == m_tvList->viewport() && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         ShowListPopup(kList);

@@ -45,11 +45,14 @@ private:
     void CheckAllItems(bool flag);
     void DeleteAllItems();
     void ShowListPopup(const QString& control);
+    // The location as wide as the label shows it, shortened in the middle, whole in its tool tip.
+    void showLocation();
 
     mduDeleteManager::Kind m_kind = mduDeleteManager::Kind::Files;
     QTreeWidget* m_tvSelection = nullptr;
     QTreeWidget* m_tvList = nullptr;
     QLabel* m_lblLocationPath = nullptr;
+    QString m_location;
     QPushButton* m_cmdDelete = nullptr;
     QPushButton* m_cmdClose = nullptr;
 };

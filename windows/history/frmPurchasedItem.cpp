@@ -545,6 +545,8 @@ void frmPurchasedItem::ShowPeriodLabel()
     m_lblDate3->setText(id < 0 ? QStringLiteral("Purchase History: After ")
                                      + vb::ShortDateText(mduRestockForecast::HistoryStartDate(id, today()))
                                : QStringLiteral("Future Purchase Required Only"));
+    if (m_lblDate2)
+        SizeTab(0);
 }
 
 void frmPurchasedItem::ShowRequiredDaysLabel()
@@ -557,6 +559,17 @@ void frmPurchasedItem::ShowRequiredDaysLabel()
     m_lblDate2->setText(n <= 0 ? QStringLiteral("Pur/Required Days: ") + m_cboRequiredDays->currentText()
                                : QStringLiteral("Pur/Required Days: Before ")
                                      + vb::ShortDateText(mduRestockForecast::RequiredByDate(n, today())));
+    SizeTab(0);
+}
+
+int frmPurchasedItem::RightFramesExtra() const
+{
+    // Measured in the page's font: a caption fitted to a smaller font keeps its own in the page's.
+    const QFontMetrics metrics = m_lblDate3->parentWidget()->fontMetrics();
+    int needed = 0;
+    for (const QLabel* label : {m_lblDate3, m_lblDate2})
+        needed = std::max(needed, mduFormLib::PixelsToTwips(metrics.horizontalAdvance(label->text()) + 2));
+    return std::max(0, needed - 3100);
 }
 
 void frmPurchasedItem::onPeriodChosen()
@@ -1149,7 +1162,9 @@ void frmPurchasedItem::SizeTab(int tab)
 {
     const QRect sst = TwipsRect(sstDetails());
     if (tab == 0) {
-        const int frameWidth = fit(sst.width(), 4100, 0);
+        // The right-hand frames grow to their captions, the left-hand ones give the room.
+        const int extra = RightFramesExtra();
+        const int frameWidth = fit(sst.width(), 4100 + extra, 0);
         const int boxWidth = fit(frameWidth, 1700, 0);
         for (QWidget* w : std::initializer_list<QWidget*>{cboName(), m_txtDescription, m_cboShop, m_cboGroup}) {
             const QRect r = TwipsRect(w);
@@ -1164,12 +1179,16 @@ void frmPurchasedItem::SizeTab(int tab)
         for (const char* name : {"Frame3_0", "Frame3_3"}) {
             QWidget* frame = findChild<QWidget*>(QLatin1String(name));
             const QRect r = TwipsRect(frame);
-            PlaceTwips(frame, left, r.top(), r.width(), r.height());
+            PlaceTwips(frame, left, r.top(), 3300 + extra, r.height());
         }
         for (QWidget* w : std::initializer_list<QWidget*>{findChild<QWidget*>(QStringLiteral("Label3")), m_lblLastModified,
-                                                          m_lblDate3, m_cboPeriod, m_lblDate2, m_cboRequiredDays}) {
+                                                          m_cboPeriod, m_cboRequiredDays}) {
             const QRect r = TwipsRect(w);
             PlaceTwips(w, left + 120, r.top(), r.width(), r.height());
+        }
+        for (QLabel* caption : {m_lblDate3, m_lblDate2}) {
+            const QRect r = TwipsRect(caption);
+            PlaceTwips(caption, left + 120, r.top(), 3100 + extra, r.height());
         }
     } else if (tab == 1) {
         const QRect tree = TwipsRect(m_tvCategory);

@@ -93,6 +93,9 @@ protected:
     void ApplyWindowSettings() override;
     QList<TypeCombo*> TypeAheadBoxes() const override;
     void SizeTab(int tab) override;
+    // Twips the right-hand frames of the details need beyond their design for the period and
+    // required-days captions ("Purchase History: After 15 Dec 2024").
+    int RightFramesExtra() const;
     void RefreshItemTab() override;
     void KeepAtUnload() override;
     QTreeWidget* SplitTree() const override { return m_tvCategory; }

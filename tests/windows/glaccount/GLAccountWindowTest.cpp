@@ -137,7 +137,7 @@ TEST_F(GLAccountWindowTest, OpenLedgerAccountShowsTheAccountsBalancesAndPostings
     showTab(w, 1);
     ctlEditGrid* grid = w->grdGLAccountTransaction();
     EXPECT_EQ(grid->TextMatrix(1, G::ColAmount), "$15.25");
-    EXPECT_EQ(grid->TextMatrix(2, G::ColAmount), "-$60.00");
+    EXPECT_EQ(grid->TextMatrix(2, G::ColAmount), "($60.00)");
     EXPECT_TRUE(grid->TextMatrix(3, G::ColTransaction).isEmpty());
     saveGrab(w, "glaccount-current");
 }
@@ -381,8 +381,8 @@ TEST_F(GLAccountWindowTest, TheHistoryRunsItsBalanceInTheOrderChosen)
         QStringList balances;
     };
     const Case cases[] = {
-        {"by date", 0, {"$12.50", "-$30.00"}, {"$162.50", "$132.50"}},
-        {"by amount", 18, {"-$30.00", "$12.50"}, {"$120.00", "$132.50"}},
+        {"by date", 0, {"$12.50", "($30.00)"}, {"$162.50", "$132.50"}},
+        {"by amount", 18, {"($30.00)", "$12.50"}, {"$120.00", "$132.50"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

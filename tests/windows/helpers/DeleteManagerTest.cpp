@@ -3,6 +3,7 @@
 #include "lib/Globals.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
+#include "tests/support/ClippedTexts.h"
 #include "tests/windows/WindowTest.h"
 #include "tests/windows/helpers/HelperTestFiles.h"
 #include "windows/helpers/frmDeleteManager.h"
@@ -96,6 +97,30 @@ TEST_F(CleanUp, FoldersAreListedByNameWithoutWhatIsInUse)
 
 // An unused product goes with its shopping items, nutrition and movie rows; a bought or listed
 // one is never offered; a delete that fails half-way changes nothing and the item stays ticked.
+// A location longer than the window is wide shows shortened in the middle, its start and end in
+// view and the whole path in the tool tip; widened again, the window shows it whole.
+TEST_F(CleanUp, ALongLocationIsShortenedInTheMiddleNotCutOff)
+{
+    frmDeleteManager* w = open();
+    ASSERT_NE(w, nullptr);
+    QWidget* frame = helperFrame(w);
+    const QString path = gShoppingListFolder + QStringLiteral("backup/");
+    const int pathWidth = w->lblLocationPath()->fontMetrics().horizontalAdvance(path);
+    // The helper window has a fixed size: the test sets another one.
+    frame->setFixedSize(pathWidth * 3 / 4, frame->height());
+    settle();
+    const QString shown = w->lblLocationPath()->text();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)) && shown.startsWith(path.left(3)) && shown.endsWith(u'/')) << shown.toStdString();
+    EXPECT_EQ(w->lblLocationPath()->toolTip(), path);
+    EXPECT_FALSE(test::ClippedTexts(w).contains(QStringLiteral("label:") + shown)) << test::ClippedTexts(w).join(u'|').toStdString();
+    saveGrab(frame, "clean-up-manager-narrow");
+
+    frame->setFixedSize(pathWidth + 200, frame->height());
+    settle();
+    EXPECT_EQ(w->lblLocationPath()->text(), path);
+    EXPECT_TRUE(w->lblLocationPath()->toolTip().isEmpty());
+}
+
 TEST_F(CleanUp, AnUnusedProductGoesWithItsRowsOrNotAtAll)
 {
     household().insert(DatabaseKind::Product, QStringLiteral("Product"), QStringLiteral("ProductID,Name"),

@@ -1,3 +1,5 @@
+#include "tests/support/ClippedTexts.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/windows/WindowTest.h"
 
 #include "controls/TypeCombo.h"
@@ -136,6 +138,28 @@ TEST_F(PurchasedItemWindow, TheListsShowBeforeTheForecastWhichFollowsOnItsOwnOrW
         EXPECT_GT(w->tvCategory()->topLevelItemCount(), 0);
         if (byTab)
             saveGrab(w->parentWidget(), QStringLiteral("purchased-item-stock-after-lists"));
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        settle();
+    }
+}
+
+// The period and required-days captions stay whole in the page's own font whatever the locale's
+// date ("3/18/2024", "18.03.2024", "18 Mar 2024"): their frames grow, the left ones give the room.
+TEST_F(PurchasedItemWindow, ThePeriodCaptionsKeepTheirFontAndTextInEveryLocale)
+{
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale::c()}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const test::LocaleScope scope(locale);
+        frmPurchasedItem* w = openWindow();
+        ASSERT_NE(w, nullptr);
+        settle();
+        for (const QLabel* caption : {w->lblHistoryPeriod(), w->lblRequiredDays()}) {
+            EXPECT_EQ(caption->font(), caption->parentWidget()->font()) << caption->text().toStdString();
+            EXPECT_GE(caption->contentsRect().width(), caption->fontMetrics().horizontalAdvance(caption->text()));
+        }
+        EXPECT_TRUE(test::ClippedTexts(w).isEmpty()) << test::ClippedTexts(w).join(u'|').toStdString();
+        saveGrab(w->window(), QStringLiteral("purchased-item-captions-") + locale.name());
         qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
         settle();
     }

@@ -1,3 +1,4 @@
+#include "tests/support/ClippedTexts.h"
 #include "tests/windows/WindowTest.h"
 
 #include "controls/ctlComboBox.h"
@@ -495,9 +496,12 @@ TEST_F(GeneralLedgerWindowTest, TheJournalColumnsFollowTheLedgerTypeAndAReportsN
     };
     int sst = resize(14000);
     ctlEditGrid* g = w->grdJournal();
-    EXPECT_EQ(g->ColWidth(G::ColPeriod), 800);
+    // The period is as wide as its heading needs, at least the designed 800 twips, and takes what
+    // it needs beyond them from the description.
+    EXPECT_GE(g->ColWidth(G::ColPeriod), 800);
     EXPECT_EQ(g->ColWidth(G::ColNotes), 1500);
-    EXPECT_EQ(g->ColWidth(G::ColTransaction), std::max(sst - 9100, 2200));
+    EXPECT_EQ(g->ColWidth(G::ColTransaction) + g->ColWidth(G::ColPeriod), std::max(sst - 9100, 2200) + 800);
+    EXPECT_TRUE(test::ClippedTexts(g).filter(QStringLiteral("header:")).isEmpty()) << test::ClippedTexts(g).join(u'|').toStdString();
 
     // A rule ledger has neither period nor notes.
     select(w, "Rules");
@@ -512,7 +516,9 @@ TEST_F(GeneralLedgerWindowTest, TheJournalColumnsFollowTheLedgerTypeAndAReportsN
     showReport(w, "2025:BalanceHeaderMonthly:2025");
     ASSERT_EQ(w->grdItem()->Cols(), 15);
     EXPECT_EQ(w->grdItem()->ColWidth(1), std::max(sst - 22700, 2200));
-    EXPECT_EQ(w->grdItem()->ColWidth(2), 1400);
+    EXPECT_GE(w->grdItem()->ColWidth(2), 1400);
+    EXPECT_TRUE(test::ClippedTexts(w->grdItem()).filter(QStringLiteral("header:")).isEmpty())
+        << test::ClippedTexts(w->grdItem()).join(u'|').toStdString();
     showReport(w, "2025:HeaderMarch:3");
     EXPECT_EQ(w->grdItem()->ColWidth(2), std::max(sst - 8800, 2000));
 }

@@ -282,7 +282,8 @@ TEST_F(ShoppingListWindow, ClosingAListOnlyLookedAtAsksNothing)
                 << grid->TextMatrix(1, 6).toStdString();
             grid->setRow(1);
             grid->setRow(2);
-            EXPECT_EQ(rows("select ShoppingItem, Normal from ShoppingListBuffer order by ShoppingItem"),
+            // The stored numbers, not as the locale would write them.
+            EXPECT_EQ(rows("select ShoppingItem, cast(Normal as text) from ShoppingListBuffer order by ShoppingItem"),
                       (QStringList{"Apples|4.5", "Milk|3.1"}));
             EXPECT_FALSE(w->ListModified());
             boxes.clear();
