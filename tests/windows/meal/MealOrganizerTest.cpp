@@ -1,3 +1,4 @@
+#include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
@@ -423,6 +424,49 @@ TEST_F(MealWindow, NoShoppingListIsTickedBeforeTheFirstSend)
         QAction* a = main().findChild<QAction*>(QStringLiteral("mnuPopupItem%1").arg(i));
         ASSERT_NE(a, nullptr);
         EXPECT_FALSE(a->isChecked()) << a->text().toStdString();
+    }
+}
+
+// The pointer over the shopping items shows the last purchase of the product under it, no key
+// needed; another column of the row leaves the balloon as it is, a row without a product closes it.
+TEST_F(MealWindow, TheProductUnderThePointerShowsItsLastPurchase)
+{
+    household().insert(testdb::DatabaseKind::Product, "Purchase", "PurchaseID,Name,Status,PurchaseDate",
+                       {"1, 'Week 1', 'C', '2026-11-02'"});
+    household().insert(testdb::DatabaseKind::Product, "PurchaseDetail", "PurchaseID,ShoppingItemID,Qty,Unit,NormalPrice",
+                       {"1, 1, 2, 'kg', 4.5"});
+    test::TestBalloon own;
+    CBalloonToolTip& balloon = own.balloon;
+    storeSpringWeek();
+    frmMealOrganizer* w = open();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    ctlEditGrid* items = w->grdItem();
+    const int apples = int(column(items, frmMealOrganizer::ItemProduct).indexOf("Apples")) + 1;
+    ASSERT_GT(apples, 0);
+    const int empty = int(column(items, frmMealOrganizer::ItemProduct).size()) + 1;
+    ctlFlexGrid* inner = items->Grid();
+
+    struct Case { const char* name; int row, col; bool shown; };
+    const Case cases[] = {
+        {"over the product", apples, frmMealOrganizer::ItemProduct, true},
+        {"another column leaves it", apples, frmMealOrganizer::ItemCategory, true},
+        {"a row without a product closes it", empty, frmMealOrganizer::ItemProduct, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        movePointer(inner, inner->cellRect(c.row, c.col).center());
+        ASSERT_EQ(balloon.Shown(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(balloon.Title(), "Apples");
+            // The date and the currency sign follow the user's locale.
+            const QString tip = balloon.TipText().simplified();
+            EXPECT_TRUE(tip.contains("2 kg(s) were purchased on ") && tip.endsWith("4.50 at Valley Markets"))
+                << tip.toStdString();
+        }
+        if (c.row == apples && c.col == frmMealOrganizer::ItemProduct)
+            saveGrabWithBalloon(w, "meal-item-balloon");
     }
 }
 
