@@ -74,7 +74,7 @@ double number(clsDatabase& db, const QString& sql)
 // ---- What keeps the books right -------------------------------------------------------------
 
 // Every leg names its partner, the partner names it back, the two cancel out, and so does the
-// whole ledger.
+// whole ledger; no leg of 0.00 stands in it as noise.
 ::testing::AssertionResult PostingsBalance(clsDatabase& ledger)
 {
     const QStringList legs = dumpRows(ledger, QStringLiteral(
@@ -85,6 +85,8 @@ double number(clsDatabase& db, const QString& sql)
         const QStringList f = leg.split(QLatin1Char('|'));
         if (f[2] == QLatin1String("<null>") || f[4] != f[0] || !near(f[1].toDouble() + f[3].toDouble(), 0))
             return ::testing::AssertionFailure() << "a leg without its cancelling partner: " << leg.toStdString();
+        if (near(f[1].toDouble(), 0))
+            return ::testing::AssertionFailure() << "a leg of 0.00: " << leg.toStdString();
     }
     const double total = number(ledger, QStringLiteral("select Sum(Amount) from GLAccountTransaction"));
     if (!near(total, 0))

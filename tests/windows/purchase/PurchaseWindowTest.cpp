@@ -337,6 +337,31 @@ TEST_F(PurchaseWindow, AFailedConfirmLeavesEveryFileAsItWasAndKeepsWhatWasTyped)
     EXPECT_EQ(ledgerRows().size(), 6) << "posted exactly once";
 }
 
+// Another window or Cartwise confirmed the purchase while this window still offered Confirm: the
+// press posts nothing again, says why, and the window shows the purchase as stored, confirmed.
+TEST_F(PurchaseWindow, ASecondConfirmationPostsNothingAndShowsThePurchaseConfirmed)
+{
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    typeWithdrawal(w, QStringLiteral("12"));
+    boxes.answer(kOk);
+    pressSave(w);
+    ASSERT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    exec(gProductDatabase, "update Purchase set Status='C'");   // the other program's confirmation
+
+    boxes.clear();
+    boxes.answer(kOk);
+    boxes.answer(kOk);
+    pressSave(w);
+    ASSERT_EQ(boxes.shown().size(), 2) << "the question, then why nothing was posted";
+    EXPECT_TRUE(boxes.shown().back().text.contains(QStringLiteral("was confirmed already"))) << boxes.lastText().toStdString();
+    EXPECT_TRUE(bankRows().isEmpty());
+    EXPECT_TRUE(ledgerRows().isEmpty());
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("(Confirmed)"))) << w->windowTitle().toStdString();
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+    EXPECT_NE(status(), QStringLiteral("Record not saved."));
+}
+
 TEST_F(PurchaseWindow, WithdrawalsAreReadInTheUsersLocale)
 {
     struct Case {

@@ -430,4 +430,28 @@ TEST_F(ShoppingListPickup, APickGrowsTheLineBelowABlankRowAsTheGridShowsIt)
     EXPECT_EQ(storedLines("Weekly"), (QStringList{"Apples|Valley Markets|1", "Milk|FreshMart|5"}));
 }
 
+// A quantity entered with the calculator (a double click on the cell, the keys, Set) is what the
+// work table holds and what Save stores, though Set moves on to the next line by itself.
+TEST_F(ShoppingListPickup, ACalculatorEntryIsStoredAsTheGridShowsIt)
+{
+    frmShoppingList* w = openFullList();
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    ASSERT_EQ(grid->TextMatrix(1, ColItem), QStringLiteral("Apples"));
+    clickCell(grid, 1, ColQty);
+    ctlFlexGrid* inner = grid->Grid();
+    QTest::mouseDClick(inner->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       inner->visualRect(inner->model()->index(0, ColQty - 1)).center());
+    settle();
+    auto* calculator = qobject_cast<frmCalculator*>(WindowRegistry::instance().findForm(QStringLiteral("frmCalculator")));
+    ASSERT_NE(calculator, nullptr);
+    for (const char* key : {"C", "7", "Set"})
+        calculator->press(QString::fromLatin1(key));
+    settle();
+    EXPECT_EQ(vb::Val(grid->TextMatrix(1, ColQty)), 7);
+    EXPECT_EQ(rows("select Qty from ShoppingListBuffer where ShoppingItem = 'Apples'"), QStringList{"7"});
+    ASSERT_TRUE(w->SaveAll());
+    EXPECT_EQ(storedLines("Weekly"), (QStringList{"Apples|Valley Markets|7", "Milk|FreshMart|2"}));
+}
+
 } // namespace
