@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -278,8 +279,16 @@ void ctlEditGrid::SetGridSize()
     }
     // The frame around the cells takes a few pixels the twips sums do not count.
     const int frame = 2 * m_grid->frameWidth();
+    int pixelHeight = twipsToPixelsY(gridHeight) + frame;
+    // A horizontal scroll bar lies over the cells it shares the height with: a grid sized to its
+    // rows grows by the bar so that its last row stays in view, or takes the whole control.
+    if (needH && !needV) {
+        pixelHeight += m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+        if (pixelHeight > height())
+            needV = true;
+    }
     m_grid->setGeometry(0, 0, std::min(width(), twipsToPixelsX(gridWidth) + frame),
-                        std::min(height(), twipsToPixelsY(gridHeight) + frame));
+                        std::min(height(), pixelHeight));
     if (needH && needV)
         m_grid->setScrollBars(3);
     else if (needH)

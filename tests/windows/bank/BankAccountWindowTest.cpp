@@ -2,6 +2,7 @@
 
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
 #include "controls/ctlNumericText.h"
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
@@ -160,6 +161,12 @@ TEST_F(BankWindowTest, OpenBankAccountShowsTheRegisterWithSignedBalances)
     settle();
     EXPECT_EQ(grid->TextMatrix(1, kColBalance), balance(40, "DR"));
     EXPECT_EQ(grid->TextMatrix(3, kColBalance), balance(45, "CR"));
+    // The register sized to its rows keeps the closing line above its horizontal scroll bar.
+    ctlFlexGrid* cells = grid->Grid();
+    const QRect closing = cells->cellRect(4, kColDescription);
+    const QRect area(cells->viewport()->mapTo(cells, QPoint(0, 0)), cells->viewport()->size());
+    // (the cell's rectangle takes in the grid line under it, which may fall on the bar's edge)
+    EXPECT_GE(area.bottom(), closing.bottom() - 1) << "the closing line is cut by the scroll bar";
     saveGrab(w, "bank-current");
 }
 
