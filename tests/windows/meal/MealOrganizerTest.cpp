@@ -134,6 +134,18 @@ protected:
     }
 
     // Opens the window as Open > Meal Organizer does and lets its deferred loading run.
+    // The stored spring week, shown on its Shopping Item tab.
+    frmMealOrganizer* openSpringWeekItems()
+    {
+        storeSpringWeek();
+        frmMealOrganizer* w = open();
+        if (w) {
+            w->sstDetails()->setCurrentIndex(4);
+            settle();
+        }
+        return w;
+    }
+
     frmMealOrganizer* open()
     {
         EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 8));
@@ -365,11 +377,8 @@ TEST_F(MealWindow, PickedItemsGoToTheChosenShoppingListWithTheirOwnCategory)
     household().insert(testdb::DatabaseKind::Product, "ShoppingList", "ShoppingListID,Name", {"7, 'Weekly'", "9, 'Xmas'"});
     auto* list = new ShoppingListDouble;
     WindowRegistry::instance().registerForm("frmShoppingList", [list] { return list; });
-    storeSpringWeek();
-    frmMealOrganizer* w = open();
+    frmMealOrganizer* w = openSpringWeekItems();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(4);
-    settle();
     ctlEditGrid* items = w->grdItem();
     for (int row : {2, 4}) {
         items->setRow(row);
@@ -411,11 +420,8 @@ TEST_F(MealWindow, PickedItemsGoToTheChosenShoppingListWithTheirOwnCategory)
 TEST_F(MealWindow, NoShoppingListIsTickedBeforeTheFirstSend)
 {
     household().insert(testdb::DatabaseKind::Product, "ShoppingList", "ShoppingListID,Name", {"7, 'Weekly'", "9, 'Xmas'"});
-    storeSpringWeek();
-    frmMealOrganizer* w = open();
+    frmMealOrganizer* w = openSpringWeekItems();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(4);
-    settle();
     ctlEditGrid* items = w->grdItem();
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), items->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(items, &menu);
@@ -437,11 +443,8 @@ TEST_F(MealWindow, TheProductUnderThePointerShowsItsLastPurchase)
                        {"1, 1, 2, 'kg', 4.5"});
     test::TestBalloon own;
     CBalloonToolTip& balloon = own.balloon;
-    storeSpringWeek();
-    frmMealOrganizer* w = open();
+    frmMealOrganizer* w = openSpringWeekItems();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(4);
-    settle();
     ctlEditGrid* items = w->grdItem();
     const int apples = int(column(items, frmMealOrganizer::ItemProduct).indexOf("Apples")) + 1;
     ASSERT_GT(apples, 0);
