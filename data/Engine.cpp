@@ -6,14 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 
 #include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
 
@@ -118,7 +121,10 @@ int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, in
     const int rc = gRealVfs->xOpen(gRealVfs, name, shim->real, flags, outFlags);
     if (shim->real->pMethods) {
         // The real file's methods decide which optional members exist (memory maps, shared memory).
-        gShimMethods.iVersion = shim->real->pMethods->iVersion;
+        // Written only when it differs, so the check's thread opening a file beside the program's
+        // own opening (all of one version) reads it in peace.
+        if (gShimMethods.iVersion != shim->real->pMethods->iVersion)
+            gShimMethods.iVersion = shim->real->pMethods->iVersion;
         f->pMethods = &gShimMethods;
     }
     return rc;
@@ -150,15 +156,25 @@ int fileWrites() { return faults().writes; }
 int fileSyncs() { return faults().syncs; }
 int fileDeletes() { return faults().deletes; }
 
+namespace {
+// How often a connection of this program found a file locked and waited: the check reading
+// beside the program gives way when it changes (checkFileBeside).
+std::atomic<unsigned> gLockWaits{0};
+}
+
 // A lock held by another connection of this program is released only when this thread moves
-// on, so waiting for it would never end: give up at once. Other programs get 3 s.
+// on, so waiting for it would never end: give up at once. Other programs get 3 s. The first
+// waits are short: the day's check, reading beside the program, lets go of a file within
+// milliseconds of a save's first wait, and the save should not sit out 50 ms for it.
 int busyWait(void* handle, int count)
 {
     for (Connection* other : std::as_const(registry())) {
         if (other->m_own != handle && other->m_own && other->holdsLocks()) return 0;
     }
-    if (count >= 60) return 0;
-    sqlite3_sleep(50);
+    constexpr int kShortWaits = 10;
+    if (count >= kShortWaits + 59) return 0;
+    gLockWaits.fetch_add(1);
+    sqlite3_sleep(count < kShortWaits ? 5 : 50);
     return 1;
 }
 
@@ -748,40 +764,110 @@ void copyFile(const QString& from, const QString& to)
         throw DataError(dataerr::Engine, QStringLiteral("Could not copy '%1' to '%2' (%3).").arg(from, to, message), kSource);
 }
 
-QString checkFile(const QString& path, const QString& password)
+namespace {
+
+// What one reading of a file found: `why` it is no good (empty when good), or nothing read when
+// the reading was ended (stopped, or giving way) or the file stayed locked.
+struct FileReading {
+    QString why;
+    bool read = true;
+};
+
+// The reading beside the program: it ends when `stop` is set or when a connection of the program
+// waited for a lock since the reading began (the check's read lock may be the one it waits for).
+struct Beside {
+    const std::atomic<bool>* stop = nullptr;
+    unsigned lockWaits = 0;
+    bool ended() const { return stop->load() || gLockWaits.load() != lockWaits; }
+};
+
+FileReading readFile(const QString& path, const QString& password, const Beside* beside)
 {
     installFileShim();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
-        return QStringLiteral("%1 cannot be opened.").arg(path);
+        return {QStringLiteral("%1 cannot be opened.").arg(path)};
+    }
+    if (beside) {
+        sqlite3_progress_handler(db, 1000, [](void* b) { return static_cast<const Beside*>(b)->ended() ? 1 : 0; },
+                                 const_cast<Beside*>(beside));
+        // A write of the program holds the file only for its commit: wait for it, however long,
+        // rather than take a locked file for a damaged one.
+        sqlite3_busy_handler(db, [](void* b, int) {
+            if (static_cast<const Beside*>(b)->stop->load()) return 0;
+            sqlite3_sleep(20);
+            return 1;
+        }, const_cast<Beside*>(beside));
     }
     // The indexes name the engine's collation: without it every index would look damaged.
     registerJetFunctions(db);
-    QString why;
+    // Both statements read under one read lock, so no commit falls between them.
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    FileReading reading;
     auto text = [](sqlite3_stmt* s, int col) {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, col)), sqlite3_column_bytes(s, col));
     };
+    // Ended, or the file locked past waiting: nothing is known of it.
+    auto notRead = [db] {
+        const int rc = sqlite3_errcode(db) & 0xff;
+        return rc == SQLITE_INTERRUPT || rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+    };
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &s, nullptr) != SQLITE_OK || sqlite3_step(s) != SQLITE_ROW ||
-        text(s, 0) != QLatin1String("ok"))
-        why = QStringLiteral("%1 is damaged (%2).").arg(path, s && sqlite3_stmt_busy(s) ? text(s, 0) : QString::fromUtf8(sqlite3_errmsg(db)));
+    const int prepared = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &s, nullptr);
+    const int stepped = prepared == SQLITE_OK ? sqlite3_step(s) : prepared;
+    if (stepped != SQLITE_ROW && notRead())
+        reading.read = false;
+    else if (stepped != SQLITE_ROW || text(s, 0) != QLatin1String("ok"))
+        reading.why = QStringLiteral("%1 is damaged (%2).").arg(path, stepped == SQLITE_ROW ? text(s, 0) : QString::fromUtf8(sqlite3_errmsg(db)));
     sqlite3_finalize(s);
     s = nullptr;
-    if (why.isEmpty()) {
+    if (reading.read && reading.why.isEmpty()) {
         if (sqlite3_prepare_v2(db, "SELECT salt, iterations, verifier FROM cw_security LIMIT 1", -1, &s, nullptr) != SQLITE_OK ||
             sqlite3_step(s) != SQLITE_ROW) {
-            why = QStringLiteral("%1 has no password check.").arg(path);
+            if (notRead())
+                reading.read = false;
+            else
+                reading.why = QStringLiteral("%1 has no password check.").arg(path);
         } else {
             const QByteArray salt(static_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0));
             const QByteArray stored(static_cast<const char*>(sqlite3_column_blob(s, 2)), sqlite3_column_bytes(s, 2));
             if (!verifierMatches(password, salt, sqlite3_column_int(s, 1), stored))
-                why = QStringLiteral("%1 does not open with the household's password.").arg(path);
+                reading.why = QStringLiteral("%1 does not open with the household's password.").arg(path);
         }
         sqlite3_finalize(s);
     }
     sqlite3_close(db);
-    return why;
+    return reading;
+}
+
+// The file at a path, told apart from one put there in its place.
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString& path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return std::pair{st.st_dev, st.st_ino};
+}
+
+} // namespace
+
+QString checkFile(const QString& path, const QString& password) { return readFile(path, password, nullptr).why; }
+
+std::optional<QString> checkFileBeside(const QString& path, const QString& password, const std::atomic<bool>& stop)
+{
+    while (!stop.load()) {
+        const auto identity = fileIdentity(path);
+        const Beside beside{&stop, gLockWaits.load()};
+        const FileReading reading = readFile(path, password, &beside);
+        if (reading.read && fileIdentity(path) == identity) return reading.why;
+        // It gave way to a write, or the file was replaced (a restore renames a new file over
+        // it): read again once the program's writes have paused for a moment.
+        for (unsigned seen = ~gLockWaits.load(); seen != gLockWaits.load() && !stop.load();) {
+            seen = gLockWaits.load();
+            for (int i = 0; i < 10 && !stop.load(); ++i) sqlite3_sleep(10);
+        }
+    }
+    return std::nullopt;
 }
 
 bool syncPath(const QString& path)
@@ -1566,6 +1652,13 @@ QByteArray cacheKey(const QString& password, const QByteArray& salt, int iterati
     return QCryptographicHash::hash(password.toUtf8() + '\0' + salt + QByteArray::number(iterations), QCryptographicHash::Sha256);
 }
 
+// The daily check reads files in a thread of its own: the cache is shared under this lock.
+QMutex& derivedKeysLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
 QHash<QByteArray, QByteArray>& derivedKeys()
 {
     static QHash<QByteArray, QByteArray> keys;
@@ -1584,30 +1677,35 @@ HouseholdSalt& householdSalt()
     return h;
 }
 
-int gDerivations = 0;
+std::atomic<int> gDerivations = 0;
 
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations)
 {
     const QByteArray key = cacheKey(password, salt, iterations);
-    auto it = derivedKeys().constFind(key);
-    if (it != derivedKeys().constEnd()) return *it;
+    {
+        QMutexLocker locked(&derivedKeysLock());
+        auto it = derivedKeys().constFind(key);
+        if (it != derivedKeys().constEnd()) return *it;
+    }
     ++gDerivations;
     const QByteArray utf8 = password.toUtf8();
     QByteArray d(32, '\0');
     if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
                           iterations, EVP_sha256(), int(d.size()), reinterpret_cast<unsigned char*>(d.data())) != 1)
         throw DataError(dataerr::Engine, QStringLiteral("The password check could not be made."), kSource);
+    QMutexLocker locked(&derivedKeysLock());
     derivedKeys().insert(key, d);
     return d;
 }
 
 // The household's key for this password when it is already derived in this run.
-const QByteArray* householdKeyFor(const QString& password)
+std::optional<QByteArray> householdKeyFor(const QString& password)
 {
     const HouseholdSalt& h = householdSalt();
-    if (h.salt.isEmpty()) return nullptr;
+    if (h.salt.isEmpty()) return std::nullopt;
+    QMutexLocker locked(&derivedKeysLock());
     auto it = derivedKeys().constFind(cacheKey(password, h.salt, h.iterations));
-    return it == derivedKeys().constEnd() ? nullptr : &*it;
+    return it == derivedKeys().constEnd() ? std::nullopt : std::optional<QByteArray>(*it);
 }
 
 bool constantTimeEqual(const QByteArray& a, const QByteArray& b)
@@ -1652,7 +1750,7 @@ bool Connection::checkVerifier(const QString& schema, const QString& password)
     // Only a file opened in its own right takes the household's salt: an attached file is opened
     // so too at start, and a write through a link could wait on this process's own transaction.
     if (salt == h.salt || h.iterations < iterations || schema != u"main" || writeHolder({canonicalPath()})) return true;
-    if (const QByteArray* key = householdKeyFor(password)) {
+    if (const std::optional<QByteArray> key = householdKeyFor(password)) {
         try {
             exec(QStringLiteral("UPDATE %1 SET salt = ?1, iterations = ?2, verifier = ?3").arg(table), {h.salt, h.iterations, *key});
         } catch (const DataError&) {
@@ -1674,7 +1772,7 @@ void Connection::writeVerifier(const QString& password, int iterations)
     HouseholdSalt& h = householdSalt();
     QByteArray salt;
     QByteArray v;
-    if (const QByteArray* key = householdKeyFor(password); key && h.iterations == iterations) {
+    if (const std::optional<QByteArray> key = householdKeyFor(password); key && h.iterations == iterations) {
         salt = h.salt;
         v = *key;
     } else {

@@ -11,8 +11,10 @@
 #include <QVariant>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -279,8 +281,14 @@ int fileDeletes();
 // (it may hold a journal or write-ahead log of an interrupted run, which the copy takes in).
 void copyFile(const QString& from, const QString& to);
 // Why the file at `path` is no good copy of a household file: damaged (the integrity check), no
-// password verifier, or one that `password` does not match. Empty when it is good. Read only.
+// password verifier, or one that `password` does not match. Empty when it is good. Read only, on
+// a connection of its own.
 QString checkFile(const QString& path, const QString& password);
+// The same of a file this program has open, read in a thread of its own while the program works
+// on: the reading gives way to the program's writes (it ends and reads the file again once they
+// pause), waits while a write holds the file, and reads again a file put in its place meanwhile.
+// Nothing once `stop` is set: the reading ends at its next pages.
+std::optional<QString> checkFileBeside(const QString& path, const QString& password, const std::atomic<bool>& stop);
 // Flushes a file or folder (a rename in it) to the disk. Counted as a sync by the test hooks.
 bool syncPath(const QString& path);
 // Slow key derivations run by this process so far (a test and benchmark probe).

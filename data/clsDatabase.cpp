@@ -79,6 +79,11 @@ bool clsDatabase::CopyClosedFile(const QString& from, const QString& to, QString
 
 QString clsDatabase::CheckCopy(const QString& path, const QString& password) { return engine::checkFile(path, password); }
 
+std::optional<QString> clsDatabase::CheckBeside(const QString& path, const QString& password, const std::atomic<bool>& stop)
+{
+    return engine::checkFileBeside(path, password, stop);
+}
+
 bool clsDatabase::SyncToDisk(const QString& path) { return engine::syncPath(path); }
 
 void clsDatabase::SetVerifierIterations(int iterations) { gIterations = std::max(1, iterations); }

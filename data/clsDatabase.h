@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <memory>
+#include <optional>
 
 // The database object: the one gateway to a database file. One object per file, one SQLite
 // connection per object (its workspace).
@@ -107,6 +109,10 @@ public:
     // Why the file is no good copy of a household file (damaged, no password verifier, or one the
     // password does not match); empty when it is good. The file is only read.
     static QString CheckCopy(const QString& path, const QString& password);
+    // The same of a household file the program has open, from a thread of its own while the
+    // program works on: the reading gives way to the program's writes and reads the file again
+    // after them, so no save waits for it. Nothing once `stop` is set (it ends at its next pages).
+    static std::optional<QString> CheckBeside(const QString& path, const QString& password, const std::atomic<bool>& stop);
     // Flushes a file, or a folder after a rename in it, to the disk.
     static bool SyncToDisk(const QString& path);
 

@@ -883,28 +883,39 @@ void frmMain::runDueMaintenance()
     // Once a day per household, after the window shows: damage is told while the backup sets
     // still hold the file whole, not when a page of it is read some day later.
     const QString checked = appClock().now().date().toString(Qt::ISODate) + QLatin1Char(' ') + gDataHome;
-    if (GetSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("LastIntegrityCheck")) != checked) {
-        setStatusMessage(QStringLiteral("Checking the databases..."));
-        const QStringList damaged = mduCartwise::DamagedDatabases();
+    auto markChecked = [checked] {
         SaveSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("LastIntegrityCheck"), checked);
-        if (!damaged.isEmpty()) {
-            messages().show({.title = QStringLiteral("Damaged Database"), .text = damaged.join(QStringLiteral("\n\n")),
-                             .icon = MsgIcon::Critical});
-            return;   // no backup set of a damaged file, no compaction of one
-        }
-    }
+    };
+    // A backup checks every copy it makes and refuses a damaged file, and a repair checks every
+    // file before it compacts one: on their days, when all was whole, they are the day's check.
     if (isDue(system.lastBackupDate, setting(QStringLiteral("Backup Every"), QStringLiteral("7 Day")))) {
         setStatusMessage(QStringLiteral("Backing up the databases..."));
-        if (!mduCartwise::BackupDatabases().isEmpty())
+        if (!mduCartwise::BackupDatabases().isEmpty()) {
             mduLib::PurgeOldBackups(setting(QStringLiteral("Keep Backups"), QStringLiteral("m3")));
-        else if (!mduCartwise::LastBackupProblem().isEmpty())
+            markChecked();
+        } else if (!mduCartwise::LastBackupProblem().isEmpty()) {
             messages().show({.title = QStringLiteral("Backup"), .text = mduCartwise::LastBackupProblem(),
                              .icon = MsgIcon::Critical});
+        }
     }
     if (isDue(system.lastRepairDate, setting(QStringLiteral("Repair Every"), QStringLiteral("1 Month")))) {
         setStatusMessage(QStringLiteral("Checking and compacting the databases..."));
-        mduCartwise::RepairDatabases();
+        if (mduCartwise::RepairDatabases())
+            markChecked();
     }
+    if (GetSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("LastIntegrityCheck")) == checked)
+        return;
+    // Reading every file takes seconds on a large household: it runs beside the user's work,
+    // giving way to every save, and only its box, if any, comes back here.
+    auto* check = new mduCartwise::HouseholdCheck(this);
+    connect(check, &mduCartwise::HouseholdCheck::finished, this, [check, markChecked](const QStringList& damaged) {
+        check->deleteLater();
+        markChecked();
+        if (!damaged.isEmpty())
+            messages().show({.title = QStringLiteral("Damaged Database"), .text = damaged.join(QStringLiteral("\n\n")),
+                             .icon = MsgIcon::Critical});
+    });
+    check->Start();
 }
 
 void frmMain::openAutoStartWindows()
@@ -988,6 +999,7 @@ void frmMain::startYearEnd()
                          .icon = MsgIcon::Critical});
         return;
     }
+    stopHouseholdCheck();
     mduCartwise::CloseDatabases();
     // The end-of-year program takes the household next: it must find it free.
     mduCartwise::ReleaseHousehold();
@@ -1081,7 +1093,15 @@ void frmMain::closeEvent(QCloseEvent* event)
     mduFormLib::LoadFormSettings(QStringLiteral("frmMain"), settings);
     mduFormLib::SaveWindowPlacement(this, mduFormLib::UserSettingsPath(QStringLiteral("frmMain")), settings);
     mduLib::SavePropertyFile(gSelectionList, gUserFolder + QStringLiteral("SelectionList.ini"));
+    stopHouseholdCheck();
     event->accept();
+}
+
+void frmMain::stopHouseholdCheck()
+{
+    // The files are closed and the household let go next: no reading of them may outlast that.
+    for (mduCartwise::HouseholdCheck* check : findChildren<mduCartwise::HouseholdCheck*>())
+        check->Stop();
 }
 
 } // namespace cw

@@ -113,6 +113,8 @@ private:
     void saveRecentWindows() const;
     void refreshRecentMenu();
     void startYearEnd();
+    // Ends the day's check of the household's files, if it still reads them, and waits for it.
+    void stopHouseholdCheck();
     void translateStoredNames();
     void buildYearMenu(QMenu* fileMenu);
     void refreshYearMenu();

@@ -500,13 +500,17 @@ QString databaseTitle(const QString& path)
     return QStringLiteral("The recipe book %1").arg(name);
 }
 
-// Why a household file is damaged, read through page by page; empty when it is whole.
-QString whyDamaged(const QString& file, const QString& password)
+// Why a household file is damaged, read through page by page; empty when it is whole. With
+// `stop`, read beside the program's work (clsDatabase::CheckBeside): nothing once it is set.
+std::optional<QString> whyDamaged(const QString& file, const QString& password, const std::atomic<bool>* stop = nullptr)
 {
-    QString why = DatabaseFileHeaderProblem(file);
-    if (why.isEmpty() && !clsDatabase::CheckCopy(file, password).isEmpty())
-        why = QStringLiteral("some of its pages do not read as they were written");
-    return why;
+    const std::optional<QString> found = stop ? clsDatabase::CheckBeside(file, password, *stop) : clsDatabase::CheckCopy(file, password);
+    if (!found || found->isEmpty())
+        return found;
+    // The header says what is wrong in the user's words (cut off, empty); it is read only after
+    // the engine found the damage under the file's lock, so a commit being written is no damage.
+    const QString header = DatabaseFileHeaderProblem(file);
+    return header.isEmpty() ? QStringLiteral("some of its pages do not read as they were written") : header;
 }
 
 QStringList householdFiles()
@@ -552,17 +556,93 @@ QStringList DamagedDatabaseHeaders()
     return damaged;
 }
 
-QStringList DamagedDatabases()
+namespace {
+
+using DamagedFiles = QList<QPair<QString, QString>>;
+
+// Each damaged file with why; reads nothing of the program's state, so the check's thread may
+// run it. Nothing once `stop` is set.
+std::optional<DamagedFiles> damagedFiles(const QStringList& files, const QString& password, const std::atomic<bool>* stop = nullptr)
 {
-    QStringList damaged;
-    const QString password = mduControl::DatabasePassword();
-    for (const QString& file : householdFiles()) {
+    DamagedFiles damaged;
+    for (const QString& file : files) {
         if (!QFileInfo::exists(file))
             continue;
-        if (const QString why = whyDamaged(file, password); !why.isEmpty())
-            damaged << DamagedDatabaseText(file, why);
+        const std::optional<QString> why = whyDamaged(file, password, stop);
+        if (!why)
+            return std::nullopt;
+        if (!why->isEmpty())
+            damaged << qMakePair(file, *why);
     }
     return damaged;
+}
+
+QStringList damagedTexts(const DamagedFiles& damaged)
+{
+    QStringList texts;
+    for (const auto& [file, why] : damaged)
+        texts << DamagedDatabaseText(file, why);
+    return texts;
+}
+
+std::function<void(const std::atomic<bool>&)> gCheckGate;
+
+} // namespace
+
+QStringList DamagedDatabases()
+{
+    return damagedTexts(*damagedFiles(householdFiles(), mduControl::DatabasePassword()));
+}
+
+HouseholdCheck::HouseholdCheck(QObject* parent) : QObject(parent) {}
+
+HouseholdCheck::~HouseholdCheck()
+{
+    Stop();
+}
+
+void HouseholdCheck::SetGateForTests(std::function<void(const std::atomic<bool>& stop)> gate)
+{
+    gCheckGate = std::move(gate);
+}
+
+void HouseholdCheck::Start()
+{
+    Stop();
+    m_stop = std::make_shared<std::atomic<bool>>(false);
+    // The files and the password are taken here, on the program's thread; the reading thread
+    // touches nothing else of the program but this object's queue.
+    m_thread = std::thread([this, stop = m_stop, files = householdFiles(), password = mduControl::DatabasePassword(),
+                            gate = gCheckGate] {
+        std::optional<DamagedFiles> damaged;
+        try {
+            if (gate)
+                gate(*stop);
+            damaged = damagedFiles(files, password, stop.get());
+        } catch (const DataError&) {
+            return;   // the password check could not be made: tomorrow's start checks again
+        }
+        if (!damaged)
+            return;
+        // The texts name backup sets from the program's folders: they are made on this object's thread.
+        QMetaObject::invokeMethod(
+            this,
+            [this, stop, damaged = *damaged] {
+                if (stop->load())
+                    return;
+                m_thread.join();
+                emit finished(damagedTexts(damaged));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void HouseholdCheck::Stop()
+{
+    if (m_stop)
+        m_stop->store(true);
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 namespace {
@@ -623,7 +703,7 @@ QString BackupDatabases(const QString& folder, bool* cancelled)
         if (!copied || !clsDatabase::CheckCopy(copy, password).isEmpty()) {
             // A copy that fails its check is a damaged file or a copy that went wrong: the set
             // keeps neither, and the user learns which.
-            const QString why = whyDamaged(file, password);
+            const QString why = *whyDamaged(file, password);
             gLastBackupProblem =
                 !why.isEmpty()
                     ? QStringLiteral("The backup was not made, so that no damaged file goes into a backup set.\n\n")
@@ -719,7 +799,8 @@ bool RepairDatabases(QString* report, bool* cancelled)
         rs.reset();
         if (!ok)
             allGood = false;
-        db->ExecuteNoMsg(QStringLiteral("VACUUM"), option);
+        else   // a damaged file is compacted by nobody: the pages that still read are all there is
+            db->ExecuteNoMsg(QStringLiteral("VACUUM"), option);
         lines << QStringLiteral("%1: %2").arg(QFileInfo(db->DatabaseLongName()).fileName(),
                                               ok ? QStringLiteral("ok") : QStringLiteral("damaged"));
     }

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
 
 // The household as a whole: the one program that works on it at a time, and what the user is
 // told when one of its database files is damaged.
@@ -26,6 +32,31 @@ QStringList DamagedDatabaseHeaders();
 // and the password check): one DamagedDatabaseText each. Costs a read of every file; see
 // bench/integrity_check.
 QStringList DamagedDatabases();
+
+// DamagedDatabases' reading away from the user's thread, for the check once a day after the main
+// window shows: the files and the password are taken when it starts, each file is read on a
+// read-only connection of its own in a thread of its own (giving way to the program's writes), and
+// `finished` comes on the thread that started it with one DamagedDatabaseText per damaged file.
+// Stop (and the destructor) ends the reading at its next pages and waits for the thread; no
+// `finished` follows.
+class HouseholdCheck : public QObject {
+    Q_OBJECT
+public:
+    explicit HouseholdCheck(QObject* parent = nullptr);
+    ~HouseholdCheck() override;
+    void Start();
+    void Stop();
+    // For tests: runs on the reading thread before it reads, to hold it there until the test lets
+    // it go or `stop` is set.
+    static void SetGateForTests(std::function<void(const std::atomic<bool>& stop)> gate);
+
+signals:
+    void finished(const QStringList& damaged);
+
+private:
+    std::thread m_thread;
+    std::shared_ptr<std::atomic<bool>> m_stop;
+};
 
 // Why the last BackupDatabases made no set, for its box: a damaged file that no set may take in
 // (DamagedDatabaseText), or a copy that could not be written. Empty after a set was made.

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QPasswordDigestor>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 using namespace cw;
 using cw::test::DataFixture;
@@ -335,4 +337,44 @@ TEST_F(Database, InsertRowsBindsEveryValueAndFailsAsAWhole)
     db->RollBack();
     EXPECT_THROW(db->InsertRows("Line", {"Item"}, {{QString("Far too long a name")}}), DataError);
     EXPECT_EQ(rows("SELECT count(*) FROM Line"), QStringList({"3"}));
+}
+
+// The daily check reads a file the program has open from a thread of its own. A commit of the
+// program holds the file for a moment: the check waited for nothing and called the file damaged
+// ("database is locked"), and a save could wait on the check's read lock. Now it waits out a
+// commit, gives way to a save and reads the file again after it, and ends when it is stopped.
+TEST_F(Database, TheCheckBesideTheProgramGivesWayToItsSavesAndTakesNoLockForDamage)
+{
+    run("CREATE TABLE Money (MoneyID COUNTER, Amount DOUBLE, Note TEXT(200), CONSTRAINT PrimaryKey PRIMARY KEY (MoneyID))");
+    {
+        Transaction t({db.get()});
+        for (int i = 0; i < 400; ++i)
+            run(QStringLiteral("INSERT INTO Money (Amount, Note) VALUES (%1, '%2')").arg(i).arg(QString(150, QChar(u'a' + i % 26))));
+        ASSERT_TRUE(t.commit());
+    }
+    std::atomic<bool> stop = false;
+    std::atomic<int> checks = 0;
+    QStringList damaged;
+    std::thread checker([&] {
+        while (!stop) {
+            const std::optional<QString> why = clsDatabase::CheckBeside(path("Cartwise.dat"), kPassword, stop);
+            if (!why)
+                break;
+            if (!why->isEmpty())
+                damaged << *why;
+            ++checks;
+        }
+    });
+    for (int i = 0; i < 200; ++i)
+        run("UPDATE Money SET Amount = Amount + 1 WHERE MoneyID = 1");
+    // Once the saves pause, a check reads the file through.
+    const int before = checks;
+    for (int i = 0; i < 1000 && checks == before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(checks, before);
+    stop = true;
+    checker.join();
+    EXPECT_EQ(damaged, QStringList());
+    EXPECT_EQ(rows("SELECT Amount FROM Money WHERE MoneyID = 1"), QStringList{"200"});
+    EXPECT_EQ(clsDatabase::CheckBeside(path("Cartwise.dat"), kPassword, stop), std::nullopt);
 }

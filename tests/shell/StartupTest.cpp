@@ -39,6 +39,9 @@
 #include <QTemporaryDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
 
 #include <filesystem>
 
@@ -295,8 +298,34 @@ TEST_F(StartupTest, ADamagedPageIsToldAfterTheWindowShowsAndKeptOutOfBackups)
     }
     SaveSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("LastIntegrityCheck"), QString());
     m_boxes.clear();
+    // The check reads the files in a thread of its own: held there, it leaves the start sequence
+    // to finish and the window to answer, and its box comes once it has read them.
+    struct Gate {
+        QSemaphore entered;
+        QSemaphore go;
+        std::atomic<bool> onTheWindowsThread = true;
+    };
+    const auto gate = std::make_shared<Gate>();   // the reading thread holds it as long as it needs
+    mduCartwise::HouseholdCheck::SetGateForTests([gate](const std::atomic<bool>& stop) {
+        gate->onTheWindowsThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        gate->entered.release();
+        while (!stop && !gate->go.tryAcquire(1, 10)) {}
+    });
+    const auto ungate = qScopeGuard([gate] {
+        gate->go.release();
+        mduCartwise::HouseholdCheck::SetGateForTests({});
+    });
     ASSERT_EQ(start(), StartResult::Outcome::Run);
     ASSERT_TRUE(finishStartSequence());
+    ASSERT_TRUE(gate->entered.tryAcquire(1, 10000));
+    EXPECT_FALSE(gate->onTheWindowsThread);
+    auto* check = m_start.window->findChild<mduCartwise::HouseholdCheck*>();
+    ASSERT_NE(check, nullptr);
+    QSignalSpy checked(check, &mduCartwise::HouseholdCheck::finished);
+    for (const MessageBox& box : m_boxes.shown())
+        EXPECT_NE(box.title, QStringLiteral("Damaged Database"));
+    gate->go.release();
+    ASSERT_TRUE(checked.wait(10000) || checked.count() > 0);
     QStringList damaged;
     for (const MessageBox& box : m_boxes.shown())
         if (box.title == QStringLiteral("Damaged Database"))
@@ -313,6 +342,50 @@ TEST_F(StartupTest, ADamagedPageIsToldAfterTheWindowShowsAndKeptOutOfBackups)
         << problem.toStdString();
     EXPECT_TRUE(problem.contains(QStringLiteral("Pennyroll.dat")));
     EXPECT_EQ(QDir(gDatabaseBackupFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), setsBefore);
+}
+
+// The program closed while the day's check still read the files: the check ends with it (the
+// household is let go next, and a year-end program may take it), tells nothing, and leaves the
+// day unchecked, so the next start checks again.
+TEST_F(StartupTest, ClosingWhileTheDailyCheckReadsEndsItAndTheNextStartChecksAgain)
+{
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    ASSERT_TRUE(finishStartSequence());
+    stop();
+    SaveSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("LastIntegrityCheck"), QString());
+    struct Gate {
+        QSemaphore entered;
+        std::atomic<bool> left = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    mduCartwise::HouseholdCheck::SetGateForTests([gate](const std::atomic<bool>& stop) {
+        gate->entered.release();
+        while (!stop)
+            QThread::msleep(5);
+        gate->left = true;
+    });
+    const auto ungate = qScopeGuard([] { mduCartwise::HouseholdCheck::SetGateForTests({}); });
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    ASSERT_TRUE(finishStartSequence());
+    ASSERT_TRUE(gate->entered.tryAcquire(1, 10000));
+    auto* check = m_start.window->findChild<mduCartwise::HouseholdCheck*>();
+    ASSERT_NE(check, nullptr);
+    QSignalSpy checked(check, &mduCartwise::HouseholdCheck::finished);
+    EXPECT_TRUE(m_start.window->close());
+    EXPECT_TRUE(gate->left);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(checked.count(), 0);
+    EXPECT_EQ(GetSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("LastIntegrityCheck")), QString());
+    stop();
+
+    mduCartwise::HouseholdCheck::SetGateForTests({});
+    m_boxes.clear();
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    ASSERT_TRUE(finishStartSequence());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return !GetSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("LastIntegrityCheck")).isEmpty(); },
+        10000));
+    EXPECT_TRUE(m_boxes.shown().isEmpty()) << m_boxes.lastText().toStdString();
 }
 
 // A read-only data folder gave four raw boxes and then failed every save: now one box at start.
