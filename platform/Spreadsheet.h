@@ -24,6 +24,7 @@ bool WriteSpreadsheet(const QString& path, const QString& sheetName, const QList
 // Reads the first sheet of an older .xls workbook (libfreexl) into rows of cell texts, row 1
 // first, each row as wide as the sheet's used range: numbers as the sheet would show them in
 // general format (3, 1.2), dates as yyyy-mm-dd, empty cells empty. Nothing is written to disk.
+// The library reads in a child process, so a workbook that crashes it ends only that process.
 // False, with the reason in error, when the file is not a workbook it can read.
 bool ReadSpreadsheet(const QString& path, QList<QStringList>& rows, QString* error = nullptr);
 

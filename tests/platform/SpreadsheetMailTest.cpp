@@ -1,9 +1,11 @@
 #include "platform/Mail.h"
 #include "platform/Spreadsheet.h"
 #include "tests/support/ScriptedDesktop.h"
+#include "cw_test_paths.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -61,6 +63,30 @@ TEST(Spreadsheet, WritesTextsAndNumbersToANamedSheet)
 
     EXPECT_FALSE(WriteSpreadsheet(dir.path() + "/no/such/folder/out.xlsx", "x", {{"a"}}, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// An older workbook is read cell by cell; one the library cannot read is told, and a crafted one
+// that made the library read past its buffers (the sanitizers stopped the whole program on it)
+// ends only the reading: the same plain answer, and the program goes on.
+TEST(Spreadsheet, ReadsAnOlderWorkbookAndTellsOneThatCannotBeRead)
+{
+    QList<QStringList> rows;
+    QString error;
+    ASSERT_TRUE(ReadSpreadsheet(QStringLiteral(CW_TEST_DATA "/shopping-list.xls"), rows, &error)) << error.toStdString();
+    EXPECT_EQ(rows, (QList<QStringList>{{"Item", "Quantity", "Note"}, {"Tomatoes, canned", "3", "Crème fraîche"}, {"Bread", "1.5", ""}}));
+
+    QTemporaryDir dir;
+    QFile notAWorkbook(dir.filePath("notes.xls"));
+    ASSERT_TRUE(notAWorkbook.open(QIODevice::WriteOnly));
+    notAWorkbook.write("Milk\nBread\n");
+    notAWorkbook.close();
+    for (const QString& path : {notAWorkbook.fileName(), QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/shopping-fuzz/string-read-past-its-buffer.xls")}) {
+        SCOPED_TRACE(path.toStdString());
+        rows = {{"left over"}};
+        EXPECT_FALSE(ReadSpreadsheet(path, rows, &error));
+        EXPECT_EQ(error, QStringLiteral("%1 is not a workbook that can be read.").arg(path));
+        EXPECT_TRUE(rows.isEmpty());
+    }
 }
 
 TEST(Mail, MessageGoesToTheMailProgramWordByWord)
