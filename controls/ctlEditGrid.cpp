@@ -135,6 +135,7 @@ ctlEditGrid::ctlEditGrid(QWidget* parent) : QWidget(parent)
     });
     connect(qApp, &QApplication::focusChanged, this, &ctlEditGrid::onFocusChanged);
     setFocusProxy(m_grid);
+    m_grid->setTextFormatter([this](int col, const QString& raw) { return FormatCellText(raw, col); });
 }
 
 ctlEditGrid::~ctlEditGrid()
@@ -230,12 +231,38 @@ void ctlEditGrid::SetCellCtlVisible(int iCol, bool iFlag)
 int ctlEditGrid::EditorKind(int iCol) const { return validColumn(iCol) ? m_editors[size_t(iCol)].kind : 0; }
 bool ctlEditGrid::ColumnEditable(int iCol) const { return validColumn(iCol) && m_editors[size_t(iCol)].editable; }
 QString ctlEditGrid::ColumnFormat(int iCol) const { return iCol >= 0 && iCol < m_formats.size() ? m_formats[iCol] : QString(); }
-int ctlEditGrid::ColumnTextLength(int iCol) const { return iCol >= 0 && iCol < int(m_textLengths.size()) ? m_textLengths[size_t(iCol)] : 0; }
+int ctlEditGrid::ColumnTextLength(int iCol) const
+{
+    // A value's text counts once it is made: every waiting one is made first.
+    m_grid->formatPendingCells();
+    return iCol >= 0 && iCol < int(m_textLengths.size()) ? m_textLengths[size_t(iCol)] : 0;
+}
 
 void ctlEditGrid::SetColFormat(const QString& sInColFormat)
 {
+    // Texts waiting for the masks in force when they were written get those masks.
+    m_grid->formatPendingCells();
     m_formats = sInColFormat.split(QLatin1Char(','));
     m_formatsSet = true;
+    m_masked.assign(size_t(m_formats.size()), false);
+    for (int c = 0; c < m_formats.size(); ++c)
+        m_masked[size_t(c)] = !m_formats[c].trimmed().isEmpty();
+}
+
+void ctlEditGrid::SetColValueFormat(int iCol, std::function<QString(double)> format)
+{
+    m_grid->setColNumberFormatter(iCol, [this, iCol, format = std::move(format)](double value) {
+        QString text = format(value);
+        noteTextLength(iCol, int(text.size()));
+        return text;
+    });
+}
+
+void ctlEditGrid::setValueMatrix(int Row, int Col, double value)
+{
+    if (Row < 0 || Row >= m_grid->Rows())
+        return;
+    m_grid->setNumberMatrix(Row, Col, value);
 }
 
 void ctlEditGrid::SetupColHeaders(const QStringList& sGridColNames, const QStringList& sColHeaders)
@@ -359,7 +386,11 @@ void ctlEditGrid::setTextMatrix(int Row, int Col, const QString& New_TextMatrix)
 {
     if (Row < 0 || Row >= m_grid->Rows())
         return;
-    m_grid->setTextMatrix(Row, Col, FormatCellText(New_TextMatrix, Col));
+    if (Col >= 0 && Col < int(m_masked.size()) && m_masked[size_t(Col)] && !New_TextMatrix.isEmpty()
+        && New_TextMatrix != QLatin1String("//"))
+        m_grid->setRawTextMatrix(Row, Col, New_TextMatrix);
+    else
+        m_grid->setTextMatrix(Row, Col, FormatCellText(New_TextMatrix, Col));
     noteTextLength(Col, int(New_TextMatrix.size()));
 }
 

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -79,8 +80,15 @@ public:
     bool RowChanges() const { return m_grid->Row() != m_editRow; }
     int LastEnterRow() const { return m_enterRow; }
     int LastEnterCol() const { return m_enterCol; }
-    // The column mask applied to a text: "//" reads as empty.
+    // The column mask applied to a text: "//" reads as empty. A text written to a masked column
+    // is kept as written and masked when the cell is first read or painted (a change of the
+    // masks first masks what waits), so a long fill masks only the rows in view.
     QString FormatCellText(const QString& text, int col);
+    // A column of numbers made text by `format` when a cell is first read or painted; such a
+    // cell is written with setValueMatrix and reads as format(value), as if that text had been
+    // written. Writing a text over it replaces the value.
+    void SetColValueFormat(int iCol, std::function<QString(double)> format);
+    void setValueMatrix(int Row, int Col, double value);
 
     // ---- in-cell editors -----------------------------------------------------------------
     void ClearCellCtl();
@@ -369,7 +377,8 @@ private:
     std::vector<ColumnEditor> m_editors;
     QStringList m_formats;
     bool m_formatsSet = false;
-    std::vector<int> m_textLengths;
+    std::vector<bool> m_masked;           // the column has a mask: its texts wait to be masked
+    std::vector<int> m_textLengths;       // value columns note a text's length when it is made
 
     int m_editRow = 0;
     int m_enterRow = 0;

@@ -144,7 +144,7 @@ public:
         case Qt::ToolTipRole:
             if (role == Qt::ToolTipRole)
                 return {};
-            return cell.text;
+            return m_grid->cellText(row, col);
         case Qt::ForegroundRole:
             if (cell.flags & ctlFlexGrid::HasFore)
                 return vbColorToQColor(cell.fore);
@@ -168,7 +168,7 @@ public:
         case Qt::TextAlignmentRole: {
             const ctlFlexGrid::ColRec& c = m_grid->m_cols[size_t(col)];
             const int code = fixed ? c.fixedAlignment : c.alignment;
-            return int(flexAlignment(code, code == 9 && looksNumeric(cell.text)));
+            return int(flexAlignment(code, code == 9 && looksNumeric(m_grid->cellText(row, col))));
         }
         default:
             return {};
@@ -406,18 +406,87 @@ QString ctlFlexGrid::TextMatrix(int row, int col) const
 {
     if (!validCell(row, col))
         return QString();
-    return m_rows[size_t(row)].cells[size_t(col)].text;
+    return cellText(row, col);
 }
 
 void ctlFlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
     if (!validCell(row, col))
         return;
-    QString& cell = m_rows[size_t(row)].cells[size_t(col)].text;
-    if (cell == text)
+    Cell& cell = m_rows[size_t(row)].cells[size_t(col)];
+    if (!(cell.flags & kPending) && cell.text == text)
         return;
-    cell = text;
+    cell.text = text;
+    cell.number = 0;
+    cell.flags &= quint8(~kPending);
     cellChanged(row, col);
+}
+
+void ctlFlexGrid::setRawTextMatrix(int row, int col, const QString& raw)
+{
+    if (!validCell(row, col))
+        return;
+    Cell& cell = m_rows[size_t(row)].cells[size_t(col)];
+    if ((cell.flags & PendingRaw) && cell.text == raw)
+        return;
+    cell.text = raw;
+    cell.number = 0;
+    cell.flags = quint8((cell.flags & ~kPending) | PendingRaw);
+    cellChanged(row, col);
+}
+
+void ctlFlexGrid::setNumberMatrix(int row, int col, double value)
+{
+    if (!validCell(row, col))
+        return;
+    Cell& cell = m_rows[size_t(row)].cells[size_t(col)];
+    if ((cell.flags & PendingNumber) && cell.number == value)
+        return;
+    cell.text.clear();
+    cell.number = value;
+    cell.flags = quint8((cell.flags & ~kPending) | PendingNumber);
+    cellChanged(row, col);
+}
+
+void ctlFlexGrid::setColNumberFormatter(int col, NumberFormatter formatter)
+{
+    if (col < 0 || col >= Cols())
+        return;
+    // Cells waiting for the formatter that goes keep the text it would have made.
+    if (m_cols[size_t(col)].numberFormatter)
+        formatPendingCells();
+    m_cols[size_t(col)].numberFormatter = std::move(formatter);
+}
+
+void ctlFlexGrid::formatPendingCells()
+{
+    for (RowRec& row : m_rows)
+        for (size_t c = 0; c < row.cells.size(); ++c)
+            if (row.cells[c].flags & kPending)
+                formatCell(row.cells[c], int(c));
+}
+
+const QString& ctlFlexGrid::cellText(int row, int col) const
+{
+    // The grid's rows are never const objects: formatting a pending cell in place is a cache fill.
+    Cell& cell = const_cast<Cell&>(m_rows[size_t(row)].cells[size_t(col)]);
+    if (cell.flags & kPending)
+        formatCell(cell, col);
+    return cell.text;
+}
+
+void ctlFlexGrid::formatCell(Cell& cell, int col) const
+{
+    const quint8 pending = cell.flags & kPending;
+    // Cleared first: a formatter reading the grid back must find the cell as plain text.
+    cell.flags &= quint8(~kPending);
+    if (pending & PendingNumber) {
+        const NumberFormatter& format = m_cols[size_t(col)].numberFormatter;
+        cell.text = format ? format(cell.number) : QString::number(cell.number, 'g', 15);
+        cell.number = 0;
+    } else if (m_textFormatter) {
+        cell.text = m_textFormatter(col, cell.text);
+    }
 }
 
 QString ctlFlexGrid::TextArray(int index) const
@@ -676,8 +745,19 @@ void ctlFlexGrid::applyRowHeight(int row)
         else {
             if (isRowHidden(section))
                 setRowHidden(section, false);
-            if (verticalHeader()->sectionSize(section) != px)
-                verticalHeader()->resizeSection(section, px);
+            QHeaderView* header = verticalHeader();
+            if (header->sectionSize(section) != px) {
+                // A header that updates works out the resized section's place on the screen,
+                // which after the previous resize means walking every section above it: a fill
+                // setting each row's height one by one took time growing with the square of
+                // the rows. The table repaints the resized rows on its own.
+                const bool updates = header->updatesEnabled();
+                if (updates)
+                    header->setUpdatesEnabled(false);
+                header->resizeSection(section, px);
+                if (updates)
+                    header->setUpdatesEnabled(true);
+            }
         }
     }
 }
@@ -783,6 +863,8 @@ void ctlFlexGrid::setColPosition(int col, int position)
 {
     if (col < 0 || col >= Cols() || position < 0 || position >= Cols() || col == position)
         return;
+    // A raw text is formatted by the column it was written to.
+    formatPendingCells();
     auto moveIn = [&](auto& vec) {
         auto moved = std::move(vec[size_t(col)]);
         vec.erase(vec.begin() + col);
@@ -927,7 +1009,7 @@ void ctlFlexGrid::resetRowStyles(int row)
     if (row < 0 || row >= Rows())
         return;
     for (Cell& c : m_rows[size_t(row)].cells)
-        c.flags = 0;
+        c.flags &= kPending;
     rowsChanged(row, row);
 }
 
@@ -1170,6 +1252,7 @@ void ctlFlexGrid::Clear()
     for (RowRec& row : m_rows)
         for (Cell& cell : row.cells) {
             cell.text.clear();
+            cell.number = 0;
             cell.flags = 0;
         }
     rowsChanged(0, Rows() - 1);
@@ -1208,7 +1291,7 @@ void ctlFlexGrid::sortRows(int code)
     for (int r = r1; r <= r2; ++r) {
         for (int c = c1; c <= c2; ++c) {
             Key& k = keys[size_t(r - r1) * size_t(keyCount) + size_t(c - c1)];
-            k.text = &m_rows[size_t(r)].cells[size_t(c)].text;
+            k.text = &cellText(r, c);
             k.numeric = numbers && looksNumeric(*k.text);
             k.number = numbers ? (k.numeric ? sortNumber(*k.text) : vb::Val(*k.text)) : 0.0;
         }

@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The plain grid the program shows its rows in: a table of texts with fixed header rows and
@@ -61,6 +62,19 @@ public:
     // Cell texts. A row or column outside the grid reads "" and is not written.
     QString TextMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
+    // Cells written as they were read, made text by a formatter only when the cell is first read
+    // (TextMatrix, Clip, sorting, finding) or painted, then kept as text: a fill of thousands of
+    // rows formats the few in view. A raw text goes through the grid's text formatter (the
+    // editable grid's column masks); a number through its column's number formatter. Writing a
+    // plain text over such a cell replaces it. Formatters must be set before cells use them.
+    using TextFormatter = std::function<QString(int col, const QString& raw)>;
+    using NumberFormatter = std::function<QString(double value)>;
+    void setTextFormatter(TextFormatter formatter) { m_textFormatter = std::move(formatter); }
+    void setColNumberFormatter(int col, NumberFormatter formatter);
+    void setRawTextMatrix(int row, int col, const QString& raw);
+    void setNumberMatrix(int row, int col, double value);
+    // Makes every cell still waiting for its formatter text now: before a formatter changes.
+    void formatPendingCells();
     // Cell by number: row * Cols + col.
     QString TextArray(int index) const;
     void setTextArray(int index, const QString& text);
@@ -277,12 +291,15 @@ protected:
 private:
     friend class FlexGridModel;
     struct Cell {
-        QString text;
+        QString text;       // with PendingRaw: the raw text the formatter has not seen yet
+        double number = 0;  // with PendingNumber: the value whose text is not made yet
         VbColor fore = 0;
         VbColor back = 0;
-        quint8 flags = 0;   // bits: Bold, Italic, Underline, Strike, HasFore, HasBack
+        quint8 flags = 0;   // bits: Bold, Italic, Underline, Strike, HasFore, HasBack, PendingRaw, PendingNumber
     };
-    enum CellFlag : quint8 { Bold = 1, Italic = 2, Underline = 4, Strike = 8, HasFore = 16, HasBack = 32 };
+    enum CellFlag : quint8 { Bold = 1, Italic = 2, Underline = 4, Strike = 8, HasFore = 16, HasBack = 32,
+                             PendingRaw = 64, PendingNumber = 128 };
+    static constexpr quint8 kPending = PendingRaw | PendingNumber;
     struct RowRec {
         std::vector<Cell> cells;
         qint32 data = 0;
@@ -296,9 +313,14 @@ private:
         int fixedAlignment = 9;
         qint32 data = 0;
         bool merge = false;
+        NumberFormatter numberFormatter;
     };
 
     RowRec newRow() ;
+    // The cell's text, made by its formatter first when it is still pending (a cache: the cell
+    // reads the same afterwards, so reading it stays a const act).
+    const QString& cellText(int row, int col) const;
+    void formatCell(Cell& cell, int col) const;
     bool validCell(int row, int col) const { return row >= 0 && row < Rows() && col >= 0 && col < Cols(); }
     int headerRows() const { return m_fixedRows > 0 ? 1 : 0; }
     int headerCols() const { return m_fixedCols > 0 ? 1 : 0; }
@@ -324,6 +346,7 @@ private:
     void emitMouse(int which, QMouseEvent* event, const QPoint& gridPos);
 
     FlexGridModel* m_model = nullptr;
+    TextFormatter m_textFormatter;
     std::vector<RowRec> m_rows;
     std::vector<ColRec> m_cols;
     quint64 m_nextSerial = 1;

@@ -1041,7 +1041,11 @@ double Round(double value, int decimals)
 {
     const double factor = std::pow(10.0, decimals);
     const double scaled = value * factor;
-    // Scaling can leave an exact half a hair off; judge halves on 15 significant digits.
+    // Scaling can leave an exact half a hair off; judge halves on 15 significant digits. Below
+    // 1e9 those digits move a value by at most 5e-6, so one further from a half than 1e-5 rounds
+    // the same without the text round trip (a running balance rounds at every line).
+    if (std::fabs(scaled) < 1e9 && std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) > 1e-5)
+        return std::nearbyint(scaled) / factor;
     const double cleaned = QString::number(scaled, 'g', 15).toDouble();
     return std::nearbyint(cleaned) / factor;
 }

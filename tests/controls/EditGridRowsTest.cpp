@@ -56,6 +56,74 @@ TEST_F(EditGridRows, TextMatrixFormatsByTheColumnMask)
     EXPECT_EQ(grid->TextMatrix(5, 1), QString());
 }
 
+// A long fill keeps what it wrote and makes the texts of the rows looked at: a masked column's
+// texts and a value column's numbers read, sort, copy, find and paint as the texts they stand
+// for, and a row's styles never lose them.
+TEST_F(EditGridRows, MaskedAndValueCellsReadAsTheirTextsWhereverTheGridIsRead)
+{
+    makeGrid(301, 4);
+    grid->SetColFormat(QStringLiteral(",,0.00,"));
+    int made = 0;
+    grid->SetColValueFormat(3, [&made](double value) {
+        ++made;
+        return QString::number(value, 'f', 2) + (value < 0 ? QStringLiteral("DR") : QStringLiteral("CR"));
+    });
+    for (int r = 1; r <= 300; ++r) {
+        grid->setTextMatrix(r, 1, QStringLiteral("Line %1").arg(r, 3, 10, QLatin1Char('0')));
+        grid->setTextMatrix(r, 2, QString::number(r % 2 == 0 ? r : -r));
+        grid->setValueMatrix(r, 3, r % 2 == 0 ? r * 1.5 : -r * 1.5);
+    }
+    QApplication::processEvents();
+    inner()->viewport()->grab();
+    EXPECT_LT(made, 100) << "the values of rows out of view were made text";
+
+    struct Case { const char* name; int row; int col; QString text; };
+    const Case cases[] = {
+        {"masked, from the top", 1, 2, QStringLiteral("-1.00")},
+        {"masked, far below the view", 298, 2, QStringLiteral("298.00")},
+        {"value, in view", 2, 3, QStringLiteral("3.00CR")},
+        {"value, far below the view", 299, 3, QStringLiteral("-448.50DR")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(grid->TextMatrix(c.row, c.col), c.text);
+        EXPECT_EQ(inner()->model()->index(c.row - 1, c.col - 1).data().toString(), c.text);
+    }
+    EXPECT_EQ(grid->GetSelRow(QStringLiteral("150.00"), 2), 150);
+    EXPECT_EQ(grid->GetSelRow(QStringLiteral("225.00CR"), 3), 150);
+    EXPECT_EQ(grid->RowToStr(4, QStringLiteral("0")), QStringLiteral(",Line 004,4.00,6.00CR"));
+    EXPECT_EQ(grid->ColumnTextLength(3), 9);   // "-448.50DR", made for the length
+
+    // The style of a row keeps its waiting texts; a text written over a value replaces it.
+    grid->setRow(297);
+    grid->SetRowStrikeThrough(true);
+    grid->SetRowStyle(297, QStringLiteral("Bold"), true);
+    EXPECT_EQ(grid->RowToStr(297, QStringLiteral("0")), QStringLiteral(",Line 297,-297.00,-445.50DR"));
+    grid->setTextMatrix(296, 3, QStringLiteral("typed"));
+    EXPECT_EQ(grid->TextMatrix(296, 3), QStringLiteral("typed"));
+
+    // Sorting by the value column orders by the texts made of them, rows travelling whole.
+    grid->setRow(1);
+    grid->setCol(3);
+    grid->Sort(ctlFlexGrid::NumericDescending);
+    EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("Line 300"));
+    EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("300.00"));
+    EXPECT_EQ(grid->TextMatrix(1, 3), QStringLiteral("450.00CR"));
+
+    // A change of masks leaves a waiting text with the mask it was written under.
+    grid->setTextMatrix(1, 2, QStringLiteral("2"));
+    grid->SetColFormat(QStringLiteral(",,0.000,"));
+    grid->setTextMatrix(2, 2, QStringLiteral("2"));
+    EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("2.00"));
+    EXPECT_EQ(grid->TextMatrix(2, 2), QStringLiteral("2.000"));
+    // A block copied off the grid carries the texts.
+    grid->setRow(1);
+    grid->setCol(2);
+    grid->setRowSel(2);
+    grid->setColSel(3);
+    EXPECT_EQ(grid->Clip(), QStringLiteral("2.00\t450.00CR\r2.000\t447.00CR"));
+}
+
 TEST_F(EditGridRows, HeaderRowFromCaptionsElseNamesElseHidden)
 {
     makeGrid(5, 4);

@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace cw::vb;
@@ -191,6 +193,40 @@ TEST(VbNumbers, WholeNumberConversionsRoundHalvesToEven)
     EXPECT_THROW(CInt(QString("x")), ConversionError);
     EXPECT_DOUBLE_EQ(Round(2.345, 2), 2.34);
     EXPECT_DOUBLE_EQ(Round(2.355, 2), 2.36);
+}
+
+// Round answers as it did when every value made the trip through its 15-digit text: exactly
+// the same double, whether the value lies near a half (judged on the text) or far from one.
+TEST(VbNumbers, RoundGivesTheSameDoubleNearAndFarFromAHalf)
+{
+    const auto throughText = [](double value, int decimals) {
+        const double factor = std::pow(10.0, decimals);
+        return std::nearbyint(QString::number(value * factor, 'g', 15).toDouble()) / factor;
+    };
+    struct Case { const char* name; double value; int decimals; double expected; };
+    const Case cases[] = {
+        {"a balance after a debit", 1234.56 - 15.07, 2, 1219.49},
+        {"a sum carrying binary noise", 0.1 + 0.2, 2, 0.3},
+        {"a negative balance", -40.0 - 15.0 + 0.01, 2, -54.99},
+        {"a half a hair below, even", 0.125, 2, 0.12},
+        {"a half a hair above, odd", 0.135, 2, 0.14},
+        {"a half of a negative", -2.5, 0, -2.0},
+        {"a third", 10.0 / 3.0, 2, 3.33},
+        {"no decimals", 1234.4999, 0, 1234.0},
+        {"a large amount", 12345678901.235, 2, 12345678901.24},
+        {"zero", 0.0, 2, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Round(c.value, c.decimals), throughText(c.value, c.decimals));
+        EXPECT_DOUBLE_EQ(Round(c.value, c.decimals), c.expected);
+    }
+    // A walk like a running balance's: every step's rounding agrees with the text's.
+    double balance = 0;
+    for (int i = 1; i <= 5000; ++i) {
+        balance += (i % 7 == 0 ? -1 : 1) * (i * 0.37 + 0.005);
+        ASSERT_EQ(Round(balance, 2), throughText(balance, 2)) << "step " << i;
+    }
 }
 
 TEST(VbDates, IsDateAndCDateReadTheLocaleOrder)

@@ -188,6 +188,8 @@ void frmBankAccount::setupLineGrid(ctlEditGrid* grid, bool withFrequency)
     grid->setColAlignment(4, 7);
     grid->setColAlignment(5, 7);
     grid->setColAlignment(6, 7);
+    // The running balance is kept as a number and made text when its row is looked at.
+    grid->SetColValueFormat(6, [](double balance) { return mduRegister::BalanceText(balance); });
 }
 
 void frmBankAccount::setupHeaders(ctlEditGrid* grid)
@@ -497,7 +499,8 @@ void frmBankAccount::ShowRecord()
     // The account's newest line names the pay-by method a new line takes.
     clsqryGeneral query;
     query.SetDatabase(gBankDatabase);
-    const QString sql = QStringLiteral("SELECT Payby.Name AS Payby FROM BankAccountTransaction LEFT JOIN Payby ON "
+    // Only the newest line is wanted: without TOP 1 every line of the account was read.
+    const QString sql = QStringLiteral("SELECT TOP 1 Payby.Name AS Payby FROM BankAccountTransaction LEFT JOIN Payby ON "
                                        "BankAccountTransaction.PayByID=Payby.PaybyID WHERE %1 ORDER BY TransactionDate "
                                        "DESC, BankAccountTransactionID DESC")
                             .arg(mduLib::SqlCondition(QStringLiteral("BankAccountID"), m_account.GetBankAccountID(), false));
@@ -531,15 +534,11 @@ void frmBankAccount::ClearFields(int iStart)
 
 void frmBankAccount::AfterRecordSelected()
 {
-    // On the Current tab the refresh of the tab that follows a chosen record fills the register
-    // from its work table: filling it here as well drew the account's longest grid twice. The
-    // grid is emptied so that refresh finds no line of the account shown before to keep.
-    if (sstDetails()->currentIndex() == 1) {
-        if (BuildRegister())
-            m_grdBATrans->Clear();
-    } else {
-        RefreshRegister();
-    }
+    // The refresh of the tab that follows a chosen record builds and fills the register when the
+    // Current tab shows, and showing that tab later does it then: doing it here as well drew the
+    // account's longest grid twice, or once for nobody on another tab. The grid is emptied so
+    // that no line of the account shown before stays in it.
+    MarkRegisterStale();
     LoadStatementLines();
 }
 
@@ -753,6 +752,8 @@ void frmBankAccount::RefreshCurrentTab()
     }
     switch (sstDetails()->currentIndex()) {
     case 1:
+        if (m_registerStale)
+            BuildRegister();
         FillTransactionGrid(m_grdBATrans, QString(), 0, true);
         m_loadState = state;
         SetSaveCaptionCheckIn();

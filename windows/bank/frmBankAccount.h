@@ -53,11 +53,14 @@ public:
     ctlComboBox* cboStatementPeriod() const { return m_cboStatementPeriod; }
 
     // --- What the user does, for the controls' handlers and the tests ---------------------------
-    // The account's work table rebuilt, its newest statement made sure of, the register refilled.
+    // The account's work table rebuilt, its newest statement made sure of, the register refilled
+    // on the Current tab (emptied behind another tab: showing the Current tab builds and fills it).
     void RefreshRegister();
     // The register's work table built for the shown account and its newest statement found,
     // the grid left as it is; false when no account is shown.
     bool BuildRegister();
+    // The register emptied and its work table left to be built when the Current tab shows.
+    void MarkRegisterStale();
     // The lines of the statement selected in the tree (the newest when the tree is empty).
     void LoadStatementLines();
     void FillStatementTree();
@@ -189,6 +192,7 @@ private:
     QString m_defaultPayBy;
     QString m_oneOffName;
     qint32 m_currentStatement = 0;
+    bool m_registerStale = true;   // the register's work table is not the shown account's yet
     int m_lastRegisterRow = 0;
     int m_lastStatementRow = 0;
     // The signed balances of each grid's two balance lines, so a mark that a text loses never

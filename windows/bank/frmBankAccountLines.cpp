@@ -468,8 +468,24 @@ void frmBankAccount::SortStatementLines(int column)
 
 void frmBankAccount::RefreshRegister()
 {
-    if (BuildRegister())
+    // Showing the Current tab fills the register from its work table every time: a register
+    // built and filled behind another tab (on a ten-year account some 5,000 rows) would be
+    // filled again before anyone saw it, or never seen at all.
+    if (sstDetails()->currentIndex() != 1)
+        MarkRegisterStale();
+    else if (BuildRegister())
         FillTransactionGrid(m_grdBATrans, QString(), m_currentStatement, false);
+}
+
+void frmBankAccount::MarkRegisterStale()
+{
+    // Nothing but the register's rows reads or writes its work table, so an empty register
+    // needs none until the tab shows it. The newest statement is made sure of now: the
+    // statement tab and the check-in count on it.
+    m_registerStale = true;
+    m_grdBATrans->Clear();
+    if (CurrentRecordID() > 0 && gBankDatabase)
+        GetLatestStatement();
 }
 
 bool frmBankAccount::BuildRegister()
@@ -478,6 +494,7 @@ bool frmBankAccount::BuildRegister()
     if (id <= 0 || !gBankDatabase)
         return false;
     mduRegister::BuildWorkTable(*gBankDatabase, Buffer::Register, id);
+    m_registerStale = false;
     GetLatestStatement();
     return true;
 }
@@ -494,6 +511,9 @@ void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order
 
     const qint16 state = m_loadState;
     m_loadState = 1;
+    // One repaint after the fill instead of one per cell written.
+    const bool redraw = grid->Redraw();
+    grid->setRedraw(false);
     grid->Clear();
     setupHeaders(grid);
     grid->setRows(int(lines.size()) + 3);
@@ -506,17 +526,18 @@ void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order
     const VbColor picked = VbColor(SelectedColor());
     for (int i = 0; i < lines.size(); ++i) {
         putLine(grid, i + 2, lines[i]);
-        grid->setTextMatrix(i + 2, 6, mduRegister::BalanceText(lines[i].balance));
+        grid->setValueMatrix(i + 2, 6, lines[i].balance);
         grid->PaintRowForeColor(i + 2, markPicked && lines[i].isPicked() ? picked : VbColor(0));
     }
     const int closing = int(lines.size()) + 2;
     ShowClosingBalanceLine(grid, statementID, closing);
-    grid->setTextMatrix(closing, 6, mduRegister::BalanceText(balance));
+    grid->setValueMatrix(closing, 6, balance);
     if (grid == m_grdBATrans)
         m_registerClosing = balance;
     else
         m_statementClosing = balance;
     grid->LastEditRow();
+    grid->setRedraw(redraw);
     grid->setTopRow(1);
     grid->setRow(qMin(grid->Rows() - 1, 1));
     if (grid == m_grdBATrans)
@@ -562,7 +583,7 @@ void frmBankAccount::ShowOpeningBalanceLine(ctlEditGrid* grid, qint32 statementI
     opening.description = QStringLiteral("Opening Balance");
     opening.orderNumber = kOpening;
     putLine(grid, 1, opening);
-    grid->setTextMatrix(1, 6, mduRegister::BalanceText(amount));
+    grid->setValueMatrix(1, 6, amount);
 }
 
 void frmBankAccount::ShowClosingBalanceLine(ctlEditGrid* grid, qint32 statementID, int row)
@@ -616,16 +637,20 @@ void frmBankAccount::ShowRunningBalance(ctlEditGrid* grid, bool markPicked)
     }
     const double opening = grid == m_grdBATrans ? m_registerOpening : m_statementOpening;
     const double balance = mduRegister::RunningBalance(opening, lines);
-    grid->setTextMatrix(1, 6, mduRegister::BalanceText(opening));
+    // Every line below the one changed takes a new balance: one repaint, not one a cell.
+    const bool redraw = grid->Redraw();
+    grid->setRedraw(false);
+    grid->setValueMatrix(1, 6, opening);
     for (int i = 0; i < lines.size(); ++i) {
         const int r = rows[i];
         grid->setTextMatrix(r, 4, lines[i].debit);
         grid->setTextMatrix(r, 5, lines[i].credit);
-        grid->setTextMatrix(r, 6, mduRegister::BalanceText(lines[i].balance));
+        grid->setValueMatrix(r, 6, lines[i].balance);
         const bool picked = lines[i].isPicked();
         grid->PaintRowForeColor(r, picked && markPicked ? VbColor(SelectedColor()) : VbColor(0));
     }
-    grid->setTextMatrix(closing, 6, mduRegister::BalanceText(balance));
+    grid->setValueMatrix(closing, 6, balance);
+    grid->setRedraw(redraw);
     if (grid == m_grdBATrans)
         m_registerClosing = balance;
     else

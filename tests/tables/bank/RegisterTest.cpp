@@ -4,6 +4,7 @@
 #include "tables/bank/mduRegister.h"
 #include "tables/bank/mduRepeatingTransactions.h"
 #include "tables/bank/mduStatement.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/tables/MoneyDatabases.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,34 @@ TEST(RegisterWorkTable, NewLinesKeepKeysOfTheirOwn)
         shown << line.description;
     EXPECT_EQ(shown, (QStringList{"B edited", "C"}));
     EXPECT_EQ(NewTemporaryKey(db.accounts(), Buffer::Register), -4);
+}
+
+// The amounts a refill reads back read as the "0.00" mask writes them, in any locale, whole
+// cents or not.
+TEST(RegisterWorkTable, AmountsReadBackAsTheirTwoDecimalTexts)
+{
+    const double amounts[] = {0.01, 0.5, 12.3, 1234.56, 100, 99999999.99, 0.004, 0.005, 2.675, 1e13 + 0.25};
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        const test::LocaleScope scope(locale);
+        test::MoneyDatabases db;
+        for (int i = 0; i < int(std::size(amounts)); ++i) {
+            Line line = typed(day(2025, 1, 2), QString::number(i), QString(), QString());
+            line.key = i + 1;
+            ASSERT_TRUE(WriteBufferLine(db.accounts(), Buffer::Register, line, i + 2));
+            ASSERT_TRUE(db.accounts().Execute(QStringLiteral("update BankTransactionBuffer set Debit=%1, Credit=%2 "
+                                                             "where BankAccountTransactionID=%3")
+                                                  .arg(amounts[i], 0, 'g', 17)
+                                                  .arg(-amounts[i], 0, 'g', 17)
+                                                  .arg(i + 1)));
+        }
+        const QList<Line> lines = ReadWorkTable(db.accounts(), Buffer::Register, QStringLiteral("BankAccountTransactionID"));
+        ASSERT_EQ(lines.size(), qsizetype(std::size(amounts)));
+        for (int i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(QStringLiteral("%1 in %2").arg(amounts[i], 0, 'g', 17).arg(locale.name()).toStdString());
+            EXPECT_EQ(lines[i].debit, vb::Format(amounts[i], QStringLiteral("0.00")));
+            EXPECT_EQ(lines[i].credit, vb::Format(-amounts[i], QStringLiteral("0.00")));
+        }
+    }
 }
 
 TEST(RegisterSave, InsertedLinesSortedAndSavedTwiceAreStoredOnce)

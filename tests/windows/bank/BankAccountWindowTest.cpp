@@ -89,6 +89,19 @@ protected:
                              .arg(date)));
     }
 
+    // The everyday account's groceries (-15, key 1) and salary (100, key 2), and a second account,
+    // "Savings": 10.00 on 1 January 2025 and an interest credit of 5.00 (key 3).
+    static void addTwoAccounts()
+    {
+        addTransaction(1, "2025-01-03", -15, "Groceries");
+        addTransaction(2, "2025-01-05", 100, "Salary");
+        ASSERT_TRUE(exec("INSERT INTO BankAccount (BankAccountID, Name, AccountNumber, OpeningBalance, OpeningDate) "
+                         "VALUES (2, 'Savings', '22-2', 10, #2025-01-01#)"));
+        ASSERT_TRUE(exec("INSERT INTO BankAccountTransaction (BankAccountTransactionID, BankAccountID, Description, "
+                         "PayByID, Amount, TransactionDate, PeriodTypeID, Source) VALUES (3, 2, 'Interest', 2, 5, "
+                         "#2025-01-10#, 6, 'frmBankAccount')"));
+    }
+
     // Open > Bank Account, loaded as its first ticks would load it.
     frmBankAccount* open() { return openByCommand<frmBankAccount>(1, 16); }
 
@@ -97,6 +110,13 @@ protected:
     {
         box->lineEdit()->selectAll();
         QTest::keyClicks(box->lineEdit(), text);
+        settle();
+    }
+
+    // The account of that name chosen in the name list, as a user picks it.
+    static void choose(frmBankAccount* w, const QString& name)
+    {
+        w->cboName()->setListIndex(w->cboName()->findText(name));
         settle();
     }
 
@@ -175,13 +195,7 @@ TEST_F(BankWindowTest, OpenBankAccountShowsTheRegisterWithSignedBalances)
 // reaches the new account's work table; chosen back, the first account shows its own again.
 TEST_F(BankWindowTest, ChoosingAnotherAccountOnTheCurrentTabShowsItsOwnLines)
 {
-    addTransaction(1, "2025-01-03", -15, "Groceries");
-    addTransaction(2, "2025-01-05", 100, "Salary");
-    ASSERT_TRUE(exec("INSERT INTO BankAccount (BankAccountID, Name, OpeningBalance, OpeningDate) "
-                     "VALUES (2, 'Savings', 10, #2025-01-01#)"));
-    ASSERT_TRUE(exec("INSERT INTO BankAccountTransaction (BankAccountTransactionID, BankAccountID, Description, PayByID, "
-                     "Amount, TransactionDate, PeriodTypeID, Source) VALUES (3, 2, 'Interest', 2, 5, #2025-01-10#, 6, "
-                     "'frmBankAccount')"));
+    addTwoAccounts();
     frmBankAccount* w = open();
     ASSERT_NE(w, nullptr);
     showTab(w, 1);
@@ -189,11 +203,7 @@ TEST_F(BankWindowTest, ChoosingAnotherAccountOnTheCurrentTabShowsItsOwnLines)
     ASSERT_EQ(grid->TextMatrix(3, kColDescription), "Salary");
     moveTo(grid, 3);
 
-    const auto choose = [w](const QString& name) {
-        w->cboName()->setListIndex(w->cboName()->findText(name));
-        settle();
-    };
-    choose("Savings");
+    choose(w, "Savings");
     EXPECT_EQ(grid->TextMatrix(1, kColBalance), balance(10, "CR"));
     EXPECT_EQ(grid->TextMatrix(2, kColDescription), "Interest");
     EXPECT_EQ(grid->TextMatrix(2, kColBalance), balance(15, "CR"));
@@ -203,12 +213,51 @@ TEST_F(BankWindowTest, ChoosingAnotherAccountOnTheCurrentTabShowsItsOwnLines)
     EXPECT_EQ(transactions(2), 1);
     saveGrab(w, "bank-current-other-account");
 
-    choose("Everyday Account");
+    choose(w, "Everyday Account");
     EXPECT_EQ(grid->TextMatrix(2, kColDescription), "Groceries");
     EXPECT_EQ(grid->TextMatrix(3, kColDescription), "Salary");
     EXPECT_EQ(grid->TextMatrix(3, kColBalance), balance(85, "CR"));
     EXPECT_EQ(closingRow(grid), 4);
     EXPECT_EQ(count(gBankDatabase, "BankTransactionBuffer WHERE BankAccountTransactionID=3"), 0);
+}
+
+// An account chosen while another tab shows: the register is built and filled when the Current
+// tab shows it, with that account's own lines and balances; until then it holds no line of the
+// account shown before, and a save from the other tab writes the account and loses no line.
+TEST_F(BankWindowTest, AnAccountChosenBehindAnotherTabShowsItsOwnLinesOnTheCurrentTab)
+{
+    addTwoAccounts();
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    struct Case { const char* name; int tab; };
+    const Case cases[] = {{"details", 0}, {"statement", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(w, "Everyday Account");
+        showTab(w, 1);
+        ctlEditGrid* grid = w->grdBATrans();
+        ASSERT_EQ(grid->TextMatrix(3, kColDescription), "Salary");
+        showTab(w, c.tab);
+        choose(w, "Savings");
+        EXPECT_EQ(closingRow(grid), -1) << "the register kept lines of the account shown before";
+        if (c.tab == 0) {   // (the statement tab's button reconciles)
+            w->txtDescription()->setPlainText(QStringLiteral("Saved behind the register"));
+            w->cmdSave()->click();
+            settle();
+            EXPECT_EQ(value(gBankDatabase, "SELECT Description AS V FROM BankAccount WHERE BankAccountID=2").toString(),
+                      QStringLiteral("Saved behind the register"));
+        }
+        EXPECT_EQ(transactions(1), 2);
+        EXPECT_EQ(transactions(2), 1);
+
+        showTab(w, 1);
+        EXPECT_EQ(grid->TextMatrix(1, kColBalance), balance(10, "CR"));
+        EXPECT_EQ(grid->TextMatrix(2, kColDescription), "Interest");
+        EXPECT_EQ(grid->TextMatrix(2, kColBalance), balance(15, "CR"));
+        EXPECT_EQ(closingRow(grid), 3);
+        EXPECT_EQ(count(gBankDatabase, "BankTransactionBuffer WHERE BankAccountTransactionID IN (1, 2)"), 0);
+        saveGrab(w, QStringLiteral("bank-current-chosen-on-%1").arg(c.name));
+    }
 }
 
 TEST_F(BankWindowTest, InsertedLinesAreStoredOnceAcrossSortsAndSaves)
