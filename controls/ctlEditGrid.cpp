@@ -231,6 +231,14 @@ void ctlEditGrid::SetCellCtlVisible(int iCol, bool iFlag)
 int ctlEditGrid::EditorKind(int iCol) const { return validColumn(iCol) ? m_editors[size_t(iCol)].kind : 0; }
 bool ctlEditGrid::ColumnEditable(int iCol) const { return validColumn(iCol) && m_editors[size_t(iCol)].editable; }
 QString ctlEditGrid::ColumnFormat(int iCol) const { return iCol >= 0 && iCol < m_formats.size() ? m_formats[iCol] : QString(); }
+void ctlEditGrid::SetColMaxLength(int iCol, int length)
+{
+    if (length > 0)
+        m_maxLengths[iCol] = length;
+    else
+        m_maxLengths.erase(iCol);
+}
+
 int ctlEditGrid::ColumnTextLength(int iCol) const
 {
     // A value's text counts once it is made: every waiting one is made first.
@@ -641,6 +649,7 @@ void ctlEditGrid::BeginCellEdit(int code)
             m_upDown->show();
         }
         PlaceCellEditor(m_text, 1);
+        m_text->setMaxLength(maxLengthOf(col));
         m_text->raise();
         m_text->show();
         m_text->setFocus(Qt::OtherFocusReason);
@@ -657,6 +666,8 @@ void ctlEditGrid::BeginCellEdit(int code)
         if (!combo)
             return;
         PlaceCellEditor(combo, 2);
+        if (combo->lineEdit())
+            combo->lineEdit()->setMaxLength(maxLengthOf(col));
         combo->raise();
         combo->show();
         combo->setFocus(Qt::OtherFocusReason);

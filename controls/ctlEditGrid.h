@@ -69,6 +69,10 @@ public:
     bool ColumnEditable(int iCol) const;
     QString ColumnFormat(int iCol) const;
     int ColumnTextLength(int iCol) const;
+    // The most characters the cell editor of a column takes: the size of the text field the
+    // column is stored in (clsDatabase::TextFieldSizes), so a save never meets a field too small
+    // for what was typed. 0 takes any length (the default).
+    void SetColMaxLength(int iCol, int length);
 
     // ---- cell text and edit state --------------------------------------------------------
     QString TextMatrix(int Row, int Col) const;
@@ -359,6 +363,8 @@ private:
     void writeCurrentCell(const QString& text);
     bool rowFilled(int row) const;
     bool cellBlank(int row, int col) const;
+    // The cell editor's limit for a column (QLineEdit's own when the column has none).
+    int maxLengthOf(int col) const { return m_maxLengths.count(col) ? m_maxLengths.at(col) : 32767; }
     void noteTextLength(int col, int length);
     void cancelPendingCut() { m_cutSerial = 0; m_cutPending = false; }
     ctlComboBox* makeListEditor(bool editable, int col);
@@ -379,6 +385,7 @@ private:
     bool m_formatsSet = false;
     std::vector<bool> m_masked;           // the column has a mask: its texts wait to be masked
     std::vector<int> m_textLengths;       // value columns note a text's length when it is made
+    std::map<int, int> m_maxLengths;      // the cell editor's limit per column (SetColMaxLength)
 
     int m_editRow = 0;
     int m_enterRow = 0;

@@ -84,6 +84,17 @@ std::optional<QString> clsDatabase::CheckBeside(const QString& path, const QStri
     return engine::checkFileBeside(path, password, stop);
 }
 
+QHash<QString, int> clsDatabase::TextFieldSizes(const QString& table)
+{
+    QHash<QString, int> sizes;
+    const std::unique_ptr<Recordset> columns =
+        OpenRecordSetOrThrow(QStringLiteral("SELECT * FROM [%1] WHERE 1 = 0").arg(table), dbOpenSnapshot);
+    for (int i = 0; i < columns->FieldCount(); ++i)
+        if (columns->FieldType(i) == dbText && columns->FieldSize(i) > 0)
+            sizes.insert(columns->FieldName(i).toLower(), columns->FieldSize(i));
+    return sizes;
+}
+
 bool clsDatabase::SyncToDisk(const QString& path) { return engine::syncPath(path); }
 
 void clsDatabase::SetVerifierIterations(int iterations) { gIterations = std::max(1, iterations); }

@@ -3,6 +3,7 @@
 #include "data/DataError.h"
 #include "data/Recordset.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,11 @@ public:
     // bound (a text compares without regard to case); throws on failure. The name and key
     // lookups of the table object use it, so a typed name is only ever compared.
     std::unique_ptr<Recordset> OpenLookup(const QString& table, const QString& column, const QVariant& value);
+
+    // The size of each text field of a table or saved query, by field name (any letter case);
+    // no row is read. Throws when it cannot be read. The boxes and grid cells bound to a field
+    // take no more than this, so a save never meets a field too small for what was typed.
+    QHash<QString, int> TextFieldSizes(const QString& table);
 
     void BeginTrans();
     void CommitTrans();

@@ -178,6 +178,7 @@ void frmBankAccount::setupLineGrid(ctlEditGrid* grid, bool withFrequency)
     // and the amounts are worked out in place; the balance and the hidden columns are the window's.
     grid->SetCellCtl(1, ctlEditGrid::KindNumber);
     grid->SetCellCtl(2, ctlEditGrid::KindText);
+    LimitGridColumnToField(grid, 2, gBankDatabase, QStringLiteral("BankAccountTransaction"), QStringLiteral("Description"));
     grid->SetCellCtl(3, withFrequency ? ctlEditGrid::KindList : ctlEditGrid::KindNone);
     grid->SetCellCtl(4, ctlEditGrid::KindText);
     grid->SetCellCtl(5, ctlEditGrid::KindText);

@@ -85,14 +85,10 @@ void limitTextsToFields(QWidget& frame, clsTableClass* table, clsDatabase* db, Q
     if (!table || !db || !db->IsOpen())
         return;
     try {
-        // No row is read: the column list is all that is wanted.
-        const std::unique_ptr<Recordset> columns = db->OpenRecordSetOrThrow(
-            QStringLiteral("SELECT * FROM [%1] WHERE 1 = 0").arg(table->TableName()), dbOpenSnapshot);
-        for (int i = 0; i < columns->FieldCount(); ++i) {
-            const int size = columns->FieldSize(i);
-            if (columns->FieldType(i) != dbText || size <= 0)
-                continue;
-            const QString column = columns->FieldName(i);
+        const QHash<QString, int> sizes = db->TextFieldSizes(table->TableName());
+        for (auto field = sizes.constBegin(); field != sizes.constEnd(); ++field) {
+            const QString& column = field.key();
+            const int size = field.value();
             QList<QLineEdit*> boxes;
             for (QLineEdit* box : frame.findChildren<QLineEdit*>())
                 if (box->objectName().compare(QStringLiteral("txt") + column, Qt::CaseInsensitive) == 0)
@@ -100,7 +96,7 @@ void limitTextsToFields(QWidget& frame, clsTableClass* table, clsDatabase* db, Q
             for (QComboBox* box : frame.findChildren<QComboBox*>())
                 if (box->isEditable() && box->objectName().compare(QStringLiteral("cbo") + column, Qt::CaseInsensitive) == 0)
                     boxes << box->lineEdit();
-            if (column.compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0)
+            if (column == QLatin1String("name"))
                 boxes << nameBox;
             for (QLineEdit* box : boxes)
                 if (box && box->maxLength() > size && !checksOwnLength(box))
@@ -862,6 +858,17 @@ void frmRecordFrame::ShowItemBalloonAt(ctlEditGrid* grid, const ItemBalloonColum
         mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 0), x, y, 30);
     else if (col == columns.quantity && GetShowLastPurchase(2))
         mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 2), x, y, columns.quantityLimit);
+}
+
+void frmRecordFrame::LimitGridColumnToField(ctlEditGrid* grid, int col, clsDatabase* db, const QString& table, const QString& field)
+{
+    if (!grid || !db || !db->IsOpen())
+        return;
+    try {
+        grid->SetColMaxLength(col, db->TextFieldSizes(table).value(field.toLower()));
+    } catch (const DataError&) {
+        // The window reports a table it cannot read as it loads its records.
+    }
 }
 
 int frmRecordFrame::PointerRowBottom(const ctlEditGrid* grid)

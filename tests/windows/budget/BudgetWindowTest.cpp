@@ -177,6 +177,30 @@ TEST_F(BudgetWindowTest, AnEstimateAtItsOwnFrequencyIsSavedAsMonths)
     EXPECT_EQ(value("SELECT GLAccountID AS V FROM BudgetDetail WHERE Name='Salary'").toInt(), 8);
 }
 
+// A budget line's name typed longer than its field was refused at the save with the engine's
+// "field is too small"; now the cell takes no more than the field holds (225 characters), and
+// the line is saved with what the cell shows.
+TEST_F(BudgetWindowTest, ALineNameTypedLongerThanItsFieldStopsAtTheFieldsSize)
+{
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdBudget();
+    QString typed;
+    for (int i = 0; typed.size() < 300; ++i)
+        typed += QStringLiteral("Power bill %1 ").arg(i);
+    typeCell(grid, 3, ColItem, typed);
+    const QString kept = typed.left(225);
+    EXPECT_EQ(grid->TextMatrix(3, ColItem), kept);
+    saveGrab(w, QStringLiteral("budget-long-line-name"));
+
+    boxes.answer(kOk);
+    w->cmdSave()->click();
+    settle();
+    EXPECT_FALSE(w->RecordChanged());
+    EXPECT_EQ(value("SELECT Name AS V FROM BudgetDetail WHERE BudgetDetailID=3").toString().toStdString(), kept.trimmed().toStdString());
+}
+
 TEST_F(BudgetWindowTest, AFailedSaveLeavesTheBudgetTheListAndTheEditsAsTheyWere)
 {
     frmBudget* w = open();
