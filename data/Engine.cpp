@@ -382,6 +382,11 @@ void Connection::setFileMode(const QString& schema)
     // then every report over the postings reads its pages from the file again, statement after
     // statement. The cache is filled only as pages are read, so a small file costs no more.
     exec(QStringLiteral("PRAGMA %1.cache_size=-32768").arg(s));
+    // Pages are read through a mapping of the file rather than one read call each: the first
+    // report over a year's postings (its pages not yet in the cache) took 60 to 90 ms by reads and
+    // 22 ms mapped. Writes still go through the journal as before; the limit is far above any
+    // household's file.
+    exec(QStringLiteral("PRAGMA %1.mmap_size=268435456").arg(s));
 }
 
 QString Connection::journalMode() { return scalar(QStringLiteral("PRAGMA %1.journal_mode").arg(jet::quoteIdent(m_home))).toString(); }
@@ -1433,14 +1438,25 @@ QStringList Connection::columnsOf(const QString& name)
 
 bool Connection::isView(const QString& name)
 {
-    const QVariant t = m_carrier ? scalar(QStringLiteral("SELECT type FROM pragma_table_list WHERE name = ?1 COLLATE NOCASE AND schema = ?2"), {name, m_home})
-                                 : scalar(QStringLiteral("SELECT type FROM pragma_table_list WHERE name = ?1 COLLATE NOCASE AND schema IN ('main', 'temp') ORDER BY schema = 'temp' DESC"),
-                                          {name});
+    // Read from the files' catalogues: the table-list pragma works out the columns of every view
+    // it lists, and a statement's translation asks this for every table it names (the saved
+    // queries made again on opening a file took a fifth of the start).
+    const auto typeIn = [this, &name](const QString& schema) {
+        return scalar(QStringLiteral("SELECT type FROM %1.sqlite_master WHERE name = ?1 COLLATE NOCASE AND type IN ('table', 'view')")
+                          .arg(jet::quoteIdent(schema)),
+                      {name});
+    };
+    QVariant t;
+    if (m_carrier) {
+        t = typeIn(m_home);
+    } else {
+        t = typeIn(QStringLiteral("temp"));
+        if (!t.isValid()) t = typeIn(QStringLiteral("main"));
+    }
     if (t.isValid()) return t.toString() == u"view";
     const QString alias = m_linkSchema.value(name.toLower());
     if (alias.isEmpty()) return false;
-    const QVariant l = scalar(QStringLiteral("SELECT type FROM pragma_table_list WHERE name = ?1 COLLATE NOCASE AND schema = ?2"), {name, alias});
-    return l.toString() == u"view";
+    return typeIn(alias).toString() == u"view";
 }
 
 QList<jet::ColumnOrigin> Connection::viewColumns(const QString& name)
@@ -1499,12 +1515,35 @@ bool Connection::isLinked(const QString& name, Qt::CaseSensitivity cs)
     return l.isValid() && (cs == Qt::CaseInsensitive || l.toString() == name);
 }
 
+// True when `name` is linked under that very name to the file at `path` and the file is attached
+// now: linking it again would change nothing. The start links the same tables on every run, and
+// detaching, attaching and making every saved query over the links again after each of them
+// took a third of the start. The password and the table are still proven, as a new link proves
+// them.
+bool Connection::isLinkedTo(const QString& name, const QString& path, const QString& canonical, const QString& password)
+{
+    const QString alias = m_linkSchema.value(name.toLower());
+    if (alias.isEmpty() || m_parkedAliases.contains(alias) || m_schemaPath.value(alias) != canonical) return false;
+    {
+        Stmt s = prepare(QStringLiteral("SELECT name, path FROM cw_link WHERE name = ?1 COLLATE NOCASE"));
+        s.bind({name});
+        if (!s.step() || s.value(0, 10).toString() != name || s.value(1, 10).toString() != QFileInfo(path).absoluteFilePath())
+            return false;
+    }
+    if (!checkVerifier(alias, password)) throw DataError(dataerr::NotValidPassword, QStringLiteral("Not a valid password."), kSource);
+    return scalar(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE")
+                      .arg(jet::quoteIdent(alias)),
+                  {name})
+        .isValid();
+}
+
 void Connection::link(const QString& path, const QString& name, const QString& password)
 {
     if (transactionLevel() > 0 || m_carrier)
         throw DataError(dataerr::InvalidOperation, QStringLiteral("Cannot link a table inside a transaction."), kSource);
     const QString canonical = canonicalFile(path);
     if (!QFileInfo::exists(path)) throw DataError(dataerr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path), kSource);
+    if (isLinkedTo(name, path, canonical, password)) return;
     // An older definition of exactly this name goes, whatever it is; one differing only in case
     // is not found and makes the new one collide.
     if (isLinked(name, Qt::CaseSensitive)) {

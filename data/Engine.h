@@ -176,6 +176,7 @@ public:
     void link(const QString& path, const QString& name, const QString& password);
     void unlink(const QString& name);
     bool isLinked(const QString& name, Qt::CaseSensitivity cs);
+    bool isLinkedTo(const QString& name, const QString& path, const QString& canonical, const QString& password);
     void reattachLinks(const QString& password);
     void refreshViews();
 

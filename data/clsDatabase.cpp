@@ -138,18 +138,29 @@ bool clsDatabase::CreateNewDatabase(const QString& path, const QString& password
 bool clsDatabase::OpenTheDatabase(const QString& sDBName, const QString& sUser, const QString& sPassword)
 {
     Q_UNUSED(sUser);  // one user of the files; the name is kept for the callers' interface
+    return open(sDBName, sPassword, true);
+}
+
+bool clsDatabase::OpenOwnTables(const QString& sDBName, const QString& sPassword)
+{
+    return open(sDBName, sPassword, false);
+}
+
+bool clsDatabase::open(const QString& path, const QString& password, bool withLinks)
+{
     try {
         if (m_conn) m_conn->close();
         m_conn.reset();
-        std::shared_ptr<engine::Connection> c = engine::Connection::open(sDBName, false);
-        if (!c->verify(sPassword)) {
+        std::shared_ptr<engine::Connection> c = engine::Connection::open(path, false);
+        if (!c->verify(password)) {
             c->close();
             throw DataError(dataerr::NotValidPassword, QStringLiteral("Not a valid password."), QStringLiteral("Cartwise data engine"));
         }
-        m_password = sPassword;
-        c->reattachLinks(sPassword);
+        m_password = password;
+        if (withLinks)
+            c->reattachLinks(password);
         m_conn = c;
-        m_databaseName = sDBName;
+        m_databaseName = path;
         return true;
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("OpenTheDatabase"), QString());

@@ -51,6 +51,9 @@ public:
     QString DatabaseLongName() const;
 
     bool OpenTheDatabase(const QString& sDBName, const QString& sUser, const QString& sPassword);
+    // The same for a reader of the file's own tables alone: the files it links are not attached
+    // and the saved queries over them not made, so the open costs the password check only.
+    bool OpenOwnTables(const QString& sDBName, const QString& sPassword);
     bool CloseDatabase();
 
     // A table name, saved-query name or SQL text. Zero type, option and lock become 4 (snapshot),
@@ -129,6 +132,8 @@ public:
     std::shared_ptr<engine::Connection> Connection() const { return m_conn; }
 
 private:
+    bool open(const QString& path, const QString& password, bool withLinks);
+
     bool execute(const QString& sSql, int iOption, bool showBox);
 
     std::shared_ptr<engine::Connection> m_conn;

@@ -90,8 +90,10 @@ clsDatabase* RecipeBooks::Use(const QString& book)
     if (it != m_books.end() && it->second->IsOpen())
         return it->second.get();
     auto db = std::make_unique<clsDatabase>();
-    // OpenTheDatabase shows the data layer's box for a book that cannot be read.
-    if (!db->OpenTheDatabase(book, QStringLiteral("Admin"), m_password))
+    // Only the book's own recipes and items are read here: its links to the product file and the
+    // saved queries over them are not made, which took half the meal organizer's first showing.
+    // The open shows the data layer's box for a book that cannot be read.
+    if (!db->OpenOwnTables(book, m_password))
         return nullptr;
     clsDatabase* opened = db.get();
     m_books[book] = std::move(db);

@@ -22,8 +22,8 @@
 namespace cw::mduMealPlan {
 
 // The recipe books one reader (the meal organizer window) reads, each opened once on a database
-// object of its own and kept for the reader's life, so a display opens no file it has read
-// before. A book whose file has gone is let go at its next use; all go with the object.
+// object of its own, for the book's own tables, and kept for the reader's life, so a display
+// opens no file it has read before. A book whose file has gone is let go at its next use; all go with the object.
 class RecipeBooks {
 public:
     // `password` opens the books, as it opens every file of the household.

@@ -331,8 +331,13 @@ void frmMealOrganizer::FillMealShoppingItems()
         g->setTextMatrix(r, ItemUnit, lines[i].unit);
         g->setTextMatrix(r, ItemCategory, lines[i].category);
         g->setTextMatrix(r, ItemProductID, QString::number(lines[i].productID));
-        g->SetRowForeColor(r, 0);
+        g->PaintRowForeColor(r, 0);
     }
+    // The colour is painted without moving the current cell row by row: each move scrolled the
+    // grid, and each scroll asked the X server where the pointer is. The cell ends on the last
+    // line, as it did.
+    if (!lines.isEmpty())
+        g->setRow(int(lines.size()));
     g->setTopRow(1);
 }
 
