@@ -3,7 +3,6 @@
 #include "controls/ctlEditGrid.h"
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
-#include "shell/mduCartwise.h"
 #include "tables/bank/mduRegister.h"
 #include "windows/bank/frmBankAccount.h"
 
@@ -191,14 +190,9 @@ bool makeBankCopies(const QString& home)
 
 int main(int argc, char** argv)
 {
-    cwbench::WindowBenchSession session(argc, argv);
+    cwbench::WindowBenchSession session(argc, argv, cwbench::Household::Opened);
     if (!session.ready())
         return 1;
-    if (!cw::mduCartwise::OpenDatabases()) {
-        std::fprintf(stderr, "the databases did not open\n");
-        return 1;
-    }
-    cw::mduCartwise::LoadDefaults();
     gFullBank = cw::gBankDatabase;
     {
         // The busiest account is the one with the longest register, the other the next longest.
@@ -219,6 +213,5 @@ int main(int argc, char** argv)
         code = cwbench::runInMdiArea(argc, argv, &gArea);
     cw::gBankDatabase = gFullBank;
     gBankByYears.clear();
-    cw::mduCartwise::CloseDatabases();
     return code;
 }

@@ -76,11 +76,8 @@ BENCHMARK(BM_LargestShopItemTab)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    cwbench::WindowBenchSession session(argc, argv);
+    cwbench::WindowBenchSession session(argc, argv, cwbench::Household::Opened);
     if (!session.ready())
-        return 1;
-    cwbench::OpenedHousehold household;
-    if (!household.ok())
         return 1;
     return cwbench::runInMdiArea(argc, argv, &gArea);
 }

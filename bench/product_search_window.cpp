@@ -63,11 +63,8 @@ BENCHMARK(BM_OneLetterSearchShown)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    cwbench::WindowBenchSession session(argc, argv);
-    if (!session.ready() || !cwbench::chooseFirstRecipeBook())
-        return 1;
-    cwbench::OpenedHousehold household;
-    if (!household.ok())
+    cwbench::WindowBenchSession session(argc, argv, cwbench::Household::OpenedWithFirstBook);
+    if (!session.ready())
         return 1;
     return cwbench::runInMdiArea(argc, argv, &gArea);
 }

@@ -134,15 +134,8 @@ BENCHMARK(BM_ConfirmThePurchase)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    cwbench::WindowBenchSession session(argc, argv);
+    cwbench::WindowBenchSession session(argc, argv, cwbench::Household::Opened);
     if (!session.ready())
         return 1;
-    if (!cw::mduCartwise::OpenDatabases()) {
-        std::fprintf(stderr, "the databases did not open\n");
-        return 1;
-    }
-    cw::mduCartwise::LoadDefaults();
-    const int code = cwbench::runInMdiArea(argc, argv, &gArea);
-    cw::mduCartwise::CloseDatabases();
-    return code;
+    return cwbench::runInMdiArea(argc, argv, &gArea);
 }

@@ -110,11 +110,8 @@ int differencesFromThePerProductRule()
 
 int main(int argc, char** argv)
 {
-    cwbench::WindowBenchSession session(argc, argv);
+    cwbench::WindowBenchSession session(argc, argv, cwbench::Household::Opened);
     if (!session.ready())
-        return 1;
-    cwbench::OpenedHousehold household;
-    if (!household.ok())
         return 1;
     std::fprintf(stderr, "products of the two-year forecast that differ from the one-product history: %d\n",
                  differencesFromThePerProductRule());

@@ -35,11 +35,8 @@ BENCHMARK(BM_RecipeWindowShownWithData)->Unit(benchmark::kMillisecond)->MinTime(
 
 int main(int argc, char** argv)
 {
-    cwbench::WindowBenchSession session(argc, argv);
-    if (!session.ready() || !cwbench::chooseFirstRecipeBook())
-        return 1;
-    cwbench::OpenedHousehold household;
-    if (!household.ok())
+    cwbench::WindowBenchSession session(argc, argv, cwbench::Household::OpenedWithFirstBook);
+    if (!session.ready())
         return 1;
     return cwbench::runInMdiArea(argc, argv, &gArea);
 }

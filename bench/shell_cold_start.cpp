@@ -5,17 +5,22 @@
 #include "shell/frmMain.h"
 #include "shell/mduCartwise.h"
 #include "shell/mduControl.h"
+#include "controls/ctlEditGrid.h"
+#include "windows/ledger/frmGeneralLedger.h"
 #include "cw_bench_paths.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,7 +32,12 @@
 // The time from starting the program to its main window shown (offscreen), and to the end of the
 // start sequence (password check, due maintenance, message-board generation), on the large
 // generated household. Each measured start is a new process started the way a user starts the
-// program; its peak memory is read from the kernel when it ends (ru_maxrss of that child).
+// program, with every window of the program in it; its peak memory is read from the kernel when
+// it ends (ru_maxrss of that child).
+//
+// BM_ColdStartToAccountingChart: from starting the program to the chart of accounts with their
+// balances, as a user gets it who opens the general ledger as soon as the main window shows, turns
+// to its Report tab and clicks "Accounting Chart". Goal: at most 300 ms on an idle machine.
 //
 //     shell_cold_start [--benchmark_...]        builds a household in a temporary folder
 //     CW_BENCH_HOME=/path shell_cold_start      uses (or first builds) the household there
@@ -48,8 +58,43 @@ public:
     QString chooseFile(const cw::FileRequest&) override { return QString(); }
 };
 
-// One start in this process; reports to fd 1 "shown" and then "ready" as each moment comes.
-int runOneStart(int argc, char** argv, const QString& home)
+// Runs the event loop until `done` holds or 10 s have passed; whether it holds.
+template <typename Done>
+bool waitFor(Done done)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!done() && limit.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+// The general ledger opened from the menu, its Report tab shown and "Accounting Chart" clicked in
+// its report tree, each as soon as the window allows; true when the chart shows, painted.
+bool showAccountingChart(cw::frmMain& main)
+{
+    QAction* open = main.findChild<QAction*>(QStringLiteral("mnu1_12"));
+    if (!open || !waitFor([open] { return open->isEnabled(); }))
+        return false;
+    open->trigger();
+    cw::frmGeneralLedger* ledger = nullptr;
+    if (!waitFor([&] {
+            ledger = main.findChild<cw::frmGeneralLedger*>();
+            return ledger && ledger->tvHistory()->topLevelItemCount() > 0;
+        }))
+        return false;
+    ledger->sstDetails()->setCurrentIndex(4);
+    QTreeWidget* tree = ledger->tvHistory();
+    QTreeWidgetItem* chart = tree->topLevelItem(tree->topLevelItemCount() - 1);
+    tree->setCurrentItem(chart);
+    emit tree->itemClicked(chart, 0);
+    QCoreApplication::processEvents();
+    return ledger->GetReportKind() == cw::mduLedgerReport::AccountingChart && ledger->grdItem()->Rows() > 2;
+}
+
+// One start in this process; reports to fd 1 "shown" and then "ready" as each moment comes, and
+// with `chart` "chart" between them when the chart of accounts shows.
+int runOneStart(int argc, char** argv, const QString& home, bool chart)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -68,6 +113,10 @@ int runOneStart(int argc, char** argv, const QString& home)
     std::fflush(stdout);
     bool ready = false;
     QObject::connect(start.window.get(), &cw::frmMain::startSequenceFinished, [&] { ready = true; });
+    if (chart) {
+        std::printf(showAccountingChart(*start.window) ? "chart\n" : "failed\n");
+        std::fflush(stdout);
+    }
     QElapsedTimer limit;
     limit.start();
     while (!ready && limit.elapsed() < 120000)
@@ -83,12 +132,14 @@ int runOneStart(int argc, char** argv, const QString& home)
 struct ChildStart {
     bool ok = false;
     double shownMs = 0;
+    double chartMs = 0;
     double readyMs = 0;
     double peakMB = 0;
 };
 
-// Starts this program again in its one-start mode and times it from the fork.
-ChildStart startChild(const char* self)
+// Starts this program again in its one-start mode (showing the chart of accounts with `chart`)
+// and times it from the fork.
+ChildStart startChild(const char* self, bool chart = false)
 {
     ChildStart result;
     int fds[2];
@@ -102,18 +153,22 @@ ChildStart startChild(const char* self)
         close(fds[0]);
         close(fds[1]);
         const QByteArray home = gHome.toLocal8Bit();
-        execl(self, self, "--one-start", home.constData(), static_cast<char*>(nullptr));
+        execl(self, self, chart ? "--one-start-chart" : "--one-start", home.constData(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
     FILE* in = fdopen(fds[0], "r");
     char line[64];
     bool shown = false;
+    bool charted = !chart;
     bool ready = false;
     while (in && std::fgets(line, sizeof line, in)) {
         if (std::strncmp(line, "shown", 5) == 0) {
             result.shownMs = double(timer.nsecsElapsed()) / 1e6;
             shown = true;
+        } else if (std::strncmp(line, "chart", 5) == 0) {
+            result.chartMs = double(timer.nsecsElapsed()) / 1e6;
+            charted = true;
         } else if (std::strncmp(line, "ready", 5) == 0) {
             result.readyMs = double(timer.nsecsElapsed()) / 1e6;
             ready = true;
@@ -125,7 +180,7 @@ ChildStart startChild(const char* self)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     result.peakMB = double(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
-    result.ok = shown && ready && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.ok = shown && charted && ready && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
 }
 
@@ -152,12 +207,32 @@ void BM_ColdStartLargeHousehold(benchmark::State& state)
 }
 BENCHMARK(BM_ColdStartLargeHousehold)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void BM_ColdStartToAccountingChart(benchmark::State& state)
+{
+    double shown = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const ChildStart start = startChild(gSelf, true);
+        if (!start.ok) {
+            state.SkipWithError("the program did not show the chart of accounts");
+            return;
+        }
+        state.SetIterationTime(start.chartMs / 1000.0);
+        shown += start.shownMs;
+        ++runs;
+    }
+    state.counters["shown_ms"] = runs ? shown / runs : 0;
+}
+BENCHMARK(BM_ColdStartToAccountingChart)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--one-start") == 0)
-        return runOneStart(argc, argv, QString::fromLocal8Bit(argv[2]));
+        return runOneStart(argc, argv, QString::fromLocal8Bit(argv[2]), false);
+    if (argc == 3 && std::strcmp(argv[1], "--one-start-chart") == 0)
+        return runOneStart(argc, argv, QString::fromLocal8Bit(argv[2]), true);
     gSelf = "/proc/self/exe";
     static char selfPath[4096];
     const ssize_t n = readlink("/proc/self/exe", selfPath, sizeof selfPath - 1);

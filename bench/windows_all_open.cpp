@@ -27,12 +27,15 @@
 // A busy session: the real main window on the large generated household with every window of the
 // Open menu open at once. BM_OpenWithOthersOpen/<command>: that command's window closed and opened
 // again while every other window stays open, timed to its data (the first row of a grid or list or
-// name of a name box, as a user sees it). BM_AllWindowsOpenMemory: the process's peak and resident
+// name of a name box, as a user sees it); its counter first_ms is the window's first open in the
+// session, in the menu's order with the windows before it open, as a user first pays it (the
+// program's first use of a font, style or query counts there). BM_AllWindowsOpenMemory: the process's peak and resident
 // memory with them all open. Goal: each window at most 100 ms to its data, whatever else is open,
 // and the peak at most 150 MiB on a real X server.
 //
 //     windows_all_open                                   offscreen
-//     xvfb-run -a env QT_QPA_PLATFORM=xcb windows_all_open   on a real X server, as a user pays it
+//     CW_BENCH_X=1 scripts/bench windows_all_open        on a real X server, as a user pays it
+//     xvfb-run -a env QT_QPA_PLATFORM=xcb windows_all_open   the same by hand
 //     CW_BENCH_HOME=/path windows_all_open               the household there (made when missing)
 
 namespace {
@@ -131,9 +134,10 @@ void closeWindow(QWidget* window)
     settle(50);
 }
 
-void BM_OpenWithOthersOpen(benchmark::State& state, QAction* action, QPointer<QWidget>* window)
+void BM_OpenWithOthersOpen(benchmark::State& state, QAction* action, QPointer<QWidget>* window, double firstMs)
 {
     state.counters["windows_open"] = double(gArea->subWindowList().size());
+    state.counters["first_ms"] = firstMs;
     for (auto _ : state) {
         if (*window)
             closeWindow(*window);
@@ -214,9 +218,13 @@ int main(int argc, char** argv)
               [](QAction* a, QAction* b) { return a->objectName() < b->objectName(); });
     // Every window opened in the menu's order, the first time, and left open.
     QList<QPointer<QWidget>> windows;
+    QList<double> firstMs;
     for (QAction* a : commands) {
         bool withData = false;
+        QElapsedTimer clock;
+        clock.start();
         windows << QPointer<QWidget>(openByCommand(a, &withData));
+        firstMs << double(clock.nsecsElapsed()) / 1e6;
         settle(300);
     }
     for (int i = 0; i < commands.size(); ++i) {
@@ -224,7 +232,7 @@ int main(int argc, char** argv)
             continue;
         const QString name = commands[i]->objectName() + u'/' + commands[i]->text().remove(u'&').remove(u'.').replace(u' ', u'_');
         benchmark::RegisterBenchmark(qPrintable(QStringLiteral("BM_OpenWithOthersOpen/") + name),
-                                     BM_OpenWithOthersOpen, commands[i], &windows[i])
+                                     BM_OpenWithOthersOpen, commands[i], &windows[i], firstMs[i])
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);

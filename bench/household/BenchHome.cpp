@@ -51,37 +51,10 @@ bool prepareHousehold(const QString& home)
 
 } // namespace
 
-WindowBenchSession::WindowBenchSession(int& argc, char** argv)
-    : m_app(offscreenApplication(argc, argv))
-{
-    cw::installMessageService(&m_boxes);
-    m_home = qEnvironmentVariable("CW_BENCH_HOME");
-    if (m_home.isEmpty())
-        m_home = m_temporary.path();
-    m_ready = prepareHousehold(m_home);
-}
+namespace {
 
-WindowBenchSession::~WindowBenchSession()
-{
-    cw::installMessageService(nullptr);
-}
-
-OpenedHousehold::OpenedHousehold()
-{
-    m_ok = cw::mduCartwise::OpenDatabases();
-    if (!m_ok) {
-        std::fprintf(stderr, "the household's databases did not open\n");
-        return;
-    }
-    cw::mduCartwise::LoadDefaults();
-}
-
-OpenedHousehold::~OpenedHousehold()
-{
-    if (m_ok)
-        cw::mduCartwise::CloseDatabases();
-}
-
+// Points gRecipeDatabasePath at the household's first recipe book; false, said on stderr, when it
+// has none.
 bool chooseFirstRecipeBook()
 {
     const QList<cw::mduCartwise::RecipeBookEntry> books = cw::mduCartwise::ListRecipeBooks(cw::gRecipesFolder);
@@ -92,6 +65,37 @@ bool chooseFirstRecipeBook()
     cw::gRecipeDatabasePath = books.front().path;
     cw::gRecipeBookFolder = books.front().folder;
     return true;
+}
+
+} // namespace
+
+WindowBenchSession::WindowBenchSession(int& argc, char** argv, Household household)
+    : m_app(offscreenApplication(argc, argv))
+{
+    cw::installMessageService(&m_boxes);
+    m_home = qEnvironmentVariable("CW_BENCH_HOME");
+    if (m_home.isEmpty())
+        m_home = m_temporary.path();
+    if (!prepareHousehold(m_home))
+        return;
+    if (household == Household::OpenedWithFirstBook && !chooseFirstRecipeBook())
+        return;
+    if (household != Household::Folders) {
+        m_opened = cw::mduCartwise::OpenDatabases();
+        if (!m_opened) {
+            std::fprintf(stderr, "the household's databases did not open\n");
+            return;
+        }
+        cw::mduCartwise::LoadDefaults();
+    }
+    m_ready = true;
+}
+
+WindowBenchSession::~WindowBenchSession()
+{
+    if (m_opened)
+        cw::mduCartwise::CloseDatabases();
+    cw::installMessageService(nullptr);
 }
 
 bool openHouseholdDatabase(cw::clsDatabase& database, const QString& path)

@@ -33,14 +33,23 @@ public:
     QString chooseFile(const cw::FileRequest&) override { return QString(); }
 };
 
+// What a benchmark needs of the household beyond its folders and files.
+enum class Household {
+    Folders,             // nothing more: the benchmark opens the databases it reads itself
+    Opened,              // its databases opened as the program opens them at start (product,
+                         // accounts, ledger, the recipe book of gRecipeDatabasePath, the product
+                         // tables linked in) and its defaults loaded, until the session ends
+    OpenedWithFirstBook, // the same with the household's first recipe book as the open one
+};
+
 // The application a window benchmark runs in: the offscreen platform unless QT_QPA_PLATFORM names
 // one, AnswerFirst as the message service, and the household's data folder: CW_BENCH_HOME when
 // set, else a temporary folder. Its folders are set up with the shipped files, and the large
-// household is generated there when it holds none; ready() is false, with the reason on stderr,
-// when either fails.
+// household is generated there when it holds none; then it is opened as `household` asks.
+// ready() is false, with the reason on stderr, when any of it fails.
 class WindowBenchSession {
 public:
-    WindowBenchSession(int& argc, char** argv);
+    WindowBenchSession(int& argc, char** argv, Household household = Household::Folders);
     ~WindowBenchSession();
     bool ready() const { return m_ready; }
     const QString& home() const { return m_home; }
@@ -50,28 +59,9 @@ private:
     AnswerFirst m_boxes;
     QTemporaryDir m_temporary;
     QString m_home;
+    bool m_opened = false;
     bool m_ready = false;
 };
-
-// The household's databases opened as the program opens them at start (product, accounts and
-// ledger databases, the recipe book of gRecipeDatabasePath, the product tables linked in), with
-// its defaults loaded, for the benchmark's life; closed again when it goes. ok() is false, said on
-// stderr, when they did not open.
-class OpenedHousehold {
-public:
-    OpenedHousehold();
-    ~OpenedHousehold();
-    OpenedHousehold(const OpenedHousehold&) = delete;
-    OpenedHousehold& operator=(const OpenedHousehold&) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    bool m_ok = false;
-};
-
-// Points gRecipeDatabasePath at the household's first recipe book; false, said on stderr, when it
-// has none.
-bool chooseFirstRecipeBook();
 
 // Opens one of the household's databases with the program's password; false, said on stderr,
 // when it does not open.
