@@ -382,11 +382,9 @@ void Connection::setFileMode(const QString& schema)
     // then every report over the postings reads its pages from the file again, statement after
     // statement. The cache is filled only as pages are read, so a small file costs no more.
     exec(QStringLiteral("PRAGMA %1.cache_size=-32768").arg(s));
-    // Pages are read through a mapping of the file rather than one read call each: the first
-    // report over a year's postings (its pages not yet in the cache) took 60 to 90 ms by reads and
-    // 22 ms mapped. Writes still go through the journal as before; the limit is far above any
-    // household's file.
-    exec(QStringLiteral("PRAGMA %1.mmap_size=268435456").arg(s));
+    // Pages are read by read calls, never through a mapping of the file: a mapped page the disk
+    // cannot give back ends the program with a bus error, where a read call's error is told to
+    // the user as a damaged file and the household stays open for its backup.
 }
 
 QString Connection::journalMode() { return scalar(QStringLiteral("PRAGMA %1.journal_mode").arg(jet::quoteIdent(m_home))).toString(); }

@@ -79,8 +79,11 @@ TEST_F(CrossFile, OneCommitWritesEachFilesOwnTables)
         EXPECT_TRUE(t.commit());
     }
     EXPECT_EQ(state(files()), kAfter);
-    for (clsDatabase* d : files())
+    for (clsDatabase* d : files()) {
         EXPECT_EQ(d->Connection()->journalMode(), QStringLiteral("delete"));
+        // No file is read through a mapping: a bad page would end the program instead of being told.
+        EXPECT_EQ(d->Connection()->scalar(QStringLiteral("PRAGMA mmap_size")).toLongLong(), 0);
+    }
 
     // The joined objects have their own files back: a statement outside a transaction lands.
     run(*bank, "UPDATE Money SET Amount = 0 WHERE Amount = 20");
