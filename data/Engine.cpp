@@ -1434,16 +1434,24 @@ QStringList Connection::columnsOf(const QString& name)
     return out;
 }
 
+namespace {
+
+// "table" or "view" for `name` in the catalogue of one attached file; nothing when it holds neither.
+// Read from the catalogue itself: the table-list pragma works out the columns of every view it
+// lists, and a statement's translation asks this for every table it names (the saved queries made
+// again on opening a file took a fifth of the start).
+QVariant catalogueType(Connection& c, const QString& schema, const QString& name)
+{
+    return c.scalar(QStringLiteral("SELECT type FROM %1.sqlite_master WHERE name = ?1 COLLATE NOCASE AND type IN ('table', 'view')")
+                        .arg(jet::quoteIdent(schema)),
+                    {name});
+}
+
+} // namespace
+
 bool Connection::isView(const QString& name)
 {
-    // Read from the files' catalogues: the table-list pragma works out the columns of every view
-    // it lists, and a statement's translation asks this for every table it names (the saved
-    // queries made again on opening a file took a fifth of the start).
-    const auto typeIn = [this, &name](const QString& schema) {
-        return scalar(QStringLiteral("SELECT type FROM %1.sqlite_master WHERE name = ?1 COLLATE NOCASE AND type IN ('table', 'view')")
-                          .arg(jet::quoteIdent(schema)),
-                      {name});
-    };
+    const auto typeIn = [this, &name](const QString& schema) { return catalogueType(*this, schema, name); };
     QVariant t;
     if (m_carrier) {
         t = typeIn(m_home);
@@ -1529,10 +1537,7 @@ bool Connection::isLinkedTo(const QString& name, const QString& path, const QStr
             return false;
     }
     if (!checkVerifier(alias, password)) throw DataError(dataerr::NotValidPassword, QStringLiteral("Not a valid password."), kSource);
-    return scalar(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE")
-                      .arg(jet::quoteIdent(alias)),
-                  {name})
-        .isValid();
+    return catalogueType(*this, alias, name).isValid();
 }
 
 void Connection::link(const QString& path, const QString& name, const QString& password)
