@@ -26,12 +26,19 @@
 // closed statements, so the account with the most transactions, all on statements, shows few), with
 // the newest 1, 5 and 10 years of the account's history kept (copies of the accounts database). Goal: each step at most 100 ms, and 10 years at most 1.5 times 1 year.
 //
+// Each step is timed to the register showing the account's first lines (all that a window shows);
+// the rest of a long register comes from the event loop a part at a time, and is finished, untimed,
+// before the next pass, with a check that every line arrived.
+//
 // BM_BankWindowOpen/<years>: the window made, shown and loaded (its deferred steps run directly),
 // the busiest account chosen in its name list and the Current tab shown with the register.
 // BM_BankWindowSwitchAccount/<years>: in an open window on the Current tab, another account chosen
-// and then the busiest one again (one pass: the busiest account's register shown).
+// (its register filled whole) and then the busiest one again (one pass: the busiest account's
+// register shown).
 // BM_BankWindowCurrentTab/<years>: the Details tab and the Current tab shown again in turn (the
 // register filled again from its work table).
+// BM_BankWindowWholeRegister/<years>: the switch to the busiest account with the fill finished at
+// once: the whole work the register takes, shown or not (no goal; it tells what the parts cost).
 //
 //     bank_window [--benchmark_...]      builds a household in a temporary folder
 //     CW_BENCH_HOME=/path bank_window    uses (or first builds) the household there
@@ -90,9 +97,20 @@ cw::frmBankAccount* openWindow(QMdiSubWindow** sub)
     return window;
 }
 
-// Null when the register shows the busiest account's lines between its opening and closing lines.
+// Null when the register shows the busiest account's first lines under its opening line.
 const char* registerShown(cw::frmBankAccount* window, int lines)
 {
+    const cw::ctlEditGrid* grid = window->grdBATrans();
+    const int firstRows = std::min(lines, 20) + 2;
+    if (grid->Rows() < firstRows || grid->RowData(2) <= 0 || grid->RowData(firstRows - 1) <= 0)
+        return "the register lacks the account's first lines";
+    return nullptr;
+}
+
+// Finishes the register's fill; null when it then holds every one of the account's lines.
+const char* registerWhole(cw::frmBankAccount* window, int lines)
+{
+    window->FinishRegisterFill();
     return window->grdBATrans()->LastEditRow() >= lines + 1 ? nullptr : "the register lacks the account's lines";
 }
 
@@ -112,7 +130,12 @@ void BM_BankWindowOpen(benchmark::State& state)
             return;
         }
         state.PauseTiming();
+        const char* whole = registerWhole(window, lines);
         delete sub;
+        if (whole) {
+            state.SkipWithError(whole);
+            return;
+        }
         state.ResumeTiming();
     }
     state.counters["transactions"] = transactions;
@@ -123,7 +146,7 @@ void BM_BankWindowOpen(benchmark::State& state)
 // In an open window: each pass runs `away` untimed and then `back`, timed, which must leave the
 // busiest account's register shown.
 template <typename Away, typename Back>
-void measureInOpenWindow(benchmark::State& state, bool onCurrentTab, Away away, Back back)
+void measureInOpenWindow(benchmark::State& state, bool onCurrentTab, Away away, Back back, bool whole = false)
 {
     useYears(state);
     const int transactions = busiestTransactions();
@@ -135,14 +158,21 @@ void measureInOpenWindow(benchmark::State& state, bool onCurrentTab, Away away, 
         window->sstDetails()->setCurrentIndex(1);
     for (auto _ : state) {
         state.PauseTiming();
+        // The register left as a user finds it after a moment: whole.
+        window->FinishRegisterFill();
         away(window);
+        window->FinishRegisterFill();
         state.ResumeTiming();
         back(window);
+        if (whole)
+            window->FinishRegisterFill();
         if (const char* error = registerShown(window, lines)) {
             state.SkipWithError(error);
             break;
         }
     }
+    if (const char* error = registerWhole(window, lines))
+        state.SkipWithError(error);
     delete sub;
     state.counters["transactions"] = transactions;
     state.counters["lines"] = lines;
@@ -162,9 +192,17 @@ void BM_BankWindowCurrentTab(benchmark::State& state)
         [](cw::frmBankAccount* w) { w->sstDetails()->setCurrentIndex(1); });
 }
 
+void BM_BankWindowWholeRegister(benchmark::State& state)
+{
+    measureInOpenWindow(
+        state, true, [](cw::frmBankAccount* w) { choose(w, gOther); }, [](cw::frmBankAccount* w) { choose(w, gBusiest); },
+        true);
+}
+
 BENCHMARK(BM_BankWindowOpen)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BankWindowSwitchAccount)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BankWindowCurrentTab)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BankWindowWholeRegister)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Copies of the accounts database keeping the newest 1, 5 and 10 years of transactions.
 bool makeBankCopies(const QString& home)

@@ -122,86 +122,37 @@ QString moneyCell(const QVariant& value)
     return vb::Format(amount, QStringLiteral("0.00"));
 }
 
-} // namespace
-
-QString BufferTable(Buffer buffer)
-{
-    return buffer == Buffer::Register ? kRegisterTable : kStatementTable;
-}
-
-QString BufferKeyColumn(Buffer buffer)
-{
-    return buffer == Buffer::Register ? QStringLiteral("BankAccountTransactionID")
-                                      : QStringLiteral("StatementAccountTransactionID");
-}
-
-double Line::amount() const
-{
-    const double d = moneyOf(debit);
-    return d != 0 ? -d : moneyOf(credit);
-}
-
-// ---- Work tables ----------------------------------------------------------------------------
-
-bool EmptyWorkTable(clsDatabase& accounts, Buffer buffer)
-{
-    // Without a condition the engine drops the table's pages at once instead of deleting a long
-    // register row by row, which took a quarter of every rebuild on a ten-year account.
-    return accounts.Execute(mduLib::BuildDeleteSql(BufferTable(buffer), QString()));
-}
-
-bool BuildWorkTable(clsDatabase& accounts, Buffer buffer, qint32 bankAccountID, qint32 statementID)
+// The rows of the account a work table is built from: the register's transactions (less those
+// of closed statements) or the lines of one statement.
+QString sourceCondition(Buffer buffer, qint32 bankAccountID, qint32 statementID)
 {
     QString condition = mduLib::SqlCondition(QStringLiteral("BankAccountTransaction.BankAccountID"), bankAccountID, false);
-    if (buffer == Buffer::Statement) {
-        condition += QStringLiteral(" AND ") + mduLib::SqlCondition(QStringLiteral("StatementID"), statementID, false);
-    } else {
-        // Once two statements exist the register opens at the newest one's opening balance, which
-        // already holds every line of the closed ones: those lines are left out, whatever their date.
-        const QString account = QString::number(bankAccountID);
-        condition += QStringLiteral(
-                         " AND BankAccountTransaction.BankAccountTransactionID NOT IN (SELECT "
-                         "StatementAccountTransaction.BankAccountTransactionID FROM StatementAccountTransaction "
-                         "INNER JOIN Statement ON StatementAccountTransaction.StatemetID = Statement.StatementID "
-                         "WHERE Statement.BankAccountID = %1 AND Statement.StatementNumber < "
-                         "(SELECT Max(StatementNumber) FROM Statement WHERE BankAccountID = %1))")
-                         .arg(account);
-    }
-    const QString source = buffer == Buffer::Register ? QStringLiteral("qryBankTransaction")
-                                                      : QStringLiteral("qryStatementTransaction");
-    // Emptied and refilled in one commit: one write to the disk where two would be, and never a
-    // work table left empty by a refill that failed.
-    try {
-        Transaction transaction({&accounts});
-        if (!EmptyWorkTable(accounts, buffer))
-            return false;
-        if (!accounts.Execute(mduLib::BuildInsertSelectSql(
-                BufferTable(buffer), mduLib::BuildSelectSql(source, columnList(buffer), condition, QString()))))
-            return false;
-        transaction.commit();
-        return true;
-    } catch (const DataError& error) {
-        data::ShowError(&error, QStringLiteral("BuildWorkTable"), BufferTable(buffer));
-        return false;
-    }
+    if (buffer == Buffer::Statement)
+        return condition + QStringLiteral(" AND ") + mduLib::SqlCondition(QStringLiteral("StatementID"), statementID, false);
+    // Once two statements exist the register opens at the newest one's opening balance, which
+    // already holds every line of the closed ones: those lines are left out, whatever their date.
+    const QString account = QString::number(bankAccountID);
+    return condition + QStringLiteral(" AND BankAccountTransaction.BankAccountTransactionID NOT IN (SELECT "
+                                      "StatementAccountTransaction.BankAccountTransactionID FROM StatementAccountTransaction "
+                                      "INNER JOIN Statement ON StatementAccountTransaction.StatemetID = Statement.StatementID "
+                                      "WHERE Statement.BankAccountID = %1 AND Statement.StatementNumber < "
+                                      "(SELECT Max(StatementNumber) FROM Statement WHERE BankAccountID = %1))")
+                           .arg(account);
 }
 
-QList<Line> ReadWorkTable(clsDatabase& accounts, Buffer buffer, const QString& order)
+QString sourceQuery(Buffer buffer)
+{
+    return buffer == Buffer::Register ? QStringLiteral("qryBankTransaction") : QStringLiteral("qryStatementTransaction");
+}
+
+// The lines of a select whose columns come in the order of `LineColumn` (Frequency only when
+// `withFrequency`), read by position: the fields of a ten-year register's 5,000 rows are not
+// looked up by name once per field and row.
+enum LineColumn { Key, Description, Payby, Debit, Credit, Pick, Day, Frequency };
+
+QList<Line> readLines(clsDatabase& accounts, const QString& sql, bool withFrequency)
 {
     QList<Line> lines;
-    const QString key = BufferKeyColumn(buffer);
-    // The date is read as the text the database keeps ("yyyy-mm-dd hh:nn:ss"): a date column would
-    // be made a local date and time for every row of a long register only to be cut back to its day.
-    QString columns = key + QStringLiteral(", Description, Payby, Debit, Credit, Pick, "
-                                           "Mid(TransactionDate, 1, 10) AS TransactionDay");
-    if (buffer == Buffer::Register)
-        columns += QStringLiteral(", Frequency");
-    const QString sql = mduLib::BuildSelectSql(BufferTable(buffer), columns,
-                                               QStringLiteral("%1<>%2 AND %1<>%3").arg(key).arg(OpeningKey).arg(ClosingKey),
-                                               order.isEmpty() ? DefaultOrder(buffer) : order);
-    // Read-only and by position: the fields of a ten-year register's 5,000 rows are read by the
-    // order of the select above, not looked up by name once per field and row.
-    enum { Key, Description, Payby, Debit, Credit, Pick, Day, Frequency };
     std::unique_ptr<Recordset> rs;
     try {
         rs = accounts.OpenRecordSetOrThrow(sql, dbOpenSnapshot);
@@ -232,13 +183,97 @@ QList<Line> ReadWorkTable(clsDatabase& accounts, Buffer buffer, const QString& o
         line.payBy = rs->Field(Payby).toString();
         line.debit = moneyCell(rs->Field(Debit));
         line.credit = moneyCell(rs->Field(Credit));
-        if (buffer == Buffer::Register)
+        if (withFrequency)
             line.frequency = rs->Field(Frequency).toString();
         line.orderNumber = QStringLiteral("2");
         line.pick = rs->Field(Pick).toString();
         lines.append(std::move(line));
     }
     return lines;
+}
+
+QString topRows(int limit)
+{
+    return limit > 0 ? QStringLiteral("TOP %1 ").arg(limit) : QString();
+}
+
+} // namespace
+
+QString BufferTable(Buffer buffer)
+{
+    return buffer == Buffer::Register ? kRegisterTable : kStatementTable;
+}
+
+QString BufferKeyColumn(Buffer buffer)
+{
+    return buffer == Buffer::Register ? QStringLiteral("BankAccountTransactionID")
+                                      : QStringLiteral("StatementAccountTransactionID");
+}
+
+double Line::amount() const
+{
+    const double d = moneyOf(debit);
+    return d != 0 ? -d : moneyOf(credit);
+}
+
+// ---- Work tables ----------------------------------------------------------------------------
+
+bool EmptyWorkTable(clsDatabase& accounts, Buffer buffer)
+{
+    // Without a condition the engine drops the table's pages at once instead of deleting a long
+    // register row by row, which took a quarter of every rebuild on a ten-year account.
+    return accounts.Execute(mduLib::BuildDeleteSql(BufferTable(buffer), QString()));
+}
+
+bool BuildWorkTable(clsDatabase& accounts, Buffer buffer, qint32 bankAccountID, qint32 statementID)
+{
+    const QString condition = sourceCondition(buffer, bankAccountID, statementID);
+    const QString source = sourceQuery(buffer);
+    // Emptied and refilled in one commit: one write to the disk where two would be, and never a
+    // work table left empty by a refill that failed.
+    try {
+        Transaction transaction({&accounts});
+        if (!EmptyWorkTable(accounts, buffer))
+            return false;
+        if (!accounts.Execute(mduLib::BuildInsertSelectSql(
+                BufferTable(buffer), mduLib::BuildSelectSql(source, columnList(buffer), condition, QString()))))
+            return false;
+        transaction.commit();
+        return true;
+    } catch (const DataError& error) {
+        data::ShowError(&error, QStringLiteral("BuildWorkTable"), BufferTable(buffer));
+        return false;
+    }
+}
+
+QList<Line> ReadWorkTable(clsDatabase& accounts, Buffer buffer, const QString& order, int limit)
+{
+    const QString key = BufferKeyColumn(buffer);
+    // The date is read as the text the database keeps ("yyyy-mm-dd hh:nn:ss"): a date column would
+    // be made a local date and time for every row of a long register only to be cut back to its day.
+    QString columns = topRows(limit) + key
+        + QStringLiteral(", Description, Payby, Debit, Credit, Pick, Mid(TransactionDate, 1, 10) AS TransactionDay");
+    if (buffer == Buffer::Register)
+        columns += QStringLiteral(", Frequency");
+    const QString sql = mduLib::BuildSelectSql(BufferTable(buffer), columns,
+                                               QStringLiteral("%1<>%2 AND %1<>%3").arg(key).arg(OpeningKey).arg(ClosingKey),
+                                               order.isEmpty() ? DefaultOrder(buffer) : order);
+    return readLines(accounts, sql, buffer == Buffer::Register);
+}
+
+QList<Line> ReadRegisterSource(clsDatabase& accounts, qint32 bankAccountID, int limit)
+{
+    // The columns the work table takes from the same rows (see columnList), in the order of LineColumn.
+    const QString columns = topRows(limit)
+        + QStringLiteral("BankAccountTransaction.BankAccountTransactionID, BankAccountTransaction.Description, "
+                         "Payby.Name AS Payby, Debit, Credit, Pick, Mid(TransactionDate, 1, 10) AS TransactionDay, "
+                         "PeriodType.Name AS Frequency");
+    // By key, as the work table's own order gives its stored lines: the account's index hands the
+    // first lines over without reading the rest.
+    const QString sql =
+        mduLib::BuildSelectSql(sourceQuery(Buffer::Register), columns, sourceCondition(Buffer::Register, bankAccountID, 0),
+                               QStringLiteral("BankAccountTransaction.BankAccountTransactionID"));
+    return readLines(accounts, sql, true);
 }
 
 qint32 NewTemporaryKey(clsDatabase& accounts, Buffer buffer)

@@ -68,8 +68,14 @@ bool EmptyWorkTable(clsDatabase& accounts, Buffer buffer);
 // newest statement's, already counts them.
 bool BuildWorkTable(clsDatabase& accounts, Buffer buffer, qint32 bankAccountID, qint32 statementID = 0);
 // The transaction lines of the work table in `order` (a column list; empty: the buffer's own
-// order), balance lines' keys left out. Dates read as the locale's short date.
-QList<Line> ReadWorkTable(clsDatabase& accounts, Buffer buffer, const QString& order = QString());
+// order), balance lines' keys left out; only the first `limit` when limit > 0. Dates read as the
+// locale's short date.
+QList<Line> ReadWorkTable(clsDatabase& accounts, Buffer buffer, const QString& order = QString(), int limit = 0);
+// The first `limit` lines (all when 0) the account's register shows, read from its transactions
+// as BuildWorkTable copies them, before the work table holds them: a register shows its first
+// lines without waiting for the copy. The same lines, in the same order, as ReadWorkTable gives
+// once the work table is built.
+QList<Line> ReadRegisterSource(clsDatabase& accounts, qint32 bankAccountID, int limit = 0);
 // A key below every temporary key the work table holds (-1 when it holds none).
 qint32 NewTemporaryKey(clsDatabase& accounts, Buffer buffer);
 // Replaces the work-table row of the line's key by the line (line number = order number =

@@ -207,6 +207,14 @@ void frmBankAccount::buildRegisterTab()
     m_grdBATrans->setObjectName(QStringLiteral("grdBATrans"));
     PlaceTwips(m_grdBATrans, 110, 420, 8555, 4175);
     setupLineGrid(m_grdBATrans, true);
+    // The later parts of a long register's fill, one per turn of the event loop.
+    m_fillTimer = new QTimer(this);
+    m_fillTimer->setSingleShot(true);
+    m_fillTimer->setInterval(0);
+    connect(m_fillTimer, &QTimer::timeout, this, [this] {
+        if (stepRegisterFill())
+            m_fillTimer->start();
+    });
 }
 
 void frmBankAccount::buildStatementTab()
@@ -274,6 +282,11 @@ void frmBankAccount::wireWindow()
         cmdSave()->setEnabled(IsLatestStatementSelected());
         SetSaveCaptionReconcile();
     });
+    // A user at the register finds it whole: a fill under way finishes before the grid's own
+    // handlers and the window's see the key or the click.
+    connect(m_grdBATrans, &ctlEditGrid::MouseDown, this, [this] { FinishRegisterFill(); });
+    connect(m_grdBATrans, &ctlEditGrid::KeyDown, this, [this] { FinishRegisterFill(); });
+    connect(m_grdBATrans, &ctlEditGrid::KeyPress, this, [this] { FinishRegisterFill(); });
     for (ctlEditGrid* grid : {m_grdBATrans, grdItem()}) {
         connect(grid, &ctlEditGrid::RowColChange, this, [this, grid] { onRowColChange(grid); });
         connect(grid, &ctlEditGrid::DblClick, this, [this, grid] { onGridDblClick(grid); });
@@ -497,17 +510,27 @@ void frmBankAccount::ShowRecord()
         mduFormLib::SelectListItemByData(m_cboGLAccounts, link);
     else
         m_cboGLAccounts->setListIndex(-1);
-    // The account's newest line names the pay-by method a new line takes.
+    // The account's newest line names the pay-by method a new line takes: looked up when a line
+    // first needs it, as finding the newest sorts every line of the account by date.
+    m_payByAccount = m_account.GetBankAccountID();
+    FillStatementTree();
+}
+
+const QString& frmBankAccount::defaultPayBy()
+{
+    if (m_payByAccount <= 0 || !gBankDatabase)
+        return m_defaultPayBy;
     clsqryGeneral query;
     query.SetDatabase(gBankDatabase);
     // Only the newest line is wanted: without TOP 1 every line of the account was read.
     const QString sql = QStringLiteral("SELECT TOP 1 Payby.Name AS Payby FROM BankAccountTransaction LEFT JOIN Payby ON "
                                        "BankAccountTransaction.PayByID=Payby.PaybyID WHERE %1 ORDER BY TransactionDate "
                                        "DESC, BankAccountTransactionID DESC")
-                            .arg(mduLib::SqlCondition(QStringLiteral("BankAccountID"), m_account.GetBankAccountID(), false));
+                            .arg(mduLib::SqlCondition(QStringLiteral("BankAccountID"), m_payByAccount, false));
+    m_payByAccount = 0;
     if (query.ExecuteSQL(sql) && !query.GetValue(QStringLiteral("Payby")).toString().isEmpty())
         m_defaultPayBy = query.GetValue(QStringLiteral("Payby")).toString();
-    FillStatementTree();
+    return m_defaultPayBy;
 }
 
 void frmBankAccount::ClearFields(int iStart)
@@ -521,6 +544,9 @@ void frmBankAccount::ClearFields(int iStart)
     m_ctlOpeningBal->setText(QStringLiteral("0"));
     m_ctlBankFee->setText(QStringLiteral("0"));
     m_ctlInterestRate->setText(QStringLiteral("0"));
+    cancelRegisterFill();
+    m_registerToBuild = 0;
+    m_payByAccount = 0;
     if (gBankDatabase) {
         mduRegister::EmptyWorkTable(*gBankDatabase, Buffer::Register);
         mduRegister::EmptyWorkTable(*gBankDatabase, Buffer::Statement);
@@ -578,6 +604,7 @@ bool frmBankAccount::ValidateAllFields()
 
 bool frmBankAccount::SaveRecordCycle()
 {
+    FinishRegisterFill();
     if (!gBankDatabase)
         return false;
     // The line the user is on counts as left: its rules apply before anything is checked (the
@@ -789,6 +816,7 @@ void frmBankAccount::ShowBankAccount(qint32 lBankAccountID)
 
 void frmBankAccount::ZibbaAssistance(int iStep)
 {
+    FinishRegisterFill();
     if (iStep < 1 || iStep > 5)
         return;
     WindowRegistry& registry = WindowRegistry::instance();
@@ -843,6 +871,7 @@ void frmBankAccount::ZibbaAssistance(int iStep)
 
 void frmBankAccount::FormPrint()
 {
+    FinishRegisterFill();
     PrintFocusedControl({m_grdBATrans, grdItem(), grdSummary(), chaGraph()});
 }
 

@@ -12,6 +12,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QTimer;
 
 namespace cw {
 
@@ -56,9 +57,16 @@ public:
     // The account's work table rebuilt, its newest statement made sure of, the register refilled
     // on the Current tab (emptied behind another tab: showing the Current tab builds and fills it).
     void RefreshRegister();
-    // The register's work table built for the shown account and its newest statement found,
-    // the grid left as it is; false when no account is shown.
+    // The register's work table to be built for the shown account and its newest statement found,
+    // the grid left as it is; false when no account is shown. The fill that follows shows the
+    // account's first lines before the work table is copied (see FinishRegisterFill).
     bool BuildRegister();
+    // A long register shows its first lines at once (more than a maximised window holds) and
+    // takes the rest from the event loop a part at a time, the running balance carried on from
+    // part to part. Whatever reads or changes the register's lines or its work table (a key, a
+    // click or a menu on the grid, sort, find, print, check-in, save) finishes the fill first.
+    void FinishRegisterFill();
+    bool RegisterFillPending() const { return m_pendingRows.active || m_registerToBuild > 0; }
     // The register emptied and its work table left to be built when the Current tab shows.
     void MarkRegisterStale();
     // The lines of the statement selected in the tree (the newest when the tree is empty).
@@ -144,6 +152,18 @@ private:
     // selection colour when markPicked); ShowRunningBalance sums it again over the grid's rows
     // after the user changed one.
     void FillTransactionGrid(ctlEditGrid* grid, const QString& order, qint32 statementID, bool markPicked);
+    // The lines from `from` on (at most `count`) written under the rows before them with their
+    // running balance on from `balance`, which then holds the balance after the last of them.
+    void putLines(ctlEditGrid* grid, const QList<Line>& lines, int from, int count, double& balance, bool markPicked);
+    // The closing line under the lines and the fill's last steps.
+    void endFill(ctlEditGrid* grid, qint32 statementID, int lineCount, double balance);
+    // One part of a register fill under way; false once the register is whole.
+    bool stepRegisterFill();
+    void cancelRegisterFill();
+    // The register's work table copied now when its copy was put off.
+    void buildPendingWorkTable();
+    // The pay-by method a new line takes: the account's newest line's, looked up when first asked.
+    const QString& defaultPayBy();
     void ShowOpeningBalanceLine(ctlEditGrid* grid, qint32 statementID);
     void ShowClosingBalanceLine(ctlEditGrid* grid, qint32 statementID, int row);
     void ShowRunningBalance(ctlEditGrid* grid, bool markPicked);
@@ -193,6 +213,20 @@ private:
     QString m_oneOffName;
     qint32 m_currentStatement = 0;
     bool m_registerStale = true;   // the register's work table is not the shown account's yet
+    qint32 m_registerToBuild = 0;  // the account whose register work table is still to be copied
+    qint32 m_payByAccount = 0;     // the account whose newest pay-by is still to be looked up
+    // The register's lines still to come of a fill under way.
+    struct PendingRows {
+        bool active = false;
+        bool readRest = false;     // the lines after those shown are still to be read
+        QList<Line> lines;         // from the register's first line on
+        int shown = 0;             // lines in the grid
+        double balance = 0;        // the running balance after the last line in the grid
+        bool markPicked = false;
+        qint32 statementID = 0;
+    };
+    PendingRows m_pendingRows;
+    QTimer* m_fillTimer = nullptr;
     int m_lastRegisterRow = 0;
     int m_lastStatementRow = 0;
     // The signed balances of each grid's two balance lines, so a mark that a text loses never

@@ -125,7 +125,7 @@ mduRegister::LineContext frmBankAccount::lineContext(const ctlEditGrid* grid, in
 {
     mduRegister::LineContext context;
     context.firstLine = row - 1 >= 1 && grid->TextMatrix(row - 1, 8) == kOpening;
-    context.defaultPayBy = m_defaultPayBy;
+    context.defaultPayBy = defaultPayBy();
     context.oneOffName = m_oneOffName;
     context.today = today();
     context.openingDate = grid->TextMatrix(1, 1);
@@ -150,6 +150,8 @@ bool frmBankAccount::ApplyLineDefaults(ctlEditGrid* grid, int row)
 
 void frmBankAccount::UpdateBufferRow(ctlEditGrid* grid, int row)
 {
+    if (grid == m_grdBATrans)
+        FinishRegisterFill();
     if (LoadState() != 2 || !IsTransactionRow(grid, row) || !gBankDatabase)
         return;
     Line line = lineAt(grid, row);
@@ -211,6 +213,8 @@ void frmBankAccount::onRowColChange(ctlEditGrid* grid)
 
 void frmBankAccount::onGridDblClick(ctlEditGrid* grid)
 {
+    if (grid == m_grdBATrans)
+        FinishRegisterFill();
     const int mouseRow = grid->MouseRow();
     const int mouseCol = grid->MouseCol();
     if (mouseRow == 0) {
@@ -258,6 +262,8 @@ void frmBankAccount::PickRow(ctlEditGrid* grid, int row, const QString& pick, bo
 
 void frmBankAccount::PickRows(ctlEditGrid* grid, const QString& pick, bool setMode)
 {
+    if (grid == m_grdBATrans)
+        FinishRegisterFill();
     const int from = qMin(grid->Row(), grid->RowSel());
     const int to = qMax(grid->Row(), grid->RowSel());
     for (int r = qMax(from, 1); r <= to && r < grid->Rows(); ++r)
@@ -280,6 +286,7 @@ int frmBankAccount::CountPickedLines(const ctlEditGrid* grid) const
 
 void frmBankAccount::HandleRegisterKey(int keyCode, int shift)
 {
+    FinishRegisterFill();
     Q_UNUSED(shift);
     ctlEditGrid* grid = m_grdBATrans;
     int row = grid->Row();
@@ -363,6 +370,7 @@ bool deleteTransaction(qint32 key, int row)
 
 void frmBankAccount::DeleteRegisterLines()
 {
+    FinishRegisterFill();
     ctlEditGrid* grid = m_grdBATrans;
     const int picked = CountPickedLines(grid);
     bool done = false;
@@ -448,6 +456,7 @@ void frmBankAccount::DeleteStatementLines()
 
 void frmBankAccount::SortRegister(int column)
 {
+    FinishRegisterFill();
     LeaveRow(m_grdBATrans);
     const QString order = mduRegister::SortOrder(column);
     if (!order.isEmpty())
@@ -482,6 +491,8 @@ void frmBankAccount::MarkRegisterStale()
     // Nothing but the register's rows reads or writes its work table, so an empty register
     // needs none until the tab shows it. The newest statement is made sure of now: the
     // statement tab and the check-in count on it.
+    cancelRegisterFill();
+    m_registerToBuild = 0;
     m_registerStale = true;
     m_grdBATrans->Clear();
     if (CurrentRecordID() > 0 && gBankDatabase)
@@ -493,11 +504,33 @@ bool frmBankAccount::BuildRegister()
     const qint32 id = CurrentRecordID();
     if (id <= 0 || !gBankDatabase)
         return false;
-    mduRegister::BuildWorkTable(*gBankDatabase, Buffer::Register, id);
+    // The copy of a ten-year account's lines into the work table is what its register waited for
+    // most: the first lines are read from the account itself and the copy made after them.
+    m_registerToBuild = id;
     m_registerStale = false;
     GetLatestStatement();
     return true;
 }
+
+void frmBankAccount::buildPendingWorkTable()
+{
+    if (m_registerToBuild <= 0)
+        return;
+    const qint32 id = m_registerToBuild;
+    m_registerToBuild = 0;
+    if (gBankDatabase)
+        mduRegister::BuildWorkTable(*gBankDatabase, Buffer::Register, id);
+}
+
+namespace {
+
+// The lines a register shows before its fill gives way to the event loop: more than a register
+// maximised on a large screen holds, so what the user sees is there when the window shows.
+constexpr int kFirstLines = 120;
+// The lines each later part of the fill writes: a few milliseconds of work between two events.
+constexpr int kPartLines = 400;
+
+} // namespace
 
 void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order, qint32 statementID, bool markPicked)
 {
@@ -507,7 +540,31 @@ void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order
     QString& remembered = buffer == Buffer::Register ? m_registerOrder : m_statementOrder;
     if (!order.isEmpty())
         remembered = order;
-    QList<Line> lines = mduRegister::ReadWorkTable(*gBankDatabase, buffer, remembered);
+    const bool isRegister = grid == m_grdBATrans;
+    QList<Line> lines;
+    bool readRest = false;
+    if (isRegister) {
+        // A fill under way is replaced by this one (its work table copy, if still to come, stays
+        // to come).
+        cancelRegisterFill();
+        if (remembered.isEmpty()) {
+            // In the register's own order its first lines are read alone: one line more than
+            // those shown tells whether more follow.
+            lines = m_registerToBuild > 0 ? mduRegister::ReadRegisterSource(*gBankDatabase, m_registerToBuild, kFirstLines + 1)
+                                          : mduRegister::ReadWorkTable(*gBankDatabase, buffer, QString(), kFirstLines + 1);
+            readRest = lines.size() > kFirstLines;
+            if (readRest)
+                lines.removeLast();
+            else
+                buildPendingWorkTable();
+        } else {
+            // A sort over every line: they are read in its order, and shown a part at a time.
+            buildPendingWorkTable();
+            lines = mduRegister::ReadWorkTable(*gBankDatabase, buffer, remembered);
+        }
+    } else {
+        lines = mduRegister::ReadWorkTable(*gBankDatabase, buffer, remembered);
+    }
 
     const qint16 state = m_loadState;
     m_loadState = 1;
@@ -516,20 +573,57 @@ void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order
     grid->setRedraw(false);
     grid->Clear();
     setupHeaders(grid);
-    grid->setRows(int(lines.size()) + 3);
+    const int first = isRegister ? int(qMin<qsizetype>(lines.size(), kFirstLines)) : int(lines.size());
+    const bool whole = !readRest && first == lines.size();
+    // The opening line, the lines and, once they are all there, the closing line.
+    grid->setRows(first + (whole ? 3 : 2));
     for (int r = 1; r < grid->Rows(); ++r)
         grid->setRowHeight(r, 255);
     ShowOpeningBalanceLine(grid, statementID);
     // The running balance is summed once over the lines as read and each row written once with
     // it, instead of reading every row's texts back from the grid and writing them again.
-    const double balance = mduRegister::RunningBalance(grid == m_grdBATrans ? m_registerOpening : m_statementOpening, lines);
-    const VbColor picked = VbColor(SelectedColor());
-    for (int i = 0; i < lines.size(); ++i) {
-        putLine(grid, i + 2, lines[i]);
-        grid->setValueMatrix(i + 2, 6, lines[i].balance);
-        grid->PaintRowForeColor(i + 2, markPicked && lines[i].isPicked() ? picked : VbColor(0));
+    double balance = isRegister ? m_registerOpening : m_statementOpening;
+    putLines(grid, lines, 0, first, balance, markPicked);
+    if (whole) {
+        endFill(grid, statementID, first, balance);
+    } else {
+        grid->LastEditRow();
+        m_pendingRows.active = true;
+        m_pendingRows.readRest = readRest;
+        m_pendingRows.lines = std::move(lines);
+        m_pendingRows.shown = first;
+        m_pendingRows.balance = balance;
+        m_pendingRows.markPicked = markPicked;
+        m_pendingRows.statementID = statementID;
+        m_fillTimer->start();
     }
-    const int closing = int(lines.size()) + 2;
+    grid->setRedraw(redraw);
+    grid->setTopRow(1);
+    grid->setRow(qMin(grid->Rows() - 1, 1));
+    if (isRegister)
+        m_lastRegisterRow = grid->Row();
+    else
+        m_lastStatementRow = grid->Row();
+    m_loadState = state;
+}
+
+void frmBankAccount::putLines(ctlEditGrid* grid, const QList<Line>& lines, int from, int count, double& balance,
+                              bool markPicked)
+{
+    QList<Line> part = lines.mid(from, count);
+    balance = mduRegister::RunningBalance(balance, part);
+    const VbColor picked = VbColor(SelectedColor());
+    for (int i = 0; i < part.size(); ++i) {
+        const int row = from + i + 2;
+        putLine(grid, row, part[i]);
+        grid->setValueMatrix(row, 6, part[i].balance);
+        grid->PaintRowForeColor(row, markPicked && part[i].isPicked() ? picked : VbColor(0));
+    }
+}
+
+void frmBankAccount::endFill(ctlEditGrid* grid, qint32 statementID, int lineCount, double balance)
+{
+    const int closing = lineCount + 2;
     ShowClosingBalanceLine(grid, statementID, closing);
     grid->setValueMatrix(closing, 6, balance);
     if (grid == m_grdBATrans)
@@ -537,14 +631,75 @@ void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order
     else
         m_statementClosing = balance;
     grid->LastEditRow();
+}
+
+bool frmBankAccount::stepRegisterFill()
+{
+    PendingRows& pending = m_pendingRows;
+    if (!pending.active || !gBankDatabase)
+        return false;
+    if (pending.readRest) {
+        // The copy into the work table and the reading of every line back are one step each.
+        if (m_registerToBuild > 0) {
+            buildPendingWorkTable();
+            return true;
+        }
+        QList<Line> all = mduRegister::ReadWorkTable(*gBankDatabase, Buffer::Register, m_registerOrder);
+        pending.readRest = false;
+        // The lines shown are the first of these, as the register's own order puts them; should
+        // they differ, the register is shown again from these.
+        bool same = all.size() >= pending.shown;
+        for (int i = 0; same && i < pending.shown; ++i)
+            same = m_grdBATrans->RowData(i + 2) == all[i].key;
+        if (!same) {
+            pending.shown = 0;
+            pending.balance = m_registerOpening;
+        }
+        pending.lines = std::move(all);
+        return true;
+    }
+    ctlEditGrid* grid = m_grdBATrans;
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    const bool redraw = grid->Redraw();
+    grid->setRedraw(false);
+    const int total = int(pending.lines.size());
+    const int count = qMin(kPartLines, total - pending.shown);
+    const bool last = pending.shown + count == total;
+    const int rows = pending.shown + count + (last ? 3 : 2);
+    const int before = grid->Rows();
+    if (rows > before || last) {
+        grid->setRows(rows);
+        for (int r = before; r < rows; ++r)
+            grid->setRowHeight(r, 255);
+    }
+    putLines(grid, pending.lines, pending.shown, count, pending.balance, pending.markPicked);
+    for (int r = pending.shown + 2; r < pending.shown + count + 2; ++r)
+        grid->setTextMatrix(r, 0, QString::number(r));
+    pending.shown += count;
+    if (last) {
+        endFill(grid, pending.statementID, total, pending.balance);
+        pending = PendingRows();
+    }
     grid->setRedraw(redraw);
-    grid->setTopRow(1);
-    grid->setRow(qMin(grid->Rows() - 1, 1));
-    if (grid == m_grdBATrans)
-        m_lastRegisterRow = grid->Row();
-    else
-        m_lastStatementRow = grid->Row();
     m_loadState = state;
+    if (last && sstDetails()->currentIndex() == 1)
+        SetSaveCaptionCheckIn();   // picked lines further down count now
+    return !last;
+}
+
+void frmBankAccount::FinishRegisterFill()
+{
+    while (stepRegisterFill()) {
+    }
+    m_fillTimer->stop();
+    buildPendingWorkTable();
+}
+
+void frmBankAccount::cancelRegisterFill()
+{
+    m_pendingRows = PendingRows();
+    m_fillTimer->stop();
 }
 
 void frmBankAccount::ShowOpeningBalanceLine(ctlEditGrid* grid, qint32 statementID)
@@ -785,6 +940,7 @@ void frmBankAccount::RefreshItemTab()
 
 bool frmBankAccount::CheckIn()
 {
+    FinishRegisterFill();
     if (CurrentRecordID() <= 0) {
         tellUser(QStringLiteral("Choose a bank account before checking lines in."));
         return false;
@@ -838,6 +994,7 @@ bool frmBankAccount::CheckIn()
 
 bool frmBankAccount::ReconcileStatement()
 {
+    FinishRegisterFill();
     const qint32 account = CurrentRecordID();
     if (account <= 0 || !gBankDatabase || !gLedgerDatabase) {
         tellUser(QStringLiteral("Choose a bank account before reconciling a statement."));
@@ -939,6 +1096,7 @@ QList<mduFormLib::PopupGroup> frmBankAccount::GridMenu(const QString& control) c
 
 void frmBankAccount::ShowBankPopupMenu(const QString& control)
 {
+    FinishRegisterFill();
     if (control == QLatin1String("grdBATrans") || control == QLatin1String("grdItem")) {
         mduFormLib::ShowApiPopupMenu(GridMenu(control), this, control);
         return;
@@ -961,6 +1119,7 @@ void frmBankAccount::PopupAction(const QString& control, int index)
 
 void frmBankAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
 {
+    FinishRegisterFill();
     ctlEditGrid* grid = nullptr;
     if (ActiveBy == m_grdBATrans->objectName())
         grid = m_grdBATrans;

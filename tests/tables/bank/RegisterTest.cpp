@@ -424,11 +424,25 @@ TEST(RegisterWorkTable, LinesOfAClosedStatementAreNotCountedAgainWhateverTheirDa
     ASSERT_TRUE(mduStatement::CheckIn(db.accounts(), others, {elsewhere[1].key}));
     ASSERT_TRUE(mduStatement::AddStatement(db.accounts(), other, QDate(2025, 2, 2), QDate(2025, 3, 1), 2, -1));
 
+    const auto whole = [](const QList<Line>& read) {
+        QStringList texts;
+        for (const Line& line : read)
+            texts << QStringList{QString::number(line.key), line.date, line.description, line.payBy, line.debit,
+                                 line.credit, line.frequency, line.orderNumber, line.pick}
+                         .join('|');
+        return texts;
+    };
     const auto shown = [&] {
         QStringList descriptions;
         if (BuildWorkTable(db.accounts(), Buffer::Register, account))
             for (const Line& line : ReadWorkTable(db.accounts(), Buffer::Register))
                 descriptions << line.description;
+        // Read from the account before any copy, the register's lines are the same, field for
+        // field, and so are its first ones read alone.
+        const QStringList copied = whole(ReadWorkTable(db.accounts(), Buffer::Register));
+        EXPECT_EQ(whole(ReadRegisterSource(db.accounts(), account)), copied);
+        EXPECT_EQ(whole(ReadRegisterSource(db.accounts(), account, 1)), copied.mid(0, 1));
+        EXPECT_EQ(whole(ReadWorkTable(db.accounts(), Buffer::Register, QString(), 1)), copied.mid(0, 1));
         return descriptions;
     };
     // While statement 1 is open its lines belong to the register.

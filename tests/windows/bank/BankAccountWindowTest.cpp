@@ -28,6 +28,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QSet>
+
+#include <functional>
+#include <string_view>
 
 namespace cw::test {
 namespace {
@@ -118,6 +122,14 @@ protected:
     {
         w->cboName()->setListIndex(w->cboName()->findText(name));
         settle();
+    }
+
+    // The event loop turned until a long register's fill is done.
+    static void settleRegister(frmBankAccount* w)
+    {
+        for (int i = 0; i < 100 && w->RegisterFillPending(); ++i)
+            settle();
+        EXPECT_FALSE(w->RegisterFillPending());
     }
 
     static void showTab(frmBankAccount* w, int tab)
@@ -258,6 +270,86 @@ TEST_F(BankWindowTest, AnAccountChosenBehindAnotherTabShowsItsOwnLinesOnTheCurre
         EXPECT_EQ(count(gBankDatabase, "BankTransactionBuffer WHERE BankAccountTransactionID IN (1, 2)"), 0);
         saveGrab(w, QStringLiteral("bank-current-chosen-on-%1").arg(c.name));
     }
+}
+
+// A register longer than a window shows: its first lines show at once under the opening line and
+// the rest follow from the event loop, the running balance carried on from part to part. Whatever
+// a user does at the register meanwhile finds every line there, and a save loses or doubles none.
+TEST_F(BankWindowTest, ALongRegisterShowsItsFirstLinesAtOnceAndTheRestWithoutLosingOne)
+{
+    addTwoAccounts();
+    constexpr int kMore = 300;   // keys 101 .. 400: -1.00 and 3.00 in turn
+    {
+        Transaction transaction({gBankDatabase});
+        for (int i = 1; i <= kMore; ++i)
+            addTransaction(100 + i, QDate(2025, 1, 6).addDays(i % 20).toString(Qt::ISODate), i % 2 ? -1 : 3,
+                           QStringLiteral("Line %1").arg(i));
+        ASSERT_TRUE(transaction.commit());
+    }
+    const int lines = kMore + 2;
+    const int closing = lines + 2;
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdBATrans();
+    const auto expectWhole = [&] {
+        ASSERT_EQ(closingRow(grid), closing);
+        EXPECT_EQ(grid->TextMatrix(closing, kColBalance), balance(385, "CR"));
+        QSet<qint32> keys;
+        for (int r = 2; r < closing; ++r)
+            keys.insert(grid->RowData(r));
+        EXPECT_EQ(keys.size(), lines);
+        EXPECT_FALSE(keys.contains(0));
+        EXPECT_EQ(count(gBankDatabase, "BankTransactionBuffer"), lines);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"left to the event loop", [&] { settleRegister(w); }},
+        {"a key on the register", [&] { QTest::keyClick(grid->Grid(), Qt::Key_Down); }},
+        {"a save", [&] {
+             w->txtDescription()->setPlainText(QStringLiteral("Saved while the register filled"));
+             w->cmdSave()->click();
+             EXPECT_EQ(status(), "Record saved.");
+             EXPECT_EQ(transactions(1), lines);
+             EXPECT_EQ(value(gBankDatabase, "SELECT Sum(Amount) AS V FROM BankAccountTransaction WHERE BankAccountID=1")
+                           .toDouble(),
+                       385.0);
+             settleRegister(w);
+         }},
+        // (last: the register keeps the order a sort gives it; sorted, it shows its first lines
+        // again at once)
+        {"a sort by date", [&] {
+             w->PopupSubMenuAction("grdBATrans", 16);
+             settleRegister(w);
+         }},
+    };
+    showTab(w, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(w, "Savings");
+        ASSERT_FALSE(w->RegisterFillPending());
+        // Chosen on the Current tab, the account shows its first lines before anything else runs.
+        w->cboName()->setListIndex(w->cboName()->findText("Everyday Account"));
+        ASSERT_TRUE(w->RegisterFillPending());
+        EXPECT_EQ(closingRow(grid), -1);
+        EXPECT_EQ(grid->TextMatrix(1, kColDescription), "Opening Balance");
+        if (std::string_view(c.name) != "a sort by date") {
+            EXPECT_EQ(grid->TextMatrix(2, kColDescription), "Groceries");
+            EXPECT_EQ(grid->TextMatrix(3, kColBalance), balance(85, "CR"));
+            EXPECT_EQ(grid->TextMatrix(4, kColDescription), "Line 1");
+            EXPECT_EQ(grid->TextMatrix(4, kColBalance), balance(84, "CR"));
+        }
+        c.act();
+        expectWhole();
+        if (c.name == cases[0].name)
+            saveGrab(w, "bank-current-long-register");
+    }
+    // Sorted by date, every line is there in date order.
+    for (int r = 3; r < closing; ++r)
+        EXPECT_LE(vb::CDate(grid->TextMatrix(r - 1, kColDate)).date(), vb::CDate(grid->TextMatrix(r, kColDate)).date())
+            << "row " << r;
 }
 
 TEST_F(BankWindowTest, InsertedLinesAreStoredOnceAcrossSortsAndSaves)
