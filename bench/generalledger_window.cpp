@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
@@ -78,6 +79,8 @@ void measureReport(benchmark::State& state, int rows, Show show)
         state.PauseTiming();
         window->sstDetails()->setCurrentIndex(0);
         window->tvHistory()->setCurrentItem(window->tvHistory()->topLevelItem(0)->child(0));
+        // What the last pass showed is not this pass's report.
+        window->grdItem()->setRows(2);
         state.ResumeTiming();
         show(window);
         if (window->grdItem()->Rows() < rows) {
@@ -89,11 +92,15 @@ void measureReport(benchmark::State& state, int rows, Show show)
     delete sub;
 }
 
-// The Report tab shown: this year's transaction list, the report it opens on. Goal: at most 100 ms.
+// The Report tab shown: this year's transaction list, the report it opens on, which the window
+// reads from the event loop once the tab is in front. Goal: at most 100 ms.
 void BM_GeneralLedgerReportTab(benchmark::State& state)
 {
     const int rows = int(cw::mduLedgerReport::TransactionRows(*cw::gLedgerDatabase, QStringLiteral("%1:Header:Year").arg(gNewest), QString()).size());
-    measureReport(state, rows, [](cw::frmGeneralLedger* w) { w->sstDetails()->setCurrentIndex(4); });
+    measureReport(state, rows, [](cw::frmGeneralLedger* w) {
+        w->sstDetails()->setCurrentIndex(4);
+        QCoreApplication::processEvents();
+    });
 }
 BENCHMARK(BM_GeneralLedgerReportTab)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace cw {
@@ -876,10 +877,26 @@ void frmGeneralLedger::RefreshCurrentTab()
     // The grid keeps what is typed in it until it is saved.
     if (sstDetails()->currentIndex() == 1 && cboName()->ListIndex() >= 0 && !RecordChanged())
         ReloadJournalGrid(QString());
-    if (sstDetails()->currentIndex() == 4)
-        ShowReport(QString());
+    if (sstDetails()->currentIndex() == 4) {
+        if (m_refreshedTab != 4)
+            ShowReportWhenShown();
+        else
+            ShowReport(QString());
+    }
+    m_refreshedTab = sstDetails()->currentIndex();
     frmRecordFrame::RefreshCurrentTab();
     m_loadState = state;
+}
+
+void frmGeneralLedger::ShowReportWhenShown()
+{
+    // The tab comes to the front with its tree at once; the report selected in it is read once the
+    // tab is shown. A user who goes straight to another report never waits for a year's postings.
+    m_reportPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_reportPending && sstDetails()->currentIndex() == 4)
+            ShowReport(QString());
+    });
 }
 
 void frmGeneralLedger::FormPrint()
@@ -950,6 +967,8 @@ void frmGeneralLedger::SizeTab(int tab)
             g->setColWidth(2, atLeast(w - 6750, 2200));
             g->setColWidth(3, 1200);
             g->setColWidth(4, 1500);
+            // The chart's account numbers are narrower than their heading.
+            mduFormLib::FitColumnsToHeadings(g, 1);
             break;
         case 6:
             g->setColWidth(1, atLeast(w - 8130, 2200));
@@ -1032,6 +1051,7 @@ mduLedgerReport::Kind frmGeneralLedger::GetReportKind()
 
 void frmGeneralLedger::ShowReport(const QString& order)
 {
+    m_reportPending = false;
     if (!gLedgerDatabase)
         return;
     const mduLedgerReport::Kind kind = GetReportKind();

@@ -121,6 +121,9 @@ private:
     mduLedgerAccount::Context LedgerContext() const;
     void tellUser(const QString& text) const;
     void SetupReportGrid(int columns);
+    // Shows the selected report from the event loop, once the Report tab has come to the front,
+    // unless a report is shown before then.
+    void ShowReportWhenShown();
     void onReportMouseMove(int shift);
     void ShowGridPopup(const QString& control);
     void SendToAccount(const QString& name);
@@ -138,6 +141,10 @@ private:
     // The layout the grid shows: rules or journal lines.
     bool m_ruleLayout = false;
     QPair<int, int> m_tipCell{-1, -1};
+    // The tab the last refresh was for: coming to the Report tab from another one shows its
+    // report once the tab is shown.
+    int m_refreshedTab = -1;
+    bool m_reportPending = false;
 };
 
 } // namespace cw

@@ -25,6 +25,7 @@
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -341,6 +342,45 @@ TEST_F(GeneralLedgerWindowTest, TheQuarterlyBalanceSheetShowsBalancesWithTheirMo
     g->setRow(61);
     g->setCol(2);
     EXPECT_TRUE(g->CellFontBold());
+}
+
+// The Report tab comes to the front before this year's list is read, and a report the user asks
+// for at once is the one that stays: the list read afterwards must not cover the chart.
+TEST_F(GeneralLedgerWindowTest, TheReportTabShowsThisYearsListOnceShownAndAChartAskedForAtOnceStays)
+{
+    exec("update GLAccount set OpeningBalance=1000 where Name='Savings Account'");
+    post("Groceries", QDate(2025, 3, 2), 12.5);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* g = w->grdItem();
+    w->sstDetails()->setCurrentIndex(4);
+    EXPECT_TRUE(g->TextMatrix(1, G::ColTransaction).isEmpty()) << "the list was read before the tab was shown";
+    settle();
+    EXPECT_EQ(w->GetReportKind(), mduLedgerReport::TransactionList);
+    EXPECT_EQ(g->TextMatrix(1, G::ColTransaction), "x");
+    EXPECT_EQ(g->TextMatrix(2, G::ColTransaction), "Total");
+    saveGrab(w, "generalledger-report-tab");
+
+    showTab(w, 1);
+    w->sstDetails()->setCurrentIndex(4);
+    clickTreeNode(w->tvHistory(), "AccountingChartHeader:");
+    ASSERT_EQ(w->GetReportKind(), mduLedgerReport::AccountingChart);
+    ASSERT_EQ(g->Cols(), 5);
+    QMap<QString, int> rowOf;
+    for (int r = 1; r < g->Rows(); ++r)
+        rowOf.insert(g->TextMatrix(r, 2), r);
+    ASSERT_TRUE(rowOf.contains("Savings Account") && rowOf.contains("INCOME") && rowOf.contains("Groceries"));
+    EXPECT_EQ(g->TextMatrix(rowOf["Savings Account"], 1), "1100");
+    EXPECT_EQ(g->TextMatrix(rowOf["Savings Account"], 4), "$1,000.00");
+    EXPECT_EQ(g->TextMatrix(rowOf["Groceries"], 4), "$0.00");
+    EXPECT_LT(rowOf["INCOME"], rowOf["Groceries"]);
+    EXPECT_TRUE(test::ClippedTexts(g).filter(QStringLiteral("header:")).isEmpty()) << test::ClippedTexts(g).join(u'|').toStdString();
+    for (const auto& [name, bold] : {std::pair{"INCOME", true}, std::pair{"Savings Account", false}}) {
+        g->setRow(rowOf[name]);
+        g->setCol(2);
+        EXPECT_EQ(g->CellFontBold(), bold) << name;
+    }
+    saveGrab(w, "generalledger-accounting-chart");
 }
 
 TEST_F(GeneralLedgerWindowTest, TheReportMenuOfAnIncomeAndExpensesAccountSendsAndGeneratesItsBudget)
