@@ -334,16 +334,29 @@ void frmGeneralLedger::FillJournalLists()
         do
             m_grdJournal->AddCellComboItem(ColAccount, query.GetValue(QStringLiteral("Name")).toString());
         while (query.Move(QStringLiteral("Next")));
-    m_grdJournal->ClearCellComboEdit(ColTransaction);
-    if (query.ExecuteSQL(QStringLiteral("select distinct Description from GLAccountTransaction where Source=%1 order by Description")
-                             .arg(mduLib::SqlTextLiteral(kSource))))
-        do
-            m_grdJournal->AddCellComboEditItem(ColTransaction, query.GetValue(QStringLiteral("Description")).toString());
-        while (query.Move(QStringLiteral("Next")));
     m_grdJournal->ClearCellCombo(RColFrequency);
     if (query.ExecuteSQL(QStringLiteral("select Name from PeriodType order by PeriodTypeID")))
         do
             m_grdJournal->AddCellComboItem(RColFrequency, query.GetValue(QStringLiteral("Name")).toString());
+        while (query.Move(QStringLiteral("Next")));
+    // The descriptions are read from every posting of every year: only for the Journal tab, where
+    // they are typed.
+    m_descriptionsRead = false;
+    if (sstDetails()->currentIndex() == 1)
+        FillDescriptionList();
+}
+
+void frmGeneralLedger::FillDescriptionList()
+{
+    m_descriptionsRead = true;
+    m_grdJournal->ClearCellComboEdit(ColTransaction);
+    clsqryGeneral query;
+    query.SetDatabase(gLedgerDatabase);
+    if (gLedgerDatabase
+        && query.ExecuteSQL(QStringLiteral("select distinct Description from GLAccountTransaction where Source=%1 order by Description")
+                                .arg(mduLib::SqlTextLiteral(kSource))))
+        do
+            m_grdJournal->AddCellComboEditItem(ColTransaction, query.GetValue(QStringLiteral("Description")).toString());
         while (query.Move(QStringLiteral("Next")));
 }
 
@@ -874,6 +887,8 @@ void frmGeneralLedger::RefreshCurrentTab()
 {
     const qint16 state = m_loadState;
     m_loadState = 1;
+    if (sstDetails()->currentIndex() == 1 && !m_descriptionsRead)
+        FillDescriptionList();
     // The grid keeps what is typed in it until it is saved.
     if (sstDetails()->currentIndex() == 1 && cboName()->ListIndex() >= 0 && !RecordChanged())
         ReloadJournalGrid(QString());

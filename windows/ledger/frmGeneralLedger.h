@@ -111,6 +111,8 @@ private:
     void FillJournalGrid(const QString& sOrderBy);
     void FillRuleGrid(const QString& sOrderBy);
     void FillJournalLists();
+    // The Transaction column's list: the descriptions of the window's earlier postings.
+    void FillDescriptionList();
     void FillTypeList();
     void EnableRowEditing();
     void LeaveJournalCell();
@@ -145,6 +147,7 @@ private:
     // report once the tab is shown.
     int m_refreshedTab = -1;
     bool m_reportPending = false;
+    bool m_descriptionsRead = false;
 };
 
 } // namespace cw

@@ -344,6 +344,26 @@ TEST_F(GeneralLedgerWindowTest, TheQuarterlyBalanceSheetShowsBalancesWithTheirMo
     EXPECT_TRUE(g->CellFontBold());
 }
 
+// The Transaction column offers the descriptions this window posted before; reading them from every
+// posting of every year waits until the Journal tab, where they are typed, is shown.
+TEST_F(GeneralLedgerWindowTest, TheJournalOffersThePostedDescriptionsOnceItsTabIsShown)
+{
+    for (const auto& [description, source] : {std::pair{"Rent", "frmGeneralLedger"}, std::pair{"Bank fee", "frmBankAccount"}})
+        ASSERT_TRUE(exec(QStringLiteral("insert into GLAccountTransaction (GLAccountID, Amount, TransactionDate, [Year], Month, "
+                                        "Quarter, GLPeriodID, Description, Source) select GLAccountID, 5, #2025-03-01#, 2025, 3, "
+                                        "1, 3, '%1', '%2' from GLAccount where Name='Housing'")
+                             .arg(description, source)));
+    addLedger("Month end", 1);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    const ctlComboBox* list = w->grdJournal()->GetCellComboEdit(G::ColTransaction);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 0);
+    showTab(w, 1);
+    EXPECT_GE(list->findText("Rent"), 0);
+    EXPECT_LT(list->findText("Bank fee"), 0);
+}
+
 // The Report tab comes to the front before this year's list is read, and a report the user asks
 // for at once is the one that stays: the list read afterwards must not cover the chart.
 TEST_F(GeneralLedgerWindowTest, TheReportTabShowsThisYearsListOnceShownAndAChartAskedForAtOnceStays)
