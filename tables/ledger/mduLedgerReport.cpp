@@ -1,5 +1,8 @@
 #include "tables/ledger/mduLedgerReport.h"
 
+#include "data/DataError.h"
+#include "data/DataMessages.h"
+#include "data/Recordset.h"
 #include "lib/mduConstant.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLibDates.h"
@@ -11,6 +14,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <memory>
 
 namespace cw::mduLedgerReport {
 namespace {
@@ -137,6 +141,27 @@ QString TransactionOrder(int sortKind)
     }
 }
 
+QString TransactionAmountText(int amount, double value)
+{
+    return amount != 2 && value == 0 ? QString() : money(value);
+}
+
+QString CellText(const Row& row, int i)
+{
+    const int amount = i - kFirstAmountCell;
+    if (row.hasAmounts && amount >= 0 && amount < 3)
+        return TransactionAmountText(amount, row.amounts[amount]);
+    return row.cells.value(i);
+}
+
+namespace {
+
+// The transaction list's columns in the order its select names them, read by position: a year's
+// thousands of postings are not looked up by name once per field and row.
+enum TransactionColumn { TKey, TDate, TDescription, TPeriod, TAccount, TCredit, TDebit };
+
+} // namespace
+
 QList<Row> TransactionRows(clsDatabase& ledger, const QString& key, const QString& order)
 {
     QList<Row> rows;
@@ -151,8 +176,6 @@ QList<Row> TransactionRows(clsDatabase& ledger, const QString& key, const QStrin
     if (!key.contains(QLatin1String("Year")))
         sql += QStringLiteral(" and Month=%1").arg(mduFormLib::IdAfterLastColon(key));
     sql += QStringLiteral(" order by ") + (order.isEmpty() ? QStringLiteral("GLAccountTransactionID") : order);
-    clsqryGeneral q;
-    q.SetDatabase(&ledger);
     double balance = 0;
     double credits = 0;
     double debits = 0;
@@ -164,24 +187,32 @@ QList<Row> TransactionRows(clsDatabase& ledger, const QString& key, const QStrin
             known = dayTexts.insert(day.toJulianDay(), vb::ShortDateText(day));
         return *known;
     };
-    if (q.ExecuteSQL(sql)) {
-        do {
-            const double credit = q.GetValue(QStringLiteral("Credit")).toDouble();
-            const double debit = q.GetValue(QStringLiteral("Debit")).toDouble();
-            balance += credit - debit;
-            credits += credit;
-            debits += debit;
-            Row row;
-            row.key = q.GetValue(QStringLiteral("GLAccountTransactionID")).toInt();
-            row.cells = {dayText(q.GetValue(QStringLiteral("TransactionDate")).toDateTime().date()),
-                         q.GetValue(QStringLiteral("Description")).toString(),
-                         q.GetValue(QStringLiteral("GLAccountTransaction.GLPeriodID")).toString(),
-                         q.GetValue(QStringLiteral("GLAccount.Name")).toString(),
-                         credit == 0 ? QString() : money(credit),
-                         debit == 0 ? QString() : money(debit),
-                         money(balance)};
-            rows.append(row);
-        } while (q.Move(QStringLiteral("Next")));
+    std::unique_ptr<Recordset> rs;
+    try {
+        rs = ledger.OpenRecordSetOrThrow(sql, dbOpenSnapshot);
+    } catch (const DataError& error) {
+        data::ShowError(&error, QStringLiteral("ExecuteSQL"), sql);
+    }
+    if (rs && !rs->IsEOF()) {
+        rs->MoveLast();
+        rows.reserve(rs->RecordCount() + 1);
+        rs->MoveFirst();
+    }
+    for (; rs && !rs->IsEOF(); rs->MoveNext()) {
+        const double credit = rs->Field(TCredit).toDouble();
+        const double debit = rs->Field(TDebit).toDouble();
+        balance += credit - debit;
+        credits += credit;
+        debits += debit;
+        Row row;
+        row.key = rs->Field(TKey).toInt();
+        row.cells = {dayText(rs->Field(TDate).toDateTime().date()), rs->Field(TDescription).toString(),
+                     rs->Field(TPeriod).toString(), rs->Field(TAccount).toString()};
+        row.hasAmounts = true;
+        row.amounts[0] = credit;
+        row.amounts[1] = debit;
+        row.amounts[2] = balance;
+        rows.append(std::move(row));
     }
     Row total;
     total.bold = true;

@@ -22,11 +22,25 @@ namespace cw::mduLedgerReport {
 enum Kind { NoReport = 0, TransactionList = 1, IncomeExpenses = 2, BalanceSheet = 3, MovementSheet = 4, AccountingChart = 5 };
 
 // One grid row from column 1 on; `key` is the account's (or the posting's) key, 0 on total rows.
+// A posting of the transaction list keeps its credit, debit and balance (cells 4 to 6) as numbers
+// and leaves those cells empty: `CellText` makes their texts, so a long list formats only the
+// amounts that are read or shown.
 struct Row {
     qint32 key = 0;
     bool bold = false;
     QStringList cells;
+    bool hasAmounts = false;
+    double amounts[3] = {};
 };
+
+// The first cell that a row with amounts keeps as numbers.
+constexpr int kFirstAmountCell = 4;
+
+// The text of a transaction list amount (0 credit, 1 debit, 2 balance): a credit or debit of 0 is
+// blank, a balance always shows.
+QString TransactionAmountText(int amount, double value);
+// The text of a row's cell `i` as the report shows it.
+QString CellText(const Row& row, int i);
 
 // The report grid's headers ("No." first) and its column formats for a grid of that many columns.
 QStringList Headers(int columns);

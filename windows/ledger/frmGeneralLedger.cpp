@@ -1092,6 +1092,11 @@ void frmGeneralLedger::ShowReport(const QString& order)
     }
     SetupReportGrid(mduLedgerReport::ColumnCount(kind, node ? node->text(0) : QString()));
     ctlEditGrid* g = grdItem();
+    // The list's amounts go in as numbers: their texts are made as they are read or painted.
+    constexpr int firstAmountCol = mduLedgerReport::kFirstAmountCell + 1;
+    if (kind == mduLedgerReport::TransactionList)
+        for (int c = firstAmountCol; c < firstAmountCol + 3 && c < g->Cols(); ++c)
+            g->SetColValueFormat(c, [c](double value) { return mduLedgerReport::TransactionAmountText(c - firstAmountCol, value); });
     // Room for every row: a full report still ends in its total.
     if (g->Rows() < rows.size() + 2)
         g->setRows(int(rows.size()) + 2);
@@ -1100,6 +1105,8 @@ void frmGeneralLedger::ShowReport(const QString& order)
         g->setTextMatrix(r + 1, 0, row.bold && kind == mduLedgerReport::TransactionList ? QString() : QString::number(r + 1));
         for (int c = 0; c < row.cells.size() && c + 1 < g->Cols(); ++c)
             g->Grid()->setTextMatrix(r + 1, c + 1, row.cells[c]);
+        for (int a = 0; row.hasAmounts && a < 3 && firstAmountCol + a < g->Cols(); ++a)
+            g->setValueMatrix(r + 1, firstAmountCol + a, row.amounts[a]);
         g->setRowData(r + 1, row.key);
         if (row.bold)
             mduLedgerWindow::SetGridRowStyle(*g, r + 1, QStringLiteral("Bold"), true, true);

@@ -28,8 +28,12 @@ protected:
     static QStringList shown(const QList<lr::Row>& rows)
     {
         QStringList out;
-        for (const lr::Row& r : rows)
-            out << (r.bold ? "*" : "") + r.cells.join('|');
+        for (const lr::Row& r : rows) {
+            QStringList cells;
+            for (int i = 0; i < std::max<int>(int(r.cells.size()), r.hasAmounts ? lr::kFirstAmountCell + 3 : 0); ++i)
+                cells << lr::CellText(r, i);
+            out << (r.bold ? "*" : "") + cells.join('|');
+        }
         return out;
     }
     static QString m(double amount, bool brackets = false) { return mduLib::FormatSignedMoney(amount, brackets); }

@@ -378,6 +378,8 @@ TEST_F(GeneralLedgerWindowTest, TheReportTabShowsThisYearsListOnceShownAndAChart
     settle();
     EXPECT_EQ(w->GetReportKind(), mduLedgerReport::TransactionList);
     EXPECT_EQ(g->TextMatrix(1, G::ColTransaction), "x");
+    EXPECT_EQ(QStringList({g->TextMatrix(1, G::ColCredit), g->TextMatrix(1, G::ColDebit), g->TextMatrix(1, G::ColBalance)}),
+              QStringList({"$12.50", "", "$12.50"}));
     EXPECT_EQ(g->TextMatrix(2, G::ColTransaction), "Total");
     saveGrab(w, "generalledger-report-tab");
 
