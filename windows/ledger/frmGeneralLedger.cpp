@@ -1111,6 +1111,9 @@ void frmGeneralLedger::ShowReport(const QString& order)
         if (row.bold)
             mduLedgerWindow::SetGridRowStyle(*g, r + 1, QStringLiteral("Bold"), true, true);
     }
+    // Styling a row chose it; the report shows with no row chosen, from its first row.
+    g->Grid()->setRow(0);
+    g->Grid()->setCol(0);
     g->setTopRow(1);
     m_tipCell = {-1, -1};
     // The report's columns share the grid's width by its layout.

@@ -381,6 +381,8 @@ TEST_F(GeneralLedgerWindowTest, TheReportTabShowsThisYearsListOnceShownAndAChart
     EXPECT_EQ(QStringList({g->TextMatrix(1, G::ColCredit), g->TextMatrix(1, G::ColDebit), g->TextMatrix(1, G::ColBalance)}),
               QStringList({"$12.50", "", "$12.50"}));
     EXPECT_EQ(g->TextMatrix(2, G::ColTransaction), "Total");
+    // The bold total is styled, not chosen: the list shows with no row chosen.
+    EXPECT_EQ(g->Row(), 0);
     saveGrab(w, "generalledger-report-tab");
 
     showTab(w, 1);
@@ -396,6 +398,7 @@ TEST_F(GeneralLedgerWindowTest, TheReportTabShowsThisYearsListOnceShownAndAChart
     EXPECT_EQ(g->TextMatrix(rowOf["Savings Account"], 4), "$1,000.00");
     EXPECT_EQ(g->TextMatrix(rowOf["Groceries"], 4), "$0.00");
     EXPECT_LT(rowOf["INCOME"], rowOf["Groceries"]);
+    EXPECT_EQ(g->Row(), 0);
     EXPECT_TRUE(test::ClippedTexts(g).filter(QStringLiteral("header:")).isEmpty()) << test::ClippedTexts(g).join(u'|').toStdString();
     for (const auto& [name, bold] : {std::pair{"INCOME", true}, std::pair{"Savings Account", false}}) {
         g->setRow(rowOf[name]);
