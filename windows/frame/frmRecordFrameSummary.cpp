@@ -86,6 +86,13 @@ void frmRecordFrame::FillGraphNameTree()
 
 void frmRecordFrame::onSummaryNameClick()
 {
+    // Behind another tab the summary is made when its tab is shown (RefreshCurrentTab): the first
+    // entry, chosen as the window loads, reads nothing for a tab nobody sees yet.
+    if (m_sstDetails->currentIndex() != 2) {
+        const QSignalBlocker block(m_sclSummary);
+        m_sclSummary->setValue(qMax(0, m_cboSummaryName->currentIndex()));
+        return;
+    }
     RefreshSummary(QStringLiteral("V"));
 }
 

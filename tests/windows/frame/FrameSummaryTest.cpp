@@ -73,6 +73,20 @@ TEST_F(FrameSummary, TheRecordFillsOnlyTheFirstPlaceholder)
     EXPECT_EQ(w->grdSummary()->TextMatrix(1, 0), QString("Bananas"));
 }
 
+// Loading chooses the first summary behind the Details tab; it is read when its tab is shown, not
+// for a tab nobody sees yet.
+TEST_F(FrameSummary, TheFirstSummaryIsMadeWhenItsTabIsShown)
+{
+    frmTestRecord* w = openLoaded();
+    ASSERT_EQ(w->sstDetails()->currentIndex(), 0);
+    EXPECT_EQ(w->cboSummaryName()->currentText(), QString("Shared"));
+    EXPECT_TRUE(w->summariesPrepared.isEmpty());
+    EXPECT_TRUE(w->grdSummary()->TextMatrix(1, 0).isEmpty());
+    w->sstDetails()->setCurrentIndex(2);
+    EXPECT_EQ(w->summariesPrepared, QStringList({"Shared"}));
+    EXPECT_EQ(w->grdSummary()->TextMatrix(1, 0), QString("Apples"));
+}
+
 TEST_F(FrameSummary, EachWindowDrawsItsOwnSummaryOfASharedName)
 {
     frmTestRecord* mine = openLoaded();
