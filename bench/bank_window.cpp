@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -107,6 +108,15 @@ const char* registerShown(cw::frmBankAccount* window, int lines)
     return nullptr;
 }
 
+// What a moment between two steps of a user gives the window: the event loop turned, the
+// register's fill finished.
+void settle(cw::frmBankAccount* window)
+{
+    QCoreApplication::processEvents();
+    window->FinishRegisterFill();
+    QCoreApplication::processEvents();
+}
+
 // Finishes the register's fill; null when it then holds every one of the account's lines.
 const char* registerWhole(cw::frmBankAccount* window, int lines)
 {
@@ -132,6 +142,8 @@ void BM_BankWindowOpen(benchmark::State& state)
         state.PauseTiming();
         const char* whole = registerWhole(window, lines);
         delete sub;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         if (whole) {
             state.SkipWithError(whole);
             return;
@@ -158,10 +170,10 @@ void measureInOpenWindow(benchmark::State& state, bool onCurrentTab, Away away, 
         window->sstDetails()->setCurrentIndex(1);
     for (auto _ : state) {
         state.PauseTiming();
-        // The register left as a user finds it after a moment: whole.
-        window->FinishRegisterFill();
+        // The register left as a user finds it after a moment: whole, and the event loop turned.
+        settle(window);
         away(window);
-        window->FinishRegisterFill();
+        settle(window);
         state.ResumeTiming();
         back(window);
         if (whole)

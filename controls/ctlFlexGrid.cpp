@@ -12,9 +12,11 @@
 #include <QPalette>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
 namespace cw {
@@ -290,6 +292,8 @@ void ctlFlexGrid::setRows(int rows)
         return;
     const int hr = headerRows();
     if (rows > old) {
+        if (rows - old >= kManyRows)
+            releaseShedRows();
         const int first = std::max(old, hr) - hr;
         const int last = rows - 1 - hr;
         if (last >= first)
@@ -303,6 +307,18 @@ void ctlFlexGrid::setRows(int rows)
         const int last = old - 1 - hr;
         if (last >= first)
             m_model->beginRemoveRows({}, first, last);
+        if (old - rows >= kManyRows) {
+            // Thousands of rows shed at once (a long register refilled) are freed once the event
+            // loop has turned, or before the grid grows by many rows, whichever comes first: the
+            // grid shows its first new rows without waiting on every old cell's free, and many new
+            // rows reuse the memory.
+            m_shedRows.insert(m_shedRows.end(), std::make_move_iterator(m_rows.begin() + rows),
+                              std::make_move_iterator(m_rows.end()));
+            if (!m_shedQueued) {
+                m_shedQueued = true;
+                QTimer::singleShot(0, this, [this] { releaseShedRows(); });
+            }
+        }
         m_rows.resize(size_t(rows));
         if (last >= first)
             m_model->endRemoveRows();
@@ -319,6 +335,12 @@ void ctlFlexGrid::setRows(int rows)
     applyHeaderVisibility();
     applySelection();
     emit shapeChanged();
+}
+
+void ctlFlexGrid::releaseShedRows()
+{
+    m_shedQueued = false;
+    std::vector<RowRec>().swap(m_shedRows);
 }
 
 void ctlFlexGrid::setCols(int cols)

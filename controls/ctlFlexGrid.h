@@ -316,6 +316,11 @@ private:
         NumberFormatter numberFormatter;
     };
 
+    // Rows shed by one setRows from this many on are kept in m_shedRows until the event loop has
+    // turned or the grid grows by this many at once.
+    static constexpr int kManyRows = 256;
+    void releaseShedRows();
+
     RowRec newRow() ;
     // The cell's text, made by its formatter first when it is still pending (a cache: the cell
     // reads the same afterwards, so reading it stays a const act).
@@ -348,6 +353,8 @@ private:
     FlexGridModel* m_model = nullptr;
     TextFormatter m_textFormatter;
     std::vector<RowRec> m_rows;
+    std::vector<RowRec> m_shedRows;
+    bool m_shedQueued = false;
     std::vector<ColRec> m_cols;
     quint64 m_nextSerial = 1;
     int m_fixedRows = 1;

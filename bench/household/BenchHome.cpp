@@ -1,7 +1,9 @@
 #include "bench/household/BenchHome.h"
 
 #include "bench/household/HouseholdGenerator.h"
+#include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
+#include "data/schema/mduSchema.h"
 #include "shell/mduCartwise.h"
 #include "shell/ShellGlobals.h"
 #include "shell/mduControl.h"
@@ -16,6 +18,7 @@
 #include <QMdiArea>
 
 #include <cstdio>
+#include <utility>
 
 namespace cwbench {
 
@@ -85,6 +88,18 @@ WindowBenchSession::WindowBenchSession(int& argc, char** argv, Household househo
         if (!m_opened) {
             std::fprintf(stderr, "the household's databases did not open\n");
             return;
+        }
+        // A household kept from an earlier build is brought up to this version, as the program's
+        // start brings it: a benchmark measures the files a user of this version has.
+        using ::mduSchema::DatabaseKind;
+        for (const auto& [db, kind] : {std::pair{cw::gProductDatabase, DatabaseKind::Product},
+                                       std::pair{cw::gBankDatabase, DatabaseKind::Bank},
+                                       std::pair{cw::gLedgerDatabase, DatabaseKind::Ledger}}) {
+            QString error;
+            if (db && db->IsOpen() && !::mduSchema::UpdateDatabase(*db, kind, &error)) {
+                std::fprintf(stderr, "the household was not brought up to this version: %s\n", qPrintable(error));
+                return;
+            }
         }
         cw::mduCartwise::LoadDefaults();
     }

@@ -62,7 +62,8 @@ std::vector<Table> bankTables()
           {"TransactionDate", Date}, {"Frequency", Text, 50}, {"LineNumber", Long}, {"OrderNumber", Long},
           {"Pick", Text, 1}},
          "",
-         {},
+         // A long register's first lines, and the line a user leaves, are found by key.
+         {{"BankAccountTransactionID", "BankAccountTransactionID"}},
          true},
         {"BankStatementBuffer",
          {{"StatementAccountTransactionID", Long}, {"Description", Text, 255}, {"Payby", Text, 30},

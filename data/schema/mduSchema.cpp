@@ -279,24 +279,36 @@ QStringList ledgerBalanceIndex()
     return out;
 }
 
-// The postings' index by account, source and description (1.13), as a new ledger has it: the
-// descriptions a window wrote on an account are listed from it alone. Made only where the file
-// lacks it, so the step also runs on a ledger that has it.
-QStringList ledgerSourceIndex(cw::clsDatabase& db)
+// The index of that name on the table as a new file has it, made only where the file lacks it, so
+// the step that adds it also runs on a file that has it.
+QStringList missingIndex(cw::clsDatabase& db, const QString& tableName, const QString& name)
 {
-    const QString name = QStringLiteral("GLAccountSource");
     try {
-        std::unique_ptr<cw::Recordset> postings = db.OpenRecordSetOrThrow(QStringLiteral("GLAccountTransaction"), 1);
-        postings->SetIndex(name);
+        std::unique_ptr<cw::Recordset> rows = db.OpenRecordSetOrThrow(tableName, 1);
+        rows->SetIndex(name);
         return {};
     } catch (const cw::DataError&) {
     }
     QStringList out;
-    if (const cw::schema::Table* postings = cw::schema::findTable(QStringLiteral("GLAccountTransaction")))
-        for (const QString& sql : cw::schema::createIndexSql(*postings))
+    if (const cw::schema::Table* table = cw::schema::findTable(tableName))
+        for (const QString& sql : cw::schema::createIndexSql(*table))
             if (sql.startsWith(QStringLiteral("CREATE INDEX [%1] ").arg(name)))
                 out << sql;
     return out;
+}
+
+// The postings' index by account, source and description (1.13), as a new ledger has it: the
+// descriptions a window wrote on an account are listed from it alone.
+QStringList ledgerSourceIndex(cw::clsDatabase& db)
+{
+    return missingIndex(db, QStringLiteral("GLAccountTransaction"), QStringLiteral("GLAccountSource"));
+}
+
+// The register work table's index by key (1.15): the bank window shows a long register's first
+// lines, and writes back a line the user leaves, without reading every line of the table.
+QStringList registerBufferIndex(cw::clsDatabase& db)
+{
+    return missingIndex(db, QStringLiteral("BankTransactionBuffer"), QStringLiteral("BankAccountTransactionID"));
 }
 
 // A recipe's description is rich text, whose header alone takes some 150 of the 255 characters
@@ -486,6 +498,11 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.13", "1.14", {}},
         {DatabaseKind::Ledger, "1.13", "1.14", {}},
         {DatabaseKind::Recipe, "1.13", "1.14", {}},
+        // 1.15: the register work table's index by key (see registerBufferIndex).
+        {DatabaseKind::Product, "1.14", "1.15", {}},
+        {DatabaseKind::Bank, "1.14", "1.15", {}, registerBufferIndex},
+        {DatabaseKind::Ledger, "1.14", "1.15", {}},
+        {DatabaseKind::Recipe, "1.14", "1.15", {}},
     };
     return scripts;
 }

@@ -249,16 +249,27 @@ bool BuildWorkTable(clsDatabase& accounts, Buffer buffer, qint32 bankAccountID, 
 QList<Line> ReadWorkTable(clsDatabase& accounts, Buffer buffer, const QString& order, int limit)
 {
     const QString key = BufferKeyColumn(buffer);
+    const bool isRegister = buffer == Buffer::Register;
     // The date is read as the text the database keeps ("yyyy-mm-dd hh:nn:ss"): a date column would
     // be made a local date and time for every row of a long register only to be cut back to its day.
-    QString columns = topRows(limit) + key
-        + QStringLiteral(", Description, Payby, Debit, Credit, Pick, Mid(TransactionDate, 1, 10) AS TransactionDay");
-    if (buffer == Buffer::Register)
-        columns += QStringLiteral(", Frequency");
-    const QString sql = mduLib::BuildSelectSql(BufferTable(buffer), columns,
-                                               QStringLiteral("%1<>%2 AND %1<>%3").arg(key).arg(OpeningKey).arg(ClosingKey),
-                                               order.isEmpty() ? DefaultOrder(buffer) : order);
-    return readLines(accounts, sql, buffer == Buffer::Register);
+    QString fields = key + QStringLiteral(", Description, Payby, Debit, Credit, Pick, "
+                                          "Mid(TransactionDate, 1, 10) AS TransactionDay");
+    if (isRegister)
+        fields += QStringLiteral(", Frequency");
+    const auto read = [&](int rows, const QString& condition, const QString& by) {
+        return readLines(accounts, mduLib::BuildSelectSql(BufferTable(buffer), topRows(rows) + fields, condition, by),
+                         isRegister);
+    };
+    if (isRegister && order.isEmpty() && limit > 0) {
+        // The register's own order, read from the key's index instead of sorting every line for
+        // the first few: the stored lines by key, then the new lines from -1 down.
+        QList<Line> lines = read(limit, QStringLiteral("%1>%2 AND %1<>%3").arg(key).arg(OpeningKey).arg(ClosingKey), key);
+        if (lines.size() < limit)
+            lines += read(limit - int(lines.size()), QStringLiteral("%1<0").arg(key), key + QStringLiteral(" DESC"));
+        return lines;
+    }
+    return read(limit, QStringLiteral("%1<>%2 AND %1<>%3").arg(key).arg(OpeningKey).arg(ClosingKey),
+                order.isEmpty() ? DefaultOrder(buffer) : order);
 }
 
 QList<Line> ReadRegisterSource(clsDatabase& accounts, qint32 bankAccountID, int limit)

@@ -494,6 +494,8 @@ void frmBankAccount::MarkRegisterStale()
     cancelRegisterFill();
     m_registerToBuild = 0;
     m_registerStale = true;
+    // (the rows of a long register go before the rest are emptied)
+    m_grdBATrans->setRows(qMin(m_grdBATrans->Rows(), 3));
     m_grdBATrans->Clear();
     if (CurrentRecordID() > 0 && gBankDatabase)
         GetLatestStatement();
@@ -571,12 +573,13 @@ void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order
     // One repaint after the fill instead of one per cell written.
     const bool redraw = grid->Redraw();
     grid->setRedraw(false);
-    grid->Clear();
-    setupHeaders(grid);
     const int first = isRegister ? int(qMin<qsizetype>(lines.size(), kFirstLines)) : int(lines.size());
     const bool whole = !readRest && first == lines.size();
-    // The opening line, the lines and, once they are all there, the closing line.
+    // The opening line, the lines and, once they are all there, the closing line: the rows a
+    // longer fill left go before the others are emptied.
     grid->setRows(first + (whole ? 3 : 2));
+    grid->Clear();
+    setupHeaders(grid);
     for (int r = 1; r < grid->Rows(); ++r)
         grid->setRowHeight(r, 255);
     ShowOpeningBalanceLine(grid, statementID);

@@ -762,6 +762,17 @@ TEST(SchemaUpdate, LedgerAccountIndexCoversTheAmountKeepingThePostings)
         << "the step leaves the index made";
 }
 
+// Whether the file's table has the index of that name.
+bool tableHasIndex(cw::clsDatabase& db, const char* table, const char* index)
+{
+    try {
+        db.OpenRecordSetOrThrow(QString::fromLatin1(table), 1)->SetIndex(QString::fromLatin1(index));
+        return true;
+    } catch (const cw::DataError&) {
+        return false;
+    }
+}
+
 // A ledger of the version before the postings' index by account and source (1.12): the step makes
 // it, keeps the postings, and runs as well on a ledger that has it.
 TEST(SchemaUpdate, LedgerSourceIndexJoinsAPreviousVersionKeepingThePostings)
@@ -773,14 +784,7 @@ TEST(SchemaUpdate, LedgerSourceIndexJoinsAPreviousVersionKeepingThePostings)
     ASSERT_TRUE(home.insert(DatabaseKind::Ledger, "GLAccountTransaction", "GLAccountID,Amount,Description,Source",
                             {"9001, 12.5, 'Rent', 'frmGLAccount'", "9001, 3, 'Rent', 'frmGLAccount'",
                              "9001, -2.5, 'Refund', 'frmPurchase'"}));
-    const auto hasIndex = [&db] {
-        try {
-            db.OpenRecordSetOrThrow(QStringLiteral("GLAccountTransaction"), 1)->SetIndex(QStringLiteral("GLAccountSource"));
-            return true;
-        } catch (const cw::DataError&) {
-            return false;
-        }
-    };
+    const auto hasIndex = [&db] { return tableHasIndex(db, "GLAccountTransaction", "GLAccountSource"); };
     ASSERT_FALSE(hasIndex());
     for (const char* run : {"lacking the index", "having it"}) {
         SCOPED_TRACE(run);
@@ -794,6 +798,35 @@ TEST(SchemaUpdate, LedgerSourceIndexJoinsAPreviousVersionKeepingThePostings)
                       .toDouble(),
                   15.5);
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM GLAccountTransaction WHERE GLAccountID = 9001")).toInt(), 3);
+    }
+}
+
+// Accounts of the version before the register work table's index by key (1.14): the step makes
+// it, keeps the rows the work table and the transactions hold, and runs as well where it is made.
+TEST(SchemaUpdate, RegisterWorkTableIndexJoinsAPreviousVersionKeepingItsRows)
+{
+    cw::test::ScriptedMessageService messages;
+    TestHousehold home;
+    cw::clsDatabase& db = home.bank();
+    ASSERT_TRUE(db.ExecuteNoMsg(QStringLiteral("DROP INDEX [BankAccountTransactionID] ON [BankTransactionBuffer]"), 0));
+    ASSERT_TRUE(home.insert(DatabaseKind::Bank, "BankTransactionBuffer", "BankAccountTransactionID,Description,Debit",
+                            {"7, 'Rent', 400", "-1, 'Typed, not saved', 12.5"}));
+    ASSERT_TRUE(home.insert(DatabaseKind::Bank, "BankAccountTransaction", "BankAccountID,Description,Amount",
+                            {"1, 'Rent', -400"}));
+    const auto hasIndex = [&db] { return tableHasIndex(db, "BankTransactionBuffer", "BankAccountTransactionID"); };
+    ASSERT_FALSE(hasIndex());
+    for (const char* run : {"lacking the index", "having it"}) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(home.exec(DatabaseKind::Bank, "UPDATE System SET Version = '1.14'"));
+        QString error;
+        ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Bank, &error)) << error.toStdString();
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+        EXPECT_TRUE(hasIndex());
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Sum(Debit) FROM BankTransactionBuffer")).toDouble(), 412.5);
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Description FROM BankTransactionBuffer WHERE BankAccountTransactionID = -1"))
+                      .toString(),
+                  QStringLiteral("Typed, not saved"));
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Sum(Amount) FROM BankAccountTransaction")).toDouble(), -400.0);
     }
 }
 

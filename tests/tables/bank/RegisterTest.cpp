@@ -216,6 +216,30 @@ TEST(RegisterWorkTable, NewLinesKeepKeysOfTheirOwn)
     EXPECT_EQ(NewTemporaryKey(db.accounts(), Buffer::Register), -4);
 }
 
+// A register's first lines read alone are the lines its whole read begins with, whatever the mix
+// of stored lines (by key) and new ones (from -1 down) and however many are asked for.
+TEST(RegisterWorkTable, TheFirstLinesReadAloneBeginTheWholeRead)
+{
+    test::MoneyDatabases db;
+    QList<Line> lines{typed(day(2025, 1, 2), "New 1", "1.00", ""), typed(day(2025, 1, 3), "Stored 9", "2.00", ""),
+                      typed(day(2025, 1, 4), "New 2", "", "3.00"), typed(day(2025, 1, 5), "Stored 4", "4.00", ""),
+                      typed(day(2025, 1, 6), "New 3", "5.00", "")};
+    lines[1].key = 9;
+    lines[3].key = 4;
+    for (int i = 0; i < lines.size(); ++i)
+        ASSERT_TRUE(WriteBufferLine(db.accounts(), Buffer::Register, lines[i], i + 2));
+    QStringList whole;
+    for (const Line& line : ReadWorkTable(db.accounts(), Buffer::Register))
+        whole << line.description;
+    ASSERT_EQ(whole, (QStringList{"Stored 4", "Stored 9", "New 1", "New 2", "New 3"}));
+    for (int limit = 1; limit <= 6; ++limit) {
+        QStringList first;
+        for (const Line& line : ReadWorkTable(db.accounts(), Buffer::Register, QString(), limit))
+            first << line.description;
+        EXPECT_EQ(first, whole.mid(0, limit)) << limit;
+    }
+}
+
 // The amounts a refill reads back read as the "0.00" mask writes them, in any locale, whole
 // cents or not.
 TEST(RegisterWorkTable, AmountsReadBackAsTheirTwoDecimalTexts)
