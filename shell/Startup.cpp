@@ -63,7 +63,11 @@ QString storedVersion(clsDatabase* db)
     return rs->Field(0).toString().trimmed();
 }
 
-bool updateAll(QString* error)
+StartResult start(const mduCartwise::StartOptions& options);
+
+} // namespace
+
+bool UpdateHouseholdFiles(QString* error)
 {
     using mduSchema::DatabaseKind;
     const QList<QPair<clsDatabase*, DatabaseKind>> dbs = {{gProductDatabase, DatabaseKind::Product},
@@ -75,10 +79,6 @@ bool updateAll(QString* error)
             return false;
     return true;
 }
-
-StartResult start(const mduCartwise::StartOptions& options);
-
-} // namespace
 
 StartResult StartCartwise(const mduCartwise::StartOptions& options)
 {
@@ -138,7 +138,7 @@ StartResult start(const mduCartwise::StartOptions& options)
     }
     const QString ledgerVersion = storedVersion(gLedgerDatabase);
     const QString productVersion = storedVersion(gProductDatabase);
-    if (!updateAll(&error))
+    if (!UpdateHouseholdFiles(&error))
         fail(QStringLiteral("An update script failed; the database keeps its old version. %1").arg(error));
     mduCartwise::SystemRecord system;
     mduCartwise::ReadSystemRecord(system);

@@ -19,6 +19,9 @@ struct StartResult {
 };
 
 StartResult StartCartwise(const mduCartwise::StartOptions& options);
+// The open household files brought up to this program's version by the update scripts; false
+// (with the reason in `error`) when one could not be.
+bool UpdateHouseholdFiles(QString* error);
 // Closes the databases and clears the globals (the program's end, and between tests).
 void ShutdownCartwise();
 

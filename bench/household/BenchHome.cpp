@@ -1,11 +1,10 @@
 #include "bench/household/BenchHome.h"
 
 #include "bench/household/HouseholdGenerator.h"
-#include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
-#include "data/schema/mduSchema.h"
 #include "shell/mduCartwise.h"
 #include "shell/ShellGlobals.h"
+#include "shell/Startup.h"
 #include "shell/mduControl.h"
 #include "shell/mduRecipeBooks.h"
 #include "cw_bench_paths.h"
@@ -18,7 +17,6 @@
 #include <QMdiArea>
 
 #include <cstdio>
-#include <utility>
 
 namespace cwbench {
 
@@ -91,15 +89,10 @@ WindowBenchSession::WindowBenchSession(int& argc, char** argv, Household househo
         }
         // A household kept from an earlier build is brought up to this version, as the program's
         // start brings it: a benchmark measures the files a user of this version has.
-        using ::mduSchema::DatabaseKind;
-        for (const auto& [db, kind] : {std::pair{cw::gProductDatabase, DatabaseKind::Product},
-                                       std::pair{cw::gBankDatabase, DatabaseKind::Bank},
-                                       std::pair{cw::gLedgerDatabase, DatabaseKind::Ledger}}) {
-            QString error;
-            if (db && db->IsOpen() && !::mduSchema::UpdateDatabase(*db, kind, &error)) {
-                std::fprintf(stderr, "the household was not brought up to this version: %s\n", qPrintable(error));
-                return;
-            }
+        QString error;
+        if (!cw::UpdateHouseholdFiles(&error)) {
+            std::fprintf(stderr, "the household was not brought up to this version: %s\n", qPrintable(error));
+            return;
         }
         cw::mduCartwise::LoadDefaults();
     }
