@@ -154,18 +154,12 @@ QList<Line> readLines(clsDatabase& accounts, const QString& sql, bool withFreque
 {
     QList<Line> lines;
     std::unique_ptr<Recordset> rs;
-    try {
-        rs = accounts.OpenRecordSetOrThrow(sql, dbOpenSnapshot);
-    } catch (const DataError& error) {
-        data::ShowError(&error, QStringLiteral("ExecuteSQL"), sql);
-        return lines;
-    }
-    if (!rs->IsEOF()) {
-        // The rows are read already: a list grown line by line moved every line it held.
-        rs->MoveLast();
-        lines.reserve(rs->RecordCount());
-        rs->MoveFirst();
-    }
+    if (!accounts.OpenRecordSet(sql, rs, dbOpenSnapshot))
+        return lines;   // no lines, or a failed query already told
+    // The rows are read already: a list grown line by line moved every line it held.
+    rs->MoveLast();
+    lines.reserve(rs->RecordCount());
+    rs->MoveFirst();
     QHash<QString, QString> dateTexts;   // a register holds many lines of one day
     for (; !rs->IsEOF(); rs->MoveNext()) {
         Line line;

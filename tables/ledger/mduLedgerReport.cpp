@@ -1,7 +1,5 @@
 #include "tables/ledger/mduLedgerReport.h"
 
-#include "data/DataError.h"
-#include "data/DataMessages.h"
 #include "data/Recordset.h"
 #include "lib/mduConstant.h"
 #include "lib/mduFormWidgets.h"
@@ -188,17 +186,14 @@ QList<Row> TransactionRows(clsDatabase& ledger, const QString& key, const QStrin
         return *known;
     };
     std::unique_ptr<Recordset> rs;
-    try {
-        rs = ledger.OpenRecordSetOrThrow(sql, dbOpenSnapshot);
-    } catch (const DataError& error) {
-        data::ShowError(&error, QStringLiteral("ExecuteSQL"), sql);
-    }
-    if (rs && !rs->IsEOF()) {
+    // False: no postings, or a failed query already told; the total row follows either way.
+    const bool hasRows = ledger.OpenRecordSet(sql, rs, dbOpenSnapshot);
+    if (hasRows) {
         rs->MoveLast();
         rows.reserve(rs->RecordCount() + 1);
         rs->MoveFirst();
     }
-    for (; rs && !rs->IsEOF(); rs->MoveNext()) {
+    for (; hasRows && !rs->IsEOF(); rs->MoveNext()) {
         const double credit = rs->Field(TCredit).toDouble();
         const double debit = rs->Field(TDebit).toDouble();
         balance += credit - debit;
