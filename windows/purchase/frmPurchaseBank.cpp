@@ -1,0 +1,287 @@
+// The purchase window's bank fields (bank, account, payment method and the amount withdrawn) and
+// its budget check beside the total.
+
+#include "windows/purchase/frmPurchase.h"
+#include "windows/purchase/frmPurchaseParts.h"
+
+#include "controls/ctlComboBox.h"
+#include "controls/ctlNumericText.h"
+#include "data/DataMessages.h"
+#include "data/DatabaseGlobals.h"
+#include "lib/mduConstant.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLib.h"
+#include "platform/Clock.h"
+#include "platform/VbValue.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
+#include "shell/services/mduStatus.h"
+#include "tables/shopping/mduShoppingListTotals.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+namespace cw {
+
+using namespace frmPurchaseParts;
+
+namespace {
+
+const QString kStatementTip = QStringLiteral("It is not allowed to change this reconcilled bank account transaction.");
+
+} // namespace
+
+// --- Bank fields ---------------------------------------------------------------------------------
+
+void frmPurchase::FillBankList()
+{
+    const QSignalBlocker block(m_cboBank);
+    m_cboBank->Clear();
+    try {
+        auto rs = gBankDatabase->OpenRecordSetOrThrow(
+            QStringLiteral("select distinct Bank.Name, Bank.BankID from qryBankAccount order by Bank.Name"));
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            m_cboBank->AddItem(vb::CStr(rs->Field(0)));
+            m_cboBank->setItemData(m_cboBank->NewIndex(), vb::CLng(rs->Field(1)));
+        }
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("FillBankList"), QString());
+    }
+    if (m_cboBank->count() > 0)
+        m_cboBank->setListIndex(0);
+    FillBankAccountList();
+}
+
+void frmPurchase::FillBankAccountList()
+{
+    const QSignalBlocker block(m_lstBankAccounts);
+    m_lstBankAccounts->clear();
+    const int bank = m_cboBank->ListIndex();
+    if (bank >= 0) {
+        try {
+            auto rs = gBankDatabase->OpenRecordSetOrThrow(
+                QStringLiteral("select BankAccountID, AccountNumber from BankAccount where BankID=%1 order by "
+                               "BankAccountID")
+                    .arg(m_cboBank->ItemData(bank)));
+            for (; !rs->IsEOF(); rs->MoveNext()) {
+                const QString text = vb::CStr(rs->Field(1));
+                if (text.contains(QLatin1String("Unknown")))
+                    continue;
+                auto* item = new QListWidgetItem(text, m_lstBankAccounts);
+                item->setData(Qt::UserRole, vb::CLng(rs->Field(0)));
+            }
+        } catch (const DataError& e) {
+            data::ShowError(&e, QStringLiteral("FillBankAccountList"), QString());
+        }
+    }
+    if (m_lstBankAccounts->count() == 0)
+        mduLib::ShowStatusMessage(QStringLiteral("No bank account for the selected bank. "));
+}
+
+void frmPurchase::FillPayByList()
+{
+    const QSignalBlocker block(m_cboPayBy);
+    m_cboPayBy->Clear();
+    try {
+        auto rs = gBankDatabase->OpenRecordSetOrThrow(QStringLiteral("select PayByID, Name from PayBy order by PayByID"));
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            m_cboPayBy->AddItem(vb::CStr(rs->Field(1)));
+            m_cboPayBy->setItemData(m_cboPayBy->NewIndex(), vb::CLng(rs->Field(0)));
+        }
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("FillPayByList"), QString());
+    }
+    if (m_cboPayBy->count() > 0)
+        m_cboPayBy->setListIndex(0);
+}
+
+void frmPurchase::ResetBankFields()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_cboBank, m_lstBankAccounts, m_cboPayBy}) {
+        w->setEnabled(true);
+        w->setToolTip(QString());
+    }
+    if (m_lstBankAccounts->count() > 0)
+        m_lstBankAccounts->setCurrentRow(0);
+    const QString payBy = mduLib::GetProperty(QStringLiteral("Pay By"), WindowSettings());
+    if (!payBy.isEmpty() && payBy != QLatin1String("0"))
+        mduFormLib::SelectComboText(m_cboPayBy, payBy);
+}
+
+void frmPurchase::SelectAccountPayBy()
+{
+    const qint32 account = selectedBankAccountID();
+    qint32 method = 1;
+    try {
+        auto rs = gBankDatabase->OpenRecordSetOrThrow(
+            QStringLiteral("select PayByID from BankAccountTransaction where BankAccountID=%1 order by "
+                           "BankAccountTransactionID desc")
+                .arg(account),
+            0, 1);
+        if (!rs->IsEOF() && vb::CLng(rs->Field(0)) > 0)
+            method = vb::CLng(rs->Field(0));
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("SelectAccountPayBy"), QString());
+    }
+    mduFormLib::SelectListItemByData(m_cboPayBy, method);
+}
+
+void frmPurchase::LoadBankFields(qint32 purchaseID)
+{
+    if (purchaseID <= 0)
+        return;
+    qint32 account = 0;
+    qint32 method = 0;
+    double withdraw = 0;
+    bool posted = false;
+    try {
+        auto rs = gBankDatabase->OpenRecordSetOrThrow(
+            QStringLiteral("select BankAccountID, PayByID, Amount from BankAccountTransaction where PurchaseID=%1")
+                .arg(purchaseID));
+        if (!rs->IsEOF()) {
+            posted = true;
+            account = vb::CLng(rs->Field(0));
+            method = vb::CLng(rs->Field(1));
+            withdraw = qAbs(rs->Field(2).toDouble());
+        }
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("LoadBankFields"), QString());
+    }
+    if (!posted && !m_purchase.GetNameByID(purchaseID).isEmpty()) {
+        clsTable& row = m_purchase.TableObject();
+        account = vb::CLng(row.GetField(QStringLiteral("BankAccountID")));
+        method = vb::CLng(row.GetField(QStringLiteral("PayByID")));
+        withdraw = qAbs(row.GetField(QStringLiteral("WithdrawAmount")).toDouble());
+    }
+    try {
+        auto rs = gBankDatabase->OpenRecordSetOrThrow(
+            QStringLiteral("select BankID from BankAccount where BankAccountID=%1").arg(account));
+        if (!rs->IsEOF()) {
+            const QSignalBlocker block(m_cboBank);
+            mduFormLib::SelectListItemByData(m_cboBank, vb::CLng(rs->Field(0)));
+        }
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("LoadBankFields"), QString());
+    }
+    FillBankAccountList();
+    mduFormLib::SelectListItemByData(m_lstBankAccounts, account);
+    if (m_lstBankAccounts->currentRow() < 0 && m_lstBankAccounts->count() > 0)
+        m_lstBankAccounts->setCurrentRow(0);
+    mduFormLib::SelectListItemByData(m_cboPayBy, method);
+    m_txtWithdrawAmt->setText(QString::number(withdraw, 'f', 2));
+    if (posted && mduPurchaseConfirm::IsPostingInStatement(*gBankDatabase, purchaseID)) {
+        for (QWidget* w : std::initializer_list<QWidget*>{m_cboBank, m_lstBankAccounts, m_cboPayBy, m_txtWithdrawAmt}) {
+            w->setEnabled(false);
+            w->setToolTip(kStatementTip);
+        }
+    }
+    SetDefaultWithdrawAmount();
+}
+
+void frmPurchase::SetDefaultWithdrawAmount()
+{
+    if (moneyOf(m_txtWithdrawAmt->Text()) != 0)
+        return;
+    const double amount =
+        mduPurchaseConfirm::DefaultWithdrawAmount(moneyOf(m_lblTotalCost[0]->text()), moneyOf(m_txtDeliveryCost->Text()));
+    m_txtWithdrawAmt->setText(QString::number(amount, 'f', 2));
+}
+
+qint32 frmPurchase::selectedBankAccountID() const
+{
+    const QListWidgetItem* item = m_lstBankAccounts->currentItem();
+    if (!item && m_lstBankAccounts->count() > 0)
+        item = m_lstBankAccounts->item(0);
+    return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+qint32 frmPurchase::selectedPayByID() const
+{
+    const int index = m_cboPayBy->ListIndex();
+    return index >= 0 ? m_cboPayBy->ItemData(index) : 0;
+}
+
+void frmPurchase::onWithdrawLeft()
+{
+    // Read in the user's locale and shown again through the box's mask, so "12.345,60" in a
+    // decimal-comma locale keeps its value.
+    for (ctlNumericText* box : {m_txtWithdrawAmt, m_txtDeliveryCost}) {
+        const double amount = moneyOf(box->Text());
+        const QSignalBlocker block(box);
+        box->setText(QString::number(amount, 'f', 2));
+    }
+}
+
+// --- Budget --------------------------------------------------------------------------------------
+
+void frmPurchase::ShowPurchaseBudget(const QString& periodType)
+{
+    QString name = periodType;
+    if (name.isEmpty())
+        name = mduLib::GetProperty(QStringLiteral("Period Type"), WindowSettings()).trimmed();
+    if (name.isEmpty() || name == QLatin1String("0"))
+        name = QStringLiteral("Weekly");
+    m_label1[0]->setText(name + QStringLiteral(" Budget:"));
+    QDate on = dateOf(m_txtPurchaseDate->text());
+    if (!on.isValid())
+        on = cw::today();
+    // A period type without a budget line has a budget of 0, not the figures last shown.
+    const std::optional<mduShoppingListTotals::Budget> budget = gLedgerDatabase
+        ? mduShoppingListTotals::ReadBudget(*gLedgerDatabase, name,
+                                            mduCartwise::GetDefaultID(QStringLiteral("Grocery Shopping Acc")), on)
+        : std::nullopt;
+    m_lblTotalItem[1]->setText(mduLib::FormatMoney(budget ? budget->amount : 0.0));
+    m_budgetLineName = budget ? budget->lineName : QString();
+    m_label1[0]->setProperty("Tag", m_budgetLineName);
+    ShowBudgetDifference();
+}
+
+void frmPurchase::ShowBudgetDifference()
+{
+    const double cost = moneyOf(m_lblTotalCost[0]->text());
+    const double budget = moneyOf(m_lblTotalItem[1]->text());
+    const double difference = std::round((budget - cost) * 100.0) / 100.0;
+    m_lblTotalItem[1]->setText(mduLib::FormatMoney(budget));
+    QPalette palette = m_lblTotalCost[1]->palette();
+    if (difference < 0) {
+        palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        m_label1[1]->setText(QStringLiteral("Over Spending"));
+        mduLib::ShowStatusMessage(QStringLiteral("The cost of the purchase is over the budget."));
+    } else {
+        palette.setColor(QPalette::WindowText, QColor(0, 192, 0));
+        m_label1[1]->setText(QStringLiteral("Saving As"));
+    }
+    m_lblTotalCost[1]->setPalette(palette);
+    m_lblTotalCost[1]->setText(mduLib::FormatMoney(difference));
+}
+
+void frmPurchase::ApplyBudgetControl()
+{
+    if (mduLib::YesNoToBool(mduLib::GetProperty(QStringLiteral("Budget Control"), WindowSettings())))
+        cmdSave()->setEnabled(m_label1[1]->text() == QLatin1String("Saving As"));
+    else
+        cmdSave()->setEnabled(true);
+}
+
+void frmPurchase::OpenBudgetWindow()
+{
+    const QString caption = m_label1[0]->text();
+    const QString period = caption.left(caption.indexOf(QStringLiteral(" Budget:")));
+    if (QWidget* budget = WindowRegistry::instance().openForm(QStringLiteral("frmBudget")))
+        QMetaObject::invokeMethod(budget, "ShowBudget", Qt::DirectConnection, Q_ARG(QString, period),
+                                  Q_ARG(QString, m_budgetLineName));
+}
+
+void frmPurchase::CycleBudgetPeriod()
+{
+    ShowPurchaseBudget(mduCartwise::NextPeriodTypeName());
+    if (cmdSave()->text() == mduConstant::CaptionConfirm())
+        ApplyBudgetControl();
+}
+
+} // namespace cw

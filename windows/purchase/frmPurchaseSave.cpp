@@ -1,0 +1,342 @@
+// The purchase window's Save and Cancel buttons, the repick, and the purchases other windows make:
+// a shopping list turned into a purchase and single products sent to it.
+
+#include "windows/purchase/frmPurchase.h"
+#include "windows/purchase/frmPurchaseParts.h"
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlNumericText.h"
+#include "data/DatabaseGlobals.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/mduConstant.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLib.h"
+#include "platform/Clock.h"
+#include "platform/VbValue.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
+#include "shell/services/mduStatus.h"
+#include "tables/catalogue/clsShop.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace cw {
+
+using namespace frmPurchaseParts;
+
+namespace {
+
+constexpr int kOk = 1;
+constexpr int kNameLength = 30;
+
+} // namespace
+
+// --- Buttons -------------------------------------------------------------------------------------
+
+void frmPurchase::SetEditButtonsEnabled(bool enabled)
+{
+    m_saveEnabled = enabled;
+    cmdSave()->setEnabled(enabled && !cboName()->currentText().isEmpty());
+    SetButtonStates();
+}
+
+void frmPurchase::SetButtonStates()
+{
+    if (!m_cmdRepick)
+        return;
+    m_cmdPrint->setEnabled(true);
+    if (sclRecordMove()->value() == 0) {
+        cmdSave()->setText(mduConstant::CaptionAdd());
+        m_cmdCancel->setEnabled(false);
+        m_cmdRepick->setEnabled(false);
+        return;
+    }
+    if (cboName()->currentText().size() > kNameLength) {
+        cmdSave()->setEnabled(false);
+        mduLib::ShowStatusMessage(QStringLiteral("The name should be less than 30 characters"));
+        return;
+    }
+    cmdSave()->setEnabled(m_saveEnabled && !cboName()->currentText().isEmpty());
+    if (cboName()->ListIndex() < 0) {
+        if (RecordChanged())
+            cmdSave()->setText(mduConstant::CaptionUpdate());
+        m_cmdCancel->setEnabled(false);
+        m_cmdRepick->setEnabled(false);
+        return;
+    }
+    m_cmdRepick->setEnabled(true);
+    if (PurchaseStatus(CurrentPurchaseID()) == QLatin1String("C")) {
+        cmdSave()->setText(mduConstant::CaptionUpdate());
+        ShowMessage(111);
+        m_cmdCancel->setEnabled(false);
+        return;
+    }
+    m_cmdCancel->setEnabled(true);
+    if (RecordChanged()) {
+        cmdSave()->setText(mduConstant::CaptionUpdate());
+        return;
+    }
+    cmdSave()->setText(mduConstant::CaptionConfirm());
+    ApplyBudgetControl();
+}
+
+void frmPurchase::ClickCmdSave()
+{
+    if (!cboName()->currentText().isEmpty())
+        PressSave();
+}
+
+void frmPurchase::SaveButtonClick()
+{
+    PressSave();
+}
+
+void frmPurchase::PressSave()
+{
+    if (cboName()->currentText().isEmpty())
+        return;
+    QString action = cmdSave()->text();
+    action.remove(QLatin1Char('&'));
+    if (MduAppMsgBox::AskRecordAction(windowTitle(), action) != kOk) {
+        SetChanged(false);
+        return;
+    }
+    {
+        LoadStateScope scope(m_loadState, 1);
+        SaveRecordCycle();
+    }
+    UpdateCaption(cboName()->currentText());
+    SetChanged(false);
+    SetButtonStates();
+}
+
+bool frmPurchase::SaveRecordCycle()
+{
+    // The line the user is on counts as left.
+    const int row = m_grdPurchase->Row();
+    if (row > 0 && !m_grdPurchase->TextMatrix(row, PColItem).trimmed().isEmpty())
+        UpdatePurchaseLine(row);
+
+    mduPurchaseConfirm::SaveRequest request;
+    request.purchaseID = CurrentPurchaseID();
+    request.header = ReadHeader();
+    request.confirm = cmdSave()->text() == mduConstant::CaptionConfirm();
+    request.ledger.groceryAccountID = mduCartwise::GetDefaultID(QStringLiteral("Grocery Shopping Acc"));
+    request.ledger.controlBankAccountID = mduCartwise::GetDefaultID(QStringLiteral("Control Bank Account"));
+    request.ledger.fiscalStartMonth = mduCartwise::GLPeriodStartOn();
+    request.today = cw::today();
+    if (request.header.name.size() > kNameLength) {
+        mduLib::ShowStatusMessage(QStringLiteral("The name should be less than 30 characters"));
+        return false;
+    }
+    const mduPurchaseConfirm::SaveResult result =
+        mduPurchaseConfirm::SavePurchase(*gProductDatabase, *gBankDatabase, *gLedgerDatabase, request);
+    if (!result.saved) {
+        if (!result.refusal.isEmpty())
+            tellUser(result.refusal);
+        if (result.alreadyConfirmed) {
+            // What the other confirmation stored is what holds: show it, locked as confirmed.
+            setRecordChanged(false);
+            m_saveEnabled = false;
+            m_linesChanged = false;
+            if (const int index = cboName()->currentIndex(); index >= 0)
+                cboName()->setListIndex(index);
+            return false;
+        }
+        // The window keeps what the user typed; the lines stay in the work table.
+        ShowMessage(103);
+        return false;
+    }
+    m_renamedFrom.clear();
+    setRecordChanged(false);
+    m_saveEnabled = false;
+    m_linesChanged = false;
+    const QString name = request.header.name;
+    int index = -1;
+    for (int i = 0; i < cboName()->count(); ++i)
+        if (cboName()->itemText(i) == name)
+            index = i;
+    {
+        const QSignalBlocker block(cboName());
+        if (index < 0) {
+            cboName()->AddItem(name);
+            index = cboName()->count() - 1;
+        }
+        cboName()->setItemData(index, result.purchaseID);
+        cboName()->setCurrentIndex(-1);
+    }
+    SetRecordCount(cboName()->count());
+    // Showing it again reads back what was stored: the lines as saved, a confirmation's lock.
+    cboName()->setListIndex(index);
+    SyncRecordScroll();
+    ShowMessage(102);
+    setRecordChanged(false);
+    return true;
+}
+
+bool frmPurchase::CancelPurchase(bool keepBuffer)
+{
+    if (!UnconfirmedPurchase(cboName()->currentText()))
+        return false;
+    QString action = m_cmdCancel->text();
+    action.remove(QLatin1Char('&'));
+    const qint32 id = m_purchase.GetIDByName(cboName()->currentText());
+    if (MduAppMsgBox::AskRecordAction(windowTitle(), action) != kOk || id == -1
+        || !mduPurchaseConfirm::DeletePurchase(*gProductDatabase, id)) {
+        ShowMessage(106);
+        return false;
+    }
+    const int found = mduFormLib::SelectListItemByText(cboName());
+    {
+        const QSignalBlocker block(cboName());
+        if (found >= 0)
+            cboName()->RemoveItem(found);
+        cboName()->setCurrentIndex(-1);
+    }
+    m_keepBuffer = keepBuffer;
+    ClearAllFields(1);
+    m_keepBuffer = false;
+    m_saveEnabled = false;
+    if (!keepBuffer) {
+        // The purchase that takes its place is shown whole: a cleared window left under its name
+        // would save empty lines over it.
+        SyncRecordScroll();
+        cboName()->setListIndex(sclRecordMove()->value() - 1);
+        if (cboName()->ListIndex() < 0)
+            sclRecordMove()->setValue(0);
+    }
+    ShowMessage(105);
+    SetButtonStates();
+    return true;
+}
+
+void frmPurchase::Repick()
+{
+    // The lines and the name are taken before a cancel could show another purchase.
+    const QString name = cboName()->currentText();
+    CancelPurchase(true);
+    const bool unconfirmed = UnconfirmedPurchase(name);
+    if (QWidget* list = WindowRegistry::instance().openForm(QStringLiteral("frmShoppingList")))
+        QMetaObject::invokeMethod(list, "Repick", Qt::DirectConnection, Q_ARG(QString, name), Q_ARG(bool, unconfirmed));
+    {
+        const QSignalBlocker block(cboName());
+        cboName()->setCurrentIndex(-1);
+        cboName()->setEditText(QString());
+    }
+    ClearAllFields(1);
+    sclRecordMove()->setValue(0);
+    SyncRecordScroll();
+    SetButtonStates();
+}
+
+// --- Purchases made from other windows -----------------------------------------------------------
+
+void frmPurchase::MakePurchase(qint32 lShoppingListID, const QString& strShoppingListName)
+{
+    RunTriggerIfPending(1);
+    LoadStateScope scope(m_loadState, 1);
+    const QString today = vb::ShortDateText(cw::today());
+    m_txtPurchaseDate->setText(today);
+    m_purchaseDateTag = today;
+    m_txtWithdrawAmt->setText(QStringLiteral("0"));
+    const QString base = mduPurchaseConfirm::MakePurchaseName(*gProductDatabase, today, false);
+    const qint32 existing = m_purchase.GetIDByName(base);
+
+    mduPurchaseConfirm::ListPurchase request;
+    request.header = ReadHeader();
+    request.header.description =
+        QStringLiteral("This purchase was prepared on ") + today + QStringLiteral(" by the shopping list - ") +
+        strShoppingListName;
+    request.header.purchaseDate = cw::today();
+    if (!request.header.deliveryDate.isValid())
+        request.header.deliveryDate = request.header.purchaseDate;
+    request.header.withdrawAmount = 0;
+    request.shoppingListID = lShoppingListID;
+    // Only "No" turns it off: a household without the key stores the purchase confirmed.
+    request.status = mduLib::YesNoToBool(mduLib::GetProperty(QStringLiteral("Auto Confirm"), WindowSettings()))
+                         ? QStringLiteral("C")
+                         : QStringLiteral("T");
+    bool merged = false;
+    QString target = base;
+    if (existing > 0) {
+        if (PurchaseStatus(existing) != QLatin1String("C") && MduAppMsgBox::AskMergeList(base)) {
+            merged = true;
+            request.mergeInto = existing;
+        } else {
+            target = mduPurchaseConfirm::MakePurchaseName(*gProductDatabase, today, true);
+        }
+    }
+    request.header.name = target;
+    const qint32 id = mduPurchaseConfirm::StorePurchaseFromList(*gProductDatabase, request);
+    if (id <= 0) {
+        ShowMessage(103);
+        return;
+    }
+    int index = -1;
+    for (int i = 0; i < cboName()->count(); ++i)
+        if (cboName()->itemText(i) == target)
+            index = i;
+    {
+        const QSignalBlocker block(cboName());
+        if (index < 0) {
+            cboName()->AddItem(target);
+            index = cboName()->count() - 1;
+        }
+        cboName()->setItemData(index, id);
+        cboName()->setCurrentIndex(-1);
+    }
+    SetRecordCount(cboName()->count());
+    m_loadState = 2;
+    cboName()->setListIndex(index);
+    SyncRecordScroll();
+    Q_UNUSED(merged);
+    sstDetails()->setCurrentIndex(0);
+}
+
+void frmPurchase::AddShoppingItemToPurchase(const QString& sProduct, const QString& sShop, const QString& sQty,
+                                            const QString& sQtyUnit, const QString& sNormalPrice,
+                                            const QString& sSpecialPrice)
+{
+    RunTriggerIfPending(1);
+    // A posted purchase keeps the lines it was posted with.
+    if (!PurchaseEditable()) {
+        ShowMessage(111);
+        return;
+    }
+    QString shop = sShop.trimmed();
+    if (shop.isEmpty()) {
+        clsShop shops;
+        shops.SetDatabase(gProductDatabase);
+        shop = shops.GetNameByID(mduCartwise::GetDefaultID(QStringLiteral("Shop")));
+        m_buffer.ensureShoppingItem(sProduct, shop, moneyOf(sNormalPrice), true);
+    }
+    for (int row = 1; row < m_grdPurchase->Rows(); ++row) {
+        const QString item = m_grdPurchase->TextMatrix(row, PColItem);
+        const QString at = m_grdPurchase->TextMatrix(row, PColShop);
+        if (item.isEmpty() && at.isEmpty())
+            break;
+        if (item == sProduct && at == shop) {
+            MduAppMsgBox::ShowWarning(QString(), sProduct + QStringLiteral(" is already in line") + QString::number(row));
+            return;
+        }
+    }
+    const PurchaseBuffer::WriteResult r = m_buffer.insertLine(CurrentPurchaseID(), sProduct, shop, sQty, sQtyUnit,
+                                                              sNormalPrice, sSpecialPrice);
+    if (!r.written) {
+        if (!r.refusal.isEmpty())
+            tellUser(r.refusal);
+        return;
+    }
+    FillPurchaseGrid();
+    RefreshPurchaseTotals();
+    MarkChanged();
+    m_linesChanged = true;
+    sstDetails()->setCurrentIndex(1);
+}
+
+} // namespace cw
