@@ -26,10 +26,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -86,22 +88,37 @@ frmPurchase::~frmPurchase() = default;
 void frmPurchase::buildDetailsTab()
 {
     QWidget* page = TabPage(0);
+    // The four frames of the tab: name and description (Frame1), the budget figures (Frame2_1),
+    // the dates and delivery (Frame2_0) and the payment (Frame3_1). Each lies under the controls
+    // it frames; ArrangeDetailsTab widens the left ones and moves the right ones with the window.
+    const auto frame = [this, page](const char* name, int left, int top, int width, int height) {
+        auto* box = new QGroupBox(page);
+        box->setObjectName(QString::fromLatin1(name));
+        PlaceTwips(box, left, top, width, height);
+        box->lower();
+        return box;
+    };
+    m_frame1 = frame("Frame1", 120, 380, 4650, 1480);
+    m_frame21 = frame("Frame2_1", 120, 1920, 4650, 1480);
+    m_frame20 = frame("Frame2_0", 4970, 380, 3740, 1260);
+    m_frame31 = frame("Frame3_1", 4970, 1700, 3740, 2220);
+
     if (auto* label = findChild<QLabel*>(QStringLiteral("lblName")))
-        PlaceTwips(label, 240, 480, 900, 255);
-    PlaceTwips(cboName(), 1440, 420, 3000, 315);
+        PlaceTwips(label, 240, 540, 900, 255);
+    PlaceTwips(cboName(), 1440, 480, 2950, 315);
     auto* lblDescription = 
         mduFormLib::NamedLabel(page, QStringLiteral("lblDescription"), QStringLiteral("Description:"));
-    PlaceTwips(lblDescription, 240, 840, 1150, 255);
+    PlaceTwips(lblDescription, 240, 900, 1150, 255);
     m_txtDescription = new QPlainTextEdit(page);
     m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
-    PlaceTwips(m_txtDescription, 1440, 780, 3000, 900);
+    PlaceTwips(m_txtDescription, 1440, 840, 2950, 900);
 
     // The budget frame: what the lines cost against the period's budget.
     const QString captions[4] = {QStringLiteral("Budget:"), QStringLiteral("Difference:"), QStringLiteral("Total Cost:"),
                                  QStringLiteral("Total Items:")};
     for (int i = 0; i < 4; ++i) {
         m_label1[i] = mduFormLib::NamedLabel(page, QStringLiteral("Label1_%1").arg(i), captions[i]);
-        PlaceTwips(m_label1[i], 240, 1860 + i * 330, 1900, 255);
+        PlaceTwips(m_label1[i], 240, 2040 + i * 330, 1900, 255);
     }
     m_lblTotalItem[1] = mduFormLib::NamedLabel(page, QStringLiteral("lblTotalItem_1"), mduLib::FormatMoneyAmount(0));
     m_lblTotalCost[1] = mduFormLib::NamedLabel(page, QStringLiteral("lblTotalCost_1"), mduLib::FormatMoneyAmount(0));
@@ -110,7 +127,7 @@ void frmPurchase::buildDetailsTab()
     QLabel* values[4] = {m_lblTotalItem[1], m_lblTotalCost[1], m_lblTotalCost[0], m_lblTotalItem[0]};
     for (int i = 0; i < 4; ++i) {
         values[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        PlaceTwips(values[i], 2200, 1860 + i * 330, 1400, 255);
+        PlaceTwips(values[i], 2200, 2040 + i * 330, 1400, 255);
     }
     m_label1[0]->setCursor(Qt::PointingHandCursor);
     // The budget balloon follows the pointer over the labels, buttons held or not.
@@ -127,44 +144,72 @@ void frmPurchase::buildDetailsTab()
     m_lblWithdraw = mduFormLib::NamedLabel(page, QStringLiteral("lblWithdraw"), QStringLiteral("Withdraw Amount:"));
     for (QLabel* l : {m_lblPurchaseDate, m_lblDeliveryDate, m_lblDeliveryCost, m_lblWithdraw})
         l->setCursor(Qt::PointingHandCursor);
-    PlaceTwips(m_lblPurchaseDate, 4700, 480, 1700, 255);
-    PlaceTwips(m_lblDeliveryDate, 4700, 840, 1700, 255);
-    PlaceTwips(m_lblDeliveryCost, 4700, 1200, 1700, 255);
+    PlaceTwips(m_lblPurchaseDate, 5020, 540, 1680, 255);
+    PlaceTwips(m_lblDeliveryDate, 5020, 900, 1680, 255);
+    PlaceTwips(m_lblDeliveryCost, 5020, 1260, 1680, 255);
     m_txtPurchaseDate = new QLineEdit(page);
     m_txtPurchaseDate->setObjectName(QStringLiteral("txtPurchaseDate"));
-    PlaceTwips(m_txtPurchaseDate, 6500, 420, 1500, 315);
+    PlaceTwips(m_txtPurchaseDate, 6710, 480, 1500, 315);
     m_txtDeliveryDate = new QLineEdit(page);
     m_txtDeliveryDate->setObjectName(QStringLiteral("txtDeliveryDate"));
-    PlaceTwips(m_txtDeliveryDate, 6500, 780, 1500, 315);
+    PlaceTwips(m_txtDeliveryDate, 6710, 840, 1500, 315);
     m_txtDeliveryCost = new ctlNumericText(page);
     m_txtDeliveryCost->setObjectName(QStringLiteral("txtDeliveryCost"));
-    PlaceTwips(m_txtDeliveryCost, 6500, 1140, 1500, 315);
+    PlaceTwips(m_txtDeliveryCost, 6710, 1200, 1500, 315);
 
     // The bank frame.
     auto* lblBank = mduFormLib::NamedLabel(page, QStringLiteral("Label1_6"), QStringLiteral("Bank:"));
     auto* lblAccount = mduFormLib::NamedLabel(page, QStringLiteral("Label1_4"), QStringLiteral("Bank Account:"));
     auto* lblPayBy = mduFormLib::NamedLabel(page, QStringLiteral("Label4"), QStringLiteral("Pay by:"));
     lblAccount->setCursor(Qt::PointingHandCursor);
-    PlaceTwips(lblBank, 4700, 1620, 1700, 255);
-    PlaceTwips(lblAccount, 4700, 1980, 1700, 255);
-    PlaceTwips(lblPayBy, 4700, 3000, 1700, 255);
-    PlaceTwips(m_lblWithdraw, 4700, 3360, 1700, 255);
+    PlaceTwips(lblBank, 5020, 1860, 1680, 255);
+    PlaceTwips(lblAccount, 5020, 2220, 1680, 255);
+    PlaceTwips(lblPayBy, 5020, 3180, 1680, 255);
+    PlaceTwips(m_lblWithdraw, 5020, 3540, 1680, 255);
     m_cboBank = new ctlComboBox(page, false, false);
     m_cboBank->setObjectName(QStringLiteral("cboBank"));
-    PlaceTwips(m_cboBank, 6500, 1560, 2100, 315);
+    PlaceTwips(m_cboBank, 6710, 1800, 1960, 315);
     m_lstBankAccounts = new QListWidget(page);
     m_lstBankAccounts->setObjectName(QStringLiteral("lstBankAccounts"));
-    PlaceTwips(m_lstBankAccounts, 6500, 1920, 2100, 960);
+    PlaceTwips(m_lstBankAccounts, 6710, 2160, 1960, 900);
     m_cboPayBy = new ctlComboBox(page, false, false);
     m_cboPayBy->setObjectName(QStringLiteral("cboPayBy"));
-    PlaceTwips(m_cboPayBy, 6500, 2940, 2100, 315);
+    PlaceTwips(m_cboPayBy, 6710, 3120, 1960, 315);
     m_txtWithdrawAmt = new ctlNumericText(page);
     m_txtWithdrawAmt->setObjectName(QStringLiteral("txtWithdrawAmt"));
-    PlaceTwips(m_txtWithdrawAmt, 6500, 3300, 1500, 315);
+    PlaceTwips(m_txtWithdrawAmt, 6710, 3480, 1500, 315);
     for (ctlNumericText* box : {m_txtWithdrawAmt, m_txtDeliveryCost}) {
         box->setSmallFloatChange(1);
         box->setFormatPatten(QStringLiteral("0.00"));
         box->setText(QStringLiteral("0"));
+    }
+    m_rightFrameControls = {m_frame20,        m_frame31,         m_lblPurchaseDate, m_lblDeliveryDate,
+                            m_lblDeliveryCost, m_txtPurchaseDate, m_txtDeliveryDate, m_txtDeliveryCost,
+                            lblBank,           lblAccount,        lblPayBy,          m_lblWithdraw,
+                            m_cboBank,         m_lstBankAccounts, m_cboPayBy,        m_txtWithdrawAmt};
+}
+
+void frmPurchase::ArrangeDetailsTab()
+{
+    const QRect sst = TwipsRect(sstDetails());
+    QRect frame1 = TwipsRect(m_frame1);
+    frame1.setWidth(int(mduFormLib::FitSize(sst.width(), 4100, 0)));
+    PlaceTwips(m_frame1, frame1.left(), frame1.top(), frame1.width(), frame1.height());
+    const QRect budget = TwipsRect(m_frame21);
+    PlaceTwips(m_frame21, budget.left(), budget.top(), frame1.width(), budget.height());
+    const int boxWidth = int(mduFormLib::FitSize(frame1.width(), 1700, 0));
+    for (QWidget* box : std::initializer_list<QWidget*>{cboName(), m_txtDescription}) {
+        const QRect r = TwipsRect(box);
+        PlaceTwips(box, r.left(), r.top(), boxWidth, r.height());
+    }
+    // The dates and the payment frames keep 200 twips from Frame1's right edge, their controls
+    // moving with them.
+    const int shift = frame1.left() + frame1.width() + 200 - TwipsRect(m_frame20).left();
+    if (shift == 0)
+        return;
+    for (QWidget* w : m_rightFrameControls) {
+        const QRect r = TwipsRect(w);
+        PlaceTwips(w, r.left() + shift, r.top(), r.width(), r.height());
     }
 }
 
@@ -400,6 +445,7 @@ void frmPurchase::ShowRecord()
     const double deliveryCost = row.GetField(QStringLiteral("DeliveryCost")).toDouble();
     const QString notes = vb::CStr(row.GetField(QStringLiteral("Notes")));
     m_renamedFrom.clear();
+    m_reviewBeforeConfirm = false;
 
     m_buffer.loadPurchase(id);
     m_txtPurchaseDate->setText(purchaseDate.isValid() ? vb::ShortDateText(purchaseDate) : QString());
@@ -448,6 +494,7 @@ void frmPurchase::ClearFields(int iStart)
     if (!m_keepBuffer)
         m_buffer.clear();
     m_linesChanged = false;
+    m_reviewBeforeConfirm = false;
     m_notesAsLoaded.clear();
     ShowLineEditors(true);
 }
@@ -653,7 +700,9 @@ void frmPurchase::tellUser(const QString& text) const
 void frmPurchase::SizeTab(int tab)
 {
     const QRect sst = TwipsRect(sstDetails());
-    if (tab == 1) {
+    if (tab == 0) {
+        ArrangeDetailsTab();
+    } else if (tab == 1) {
         QRect r = TwipsRect(m_grdPurchase);
         const int width = int(mduFormLib::FitSize(sst.width(), 250, 0));
         PlaceTwips(m_grdPurchase, r.left(), r.top(), width, int(mduFormLib::FitSize(sst.height(), 580, 0)));
@@ -677,6 +726,26 @@ void frmPurchase::placeButtons()
         const QRect r = TwipsRect(b);
         PlaceTwips(b, r.left(), top, r.width(), r.height());
     }
+}
+
+void frmPurchase::Activate()
+{
+    frmRecordFrame::Activate();
+    if (IsLoaded())
+        RefreshCurrentTab();
+}
+
+void frmPurchase::showEvent(QShowEvent* event)
+{
+    frmRecordFrame::showEvent(event);
+    // The frame answers the frame window's activation with its own Activate; this window's
+    // refreshes its tab as well.
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || sub->property("cwPurchaseActivateWired").toBool())
+        return;
+    sub->setProperty("cwPurchaseActivateWired", true);
+    disconnect(sub, &QMdiSubWindow::aboutToActivate, this, &frmRecordFrame::Activate);
+    connect(sub, &QMdiSubWindow::aboutToActivate, this, &frmPurchase::Activate);
 }
 
 void frmPurchase::resizeEvent(QResizeEvent* event)

@@ -54,6 +54,10 @@ public:
     // File > Save: the Save button's question and save whatever its enabling (nothing without a name).
     Q_INVOKABLE void ClickCmdSave();
     Q_INVOKABLE void RefreshCurrentTab() override;
+    // The window's Activate: the frame's (settings read again), then the tab on show refreshed, so
+    // that a budget or a setting changed in another window shows here (the budget, the Save gate,
+    // the preview's layout).
+    Q_INVOKABLE void Activate();
     // File > Print and the Print button: the focused grid or chart as a picture, else the list.
     Q_INVOKABLE void FormPrint();
 
@@ -147,11 +151,15 @@ protected:
     void ApplyWindowSettings() override;
     void SizeTab(int tab) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildDetailsTab();
+    // Tab 0 follows the window's width: Frame1 and the budget frame widen, the name and
+    // description boxes with them, and the dates and payment frames move to their right.
+    void ArrangeDetailsTab();
     void buildLinesTab();
     void buildButtons();
     void placeButtons();
@@ -238,7 +246,12 @@ private:
     ctlComboBox* m_cboBank = nullptr;
     QListWidget* m_lstBankAccounts = nullptr;
     ctlComboBox* m_cboPayBy = nullptr;
-    QWidget* m_frame3 = nullptr;
+    QWidget* m_frame1 = nullptr;
+    QWidget* m_frame21 = nullptr;
+    QWidget* m_frame20 = nullptr;
+    QWidget* m_frame31 = nullptr;
+    // The dates and payment frames with the controls they hold, moved together by the layout.
+    QList<QWidget*> m_rightFrameControls;
     QLabel* m_lblPurchaseDate = nullptr;
     QLabel* m_lblDeliveryDate = nullptr;
     QLabel* m_lblDeliveryCost = nullptr;
@@ -260,6 +273,9 @@ private:
     bool m_linesChanged = false;
     bool m_saveEnabled = false;
     bool m_keepBuffer = false;
+    // The purchase a shopping list was merged into or stored under a numbered name: Save reads
+    // "&Update" until it was saved or another purchase is shown.
+    bool m_reviewBeforeConfirm = false;
     int m_previousRow = 0;
     int m_strikeAnchor = 0;
     QString m_previewLayout;

@@ -77,7 +77,9 @@ void frmPurchase::SetButtonStates()
         return;
     }
     m_cmdCancel->setEnabled(true);
-    if (RecordChanged()) {
+    // A list merged into a purchase, or stored under a numbered name, is saved before it can be
+    // confirmed: the user sees what the list added before one press posts it.
+    if (RecordChanged() || m_reviewBeforeConfirm) {
         cmdSave()->setText(mduConstant::CaptionUpdate());
         return;
     }
@@ -294,6 +296,10 @@ void frmPurchase::MakePurchase(qint32 lShoppingListID, const QString& strShoppin
     m_loadState = 2;
     cboName()->setListIndex(index);
     SyncRecordScroll();
+    if (existing > 0) {
+        m_reviewBeforeConfirm = true;
+        SetButtonStates();
+    }
     Q_UNUSED(merged);
     sstDetails()->setCurrentIndex(0);
 }

@@ -21,9 +21,13 @@
 #include "lib/mduLib.h"
 #include "shell/ShellGlobals.h"
 #include "tests/tables/shopping/ShoppingListTestSupport.h"
+#include "windows/frame/frmRecordFrame.h"
 #include "windows/purchase/frmPurchase.h"
 #include "windows/shoppinglist/frmShoppingList.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -35,7 +39,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -1151,3 +1160,185 @@ TEST_F(PurchaseWindow, ClosingAsksTheQuestionOfTheSaveButton)
         EXPECT_EQ(purchases(), stored);
     }
 }
+
+// A second list of the day, merged into today's purchase or stored under a numbered name, shows
+// Save as "&Update": one press stores what the list added and posts nothing to the bank or the
+// ledger; only the next press confirms.
+TEST_F(PurchaseWindow, AMergedOrNumberedListIsSavedBeforeItCanBeConfirmed)
+{
+    ASSERT_NE(purchaseFromList(false), nullptr);
+    const QString name = QStringLiteral("Purchased On ") + vb::ShortDateText(QDate(2026, 11, 20));
+    struct Case {
+        const char* name;
+        int answer;   // to "Do you merge this list to ...?"
+        QString shown;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {"merged into today's purchase", kYes, name, {name + "|T"}},
+        {"stored under the first numbered name", 7, name + "  - 1", {name + "|T", name + "  - 1|T"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        boxes.answer(c.answer);
+        frmPurchase* w = purchaseFromList(false);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(boxes.shown().front().title, QStringLiteral("Merge List Dialog"));
+        EXPECT_EQ(w->cboName()->currentText(), c.shown);
+        EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+        EXPECT_TRUE(w->cmdSave()->isEnabled());
+        // The window is activated again (the list window hands over): Save still reads "&Update".
+        w->Activate();
+        settle();
+        EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+        boxes.clear();
+        boxes.answer(kOk);
+        pressSave(w);
+        ASSERT_FALSE(boxes.shown().isEmpty());
+        EXPECT_EQ(boxes.shown().front().text, QStringLiteral("Do you want to Update this record?"));
+        EXPECT_EQ(purchases(), c.stored);
+        EXPECT_TRUE(bankRows().isEmpty());
+        EXPECT_TRUE(ledgerRows().isEmpty());
+        EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm")) << "the next press confirms";
+    }
+}
+
+// Activating the window reads its settings again and refreshes the tab it shows: a budget cut in
+// the budget window and a setting changed in the preferences reach the labels, the Save gate and
+// the preview.
+TEST_F(PurchaseWindow, ActivatingTheWindowShowsTheBudgetAndSettingsAsTheyAreNow)
+{
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    ASSERT_TRUE(w->cmdSave()->isEnabled());
+    auto* mdi = main().findChild<QMdiArea*>();
+    ASSERT_NE(mdi, nullptr);
+    auto* purchaseFrame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    QWidget* list = WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList"));
+    ASSERT_NE(list, nullptr);
+    const auto comeBack = [&] {
+        mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(list->parentWidget()));
+        settle();
+        mdi->setActiveSubWindow(purchaseFrame);
+        settle();
+    };
+    // As the preferences window writes a setting: the file only.
+    const auto writeSetting = [w](const QString& key, const QString& value) {
+        SettingsArray settings = w->WindowSettings();
+        mduLib::SetProperty(key, value, settings);
+        ASSERT_TRUE(mduLib::SavePropertyFile(settings, mduFormLib::UserSettingsPath(w->FormName())));
+    };
+
+    exec(gLedgerDatabase, "update BudgetDetail set Amount1=5 where Name='Groceries'");
+    comeBack();
+    EXPECT_EQ(w->lblTotalItem(1)->text(), QStringLiteral("$5.00"));
+    EXPECT_EQ(w->differenceLabel()->text(), QStringLiteral("Over Spending"));
+    EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Budget Control holds the confirmation back";
+
+    writeSetting(QStringLiteral("Budget Control"), QStringLiteral("No,Yes,No"));
+    comeBack();
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    EXPECT_EQ(w->PreviewLayout(), QStringLiteral("Name Qty Price List"));
+    writeSetting(QStringLiteral("Shopping List View"), QStringLiteral("Full List,Name List,Full List"));
+    comeBack();
+    EXPECT_EQ(w->PreviewLayout(), QStringLiteral("Full List"));
+    EXPECT_TRUE(w->rtbPrintPreview()->toPlainText().contains(QStringLiteral("Location  Shop")));
+}
+
+namespace {
+
+// The controls a user sees on the window, as the layout must keep them apart: the parts of a
+// composite control (a grid's scroll bars, a combo's editor) and the frames that only draw a
+// border round others are not controls of their own.
+bool isControl(QWidget* c)
+{
+    return qobject_cast<QLabel*>(c) || qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c)
+           || qobject_cast<QAbstractButton*>(c) || qobject_cast<QAbstractItemView*>(c) || qobject_cast<QTextEdit*>(c)
+           || qobject_cast<QPlainTextEdit*>(c) || qobject_cast<QAbstractSpinBox*>(c);
+}
+
+bool partOfComposite(QWidget* c, QWidget* root)
+{
+    for (QWidget* p = c->parentWidget(); p && p != root; p = p->parentWidget())
+        if (isControl(p) || qobject_cast<QTabBar*>(p) || qobject_cast<QScrollBar*>(p) || qobject_cast<QHeaderView*>(p))
+            return true;
+    return false;
+}
+
+// "a x b" for two visible controls lying one over the other, "a leaves the window" for one that
+// reaches past the window's edge.
+QStringList layoutFaults(QWidget* w)
+{
+    QList<QWidget*> controls;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisible() || !isControl(c) || partOfComposite(c, w) || c->objectName().contains(QLatin1String("plitter")))
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(c); l && l->text().trimmed().isEmpty() && l->pixmap().isNull())
+            continue;
+        controls << c;
+    }
+    QStringList out;
+    const QRect window = w->rect();
+    for (int i = 0; i < controls.size(); ++i) {
+        const QRect a(controls[i]->mapTo(w, QPoint(0, 0)), controls[i]->size());
+        if (!window.contains(a))
+            out << controls[i]->objectName() + " leaves the window";
+        for (int j = i + 1; j < controls.size(); ++j) {
+            if (controls[i]->isAncestorOf(controls[j]) || controls[j]->isAncestorOf(controls[i]))
+                continue;
+            const QRect b(controls[j]->mapTo(w, QPoint(0, 0)), controls[j]->size());
+            const QRect x = a.intersected(b);
+            if (x.width() > 3 && x.height() > 3)
+                out << controls[i]->objectName() + " x " + controls[j]->objectName();
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// The details tab follows the window's width; at the default size and maximised in a 1600 x 1000
+// main window, no control of any tab lies over another or leaves the window.
+TEST_F(PurchaseWindow, EveryTabKeepsItsControlsApartAtTheDefaultSizeAndMaximised)
+{
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const auto twips = [](QWidget* c) { return frmRecordFrame::TwipsRect(c); };
+    const auto checkEveryTab = [&](const QString& size) {
+        for (int tab = 0; tab < w->sstDetails()->count(); ++tab) {
+            SCOPED_TRACE((size + QStringLiteral(", tab %1")).arg(tab).toStdString());
+            w->sstDetails()->setCurrentIndex(tab);
+            settle();
+            EXPECT_EQ(layoutFaults(w), QStringList());
+        }
+        w->sstDetails()->setCurrentIndex(0);
+        settle();
+        auto* frame1 = w->findChild<QWidget*>(QStringLiteral("Frame1"));
+        ASSERT_NE(frame1, nullptr);
+        const int tabWidth = twips(w->sstDetails()).width();
+        EXPECT_EQ(twips(frame1).width(), tabWidth - 4100);
+        EXPECT_EQ(twips(w->findChild<QWidget*>(QStringLiteral("Frame2_1"))).width(), tabWidth - 4100);
+        EXPECT_EQ(twips(w->cboName()).width(), tabWidth - 4100 - 1700);
+        EXPECT_EQ(twips(w->txtDescription()).width(), tabWidth - 4100 - 1700);
+        const int right = twips(frame1).left() + twips(frame1).width() + 200;
+        EXPECT_EQ(twips(w->findChild<QWidget*>(QStringLiteral("Frame2_0"))).left(), right);
+        EXPECT_EQ(twips(w->findChild<QWidget*>(QStringLiteral("Frame3_1"))).left(), right);
+        saveGrab(frame, QStringLiteral("purchase-details-") + size);
+    };
+    checkEveryTab(QStringLiteral("default"));
+
+    main().resize(1600, 1000);
+    settle();
+    frame->showMaximized();
+    settle();
+    ASSERT_GT(twips(w->sstDetails()).width(), 15000) << "maximised";
+    checkEveryTab(QStringLiteral("maximised"));
+}
+
