@@ -60,6 +60,10 @@ void frmPurchase::RefreshCurrentTab()
         // The fill loads under its own state, then marks the window changed when the preview
         // struck a line.
         FillPurchaseGrid();
+    } else if (sstDetails()->currentIndex() == 2 || sstDetails()->currentIndex() == 3) {
+        // The summaries and chart types are listed by the second deferred step: a user who turns
+        // to them before its tick sees them at once.
+        RunTriggerIfPending(2);
     }
     frmRecordFrame::RefreshCurrentTab();
 }

@@ -2,6 +2,7 @@
 
 #include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
+#include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
 #include "controls/ctlNumericText.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QTextCursor>
@@ -1342,3 +1344,24 @@ TEST_F(PurchaseWindow, EveryTabKeepsItsControlsApartAtTheDefaultSizeAndMaximised
     checkEveryTab(QStringLiteral("maximised"));
 }
 
+
+// Turning to the Summary or Graph tab before the second deferred step ran lists the window's
+// summaries at once, not at the timer's next tick.
+TEST_F(PurchaseWindow, TheSummaryAndGraphTabsRunTheirDeferredStepAtOnce)
+{
+    frmPurchase* w = openPurchase();
+    ASSERT_NE(w, nullptr);
+    for (int tab : {2, 3}) {
+        SCOPED_TRACE(tab);
+        w->sstDetails()->setCurrentIndex(0);
+        settle();
+        // The window as it stands before its timer's first tick.
+        w->timTrigger()->stop();
+        w->InitTriggers();
+        w->sstDetails()->setCurrentIndex(tab);
+        settle();
+        EXPECT_EQ(w->Triggers().value(2).Pending, 0);
+        EXPECT_GT(w->Triggers().value(1).Pending, 0) << "the name list's step waits for the details tab";
+        EXPECT_GT(tab == 2 ? w->cboSummaryName()->count() : w->tvGraphName()->topLevelItemCount(), 0);
+    }
+}
