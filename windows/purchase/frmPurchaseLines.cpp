@@ -243,8 +243,9 @@ void frmPurchase::onGridMouseUp(int button, int shift)
 void frmPurchase::onGridKey(int& keyCode, int& shift)
 {
     Q_UNUSED(shift);
-    m_saveEnabled = true;
-    cmdSave()->setEnabled(!cboName()->currentText().isEmpty());
+    // A key enables Save as Enter does, through the button states: a key that changes nothing
+    // leaves an overspent purchase unconfirmable under "Budget Control".
+    SetEditButtonsEnabled(true);
     if (keyCode != 46)
         return;
     keyCode = 0;

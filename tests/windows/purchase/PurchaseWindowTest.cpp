@@ -551,6 +551,19 @@ TEST_F(PurchaseWindow, WithoutABudgetLineTheBudgetIsZeroAndConfirmWaits)
     EXPECT_EQ(vb::CStr(w->lblTotalCost(1)->text()).remove(QRegularExpression(QStringLiteral("[^0-9.]"))), QStringLiteral("9.50"));
     EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
     EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Budget Control keeps an overspent purchase from being confirmed";
+    // Keys that change nothing, anywhere in the window or in the lines, leave it so.
+    QWidget* date = w->txtPurchaseDate();
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Enter";
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    w->grdPurchase()->Grid()->setFocus();
+    QTest::keyClick(w->grdPurchase()->Grid(), Qt::Key_Right);
+    settle();
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    EXPECT_FALSE(w->cmdSave()->isEnabled()) << "an arrow key along a line";
 
     // Ctrl with a press on the budget label steps to the next period type.
     QTest::mousePress(w->budgetLabel(), Qt::LeftButton, Qt::ControlModifier);
