@@ -696,24 +696,12 @@ TEST_F(GLAccountWindowTest, ADoubleClickFillsARowsDefaultsOrOpensTheCalculatorOn
               QStringList({vb::ShortDateText(QDate(2025, 8, 9)), "One Off", "$0.00"}));
     EXPECT_FALSE(g->TextMatrix(3, G::ColPeriod).isEmpty());
 
-    struct Case {
-        const char* name;
-        int row;
-        int col;
-        QStringList opened;
-    } const cases[] = {
+    ledger::expectDoubleClicksOpen(g, calculator, {
         {"the amount", 1, G::ColAmount, {"grdGLAccountTransaction:4"}},
         {"the date", 1, G::ColDate, {"grdGLAccountTransaction:1"}},
         {"a total row's amount", 2, G::ColAmount, {}},
         {"the linked account", 1, G::ColLinked, {}},
-    };
-    for (const Case& c : cases) {
-        calculator->used.clear();
-        ledger::doubleClickCell(g, c.row, c.col);
-        EXPECT_EQ(calculator->used, c.opened) << c.name;
-        EXPECT_EQ(g->Row(), c.row) << c.name;
-        EXPECT_EQ(g->RowSel(), c.row) << c.name;
-    }
+    });
 }
 
 // The history's source balloon shows while the left button is held over a posting made here, or

@@ -682,24 +682,12 @@ TEST_F(GeneralLedgerWindowTest, ADoubleClickFillsALinesDefaultsOrOpensTheCalcula
     EXPECT_EQ(g->TextMatrix(3, G::ColTransaction), "Total rent");
     EXPECT_FALSE(g->TextMatrix(3, G::ColPeriod).isEmpty());
 
-    struct Case {
-        const char* name;
-        int row;
-        int col;
-        QStringList opened;
-    } const cases[] = {
+    ledger::expectDoubleClicksOpen(g, calculator, {
         {"the credit", 1, G::ColCredit, {"grdJournal:5"}},
         {"the date", 1, G::ColDate, {"grdJournal:1"}},
         {"a total line's credit", 2, G::ColCredit, {}},
         {"the debit", 1, G::ColDebit, {}},
-    };
-    for (const Case& c : cases) {
-        calculator->used.clear();
-        ledger::doubleClickCell(g, c.row, c.col);
-        EXPECT_EQ(calculator->used, c.opened) << c.name;
-        EXPECT_EQ(g->Row(), c.row) << c.name;
-        EXPECT_EQ(g->RowSel(), c.row) << c.name;
-    }
+    });
 }
 
 // A report's cell balloon shows while the left button is held over it, or with "Auto Show

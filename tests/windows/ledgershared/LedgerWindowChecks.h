@@ -168,4 +168,25 @@ public:
     QStringList used;
 };
 
+// A double click on a cell of a grid and the calculator it opens: "grid:column", or none.
+struct DoubleClickCase {
+    const char* name;
+    int row;
+    int col;
+    QStringList opened;
+};
+
+// Each case's cell double clicked in turn: the calculator opens as the case says, and the row
+// clicked is the one current and selected row.
+inline void expectDoubleClicksOpen(ctlEditGrid* grid, CalculatorDouble* calculator, std::initializer_list<DoubleClickCase> cases)
+{
+    for (const DoubleClickCase& c : cases) {
+        calculator->used.clear();
+        doubleClickCell(grid, c.row, c.col);
+        EXPECT_EQ(calculator->used, c.opened) << c.name;
+        EXPECT_EQ(grid->Row(), c.row) << c.name;
+        EXPECT_EQ(grid->RowSel(), c.row) << c.name;
+    }
+}
+
 } // namespace cw::test::ledger
