@@ -658,6 +658,11 @@ TEST_F(GeneralLedgerWindowTest, ChoosingALedgerWithTheReportInFrontLeavesTheRepo
     showTab(w, 1);
     showTab(w, 4);
     EXPECT_GT(count(gLedgerDatabase, "GLPeriodSummary"), 0) << "the tab shown again reads its report";
+    // Refresh reads the report in front again.
+    exec("delete from GLPeriodSummary");
+    QTest::mouseClick(w->cmdRefresh(), Qt::LeftButton);
+    settle();
+    EXPECT_GT(count(gLedgerDatabase, "GLPeriodSummary"), 0) << "Refresh";
 }
 
 // A double click on a line's number fills its defaults; on its Date or Credit it opens the
