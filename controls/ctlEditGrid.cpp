@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QScrollBar>
@@ -1010,6 +1011,17 @@ bool ctlEditGrid::eventFilter(QObject* watched, QEvent* event)
                 editorFocusLost(watched);
             }
         }
+        return false;
+    }
+
+    // The first click of a double click on an editable cell opened its text box over the cell:
+    // the second reaches the box, and the double click is still the cell's.
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_text) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        QWidget* cells = m_grid->viewport();
+        QMouseEvent onCell(QEvent::MouseButtonDblClick, cells->mapFromGlobal(me->globalPosition()), me->globalPosition(),
+                           me->button(), me->buttons(), me->modifiers());
+        QCoreApplication::sendEvent(cells, &onCell);
         return false;
     }
 

@@ -114,9 +114,11 @@ void frmBudget::buildDetailsTab()
     m_cboPeriodType->setObjectName(QStringLiteral("cboPeriodType"));
     PlaceTwips(m_cboPeriodType, 1200, 1680, 3600, 315);
 
+    // The totals' frame and its labels move together beside the widening fields.
     auto* frame2 = new QGroupBox(page);
     frame2->setObjectName(QStringLiteral("Frame2"));
     PlaceTwips(frame2, 5000, 360, 3600, 1640);
+    m_besideFields << frame2;
     const char* const captions[3] = {"Income:", "Expense:", "Net Total:"};
     for (int i = 0; i < 3; ++i) {
         auto* caption = new QLabel(QString::fromLatin1(captions[i]), page);
@@ -126,6 +128,7 @@ void frmBudget::buildDetailsTab()
         m_lblAmount[i]->setObjectName(QStringLiteral("lblAmount%1").arg(i));
         m_lblAmount[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         PlaceTwips(m_lblAmount[i], 6500, 540 + 480 * i, 1900, 255);
+        m_besideFields << caption << m_lblAmount[i];
     }
 }
 
@@ -224,20 +227,23 @@ void frmBudget::wireWindow()
     });
     connect(m_tvHistory, &QTreeWidget::itemClicked, this, [this] { ShowHistoryLines(); });
     m_tvHistory->viewport()->installEventFilter(this);
+    // A click settles on one row, the one a drag across rows ended on.
+    connect(m_grdBudget, &ctlEditGrid::Click, this, [this] {
+        if (m_grdBudget->MouseRow() > 0)
+            mduLedgerWindow::CollapseToOneRow(*m_grdBudget);
+    });
     connect(m_grdBudget, &ctlEditGrid::DblClick, this, [this] {
-        const int row = m_grdBudget->Row();
+        const int row = mduLedgerWindow::CollapseToOneRow(*m_grdBudget);
         if (!IsNumbered(*m_grdBudget, row))
             return;
-        const int col = m_grdBudget->Col();
+        const int col = m_grdBudget->MouseCol();
         if (col == ColNo) {
             NormalizeLine(row);
             return;
         }
         if ((col == ColEstimate || col == FirstPeriodCol) && !IsTotalRow(*m_grdBudget, row)
             && !IsSubtotalRow(*m_grdBudget, row))
-            if (QWidget* calculator = WindowRegistry::instance().openForm(QStringLiteral("frmCalculator")))
-                QMetaObject::invokeMethod(calculator, "UseCalculatorForBulkEntry", Qt::DirectConnection,
-                                          Q_ARG(QObject*, m_grdBudget), Q_ARG(int, col));
+            mduLedgerWindow::UseBulkCalculator(m_grdBudget, col);
     });
 }
 
@@ -392,13 +398,9 @@ void frmBudget::SizeTab(int tab)
     const QRect sst = TwipsRect(sstDetails());
     switch (tab) {
     case 0: {
-        const int frameWidth = int(mduFormLib::FitSize(sst.width(), 4100, 0));
-        const int boxWidth = int(mduFormLib::FitSize(frameWidth, 1700, 0));
-        for (QWidget* box : {static_cast<QWidget*>(cboName()), static_cast<QWidget*>(m_txtDescription),
-                             static_cast<QWidget*>(m_cboPeriodType)}) {
-            const QRect r = TwipsRect(box);
-            PlaceTwips(box, r.left(), r.top(), qMax(boxWidth, 2000), r.height());
-        }
+        // The name, description and period widen with the window; the totals' frame follows them.
+        const int beside = mduLedgerWindow::SizeDetailsFields(*this, {cboName(), m_txtDescription, m_cboPeriodType});
+        m_besideLeft = mduLedgerWindow::MoveGroupTo(*this, m_besideFields, m_besideLeft, beside);
         break;
     }
     case 1: {

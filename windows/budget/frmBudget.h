@@ -166,6 +166,10 @@ private:
     QPlainTextEdit* m_txtDescription = nullptr;
     ctlComboBox* m_cboPeriodType = nullptr;
     QLabel* m_lblAmount[3] = {};
+    // The frame of the income, expense and net totals beside the fields with its labels, and
+    // the left the frame stands at.
+    QList<QWidget*> m_besideFields;
+    int m_besideLeft = 5000;
     ctlEditGrid* m_grdBudget = nullptr;
     QTreeWidget* m_tvHistory = nullptr;
 };

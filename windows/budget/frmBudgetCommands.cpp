@@ -512,9 +512,7 @@ void frmBudget::PopupSubMenuAction(const QString& ActiveBy, int Index)
     case 15:
     case 16:
         MoveOffTotalRow();
-        if (QWidget* calculator = WindowRegistry::instance().openForm(QStringLiteral("frmCalculator")))
-            QMetaObject::invokeMethod(calculator, "UseCalculatorForBulkEntry", Qt::DirectConnection,
-                                      Q_ARG(QObject*, grid), Q_ARG(int, Index == 15 ? ColEstimate : FirstPeriodCol));
+        mduLedgerWindow::UseBulkCalculator(grid, Index == 15 ? ColEstimate : FirstPeriodCol);
         return;
     case 18: ImportBudget(); return;
     case 19: JumpToGLAccount(); return;

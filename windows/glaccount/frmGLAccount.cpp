@@ -140,6 +140,8 @@ void frmGLAccount::buildDetailsTab()
     m_cboClass->setObjectName(QStringLiteral("cboClass"));
     PlaceTwips(m_cboClass, 1560, 2340, 3000, 315);
 
+    // The balances and, below them, the budget amounts stand beside the fields; the layout moves
+    // them together as the fields widen.
     PlaceLabel(page, QStringLiteral("Label3_0"), QStringLiteral("Opening Balance:"), 4920, 480, 1680);
     m_txtAmount0 = new QLineEdit(page);
     m_txtAmount0->setObjectName(QStringLiteral("txtAmount_0"));
@@ -160,6 +162,11 @@ void frmGLAccount::buildDetailsTab()
             PlaceLabel(page, QStringLiteral("lblBudgetAmount_%1").arg(i), QString(), 6820, 2040 + 360 * i, 1580);
         m_lblBudgetAmount[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
+    for (const char* name : {"Label3_0", "Label3_6", "Label3_3"})
+        m_besideFields << page->findChild<QLabel*>(QString::fromLatin1(name));
+    m_besideFields << m_txtAmount0 << m_lblTotal << m_lblClosing << m_lblBudget;
+    for (int i = 0; i < 5; ++i)
+        m_besideFields << m_lblBudgetName[i] << m_lblBudgetAmount[i];
 }
 
 void frmGLAccount::buildPostingTab()
@@ -191,8 +198,9 @@ void frmGLAccount::buildHistoryTab()
     m_tvHistory = new QTreeWidget(TabPage(4));
     m_tvHistory->setObjectName(QStringLiteral("tvHistory"));
     m_tvHistory->setHeaderHidden(true);
-    PlaceTwips(m_tvHistory, 110, 420, 2000, 4175);
-    PlaceTwips(grdItem(), 2190, 420, 6475, 4175);
+    // The splitter opens 1560 twips from the tab's left edge.
+    PlaceTwips(m_tvHistory, 110, 420, 1430, 4175);
+    PlaceTwips(grdItem(), 1640, 420, 7025, 4175);
     setupGrid(grdItem(), HistoryCols);
     const int widths[HistoryCols] = {400, 1200, 900, 2000, 1200, 1200, 2000};
     for (int c = 0; c < HistoryCols; ++c)
@@ -273,10 +281,17 @@ void frmGLAccount::wireWindow()
         grdItem()->setFocus();
         ShowGridPopup(grdItem()->objectName());
     });
+    // A click settles on one row, the one a drag across rows ended on.
+    connect(m_grdPosting, &ctlEditGrid::Click, this, [this] {
+        if (m_grdPosting->MouseRow() > 0)
+            mduLedgerWindow::CollapseToOneRow(*m_grdPosting);
+    });
+    connect(m_grdPosting, &ctlEditGrid::DblClick, this, [this] { PostingGridDblClick(); });
+    // The posting grid's tip shows for Shift alone, the history's for the left button held.
     connect(m_grdPosting, &ctlEditGrid::MouseMove, this,
-            [this](int&, int& shift, float& x, float&) { ShowSourceTip(m_grdPosting, shift, int(x)); });
+            [this](int&, int& shift, float& x, float&) { ShowSourceTip(m_grdPosting, shift == 1, int(x)); });
     connect(grdItem(), &ctlEditGrid::MouseMove, this,
-            [this](int&, int& shift, float& x, float&) { ShowSourceTip(grdItem(), shift, int(x)); });
+            [this](int& button, int&, float& x, float&) { ShowSourceTip(grdItem(), (button & 1) != 0, int(x)); });
     m_tvHistory->viewport()->installEventFilter(this);
 }
 
@@ -643,8 +658,7 @@ void frmGLAccount::InitPostingRow(int row)
         return;
     const qint16 state = m_loadState;
     m_loadState = 1;
-    if (m_grdPosting->TextMatrix(row, ColNo).isEmpty())
-        m_grdPosting->setTextMatrix(row, ColNo, QString::number(row));
+    m_grdPosting->setTextMatrix(row, ColNo, QString::number(row));
     if (!vb::IsDate(m_grdPosting->TextMatrix(row, ColDate).trimmed()))
         m_grdPosting->setTextMatrix(row, ColDate, vb::ShortDateText(today()));
     if (m_grdPosting->TextMatrix(row, ColPeriod).trimmed().isEmpty())
@@ -656,6 +670,27 @@ void frmGLAccount::InitPostingRow(int row)
         && moneyOf(m_grdPosting->TextMatrix(row, ColAmount)) == 0)
         m_grdPosting->setTextMatrix(row, ColAmount, QStringLiteral("0"));
     m_loadState = state;
+}
+
+void frmGLAccount::PostingGridDblClick()
+{
+    if (m_grdPosting->MouseRow() < 1)
+        return;
+    const int row = mduLedgerWindow::CollapseToOneRow(*m_grdPosting);
+    switch (m_grdPosting->MouseCol()) {
+    case ColNo:
+        if (!m_grdPosting->TextMatrix(row, ColNo).isEmpty())
+            InitPostingRow(row);
+        break;
+    case ColDate:
+    case ColAmount:
+        // A total row is worked out, never typed.
+        if (!IsTotalRow(row) && !IsTitleTotalRow(row))
+            mduLedgerWindow::UseBulkCalculator(m_grdPosting, m_grdPosting->MouseCol());
+        break;
+    default:
+        break;
+    }
 }
 
 void frmGLAccount::EnableRowEditing()
@@ -970,12 +1005,20 @@ void frmGLAccount::ApplyWindowSettings()
 
 void frmGLAccount::SizeTab(int tab)
 {
-    if (tab == 1)
+    const int w = TwipsRect(sstDetails()).width();
+    if (tab == 0) {
+        // The name, description and class widen with the window; the frames beside them follow.
+        const int beside = mduLedgerWindow::SizeDetailsFields(*this, {cboName(), m_txtDescription, m_cboClass});
+        m_besideLeft = mduLedgerWindow::MoveGroupTo(*this, m_besideFields, m_besideLeft, beside);
+    } else if (tab == 1) {
         mduLedgerWindow::SizeGridTab(*this, m_grdPosting);
-    else if (tab == 4) {
+        // The description takes what the tab leaves beside the other columns.
+        m_grdPosting->setColWidth(ColTransaction, std::max(w - 7500, 2200));
+        m_grdPosting->SetGridSize();
+    } else if (tab == 4) {
         mduLedgerWindow::SizeTreeAndGridTab(*this, m_tvHistory, grdItem());
         // The description takes what the tab leaves beside the other columns.
-        grdItem()->setColWidth(3, std::max(TwipsRect(sstDetails()).width() - 8700, 2000));
+        grdItem()->setColWidth(3, std::max(w - 8700, 2000));
         grdItem()->SetGridSize();
     }
 }
@@ -1083,11 +1126,7 @@ void frmGLAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
     switch (Index) {
     case 26: InsertPostingRow(); break;
     case 6: DeletePostingRow(); break;
-    case 16:
-        if (QWidget* calculator = WindowRegistry::instance().openForm(QStringLiteral("frmCalculator")))
-            QMetaObject::invokeMethod(calculator, "UseCalculatorForBulkEntry", Qt::DirectConnection,
-                                      Q_ARG(QObject*, m_grdPosting), Q_ARG(int, int(ColAmount)));
-        break;
+    case 16: mduLedgerWindow::UseBulkCalculator(m_grdPosting, ColAmount); break;
     case 18: sstDetails()->setTabText(1, kCurrent); break;
     case 19: JumpToLinkedAccount(); break;
     default: break;
@@ -1150,10 +1189,10 @@ QPair<QString, QString> frmGLAccount::SourceTipText(const ctlEditGrid* grid, int
     return tip ? qMakePair(tip->title, tip->text) : QPair<QString, QString>();
 }
 
-void frmGLAccount::ShowSourceTip(ctlEditGrid* grid, int shift, int pointerX)
+void frmGLAccount::ShowSourceTip(ctlEditGrid* grid, bool asked, int pointerX)
 {
-    // Shown while "Auto Show Balloon Tips" is on or Shift alone is held.
-    if (!mduFormLib::AutoShowBalloonTips(WindowSettings()) && shift != 1) {
+    // Shown while "Auto Show Balloon Tips" is on or the user asks for it.
+    if (!mduFormLib::AutoShowBalloonTips(WindowSettings()) && !asked) {
         if (gBalloonToolTip)
             gBalloonToolTip->Destroy();
         ForgetBalloonCell();

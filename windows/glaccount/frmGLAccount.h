@@ -138,8 +138,11 @@ private:
     void tellUser(const QString& text) const;
     void ShowGridPopup(const QString& control);
     void SendNodeToEditor();
-    // The source balloon for the pointer over a grid (`pointerX` twips within it).
-    void ShowSourceTip(ctlEditGrid* grid, int shift, int pointerX);
+    // The source balloon for the pointer over a grid (`pointerX` twips within it), shown while
+    // the user asks for it (`asked`) or the window shows balloons by itself.
+    void ShowSourceTip(ctlEditGrid* grid, bool asked, int pointerX);
+    // Column 0 fills a row's defaults; Date and Amount open the calculator for bulk entry.
+    void PostingGridDblClick();
 
     clsGLAccount m_account;
 
@@ -153,6 +156,9 @@ private:
     QLabel* m_lblBudget = nullptr;
     QLabel* m_lblBudgetName[5] = {};
     QLabel* m_lblBudgetAmount[5] = {};
+    // The balances and budget amounts beside the fields, and the left their frame stands at.
+    QList<QWidget*> m_besideFields;
+    int m_besideLeft = 4800;
     ctlEditGrid* m_grdPosting = nullptr;
     QTreeWidget* m_tvHistory = nullptr;
 

@@ -39,6 +39,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace cw {
 
 namespace {
@@ -140,8 +142,9 @@ void frmGeneralLedger::buildReportTab()
     m_tvHistory = new QTreeWidget(TabPage(4));
     m_tvHistory->setObjectName(QStringLiteral("tvHistory"));
     m_tvHistory->setHeaderHidden(true);
-    PlaceTwips(m_tvHistory, 110, 420, 2000, 4175);
-    PlaceTwips(grdItem(), 2190, 420, 6475, 4175);
+    // The splitter opens 2160 twips from the tab's left edge.
+    PlaceTwips(m_tvHistory, 110, 420, 2030, 4175);
+    PlaceTwips(grdItem(), 2240, 420, 6425, 4175);
     // The frame's first splitter divides the report tree from the report here, not on the
     // journal tab, which has no tree.
     mduLedgerWindow::PlaceSplitterBetween(*this, m_tvHistory, grdItem());
@@ -154,7 +157,8 @@ void frmGeneralLedger::buildReportTab()
         const int col = grdItem()->MouseCol();
         SortTransactionList(col == 1 ? 1 : col == 2 ? 2 : col == 5 ? 3 : col == 6 ? 4 : 0);
     });
-    connect(grdItem(), &ctlEditGrid::MouseMove, this, [this](int&, int& shift, float&, float&) { onReportMouseMove(shift); });
+    connect(grdItem(), &ctlEditGrid::MouseMove, this,
+            [this](int& button, int&, float& x, float&) { onReportMouseMove(button, int(x)); });
     connect(grdItem(), &ctlEditGrid::MouseDown, this, [this](int& button, int&, float&, float&) {
         if (button == 2)
             ShowGridPopup(grdItem()->objectName());
@@ -271,16 +275,7 @@ void frmGeneralLedger::wireWindow()
         if (button == 2)
             ShowGridPopup(m_grdJournal->objectName());
     });
-    connect(m_grdJournal, &ctlEditGrid::DblClick, this, [this] {
-        if (m_grdJournal->MouseRow() != 0)
-            return;
-        // A header orders the lines by its column; the others restore the stored order.
-        const int col = m_grdJournal->MouseCol();
-        const QStringList journal = {"", "", "Journal.Description", "", "Name", "Credit", "Debit", "Journal.Notes", ""};
-        const QStringList rules = {"", "", "Description", "", "GLAccount.Name", "Amount", "PeriodType.Name", "NextProcessDate", ""};
-        const QStringList& orders = m_ruleLayout ? rules : journal;
-        ReloadJournalGrid(col >= 0 && col < orders.size() ? orders[col] : QString());
-    });
+    connect(m_grdJournal, &ctlEditGrid::DblClick, this, [this] { JournalDblClick(); });
 }
 
 // --- Lists ---------------------------------------------------------------------------------------
@@ -303,7 +298,7 @@ void frmGeneralLedger::RunWindowStep(int k)
     FillTypeList();
     if (cboName()->ListIndex() >= 0) {
         LoadSelectedRecord();
-        AfterRecordSelected();
+        ShowLedgerDetails();
     }
 }
 
@@ -402,6 +397,14 @@ void frmGeneralLedger::ShowRecord()
 
 void frmGeneralLedger::AfterRecordSelected()
 {
+    ShowLedgerDetails();
+    // The reports are of the whole ledger file, not of the ledger chosen: choosing one while a
+    // report is in front leaves that report as it is.
+    m_keepReport = sstDetails()->currentIndex() == 4;
+}
+
+void frmGeneralLedger::ShowLedgerDetails()
+{
     sstDetails()->setTabText(1, QStringLiteral("Current"));
     ReloadJournalGrid(QString());
     m_grdJournal->setRow(1);
@@ -413,7 +416,10 @@ void frmGeneralLedger::AfterRecordSelected()
 
 void frmGeneralLedger::ReloadRecordDetails()
 {
-    AfterRecordSelected();
+    ShowLedgerDetails();
+    // The journal is shown afresh already; another tab in front is refreshed too.
+    if (sstDetails()->currentIndex() != 1)
+        RefreshCurrentTab();
 }
 
 void frmGeneralLedger::ClearFields(int iStart)
@@ -651,6 +657,32 @@ void frmGeneralLedger::EnableRowEditing()
     m_grdJournal->SetEditableRow(may);
 }
 
+void frmGeneralLedger::JournalDblClick()
+{
+    ctlEditGrid* g = m_grdJournal;
+    const int col = g->MouseCol();
+    if (g->MouseRow() == 0) {
+        // A header orders the lines by its column; the others restore the stored order.
+        const QStringList journal = {"", "", "Journal.Description", "", "Name", "Credit", "Debit", "Journal.Notes", ""};
+        const QStringList rules = {"", "", "Description", "", "GLAccount.Name", "Amount", "PeriodType.Name", "NextProcessDate", ""};
+        const QStringList& orders = m_ruleLayout ? rules : journal;
+        ReloadJournalGrid(col >= 0 && col < orders.size() ? orders[col] : QString());
+        return;
+    }
+    if (g->MouseRow() < 0)
+        return;
+    const int row = mduLedgerWindow::CollapseToOneRow(*g);
+    if (col == ColNo) {
+        if (!g->TextMatrix(row, ColNo).isEmpty())
+            FillRowDefaults(row);
+    } else if (col == ColDate || col == ColCredit) {
+        // A total line is worked out, never typed.
+        const QString head = g->TextMatrix(row, ColTransaction).left(5);
+        if (head != QLatin1String("TOTAL") && head != QLatin1String("Total"))
+            mduLedgerWindow::UseBulkCalculator(g, col);
+    }
+}
+
 bool frmGeneralLedger::IsIncomeAccount(const QString& name) const
 {
     if (!gLedgerDatabase)
@@ -885,6 +917,8 @@ void frmGeneralLedger::MarkChanged()
 
 void frmGeneralLedger::RefreshCurrentTab()
 {
+    if (std::exchange(m_keepReport, false) && sstDetails()->currentIndex() == 4)
+        return;
     const qint16 state = m_loadState;
     m_loadState = 1;
     if (sstDetails()->currentIndex() == 1 && !m_descriptionsRead)
@@ -936,7 +970,10 @@ void frmGeneralLedger::SizeTab(int tab)
 {
     const int w = TwipsRect(sstDetails()).width();
     const auto atLeast = [](int value, int floor) { return std::max(value, floor); };
-    if (tab == 1) {
+    if (tab == 0) {
+        // The balance and budget frames stay hidden here: nothing stands beside the fields.
+        mduLedgerWindow::SizeDetailsFields(*this, {cboName(), m_txtDescription});
+    } else if (tab == 1) {
         mduLedgerWindow::SizeGridTab(*this, m_grdJournal);
         // The description takes what the other columns leave; a rule has no period and no notes.
         ctlEditGrid* g = m_grdJournal;
@@ -1156,15 +1193,27 @@ QString frmGeneralLedger::BudgetTipText(int row, int col)
     return QStringLiteral("Budget %1 is %2").arg(g->TextMatrix(0, col), mduConstant::FormatValue(amount, QStringLiteral("$0.00")));
 }
 
-void frmGeneralLedger::onReportMouseMove(int shift)
+void frmGeneralLedger::onReportMouseMove(int button, int pointerX)
 {
     ctlEditGrid* g = grdItem();
     const int row = g->MouseRow();
     const int col = g->MouseCol();
-    if (!mduFormLib::AutoShowBalloonTips(WindowSettings()) && (shift & 1) == 0)
+    // A balloon while the left button is held, or always with "Auto Show Balloon Tips".
+    if ((button & 1) == 0 && !mduFormLib::AutoShowBalloonTips(WindowSettings())) {
+        if (gBalloonToolTip)
+            gBalloonToolTip->Destroy();
+        m_tipCell = {-1, -1};
         return;
-    if (m_tipCell == qMakePair(row, col))
+    }
+    const int y = g->Top() + (row - g->TopRow() + 2) * g->RowHeight(1);
+    const int x = g->Left() + pointerX + 170;
+    // On the cell last served, or on the header row, a balloon on show only follows the pointer.
+    if (m_tipCell == qMakePair(row, col) || row == 0) {
+        if (gBalloonToolTip && gBalloonToolTip->Shown())
+            gBalloonToolTip->Move(x, y);
+        m_tipCell = {row, col};
         return;
+    }
     m_tipCell = {row, col};
     const mduLedgerReport::Kind kind = GetReportKind();
     const QString text = kind == mduLedgerReport::BalanceSheet     ? MovementTipText(row, col)
@@ -1175,9 +1224,7 @@ void frmGeneralLedger::onReportMouseMove(int shift)
             gBalloonToolTip->Destroy();
         return;
     }
-    const int y = g->Top() + (row - g->TopRow() + 2) * g->RowHeight(1);
-    const int x = g->Left() + g->ColPos(col) + 170;
-    mduFormLib::ShowBalloon(this, g->TextMatrix(row, 1), text, x, y, 0);
+    mduFormLib::ShowBalloon(this, g->TextMatrix(row, 1), text, x, y, 10000);
 }
 
 // --- Popup menus and sends --------------------------------------------------------------------------
@@ -1334,8 +1381,7 @@ void frmGeneralLedger::PopupSubMenuAction(const QString& ActiveBy, int Index)
     }
     const auto calculator = [this](int col) {
         m_grdJournal->setCol(col);
-        if (QWidget* w = WindowRegistry::instance().openForm(QStringLiteral("frmCalculator")))
-            QMetaObject::invokeMethod(w, "UseCalculatorForBulkEntry", Qt::DirectConnection, Q_ARG(QObject*, m_grdJournal), Q_ARG(int, col));
+        mduLedgerWindow::UseBulkCalculator(m_grdJournal, col);
     };
     const auto calendar = [this](int col) {
         if (m_grdJournal->Row() == 0)

@@ -102,6 +102,8 @@ protected:
     void PrepareSummary(const QString& summaryName) override;
 
 private:
+    // The chosen ledger's journal shown, the Save button reading "&Update".
+    void ShowLedgerDetails();
     void buildDetailsTab();
     void buildJournalTab();
     void buildReportTab();
@@ -126,7 +128,11 @@ private:
     // Shows the selected report from the event loop, once the Report tab has come to the front,
     // unless a report is shown before then.
     void ShowReportWhenShown();
-    void onReportMouseMove(int shift);
+    // The report's cell balloon for the pointer (`pointerX` twips within the grid) and the
+    // mouse buttons held.
+    void onReportMouseMove(int button, int pointerX);
+    // Column 0 fills a line's defaults, Date and Credit open the calculator; a header sorts.
+    void JournalDblClick();
     void ShowGridPopup(const QString& control);
     void SendToAccount(const QString& name);
     QStringList PopupItems(const QString& control) override;
@@ -148,6 +154,9 @@ private:
     int m_refreshedTab = -1;
     bool m_reportPending = false;
     bool m_descriptionsRead = false;
+    // A ledger was chosen with the Report tab in front: the refresh that follows the choice
+    // leaves the report shown.
+    bool m_keepReport = false;
 };
 
 } // namespace cw

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "windows/frame/frmRecordFrame.h"
 
@@ -115,6 +116,20 @@ LineBounds GridBounds()
     bounds.isFirstLine = [](const ctlEditGrid&, int row) { return row == 1; };
     bounds.isLastLine = [](const ctlEditGrid& grid, int row) { return row == grid.Rows() - 1; };
     return bounds;
+}
+
+int CollapseToOneRow(ctlEditGrid& grid)
+{
+    grid.setRow(grid.RowSel());
+    grid.setRowSel(grid.Row());
+    return grid.Row();
+}
+
+void UseBulkCalculator(ctlEditGrid* grid, int col)
+{
+    if (QWidget* calculator = WindowRegistry::instance().openForm(QStringLiteral("frmCalculator")))
+        QMetaObject::invokeMethod(calculator, "UseCalculatorForBulkEntry", Qt::DirectConnection, Q_ARG(QObject*, grid),
+                                  Q_ARG(int, col));
 }
 
 void GridOperation(ctlEditGrid& grid, int index, const LineBounds& bounds)
@@ -248,6 +263,28 @@ QString RenameDefaultsKeys(const mduLedgerAccount::KeyRenames& renames)
         return QString();
     gDefaults = before;
     return QStringLiteral("The defaults file could not be written.");
+}
+
+int SizeDetailsFields(frmRecordFrame& window, std::initializer_list<QWidget*> fields)
+{
+    // The fields' frame starts where the design put it, 120 twips inside the tab.
+    constexpr int frameLeft = 120;
+    const int frameWidth = int(mduFormLib::FitSize(frmRecordFrame::TwipsRect(window.sstDetails()).width(), 4100, 0));
+    const int fieldWidth = int(mduFormLib::FitSize(frameWidth, 1700, 0));
+    for (QWidget* field : fields) {
+        const QRect r = frmRecordFrame::TwipsRect(field);
+        window.PlaceTwips(field, r.left(), r.top(), fieldWidth, r.height());
+    }
+    return frameLeft + frameWidth + 200;
+}
+
+int MoveGroupTo(frmRecordFrame& window, const QList<QWidget*>& controls, int from, int to)
+{
+    for (QWidget* control : controls) {
+        const QRect r = frmRecordFrame::TwipsRect(control);
+        window.PlaceTwips(control, r.left() + to - from, r.top(), r.width(), r.height());
+    }
+    return to;
 }
 
 void SizeGridTab(frmRecordFrame& window, ctlEditGrid* grid)

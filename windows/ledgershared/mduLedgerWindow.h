@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class QAbstractButton;
 class QComboBox;
@@ -57,6 +58,13 @@ void SetPopupSubMenuItem(QList<mduFormLib::PopupGroup>& entries, int index, int 
                          qint16 commandId, bool grayed, bool checked);
 
 // ---- Grid rows -------------------------------------------------------------------------------
+
+// A double click settles on one row: the row the selection ended on becomes the current row and
+// the only one selected. The row it settled on.
+int CollapseToOneRow(ctlEditGrid& grid);
+// The calculator opened on `col` of the grid for bulk entry: its results go into that column of
+// the current row and the rows after it.
+void UseBulkCalculator(ctlEditGrid* grid, int col);
 
 // The header row is never the current row: row 0 moves to row 1.
 void EnsureGridRow(ctlEditGrid& grid);
@@ -122,6 +130,13 @@ QString RenameDefaultsKeys(const mduLedgerAccount::KeyRenames& renames);
 
 // ---- Layout -------------------------------------------------------------------------------------
 
+// The Details tab's fields (name, description and the like) widen with the tab control: their
+// frame takes the tab's width less 4100 twips, each field its frame's width less 1700. The left
+// at which the frames beside the fields stand, 200 twips right of the fields' frame.
+int SizeDetailsFields(frmRecordFrame& window, std::initializer_list<QWidget*> fields);
+// Moves a group of controls sideways, keeping their places to one another, from the left `from`
+// at which the group stands to `to` (twips). Answers `to`.
+int MoveGroupTo(frmRecordFrame& window, const QList<QWidget*>& controls, int from, int to);
 // A tab holding one grid, sized to the tab control.
 void SizeGridTab(frmRecordFrame& window, ctlEditGrid* grid);
 // Puts the frame's first splitter on the tab of `tree`, at its right edge, where the user drags

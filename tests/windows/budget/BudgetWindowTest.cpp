@@ -1,4 +1,5 @@
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/ledgershared/LedgerWindowChecks.h"
 
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
@@ -634,6 +635,28 @@ TEST_F(BudgetWindowTest, TheSummaryCaptionFillsThePlaceholderTheStatementUses)
     showTab(w, 3);
     ASSERT_TRUE(w->chaGraph()->isVisible());
     EXPECT_EQ(w->chaGraph()->chart()->title(), "Which lines are over plan?");
+}
+
+// A double click on a line's number puts 0 into its empty periods; on its Estimate or first
+// period it opens the calculator for bulk entry into that column, except on a total line.
+TEST_F(BudgetWindowTest, ADoubleClickNormalisesALineOrOpensTheCalculatorOnItsColumn)
+{
+    auto* calculator = new ledger::CalculatorDouble;
+    WindowRegistry::instance().registerForm("frmCalculator", [calculator] { return calculator; });
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* g = w->grdBudget();
+    ASSERT_EQ(g->TextMatrix(3, ColItem), "Power");
+    g->setTextMatrix(3, 5, QString());
+    ledger::doubleClickCell(g, 3, ColNo);
+    EXPECT_EQ(g->TextMatrix(3, 5), money(0));
+    ledger::expectDoubleClicksOpen(g, calculator, {
+        {"the estimate", 3, ColEstimate, {"grdBudget:2"}},
+        {"the first period", 3, FirstPeriodCol, {"grdBudget:4"}},
+        {"a total line's first period", 5, FirstPeriodCol, {}},
+        {"the frequency", 3, ColFreq, {}},
+    });
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/ledgershared/LedgerWindowChecks.h"
 
 #include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
@@ -39,6 +40,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace cw::test {
 namespace {
@@ -668,6 +670,98 @@ TEST_F(GLAccountWindowTest, TheSplitterOfTab4DividesTreeAndGridWhereItIsDropped)
     const int dropped = expectSplitterDividesTreeAndGrid(w, w->tvHistory(), w->grdItem());
     expectSplitterStaysOnResize(w, dropped, w->grdItem());
     saveGrab(w, "glaccount-split");
+}
+
+// A double click on a posting row's number fills its defaults; on its Date or Amount it opens
+// the calculator for bulk entry into that column, except on a total row; elsewhere nothing.
+TEST_F(GLAccountWindowTest, ADoubleClickFillsARowsDefaultsOrOpensTheCalculatorOnItsColumn)
+{
+    auto* calculator = new ledger::CalculatorDouble;
+    WindowRegistry::instance().registerForm("frmCalculator", [calculator] { return calculator; });
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Groceries");
+    showTab(w, 1);
+    ctlEditGrid* g = w->grdGLAccountTransaction();
+    const QStringList rows[] = {{"1", "", "", "Bread", "5", "Everyday Account", "One Off"},
+                                {"2", "", "", "TOTAL food", "5", ""},
+                                {"3"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            g->setTextMatrix(r + 1, c, rows[r][c]);
+    // Row 3 stands under a row without linked account: choosing it fills nothing by itself.
+    ledger::doubleClickCell(g, 3, G::ColNo);
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_EQ(QStringList({g->TextMatrix(3, G::ColDate), g->TextMatrix(3, G::ColFrequency), g->TextMatrix(3, G::ColAmount)}),
+              QStringList({vb::ShortDateText(QDate(2025, 8, 9)), "One Off", "$0.00"}));
+    EXPECT_FALSE(g->TextMatrix(3, G::ColPeriod).isEmpty());
+
+    ledger::expectDoubleClicksOpen(g, calculator, {
+        {"the amount", 1, G::ColAmount, {"grdGLAccountTransaction:4"}},
+        {"the date", 1, G::ColDate, {"grdGLAccountTransaction:1"}},
+        {"a total row's amount", 2, G::ColAmount, {}},
+        {"the linked account", 1, G::ColLinked, {}},
+    });
+}
+
+// The history's source balloon shows while the left button is held over a posting made here, or
+// with "Auto Show Balloon Tips" on; Shift asks for nothing on this grid.
+TEST_F(GLAccountWindowTest, TheHistoryBalloonShowsWithTheLeftButtonHeldOrAutoTips)
+{
+    const auto leg = [](int account, double amount, int subID) {
+        EXPECT_TRUE(exec(gLedgerDatabase, QString("insert into GLAccountTransaction (GLAccountID, Description, Amount, TransactionDate, "
+                                                  "Month, Year, GLPeriodID, PeriodTypeID, Source, SourceID, SourceSubID, "
+                                                  "LinkedTransactionID) values (%1, 'Phone bill', %2, #2025-08-02#, 8, 2025, 1, 6, "
+                                                  "'frmGLAccount', 0, %3, 0)")
+                                              .arg(account)
+                                              .arg(amount)
+                                              .arg(subID)));
+        return value(gLedgerDatabase, QString("select Max(GLAccountTransactionID) as V from GLAccountTransaction")).toInt();
+    };
+    const int first = leg(13, 33.4, 0);
+    const int second = leg(1, -33.4, 0);
+    exec(gLedgerDatabase, QString("update GLAccountTransaction set LinkedTransactionID=%1 where GLAccountTransactionID=%2").arg(second).arg(first));
+    exec(gLedgerDatabase, QString("update GLAccountTransaction set LinkedTransactionID=%1 where GLAccountTransactionID=%2").arg(first).arg(second));
+    addPosting(13, QDate(2025, 8, 3), 2);
+    TestBalloon tip;
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Groceries");
+    showTab(w, 4);
+    QTreeWidgetItem* year = nullptr;
+    for (QTreeWidgetItemIterator it(w->tvHistory()); *it && !year; ++it)
+        if ((*it)->text(0) == "2025")
+            year = *it;
+    ASSERT_NE(year, nullptr);
+    clickTreeNode(w->tvHistory(), year->data(0, Qt::UserRole).toString());
+    ctlEditGrid* g = w->grdItem();
+    int phone = 0, stored = 0;
+    for (int r = 1; r < g->Rows(); ++r) {
+        if (g->TextMatrix(r, G::ColTransaction) == "Phone bill")
+            phone = r;
+        if (g->TextMatrix(r, G::ColTransaction) == "Stored")
+            stored = r;
+    }
+    ASSERT_TRUE(phone > 0 && stored > 0);
+    const QPoint over = ledger::cellCentre(g, phone, G::ColTransaction);
+    setWindowSetting(w, "Auto Show Balloon Tips", "No");
+
+    movePointer(g->Grid()->viewport(), over);
+    EXPECT_FALSE(tip.balloon.Shown()) << "nothing held";
+    movePointer(g->Grid()->viewport(), over + QPoint(2, 0), Qt::ShiftModifier);
+    EXPECT_FALSE(tip.balloon.Shown()) << "Shift";
+    ledger::dragOverCell(g, stored, phone, G::ColTransaction);
+    EXPECT_TRUE(tip.balloon.Shown()) << "the left button held";
+    EXPECT_EQ(tip.balloon.Title(), "GLAccount in Phone bill");
+    saveGrabWithBalloon(w, "glaccount-history-balloon");
+    ledger::releaseOverCell(g, phone, G::ColTransaction);
+    movePointer(g->Grid()->viewport(), over + QPoint(4, 0));
+    EXPECT_FALSE(tip.balloon.Shown()) << "let go";
+
+    setWindowSetting(w, "Auto Show Balloon Tips", "Yes");
+    movePointer(g->Grid()->viewport(), ledger::cellCentre(g, stored, G::ColTransaction));
+    movePointer(g->Grid()->viewport(), over);
+    EXPECT_TRUE(tip.balloon.Shown()) << "Auto Show Balloon Tips";
 }
 
 } // namespace

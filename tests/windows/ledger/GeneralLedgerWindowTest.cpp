@@ -1,5 +1,6 @@
 #include "tests/support/ClippedTexts.h"
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/ledgershared/LedgerWindowChecks.h"
 
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
@@ -629,6 +630,110 @@ TEST_F(GeneralLedgerWindowTest, TheSplitterOfTab4DividesTreeAndGridWhereItIsDrop
     const int dropped = expectSplitterDividesTreeAndGrid(w, w->tvHistory(), w->grdItem());
     expectSplitterStaysOnResize(w, dropped, w->grdItem());
     saveGrab(w, "general-ledger-split");
+}
+
+// The reports are of the whole ledger file: choosing another ledger with the Report tab in front
+// shows that ledger without reading the report again; coming back to the tab reads it.
+TEST_F(GeneralLedgerWindowTest, ChoosingALedgerWithTheReportInFrontLeavesTheReportAsItIs)
+{
+    post("Groceries", QDate(2025, 3, 1), 20);
+    addLedger("Month end", 1);
+    const qint32 year = addLedger("Year end", 1);
+    addLine(year, QDate(2025, 3, 3), "Closing", "Savings Account", 100, 0);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Month end");
+    showTab(w, 4);
+    showReport(w, "2025:IEHeader:Year");
+    ASSERT_GT(count(gLedgerDatabase, "GLPeriodSummary"), 0);
+    const QString shown = w->grdItem()->TextMatrix(1, 1);
+    exec("delete from GLPeriodSummary");
+
+    select(w, "Year end");
+    EXPECT_EQ(w->windowTitle(), "Year end - General Ledger");
+    EXPECT_EQ(w->grdJournal()->TextMatrix(1, G::ColTransaction), "Closing");
+    EXPECT_EQ(count(gLedgerDatabase, "GLPeriodSummary"), 0) << "the period table was built again";
+    EXPECT_EQ(w->grdItem()->TextMatrix(1, 1), shown);
+
+    showTab(w, 1);
+    showTab(w, 4);
+    EXPECT_GT(count(gLedgerDatabase, "GLPeriodSummary"), 0) << "the tab shown again reads its report";
+    // Refresh reads the report in front again.
+    exec("delete from GLPeriodSummary");
+    QTest::mouseClick(w->cmdRefresh(), Qt::LeftButton);
+    settle();
+    EXPECT_GT(count(gLedgerDatabase, "GLPeriodSummary"), 0) << "Refresh";
+}
+
+// A double click on a line's number fills its defaults; on its Date or Credit it opens the
+// calculator for bulk entry into that column, except on a total line; elsewhere nothing.
+TEST_F(GeneralLedgerWindowTest, ADoubleClickFillsALinesDefaultsOrOpensTheCalculatorOnItsColumn)
+{
+    auto* calculator = new ledger::CalculatorDouble;
+    WindowRegistry::instance().registerForm("frmCalculator", [calculator] { return calculator; });
+    addLedger("Month end", 1);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* g = w->grdJournal();
+    const QStringList rows[] = {{"1", "", "Rent", "3", "Savings Account", "100"}, {"2", "", "Total rent", "", ""}, {"3"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            g->setTextMatrix(r + 1, c, rows[r][c]);
+    // Line 3 stands under a line without account: choosing it fills nothing by itself.
+    ledger::doubleClickCell(g, 3, G::ColNo);
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_EQ(g->TextMatrix(3, G::ColDate), vb::ShortDateText(QDate(2025, 3, 20)));
+    EXPECT_EQ(g->TextMatrix(3, G::ColTransaction), "Total rent");
+    EXPECT_FALSE(g->TextMatrix(3, G::ColPeriod).isEmpty());
+
+    ledger::expectDoubleClicksOpen(g, calculator, {
+        {"the credit", 1, G::ColCredit, {"grdJournal:5"}},
+        {"the date", 1, G::ColDate, {"grdJournal:1"}},
+        {"a total line's credit", 2, G::ColCredit, {}},
+        {"the debit", 1, G::ColDebit, {}},
+    });
+}
+
+// A report's cell balloon shows while the left button is held over it, or with "Auto Show
+// Balloon Tips" on at any pointer move; anything else takes it away.
+TEST_F(GeneralLedgerWindowTest, TheReportBalloonShowsWithTheLeftButtonHeldOrAutoTips)
+{
+    post("Groceries", QDate(2025, 3, 1), 20);
+    exec("INSERT INTO Budget (BudgetID, Name, Description, PeriodTypeID, Notes, Status) VALUES (1, 'Home', '', 3, '', '')");
+    exec("INSERT INTO BudgetDetail (BudgetDetailID, BudgetID, Name, GLAccountID, Amount1, Amount3, LineNumber, Status) VALUES "
+         "(1, 1, 'Groceries', 13, 11, 42, 1, 'P')");
+    addLedger("Month end", 1);
+    TestBalloon tip;
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 4);
+    showReport(w, "2025:IEHeaderMonthly:2025");
+    ctlEditGrid* g = w->grdItem();
+    int row = 0;
+    for (int r = 1; r < g->Rows() && row == 0; ++r)
+        if (g->TextMatrix(r, 1) == "Groceries")
+            row = r;
+    ASSERT_GT(row, 0);
+    QWidget* cells = g->Grid()->viewport();
+    const QPoint march = ledger::cellCentre(g, row, 4);
+    setWindowSetting(w, "Auto Show Balloon Tips", "No");
+
+    movePointer(cells, march);
+    EXPECT_FALSE(tip.balloon.Shown()) << "nothing held";
+    movePointer(cells, march + QPoint(2, 0), Qt::ShiftModifier);
+    EXPECT_FALSE(tip.balloon.Shown()) << "Shift";
+    ledger::dragOverCell(g, row, row, 4);
+    EXPECT_TRUE(tip.balloon.Shown()) << "the left button held";
+    EXPECT_EQ(tip.balloon.TipText(), "Budget " + QLocale().monthName(3) + " is $42.00");
+    saveGrabWithBalloon(w, "generalledger-report-balloon");
+    ledger::releaseOverCell(g, row, 4);
+    movePointer(cells, march + QPoint(4, 0));
+    EXPECT_FALSE(tip.balloon.Shown()) << "the button let go";
+
+    setWindowSetting(w, "Auto Show Balloon Tips", "Yes");
+    movePointer(cells, march);
+    EXPECT_TRUE(tip.balloon.Shown()) << "Auto Show Balloon Tips";
 }
 
 } // namespace
