@@ -106,6 +106,7 @@ protected:
     void SaveButtonClick() override;
     void DeleteRecord() override;
     bool CanDeleteRecord() override;
+    bool RenameSavesRecord() const override { return true; }
     void AfterRecordSelected() override;
     void ReloadRecordDetails() override;
     void RunWindowStep(int k) override;
@@ -126,6 +127,9 @@ private:
     using Buffer = mduRegister::Buffer;
 
     void buildDetailsTab();
+    // The Details tab follows the window's width: the account's boxes widen, the terms, the
+    // conditions and the ledger account move right with Frame2.
+    void SizeDetailsFrames();
     void buildRegisterTab();
     void buildStatementTab();
     void setupLineGrid(ctlEditGrid* grid, bool withFrequency);
@@ -202,6 +206,8 @@ private:
     ctlNumericText* m_ctlInterestRate = nullptr;
     ctlComboBox* m_cboStatementPeriod = nullptr;
     QLabel* m_label3[10] = {};
+    QLabel* m_lblPeriod = nullptr;
+    QLabel* m_lblConditions = nullptr;
     ctlEditGrid* m_grdBATrans = nullptr;
     QTreeWidget* m_tvStatement = nullptr;
 
@@ -210,6 +216,7 @@ private:
     QString m_registerOrder;
     QString m_statementOrder;
     QString m_defaultPayBy;
+    QString m_payByOneName;        // the name of pay-by method 1, the household's default
     QString m_oneOffName;
     qint32 m_currentStatement = 0;
     bool m_registerStale = true;   // the register's work table is not the shown account's yet

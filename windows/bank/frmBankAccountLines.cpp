@@ -1210,7 +1210,9 @@ void frmBankAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
 void frmBankAccount::SizeTab(int tab)
 {
     const QRect sst = TwipsRect(sstDetails());
-    if (tab == 1) {
+    if (tab == 0) {
+        SizeDetailsFrames();
+    } else if (tab == 1) {
         const QRect r = TwipsRect(m_grdBATrans);
         const int width = int(mduFormLib::FitSize(sst.width(), 200, 0));
         PlaceTwips(m_grdBATrans, r.left(), r.top(), width, int(mduFormLib::FitSize(sst.height(), 640, 0)));
