@@ -5,6 +5,7 @@
 #include "tables/bank/mduStatementPeriod.h"
 #include "windows/bank/mduBankPopups.h"
 #include "windows/frame/frmRecordFrame.h"
+#include "windows/ledgershared/mduLedgerWindow.h"
 
 #include <QList>
 #include <QString>
@@ -34,6 +35,8 @@ public:
 
     // --- Called by name ----------------------------------------------------------------------
     Q_INVOKABLE void PopupSubMenuAction(const QString& ActiveBy, int Index);
+    // The row clipboard of the register or the statement lines: 1 cut, 4 copy, 5 paste.
+    Q_INVOKABLE void GridOperation(QObject* ctlGrid, int Index);
     Q_INVOKABLE void ShowBankAccount(qint32 lBankAccountID);
     Q_INVOKABLE void ZibbaAssistance(int iStep);
     // File > Print: the focused register, statement-line or summary grid, or the chart.
@@ -151,6 +154,7 @@ private:
     void onRowColChange(ctlEditGrid* grid);
     void onGridDblClick(ctlEditGrid* grid);
     void ShowBankPopupMenu(const QString& control);
+    static mduLedgerWindow::LineBounds lineBounds();
 
     // Fill and balances. A fill shows the running balance with the lines (picked lines in the
     // selection colour when markPicked); ShowRunningBalance sums it again over the grid's rows

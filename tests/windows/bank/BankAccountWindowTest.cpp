@@ -1166,6 +1166,30 @@ TEST_F(BankWindowTest, TheDetailsTabFollowsTheWindowsWidth)
     saveGrab(w, "bank-details-maximised");
 }
 
+// The window's row clipboard, called by name: a line copied and pasted on the opening line lands
+// under it, as the first transaction line, and the lines below move down.
+TEST_F(BankWindowTest, APastedLineGoesBetweenTheBalanceLines)
+{
+    addTwoAccounts();
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    settleRegister(w);
+    ctlEditGrid* grid = w->grdBATrans();
+    ASSERT_EQ(grid->TextMatrix(2, kColDescription), "Groceries");
+    grid->setRow(3);   // Salary, the whole line selected as the menu's copy asks
+    grid->setCol(1);
+    grid->setColSel(grid->Cols() - 1);
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "GridOperation", Q_ARG(QObject*, grid), Q_ARG(int, 4)));
+    grid->setRow(1);
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "GridOperation", Q_ARG(QObject*, grid), Q_ARG(int, 5)));
+    EXPECT_EQ(grid->TextMatrix(1, kColDescription), "Opening Balance");
+    EXPECT_EQ(grid->TextMatrix(2, kColDescription), "Salary");
+    EXPECT_EQ(grid->TextMatrix(3, kColDescription), "Groceries");
+    EXPECT_EQ(grid->TextMatrix(4, kColDescription), "Salary");
+    w->setRecordChanged(false);
+}
+
 } // namespace
 } // namespace cw::test
 
