@@ -24,6 +24,7 @@
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
 #include "shell/services/mduStatus.h"
 #include "tables/bank/mduBankAccount.h"
 #include "tables/bank/mduRepeatingTransactions.h"
@@ -525,6 +526,29 @@ qint32 frmBankAccount::accountID() const
     clsTable lookup;
     lookup.SetDatabase(gBankDatabase);
     return gBankDatabase ? lookup.GetIDByName(QStringLiteral("BankAccount"), cboName()->currentText()) : -1;
+}
+
+// The statement postings find the account's own ledger account under "<name> Link" in the
+// defaults: a renamed account takes its key along, or keeps its name.
+bool frmBankAccount::OpenRecordForUpdate(qint32 key, const QString& name)
+{
+    clsTable lookup;
+    lookup.SetDatabase(gBankDatabase);
+    const QString old = gBankDatabase ? lookup.GetNameByID(QStringLiteral("BankAccount"), key) : QString();
+    const QString oldKey = old + QStringLiteral(" Link");
+    const bool linked = !old.isEmpty() && mduCartwise::GetDefaultID(oldKey) != 0;
+    if (linked) {
+        const QString problem = mduLedgerWindow::RenameDefaultsKeys({{oldKey, name + QStringLiteral(" Link")}});
+        if (!problem.isEmpty()) {
+            tellUser(problem);
+            return false;
+        }
+    }
+    if (frmRecordFrame::OpenRecordForUpdate(key, name))
+        return true;
+    if (linked)
+        mduLedgerWindow::RenameDefaultsKeys({{name + QStringLiteral(" Link"), oldKey}});
+    return false;
 }
 
 void frmBankAccount::ShowRecord()

@@ -110,6 +110,7 @@ protected:
     void DeleteRecord() override;
     bool CanDeleteRecord() override;
     bool RenameSavesRecord() const override { return true; }
+    bool OpenRecordForUpdate(qint32 key, const QString& name) override;
     void AfterRecordSelected() override;
     void ReloadRecordDetails() override;
     void RunWindowStep(int k) override;

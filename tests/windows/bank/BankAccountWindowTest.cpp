@@ -10,6 +10,7 @@
 #include "lib/mduFormSettings.h"
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
+#include "shell/mduCartwise.h"
 #include "shell/WindowRegistry.h"
 #include "tables/common/clsqryGeneral.h"
 #include "tests/support/ScriptedClock.h"
@@ -984,6 +985,8 @@ TEST_F(BankWindowTest, EveryWayToASaveChecksTheAccountNumber)
 TEST_F(BankWindowTest, TypedNamesRenameTheWholeAccountOrWaitForSave)
 {
     constexpr int kYes = 6, kNo = 7, kCancel = 2;
+    const qint32 link = mduCartwise::GetDefaultID("Everyday Account Link");
+    ASSERT_NE(link, 0);
     frmBankAccount* w = open();
     ASSERT_NE(w, nullptr);
     w->txtDescription()->setFocus();
@@ -999,6 +1002,8 @@ TEST_F(BankWindowTest, TypedNamesRenameTheWholeAccountOrWaitForSave)
               "Household everyday account and more");
     EXPECT_EQ(count(gBankDatabase, "BankAccount"), 1);
     EXPECT_FALSE(w->RecordChanged());
+    EXPECT_EQ(mduCartwise::GetDefaultID("Household Account Link"), link) << "the statement postings find it still";
+    EXPECT_EQ(mduCartwise::GetDefaultID("Everyday Account Link"), 0);
 
     // New, then Clear: no account shown and Save reads Update, so a typed name asks to be added.
     w->cmdNew()->click();
