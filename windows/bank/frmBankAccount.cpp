@@ -24,6 +24,7 @@
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
 #include "shell/services/mduStatus.h"
 #include "tables/bank/mduBankAccount.h"
 #include "tables/bank/mduRepeatingTransactions.h"
@@ -56,17 +57,27 @@ constexpr int kOk = 1;
 const char* const kCheckIn = "&Check In";
 const char* const kReconcile = "&Reconcil";
 
-// The labels of the details tab, by their index in the window's label array.
+// The labels of the details tab, by their index in the window's label array: the account's
+// (left column) at their place, the terms' (right column) at their top, beside Frame2's left.
 struct LabelPlace {
     const char* caption;
     int left, top, width;
 };
 const LabelPlace kLabels[10] = {
-    {"Description:", 240, 840, 1260},   {"Description:", 0, 0, 0},        {"Account No.:", 240, 1680, 1260},
-    {"Account Type:", 240, 2040, 1260}, {"Opening Date:", 4920, 480, 1680}, {"Opening Balance:", 4920, 840, 1680},
-    {"Account Fee:", 4920, 1200, 1680}, {"Interest Rate:", 4920, 1560, 1680}, {"Bank:", 240, 2400, 1260},
-    {"GL Account:", 240, 3960, 1260},
+    {"Description:", 240, 840, 1260},  {"Description:", 0, 0, 0},      {"Account No.:", 240, 1680, 1260},
+    {"Account Type:", 240, 2040, 1260}, {"Opening Date:", 0, 480, 1680}, {"Opening Balance:", 0, 840, 1680},
+    {"Account Fee:", 0, 1200, 1680},   {"Interest Rate:", 0, 1560, 1680}, {"Bank:", 240, 2400, 1260},
+    {"GL Account:", 0, 3660, 1680},
 };
+
+// The two columns of the Details tab, in twips of the tab control. Frame1 holds the account (its
+// labels at 240, its boxes from 1560 on, as wide as Frame1 leaves them); Frame2 holds the terms
+// (their boxes kTermsBox right of its left), then the conditions and the ledger account under them.
+constexpr int kFrame1Left = 120;
+constexpr int kAccountBoxLeft = 1560;
+constexpr int kTermsBox = 1740;
+constexpr int kTermsBoxWidth = 1680;
+constexpr int kFrame2Width = kTermsBox + kTermsBoxWidth;
 
 double leadingNumber(const QString& text)
 {
@@ -116,22 +127,17 @@ void frmBankAccount::buildDetailsTab()
     }
     m_txtDescription = new QPlainTextEdit(page);
     m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
-    PlaceTwips(m_txtDescription, 1560, 780, 3000, 795);
     m_cboAccountNumber = new TypeCombo(page);
     m_cboAccountNumber->setObjectName(QStringLiteral("cboAccountNumber"));
     m_cboAccountNumber->setEditable(true);
-    PlaceTwips(m_cboAccountNumber, 1560, 1620, 3000, 315);
     m_cboAccountType = new TypeCombo(page);
     m_cboAccountType->setObjectName(QStringLiteral("cboAccountType"));
-    PlaceTwips(m_cboAccountType, 1560, 1980, 3000, 315);
     m_cboBank = new TypeCombo(page);
     m_cboBank->setObjectName(QStringLiteral("cboBank"));
     m_cboBank->setEditable(true);
-    PlaceTwips(m_cboBank, 1560, 2340, 3000, 315);
 
     m_txtOpeningDate = new QLineEdit(page);
     m_txtOpeningDate->setObjectName(QStringLiteral("txtOpeningDate"));
-    PlaceTwips(m_txtOpeningDate, 6600, 420, 1800, 315);
     ctlNumericText** boxes[3] = {&m_ctlOpeningBal, &m_ctlBankFee, &m_ctlInterestRate};
     const char* names[3] = {"ctlOpeningBal", "ctlBankFee", "ctlInterestRate"};
     for (int i = 0; i < 3; ++i) {
@@ -141,25 +147,46 @@ void frmBankAccount::buildDetailsTab()
         box->setSmallFloatChange(1);
         box->setMax(10);
         box->setText(QStringLiteral("0"));
-        PlaceTwips(box, 6600, 780 + 360 * i, 1800, 315);
         *boxes[i] = box;
     }
-    auto* lblPeriod = new QLabel(QStringLiteral("Statement Period:"), page);
-    lblPeriod->setObjectName(QStringLiteral("lblStatementPeriod"));
-    PlaceTwips(lblPeriod, 4920, 1920, 1680, 255);
+    m_lblPeriod = new QLabel(QStringLiteral("Statement Period:"), page);
+    m_lblPeriod->setObjectName(QStringLiteral("lblStatementPeriod"));
     m_cboStatementPeriod = new ctlComboBox(page, false, false);
     m_cboStatementPeriod->setObjectName(QStringLiteral("cboStatementPeriod"));
-    PlaceTwips(m_cboStatementPeriod, 6600, 1860, 1800, 315);
 
-    auto* lblConditions = new QLabel(QStringLiteral("Conditions:"), page);
-    lblConditions->setObjectName(QStringLiteral("lblConditions"));
-    PlaceTwips(lblConditions, 240, 2760, 1260, 255);
+    m_lblConditions = new QLabel(QStringLiteral("Conditions:"), page);
+    m_lblConditions->setObjectName(QStringLiteral("Label1_2"));
     m_txtConditions = new QPlainTextEdit(page);
     m_txtConditions->setObjectName(QStringLiteral("txtConditions"));
-    PlaceTwips(m_txtConditions, 1560, 2700, 6840, 1095);
     m_cboGLAccounts = new TypeCombo(page);
     m_cboGLAccounts->setObjectName(QStringLiteral("cboGLAccounts"));
-    PlaceTwips(m_cboGLAccounts, 1560, 3900, 3000, 315);
+    SizeDetailsFrames();
+}
+
+void frmBankAccount::SizeDetailsFrames()
+{
+    // Frame1 takes what the terms leave of the tab's width; the account's boxes fill it.
+    const int frame1Width = int(mduFormLib::FitSize(TwipsRect(sstDetails()).width(), 4100, 0));
+    const int boxWidth = int(mduFormLib::FitSize(frame1Width, 1700, 0));
+    PlaceTwips(cboName(), kAccountBoxLeft, 420, boxWidth, 315);
+    PlaceTwips(m_txtDescription, kAccountBoxLeft, 780, boxWidth, 795);
+    PlaceTwips(m_cboAccountNumber, kAccountBoxLeft, 1620, boxWidth, 315);
+    PlaceTwips(m_cboAccountType, kAccountBoxLeft, 1980, boxWidth, 315);
+    PlaceTwips(m_cboBank, kAccountBoxLeft, 2340, boxWidth, 315);
+
+    // Frame2 follows Frame1, the conditions and the ledger account at its left.
+    const int frame2 = kFrame1Left + frame1Width + 200;
+    for (int i : {4, 5, 6, 7, 9})
+        PlaceTwips(m_label3[i], frame2, kLabels[i].top, kLabels[i].width, 255);
+    PlaceTwips(m_lblPeriod, frame2, 1920, 1680, 255);
+    PlaceTwips(m_txtOpeningDate, frame2 + kTermsBox, 420, kTermsBoxWidth, 315);
+    PlaceTwips(m_ctlOpeningBal, frame2 + kTermsBox, 780, kTermsBoxWidth, 315);
+    PlaceTwips(m_ctlBankFee, frame2 + kTermsBox, 1140, kTermsBoxWidth, 315);
+    PlaceTwips(m_ctlInterestRate, frame2 + kTermsBox, 1500, kTermsBoxWidth, 315);
+    PlaceTwips(m_cboStatementPeriod, frame2 + kTermsBox, 1860, kTermsBoxWidth, 315);
+    PlaceTwips(m_lblConditions, frame2, 2280, 1680, 255);
+    PlaceTwips(m_txtConditions, frame2, 2580, kFrame2Width, 1020);
+    PlaceTwips(m_cboGLAccounts, frame2, 3960, kFrame2Width, 315);
 }
 
 void frmBankAccount::setupLineGrid(ctlEditGrid* grid, bool withFrequency)
@@ -174,14 +201,15 @@ void frmBankAccount::setupLineGrid(ctlEditGrid* grid, bool withFrequency)
                             withFrequency ? 1000 : 0, 0, 0, 0};
     for (int c = 0; c < 11; ++c)
         grid->setColWidth(c, widths[c]);
-    // Dates step by a day, the description is free text, pay-by and frequency come from lists
-    // and the amounts are worked out in place; the balance and the hidden columns are the window's.
+    // Dates step by a day, a description is typed or taken from those used before (the register's
+    // list; the statement's stays empty), pay-by and frequency come from lists and the amounts
+    // step by one; the balance and the hidden columns are the window's.
     grid->SetCellCtl(1, ctlEditGrid::KindNumber);
-    grid->SetCellCtl(2, ctlEditGrid::KindText);
+    grid->SetCellCtl(2, ctlEditGrid::KindEditList);
     LimitGridColumnToField(grid, 2, gBankDatabase, QStringLiteral("BankAccountTransaction"), QStringLiteral("Description"));
     grid->SetCellCtl(3, withFrequency ? ctlEditGrid::KindList : ctlEditGrid::KindNone);
-    grid->SetCellCtl(4, ctlEditGrid::KindText);
-    grid->SetCellCtl(5, ctlEditGrid::KindText);
+    grid->SetCellCtl(4, ctlEditGrid::KindNumber);
+    grid->SetCellCtl(5, ctlEditGrid::KindNumber);
     grid->SetCellCtl(6, ctlEditGrid::KindNone);
     grid->SetCellCtl(7, withFrequency ? ctlEditGrid::KindList : ctlEditGrid::KindNone);
     for (int c = 8; c <= 10; ++c)
@@ -238,12 +266,8 @@ void frmBankAccount::buildStatementTab()
 void frmBankAccount::wireWindow()
 {
     const auto changed = [this] { RefreshButtonsOnChange(); };
+    // The frame keeps the description within what its column holds.
     connect(m_txtDescription, &QPlainTextEdit::textChanged, this, [this] {
-        // At most 255 characters, as the column holds.
-        if (m_txtDescription->toPlainText().size() > 255) {
-            QString text = m_txtDescription->toPlainText().left(255);
-            m_txtDescription->setPlainText(text);
-        }
         MarkChanged();
         RefreshButtonsOnChange();
     });
@@ -438,10 +462,12 @@ void frmBankAccount::FillTransactionEditors()
     clsqryGeneral query;
     query.SetDatabase(gBankDatabase);
     QStringList payBys;
-    if (query.ExecuteSQL(QStringLiteral("SELECT Name FROM PayBy ORDER BY PaybyID"))) {
-        do
+    if (query.ExecuteSQL(QStringLiteral("SELECT PaybyID, Name FROM PayBy ORDER BY PaybyID"))) {
+        do {
             payBys << query.GetValue(QStringLiteral("Name")).toString();
-        while (query.Move(QStringLiteral("Next")));
+            if (query.GetValue(QStringLiteral("PaybyID")).toInt() == 1)
+                m_payByOneName = payBys.back();
+        } while (query.Move(QStringLiteral("Next")));
     }
     QStringList periods;
     if (query.ExecuteSQL(QStringLiteral("SELECT PeriodTypeID, Name FROM PeriodType ORDER BY PeriodTypeID"))) {
@@ -459,8 +485,21 @@ void frmBankAccount::FillTransactionEditors()
     m_grdBATrans->ClearCellCombo(7);
     for (const QString& p : periods)
         m_grdBATrans->AddCellComboItem(7, p);
-    if (m_defaultPayBy.isEmpty() && !payBys.isEmpty())
-        m_defaultPayBy = payBys.front();
+    // Method 1 is the household's default: a new account, or one without lines, proposes it.
+    if (m_payByOneName.isEmpty() && !payBys.isEmpty())
+        m_payByOneName = payBys.front();
+    if (m_payByAccount <= 0)
+        m_defaultPayBy = m_payByOneName;
+    // A line's description is typed or taken from those the household has used.
+    m_grdBATrans->ClearCellComboEdit(2);
+    if (query.ExecuteSQL(QStringLiteral("SELECT DISTINCT Description FROM BankAccountTransaction WHERE Description "
+                                        "IS NOT NULL ORDER BY Description"))) {
+        do {
+            const QString description = query.GetValue(QStringLiteral("Description")).toString();
+            if (!description.isEmpty())
+                m_grdBATrans->AddCellComboEditItem(2, description);
+        } while (query.Move(QStringLiteral("Next")));
+    }
 }
 
 QList<TypeCombo*> frmBankAccount::TypeAheadBoxes() const
@@ -489,6 +528,29 @@ qint32 frmBankAccount::accountID() const
     return gBankDatabase ? lookup.GetIDByName(QStringLiteral("BankAccount"), cboName()->currentText()) : -1;
 }
 
+// The statement postings find the account's own ledger account under "<name> Link" in the
+// defaults: a renamed account takes its key along, or keeps its name.
+bool frmBankAccount::OpenRecordForUpdate(qint32 key, const QString& name)
+{
+    clsTable lookup;
+    lookup.SetDatabase(gBankDatabase);
+    const QString old = gBankDatabase ? lookup.GetNameByID(QStringLiteral("BankAccount"), key) : QString();
+    const QString oldKey = old + QStringLiteral(" Link");
+    const bool linked = !old.isEmpty() && mduCartwise::GetDefaultID(oldKey) != 0;
+    if (linked) {
+        const QString problem = mduLedgerWindow::RenameDefaultsKeys({{oldKey, name + QStringLiteral(" Link")}});
+        if (!problem.isEmpty()) {
+            tellUser(problem);
+            return false;
+        }
+    }
+    if (frmRecordFrame::OpenRecordForUpdate(key, name))
+        return true;
+    if (linked)
+        mduLedgerWindow::RenameDefaultsKeys({{name + QStringLiteral(" Link"), oldKey}});
+    return false;
+}
+
 void frmBankAccount::ShowRecord()
 {
     rtbNotes()->setTextRTF(m_account.GetNotes());
@@ -513,6 +575,7 @@ void frmBankAccount::ShowRecord()
     // The account's newest line names the pay-by method a new line takes: looked up when a line
     // first needs it, as finding the newest sorts every line of the account by date.
     m_payByAccount = m_account.GetBankAccountID();
+    m_defaultPayBy = m_payByOneName;
     FillStatementTree();
 }
 
@@ -547,6 +610,7 @@ void frmBankAccount::ClearFields(int iStart)
     cancelRegisterFill();
     m_registerToBuild = 0;
     m_payByAccount = 0;
+    m_defaultPayBy = m_payByOneName;
     if (gBankDatabase) {
         mduRegister::EmptyWorkTable(*gBankDatabase, Buffer::Register);
         mduRegister::EmptyWorkTable(*gBankDatabase, Buffer::Statement);
@@ -587,9 +651,12 @@ bool frmBankAccount::ValidateAllFields()
         return false;
     const QString number = m_cboAccountNumber->currentText();
     QString problem;
+    // A new account's number must be free; a stored account may take any. The Add caption marks
+    // the new account also while the scroll bar is already on its way to another account.
+    const bool newAccount = sclRecordMove()->value() == 0 || cmdSave()->text() == mduConstant::CaptionAdd();
     if (number.isEmpty())
         problem = QStringLiteral("Account Number is blank");
-    else if (sclRecordMove()->value() == 0 && mduBankAccount::AccountNumberExists(*gBankDatabase, number))
+    else if (newAccount && mduBankAccount::AccountNumberExists(*gBankDatabase, number))
         problem = QStringLiteral("Account Number exists");
     if (problem.isEmpty())
         return true;

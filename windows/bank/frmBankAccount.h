@@ -5,6 +5,7 @@
 #include "tables/bank/mduStatementPeriod.h"
 #include "windows/bank/mduBankPopups.h"
 #include "windows/frame/frmRecordFrame.h"
+#include "windows/ledgershared/mduLedgerWindow.h"
 
 #include <QList>
 #include <QString>
@@ -34,6 +35,8 @@ public:
 
     // --- Called by name ----------------------------------------------------------------------
     Q_INVOKABLE void PopupSubMenuAction(const QString& ActiveBy, int Index);
+    // The row clipboard of the register or the statement lines: 1 cut, 4 copy, 5 paste.
+    Q_INVOKABLE void GridOperation(QObject* ctlGrid, int Index);
     Q_INVOKABLE void ShowBankAccount(qint32 lBankAccountID);
     Q_INVOKABLE void ZibbaAssistance(int iStep);
     // File > Print: the focused register, statement-line or summary grid, or the chart.
@@ -106,6 +109,8 @@ protected:
     void SaveButtonClick() override;
     void DeleteRecord() override;
     bool CanDeleteRecord() override;
+    bool RenameSavesRecord() const override { return true; }
+    bool OpenRecordForUpdate(qint32 key, const QString& name) override;
     void AfterRecordSelected() override;
     void ReloadRecordDetails() override;
     void RunWindowStep(int k) override;
@@ -126,6 +131,9 @@ private:
     using Buffer = mduRegister::Buffer;
 
     void buildDetailsTab();
+    // The Details tab follows the window's width: the account's boxes widen, the terms, the
+    // conditions and the ledger account move right with Frame2.
+    void SizeDetailsFrames();
     void buildRegisterTab();
     void buildStatementTab();
     void setupLineGrid(ctlEditGrid* grid, bool withFrequency);
@@ -147,6 +155,7 @@ private:
     void onRowColChange(ctlEditGrid* grid);
     void onGridDblClick(ctlEditGrid* grid);
     void ShowBankPopupMenu(const QString& control);
+    static mduLedgerWindow::LineBounds lineBounds();
 
     // Fill and balances. A fill shows the running balance with the lines (picked lines in the
     // selection colour when markPicked); ShowRunningBalance sums it again over the grid's rows
@@ -202,6 +211,8 @@ private:
     ctlNumericText* m_ctlInterestRate = nullptr;
     ctlComboBox* m_cboStatementPeriod = nullptr;
     QLabel* m_label3[10] = {};
+    QLabel* m_lblPeriod = nullptr;
+    QLabel* m_lblConditions = nullptr;
     ctlEditGrid* m_grdBATrans = nullptr;
     QTreeWidget* m_tvStatement = nullptr;
 
@@ -210,6 +221,7 @@ private:
     QString m_registerOrder;
     QString m_statementOrder;
     QString m_defaultPayBy;
+    QString m_payByOneName;        // the name of pay-by method 1, the household's default
     QString m_oneOffName;
     qint32 m_currentStatement = 0;
     bool m_registerStale = true;   // the register's work table is not the shown account's yet

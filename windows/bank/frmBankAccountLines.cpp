@@ -1120,6 +1120,26 @@ void frmBankAccount::PopupAction(const QString& control, int index)
         FindIn(m_tvStatement);
 }
 
+mduLedgerWindow::LineBounds frmBankAccount::lineBounds()
+{
+    // The opening and closing lines frame the transaction lines: a paste goes between them and
+    // keeps the dates in order.
+    mduLedgerWindow::LineBounds bounds;
+    bounds.isFirstLine = [](const ctlEditGrid& g, int row) { return g.TextMatrix(row, 8) == kOpening; };
+    bounds.isLastLine = [](const ctlEditGrid& g, int row) { return g.TextMatrix(row, 8) == kClosing; };
+    bounds.afterPaste = [](ctlEditGrid& g) { mduLedgerWindow::FixPastedLineDate(g, today()); };
+    return bounds;
+}
+
+void frmBankAccount::GridOperation(QObject* ctlGrid, int Index)
+{
+    auto* grid = qobject_cast<ctlEditGrid*>(ctlGrid);
+    if (grid != m_grdBATrans && grid != grdItem())
+        return;
+    FinishRegisterFill();
+    mduLedgerWindow::GridOperation(*grid, Index, lineBounds());
+}
+
 void frmBankAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
 {
     FinishRegisterFill();
@@ -1131,10 +1151,7 @@ void frmBankAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
     if (!grid || Index == 0)
         return;
     const bool isRegister = grid == m_grdBATrans;
-    mduLedgerWindow::LineBounds bounds;
-    bounds.isFirstLine = [](const ctlEditGrid& g, int row) { return g.TextMatrix(row, 8) == kOpening; };
-    bounds.isLastLine = [](const ctlEditGrid& g, int row) { return g.TextMatrix(row, 8) == kClosing; };
-    bounds.afterPaste = [](ctlEditGrid& g) { mduLedgerWindow::FixPastedLineDate(g, today()); };
+    const mduLedgerWindow::LineBounds bounds = lineBounds();
     WindowRegistry& registry = WindowRegistry::instance();
     switch (Index) {
     case mduBankPopups::RowCut:
@@ -1210,7 +1227,9 @@ void frmBankAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
 void frmBankAccount::SizeTab(int tab)
 {
     const QRect sst = TwipsRect(sstDetails());
-    if (tab == 1) {
+    if (tab == 0) {
+        SizeDetailsFrames();
+    } else if (tab == 1) {
         const QRect r = TwipsRect(m_grdBATrans);
         const int width = int(mduFormLib::FitSize(sst.width(), 200, 0));
         PlaceTwips(m_grdBATrans, r.left(), r.top(), width, int(mduFormLib::FitSize(sst.height(), 640, 0)));

@@ -117,6 +117,8 @@ protected:
     ctlEditGrid* SplitGrid() const override { return grdItem(); }
     int SplitGridColumnWidth(int gridWidth) const override;
     QString SummarySql(const QString& sql) const override;
+    bool SummariesByName() const override { return true; }
+    bool RenameSavesRecord() const override { return true; }
     QString SummaryCaptionFor(const QString& description, const QString& sql) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     QStringList PopupItems(const QString& control) override;

@@ -34,6 +34,9 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -77,9 +80,33 @@ bool checksOwnLength(const QLineEdit* box)
     return box->property(key).toBool() || (box->parent() && box->parent()->property(key).toBool());
 }
 
-// Every text box of the main table's text fields (the name box, "txt" + the column's name and an
-// editable "cbo" + the column's name, in any letter case) takes no more characters than the field
-// holds, so a save never meets a field too small for what was typed.
+// A multi-line box takes no more than `size` characters: what a key or a paste adds beyond them is
+// taken off again just before the cursor, where it went in, so the text already there stays whole.
+template <typename Box>
+void limitMultiLineBox(Box* box, int size)
+{
+    const char* key = "cwMaxLength";
+    const bool wired = box->property(key).isValid();
+    box->setProperty(key, size);
+    if (wired)
+        return;
+    QObject::connect(box, &Box::textChanged, box, [box, key] {
+        const int limit = box->property(key).toInt();
+        const int excess = int(box->toPlainText().size()) - limit;
+        if (limit <= 0 || excess <= 0)
+            return;
+        QTextCursor cursor = box->textCursor();
+        const int end = cursor.position() >= excess ? cursor.position() : int(box->toPlainText().size());
+        cursor.setPosition(end - excess);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        box->setTextCursor(cursor);
+    });
+}
+
+// Every text box of the main table's text fields (the name box, "txt" + the column's name, one
+// line or several, and an editable "cbo" + the column's name, in any letter case) takes no more
+// characters than the field holds, so a save never meets a field too small for what was typed.
 void limitTextsToFields(QWidget& frame, clsTableClass* table, clsDatabase* db, QLineEdit* nameBox)
 {
     if (!table || !db || !db->IsOpen())
@@ -101,6 +128,13 @@ void limitTextsToFields(QWidget& frame, clsTableClass* table, clsDatabase* db, Q
             for (QLineEdit* box : boxes)
                 if (box && box->maxLength() > size && !checksOwnLength(box))
                     box->setMaxLength(size);
+            const QString name = QStringLiteral("txt") + column;
+            for (QPlainTextEdit* box : frame.findChildren<QPlainTextEdit*>())
+                if (box->objectName().compare(name, Qt::CaseInsensitive) == 0 && !box->property(frmRecordFrame::kOwnLengthCheck).toBool())
+                    limitMultiLineBox(box, size);
+            for (QTextEdit* box : frame.findChildren<QTextEdit*>())
+                if (box->objectName().compare(name, Qt::CaseInsensitive) == 0 && !box->property(frmRecordFrame::kOwnLengthCheck).toBool())
+                    limitMultiLineBox(box, size);
         }
     } catch (const DataError&) {
         // A window whose table cannot be read reports it as it loads its records.
@@ -763,7 +797,7 @@ bool frmRecordFrame::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_chaGraph->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* me = static_cast<QMouseEvent*>(event);
-        onChartPress(me->button(), me->position().toPoint());
+        onChartPress(me->button(), me->position().toPoint(), me->modifiers());
     }
 
     // Key preview: the window's own keys, whichever control has the focus.

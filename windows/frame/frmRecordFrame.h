@@ -161,9 +161,16 @@ public:
     void SelectFirstRecord();
     void SetRecordCount(int n);
     void SyncRecordScroll();
-    SaveResult ConfirmAndSave();
+    // The save question, then ValidateAndSave. `fieldsChecked` when the caller (the Save button)
+    // ran ValidateAllFields just before asking.
+    SaveResult ConfirmAndSave(bool fieldsChecked = false);
+    // Every road to a save (the Save button, scrolling away, Refresh and closing answered Yes, a
+    // rename, a new name) comes here: the window's checks, then its save; a failed check stores
+    // nothing, keeps what the user typed and shows 103.
+    bool ValidateAndSave(bool fieldsChecked = false);
     // The save cycle: the window's record written in one transaction; 102 or 103 in the status bar.
-    // A window whose record spans several tables and grids saves it its own way.
+    // A window whose record spans several tables and grids saves it its own way. Reached through
+    // ValidateAndSave only, so that no road skips the window's checks.
     virtual bool SaveRecordCycle();
     void RefreshButtonsOnChange();
     void FillSummaryList();
@@ -225,6 +232,11 @@ protected:
     virtual void NameChanged();
     // After the shown record was renamed and the name box follows the new name.
     virtual void AfterRename() {}
+    // The typed-name questions of the ledger windows: Yes to a rename stores the whole record
+    // under the new name (its checks first), and Yes to adding a name that is nowhere stores
+    // nothing until the Save button. The other windows rename the name alone and add the new
+    // record at once.
+    virtual bool RenameSavesRecord() const { return false; }
     // Refreshes of the record's details after the selection showed it.
     virtual void AfterRecordSelected() {}
     // The Refresh button's reload of the record's details.
@@ -265,14 +277,14 @@ protected:
     // Whether the summary and graph tabs have something to show: a shown record, unless the
     // window's summaries are about something else. An empty SummarySql keeps what they show.
     virtual bool HasSummarySubject() const;
+    // The ledger windows' summaries are about the name in the name box, whatever it holds: the
+    // first "??" of the statement (else its first "?") takes that name as an SQL text, of the
+    // caption the name itself; with an empty box both take an empty text. No record need be shown.
+    virtual bool SummariesByName() const { return false; }
     virtual QString SummaryCaption(const QString& description) const;
     // The caption of a summary whose statement is `sql` (as stored): SummaryCaption unless the
     // window fills its caption the way the statement's placeholders tell.
-    virtual QString SummaryCaptionFor(const QString& description, const QString& sql) const
-    {
-        Q_UNUSED(sql);
-        return SummaryCaption(description);
-    }
+    virtual QString SummaryCaptionFor(const QString& description, const QString& sql) const;
     // Runs before the summary or graph of that name reads its rows: a window whose summaries read
     // a work table builds it here.
     virtual void PrepareSummary(const QString& summaryName) { Q_UNUSED(summaryName); }
@@ -404,7 +416,7 @@ private:
     void onTabChanged(int tab);
     void onGraphNameClick(QTreeWidgetItem* node);
     void onGraphTypeClick(QTreeWidgetItem* node);
-    void onChartPress(Qt::MouseButton button, const QPoint& at);
+    void onChartPress(Qt::MouseButton button, const QPoint& at, Qt::KeyboardModifiers keys);
     void onChartPoint(int series, bool clicked);
     void connectChartSeries();
     void onNewClick();
@@ -432,6 +444,7 @@ private:
     qint32 m_selectedColor = 0;
     QVector<TriggerSlot> m_triggers;
     int m_summaryCol0Width = 0;
+    int m_chartPressFlags = 0;   // the mouse flags of the last press on the chart (1 left, 2 right, 4 Shift, 8 Ctrl)
     QHash<int, SendToTarget> m_sendTo;
     QList<QPair<QPointer<QWidget>, Qt::FocusPolicy>> m_takenTabStops;   // every policy before SetTabStops(false)
 

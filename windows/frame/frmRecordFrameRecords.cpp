@@ -199,37 +199,62 @@ void frmRecordFrame::ProcessTypedName()
 
     int answer;
     const bool recordShown = m_sclRecordMove->value() > 0;
+    bool focusStays = false;   // a failed check has put the focus on the field it names
     if (!recordShown) {
         answer = MduAppMsgBox::AskAddNewRecord(text);
     } else {
         const int current = m_sclRecordMove->value() - 1;
         const QString oldName = m_cboName->itemText(current);
         answer = MduAppMsgBox::AskRename(oldName, text);
-        if (answer == kYes) {
-            if (OpenRecordForUpdate(m_cboName->ItemData(current), text)) {
-                m_cboName->setItemText(current, text);
-                m_cboName->setText(m_cboName->itemText(current));
-                if (const int found = mduFormLib::SelectListItemByText(m_cboName); found >= 0)
-                    m_cboName->setListIndex(found);
-                AfterRename();
-            } else {
-                // The record keeps its name, and the name box shows it again, selected for
-                // retyping as after Cancel; the record stays shown with its unsaved edits.
-                const QSignalBlocker block(m_cboName);
-                m_cboName->setListIndex(current);
-                m_cboName->setText(oldName);
-                answer = kCancel;
+        // A rename that stores the whole record checks it first: a record its checks refuse is
+        // neither renamed nor saved.
+        const bool checked = answer != kYes || !RenameSavesRecord() || (ValidateAllFields() && Validation());
+        if (answer == kYes && checked && OpenRecordForUpdate(m_cboName->ItemData(current), text)) {
+            m_cboName->setItemText(current, text);
+            m_cboName->setText(m_cboName->itemText(current));
+            // Shown again from its row, the record would lose the edits its save is to store.
+            if (const int found = mduFormLib::SelectListItemByText(m_cboName); found >= 0 && !RenameSavesRecord())
+                m_cboName->setListIndex(found);
+            AfterRename();
+        } else if (answer == kYes) {
+            // The record keeps its name, and the name box shows it again, selected for
+            // retyping as after Cancel; the record stays shown with its unsaved edits.
+            const QSignalBlocker block(m_cboName);
+            m_cboName->setListIndex(current);
+            m_cboName->setText(oldName);
+            answer = kCancel;
+            if (!checked) {
+                ShowMessage(103);
+                focusStays = true;
             }
         }
     }
     if (answer == kYes) {
-        if (!recordShown)
-            SaveRecordCycle();
+        if (recordShown) {
+            if (RenameSavesRecord())
+                SaveRecordCycle();   // checked before the rename
+        } else if (!RenameSavesRecord()) {
+            ValidateAndSave();
+        } else {
+            // The new name waits for the Save button, which adds the record under it; closing
+            // first asks whether to save it.
+            SetButtonsNewMode();
+            SetEditButtonsEnabled(true);
+            m_recordChanged = true;
+        }
     } else if (answer == kNo) {
         ClearAllFields(1);
         SetButtonsNewMode();
-        m_sclRecordMove->setValue(m_cboName->ListIndex() + 1);
-    } else {
+        {
+            // No record is shown any more: the bar says so without asking to save what was just cleared.
+            const QSignalBlocker block(m_sclRecordMove);
+            m_sclRecordMove->setValue(m_cboName->ListIndex() + 1);
+        }
+        SetRecordCount(m_cboName->count());
+        // The typed name is a new record's: Save adds it, and closing asks before it is dropped.
+        SetEditButtonsEnabled(true);
+        m_recordChanged = true;
+    } else if (!focusStays) {
         m_cboName->setSelStart(0);
         m_cboName->setSelLength(int(m_cboName->currentText().size()));
         m_cboName->setFocus();
@@ -367,7 +392,7 @@ void frmRecordFrame::RefreshButtonClick()
         const int answer = MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), QStringLiteral("Refreshing"));
         if (answer == 2)
             return;
-        if (answer == kYes && !SaveRecordCycle())
+        if (answer == kYes && !ValidateAndSave())
             return;
     }
     LoadSelectedRecord();
@@ -384,7 +409,7 @@ void frmRecordFrame::SaveButtonClick()
 {
     if (!ValidateAllFields())
         return;
-    ConfirmAndSave();
+    ConfirmAndSave(true);
 }
 
 void frmRecordFrame::ClickCmdSave()
@@ -394,14 +419,21 @@ void frmRecordFrame::ClickCmdSave()
         m_cmdSave->click();
 }
 
-frmRecordFrame::SaveResult frmRecordFrame::ConfirmAndSave()
+frmRecordFrame::SaveResult frmRecordFrame::ConfirmAndSave(bool fieldsChecked)
 {
     const QString action = m_cmdSave->text().mid(1);
     if (MduAppMsgBox::AskRecordAction(windowTitle(), action) != kOk)
         return Cancelled;
-    if (!Validation())
-        return Cancelled;
-    return SaveRecordCycle() ? Saved : NotSaved;
+    return ValidateAndSave(fieldsChecked) ? Saved : NotSaved;
+}
+
+bool frmRecordFrame::ValidateAndSave(bool fieldsChecked)
+{
+    if ((!fieldsChecked && !ValidateAllFields()) || !Validation()) {
+        ShowMessage(103);
+        return false;
+    }
+    return SaveRecordCycle();
 }
 
 namespace {
@@ -537,11 +569,7 @@ bool frmRecordFrame::LeaveRecordCheck()
     if (answer == kYes) {
         // The record is checked as Save checks it; a record that fails a check or the save keeps
         // the window open with what the user typed.
-        if (!ValidateAllFields() || !Validation()) {
-            ShowMessage(103);
-            return false;
-        }
-        return SaveRecordCycle();
+        return ValidateAndSave();
     }
     if (answer == kNo) {
         ShowMessage(103);

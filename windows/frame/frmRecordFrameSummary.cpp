@@ -21,6 +21,7 @@
 #include "shell/services/mduPopup.h"
 #include "tables/common/clsSummary.h"
 #include "tables/common/clsqryGeneral.h"
+#include "windows/ledgershared/mduLedgerWindow.h"
 
 #include <QApplication>
 #include <QBarSeries>
@@ -104,12 +105,21 @@ void frmRecordFrame::onSummaryScroll(int value)
 
 QString frmRecordFrame::SummarySql(const QString& sql) const
 {
+    if (SummariesByName())
+        return mduLedgerWindow::SummarySqlForName(sql, m_cboName->currentText());
     return clsSummary::FillSql(sql, CurrentRecordID());
 }
 
 bool frmRecordFrame::HasSummarySubject() const
 {
-    return m_cboName->ListIndex() >= 0;
+    return SummariesByName() || m_cboName->ListIndex() >= 0;
+}
+
+QString frmRecordFrame::SummaryCaptionFor(const QString& description, const QString& sql) const
+{
+    if (SummariesByName())
+        return mduLedgerWindow::SummaryCaptionForName(description, sql, m_cboName->currentText());
+    return SummaryCaption(description);
 }
 
 QString frmRecordFrame::SummaryCaption(const QString& description) const
@@ -225,8 +235,10 @@ void frmRecordFrame::onGraphTypeClick(QTreeWidgetItem* node)
     RefreshGraphFromNode();
 }
 
-void frmRecordFrame::onChartPress(Qt::MouseButton button, const QPoint& at)
+void frmRecordFrame::onChartPress(Qt::MouseButton button, const QPoint& at, Qt::KeyboardModifiers keys)
 {
+    m_chartPressFlags = (button == Qt::LeftButton ? 1 : 0) | (button == Qt::RightButton ? 2 : 0)
+                        | (keys.testFlag(Qt::ShiftModifier) ? 4 : 0) | (keys.testFlag(Qt::ControlModifier) ? 8 : 0);
     if (button == Qt::RightButton) {
         m_chaGraph->setFocus();
         ShowControlPopup(QStringLiteral("chaGraph"));
@@ -239,9 +251,11 @@ void frmRecordFrame::onChartPress(Qt::MouseButton button, const QPoint& at)
 
 void frmRecordFrame::onChartPoint(int series, bool clicked)
 {
-    // A click always shows the point's balloon; resting on a point only while the window's
-    // "Auto Show Balloon Tips" is on.
-    if (!clicked && !mduFormLib::AutoShowBalloonTips(WindowSettings()))
+    // The point's balloon shows while the window's "Auto Show Balloon Tips" is on (resting on a
+    // point or clicking it); with the setting off only a click made with the left button and
+    // Shift alone (mouse flags 5) asks for it.
+    const bool asked = clicked && m_chartPressFlags == 5;
+    if (!asked && !mduFormLib::AutoShowBalloonTips(WindowSettings()))
         return;
     if (!clicked) {
         const QPoint at = m_chaGraph->viewport()->mapFromGlobal(QCursor::pos());

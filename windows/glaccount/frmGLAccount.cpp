@@ -892,11 +892,9 @@ bool frmGLAccount::OpenRecordForUpdate(qint32 key, const QString& name)
     return true;
 }
 
-// The record is saved under its new name with what else was edited, and the linked-account
-// lists show the new name.
+// The linked-account lists show the new name (the frame then saves the record under it).
 void frmGLAccount::AfterRename()
 {
-    SaveRecordCycle();
     FillPostingGridLists();
 }
 

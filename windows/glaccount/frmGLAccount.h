@@ -114,7 +114,8 @@ protected:
     QString SummaryCaptionFor(const QString& description, const QString& sql) const override;
     // The summaries are about the name in the name box, shown or not: an empty box fills them
     // with an empty name, so nothing of the account shown before stays.
-    bool HasSummarySubject() const override { return true; }
+    bool SummariesByName() const override { return true; }
+    bool RenameSavesRecord() const override { return true; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     QStringList PopupItems(const QString& control) override;
     void PopupAction(const QString& control, int index) override;

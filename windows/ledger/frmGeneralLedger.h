@@ -100,6 +100,8 @@ protected:
     // A drop moves and widens the report; its columns keep their widths until the next resize.
     void SizeSplitGridColumns(ctlEditGrid*, int) override {}
     void PrepareSummary(const QString& summaryName) override;
+    bool SummariesByName() const override { return true; }
+    bool RenameSavesRecord() const override { return true; }
 
 private:
     // The chosen ledger's journal shown, the Save button reading "&Update".

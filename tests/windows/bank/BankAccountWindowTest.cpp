@@ -1,6 +1,7 @@
 #include "tests/windows/WindowTest.h"
 
 #include "controls/TypeCombo.h"
+#include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
 #include "controls/ctlNumericText.h"
@@ -9,6 +10,7 @@
 #include "lib/mduFormSettings.h"
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
+#include "shell/mduCartwise.h"
 #include "shell/WindowRegistry.h"
 #include "tables/common/clsqryGeneral.h"
 #include "tests/support/ScriptedClock.h"
@@ -24,11 +26,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QSet>
+#include <QRegularExpression>
+#include <QScrollBar>
 
 #include <functional>
 #include <string_view>
@@ -908,6 +913,286 @@ TEST_F(BankWindowTest, TheStatementSplitterDividesTreeAndLinesAndTheColumnsKeepT
     EXPECT_EQ(w->grdItem()->ColWidth(2), std::max(tab.left() + tab.width() - dropped - 300 - 4800, 200))
         << "the drop gives the description what the other columns leave";
     saveGrab(w, "bank-statement-split");
+}
+
+// A blank account number, or a new account's number that another account has, is refused on
+// every road to a save, not only by the Save button: the box names it and no row changes.
+TEST_F(BankWindowTest, EveryWayToASaveChecksTheAccountNumber)
+{
+    addTwoAccounts();
+    constexpr int kOk = 1, kYes = 6;
+    struct Road {
+        const char* name;
+        bool newAccount;                // a new account numbered as Savings is; else account 1 blanked
+        int answer;                     // the question the road asks before the check
+        std::function<void(frmBankAccount*)> take;
+        const char* problem;
+    };
+    const Road roads[] = {
+        {"scrolling away, OK", false, kOk, [](frmBankAccount* w) { w->sclRecordMove()->setValue(2); },
+         "Account Number is blank"},
+        {"Refresh, Yes", false, kYes, [](frmBankAccount* w) { w->cmdRefresh()->click(); }, "Account Number is blank"},
+        {"closing, Yes", false, kYes, [](frmBankAccount* w) { w->parentWidget()->close(); }, "Account Number is blank"},
+        {"the Save button", false, -1, [](frmBankAccount* w) { w->cmdSave()->click(); }, "Account Number is blank"},
+        {"a new account, scrolling away, OK", true, kOk, [](frmBankAccount* w) { w->sclRecordMove()->setValue(1); },
+         "Account Number exists"},
+        {"a new account, the Save button", true, -1, [](frmBankAccount* w) { w->cmdSave()->click(); },
+         "Account Number exists"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        frmBankAccount* w = open();
+        ASSERT_NE(w, nullptr);
+        if (road.newAccount) {
+            w->cmdNew()->click();
+            settle();
+            typeText(w->cboName(), "Holiday Fund");
+            typeText(w->cboAccountNumber(), "22-2");
+        } else {
+            ASSERT_EQ(w->cboName()->currentText(), "Everyday Account");
+            w->cboAccountNumber()->lineEdit()->selectAll();
+            QTest::keyClick(w->cboAccountNumber()->lineEdit(), Qt::Key_Backspace);
+        }
+        w->txtDescription()->setFocus();
+        w->txtDescription()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w->txtDescription(), "Edited");
+        settle();
+        ASSERT_TRUE(w->RecordChanged());
+        boxes.clear();
+        if (road.answer > 0)
+            boxes.answer(road.answer);
+        road.take(w);
+        settle();
+        ASSERT_FALSE(boxes.shown().isEmpty());
+        EXPECT_EQ(boxes.shown().back().title, "Invalid Account Number");
+        EXPECT_EQ(boxes.shown().back().text, road.problem);
+        EXPECT_EQ(count(gBankDatabase, "BankAccount WHERE Name='Holiday Fund'"), 0);
+        EXPECT_EQ(count(gBankDatabase, "BankAccount WHERE AccountNumber='1' AND Description='Household everyday account'"), 1)
+            << "the shown account keeps its stored number and description";
+        EXPECT_TRUE(w->isVisible()) << "the window stays with what the user typed";
+        EXPECT_TRUE(w->txtDescription()->toPlainText().endsWith("Edited"));
+        EXPECT_EQ(w->cboName()->currentText(), road.newAccount ? "Holiday Fund" : "Everyday Account");
+        // The user gives up on the edits.
+        w->setRecordChanged(false);
+        w->parentWidget()->close();
+        settle();
+    }
+}
+
+// A typed name that no account has: Yes to renaming the shown account stores every field with the
+// new name; Yes to adding it stores nothing before Save; No starts a new account under it, and
+// closing asks before that name is dropped.
+TEST_F(BankWindowTest, TypedNamesRenameTheWholeAccountOrWaitForSave)
+{
+    constexpr int kYes = 6, kNo = 7, kCancel = 2;
+    const qint32 link = mduCartwise::GetDefaultID("Everyday Account Link");
+    ASSERT_NE(link, 0);
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    w->txtDescription()->setFocus();
+    w->txtDescription()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->txtDescription(), " and more");
+    boxes.answer(kYes);
+    typeText(w->cboName(), "Household Account");
+    QTest::keyClick(w->cboName()->lineEdit(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].title, "Rename Dialog");
+    EXPECT_EQ(value(gBankDatabase, "SELECT Description AS V FROM BankAccount WHERE Name='Household Account'").toString(),
+              "Household everyday account and more");
+    EXPECT_EQ(count(gBankDatabase, "BankAccount"), 1);
+    EXPECT_FALSE(w->RecordChanged());
+    EXPECT_EQ(mduCartwise::GetDefaultID("Household Account Link"), link) << "the statement postings find it still";
+    EXPECT_EQ(mduCartwise::GetDefaultID("Everyday Account Link"), 0);
+
+    // New, then Clear: no account shown and Save reads Update, so a typed name asks to be added.
+    w->cmdNew()->click();
+    w->cmdNew()->click();
+    settle();
+    ASSERT_EQ(w->sclRecordMove()->value(), 0);
+    boxes.clear();
+    boxes.answer(kYes);
+    typeText(w->cboName(), "Holiday Fund");
+    QTest::keyClick(w->cboName()->lineEdit(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].title, "Add New Record Dialog");
+    EXPECT_EQ(count(gBankDatabase, "BankAccount"), 1) << "nothing is stored before Save";
+    EXPECT_EQ(w->cmdSave()->text(), "&Add");
+    typeText(w->cboAccountNumber(), "HF-1");
+    boxes.answer(1);
+    w->cmdSave()->click();
+    settle();
+    EXPECT_EQ(count(gBankDatabase, "BankAccount WHERE Name='Holiday Fund' AND AccountNumber='HF-1'"), 1);
+
+    // No over a shown account: a new account under the typed name, the other fields cleared.
+    choose(w, "Household Account");
+    boxes.clear();
+    boxes.answer(kNo);
+    typeText(w->cboName(), "Rainy Day");
+    QTest::keyClick(w->cboName()->lineEdit(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(w->cboName()->currentText(), "Rainy Day");
+    EXPECT_EQ(w->txtDescription()->toPlainText(), "");
+    EXPECT_EQ(w->cmdSave()->text(), "&Add");
+    EXPECT_EQ(w->sclRecordMove()->value(), 0);
+    EXPECT_EQ(count(gBankDatabase, "BankAccount WHERE Name='Rainy Day'"), 0);
+    boxes.answer(kCancel);
+    w->parentWidget()->close();
+    settle();
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[1].title, "Save Dialog");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(count(gBankDatabase, "BankAccount"), 2);
+    w->setRecordChanged(false);
+}
+
+// A new line proposes the pay-by method of the account's newest line; an account without lines,
+// or a new account, proposes method 1, whatever account was shown before.
+TEST_F(BankWindowTest, ANewLineTakesTheAccountsPayByOrMethodOne)
+{
+    addTwoAccounts();   // every line pays by method 2
+    ASSERT_TRUE(exec("INSERT INTO BankAccount (BankAccountID, Name, AccountNumber, OpeningBalance, OpeningDate) "
+                     "VALUES (3, 'Spare', '33-3', 0, #2025-01-01#)"));
+    const QString one = value(gBankDatabase, "SELECT Name AS V FROM PayBy WHERE PaybyID=1").toString();
+    const QString two = value(gBankDatabase, "SELECT Name AS V FROM PayBy WHERE PaybyID=2").toString();
+    ASSERT_NE(one, two);
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    const auto insertedPayBy = [w](const QString& account) {
+        choose(w, account);
+        showTab(w, 1);
+        settleRegister(w);
+        w->grdBATrans()->setRow(1);
+        w->HandleRegisterKey(45, 0);
+        settle();
+        return w->grdBATrans()->TextMatrix(2, 3);
+    };
+    EXPECT_EQ(insertedPayBy("Everyday Account"), two);
+    EXPECT_EQ(insertedPayBy("Spare"), one) << "an account without lines";
+    w->setRecordChanged(false);
+    EXPECT_EQ(insertedPayBy("Savings"), two);
+    showTab(w, 0);
+    w->setRecordChanged(false);
+    w->cmdNew()->click();
+    settle();
+    typeText(w->cboName(), "Holiday Fund");
+    showTab(w, 1);
+    w->grdBATrans()->setRow(1);
+    w->HandleRegisterKey(45, 0);
+    settle();
+    EXPECT_EQ(w->grdBATrans()->TextMatrix(2, 3), one) << "a new account";
+    w->setRecordChanged(false);
+}
+
+// The register's description is typed or picked from those the household has used; amounts and
+// dates have up-down number boxes. The statement's lines edit the same way, their list empty.
+TEST_F(BankWindowTest, TheRegisterOffersUsedDescriptionsAndNumberBoxes)
+{
+    addTwoAccounts();
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    for (ctlEditGrid* grid : {w->grdBATrans(), w->grdItem()}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        EXPECT_EQ(grid->EditorKind(kColDate), ctlEditGrid::KindNumber);
+        EXPECT_EQ(grid->EditorKind(kColDescription), ctlEditGrid::KindEditList);
+        EXPECT_EQ(grid->EditorKind(kColDebit), ctlEditGrid::KindNumber);
+        EXPECT_EQ(grid->EditorKind(kColCredit), ctlEditGrid::KindNumber);
+    }
+    QStringList used;
+    for (int i = 0; i < w->grdBATrans()->GetCellComboEdit(kColDescription)->count(); ++i)
+        used << w->grdBATrans()->GetCellComboEdit(kColDescription)->itemText(i);
+    EXPECT_EQ(used, QStringList({"Groceries", "Interest", "Salary"})) << "every account's, each once";
+    EXPECT_EQ(w->grdItem()->GetCellComboEdit(kColDescription)->count(), 0);
+
+    showTab(w, 1);
+    settleRegister(w);
+    clickCell(w->grdBATrans(), 2, kColDescription);
+    ctlComboBox* descriptions = w->grdBATrans()->GetCellComboEdit(kColDescription);
+    ASSERT_TRUE(descriptions->isVisible());
+    descriptions->setCurrentIndex(descriptions->findText("Salary"));
+    QTest::keyClick(descriptions, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(w->grdBATrans()->TextMatrix(2, kColDescription), "Salary");
+    typeCell(w->grdBATrans(), 2, kColDebit, "12.5");
+    EXPECT_DOUBLE_EQ(vb::Val(w->grdBATrans()->TextMatrix(2, kColDebit).remove(QRegularExpression("[^0-9.]"))), 12.5);
+    saveGrab(w, "bank-register-editors");
+}
+
+// The description holds at most what its column does.
+TEST_F(BankWindowTest, TheDescriptionTakesNoMoreThanItsColumn)
+{
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    w->txtDescription()->clear();
+    w->txtDescription()->setFocus();
+    w->txtDescription()->insertPlainText(QString(300, QLatin1Char('x')));
+    EXPECT_EQ(w->txtDescription()->toPlainText().size(), 255);
+}
+
+// Maximised in a large main window, the Details tab spreads over the width: the account's boxes
+// widen, the terms with the conditions and the ledger account below them stand right of them;
+// no two controls lie one over the other and none leaves the window.
+TEST_F(BankWindowTest, TheDetailsTabFollowsTheWindowsWidth)
+{
+    main().resize(1600, 1000);
+    settle();
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    const int designWidth = w->cboName()->width();
+    w->parentWidget()->showMaximized();
+    settle();
+    showTab(w, 0);
+    EXPECT_GT(w->cboName()->width(), designWidth * 3);
+    EXPECT_EQ(w->txtDescription()->width(), w->cboName()->width());
+
+    QWidget* page = w->TabPage(0);
+    const auto named = [page](const char* name) { return page->findChild<QWidget*>(QString::fromLatin1(name)); };
+    const int frame2 = named("Label3_4")->x();
+    for (const char* name : {"Label1_2", "txtConditions", "Label3_9", "cboGLAccounts", "lblStatementPeriod"})
+        EXPECT_EQ(named(name)->x(), frame2) << name;
+    EXPECT_GT(frame2, w->cboName()->geometry().right());
+
+    QList<QWidget*> shown;
+    for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            shown << child;
+    ASSERT_GT(shown.size(), 15);
+    const QRect inWindow = w->rect();
+    for (int i = 0; i < shown.size(); ++i) {
+        const QRect r = QRect(shown[i]->mapTo(w, QPoint(0, 0)), shown[i]->size());
+        EXPECT_TRUE(inWindow.contains(r)) << shown[i]->objectName().toStdString();
+        EXPECT_TRUE(page->rect().contains(shown[i]->geometry())) << shown[i]->objectName().toStdString();
+        for (int j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                << shown[i]->objectName().toStdString() << " over " << shown[j]->objectName().toStdString();
+    }
+    saveGrab(w, "bank-details-maximised");
+}
+
+// The window's row clipboard, called by name: a line copied and pasted on the opening line lands
+// under it, as the first transaction line, and the lines below move down.
+TEST_F(BankWindowTest, APastedLineGoesBetweenTheBalanceLines)
+{
+    addTwoAccounts();
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    settleRegister(w);
+    ctlEditGrid* grid = w->grdBATrans();
+    ASSERT_EQ(grid->TextMatrix(2, kColDescription), "Groceries");
+    grid->setRow(3);   // Salary, the whole line selected as the menu's copy asks
+    grid->setCol(1);
+    grid->setColSel(grid->Cols() - 1);
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "GridOperation", Q_ARG(QObject*, grid), Q_ARG(int, 4)));
+    grid->setRow(1);
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "GridOperation", Q_ARG(QObject*, grid), Q_ARG(int, 5)));
+    EXPECT_EQ(grid->TextMatrix(1, kColDescription), "Opening Balance");
+    EXPECT_EQ(grid->TextMatrix(2, kColDescription), "Salary");
+    EXPECT_EQ(grid->TextMatrix(3, kColDescription), "Groceries");
+    EXPECT_EQ(grid->TextMatrix(4, kColDescription), "Salary");
+    w->setRecordChanged(false);
 }
 
 } // namespace

@@ -50,8 +50,16 @@ public:
     QStringList summariesPrepared;
     bool fieldsValid = true;
 
+    int fieldChecks = 0;          // how often the window's checks ran
+    bool ledgerNames = false;     // the typed-name questions as the ledger windows answer them
+    bool byName = false;          // summaries about the name in the name box
+
     bool Validation() override { return validationAnswer; }
-    bool ValidateAllFields() override { return fieldsValid; }
+    bool ValidateAllFields() override
+    {
+        ++fieldChecks;
+        return fieldsValid;
+    }
 
 protected:
     clsTableClass* MainTable() override { return &product; }
@@ -87,6 +95,8 @@ protected:
     }
     void PopupAction(const QString&, int index) override { lastSendTo = SendToTargetAt(index); }
     void PrepareSummary(const QString& summaryName) override { summariesPrepared << summaryName; }
+    bool RenameSavesRecord() const override { return ledgerNames; }
+    bool SummariesByName() const override { return byName; }
     bool PutAllFields() override
     {
         return product.PutDescription(txtDescription->text()) && product.PutNotes(rtbNotes()->TextRTF());
