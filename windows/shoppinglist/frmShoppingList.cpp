@@ -260,6 +260,16 @@ void frmShoppingList::rewireFrame()
     connect(m_grdAll, &ctlEditGrid::MouseUp, this,
             [this](int& button, int& shift, float&, float&) { onFullListMouseUp(button, shift); });
     connect(m_grdAll, &ctlEditGrid::LostFocus, this, &frmShoppingList::onFullListLostFocus);
+    connect(grdUsageHistory(), &ctlEditGrid::MouseDown, this, [this](int& button, int&, float&, float&) {
+        if (button != 2)
+            return;
+        // The menu acts on the purchase the user pressed, not on a row chosen earlier.
+        ctlEditGrid* grid = grdUsageHistory();
+        if (grid->MouseRow() > 0)
+            grid->setRow(grid->MouseRow());
+        grid->setFocus();
+        ShowControlPopup(grid->objectName());
+    });
 }
 
 ctlEditGrid* frmShoppingList::listGrid(int iGrid) const
@@ -516,6 +526,10 @@ void frmShoppingList::loadEntry(int index)
 {
     m_shownIndex = index;
     m_previousGridRow[0] = m_previousGridRow[1] = 0;
+    // The product tree starts afresh for the chosen sub group, so the products of the list
+    // being left are offered again and those of the chosen list leave it below.
+    if (const QTreeWidgetItem* node = m_tvCategory->currentItem())
+        FillProductPickupTreeFor(node);
     setRecordPosition(index + 1);
     SetButtonsForTab();
     RebuildListBuffer();
@@ -793,7 +807,10 @@ void frmShoppingList::closeEvent(QCloseEvent* event)
                                       Q_ARG(QString, windowTitle()), Q_ARG(int, 0));
         m_buffer.deleteAll();
     }
-    mduCartwise::SaveCheckedSelection(m_tvCategory);
+    // Without check boxes no node carries a tick: storing them would wipe the selection the
+    // category and shop windows share.
+    if (m_categoryBoxes)
+        mduCartwise::SaveCheckedSelection(m_tvCategory);
     SettingsArray settings = WindowSettings();
     mduFormLib::SaveWindowPlacement(this, mduFormLib::UserSettingsPath(mduLib::WithIniExtension(FormName())), settings);
     if (cancel) {

@@ -74,12 +74,14 @@ void frmShoppingList::RebuildListBuffer()
     const qint16 state = m_loadState;
     m_loadState = 1;
     ShowMessage(107);
+    ReturnAllItemsToPickup();
     const qint32 id = m_lists->GetIDByName(cboName()->currentText());
     if (id >= 0) {
         m_buffer.rebuildFromList(id);
         ShowNotes(id);
         FillUsageHistory(id);
     }
+    TakeListItemsFromOffers();
     mduLib::ShowStatusMessage(QString());
     m_loadState = state == 1 ? 1 : 2;
 }
@@ -278,6 +280,9 @@ void frmShoppingList::onGridRowColChange(int iGrid)
         }
         RemovePickupNode(item);
     }
+    // A typed item is on the list now, so the item drop-down no longer offers it.
+    if (iGrid == 1 && !item.isEmpty())
+        TakeFromItemCombo(item);
     m_previousGridRow[iGrid] = grid->RowSel();
     grid->SetEditableRow(!grid->TextMatrix(grid->RowSel(), ColItem).isEmpty() || r == lastEdit + 1);
 }
@@ -519,23 +524,41 @@ void frmShoppingList::ShowTotals(int itemCount, double amount)
     const int width = mduFormLib::PixelsToTwips(m_lblTotals[0]->width());
     PlaceTwips(m_lblTotals[0], r.left(), r.top(), width, r.height());
     const QRect a = TwipsRect(m_lblTotals[1]);
-    PlaceTwips(m_lblTotals[1], r.left() + width, a.top(), a.width(), a.height());
     m_lblTotals[1]->setText(mduLib::FormatMoney(amount));
+    // As wide as the amount needs: a fixed width reached under the budget captions beside it.
+    const int amountWidth = mduFormLib::PixelsToTwips(m_lblTotals[1]->sizeHint().width()) + 30;
+    PlaceTwips(m_lblTotals[1], r.left() + width, a.top(), amountWidth, a.height());
     m_amount = amount;
 }
 
 void frmShoppingList::PlaceBudgetLabels()
 {
-    // The figures stand where the design puts them; each caption ends just before its figure and
-    // is as wide as our font needs, which is wider than the design's.
-    for (int i = 0; i < 4; ++i) {
+    // From the grid's right edge leftwards, each label as wide as its text needs and ending just
+    // before the one on its right; a figure keeps its design place while its neighbours leave
+    // room. A long caption ("Over Spending") or amount pushes the labels on its left further left
+    // instead of running under them, and the group stays clear of the totals on the left as far
+    // as the row allows.
+    const int rightEdge = m_budgetLeft[3] + 1000;
+    int nextLeft = rightEdge + 60;
+    for (int i = 3; i >= 0; --i) {
         const QRect r = TwipsRect(m_lbBudget[i]);
-        const int need = mduFormLib::PixelsToTwips(m_lbBudget[i]->sizeHint().width()) + 30;
-        if (i % 2 == 1) {
-            PlaceTwips(m_lbBudget[i], m_budgetLeft[i], r.top(), std::max(need, 900), r.height());
-        } else {
-            const int right = m_budgetLeft[i + 1] - 60;
-            PlaceTwips(m_lbBudget[i], std::max(0, right - need), r.top(), std::min(need, right), r.height());
+        const int width = mduFormLib::PixelsToTwips(m_lbBudget[i]->sizeHint().width()) + 30;
+        int left = nextLeft - 60 - width;
+        if (i % 2 == 1)
+            left = std::min(m_budgetLeft[i], left);
+        left = std::max(0, left);
+        PlaceTwips(m_lbBudget[i], left, r.top(), width, r.height());
+        nextLeft = left;
+    }
+    const QRect totals = TwipsRect(m_lblTotals[1]);
+    const int room = nextLeft - (totals.left() + totals.width() + 60);
+    if (room < 0) {
+        // Too tight at the design places: the whole group moves right up to the grid's edge.
+        const QRect last = TwipsRect(m_lbBudget[3]);
+        const int shift = std::min(-room, rightEdge - (last.left() + last.width()));
+        for (QLabel* label : m_lbBudget) {
+            const QRect r = TwipsRect(label);
+            PlaceTwips(label, r.left() + shift, r.top(), r.width(), r.height());
         }
     }
 }

@@ -153,7 +153,7 @@ void frmShoppingList::onCategoryNodeClick(QTreeWidgetItem* node)
     if (!node)
         return;
     m_tvCategory->setCurrentItem(node);
-    FillProductPickupTree(node->parent() ? node->data(0, kSubGroupIDRole).toInt() : -1);
+    FillProductPickupTreeFor(node);
     FillListGrid(0);
     RemoveListItemsFromPickupTree();
 }
@@ -168,6 +168,12 @@ void frmShoppingList::onCategoryNodeCheck(QTreeWidgetItem* node)
 }
 
 // --- Product tree --------------------------------------------------------------------------------
+
+void frmShoppingList::FillProductPickupTreeFor(const QTreeWidgetItem* groupNode)
+{
+    // A super group's node names no sub group, and its tree stays empty.
+    FillProductPickupTree(groupNode->parent() ? groupNode->data(0, kSubGroupIDRole).toInt() : -1);
+}
 
 void frmShoppingList::FillProductPickupTree(qint32 subGroupID)
 {
@@ -248,17 +254,58 @@ void frmShoppingList::RemovePickupNodes(const QSet<QString>& items)
 
 void frmShoppingList::ReturnItemToPickup(const QString& item, const QString& category)
 {
-    if (item.trimmed().isEmpty() || category.isEmpty())
+    if (item.trimmed().isEmpty())
         return;
-    if (!m_tvProducts->findItems(item, Qt::MatchExactly | Qt::MatchRecursive).isEmpty())
+    // The item drop-down offers every product not on the list; the tree only those of the
+    // categories it shows.
+    OfferInItemCombo(item);
+    if (category.isEmpty() || !m_tvProducts->findItems(item, Qt::MatchExactly | Qt::MatchRecursive).isEmpty())
         return;
     const QList<QTreeWidgetItem*> parents = m_tvProducts->findItems(category, Qt::MatchExactly);
     if (parents.isEmpty())
         return;
     new QTreeWidgetItem(parents.front(), QStringList{item});
     parents.front()->sortChildren(0, Qt::AscendingOrder);
-    if (m_grdAll->GetCellComboEdit(ColItem) && m_productComboFillMode != 0)
-        m_grdAll->GetCellComboEdit(ColItem)->AddItem(item);
+}
+
+void frmShoppingList::ReturnAllItemsToPickup()
+{
+    // From the work table: the full list's grid holds the lines only once its tab was shown.
+    for (const QStringList& line : m_buffer.lines())
+        ReturnItemToPickup(line.value(ColItem).trimmed(), line.value(ColCategory).trimmed());
+}
+
+void frmShoppingList::TakeListItemsFromOffers()
+{
+    QSet<QString> items;
+    for (const QStringList& line : m_buffer.lines())
+        items.insert(line.value(ColItem).trimmed());
+    items.remove(QString());
+    RemovePickupNodes(items);
+    for (const QString& item : items)
+        TakeFromItemCombo(item);
+}
+
+void frmShoppingList::OfferInItemCombo(const QString& item)
+{
+    // An unfilled drop-down is filled whole, less the list's items, on its first use.
+    ctlComboBox* combo = m_grdAll->GetCellComboEdit(ColItem);
+    if (!combo || m_productComboFillMode == 0 || combo->findText(item, Qt::MatchFixedString | Qt::MatchCaseSensitive) >= 0)
+        return;
+    combo->AddItem(item);
+}
+
+void frmShoppingList::TakeFromItemCombo(const QString& item)
+{
+    ctlComboBox* combo = m_grdAll->GetCellComboEdit(ColItem);
+    if (!combo)
+        return;
+    const int index = combo->findText(item, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index < 0)
+        return;
+    const QString edit = combo->currentText();
+    combo->removeItem(index);
+    combo->setEditText(edit);
 }
 
 bool frmShoppingList::productTreeEvent(QEvent* event)
@@ -549,8 +596,7 @@ void frmShoppingList::AppendPickedLine(int iGrid)
     SaveGridRowToBuffer(iGrid, row);
     const QString item = grid->TextMatrix(row, ColItem).trimmed();
     RemovePickupNode(item);
-    if (iGrid == 1)
-        m_grdAll->RemoveComboEditItem(item);
+    TakeFromItemCombo(item);
     {
         const qint16 keep = m_loadState;
         m_loadState = 1;
@@ -618,7 +664,7 @@ void frmShoppingList::FillProductShoppinglist()
                                                  QStringLiteral("Name")),
                           QStringLiteral("ProductID"), QStringLiteral("Name"));
         for (int r = 1; r <= m_grdAll->LastEditRow(); ++r)
-            m_grdAll->RemoveComboEditItem(m_grdAll->TextMatrix(r, ColItem).trimmed());
+            TakeFromItemCombo(m_grdAll->TextMatrix(r, ColItem).trimmed());
         setUpdatesEnabled(true);
     }
     m_productComboFillMode = mode;
