@@ -882,6 +882,9 @@ void frmCategory::SizeTab(int tab)
     } else if (tab == 1) {
         const QRect tree = TwipsRect(m_tvCategoryGroups);
         PlaceTwips(m_tvCategoryGroups, tree.left(), tree.top(), tree.width(), fit(sst.height(), 850));
+        // The splitter runs the tab's height beside the tree, so it can be taken anywhere along it.
+        for (QWidget* part : {picSplitter(0), imgSplitter(0)})
+            PlaceTwips(part, tree.left() + tree.width() + 20, 335, 60, sst.height());
         const int left = tree.left() + tree.width() + 20 + 100;
         const int width = fit(sst.width(), tree.width() + 340);
         m_grdCategory->setColWidth(1, fit(width, 700));

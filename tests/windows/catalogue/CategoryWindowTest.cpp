@@ -276,28 +276,20 @@ TEST_F(CategoryWindow, DetailsFollowTheWindowsWidth)
     auto* modified = w->findChild<QLabel*>(QStringLiteral("Label12_0"));
     ASSERT_TRUE(modified);
     int normalLeft = 0;
-    for (const bool maximised : {false, true}) {
-        SCOPED_TRACE(maximised ? "maximised" : "first size");
-        if (maximised) {
-            main().resize(1600, 1000);
-            settle();
-            w->parentWidget()->showMaximized();
-        }
-        settle();
-        for (int tab : {0, 1, 4}) {
-            SCOPED_TRACE(tab);
-            w->sstDetails()->setCurrentIndex(tab);
-            settle();
-            EXPECT_EQ(layoutFaults(w).join(QLatin1String(" | ")).toStdString(), "");
-        }
-        w->sstDetails()->setCurrentIndex(0);
-        settle();
+    forEachTabAtBothSizes(&main(), w, w->sstDetails(), {1, 4, 0}, [] { settle(); }, [&](bool maximised, int tab) {
+        SCOPED_TRACE(QStringLiteral("%1, tab %2").arg(QLatin1String(maximised ? "maximised" : "first size")).arg(tab).toStdString());
+        EXPECT_EQ(layoutFaults(w).join(QLatin1String(" | ")).toStdString(), "");
+        if (tab == 1)
+            EXPECT_GE(w->imgSplitter(0)->geometry().bottom(), w->tvCategoryGroups()->geometry().bottom())
+                << "the splitter runs along the whole tree";
+        if (tab != 0)
+            return;
         saveGrab(w, maximised ? QStringLiteral("category-details-maximised") : QStringLiteral("category-details"));
         if (!maximised)
             normalLeft = modified->x();
         else
             EXPECT_GT(modified->x(), normalLeft + 200);
-    }
+    });
 }
 
 } // namespace

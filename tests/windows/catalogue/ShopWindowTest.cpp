@@ -292,21 +292,10 @@ TEST_F(ShopWindow, EveryTabFollowsTheWindowsWidth)
     frmShop* w = open();
     ASSERT_TRUE(w);
     select(w, QStringLiteral("FreshMart"));
-    for (const bool maximised : {false, true}) {
-        SCOPED_TRACE(maximised ? "maximised" : "first size");
-        if (maximised) {
-            main().resize(1600, 1000);
-            settle();
-            w->parentWidget()->showMaximized();
-        }
-        settle();
-        for (int tab : {0, 1, 4}) {
-            SCOPED_TRACE(tab);
-            w->sstDetails()->setCurrentIndex(tab);
-            settle();
-            EXPECT_EQ(layoutFaults(w).join(QLatin1String(" | ")).toStdString(), "");
-        }
-    }
+    forEachTabAtBothSizes(&main(), w, w->sstDetails(), {0, 1, 4}, [] { settle(); }, [&](bool maximised, int tab) {
+        SCOPED_TRACE(QStringLiteral("%1, tab %2").arg(QLatin1String(maximised ? "maximised" : "first size")).arg(tab).toStdString());
+        EXPECT_EQ(layoutFaults(w).join(QLatin1String(" | ")).toStdString(), "");
+    });
     saveGrab(w, QStringLiteral("shop-items-maximised"));
 }
 

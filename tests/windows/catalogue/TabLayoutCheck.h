@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include <initializer_list>
+
 namespace cw::test {
 
 inline bool isLayoutControl(const QWidget* c)
@@ -75,6 +77,28 @@ inline QStringList layoutFaults(QWidget* window)
         }
     }
     return out;
+}
+
+// Shows each of `tabs` in turn at the window's first size, then maximised inside its main window
+// resized to 1600 x 1000, and runs `check(maximised, tab)` on each once `settle` has let the
+// layout happen.
+template <class Settle, class Check>
+void forEachTabAtBothSizes(QWidget* mainWindow, QWidget* window, QTabWidget* tabs, std::initializer_list<int> tabList,
+                           Settle settle, Check check)
+{
+    for (const bool maximised : {false, true}) {
+        if (maximised) {
+            mainWindow->resize(1600, 1000);
+            settle();
+            window->parentWidget()->showMaximized();
+        }
+        settle();
+        for (int tab : tabList) {
+            tabs->setCurrentIndex(tab);
+            settle();
+            check(maximised, tab);
+        }
+    }
 }
 
 } // namespace cw::test

@@ -662,25 +662,13 @@ TEST_F(ShoppingListWindow, TheBudgetLabelsStandApartAtEverySize)
     w->RefreshTotals();
     settle();
     ASSERT_EQ(w->findChild<QLabel*>(QStringLiteral("lbBudget_2"))->text(), QStringLiteral("Over Spending"));
-    for (const bool maximised : {false, true}) {
-        SCOPED_TRACE(maximised ? "maximised" : "first size");
-        if (maximised) {
-            main().resize(1600, 1000);
-            settle();
-            w->parentWidget()->showMaximized();
-        }
-        settle();
-        for (int tab : {0, 1, 4}) {
-            SCOPED_TRACE(tab);
-            w->sstDetails()->setCurrentIndex(tab);
-            settle();
-            EXPECT_EQ(layoutFaults(w).join(QLatin1String(" | ")).toStdString(), "");
-        }
-        w->sstDetails()->setCurrentIndex(1);
-        settle();
-        saveGrab(w->parentWidget(), maximised ? QStringLiteral("shoppinglist-budget-maximised")
-                                              : QStringLiteral("shoppinglist-budget"));
-    }
+    forEachTabAtBothSizes(&main(), w, w->sstDetails(), {0, 4, 1}, [] { settle(); }, [&](bool maximised, int tab) {
+        SCOPED_TRACE(QStringLiteral("%1, tab %2").arg(QLatin1String(maximised ? "maximised" : "first size")).arg(tab).toStdString());
+        EXPECT_EQ(layoutFaults(w).join(QLatin1String(" | ")).toStdString(), "");
+        if (tab == 1)
+            saveGrab(w->parentWidget(), maximised ? QStringLiteral("shoppinglist-budget-maximised")
+                                                  : QStringLiteral("shoppinglist-budget"));
+    });
 }
 
 // The usage history's menu opens on a right press over a purchase made from the list, and its
