@@ -145,6 +145,7 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
     PlaceTwips(m_lblWeight, 240, 600, 900, 255);
     m_txtWeight = numberBox(other, QStringLiteral("txtWeight"));
     PlaceTwips(m_txtWeight, 1200, 540, 1000, 315);
+    m_txtWeight->SetWidth(1000);   // the arrows inside the box, clear of the unit caption beside it
     PlaceLabel(other, QStringLiteral("lblWeightUnit"), QStringLiteral("Weight Unit:"), 2300, 600, 1150);
     m_cboWeightUnit = list(other, QStringLiteral("cboWeightUnit"));
     PlaceTwips(m_cboWeightUnit, 3460, 540, 900, 315);
@@ -153,6 +154,7 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
     PlaceTwips(m_lblQty, 240, 1020, 900, 255);
     m_txtQty = numberBox(other, QStringLiteral("txtQty"));
     PlaceTwips(m_txtQty, 1200, 960, 1000, 315);
+    m_txtQty->SetWidth(1000);   // the arrows inside the box, clear of the unit caption beside it
     PlaceLabel(other, QStringLiteral("lblQtyUnit"), QStringLiteral("Qty Unit:"), 2300, 1020, 1150);
     m_cboQtyUnit = list(other, QStringLiteral("cboQtyUnit"));
     PlaceTwips(m_cboQtyUnit, 3460, 960, 900, 315);

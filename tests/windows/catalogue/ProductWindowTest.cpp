@@ -2,11 +2,13 @@
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlNumericText.h"
+#include "controls/ctlUpDown.h"
 #include "data/DatabaseGlobals.h"
 #include "platform/Media.h"
 #include "shell/WindowRegistry.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/catalogue/TabLayoutCheck.h"
 #include "windows/catalogue/frmProduct.h"
 
 #include <QApplication>
@@ -387,6 +389,8 @@ TEST_F(ProductWindow, WeightAndQuantityTakeNumbersOnly)
     frmProduct* w = open();
     ASSERT_TRUE(w);
     w->sstDetails()->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(layoutFaults(w).join(QLatin1String(" | ")).toStdString(), "");
     for (const char* name : {"txtWeight", "txtQty"}) {
         SCOPED_TRACE(name);
         ctlNumericText* number = typeNumber(w, name, QStringLiteral("abc"));
@@ -394,6 +398,7 @@ TEST_F(ProductWindow, WeightAndQuantityTakeNumbersOnly)
         EXPECT_EQ(number->Text(), QStringLiteral("0"));
         EXPECT_EQ(number->Min(), -1000000);
         EXPECT_EQ(number->Max(), 1000000);
+        EXPECT_LE(number->upDown()->geometry().right(), number->rect().right()) << "the arrows lie inside the box";
         typeNumber(w, name, QStringLiteral("3"));
         number->updButton_UpClick();
         EXPECT_EQ(number->Text(), QStringLiteral("4"));
