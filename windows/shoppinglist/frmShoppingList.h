@@ -273,8 +273,9 @@ private:
     void ReturnAllItemsToPickup();
     // The items of the list now in the work table taken out of both offers.
     void TakeListItemsFromOffers();
-    void OfferInItemCombo(const QString& item);
-    void TakeFromItemCombo(const QString& item);
+    void OfferInPickupTree(const QString& item, const QString& category);
+    void OfferInItemCombo(const QStringList& items);
+    void TakeFromItemCombo(const QSet<QString>& items);
     // Deletes the work-table line a grid row shows and offers its item in the product tree again
     // when no other line holds it; false when there was no such line.
     bool RemoveBufferLine(ctlEditGrid* grid, int row);

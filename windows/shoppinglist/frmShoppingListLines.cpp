@@ -282,7 +282,7 @@ void frmShoppingList::onGridRowColChange(int iGrid)
     }
     // A typed item is on the list now, so the item drop-down no longer offers it.
     if (iGrid == 1 && !item.isEmpty())
-        TakeFromItemCombo(item);
+        TakeFromItemCombo({item});
     m_previousGridRow[iGrid] = grid->RowSel();
     grid->SetEditableRow(!grid->TextMatrix(grid->RowSel(), ColItem).isEmpty() || r == lastEdit + 1);
 }

@@ -258,7 +258,12 @@ void frmShoppingList::ReturnItemToPickup(const QString& item, const QString& cat
         return;
     // The item drop-down offers every product not on the list; the tree only those of the
     // categories it shows.
-    OfferInItemCombo(item);
+    OfferInItemCombo({item});
+    OfferInPickupTree(item, category);
+}
+
+void frmShoppingList::OfferInPickupTree(const QString& item, const QString& category)
+{
     if (category.isEmpty() || !m_tvProducts->findItems(item, Qt::MatchExactly | Qt::MatchRecursive).isEmpty())
         return;
     const QList<QTreeWidgetItem*> parents = m_tvProducts->findItems(category, Qt::MatchExactly);
@@ -271,8 +276,15 @@ void frmShoppingList::ReturnItemToPickup(const QString& item, const QString& cat
 void frmShoppingList::ReturnAllItemsToPickup()
 {
     // From the work table: the full list's grid holds the lines only once its tab was shown.
-    for (const QStringList& line : m_buffer.lines())
-        ReturnItemToPickup(line.value(ColItem).trimmed(), line.value(ColCategory).trimmed());
+    QStringList items;
+    for (const QStringList& line : m_buffer.lines()) {
+        const QString item = line.value(ColItem).trimmed();
+        if (item.isEmpty())
+            continue;
+        items << item;
+        OfferInPickupTree(item, line.value(ColCategory).trimmed());
+    }
+    OfferInItemCombo(items);
 }
 
 void frmShoppingList::TakeListItemsFromOffers()
@@ -282,30 +294,40 @@ void frmShoppingList::TakeListItemsFromOffers()
         items.insert(line.value(ColItem).trimmed());
     items.remove(QString());
     RemovePickupNodes(items);
+    TakeFromItemCombo(items);
+}
+
+void frmShoppingList::OfferInItemCombo(const QStringList& items)
+{
+    // An unfilled drop-down is filled whole, less the list's items, on its first use. One pass
+    // over its entries, however many items come back (a long list gives back thousands).
+    ctlComboBox* combo = m_grdAll->GetCellComboEdit(ColItem);
+    if (!combo || m_productComboFillMode == 0 || items.isEmpty())
+        return;
+    QSet<QString> offered;
+    for (int i = 0; i < combo->count(); ++i)
+        offered.insert(combo->itemText(i));
     for (const QString& item : items)
-        TakeFromItemCombo(item);
+        if (!offered.contains(item)) {
+            combo->AddItem(item);
+            offered.insert(item);
+        }
 }
 
-void frmShoppingList::OfferInItemCombo(const QString& item)
-{
-    // An unfilled drop-down is filled whole, less the list's items, on its first use.
-    ctlComboBox* combo = m_grdAll->GetCellComboEdit(ColItem);
-    if (!combo || m_productComboFillMode == 0 || combo->findText(item, Qt::MatchFixedString | Qt::MatchCaseSensitive) >= 0)
-        return;
-    combo->AddItem(item);
-}
-
-void frmShoppingList::TakeFromItemCombo(const QString& item)
+void frmShoppingList::TakeFromItemCombo(const QSet<QString>& items)
 {
     ctlComboBox* combo = m_grdAll->GetCellComboEdit(ColItem);
-    if (!combo)
-        return;
-    const int index = combo->findText(item, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (index < 0)
+    if (!combo || items.isEmpty())
         return;
     const QString edit = combo->currentText();
-    combo->removeItem(index);
-    combo->setEditText(edit);
+    bool removed = false;
+    for (int i = combo->count() - 1; i >= 0; --i)
+        if (items.contains(combo->itemText(i))) {
+            combo->removeItem(i);
+            removed = true;
+        }
+    if (removed)
+        combo->setEditText(edit);
 }
 
 bool frmShoppingList::productTreeEvent(QEvent* event)
@@ -596,7 +618,7 @@ void frmShoppingList::AppendPickedLine(int iGrid)
     SaveGridRowToBuffer(iGrid, row);
     const QString item = grid->TextMatrix(row, ColItem).trimmed();
     RemovePickupNode(item);
-    TakeFromItemCombo(item);
+    TakeFromItemCombo({item});
     {
         const qint16 keep = m_loadState;
         m_loadState = 1;
@@ -663,8 +685,10 @@ void frmShoppingList::FillProductShoppinglist()
                                                  mduShoppingPickup::ItemEditorCondition(m_showAllShoppingItems),
                                                  QStringLiteral("Name")),
                           QStringLiteral("ProductID"), QStringLiteral("Name"));
+        QSet<QString> listed;
         for (int r = 1; r <= m_grdAll->LastEditRow(); ++r)
-            TakeFromItemCombo(m_grdAll->TextMatrix(r, ColItem).trimmed());
+            listed.insert(m_grdAll->TextMatrix(r, ColItem).trimmed());
+        TakeFromItemCombo(listed);
         setUpdatesEnabled(true);
     }
     m_productComboFillMode = mode;
