@@ -211,14 +211,15 @@ frmCategory::frmCategory(QWidget* parent) : frmRecordFrame(parent)
         }
     });
     connect(m_tvCategoryGroups, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node) {
-        if (!m_checkBoxes || node->checkState(0) != Qt::Checked)
+        if (!m_checkBoxes)
             return;
-        const QSignalBlocker block(m_tvCategoryGroups);
-        if (node->parent())
+        const bool checked = node->checkState(0) == Qt::Checked;
+        if (checked && node->parent()) {
+            const QSignalBlocker block(m_tvCategoryGroups);
             node->parent()->setCheckState(0, Qt::Checked);
+        }
         if (node->text(0) == kAllCategories)
-            for (QTreeWidgetItemIterator it(m_tvCategoryGroups); *it; ++it)
-                (*it)->setCheckState(0, Qt::Checked);
+            SetAllNodesChecked(checked);
     });
     connect(m_grdCategory, &ctlEditGrid::RowColChange, this, [this] { selectCategoryFromGrid(); });
     connect(m_grdCategory, &ctlEditGrid::KeyDown, this, [this](int&, int&) { SetEditButtonsEnabled(true); });
@@ -511,6 +512,18 @@ void frmCategory::FillCategoryGroupTree(bool purchasedOnly)
             (*it)->setCheckState(0, Qt::Unchecked);
     m_tvCategoryGroups->setCurrentItem(m_tvCategoryGroups->topLevelItem(0));
     mduFormLib::ApplySelectionToTree(m_tvCategoryGroups, selection);
+    // The filtered tree keeps the listed groups but shows no boxes: a tick there would look
+    // like a choice the user can change, and none of it is stored.
+    if (!m_checkBoxes)
+        for (QTreeWidgetItemIterator it(m_tvCategoryGroups); *it; ++it)
+            (*it)->setData(0, Qt::CheckStateRole, QVariant());
+}
+
+void frmCategory::SetAllNodesChecked(bool checked)
+{
+    const QSignalBlocker block(m_tvCategoryGroups);
+    for (QTreeWidgetItemIterator it(m_tvCategoryGroups); *it; ++it)
+        (*it)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
 }
 
 void frmCategory::ShowGroupNodeCategories()
@@ -788,8 +801,13 @@ void frmCategory::PopupAction(const QString& control, int index)
         if (QWidget* list = registry.hasForm(QStringLiteral("frmShoppingList"))
                                 ? registry.openForm(QStringLiteral("frmShoppingList"))
                                 : nullptr) {
-            QMetaObject::invokeMethod(list, "Prepare", Q_ARG(qint32, target.list.id));
-            AddSelectedShoppingItemToShoppingList();
+            // A list the user would not leave (Cancel on its save question) takes nothing: the marked
+            // items belong to the list chosen in the menu, not to the one still shown.
+            bool prepared = false;
+            QMetaObject::invokeMethod(list, "Prepare", Qt::DirectConnection, Q_RETURN_ARG(bool, prepared),
+                                      Q_ARG(qint32, target.list.id));
+            if (prepared)
+                AddSelectedShoppingItemToShoppingList();
         }
     }
     setFocus();
@@ -860,24 +878,90 @@ void frmCategory::SizeTab(int tab)
     const QRect sst = TwipsRect(sstDetails());
     auto fit = [](int a, int b) { return int(mduFormLib::FitSize(a, b, 0)); };
     if (tab == 0) {
-        const int frameWidth = fit(sst.width(), 4100);
-        const int boxWidth = fit(frameWidth, 1700);
-        for (QWidget* w : std::initializer_list<QWidget*>{cboName(), m_txtDescription}) {
-            const QRect r = TwipsRect(w);
-            PlaceTwips(w, 1400, r.top(), boxWidth, r.height());
-        }
-        const bool ledger = gGeneralLedgerEnabled;
-        m_lblAccount->setVisible(ledger);
-        m_cboGLAccount->setVisible(ledger);
+        ArrangeDetailsTab();
     } else if (tab == 1) {
         const QRect tree = TwipsRect(m_tvCategoryGroups);
         PlaceTwips(m_tvCategoryGroups, tree.left(), tree.top(), tree.width(), fit(sst.height(), 850));
+        // The splitter runs the tab's height beside the tree, so it can be taken anywhere along it.
+        for (QWidget* part : {picSplitter(0), imgSplitter(0)})
+            PlaceTwips(part, tree.left() + tree.width() + 20, 335, 60, sst.height());
         const int left = tree.left() + tree.width() + 20 + 100;
         const int width = fit(sst.width(), tree.width() + 340);
         m_grdCategory->setColWidth(1, fit(width, 700));
         PlaceTwips(m_grdCategory, left, 420, width, fit(sst.height(), 620));
         m_grdCategory->SetGridSize();
     }
+}
+
+void frmCategory::ArrangeDetailsTab()
+{
+    const QRect sst = TwipsRect(sstDetails());
+    auto fit = [](int a, int b) { return int(mduFormLib::FitSize(a, b, 0)); };
+    auto need = [](const QWidget* w) { return mduFormLib::PixelsToTwips(w->sizeHint().width()) + 60; };
+    auto label = [this](const char* name) { return findChild<QLabel*>(QLatin1String(name)); };
+    auto move = [this](QWidget* w, int left, int top, int width) {
+        if (w)
+            PlaceTwips(w, left, top, width, TwipsRect(w).height());
+    };
+
+    // The name and description on the left grow with the tab.
+    constexpr int frameLeft = 120;
+    const int frameWidth = fit(sst.width(), 4100);
+    const int boxWidth = fit(frameWidth, 1700);
+    for (QWidget* w : std::initializer_list<QWidget*>{cboName(), m_txtDescription})
+        move(w, 1400, TwipsRect(w).top(), boxWidth);
+
+    // Right of them, moving with the width: the last-modified date, then the category's
+    // location in a shop, one row each.
+    const int columnLeft = frameLeft + frameWidth + 200;
+    const int columnWidth = fit(sst.width(), columnLeft + 120);
+    QLabel* location = label("Label12_2");
+    QLabel* shop = label("Label12_1");
+    QLabel* modified = label("Label12_0");
+    const int captionWidth = std::max({need(location), need(shop), need(modified)});
+    const int boxLeft = columnLeft + captionWidth;
+    const int columnBoxWidth = fit(columnLeft + columnWidth, boxLeft);
+    move(modified, columnLeft, 480, captionWidth);
+    move(m_lblLastModified, boxLeft, 480, columnBoxWidth);
+    move(location, columnLeft, 900, captionWidth);
+    move(m_cboCategoryLocation, boxLeft, 840, columnBoxWidth);
+    move(shop, columnLeft, 1320, captionWidth);
+    move(m_cboShop, boxLeft, 1260, columnBoxWidth);
+
+    // Below both, the sub group with its super group and, with the general ledger, its account.
+    auto* frame = findChild<QGroupBox*>(QStringLiteral("Frame1_1"));
+    const bool ledger = gGeneralLedgerEnabled;
+    const int groupWidth = ledger ? fit(columnLeft + columnWidth, frameLeft) : frameWidth;
+    constexpr int frameTop = 1740;
+    constexpr int firstRow = frameTop + 180;
+    constexpr int secondRow = firstRow + 480;
+    QLabel* superCaption = label("Label3_2");
+    QLabel* subCaption = label("Label1");
+    move(superCaption, 240, firstRow + 60, need(superCaption));
+    const int superLeft = 240 + need(superCaption);
+    move(m_lblAccount, 240, secondRow + 60, need(m_lblAccount));
+    const int accountLeft = std::max(superLeft, 240 + need(m_lblAccount));
+    int subLeft = 0;
+    int subTop = 0;
+    if (ledger) {
+        const int captionLeft = std::max(240 + 3400, superLeft + need(m_lblSuperGroup));
+        move(m_lblSuperGroup, superLeft, firstRow + 60, fit(captionLeft, superLeft + 60));
+        move(subCaption, captionLeft, firstRow + 60, need(subCaption));
+        subLeft = captionLeft + std::max(1700, need(subCaption));
+        subTop = firstRow;
+        move(m_cboGLAccount, accountLeft, secondRow, fit(groupWidth - (accountLeft - frameLeft) - 200, 100));
+    } else {
+        move(m_lblSuperGroup, superLeft, firstRow + 60, fit(frameLeft + groupWidth, superLeft + 120));
+        move(subCaption, 240, secondRow + 60, need(subCaption));
+        subLeft = std::max(accountLeft, 240 + need(subCaption));
+        subTop = secondRow;
+    }
+    PlaceTwips(m_cboSubGroup, subLeft, subTop, fit(groupWidth - (subLeft - frameLeft) - 200, 100),
+               TwipsRect(m_cboSubGroup).height());
+    if (frame)
+        PlaceTwips(frame, frameLeft, frameTop, groupWidth, secondRow + 480 - frameTop);
+    m_lblAccount->setVisible(ledger);
+    m_cboGLAccount->setVisible(ledger);
 }
 
 } // namespace cw

@@ -39,6 +39,9 @@ public:
 
     // Parts the window and tests drive.
     void FillCategoryGroupTree(bool purchasedOnly);
+    void SetAllNodesChecked(bool checked);
+    // The Details tab laid out for the tab's width.
+    void ArrangeDetailsTab();
     void ShowGroupNodeCategories();
     void FillCategoryGrid(const QString& subGroupName);
     void SyncGroupTree();

@@ -4,6 +4,7 @@
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
+#include "controls/ctlNumericText.h"
 #include "controls/ctlRichText.h"
 #include "data/DatabaseGlobals.h"
 #include "data/Recordset.h"
@@ -25,6 +26,7 @@
 #include <QChartView>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSignalBlocker>
 
 #include <functional>
 #include <QGroupBox>
@@ -59,6 +61,26 @@ QLineEdit* box(QWidget* parent, const QString& name)
 QString numberText(float value)
 {
     return QLocale().toString(double(value), 'g', 7);
+}
+
+// A number box from -1,000,000 to 1,000,000 that starts at 0; its arrows step by one.
+ctlNumericText* numberBox(QWidget* parent, const QString& name)
+{
+    auto* number = new ctlNumericText(parent);
+    number->setObjectName(name);
+    number->setMin(-1000000);
+    number->setMax(1000000);
+    number->setSmallFloatChange(1);
+    number->setText(QStringLiteral("0"));
+    return number;
+}
+
+// Puts a number into a box as the window writes it (in the user's number format), without
+// telling the change handling: showing or clearing a product is no edit.
+void showNumber(ctlNumericText* number, const QString& text)
+{
+    const QSignalBlocker block(number);
+    number->textBox()->setText(text.isEmpty() ? QStringLiteral("0") : text);
 }
 
 float numberOf(const QString& text)
@@ -121,16 +143,18 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
     m_lblWeight = mduFormLib::NamedLabel(other, QStringLiteral("lblWeight"), QStringLiteral("Weight:"));
     m_lblWeight->setCursor(Qt::PointingHandCursor);
     PlaceTwips(m_lblWeight, 240, 600, 900, 255);
-    m_txtWeight = box(other, QStringLiteral("txtWeight"));
+    m_txtWeight = numberBox(other, QStringLiteral("txtWeight"));
     PlaceTwips(m_txtWeight, 1200, 540, 1000, 315);
+    m_txtWeight->SetWidth(1000);   // the arrows inside the box, clear of the unit caption beside it
     PlaceLabel(other, QStringLiteral("lblWeightUnit"), QStringLiteral("Weight Unit:"), 2300, 600, 1150);
     m_cboWeightUnit = list(other, QStringLiteral("cboWeightUnit"));
     PlaceTwips(m_cboWeightUnit, 3460, 540, 900, 315);
     m_lblQty = mduFormLib::NamedLabel(other, QStringLiteral("lblQty"), QStringLiteral("Quality:"));
     m_lblQty->setCursor(Qt::PointingHandCursor);
     PlaceTwips(m_lblQty, 240, 1020, 900, 255);
-    m_txtQty = box(other, QStringLiteral("txtQty"));
+    m_txtQty = numberBox(other, QStringLiteral("txtQty"));
     PlaceTwips(m_txtQty, 1200, 960, 1000, 315);
+    m_txtQty->SetWidth(1000);   // the arrows inside the box, clear of the unit caption beside it
     PlaceLabel(other, QStringLiteral("lblQtyUnit"), QStringLiteral("Qty Unit:"), 2300, 1020, 1150);
     m_cboQtyUnit = list(other, QStringLiteral("cboQtyUnit"));
     PlaceTwips(m_cboQtyUnit, 3460, 960, 900, 315);
@@ -200,12 +224,12 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
         connect(c, qOverload<int>(&QComboBox::activated), this, [this] { RefreshButtonsOnChange(); });
     connect(m_cboCategory, qOverload<int>(&QComboBox::activated), this, [this] {
         ApplyCategoryKind();
-        m_txtWeight->setText(QStringLiteral("1"));
-        m_txtQty->setText(QStringLiteral("1"));
+        showNumber(m_txtWeight, QStringLiteral("1"));
+        showNumber(m_txtQty, QStringLiteral("1"));
         RefreshButtonsOnChange();
     });
-    connect(m_txtWeight, &QLineEdit::textEdited, this, [this] { RefreshButtonsOnChange(); });
-    connect(m_txtQty, &QLineEdit::textEdited, this, [this] { RefreshButtonsOnChange(); });
+    for (ctlNumericText* number : {m_txtWeight, m_txtQty})
+        connect(number, &ctlNumericText::Change, this, [this] { RefreshButtonsOnChange(); });
     connect(m_cboIngredients, &QComboBox::currentTextChanged, this, &frmProduct::RefreshIngredientButton);
     connect(m_cmdAddIngredient, &QPushButton::clicked, this, [this] {
         ApplyIngredientButton();
@@ -247,9 +271,9 @@ mduProduct::ProductFields frmProduct::fields() const
     f.description = m_txtDescription->text();
     f.producerID = chosenKey(m_cboProducer);
     f.categoryID = chosenKey(m_cboCategory);
-    f.qty = numberOf(m_txtQty->text());
+    f.qty = numberOf(m_txtQty->Text());
     f.qtyUnitID = chosenKey(m_cboQtyUnit);
-    f.weight = numberOf(m_txtWeight->text());
+    f.weight = numberOf(m_txtWeight->Text());
     f.weightUnitID = chosenKey(m_cboWeightUnit);
     f.notes = rtbNotes()->TextRTF();
     return f;
@@ -299,9 +323,9 @@ bool frmProduct::ValidateAllFields()
              return m_cboCategory->ListIndex() < 0 ||
                     m_product.IsValidCategoryID(m_category.GetIDByName(m_cboCategory->currentText()), QStringLiteral("CategoryID"), true);
          }},
-        {m_txtQty, [&] { return m_txtQty->text().trimmed().isEmpty() || m_product.IsValidQty(m_txtQty->text(), QStringLiteral("Qty"), true); }},
+        {m_txtQty, [&] { return m_txtQty->Text().trimmed().isEmpty() || m_product.IsValidQty(m_txtQty->Text(), QStringLiteral("Qty"), true); }},
         {m_txtWeight, [&] {
-             return m_txtWeight->text().trimmed().isEmpty() || m_product.IsValidWeight(m_txtWeight->text(), QStringLiteral("Weight"), true);
+             return m_txtWeight->Text().trimmed().isEmpty() || m_product.IsValidWeight(m_txtWeight->Text(), QStringLiteral("Weight"), true);
          }},
     };
     for (const Check& c : checks) {
@@ -327,8 +351,8 @@ void frmProduct::ShowRecord()
     ApplyCategoryKind();
     selectByData(m_cboQtyUnit, m_product.GetQtyUnitID());
     selectByData(m_cboWeightUnit, m_product.GetWeightUnitID());
-    m_txtWeight->setText(numberText(m_product.GetWeight()));
-    m_txtQty->setText(numberText(m_product.GetQty()));
+    showNumber(m_txtWeight, numberText(m_product.GetWeight()));
+    showNumber(m_txtQty, numberText(m_product.GetQty()));
     rtbNotes()->setTextRTF(m_product.GetNotes());
     m_lblLastModified->setText(mduLib::StoredDateText(m_product.GetLastModified(), true));
     m_txtIngredients->clear();
@@ -342,8 +366,8 @@ void frmProduct::ClearFields(int iStart)
     Q_UNUSED(iStart);
     m_shownDescription.clear();
     m_txtDescription->clear();
-    m_txtQty->clear();
-    m_txtWeight->clear();
+    showNumber(m_txtQty, QString());
+    showNumber(m_txtWeight, QString());
     for (ctlComboBox* c : {m_cboProducer, m_cboCategory, m_cboQtyUnit, m_cboWeightUnit})
         c->setListIndex(-1);
     m_lblLastModified->setText(vb::GeneralDateText(appClock().now()));
@@ -606,6 +630,8 @@ void frmProduct::ReturnFromCalculator(QWidget* aControl, const QString& Value)
 {
     if (auto* box = qobject_cast<QLineEdit*>(aControl))
         box->setText(Value);
+    else if (auto* number = qobject_cast<ctlNumericText*>(aControl))
+        number->textBox()->setText(Value);
     else if (aControl)
         aControl->setProperty("text", Value);
 }

@@ -22,6 +22,7 @@ namespace cw {
 
 class ctlComboBox;
 class ctlEditGrid;
+class ctlNumericText;
 
 // The product catalogue, one product at a time: description, producer, category, weight and
 // quantity with their units, ingredients, nutrition values, a movie and notes, with the product's
@@ -93,9 +94,9 @@ private:
     ctlComboBox* m_cboProducer = nullptr;
     ctlComboBox* m_cboCategory = nullptr;
     ctlComboBox* m_cboFavourite = nullptr;
-    QLineEdit* m_txtWeight = nullptr;
+    ctlNumericText* m_txtWeight = nullptr;
     ctlComboBox* m_cboWeightUnit = nullptr;
-    QLineEdit* m_txtQty = nullptr;
+    ctlNumericText* m_txtQty = nullptr;
     ctlComboBox* m_cboQtyUnit = nullptr;
     QLabel* m_lblWeight = nullptr;
     QLabel* m_lblQty = nullptr;

@@ -71,10 +71,6 @@ frmShop::frmShop(QWidget* parent) : frmRecordFrame(parent)
     m_nameListSql = mduLib::BuildSelectSql(QStringLiteral("Shop"), QString(), QString(), QStringLiteral("Name "));
 
     sstDetails()->setTabText(1, QStringLiteral("Other"));
-    // "Other" divides no tree from a grid: the frame's splitter of that tab is not shown.
-    for (QWidget* part : {imgSplitter(0), picSplitter(0)})
-        if (part)
-            part->hide();
     sstDetails()->setTabText(4, QStringLiteral("Shopping Item"));
 
     // Details.
@@ -157,6 +153,14 @@ frmShop::frmShop(QWidget* parent) : frmRecordFrame(parent)
     grid->SetColFormat(QStringLiteral(",,Currency,,,,,,"));
     grid->SetupColHeaders(gridFields(), gridHeaders());
     PlaceTwips(grid, 2620, 420, 6050, 4175);
+    // "Other" divides no tree from a grid; the frame's first splitter divides this tab's
+    // category tree from the price grid instead.
+    for (QWidget* part : {picSplitter(0), imgSplitter(0)}) {
+        part->setParent(items);
+        PlaceTwips(part, 2540, 335, 60, 4800);
+    }
+    imgSplitter(0)->show();
+    imgSplitter(0)->raise();
 
     connect(m_txtDescription, &QLineEdit::textChanged, this, [this] { setEditing(true); });
     connect(m_cboSuburb, &QComboBox::editTextChanged, this, [this] { setEditing(true); });
@@ -606,8 +610,13 @@ void frmShop::PopupAction(const QString& control, int index)
         AddSelectedShoppingItemToPurchase();
     else if (target.kind == SendToTarget::ShoppingList) {
         if (QWidget* list = WindowRegistry::instance().sendTarget(QStringLiteral("frmShoppingList"))) {
-            QMetaObject::invokeMethod(list, "Prepare", Q_ARG(qint32, target.list.id));
-            AddSelectedShoppingItemToShoppingList();
+            // A list the user would not leave (Cancel on its save question) takes nothing: the marked
+            // items belong to the list chosen in the menu, not to the one still shown.
+            bool prepared = false;
+            QMetaObject::invokeMethod(list, "Prepare", Qt::DirectConnection, Q_RETURN_ARG(bool, prepared),
+                                      Q_ARG(qint32, target.list.id));
+            if (prepared)
+                AddSelectedShoppingItemToShoppingList();
         }
     }
     setFocus();
@@ -675,13 +684,21 @@ void frmShop::SizeTab(int tab)
     } else if (tab == 4) {
         const QRect tree = TwipsRect(m_tvCategory);
         PlaceTwips(m_tvCategory, tree.left(), tree.top(), tree.width(), fit(sst.height(), 850, 0));
-        const int gridLeft = tree.left() + tree.width() + 100;
+        const int splitLeft = tree.left() + tree.width() + 20;
+        for (QWidget* part : {picSplitter(0), imgSplitter(0)})
+            PlaceTwips(part, splitLeft, 335, 60, sst.height());
         const int gridWidth = fit(sst.width(), tree.width() + 340, 0);
         ctlEditGrid* grid = grdItem();
-        grid->setColWidth(kColName, fit(gridWidth - 400 - 1000 - 800 - 2000, 0, 2000));
-        PlaceTwips(grid, gridLeft, 420, gridWidth, fit(sst.height(), 620, 0));
+        SizeSplitGridColumns(grid, gridWidth);
+        PlaceTwips(grid, splitLeft + 100, 420, gridWidth, fit(sst.height(), 620, 0));
         grid->SetGridSize();
     }
+}
+
+void frmShop::SizeSplitGridColumns(ctlEditGrid* grid, int gridWidth)
+{
+    // The item name takes what the price, unit and category columns leave, never under 2000.
+    grid->setColWidth(kColName, int(mduFormLib::FitSize(gridWidth - 400 - 1000 - 800 - 2000, 0, 2000)));
 }
 
 } // namespace cw

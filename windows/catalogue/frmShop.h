@@ -51,6 +51,9 @@ protected:
     bool FindFirstUnsavedField() override;
     void ApplyWindowSettings() override;
     void SizeTab(int tab) override;
+    QTreeWidget* SplitTree() const override { return m_tvCategory; }
+    ctlEditGrid* SplitGrid() const override { return grdItem(); }
+    void SizeSplitGridColumns(ctlEditGrid* grid, int gridWidth) override;
     void RefreshItemTab() override;
     QStringList PopupItems(const QString& control) override;
     QString SummarySql(const QString& sql) const override;

@@ -173,6 +173,8 @@ public:
     Q_INVOKABLE void FillProductShoppinglist();
     void FillCategoryTree();
     void FillProductPickupTree(qint32 subGroupID);
+    // The products of the categories of a node of the category tree.
+    void FillProductPickupTreeFor(const QTreeWidgetItem* groupNode);
     // The offers of an item: none takes the name as typed, one is picked at once, several open
     // the pick list under the current line of the pickup grid.
     void ShowOffers(const QString& sName, const QString& sShop);
@@ -267,6 +269,13 @@ private:
     void RemovePickupNode(const QString& item);
     void RemovePickupNodes(const QSet<QString>& items);
     void ReturnItemToPickup(const QString& item, const QString& category);
+    // The items of the list being left offered again, in the product tree and the item drop-down.
+    void ReturnAllItemsToPickup();
+    // The items of the list now in the work table taken out of both offers.
+    void TakeListItemsFromOffers();
+    void OfferInPickupTree(const QString& item, const QString& category);
+    void OfferInItemCombo(const QStringList& items);
+    void TakeFromItemCombo(const QSet<QString>& items);
     // Deletes the work-table line a grid row shows and offers its item in the product tree again
     // when no other line holds it; false when there was no such line.
     bool RemoveBufferLine(ctlEditGrid* grid, int row);

@@ -153,7 +153,7 @@ void frmShoppingList::onCategoryNodeClick(QTreeWidgetItem* node)
     if (!node)
         return;
     m_tvCategory->setCurrentItem(node);
-    FillProductPickupTree(node->parent() ? node->data(0, kSubGroupIDRole).toInt() : -1);
+    FillProductPickupTreeFor(node);
     FillListGrid(0);
     RemoveListItemsFromPickupTree();
 }
@@ -168,6 +168,12 @@ void frmShoppingList::onCategoryNodeCheck(QTreeWidgetItem* node)
 }
 
 // --- Product tree --------------------------------------------------------------------------------
+
+void frmShoppingList::FillProductPickupTreeFor(const QTreeWidgetItem* groupNode)
+{
+    // A super group's node names no sub group, and its tree stays empty.
+    FillProductPickupTree(groupNode->parent() ? groupNode->data(0, kSubGroupIDRole).toInt() : -1);
+}
 
 void frmShoppingList::FillProductPickupTree(qint32 subGroupID)
 {
@@ -248,17 +254,80 @@ void frmShoppingList::RemovePickupNodes(const QSet<QString>& items)
 
 void frmShoppingList::ReturnItemToPickup(const QString& item, const QString& category)
 {
-    if (item.trimmed().isEmpty() || category.isEmpty())
+    if (item.trimmed().isEmpty())
         return;
-    if (!m_tvProducts->findItems(item, Qt::MatchExactly | Qt::MatchRecursive).isEmpty())
+    // The item drop-down offers every product not on the list; the tree only those of the
+    // categories it shows.
+    OfferInItemCombo({item});
+    OfferInPickupTree(item, category);
+}
+
+void frmShoppingList::OfferInPickupTree(const QString& item, const QString& category)
+{
+    if (category.isEmpty() || !m_tvProducts->findItems(item, Qt::MatchExactly | Qt::MatchRecursive).isEmpty())
         return;
     const QList<QTreeWidgetItem*> parents = m_tvProducts->findItems(category, Qt::MatchExactly);
     if (parents.isEmpty())
         return;
     new QTreeWidgetItem(parents.front(), QStringList{item});
     parents.front()->sortChildren(0, Qt::AscendingOrder);
-    if (m_grdAll->GetCellComboEdit(ColItem) && m_productComboFillMode != 0)
-        m_grdAll->GetCellComboEdit(ColItem)->AddItem(item);
+}
+
+void frmShoppingList::ReturnAllItemsToPickup()
+{
+    // From the work table: the full list's grid holds the lines only once its tab was shown.
+    QStringList items;
+    for (const QStringList& line : m_buffer.lines()) {
+        const QString item = line.value(ColItem).trimmed();
+        if (item.isEmpty())
+            continue;
+        items << item;
+        OfferInPickupTree(item, line.value(ColCategory).trimmed());
+    }
+    OfferInItemCombo(items);
+}
+
+void frmShoppingList::TakeListItemsFromOffers()
+{
+    QSet<QString> items;
+    for (const QStringList& line : m_buffer.lines())
+        items.insert(line.value(ColItem).trimmed());
+    items.remove(QString());
+    RemovePickupNodes(items);
+    TakeFromItemCombo(items);
+}
+
+void frmShoppingList::OfferInItemCombo(const QStringList& items)
+{
+    // An unfilled drop-down is filled whole, less the list's items, on its first use. One pass
+    // over its entries, however many items come back (a long list gives back thousands).
+    ctlComboBox* combo = m_grdAll->GetCellComboEdit(ColItem);
+    if (!combo || m_productComboFillMode == 0 || items.isEmpty())
+        return;
+    QSet<QString> offered;
+    for (int i = 0; i < combo->count(); ++i)
+        offered.insert(combo->itemText(i));
+    for (const QString& item : items)
+        if (!offered.contains(item)) {
+            combo->AddItem(item);
+            offered.insert(item);
+        }
+}
+
+void frmShoppingList::TakeFromItemCombo(const QSet<QString>& items)
+{
+    ctlComboBox* combo = m_grdAll->GetCellComboEdit(ColItem);
+    if (!combo || items.isEmpty())
+        return;
+    const QString edit = combo->currentText();
+    bool removed = false;
+    for (int i = combo->count() - 1; i >= 0; --i)
+        if (items.contains(combo->itemText(i))) {
+            combo->removeItem(i);
+            removed = true;
+        }
+    if (removed)
+        combo->setEditText(edit);
 }
 
 bool frmShoppingList::productTreeEvent(QEvent* event)
@@ -549,8 +618,7 @@ void frmShoppingList::AppendPickedLine(int iGrid)
     SaveGridRowToBuffer(iGrid, row);
     const QString item = grid->TextMatrix(row, ColItem).trimmed();
     RemovePickupNode(item);
-    if (iGrid == 1)
-        m_grdAll->RemoveComboEditItem(item);
+    TakeFromItemCombo({item});
     {
         const qint16 keep = m_loadState;
         m_loadState = 1;
@@ -617,8 +685,10 @@ void frmShoppingList::FillProductShoppinglist()
                                                  mduShoppingPickup::ItemEditorCondition(m_showAllShoppingItems),
                                                  QStringLiteral("Name")),
                           QStringLiteral("ProductID"), QStringLiteral("Name"));
+        QSet<QString> listed;
         for (int r = 1; r <= m_grdAll->LastEditRow(); ++r)
-            m_grdAll->RemoveComboEditItem(m_grdAll->TextMatrix(r, ColItem).trimmed());
+            listed.insert(m_grdAll->TextMatrix(r, ColItem).trimmed());
+        TakeFromItemCombo(listed);
         setUpdatesEnabled(true);
     }
     m_productComboFillMode = mode;

@@ -11,20 +11,24 @@
 #include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/WindowTest.h"
 #include "tests/windows/catalogue/ItemBalloonCheck.h"
+#include "tests/windows/catalogue/TabLayoutCheck.h"
 #include "windows/catalogue/frmCategory.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
+#include <utility>
 
 using namespace cw;
 using namespace cw::test;
@@ -220,4 +224,73 @@ TEST_F(CategoryWindow, TourStepsShowTheirTabs)
     EXPECT_TRUE(w->isVisible());
 }
 
+// The filtered tree shows the listed groups without boxes to tick; with the boxes shown, ticking
+// "All Categories" ticks every group and unticking it unticks every group.
+TEST_F(CategoryWindow, AllCategoriesTicksAndUnticksEveryGroup)
+{
+    const SettingsArray keptSelection = gSelectionList;
+    auto restore = qScopeGuard([&keptSelection] { gSelectionList = keptSelection; });
+    gSelectionList = SettingsArray();
+    mduLib::SetProperty(QStringLiteral("SelectionList"), QStringLiteral("'Food','Fresh Food'"), gSelectionList);
+    frmCategory* w = open();   // "Show Category Group" is "Selected": the filtered tree
+    ASSERT_TRUE(w);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    QTreeWidget* tree = w->tvCategoryGroups();
+    QStringList shown;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        shown << (*it)->text(0);
+        EXPECT_FALSE((*it)->data(0, Qt::CheckStateRole).isValid()) << (*it)->text(0).toStdString() << " shows a box";
+    }
+    EXPECT_EQ(shown, (QStringList{"Food", "Fresh Food"}));
+    saveGrab(w, QStringLiteral("category-groups-filtered"));
+
+    w->PopupMenuAction(QStringLiteral("tvCategoryGroups"), 3);   // "Show All": every group, with boxes
+    settle();
+    auto ticks = [tree] {
+        int ticked = 0;
+        int all = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it, ++all)
+            ticked += (*it)->checkState(0) == Qt::Checked ? 1 : 0;
+        return std::make_pair(ticked, all);
+    };
+    EXPECT_EQ(ticks().first, 2) << "the listed groups come ticked";
+    const QList<QTreeWidgetItem*> all = tree->findItems(QStringLiteral("All Categories"), Qt::MatchExactly);
+    ASSERT_EQ(all.size(), 1);
+    all.front()->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(ticks().first, ticks().second);
+    all.front()->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(ticks().first, 0);
+    saveGrab(w, QStringLiteral("category-groups-all"));
+}
+
+// The Details tab at the window's first size and maximised in a large main window: every control
+// shows apart from the others and inside the window, the last-modified date and the location
+// moving right with the width.
+TEST_F(CategoryWindow, DetailsFollowTheWindowsWidth)
+{
+    frmCategory* w = open();
+    ASSERT_TRUE(w);
+    QMetaObject::invokeMethod(w, "SetCurrentCategory", Q_ARG(QString, QStringLiteral("Dairy")));
+    settle();
+    auto* modified = w->findChild<QLabel*>(QStringLiteral("Label12_0"));
+    ASSERT_TRUE(modified);
+    int normalLeft = 0;
+    forEachTabAtBothSizes(&main(), w, w->sstDetails(), {1, 4, 0}, [] { settle(); }, [&](bool maximised, int tab) {
+        SCOPED_TRACE(QStringLiteral("%1, tab %2").arg(QLatin1String(maximised ? "maximised" : "first size")).arg(tab).toStdString());
+        EXPECT_EQ(layoutFaults(w).join(QLatin1String(" | ")).toStdString(), "");
+        if (tab == 1)
+            EXPECT_GE(w->imgSplitter(0)->geometry().bottom(), w->tvCategoryGroups()->geometry().bottom())
+                << "the splitter runs along the whole tree";
+        if (tab != 0)
+            return;
+        saveGrab(w, maximised ? QStringLiteral("category-details-maximised") : QStringLiteral("category-details"));
+        if (!maximised)
+            normalLeft = modified->x();
+        else
+            EXPECT_GT(modified->x(), normalLeft + 200);
+    });
+}
+
 } // namespace
+

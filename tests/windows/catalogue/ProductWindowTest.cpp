@@ -1,11 +1,14 @@
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
+#include "controls/ctlNumericText.h"
+#include "controls/ctlUpDown.h"
 #include "data/DatabaseGlobals.h"
 #include "platform/Media.h"
 #include "shell/WindowRegistry.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/catalogue/TabLayoutCheck.h"
 #include "windows/catalogue/frmProduct.h"
 
 #include <QApplication>
@@ -72,8 +75,18 @@ protected:
         choose(w, "cboCategory", QStringLiteral("Bakery"));
         choose(w, "cboQtyUnit", QStringLiteral("pack"));
         choose(w, "cboWeightUnit", QStringLiteral("g"));
-        w->findChild<QLineEdit*>(QStringLiteral("txtQty"))->setText(QStringLiteral("2"));
-        w->findChild<QLineEdit*>(QStringLiteral("txtWeight"))->setText(QStringLiteral("250"));
+        typeNumber(w, "txtQty", QStringLiteral("2"));
+        typeNumber(w, "txtWeight", QStringLiteral("250"));
+    }
+    // Types over a number box's text as a user does: all of it selected, then the keys.
+    static ctlNumericText* typeNumber(frmProduct* w, const char* name, const QString& keys)
+    {
+        auto* number = w->findChild<ctlNumericText*>(QLatin1String(name));
+        if (!number)
+            return nullptr;
+        number->textBox()->selectAll();
+        QTest::keyClicks(number->textBox(), keys);
+        return number;
     }
 };
 
@@ -362,10 +375,41 @@ TEST_F(ProductWindow, AProductIsShownByNameAndTakesACalculatorsResult)
     EXPECT_EQ(w->sclRecordMove()->value(), w->cboName()->findText(QStringLiteral("Carrots")) + 1);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Carrots - Product Details"));
 
-    auto* qty = w->findChild<QLineEdit*>(QStringLiteral("txtQty"));
+    auto* qty = w->findChild<ctlNumericText*>(QStringLiteral("txtQty"));
+    ASSERT_TRUE(qty);
     ASSERT_TRUE(QMetaObject::invokeMethod(w, "ReturnFromCalculator", Q_ARG(QWidget*, qty), Q_ARG(QString, QStringLiteral("12.5"))));
-    EXPECT_EQ(qty->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(qty->Text(), QStringLiteral("12.5"));
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
+}
+
+// Weight and quantity are number boxes: letters never stand in them, the arrows step by one
+// within -1,000,000 to 1,000,000, and what the box holds is what the save stores.
+TEST_F(ProductWindow, WeightAndQuantityTakeNumbersOnly)
+{
+    frmProduct* w = open();
+    ASSERT_TRUE(w);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(layoutFaults(w).join(QLatin1String(" | ")).toStdString(), "");
+    for (const char* name : {"txtWeight", "txtQty"}) {
+        SCOPED_TRACE(name);
+        ctlNumericText* number = typeNumber(w, name, QStringLiteral("abc"));
+        ASSERT_TRUE(number);
+        EXPECT_EQ(number->Text(), QStringLiteral("0"));
+        EXPECT_EQ(number->Min(), -1000000);
+        EXPECT_EQ(number->Max(), 1000000);
+        EXPECT_LE(number->upDown()->geometry().right(), number->rect().right()) << "the arrows lie inside the box";
+        typeNumber(w, name, QStringLiteral("3"));
+        number->updButton_UpClick();
+        EXPECT_EQ(number->Text(), QStringLiteral("4"));
+    }
+    typeNumber(w, "txtWeight", QStringLiteral("12x"));
+    EXPECT_TRUE(w->cmdSave()->isEnabled()) << "typing in a number box is an edit";
+    w->ClickCmdSave();
+    const QString name = w->cboName()->currentText();
+    EXPECT_FLOAT_EQ(scalar("select Weight from Product where Name='" + name + "'").toFloat(), 0);
+    EXPECT_FLOAT_EQ(scalar("select Qty from Product where Name='" + name + "'").toFloat(), 4);
+    saveGrab(w, QStringLiteral("product-number-boxes"));
 }
 
 } // namespace

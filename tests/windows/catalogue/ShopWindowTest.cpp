@@ -8,6 +8,7 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/windows/WindowTest.h"
 #include "tests/windows/catalogue/ItemBalloonCheck.h"
+#include "tests/windows/catalogue/TabLayoutCheck.h"
 #include "windows/catalogue/frmShop.h"
 
 #include <QApplication>
@@ -247,6 +248,57 @@ TEST_F(ShopWindow, DoubleQuestionMarkGraphOfAShopWithAnApostrophe)
     saveGrab(w, QStringLiteral("shop-graph"));
 }
 
+// The Shopping Item tab's splitter divides the category tree from the price grid: dragged, the tree
+// and the grid follow, and a drop past either end stays 400 twips inside the tab.
+TEST_F(ShopWindow, TheShoppingItemSplitterDividesTreeAndGrid)
+{
+    frmShop* w = open();
+    ASSERT_TRUE(w);
+    select(w, QStringLiteral("FreshMart"));
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    QWidget* image = w->imgSplitter(0);
+    ASSERT_TRUE(image->isVisible()) << "the splitter shows on the Shopping Item tab";
+    auto* tree = child<QTreeWidget>(w, "tvCategory");
+    ctlEditGrid* grid = w->grdItem();
+    auto drag = [image](int dx) {
+        const QPoint from = image->rect().center();
+        QTest::mousePress(image, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(dx, 0), image->mapToGlobal(from + QPoint(dx, 0)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(image, &move);
+        QTest::mouseRelease(image, Qt::LeftButton, Qt::NoModifier, from + QPoint(dx, 0));
+        settle();
+    };
+    const int treeWidth = tree->width();
+    drag(60);
+    EXPECT_GT(tree->width(), treeWidth + 40);
+    EXPECT_GT(grid->x(), tree->geometry().right());
+    EXPECT_LE(grid->geometry().right(), w->sstDetails()->geometry().right());
+    const QRect tab = frmRecordFrame::TwipsRect(w->sstDetails());
+    drag(-5000);
+    EXPECT_EQ(frmRecordFrame::TwipsRect(image).left(), 400);
+    drag(5000);
+    EXPECT_EQ(frmRecordFrame::TwipsRect(image).left(), tab.left() + tab.width() - 400);
+    drag(-200);
+    EXPECT_EQ(layoutFaults(w).join(QLatin1String(" | ")).toStdString(), "");
+    saveGrab(w, QStringLiteral("shop-items-split"));
+}
+
+// Every tab at the window's first size and maximised in a large main window: no control lies over
+// another or leaves the window.
+TEST_F(ShopWindow, EveryTabFollowsTheWindowsWidth)
+{
+    frmShop* w = open();
+    ASSERT_TRUE(w);
+    select(w, QStringLiteral("FreshMart"));
+    forEachTabAtBothSizes(&main(), w, w->sstDetails(), {0, 1, 4}, [] { settle(); }, [&](bool maximised, int tab) {
+        SCOPED_TRACE(QStringLiteral("%1, tab %2").arg(QLatin1String(maximised ? "maximised" : "first size")).arg(tab).toStdString());
+        EXPECT_EQ(layoutFaults(w).join(QLatin1String(" | ")).toStdString(), "");
+    });
+    saveGrab(w, QStringLiteral("shop-items-maximised"));
+}
+
 } // namespace
 
 TEST_F(ShopWindow, FindInThePopupsSearchesThePriceGridAndTheCategoryTree)
@@ -296,3 +348,4 @@ TEST_F(ShopWindow, TheProductUnderTheMouseGetsItsLastPurchaseBalloon)
     settle();
     checkItemBalloon(w, QStringLiteral("Apples"), QStringLiteral("$4.50"));
 }
+

@@ -1,8 +1,11 @@
 #include "tests/windows/shoppinglist/ShoppingListFixture.h"
 
 #include "controls/CBalloonToolTip.h"
+#include "controls/ctlComboBox.h"
 #include "lib/ControlDrag.h"
+#include "lib/Globals.h"
 #include "lib/mduLib.h"
+#include "lib/mduLibSettings.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "windows/helpers/frmCalculator.h"
 
@@ -454,4 +457,151 @@ TEST_F(ShoppingListPickup, ACalculatorEntryIsStoredAsTheGridShowsIt)
     EXPECT_EQ(storedLines("Weekly"), (QStringList{"Apples|Valley Markets|7", "Milk|FreshMart|2"}));
 }
 
+// The item drop-down of the full list, as the user sees it.
+static QStringList itemComboEntries(frmShoppingList* w)
+{
+    QStringList out;
+    if (ctlComboBox* combo = w->grdShoppingListAll()->GetCellComboEdit(ColItem))
+        for (int i = 0; i < combo->count(); ++i)
+            out << combo->itemText(i);
+    return out;
+}
+
+// Choosing another list gives back the products of the list left, in the product tree at once and
+// in the full list's item drop-down, and takes out those of the chosen list; an item typed on a
+// line leaves the drop-down, and a deleted line's item comes back to it.
+TEST_F(ShoppingListPickup, TheOffersFollowTheListShown)
+{
+    frmShoppingList* w = openFullList();
+    ASSERT_NE(w, nullptr);
+    // The first use fills the item drop-down; on a line's item the editor would offer that item.
+    clickCell(w->grdShoppingListAll(), w->grdShoppingListAll()->LastEditRow() + 1, ColItem);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    clickNode(w->tvCategory(), QStringLiteral("Fresh Food"));
+    settle();
+    ASSERT_FALSE(w->PickupTreeProducts().contains(QStringLiteral("Apples"))) << "Apples is on Weekly";
+    ASSERT_FALSE(itemComboEntries(w).contains(QStringLiteral("Apples")));
+
+    w->cboName()->setListIndex(w->cboName()->findText(QStringLiteral("Party")));
+    settle();
+    ASSERT_EQ(w->cboName()->currentText(), QStringLiteral("Party"));
+    EXPECT_TRUE(w->PickupTreeProducts().contains(QStringLiteral("Apples"))) << "Weekly's product is offered again";
+    EXPECT_TRUE(itemComboEntries(w).contains(QStringLiteral("Apples")));
+    EXPECT_TRUE(itemComboEntries(w).contains(QStringLiteral("Milk")));
+    for (const QString& item : bufferItems()) {
+        SCOPED_TRACE(item.toStdString());
+        EXPECT_FALSE(w->PickupTreeProducts().contains(item));
+        EXPECT_FALSE(itemComboEntries(w).contains(item));
+    }
+    saveGrab(w->parentWidget(), QStringLiteral("shoppinglist-offers-after-list-change"));
+
+    // A typed item leaves the drop-down once its line is left.
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    const int row = grid->LastEditRow() + 1;
+    typeItem(grid, row, QStringLiteral("Apples"));
+    clickCell(grid, row + 1, ColQty);
+    EXPECT_EQ(rows("select Count(*) from ShoppingListBuffer where ShoppingItem = 'Apples'"), (QStringList{"1"}));
+    EXPECT_FALSE(itemComboEntries(w).contains(QStringLiteral("Apples")));
+
+    // Deleted again from the Full List tab, whose category the product tree does not show, it is
+    // offered in the drop-down all the same.
+    clickNode(w->tvCategory(), QStringLiteral("Food"));   // a super group: an empty product tree
+    clickCell(grid, row, ColItem);
+    grid->setRow(row);
+    boxes.answer(kYes);
+    w->DeleteGridLines(1);
+    settle();
+    EXPECT_TRUE(rows("select ShoppingItem from ShoppingListBuffer where ShoppingItem = 'Apples'").isEmpty());
+    EXPECT_TRUE(itemComboEntries(w).contains(QStringLiteral("Apples")));
+}
+
+// Closing the list while its category tree shows only the selected groups keeps the selection
+// that the category and shop windows share: the filtered tree has no ticks to store.
+TEST_F(ShoppingListPickup, ClosingWithTheTreeFilteredKeepsTheStoredSelection)
+{
+    const SettingsArray keptSelection = gSelectionList;
+    auto restore = qScopeGuard([&keptSelection] { gSelectionList = keptSelection; });
+    gSelectionList = SettingsArray();
+    mduLib::SetProperty(QStringLiteral("SelectionList"), QStringLiteral("'Food','Fresh Food'"), gSelectionList);
+    auto stored = [] {
+        return mduLib::ParseSelectionList(mduLib::LookupValue(QStringLiteral("SelectionList"), gSelectionList));
+    };
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    QTreeWidget* categories = w->tvCategory();
+    rightClick(categories->viewport(), categories->visualItemRect(categories->topLevelItem(0)).center());
+    choose(7);   // "Show Selected": the ticked groups stored, then only they are shown
+    ASSERT_EQ(stored(), (QStringList{"Food", "Fresh Food"}));
+    saveGrab(w->parentWidget(), QStringLiteral("shoppinglist-selected-groups"));
+
+    w->cmdClose()->click();
+    settle();
+    EXPECT_EQ(stored(), (QStringList{"Food", "Fresh Food"}));
+    main().close();   // the shutdown writes the user's selection file
+    settle();
+    SettingsArray file;
+    ASSERT_TRUE(mduLib::LoadPropertyFile(gUserFolder + QStringLiteral("SelectionList.ini"), file));
+    EXPECT_EQ(mduLib::ParseSelectionList(mduLib::LookupValue(QStringLiteral("SelectionList"), file)),
+              (QStringList{"Food", "Fresh Food"}));
+}
+
+// Sending marked items from the category or shop window to another list asks to save the changed
+// list shown first; Cancel keeps that list shown, and the items go to neither list.
+TEST_F(ShoppingListPickup, CancelOnTheLeaveQuestionSendsNothing)
+{
+    struct Case {
+        const char* name;
+        int command;
+        const char* form;
+        const char* record;
+    };
+    const Case cases[] = {{"category", 5, "frmCategory", "Dairy"}, {"shop", 6, "frmShop", "FreshMart"}};
+    frmShoppingList* list = openList();
+    ASSERT_NE(list, nullptr);
+    list->rtbNotes()->setFocus();
+    QTest::keyClicks(list->rtbNotes(), QStringLiteral("Ask first"));
+    settle();
+    ASSERT_TRUE(list->ListModified());
+    const QStringList weekly = bufferItems();
+    const QStringList party = storedLines(QStringLiteral("Party"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WindowRegistry::instance().runCommand(1, c.command));
+        settle();
+        auto* w = qobject_cast<frmRecordFrame*>(WindowRegistry::instance().findForm(QLatin1String(c.form)));
+        ASSERT_NE(w, nullptr);
+        w->Activate();
+        for (int i = 0; i < 3; ++i)
+            w->RunNextTrigger();
+        w->cboName()->setListIndex(w->cboName()->findText(QLatin1String(c.record)));
+        w->sstDetails()->setCurrentIndex(4);
+        settle();
+        ctlEditGrid* items = w->grdItem();
+        ASSERT_FALSE(items->TextMatrix(1, 1).isEmpty());
+        items->setFocus();
+        clickCell(items, 1, 1);
+        if (c.command == 6)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);   // the shop marks by space
+        rightClickCell(items, 1, 1);
+        int position = -1;
+        for (const QString& entry : menuCaptions())
+            if (entry.contains(QLatin1String("Party")))
+                position = entry.section(QLatin1Char('='), 0, 0).toInt();
+        ASSERT_GT(position, 0) << menuCaptions().join(QLatin1Char(' ')).toStdString();
+        boxes.clear();
+        boxes.answer(kCancel);
+        choose(position);
+        ASSERT_EQ(boxes.shown().size(), 1) << "the save question of the list shown";
+        EXPECT_EQ(list->cboName()->currentText(), QStringLiteral("Weekly"));
+        EXPECT_EQ(bufferItems(), weekly) << "nothing added to the list shown";
+        EXPECT_EQ(storedLines(QStringLiteral("Party")), party) << "nothing added to the chosen list";
+        EXPECT_TRUE(list->ListModified());
+    }
+}
+
 } // namespace
+

@@ -1,8 +1,11 @@
 #include "tests/windows/shoppinglist/ShoppingListFixture.h"
 
 #include "controls/CBalloonToolTip.h"
+#include "tests/windows/catalogue/TabLayoutCheck.h"
 
+#include <QAction>
 #include <QCursor>
+#include <QMenu>
 
 using namespace cw;
 using namespace cw::test;
@@ -646,4 +649,62 @@ TEST_F(ShoppingListWindow, RestylingTheFullListSaysSoInTheStatusLine)
             apples = r;
     ASSERT_GT(apples, 0);
     EXPECT_EQ(grid->TextMatrix(apples, 10), QStringLiteral("S"));
+}
+
+// The Full List tab with a list over its budget by a large amount, at the window's first size and
+// maximised in a large main window: the budget caption, its amount, "Over Spending" and the
+// difference stand side by side, inside the window, as every other control does.
+TEST_F(ShoppingListWindow, TheBudgetLabelsStandApartAtEverySize)
+{
+    frmShoppingList* w = openFullList();
+    ASSERT_NE(w, nullptr);
+    putLine(w, 3, {"Caviar", "1", "each", "FreshMart", "", "1234.56", "0", "", "Dairy", "N"});
+    w->RefreshTotals();
+    settle();
+    ASSERT_EQ(w->findChild<QLabel*>(QStringLiteral("lbBudget_2"))->text(), QStringLiteral("Over Spending"));
+    forEachTabAtBothSizes(&main(), w, w->sstDetails(), {0, 4, 1}, [] { settle(); }, [&](bool maximised, int tab) {
+        SCOPED_TRACE(QStringLiteral("%1, tab %2").arg(QLatin1String(maximised ? "maximised" : "first size")).arg(tab).toStdString());
+        EXPECT_EQ(layoutFaults(w).join(QLatin1String(" | ")).toStdString(), "");
+        if (tab == 1)
+            saveGrab(w->parentWidget(), maximised ? QStringLiteral("shoppinglist-budget-maximised")
+                                                  : QStringLiteral("shoppinglist-budget"));
+    });
+}
+
+// The usage history's menu opens on a right press over a purchase made from the list, and its
+// "Send to purchase history" opens the purchase window on that purchase.
+TEST_F(ShoppingListWindow, TheUsageHistoryMenuOpensOnARightPress)
+{
+    exec("insert into Purchase (PurchaseID, Name, ShoppingListID, PurchaseDate, Description, TotalAmount, TotalItem, Status) "
+         "values (41, 'Weekly shop', 2, #2026-03-01#, 'Weekly shop', 12.5, 3, 'C')");
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    ctlEditGrid* grid = w->grdUsageHistory();
+    ASSERT_EQ(grid->TextMatrix(1, 2), QStringLiteral("Weekly shop"));
+    ctlFlexGrid* inner = grid->Grid();
+    const QRect cell = inner->visualRect(inner->model()->index(0, 1));
+    QTest::mouseMove(inner->viewport(), cell.center());
+    QTest::mousePress(inner->viewport(), Qt::RightButton, Qt::NoModifier, cell.center());
+    QTest::mouseRelease(inner->viewport(), Qt::RightButton, Qt::NoModifier, cell.center());
+    settle();
+    QMenu* menu = nullptr;
+    for (QAction* a : main().findChildren<QAction*>())
+        if (a->objectName().startsWith(QLatin1String("mnuPopupItem")))
+            menu = qobject_cast<QMenu*>(a->parent());
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    QStringList captions;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator() && a->isVisible())
+            captions << a->text();
+    EXPECT_EQ(captions, (QStringList{"Print", "Find", "Send to purchase history"}));
+    QAction* send = menu->findChild<QAction*>(QStringLiteral("mnuPopupItem4"));
+    ASSERT_NE(send, nullptr);
+    menu->hide();
+    send->trigger();
+    settle();
+    QWidget* purchase = WindowRegistry::instance().findForm(QStringLiteral("frmPurchase"));
+    ASSERT_NE(purchase, nullptr) << "the purchase window opened";
+    saveGrab(purchase, QStringLiteral("shoppinglist-usage-to-purchase"));
 }

@@ -1,0 +1,432 @@
+// Lists made from purchase history by purchase period, and shopping-list files: import, export and
+// the lists kept as files in a folder.
+
+#include "windows/shoppinglist/frmShoppingList.h"
+#include "windows/shoppinglist/frmShoppingListPrivate.h"
+
+#include "controls/CBalloonToolTip.h"
+#include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "controls/ctlRichText.h"
+#include "data/DataError.h"
+#include "data/DatabaseGlobals.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/mduConstant.h"
+#include "lib/mduDesktop.h"
+#include "lib/mduFormSettings.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLib.h"
+#include "platform/Clock.h"
+#include "platform/KeyCodes.h"
+#include "platform/MessageService.h"
+#include "platform/Progress.h"
+#include "platform/VbValue.h"
+#include "shell/MainWindowApi.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
+#include "shell/services/mduGridServices.h"
+#include "shell/services/mduStatus.h"
+#include "shell/services/mduTranslate.h"
+#include "tables/catalogue/clsCategory.h"
+#include "tables/catalogue/clsQtyUnit.h"
+#include "tables/catalogue/clsShop.h"
+#include "tables/shopping/clsShoppinglist.h"
+#include "tables/shopping/mduShoppingCatalogue.h"
+#include "tables/shopping/mduShoppingListFile.h"
+#include "tables/shopping/mduShoppingListSave.h"
+#include "tables/shopping/mduShoppingListTotals.h"
+#include "tables/shopping/mduPurchasePeriods.h"
+#include "windows/shoppinglist/mduShoppingListLayout.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace cw {
+
+using namespace shoppinglist_detail;
+
+// --- Lists by purchase period --------------------------------------------------------------------
+
+void frmShoppingList::GenerateShoppingListByPurchaseDays()
+{
+    if (!gProductDatabase)
+        return;
+    const QList<mduPurchasePeriods::DueProduct> due = mduPurchasePeriods::DueProducts(*gProductDatabase, today());
+    if (due.isEmpty()) {
+        mduLib::ShowStatusMessage(QStringLiteral("No cartwise items need to be purchased."));
+        return;
+    }
+    ctlEditGrid* grid = m_grdAll;
+    // The lines are filled with the grid's change handling quiet and written to the work table in
+    // one transaction: written one at a time, each with its own commit and the totals read again
+    // after it, 3 803 lines of a large household took five and a half minutes.
+    QList<QStringList> lines;
+    const int first = grid->LastEditRow() + 1;
+    {
+        // Filling the grid is the long part, and the part that can stop: nothing is written yet,
+        // so Cancel only empties the rows it filled. The lines then go to the work table in one
+        // transaction that is not interrupted.
+        const auto task = progress().start({.title = QStringLiteral("Generate Shopping List"),
+                                            .label = QStringLiteral("Adding the items due to be bought..."),
+                                            .total = int(due.size()),
+                                            .cancellable = true});
+        const qint16 state = m_loadState;
+        m_loadState = 1;
+        // The grid grows by 5 whenever a new line comes within 5 rows of its end.
+        const int rowsBefore = grid->Rows();
+        int rowCount = rowsBefore;
+        for (int row = first; row < first + int(due.size()); ++row)
+            if (row + 5 >= rowCount)
+                rowCount += 5;
+        if (rowCount != grid->Rows())
+            grid->setRows(rowCount);
+        int row = first;
+        for (const mduPurchasePeriods::DueProduct& p : due) {
+            if (!task->step(row - first)) {
+                for (int r = first; r < row; ++r)
+                    grid->ClearRow(r);
+                grid->setRows(rowsBefore);
+                m_loadState = state;
+                mduLib::ShowStatusMessage(QStringLiteral("The shopping list was not generated: cancelled."));
+                return;
+            }
+            grid->setTextMatrix(row, ColItem, p.name);
+            grid->setTextMatrix(row, ColQty, vb::CStr(p.qty));
+            grid->setTextMatrix(row, ColUnit, p.unit);
+            grid->setTextMatrix(row, ColNormal, vb::CStr(p.normalPrice));
+            grid->setTextMatrix(row, ColCategory, p.category);
+            CompleteGridLine(1, row, !p.category.isEmpty(), true);
+            ++row;
+        }
+        // Numbers the new lines too, so each goes to the work table with its number.
+        grid->LastEditRow();
+        for (int r = first; r < row; ++r) {
+            QStringList cells;
+            for (int c = 0; c < ListColumnCount; ++c)
+                cells.append(grid->TextMatrix(r, c));
+            lines.append(cells);
+        }
+        m_loadState = state;
+    }
+    const QList<ShoppingListBuffer::WriteResult> results = m_buffer.writeLines(lines, GetFormCaption());
+    // The written cells go back to the grid with its change handling quiet as well: in the
+    // ready state each cell set would read the totals again.
+    QSet<QString> written;
+    bool changed = false;
+    {
+        const qint16 state = m_loadState;
+        m_loadState = 1;
+        // A row that showed another item before gives its old row up: those deletes share one
+        // commit too.
+        Transaction transaction({gProductDatabase}, Transaction::Report);
+        for (int i = 0; i < results.size(); ++i) {
+            if (results[i].outcome != ShoppingListBuffer::WriteOutcome::Written)
+                continue;
+            written.insert(lines[i].at(ColItem));
+            changed = changed || results[i].changed;
+            NoteLineWritten(1, first + i, lines[i], results[i].changed, true);
+        }
+        transaction.commit();
+        m_loadState = state;
+    }
+    if (changed && m_loadState == 2) {
+        SetListModified(true);
+        SetEditButtonsEnabled(true);
+    }
+    RemovePickupNodes(written);
+    // The lines above the new ones keep their totals.
+    if (!written.isEmpty())
+        RefreshTotalsFrom(first);
+    // The current line goes below the new lines. Left from one of them (the empty line the new
+    // lines filled), the row change would only write again what was just written and read the
+    // totals again: the move is quiet. A line above them is left as any row change leaves it.
+    const int next = first + int(due.size());
+    if (m_previousGridRow[1] >= first) {
+        const qint16 state = m_loadState;
+        m_loadState = 1;
+        grid->setRow(next);
+        m_loadState = state;
+        m_previousGridRow[1] = grid->RowSel();
+        grid->SetEditableRow(true);
+    } else {
+        grid->setRow(next);
+    }
+}
+
+// --- List files ----------------------------------------------------------------------------------
+
+namespace {
+
+void showFileError(const QString& text)
+{
+    MessageBox box;
+    box.title = QStringLiteral("Loading Shopping List");
+    box.text = text;
+    box.icon = MsgIcon::Critical;
+    messages().show(box);
+}
+
+// The box for a list file that could not be read; false.
+bool reportUnread(const QString& file, mduShoppingListFile::ReadOutcome outcome)
+{
+    if (outcome == mduShoppingListFile::ReadOutcome::Missing)
+        showFileError(file + QStringLiteral("\r is not found."));
+    else
+        showFileError(file + QStringLiteral("\r could not be read as a shopping list."));
+    return false;
+}
+
+} // namespace
+
+bool frmShoppingList::ImportNewShoppingList()
+{
+    RunTriggerIfPending(1);
+    if (!LeaveListCheck(QStringLiteral("importing a list")))
+        return false;
+    {
+        FlagScope scope(m_inSelection);
+        ClearAllFields(1);
+        cboName()->setEditText(QStringLiteral("Imported Shopping List"));
+    }
+    setRecordPosition(0);
+    SetButtonsForTab();
+    m_loadState = 4;
+    ImportShoppinglist();
+    return false;
+}
+
+bool frmShoppingList::ImportShoppinglist()
+{
+    setFocus();
+    bool answer = false;
+    if (!LeaveListCheck(QStringLiteral("importing a list"))) {
+        m_loadState = 2;
+        return false;
+    }
+    FileRequest request;
+    request.title = QStringLiteral("Import Shopping List");
+    request.folder = gShoppingListFolder;
+    request.filter = QStringLiteral("Shopping lists (*.txt *.csv *.out *.xls);;All files (*)");
+    request.orWholeFolder = true;
+    const QStringList chosen = messages().chooseFiles(request);
+    repaint();
+    if (!chosen.isEmpty()) {
+        // The lines go to a list grid: from any other tab the full list is shown first, so the
+        // catalogue is never changed for lines that then reach no list.
+        if (sstDetails()->currentIndex() != 0 && sstDetails()->currentIndex() != 1)
+            sstDetails()->setCurrentIndex(1);
+        if (chosen.size() == 1 && QFileInfo(chosen.front()).isDir()) {
+            UpdateShoppingListFromFolder(chosen.front());
+            answer = true;
+        } else if (chosen.size() == 1) {
+            answer = LoadListFromFile(chosen.front().trimmed());
+        } else {
+            ImportFilesAsLists(chosen);
+        }
+    }
+    m_loadState = 2;
+    return answer;
+}
+
+void frmShoppingList::UpdateShoppingListFromFolder(const QString& folderspec)
+{
+    if (folderspec.trimmed().isEmpty())
+        return;
+    const QDir folder(folderspec);
+    QStringList files;
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
+        files.append(folder.filePath(name));
+    mduLib::ShowStatusMessage(QStringLiteral("Start loading shopping lists"));
+    ImportFilesAsLists(files);
+    mduLib::ShowStatusMessage(QStringLiteral("Loading shopping lists is completed"));
+}
+
+void frmShoppingList::ImportFilesAsLists(const QStringList& files)
+{
+    bool replaceAll = false;
+    int lastStored = -1;
+    for (const QString& file : files) {
+        if (StoreFileAsList(file.trimmed(), replaceAll))
+            lastStored = cboName()->ListIndex();
+    }
+    // The window shows the last list stored, as stored.
+    if (lastStored >= 0) {
+        FlagScope scope(m_inSelection);
+        cboName()->setListIndex(lastStored);
+        loadEntry(lastStored);
+    } else {
+        FlagScope scope(m_inSelection);
+        ClearAllFields(1);
+        setRecordPosition(0);
+    }
+}
+
+bool frmShoppingList::StoreFileAsList(const QString& file, bool& replaceAll)
+{
+    QList<mduShoppingListFile::ImportedLine> lines;
+    const auto outcome = mduShoppingListFile::ReadShoppingListFile(file, lines);
+    // A file that is missing or unreadable stores nothing: a stored list of its name keeps its lines.
+    if (outcome != mduShoppingListFile::ReadOutcome::Read)
+        return reportUnread(file, outcome);
+    const QString name = mduShoppingListFile::ListNameOfFile(file);
+    if (!replaceAll && m_lists->GetIDByName(name) >= 0) {
+        MessageBox box;
+        box.title = QStringLiteral("Import Shopping List");
+        box.text = QStringLiteral("The shopping list ") + name
+            + QStringLiteral(" is stored already. Do you want to replace its lines with those of ") + file + u'?';
+        box.icon = MsgIcon::Question;
+        box.buttons = MsgButtons::YesYesToAllNo;
+        const int answer = messages().show(box);
+        if (answer == AnswerYesToAll)
+            replaceAll = true;
+        else if (answer != AnswerYes)
+            return false;
+    }
+    {
+        FlagScope scope(m_inSelection);
+        ClearAllFields(1);
+        cboName()->setEditText(name);
+    }
+    m_loadState = 2;
+    for (const auto& line : lines)
+        AddImportedLine(line);
+    // A file name that makes no valid list name (its box was shown) stores nothing.
+    return CheckListName() && SaveAll();
+}
+
+bool frmShoppingList::LoadListFromFile(const QString& sFile)
+{
+    QList<mduShoppingListFile::ImportedLine> lines;
+    const auto outcome = mduShoppingListFile::ReadShoppingListFile(sFile, lines);
+    const QString name = mduShoppingListFile::ListNameOfFile(sFile);
+    {
+        FlagScope scope(m_inSelection);
+        ClearAllFields(1);
+        cboName()->setEditText(name);
+    }
+    SetButtonsForTab();
+    setRecordPosition(0);
+    SetCaptionName(name);
+    if (outcome != mduShoppingListFile::ReadOutcome::Read)
+        return reportUnread(sFile, outcome);
+    mduLib::ShowStatusMessage(QStringLiteral("Loading shopping items from ") + sFile + QStringLiteral(" ..."));
+    m_loadState = 2;
+    for (const auto& line : lines)
+        AddImportedLine(line);
+    // The list is not stored yet: leaving it asks.
+    if (m_buffer.countRows() > 0) {
+        m_recordChanged = true;
+        SetEditButtonsEnabled(true);
+    }
+    mduLib::ShowStatusMessage(QStringLiteral("Loading shopping items from ") + sFile + QStringLiteral(" is completed."));
+    return true;
+}
+
+void frmShoppingList::AddImportedLine(const mduShoppingListFile::ImportedLine& line)
+{
+    clsDatabase& db = *gProductDatabase;
+    QString item = line.item;
+    QString category = line.category;
+    QString qty = line.qty;
+    QString unit = line.unit;
+    if (category.trimmed().isEmpty())
+        category = mduShoppingCatalogue::LookUpItemCategory(db, item.trimmed());
+    if (unit.trimmed().isEmpty())
+        unit = mduShoppingCatalogue::LookUpItemUnit(db, item.trimmed());
+    if (item.trimmed().isEmpty())
+        return;
+    try {
+        // An item read twice keeps its first line.
+        if (!db.OpenRecordSetOrThrow(mduLib::BuildSelectSql(QStringLiteral("ShoppingListBuffer"), QStringLiteral("ShoppingItem"),
+                                                            mduLib::SqlCondition(QStringLiteral("ShoppingItem"),
+                                                                                 mduLib::SqlTextLiteral(item.trimmed()), false),
+                                                            QString()))
+                 ->IsEOF())
+            return;
+    } catch (const DataError&) {
+        return;
+    }
+    if (!mduShoppingCatalogue::EnsureCatalogueProduct(db, item, category, qty, unit))
+        return;
+    const int tab = sstDetails()->currentIndex();
+    if (tab != 0 && tab != 1)
+        return;
+    ctlEditGrid* grid = listGrid(tab);
+    const int row = grid->LastEditRow() + 1;
+    if (row + 5 >= grid->Rows())
+        grid->setRows(grid->Rows() + 5);
+    grid->setTextMatrix(row, ColItem, item);
+    grid->setTextMatrix(row, ColQty, qty);
+    grid->setTextMatrix(row, ColUnit, unit);
+    grid->setTextMatrix(row, ColCategory, category);
+    grid->setTextMatrix(row, ColNormal, line.normal);
+    if (tab == 0)
+        grid->setTextMatrix(row, ColShop, line.shop);
+    CompleteGridLine(tab, row);
+    SaveGridRowToBuffer(tab, row);
+    grid->setRow(row + 1);
+}
+
+bool frmShoppingList::ExportShoppinglist(ctlEditGrid* grid)
+{
+    setFocus();
+    FileRequest request;
+    request.title = QStringLiteral("Export Shopping List");
+    request.folder = gShoppingListFolder;
+    request.filter = QStringLiteral("Text files (*.txt);;All files (*)");
+    request.save = true;
+    const QString name = messages().chooseFile(request).trimmed();
+    if (!name.isEmpty() && grid) {
+        bool write = true;
+        if (QFileInfo::exists(name)) {
+            MessageBox ask;
+            ask.title = QStringLiteral("Export Shopping List");
+            ask.text = name + QStringLiteral(" file has existed. Do you want to overwrite it?");
+            ask.icon = MsgIcon::Question;
+            ask.buttons = MsgButtons::YesNo;
+            write = messages().show(ask) == AnswerYes;
+        }
+        if (write && !WriteShoppingListtoFile(name, grid, 0)) {
+            MessageBox failed;
+            failed.title = QStringLiteral("Exporting Shopping List");
+            failed.text = QStringLiteral("Exporting ") + name + QStringLiteral(" file failed.");
+            failed.icon = MsgIcon::Critical;
+            messages().show(failed);
+        }
+    }
+    m_loadState = 2;
+    return false;
+}
+
+bool frmShoppingList::WriteShoppingListtoFile(const QString& sFile, ctlEditGrid* grid, int index)
+{
+    if (m_buffer.countRows() == 0 || cboName()->currentText().isEmpty() || !grid)
+        return true;
+    mduLib::ShowStatusMessage(QStringLiteral("Exporting shopping items to ") + sFile + QStringLiteral(" ..."));
+    QList<QStringList> rows;
+    for (int r = 1; r < grid->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < ListColumnCount; ++c)
+            cells.append(grid->TextMatrix(r, c));
+        rows.append(cells);
+    }
+    return mduShoppingListFile::WriteShoppingListFile(sFile, rows, index);
+}
+
+} // namespace cw

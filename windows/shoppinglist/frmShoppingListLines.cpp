@@ -1,0 +1,598 @@
+// The shopping list window's lines: the work table behind the two list grids, filling the grids
+// from it, writing an edited line back, striking and deleting lines, the usage history and the totals
+// with their budget comparison.
+
+#include "windows/shoppinglist/frmShoppingList.h"
+#include "windows/shoppinglist/frmShoppingListPrivate.h"
+
+#include "controls/CBalloonToolTip.h"
+#include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "controls/ctlRichText.h"
+#include "data/DataError.h"
+#include "data/DatabaseGlobals.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/mduConstant.h"
+#include "lib/mduDesktop.h"
+#include "lib/mduFormSettings.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLib.h"
+#include "platform/Clock.h"
+#include "platform/KeyCodes.h"
+#include "platform/MessageService.h"
+#include "platform/Progress.h"
+#include "platform/VbValue.h"
+#include "shell/MainWindowApi.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
+#include "shell/services/mduGridServices.h"
+#include "shell/services/mduStatus.h"
+#include "shell/services/mduTranslate.h"
+#include "tables/catalogue/clsCategory.h"
+#include "tables/catalogue/clsQtyUnit.h"
+#include "tables/catalogue/clsShop.h"
+#include "tables/shopping/clsShoppinglist.h"
+#include "tables/shopping/mduShoppingCatalogue.h"
+#include "tables/shopping/mduShoppingListFile.h"
+#include "tables/shopping/mduShoppingListSave.h"
+#include "tables/shopping/mduShoppingListTotals.h"
+#include "tables/shopping/mduPurchasePeriods.h"
+#include "windows/shoppinglist/mduShoppingListLayout.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace cw {
+
+using namespace shoppinglist_detail;
+
+// --- The work table and the grids ----------------------------------------------------------------
+
+void frmShoppingList::SetListModified(bool modified)
+{
+    m_recordChanged = m_loadState == 2 && modified;
+}
+
+void frmShoppingList::RebuildListBuffer()
+{
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    ShowMessage(107);
+    ReturnAllItemsToPickup();
+    const qint32 id = m_lists->GetIDByName(cboName()->currentText());
+    if (id >= 0) {
+        m_buffer.rebuildFromList(id);
+        ShowNotes(id);
+        FillUsageHistory(id);
+    }
+    TakeListItemsFromOffers();
+    mduLib::ShowStatusMessage(QString());
+    m_loadState = state == 1 ? 1 : 2;
+}
+
+void frmShoppingList::ShowNotes(qint32 listID)
+{
+    if (m_lists->ExecuteSQL(QStringLiteral("select * from ShoppingList where ShoppingListID=%1").arg(listID)))
+        rtbNotes()->setTextRTF(m_lists->GetNotes());
+}
+
+QString frmShoppingList::PickupCategory() const
+{
+    const QTreeWidgetItem* node = m_tvProducts->currentItem();
+    if (!node)
+        return QString();
+    return node->parent() ? node->parent()->text(0) : node->text(0);
+}
+
+void frmShoppingList::FillListGrid(int iGrid, const QString& orderBy)
+{
+    ctlEditGrid* grid = listGrid(iGrid);
+    if (!grid)
+        return;
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    std::optional<QString> category;
+    if (iGrid == 0 && mduLib::GetProperty(QStringLiteral("Show Pickup Category"), WindowSettings()) != QLatin1String("All"))
+        category = PickupCategory();
+    const QList<QStringList> rows = m_buffer.lines(category, orderBy);
+    grid->GridClear();
+    if (grid->Rows() < rows.size() + 2)
+        grid->setRows(int(rows.size()) + 20);
+    for (int r = 0; r < rows.size(); ++r) {
+        grid->setTextMatrix(r + 1, ColNo, QString::number(r + 1));
+        for (int c = ColItem; c <= ColStatus; ++c)
+            grid->setTextMatrix(r + 1, c, rows[r].value(c));
+    }
+    if (iGrid == 1) {
+        // Struck lines are struck in the full list; any other status reads as a normal line. A
+        // long list takes a moment: the status line says so and the pointer is busy meanwhile.
+        mduLib::ShowStatusMessage(QStringLiteral("Refreshing List ..."));
+        {
+            const mduLib::BusyPointer busy;
+            for (int r = 1; r < grid->Rows(); ++r) {
+                grid->setRow(r);
+                const bool struck = grid->TextMatrix(r, ColStatus) == QLatin1String("S");
+                if (r <= rows.size() && !struck)
+                    grid->setTextMatrix(r, ColStatus, QStringLiteral("N"));
+                grid->SetRowStrikeThrough(struck);
+            }
+        }
+        mduLib::ShowStatusMessage(QString());
+    }
+    m_rowLines[iGrid].clear();
+    for (int r = 0; r < rows.size(); ++r)
+        m_rowLines[iGrid].insert(r + 1, {rows[r].value(ColItem).trimmed(), rows[r].value(ColShop)});
+    const int last = grid->LastEditRow();
+    grid->setRow(last < grid->Rows() - 1 ? last + 1 : last);
+    grid->setCol(ColItem);
+    grid->setTopRow(1);
+    grid->SetLastEditRow();
+    m_previousGridRow[iGrid] = grid->Row();
+    grid->SetEditableRow(true);
+    m_loadState = state;
+}
+
+void frmShoppingList::CompleteGridLine(int iGrid, int row, bool categoryKnown, bool setTexts)
+{
+    ctlEditGrid* grid = listGrid(iGrid);
+    if (!grid || row < 1)
+        return;
+    for (int c : {ColShop, ColQty, ColNormal, ColSpecial, ColUnit, ColStatus}) {
+        const QString text = grid->TextMatrix(row, c);
+        // A blank unit is the catalogue's unit of the item (Apples by the kg) before the
+        // household's default unit, which only stands in for an item the catalogue lacks.
+        const QString known = c == ColUnit && text.isEmpty()
+                                  ? mduShoppingCatalogue::LookUpItemUnit(*gProductDatabase,
+                                                                         grid->TextMatrix(row, ColItem).trimmed())
+                                  : text;
+        const QString value = DefaultCellValue(c, known, m_lineDefaults);
+        if (!setTexts || value != text)
+            grid->setTextMatrix(row, c, value);
+    }
+    clsCategory categories;
+    categories.SetDatabase(gProductDatabase);
+    QString category = grid->TextMatrix(row, ColCategory);
+    if (iGrid == 0 || (!categoryKnown && categories.GetIDByName(category) == -1)) {
+        category.clear();
+        try {
+            auto rs = gProductDatabase->OpenRecordSetOrThrow(
+                QStringLiteral("select Category.Name from Product inner join Category on Product.CategoryID = "
+                               "Category.CategoryID where Product.Name=") +
+                mduLib::SqlTextLiteral(grid->TextMatrix(row, ColItem).trimmed()));
+            if (!rs->IsEOF())
+                category = rs->Field(0).toString();
+        } catch (const DataError&) {
+            category.clear();
+        }
+    }
+    if (iGrid == 1 && category.isEmpty() && row > 1)
+        category = grid->TextMatrix(row - 1, ColCategory);
+    if (iGrid == 1 && category.isEmpty())
+        category = categories.GetNameByID(1);
+    grid->setTextMatrix(row, ColCategory, category);
+}
+
+void frmShoppingList::NoteLineWritten(int iGrid, int row, const QStringList& cells, bool changed, bool setTexts)
+{
+    ctlEditGrid* grid = listGrid(iGrid);
+    const ShownLine line{cells.at(ColItem), cells.at(ColShop)};
+    // A line whose item or shop was typed over stands for the new line only: the row of the line
+    // it showed before leaves the work table, unless another line of the grid still shows it.
+    // The item's lines at other shops are other lines and stay.
+    const ShownLine previous = m_rowLines[iGrid].value(row);
+    m_rowLines[iGrid].insert(row, line);
+    auto same = [](const ShownLine& a, const ShownLine& b) {
+        return a.item.compare(b.item, Qt::CaseInsensitive) == 0 && a.shop.compare(b.shop, Qt::CaseInsensitive) == 0;
+    };
+    if (!previous.item.isEmpty() && !same(previous, line)) {
+        bool shownElsewhere = false;
+        for (auto it = m_rowLines[iGrid].cbegin(); it != m_rowLines[iGrid].cend(); ++it)
+            shownElsewhere = shownElsewhere || (it.key() != row && same(it.value(), previous));
+        if (!shownElsewhere)
+            m_buffer.deleteLine(previous.item, previous.shop);
+    }
+    for (int c : {ColItem, ColQty, ColNormal, ColSpecial})
+        if (!setTexts || grid->TextMatrix(row, c) != cells.at(c))
+            grid->setTextMatrix(row, c, cells.at(c));
+    if (changed && m_loadState == 2) {
+        SetListModified(true);
+        SetEditButtonsEnabled(true);
+    }
+}
+
+bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row)
+{
+    ctlEditGrid* grid = listGrid(iGrid);
+    if (!grid || row < 1 || row >= grid->Rows())
+        return true;
+    QStringList cells;
+    for (int c = 0; c < ListColumnCount; ++c)
+        cells.append(grid->TextMatrix(row, c));
+    const QString item = cells.at(ColItem).trimmed();
+    if (item.isEmpty())
+        return true;
+    const ShoppingListBuffer::WriteResult result = m_buffer.writeLine(cells, GetFormCaption());
+    switch (result.outcome) {
+    case ShoppingListBuffer::WriteOutcome::Written:
+        NoteLineWritten(iGrid, row, cells, result.changed);
+        return true;
+    case ShoppingListBuffer::WriteOutcome::Skipped:
+        return true;
+    default:
+        // Refused or failed: the work table holds what it held, the grid line what was typed.
+        return false;
+    }
+}
+
+bool frmShoppingList::SaveLastEditedRow()
+{
+    const int tab = sstDetails()->currentIndex();
+    if (tab != 0 && tab != 1)
+        return true;
+    ctlEditGrid* grid = listGrid(tab);
+    // The line being edited may lie inside the block as well as at its end: both are written.
+    const int current = grid->Row();
+    const int last = grid->LastEditRow();
+    bool written = true;
+    if (current >= 1 && current != last)
+        written = SaveGridRowToBuffer(tab, current);
+    return SaveGridRowToBuffer(tab, last) && written;
+}
+
+void frmShoppingList::onGridRowColChange(int iGrid)
+{
+    if (m_loadState != 2)
+        return;
+    ctlEditGrid* grid = listGrid(iGrid);
+    const int p = m_previousGridRow[iGrid];
+    const int r = grid->Row();
+    const int lastEdit = grid->LastEditRow();
+    const QString item = p >= 1 && p < grid->Rows() ? grid->TextMatrix(p, ColItem).trimmed() : QString();
+    if (iGrid == 1 && !item.isEmpty() && !m_buffer.ValidateItemName(item, GetFormCaption()))
+        return;
+    if (!item.isEmpty() && r <= lastEdit + 1 && p >= 1 && grid->RowSel() != p)
+        CompleteGridLine(iGrid, p);
+    if (p > 0 && p < grid->Rows() && !item.isEmpty() && grid->RowSel() != p) {
+        SaveGridRowToBuffer(iGrid, p);
+        RefreshTotals();
+        if (iGrid == 1) {
+            QString sItem = grid->TextMatrix(p, ColItem);
+            QString sCategory = grid->TextMatrix(p, ColCategory);
+            QString sQty = grid->TextMatrix(p, ColQty);
+            QString sUnit = grid->TextMatrix(p, ColUnit);
+            mduShoppingCatalogue::EnsureCatalogueProduct(*gProductDatabase, sItem, sCategory, sQty, sUnit);
+        }
+        RemovePickupNode(item);
+    }
+    // A typed item is on the list now, so the item drop-down no longer offers it.
+    if (iGrid == 1 && !item.isEmpty())
+        TakeFromItemCombo({item});
+    m_previousGridRow[iGrid] = grid->RowSel();
+    grid->SetEditableRow(!grid->TextMatrix(grid->RowSel(), ColItem).isEmpty() || r == lastEdit + 1);
+}
+
+bool frmShoppingList::CheckTypedLine(const QString& sName)
+{
+    ctlEditGrid* grid = m_grdAll;
+    const int r = grid->Row();
+    if (r < 1 || r >= grid->Rows())
+        return false;
+    const QString name = sName.trimmed();
+    if (name.isEmpty() || !m_buffer.ValidateItemName(name, GetFormCaption())) {
+        grid->ClearRow(r);
+        return false;
+    }
+    CompleteGridLine(1, r);
+    // The cell holds the price as the locale's money text ("$2.50", "2,50 €"): read in the locale,
+    // so that only a line without a price takes the last one paid at its shop.
+    QString price = grid->TextMatrix(r, ColNormal);
+    if (mduLib::MoneyTextToDouble(price) == 0) {
+        const double last = mduShoppingCatalogue::GetLastNormalPrice(*gProductDatabase, name, grid->TextMatrix(r, ColShop));
+        grid->setTextMatrix(r, ColNormal, mduLib::FormatCurrencyText(last));
+    }
+    // A unit or category the user typed stays; the catalogue, the line above and the list's
+    // first entry fill only what is blank.
+    struct Fill {
+        int col;
+        QString (*lookUp)(clsDatabase&, const QString&);
+    };
+    for (const Fill& f : {Fill{ColUnit, &mduShoppingCatalogue::LookUpItemUnit},
+                          Fill{ColCategory, &mduShoppingCatalogue::LookUpItemCategory}}) {
+        QString value = grid->TextMatrix(r, f.col).trimmed();
+        if (!value.isEmpty() && value != QLatin1String("zzzUnknown"))
+            continue;
+        value = f.lookUp(*gProductDatabase, name);
+        if (value.isEmpty() && r > 1)
+            value = grid->TextMatrix(r - 1, f.col);
+        if (value.isEmpty())
+            value = grid->SetCellDefault(f.col);
+        grid->setTextMatrix(r, f.col, value);
+    }
+    return true;
+}
+
+void frmShoppingList::onFullListLostFocus()
+{
+    // A closing window has emptied the work table already; the focus leaving with it writes nothing.
+    if (m_loadState >= 5)
+        return;
+    ctlEditGrid* grid = m_grdAll;
+    const int r = grid->Row();
+    const QString item = r >= 1 && r < grid->Rows() ? grid->TextMatrix(r, ColItem) : QString();
+    if (item.trimmed().isEmpty() || r > grid->LastEditRow() + 1)
+        return;
+    if (!CheckTypedLine(item))
+        return;
+    QString sItem = grid->TextMatrix(r, ColItem);
+    QString sCategory = grid->TextMatrix(r, ColCategory);
+    QString sQty = grid->TextMatrix(r, ColQty);
+    QString sUnit = grid->TextMatrix(r, ColUnit);
+    mduShoppingCatalogue::EnsureCatalogueProduct(*gProductDatabase, sItem, sCategory, sQty, sUnit);
+    SaveLastEditedRow();
+    RefreshTotals();
+}
+
+bool frmShoppingList::ToggleStrikeThrough(ctlEditGrid* grid)
+{
+    const int r = grid->Row();
+    if ((grid->Col() != 0 && grid->Col() != ColItem) || r < 1 || r > grid->LastEditRow())
+        return false;
+    const bool struck = grid->TextMatrix(r, ColStatus) != QLatin1String("S");
+    grid->setTextMatrix(r, ColStatus, struck ? QStringLiteral("S") : QStringLiteral("N"));
+    grid->SetRowStrikeThrough(struck);
+    return true;
+}
+
+void frmShoppingList::onListKey(int iGrid, int& keyCode, int& shift)
+{
+    Q_UNUSED(shift);
+    SetEditButtonsEnabled(true);
+    ctlEditGrid* grid = listGrid(iGrid);
+    if (keyCode == 46) {
+        keyCode = 0;
+        DeleteGridLines(iGrid);
+        FillListGrid(iGrid);
+        if (iGrid == 1)
+            RefreshTotals();
+    } else if (keyCode == 32 && iGrid == 1 && !grid->isEditing()) {
+        if (ToggleStrikeThrough(grid))
+            SaveGridRowToBuffer(1, grid->Row());
+    }
+}
+
+void frmShoppingList::onFullListMouseDown(int button, int shift)
+{
+    SetEditButtonsEnabled(true);
+    if (button == 2) {
+        ShowControlPopup(QStringLiteral("grdShoppingListAll"));
+        return;
+    }
+    m_strikeAnchor = 0;
+    if (shift != 2 || m_grdAll->TextMatrix(m_grdAll->Row(), ColItem).isEmpty())
+        return;
+    m_grdAll->setCol(0);
+    if (ToggleStrikeThrough(m_grdAll)) {
+        SaveGridRowToBuffer(1, m_grdAll->Row());
+        RefreshTotals();
+    }
+    m_strikeAnchor = m_grdAll->Row();
+}
+
+void frmShoppingList::onFullListMouseUp(int button, int shift)
+{
+    Q_UNUSED(button);
+    if (shift != 2) {
+        m_grdAll->setRow(m_grdAll->RowSel());
+        return;
+    }
+    // Ctrl held while dragging: every further line of the drag is switched as the first was.
+    const int c = m_strikeAnchor;
+    const int end = m_grdAll->RowSel();
+    m_strikeAnchor = 0;
+    if (c < 1 || end == c)
+        return;
+    const int step = end > c ? 1 : -1;
+    for (int d = c + step; d != end + step; d += step) {
+        if (m_grdAll->TextMatrix(d, ColItem).trimmed().isEmpty())
+            continue;
+        m_grdAll->setRow(d);
+        m_grdAll->setCol(0);
+        if (ToggleStrikeThrough(m_grdAll))
+            SaveGridRowToBuffer(1, d);
+    }
+    m_previousGridRow[1] = m_grdAll->Row();
+    RefreshTotals();
+}
+
+void frmShoppingList::DeleteGridLines(int iGrid)
+{
+    ctlEditGrid* grid = listGrid(iGrid);
+    QList<int> struck;
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, ColStatus) == QLatin1String("S") && !grid->TextMatrix(r, ColItem).trimmed().isEmpty())
+            struck.append(r);
+    QList<int> doomed;
+    if (struck.size() > 1) {
+        if (!MduAppMsgBox::AskDeleteMarkedRows(GetFormCaption(), struck.size())) {
+            grid->SetFocus();
+            return;
+        }
+        doomed = struck;
+    } else {
+        const int r = grid->RowSel();
+        const QString item = grid->TextMatrix(r, ColItem).trimmed();
+        if (r < 1 || item.isEmpty())
+            return;
+        if (!MduAppMsgBox::AskDeleteRow(item, grid->TextMatrix(r, ColCategory), r))
+            return;
+        doomed = {r};
+    }
+    // A failed delete shows its own error box; the caller refills the grid from the work table,
+    // so the line stays in view.
+    for (int r : doomed)
+        RemoveBufferLine(grid, r);
+    ShowMessage(105);
+    SetListModified(true);
+    SetEditButtonsEnabled(true);
+    RefreshTotals();
+}
+
+void frmShoppingList::FillUsageHistory(qint32 listID)
+{
+    ctlEditGrid* grid = grdUsageHistory();
+    const QStringList headers = {QStringLiteral("No."), QStringLiteral("Date"), QStringLiteral("Description"),
+                                 QStringLiteral("Total Amount"), QStringLiteral("Total Items"), QString()};
+    if (listID < 0) {
+        grid->Clear();
+        for (int c = 0; c < 5; ++c)
+            grid->setTextMatrix(0, c, headers[c]);
+        mduFormLib::FitColumnsToHeadings(grid, 3);
+        return;
+    }
+    const QStringList columns = {QString(), QStringLiteral("PurchaseDate"), QStringLiteral("Description"),
+                                 QStringLiteral("TotalAmount"), QStringLiteral("TotalItem"), QString()};
+    m_lists->TableObject().FillGridSeveralCol(grid, QStringLiteral("select * from Purchase where ShoppingListID=%1").arg(listID),
+                                              QStringLiteral("PurchaseID"), columns, headers, true);
+    mduFormLib::FitColumnsToHeadings(grid, 3);
+    grid->setTopRow(1);
+}
+
+void frmShoppingList::RefreshTotals()
+{
+    RefreshTotalsFrom(1);
+}
+
+void frmShoppingList::RefreshTotalsFrom(int firstRow)
+{
+    // The amount is the work table's, normal prices of every line; the Total column shows each
+    // line at its special price where it has one.
+    double amount = 0;
+    try {
+        auto rs = gProductDatabase->OpenRecordSetOrThrow(QStringLiteral("select Sum(Qty * Normal) from ShoppingListBuffer"));
+        if (!rs->IsEOF())
+            amount = rs->Field(0).toDouble();
+    } catch (const DataError&) {
+        amount = 0;
+    }
+    const int last = m_grdAll->LastEditRow();
+    int count = 0;
+    for (int r = 1; r <= last; ++r) {
+        if (m_grdAll->TextMatrix(r, ColItem).trimmed().isEmpty()) {
+            for (int c = 1; c < m_grdAll->Cols(); ++c)
+                m_grdAll->setTextMatrix(r, c, QString());
+            continue;
+        }
+        if (r >= firstRow)
+            SetLineTotal(r);
+        ++count;
+    }
+    ShowTotals(count, amount);
+    ShowBudgetFigure(QString());
+}
+
+void frmShoppingList::SetLineTotal(int row)
+{
+    m_grdAll->setTextMatrix(row, ColTotal,
+                            mduLib::FormatCurrencyText(mduShoppingListTotals::LineTotal(
+                                m_grdAll->TextMatrix(row, ColQty), m_grdAll->TextMatrix(row, ColNormal),
+                                m_grdAll->TextMatrix(row, ColSpecial))));
+}
+
+void frmShoppingList::ShowTotals(int itemCount, double amount)
+{
+    // The design padded the count to a column of a fixed-width font; ours is proportional.
+    m_lblTotals[0]->setText(QStringLiteral("Total Item: ") + QString::number(itemCount) +
+                            QStringLiteral("    Total Amount:  "));
+    m_lblTotals[0]->adjustSize();
+    const QRect r = TwipsRect(m_lblTotals[0]);
+    const int width = mduFormLib::PixelsToTwips(m_lblTotals[0]->width());
+    PlaceTwips(m_lblTotals[0], r.left(), r.top(), width, r.height());
+    const QRect a = TwipsRect(m_lblTotals[1]);
+    m_lblTotals[1]->setText(mduLib::FormatMoney(amount));
+    // As wide as the amount needs: a fixed width reached under the budget captions beside it.
+    const int amountWidth = mduFormLib::PixelsToTwips(m_lblTotals[1]->sizeHint().width()) + 30;
+    PlaceTwips(m_lblTotals[1], r.left() + width, a.top(), amountWidth, a.height());
+    m_amount = amount;
+}
+
+void frmShoppingList::PlaceBudgetLabels()
+{
+    // From the grid's right edge leftwards, each label as wide as its text needs and ending just
+    // before the one on its right; a figure keeps its design place while its neighbours leave
+    // room. A long caption ("Over Spending") or amount pushes the labels on its left further left
+    // instead of running under them, and the group stays clear of the totals on the left as far
+    // as the row allows.
+    const int rightEdge = m_budgetLeft[3] + 1000;
+    int nextLeft = rightEdge + 60;
+    for (int i = 3; i >= 0; --i) {
+        const QRect r = TwipsRect(m_lbBudget[i]);
+        const int width = mduFormLib::PixelsToTwips(m_lbBudget[i]->sizeHint().width()) + 30;
+        int left = nextLeft - 60 - width;
+        if (i % 2 == 1)
+            left = std::min(m_budgetLeft[i], left);
+        left = std::max(0, left);
+        PlaceTwips(m_lbBudget[i], left, r.top(), width, r.height());
+        nextLeft = left;
+    }
+    const QRect totals = TwipsRect(m_lblTotals[1]);
+    const int room = nextLeft - (totals.left() + totals.width() + 60);
+    if (room < 0) {
+        // Too tight at the design places: the whole group moves right up to the grid's edge.
+        const QRect last = TwipsRect(m_lbBudget[3]);
+        const int shift = std::min(-room, rightEdge - (last.left() + last.width()));
+        for (QLabel* label : m_lbBudget) {
+            const QRect r = TwipsRect(label);
+            PlaceTwips(label, r.left() + shift, r.top(), r.width(), r.height());
+        }
+    }
+}
+
+void frmShoppingList::OpenBudgetWindow()
+{
+    const QString caption = m_lbBudget[0]->text();
+    const QString period = caption.left(caption.indexOf(QStringLiteral(" Budget:")));
+    if (QWidget* budget = WindowRegistry::instance().openForm(QStringLiteral("frmBudget")))
+        QMetaObject::invokeMethod(budget, "ShowBudget", Qt::DirectConnection, Q_ARG(QString, period),
+                                  Q_ARG(QString, m_budgetLine));
+}
+
+void frmShoppingList::ShowBudgetFigure(const QString& periodType)
+{
+    const QString period =
+        periodType.isEmpty() ? mduShoppingListTotals::PeriodTypeFromListName(cboName()->currentText()) : periodType;
+    m_lbBudget[0]->setText(period + QStringLiteral(" Budget:"));
+    std::optional<mduShoppingListTotals::Budget> budget;
+    if (gLedgerDatabase)
+        budget = mduShoppingListTotals::ReadBudget(*gLedgerDatabase, period,
+                                                   mduCartwise::GetDefaultID(QStringLiteral("Grocery Shopping Acc")),
+                                                   today());
+    // No budget line for the period is a budget of nothing, never the figures of the last one.
+    m_budgetLine = budget ? budget->lineName : QString();
+    m_budgetAmount = budget ? budget->amount : 0;
+    m_lbBudget[1]->setText(mduLib::FormatMoney(m_budgetAmount));
+    const double difference = m_budgetAmount - m_amount;
+    QPalette palette = m_lbBudget[3]->palette();
+    palette.setColor(QPalette::WindowText, difference > 0 ? QColor(0, 0xC0, 0) : QColor(Qt::red));
+    m_lbBudget[3]->setPalette(palette);
+    m_lbBudget[2]->setText(difference > 0 ? QStringLiteral("Saving As") : QStringLiteral("Over Spending"));
+    m_lbBudget[3]->setText(mduLib::FormatMoney(difference));
+    PlaceBudgetLabels();
+}
+
+} // namespace cw

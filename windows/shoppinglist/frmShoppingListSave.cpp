@@ -1,0 +1,279 @@
+// Saving, naming and deleting shopping lists, and the members other windows call to choose a list
+// (Prepare) or take back the lines of a purchase (Repick).
+
+#include "windows/shoppinglist/frmShoppingList.h"
+#include "windows/shoppinglist/frmShoppingListPrivate.h"
+
+#include "controls/CBalloonToolTip.h"
+#include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "controls/ctlRichText.h"
+#include "data/DataError.h"
+#include "data/DatabaseGlobals.h"
+#include "lib/MduAppMsgBox.h"
+#include "lib/mduConstant.h"
+#include "lib/mduDesktop.h"
+#include "lib/mduFormSettings.h"
+#include "lib/mduFormWidgets.h"
+#include "lib/mduLib.h"
+#include "platform/Clock.h"
+#include "platform/KeyCodes.h"
+#include "platform/MessageService.h"
+#include "platform/Progress.h"
+#include "platform/VbValue.h"
+#include "shell/MainWindowApi.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
+#include "shell/services/mduGridServices.h"
+#include "shell/services/mduStatus.h"
+#include "shell/services/mduTranslate.h"
+#include "tables/catalogue/clsCategory.h"
+#include "tables/catalogue/clsQtyUnit.h"
+#include "tables/catalogue/clsShop.h"
+#include "tables/shopping/clsShoppinglist.h"
+#include "tables/shopping/mduShoppingCatalogue.h"
+#include "tables/shopping/mduShoppingListFile.h"
+#include "tables/shopping/mduShoppingListSave.h"
+#include "tables/shopping/mduShoppingListTotals.h"
+#include "tables/shopping/mduPurchasePeriods.h"
+#include "windows/shoppinglist/mduShoppingListLayout.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace cw {
+
+using namespace shoppinglist_detail;
+
+// --- Saving, naming, deleting --------------------------------------------------------------------
+
+bool frmShoppingList::CheckListName()
+{
+    if (!m_lists->TableObject().IsValidString(cboName()->currentText(), 50, QStringLiteral("Name"), false)) {
+        cboName()->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool frmShoppingList::ConfirmAndSaveList()
+{
+    if (MduAppMsgBox::AskRecordAction(windowTitle(), cmdSave()->text().mid(1)) != kOk)
+        return true;
+    if (!CheckListName())
+        return false;
+    SaveAll();
+    WriteBackupFile();
+    return true;
+}
+
+void frmShoppingList::WriteBackupFile()
+{
+    if (gShoppingListFolder.isEmpty())
+        return;
+    QDir().mkpath(gShoppingListFolder + QStringLiteral("backup"));
+    const QString path = mduShoppingListSave::BackupFilePath(gShoppingListFolder, QDateTime::currentDateTime());
+    QList<QStringList> rows = m_buffer.lines();
+    mduShoppingListFile::WriteShoppingListFile(path, rows, 0);
+}
+
+bool frmShoppingList::SaveAll()
+{
+    // A line that could not reach the work table would be left out of the list: nothing is saved.
+    const bool linesWritten = SaveLastEditedRow();
+    const QString name = cboName()->currentText();
+    mduShoppingListSave::SaveResult result;
+    if (linesWritten)
+        result = mduShoppingListSave::SaveList(*gProductDatabase, {name, rtbNotes()->TextRTF()});
+    if (!result.saved) {
+        // The list and the user's lines stay as they are, still marked as changed.
+        ShowMessage(103);
+        return false;
+    }
+    m_recordChanged = false;
+    SetEditButtonsEnabled(false);
+    if (mduFormLib::SelectListItemByText(cboName()) < 0) {
+        FlagScope scope(m_inSelection);
+        const QSignalBlocker block(cboName());
+        cboName()->AddItem(name);
+        const int index = cboName()->count() - 1;
+        cboName()->setItemData(index, result.listID);
+        cboName()->setCurrentIndex(index);
+    }
+    m_shownIndex = cboName()->ListIndex();
+    if (m_loadState == 4)
+        m_loadState = 2;
+    setRecordPosition(m_shownIndex + 1);
+    SetButtonsForTab();
+    QString status = Message(102);
+    if (!result.notStored.isEmpty()) {
+        QStringList names;
+        for (const mduShoppingListSave::UnstoredLine& line : result.notStored)
+            names.append(line.shop.isEmpty() ? line.item : line.item + QStringLiteral(" (") + line.shop + u')');
+        status += QStringLiteral(" Not stored (unknown product or shop): ") + names.join(QStringLiteral(", "));
+    }
+    mduLib::ShowStatusMessage(status);
+    return true;
+}
+
+void frmShoppingList::ConfirmTypedListName()
+{
+    const QString text = cboName()->currentText().trimmed();
+    if (text != cboName()->currentText()) {
+        const QSignalBlocker block(cboName());
+        cboName()->setEditText(text);
+    }
+    if (text.isEmpty())
+        return;
+    for (int i = 0; i < cboName()->count(); ++i) {
+        if (cboName()->itemText(i).trimmed() == text) {
+            if (i != m_shownIndex || cboName()->ListIndex() != i)
+                selectEntry(i);
+            return;
+        }
+    }
+    const qint32 stored = m_lists->GetIDByName(text);
+    if (stored != -1 && m_loadState != 4) {
+        cboName()->AddItem(text);
+        const int index = cboName()->count() - 1;
+        cboName()->setItemData(index, stored);
+        SetRecordCount(cboName()->count());
+        selectEntry(index);
+        return;
+    }
+    if (cmdSave()->text() == mduConstant::CaptionAdd())
+        return;
+    ShowMessage(104);
+    const int position = sclRecordMove()->value();
+    int answer;
+    if (position <= 0 || m_shownIndex < 0) {
+        answer = MduAppMsgBox::AskAddNewRecord(text);
+    } else {
+        const QString oldName = cboName()->itemText(m_shownIndex);
+        answer = MduAppMsgBox::AskRename(oldName, text);
+        if (answer == kYes && mduShoppingListSave::RenameList(*gProductDatabase, cboName()->ItemData(m_shownIndex), text)) {
+            const QSignalBlocker block(cboName());
+            cboName()->setItemText(m_shownIndex, text);
+            cboName()->setCurrentIndex(m_shownIndex);
+            cboName()->setEditText(text);
+        }
+    }
+    if (answer == kYes) {
+        if (CheckListName() && (position <= 0 || m_shownIndex < 0))
+            SaveAll();
+    } else if (answer == kNo) {
+        if (m_shownIndex >= 0) {
+            // The list shown keeps its name and its lines; only the typed name is dropped.
+            restoreShownEntry();
+        } else {
+            ClearAllFields(1);
+            RefreshTotals();
+        }
+    } else {
+        cboName()->setSelStart(0);
+        cboName()->setSelLength(int(cboName()->currentText().size()));
+        cboName()->setFocus();
+    }
+    SetCaptionName(cboName()->currentText());
+}
+
+void frmShoppingList::DeleteCurrentList()
+{
+    const qint32 id = m_lists->GetIDByName(cboName()->currentText());
+    if (MduAppMsgBox::AskRecordAction(windowTitle(), cmdDelete()->text().mid(1)) != kOk)
+        return;
+    if (id == -1) {
+        if (m_buffer.deleteAll()) {
+            m_recordChanged = false;
+            RefreshCurrentTab();
+            ShowMessage(109);
+        } else {
+            MduAppMsgBox::ShowError(std::nullopt, windowTitle(), Message(106));
+        }
+        return;
+    }
+    if (!mduShoppingListSave::DeleteList(*gProductDatabase, id)) {
+        MduAppMsgBox::ShowError(std::nullopt, windowTitle(), Message(106));
+        return;
+    }
+    m_recordChanged = false;
+    const int removed = m_shownIndex;
+    {
+        FlagScope scope(m_inSelection);
+        const QSignalBlocker block(cboName());
+        if (removed >= 0)
+            cboName()->removeItem(removed);
+        ClearAllFields(1);
+    }
+    SetEditButtonsEnabled(false);
+    SetRecordCount(cboName()->count());
+    const int next = qMin(removed, cboName()->count() - 1);
+    if (next >= 0)
+        selectEntry(next);
+    else
+        setRecordPosition(0);
+    ShowMessage(105);
+    RefreshCurrentTab();
+}
+
+// --- Other windows -------------------------------------------------------------------------------
+
+bool frmShoppingList::Prepare(qint32 lkey)
+{
+    if (QWidget* host = mduFormLib::PlacedWindow(this))
+        host->show();
+    show();
+    Load();
+    RunTriggerIfPending(1);
+    int index = -1;
+    for (int i = 0; i < cboName()->count(); ++i)
+        if (cboName()->ItemData(i) == lkey)
+            index = i;
+    if (index < 0)
+        return ShownListID() == lkey && lkey >= 0;
+    if (index == m_shownIndex)
+        return true;
+    selectEntry(index);
+    return m_shownIndex == index;
+}
+
+void frmShoppingList::Repick(const QString& sListName, bool iUnconfirmed)
+{
+    m_loadState = 1;
+    RunTriggerIfPending(1);
+    m_loadState = 1;
+    ShowMessage(107);
+    bool replace = iUnconfirmed || m_buffer.countRows() == 0;
+    if (!replace)
+        replace = !MduAppMsgBox::AskMergeList(cboName()->currentText());
+    m_buffer.repick(replace);
+    SetButtonsForTab();
+    {
+        const QSignalBlocker block(cboName());
+        cboName()->setEditText(sListName);
+        const int found = mduFormLib::SelectListItemByText(cboName());
+        m_shownIndex = found;
+    }
+    setRecordPosition(m_shownIndex + 1);
+    SetCaptionName(sListName);
+    RefreshCurrentTab();
+    m_loadState = 2;
+}
+
+} // namespace cw
