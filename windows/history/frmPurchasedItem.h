@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -62,6 +64,9 @@ public:
     void RefreshStockList();
     void RefreshStockListIfStale();
     void FillCategoryTree();
+    // The tree filled again under its mark, the node chosen before chosen again where it is still
+    // there (the stock grid and its marks stay); otherwise the grid follows "All Categories".
+    void RefillCategoryTreeKeepingNode();
     // The stock grid in that order ("" keeps the order chosen last).
     void FillStockGrid(const QString& order);
     QString StockOrder() const { return m_stockOrder; }
@@ -135,6 +140,8 @@ private:
     mutable clsqryGeneral m_query;
     QString m_stockOrder;
     QString m_treeMark = QStringLiteral("0");
+    // The "Show Category" setting the tree's mark was last taken from.
+    std::optional<QString> m_appliedShowCategory;
     bool m_holdRebuild = false;
     // The window's first step shows its lists and first record without the forecast; the stock
     // list it would have built is built by the next step, or as soon as a tab is shown.
