@@ -390,6 +390,11 @@ void frmProductSearch::SetEditButtonsEnabled(bool enabled)
     cmdRefresh()->setEnabled(!sc::Where(m_mode, ConditionRows(), m_showAll).isEmpty());
 }
 
+int frmProductSearch::AskSaveAtClose()
+{
+    return MduAppMsgBox::AskSaveBeforeClosing(QStringLiteral("Search list"), QString());
+}
+
 void frmProductSearch::MarkChanged()
 {
     setRecordChanged(m_loadState == 2);
@@ -483,6 +488,8 @@ bool frmProductSearch::eventFilter(QObject* watched, QEvent* event)
             chart->legend()->setVisible(!chart->legend()->isVisible());
         return true;
     }
+    if (m_tvCategory && watched == m_tvCategory->viewport() && event->type() == QEvent::MouseMove)
+        BuildSearchCondition();
     if (watched == m_lstSearchHistory->viewport() && event->type() == QEvent::ContextMenu) {
         ShowControlPopup(QStringLiteral("lstSearchHistory"));
         return true;
@@ -598,15 +605,36 @@ void frmProductSearch::FormPrint()
 
 void frmProductSearch::ZibbaAssistance(int iStep)
 {
-    showNormal();
+    if (QWidget* placed = mduFormLib::PlacedWindow(this))
+        placed->showNormal();
+    WindowRegistry& registry = WindowRegistry::instance();
+    auto closeCalculator = [&registry] {
+        if (QWidget* calculator = registry.findForm(QStringLiteral("frmCalculator")))
+            if (QWidget* host = mduFormLib::PlacedWindow(calculator))
+                host->close();
+    };
+    // The search chooser shows beside the window, which then comes back to the front.
+    auto showChooserAndComeBack = [this, &registry] {
+        registry.openForm(QStringLiteral("frmSearch"));
+        registry.openForm(FormName());
+        activateWindow();
+        setFocus();
+    };
     if (iStep == 1) {
+        closeCalculator();
         SetSearchID(sc::kProducts);
+        showChooserAndComeBack();
+        SetProperties(0);
         sstDetails()->setCurrentIndex(0);
         RefreshCurrentTab();
         cmdNew()->click();
         cmdNew()->click();
         m_cboSearch->setFocus();
-    } else if (iStep == 2) {
+        return;
+    }
+    if (iStep == 2) {
+        closeCalculator();
+        showChooserAndComeBack();
         RunSearch();
         RunTriggerIfPending(3);
         AddSelectedItemToShoppingList();
@@ -630,13 +658,20 @@ void frmProductSearch::SizeTab(int tab)
             const QRect r = TwipsRect(w);
             PlaceTwips(w, r.left(), r.top(), boxWidth, r.height());
         }
+        // The condition frames and all they hold move along beside the search frame. Which
+        // controls they are is read from where the frames stand before any of them moves.
         const int left = f1.left() + frameWidth + 200;
-        const int shift = left - TwipsRect(m_frame2).left();
-        for (QWidget* w : TabPage(0)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (!w->property("twips").isValid() || w == m_frame1 || TwipsRect(w).left() < TwipsRect(m_frame2).left())
-                continue;
-            const QRect r = TwipsRect(w);
-            PlaceTwips(w, r.left() + shift, r.top(), r.width(), r.height());
+        const int frame2Left = TwipsRect(m_frame2).left();
+        const int shift = left - frame2Left;
+        if (shift != 0) {
+            QList<QWidget*> beside;
+            for (QWidget* w : TabPage(0)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->property("twips").isValid() && w != m_frame1 && TwipsRect(w).left() >= frame2Left)
+                    beside << w;
+            for (QWidget* w : beside) {
+                const QRect r = TwipsRect(w);
+                PlaceTwips(w, r.left() + shift, r.top(), r.width(), r.height());
+            }
         }
     } else if (tab == 1) {
         // The splitter stands beside the tree; the grid keeps the left the last drop gave it.

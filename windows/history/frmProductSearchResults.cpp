@@ -10,6 +10,7 @@
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
 #include "controls/ctlRichText.h"
+#include "tables/catalogue/clsProduct.h"
 #include "data/DataError.h"
 #include "data/DatabaseGlobals.h"
 #include "data/Recordset.h"
@@ -29,6 +30,7 @@
 #include "platform/MessageService.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
+#include "shell/services/mduBalloons.h"
 #include "shell/services/mduHistory.h"
 #include "shell/services/mduSendTo.h"
 #include "shell/services/mduStatus.h"
@@ -628,6 +630,9 @@ void frmProductSearch::wireGrids()
         }
         showResultBalloon(shift);
     });
+    // The pointer over the results tree tells the search's condition in the status bar.
+    m_tvCategory->viewport()->setMouseTracking(true);
+    m_tvCategory->viewport()->installEventFilter(this);
     connect(m_grdResult, &ctlFlexGrid::MouseUp, this, [this](int&, int&, float&, float&) { m_dragArmed = false; });
     connect(m_grdResult, &ctlFlexGrid::DblClick, this, [this] {
         const int row = m_grdResult->Row();
@@ -659,7 +664,7 @@ void frmProductSearch::wireGrids()
             startDrag(items, QStringLiteral("grdItem"));
             return;
         }
-        ShowItemBalloon(shift, false);
+        showItemBalloon(shift);
     });
     connect(items, &ctlEditGrid::Click, this, [this, items] {
         // A click picks and never unpicks.
@@ -698,6 +703,42 @@ void frmProductSearch::showResultBalloon(int shift)
         return;
     m_lastBalloonProduct = id;
     gBalloonToolTip->ShowBalloonInfoXY(m_grdResult, name, mduFormLib::LastPurchaseDetails(id, 0), 30);
+}
+
+void frmProductSearch::showItemBalloon(int shift)
+{
+    if (!gBalloonToolTip || (!mduFormLib::AutoShowBalloonTips(WindowSettings()) && (shift & 1) == 0))
+        return;
+    ctlEditGrid* items = grdItem();
+    if (!PointerEnteredAnotherCell(items))
+        return;
+    const int row = items->MouseRow();
+    const int col = items->MouseCol();
+    items->setToolTip(QString());
+    const QString name = row > 0 ? items->TextMatrix(row, kColName).trimmed() : QString();
+    if (name.isEmpty())
+        return;
+    // Each column's balloon under its own setting ("Show Last Purchase Details", "Show Last
+    // Shop", "Show Last Purchase Price"); the kinds of LastPurchaseDetails: 0 the whole last
+    // purchase, 4 its shop, 3 its price.
+    static const struct {
+        int column;
+        const char* setting;
+        int kind;
+    } kTips[] = {{kColName, "Show Last Purchase Details", 0}, {kItemShop, "Show Last Shop", 4},
+                 {kItemPrice, "Show Last Purchase Price", 3}};
+    for (const auto& tip : kTips) {
+        if (tip.column != col)
+            continue;
+        if (!mduLib::YesNoToBool(mduLib::GetProperty(QLatin1String(tip.setting), WindowSettings())))
+            return;
+        clsProduct products;
+        products.SetDatabase(gProductDatabase);
+        const qint32 id = products.GetIDByName(name);
+        mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, tip.kind),
+                                items->Left() + items->ColPos(col) + 230, PointerRowBottom(items), 30);
+        return;
+    }
 }
 
 // --- Summaries -----------------------------------------------------------------------------------
