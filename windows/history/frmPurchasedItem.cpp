@@ -338,10 +338,10 @@ void frmPurchasedItem::RunDeferredTask(int k)
 {
     const bool first = k == 1 && Triggers().value(1).Pending >= 1;
     if (first) {
-        // Planned purchases bought meanwhile go first; the filter lists come before the name list,
-        // whose first record selects its entries in them.
+        // The filter lists come before the name list, whose first record selects its entries in
+        // them. Planned purchases bought meanwhile are removed before anything shows them: the
+        // forecast and the Item History tab, not the lists.
         LoadStateScope state(m_loadState, 1);
-        mduRestockForecast::DeleteBoughtFuturePurchases(*gProductDatabase);
         FillFilterLists();
     }
     // The forecast over the whole history is most of the first step's work: the window shows its
@@ -599,9 +599,18 @@ void frmPurchasedItem::RefreshStockList()
     m_stockStale = m_deferStock;
     if (m_deferStock)
         return;
+    RemoveBoughtPlans();
     mduRestockForecast::RebuildRestockTable(*gProductDatabase, CurrentFilter(), today());
     FillCategoryTree();
     FillStockGrid(QString());
+}
+
+void frmPurchasedItem::RemoveBoughtPlans()
+{
+    if (!m_boughtPlansPending || !gProductDatabase)
+        return;
+    m_boughtPlansPending = false;
+    mduRestockForecast::DeleteBoughtFuturePurchases(*gProductDatabase);
 }
 
 void frmPurchasedItem::RefreshStockListIfStale()
@@ -773,6 +782,7 @@ void frmPurchasedItem::AddFutureSeparatorRow(int row)
 void frmPurchasedItem::FillFuturePurchaseRows(qint32 productId)
 {
     ctlEditGrid* grid = grdItem();
+    RemoveBoughtPlans();
     ShowMessage(107);
     if (!m_query.ExecuteSQL(mduLib::BuildSelectSql(QStringLiteral("qryFuturePurchaseItemList"), QString(),
                                                    mduLib::SqlCondition(QStringLiteral("Product.ProductID"), productId, false),

@@ -63,6 +63,9 @@ public:
     // The forecast rebuilt for the chosen filters, then the tree and the stock grid refilled.
     void RefreshStockList();
     void RefreshStockListIfStale();
+    // Planned purchases bought since the window opened are removed, once, before the forecast or
+    // the Item History first reads them.
+    void RemoveBoughtPlans();
     void FillCategoryTree();
     // The tree filled again under its mark, the node chosen before chosen again where it is still
     // there (the stock grid and its marks stay); otherwise the grid follows "All Categories".
@@ -147,6 +150,7 @@ private:
     // list it would have built is built by the next step, or as soon as a tab is shown.
     bool m_deferStock = false;
     bool m_stockStale = false;
+    bool m_boughtPlansPending = true;
     int m_previousItemRow = 0;
 
     QPlainTextEdit* m_txtDescription = nullptr;

@@ -548,3 +548,27 @@ TEST_F(PurchasedItemWindow, NoControlLiesOverAnotherOnAnyTabMaximisedOrAtTheDefa
         }
     }
 }
+
+// Opening the window removes the planned purchases bought since, before its stock or its Item
+// History shows them: a plan of Apples at Valley Markets dated before their February purchase
+// there goes, the same plan at another shop stays.
+TEST_F(PurchasedItemWindow, PlannedPurchasesBoughtSinceAreGoneBeforeTheyShow)
+{
+    exec("insert into FuturePurchaseItemList (FuturePurchaseItemListID, ProductID, Qty, PurchaseDate, ShopID, Status) "
+         "values (304, 1, 1, #1/15/2026#, '3', '')");
+    exec("insert into FuturePurchaseItemList (FuturePurchaseItemListID, ProductID, Qty, PurchaseDate, ShopID, Status) "
+         "values (305, 1, 1, #1/15/2026#, '5', '')");
+    frmPurchasedItem* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rows("select FuturePurchaseItemListID from FuturePurchaseItemList order by FuturePurchaseItemListID"),
+              (QStringList{"301", "302", "303", "305"}));
+    w->grdPurchasedItem()->setRow(stockRowOf(w, QStringLiteral("Apples")));
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    ASSERT_EQ(w->cboItemPurchaseHist()->currentText(), QStringLiteral("Apples"));
+    QStringList planned;
+    for (int row = 1; row < w->grdItem()->Rows() && !w->grdItem()->TextMatrix(row, 1).isEmpty(); ++row)
+        if (w->IsFutureRow(row))
+            planned << w->grdItem()->TextMatrix(row, 6);
+    EXPECT_EQ(planned.size(), 3) << planned.join(u'|').toStdString();
+}
