@@ -1,5 +1,6 @@
 #include "bench/household/BenchHome.h"
 
+#include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "data/DatabaseGlobals.h"
 #include "platform/Clock.h"
@@ -10,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -58,15 +61,19 @@ void BM_HomeGoodsTakingOneYearShown(benchmark::State& state)
 }
 BENCHMARK(BM_HomeGoodsTakingOneYearShown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Open Purchase History as the probe sees it: the window made and shown, its first step run,
-// until its lists show the household's periods, shops and groups.
+// Open Purchase History as a user meets it: the window made and shown, and the event loop run
+// (its timer runs the deferred steps as they fall due, the window is painted) until its lists
+// show the household's periods, shops and groups.
 void BM_OpenToListsShown(benchmark::State& state)
 {
     for (auto _ : state) {
         auto* window = new cw::frmPurchasedItem;
         QMdiSubWindow* sub = gArea->addSubWindow(window);
         sub->show();
-        window->RunTriggerIfPending(1);
+        QElapsedTimer waited;
+        waited.start();
+        while (window->cboShop()->count() < 2 && waited.elapsed() < 4000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
         if (window->cboShop()->count() < 2) {
             state.SkipWithError("no shops are listed");
             return;

@@ -334,6 +334,14 @@ QList<TypeCombo*> frmPurchasedItem::TypeAheadBoxes() const
 
 // --- Loading -------------------------------------------------------------------------------------
 
+QVector<TriggerSlot> frmPurchasedItem::TriggerPlan() const
+{
+    // The step after the lists builds the forecast over the whole history: it waits a moment, so
+    // the window shows its lists and answers the user first. Turning to the stock or Item History
+    // tab builds it at once.
+    return {{0, 0}, {1, 250}, {2, 1000}, {3, 0}};
+}
+
 void frmPurchasedItem::RunDeferredTask(int k)
 {
     const bool first = k == 1 && Triggers().value(1).Pending >= 1;

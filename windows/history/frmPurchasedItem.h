@@ -97,6 +97,7 @@ protected:
     bool PutAllFields() override;
     void DeleteRecord() override;
     bool CanDeleteRecord() override;
+    QVector<TriggerSlot> TriggerPlan() const override;
     void RunWindowStep(int k) override;
     void ApplyWindowSettings() override;
     QList<TypeCombo*> TypeAheadBoxes() const override;
