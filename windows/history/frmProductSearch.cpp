@@ -686,7 +686,13 @@ void frmProductSearch::SizeTab(int tab)
         m_grdResult->setColWidth(1, fit(width, 870, 0));
     } else if (tab == 4) {
         ctlEditGrid* grid = grdItem();
-        grid->setColWidth(1, fit(TwipsRect(grid).width(), 4790, 3550));
+        // What the other shown columns take beyond their design (headings fitted) comes off the
+        // name column.
+        int others = 0;
+        for (int c = 0; c < grid->Cols(); ++c)
+            if (c != 1)
+                others += grid->ColWidth(c);
+        grid->setColWidth(1, fit(TwipsRect(grid).width(), std::max(4790, others + 320), 3550));
     }
 }
 

@@ -31,6 +31,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/services/mduBalloons.h"
+#include "shell/services/mduGridServices.h"
 #include "shell/services/mduHistory.h"
 #include "shell/services/mduSendTo.h"
 #include "shell/services/mduStatus.h"
@@ -40,6 +41,7 @@
 #include <QChartView>
 #include <QLegend>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QDrag>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -201,6 +203,8 @@ void frmProductSearch::FormatItemGrid()
     grid->Grid()->setBackColorSel(0xFF0000);
     grid->Grid()->setBackColor(0xFFFFE0);
     grid->SetupColHeaders(itemHeaders(), itemHeaders());
+    // "Price" and "Special" get the width their headings need; the name column gives it back.
+    mduFormLib::FitColumnsToHeadings(grid, 2);
 }
 
 void frmProductSearch::ShowResultCount(int count)
@@ -373,6 +377,27 @@ void frmProductSearch::ClickTreeNode(QTreeWidgetItem* node)
     SetResultGridHeaders();
 }
 
+void frmProductSearch::fitAmountColumns()
+{
+    // The price columns widen to their widest amount, so no price shows cut; the name column
+    // gives the room back.
+    ctlEditGrid* grid = grdItem();
+    const QFontMetrics metrics(grid->Grid()->font());
+    bool widened = false;
+    for (int col : {kItemPrice, kItemSpecial}) {
+        int widest = 0;
+        for (int row = 1; row < grid->Rows() && !grid->TextMatrix(row, kColNo).isEmpty(); ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(grid->TextMatrix(row, col)));
+        const int twips = mduFormLib::PixelsToTwips(widest + 12);
+        if (twips > grid->ColWidth(col)) {
+            grid->setColWidth(col, twips);
+            widened = true;
+        }
+    }
+    if (widened)
+        ArrangeCurrentTab();
+}
+
 void frmProductSearch::FillItemGrid()
 {
     ShowMessage(107);
@@ -407,6 +432,7 @@ void frmProductSearch::FillItemGrid()
         clsqryGeneral items;
         items.SetDatabase(m_mode == sc::kRecipes ? gRecipeDatabase : gProductDatabase);
         items.FillGridSeveralCol(grdItem(), sql, QString(), columns, itemHeaders(), true);
+        fitAmountColumns();
     }
     mduLib::ShowStatusMessage(QString());
 }

@@ -14,6 +14,7 @@
 #include "shell/WindowRegistry.h"
 #include "shell/services/mduStatus.h"
 #include "platform/MessageService.h"
+#include "tests/support/ClippedTexts.h"
 #include "tests/windows/WindowTest.h"
 #include "tests/windows/history/ControlsOverlap.h"
 #include "windows/history/frmProductSearch.h"
@@ -35,6 +36,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -717,6 +719,8 @@ TEST_F(ProductSearchWindow, NoControlLiesOverAnotherOnAnyTabMaximisedOrAtTheDefa
             settle();
             const QStringList wrong = MisplacedControls(w);
             EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral(" | ")).toStdString();
+            const QStringList cutHeadings = ClippedTexts(w).filter(QRegularExpression(QStringLiteral("^(header|cell):")));
+            EXPECT_TRUE(cutHeadings.isEmpty()) << cutHeadings.join(QStringLiteral(" | ")).toStdString();
             if (maximised)
                 saveGrab(&main(), QStringLiteral("product-search-maximised-%1").arg(tab));
         }
