@@ -7,12 +7,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QWidget>
+
+#include "windows/frame/frmRecordFrame.h"
+
+#include <gtest/gtest.h>
 
 namespace cw::test {
 
@@ -67,6 +73,32 @@ inline QStringList MisplacedControls(QWidget* window)
         }
     }
     return out;
+}
+
+// Shows a record window at its default size and then maximised, and on each size every tab of
+// it in turn: `check(tab, maximised)` runs once the tab shows (`settle` lets it lay out), and
+// the misplaced controls there fail the test.
+template <typename Settle, typename Check>
+void CheckEveryTabAtBothSizes(frmRecordFrame* window, Settle settle, Check check)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "default size");
+        if (maximised)
+            frame->showMaximized();
+        else
+            frame->showNormal();
+        settle();
+        for (int tab = 0; tab < window->sstDetails()->count(); ++tab) {
+            SCOPED_TRACE(window->sstDetails()->tabText(tab).toStdString());
+            window->sstDetails()->setCurrentIndex(tab);
+            settle();
+            const QStringList wrong = MisplacedControls(window);
+            EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral(" | ")).toStdString();
+            check(tab, maximised);
+        }
+    }
 }
 
 } // namespace cw::test

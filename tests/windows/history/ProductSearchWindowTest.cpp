@@ -704,25 +704,10 @@ TEST_F(ProductSearchWindow, NoControlLiesOverAnotherOnAnyTabMaximisedOrAtTheDefa
     frmProductSearch* w = open(14);
     ASSERT_TRUE(w);
     ASSERT_FALSE(search(w, QStringLiteral("milk")).isEmpty());
-    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    ASSERT_NE(frame, nullptr);
-    for (const bool maximised : {false, true}) {
-        SCOPED_TRACE(maximised ? "maximised" : "default size");
+    CheckEveryTabAtBothSizes(w, [] { settle(); }, [&](int tab, bool maximised) {
+        const QStringList cut = ClippedTexts(w).filter(QRegularExpression(QStringLiteral("^(header|cell):")));
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
         if (maximised)
-            frame->showMaximized();
-        else
-            frame->showNormal();
-        settle();
-        for (int tab = 0; tab < w->sstDetails()->count(); ++tab) {
-            SCOPED_TRACE(w->sstDetails()->tabText(tab).toStdString());
-            w->sstDetails()->setCurrentIndex(tab);
-            settle();
-            const QStringList wrong = MisplacedControls(w);
-            EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral(" | ")).toStdString();
-            const QStringList cutHeadings = ClippedTexts(w).filter(QRegularExpression(QStringLiteral("^(header|cell):")));
-            EXPECT_TRUE(cutHeadings.isEmpty()) << cutHeadings.join(QStringLiteral(" | ")).toStdString();
-            if (maximised)
-                saveGrab(&main(), QStringLiteral("product-search-maximised-%1").arg(tab));
-        }
-    }
+            saveGrab(&main(), QStringLiteral("product-search-maximised-%1").arg(tab));
+    });
 }

@@ -528,25 +528,10 @@ TEST_F(PurchasedItemWindow, NoControlLiesOverAnotherOnAnyTabMaximisedOrAtTheDefa
     main().resize(1600, 1000);
     frmPurchasedItem* w = homeGoodsTaking(15);
     ASSERT_NE(w, nullptr);
-    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    ASSERT_NE(frame, nullptr);
-    for (const bool maximised : {false, true}) {
-        SCOPED_TRACE(maximised ? "maximised" : "default size");
+    CheckEveryTabAtBothSizes(w, [] { settle(); }, [&](int tab, bool maximised) {
         if (maximised)
-            frame->showMaximized();
-        else
-            frame->showNormal();
-        settle();
-        for (int tab = 0; tab < w->sstDetails()->count(); ++tab) {
-            SCOPED_TRACE(w->sstDetails()->tabText(tab).toStdString());
-            w->sstDetails()->setCurrentIndex(tab);
-            settle();
-            const QStringList wrong = MisplacedControls(w);
-            EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral(" | ")).toStdString();
-            if (maximised)
-                saveGrab(&main(), QStringLiteral("purchased-item-maximised-%1").arg(tab));
-        }
-    }
+            saveGrab(&main(), QStringLiteral("purchased-item-maximised-%1").arg(tab));
+    });
 }
 
 // Opening the window removes the planned purchases bought since, before its stock or its Item
