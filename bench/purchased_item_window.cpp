@@ -1,5 +1,6 @@
 #include "bench/household/BenchHome.h"
 
+#include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "data/DatabaseGlobals.h"
 #include "platform/Clock.h"
@@ -10,13 +11,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include <cstdio>
 
 // The purchased item window on the large generated household (ten years of weekly purchases of
-// about 30 lines each): Period End > Home Goods Taking for one year, the window made, its lists
+// about 30 lines each): the window opened to its lists shown; Period End > Home Goods Taking for one year, the window made, its lists
 // filled and the forecast of the year shown in the tree and the stock grid; the forecast alone
 // for one year and for two; and, once before the timings, how many products of the two-year
 // forecast differ from the one-product history (said on stderr, 0 when the two agree).
@@ -57,6 +60,38 @@ void BM_HomeGoodsTakingOneYearShown(benchmark::State& state)
     state.counters["products"] = rows;
 }
 BENCHMARK(BM_HomeGoodsTakingOneYearShown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Open Purchase History as a user meets it: the window made and shown, and the event loop run
+// (its timer runs the deferred steps as they fall due, the window is painted) until its lists
+// show the household's periods, shops and groups.
+void BM_OpenToListsShown(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto* window = new cw::frmPurchasedItem;
+        QMdiSubWindow* sub = gArea->addSubWindow(window);
+        sub->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (window->cboShop()->count() < 2 && waited.elapsed() < 4000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (window->cboShop()->count() < 2) {
+            state.SkipWithError("no shops are listed");
+            return;
+        }
+        state.PauseTiming();
+        delete sub;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenToListsShown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The one statement that removes planned purchases bought meanwhile.
+void BM_DeleteBoughtFuturePurchases(benchmark::State& state)
+{
+    for (auto _ : state)
+        cw::mduRestockForecast::DeleteBoughtFuturePurchases(*cw::gProductDatabase);
+}
+BENCHMARK(BM_DeleteBoughtFuturePurchases)->Unit(benchmark::kMillisecond);
 
 void BM_Forecast(benchmark::State& state)
 {

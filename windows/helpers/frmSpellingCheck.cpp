@@ -8,6 +8,7 @@
 #include "shell/services/mduTranslate.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,10 +86,33 @@ frmSpellingCheck::frmSpellingCheck(QWidget* parent) : HelperWindow(QStringLitera
         ChangeWord(item->text());
         FindNextMisspelled();
     });
+    // A word the user selects in the box is checked at once: its suggestions replace those of
+    // the word checked before, which "&Change" would otherwise put in its place.
+    m_txtCheck->installEventFilter(this);
+    m_txtCheck->viewport()->installEventFilter(this);
     mduFormLib::TranslateForm(this);
 }
 
 frmSpellingCheck::~frmSpellingCheck() = default;
+
+bool frmSpellingCheck::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool keyUp = watched == m_txtCheck && event->type() == QEvent::KeyRelease;
+    const bool mouseUp = watched == m_txtCheck->viewport() && event->type() == QEvent::MouseButtonRelease;
+    // The key or button that made the selection has made it by its release.
+    if (keyUp || mouseUp)
+        CheckSelection();
+    return HelperWindow::eventFilter(watched, event);
+}
+
+void frmSpellingCheck::CheckSelection()
+{
+    const QString selected = CurrentWord();
+    if (selected.trimmed().isEmpty())
+        return;
+    CheckWord(selected);
+    m_cmdAction[1]->setEnabled(false);
+}
 
 QObject* frmSpellingCheck::CheckableControl(QWidget* focus, QWidget* within)
 {

@@ -39,7 +39,12 @@ public:
     // The selected text of the check box (the current word).
     QString CurrentWord() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The selected text of the box checked as a word, its suggestions listed (key or mouse up).
+    void CheckSelection();
     bool CheckWord(const QString& word);
     QString SelectNextWord();
     void FindNextMisspelled();

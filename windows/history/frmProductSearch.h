@@ -80,6 +80,7 @@ protected:
     bool PutAllFields() override;
     void DeleteRecord() override;
     void RefreshButtonClick() override;
+    int AskSaveAtClose() override;
     void SetEditButtonsEnabled(bool enabled) override;
     QVector<TriggerSlot> TriggerPlan() const override;
     void RunWindowStep(int k) override;
@@ -128,6 +129,10 @@ private:
     void sendRecipeItemsToPurchase();
     void startDrag(QWidget* grid, const QString& name);
     void showResultBalloon(int shift);
+    // The item grid's balloon of the cell under the pointer: the product's last purchase over
+    // its name, the last shop over the shop and the last price over the price.
+    void showItemBalloon(int shift);
+    void fitAmountColumns();
     void sendRecipeToMeal(int index);
 
     int m_mode = mduSearchCondition::kProducts;

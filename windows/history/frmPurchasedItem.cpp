@@ -17,6 +17,7 @@
 #include "lib/mduLibText.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
+#include "platform/Printing.h"
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
@@ -30,6 +31,7 @@
 #include "tables/common/clsSummary.h"
 #include "tables/shopping/mduFuturePurchase.h"
 
+#include <QApplication>
 #include <QChartView>
 #include <QEvent>
 #include <QGroupBox>
@@ -332,14 +334,22 @@ QList<TypeCombo*> frmPurchasedItem::TypeAheadBoxes() const
 
 // --- Loading -------------------------------------------------------------------------------------
 
+QVector<TriggerSlot> frmPurchasedItem::TriggerPlan() const
+{
+    // The step after the lists builds the forecast over the whole history: it waits a moment, so
+    // the window shows its lists and answers the user first. Turning to the stock or Item History
+    // tab builds it at once.
+    return {{0, 0}, {1, 250}, {2, 1000}, {3, 0}};
+}
+
 void frmPurchasedItem::RunDeferredTask(int k)
 {
     const bool first = k == 1 && Triggers().value(1).Pending >= 1;
     if (first) {
-        // Planned purchases bought meanwhile go first; the filter lists come before the name list,
-        // whose first record selects its entries in them.
+        // The filter lists come before the name list, whose first record selects its entries in
+        // them. Planned purchases bought meanwhile are removed before anything shows them: the
+        // forecast and the Item History tab, not the lists.
         LoadStateScope state(m_loadState, 1);
-        mduRestockForecast::DeleteBoughtFuturePurchases(*gProductDatabase);
         FillFilterLists();
     }
     // The forecast over the whole history is most of the first step's work: the window shows its
@@ -597,9 +607,18 @@ void frmPurchasedItem::RefreshStockList()
     m_stockStale = m_deferStock;
     if (m_deferStock)
         return;
+    RemoveBoughtPlans();
     mduRestockForecast::RebuildRestockTable(*gProductDatabase, CurrentFilter(), today());
     FillCategoryTree();
     FillStockGrid(QString());
+}
+
+void frmPurchasedItem::RemoveBoughtPlans()
+{
+    if (!m_boughtPlansPending || !gProductDatabase)
+        return;
+    m_boughtPlansPending = false;
+    mduRestockForecast::DeleteBoughtFuturePurchases(*gProductDatabase);
 }
 
 void frmPurchasedItem::RefreshStockListIfStale()
@@ -771,6 +790,7 @@ void frmPurchasedItem::AddFutureSeparatorRow(int row)
 void frmPurchasedItem::FillFuturePurchaseRows(qint32 productId)
 {
     ctlEditGrid* grid = grdItem();
+    RemoveBoughtPlans();
     ShowMessage(107);
     if (!m_query.ExecuteSQL(mduLib::BuildSelectSql(QStringLiteral("qryFuturePurchaseItemList"), QString(),
                                                    mduLib::SqlCondition(QStringLiteral("Product.ProductID"), productId, false),
@@ -1027,8 +1047,7 @@ void frmPurchasedItem::PopupAction(const QString& control, int index)
         case 2: m_tvCategory->collapseAll(); break;
         case 3:
             m_treeMark = m_treeMark == QStringLiteral("1") ? QStringLiteral("0") : QStringLiteral("1");
-            FillCategoryTree();
-            FillStockGrid(QString());
+            RefillCategoryTreeKeepingNode();
             break;
         case 4: FindIn(m_tvCategory); break;
         default: break;
@@ -1119,8 +1138,13 @@ QString frmPurchasedItem::SummaryCaption(const QString& description) const
 
 void frmPurchasedItem::FormPrint()
 {
-    if (!PrintFocusedControl({static_cast<QWidget*>(m_grdStock), static_cast<QWidget*>(grdItem()),
-                              static_cast<QWidget*>(grdSummary()), static_cast<QWidget*>(chaGraph())}) && focusWidget() == m_tvCategory)
+    // With a printer and a control of the window in the focus, a control that is not printed
+    // brings the Item History tab, whose grid is, to the front.
+    if (PrintFocusedControl({static_cast<QWidget*>(m_grdStock), static_cast<QWidget*>(grdItem()),
+                             static_cast<QWidget*>(grdSummary()), static_cast<QWidget*>(chaGraph())}))
+        return;
+    const QWidget* focus = QApplication::focusWidget();
+    if (printing().printerInstalled() && focus && isAncestorOf(focus))
         sstDetails()->setCurrentIndex(4);
 }
 
@@ -1144,13 +1168,29 @@ void frmPurchasedItem::ZibbaAssistance(int iStep)
 
 void frmPurchasedItem::ApplyWindowSettings()
 {
-    m_treeMark = mduLib::GetProperty(QStringLiteral("Show Category"), WindowSettings()).trimmed() == QStringLiteral("All")
-                     ? QStringLiteral("1")
-                     : QStringLiteral("0");
-    if (IsLoaded() && Triggers().value(1).Pending == 0) {
-        FillCategoryTree();
-        FillStockGrid(QString());
+    // Every activation applies the settings: the tree is refilled only when "Show Category" was
+    // changed since it was last applied, so coming back to the window keeps the chosen category,
+    // the stock grid and its marks (and a view chosen from the tree's menu).
+    const QString setting = mduLib::GetProperty(QStringLiteral("Show Category"), WindowSettings()).trimmed();
+    if (m_appliedShowCategory && *m_appliedShowCategory == setting)
+        return;
+    m_appliedShowCategory = setting;
+    m_treeMark = setting == QStringLiteral("All") ? QStringLiteral("1") : QStringLiteral("0");
+    if (IsLoaded() && Triggers().value(1).Pending == 0)
+        RefillCategoryTreeKeepingNode();
+}
+
+void frmPurchasedItem::RefillCategoryTreeKeepingNode()
+{
+    const QTreeWidgetItem* node = m_tvCategory->currentItem();
+    const QString key = node ? TreeNodeKey(node) : QString();
+    FillCategoryTree();
+    if (QTreeWidgetItem* again = key.isEmpty() ? nullptr : FindTreeNode(m_tvCategory, key)) {
+        m_tvCategory->setCurrentItem(again);
+        return;
     }
+    // The chosen category is no longer in the tree: the grid follows "All Categories".
+    FillStockGrid(QString());
 }
 
 int frmPurchasedItem::SplitGridColumnWidth(int gridWidth) const

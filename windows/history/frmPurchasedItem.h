@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -61,7 +63,13 @@ public:
     // The forecast rebuilt for the chosen filters, then the tree and the stock grid refilled.
     void RefreshStockList();
     void RefreshStockListIfStale();
+    // Planned purchases bought since the window opened are removed, once, before the forecast or
+    // the Item History first reads them.
+    void RemoveBoughtPlans();
     void FillCategoryTree();
+    // The tree filled again under its mark, the node chosen before chosen again where it is still
+    // there (the stock grid and its marks stay); otherwise the grid follows "All Categories".
+    void RefillCategoryTreeKeepingNode();
     // The stock grid in that order ("" keeps the order chosen last).
     void FillStockGrid(const QString& order);
     QString StockOrder() const { return m_stockOrder; }
@@ -89,6 +97,7 @@ protected:
     bool PutAllFields() override;
     void DeleteRecord() override;
     bool CanDeleteRecord() override;
+    QVector<TriggerSlot> TriggerPlan() const override;
     void RunWindowStep(int k) override;
     void ApplyWindowSettings() override;
     QList<TypeCombo*> TypeAheadBoxes() const override;
@@ -135,11 +144,14 @@ private:
     mutable clsqryGeneral m_query;
     QString m_stockOrder;
     QString m_treeMark = QStringLiteral("0");
+    // The "Show Category" setting the tree's mark was last taken from.
+    std::optional<QString> m_appliedShowCategory;
     bool m_holdRebuild = false;
     // The window's first step shows its lists and first record without the forecast; the stock
     // list it would have built is built by the next step, or as soon as a tab is shown.
     bool m_deferStock = false;
     bool m_stockStale = false;
+    bool m_boughtPlansPending = true;
     int m_previousItemRow = 0;
 
     QPlainTextEdit* m_txtDescription = nullptr;

@@ -121,6 +121,52 @@ TEST_F(SpellingCheck, WordsStepOnSingleBlanks)
     EXPECT_FALSE(w->cmdAction(2)->isEnabled());
 }
 
+// Selecting a word in the box, with the mouse or the keys, checks it: the list then holds its
+// suggestions, not those of the word the check stopped at, and Change takes one of them.
+TEST_F(SpellingCheck, ASelectedWordIsCheckedAndItsSuggestionsListed)
+{
+    test::WordListSpelling engine({QStringLiteral("fine")},
+                                  {{QStringLiteral("teh"), {QStringLiteral("the")}},
+                                   {QStringLiteral("recieve"), {QStringLiteral("receive"), QStringLiteral("relieve")}}});
+    QLineEdit line(QStringLiteral("teh fine recieve"));
+    frmSpellingCheck* w = check(&line);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->CurrentWord(), QStringLiteral("teh"));
+    ASSERT_EQ(suggestions(w), QStringList{"the"});
+
+    // A double click selects "recieve"; the button's release checks it.
+    QTextEdit* box = w->txtCheck();
+    QTextCursor at(box->document());
+    at.setPosition(11);
+    QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, box->cursorRect(at).center());
+    QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, box->cursorRect(at).center());
+    settle();
+    ASSERT_EQ(w->CurrentWord(), QStringLiteral("recieve"));
+    EXPECT_EQ(suggestions(w), (QStringList{"receive", "relieve"}));
+    EXPECT_FALSE(w->cmdAction(1)->isEnabled()) << "no suggestion of the word before can be put in";
+    choose(w, QStringLiteral("relieve"));
+    QTest::mouseClick(w->cmdAction(1), Qt::LeftButton);   // Change
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("teh fine relieve"));
+
+    // Shift and the arrow keys select "teh" again: its suggestion is back.
+    QTextCursor start(box->document());
+    box->setTextCursor(start);
+    box->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(w->CurrentWord(), QStringLiteral("teh"));
+    EXPECT_EQ(suggestions(w), QStringList{"the"});
+    // A selected word spelled right leaves no suggestion to put in.
+    box->setTextCursor(start);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(box, Qt::Key_Right);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(w->CurrentWord(), QStringLiteral("fine"));
+    EXPECT_TRUE(suggestions(w).isEmpty());
+    saveGrab(w, "spelling-check-selection");
+}
+
 TEST_F(SpellingCheck, NoDictionaryIsReportedAndNoTextShowsNothing)
 {
     test::WordListSpelling engine({}, {}, /*loads=*/false);

@@ -12,7 +12,11 @@
 #include "lib/mduFormSettings.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
+#include "shell/services/mduStatus.h"
+#include "platform/MessageService.h"
+#include "tests/support/ClippedTexts.h"
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/history/ControlsOverlap.h"
 #include "windows/history/frmProductSearch.h"
 #include "windows/purchase/frmPurchase.h"
 #include "windows/shoppinglist/frmShoppingList.h"
@@ -27,10 +31,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -544,3 +550,164 @@ TEST_F(ProductSearchWindow, ADoubleClickSwitchesTheLegendOfAChartOfManySeries)
 }
 
 } // namespace
+
+// Closing a named search with changes asks to save the search list: Cancel keeps the window and
+// the stored row, No closes without storing, Yes stores the change and closes.
+TEST_F(ProductSearchWindow, ClosingAChangedSearchAsksToSaveTheSearchList)
+{
+    frmProductSearch* w = open(14);
+    ASSERT_TRUE(w);
+    w->cmdNew()->click();
+    w->cboName()->setText(QStringLiteral("Dairy"));
+    w->AddSearchEntry(QStringLiteral("milk"), QStringLiteral(" OR "));
+    boxes.answer(kOk);
+    w->ClickCmdSave();
+    auto description = [] {
+        return column(gProductDatabase, QStringLiteral("SELECT Description FROM SearchSql WHERE Name = 'Dairy'"));
+    };
+    ASSERT_EQ(description(), QStringList{""});
+    struct Case {
+        const char* name;
+        int answer;
+        bool closes;
+        QString stored;
+    } cases[] = {
+        {"Cancel", AnswerCancel, false, ""},
+        {"No", AnswerNo, true, ""},
+        {"Yes", AnswerYes, true, "Yes typed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w = qobject_cast<frmProductSearch*>(WindowRegistry::instance().findForm(QStringLiteral("frmProductSearch")));
+        if (!w)
+            w = open(14);
+        ASSERT_TRUE(w);
+        selectSaved(w, QStringLiteral("Dairy"));
+        child<QTextEdit>(w, "txtDescription")->setPlainText(QLatin1String(c.name) + QStringLiteral(" typed"));
+        boxes.clear();
+        boxes.answer(c.answer);
+        QTest::mouseClick(w->cmdClose(), Qt::LeftButton);
+        settle();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown().front().title, QStringLiteral("Save Dialog"));
+        EXPECT_EQ(boxes.shown().front().text, QStringLiteral("Will you save Search list before closing?"));
+        EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmProductSearch")) == nullptr, c.closes);
+        EXPECT_EQ(description(), QStringList{c.stored});
+    }
+}
+
+// Holding Shift over the item grid's shop and price shows where and at what price the product
+// was last bought, each under its own shipped setting; its name shows the whole last purchase.
+TEST_F(ProductSearchWindow, TheItemGridTellsTheLastShopAndPriceOverTheirColumns)
+{
+    ASSERT_TRUE(gProductDatabase->Execute(QStringLiteral(
+        "INSERT INTO ShoppingItem (ShoppingItemID, ShopID, ProductID, NormalPrice) VALUES (900, 1, 1, 2.5)")));
+    ASSERT_TRUE(gProductDatabase->Execute(QStringLiteral(
+        "INSERT INTO Purchase (PurchaseID, Name, PurchaseDate, Year, Status) VALUES (900, 'Oats', #12/14/2026#, 2026, 'C')")));
+    ASSERT_TRUE(gProductDatabase->Execute(QStringLiteral(
+        "INSERT INTO PurchaseDetail (PurchaseDetailID, PurchaseID, ShoppingItemID, Qty, Unit, NormalPrice, Total) "
+        "VALUES (900, 900, 900, 2, 'L', 2.35, 4.7)")));
+    const QString shop = column(gProductDatabase, QStringLiteral("SELECT Name FROM Shop WHERE ShopID = 1")).value(0);
+    ASSERT_FALSE(shop.isEmpty());
+    frmProductSearch* w = open(14);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(search(w, QStringLiteral("Oat Milk"), QStringLiteral("=")), QStringList{"Oat Milk"});
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    ctlEditGrid* items = w->grdItem();
+    int row = 1;
+    while (row < items->Rows() && items->TextMatrix(row, 2) != shop)
+        ++row;
+    ASSERT_LT(row, items->Rows()) << "the shopping item at " << shop.toStdString();
+    ASSERT_EQ(items->TextMatrix(row, 1), QStringLiteral("Oat Milk"));
+
+    TestBalloon tip;
+    ctlFlexGrid* inner = items->Grid();
+    // Each move a pixel further on: the desktop sends no move to where the pointer stands.
+    int nudge = 0;
+    auto over = [&](int col, Qt::KeyboardModifiers keys) {
+        nudge = 1 - nudge;
+        movePointer(inner->viewport(),
+                    inner->visualRect(inner->model()->index(row - 1, col - 1)).center() + QPoint(nudge, 0), keys);
+    };
+    over(2, Qt::NoModifier);
+    EXPECT_FALSE(tip.balloon.Shown()) << "the shipped settings show balloons only with Shift";
+    over(2, Qt::ShiftModifier);
+    ASSERT_TRUE(tip.balloon.Shown());
+    EXPECT_EQ(tip.balloon.Title(), QStringLiteral("Oat Milk"));
+    EXPECT_TRUE(tip.balloon.TipText().simplified().contains(shop)) << tip.balloon.TipText().toStdString();
+    saveGrabWithBalloon(w, QStringLiteral("product-search-last-shop"));
+    over(3, Qt::ShiftModifier);
+    EXPECT_TRUE(tip.balloon.TipText().contains(QStringLiteral("2.35"))) << tip.balloon.TipText().toStdString();
+    EXPECT_FALSE(tip.balloon.TipText().simplified().contains(shop));
+
+    // "Show Last Shop" off: the shop column shows no new balloon, the price column still does.
+    setWindowSetting(w, QStringLiteral("Show Last Shop"), QStringLiteral("No"));
+    tip.balloon.Destroy();
+    over(2, Qt::ShiftModifier);
+    EXPECT_FALSE(tip.balloon.Shown());
+    setWindowSetting(w, QStringLiteral("Show Last Purchase Price"), QStringLiteral("No"));
+    over(3, Qt::ShiftModifier);
+    EXPECT_FALSE(tip.balloon.Shown());
+    over(1, Qt::ShiftModifier);
+    EXPECT_TRUE(tip.balloon.Shown());
+}
+
+// The pointer over the results tree tells the search's condition in the status bar.
+TEST_F(ProductSearchWindow, ThePointerOverTheTreeShowsTheConditionInTheStatusBar)
+{
+    frmProductSearch* w = open(14);
+    ASSERT_TRUE(w);
+    ASSERT_FALSE(search(w, QStringLiteral("milk")).isEmpty());
+    settle();
+    const QString condition = w->BuildSearchCondition();
+    ASSERT_TRUE(condition.contains(QStringLiteral("milk")));
+    mduLib::ShowStatusMessage(QString());
+    QWidget* tree = w->tvCategory()->viewport();
+    movePointer(tree, QPoint(tree->width() / 2, tree->height() / 2));
+    EXPECT_EQ(status(), condition);
+}
+
+// The tour's first step closes the calculator, shows the search chooser and waits in the search
+// box of the Search tab; its second step runs the search typed there and shows the results.
+TEST_F(ProductSearchWindow, TheTourStepsOpenTheChooserAndRunTheSearch)
+{
+    frmProductSearch* w = open(14);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(openForm(QStringLiteral("frmCalculator")));
+    settle();
+    w->ZibbaAssistance(1);
+    settle();
+    EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmCalculator")), nullptr);
+    EXPECT_NE(WindowRegistry::instance().findForm(QStringLiteral("frmSearch")), nullptr);
+    EXPECT_EQ(w->FormSearchID(), 1);
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 0);
+    QComboBox* box = child<QComboBox>(w, "cboSearch");
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(QApplication::focusWidget() == box || box->isAncestorOf(QApplication::focusWidget()));
+
+    ASSERT_TRUE(openForm(QStringLiteral("frmCalculator")));
+    type(w, QStringLiteral("milk"));
+    w->ZibbaAssistance(2);
+    settle();
+    EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmCalculator")), nullptr);
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+    EXPECT_EQ(resultNames(w), (QStringList{"Milk Chocolate", "Oat Milk"}));
+}
+
+// Every tab, at the shipped size and maximised in a large main window: no control lies over
+// another and none leaves the window; maximised, the search frames stand beside the widened
+// name and description boxes.
+TEST_F(ProductSearchWindow, NoControlLiesOverAnotherOnAnyTabMaximisedOrAtTheDefaultSize)
+{
+    main().resize(1600, 1000);
+    frmProductSearch* w = open(14);
+    ASSERT_TRUE(w);
+    ASSERT_FALSE(search(w, QStringLiteral("milk")).isEmpty());
+    CheckEveryTabAtBothSizes(w, [] { settle(); }, [&](int tab, bool maximised) {
+        const QStringList cut = ClippedTexts(w).filter(QRegularExpression(QStringLiteral("^(header|cell):")));
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+        if (maximised)
+            saveGrab(&main(), QStringLiteral("product-search-maximised-%1").arg(tab));
+    });
+}

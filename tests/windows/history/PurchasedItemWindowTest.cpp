@@ -9,9 +9,12 @@
 #include "lib/mduFormSettings.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
+#include "tables/common/TreeNodeKeys.h"
 #include "tests/support/ScriptedClock.h"
+#include "tests/support/ScriptedPrinting.h"
 #include "tests/tables/shopping/ShoppingListTestSupport.h"
 #include "tests/windows/catalogue/ItemBalloonCheck.h"
+#include "tests/windows/history/ControlsOverlap.h"
 #include "tests/windows/history/PurchasedItemFixture.h"
 #include "windows/history/frmPurchasedItem.h"
 #include "windows/purchase/frmPurchase.h"
@@ -19,14 +22,17 @@
 
 #include <QChartView>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace cw;
 using namespace cw::test;
@@ -408,4 +414,146 @@ TEST_F(PurchasedItemWindow, TheTreeSwitchesWhenItsItemIsChosenNotWhenItsMenuOpen
     w->PopupMenuAction(QStringLiteral("tvCategory"), 3);
     EXPECT_EQ(w->TreeShowsAll(), !before);
     EXPECT_EQ(w->tvCategory()->topLevelItem(0)->text(0), QStringLiteral("All Categories"));
+}
+
+// Going to another window and coming back keeps the chosen category and the marked rows: rows
+// marked and sent to a shopping list can still be sent on to the purchase.
+TEST_F(PurchasedItemWindow, MarksAndTheChosenCategoryStayWhenTheUserComesBack)
+{
+    exec("insert into ShoppingList (ShoppingListID, Name) values (2, 'Weekly')");
+    frmPurchasedItem* w = homeGoodsTaking(15);
+    ASSERT_NE(w, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const QStringList milk = rows("select Category.Name from qryPurchaseItemTaking where Product.Name = 'Milk'");
+    ASSERT_EQ(milk.size(), 1);
+    const QString category = milk.front();
+    QTreeWidgetItem* node = nullptr;
+    for (QTreeWidgetItemIterator it(w->tvCategory()); *it && !node; ++it)
+        if ((*it)->parent() && (*it)->text(0) == category)
+            node = *it;
+    ASSERT_NE(node, nullptr) << category.toStdString();
+    clickTreeNode(w->tvCategory(), TreeNodeKey(node));
+    const QStringList shown = stockNames(w);
+    ASSERT_TRUE(shown.contains(QStringLiteral("Milk")));
+    ASSERT_LT(shown.size(), 4) << "the category shows some of the stock only";
+    // Milk marked with the space bar, as a user marks it.
+    ctlEditGrid* grid = w->grdPurchasedItem();
+    grid->setRow(stockRowOf(w, QStringLiteral("Milk")));
+    grid->Grid()->setFocus();
+    QTest::keyClick(grid->Grid(), Qt::Key_Space);
+    ASSERT_TRUE(w->StockRowMarked(stockRowOf(w, QStringLiteral("Milk"))));
+
+    // To the shopping list by the grid's menu: the list window comes to the front.
+    ctlFlexGrid* inner = grid->Grid();
+    const QPoint at = inner->visualRect(inner->model()->index(stockRowOf(w, QStringLiteral("Milk")) - 1, 0)).center();
+    QTest::mousePress(inner->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(inner->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    settle();
+    const QStringList items = popupCaptions();
+    int weekly = -1;
+    for (const QString& item : items)
+        if (item.endsWith(QStringLiteral("Send to Shopping List: Weekly")))
+            weekly = item.section(u'=', 0, 0).toInt();
+    ASSERT_GT(weekly, 0) << items.join(u'|').toStdString();
+    choosePopupItem(weekly);
+    settle();
+    auto* list = qobject_cast<frmShoppingList*>(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")));
+    ASSERT_NE(list, nullptr);
+    auto* purchase = openByCommand<frmPurchase>(1, 2, 1);
+    ASSERT_NE(purchase, nullptr);
+    EXPECT_NE(frame->mdiArea()->activeSubWindow(), frame);
+
+    // Back to the purchase history.
+    frame->mdiArea()->setActiveSubWindow(frame);
+    settle();
+    ASSERT_EQ(frame->mdiArea()->activeSubWindow(), frame);
+    ASSERT_NE(w->tvCategory()->currentItem(), nullptr);
+    EXPECT_EQ(w->tvCategory()->currentItem()->text(0), category);
+    EXPECT_EQ(stockNames(w), shown);
+    EXPECT_TRUE(w->StockRowMarked(stockRowOf(w, QStringLiteral("Milk"))));
+    saveGrab(frame, QStringLiteral("purchased-item-marks-kept"));
+
+    boxes.clear();
+    w->AddSelectedShoppingItemToPurchase();
+    settle();
+    EXPECT_EQ(rows("select ShoppingItem, Shop, Qty from ShoppingListBuffer order by ShoppingItem"),
+              QStringList{"Milk|FreshMart|4"});
+    EXPECT_EQ(rows("select Product.Name, PurchaseBuffer.Qty from qryPurchaseBuffer order by Product.Name"),
+              (QStringList{"Milk|4", "Wholemeal Bread|1"}));
+}
+
+// A changed "Show Category" setting reaches the tree when the user comes back; the category
+// chosen stays chosen where the tree still shows it.
+TEST_F(PurchasedItemWindow, AChangedShowCategorySettingReachesTheTreeOnTheNextActivation)
+{
+    frmPurchasedItem* w = homeGoodsTaking(15);
+    ASSERT_NE(w, nullptr);
+    const bool before = w->TreeShowsAll();
+    setWindowSetting(w, QStringLiteral("Show Category"), before ? QStringLiteral("Selected") : QStringLiteral("All"));
+    w->Activate();
+    EXPECT_EQ(w->TreeShowsAll(), !before);
+}
+
+// File > Print prints the focused grid; with any other control of the window in the focus it
+// prints nothing and shows the Item History tab, whose grid it prints.
+TEST_F(PurchasedItemWindow, PrintWithAnotherControlFocusedShowsTheItemHistory)
+{
+    QTemporaryDir folder;
+    ScriptedPrinting printer(folder.path());
+    frmPurchasedItem* w = homeGoodsTaking(15);
+    ASSERT_NE(w, nullptr);
+    for (QWidget* control : std::initializer_list<QWidget*>{w->tvCategory(), w->txtDescription(), w->cboShop()}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        w->sstDetails()->setCurrentIndex(control == w->tvCategory() ? 1 : 0);
+        control->setFocus();
+        settle();
+        main().DoSoftwareMenuItem(2, 2);
+        settle();
+        EXPECT_TRUE(printer.files().isEmpty());
+        EXPECT_EQ(w->sstDetails()->currentIndex(), 4);
+    }
+    w->sstDetails()->setCurrentIndex(1);
+    w->grdPurchasedItem()->Grid()->setFocus();
+    settle();
+    main().DoSoftwareMenuItem(2, 2);
+    EXPECT_EQ(printer.files().size(), 1);
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+}
+
+// Every tab, at the shipped size and maximised in a large main window: no control lies over
+// another and none leaves the window.
+TEST_F(PurchasedItemWindow, NoControlLiesOverAnotherOnAnyTabMaximisedOrAtTheDefaultSize)
+{
+    main().resize(1600, 1000);
+    frmPurchasedItem* w = homeGoodsTaking(15);
+    ASSERT_NE(w, nullptr);
+    CheckEveryTabAtBothSizes(w, [] { settle(); }, [&](int tab, bool maximised) {
+        if (maximised)
+            saveGrab(&main(), QStringLiteral("purchased-item-maximised-%1").arg(tab));
+    });
+}
+
+// Opening the window removes the planned purchases bought since, before its stock or its Item
+// History shows them: a plan of Apples at Valley Markets dated before their February purchase
+// there goes, the same plan at another shop stays.
+TEST_F(PurchasedItemWindow, PlannedPurchasesBoughtSinceAreGoneBeforeTheyShow)
+{
+    exec("insert into FuturePurchaseItemList (FuturePurchaseItemListID, ProductID, Qty, PurchaseDate, ShopID, Status) "
+         "values (304, 1, 1, #1/15/2026#, '3', '')");
+    exec("insert into FuturePurchaseItemList (FuturePurchaseItemListID, ProductID, Qty, PurchaseDate, ShopID, Status) "
+         "values (305, 1, 1, #1/15/2026#, '5', '')");
+    frmPurchasedItem* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rows("select FuturePurchaseItemListID from FuturePurchaseItemList order by FuturePurchaseItemListID"),
+              (QStringList{"301", "302", "303", "305"}));
+    w->grdPurchasedItem()->setRow(stockRowOf(w, QStringLiteral("Apples")));
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    ASSERT_EQ(w->cboItemPurchaseHist()->currentText(), QStringLiteral("Apples"));
+    QStringList planned;
+    for (int row = 1; row < w->grdItem()->Rows() && !w->grdItem()->TextMatrix(row, 1).isEmpty(); ++row)
+        if (w->IsFutureRow(row))
+            planned << w->grdItem()->TextMatrix(row, 6);
+    EXPECT_EQ(planned.size(), 3) << planned.join(u'|').toStdString();
 }
