@@ -48,6 +48,7 @@
 #include <QScrollBar>
 #include <QResizeEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace cw {
@@ -285,6 +286,9 @@ void frmRecipe::DeleteRecord()
         m_browser->GoForward();
         return;
     }
+    // A name of another book's list would delete the open book's recipe of that name.
+    if (followOpenBook())
+        return;
     const QString name = cboName()->currentText();
     if (MduAppMsgBox::AskRecordAction(windowTitle(), cmdDelete()->text().mid(1)) != kOk) {
         ShowMessage(106);
@@ -300,14 +304,8 @@ void frmRecipe::DeleteRecord()
         ShowMessage(106);
         return;
     }
-    const int index = cboName()->findText(name);
-    if (index >= 0)
-        cboName()->RemoveItem(index);
-    cboName()->setText(QString());
-    ClearAllFields(1);
-    SetEditButtonsEnabled(false);
-    SyncRecordScroll();
-    ShowMessage(105);
+    // The recipe now at the deleted one's place is shown, so the user goes on from there.
+    ShowNextAfterDelete();
 }
 
 void frmRecipe::RunWindowStep(int k)
@@ -348,6 +346,18 @@ void frmRecipe::SetEditButtonsEnabled(bool enabled)
 
 bool frmRecipe::SaveRecordCycle()
 {
+    // The shown recipe came from a book that is closed now: saved, it would land in the open one.
+    if (!listsOpenBook()) {
+        MessageBox box;
+        box.title = windowTitle();
+        box.icon = MsgIcon::Exclamation;
+        box.text = QStringLiteral("The recipe book %1 was opened in the meantime; %2 belongs to another book and "
+                                  "was not saved into it.")
+                       .arg(QFileInfo(gRecipeDatabasePath).completeBaseName(), cboName()->currentText());
+        messages().show(box);
+        followOpenBook();
+        return false;
+    }
     // File > Save and the closing question save without the Save button: the name is checked here too.
     if (NameTooLong()) {
         mduLib::ShowStatusMessage(kNameTooLong);
@@ -383,6 +393,14 @@ void frmRecipe::SizeTab(int tab)
         place(m_rtbDescription, d.description);
         place(m_lblDescription[1], d.ingredientLabel);
         place(m_rtbIngredient, d.ingredient);
+        auto* lblName = findChild<QLabel*>(QStringLiteral("lblName"));
+        const int labelWidth = lblName ? mduFormLib::PixelsToTwips(lblName->sizeHint().width()) : 0;
+        const recipelayout::NameRects name =
+            recipelayout::NameRow(mduFormLib::PixelsToTwips(this->width()), labelWidth, m_detailsSplit);
+        if (lblName)
+            place(lblName, name.label);
+        const int nameWidth = name.box.width() > 0 ? name.box.width() : TwipsRect(cboName()).width();
+        PlaceTwips(cboName(), name.box.left(), name.box.top(), nameWidth, name.box.height());
     } else if (tab == 1) {
         const recipelayout::PaneRects p = recipelayout::SinglePane(width, height);
         place(m_lblDescription[2], p.label);
@@ -435,14 +453,72 @@ qint32 frmRecipe::shownRecipeID()
 
 void frmRecipe::ReloadData()
 {
-    if (LoadState() != 1 && RecordChanged())
+    // Edits of a recipe of the book that was closed cannot be saved into the open one: they were
+    // offered for saving before the switch (SaveBeforeBookChange).
+    if (LoadState() != 1 && RecordChanged() && listsOpenBook())
         ConfirmAndSave();
+    resetToOpenBook();
+}
+
+void frmRecipe::SaveBeforeBookChange()
+{
+    if (LoadState() != 1 && RecordChanged() && listsOpenBook())
+        ConfirmAndSave();
+    m_recordChanged = false;
+}
+
+bool frmRecipe::listsOpenBook() const
+{
+    return m_listedBook.isEmpty()
+        || QFileInfo(m_listedBook).absoluteFilePath().compare(QFileInfo(gRecipeDatabasePath).absoluteFilePath(),
+                                                              Qt::CaseInsensitive) == 0;
+}
+
+void frmRecipe::resetToOpenBook()
+{
     cboName()->clear();
     cboName()->setText(QString());
     ClearAllFields(1);
     m_nameListSql.clear();
     m_chosenNodeKey.clear();
+    // Empty, the list holds nothing of another book; the open book's recipes follow with step 1.
+    m_listedBook = gRecipeDatabasePath;
     InitTriggers();
+}
+
+bool frmRecipe::followOpenBook()
+{
+    if (listsOpenBook())
+        return false;
+    resetToOpenBook();
+    mduLib::ShowStatusMessage(QStringLiteral("The recipe book %1 is open now: its recipes are listed.")
+                                  .arg(QFileInfo(gRecipeDatabasePath).completeBaseName()));
+    RunTriggerIfPending(1);
+    return true;
+}
+
+void frmRecipe::FillNameList()
+{
+    m_listedBook = gRecipeDatabasePath;
+    frmRecordFrame::FillNameList();
+}
+
+bool frmRecipe::LoadSelectedRecord()
+{
+    // The list was read from a book that is closed now: its keys name other recipes of the open
+    // book. The open book is listed instead, once the selection's own handling has ended.
+    if (!listsOpenBook()) {
+        QTimer::singleShot(0, this, [this] { followOpenBook(); });
+        return false;
+    }
+    return frmRecordFrame::LoadSelectedRecord();
+}
+
+bool frmRecipe::OpenRecordForUpdate(qint32 key, const QString& name)
+{
+    if (followOpenBook())
+        return false;
+    return frmRecordFrame::OpenRecordForUpdate(key, name);
 }
 
 void frmRecipe::SetCurrentRecipe(const QString& sRecipe, const QString& sRecipeDB)
@@ -451,6 +527,7 @@ void frmRecipe::SetCurrentRecipe(const QString& sRecipe, const QString& sRecipeD
     if (sRecipeDB != gRecipeDatabasePath) {
         const QString previousPath = gRecipeDatabasePath;
         const QString previousFolder = gRecipeBookFolder;
+        SaveBeforeBookChange();
         if (gRecipeDatabase && gRecipeDatabase->IsOpen())
             gRecipeDatabase->CloseDatabase();
         gRecipeDatabasePath = sRecipeDB;
@@ -468,12 +545,7 @@ void frmRecipe::SetCurrentRecipe(const QString& sRecipe, const QString& sRecipeD
             m_loadState = 2;
             return;
         }
-        cboName()->clear();
-        cboName()->setText(QString());
-        ClearAllFields(1);
-        m_nameListSql.clear();
-        m_chosenNodeKey.clear();
-        InitTriggers();
+        resetToOpenBook();
     }
     Load();
     show();
