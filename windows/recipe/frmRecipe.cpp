@@ -40,6 +40,8 @@
 #include "windows/recipe/mduRecipeLayout.h"
 
 #include <QDir>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QFileInfo>
@@ -127,6 +129,7 @@ void frmRecipe::buildRecipeControls()
     if (QWidget* picture = m_mpInstruction ? m_mpInstruction->widget() : nullptr)
         picture->setObjectName(QStringLiteral("mpInstruction"));
     m_rtbPrintPreview->setReadOnly(true);
+    m_rtbPrintPreview->installEventFilter(this);
     // The web page of a recipe named by its address takes the preview's place.
     m_browser = new RecipeBrowser(TabPage(4));
     m_browser->hide();
@@ -367,6 +370,21 @@ bool frmRecipe::SaveRecordCycle()
 }
 
 void frmRecipe::ApplyWindowSettings() {}
+
+bool frmRecipe::eventFilter(QObject* watched, QEvent* event)
+{
+    // While the preview has the focus the Tab key stays in it: the other controls leave the tab
+    // order and come back when it loses the focus.
+    if (watched == m_rtbPrintPreview && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        SetTabStops(event->type() == QEvent::FocusOut);
+    // The preview is read-only, so it would hand Tab on to the next control of the program.
+    if (watched == m_rtbPrintPreview && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            return true;
+    }
+    return frmRecordFrame::eventFilter(watched, event);
+}
 
 void frmRecipe::resizeEvent(QResizeEvent* event)
 {

@@ -130,6 +130,7 @@ protected:
     QStringList PopupItems(const QString& control) override;
     void PopupAction(const QString& control, int index) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildRecipeControls();

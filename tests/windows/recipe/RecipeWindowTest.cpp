@@ -977,3 +977,29 @@ TEST_F(RecipeWindow, ABookOpenedBehindTheWindowIsListedBeforeAnythingIsShownOrSa
     ASSERT_TRUE(first.OpenTheDatabase(home, "Admin", testdb::password()));
     EXPECT_EQ(value(first, "SELECT Description FROM Recipe WHERE Name = 'Home Stew'").toString().contains("dumplings"), false);
 }
+
+// While the preview has the focus the Tab key stays in it; leaving it gives the other controls
+// their tab stops back.
+TEST_F(RecipeWindow, TabStaysInThePreviewWhileItHasTheFocus)
+{
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    newRecipe(w, "Pho", "Noodle soup", {});
+    save(w);
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    const Qt::FocusPolicy savePolicy = w->cmdSave()->focusPolicy();
+    ASSERT_TRUE(savePolicy & Qt::TabFocus);
+    w->rtbPrintPreview()->setFocus();
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), w->rtbPrintPreview());
+    EXPECT_FALSE(w->cmdSave()->focusPolicy() & Qt::TabFocus);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), w->rtbPrintPreview());
+    w->cmdNew()->setFocus();
+    settle();
+    EXPECT_EQ(w->cmdSave()->focusPolicy(), savePolicy);
+}
