@@ -181,6 +181,21 @@ protected:
                 128));
     }
 
+    // "Busy Week": two lunches of the three-item pie, one dinner of the two-item salad, for the
+    // shipped summaries.
+    void storeBusyWeek()
+    {
+        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg("INSERT INTO Meal (Name) VALUES ('Busy Week')", 128));
+        const qint32 meal = value(*gProductDatabase, "SELECT MealID FROM Meal").toInt();
+        const struct { qint32 recipe; int day; int type; } planned[] = {{pie, 1, 2}, {pie, 2, 2}, {salad, 2, 3}};
+        for (const auto& p : planned)
+            ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
+                QStringLiteral("INSERT INTO MealItem (MealID, RecipeID, RecipeName, RecipeDatabase, MealTime, MealTypeID) "
+                               "VALUES (%1, %2, 'x', '%3', #04/0%4/2026#, %5)")
+                    .arg(meal).arg(p.recipe).arg(bookA).arg(p.day).arg(p.type),
+                128));
+    }
+
     // "Spring Week" stored and shown on the "Meal List" tab.
     frmMealOrganizer* openOnSpringWeek()
     {
@@ -476,16 +491,7 @@ TEST_F(MealWindow, TheProductUnderThePointerShowsItsLastPurchase)
 
 TEST_F(MealWindow, ASummaryOverThePlannedProductsCountsThemByMealTypeAndDrawsAPie)
 {
-    // The shipped summary: two lunches of the three-item pie, one dinner of the two-item salad.
-    ASSERT_TRUE(gProductDatabase->ExecuteNoMsg("INSERT INTO Meal (Name) VALUES ('Busy Week')", 128));
-    const qint32 meal = value(*gProductDatabase, "SELECT MealID FROM Meal").toInt();
-    const struct { qint32 recipe; int day; int type; } planned[] = {{pie, 1, 2}, {pie, 2, 2}, {salad, 2, 3}};
-    for (const auto& p : planned)
-        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
-            QStringLiteral("INSERT INTO MealItem (MealID, RecipeID, RecipeName, RecipeDatabase, MealTime, MealTypeID) "
-                           "VALUES (%1, %2, 'x', '%3', #04/0%4/2026#, %5)")
-                .arg(meal).arg(p.recipe).arg(bookA).arg(p.day).arg(p.type),
-            128));
+    storeBusyWeek();
     frmMealOrganizer* w = open();
     ASSERT_NE(w, nullptr);
     w->sstDetails()->setCurrentIndex(2);
@@ -658,15 +664,7 @@ TEST(MealLayout, GridColumnsGrowWithTheirGridsAndNothingGoesBelowZero)
 // Moving through the graph names with the keys draws each graph as a click on it does.
 TEST_F(MealWindow, AKeyReleasedInTheGraphNamesDrawsTheSelectedGraph)
 {
-    ASSERT_TRUE(gProductDatabase->ExecuteNoMsg("INSERT INTO Meal (Name) VALUES ('Busy Week')", 128));
-    const qint32 meal = value(*gProductDatabase, "SELECT MealID FROM Meal").toInt();
-    const struct { qint32 recipe; int day; int type; } planned[] = {{pie, 1, 2}, {pie, 2, 2}, {salad, 2, 3}};
-    for (const auto& p : planned)
-        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
-            QStringLiteral("INSERT INTO MealItem (MealID, RecipeID, RecipeName, RecipeDatabase, MealTime, MealTypeID) "
-                           "VALUES (%1, %2, 'x', '%3', #04/0%4/2026#, %5)")
-                .arg(meal).arg(p.recipe).arg(bookA).arg(p.day).arg(p.type),
-            128));
+    storeBusyWeek();
     frmMealOrganizer* w = open();
     ASSERT_NE(w, nullptr);
     w->sstDetails()->setCurrentIndex(3);

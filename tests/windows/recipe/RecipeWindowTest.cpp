@@ -200,6 +200,21 @@ protected:
         return nullptr;
     }
 
+    // A second book "Soups" beside the household's, holding Leek Soup and Pea Soup (described
+    // "leeks" and "peas"); its path.
+    QString soupsBook()
+    {
+        const QString folder = gRecipesFolder + "Soups/";
+        QDir().mkpath(folder);
+        const QString path = folder + "Soups.dat";
+        EXPECT_TRUE(QFile::copy(household().recipeTemplatePath(), path));
+        clsDatabase book;
+        EXPECT_TRUE(book.OpenTheDatabase(path, "Admin", testdb::password()));
+        EXPECT_TRUE(book.ExecuteNoMsg("INSERT INTO Recipe (Name, Description) VALUES ('Leek Soup', 'leeks')", 128));
+        EXPECT_TRUE(book.ExecuteNoMsg("INSERT INTO Recipe (Name, Description) VALUES ('Pea Soup', 'peas')", 128));
+        return path;
+    }
+
     void check(frmRecipe* w, const QString& heading, const QString& value, bool on)
     {
         QTreeWidgetItem* node = w->FindTreeNode(heading, value);
@@ -356,15 +371,10 @@ TEST_F(RecipeWindow, SetCurrentRecipeOpensAnotherBookAndKeepsTheOpenOneWhenItCan
     save(w);
     const QString first = gRecipeDatabasePath;
 
-    const QString folder = gRecipesFolder + "Soups/";
-    QDir().mkpath(folder);
-    const QString second = folder + "Soups.dat";
-    ASSERT_TRUE(QFile::copy(household().recipeTemplatePath(), second));
+    const QString second = soupsBook();
     {
         clsDatabase book;
         ASSERT_TRUE(book.OpenTheDatabase(second, "Admin", testdb::password()));
-        ASSERT_TRUE(book.ExecuteNoMsg("INSERT INTO Recipe (Name) VALUES ('Leek Soup')", 128));
-        ASSERT_TRUE(book.ExecuteNoMsg("INSERT INTO Recipe (Name) VALUES ('Pea Soup')", 128));
         // A book of the previous version is brought up to this one as it opens.
         ASSERT_TRUE(book.ExecuteNoMsg("UPDATE System SET Version = '1.02'", 128));
     }
@@ -943,19 +953,10 @@ TEST_F(RecipeWindow, ABookOpenedBehindTheWindowIsListedBeforeAnythingIsShownOrSa
     save(w);
     const QString home = gRecipeDatabasePath;
 
-    const QString folder = gRecipesFolder + "Soups/";
-    QDir().mkpath(folder);
-    const QString soups = folder + "Soups.dat";
-    ASSERT_TRUE(QFile::copy(household().recipeTemplatePath(), soups));
-    {
-        clsDatabase book;
-        ASSERT_TRUE(book.OpenTheDatabase(soups, "Admin", testdb::password()));
-        ASSERT_TRUE(book.ExecuteNoMsg("INSERT INTO Recipe (Name, Description) VALUES ('Leek Soup', 'leeks')", 128));
-        ASSERT_TRUE(book.ExecuteNoMsg("INSERT INTO Recipe (Name, Description) VALUES ('Pea Soup', 'peas')", 128));
-    }
+    const QString soups = soupsBook();
     gRecipeDatabase->CloseDatabase();
     gRecipeDatabasePath = soups;
-    gRecipeBookFolder = folder;
+    gRecipeBookFolder = QFileInfo(soups).absolutePath() + '/';
     ASSERT_TRUE(mduCartwise::OpenRecipeDatabase());
 
     // The shown recipe edited and saved: refused, as it would land in the other book.
