@@ -166,6 +166,9 @@ void NewRecipeBook(bool package)
                                                 : frmNewRecipe::Folioseed(mainWindow() ? mainWindow()->window() : nullptr);
     if (name.isEmpty())
         return;
+    // A new book becomes the open one: edits of the recipe shown go into their own book first.
+    if (!package && frmRecipeBook::s_beforeOpen)
+        frmRecipeBook::s_beforeOpen();
     mduCartwise::NewRecipeBook request;
     request.name = name;
     request.package = package;

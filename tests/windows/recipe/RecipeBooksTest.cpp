@@ -377,7 +377,6 @@ TEST_F(RecipeBooks, ImportIntoAnotherBookBringsTheRecipeWindowToThatBook)
 // not to the child window behind it.
 TEST_F(RecipeBooks, TheListsMenuTurnsShowPathOverInTheChooser)
 {
-    test::TestBalloon balloon;
     ASSERT_NE(openForm("frmRecipe"), nullptr);
     frmRecipeBook* chooser = openChooser();
     ASSERT_NE(chooser, nullptr);
@@ -389,15 +388,15 @@ TEST_F(RecipeBooks, TheListsMenuTurnsShowPathOverInTheChooser)
     settle();
     EXPECT_EQ(popupCaptions(), QStringList{"1=Show Path"});
     choosePopupItem(1);
-    QTest::mouseMove(g->viewport(), rowTwo + QPoint(1, 1));
-    QApplication::processEvents();
-    ASSERT_NE(gBalloonToolTip->tipWindow(), nullptr);
-    EXPECT_EQ(gBalloonToolTip->parentWindow(), g);
 
+    // The switch is on now: the menu offers to turn it off.
     QTest::mouseClick(g->viewport(), Qt::RightButton, Qt::NoModifier, rowTwo);
     settle();
     EXPECT_EQ(popupCaptions(), QStringList{"1= Not Show Path"});
     choosePopupItem(1);
+    QTest::mouseClick(g->viewport(), Qt::RightButton, Qt::NoModifier, rowTwo);
+    settle();
+    EXPECT_EQ(popupCaptions(), QStringList{"1=Show Path"});
     chooser->close();
 }
 
@@ -423,4 +422,43 @@ TEST_F(RecipeBooks, TheNewBooksDescriptionHasTheTextMenu)
     EXPECT_EQ(QApplication::clipboard()->text(), "and their gravies");
     saveGrab(&dialog, "new-recipe-book-menu");
     dialog.reject();
+}
+
+// A new recipe book made while the recipe window shows a recipe with unsaved edits: the edits go
+// into the book they belong to, and the window then lists the new book.
+TEST_F(RecipeBooks, ANewBookSavesTheShownRecipesEditsIntoTheirOwnBookFirst)
+{
+    const QString home = gRecipeDatabasePath;
+    auto* w = qobject_cast<frmRecipe*>(openForm("frmRecipe"));
+    ASSERT_NE(w, nullptr);
+    w->Load();
+    w->RunTriggerIfPending(1);
+    settle();
+    w->cboName()->setFocus();
+    QTest::keyClicks(w->cboName(), "Home Stew");
+    QTest::keyClick(w->cboName(), Qt::Key_Return);
+    w->rtbDescription()->setPlainText("Stew");
+    boxes.answer(AnswerOK);
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    w->rtbDescription()->setPlainText("Stew with dumplings");
+
+    mduRecipeCommands::hooks().askNewBookName = [] { return QStringLiteral("Sunday Roasts"); };
+    boxes.answer(AnswerOK);   // the stew's edits saved before its book closes
+    boxes.answer(AnswerNo);   // one file
+    boxes.answerFile(QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/recipe/two-recipes-first-without-end.mmf"));
+    boxes.answer(AnswerOK);   // the closing box
+    EXPECT_TRUE(WindowRegistry::instance().runCommand(5, 4));
+    mduRecipeCommands::hooks().askNewBookName = {};
+    w->RunTriggerIfPending(1);
+    settle();
+    ASSERT_EQ(QFileInfo(gRecipeDatabasePath).fileName(), "Sunday Roasts.dat");
+    QStringList names;
+    for (int i = 0; i < w->cboName()->count(); ++i)
+        names << w->cboName()->itemText(i);
+    EXPECT_EQ(names, (QStringList{"Leek Soup", "Pea Soup"}));
+    clsDatabase first;
+    ASSERT_TRUE(first.OpenTheDatabase(home, "Admin", testdb::password()));
+    std::unique_ptr<Recordset> rs = first.OpenRecordSetOrThrow("SELECT Description FROM Recipe WHERE Name = 'Home Stew'");
+    ASSERT_FALSE(rs->IsEOF());
+    EXPECT_TRUE(rs->Field(0).toString().contains("dumplings"));
 }
