@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTextFormat>
 #include <QWidget>
 
 namespace cw {
@@ -50,25 +51,60 @@ public:
     {
         if (!printerInstalled())
             return false;
-        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-        QPrintDialog dialog(&printer);
+        auto printer = std::make_shared<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        QPrintDialog dialog(printer.get());
         dialog.setWindowTitle(request.title);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, request.selectionOnly);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        // A user who selected part of the text most likely wants that part printed.
+        if (request.selectionOnly)
+            printer->setPrintRange(QPrinter::Selection);
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        request.copies = qMax(1, printer.copyCount());
+        request.selectionOnly = printer->printRange() == QPrinter::Selection;
+        request.copies = qMax(1, printer->copyCount());
+        request.printerName = printer->printerName();
+        request.outputFile = printer->outputFileName();
+        request.printer = printer;
         return true;
     }
 
-    bool printDocument(const QTextDocument& document, const QString& jobName) override
+    bool printDocument(const QTextDocument& document, const QString& jobName, const DialogRequest& chosen) override
     {
-        if (!printerInstalled())
-            return false;
-        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-        printer.setDocName(jobName);
-        document.print(&printer);
-        return printer.printerState() != QPrinter::Error;
+        std::shared_ptr<QPrinter> printer = chosen.printer;
+        if (!printer) {
+            const QPrinterInfo info = chosen.printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                                   : QPrinterInfo::printerInfo(chosen.printerName);
+            if (info.isNull() && chosen.outputFile.isEmpty())
+                return false;
+            printer = std::make_shared<QPrinter>(info, QPrinter::HighResolution);
+            if (!chosen.outputFile.isEmpty())
+                printer->setOutputFileName(chosen.outputFile);
+        }
+        printer->setDocName(jobName);
+        // The document holds only the selection when that was chosen.
+        printer->setPrintRange(QPrinter::AllPages);
+        const int copies = qMax(1, chosen.copies);
+        if (printer->outputFormat() == QPrinter::NativeFormat) {
+            // A printer makes the copies itself.
+            printer->setCopyCount(copies);
+            document.print(printer.get());
+        } else {
+            // A file makes none: it holds each copy from a page of its own.
+            printer->setCopyCount(1);
+            std::unique_ptr<QTextDocument> all(document.clone());
+            QTextCursor end(all.get());
+            end.movePosition(QTextCursor::End);
+            const QTextDocumentFragment whole(&document);
+            QTextBlockFormat newPage;
+            newPage.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            for (int copy = 1; copy < copies; ++copy) {
+                end.insertBlock(newPage);
+                end.insertFragment(whole);
+            }
+            all->print(printer.get());
+        }
+        return printer->printerState() != QPrinter::Error;
     }
 };
 
@@ -106,10 +142,7 @@ bool PrintTextBox(const QTextEdit* box, const QString& dialogTitle, const QStrin
     if (request.selectionOnly)
         QTextCursor(&part).insertFragment(selection.selection());
     const QTextDocument& document = request.selectionOnly ? part : *box->document();
-    for (int copy = 0; copy < request.copies; ++copy)
-        if (!printing().printDocument(document, jobName))
-            return false;
-    return true;
+    return printing().printDocument(document, jobName, request);
 }
 
 } // namespace cw

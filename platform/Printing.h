@@ -3,13 +3,17 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
+
+class QPrinter;
 class QTextDocument;
 class QTextEdit;
 class QWidget;
 
 // What the program asks of the printer: is there one, and print a picture (a window's image,
-// a chart) or a plain text. The real service prints on the system's default printer without a
-// dialog; the test double writes each job as a PDF file.
+// a chart) or a plain text, which go to the system's default printer without a dialog; or a
+// formatted document after the print dialog, which goes where the user chose there. The test
+// double writes each job as a PDF file.
 
 namespace cw {
 
@@ -22,16 +26,24 @@ public:
     virtual bool printImage(const QImage& image, const QString& jobName) = 0;
     // The text in the default font, as many pages as it needs. False when nothing printed.
     virtual bool printText(const QString& text, const QString& jobName) = 0;
-    // The print dialog of a list printed from a window: false when the user cancels it; the
-    // copies the user asks for come back in `copies`.
+    // The print dialog of a list printed from a window: false when the user cancels it. It opens
+    // on the selection when `selectionOnly` is set; what the user chose comes back: the range,
+    // the copies and where to print.
     struct DialogRequest {
         QString title;
         bool selectionOnly = false;
         int copies = 1;
+        // The printer chosen, and the file when the user prints to a file.
+        QString printerName;
+        QString outputFile;
+        // The dialog's own printer, with what else the user set there (paper, orientation);
+        // only the real dialog gives one.
+        std::shared_ptr<QPrinter> printer;
     };
     virtual bool printDialog(DialogRequest& request) = 0;
-    // A formatted document (a rich text box's content), as many pages as it needs.
-    virtual bool printDocument(const QTextDocument& document, const QString& jobName) = 0;
+    // A formatted document (a rich text box's content), as many pages as it needs, in the
+    // copies asked for, on the printer or into the file that the dialog's answer `chosen` names.
+    virtual bool printDocument(const QTextDocument& document, const QString& jobName, const DialogRequest& chosen) = 0;
 };
 
 // The printing service installed for the whole program; the real one unless a test installed its own.
@@ -44,7 +56,8 @@ bool PrintWidget(QWidget* widget);
 
 // A rich text box printed with its formatting after the print dialog titled `dialogTitle`: the
 // dialog proposes the box's selection when it has one (else the whole text prints), and the
-// document prints once per copy asked for. False when the dialog was cancelled or a copy failed.
+// document prints where the user chose, in the copies asked for. False when the dialog was
+// cancelled or the print failed.
 bool PrintTextBox(const QTextEdit* box, const QString& dialogTitle, const QString& jobName);
 
 } // namespace cw

@@ -136,6 +136,24 @@ bool isDue(const QString& lastDate, const QString& period)
     return !last.isValid() || last.addDays(days) <= today();
 }
 
+// The window a choice of the shared popup opened for the control `activateBy` goes to.
+QWidget* popupOwner(const QWidget* main, QWidget* activeChild, const QString& activateBy)
+{
+    // A popup opened in a window of its own (the recipe-book chooser, a dialog) answers to that
+    // window: the one in front, else the one whose focus is on the control the popup was opened
+    // for. The child windows stand inside this one.
+    auto takesChoice = [main](QWidget* w) {
+        return w && w != main && w->isVisible() && w->metaObject()->indexOfMethod("PopupMenuAction(QString,int)") >= 0;
+    };
+    for (QWidget* front : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (takesChoice(front))
+            return front;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (takesChoice(top) && top->focusWidget() && top->focusWidget()->objectName() == activateBy)
+            return top;
+    return activeChild;
+}
+
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
@@ -657,7 +675,7 @@ void frmMain::ShowPopupMenu(const QStringList& items, const QString& activateBy,
     Q_UNUSED(flags);
     m_popup->clear();
     m_popupActivateBy = activateBy;
-    m_popupOwner = activeChild();
+    m_popupOwner = popupOwner(this, activeChild(), activateBy);
     const QStringList off = disable.split(QLatin1Char(','));
     for (int i = 1; i < items.size(); ++i) {
         const QString caption = items[i];

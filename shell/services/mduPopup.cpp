@@ -52,6 +52,24 @@ QLineEdit* lineEditOf(QWidget* control)
     return nullptr;
 }
 
+template <class Edit>
+void editText(int code, Edit* edit)
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    QTextCursor cursor = edit->textCursor();
+    switch (code) {
+    case 1:
+        clipboard->setText(cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+        cursor.removeSelectedText();
+        break;
+    case 4: clipboard->setText(cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n')); break;
+    case 5: cursor.insertText(clipboard->text()); break;
+    case 6: cursor.removeSelectedText(); break;
+    default: return;
+    }
+    edit->setTextCursor(cursor);
+}
+
 QWidget* focusedControl()
 {
     QWidget* window = activeWindowOfProgram();
@@ -99,29 +117,18 @@ void DoEditCommand(int code)
         }
         return;
     }
-    auto run = [&](auto* edit) {
-        QTextCursor cursor = edit->textCursor();
-        switch (code) {
-        case 1:
-            clipboard->setText(cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n'));
-            cursor.removeSelectedText();
-            break;
-        case 4: clipboard->setText(cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n')); break;
-        case 5: cursor.insertText(clipboard->text()); break;
-        case 6: cursor.removeSelectedText(); break;
-        default: return;
-        }
-        edit->setTextCursor(cursor);
-    };
     if (auto* text = qobject_cast<QTextEdit*>(control))
-        run(text);
+        editText(code, text);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
-        run(plain);
+        editText(code, plain);
 }
 
 void DoTextEditMenuItem(int code, QTextEdit* edit)
 {
-    if (code >= 1 && code <= 6)
+    // The box the menu was opened for, also in a dialog of its own, which is no child window.
+    if (code >= 1 && code <= 6 && edit)
+        editText(code, edit);
+    else if (code >= 1 && code <= 6)
         DoEditCommand(code);
     else if (code == 9)
         ChooseControlFont(edit);

@@ -54,6 +54,12 @@ public:
 
     // The print dialog answers with `copies`, or is cancelled with 0; the requests it saw.
     void setDialogCopies(int copies) { m_dialogCopies = copies; }
+    // The printer the user picks in the dialog, and the file when printing to a file.
+    void setDialogPrinter(const QString& printerName, const QString& outputFile = QString())
+    {
+        m_dialogPrinter = printerName;
+        m_dialogFile = outputFile;
+    }
     const QList<DialogRequest>& dialogs() const { return m_dialogs; }
     bool printDialog(DialogRequest& request) override
     {
@@ -61,19 +67,32 @@ public:
         if (!m_installed || m_dialogCopies <= 0)
             return false;
         request.copies = m_dialogCopies;
+        request.printerName = m_dialogPrinter;
+        request.outputFile = m_dialogFile;
         return true;
     }
 
-    bool printDocument(const QTextDocument& document, const QString& jobName) override
+    // One document and one PDF per copy; a document printed to a file is written there as well.
+    bool printDocument(const QTextDocument& document, const QString& jobName, const DialogRequest& chosen) override
     {
         if (!m_installed)
             return false;
-        m_documents << document.toHtml();
-        QPdfWriter writer(nextFile(jobName));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        document.print(&writer);
+        for (int copy = 0; copy < qMax(1, chosen.copies); ++copy) {
+            m_documents << document.toHtml();
+            m_printers << (chosen.outputFile.isEmpty() ? chosen.printerName : chosen.outputFile);
+            QPdfWriter writer(nextFile(jobName));
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            document.print(&writer);
+        }
+        if (!chosen.outputFile.isEmpty()) {
+            QPdfWriter writer(chosen.outputFile);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            document.print(&writer);
+        }
         return true;
     }
+    // Where each document copy went: the printer's name, or the file printed to.
+    const QStringList& printedOn() const { return m_printers; }
 
     // The PDF files written, in order, and the job names given.
     const QStringList& files() const { return m_files; }
@@ -105,6 +124,9 @@ private:
     QString m_folder;
     QStringList m_texts;
     QStringList m_documents;
+    QStringList m_printers;
+    QString m_dialogPrinter = QStringLiteral("Default Printer");
+    QString m_dialogFile;
     bool m_installed = true;
     IPrinting* m_previous = nullptr;
     QStringList m_files;

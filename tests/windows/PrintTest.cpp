@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 using namespace cw;
 
@@ -55,3 +56,18 @@ TEST_F(Print, ThePrinterIsThePrintServices)
 }
 
 #include "PrintTest.moc"
+
+// The real service prints a document where the print dialog's answer sends it: here into the
+// file chosen there, with every copy asked for in that file.
+TEST(RealPrinting, ADocumentGoesIntoTheFileChosenInTheDialogWithItsCopies)
+{
+    QTemporaryDir folder;
+    IPrinting::DialogRequest chosen;
+    chosen.outputFile = folder.filePath("recipe.pdf");
+    chosen.copies = 2;
+    QTextDocument document;
+    document.setPlainText("Pho\nNoodle soup");
+    ASSERT_TRUE(printing().printDocument(document, "Recipe", chosen));
+    ASSERT_TRUE(QFileInfo::exists(chosen.outputFile));
+    EXPECT_EQ(test::ScriptedPrinting::pageCount(chosen.outputFile), 2);
+}

@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QChartView>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,8 +104,17 @@ mduMealPlan::RecipeBooks& frmMealOrganizer::books() const
     return *m_books;
 }
 
+bool frmMealOrganizer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tvGraphName() && event->type() == QEvent::KeyRelease)
+        RefreshGraphFromNode();
+    return frmRecordFrame::eventFilter(watched, event);
+}
+
 void frmMealOrganizer::buildMealControls()
 {
+    // The arrow keys move through the graph names as a click does: the graph follows on release.
+    tvGraphName()->installEventFilter(this);
     sstDetails()->setTabText(1, QStringLiteral("Meal List"));
     sstDetails()->setTabText(4, QStringLiteral("Shopping Item"));
     // The meal grid fills its tab: the frame's tree splitter has nothing to divide here.

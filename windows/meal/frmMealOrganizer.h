@@ -81,6 +81,7 @@ protected:
     QStringList PopupItems(const QString& control) override;
     void PopupAction(const QString& control, int index) override;
     QString SummarySql(const QString& sql) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMealControls();

@@ -23,6 +23,10 @@ void registerRecipeWindows()
     };
     mduRecipeCommands::hooks().showRecipeWindow = showRecipeWindow;
     frmRecipeBook::s_afterOpen = showRecipeWindow;
+    frmRecipeBook::s_beforeOpen = [] {
+        if (QWidget* open = WindowRegistry::instance().findForm(QStringLiteral("frmRecipe")))
+            QMetaObject::invokeMethod(open, "SaveBeforeBookChange");
+    };
 
     // Open > "Recipe": the books first; with fewer than two the recipe window, once there is one.
     registry.registerCommand(1, 7, [] { mduRecipeCommands::OpenRecipeBooks(); }, [] {

@@ -3,8 +3,11 @@
 #include "controls/ctlFlexGrid.h"
 #include "controls/ctlRichText.h"
 #include "lib/mduFiles.h"
+#include "lib/mduFormWidgets.h"
 #include "platform/MessageService.h"
+#include "shell/MainWindowApi.h"
 #include "shell/ShellGlobals.h"
+#include "shell/services/mduPopup.h"
 #include "shell/mduRecipeBooks.h"
 
 #include <QDir>
@@ -68,6 +71,12 @@ frmNewRecipe::frmNewRecipe(QWidget* parent) : QDialog(parent)
             accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_desc->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_desc, &QWidget::customContextMenuRequested, this, [this] {
+        m_desc->setFocus();
+        if (MainWindowApi* main = mainWindow())
+            main->ShowPopupMenu(mduFormLib::TextEditMenuItems(), m_desc->objectName());
+    });
 
     // A missing template starts the description empty.
     const QString templ = mduLib::FindFileIgnoringCase(gDocFolder, QStringLiteral("DishloreNew.rtf"));
@@ -80,6 +89,12 @@ QString frmNewRecipe::Folioseed(QWidget* parent)
 {
     frmNewRecipe dialog(parent);
     return dialog.exec() == QDialog::Accepted ? dialog.result() : QString();
+}
+
+void frmNewRecipe::PopupMenuAction(const QString& ActiveBy, int Index)
+{
+    if (ActiveBy == m_desc->objectName())
+        mduFormLib::DoTextEditMenuItem(Index, m_desc);
 }
 
 bool frmNewRecipe::confirm()

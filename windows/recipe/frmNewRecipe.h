@@ -25,6 +25,8 @@ public:
     // What "Import Recipes" does: checks the name, saves the description, closes. False (the
     // dialog stays, the user told) when the name is refused or the description not written.
     bool confirm();
+    // The description box's text popup: cut, copy, paste, delete and its font.
+    Q_INVOKABLE void PopupMenuAction(const QString& ActiveBy, int Index);
 
 private:
     QLineEdit* m_name = nullptr;

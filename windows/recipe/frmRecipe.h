@@ -41,8 +41,11 @@ public:
     // one. A book that cannot be opened leaves the open one (reopened when it had been closed),
     // says so and shows nothing else.
     Q_INVOKABLE void SetCurrentRecipe(const QString& sRecipe, const QString& sRecipeDB);
-    // The chooser opened another book: save what is unsaved, then list the new book's recipes.
+    // The chooser opened another book: list the new book's recipes.
     Q_INVOKABLE void ReloadData();
+    // Another book is about to be opened: the shown recipe's edits are offered for saving while
+    // the book they belong to is still open.
+    Q_INVOKABLE void SaveBeforeBookChange();
     // Appends the product as a new item row of the shown recipe (not saved).
     Q_INVOKABLE void AddShoppingItemToRecipe(const QString& sProductName);
     Q_INVOKABLE void UncheckRecipeAssn();
@@ -118,12 +121,16 @@ protected:
     void SetEditButtonsEnabled(bool enabled) override;
     bool SaveRecordCycle() override;
     void ApplyWindowSettings() override;
+    void FillNameList() override;
+    bool LoadSelectedRecord() override;
+    bool OpenRecordForUpdate(qint32 key, const QString& name) override;
     void SizeTab(int tab) override;
     void DropSplitter(int index) override;
     void RefreshButtonClick() override;
     QStringList PopupItems(const QString& control) override;
     void PopupAction(const QString& control, int index) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildRecipeControls();
@@ -161,6 +168,13 @@ private:
     // The splitter's bar put at `left` (twips) and dropped there, as the split menu items do.
     void MoveSplitter(int index, int left);
     qint32 shownRecipeID();
+    // Whatever road opened another book (the chooser, an import, a new book, a year's databases),
+    // the list must be the open book's: true while it is.
+    bool listsOpenBook() const;
+    // Empties the window and arms the list of the open book.
+    void resetToOpenBook();
+    // When the list is another book's, lists the open one's at once and says so; true then.
+    bool followOpenBook();
     // The rows the send-to items send: the picked ones, or every one when none is picked, up to
     // the first row without a shopping item.
     QList<int> itemRowsToSend() const;
@@ -191,6 +205,8 @@ private:
     int m_detailsSplit = recipelayout::kDetailsSplit;
     int m_instructionSplit = recipelayout::kInstructionSplit;
     QList<qint32> m_removedItems;
+    // The book the name list was read from.
+    QString m_listedBook;
     int m_selectedCount = 0;
     int m_previousRow = -1;
     QString m_lastMatchedIngredient;

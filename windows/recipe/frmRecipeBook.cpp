@@ -88,9 +88,13 @@ frmRecipeBook::frmRecipeBook(QWidget* parent) : QWidget(parent)
             openChosenBook();
     });
     connect(m_grid, &ctlFlexGrid::MouseUp, this, [this](int& button, int&, float&, float&) {
-        if (button == 2 && mainWindow())
+        if (button == 2 && mainWindow()) {
+            // The choice comes back to the window in front, which is this one then.
+            activateWindow();
+            m_grid->setFocus();
             mainWindow()->ShowPopupMenu({QString(), m_showPath ? QStringLiteral(" Not Show Path") : QStringLiteral("Show Path")},
                                         m_grid->objectName());
+        }
         if (gBalloonToolTip)
             gBalloonToolTip->Destroy();
     });
@@ -217,6 +221,8 @@ bool frmRecipeBook::openChosenBook()
         return false;
     const QString previousPath = gRecipeDatabasePath;
     const QString previousFolder = gRecipeBookFolder;
+    if (s_beforeOpen)
+        s_beforeOpen();
     if (gRecipeDatabase && gRecipeDatabase->IsOpen())
         gRecipeDatabase->CloseDatabase();
     gRecipeDatabasePath = path;

@@ -42,6 +42,9 @@ public:
     // What runs after a book was opened (the recipe window reloads and comes up); set by the
     // window registration, empty in tests of the chooser alone.
     static inline std::function<void()> s_afterOpen;
+    // What runs before the open book is closed for the chosen one: the recipe window offers its
+    // unsaved edits for saving into the book they belong to.
+    static inline std::function<void()> s_beforeOpen;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

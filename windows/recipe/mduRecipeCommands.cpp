@@ -45,7 +45,8 @@ frmRecipeBook* filledChooser(const QList<mduCartwise::RecipeBookEntry>& books)
     return chooser;
 }
 
-// Shows the chooser until the user opens a book or cancels; true when a book was opened.
+// Shows the chooser until the user opens a book or cancels; true when a book was opened. The
+// recipe window is brought up by the caller, once the import has run.
 bool chooseBookModally(const QList<mduCartwise::RecipeBookEntry>& books)
 {
     QPointer<frmRecipeBook> chooser = filledChooser(books);
@@ -127,13 +128,19 @@ bool ImportRecipes()
         return false;
     }
     const QList<mduCartwise::RecipeBookEntry> books = mduCartwise::ListRecipeBooks(gRecipesFolder);
-    if (books.size() >= 2 && !chooseBookModally(books))
+    const bool chosen = books.size() >= 2;
+    if (chosen && !chooseBookModally(books))
         return false;
     if (!gRecipeDatabase || !gRecipeDatabase->IsOpen()) {
         tell(QStringLiteral("No recipe book is open."));
         return false;
     }
-    return importIntoOpenBook();
+    const bool imported = importIntoOpenBook();
+    // The chooser's Open brings the recipe window up on the chosen book; here that waits for the
+    // import, so the window lists the book with its new recipes.
+    if (chosen && hooks().showRecipeWindow)
+        hooks().showRecipeWindow();
+    return imported;
 }
 
 void OpenRecipeBooks()
@@ -159,6 +166,9 @@ void NewRecipeBook(bool package)
                                                 : frmNewRecipe::Folioseed(mainWindow() ? mainWindow()->window() : nullptr);
     if (name.isEmpty())
         return;
+    // A new book becomes the open one: edits of the recipe shown go into their own book first.
+    if (!package && frmRecipeBook::s_beforeOpen)
+        frmRecipeBook::s_beforeOpen();
     mduCartwise::NewRecipeBook request;
     request.name = name;
     request.package = package;

@@ -31,6 +31,16 @@ DetailsRects Details(int tabWidth, int tabHeight, int split)
     return d;
 }
 
+NameRects NameRow(int windowWidth, int labelWidth, int split)
+{
+    NameRects n;
+    n.label = QRect(split + 120, 480, labelWidth, 255);
+    const int boxLeft = qMax(split + 710, split + 120 + labelWidth + 60);
+    const int width = windowWidth - 2790 - boxLeft;
+    n.box = QRect(boxLeft, 420, width > 0 ? width : 0, 315);
+    return n;
+}
+
 PaneRects SinglePane(int tabWidth, int tabHeight)
 {
     PaneRects p;

@@ -36,6 +36,15 @@ struct SplitRects {
 // Instructions: the text left of the splitter at `split`, the video's picture right of it.
 SplitRects InstructionSplit(const QRect& pane, int split = kInstructionSplit);
 
+// The name box and its caption follow splitter 0: the caption 120, the box 710 right of it, or
+// further right where the caption (`labelWidth` wide) needs more room in the font shown. The box
+// ends where the window (`windowWidth` wide) leaves 2790 twips; a window too narrow for that
+// leaves the box's width as it was (`width` 0 then).
+struct NameRects {
+    QRect label, box;
+};
+NameRects NameRow(int windowWidth, int labelWidth, int split = kDetailsSplit);
+
 // Where a splitter dropped at `left` stays in a window `windowWidth` wide: at least
 // kSplitLeftMost, at most kSplitRightMargin inside the window's right edge; in a window too
 // narrow for both the right-hand limit wins.

@@ -9,6 +9,7 @@
 #include "shell/mduCartwise.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/recipe/ControlLayout.h"
 #include "windows/helpers/MonthView.h"
 #include "windows/helpers/frmCalendar.h"
 #include "windows/meal/frmMealOrganizer.h"
@@ -177,6 +178,21 @@ protected:
                     .arg(p.book)
                     .arg(p.day)
                     .arg(p.type),
+                128));
+    }
+
+    // "Busy Week": two lunches of the three-item pie, one dinner of the two-item salad, for the
+    // shipped summaries.
+    void storeBusyWeek()
+    {
+        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg("INSERT INTO Meal (Name) VALUES ('Busy Week')", 128));
+        const qint32 meal = value(*gProductDatabase, "SELECT MealID FROM Meal").toInt();
+        const struct { qint32 recipe; int day; int type; } planned[] = {{pie, 1, 2}, {pie, 2, 2}, {salad, 2, 3}};
+        for (const auto& p : planned)
+            ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
+                QStringLiteral("INSERT INTO MealItem (MealID, RecipeID, RecipeName, RecipeDatabase, MealTime, MealTypeID) "
+                               "VALUES (%1, %2, 'x', '%3', #04/0%4/2026#, %5)")
+                    .arg(meal).arg(p.recipe).arg(bookA).arg(p.day).arg(p.type),
                 128));
     }
 
@@ -475,16 +491,7 @@ TEST_F(MealWindow, TheProductUnderThePointerShowsItsLastPurchase)
 
 TEST_F(MealWindow, ASummaryOverThePlannedProductsCountsThemByMealTypeAndDrawsAPie)
 {
-    // The shipped summary: two lunches of the three-item pie, one dinner of the two-item salad.
-    ASSERT_TRUE(gProductDatabase->ExecuteNoMsg("INSERT INTO Meal (Name) VALUES ('Busy Week')", 128));
-    const qint32 meal = value(*gProductDatabase, "SELECT MealID FROM Meal").toInt();
-    const struct { qint32 recipe; int day; int type; } planned[] = {{pie, 1, 2}, {pie, 2, 2}, {salad, 2, 3}};
-    for (const auto& p : planned)
-        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
-            QStringLiteral("INSERT INTO MealItem (MealID, RecipeID, RecipeName, RecipeDatabase, MealTime, MealTypeID) "
-                           "VALUES (%1, %2, 'x', '%3', #04/0%4/2026#, %5)")
-                .arg(meal).arg(p.recipe).arg(bookA).arg(p.day).arg(p.type),
-            128));
+    storeBusyWeek();
     frmMealOrganizer* w = open();
     ASSERT_NE(w, nullptr);
     w->sstDetails()->setCurrentIndex(2);
@@ -653,3 +660,47 @@ TEST(MealLayout, GridColumnsGrowWithTheirGridsAndNothingGoesBelowZero)
 }
 
 #include "MealOrganizerTest.moc"
+
+// Moving through the graph names with the keys draws each graph as a click on it does.
+TEST_F(MealWindow, AKeyReleasedInTheGraphNamesDrawsTheSelectedGraph)
+{
+    storeBusyWeek();
+    frmMealOrganizer* w = open();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(3);
+    settle();
+    QTreeWidget* names = w->tvGraphName();
+    ASSERT_GE(names->topLevelItemCount(), 2);
+    int target = -1;
+    for (int i = 0; i < names->topLevelItemCount(); ++i)
+        if (names->topLevelItem(i)->text(0) == "Products by Meal Type")
+            target = i;
+    ASSERT_GE(target, 0);
+    const int other = target > 0 ? target - 1 : target + 1;
+    auto click = [&](int i) {
+        emit names->itemClicked(names->topLevelItem(i), 0);
+        settle();
+    };
+    auto drawn = [&] { return w->chaGraph()->isVisible() ? w->chaGraph()->chart()->title() : QString(); };
+    click(target);
+    const QString byClick = drawn();
+    ASSERT_FALSE(byClick.isEmpty());
+    click(other);
+    ASSERT_NE(drawn(), byClick);
+
+    names->setFocus();
+    QTest::keyClick(names, target > other ? Qt::Key_Down : Qt::Key_Up);
+    settle();
+    EXPECT_EQ(names->currentItem(), names->topLevelItem(target));
+    EXPECT_EQ(drawn(), byClick);
+}
+
+TEST_F(MealWindow, EveryTabFitsAtItsFirstSizeAndMaximised)
+{
+    frmMealOrganizer* w = openOnSpringWeek();
+    ASSERT_NE(w, nullptr);
+    test::expectEveryTabFits(w, &main(), [] { settle(); });
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    saveGrab(mduFormLib::PlacedWindow(w), "meal-organizer-maximised");
+}

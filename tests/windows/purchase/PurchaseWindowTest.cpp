@@ -695,8 +695,9 @@ TEST_F(PurchaseWindow, PrintingTheListOrTheFocusedGrid)
     frmPurchase* w = purchaseFromList();
     ASSERT_NE(w, nullptr);
 
-    // The Print button prints the list: the dialog's two copies are two jobs of one page.
+    // The Print button prints the list on the dialog's printer: its two copies are two jobs of one page.
     printer.setDialogCopies(2);
+    printer.setDialogPrinter("Counter Printer");
     w->sstDetails()->setCurrentIndex(0);
     settle();
     w->cmdPrint()->click();
@@ -707,6 +708,7 @@ TEST_F(PurchaseWindow, PrintingTheListOrTheFocusedGrid)
     ASSERT_EQ(printer.files().size(), 2);
     for (const QString& file : printer.files())
         EXPECT_EQ(test::ScriptedPrinting::pageCount(file), 1);
+    EXPECT_EQ(printer.printedOn(), (QStringList{"Counter Printer", "Counter Printer"}));
 
     // The line grid with the focus prints as its picture on one page, without the dialog.
     w->sstDetails()->setCurrentIndex(1);

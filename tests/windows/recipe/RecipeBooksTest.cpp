@@ -7,6 +7,7 @@
 #include "tests/support/ScriptedRegistry.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/recipe/frmNewRecipe.h"
+#include "windows/recipe/frmRecipe.h"
 #include "windows/recipe/frmRecipeBook.h"
 #include "windows/recipe/mduRecipeCommands.h"
 #include "bookadd/Folioseed.h"
@@ -14,10 +15,16 @@
 #include "platform/Registry.h"
 
 #include "controls/CBalloonToolTip.h"
+#include "controls/TypeCombo.h"
 #include "controls/ctlFlexGrid.h"
+#include "controls/ctlRichText.h"
+#include "data/Recordset.h"
 #include "cw_test_paths.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -25,6 +32,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTimer>
 
 using namespace cw;
@@ -308,4 +316,149 @@ TEST_F(RecipeBooks, APackageIsAddedToTheHouseholdOfTheCartwiseThatMadeIt)
     EXPECT_EQ(boxes.lastText(), QStringLiteral("The recipe book has been added to the current Cartwise"));
     EXPECT_TRUE(QFile::exists(gRecipesFolder + "Picnic Book/Picnic Book.dat")) << boxes.lastText().toStdString();
     EXPECT_TRUE(cartwise.Held());
+}
+
+// Import > Recipe into another book with the recipe window open: the window's unsaved edits are
+// saved into their own book first; then the window lists the chosen book with what was imported,
+// and a recipe picked and saved there lands in that book alone.
+TEST_F(RecipeBooks, ImportIntoAnotherBookBringsTheRecipeWindowToThatBook)
+{
+    const QString home = gRecipeDatabasePath;
+    auto* w = qobject_cast<frmRecipe*>(openForm("frmRecipe"));
+    ASSERT_NE(w, nullptr);
+    w->Load();
+    w->RunTriggerIfPending(1);
+    settle();
+    w->cboName()->setFocus();
+    QTest::keyClicks(w->cboName(), "Home Stew");
+    QTest::keyClick(w->cboName(), Qt::Key_Return);
+    w->rtbDescription()->setPlainText("Stew");
+    boxes.answer(AnswerOK);
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    ASSERT_EQ(w->cboName()->count(), 1);
+    w->rtbDescription()->setPlainText("Stew with dumplings");
+    ASSERT_TRUE(w->RecordChanged());
+
+    pickBookWhenAsked("Soups.dat");
+    boxes.answer(AnswerOK);   // the stew's edits saved before its book closes
+    boxes.answer(AnswerNo);   // one file
+    boxes.answerFile(QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/recipe/oat-bars.txt"));
+    boxes.answer(AnswerOK);   // the closing box
+    EXPECT_TRUE(WindowRegistry::instance().runCommand(5, 2));
+    w->RunTriggerIfPending(1);
+    settle();
+    ASSERT_EQ(QFileInfo(gRecipeDatabasePath).fileName(), "Soups.dat");
+    ASSERT_EQ(w->cboName()->count(), 1);
+    EXPECT_EQ(w->cboName()->itemText(0), "Oat Bars");
+
+    w->sclRecordMove()->setValue(1);
+    settle();
+    ASSERT_EQ(w->cboName()->currentText(), "Oat Bars");
+    w->rtbDescription()->setPlainText("Chewy bars");
+    boxes.answer(AnswerOK);
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    auto text = [](clsDatabase& db, const QString& sql) {
+        std::unique_ptr<Recordset> rs = db.OpenRecordSetOrThrow(sql);
+        QStringList out;
+        for (; !rs->IsEOF(); rs->MoveNext())
+            out << rs->Field(0).toString();
+        return out.join('|');
+    };
+    EXPECT_TRUE(text(*gRecipeDatabase, "SELECT Description FROM Recipe WHERE Name = 'Oat Bars'").contains("Chewy bars"));
+    EXPECT_EQ(text(*gRecipeDatabase, "SELECT Name FROM Recipe ORDER BY Name"), "Oat Bars");
+    clsDatabase first;
+    ASSERT_TRUE(first.OpenTheDatabase(home, "Admin", testdb::password()));
+    EXPECT_EQ(text(first, "SELECT Name FROM Recipe ORDER BY Name"), "Home Stew");
+    EXPECT_TRUE(text(first, "SELECT Description FROM Recipe").contains("dumplings"));
+    saveGrab(w, "recipe-after-import-into-another-book");
+}
+
+// The list's own menu turns the path balloons on and off: the choice comes back to the chooser,
+// not to the child window behind it.
+TEST_F(RecipeBooks, TheListsMenuTurnsShowPathOverInTheChooser)
+{
+    ASSERT_NE(openForm("frmRecipe"), nullptr);
+    frmRecipeBook* chooser = openChooser();
+    ASSERT_NE(chooser, nullptr);
+    chooser->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(chooser));
+    ctlFlexGrid* g = grid(chooser);
+    const QPoint rowTwo(g->columnViewportPosition(0) + 5, g->rowViewportPosition(2) + 5);
+    QTest::mouseClick(g->viewport(), Qt::RightButton, Qt::NoModifier, rowTwo);
+    settle();
+    EXPECT_EQ(popupCaptions(), QStringList{"1=Show Path"});
+    choosePopupItem(1);
+
+    // The switch is on now: the menu offers to turn it off.
+    QTest::mouseClick(g->viewport(), Qt::RightButton, Qt::NoModifier, rowTwo);
+    settle();
+    EXPECT_EQ(popupCaptions(), QStringList{"1= Not Show Path"});
+    choosePopupItem(1);
+    QTest::mouseClick(g->viewport(), Qt::RightButton, Qt::NoModifier, rowTwo);
+    settle();
+    EXPECT_EQ(popupCaptions(), QStringList{"1=Show Path"});
+    chooser->close();
+}
+
+// The new book's description box offers the shared text menu, whose choices edit that box.
+TEST_F(RecipeBooks, TheNewBooksDescriptionHasTheTextMenu)
+{
+    frmNewRecipe dialog(&main());
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* desc = dialog.findChild<ctlRichText*>("rtbDesc");
+    ASSERT_NE(desc, nullptr);
+    desc->setPlainText("Sunday roasts and their gravies");
+    QTextCursor part = desc->textCursor();
+    part.setPosition(14);
+    part.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    desc->setTextCursor(part);
+    emit desc->customContextMenuRequested(QPoint(2, 2));
+    settle();
+    EXPECT_EQ(popupCaptions(), (QStringList{"1=Cut", "4=Copy", "5=Paste", "6=Delete", "9=Set Font"}));
+    choosePopupItem(1);
+    EXPECT_EQ(desc->toPlainText(), "Sunday roasts ");
+    EXPECT_EQ(QApplication::clipboard()->text(), "and their gravies");
+    saveGrab(&dialog, "new-recipe-book-menu");
+    dialog.reject();
+}
+
+// A new recipe book made while the recipe window shows a recipe with unsaved edits: the edits go
+// into the book they belong to, and the window then lists the new book.
+TEST_F(RecipeBooks, ANewBookSavesTheShownRecipesEditsIntoTheirOwnBookFirst)
+{
+    const QString home = gRecipeDatabasePath;
+    auto* w = qobject_cast<frmRecipe*>(openForm("frmRecipe"));
+    ASSERT_NE(w, nullptr);
+    w->Load();
+    w->RunTriggerIfPending(1);
+    settle();
+    w->cboName()->setFocus();
+    QTest::keyClicks(w->cboName(), "Home Stew");
+    QTest::keyClick(w->cboName(), Qt::Key_Return);
+    w->rtbDescription()->setPlainText("Stew");
+    boxes.answer(AnswerOK);
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    w->rtbDescription()->setPlainText("Stew with dumplings");
+
+    mduRecipeCommands::hooks().askNewBookName = [] { return QStringLiteral("Sunday Roasts"); };
+    boxes.answer(AnswerOK);   // the stew's edits saved before its book closes
+    boxes.answer(AnswerNo);   // one file
+    boxes.answerFile(QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/recipe/two-recipes-first-without-end.mmf"));
+    boxes.answer(AnswerOK);   // the closing box
+    EXPECT_TRUE(WindowRegistry::instance().runCommand(5, 4));
+    mduRecipeCommands::hooks().askNewBookName = {};
+    w->RunTriggerIfPending(1);
+    settle();
+    ASSERT_EQ(QFileInfo(gRecipeDatabasePath).fileName(), "Sunday Roasts.dat");
+    QStringList names;
+    for (int i = 0; i < w->cboName()->count(); ++i)
+        names << w->cboName()->itemText(i);
+    EXPECT_EQ(names, (QStringList{"Leek Soup", "Pea Soup"}));
+    clsDatabase first;
+    ASSERT_TRUE(first.OpenTheDatabase(home, "Admin", testdb::password()));
+    std::unique_ptr<Recordset> rs = first.OpenRecordSetOrThrow("SELECT Description FROM Recipe WHERE Name = 'Home Stew'");
+    ASSERT_FALSE(rs->IsEOF());
+    EXPECT_TRUE(rs->Field(0).toString().contains("dumplings"));
 }

@@ -5,11 +5,13 @@
 #include "lib/ProgramVersion.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
 #include "platform/Media.h"
 #include "platform/VbValue.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/recipe/ControlLayout.h"
 #include "windows/recipe/RecipeBrowser.h"
 #include "windows/recipe/frmRecipe.h"
 
@@ -198,6 +200,21 @@ protected:
         return nullptr;
     }
 
+    // A second book "Soups" beside the household's, holding Leek Soup and Pea Soup (described
+    // "leeks" and "peas"); its path.
+    QString soupsBook()
+    {
+        const QString folder = gRecipesFolder + "Soups/";
+        QDir().mkpath(folder);
+        const QString path = folder + "Soups.dat";
+        EXPECT_TRUE(QFile::copy(household().recipeTemplatePath(), path));
+        clsDatabase book;
+        EXPECT_TRUE(book.OpenTheDatabase(path, "Admin", testdb::password()));
+        EXPECT_TRUE(book.ExecuteNoMsg("INSERT INTO Recipe (Name, Description) VALUES ('Leek Soup', 'leeks')", 128));
+        EXPECT_TRUE(book.ExecuteNoMsg("INSERT INTO Recipe (Name, Description) VALUES ('Pea Soup', 'peas')", 128));
+        return path;
+    }
+
     void check(frmRecipe* w, const QString& heading, const QString& value, bool on)
     {
         QTreeWidgetItem* node = w->FindTreeNode(heading, value);
@@ -354,15 +371,10 @@ TEST_F(RecipeWindow, SetCurrentRecipeOpensAnotherBookAndKeepsTheOpenOneWhenItCan
     save(w);
     const QString first = gRecipeDatabasePath;
 
-    const QString folder = gRecipesFolder + "Soups/";
-    QDir().mkpath(folder);
-    const QString second = folder + "Soups.dat";
-    ASSERT_TRUE(QFile::copy(household().recipeTemplatePath(), second));
+    const QString second = soupsBook();
     {
         clsDatabase book;
         ASSERT_TRUE(book.OpenTheDatabase(second, "Admin", testdb::password()));
-        ASSERT_TRUE(book.ExecuteNoMsg("INSERT INTO Recipe (Name) VALUES ('Leek Soup')", 128));
-        ASSERT_TRUE(book.ExecuteNoMsg("INSERT INTO Recipe (Name) VALUES ('Pea Soup')", 128));
         // A book of the previous version is brought up to this one as it opens.
         ASSERT_TRUE(book.ExecuteNoMsg("UPDATE System SET Version = '1.02'", 128));
     }
@@ -834,3 +846,161 @@ TEST_F(RecipeWindow, TheShoppingItemsShowTheirLastPurchaseUnderThePointer)
 }
 
 #include "RecipeWindowTest.moc"
+
+// After a delete the recipe now at the deleted one's place is shown, ready to go on from.
+TEST_F(RecipeWindow, DeleteShowsTheRecipeNowAtTheDeletedOnesPlace)
+{
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    newRecipe(w, "Apple Tart", "apples", {});
+    save(w);
+    newRecipe(w, "Bean Stew", "beans", {});
+    save(w);
+    newRecipe(w, "Corn Bread", "corn", {});
+    save(w);
+    ASSERT_EQ(listNames(w), (QStringList{"Apple Tart", "Bean Stew", "Corn Bread"}));
+    w->sclRecordMove()->setValue(2);
+    settle();
+    ASSERT_EQ(w->cboName()->currentText(), "Bean Stew");
+    boxes.answer(kOk);
+    QTest::mouseClick(w->cmdDelete(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM Recipe WHERE Name = 'Bean Stew'"), 0);
+    EXPECT_EQ(listNames(w), (QStringList{"Apple Tart", "Corn Bread"}));
+    EXPECT_EQ(w->cboName()->currentText(), "Corn Bread");
+    EXPECT_EQ(w->rtbDescription()->toPlainText(), "corn");
+    EXPECT_EQ(w->lblPercent()->text(), "2/2");
+    EXPECT_TRUE(w->cmdDelete()->isEnabled());
+
+    // The last one deleted: the one before it takes its place.
+    boxes.answer(kOk);
+    QTest::mouseClick(w->cmdDelete(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(w->cboName()->currentText(), "Apple Tart");
+    EXPECT_EQ(w->rtbDescription()->toPlainText(), "apples");
+    saveGrab(w, "recipe-after-delete");
+}
+
+// The page goes where the user sends it in the "Print Recipe" dialog: the printer picked there,
+// or the file printed to.
+TEST_F(RecipeWindow, ThePrintGoesToThePrinterOrFileChosenInTheDialog)
+{
+    QTemporaryDir jobs;
+    test::ScriptedPrinting printer(jobs.path());
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    newRecipe(w, "Pho", "Noodle soup", {});
+    save(w);
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    printer.setDialogPrinter("Kitchen Laser");
+    printer.setDialogCopies(2);
+    QTest::mouseClick(w->cmdRefresh(), Qt::LeftButton);
+    EXPECT_EQ(printer.printedOn(), (QStringList{"Kitchen Laser", "Kitchen Laser"}));
+
+    const QString file = jobs.filePath("pho.pdf");
+    printer.setDialogPrinter("Kitchen Laser", file);
+    printer.setDialogCopies(1);
+    QMetaObject::invokeMethod(w, "FormPrint");
+    ASSERT_EQ(printer.printedOn().size(), 3);
+    EXPECT_EQ(printer.printedOn().last(), file);
+    EXPECT_GT(QFileInfo(file).size(), 0);
+}
+
+// Every tab at the first-open size and maximised in a large main window: nothing lies over
+// anything, nothing leaves the window, and the name box follows the Details splitter.
+TEST_F(RecipeWindow, EveryTabFitsAndTheNameBoxFollowsTheSplitter)
+{
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    newRecipe(w, "Pho", "Noodle soup", {"Cod"});
+    save(w);
+    test::expectEveryTabFits(w, &main(), [] { settle(); });
+
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    auto left = [](const QWidget* control) { return frmRecordFrame::TwipsRect(control).left(); };
+    auto right = [](const QWidget* control) {
+        const QRect r = frmRecordFrame::TwipsRect(control);
+        return r.left() + r.width();
+    };
+    const int windowWidth = mduFormLib::PixelsToTwips(w->width());
+    // 710 right of the splitter, or as far as the caption needs in the font shown.
+    QLabel* caption = w->findChild<QLabel*>("lblName");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_GE(caption->width(), caption->sizeHint().width());
+    const int captionRoom = 120 + mduFormLib::PixelsToTwips(caption->sizeHint().width()) + 60;
+    EXPECT_NEAR(left(w->cboName()), left(w->imgSplitter(1)) + std::max(710, captionRoom), 15);
+    EXPECT_NEAR(right(w->cboName()), windowWidth - 2790, 30);
+    dragSplitter(w->imgSplitter(1), 3000);
+    EXPECT_NEAR(left(w->imgSplitter(1)), 3000, 15);
+    EXPECT_NEAR(left(w->cboName()), 3000 + std::max(710, captionRoom), 15);
+    EXPECT_NEAR(right(w->cboName()), windowWidth - 2790, 30);
+    test::expectShownTabFits(w);
+    saveGrab(w, "recipe-details-maximised");
+}
+
+// A book opened behind the window's back (not through the chooser, which reloads the window):
+// the window's names and keys are another book's, so nothing is shown or saved under them;
+// the open book is listed instead.
+TEST_F(RecipeWindow, ABookOpenedBehindTheWindowIsListedBeforeAnythingIsShownOrSaved)
+{
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    newRecipe(w, "Home Stew", "stew", {});
+    save(w);
+    newRecipe(w, "Fish Pie", "pie", {});
+    save(w);
+    const QString home = gRecipeDatabasePath;
+
+    const QString soups = soupsBook();
+    gRecipeDatabase->CloseDatabase();
+    gRecipeDatabasePath = soups;
+    gRecipeBookFolder = QFileInfo(soups).absolutePath() + '/';
+    ASSERT_TRUE(mduCartwise::OpenRecipeDatabase());
+
+    // The shown recipe edited and saved: refused, as it would land in the other book.
+    typeInto(w->rtbDescription(), " with dumplings");
+    boxes.answer(kOk);   // the refusal
+    save(w);
+    EXPECT_TRUE(boxes.lastText().contains("was not saved")) << boxes.lastText().toStdString();
+    EXPECT_EQ(count(*gRecipeDatabase, "SELECT Count(*) FROM Recipe WHERE Name = 'Home Stew'"), 0);
+    settle();
+    EXPECT_EQ(listNames(w), (QStringList{"Leek Soup", "Pea Soup"}));
+
+    // Picking a name now shows the open book's recipe under it.
+    w->sclRecordMove()->setValue(2);
+    settle();
+    EXPECT_EQ(w->cboName()->currentText(), "Pea Soup");
+    EXPECT_EQ(w->rtbDescription()->toPlainText(), "peas");
+
+    clsDatabase first;
+    ASSERT_TRUE(first.OpenTheDatabase(home, "Admin", testdb::password()));
+    EXPECT_EQ(value(first, "SELECT Description FROM Recipe WHERE Name = 'Home Stew'").toString().contains("dumplings"), false);
+}
+
+// While the preview has the focus the Tab key stays in it; leaving it gives the other controls
+// their tab stops back.
+TEST_F(RecipeWindow, TabStaysInThePreviewWhileItHasTheFocus)
+{
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    newRecipe(w, "Pho", "Noodle soup", {});
+    save(w);
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    const Qt::FocusPolicy savePolicy = w->cmdSave()->focusPolicy();
+    ASSERT_TRUE(savePolicy & Qt::TabFocus);
+    w->rtbPrintPreview()->setFocus();
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), w->rtbPrintPreview());
+    EXPECT_FALSE(w->cmdSave()->focusPolicy() & Qt::TabFocus);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), w->rtbPrintPreview());
+    w->cmdNew()->setFocus();
+    settle();
+    EXPECT_EQ(w->cmdSave()->focusPolicy(), savePolicy);
+}
