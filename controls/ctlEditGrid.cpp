@@ -2,6 +2,7 @@
 
 #include "controls/ctlEditGridShared.h"
 #include "controls/ctlUpDown.h"
+#include "lib/mduConstant.h"
 #include "platform/MessageService.h"
 #include "platform/VbValue.h"
 
@@ -21,6 +22,19 @@
 namespace cw {
 
 using namespace editgrid;
+
+namespace {
+
+// An amount as the user's locale writes it, with or without a currency sign ("$" included,
+// which the grids' money masks once wrote whatever the locale).
+bool readsAsAmount(QString text)
+{
+    text.remove(u'$');
+    double amount = 0;
+    return vb::TryParseNumber(text, amount);
+}
+
+} // namespace
 
 ctlEditGrid::ctlEditGrid(QWidget* parent) : QWidget(parent)
 {
@@ -351,7 +365,12 @@ QString ctlEditGrid::FormatCellText(const QString& text, int col)
     if (mask.isEmpty() || text.isEmpty())
         return text;
     try {
-        return vb::Format(text, mask);
+        // A "$" anywhere in the mask makes the column money of the user's locale ("12,50 €"),
+        // as "Currency" does; a text that is no amount (a heading in the column) stays as
+        // written rather than turning into money of 0.
+        if (mduConstant::HasDollarSign(mask) && !readsAsAmount(text))
+            return text;
+        return mduConstant::FormatValue(text, mask);
     } catch (...) {
         return text;
     }
