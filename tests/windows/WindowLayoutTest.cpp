@@ -14,9 +14,11 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 
 #include <string>
@@ -207,6 +209,40 @@ protected:
 };
 
 } // namespace
+
+// The rule itself, on a window made for it: what it finds and what it leaves alone.
+TEST(WindowLayoutRule, FindsControlsOverOneAnotherOrOutsideAndLeavesCompositesAlone)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmMade"));
+    window.resize(400, 300);
+    auto place = [&window](QWidget* w, const char* name, QRect at) {
+        w->setParent(&window);
+        w->setObjectName(QLatin1String(name));
+        w->setGeometry(at);
+        return w;
+    };
+    place(new QLabel(QStringLiteral("Name:")), "lblName", {10, 10, 80, 20});
+    place(new QLineEdit, "txtName", {60, 12, 200, 20});                    // over the label
+    place(new QPushButton(QStringLiteral("Go")), "cmdGo", {350, 40, 100, 24});   // past the right edge
+    place(new QLabel, "lblEmpty", {10, 40, 300, 20});                       // shows nothing
+    auto* combo = qobject_cast<QComboBox*>(place(new QComboBox, "cboKind", {10, 80, 150, 24}));
+    combo->setEditable(true);                                                // its editor is its own part
+    auto* tabs = qobject_cast<QTabWidget*>(place(new QTabWidget, "sstDetails", {10, 120, 380, 170}));
+    auto* page = new QWidget;
+    tabs->addTab(page, QStringLiteral("Details"));
+    auto* inside = new QLineEdit(page);                                      // on the page, under the tab bar's row
+    inside->setObjectName(QStringLiteral("txtInside"));
+    inside->setGeometry(5, 5, 100, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QStringList faults = layoutFaults(&window, QStringLiteral("test"));
+    faults.sort();
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(),
+              "test: cmdGo (QPushButton \"Go\", 350,40 100x24) leaves the window (400x300)\n"
+              "test: lblName (QLabel \"Name:\", 10,10 80x20) over txtName (QLineEdit, 60,12 200x20)");
+}
 
 // Every window at its first-open size and maximised in a desktop-sized main window, each page of
 // its tabs in turn: no two visible controls lie one over the other, and none leaves the window.
