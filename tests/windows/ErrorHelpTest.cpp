@@ -2,28 +2,14 @@
 #include "tests/windows/WindowTest.h"
 #include "windows/helpers/frmHelp.h"
 
-#include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 
 using namespace cw;
 
 namespace {
 
-class ErrorHelp : public test::WindowTest {
-protected:
-    static frmHelp* help()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* h = qobject_cast<frmHelp*>(w); h && h->isVisible())
-                return h;
-        return nullptr;
-    }
-    void TearDown() override
-    {
-        delete help();
-        WindowTest::TearDown();
-    }
-};
+class ErrorHelp : public test::WindowTest {};
 
 } // namespace
 
@@ -40,12 +26,16 @@ TEST_F(ErrorHelp, HelpOfAnErrorBoxShowsThePageOfTheWindowItCameFrom)
     settle();
 
     boxes.answer(AnswerHelp);
-    MduAppMsgBox::ShowError(ErrorInfo{.number = 3022, .source = "clsTable", .description = "Duplicate value"},
-                            QStringLiteral("Update of Category"), QString());
+    const ErrorInfo failure{
+        .number = 3022, .source = "clsTable", .description = "Duplicate value", .helpFile = {}, .helpContext = 0};
+    MduAppMsgBox::ShowError(failure, QStringLiteral("Update of Category"), QString());
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown().front().helpButton);
     settle();
-    ASSERT_NE(help(), nullptr) << "Help shows the program's help window";
-    EXPECT_EQ(QFileInfo(help()->currentPage()).fileName(), QStringLiteral("310.html"));
-    saveGrab(help(), QStringLiteral("error-help-category"));
+    // The one help window of the program, which the answer has shown.
+    const QPointer<frmHelp> help = frmHelp::Open();
+    EXPECT_TRUE(help->isVisible()) << "Help shows the program's help window";
+    EXPECT_EQ(QFileInfo(help->currentPage()).fileName(), QStringLiteral("310.html"));
+    saveGrab(help, QStringLiteral("error-help-category"));
+    delete help.data();
 }

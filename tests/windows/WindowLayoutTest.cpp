@@ -1,7 +1,6 @@
 #include "shell/WindowRegistry.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/RegisterWindows.h"
-#include "windows/frame/frmRecordFrame.h"
 
 #include <QAbstractItemView>
 #include <QAbstractButton>
@@ -155,18 +154,6 @@ std::vector<std::string> registeredForms()
 
 class WindowLayout : public test::WindowTest, public ::testing::WithParamInterface<std::string> {
 protected:
-    // The window of a registered form as the program opens it, its deferred loading done.
-    QWidget* open(const QString& formName)
-    {
-        QWidget* window = openForm(formName);
-        if (auto* record = qobject_cast<frmRecordFrame*>(window)) {
-            for (int step = 1; step < record->Triggers().size(); ++step)
-                record->RunTriggerIfPending(step);
-            settle();
-        }
-        return window;
-    }
-
     static void maximise(QWidget* window)
     {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
@@ -253,7 +240,7 @@ TEST_P(WindowLayout, NoControlLiesOverAnotherOrLeavesTheWindow)
         GTEST_SKIP() << form.toStdString() << " is listed in kWindowsStillOverlapping: its controls still overlap";
     main().resize(kDesktopWidth, kDesktopHeight);
     settle();
-    QWidget* window = open(form);
+    QWidget* window = openFormLoaded(form);
     ASSERT_NE(window, nullptr);
     QStringList faults = faultsOnEveryPage(window, QStringLiteral("default size"), QString());
     maximise(window);

@@ -122,7 +122,8 @@ TEST(ErrorHelp, OpensThePageOfTheWindowTheErrorCameFrom)
     auto* typed = new QLineEdit(&category);
     category.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&category));
-    const ErrorInfo failure{.number = 3022, .source = "clsTable", .description = "Duplicate value"};
+    const ErrorInfo failure{
+        .number = 3022, .source = "clsTable", .description = "Duplicate value", .helpFile = {}, .helpContext = 0};
 
     struct Case {
         const char* name;
