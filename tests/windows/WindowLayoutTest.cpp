@@ -113,20 +113,42 @@ QString describe(const QWidget* c, const QWidget* window)
         .arg(r.height());
 }
 
+// The frame or page `c` stands in that cuts part of it off, the window itself included; nullptr
+// when it shows whole. Inside a scroll area the user scrolls to what is not shown.
+const QWidget* cutOffBy(const QWidget* c, const QWidget* window)
+{
+    if (insideScrollArea(c, window))
+        return nullptr;
+    const QRect r = rectIn(c, window);
+    for (const QWidget* p = c->parentWidget(); p; p = p->parentWidget()) {
+        const QRect holder = (p == window ? p->rect() : rectIn(p, window))
+                                 .adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance);
+        if (!holder.contains(r))
+            return p;
+        if (p == window)
+            break;
+    }
+    return nullptr;
+}
+
 // Every pair of visible controls lying one over the other, and every control that reaches past
-// the window's edge, as the window shows now.
+// the window's edge or the frame or page it stands in, as the window shows now.
 QStringList layoutFaults(QWidget* window, const QString& where)
 {
     QStringList out;
     const QList<QWidget*> controls = visibleControls(window);
-    const QRect inside = window->rect().adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance);
     for (qsizetype i = 0; i < controls.size(); ++i) {
         const QRect a = rectIn(controls[i], window);
-        if (!inside.contains(a) && !insideScrollArea(controls[i], window))
+        if (const QWidget* holder = cutOffBy(controls[i], window); holder == window)
             out << QStringLiteral("%1: %2 leaves the window (%3x%4)")
                        .arg(where, describe(controls[i], window))
                        .arg(window->width())
                        .arg(window->height());
+        else if (holder)
+            out << QStringLiteral("%1: %2 is cut off by %3 (%4)")
+                       .arg(where, describe(controls[i], window),
+                            holder->objectName().isEmpty() ? QStringLiteral("<unnamed>") : holder->objectName(),
+                            QString::fromLatin1(holder->metaObject()->className()));
         for (qsizetype j = i + 1; j < controls.size(); ++j) {
             if (controls[i]->isAncestorOf(controls[j]) || controls[j]->isAncestorOf(controls[i]))
                 continue;
@@ -213,6 +235,10 @@ TEST(WindowLayoutRule, FindsControlsOverOneAnotherOrOutsideAndLeavesCompositesAl
     place(new QLineEdit, "txtName", {60, 12, 200, 20});                    // over the label
     place(new QPushButton(QStringLiteral("Go")), "cmdGo", {350, 40, 100, 24});   // past the right edge
     place(new QLabel, "lblEmpty", {10, 40, 300, 20});                       // shows nothing
+    QWidget* frame = place(new QWidget, "fraTotals", {200, 80, 100, 30});
+    auto* total = new QLabel(QStringLiteral("Total:"), frame);               // past the frame's edge
+    total->setObjectName(QStringLiteral("lblTotal"));
+    total->setGeometry(60, 5, 80, 20);
     auto* combo = qobject_cast<QComboBox*>(place(new QComboBox, "cboKind", {10, 80, 150, 24}));
     combo->setEditable(true);                                                // its editor is its own part
     auto* tabs = qobject_cast<QTabWidget*>(place(new QTabWidget, "sstDetails", {10, 120, 380, 170}));
@@ -228,11 +254,13 @@ TEST(WindowLayoutRule, FindsControlsOverOneAnotherOrOutsideAndLeavesCompositesAl
     faults.sort();
     EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(),
               "test: cmdGo (QPushButton \"Go\", 350,40 100x24) leaves the window (400x300)\n"
-              "test: lblName (QLabel \"Name:\", 10,10 80x20) over txtName (QLineEdit, 60,12 200x20)");
+              "test: lblName (QLabel \"Name:\", 10,10 80x20) over txtName (QLineEdit, 60,12 200x20)\n"
+              "test: lblTotal (QLabel \"Total:\", 260,85 80x20) is cut off by fraTotals (QWidget)");
 }
 
 // Every window at its first-open size and maximised in a desktop-sized main window, each page of
-// its tabs in turn: no two visible controls lie one over the other, and none leaves the window.
+// its tabs in turn: no two visible controls lie one over the other, and none leaves the window or
+// is cut off by the frame or page it stands in.
 TEST_P(WindowLayout, NoControlLiesOverAnotherOrLeavesTheWindow)
 {
     const QString form = QString::fromStdString(GetParam());
