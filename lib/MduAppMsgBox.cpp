@@ -3,6 +3,10 @@
 #include "lib/mduLibText.h"
 #include "platform/MessageService.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
 namespace cw::MduAppMsgBox {
 namespace {
 
@@ -28,20 +32,40 @@ int ask(const QString& title, const QString& text, MsgButtons buttons, MsgIcon i
                              .defaultButton = defaultButton, .helpButton = false});
 }
 
+ErrorHelpOpener& helpOpener()
+{
+    static ErrorHelpOpener opener;
+    return opener;
+}
+
+// The error and warning-error boxes: with an error object they offer Help, which opens the help
+// of the window the failure came from.
+void showFailure(const QString& title, MsgIcon icon, const std::optional<ErrorInfo>& error, const QString& text)
+{
+    // Taken before the box, which takes the focus while it shows; a window closed meanwhile
+    // leaves none.
+    const QPointer<QWidget> origin = QApplication::focusWidget();
+    const int answer = messages().show({.title = title, .text = text, .icon = icon, .buttons = MsgButtons::OK,
+                                        .defaultButton = 1, .helpButton = error.has_value()});
+    if (answer == AnswerHelp && error && helpOpener())
+        helpOpener()(*error, origin.data());
+}
+
 } // namespace
+
+void SetErrorHelpOpener(ErrorHelpOpener opener)
+{
+    helpOpener() = std::move(opener);
+}
 
 void ShowError(const std::optional<ErrorInfo>& error, const QString& procedure, const QString& message)
 {
-    messages().show({.title = QStringLiteral("Error"), .text = errorText(error, procedure, message, false),
-                     .icon = MsgIcon::Critical, .buttons = MsgButtons::OK, .defaultButton = 1,
-                     .helpButton = error.has_value()});
+    showFailure(QStringLiteral("Error"), MsgIcon::Critical, error, errorText(error, procedure, message, false));
 }
 
 void ShowWarningError(const std::optional<ErrorInfo>& error, const QString& procedure, const QString& message)
 {
-    messages().show({.title = QStringLiteral("Warning"), .text = errorText(error, procedure, message, true),
-                     .icon = MsgIcon::Exclamation, .buttons = MsgButtons::OK, .defaultButton = 1,
-                     .helpButton = error.has_value()});
+    showFailure(QStringLiteral("Warning"), MsgIcon::Exclamation, error, errorText(error, procedure, message, true));
 }
 
 void ShowWarning(const QString& /*caller*/, const QString& message)

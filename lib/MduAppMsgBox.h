@@ -2,7 +2,10 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+class QWidget;
 
 // The one error box through which every trapped failure is reported, the warning boxes and
 // the standard questions of the record windows. Every box goes through cw::messages(), so a
@@ -29,6 +32,13 @@ void ShowError(const std::optional<ErrorInfo>& error, const QString& procedure, 
 // clause is always added.
 void ShowWarningError(const std::optional<ErrorInfo>& error, const QString& procedure, const QString& message);
 void ShowWarning(const QString& caller, const QString& message);
+
+// What the Help button of an error box opens once the box is closed: the help pages and their
+// window lie above this library, so the program hands in the opener (without one, Help only
+// closes the box). `origin` is the widget that had the focus when the box came up, the way to
+// the window the failure came from; nullptr when no window had it.
+using ErrorHelpOpener = std::function<void(const ErrorInfo& error, QWidget* origin)>;
+void SetErrorHelpOpener(ErrorHelpOpener opener);
 
 // Button codes: 1 OK, 2 Cancel, 6 Yes, 7 No. Yes/No questions return true on Yes.
 int AskAddNewRecord(const QString& name);

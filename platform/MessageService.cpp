@@ -19,12 +19,16 @@ public:
         const QList<QPair<QMessageBox::StandardButton, int>> buttons = buttonsOf(box.buttons);
         for (const auto& [button, answer] : buttons)
             dialog.addButton(button);
+        if (box.helpButton)
+            dialog.addButton(QMessageBox::Help);
         if (box.defaultButton >= 1 && box.defaultButton <= buttons.size())
             dialog.setDefaultButton(buttons[box.defaultButton - 1].first);
         const auto clicked = static_cast<QMessageBox::StandardButton>(dialog.exec());
         for (const auto& [button, answer] : buttons)
             if (button == clicked)
                 return answer;
+        if (box.helpButton && clicked == QMessageBox::Help)
+            return AnswerHelp;
         // Closing the box with its title-bar button answers like Escape would.
         return buttons.size() == 1 ? buttons.front().second : AnswerCancel;
     }

@@ -14,8 +14,9 @@ enum class MsgButtons { OK = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel 
                         // one question of a series: Yes, "Yes to All" (the rest of the series too), No
                         YesYesToAllNo = 6 };
 enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+// AnswerHelp: the Help button of a box that offers one (`helpButton`); the box is closed.
 enum MsgAnswer { AnswerOK = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4, AnswerIgnore = 5, AnswerYes = 6, AnswerNo = 7,
-                 AnswerYesToAll = 8 };
+                 AnswerYesToAll = 8, AnswerHelp = 9 };
 
 struct MessageBox {
     QString title;

@@ -19,6 +19,7 @@
 #include "shell/mduControl.h"
 #include "shell/mduHousehold.h"
 #include "shell/mduYearDatabases.h"
+#include "shell/services/mduHelp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,6 +88,8 @@ StartResult StartCartwise(const mduCartwise::StartOptions& options)
     // desktop entry's name ties the windows to the installed entry (and its icon) on Wayland.
     QApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(mduLib::kDesktopId);
+    // An error box of the start offers its Help before the main window is there.
+    mduFormLib::InstallErrorHelp();
     StartResult result = start(options);
     // A start that does not run lets the household go, whichever step stopped it.
     if (result.outcome != StartResult::Outcome::Run)

@@ -200,6 +200,7 @@ frmMain::frmMain(QWidget* parent)
     }
     installMainWindow(this);
     mduFormLib::InstallHelpKey(this);
+    mduFormLib::InstallErrorHelp();
     // Every window of the program, the boxes too, carries the icon the desktop shows for it.
     QApplication::setWindowIcon(programIcon());
 }

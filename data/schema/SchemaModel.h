@@ -131,5 +131,9 @@ QStringList purchaseWindowSummaryUpdate();
 // The statement that gives a database of version 1.07 the notice of an exported document no
 // program opened (message 5), unless the number is taken.
 QStringList documentMessageUpdate();
+// The statement that gives a product database of version 1.15 the default message of the lists
+// not purchased yet with its count and its database's word, where it still holds the text shipped
+// before.
+QStringList unpurchasedListsMessageUpdate();
 
 } // namespace cw::schema

@@ -26,6 +26,13 @@ QString quoted(const QString& text)
 struct ShippedMessage { int id; const char* type; const char* text; };
 constexpr ShippedMessage kDocumentNotOpened{5, "Status", "No program was found to open the document."};
 
+// The product database's default message of the lists not purchased yet. Generation puts the
+// number of lists in place of its "%", and its first word names the database that holds it.
+// Households made before version 1.16 hold it without either (unpurchasedListsMessageUpdate).
+constexpr int kUnpurchasedListsId = 1;
+constexpr const char* kUnpurchasedListsMessage = "Cartwise: Shopping lists not purchased yet: %";
+constexpr const char* kUnpurchasedListsOldMessage = "Shopping lists not purchased yet: ";
+
 // Numbered status and notice texts. Every number a window asks for is here; numbers stay stable
 // because windows hold them in code.
 Rows messageRowsImpl()
@@ -309,8 +316,10 @@ std::vector<Rows> productRows(int currentYear)
                    {"1, 'Australia'", "2, 'New Zealand'", "3, 'United Kingdom'", "4, 'United States'", "5, 'Italy'"}});
     out.push_back({"SearchSource", "SearchSourceID,Name,SearchSource", {"1, 'Products', 'qryProductSearch'"}});
     out.push_back({"DefaultMessage", "DefaultMessageID,Message,Popup,Sql,ColumnName,FormLinkID",
-                   {"1, 'Shopping lists not purchased yet: ', 0, 'select Name from ShoppingList where ShoppingListID not in "
-                    "(select ShoppingListID from Purchase)', 'Name', 0"}});
+                   {QStringLiteral("%1, %2, 0, 'select Name from ShoppingList where ShoppingListID not in "
+                                   "(select ShoppingListID from Purchase)', 'Name', 0")
+                        .arg(kUnpurchasedListsId)
+                        .arg(quoted(QLatin1String(kUnpurchasedListsMessage)))}});
     out.push_back(summaryRows({
         {"Purchases by Shop", "Where ? was bought", "frmProduct",
          "select Shop.Name as Name, Count(*) as [Count] from qryPurchase where Product.ProductID=? group by Shop.Name",
@@ -617,6 +626,15 @@ QStringList documentMessageUpdate()
                            "SystemID = 1 AND NOT EXISTS (SELECT * FROM Message WHERE MessageID = %1)")
                 .arg(kDocumentNotOpened.id)
                 .arg(quoted(QLatin1String(kDocumentNotOpened.type)), quoted(QLatin1String(kDocumentNotOpened.text)))};
+}
+
+QStringList unpurchasedListsMessageUpdate()
+{
+    // Only a text still as it was shipped: a message the household reworded keeps its words.
+    return {QStringLiteral("UPDATE [DefaultMessage] SET [Message] = %1 WHERE [DefaultMessageID] = %2 AND [Message] = %3")
+                .arg(quoted(QLatin1String(kUnpurchasedListsMessage)))
+                .arg(kUnpurchasedListsId)
+                .arg(quoted(QLatin1String(kUnpurchasedListsOldMessage)))};
 }
 
 QStringList purchaseWindowSummaryUpdate()

@@ -503,6 +503,11 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.14", "1.15", {}, registerBufferIndex},
         {DatabaseKind::Ledger, "1.14", "1.15", {}},
         {DatabaseKind::Recipe, "1.14", "1.15", {}},
+        // 1.16: the shipped default message of the lists not purchased yet gives their number.
+        {DatabaseKind::Product, "1.15", "1.16", cw::schema::unpurchasedListsMessageUpdate()},
+        {DatabaseKind::Bank, "1.15", "1.16", {}},
+        {DatabaseKind::Ledger, "1.15", "1.16", {}},
+        {DatabaseKind::Recipe, "1.15", "1.16", {}},
     };
     return scripts;
 }

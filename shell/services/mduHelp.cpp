@@ -1,6 +1,7 @@
 #include "shell/services/mduHelp.h"
 
 #include "lib/Globals.h"
+#include "lib/MduAppMsgBox.h"
 #include "lib/mduFormSettings.h"
 #include "platform/Desktop.h"
 #include "platform/MessageService.h"
@@ -162,13 +163,62 @@ int HelpContextOf(QWidget* window)
     return context;
 }
 
-bool ShowContextHelp()
+namespace {
+
+// A page of a window or of an error: a missing one is named, and the contents show instead.
+bool showPageOrContents(const QString& page)
 {
-    const QString page = HelpPagePath(HelpContextOf(activeWindow()));
     if (QFileInfo(page).isFile())
         return showInHelpWindow(page);
     reportMissing(page);
     return QFileInfo(HelpContentsPath()).isFile() && showInHelpWindow(HelpContentsPath());
+}
+
+// The program's window that holds `widget`: a child window of the frame, or a window of its own
+// other than the frame itself.
+QWidget* windowHolding(QWidget* widget, MainWindowApi* main)
+{
+    QWidget* frame = main ? main->window() : nullptr;
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            return w;
+        if (w->isWindow())
+            return w == frame ? nullptr : w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool ShowContextHelp()
+{
+    return showPageOrContents(HelpPagePath(HelpContextOf(activeWindow())));
+}
+
+bool ShowErrorHelp(const ErrorInfo& error, QWidget* origin)
+{
+    MainWindowApi* main = mainWindow();
+    if (!main) {
+        const QString contents = HelpContentsPath();
+        if (!QFileInfo(contents).isFile()) {
+            reportMissing(contents);
+            return false;
+        }
+        return desktop().openUrl(QUrl::fromLocalFile(contents));
+    }
+    if (error.helpContext > 0)
+        return showPageOrContents(HelpPagePath(error.helpContext));
+    QWidget* window = windowHolding(origin, main);
+    if (!window)
+        window = main->activeChild();
+    if (!window)
+        return ShowHelpContents();
+    return showPageOrContents(HelpPagePath(HelpContextOf(window)));
+}
+
+void InstallErrorHelp()
+{
+    MduAppMsgBox::SetErrorHelpOpener([](const ErrorInfo& error, QWidget* origin) { ShowErrorHelp(error, origin); });
 }
 
 bool ShowHelpContents()

@@ -9,6 +9,10 @@
 class QObject;
 class QWidget;
 
+namespace cw {
+struct ErrorInfo;
+}
+
 // Context help, the tips window and the tips switch. Help is a folder of HTML pages shipped in
 // the program's Help folder: one page per help context number ("<number>.html"), the contents
 // "index.html", and an index made of the keywords each page names in its
@@ -27,6 +31,14 @@ int HelpContextOf(QWidget* window);
 // window). A missing page is named in a box, and the contents show instead when they exist.
 // False when nothing could be shown.
 bool ShowContextHelp();
+// The Help button of an error box: the error's own help context when it has one, else the page
+// of the window the failure came from (the window holding `origin`, else the active child of the
+// main window); with no window yet, the contents. Before the main window is made (the start's
+// boxes) the contents open in the desktop's browser, which stays when a start that failed ends
+// the program. False when nothing could be shown.
+bool ShowErrorHelp(const ErrorInfo& error, QWidget* origin);
+// Hands ShowErrorHelp to the error boxes; the start and the main window call it.
+void InstallErrorHelp();
 // Help > Contents and Help > Index: the contents page, and the index with its search box.
 bool ShowHelpContents();
 bool ShowHelpIndex();

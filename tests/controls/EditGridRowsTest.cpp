@@ -1,4 +1,5 @@
 #include "EditGridFixture.h"
+#include "tests/support/LocaleScope.h"
 
 #include <QLocale>
 
@@ -54,6 +55,36 @@ TEST_F(EditGridRows, TextMatrixFormatsByTheColumnMask)
     // Beyond the last row nothing is written and "" is read.
     grid->setTextMatrix(5, 1, QStringLiteral("x"));
     EXPECT_EQ(grid->TextMatrix(5, 1), QString());
+}
+
+// A mask with "$" anywhere gives the user's own money text, as "Currency" does: a window that
+// writes "$0.00" shows euros to a German user, not dollars.
+TEST_F(EditGridRows, DollarMaskGivesTheLocalesMoneyText)
+{
+    makeGrid(3, 6);
+    grid->SetColFormat(QStringLiteral(",$0.00,Currency,0.00,0.00$,$#,##0"));
+    struct Case { const char* name; QLocale locale; int col; QString in; QString stored; };
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const Case cases[] = {
+        {"dollar mask, US", us, 1, QStringLiteral("12.5"), QStringLiteral("$12.50")},
+        {"dollar mask, German", german, 1, QStringLiteral("12,5"), QStringLiteral("12,50\u00a0\u20ac")},
+        {"Currency, German", german, 2, QStringLiteral("12,5"), QStringLiteral("12,50\u00a0\u20ac")},
+        {"number mask, German", german, 3, QStringLiteral("12,5"), QStringLiteral("12,50")},
+        {"dollar at the end of the mask", german, 4, QStringLiteral("3"), QStringLiteral("3,00\u00a0\u20ac")},
+        {"negative amount, German", german, 1, QStringLiteral("-1234,5"), QStringLiteral("-1.234,50\u00a0\u20ac")},
+        {"the mask itself is not applied", german, 5, QStringLiteral("7,25"), QStringLiteral("7,25\u00a0\u20ac")},
+        {"a dollar text read in German", german, 1, QStringLiteral("$4,10"), QStringLiteral("4,10\u00a0\u20ac")},
+        {"money text written again", german, 1, QStringLiteral("12,50\u00a0\u20ac"), QStringLiteral("12,50\u00a0\u20ac")},
+        {"a heading stays a heading", german, 1, QStringLiteral("Price"), QStringLiteral("Price")},
+        {"empty stays empty", german, 1, QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocaleScope locale(c.locale);
+        grid->setTextMatrix(1, c.col, c.in);
+        EXPECT_EQ(grid->TextMatrix(1, c.col), c.stored);
+    }
 }
 
 // A long fill keeps what it wrote and makes the texts of the rows looked at: a masked column's

@@ -35,8 +35,12 @@ ScriptedMessageService::~ScriptedMessageService()
 int ScriptedMessageService::show(const MessageBox& box)
 {
     m_shown.append(box);
-    if (!m_answers.isEmpty())
-        return m_answers.dequeue();
+    if (!m_answers.isEmpty()) {
+        const int answer = m_answers.dequeue();
+        EXPECT_TRUE(answer != AnswerHelp || box.helpButton)
+            << "Help answered on a box without a Help button: " << box.text.toStdString();
+        return answer;
+    }
     return enterAnswer(box);
 }
 

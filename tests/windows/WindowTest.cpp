@@ -107,6 +107,17 @@ QWidget* WindowTest::openForm(const QString& formName)
     return window;
 }
 
+QWidget* WindowTest::openFormLoaded(const QString& formName)
+{
+    QWidget* window = openForm(formName);
+    if (auto* record = qobject_cast<frmRecordFrame*>(window)) {
+        for (int step = 1; step < record->Triggers().size(); ++step)
+            record->RunTriggerIfPending(step);
+        settle();
+    }
+    return window;
+}
+
 QWidget* WindowTest::openCommandWindow(int group, int index, int lastStep)
 {
     const QString formName = WindowRegistry::instance().commandForm(group, index);

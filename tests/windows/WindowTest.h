@@ -50,6 +50,9 @@ protected:
     testdb::TestHousehold& household() { return *m_household; }
     // Opens a registered form as a menu would; fails the test when it is unknown.
     QWidget* openForm(const QString& formName);
+    // As openForm, with a record window's deferred loading steps all run: the window as the user
+    // meets it once it has loaded.
+    QWidget* openFormLoaded(const QString& formName);
     // Runs the menu command (group, index) as the menu runs it, lets the window settle and, for a
     // record window, runs its deferred steps 1 .. lastStep at once (a later step would otherwise
     // land in the middle of the test). The window of the form the command opens, as T; nullptr

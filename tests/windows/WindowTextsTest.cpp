@@ -1,7 +1,6 @@
 #include "shell/WindowRegistry.h"
 #include "tests/support/ClippedTexts.h"
 #include "tests/windows/WindowTest.h"
-#include "windows/frame/frmRecordFrame.h"
 
 #include <QMdiSubWindow>
 #include <QTabWidget>
@@ -12,18 +11,6 @@ namespace {
 
 class WindowTexts : public test::WindowTest {
 protected:
-    // The window of a registered form as the program opens it, its deferred loading done.
-    QWidget* open(const QString& formName)
-    {
-        QWidget* window = openForm(formName);
-        if (auto* record = qobject_cast<frmRecordFrame*>(window)) {
-            for (int step = 1; step < record->Triggers().size(); ++step)
-                record->RunTriggerIfPending(step);
-            settle();
-        }
-        return window;
-    }
-
     static void close(QWidget* window)
     {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
@@ -44,7 +31,7 @@ TEST_F(WindowTexts, NoWindowCutsATextOff)
     ASSERT_FALSE(forms.isEmpty());
     for (const QString& form : forms) {
         SCOPED_TRACE(form.toStdString());
-        QWidget* window = open(form);
+        QWidget* window = openFormLoaded(form);
         if (!window)
             continue;
         QStringList cut = test::ClippedTexts(window);

@@ -489,9 +489,10 @@ TEST(SchemaUpdate, ScriptKeepsEveryRowAndMovesTheVersion)
     };
     for (const QString& sql : previous)
         ASSERT_TRUE(db.ExecuteNoMsg(sql, 0)) << sql.toStdString();
-    // Later steps also read the catalogue and the search sources, which every household has.
+    // Later steps also read the catalogue, the search sources and the default messages, which every
+    // household has.
     for (const QString& sql : mduSchema::CreationStatements(DatabaseKind::Product, 2025))
-        for (const char* table : {"Product", "Category", "CategorySubGroup", "QtyUnit", "SearchSource"})
+        for (const char* table : {"Product", "Category", "CategorySubGroup", "QtyUnit", "SearchSource", "DefaultMessage"})
             if (sql.startsWith(QStringLiteral("CREATE TABLE [%1] ").arg(QLatin1String(table))))
                 ASSERT_TRUE(db.ExecuteNoMsg(sql, 0)) << sql.toStdString();
 
@@ -733,6 +734,63 @@ TEST(SchemaUpdate, DocumentNoticeJoinsEveryDatabaseUnlessTheNumberIsTaken)
                   c.before ? QString::fromLatin1(c.before) : QStringLiteral("No program was found to open the document."));
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Message WHERE MessageID = 5")).toInt(), 1);
     }
+}
+
+// Every default message a household is shipped gives its count in place of its "%" and opens with
+// the word of the database that holds it, which the board's write-back of the popup mark reads.
+TEST_F(FreshHousehold, ShippedDefaultMessagesCarryTheirCountAndTheirDatabase)
+{
+    const struct {
+        DatabaseKind kind;
+        const char* word;
+    } databases[] = {{DatabaseKind::Product, "Cartwise"}, {DatabaseKind::Ledger, "Tallybook"}};
+    for (const auto& d : databases) {
+        SCOPED_TRACE(d.word);
+        Opened o = open(db(d.kind), QStringLiteral("SELECT Message FROM DefaultMessage"));
+        ASSERT_FALSE(o.failed);
+        for (; !o.rs->IsEOF(); o.rs->MoveNext()) {
+            const QString text = o.rs->Field(0).toString();
+            EXPECT_TRUE(text.contains(QLatin1Char('%'))) << text.toStdString();
+            EXPECT_TRUE(text.startsWith(QLatin1String(d.word))) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(scalar(db(DatabaseKind::Product), QStringLiteral("SELECT Message FROM DefaultMessage WHERE DefaultMessageID = 1"))
+                  .toString(),
+              QStringLiteral("Cartwise: Shopping lists not purchased yet: %"));
+}
+
+// A product database of the version before the shipped lists message gave its count (1.15): the
+// step gives it the new text where it still holds the one shipped before, and leaves a text the
+// household reworded, or a message it deleted, as it is.
+TEST(SchemaUpdate, UnpurchasedListsMessageGainsItsCountUnlessTheHouseholdChangedIt)
+{
+    cw::test::ScriptedMessageService messages;
+    const struct {
+        const char* name;
+        const char* before;   // the text the row holds before the update, nullptr for no row
+        const char* after;
+    } cases[] = {
+        {"as shipped", "Shopping lists not purchased yet: ", "Cartwise: Shopping lists not purchased yet: %"},
+        {"reworded", "Cartwise: lists to buy: %", "Cartwise: lists to buy: %"},
+        {"deleted", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHousehold home;
+        cw::clsDatabase& db = home.product();
+        ASSERT_TRUE(home.exec(DatabaseKind::Product,
+                              c.before ? QStringLiteral("UPDATE DefaultMessage SET Message = '%1' WHERE DefaultMessageID = 1")
+                                             .arg(QLatin1String(c.before))
+                                       : QStringLiteral("DELETE FROM DefaultMessage WHERE DefaultMessageID = 1")));
+        ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE System SET Version = '1.15'"));
+        QString error;
+        ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Message FROM DefaultMessage WHERE DefaultMessageID = 1")).toString(),
+                  c.after ? QString::fromLatin1(c.after) : QString());
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM DefaultMessage")).toInt(), c.after ? 1 : 0);
+    }
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
 }
 
 // A ledger of a version whose account index of the postings lacked the amount (before 1.09) or the

@@ -1,4 +1,5 @@
 #include "lib/Globals.h"
+#include "lib/MduAppMsgBox.h"
 #include "platform/MessageService.h"
 #include "shell/services/mduHelp.h"
 #include "shell/services/mduPopup.h"
@@ -104,6 +105,80 @@ TEST(ContextHelp, OpensThePageOfTheActiveWindow)
     main.active = &unknown;
     mduFormLib::ShowContextHelp();
     EXPECT_EQ(desktop.opened().back(), QUrl::fromLocalFile(gHelpFolder + "100.html"));
+}
+
+// The Help button of an error box, answered as the user answers it: the page of the window the
+// failure came from, the error's own page when it names one, and the contents when no window is
+// in front; before the main window is made the desktop's browser shows them, so that they stay
+// when a start that failed ends the program. OK opens nothing.
+TEST(ErrorHelp, OpensThePageOfTheWindowTheErrorCameFrom)
+{
+    HelpFolder help({"index.html", "100.html", "310.html", "320.html", "600.html"});
+    test::ScriptedDesktop desktop;
+    test::ScriptedMessageService boxes;
+    mduFormLib::InstallErrorHelp();
+    RecordWindow shop("frmShop");
+    RecordWindow category("frmCategory");
+    auto* typed = new QLineEdit(&category);
+    category.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&category));
+    const ErrorInfo failure{
+        .number = 3022, .source = "clsTable", .description = "Duplicate value", .helpFile = {}, .helpContext = 0};
+
+    struct Case {
+        const char* name;
+        bool mainWindow;
+        bool focusInCategory;   // else no control has the focus
+        int helpContext;
+        int answer;
+        QString page;   // empty: nothing opens
+    };
+    const Case cases[] = {
+        {"the window holding the focus", true, true, 0, AnswerHelp, "310.html"},
+        {"no focus: the window in front", true, false, 0, AnswerHelp, "320.html"},
+        {"the error's own page", true, true, 600, AnswerHelp, "600.html"},
+        {"OK opens nothing", true, true, 0, AnswerOK, QString()},
+        {"before the main window: the contents", false, false, 0, AnswerHelp, "index.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<test::FakeMainWindow> main;
+        if (c.mainWindow) {
+            main.emplace();
+            main->active = &shop;
+        }
+        if (c.focusInCategory) {
+            QApplication::setActiveWindow(&category);
+            typed->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), typed);
+        } else {
+            QApplication::setActiveWindow(nullptr);
+            ASSERT_EQ(QApplication::focusWidget(), nullptr);
+        }
+        const qsizetype before = desktop.opened().size();
+        boxes.clear();
+        boxes.answer(c.answer);
+        ErrorInfo error = failure;
+        error.helpContext = c.helpContext;
+        MduAppMsgBox::ShowError(error, "cmdSave_Click", "");
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.shown().front().helpButton);
+        const QList<QUrl> opened = desktop.opened().mid(before);
+        if (c.page.isEmpty())
+            EXPECT_TRUE(opened.isEmpty());
+        else
+            EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(gHelpFolder + c.page)});
+    }
+    {
+        // With no window at all behind the main window: its contents.
+        test::FakeMainWindow main;
+        QApplication::setActiveWindow(nullptr);
+        const qsizetype before = desktop.opened().size();
+        boxes.answer(AnswerHelp);
+        MduAppMsgBox::ShowWarningError(failure, "Form_Load", "");
+        EXPECT_EQ(desktop.opened().mid(before), QList<QUrl>{QUrl::fromLocalFile(gHelpFolder + "index.html")});
+    }
+    MduAppMsgBox::SetErrorHelpOpener({});
 }
 
 TEST(ContextHelp, MissingHelpIsReported)

@@ -1,5 +1,6 @@
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
+#include "data/schema/mduSchema.h"
 #include "platform/Clock.h"
 #include "tables/shopping/clsDefaultMessage.h"
 #include "tables/shopping/clsMessageBoard.h"
@@ -75,6 +76,35 @@ TEST(MessageBoard, GenerationReplacesGeneratedMessagesAndKeepsTheUsersOwn)
     ASSERT_TRUE(board.ExecuteSQL(QStringLiteral("select * from MessageBoard where DefaultMessageID > 0")));
     EXPECT_EQ(board.GetLastModified().date(), cw::today());
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// A household of the previous version, brought up to this one as the start does: the shipped
+// message of the lists not purchased yet now tells how many there are.
+TEST(MessageBoard, ShippedListsMessageGivesTheirNumberAfterTheUpdate)
+{
+    TestHousehold home;
+    ScriptedMessageService boxes;
+    ASSERT_TRUE(home.exec(DatabaseKind::Product, QStringLiteral("update DefaultMessage set Message = "
+                                                                "'Shopping lists not purchased yet: ' where DefaultMessageID = 1")));
+    ASSERT_TRUE(home.exec(DatabaseKind::Product, QStringLiteral("update System set Version = '1.15'")));
+    ASSERT_TRUE(home.exec(DatabaseKind::Product, QStringLiteral("delete from Purchase")));
+    ASSERT_TRUE(home.exec(DatabaseKind::Product, QStringLiteral("delete from ShoppingList")));
+    ASSERT_TRUE(home.insert(DatabaseKind::Product, QStringLiteral("ShoppingList"), QStringLiteral("ShoppingListID,Name"),
+                            {QStringLiteral("1, 'Weekly'"), QStringLiteral("2, 'Party'")}));
+    QString error;
+    ASSERT_TRUE(mduSchema::UpdateDatabase(home.product(), DatabaseKind::Product, &error)) << error.toStdString();
+
+    ASSERT_TRUE(mduMessageBoard::GenerateMessages(&home.product(), &home.ledger())) << boxes.lastText().toStdString();
+    clsMessageBoard board;
+    board.SetDatabase(&home.product());
+    ASSERT_TRUE(board.ExecuteSQL(QStringLiteral("select * from MessageBoard where DefaultMessageID = 1")));
+    const QStringList lines = board.GetMessage().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.first(), QStringLiteral("Cartwise: Shopping lists not purchased yet: 2"));
+    QStringList names = lines.mid(2);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Party"), QStringLiteral("Weekly")}));
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
 }
 
 // The message text starts with its database's word only until the user edits it; the write-back

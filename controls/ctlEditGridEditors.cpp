@@ -1,0 +1,493 @@
+#include "controls/ctlEditGrid.h"
+
+#include "controls/ctlEditGridShared.h"
+#include "controls/ctlUpDown.h"
+#include "platform/MessageService.h"
+#include "platform/VbValue.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace cw {
+
+using namespace editgrid;
+
+// ---- editors --------------------------------------------------------------------------------
+
+int ctlEditGrid::currentKind() const { return EditorKind(m_grid->Col()); }
+
+ctlComboBox* ctlEditGrid::currentListEditor() const
+{
+    const int col = m_grid->Col();
+    switch (currentKind()) {
+    case KindList: return GetCellCombo(col);
+    case KindEditList: return GetCellComboEdit(col);
+    default: return nullptr;
+    }
+}
+
+ctlComboBox* ctlEditGrid::GetCellCombo(int iCol) const
+{
+    const auto it = m_combos.find(iCol);
+    return it == m_combos.end() ? nullptr : it->second;
+}
+
+ctlComboBox* ctlEditGrid::GetCellComboEdit(int iCol) const
+{
+    const auto it = m_comboEdits.find(iCol);
+    return it == m_comboEdits.end() ? nullptr : it->second;
+}
+
+QLineEdit* ctlEditGrid::GetCellTextBox(int iCol) const { return iCol == 0 ? m_text : nullptr; }
+
+bool ctlEditGrid::isEditing() const
+{
+    if (m_text->isVisible())
+        return true;
+    const ctlComboBox* combo = currentListEditor();
+    return combo && combo->isVisible();
+}
+
+void ctlEditGrid::AddCellComboItem(int Index, const QString& sItem)
+{
+    if (ctlComboBox* combo = GetCellCombo(Index))
+        combo->AddItem(sItem);
+}
+
+void ctlEditGrid::AddCellComboEditItem(int Index, const QString& sItem)
+{
+    if (ctlComboBox* combo = GetCellComboEdit(Index))
+        combo->AddItem(sItem);
+}
+
+void ctlEditGrid::ClearCellCombo(int iCol)
+{
+    if (ctlComboBox* combo = GetCellCombo(iCol))
+        combo->Clear();
+}
+
+void ctlEditGrid::ClearCellComboEdit(int iCol)
+{
+    if (ctlComboBox* combo = GetCellComboEdit(iCol))
+        combo->Clear();
+}
+
+QString ctlEditGrid::SetCellDefault(int iCol) const
+{
+    const ctlComboBox* combo = nullptr;
+    if (EditorKind(iCol) == KindList)
+        combo = GetCellCombo(iCol);
+    else if (EditorKind(iCol) == KindEditList)
+        combo = GetCellComboEdit(iCol);
+    return combo && combo->count() > 0 ? combo->itemText(0) : QString();
+}
+
+QString ctlEditGrid::GetComboEditText() const
+{
+    if (currentKind() != KindEditList)
+        return QString();
+    const ctlComboBox* combo = GetCellComboEdit(m_grid->Col());
+    return combo ? combo->currentText() : QString();
+}
+
+void ctlEditGrid::SetComboEditText(const QString& sText)
+{
+    if (ctlComboBox* combo = GetCellComboEdit(m_grid->Col()))
+        combo->setEditText(sText);
+}
+
+void ctlEditGrid::AddComboEditItem(const QString& sItem)
+{
+    if (currentKind() != KindEditList)
+        return;
+    if (ctlComboBox* combo = GetCellComboEdit(m_grid->Col()))
+        combo->AddItem(sItem);
+}
+
+void ctlEditGrid::RemoveComboEditItem(const QString& sItem)
+{
+    if (currentKind() != KindEditList)
+        return;
+    ctlComboBox* combo = GetCellComboEdit(m_grid->Col());
+    if (!combo)
+        return;
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i) == sItem) {
+            const QString edit = combo->currentText();
+            combo->removeItem(i);
+            combo->setEditText(edit);
+            return;
+        }
+    }
+}
+
+void ctlEditGrid::ShowInfo(int X, int Y, const QString& sInfo)
+{
+    m_info->move(twipsToPixelsX(X), twipsToPixelsY(Y));
+    m_info->setPlainText(sInfo);
+    m_info->raise();
+    m_info->show();
+}
+
+void ctlEditGrid::HideInfo() { m_info->hide(); }
+
+void ctlEditGrid::ClearCellCtl()
+{
+    ++m_quietFocus;
+    const int col = m_grid->Col();
+    switch (currentKind()) {
+    case KindList:
+    case KindEditList:
+        if (ctlComboBox* combo = currentListEditor()) {
+            if (combo->hasFocus())
+                m_grid->setFocus();
+            combo->setListIndex(-1);
+            combo->hide();
+        }
+        break;
+    case KindNumber:
+        if (m_text->hasFocus())
+            m_grid->setFocus();
+        m_text->clear();
+        m_text->hide();
+        break;
+    case KindText:
+        m_text->clear();
+        break;
+    default:
+        break;
+    }
+    Q_UNUSED(col);
+    --m_quietFocus;
+}
+
+bool ctlEditGrid::editingAllowed() const
+{
+    if (m_grid->MouseCol() == 0)
+        return false;
+    if (m_grid->CellFontStrikeThrough())
+        return false;
+    if (!m_rowsEditable)
+        return false;
+    // The header row and the line-number column are never edited. A further fixed column only
+    // stays in view when the grid scrolls sideways (the budget's item names): it is edited.
+    return m_grid->Row() >= m_grid->FixedRows() && m_grid->Col() >= qMin(m_grid->FixedCols(), 1)
+           && m_grid->Row() < m_grid->Rows() && m_grid->Col() < m_grid->Cols();
+}
+
+void ctlEditGrid::StartEditOnKey(int code)
+{
+    if (!editingAllowed())
+        return;
+    m_editRow = m_grid->Row();
+    if (ColumnEditable(m_grid->Col()))
+        BeginCellEdit(code);
+}
+
+void ctlEditGrid::PlaceCellEditor(QWidget* editor, int kindOfPlace)
+{
+    const QRect cell = m_grid->cellRect(m_grid->Row(), m_grid->Col()).translated(m_grid->pos());
+    switch (kindOfPlace) {
+    case 0:   // up-down at the cell's right edge
+        editor->setGeometry(cell.right() + 1, cell.top() - 1, twipsToPixelsX(240), cell.height() + 1);
+        break;
+    case 1:   // text box over the cell
+        editor->setGeometry(cell.left() - 1, cell.top() - 1, cell.width() + 2, cell.height() + 1);
+        break;
+    default:  // list editors
+        editor->setGeometry(std::max(0, cell.left() - 1), cell.top() - 1, std::max(1, cell.width() + 1),
+                            std::max(cell.height() + 2, editor->minimumSizeHint().height()));
+        break;
+    }
+}
+
+void ctlEditGrid::BeginCellEdit(int code)
+{
+    const int row = m_grid->Row();
+    const int col = m_grid->Col();
+    const QString cellText = m_grid->TextMatrix(row, col);
+    switch (currentKind()) {
+    case KindList: {
+        ctlComboBox* combo = GetCellCombo(col);
+        if (!combo)
+            return;
+        PlaceCellEditor(combo, 2);
+        if (combo->count() > 0) {
+            combo->raise();
+            combo->show();
+            const int i = combo->findText(cellText, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (i >= 0)
+                combo->setCurrentIndex(i);
+            combo->setFocus(Qt::OtherFocusReason);
+        }
+        break;
+    }
+    case KindNumber:
+    case KindText:
+        if (currentKind() == KindNumber) {
+            PlaceCellEditor(m_upDown, 0);
+            m_upDown->raise();
+            m_upDown->show();
+        }
+        PlaceCellEditor(m_text, 1);
+        m_text->setMaxLength(maxLengthOf(col));
+        m_text->raise();
+        m_text->show();
+        m_text->setFocus(Qt::OtherFocusReason);
+        if (code < 32) {
+            m_text->setText(cellText);
+            m_text->selectAll();
+        } else {
+            m_text->setText(QString(QChar(code)));
+            m_text->setCursorPosition(1);
+        }
+        break;
+    case KindEditList: {
+        ctlComboBox* combo = GetCellComboEdit(col);
+        if (!combo)
+            return;
+        PlaceCellEditor(combo, 2);
+        if (combo->lineEdit())
+            combo->lineEdit()->setMaxLength(maxLengthOf(col));
+        combo->raise();
+        combo->show();
+        combo->setFocus(Qt::OtherFocusReason);
+        if (code < 32) {
+            SelectOrAddComboEditItem(combo, cellText);
+        } else {
+            combo->setEditText(QString(QChar(code)));
+            if (combo->lineEdit())
+                combo->lineEdit()->setCursorPosition(1);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ctlEditGrid::SelectOrAddComboEditItem(ctlComboBox* combo, const QString& text)
+{
+    const int i = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i >= 0) {
+        combo->setCurrentIndex(i);
+        return;
+    }
+    const QString trimmed = text.trimmed();
+    if (!trimmed.isEmpty()) {
+        combo->AddItem(trimmed);
+        combo->setEditText(trimmed);
+    } else {
+        combo->setEditText(QString());
+    }
+}
+
+void ctlEditGrid::writeCurrentCell(const QString& text)
+{
+    m_grid->setTextMatrix(m_grid->Row(), m_grid->Col(), text);
+}
+
+void ctlEditGrid::CommitCellEdit()
+{
+    const int row = m_grid->Row();
+    const int col = m_grid->Col();
+    switch (currentKind()) {
+    case KindList:
+        if (ctlComboBox* combo = GetCellCombo(col); combo && combo->isVisible()) {
+            // A list left without a chosen item keeps the cell as it was; emptying it would
+            // lose a value the user never meant to change.
+            if (combo->currentIndex() >= 0)
+                writeCurrentCell(combo->currentText());
+        }
+        break;
+    case KindEditList:
+        if (ctlComboBox* combo = GetCellComboEdit(col); combo && combo->isVisible())
+            writeCurrentCell(combo->currentText());
+        break;
+    case KindNumber:
+        if (m_text->isVisible())
+            writeCurrentCell(m_text->text());
+        break;
+    case KindText:
+        if (m_text->isVisible()) {
+            bool divisionByZero = false;
+            const QString typed = m_text->text();
+            const QString value = EvaluateCellArithmetic(typed, &divisionByZero);
+            writeCurrentCell(value);
+            if (divisionByZero) {
+                MessageBox box;
+                box.title = QStringLiteral("Cartwise");
+                box.text = QStringLiteral("%1 cannot be worked out: a number cannot be divided by zero.").arg(typed.trimmed());
+                box.icon = MsgIcon::Exclamation;
+                messages().show(box);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    if (row >= 0 && row < m_grid->Rows() && col >= 0 && col < m_grid->Cols())
+        m_grid->setTextMatrix(row, col, FormatCellText(m_grid->TextMatrix(row, col), col));
+}
+
+QString ctlEditGrid::EvaluateCellArithmetic(const QString& text, bool* divisionByZero)
+{
+    if (divisionByZero)
+        *divisionByZero = false;
+    // A number or a date stays as typed: 1,000 is an amount and 1/2/03 a date, not sums.
+    if (isLocaleNumber(text) || text.trimmed().isEmpty())
+        return text;
+    const QString s = text.trimmed();
+    // Exactly one split into two locale numbers around one sign; the leading character may
+    // be the first number's own sign.
+    for (const QChar op : {QLatin1Char('*'), QLatin1Char('/'), QLatin1Char('+'), QLatin1Char('-')}) {
+        for (int i = 1; i < s.size() - 1; ++i) {
+            if (s[i] != op)
+                continue;
+            const QString left = s.left(i);
+            const QString right = s.mid(i + 1);
+            if (!isLocaleNumber(left) || !isLocaleNumber(right))
+                continue;
+            double a = 0;
+            double b = 0;
+            try {
+                a = vb::CDbl(left);
+                b = vb::CDbl(right);
+            } catch (const vb::ConversionError&) {
+                continue;
+            }
+            double value = 0;
+            switch (op.unicode()) {
+            case '*': value = a * b; break;
+            case '/':
+                if (b == 0) {
+                    if (divisionByZero)
+                        *divisionByZero = true;
+                    return text;
+                }
+                value = a / b;
+                break;
+            case '+': value = a + b; break;
+            default: value = a - b; break;
+            }
+            if (!std::isfinite(value))
+                return text;
+            return shortNumberText(value);
+        }
+    }
+    return text;
+}
+
+void ctlEditGrid::HideCellEditors()
+{
+    ++m_quietFocus;
+    auto releaseFocus = [this](QWidget* w) {
+        if (w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()))
+            m_grid->setFocus(Qt::OtherFocusReason);
+    };
+    switch (currentKind()) {
+    case KindList:
+        if (ctlComboBox* combo = GetCellCombo(m_grid->Col())) {
+            releaseFocus(combo);
+            combo->hide();
+            combo->setCurrentIndex(-1);
+        }
+        break;
+    case KindEditList:
+        if (ctlComboBox* combo = GetCellComboEdit(m_grid->Col())) {
+            releaseFocus(combo);
+            combo->hide();
+            combo->setEditText(QString());
+        }
+        break;
+    case KindNumber:
+        releaseFocus(m_text);
+        m_upDown->hide();
+        m_text->hide();
+        m_upDown->setValue(0);
+        m_text->clear();
+        break;
+    case KindText:
+        releaseFocus(m_text);
+        m_text->hide();
+        m_text->clear();
+        break;
+    default:
+        break;
+    }
+    --m_quietFocus;
+}
+
+void ctlEditGrid::CancelCellEditOnKey()
+{
+    if (m_grid->MouseCol() == 0 || m_grid->CellFontStrikeThrough() || !m_rowsEditable)
+        return;
+    if (ColumnEditable(m_grid->Col()))
+        CancelCellEdit();
+}
+
+void ctlEditGrid::CancelCellEdit()
+{
+    const QString cellText = m_grid->TextMatrix(m_grid->Row(), m_grid->Col());
+    ++m_quietFocus;
+    switch (currentKind()) {
+    case KindList:
+    case KindEditList:
+        if (ctlComboBox* combo = currentListEditor()) {
+            if (combo->currentText() == cellText) {
+                if (combo->hasFocus() || combo->isAncestorOf(QApplication::focusWidget()))
+                    m_grid->setFocus(Qt::OtherFocusReason);
+                combo->hide();
+            }
+            if (combo->isEditable()) {
+                combo->setEditText(cellText);
+            } else {
+                combo->setText(cellText);
+            }
+        }
+        break;
+    case KindNumber:
+    case KindText:
+        if (m_text->text() == cellText) {
+            if (m_text->hasFocus())
+                m_grid->setFocus(Qt::OtherFocusReason);
+            m_text->hide();
+            m_upDown->hide();
+        }
+        m_text->setText(cellText);
+        break;
+    default:
+        break;
+    }
+    --m_quietFocus;
+}
+
+void ctlEditGrid::StepUpDown(int direction)
+{
+    const QString text = m_text->text().trimmed();
+    if (isLocaleNumber(text)) {
+        const QString base = vb::Format(text, text.contains(QLatin1Char('.')) ? QStringLiteral("0.00") : QStringLiteral("0"));
+        double value = 0;
+        try {
+            value = vb::CDbl(base);
+        } catch (const vb::ConversionError&) {
+            return;
+        }
+        m_text->setText(shortNumberText(value + direction));
+    } else if (!text.isEmpty() && vb::IsDate(text)) {
+        const QDate date = vb::CDate(text).date().addDays(direction);
+        m_text->setText(QLocale().toString(date, QLocale::ShortFormat));
+    }
+}
+
+} // namespace cw

@@ -1,0 +1,271 @@
+#include "controls/ctlEditGrid.h"
+
+#include "controls/ctlEditGridShared.h"
+#include "controls/ctlUpDown.h"
+#include "platform/MessageService.h"
+#include "platform/VbValue.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace cw {
+
+using namespace editgrid;
+
+// ---- keys and navigation -------------------------------------------------------------------
+
+void ctlEditGrid::HandleNavigationKey(int key)
+{
+    switch (key) {
+    case 13: {
+        const int row = m_grid->Row();
+        const int col = m_grid->Col();
+        if (m_moveDownOnEnter)
+            MoveToNextRow();
+        else
+            MoveToNextCell();
+        if (m_grid->Row() == row && m_grid->Col() == col) {
+            // Nothing moved, so no cell change committed the edit: commit it here, or the
+            // reopened editor would replace what was typed with the stored text.
+            CommitCellEdit();
+            HideCellEditors();
+        }
+        StartEditOnKey(0);
+        break;
+    }
+    case 37: case 38: case 39: case 40: case 33: case 34: case 27:
+        HideCellEditors();
+        break;
+    default:
+        break;
+    }
+}
+
+void ctlEditGrid::MoveToNextCell()
+{
+    if (m_grid->Col() >= m_grid->Cols() - 1) {
+        if (m_grid->Row() >= m_grid->Rows() - 1)
+            return;
+        m_grid->setCol(1);
+        m_grid->setRow(m_grid->Row() + 1);
+    } else {
+        m_grid->setCol(m_grid->Col() + 1);
+    }
+}
+
+void ctlEditGrid::MoveToNextRow()
+{
+    if (m_grid->Row() < m_grid->Rows() - 1)
+        m_grid->setRow(m_grid->Row() + 1);
+}
+
+void ctlEditGrid::SetTypeCheckingTime(int iValue)
+{
+    m_typeahead.setDelay(iValue);
+}
+
+void ctlEditGrid::SetColComboOption(const QString& sOption)
+{
+    for (int code = 0; code <= 11; ++code)
+        if (sOption.contains(QString::number(code)))
+            AddColComboOption(code);
+}
+
+void ctlEditGrid::AddColComboOption(int code)
+{
+    static const char* const texts[] = {"Sort None", "Generic Ascending", "Generic Descending",
+                                        "Numeric Ascending", "Numeric Descending", "No Case Asending",
+                                        "No Case Descending", "String Ascending", "String Descending",
+                                        "Auto Column Fit", "Find"};
+    if (code < 0 || code > 10)
+        return;
+    m_colCombo->AddItem(QString::fromLatin1(texts[code]));
+    m_colCombo->setItemData(m_colCombo->NewIndex(), code);
+}
+
+void ctlEditGrid::ShowColumnMenu()
+{
+    if (m_grid->MouseRow() != 0 || m_colCombo->count() == 0)
+        return;
+    const QRect cell = m_grid->cellRect(m_grid->Row(), m_grid->Col()).translated(m_grid->pos());
+    const int top = std::max(0, cell.top() - twipsToPixelsY(kStandardRowHeight));
+    m_colCombo->setGeometry(std::max(0, cell.left() - 1), top, cell.width() + 1,
+                            std::max(cell.height(), m_colCombo->minimumSizeHint().height()));
+    m_colCombo->raise();
+    m_colCombo->show();
+    m_colCombo->setFocus(Qt::OtherFocusReason);
+    m_colCombo->setCurrentIndex(-1);
+}
+
+void ctlEditGrid::columnMenuChosen(int index)
+{
+    const int code = m_colCombo->ItemData(index);
+    if (code >= 1 && code <= 8) {
+        HideCellEditors();
+        Sort(code);
+    } else if (code == 9) {
+        HideCellEditors();
+        AutoColFit();
+    }
+}
+
+bool ctlEditGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_dying)
+        return false;
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (watched == m_colCombo) {
+                if (!m_colCombo->view()->isVisible())
+                    m_colCombo->hide();
+            } else if (m_quietFocus == 0) {
+                editorFocusLost(watched);
+            }
+        }
+        return false;
+    }
+
+    // The first click of a double click on an editable cell opened its text box over the cell:
+    // the second reaches the box, and the double click is still the cell's.
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_text) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        QWidget* cells = m_grid->viewport();
+        QMouseEvent onCell(QEvent::MouseButtonDblClick, cells->mapFromGlobal(me->globalPosition()), me->globalPosition(),
+                           me->button(), me->buttons(), me->modifiers());
+        QCoreApplication::sendEvent(cells, &onCell);
+        return false;
+    }
+
+    const bool keyDown = event->type() == QEvent::KeyPress;
+    const bool keyUp = event->type() == QEvent::KeyRelease;
+    if (!keyDown && !keyUp)
+        return QWidget::eventFilter(watched, event);
+    auto* ke = static_cast<QKeyEvent*>(event);
+    const int key = ke->key();
+    auto isOneOf = [key](std::initializer_list<int> keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
+
+    if (watched == m_text) {
+        if (!keyDown)
+            return false;
+        if (isOneOf({Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Tab, Qt::Key_Backtab}))
+            return false;
+        if (key == Qt::Key_Escape) {
+            CancelCellEditOnKey();
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            HandleNavigationKey(13);
+            return true;
+        }
+        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            HandleNavigationKey(key == Qt::Key_PageUp ? 33 : 34);
+            return true;
+        }
+        return false;
+    }
+
+    ctlComboBox* combo = qobject_cast<ctlComboBox*>(watched);
+    if (!combo && watched->parent())
+        combo = qobject_cast<ctlComboBox*>(watched->parent());
+    if (!combo || combo == m_colCombo)
+        return QWidget::eventFilter(watched, event);
+    // An editable list passes its keys on to its line edit; take each key once, where it
+    // first arrives.
+    if (combo->isEditable() && watched != QApplication::focusWidget())
+        return false;
+
+    static const std::initializer_list<int> ownHandling = {Qt::Key_Backspace, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left,
+                                                           Qt::Key_Right, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_PageUp,
+                                                           Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+    if (keyUp) {
+        if (!combo->isEditable())
+            return false;
+        if (isOneOf(ownHandling) || key == Qt::Key_Delete || ke->text().isEmpty())
+            return false;
+        m_typeahead.arm(combo);
+        return false;
+    }
+    if (isOneOf(ownHandling))
+        return false;
+    if (key == Qt::Key_Escape) {
+        CancelCellEditOnKey();
+        return true;
+    }
+    if (key == Qt::Key_Delete) {
+        combo->setListIndex(-1);
+        return !combo->isEditable();
+    }
+    const int code = (key == Qt::Key_Return || key == Qt::Key_Enter) ? 13 : 0;
+    if (!combo->isEditable())
+        CommitCellEdit();
+    HandleNavigationKey(code);
+    return code == 13;
+}
+
+void ctlEditGrid::editorFocusLost(QObject* editor)
+{
+    if (editor == m_text) {
+        if (!m_text->isVisible())
+            return;
+        CommitCellEdit();
+        ++m_quietFocus;
+        m_text->hide();
+        m_upDown->hide();
+        --m_quietFocus;
+        return;
+    }
+    ctlComboBox* combo = qobject_cast<ctlComboBox*>(editor);
+    if (!combo && editor->parent())
+        combo = qobject_cast<ctlComboBox*>(editor->parent());
+    if (!combo || !combo->isVisible())
+        return;
+    // The focus moving between a list and its own line edit or popup is no loss.
+    QWidget* now = QApplication::focusWidget();
+    if (now && (now == combo || combo->isAncestorOf(now)))
+        return;
+    if (combo->view() && combo->view()->isVisible())
+        return;
+    CommitCellEdit();
+    ++m_quietFocus;
+    combo->hide();
+    --m_quietFocus;
+}
+
+void ctlEditGrid::onFocusChanged(QWidget* old, QWidget* now)
+{
+    auto inside = [this](QWidget* w) {
+        for (QWidget* p = w; p; p = p->parentWidget())
+            if (p == this)
+                return true;
+        return false;
+    };
+    const bool wasIn = inside(old);
+    const bool isIn = inside(now);
+    if (!wasIn && isIn && !m_hadFocus) {
+        m_hadFocus = true;
+        emit GotFocus();
+    } else if (wasIn && !isIn && m_hadFocus) {
+        bool cancel = false;
+        emit Validate(cancel);
+        if (cancel) {
+            m_grid->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        m_hadFocus = false;
+        emit LostFocus();
+    }
+}
+
+} // namespace cw
