@@ -27,16 +27,6 @@ using namespace cw;
 
 namespace {
 
-// Windows whose controls still lie over one another or leave the window, each waiting for its
-// fix. Their cases are skipped so that the suite stays green; take a window off the list in the
-// change that mends it. CW_LAYOUT_ALL=1 runs them all the same, to see what is left.
-const QStringList kWindowsStillOverlapping = {
-    QStringLiteral("frmBudget"),
-    QStringLiteral("frmCategory"),
-    QStringLiteral("frmProductSearch"),
-    QStringLiteral("frmShoppingList"),
-};
-
 // A desktop's main window: offscreen the frame starts small, and a maximised child of it is too
 // narrow for a control to run into its neighbour.
 constexpr int kDesktopWidth = 1600;
@@ -264,8 +254,6 @@ TEST(WindowLayoutRule, FindsControlsOverOneAnotherOrOutsideAndLeavesCompositesAl
 TEST_P(WindowLayout, NoControlLiesOverAnotherOrLeavesTheWindow)
 {
     const QString form = QString::fromStdString(GetParam());
-    if (kWindowsStillOverlapping.contains(form) && qEnvironmentVariableIsEmpty("CW_LAYOUT_ALL"))
-        GTEST_SKIP() << form.toStdString() << " is listed in kWindowsStillOverlapping: its controls still overlap";
     main().resize(kDesktopWidth, kDesktopHeight);
     settle();
     QWidget* window = openFormLoaded(form);
