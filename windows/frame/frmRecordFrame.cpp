@@ -374,6 +374,9 @@ void frmRecordFrame::Load()
     installKeyPreview(this);
     SetRecordCount(0);
     m_loadState = 2;
+    // The window took its size while loading, when resizes are not arranged; a window first shown
+    // at that size gets no resize of its own, and its first tab would keep the design's places.
+    ArrangeCurrentTab();
     m_recordChanged = false;
     // The first step runs as soon as the event loop turns after the show, so a window never sits
     // empty on the screen for a second; each step then sets the interval before the next one.
