@@ -801,12 +801,7 @@ void frmCategory::PopupAction(const QString& control, int index)
         if (QWidget* list = registry.hasForm(QStringLiteral("frmShoppingList"))
                                 ? registry.openForm(QStringLiteral("frmShoppingList"))
                                 : nullptr) {
-            // A list the user would not leave (Cancel on its save question) takes nothing: the marked
-            // items belong to the list chosen in the menu, not to the one still shown.
-            bool prepared = false;
-            QMetaObject::invokeMethod(list, "Prepare", Qt::DirectConnection, Q_RETURN_ARG(bool, prepared),
-                                      Q_ARG(qint32, target.list.id));
-            if (prepared)
+            if (PrepareShoppingList(list, target.list.id))
                 AddSelectedShoppingItemToShoppingList();
         }
     }

@@ -610,12 +610,7 @@ void frmShop::PopupAction(const QString& control, int index)
         AddSelectedShoppingItemToPurchase();
     else if (target.kind == SendToTarget::ShoppingList) {
         if (QWidget* list = WindowRegistry::instance().sendTarget(QStringLiteral("frmShoppingList"))) {
-            // A list the user would not leave (Cancel on its save question) takes nothing: the marked
-            // items belong to the list chosen in the menu, not to the one still shown.
-            bool prepared = false;
-            QMetaObject::invokeMethod(list, "Prepare", Qt::DirectConnection, Q_RETURN_ARG(bool, prepared),
-                                      Q_ARG(qint32, target.list.id));
-            if (prepared)
+            if (PrepareShoppingList(list, target.list.id))
                 AddSelectedShoppingItemToShoppingList();
         }
     }

@@ -187,6 +187,10 @@ public:
         mduFormLib::NameIdEntry list;
     };
     SendToTarget SendToTargetAt(int index) const { return m_sendTo.value(index); }
+    // Has the shopping list window turn to `listID` for a send. False when the user would not
+    // leave the list shown (Cancel on its save question): the items belong to the list chosen in
+    // the menu, not to the one still shown, so the send adds nothing.
+    static bool PrepareShoppingList(QWidget* list, qint32 listID);
 
 signals:
     // A record was shown by the loader (the selection of the name box).

@@ -290,6 +290,15 @@ void frmRecordFrame::RefreshCurrentTab()
 
 // --- Popups --------------------------------------------------------------------------------------
 
+bool frmRecordFrame::PrepareShoppingList(QWidget* list, qint32 listID)
+{
+    bool prepared = false;
+    if (list)
+        QMetaObject::invokeMethod(list, "Prepare", Qt::DirectConnection, Q_RETURN_ARG(bool, prepared),
+                                  Q_ARG(qint32, listID));
+    return prepared;
+}
+
 void frmRecordFrame::FindIn(QObject* control)
 {
     if (QWidget* find = WindowRegistry::instance().openForm(QStringLiteral("frmFind")))

@@ -886,7 +886,8 @@ void frmProductSearch::PopupAction(const QString& control, int index)
         break;
     case SendToTarget::ShoppingList:
         if (QWidget* list = WindowRegistry::instance().sendTarget(QStringLiteral("frmShoppingList"))) {
-            QMetaObject::invokeMethod(list, "Prepare", Qt::DirectConnection, Q_ARG(qint32, target.list.id));
+            if (!PrepareShoppingList(list, target.list.id))
+                break;
             if (result)
                 AddSelectedItemToShoppingList();
             else

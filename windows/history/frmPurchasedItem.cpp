@@ -1095,8 +1095,8 @@ void frmPurchasedItem::PopupAction(const QString& control, int index)
         AddSelectedShoppingItemToPurchase();
     } else if (target.kind == SendToTarget::ShoppingList) {
         if (QWidget* list = WindowRegistry::instance().sendTarget(QStringLiteral("frmShoppingList"))) {
-            QMetaObject::invokeMethod(list, "Prepare", Q_ARG(qint32, target.list.id));
-            AddSelectedShoppingItemToShoppingList(false);
+            if (PrepareShoppingList(list, target.list.id))
+                AddSelectedShoppingItemToShoppingList(false);
         }
     }
     setFocus();

@@ -740,10 +740,7 @@ void frmMealOrganizer::PopupAction(const QString& control, int index)
                 AddSelectedShoppingItemToPurchase();
             } else if (target.kind == SendToTarget::ShoppingList) {
                 QWidget* list = WindowRegistry::instance().openForm(QStringLiteral("frmShoppingList"));
-                if (list) {
-                    bool prepared = false;
-                    QMetaObject::invokeMethod(list, "Prepare", Qt::DirectConnection, Q_RETURN_ARG(bool, prepared),
-                                              Q_ARG(qint32, target.list.id));
+                if (PrepareShoppingList(list, target.list.id)) {
                     m_lastShoppingList = target.list;
                     AddSelectedShoppingItemToShoppingList();
                 }

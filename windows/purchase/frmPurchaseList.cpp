@@ -418,9 +418,8 @@ void frmPurchase::SetLineColumnByCalculator(int column)
 void frmPurchase::SendLineToShoppingList(qint32 listID)
 {
     QWidget* list = WindowRegistry::instance().openForm(QStringLiteral("frmShoppingList"));
-    if (!list)
+    if (!PrepareShoppingList(list, listID))
         return;
-    QMetaObject::invokeMethod(list, "Prepare", Qt::DirectConnection, Q_ARG(qint32, listID));
     const int row = m_grdPurchase->RowSel();
     const auto cell = [this, row](int c) { return m_grdPurchase->TextMatrix(row, c); };
     if (row < 1 || cell(PColItem).isEmpty())

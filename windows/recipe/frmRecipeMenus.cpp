@@ -241,10 +241,8 @@ void frmRecipe::PopupAction(const QString& control, int index)
             QWidget* list = registry.hasForm(QStringLiteral("frmShoppingList"))
                                 ? registry.openForm(QStringLiteral("frmShoppingList"))
                                 : nullptr;
-            if (list) {
-                QMetaObject::invokeMethod(list, "Prepare", Qt::DirectConnection, Q_ARG(qint32, target.list.id));
+            if (PrepareShoppingList(list, target.list.id))
                 AddSelectedItemToShoppingList();
-            }
         }
         activateWindow();
     }

@@ -46,10 +46,11 @@ constexpr int kNo = 7;
 class ShoppingListDouble : public QWidget {
     Q_OBJECT
 public:
+    // `keepShown` answers as the real list does when the user cancels its save question.
     Q_INVOKABLE bool Prepare(qint32 lkey)
     {
         prepared = lkey;
-        return true;
+        return !keepShown;
     }
     Q_INVOKABLE void AddShoppingListDirectly(const QString& sProductName, const QString& sShopName,
                                              const QString& sCategoryName, const QString& sNormalPrice,
@@ -59,6 +60,7 @@ public:
     }
     qint32 prepared = 0;
     QStringList lines;
+    bool keepShown = false;
 };
 
 // Book A is the household's own book, book B a second book beside it. Pie (three items) and
@@ -429,6 +431,17 @@ TEST_F(MealWindow, PickedItemsGoToTheChosenShoppingListWithTheirOwnCategory)
     EXPECT_EQ(ticked(), QStringList{"Send to Shopping List: Weekly"});
     QCoreApplication::sendEvent(items, &menu);
     EXPECT_EQ(ticked(), QStringList{});
+    clickPopupItem(1);
+    EXPECT_EQ(ticked(), QStringList{"Send to Shopping List: Weekly"});
+
+    // A list the user would not leave (Cancel on its save question) takes nothing, and the menu
+    // keeps ticking the list last sent to.
+    list->keepShown = true;
+    QCoreApplication::sendEvent(items, &menu);
+    clickPopupItem(7);
+    EXPECT_EQ(list->prepared, 9);
+    EXPECT_EQ(list->lines, expected);
+    QCoreApplication::sendEvent(items, &menu);
     clickPopupItem(1);
     EXPECT_EQ(ticked(), QStringList{"Send to Shopping List: Weekly"});
 }

@@ -74,10 +74,11 @@ public:
 class ShoppingListStandIn : public QWidget {
     Q_OBJECT
 public:
+    // `keepShown` answers as the real list does when the user cancels its save question.
     Q_INVOKABLE bool Prepare(qint32 lkey)
     {
         prepared << lkey;
-        return true;
+        return !keepShown;
     }
     Q_INVOKABLE void AddShoppingListDirectly(const QString& product, const QString& shop, const QString& category,
                                              const QString&, const QString&, const QString& unit, const QString& qty)
@@ -88,6 +89,7 @@ public:
     QList<qint32> prepared;
     QStringList added;
     int totals = 0;
+    bool keepShown = false;
 };
 
 class MealOrganizerStandIn : public QWidget {
@@ -523,6 +525,13 @@ TEST_F(RecipeWindow, TheItemMenuSendsToTheTargetsItWasBuiltWith)
     EXPECT_EQ(item(items, "Send selected items to Purchase Order 7"), nullptr);
     item(items, "Send to Shopping List: Weekly")->trigger();
     EXPECT_EQ(list->prepared, (QList<qint32>{2, 1}));
+    EXPECT_EQ(list->added.size(), 5);
+
+    // A list the user would not leave (Cancel on its save question) takes nothing.
+    list->keepShown = true;
+    items = popupFor(w->grdShoppingItem());
+    item(items, "Send to Shopping List: Party")->trigger();
+    EXPECT_EQ(list->prepared, (QList<qint32>{2, 1, 2}));
     EXPECT_EQ(list->added.size(), 5);
     w->sstDetails()->setCurrentIndex(2);
     settle();
