@@ -6,6 +6,7 @@
 #include "lib/mduDesktop.h"
 #include "lib/mduLibSettings.h"
 #include "lib/mduLibText.h"
+#include "platform/Desktop.h"
 #include "platform/MessageService.h"
 #include "platform/Registry.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QUrl>
 
 namespace cw::eoy {
 
@@ -240,6 +242,15 @@ QString GetInstallPath()
 QString DatabaseFolder(const QString& installPath)
 {
     return QDir::cleanPath(installPath + QStringLiteral("/../Databases")) + QLatin1Char('/');
+}
+
+void InstallErrorHelp(const QString& installPath)
+{
+    const QString contents = installPath + QStringLiteral("/Help/index.html");
+    MduAppMsgBox::SetErrorHelpOpener([contents](const ErrorInfo&, QWidget*) {
+        if (QFileInfo(contents).isFile())
+            desktop().openUrl(QUrl::fromLocalFile(contents));
+    });
 }
 
 QString GetKeepingYears(const QString& installPath, const QString& userName)

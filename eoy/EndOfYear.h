@@ -29,6 +29,9 @@ inline const QString kDefaultYearsToKeep = QStringLiteral("2");
 QString GetInstallPath();
 // <install path>/../Databases/, cleaned, ending in a separator.
 QString DatabaseFolder(const QString& installPath);
+// Help on an error box of this program opens the help contents of the installation in the
+// desktop's browser: the program has no help window of its own, and its windows have no pages.
+void InstallErrorHelp(const QString& installPath);
 // The "Keeping History Period" of the main window's settings file of the user (the user's folder
 // of the installation, or ini/ when the user has no name): the whole years before the word "Year"
 // of the key's current value. Missing, malformed, not a whole number, or 0 and less give "2".

@@ -19,6 +19,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(cw::programIcon());
     QGuiApplication::setDesktopFileName(cw::mduLib::kDesktopId + QStringLiteral("EOY"));
     cw::eoy::EndOfYearSession session;
+    cw::eoy::InstallErrorHelp(cw::eoy::GetInstallPath());
     if (!session.Start())
         return 1;
     cw::eoy::frmMain window(session);

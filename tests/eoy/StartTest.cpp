@@ -4,6 +4,9 @@
 #include "lib/mduDesktop.h"
 #include "tests/eoy/HouseholdFixture.h"
 #include "tests/support/ClippedTexts.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "tests/support/ScriptedMessageService.h"
+#include "lib/MduAppMsgBox.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -68,6 +71,30 @@ TEST(EndOfYearDue, OnlyWhenTheComputerYearIsLater)
     EXPECT_FALSE(eoy::EndOfYearDue(QStringLiteral("2010"), QDate(2010, 12, 31)));
     EXPECT_FALSE(eoy::EndOfYearDue(QStringLiteral("2011"), QDate(2010, 12, 31)));
     EXPECT_EQ(eoy::GetCutYear(QStringLiteral("2009"), QStringLiteral("2")), QStringLiteral("2007"));
+}
+
+// The program has no help window: Help on its error box opens the installation's help contents in
+// the desktop's browser, and nothing when the installation has lost its help pages.
+TEST(ErrorHelp, OpensTheInstallationsHelpContents)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Help")));
+    ScriptedDesktop desktop;
+    ScriptedMessageService boxes;
+    const ErrorInfo failure{3021, QStringLiteral("DAO.Recordset"), QStringLiteral("No current record."), QString(), 0};
+
+    eoy::InstallErrorHelp(dir.path());
+    boxes.answer(AnswerHelp);
+    MduAppMsgBox::ShowError(failure, "RollOver", "");
+    EXPECT_TRUE(desktop.opened().isEmpty()) << "no contents page in this installation";
+
+    QFile contents(dir.filePath(QStringLiteral("Help/index.html")));
+    ASSERT_TRUE(contents.open(QIODevice::WriteOnly));
+    contents.close();
+    boxes.answer(AnswerHelp);
+    MduAppMsgBox::ShowError(failure, "RollOver", "");
+    EXPECT_EQ(desktop.opened(), QList<QUrl>{QUrl::fromLocalFile(dir.filePath(QStringLiteral("Help/index.html")))});
+    MduAppMsgBox::SetErrorHelpOpener({});
 }
 
 class Start : public Household {};
