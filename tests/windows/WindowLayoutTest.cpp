@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace cw;
@@ -120,6 +121,48 @@ TEST(WindowLayoutRule, FindsControlsOverOneAnotherOrOutsideAndLeavesCompositesAl
               "test: cmdGo (QPushButton \"Go\", 350,40 100x24) leaves the window (400x300)\n"
               "test: lblName (QLabel \"Name:\", 10,10 80x20) over txtName (QLineEdit, 60,12 200x20)\n"
               "test: lblTotal (QLabel \"Total:\", 260,85 80x20) is cut off by fraTotals (QWidget)");
+}
+
+// The tighter rules some suites hold their windows to: a control two pixels past the window's
+// edge is a fault to the pixel, and as blocks two frames that cross are one though their
+// controls lie apart, while the controls inside one frame are not compared.
+TEST(WindowLayoutRule, TighterRulesFindWhatTheDefaultLeaves)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmMade"));
+    window.resize(400, 300);
+    auto* edge = new QLabel(QStringLiteral("Edge"), &window);
+    edge->setObjectName(QStringLiteral("lblEdge"));
+    edge->setGeometry(350, 10, 52, 20);
+    auto frame = [&window](const char* name, QRect at) {
+        auto* f = new QWidget(&window);
+        f->setObjectName(QLatin1String(name));
+        f->setGeometry(at);
+        return f;
+    };
+    QWidget* left = frame("fraLeft", {10, 100, 150, 60});
+    QWidget* right = frame("fraRight", {150, 100, 150, 60});
+    for (auto [holder, name, at] : {std::tuple{left, "txtA", QRect(5, 5, 60, 20)}, std::tuple{left, "txtB", QRect(30, 10, 60, 20)},
+                                    std::tuple{right, "txtC", QRect(80, 5, 60, 20)}}) {
+        auto* box = new QLineEdit(holder);
+        box->setObjectName(QLatin1String(name));
+        box->setGeometry(at);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_EQ(layoutFaults(&window).join(QLatin1Char('\n')).toStdString(),
+              "txtA (QLineEdit, 15,105 60x20) over txtB (QLineEdit, 40,110 60x20)");
+    QStringList tight = layoutFaults(&window, {}, test::kWholeInside);
+    tight.sort();
+    EXPECT_EQ(tight.join(QLatin1Char('\n')).toStdString(),
+              "lblEdge (QLabel \"Edge\", 350,10 52x20) leaves the window (400x300)\n"
+              "txtA (QLineEdit, 15,105 60x20) over txtB (QLineEdit, 40,110 60x20)");
+    QStringList blocks = layoutFaults(&window, {}, test::kBlocksApart);
+    blocks.sort();
+    EXPECT_EQ(blocks.join(QLatin1Char('\n')).toStdString(),
+              "fraLeft (QWidget, 10,100 150x60) over fraRight (QWidget, 150,100 150x60)\n"
+              "lblEdge (QLabel \"Edge\", 350,10 52x20) leaves the window (400x300)");
 }
 
 // Every window at its first-open size and maximised in a desktop-sized main window, each page of
