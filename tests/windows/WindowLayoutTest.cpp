@@ -1,29 +1,22 @@
 #include "shell/WindowRegistry.h"
+#include "tests/windows/LayoutFaults.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/RegisterWindows.h"
 
-#include <QAbstractItemView>
-#include <QAbstractButton>
-#include <QAbstractScrollArea>
-#include <QAbstractSpinBox>
-#include <QCalendarWidget>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextEdit>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace cw;
+using test::layoutFaults;
 
 namespace {
 
@@ -31,124 +24,6 @@ namespace {
 // narrow for a control to run into its neighbour.
 constexpr int kDesktopWidth = 1600;
 constexpr int kDesktopHeight = 1000;
-// Rectangles that meet by a few pixels (a border drawn on a border) are not a fault a user sees.
-constexpr int kTolerance = 3;
-
-// What a user takes for one control. Anything inside one of these (a grid's scroll bars and
-// header, a combo's editor, a spin box's line edit) is part of it, not a control of its own, and
-// so is what a tab bar, a scroll bar or a calendar holds.
-bool isControl(const QWidget* w)
-{
-    return qobject_cast<const QLabel*>(w) || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
-        || qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractItemView*>(w)
-        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)
-        || qobject_cast<const QAbstractSpinBox*>(w);
-}
-
-bool insideComposite(const QWidget* w, const QWidget* window)
-{
-    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-        if (isControl(p) || qobject_cast<const QTabBar*>(p) || qobject_cast<const QScrollBar*>(p)
-            || qobject_cast<const QCalendarWidget*>(p) || qobject_cast<const QHeaderView*>(p))
-            return true;
-    return false;
-}
-
-// Inside a scroll area's viewport a control may lie outside the part shown: the user scrolls to it.
-bool insideScrollArea(const QWidget* w, const QWidget* window)
-{
-    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-        if (qobject_cast<const QAbstractScrollArea*>(p))
-            return true;
-    return false;
-}
-
-// The visible leaf controls of the window: what a user sees and clicks. A label without text or
-// picture shows nothing, and a splitter's drag bar is meant to lie across its neighbours' edges.
-QList<QWidget*> visibleControls(QWidget* window)
-{
-    QList<QWidget*> out;
-    for (QWidget* c : window->findChildren<QWidget*>()) {
-        if (!c->isVisible() || !isControl(c) || insideComposite(c, window)
-            || c->objectName().contains(QLatin1String("plitter")))
-            continue;
-        if (auto* label = qobject_cast<QLabel*>(c); label && label->text().trimmed().isEmpty() && label->pixmap().isNull())
-            continue;
-        out << c;
-    }
-    return out;
-}
-
-QRect rectIn(const QWidget* c, const QWidget* window)
-{
-    return QRect(c->mapTo(window, QPoint(0, 0)), c->size());
-}
-
-QString describe(const QWidget* c, const QWidget* window)
-{
-    QString text;
-    if (auto* label = qobject_cast<const QLabel*>(c))
-        text = label->text();
-    else if (auto* button = qobject_cast<const QAbstractButton*>(c))
-        text = button->text();
-    text = text.remove(QLatin1Char('&')).simplified().left(24);
-    const QRect r = rectIn(c, window);
-    return QStringLiteral("%1 (%2%3, %4,%5 %6x%7)")
-        .arg(c->objectName().isEmpty() ? QStringLiteral("<unnamed>") : c->objectName(),
-             QString::fromLatin1(c->metaObject()->className()),
-             text.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(text))
-        .arg(r.x())
-        .arg(r.y())
-        .arg(r.width())
-        .arg(r.height());
-}
-
-// The frame or page `c` stands in that cuts part of it off, the window itself included; nullptr
-// when it shows whole. Inside a scroll area the user scrolls to what is not shown.
-const QWidget* cutOffBy(const QWidget* c, const QWidget* window)
-{
-    if (insideScrollArea(c, window))
-        return nullptr;
-    const QRect r = rectIn(c, window);
-    for (const QWidget* p = c->parentWidget(); p; p = p->parentWidget()) {
-        const QRect holder = (p == window ? p->rect() : rectIn(p, window))
-                                 .adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance);
-        if (!holder.contains(r))
-            return p;
-        if (p == window)
-            break;
-    }
-    return nullptr;
-}
-
-// Every pair of visible controls lying one over the other, and every control that reaches past
-// the window's edge or the frame or page it stands in, as the window shows now.
-QStringList layoutFaults(QWidget* window, const QString& where)
-{
-    QStringList out;
-    const QList<QWidget*> controls = visibleControls(window);
-    for (qsizetype i = 0; i < controls.size(); ++i) {
-        const QRect a = rectIn(controls[i], window);
-        if (const QWidget* holder = cutOffBy(controls[i], window); holder == window)
-            out << QStringLiteral("%1: %2 leaves the window (%3x%4)")
-                       .arg(where, describe(controls[i], window))
-                       .arg(window->width())
-                       .arg(window->height());
-        else if (holder)
-            out << QStringLiteral("%1: %2 is cut off by %3 (%4)")
-                       .arg(where, describe(controls[i], window),
-                            holder->objectName().isEmpty() ? QStringLiteral("<unnamed>") : holder->objectName(),
-                            QString::fromLatin1(holder->metaObject()->className()));
-        for (qsizetype j = i + 1; j < controls.size(); ++j) {
-            if (controls[i]->isAncestorOf(controls[j]) || controls[j]->isAncestorOf(controls[i]))
-                continue;
-            const QRect both = a.intersected(rectIn(controls[j], window));
-            if (both.width() > kTolerance && both.height() > kTolerance)
-                out << QStringLiteral("%1: %2 over %3").arg(where, describe(controls[i], window), describe(controls[j], window));
-        }
-    }
-    return out;
-}
 
 // The registered form names, read from a registry filled for the purpose: the cases are listed
 // before any test has made its household.
@@ -246,6 +121,48 @@ TEST(WindowLayoutRule, FindsControlsOverOneAnotherOrOutsideAndLeavesCompositesAl
               "test: cmdGo (QPushButton \"Go\", 350,40 100x24) leaves the window (400x300)\n"
               "test: lblName (QLabel \"Name:\", 10,10 80x20) over txtName (QLineEdit, 60,12 200x20)\n"
               "test: lblTotal (QLabel \"Total:\", 260,85 80x20) is cut off by fraTotals (QWidget)");
+}
+
+// The tighter rules some suites hold their windows to: a control two pixels past the window's
+// edge is a fault to the pixel, and as blocks two frames that cross are one though their
+// controls lie apart, while the controls inside one frame are not compared.
+TEST(WindowLayoutRule, TighterRulesFindWhatTheDefaultLeaves)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmMade"));
+    window.resize(400, 300);
+    auto* edge = new QLabel(QStringLiteral("Edge"), &window);
+    edge->setObjectName(QStringLiteral("lblEdge"));
+    edge->setGeometry(350, 10, 52, 20);
+    auto frame = [&window](const char* name, QRect at) {
+        auto* f = new QWidget(&window);
+        f->setObjectName(QLatin1String(name));
+        f->setGeometry(at);
+        return f;
+    };
+    QWidget* left = frame("fraLeft", {10, 100, 150, 60});
+    QWidget* right = frame("fraRight", {150, 100, 150, 60});
+    for (auto [holder, name, at] : {std::tuple{left, "txtA", QRect(5, 5, 60, 20)}, std::tuple{left, "txtB", QRect(30, 10, 60, 20)},
+                                    std::tuple{right, "txtC", QRect(80, 5, 60, 20)}}) {
+        auto* box = new QLineEdit(holder);
+        box->setObjectName(QLatin1String(name));
+        box->setGeometry(at);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_EQ(layoutFaults(&window).join(QLatin1Char('\n')).toStdString(),
+              "txtA (QLineEdit, 15,105 60x20) over txtB (QLineEdit, 40,110 60x20)");
+    QStringList tight = layoutFaults(&window, {}, test::kWholeInside);
+    tight.sort();
+    EXPECT_EQ(tight.join(QLatin1Char('\n')).toStdString(),
+              "lblEdge (QLabel \"Edge\", 350,10 52x20) leaves the window (400x300)\n"
+              "txtA (QLineEdit, 15,105 60x20) over txtB (QLineEdit, 40,110 60x20)");
+    QStringList blocks = layoutFaults(&window, {}, test::kBlocksApart);
+    blocks.sort();
+    EXPECT_EQ(blocks.join(QLatin1Char('\n')).toStdString(),
+              "fraLeft (QWidget, 10,100 150x60) over fraRight (QWidget, 150,100 150x60)\n"
+              "lblEdge (QLabel \"Edge\", 350,10 52x20) leaves the window (400x300)");
 }
 
 // Every window at its first-open size and maximised in a desktop-sized main window, each page of

@@ -278,7 +278,7 @@ TEST_F(CategoryWindow, DetailsFollowTheWindowsWidth)
     int normalLeft = 0;
     forEachTabAtBothSizes(&main(), w, w->sstDetails(), {1, 4, 0}, [] { settle(); }, [&](bool maximised, int tab) {
         SCOPED_TRACE(QStringLiteral("%1, tab %2").arg(QLatin1String(maximised ? "maximised" : "first size")).arg(tab).toStdString());
-        EXPECT_EQ(layoutFaults(w).join(QLatin1String(" | ")).toStdString(), "");
+        EXPECT_EQ(layoutFaults(w, {}, kTabLayoutRule).join(QLatin1String(" | ")).toStdString(), "");
         if (tab == 1)
             EXPECT_GE(w->imgSplitter(0)->geometry().bottom(), w->tvCategoryGroups()->geometry().bottom())
                 << "the splitter runs along the whole tree";

@@ -390,7 +390,7 @@ TEST_F(ProductWindow, WeightAndQuantityTakeNumbersOnly)
     ASSERT_TRUE(w);
     w->sstDetails()->setCurrentIndex(1);
     settle();
-    EXPECT_EQ(layoutFaults(w).join(QLatin1String(" | ")).toStdString(), "");
+    EXPECT_EQ(layoutFaults(w, {}, kTabLayoutRule).join(QLatin1String(" | ")).toStdString(), "");
     for (const char* name : {"txtWeight", "txtQty"}) {
         SCOPED_TRACE(name);
         ctlNumericText* number = typeNumber(w, name, QStringLiteral("abc"));

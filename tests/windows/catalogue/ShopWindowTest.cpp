@@ -281,7 +281,7 @@ TEST_F(ShopWindow, TheShoppingItemSplitterDividesTreeAndGrid)
     drag(5000);
     EXPECT_EQ(frmRecordFrame::TwipsRect(image).left(), tab.left() + tab.width() - 400);
     drag(-200);
-    EXPECT_EQ(layoutFaults(w).join(QLatin1String(" | ")).toStdString(), "");
+    EXPECT_EQ(layoutFaults(w, {}, kTabLayoutRule).join(QLatin1String(" | ")).toStdString(), "");
     saveGrab(w, QStringLiteral("shop-items-split"));
 }
 
@@ -294,7 +294,7 @@ TEST_F(ShopWindow, EveryTabFollowsTheWindowsWidth)
     select(w, QStringLiteral("FreshMart"));
     forEachTabAtBothSizes(&main(), w, w->sstDetails(), {0, 1, 4}, [] { settle(); }, [&](bool maximised, int tab) {
         SCOPED_TRACE(QStringLiteral("%1, tab %2").arg(QLatin1String(maximised ? "maximised" : "first size")).arg(tab).toStdString());
-        EXPECT_EQ(layoutFaults(w).join(QLatin1String(" | ")).toStdString(), "");
+        EXPECT_EQ(layoutFaults(w, {}, kTabLayoutRule).join(QLatin1String(" | ")).toStdString(), "");
     });
     saveGrab(w, QStringLiteral("shop-items-maximised"));
 }

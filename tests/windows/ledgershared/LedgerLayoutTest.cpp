@@ -7,6 +7,8 @@
 #include "windows/glaccount/frmGLAccount.h"
 #include "windows/ledger/frmGeneralLedger.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 

@@ -6,23 +6,14 @@
 
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
+#include "tests/windows/LayoutFaults.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/frame/frmRecordFrame.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextEdit>
 #include <QWindow>
 
 namespace cw::test::ledger {
@@ -92,57 +83,6 @@ inline void doubleClickCell(ctlEditGrid* grid, int row, int col)
     settle();
 }
 
-// A user control: what the user reads, types into or clicks (panels and frames only hold them).
-inline bool isControl(const QWidget* c)
-{
-    return qobject_cast<const QLabel*>(c) || qobject_cast<const QLineEdit*>(c) || qobject_cast<const QComboBox*>(c)
-           || qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QAbstractItemView*>(c)
-           || qobject_cast<const QTextEdit*>(c) || qobject_cast<const QPlainTextEdit*>(c)
-           || qobject_cast<const QAbstractSpinBox*>(c);
-}
-
-// The parts of one composite control (a grid's scroll bars, a combo's editor) are that control.
-inline bool partOfComposite(const QWidget* c, const QWidget* root)
-{
-    for (const QWidget* p = c->parentWidget(); p && p != root; p = p->parentWidget())
-        if (isControl(p) || qobject_cast<const QTabBar*>(p) || qobject_cast<const QScrollBar*>(p)
-            || qobject_cast<const QHeaderView*>(p))
-            return true;
-    return false;
-}
-
-// The visible controls of `window` that lie one over another ("a x b"), reach out of the
-// window ("out: a") or out of what holds them ("cut by its frame: a"). A splitter lies over the panes it divides by design; a label without text
-// shows nothing.
-inline QStringList layoutFaults(QWidget* window)
-{
-    QList<QWidget*> controls;
-    for (QWidget* c : window->findChildren<QWidget*>()) {
-        if (!c->isVisible() || !isControl(c) || partOfComposite(c, window) || c->objectName().contains(QLatin1String("plitter")))
-            continue;
-        if (auto* l = qobject_cast<QLabel*>(c); l && l->text().trimmed().isEmpty() && l->pixmap().isNull())
-            continue;
-        controls << c;
-    }
-    QStringList out;
-    const auto name = [](const QWidget* c) { return c->objectName().isEmpty() ? QString(c->metaObject()->className()) : c->objectName(); };
-    for (int i = 0; i < controls.size(); ++i) {
-        const QRect a(controls[i]->mapTo(window, QPoint(0, 0)), controls[i]->size());
-        if (!window->rect().contains(a))
-            out << QStringLiteral("out: ") + name(controls[i]);
-        else if (!controls[i]->parentWidget()->rect().contains(controls[i]->geometry()))
-            out << QStringLiteral("cut by its frame: ") + name(controls[i]);
-        for (int j = i + 1; j < controls.size(); ++j) {
-            if (controls[i]->isAncestorOf(controls[j]) || controls[j]->isAncestorOf(controls[i]))
-                continue;
-            const QRect x = a.intersected(QRect(controls[j]->mapTo(window, QPoint(0, 0)), controls[j]->size()));
-            if (x.width() > 3 && x.height() > 3)
-                out << name(controls[i]) + " x " + name(controls[j]);
-        }
-    }
-    return out;
-}
-
 // Every tab of the record window shown in turn: the faults met on each, "tab: fault".
 inline QStringList layoutFaultsOnEveryTab(frmRecordFrame* window)
 {
@@ -152,8 +92,7 @@ inline QStringList layoutFaultsOnEveryTab(frmRecordFrame* window)
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         settle();
-        for (const QString& fault : layoutFaults(window))
-            out << tabs->tabText(i).remove(QLatin1Char('&')) + ": " + fault;
+        out << layoutFaults(window, tabs->tabText(i).remove(QLatin1Char('&')), kWholeInside);
     }
     tabs->setCurrentIndex(shown);
     settle();

@@ -1,4 +1,5 @@
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/LayoutFaults.h"
 
 #include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
@@ -1267,58 +1268,6 @@ TEST_F(PurchaseWindow, ActivatingTheWindowShowsTheBudgetAndSettingsAsTheyAreNow)
     EXPECT_TRUE(w->rtbPrintPreview()->toPlainText().contains(QStringLiteral("Location  Shop")));
 }
 
-namespace {
-
-// The controls a user sees on the window, as the layout must keep them apart: the parts of a
-// composite control (a grid's scroll bars, a combo's editor) and the frames that only draw a
-// border round others are not controls of their own.
-bool isControl(QWidget* c)
-{
-    return qobject_cast<QLabel*>(c) || qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c)
-           || qobject_cast<QAbstractButton*>(c) || qobject_cast<QAbstractItemView*>(c) || qobject_cast<QTextEdit*>(c)
-           || qobject_cast<QPlainTextEdit*>(c) || qobject_cast<QAbstractSpinBox*>(c);
-}
-
-bool partOfComposite(QWidget* c, QWidget* root)
-{
-    for (QWidget* p = c->parentWidget(); p && p != root; p = p->parentWidget())
-        if (isControl(p) || qobject_cast<QTabBar*>(p) || qobject_cast<QScrollBar*>(p) || qobject_cast<QHeaderView*>(p))
-            return true;
-    return false;
-}
-
-// "a x b" for two visible controls lying one over the other, "a leaves the window" for one that
-// reaches past the window's edge.
-QStringList layoutFaults(QWidget* w)
-{
-    QList<QWidget*> controls;
-    for (QWidget* c : w->findChildren<QWidget*>()) {
-        if (!c->isVisible() || !isControl(c) || partOfComposite(c, w) || c->objectName().contains(QLatin1String("plitter")))
-            continue;
-        if (auto* l = qobject_cast<QLabel*>(c); l && l->text().trimmed().isEmpty() && l->pixmap().isNull())
-            continue;
-        controls << c;
-    }
-    QStringList out;
-    const QRect window = w->rect();
-    for (int i = 0; i < controls.size(); ++i) {
-        const QRect a(controls[i]->mapTo(w, QPoint(0, 0)), controls[i]->size());
-        if (!window.contains(a))
-            out << controls[i]->objectName() + " leaves the window";
-        for (int j = i + 1; j < controls.size(); ++j) {
-            if (controls[i]->isAncestorOf(controls[j]) || controls[j]->isAncestorOf(controls[i]))
-                continue;
-            const QRect b(controls[j]->mapTo(w, QPoint(0, 0)), controls[j]->size());
-            const QRect x = a.intersected(b);
-            if (x.width() > 3 && x.height() > 3)
-                out << controls[i]->objectName() + " x " + controls[j]->objectName();
-        }
-    }
-    return out;
-}
-
-} // namespace
-
 // The details tab follows the window's width; at the default size and maximised in a 1600 x 1000
 // main window, no control of any tab lies over another or leaves the window.
 TEST_F(PurchaseWindow, EveryTabKeepsItsControlsApartAtTheDefaultSizeAndMaximised)
@@ -1333,7 +1282,7 @@ TEST_F(PurchaseWindow, EveryTabKeepsItsControlsApartAtTheDefaultSizeAndMaximised
             SCOPED_TRACE((size + QStringLiteral(", tab %1")).arg(tab).toStdString());
             w->sstDetails()->setCurrentIndex(tab);
             settle();
-            EXPECT_EQ(layoutFaults(w), QStringList());
+            EXPECT_EQ(test::layoutFaults(w, {}, test::kWholeInside), QStringList());
         }
         w->sstDetails()->setCurrentIndex(0);
         settle();

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "tests/windows/LayoutFaults.h"
 #include "windows/frame/frmRecordFrame.h"
 
 #include <gtest/gtest.h>
 
-#include <QList>
 #include <QMdiSubWindow>
+#include <QStringList>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -13,32 +14,13 @@
 
 namespace cw::test {
 
-// The visible controls of a record window's shown tab and of its button row: none lies over
-// another and none reaches past the window's edge, nor past its tab but a splitter's handle,
-// which the tab cuts off where the rows of buttons begin.
+// The blocks of a record window's shown tab and of its button row: none lies over another and
+// none reaches past the window's edge, nor past its tab but a splitter, which the tab cuts off
+// where the rows of buttons begin.
 inline void expectShownTabFits(frmRecordFrame* window)
 {
-    QWidget* page = window->sstDetails()->currentWidget();
-    const QRect pageRect(page->mapTo(window, QPoint(0, 0)), page->size());
-    QList<QWidget*> controls;
-    for (QWidget* c : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (c->isVisible())
-            controls << c;
-    for (QWidget* c : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (c->isVisible() && c != window->sstDetails())
-            controls << c;
-    auto place = [window](QWidget* c) { return QRect(c->mapTo(window, QPoint(0, 0)), c->size()); };
-    auto shown = [&](QWidget* c) { return c->parentWidget() == page ? place(c) & pageRect : place(c); };
-    for (int i = 0; i < controls.size(); ++i) {
-        const std::string name = controls[i]->objectName().toStdString();
-        const QRect a = place(controls[i]);
-        EXPECT_TRUE(window->rect().contains(a)) << name << " leaves the window";
-        if (controls[i]->parentWidget() == page && !controls[i]->objectName().contains(QLatin1String("Splitter")))
-            EXPECT_TRUE(pageRect.contains(a)) << name << " is cut off by its tab";
-        for (int j = i + 1; j < controls.size(); ++j)
-            EXPECT_FALSE(shown(controls[i]).intersects(shown(controls[j])))
-                << name << " lies over " << controls[j]->objectName().toStdString();
-    }
+    const QStringList faults = layoutFaults(window, {}, kBlocksApart);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
 }
 
 // Every tab of the window at its first-open size and then maximised inside `main`, which is

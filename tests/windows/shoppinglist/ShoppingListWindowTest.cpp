@@ -664,7 +664,7 @@ TEST_F(ShoppingListWindow, TheBudgetLabelsStandApartAtEverySize)
     ASSERT_EQ(w->findChild<QLabel*>(QStringLiteral("lbBudget_2"))->text(), QStringLiteral("Over Spending"));
     forEachTabAtBothSizes(&main(), w, w->sstDetails(), {0, 4, 1}, [] { settle(); }, [&](bool maximised, int tab) {
         SCOPED_TRACE(QStringLiteral("%1, tab %2").arg(QLatin1String(maximised ? "maximised" : "first size")).arg(tab).toStdString());
-        EXPECT_EQ(layoutFaults(w).join(QLatin1String(" | ")).toStdString(), "");
+        EXPECT_EQ(layoutFaults(w, {}, kTabLayoutRule).join(QLatin1String(" | ")).toStdString(), "");
         if (tab == 1)
             saveGrab(w->parentWidget(), maximised ? QStringLiteral("shoppinglist-budget-maximised")
                                                   : QStringLiteral("shoppinglist-budget"));

@@ -1,0 +1,51 @@
+#pragma once
+
+// What a user sees wrong in a window's layout: two visible controls lying one over the other, and
+// a control that leaves the window or is cut off by the frame or page it stands in. The window
+// tests hold their windows to it.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace cw::test {
+
+// What the rule compares.
+enum class LayoutUnits {
+    // Every visible control a user sees and clicks, wherever it stands.
+    Controls,
+    // What a window is built of, each as a whole, whatever it is: what stands on the window beside
+    // its tab sets, and on the page each tab set shows. Two frames may not cross even where no
+    // control of theirs does; the controls inside one frame are not compared. A splitter may run
+    // past the page it divides; only its part shown there is compared.
+    Blocks,
+};
+
+// How near a layout may come to a fault before it is one. Rectangles that meet by a few pixels (a
+// border drawn on a border) are not a fault a user sees; a suite that holds its windows tighter
+// says so here.
+struct LayoutRule {
+    // How far a control may reach past the window or the frame or page it stands in.
+    int edgeTolerance = 3;
+    // How far two controls may cross, across and down, before one lies over the other; at 0 any
+    // crossing at all is one.
+    int overlapTolerance = 3;
+    LayoutUnits units = LayoutUnits::Controls;
+};
+
+// For windows held tighter: every control wholly inside the window and what holds it, to the pixel.
+inline constexpr LayoutRule kWholeInside{.edgeTolerance = 0, .overlapTolerance = 3};
+// The blocks of a window, held to the pixel: none crosses another at all.
+inline constexpr LayoutRule kBlocksApart{.edgeTolerance = 0, .overlapTolerance = 0, .units = LayoutUnits::Blocks};
+
+// Every pair of visible controls lying one over the other, and every control that reaches past
+// the window's edge or the frame or page it stands in, as `window` shows now; each fault starts
+// with `where` when it is given. The parts of one composite control (a grid's scroll bars and
+// header, a combo's editor, what a tab bar or a calendar holds) are that control; frames only
+// hold controls, a splitter's drag bar lies across its neighbours' edges by design, and a label
+// without text or picture shows nothing. Inside a scroll area the user scrolls to what is not
+// shown.
+QStringList layoutFaults(QWidget* window, const QString& where = {}, const LayoutRule& rule = {});
+
+} // namespace cw::test
