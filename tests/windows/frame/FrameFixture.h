@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/TypeCombo.h"
 #include "data/DatabaseGlobals.h"
 #include "lib/Globals.h"
 #include "platform/Mail.h"
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 
 
 namespace cw::test {
@@ -114,6 +116,21 @@ protected:
         window->RunNextTrigger();
         window->RunNextTrigger();
         return window;
+    }
+
+    // Types a name into the name box and presses Enter, as a user would.
+    static void typeName(frmTestRecord* w, const QString& text)
+    {
+        w->cboName()->setFocus();
+        w->cboName()->lineEdit()->selectAll();
+        QTest::keyClicks(w->cboName(), text);
+        QTest::keyClick(w->cboName(), Qt::Key_Return);
+    }
+
+    static void typeDescription(frmTestRecord* w, const QString& text)
+    {
+        w->txtDescription->selectAll();
+        QTest::keyClicks(w->txtDescription, text);
     }
 
     // Closes the window as its close box does; a window that closed is destroyed at once.

@@ -21,21 +21,6 @@ constexpr int kNo = 7;
 
 class FrameRecords : public FrameFixture {
 protected:
-    // Types a name into the name box and presses Enter, as a user would.
-    static void typeName(frmTestRecord* w, const QString& text)
-    {
-        w->cboName()->setFocus();
-        w->cboName()->lineEdit()->selectAll();
-        QTest::keyClicks(w->cboName(), text);
-        QTest::keyClick(w->cboName(), Qt::Key_Return);
-    }
-
-    static void typeDescription(frmTestRecord* w, const QString& text)
-    {
-        w->txtDescription->selectAll();
-        QTest::keyClicks(w->txtDescription, text);
-    }
-
     int productCount()
     {
         clsProduct p;

@@ -33,20 +33,6 @@ constexpr int kNo = 7;
 
 class FrameSaveRoads : public FrameFixture {
 protected:
-    static void typeName(frmTestRecord* w, const QString& text)
-    {
-        w->cboName()->setFocus();
-        w->cboName()->lineEdit()->selectAll();
-        QTest::keyClicks(w->cboName(), text);
-        QTest::keyClick(w->cboName(), Qt::Key_Return);
-    }
-
-    static void typeDescription(frmTestRecord* w, const QString& text)
-    {
-        w->txtDescription->selectAll();
-        QTest::keyClicks(w->txtDescription, text);
-    }
-
     QStringList listNames(frmTestRecord* w)
     {
         QStringList out;

@@ -48,6 +48,25 @@ protected:
         addBook("Cakes", QDate(2026, 5, 1));
         // The household's own book, opened by the program at start, is the newest.
     }
+    // The recipe window showing "Home Stew", stored in the household's own book as "Stew" and then
+    // given a description the user has not saved.
+    frmRecipe* openEditedStew()
+    {
+        auto* w = qobject_cast<frmRecipe*>(openForm("frmRecipe"));
+        if (!w)
+            return nullptr;
+        w->Load();
+        w->RunTriggerIfPending(1);
+        settle();
+        w->cboName()->setFocus();
+        QTest::keyClicks(w->cboName(), "Home Stew");
+        QTest::keyClick(w->cboName(), Qt::Key_Return);
+        w->rtbDescription()->setPlainText("Stew");
+        boxes.answer(AnswerOK);
+        QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+        w->rtbDescription()->setPlainText("Stew with dumplings");
+        return w;
+    }
     QString addBook(const QString& name, const QDate& opened)
     {
         const QString folder = gRecipesFolder + name + '/';
@@ -324,19 +343,9 @@ TEST_F(RecipeBooks, APackageIsAddedToTheHouseholdOfTheCartwiseThatMadeIt)
 TEST_F(RecipeBooks, ImportIntoAnotherBookBringsTheRecipeWindowToThatBook)
 {
     const QString home = gRecipeDatabasePath;
-    auto* w = qobject_cast<frmRecipe*>(openForm("frmRecipe"));
+    frmRecipe* w = openEditedStew();
     ASSERT_NE(w, nullptr);
-    w->Load();
-    w->RunTriggerIfPending(1);
-    settle();
-    w->cboName()->setFocus();
-    QTest::keyClicks(w->cboName(), "Home Stew");
-    QTest::keyClick(w->cboName(), Qt::Key_Return);
-    w->rtbDescription()->setPlainText("Stew");
-    boxes.answer(AnswerOK);
-    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
     ASSERT_EQ(w->cboName()->count(), 1);
-    w->rtbDescription()->setPlainText("Stew with dumplings");
     ASSERT_TRUE(w->RecordChanged());
 
     pickBookWhenAsked("Soups.dat");
@@ -429,18 +438,8 @@ TEST_F(RecipeBooks, TheNewBooksDescriptionHasTheTextMenu)
 TEST_F(RecipeBooks, ANewBookSavesTheShownRecipesEditsIntoTheirOwnBookFirst)
 {
     const QString home = gRecipeDatabasePath;
-    auto* w = qobject_cast<frmRecipe*>(openForm("frmRecipe"));
+    frmRecipe* w = openEditedStew();
     ASSERT_NE(w, nullptr);
-    w->Load();
-    w->RunTriggerIfPending(1);
-    settle();
-    w->cboName()->setFocus();
-    QTest::keyClicks(w->cboName(), "Home Stew");
-    QTest::keyClick(w->cboName(), Qt::Key_Return);
-    w->rtbDescription()->setPlainText("Stew");
-    boxes.answer(AnswerOK);
-    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
-    w->rtbDescription()->setPlainText("Stew with dumplings");
 
     mduRecipeCommands::hooks().askNewBookName = [] { return QStringLiteral("Sunday Roasts"); };
     boxes.answer(AnswerOK);   // the stew's edits saved before its book closes
