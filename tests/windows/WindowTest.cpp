@@ -74,9 +74,8 @@ void WindowTest::clickCell(ctlEditGrid* grid, int row, int col)
     const QModelIndex cell = inner->model()->index(row - 1, col - 1);
     inner->scrollTo(cell);
     const QRect r = inner->visualRect(cell);
-    QTest::mouseMove(inner->viewport(), r.center());
-    QTest::mouseClick(inner->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-    settle();
+    movePointer(inner->viewport(), r.center());
+    clickAt(inner->viewport(), r.center());
 }
 
 void WindowTest::typeCell(ctlEditGrid* grid, int row, int col, const QString& text)
@@ -166,6 +165,75 @@ void WindowTest::movePointer(QWidget* widget, QPoint at, Qt::KeyboardModifiers k
     QWindow* window = widget->window()->windowHandle();
     ASSERT_NE(window, nullptr);
     QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, keys, window->mapFromGlobal(widget->mapToGlobal(at)));
+    settle();
+}
+
+namespace {
+
+// The top-level window a widget stands in and where `at` in the widget lies in it.
+QWindow* handleAt(QWidget* widget, QPoint at, QPoint* inWindow)
+{
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    *inWindow = window ? window->mapFromGlobal(widget->mapToGlobal(at)) : QPoint();
+    return window;
+}
+
+} // namespace
+
+void WindowTest::pressAt(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers keys)
+{
+    QPoint p;
+    QWindow* window = handleAt(widget, at, &p);
+    ASSERT_NE(window, nullptr);
+    QTest::mousePress(window, button, keys, p);
+    settle();
+}
+
+void WindowTest::releaseAt(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers keys)
+{
+    QPoint p;
+    QWindow* window = handleAt(widget, at, &p);
+    ASSERT_NE(window, nullptr);
+    QTest::mouseRelease(window, button, keys, p);
+    settle();
+}
+
+void WindowTest::clickAt(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers keys)
+{
+    QPoint p;
+    QWindow* window = handleAt(widget, at, &p);
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window, button, keys, p);
+    settle();
+}
+
+void WindowTest::doubleClickAt(QWidget* widget, QPoint at, Qt::KeyboardModifiers keys)
+{
+    QPoint p;
+    QWindow* window = handleAt(widget, at, &p);
+    ASSERT_NE(window, nullptr);
+    // Press, release, press, release: the platform makes the second press the double click.
+    QTest::mouseDClick(window, Qt::LeftButton, keys, p);
+    settle();
+}
+
+void WindowTest::dragAt(QWidget* widget, QPoint from, QPoint to)
+{
+    QPoint p;
+    QWindow* window = handleAt(widget, from, &p);
+    ASSERT_NE(window, nullptr);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, p);
+    settle();
+    // The widget may have moved or hidden itself on the press: the rest of the drag goes where the
+    // pointer is on the screen, in steps, with the button held (QTest keeps the buttons it pressed).
+    const QPoint target = p + (to - from);
+    const int steps = 4;
+    for (int i = 1; i <= steps; ++i) {
+        QTest::mouseMove(window, p + (target - p) * i / steps);
+        settle();
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, target);
     settle();
 }
 

@@ -73,6 +73,18 @@ protected:
     // does: through the top-level window, so the move reaches only what a user's would (the
     // widget on top there, and only if it tracks the mouse).
     static void movePointer(QWidget* widget, QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier);
+    // A hand on the mouse: each event goes to the top-level window at `at` in `widget`, so Qt finds
+    // the control under the pointer and gives the pressed one the pointer grab, as the desktop
+    // does. A control that is covered, hidden or lets the grab go fails here as it fails a user.
+    static void pressAt(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+                        Qt::KeyboardModifiers keys = Qt::NoModifier);
+    static void releaseAt(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+                          Qt::KeyboardModifiers keys = Qt::NoModifier);
+    static void clickAt(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+                        Qt::KeyboardModifiers keys = Qt::NoModifier);
+    static void doubleClickAt(QWidget* widget, QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier);
+    // Pressed at `from`, moved with the button held to `to` (both in `widget`), released there.
+    static void dragAt(QWidget* widget, QPoint from, QPoint to);
     // Lets posted events, deferred deletions and zero timers run.
     static void settle();
     // Sets one key of a record window's settings file, as the preferences window writes it, and
