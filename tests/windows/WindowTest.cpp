@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -30,6 +31,71 @@
 #include <algorithm>
 
 namespace cw::test {
+
+RealMessageBoxes::RealMessageBoxes() : m_previous(&messages())
+{
+    // With no service installed, the program's own one answers.
+    installMessageService(nullptr);
+    m_real = &messages();
+    installMessageService(this);
+    m_timer.setInterval(20);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { answerShownBox(); });
+}
+
+RealMessageBoxes::~RealMessageBoxes()
+{
+    installMessageService(m_previous);
+}
+
+int RealMessageBoxes::show(const MessageBox& box)
+{
+    m_shown.append(box);
+    ++m_open;
+    m_waited = 0;
+    m_timer.start();
+    const int answer = m_real->show(box);
+    if (--m_open == 0)
+        m_timer.stop();
+    m_answers.append(answer);
+    return answer;
+}
+
+void RealMessageBoxes::answerShownBox()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || box->property("cwAnswered").toBool())
+        return;
+    // The key goes where a user's goes: to the focus widget, once the box has taken the focus.
+    QWidget* focus = QApplication::focusWidget();
+    const bool boxHasFocus = focus && focus->window() == box;
+    if (!boxHasFocus && ++m_waited < 100)
+        return;
+    EXPECT_TRUE(boxHasFocus) << "the box never took the focus: " << box->text().toStdString();
+    int key = Qt::Key_Escape;
+    if (m_keys.isEmpty())
+        ADD_FAILURE() << "a box no key was queued for: " << box->windowTitle().toStdString() << ": "
+                      << box->text().toStdString();
+    else
+        key = m_keys.dequeue();
+    box->setProperty("cwAnswered", true);
+    m_waited = 0;
+    QTest::keyClick(boxHasFocus ? focus : box, Qt::Key(key));
+}
+
+bool RealMessageBoxes::input(const InputRequest& request, QString& text)
+{
+    return m_previous->input(request, text);
+}
+
+QString RealMessageBoxes::chooseFile(const FileRequest& request)
+{
+    return m_previous->chooseFile(request);
+}
+
+QStringList RealMessageBoxes::chooseFiles(const FileRequest& request)
+{
+    return m_previous->chooseFiles(request);
+}
 
 void WindowTest::SetUp()
 {

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
 #include <QPoint>
+#include <QQueue>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -37,6 +40,53 @@ struct TestBalloon {
     ~TestBalloon() { gBalloonToolTip = before; }
     TestBalloon(const TestBalloon&) = delete;
     TestBalloon& operator=(const TestBalloon&) = delete;
+};
+
+// The program's real message box on screen, in place of the scripted `boxes`, for as long as this
+// lives. Each box is answered by the next queued key, sent from a timer to the focus widget once
+// the box has taken the focus, as a user's key is: the focus leaves the window first, as it does
+// for a user. A box with no key left fails the test and is answered with Escape, so a question
+// asked twice shows as a failure instead of a hang. Input and file dialogs stay with the service
+// this one replaced.
+//
+//     RealMessageBoxes real;
+//     real.press(Qt::Key_N);   // "No" to the first box
+//     ... type a name, Enter ...
+//     ASSERT_EQ(real.shown().size(), 1);
+class RealMessageBoxes final : public IMessageService {
+public:
+    RealMessageBoxes();
+    ~RealMessageBoxes() override;
+    RealMessageBoxes(const RealMessageBoxes&) = delete;
+    RealMessageBoxes& operator=(const RealMessageBoxes&) = delete;
+
+    // The key that answers the next box: Qt::Key_Y, Key_N, Key_Escape, Key_Return (its default).
+    void press(int key) { m_keys.enqueue(key); }
+    int show(const MessageBox& box) override;
+    bool input(const InputRequest& request, QString& text) override;
+    QString chooseFile(const FileRequest& request) override;
+    QStringList chooseFiles(const FileRequest& request) override;
+
+    // Every box shown, in order, and each one's answer.
+    const QList<MessageBox>& shown() const { return m_shown; }
+    const QList<int>& answers() const { return m_answers; }
+    QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.back().text; }
+    // The keys queued and not used.
+    int keysLeft() const { return int(m_keys.size()); }
+    // Forgets the boxes shown and the keys left.
+    void clear() { m_shown.clear(); m_answers.clear(); m_keys.clear(); }
+
+private:
+    void answerShownBox();
+
+    IMessageService* m_previous = nullptr;
+    IMessageService* m_real = nullptr;
+    QQueue<int> m_keys;
+    QList<MessageBox> m_shown;
+    QList<int> m_answers;
+    QTimer m_timer;
+    int m_open = 0;   // boxes on screen, one over the other when a question is asked twice
+    int m_waited = 0; // timer ticks the box on top has waited for the focus
 };
 
 class WindowTest : public ::testing::Test {
