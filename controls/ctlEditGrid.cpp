@@ -47,6 +47,7 @@ ctlEditGrid::ctlEditGrid(QWidget* parent) : QWidget(parent)
     m_text->setObjectName(QStringLiteral("ctlText"));
     m_text->setFrame(false);
     m_text->installEventFilter(this);
+    m_grid->installEventFilter(this);
 
     m_upDown = new ctlUpDown(this);
     m_upDown->setObjectName(QStringLiteral("ctlUpDown"));
@@ -343,6 +344,12 @@ void ctlEditGrid::AutoColFit()
 }
 
 void ctlEditGrid::SetFocus() { m_grid->setFocus(Qt::OtherFocusReason); }
+
+void ctlEditGrid::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    watchWindowClose();
+}
 
 void ctlEditGrid::resizeEvent(QResizeEvent* event)
 {

@@ -333,6 +333,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct ColumnEditor {
@@ -355,6 +356,14 @@ private:
     void HandleNavigationKey(int key);
     void MoveToNextCell();
     void MoveToNextRow();
+    // Tab and Shift+Tab: to the next (previous) cell with an editor, committing the cell left and
+    // opening the one reached; false when there is none, the focus then to leave the grid.
+    bool HandleTabKey(bool backwards);
+    bool NextTabCell(bool backwards, int& row, int& col) const;
+    bool tabStop(int col) const;
+    bool holdsCellKeys(QObject* watched) const;
+    void watchWindowClose();
+    void commitBeforeClose();
     void StepUpDown(int direction);
     void AddColComboOption(int code);
     void ShowColumnMenu();
@@ -400,6 +409,7 @@ private:
     bool m_cutPending = false;
     quint64 m_cutSerial = 0;
 
+    QList<QPointer<QObject>> m_closeWatch;   // the grid's ancestors, whose close commits the open cell
     int m_quietFocus = 0;     // editors being hidden by the grid itself commit nothing on focus loss
     bool m_hadFocus = false;
     bool m_dying = false;

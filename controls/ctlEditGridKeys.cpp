@@ -70,6 +70,58 @@ void ctlEditGrid::MoveToNextRow()
         m_grid->setRow(m_grid->Row() + 1);
 }
 
+bool ctlEditGrid::tabStop(int col) const
+{
+    const int kind = EditorKind(col);
+    return col >= 1 && col < m_grid->Cols() && ColumnEditable(col) && kind >= KindList && kind <= KindEditList
+           && m_grid->ColWidth(col) > 0;
+}
+
+bool ctlEditGrid::NextTabCell(bool backwards, int& row, int& col) const
+{
+    const int step = backwards ? -1 : 1;
+    int r = row;
+    int c = col + step;
+    while (r >= m_grid->FixedRows() && r < m_grid->Rows()) {
+        for (; c >= 1 && c < m_grid->Cols(); c += step) {
+            if (tabStop(c)) {
+                row = r;
+                col = c;
+                return true;
+            }
+        }
+        r += step;
+        c = backwards ? m_grid->Cols() - 1 : 1;
+    }
+    return false;
+}
+
+bool ctlEditGrid::HandleTabKey(bool backwards)
+{
+    int row = m_grid->Row();
+    int col = m_grid->Col();
+    // Tab stays in the grid while the row may be edited; from a row the window keeps read-only
+    // (an empty row past the lines, a struck-through one) and past the last editable cell the
+    // focus moves on to the window's next control, with what was typed committed all the same.
+    const bool stay = m_rowsEditable && NextTabCell(backwards, row, col);
+    if (!stay) {
+        if (isEditing())
+            CommitCellEdit();
+        HideCellEditors();
+        return false;
+    }
+    // The same cell changes as Enter makes (column, then row), so each leave-cell commits and the
+    // window hears of the row change as it does for Enter.
+    if (col != m_grid->Col())
+        m_grid->setCol(col);
+    if (row != m_grid->Row())
+        m_grid->setRow(row);
+    if (m_grid->Row() == row && m_grid->Col() == col)
+        m_grid->showCell(row, col);
+    StartEditOnKey(0);
+    return true;
+}
+
 void ctlEditGrid::SetTypeCheckingTime(int iValue)
 {
     m_typeahead.setDelay(iValue);
@@ -148,6 +200,13 @@ bool ctlEditGrid::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
 
+    // The window holding the grid closes: a cell still being typed in is written first, so the
+    // window's question about unsaved changes knows of it and its save takes it.
+    if (event->type() == QEvent::Close && watched != this && m_closeWatch.contains(watched)) {
+        commitBeforeClose();
+        return false;
+    }
+
     const bool keyDown = event->type() == QEvent::KeyPress;
     const bool keyUp = event->type() == QEvent::KeyRelease;
     if (!keyDown && !keyUp)
@@ -155,6 +214,16 @@ bool ctlEditGrid::eventFilter(QObject* watched, QEvent* event)
     auto* ke = static_cast<QKeyEvent*>(event);
     const int key = ke->key();
     auto isOneOf = [key](std::initializer_list<int> keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
+
+    if (keyDown && (key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && watched == QApplication::focusWidget() && holdsCellKeys(watched)) {
+        const bool backwards = key == Qt::Key_Backtab || (ke->modifiers() & Qt::ShiftModifier);
+        if (!HandleTabKey(backwards))
+            focusNextPrevChild(!backwards);
+        return true;
+    }
+    if (watched == m_grid)
+        return false;
 
     if (watched == m_text) {
         if (!keyDown)
@@ -212,6 +281,48 @@ bool ctlEditGrid::eventFilter(QObject* watched, QEvent* event)
         CommitCellEdit();
     HandleNavigationKey(code);
     return code == 13;
+}
+
+bool ctlEditGrid::holdsCellKeys(QObject* watched) const
+{
+    if (watched == m_grid || watched == m_text)
+        return true;
+    for (QObject* o = watched; o && o != this; o = o->parent())
+        if (auto* combo = qobject_cast<ctlComboBox*>(o))
+            return combo != m_colCombo;
+    return false;
+}
+
+void ctlEditGrid::watchWindowClose()
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (!m_closeWatch.contains(w)) {
+            m_closeWatch.append(w);
+            w->installEventFilter(this);
+        }
+        if (w->isWindow())
+            break;
+    }
+}
+
+void ctlEditGrid::commitBeforeClose()
+{
+    if (!isEditing())
+        return;
+    CommitCellEdit();
+    HideCellEditors();
+    // The focus leaves with the window: the window hears it now, while the line can still be
+    // taken into its record, and not once it is gone.
+    if (m_hadFocus) {
+        m_hadFocus = false;
+        emit LostFocus();
+        // A close the user cancels leaves the focus here: the grid has it again.
+        QTimer::singleShot(0, this, [this] {
+            QWidget* now = QApplication::focusWidget();
+            if (now && (now == this || isAncestorOf(now)))
+                m_hadFocus = true;
+        });
+    }
 }
 
 void ctlEditGrid::editorFocusLost(QObject* editor)

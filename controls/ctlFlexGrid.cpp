@@ -649,6 +649,13 @@ void ctlFlexGrid::setCurrentCell(int row, int col, bool extend)
 void ctlFlexGrid::setRow(int row) { setCurrentCell(row, m_col, false); }
 void ctlFlexGrid::setCol(int col) { setCurrentCell(m_row, col, false); }
 
+void ctlFlexGrid::showCell(int row, int col)
+{
+    const QModelIndex index = indexOf(row, col);
+    if (index.isValid())
+        scrollTo(index);
+}
+
 void ctlFlexGrid::setRowSel(int row)
 {
     if (row < 0 || row >= Rows())

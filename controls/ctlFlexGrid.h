@@ -105,6 +105,8 @@ public:
     void setTopRow(int row);
     int LeftCol() const;
     void setLeftCol(int col);
+    // Scrolls the cell into sight, as a key that moves to it does.
+    void showCell(int row, int col);
     // The cell under the mouse pointer; -1 when the pointer is not over the grid.
     int MouseRow() const { return m_mouseRow; }
     int MouseCol() const { return m_mouseCol; }
