@@ -300,11 +300,6 @@ QString GetCutYear(const QString& currentYear, const QString& yearsToKeep)
     return QString::number(currentYear.trimmed().toInt() - yearsToKeep.trimmed().toInt());
 }
 
-bool EndOfYearDue(const QString& currentYear, const QDate& today)
-{
-    return today.year() > currentYear.trimmed().toInt();
-}
-
 bool RunRollOver(clsDatabase& product, clsDatabase& bank, clsDatabase& ledger, const QString& currentYear,
                  const QString& yearsToKeep, const StepReport& report)
 {

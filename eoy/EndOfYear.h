@@ -2,6 +2,7 @@
 
 #include "data/clsDatabase.h"
 #include "lib/HouseholdLock.h"
+#include "lib/mduLibDates.h"
 #include "platform/Clock.h"
 
 #include <QDate>
@@ -44,8 +45,9 @@ inline constexpr int kHouseholdWaitMs = 5000;
 
 // CurrentYear minus the years to keep, as text.
 QString GetCutYear(const QString& currentYear, const QString& yearsToKeep);
-// True when today's year is later than CurrentYear.
-bool EndOfYearDue(const QString& currentYear, const QDate& today);
+// True when today's year is later than CurrentYear: the test Cartwise makes before it starts
+// this program.
+using mduLib::EndOfYearDue;
 
 // Told the progress (10 to 90) and the label of the step that starts or has ended.
 using StepReport = std::function<void(int progress, const QString& label)>;

@@ -323,4 +323,9 @@ QString StoredDateText(const QDateTime& when, bool withTime)
     return withTime ? vb::GeneralDateText(when) : QLocale().toString(when.date(), QLocale::ShortFormat);
 }
 
+bool EndOfYearDue(const QString& currentYear, const QDate& today)
+{
+    return today.year() > currentYear.trimmed().toInt();
+}
+
 } // namespace cw::mduLib

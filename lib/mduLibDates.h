@@ -34,6 +34,11 @@ bool IsWeekdayName(const QString& text);
 // month. Any other type (one-off included) gives today's date.
 QDateTime NextPeriodDate(int periodType, const QDateTime& date);
 
+// Whether the year-end roll-over is due: the year of `today` is later than the books' CurrentYear
+// (its text trimmed; a text that is no number counts as 0). Cartwise asks it before it offers the
+// end-of-year program, and that program before it enables Start, so both agree.
+bool EndOfYearDue(const QString& currentYear, const QDate& today);
+
 // major "." minor and the revision written straight behind the minor: 2.0 revision 5 is "2.05".
 QString AppVersionText(int major, int minor, int revision);
 // The running program's version text, compared with the version stored in the databases.

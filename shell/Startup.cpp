@@ -7,6 +7,7 @@
 #include "lib/Globals.h"
 #include "lib/ProgramVersion.h"
 #include "lib/mduDesktop.h"
+#include "lib/mduLibDates.h"
 #include "lib/mduLibSettings.h"
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
@@ -171,11 +172,10 @@ StartResult start(const mduCartwise::StartOptions& options)
     QString programFolder = QDir(gProgramFolder).absolutePath();
     SaveSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("Path"), programFolder);
 
-    const int year = today().year();
     const QString split = SplitYearsText(*gProductDatabase, *gBankDatabase, *gLedgerDatabase);
     if (!split.isEmpty()) {
         messages().show({.title = QStringLiteral("End of Year"), .text = split, .icon = MsgIcon::Exclamation});
-    } else if (mduCartwise::YearEndDue(system.currentYear, year)) {
+    } else if (system.currentYear > 0 && mduLib::EndOfYearDue(QString::number(system.currentYear), today())) {
         const int answer = messages().show(
             {.title = QStringLiteral("End of Year"),
              .text = QStringLiteral("The year %1 has ended. Cartwise can back up the databases now and start the "

@@ -7,6 +7,7 @@
 #include "lib/ProgramVersion.h"
 #include "lib/mduFiles.h"
 #include "lib/mduFormSettings.h"
+#include "lib/mduLibDates.h"
 #include "lib/mduLibSettings.h"
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
@@ -998,6 +999,26 @@ void frmMain::StartSequence(bool firstStart)
 
 void frmMain::startYearEnd()
 {
+    // The end-of-year program makes this test before it lets the user start: asked here first, a
+    // roll-over that is not due costs no backup, no closing and no second start with its password.
+    mduCartwise::SystemRecord system;
+    if (!mduCartwise::ReadSystemRecord(system)) {
+        messages().show({.title = QStringLiteral("End of Year"),
+                         .text = QStringLiteral("The year of the books could not be read, so the year was not closed."),
+                         .icon = MsgIcon::Critical});
+        return;
+    }
+    if (!mduLib::EndOfYearDue(QString::number(system.currentYear), today())) {
+        messages().show({.title = QStringLiteral("End of Year"),
+                         .text = QStringLiteral("The books are of the year %1 and the computer's calendar is in %2: no "
+                                                "year has ended, so there is nothing to close until %3 begins. Cartwise "
+                                                "stays open.")
+                                     .arg(system.currentYear)
+                                     .arg(today().year())
+                                     .arg(system.currentYear + 1),
+                         .icon = MsgIcon::Information});
+        return;
+    }
     const QString program = mduCartwise::CompanionProgram(QStringLiteral("CartwiseEOY"));
     if (program.isEmpty()) {
         messages().show({.title = QStringLiteral("End of Year"),

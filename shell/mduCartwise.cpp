@@ -362,11 +362,6 @@ bool WriteSystemValue(const QString& column, const QVariant& value)
     }
 }
 
-bool YearEndDue(int databasesYear, int year)
-{
-    return databasesYear > 0 && year > databasesYear;
-}
-
 void LoadDefaults()
 {
     gDefaults = SettingsArray{SettingRecord{}};

@@ -60,9 +60,6 @@ struct SystemRecord {
 bool ReadSystemRecord(SystemRecord& record);
 bool WriteSystemValue(const QString& column, const QVariant& value);
 
-// True when `year` (the computer's) has passed the databases' current year.
-bool YearEndDue(int databasesYear, int year);
-
 // The defaults file (<default folder>/cartwise): key=value lines.
 void LoadDefaults();
 bool SaveDefaults();

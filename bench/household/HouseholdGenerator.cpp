@@ -103,7 +103,10 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
     timer.start();
     const QString databases = QDir(home).filePath(QStringLiteral("Databases"));
     try {
-        const mduSchema::EnsureResult made = mduSchema::EnsureDatabases(databases, password);
+        // The books of this year, their shipped account opened on 1 January: the history below
+        // reaches back years before it, as a household that has rolled its years over holds it.
+        const mduSchema::EnsureResult made =
+            mduSchema::EnsureDatabases(databases, password, QDate(QDate::currentDate().year(), 1, 1));
         if (!made.ok || made.created.size() != 5)
             throw std::runtime_error("the household exists already or cannot be made: " + made.error.toStdString());
         const QString productPath = mduSchema::ProductDatabaseFile(databases);

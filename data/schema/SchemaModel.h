@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+
 #include <QString>
 #include <QStringList>
 
@@ -94,8 +96,9 @@ QString viewSelectSql(const View& view);
 QString createViewSql(const View& view);
 QStringList insertSql(const Rows& rows);
 
-// Shipped rows per database, in insert order.
-std::vector<Rows> shippedRows(DatabaseKind kind, int currentYear);
+// Shipped rows per database, in insert order, for a household made on `madeOn`: its books are of
+// that year, and the shipped bank account opens that day.
+std::vector<Rows> shippedRows(DatabaseKind kind, const QDate& madeOn);
 
 // Reference rows shared by several databases.
 Rows messageRows();

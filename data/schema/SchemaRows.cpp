@@ -355,8 +355,9 @@ std::vector<Rows> productRows(int currentYear)
     return out;
 }
 
-std::vector<Rows> bankRows(int currentYear)
+std::vector<Rows> bankRows(const QDate& madeOn)
 {
+    const int currentYear = madeOn.year();
     std::vector<Rows> out = commonRows(currentYear);
     out.push_back(periodTypeRows());
     // Bank 1 is the bank of the accounts the ledger makes for its bank-class accounts.
@@ -370,11 +371,14 @@ std::vector<Rows> bankRows(int currentYear)
     out.push_back({"Period", "PeriodID,PeriodName", {"'D', 'Day'", "'M', 'Month'", "'Y', 'Year'"}});
     out.push_back({"StatementPeriod", "StatementPeriodID,PeriodID,PeriodValue",
                    {"1, 'D', 7", "2, 'D', 14", "3, 'M', 1", "4, 'M', 3", "5, 'M', 6", "6, 'Y', 1"}});
-    // The everyday account mirrors the ledger's bank-class account of the same name.
+    // The everyday account mirrors the ledger's bank-class account of the same name. It opens on
+    // the day the household is made, as every new account does: opened on 1 January, its first
+    // monthly statement would end long before today's purchase, which could not be checked in
+    // until every empty statement in between was closed.
     out.push_back({"BankAccount",
                    "BankAccountID,Name,Description,OpeningDate,BankID,AccountNumber,AccountTypeID,StatementPeriodID",
-                   {QStringLiteral("1, 'Everyday Account', 'Household everyday account', #%1-01-01#, 1, '1', 1, 3")
-                        .arg(currentYear)}});
+                   {QStringLiteral("1, 'Everyday Account', 'Household everyday account', #%1#, 1, '1', 1, 3")
+                        .arg(madeOn.toString(Qt::ISODate))}});
     out.push_back(summaryRows({
         {"Monthly Movement", "Money in and out of ?", "frmBankAccount",
          "select Year & '-' & Month as Name, Sum(Amount) as [Count] from BankAccountTransaction where BankAccountID=? "
@@ -608,11 +612,12 @@ Rows systemRows(int currentYear)
             {QStringLiteral("1, %1, 'English', '', %2").arg(quoted(cw::programVersion())).arg(currentYear)}};
 }
 
-std::vector<Rows> shippedRows(DatabaseKind kind, int currentYear)
+std::vector<Rows> shippedRows(DatabaseKind kind, const QDate& madeOn)
 {
+    const int currentYear = madeOn.year();
     switch (kind) {
     case DatabaseKind::Product: return productRows(currentYear);
-    case DatabaseKind::Bank: return bankRows(currentYear);
+    case DatabaseKind::Bank: return bankRows(madeOn);
     case DatabaseKind::Ledger: return ledgerRows(currentYear);
     case DatabaseKind::Recipe: return recipeRows(currentYear);
     }

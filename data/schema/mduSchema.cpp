@@ -4,6 +4,7 @@
 #include "data/Engine.h"
 #include "data/clsDatabase.h"
 #include "lib/ProgramVersion.h"
+#include "platform/Clock.h"
 
 #include <QDate>
 #include <QDir>
@@ -92,6 +93,11 @@ QString RecipeTemplateFile(const QString& databasesFolder)
 
 QStringList CreationStatements(DatabaseKind kind, int currentYear)
 {
+    return CreationStatements(kind, QDate(currentYear, 1, 1));
+}
+
+QStringList CreationStatements(DatabaseKind kind, const QDate& madeOn)
+{
     const DatabaseSchema& schema = schemaOf(kind);
     QStringList out;
     for (const Table& t : schema.tables) {
@@ -102,7 +108,7 @@ QStringList CreationStatements(DatabaseKind kind, int currentYear)
         if (!v.linked)
             out << createViewSql(v);
     }
-    for (const Rows& r : shippedRows(kind, currentYear))
+    for (const Rows& r : shippedRows(kind, madeOn))
         out << insertSql(r);
     return out;
 }
@@ -130,7 +136,7 @@ QStringList LinkedProductTables(DatabaseKind kind)
 }
 
 bool CreateDatabase(DatabaseKind kind, const QString& path, const QString& password, const QString& productDatabase,
-                    QString* error)
+                    QString* error, const QDate& madeOn)
 {
     if (QFileInfo::exists(path)) {
         setError(error, QStringLiteral("The database %1 exists already.").arg(path));
@@ -156,7 +162,7 @@ bool CreateDatabase(DatabaseKind kind, const QString& path, const QString& passw
             try {
                 db.BeginTrans();
                 ok = true;
-                for (const QString& sql : CreationStatements(kind, QDate::currentDate().year())) {
+                for (const QString& sql : CreationStatements(kind, madeOn.isValid() ? madeOn : cw::today())) {
                     if (!run(db, sql, error)) {
                         ok = false;
                         break;
@@ -228,7 +234,7 @@ bool CreateRecipeDatabase(const QString& path, const QString& password, const QS
     return CreateDatabase(DatabaseKind::Recipe, path, password, productDatabase, error);
 }
 
-EnsureResult EnsureDatabases(const QString& databasesFolder, const QString& password)
+EnsureResult EnsureDatabases(const QString& databasesFolder, const QString& password, const QDate& madeOn)
 {
     EnsureResult result;
     const QString product = ProductDatabaseFile(databasesFolder);
@@ -246,7 +252,7 @@ EnsureResult EnsureDatabases(const QString& databasesFolder, const QString& pass
         if (QFileInfo::exists(f.path))
             continue;
         QString error;
-        if (!CreateDatabase(f.kind, f.path, password, product, &error)) {
+        if (!CreateDatabase(f.kind, f.path, password, product, &error, madeOn)) {
             result.ok = false;
             result.error = error;
             return result;

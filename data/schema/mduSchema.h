@@ -2,6 +2,7 @@
 
 #include "data/schema/SchemaModel.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -36,7 +37,9 @@ QString DefaultRecipeBookFile(const QString& databasesFolder); // Recipes/Dishlo
 QString RecipeTemplateFile(const QString& databasesFolder);    // Recipes/DishloreNew.dat
 
 // The Jet statements that make a database of that kind, in order: tables, indexes, saved queries
-// (those that read no linked table) and shipped rows.
+// (those that read no linked table) and shipped rows, for a household made on `madeOn`.
+QStringList CreationStatements(DatabaseKind kind, const QDate& madeOn);
+// As above for a household made on 1 January of `currentYear`.
 QStringList CreationStatements(DatabaseKind kind, int currentYear);
 
 // Saved queries that read tables of another file (the category sub groups in the ledger, the
@@ -50,8 +53,9 @@ QStringList LinkedProductTables(DatabaseKind kind);
 // the file exists already or cannot be made; nothing is left behind on failure. The ledger and the
 // recipe databases link the product tables they read from `productDatabase`; without it their
 // saved queries over those tables are left out (the link made later by the start-up needs them).
+// `madeOn` is the household's first day (an invalid date: today).
 bool CreateDatabase(DatabaseKind kind, const QString& path, const QString& password,
-                    const QString& productDatabase = QString(), QString* error = nullptr);
+                    const QString& productDatabase = QString(), QString* error = nullptr, const QDate& madeOn = {});
 bool CreateProductDatabase(const QString& path, const QString& password, QString* error = nullptr);
 bool CreateBankDatabase(const QString& path, const QString& password, QString* error = nullptr);
 bool CreateLedgerDatabase(const QString& path, const QString& password, const QString& productDatabase,
@@ -67,7 +71,7 @@ struct EnsureResult {
 
 // Makes, in `databasesFolder`, every database file that is missing: the product, accounts and ledger
 // databases, the default recipe book and the recipe-book template. Existing files are left alone.
-EnsureResult EnsureDatabases(const QString& databasesFolder, const QString& password);
+EnsureResult EnsureDatabases(const QString& databasesFolder, const QString& password, const QDate& madeOn = {});
 
 // Update scripts: each moves a database of one kind from one version text (System.Version) to the
 // next. The start-up runs them before it compares the version with the program's.

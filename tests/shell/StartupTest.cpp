@@ -647,8 +647,6 @@ TEST(ShellHelpers, DefaultsFileLookUpsAndFiscalMonths)
     EXPECT_EQ(mduCartwise::GetDefaultID(QStringLiteral("Grocery Shopping Acc")), 12);
     EXPECT_TRUE(mduCartwise::IsAll(QStringLiteral("All")));
     EXPECT_FALSE(mduCartwise::IsAll(QStringLiteral("all")));
-    EXPECT_TRUE(mduCartwise::YearEndDue(2025, 2026));
-    EXPECT_FALSE(mduCartwise::YearEndDue(2026, 2026));
 }
 
 TEST(ShellHelpers, FiscalMonthFollowsTheMainWindowsLedgerStartMonth)

@@ -66,7 +66,9 @@ void removeOlderHouseholds(const QString& current)
 
 bool buildHousehold(const QString& databasesFolder, QString* error)
 {
-    const mduSchema::EnsureResult result = mduSchema::EnsureDatabases(databasesFolder, password());
+    // Made on 1 January, whatever day the first test runs: the fixtures' dates count from it.
+    const mduSchema::EnsureResult result =
+        mduSchema::EnsureDatabases(databasesFolder, password(), QDate(QDate::currentDate().year(), 1, 1));
     if (!result.ok && error)
         *error = result.error;
     return result.ok;

@@ -6,11 +6,19 @@
 #include "tables/bank/mduRepeatingTransactions.h"
 #include "tables/bank/mduStatement.h"
 #include "tables/ledger/clsGLAccountTransaction.h"
+#include "data/schema/mduSchema.h"
+#include "platform/Clock.h"
+#include "tables/bank/clsBankAccount.h"
+#include "tests/support/ScriptedClock.h"
+#include "tests/support/ScriptedMessageService.h"
+#include "tests/support/db/TestHousehold.h"
 #include "tests/tables/MoneyDatabases.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QMap>
+#include <QTemporaryDir>
 
 #include <tuple>
 
@@ -393,4 +401,50 @@ TEST(Statements, AClosedFirstStatementKeepsTheOpeningBalanceItWasShownWith)
     EXPECT_EQ(s.GetOpeningBalance(), 1000);
     ASSERT_TRUE(s.Move("Next"));
     EXPECT_EQ(s.GetOpeningBalance(), 988);
+}
+
+// A household made today: its shipped account opens today, so today's purchase falls in the first
+// statement and checks in at once, with no empty statement to close first.
+TEST(Statements, ANewHouseholdChecksInTodaysPurchaseInItsFirstStatement)
+{
+    test::ScriptedMessageService messages;
+    test::ScriptedClock clock(QDate(2026, 5, 20));
+    clsDatabase::SetVerifierIterations(1);
+    QTemporaryDir home;
+    const QString folder = QDir(home.path()).filePath(QStringLiteral("Databases"));
+    ASSERT_TRUE(mduSchema::EnsureDatabases(folder, testdb::password()).ok);
+    clsDatabase accounts;
+    ASSERT_TRUE(accounts.OpenTheDatabase(mduSchema::BankDatabaseFile(folder), QStringLiteral("Admin"), testdb::password()));
+
+    clsBankAccount account;
+    account.SetDatabase(&accounts);
+    ASSERT_TRUE(account.ExecuteSQL(QStringLiteral("select * from BankAccount where BankAccountID=1")));
+    const QDate opening = account.GetOpeningDate().date();
+    EXPECT_EQ(opening, QDate(2026, 5, 20));
+
+    clsBankAccountTransaction purchase;
+    purchase.SetDatabase(&accounts);
+    purchase.OpenRecordSet("BankAccountTransaction", 1);
+    ASSERT_TRUE(purchase.StartUpdate(-1));
+    purchase.PutDescription("Purchase - 20 May");
+    purchase.PutBankAccountID(1);
+    purchase.PutAmount(-29.44);
+    purchase.PutTransactionDate(today().startOfDay());
+    purchase.PutSource("frmPurchase");
+    ASSERT_TRUE(purchase.Update());
+    const qint32 paid = purchase.GetBankAccountTransactionID();
+
+    // The shipped account's statements are monthly.
+    const auto first = mduStatement::EnsureLatestStatement(accounts, 1, opening, Step{Unit::Month, 1});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->number, 1);
+    EXPECT_EQ(mduStatement::CheckInRefusal({{"Purchase - 20 May", today()}}, first->fromDate, first->toDate), QString());
+    ASSERT_TRUE(mduStatement::CheckIn(accounts, first->statementID, {paid}));
+    clsStatementTransaction line;
+    line.SetDatabase(&accounts);
+    ASSERT_TRUE(line.ExecuteSQL("select * from StatementAccountTransaction"));
+    EXPECT_EQ(line.GetBankAccountTransactionID(), paid);
+    EXPECT_EQ(line.GetStatemetID(), first->statementID);
+    EXPECT_EQ(count(accounts, "Statement"), 1);
+    accounts.CloseDatabase();
 }
