@@ -102,6 +102,12 @@ QKeySequence shortcutSequence(const QString& keys)
     return QKeySequence(text);
 }
 
+// A helper window (calculator, calendar, find) marks itself so: it opens beside the work.
+bool standsBesideWork(const QWidget* window)
+{
+    return window && window->property("standsBesideWork").toBool();
+}
+
 QString captionKey(const QString& caption)
 {
     const int dash = caption.indexOf(QStringLiteral(" - "));
@@ -168,6 +174,11 @@ frmMain::frmMain(QWidget* parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    // The area would restore a maximised window as soon as another is activated, and maximise
+    // that one, a helper too (calculator, calendar, find): a helper stands beside the work and
+    // leaves it as it is. The state goes from window to window in subWindowActivated instead.
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmMain::subWindowActivated);
 
     m_picMain = new QLabel(m_mdi->viewport());
     m_picMain->setObjectName(QStringLiteral("picMain"));
@@ -214,6 +225,7 @@ frmMain::~frmMain()
     for (QMdiSubWindow* sub : m_mdi->findChildren<QMdiSubWindow*>())
         if (sub->widget())
             disconnect(sub->widget(), nullptr, this, nullptr);
+    disconnect(m_mdi, nullptr, this, nullptr);
     if (mainWindow() == this) {
         installMainWindow(nullptr);
         WindowRegistry::instance().setChildHost({});
@@ -308,6 +320,13 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_mdi->viewport() && event->type() == QEvent::Resize)
         m_picMain->setGeometry(m_mdi->viewport()->rect());
+    // A helper closing hands the front back to the window worked in before the area picks the
+    // next window in its own order.
+    if (event->type() == QEvent::Close) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        if (sub && sub == m_mdi->currentSubWindow() && m_workWindow && m_workWindow != sub && m_workWindow->isVisible())
+            m_mdi->setActiveSubWindow(m_workWindow);
+    }
     // The first panel of the status bar starts the assistant's tour.
     if (watched == m_statusIcon && event->type() == QEvent::MouseButtonRelease
         && WindowRegistry::instance().hasForm(QStringLiteral("frmZibbaAssistance"))) {
@@ -619,56 +638,106 @@ QMdiSubWindow* frmMain::AddChildWindow(QWidget* child)
     // A window that gave itself a size keeps it; the frame of the sub-window comes on top.
     const QSize ownSize = child->testAttribute(Qt::WA_Resized) ? child->size() : QSize();
     QMdiSubWindow* sub = m_mdi->addSubWindow(child);
-    const QString caption = child->windowTitle();
-    connect(child, &QObject::destroyed, this, [this, caption] {
-        UpdateOpenedWindowItem(caption, 0);
+    connect(child, &QObject::destroyed, this, [this] {
+        rebuildWindowEntries();
         refreshMenuItems();
     });
+    if (standsBesideWork(child))
+        sub->installEventFilter(this);
     sub->show();
     if (ownSize.isValid())
         sub->resize(ownSize + sub->size() - child->size());
     m_mdi->setActiveSubWindow(sub);
     HideStartPicture();
-    UpdateOpenedWindowItem(caption, 1);
+    listWindowEntry(child);
+    m_currentEntry = child;
+    rebuildWindowEntries();
     refreshMenuItems();
     return sub;
 }
 
-void frmMain::UpdateOpenedWindowItem(const QString& sName, int iShow)
+void frmMain::subWindowActivated(QMdiSubWindow* sub)
 {
-    const QString key = captionKey(sName);
-    QAction* entry = nullptr;
-    QList<QAction*> entries;
+    if (!sub || !sub->widget())
+        return;
+    m_currentEntry = sub->widget();
+    rebuildWindowEntries();
+    if (standsBesideWork(sub->widget()))
+        return;
+    const QPointer<QMdiSubWindow> left = m_workWindow;
+    m_workWindow = sub;
+    // Going from a maximised window to another shows that one maximised as well, as the area
+    // itself would; the one left keeps its state behind it.
+    if (left && left != sub && left->isMaximized() && !sub->isMaximized() && !sub->isMinimized())
+        sub->showMaximized();
+}
+
+QWidget* frmMain::windowOfCaption(const QString& caption) const
+{
+    QList<QWidget*> candidates = childWindows();
+    for (const QPointer<QWidget>& listed : m_windowEntries)
+        if (listed && !candidates.contains(listed.data()))
+            candidates << listed.data();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != this && top->isVisible() && !candidates.contains(top))
+            candidates << top;
+    for (QWidget* window : std::as_const(candidates))
+        if (window->windowTitle() == caption)
+            return window;
+    const QString key = captionKey(caption);
+    for (QWidget* window : std::as_const(candidates))
+        if (captionKey(window->windowTitle()) == key)
+            return window;
+    return nullptr;
+}
+
+void frmMain::listWindowEntry(QWidget* window)
+{
+    if (!window || m_windowEntries.contains(window))
+        return;
+    m_windowEntries << window;
+    connect(window, &QWidget::windowTitleChanged, this, [this] { rebuildWindowEntries(); });
+}
+
+void frmMain::rebuildWindowEntries()
+{
+    if (!m_windowMenu)
+        return;
+    m_windowEntries.removeAll(nullptr);
     for (QAction* a : m_windowMenu->actions())
         if (a->property("windowEntry").toBool()) {
-            entries << a;
-            if (a->data().toString() == key)
-                entry = a;
+            m_windowMenu->removeAction(a);
+            a->deleteLater();
         }
+    for (const QPointer<QWidget>& listed : std::as_const(m_windowEntries)) {
+        QAction* entry = m_windowMenu->addAction(captionKey(listed->windowTitle()));
+        entry->setCheckable(true);
+        entry->setChecked(listed == m_currentEntry);
+        entry->setProperty("windowEntry", true);
+        connect(entry, &QAction::triggered, this, [window = listed] {
+            if (window)
+                raiseChildWindow(window);
+        });
+    }
+}
+
+// Windows name themselves here by caption: 1 when opened, -1 when activated, 0 when closing.
+void frmMain::UpdateOpenedWindowItem(const QString& sName, int iShow)
+{
+    QWidget* window = windowOfCaption(sName);
     if (iShow == 0) {
-        if (entry) {
-            m_windowMenu->removeAction(entry);
-            entry->deleteLater();
-            entries.removeOne(entry);
-        }
-        if (entries.isEmpty())
+        if (window)
+            m_windowEntries.removeAll(window);
+        rebuildWindowEntries();
+        if (m_windowEntries.isEmpty())
             m_picMain->show();
         return;
     }
-    if (!entry) {
-        entry = m_windowMenu->addAction(key);
-        entry->setCheckable(true);
-        entry->setData(key);
-        entry->setProperty("windowEntry", true);
-        connect(entry, &QAction::triggered, this, [this, key] {
-            for (QMdiSubWindow* sub : m_mdi->subWindowList())
-                if (sub->widget() && captionKey(sub->widget()->windowTitle()) == key)
-                    m_mdi->setActiveSubWindow(sub);
-        });
-        entries << entry;
+    if (window) {
+        listWindowEntry(window);
+        m_currentEntry = window;
     }
-    for (QAction* a : entries)
-        a->setChecked(a == entry);
+    rebuildWindowEntries();
 }
 
 void frmMain::ShowPopupMenu(const QStringList& items, const QString& activateBy, int flags, int x, int y,

@@ -125,6 +125,14 @@ private:
     QString setting(const QString& key, const QString& fallback) const;
     bool callChild(const char* member);
     QTextToSpeech* speech();
+    // The window a Window-menu entry names by `caption` (its whole caption or the part before
+    // " - "): an MDI child first, then a window of its own; nullptr when none shows it.
+    QWidget* windowOfCaption(const QString& caption) const;
+    // The Window menu's entries made again from the windows listed: one per open window, named
+    // by its caption as it reads now.
+    void rebuildWindowEntries();
+    void listWindowEntry(QWidget* window);
+    void subWindowActivated(QMdiSubWindow* sub);
 
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_toolBar = nullptr;
@@ -152,6 +160,13 @@ private:
     QTextToSpeech* m_speech = nullptr;
     QString m_lastSpoken;
     bool m_quitRequested = false;
+    // The windows the Window menu lists, in the order they opened, and the one it ticks. An entry
+    // follows its window, not a caption: a window that renames itself keeps one entry.
+    QList<QPointer<QWidget>> m_windowEntries;
+    QPointer<QWidget> m_currentEntry;
+    // The last window other than a helper that was active: the window the user works in, which
+    // a helper opens beside and hands the front back to when it closes.
+    QPointer<QMdiSubWindow> m_workWindow;
 };
 
 } // namespace cw

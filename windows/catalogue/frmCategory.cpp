@@ -244,6 +244,8 @@ frmCategory::frmCategory(QWidget* parent) : frmRecordFrame(parent)
     connect(items, &ctlEditGrid::MouseMove, this,
             [this](int&, int& shift, float&, float&) { ShowItemBalloon(shift, true); });
     m_tvCategoryGroups->installEventFilter(this);
+    // A press lands on the tree's viewport, not on the tree: its menu is watched there.
+    m_tvCategoryGroups->viewport()->installEventFilter(this);
     m_lblAccount->installEventFilter(this);
 }
 
@@ -849,7 +851,7 @@ bool frmCategory::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == m_tvCategoryGroups && event->type() == QEvent::MouseButtonPress &&
+    if (m_tvCategoryGroups && watched == m_tvCategoryGroups->viewport() && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         m_tvCategoryGroups->setFocus();
         ShowControlPopup(QStringLiteral("tvCategoryGroups"));

@@ -169,6 +169,8 @@ frmShop::frmShop(QWidget* parent) : frmRecordFrame(parent)
     m_txtWebSite->installEventFilter(this);
     m_txteMailAddress->installEventFilter(this);
     m_tvCategory->installEventFilter(this);
+    // A press lands on the tree's viewport, not on the tree: its menu is watched there.
+    m_tvCategory->viewport()->installEventFilter(this);
     connect(m_tvCategory, &QTreeWidget::itemClicked, this,
             [this] { LoadShopItems(QString(), GetCategoryCondition()); });
     connect(grid, &ctlEditGrid::DblClick, this, [this] {
@@ -390,7 +392,7 @@ bool frmShop::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == m_tvCategory && event->type() == QEvent::MouseButtonPress &&
+    if (m_tvCategory && watched == m_tvCategory->viewport() && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         m_tvCategory->setFocus();
         ShowControlPopup(QStringLiteral("tvCategory"));

@@ -73,6 +73,9 @@ HelperWindow::HelperWindow(const QString& formName, int widthTwips, int heightTw
     : QWidget(parent), m_width(widthTwips), m_height(heightTwips), m_inFront(inFront)
 {
     setObjectName(formName);
+    // The frame opens it beside the window worked in, whose state it leaves alone, and gives
+    // that window the front again when it closes.
+    setProperty("standsBesideWork", true);
     connect(&WindowRegistry::instance(), &WindowRegistry::formOpened, this, [this](const QString&, QWidget* window) {
         if (window != this || m_placed)
             return;

@@ -32,6 +32,7 @@
 
 #include <QChartView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -150,6 +151,8 @@ void frmGeneralLedger::buildReportTab()
     mduLedgerWindow::PlaceSplitterBetween(*this, m_tvHistory, grdItem());
     SetupReportGrid(8);
     connect(m_tvHistory, &QTreeWidget::itemClicked, this, [this] { ShowReport(QString()); });
+    // A right press lands on the tree's viewport: its menu is watched there.
+    m_tvHistory->viewport()->installEventFilter(this);
     connect(grdItem(), &ctlEditGrid::DblClick, this, [this] {
         // A header of the transaction list orders it by its column.
         if (grdItem()->MouseRow() != 0 || GetReportKind() != mduLedgerReport::TransactionList)
@@ -1409,6 +1412,17 @@ QStringList frmGeneralLedger::PopupItems(const QString& control)
     if (control == QLatin1String("tvHistory"))
         return {QString(), QStringLiteral("Find"), QStringLiteral("Send to editor")};
     return {};
+}
+
+bool frmGeneralLedger::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_tvHistory && watched == m_tvHistory->viewport() && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        m_tvHistory->setFocus();
+        ShowControlPopup(QStringLiteral("tvHistory"));
+        return true;
+    }
+    return frmRecordFrame::eventFilter(watched, event);
 }
 
 void frmGeneralLedger::PopupAction(const QString& control, int index)

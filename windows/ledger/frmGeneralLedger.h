@@ -102,6 +102,7 @@ protected:
     void PrepareSummary(const QString& summaryName) override;
     bool SummariesByName() const override { return true; }
     bool RenameSavesRecord() const override { return true; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The chosen ledger's journal shown, the Save button reading "&Update".

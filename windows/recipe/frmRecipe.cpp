@@ -42,6 +42,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QFileInfo>
@@ -170,7 +171,13 @@ void frmRecipe::buildRecipeControls()
             [this] { ShowControlPopup(QStringLiteral("tvRecipeAssn")); });
     for (ctlRichText* box : {m_rtbDescription, m_rtbIngredient, m_rtbInstruction, m_rtbPrintPreview}) {
         box->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(box, &QWidget::customContextMenuRequested, this, [this, box] { ShowControlPopup(box->objectName()); });
+        connect(box, &QWidget::customContextMenuRequested, this, [this, box] {
+            box->setFocus();
+            ShowControlPopup(box->objectName());
+        });
+        // A text box lets a right press pass on to the window, which would answer it with the
+        // window-settings menu before the box's own menu: the box keeps the press.
+        box->viewport()->installEventFilter(this);
     }
     m_grdUsage->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grdUsage, &QWidget::customContextMenuRequested, this, [this] { ShowControlPopup(QStringLiteral("grdUsage")); });
@@ -373,6 +380,10 @@ void frmRecipe::ApplyWindowSettings() {}
 
 bool frmRecipe::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        for (ctlRichText* box : {m_rtbDescription, m_rtbIngredient, m_rtbInstruction, m_rtbPrintPreview})
+            if (box && watched == box->viewport())
+                return true;
     // While the preview has the focus the Tab key stays in it: the other controls leave the tab
     // order and come back when it loses the focus.
     if (watched == m_rtbPrintPreview && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
