@@ -55,11 +55,13 @@ public:
     {
         auto* layout = new QVBoxLayout(m_picture);
         layout->setContentsMargins(0, 0, 0, 0);
-        // Black, as the picture of a movie not yet playing shows.
+        // Black behind a playing movie; until one plays the place shows the window's own
+        // background: most products and recipes have no movie, and a black box there reads as
+        // something broken.
         QPalette black = m_picture->palette();
         black.setColor(QPalette::Window, Qt::black);
         m_picture->setPalette(black);
-        m_picture->setAutoFillBackground(true);
+        m_picture->setAutoFillBackground(false);
         m_picture->installEventFilter(new ClickFilter(m_picture, [this] { emit clicked(); }));
     }
     ~ToolkitMediaPlayer() override
@@ -97,16 +99,27 @@ public:
             m_player->setSource(QUrl());
         }
         m_file.clear();
+        showPicture(false);
     }
     bool isPlaying() const override { return m_player && m_player->playbackState() == QMediaPlayer::PlayingState; }
     QString fileName() const override { return m_file; }
 
 private:
+    // The movie's black picture, from its first play until it is closed.
+    void showPicture(bool shown)
+    {
+        if (m_video)
+            m_video->setVisible(shown);
+        m_picture->setAutoFillBackground(shown);
+        m_picture->update();
+    }
+
     void makePlayer()
     {
         if (m_player)
             return;
         m_video = new QVideoWidget(m_picture);
+        m_video->hide();
         m_picture->layout()->addWidget(m_video);
         m_video->installEventFilter(new ClickFilter(m_video, [this] { emit clicked(); }));
         m_player = std::make_unique<QMediaPlayer>();
@@ -117,13 +130,15 @@ private:
         m_audio->setMuted(true);
         m_player->setAudioOutput(m_audio.get());
         connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this,
-                [this](QMediaPlayer::PlaybackState state) { emit playingChanged(state == QMediaPlayer::PlayingState); });
+                [this](QMediaPlayer::PlaybackState state) {
+                    if (state == QMediaPlayer::PlayingState)
+                        showPicture(true);
+                    emit playingChanged(state == QMediaPlayer::PlayingState);
+                });
         connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
             if (error != QMediaPlayer::NoError && !m_file.isEmpty())
                 emit failed(text);
         });
-        if (m_picture->isVisible())
-            m_video->show();
     }
 
     QWidget* m_picture;

@@ -4,6 +4,7 @@
 #include "lib/mduFormSettings.h"
 #include "shell/services/mduCharts.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -21,8 +22,14 @@ QString legendText(const QChart* chart, int series)
     if (index < 0)
         return QString();
     for (QAbstractSeries* s : chart->series()) {
-        if (auto* bars = qobject_cast<QBarSeries*>(s))
+        if (auto* bars = qobject_cast<QBarSeries*>(s)) {
+            // One set of bars over their names: the point is the bar, named by its category.
+            if (bars->count() == 1)
+                for (QAbstractAxis* axis : bars->attachedAxes())
+                    if (auto* names = qobject_cast<QBarCategoryAxis*>(axis))
+                        return index < names->count() ? names->at(index) : QString();
             return index < bars->count() ? bars->barSets().at(index)->label() : QString();
+        }
         if (auto* pie = qobject_cast<QPieSeries*>(s))
             return index < pie->count() ? pie->slices().at(index)->label() : QString();
     }

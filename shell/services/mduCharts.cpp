@@ -14,6 +14,8 @@
 #include <QPieSeries>
 #include <QValueAxis>
 
+#include <cmath>
+
 namespace cw::mduFormLib {
 namespace {
 
@@ -37,13 +39,19 @@ QString pointLabelFormat(const QString& dataFormat, const QString& placeholder)
     return placeholder;
 }
 
-QString axisLabelFormat(const QString& dataFormat)
+int decimalsOf(const QString& dataFormat)
 {
     const qsizetype point = dataFormat.indexOf(u'.');
     int decimals = 0;
     if (point >= 0)
         while (point + 1 + decimals < dataFormat.size() && dataFormat[point + 1 + decimals] == u'0')
             ++decimals;
+    return decimals;
+}
+
+QString axisLabelFormat(const QString& dataFormat)
+{
+    const int decimals = decimalsOf(dataFormat);
     QString format = QStringLiteral("%.%1f").arg(decimals);
     if (dataFormat.contains(u'$'))
         format = QLocale().currencySymbol().replace(u'%', QStringLiteral("%%")) + format;
@@ -58,6 +66,38 @@ void titleFont(QAbstractAxis* axis, const QString& title)
     font.setPointSize(12);
     axis->setTitleFont(font);
     axis->setTitleText(title);
+}
+
+// The footnote sits in the chart's bottom margin, left, below the axis titles: placed once, it
+// stayed where the first size put it and stood over the value axis of a grown chart.
+void placeFootnote(QChart* chart, QGraphicsSimpleTextItem* footnote)
+{
+    const QRectF box = footnote->boundingRect();
+    footnote->setPos(8, qMax(0.0, chart->size().height() - box.height() - 4));
+}
+
+// The value axis from `lowest` to a little above `highest`. Whole numbers (counts, "0") tick at
+// whole steps: the axis's own five ticks over 0 to 1.1 read "0 0 1 1 1".
+void setValueRange(QValueAxis* axis, double lowest, double highest, const QString& dataFormat)
+{
+    const double top = highest > lowest ? highest * 1.1 : lowest + 1;
+    if (decimalsOf(dataFormat) > 0) {
+        axis->setRange(lowest, top);
+        return;
+    }
+    const double span = top - lowest;
+    // A step of 1, 2 or 5 times a power of ten, giving at most ten steps.
+    double step = 1;
+    for (double unit = 1; step * 10 < span; unit *= 10)
+        for (double factor : {1.0, 2.0, 5.0})
+            if (step * 10 < span)
+                step = unit * factor;
+    const double from = std::floor(lowest / step) * step;
+    const double to = std::ceil(top / step) * step;
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setRange(from, to);
 }
 
 } // namespace
@@ -156,7 +196,18 @@ void DrawSummaryChart(QChart* chart, const QList<SummaryPair>& pairs, const QStr
         footnote->setData(kFootnoteKey, kFootnoteTag);
     }
     footnote->setText(ChartFootnoteText(dataFormat));
-    footnote->setPos(8, qMax(0.0, chart->size().height() - footnote->boundingRect().height() - 4));
+    if (!footnote->data(kFootnoteKey + 1).toBool()) {
+        footnote->setData(kFootnoteKey + 1, true);
+        QObject::connect(chart, &QGraphicsWidget::geometryChanged, chart, [chart] {
+            if (QGraphicsSimpleTextItem* item = footnoteItem(chart))
+                placeFootnote(chart, item);
+        });
+    }
+    // Room below the axis titles for the footnote's line.
+    QMargins margins = chart->margins();
+    margins.setBottom(qMax(margins.bottom(), int(std::ceil(footnote->boundingRect().height())) + 6));
+    chart->setMargins(margins);
+    placeFootnote(chart, footnote);
 
     const QStringList headerParts = header.split(u',');
     const QString categoryTitle = headerParts.value(0);
@@ -177,7 +228,8 @@ void DrawSummaryChart(QChart* chart, const QList<SummaryPair>& pairs, const QStr
         seriesCount = int(data.labels.size());
     } else {
         auto* categories = new QBarCategoryAxis;
-        categories->append(data.seriesGroup ? data.labels : QStringList{QString()});
+        // Each bar stands over its name: the names are the categories of one set of bars.
+        categories->append(data.labels);
         auto* values = new QValueAxis;
         values->setLabelFormat(axisLabelFormat(dataFormat));
         chart->addAxis(categories, Qt::AlignBottom);
@@ -219,14 +271,14 @@ void DrawSummaryChart(QChart* chart, const QList<SummaryPair>& pairs, const QStr
             seriesCount = 1;
         } else {
             auto* bars = new QBarSeries;
+            auto* set = new QBarSet(valueTitle);
             for (int i = 0; i < data.labels.size(); ++i) {
-                auto* set = new QBarSet(data.labels[i]);
                 const double v = data.values[i].value_or(0);
                 track(v);
                 set->append(v);
-                set->setLabelFont(labelFont);
-                bars->append(set);
             }
+            set->setLabelFont(labelFont);
+            bars->append(set);
             bars->setLabelsVisible(true);
             bars->setLabelsFormat(pointLabelFormat(dataFormat, QStringLiteral("@value")));
             chart->addSeries(bars);
@@ -234,7 +286,7 @@ void DrawSummaryChart(QChart* chart, const QList<SummaryPair>& pairs, const QStr
             bars->attachAxis(values);
             seriesCount = int(data.labels.size());
         }
-        values->setRange(lowest, highest > lowest ? highest * 1.1 : lowest + 1);
+        setValueRange(values, lowest, highest, dataFormat);
     }
     chart->legend()->setVisible(seriesCount < 30);
 }

@@ -1,6 +1,9 @@
 #include "platform/Media.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,7 +100,30 @@ TEST(Media, ToolkitPlayerMakesItsPictureOnlyForAMovie)
     const QList<QWidget*> pictures = videoPictures(host);
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_EQ(pictures.front()->parentWidget(), player->widget());
-    EXPECT_TRUE(pictures.front()->isVisible());
+    EXPECT_FALSE(pictures.front()->isVisible()) << "the picture waits for the movie to play";
     player->close();
     EXPECT_TRUE(player->fileName().isEmpty());
+}
+
+// Where no movie plays, the place shows the window's background, not a black box.
+TEST(Media, ToolkitPlayerShowsTheWindowsBackgroundUntilAMoviePlays)
+{
+    QTemporaryDir dir;
+    const QString movie = writeMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
+    QWidget host;
+    QPalette palette = host.palette();
+    palette.setColor(QPalette::Window, QColor(192, 224, 255));
+    host.setPalette(palette);
+    host.setAutoFillBackground(true);
+    host.resize(200, 150);
+    std::unique_ptr<MediaPlayer> player = createToolkitMediaPlayer(&host);
+    player->widget()->setGeometry(20, 20, 160, 110);
+    host.show();
+    const QPoint middle = player->widget()->geometry().center();
+    EXPECT_EQ(host.grab().toImage().pixelColor(middle), QColor(192, 224, 255)) << "no movie";
+    ASSERT_TRUE(player->open(movie));
+    EXPECT_EQ(host.grab().toImage().pixelColor(middle), QColor(192, 224, 255)) << "a movie opened, not yet playing";
+    player->close();
+    EXPECT_EQ(host.grab().toImage().pixelColor(middle), QColor(192, 224, 255)) << "the movie closed";
 }

@@ -205,12 +205,16 @@ void frmRecordFrame::connectChartSeries()
 {
     for (QAbstractSeries* series : m_chaGraph->chart()->series()) {
         if (auto* bars = qobject_cast<QBarSeries*>(series)) {
-            connect(bars, &QBarSeries::hovered, this, [this, bars](bool status, int, QBarSet* set) {
+            // A summary's bars are one set over their names: a bar is told by its place in the set.
+            const auto point = [bars](int index, QBarSet* set) {
+                return bars->count() == 1 ? index + 1 : int(bars->barSets().indexOf(set)) + 1;
+            };
+            connect(bars, &QBarSeries::hovered, this, [this, point](bool status, int index, QBarSet* set) {
                 if (status)
-                    onChartPoint(int(bars->barSets().indexOf(set)) + 1, false);
+                    onChartPoint(point(index, set), false);
             });
             connect(bars, &QBarSeries::clicked, this,
-                    [this, bars](int, QBarSet* set) { onChartPoint(int(bars->barSets().indexOf(set)) + 1, true); });
+                    [this, point](int index, QBarSet* set) { onChartPoint(point(index, set), true); });
         } else if (auto* pie = qobject_cast<QPieSeries*>(series)) {
             connect(pie, &QPieSeries::hovered, this, [this, pie](QPieSlice* slice, bool state) {
                 if (state)

@@ -81,8 +81,9 @@ void frmCalendar::drawView(int view)
 {
     const bool year = view == 2;
     QFont font = this->font();
+    // The year's twelve months take small type, in the program's own face: a serif face there
+    // stood apart from every other window.
     if (year) {
-        font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("serif")});
         font.setPointSize(7);
         font.setBold(false);
     } else {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractAxis>
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QLegend>
 #include <QLineSeries>
 #include <QPieSeries>
+#include <QValueAxis>
 
 using namespace cw;
 
@@ -99,8 +101,13 @@ TEST(SummaryChart, DrawsEachKindAndItsAxesAndLegend)
     mduFormLib::DrawSummaryChart(&bars, "Milk,2,Bread,5", "Spend", 0, "Item,Total", "$0.00");
     auto* barSeries = qobject_cast<QBarSeries*>(bars.series()[0]);
     ASSERT_TRUE(barSeries);
-    ASSERT_EQ(barSeries->count(), 2);
-    EXPECT_EQ(barSeries->barSets()[1]->label(), QString("Bread"));
+    // One set of bars, each over its name.
+    ASSERT_EQ(barSeries->count(), 1);
+    EXPECT_EQ(barSeries->barSets()[0]->count(), 2);
+    EXPECT_EQ(barSeries->barSets()[0]->at(1), 5);
+    auto* names = qobject_cast<QBarCategoryAxis*>(bars.axes(Qt::Horizontal).value(0));
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->categories(), QStringList({"Milk", "Bread"}));
     EXPECT_TRUE(bars.legend()->isVisible());
 
     QChart pie;
@@ -115,4 +122,30 @@ TEST(SummaryChart, DrawsEachKindAndItsAxesAndLegend)
     mduFormLib::DrawSummaryChart(&crowded, manyPairs(29), "Spend", 1, "Item,Total", "0");
     EXPECT_TRUE(crowded.legend()->isVisible()) << "a redraw replaces the old series";
     EXPECT_EQ(crowded.series().size(), 1);
+}
+
+TEST(SummaryChart, WholeNumbersTickAtWholeStepsAndMoneyKeepsItsOwnTicks)
+{
+    struct Case { const char* name; QString pairs; QString format; double interval; double max; };
+    const Case cases[] = {
+        {"a count of one", "All,1", "0", 1, 2},
+        {"counts to 23", "a,23,b,4", "0", 5, 30},
+        {"counts to 1400", "a,1400", "0", 200, 1600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QChart chart;
+        mduFormLib::DrawSummaryChart(&chart, c.pairs, "Bought", 1, "Item,Count", c.format);
+        auto* values = qobject_cast<QValueAxis*>(chart.axes(Qt::Vertical).value(0));
+        ASSERT_TRUE(values);
+        EXPECT_EQ(values->tickType(), QValueAxis::TicksDynamic);
+        EXPECT_EQ(values->tickInterval(), c.interval);
+        EXPECT_EQ(values->min(), 0);
+        EXPECT_EQ(values->max(), c.max);
+    }
+    QChart money;
+    mduFormLib::DrawSummaryChart(&money, "Milk,2.5", "Spend", 1, "Item,Total", "$0.00");
+    auto* values = qobject_cast<QValueAxis*>(money.axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->tickType(), QValueAxis::TicksFixed);
 }

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -387,6 +388,32 @@ TEST(ContextHelp, ShippedPagesCoverEveryContextTheWindowsUse)
     for (const char* page : {"index.html", "100.html", "400.html", "1300.html"}) {
         SCOPED_TRACE(page);
         EXPECT_TRUE(QFile::exists(shipped + page));
+    }
+}
+
+// The pages open in the desktop's browser, which shows whatever a page's source left unjoined: text
+// pieces glued by "+" and a link() call, as a generator's template would hold them. Every link must
+// also lead to a shipped page, or the browser shows its own "not found".
+TEST(ContextHelp, ShippedPagesHoldNoTemplateMarkupAndEveryLinkLeadsToAPage)
+{
+    const QDir shipped(QStringLiteral(CW_SOURCE_DIR "/share/Help/"));
+    const QStringList pages = shipped.entryList({QStringLiteral("*.html")}, QDir::Files);
+    ASSERT_GT(pages.size(), 10);
+    const QRegularExpression markup(QStringLiteral("\"\\s*\\+|\\+\\s*\"|\\blink\\s*\\("));
+    const QRegularExpression link(QStringLiteral("href\\s*=\\s*\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
+    for (const QString& page : pages) {
+        SCOPED_TRACE(page.toStdString());
+        QFile file(shipped.filePath(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        const QRegularExpressionMatch left = markup.match(html);
+        EXPECT_FALSE(left.hasMatch()) << html.mid(std::max<qsizetype>(0, left.capturedStart() - 30), 80).toStdString();
+        for (auto it = link.globalMatch(html); it.hasNext();) {
+            const QString target = it.next().captured(1).section(QLatin1Char('#'), 0, 0);
+            if (target.contains(QLatin1Char(':')))
+                continue;
+            EXPECT_TRUE(QFileInfo::exists(shipped.filePath(target))) << "link to " << target.toStdString();
+        }
     }
 }
 

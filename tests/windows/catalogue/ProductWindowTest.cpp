@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QFile>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
@@ -311,6 +312,26 @@ TEST_F(ProductWindow, AMovieThatCannotBePlayedIsNamedInTheErrorBox)
         EXPECT_TRUE(w->Movie()->fileName().isEmpty());
         EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
     }
+}
+
+// A product without a movie shows the window's background where a movie would play, as a person
+// sees the window: no black box.
+TEST_F(ProductWindow, WithoutAMovieThePicturePlaceShowsTheWindowsBackground)
+{
+    installMediaPlayerFactory([](QWidget* parent) { return createToolkitMediaPlayer(parent); });
+    const auto restore = qScopeGuard([] { installMediaPlayerFactory({}); });
+    frmProduct* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Movie()->fileName().isEmpty());
+    QWidget* picture = w->Movie()->widget();
+    ASSERT_TRUE(picture->isVisible());
+    QWidget* frame = w->window();
+    const QImage shown = frame->grab().toImage();
+    const QPoint middle = picture->mapTo(frame, picture->rect().center());
+    const QPoint beside = picture->mapTo(frame, QPoint(-3, picture->height() / 2));
+    EXPECT_EQ(shown.pixelColor(middle), shown.pixelColor(beside));
+    EXPECT_NE(shown.pixelColor(middle), QColor(Qt::black));
+    saveGrab(w, QStringLiteral("product-without-movie"));
 }
 
 // File > Print prints the focused history grid or summary grid; with the name box focused it

@@ -6,6 +6,7 @@
 #include "tests/support/ScriptedPrinting.h"
 #include "cw_test_paths.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -14,6 +15,9 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QValueAxis>
+#include <QGraphicsSimpleTextItem>
+#include <QCoreApplication>
 
 using namespace cw;
 using namespace cw::test;
@@ -34,13 +38,13 @@ protected:
                      "'select 2023 as Name, 4 as [Count] from Product where ProductID=?', 'Year,Bought', '0'"});
     }
 
+    // The names under the bars, as the x axis shows them.
     static QStringList barLabels(frmTestRecord* w)
     {
         QStringList out;
-        for (QAbstractSeries* s : w->chaGraph()->chart()->series())
-            if (auto* bars = qobject_cast<QBarSeries*>(s))
-                for (QBarSet* set : bars->barSets())
-                    out << set->label();
+        for (QAbstractAxis* axis : w->chaGraph()->chart()->axes(Qt::Horizontal))
+            if (auto* names = qobject_cast<QBarCategoryAxis*>(axis))
+                out << names->categories();
         return out;
     }
 
@@ -111,6 +115,27 @@ TEST_F(FrameSummary, YearsStayNames)
 
     showGraph(w, "Years");
     EXPECT_EQ(barLabels(w), QStringList({"2023"}));
+    // A count ticks at whole numbers.
+    auto* counts = qobject_cast<QValueAxis*>(w->chaGraph()->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(counts->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_EQ(counts->tickInterval(), 1);
+    EXPECT_EQ(counts->min(), 0);
+    EXPECT_EQ(counts->max(), 5);
+
+    // Maximised, the footnote stays below the plot and its axis, in the chart's bottom margin.
+    w->parentWidget()->showMaximized();
+    QCoreApplication::processEvents();
+    QChart* chart = w->chaGraph()->chart();
+    QGraphicsSimpleTextItem* footnote = nullptr;
+    for (QGraphicsItem* item : chart->childItems())
+        if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text && text->text() == "Data as Number")
+            footnote = text;
+    ASSERT_NE(footnote, nullptr);
+    const QRectF note = footnote->mapRectToParent(footnote->boundingRect());
+    EXPECT_GT(chart->size().height(), 300);
+    EXPECT_GE(note.top(), chart->plotArea().bottom() + 20) << "the axis labels and title lie between";
+    EXPECT_LE(note.bottom(), chart->size().height());
 
     QDir().mkpath(QStringLiteral(CW_BINARY_DIR "/test-artefacts"));
     EXPECT_TRUE(w->parentWidget()->grab().save(QStringLiteral(CW_BINARY_DIR "/test-artefacts/frame-graph-tab.png")));

@@ -120,6 +120,9 @@ TEST_F(Calendar, TheYearViewTakesItsSizeBelowTheMainWindowsBars)
     EXPECT_EQ(frame->pos(), QPoint(mduFormLib::TwipsToPixels(mduFormLib::PixelsToTwips(outer.left()) + 100),
                                    mduFormLib::TwipsToPixels(mduFormLib::PixelsToTwips(outer.top()) + 1220)));
     EXPECT_EQ(calendar->monthView()->month(11)->size().width(), calendar->monthView()->month(0)->size().width());
+    // Small type, in the face of the rest of the program.
+    EXPECT_EQ(calendar->monthView()->month(0)->font().pointSize(), 7);
+    EXPECT_EQ(calendar->monthView()->month(0)->font().family(), calendar->font().family());
     EXPECT_GE(calendar->width(), mduFormLib::TwipsToPixels(10100) - 20);
     saveGrab(calendar, QStringLiteral("calendar-year-view"));
 
