@@ -260,11 +260,18 @@ void frmMain::buildMenus()
         if (group == 2 && index <= 2 && action->isEnabled())
             m_toolBar->addAction(action);
     };
+    // Each menu of the bar answers to a letter of its own: "Open" and "Other" both began with O.
+    QStringList menuNames;
+    for (const Item& top : items)
+        if (top.parent == 0)
+            menuNames << top.name;
+    const QList<QChar> accessLetters = mduFormLib::MenuAccessLetters(menuNames + QStringList{QStringLiteral("Window")});
+    int menuNumber = 0;
     for (const Item& top : items) {
         if (top.parent != 0)
             continue;
         const int group = top.code.toInt();
-        QMenu* menu = menuBar()->addMenu(QStringLiteral("&") + top.name);
+        QMenu* menu = menuBar()->addMenu(mduFormLib::MenuCaption(top.name, accessLetters.value(menuNumber++)));
         menu->setObjectName(QStringLiteral("mnu") + QString(top.name).remove(QLatin1Char(' ')));
         connect(menu, &QMenu::aboutToShow, this, &frmMain::refreshMenuItems);
         if (group == 2)

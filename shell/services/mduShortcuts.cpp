@@ -100,4 +100,40 @@ int ModifierFlags(const QKeyEvent* event)
     return cw::ShiftFlags(event->modifiers());
 }
 
+QList<QChar> MenuAccessLetters(const QStringList& menuNames)
+{
+    QString firsts;
+    for (const QString& name : menuNames)
+        if (!name.isEmpty())
+            firsts += name.at(0).toUpper();
+    QList<QChar> letters;
+    QString taken;
+    for (const QString& name : menuNames) {
+        QChar letter;
+        if (!name.isEmpty() && !taken.contains(name.at(0).toUpper())) {
+            letter = name.at(0).toUpper();
+        } else {
+            for (const QChar c : name) {
+                const QChar upper = c.toUpper();
+                if (upper.isLetter() && !firsts.contains(upper) && !taken.contains(upper)) {
+                    letter = upper;
+                    break;
+                }
+            }
+        }
+        letters << letter;
+        if (!letter.isNull())
+            taken += letter;
+    }
+    return letters;
+}
+
+QString MenuCaption(const QString& name, QChar letter)
+{
+    if (letter.isNull())
+        return name;
+    const qsizetype at = name.indexOf(letter, 0, Qt::CaseInsensitive);
+    return at < 0 ? name : name.left(at) + QLatin1Char('&') + name.mid(at);
+}
+
 } // namespace cw::mduFormLib

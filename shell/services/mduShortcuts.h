@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QChar>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QKeyEvent;
 
@@ -23,6 +26,14 @@ void HandleShortcutKey(int keyCode, int modifiers);
 // press its shortcuts took, and HandleShortcutKey lets that key's next release pass: one press,
 // one run.
 void NoteShortcutPress(int keyCode);
+
+// The access letter (upper case) of each of the menu bar's menus, named in their order: a menu
+// takes its first letter unless a menu before it took that letter; then it takes the first letter
+// of its name that begins no menu's name and that no menu before it took. The Window menu, which
+// the main window adds last, is named too.
+QList<QChar> MenuAccessLetters(const QStringList& menuNames);
+// A menu's caption with its access letter marked by "&".
+QString MenuCaption(const QString& name, QChar letter);
 
 // The virtual-key code and modifier state of a key event, for windows that pass their own keys.
 int VirtualKeyCode(const QKeyEvent* event);

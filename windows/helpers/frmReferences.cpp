@@ -33,6 +33,8 @@
 #include "tables/shopping/clsPurchase.h"
 #include "tables/shopping/clsShoppinglist.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QTabBar>
 #include <QComboBox>
@@ -717,17 +719,22 @@ void frmReferences::FillDefaults()
         list->setProperty("defaultKey", row.key);
         // Two to a line: the left one starts a line, the right one keeps its top.
         const bool newLine = index % 2 == 0;
+        // A label takes the lines its key needs ("Grocery Shopping Acc" wraps, in a larger face
+        // onto three); the next line starts below the tallest label of this one.
+        const int labelHeight =
+            std::max(435, mduFormLib::PixelsToTwips(label->heightForWidth(mduFormLib::TwipsToPixels(1620))));
         if (index > 0 && newLine) {
-            labelTop += 420;
-            listTop += 420;
+            const int next = std::max(labelTop + 420, bottom);
+            listTop += next - labelTop;
+            labelTop = next;
         }
         if (index == 4) {
             labelTop += 100;
             listTop = labelTop;
         }
-        place(label, newLine ? 240 : 4220, labelTop, 1620, 435);
+        place(label, newLine ? 240 : 4220, labelTop, 1620, labelHeight);
         place(list, newLine ? 1920 : 5920, listTop, 2200, 315);
-        bottom = std::max(labelTop + 435, listTop + 315);
+        bottom = std::max({newLine ? 0 : bottom, labelTop + labelHeight, listTop + 315});
 
         clsTableClass* table = nullptr;
         for (clsTableClass* t : m_defaultTables)

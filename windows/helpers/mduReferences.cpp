@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <memory>
 #include <utility>
@@ -72,10 +73,11 @@ PasswordSave SaveProgramPassword(const QString& typed, const QString& verify)
 
 QList<PathRow> PathRows()
 {
-    // Rows keep their numbers where this household has no such folder: the family database,
-    // the program's own backup, option, image and conversion folders.
+    // Rows keep their numbers where this household has no such folder: the program's own backup,
+    // option, image and conversion folders. The family database is shown where it belongs, beside
+    // the household's own databases, whether or not a family program has put it there.
     return {
-        {1, QStringLiteral("Nestkit Database"), QString()},
+        {1, QStringLiteral("Nestkit Database"), gDatabasesFolder + QStringLiteral("Nestkit.dat")},
         {2, QStringLiteral("Cartwise Database"), gProductDatabasePath},
         {3, QStringLiteral("Pennyroll Database"), gBankDatabasePath},
         {4, QStringLiteral("Tallybook Database"), gLedgerDatabasePath},
@@ -200,18 +202,70 @@ const QList<PropertyEntry>& PropertyEntries()
     return entries;
 }
 
+namespace {
+
+// How long backup sets are kept is stored as a code the start-up purge reads ("m3": three months);
+// a person chooses among "3 months" and "1 year". Only the grid speaks in words, so every settings
+// file keeps the codes it holds.
+bool isAgeKey(const QString& key)
+{
+    return key.trimmed().compare(QLatin1String("Keep Backups"), Qt::CaseInsensitive) == 0;
+}
+
+struct AgeUnit {
+    QChar code;
+    const char* one;
+    const char* many;
+};
+const AgeUnit kAgeUnits[] = {{u'd', "day", "days"}, {u'm', "month", "months"}, {u'y', "year", "years"}};
+
+QString ageText(const QString& key, const QString& code)
+{
+    if (!isAgeKey(key))
+        return code;
+    static const QRegularExpression form(QStringLiteral("^\\s*([dmyDMY])\\s*(\\d+)\\s*$"));
+    const QRegularExpressionMatch m = form.match(code);
+    if (!m.hasMatch())
+        return code;
+    const int count = m.captured(2).toInt();
+    for (const AgeUnit& unit : kAgeUnits)
+        if (unit.code == m.captured(1).at(0).toLower())
+            return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? unit.one : unit.many));
+    return code;
+}
+
+QString ageCode(const QString& key, const QString& text)
+{
+    if (!isAgeKey(key))
+        return text;
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d+)\\s*([A-Za-z]+)\\s*$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return text;
+    const QString unitName = m.captured(2).toLower();
+    for (const AgeUnit& unit : kAgeUnits)
+        if (unitName == QLatin1String(unit.one) || unitName == QLatin1String(unit.many))
+            return unit.code + m.captured(1);
+    return text;
+}
+
+} // namespace
+
 QString PropertyCellText(const SettingRecord& record)
 {
     if (record.group == QStringLiteral("S"))
         return record.value;
-    return record.value.section(QLatin1Char(','), 0, 0);
+    return ageText(record.key, record.value.section(QLatin1Char(','), 0, 0));
 }
 
 QStringList PropertyOptions(const SettingRecord& record)
 {
     if (record.group == QStringLiteral("S") || !record.value.contains(QLatin1Char(',')))
         return {};
-    return record.value.split(QLatin1Char(',')).mid(1);
+    QStringList options = record.value.split(QLatin1Char(',')).mid(1);
+    for (QString& option : options)
+        option = ageText(record.key, option);
+    return options;
 }
 
 QString StorePropertyValue(SettingsArray& settings, int recordNumber, const QString& cellText)
@@ -231,7 +285,7 @@ QString StorePropertyValue(SettingsArray& settings, int recordNumber, const QStr
     }
     // The record edited is the one of the row, options kept, even when its current value is empty.
     const qsizetype comma = record.value.indexOf(QLatin1Char(','));
-    const QString value = cellText.trimmed();
+    const QString value = ageCode(record.key, cellText.trimmed());
     record.value = comma >= 0 ? value + record.value.mid(comma) : value;
     return PropertyCellText(record);
 }
@@ -283,14 +337,17 @@ bool IsMenuBarAccessKey(int keyCode, int shift)
 {
     if (shift != 4)
         return false;
-    // The access letters are the first letters of the menu bar's menus and of its Window menu.
-    QString letters = QStringLiteral("W");
+    // The access letters of the menu bar's menus, in the bar's order, and of its Window menu, as
+    // the main window gives them.
+    QStringList names;
     if (gProductDatabase) {
         std::unique_ptr<Recordset> rs;
-        if (gProductDatabase->OpenRecordSet(QStringLiteral("select MenuName from MenuItem where PrevMenuItemID=0"), rs) && rs)
+        if (gProductDatabase->OpenRecordSet(
+                QStringLiteral("select MenuName from MenuItem where PrevMenuItemID=0 order by MenuItemID"), rs) && rs)
             for (; !rs->IsEOF(); rs->MoveNext())
-                letters += rs->Field(QStringLiteral("MenuName")).toString().left(1).toUpper();
+                names << rs->Field(QStringLiteral("MenuName")).toString();
     }
+    const QList<QChar> letters = mduFormLib::MenuAccessLetters(names + QStringList{QStringLiteral("Window")});
     return keyCode >= 'A' && keyCode <= 'Z' && letters.contains(QChar(keyCode));
 }
 

@@ -1,3 +1,4 @@
+#include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
 #include "data/DatabaseGlobals.h"
@@ -27,6 +28,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
+#include <QScopeGuard>
+#include <QMenuBar>
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -234,7 +238,7 @@ TEST_F(References, FileLocationsShowTheFoldersInUse)
     ctlFlexGrid* grid = w->grdPath();
     struct Case { int row; const char* name; QString path; };
     const Case cases[] = {
-        {1, "Nestkit Database", QString()},
+        {1, "Nestkit Database", gDatabasesFolder + "Nestkit.dat"},
         {2, "Cartwise Database", gProductDatabasePath},
         {4, "Tallybook Database", gLedgerDatabasePath},
         {8, "Cartwise Backup", QString()},
@@ -434,6 +438,11 @@ TEST(ReferencesProperties, AValueGoesBackIntoItsRecord)
          "b.csv,a.csv,b.csv"},
         {"a hidden record takes the whole text", {"S", "Columns", "1,2,3"}, "4,5", "4,5", "4,5"},
         {"outer blanks go", {"", "Window Top", "120"}, " 60 ", "60", "60"},
+        {"a backup age chosen in words is stored as its code", {"", "Keep Backups", "m3,m1,m3,m6,y1"}, "1 year",
+         "1 year", "y1,m1,m3,m6,y1"},
+        {"a backup age typed as a code shows in words", {"", "Keep Backups", "m3,m1,m3,m6,y1"}, "m6", "6 months",
+         "m6,m1,m3,m6,y1"},
+        {"other settings keep a code-like value", {"", "Window Top", "m3"}, "1 year", "1 year", "1 year"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -489,6 +498,84 @@ TEST_F(References, PropertyRowsEditThroughTheirOwnEditor)
     enterPropertyRow(w, month + 1);
     QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
     EXPECT_TRUE(fileLines(user).contains(QStringLiteral("Month View=Whole Year,Single Month,Whole Year")));
+}
+
+// Every default's key reads whole, in the desktop's larger type as well: a key that wraps onto
+// more lines than its place held was cut ("Grocery Shopping Acc"), and no label runs into the
+// row below it.
+TEST_F(References, EveryDefaultKeyReadsWholeInALargerFace)
+{
+    const QFont before = QApplication::font();
+    const auto restore = qScopeGuard([before] { QApplication::setFont(before); });
+    QFont larger = before;
+    larger.setPointSizeF(before.pointSizeF() * 1.5);
+    QApplication::setFont(larger);
+    frmReferences* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 2);
+    QList<QWidget*> placed;
+    for (int i = 0;; ++i) {
+        auto* label = w->findChild<QLabel*>(QStringLiteral("lblDefault_%1").arg(i));
+        auto* list = w->findChild<QComboBox*>(QStringLiteral("cboDefault_%1").arg(i));
+        if (!label || !list)
+            break;
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_LE(label->heightForWidth(label->width()), label->height());
+        placed << label << list;
+    }
+    ASSERT_GE(placed.size(), 12);
+    for (int a = 0; a < placed.size(); ++a)
+        for (int b = a + 1; b < placed.size(); ++b)
+            EXPECT_FALSE(placed[a]->geometry().intersects(placed[b]->geometry()))
+                << placed[a]->objectName().toStdString() << " and " << placed[b]->objectName().toStdString();
+    saveGrab(helperFrame(w), QStringLiteral("references-defaults-larger-face"));
+}
+
+// Alt and a letter opens one menu of the bar: each menu has a letter of its own, the first of its
+// name where no menu before it took that one ("Open" keeps O, "Other" answers to R).
+TEST_F(References, EachMenuOfTheBarAnswersToALetterOfItsOwn)
+{
+    QMap<QChar, QString> owners;
+    for (QAction* action : main().menuBar()->actions()) {
+        const QString title = action->text();
+        const qsizetype amp = title.indexOf(QLatin1Char('&'));
+        ASSERT_GE(amp, 0) << title.toStdString();
+        const QChar letter = title.at(amp + 1).toUpper();
+        EXPECT_FALSE(owners.contains(letter)) << title.toStdString() << " and " << owners.value(letter).toStdString();
+        owners.insert(letter, title);
+    }
+    EXPECT_EQ(owners.value(u'O'), QStringLiteral("&Open"));
+    EXPECT_EQ(owners.value(u'R'), QStringLiteral("Othe&r"));
+    EXPECT_EQ(owners.value(u'W'), QStringLiteral("&Window"));
+}
+
+// How long backups are kept is stored as a code ("m3"); a person reads and picks it in words.
+TEST_F(References, KeepBackupsReadsAndIsChosenInWords)
+{
+    const QString mainFile = mduFormLib::UserSettingsPath(QStringLiteral("frmMain"));
+    frmReferences* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 3);
+    ctlEditGrid* grid = w->grdProperty();
+    const int row = gridRow(grid, 0, QStringLiteral("Keep Backups"));
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(grid->TextMatrix(row, 1), QStringLiteral("3 months"));
+    clickCell(grid, row, 1);
+    settle();
+    EXPECT_EQ(grid->EditorKind(1), ctlEditGrid::KindList);
+    ctlComboBox* list = grid->GetCellCombo(1);
+    ASSERT_NE(list, nullptr);
+    QStringList offered;
+    for (int i = 0; i < list->count(); ++i)
+        offered << list->itemText(i);
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{"1 month", "1 year", "3 months", "6 months"}));
+    saveGrab(helperFrame(w), QStringLiteral("references-keep-backups"));
+    grid->setTextMatrix(row, 1, QStringLiteral("1 year"));
+    clickCell(grid, row + 1, 1);
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    EXPECT_TRUE(fileLines(mainFile).contains(QStringLiteral("Keep Backups=y1,m1,m3,m6,y1"))) << fileLines(mainFile).join('\n').toStdString();
+    EXPECT_EQ(grid->TextMatrix(row, 1), QStringLiteral("1 year"));
 }
 
 TEST_F(References, EditsOfOneWindowAreDroppedWhenAnotherIsChosen)
@@ -647,6 +734,8 @@ TEST_F(References, AShortcutKeyIsJudgedAgainstTheOtherCommands)
         {"a letter alone", calendar, 'K', 0, "Invalid"},
         {"a function key alone", calendar, 117, 0, "F6"},
         {"a menu bar letter with Alt", calendar, 'F', 4, "Used"},
+        {"the Other menu's own letter with Alt", calendar, 'R', 4, "Used"},
+        {"a letter no menu answers to with Alt", calendar, 'K', 4, "Alt + K"},
         {"the command's own key", calendar, 122, 0, "F11"},
         {"a key another row holds", calendar, 123, 0, "Used"},
         {"a key stored on another menu", calendar, 'L', 2, "Used"},
