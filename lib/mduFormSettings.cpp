@@ -38,9 +38,36 @@ std::optional<int> wholeNumber(const QString& text)
     }
 }
 
+// The least size a window is of use at: below it, a window shows its title bar and little
+// more (a sub-window shown maximized before it had a size restores to a sliver of 1800 by 420).
+constexpr int kLeastWidth = 2400;
+constexpr int kLeastHeight = 1500;
+
 bool normalState(const QWidget* w)
 {
     return !w->isMinimized() && !w->isMaximized();
+}
+
+bool usableSize(int widthTwips, int heightTwips)
+{
+    return widthTwips >= kLeastWidth && heightTwips >= kLeastHeight;
+}
+
+// Runs `place` on the window as it stands in the normal state. A maximized or minimized window
+// takes the placement for when it is restored and keeps its state: placed only while it is
+// normal, a window opened beside a maximized one would restore to whatever size it had before
+// it was first shown.
+template <class Place>
+void placeNormal(QWidget* w, Place place)
+{
+    const Qt::WindowStates state = w->windowState();
+    if (normalState(w)) {
+        place();
+        return;
+    }
+    w->setWindowState(state & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    place();
+    w->setWindowState(state);
 }
 
 } // namespace
@@ -87,12 +114,15 @@ void SaveWindowPlacement(QWidget* window, const QString& userFile, SettingsArray
     if (!w || !normalState(w))
         return;
     mduLib::LoadPropertyFile(userFile, settings);
-    const QList<QPair<QString, int>> values = {
+    QList<QPair<QString, int>> values = {
         {QStringLiteral("Window Top"), PixelsToTwips(w->y())},
         {QStringLiteral("Window Left"), PixelsToTwips(w->x())},
-        {QStringLiteral("Window Height"), PixelsToTwips(w->height())},
-        {QStringLiteral("Window Width"), PixelsToTwips(w->width())},
     };
+    // A size too small to use is not kept: the window would open as a sliver from then on.
+    const int height = PixelsToTwips(w->height());
+    const int width = PixelsToTwips(w->width());
+    if (usableSize(width, height))
+        values += {{QStringLiteral("Window Height"), height}, {QStringLiteral("Window Width"), width}};
     for (const auto& [key, twips] : values)
         SetSettingUnlessLocked(key, QString::number(twips), settings, userFile);
 }
@@ -100,7 +130,7 @@ void SaveWindowPlacement(QWidget* window, const QString& userFile, SettingsArray
 void RestoreWindowPlacement(QWidget* window, const SettingsArray& settings)
 {
     QWidget* w = PlacedWindow(window);
-    if (!w || !normalState(w))
+    if (!w)
         return;
     auto value = [&](const char* key, int lockedDefault) -> std::optional<int> {
         const std::optional<int> v = wholeNumber(mduLib::GetProperty(QLatin1String(key), settings));
@@ -108,14 +138,21 @@ void RestoreWindowPlacement(QWidget* window, const SettingsArray& settings)
             return lockedDefault;
         return v;
     };
-    if (const auto width = value("Window Width", kDefaultWidth))
-        w->resize(TwipsToPixels(*width), w->height());
-    if (const auto height = value("Window Height", kDefaultHeight))
-        w->resize(w->width(), TwipsToPixels(*height));
-    if (const auto top = value("Window Top", 0))
-        w->move(w->x(), TwipsToPixels(*top));
-    if (const auto left = value("Window Left", 0))
-        w->move(TwipsToPixels(*left), w->y());
+    placeNormal(w, [&] {
+        auto width = value("Window Width", kDefaultWidth);
+        auto height = value("Window Height", kDefaultHeight);
+        // A size too small to use (kept before it was refused) leaves the window its normal one.
+        if (!usableSize(width.value_or(PixelsToTwips(w->width())), height.value_or(PixelsToTwips(w->height()))))
+            width = height = std::nullopt;
+        if (width)
+            w->resize(TwipsToPixels(*width), w->height());
+        if (height)
+            w->resize(w->width(), TwipsToPixels(*height));
+        if (const auto top = value("Window Top", 0))
+            w->move(w->x(), TwipsToPixels(*top));
+        if (const auto left = value("Window Left", 0))
+            w->move(TwipsToPixels(*left), w->y());
+    });
 }
 
 void ApplyWindowDefaultSize(QWidget* window, const QString& sizeText)
@@ -138,9 +175,9 @@ void ApplyWindowDefaultSize(QWidget* window, const QString& sizeText)
 void SetFormSize(QWidget* window, int widthTwips, int heightTwips)
 {
     QWidget* w = PlacedWindow(window);
-    if (!w || !normalState(w))
+    if (!w)
         return;
-    w->resize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+    placeNormal(w, [&] { w->resize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips)); });
 }
 
 bool AutoShowBalloonTips(const SettingsArray& settings)

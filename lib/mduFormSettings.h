@@ -25,17 +25,20 @@ QString DefaultSettingsPath(const QString& windowName);
 SettingsArray LoadFormSettings(const QString& windowName, SettingsArray& settings);
 
 // Stores the placement of a window in the normal state (nothing for a minimized or maximized
-// one). The array is first reloaded from the file, so unsaved changes in memory are dropped.
+// one; no size too small to use). The array is first reloaded from the file, so unsaved changes
+// in memory are dropped.
 void SaveWindowPlacement(QWidget* window, const QString& userFile, SettingsArray& settings);
 // Sets and saves one key unless its stored value reads as -1.
 void SetSettingUnlessLocked(const QString& key, const QString& value, SettingsArray& settings, const QString& path);
-// Applies width, height, top and left in that order to a window in the normal state; a value
-// the window refuses (or a text that is no number) leaves that one as it was.
+// Applies width, height, top and left in that order to the window's normal placement (a
+// maximized or minimized window keeps its state and takes them for when it is restored); a value
+// the window refuses (or a text that is no number) leaves that one as it was, and a size too
+// small to use leaves the window its own.
 void RestoreWindowPlacement(QWidget* window, const SettingsArray& settings);
 // "Maximized" (exact case) maximizes, "Normal" sizes 9100 by 6000 twips, "8000&5500" sizes
 // width & height; anything else changes nothing.
 void ApplyWindowDefaultSize(QWidget* window, const QString& sizeText);
-// Width and height in twips, for a window in the normal state.
+// Width and height in twips of the window's normal placement, also while it is maximized.
 void SetFormSize(QWidget* window, int widthTwips, int heightTwips);
 
 // The window's "Auto Show Balloon Tips": true unless it reads no.

@@ -63,8 +63,16 @@ int RealMessageBoxes::show(const MessageBox& box)
 void RealMessageBoxes::answerShownBox()
 {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible() || box->property("cwAnswered").toBool())
+    if (!box || !box->isVisible())
         return;
+    if (box->property("cwAnswered").toBool()) {
+        // A key that matches none of the box's buttons leaves it open: the test fails, not hangs.
+        if (++m_waited == 100) {
+            ADD_FAILURE() << "the key did not answer the box: " << box->text().toStdString();
+            box->reject();
+        }
+        return;
+    }
     // The key goes where a user's goes: to the focus widget, once the box has taken the focus.
     QWidget* focus = QApplication::focusWidget();
     const bool boxHasFocus = focus && focus->window() == box;
@@ -353,13 +361,11 @@ void WindowTest::choosePopupItem(int position)
 
 void WindowTest::dragSplitter(QWidget* handle, int leftTwips)
 {
+    // Through the top-level window, as a hand drags it: the handle under the pointer takes the
+    // grab at the press and must keep it for the moves and the release.
     const int from = frmRecordFrame::TwipsRect(handle).left();
-    const QPointF at(mduFormLib::TwipsToPixels(leftTwips - from), 10);
-    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
-    QMouseEvent move(QEvent::MouseMove, at, handle->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(handle, &move);
-    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
-    settle();
+    const QPoint at(0, 10);
+    dragAt(handle, at, at + QPoint(mduFormLib::TwipsToPixels(leftTwips - from), 0));
 }
 
 void WindowTest::expectSplitterStaysOnResize(frmRecordFrame* window, int dropped, QWidget* grid)

@@ -757,15 +757,18 @@ bool frmRecordFrame::eventFilter(QObject* watched, QEvent* event)
             continue;
         QWidget* pic = m_picSplitter[i];
         const QRect img = TwipsRect(m_imgSplitter[i]);
+        // The handle stays shown while its bar follows the pointer: hidden, it would lose the
+        // pointer's moves and its release, which belong to the widget pressed.
         if (event->type() == QEvent::MouseButtonPress) {
             const QRect p = TwipsRect(pic);
             PlaceTwips(pic, img.left() + 25, img.top(), p.width(), p.height());
             pic->show();
             pic->raise();
-            m_imgSplitter[i]->hide();
             return true;
         }
         if (event->type() == QEvent::MouseMove) {
+            if (!pic->isVisible())
+                return true;
             const auto* me = static_cast<QMouseEvent*>(event);
             const QRect p = TwipsRect(pic);
             PlaceTwips(pic, img.left() + mduFormLib::PixelsToTwips(qRound(me->position().x())), img.top(), p.width(),
@@ -773,7 +776,8 @@ bool frmRecordFrame::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (event->type() == QEvent::MouseButtonRelease) {
-            DropSplitter(i);
+            if (pic->isVisible())
+                DropSplitter(i);
             return true;
         }
     }

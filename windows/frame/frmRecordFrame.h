@@ -443,6 +443,11 @@ private:
     const ctlEditGrid* m_lineBalloonGrid = nullptr;
     QPair<int, int> m_lineBalloonCell{-1, -1};
     bool m_inScroll = false;
+    // A typed name's question is on screen (or its answer being carried out): the box took the
+    // focus from the name box, and that leaving asks nothing more.
+    bool m_askingTypedName = false;
+    // The typed name whose question was answered; it is not asked again until the name changes.
+    QString m_typedNameAnswered;
     QString m_formCaption;
     SettingsArray m_windowSettings;
     qint32 m_selectedColor = 0;

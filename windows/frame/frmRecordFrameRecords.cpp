@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -121,6 +122,8 @@ void frmRecordFrame::SyncRecordScroll()
 
 void frmRecordFrame::onNameChanged()
 {
+    if (m_cboName->currentText().trimmed() != m_typedNameAnswered)
+        m_typedNameAnswered.clear();
     NameChanged();
 }
 
@@ -179,6 +182,10 @@ bool frmRecordFrame::LoadSelectedRecord()
 
 void frmRecordFrame::ProcessTypedName()
 {
+    // The question box takes the focus from the name box, whose leaving comes back here while it
+    // is asked; a second box would ask again, and its answer undo the first.
+    if (m_askingTypedName)
+        return;
     const QString text = m_cboName->currentText().trimmed();
     if (text != m_cboName->currentText())
         m_cboName->setText(text);
@@ -191,11 +198,17 @@ void frmRecordFrame::ProcessTypedName()
             m_cboName->setListIndex(found);
         return;
     }
+    // The first answer to a typed name stands, whichever road brings the name back (Enter,
+    // leaving the box): Cancel left the shown record chosen, and it stays so.
+    if (text == m_typedNameAnswered)
+        return;
     if (SelectRecordByName())
         return;
     if (m_cmdSave->text() == mduConstant::CaptionAdd())
         return;
     ShowMessage(104);
+    const QScopedValueRollback<bool> asking(m_askingTypedName, true);
+    m_typedNameAnswered = text;
 
     int answer;
     const bool recordShown = m_sclRecordMove->value() > 0;
@@ -227,6 +240,12 @@ void frmRecordFrame::ProcessTypedName()
                 ShowMessage(103);
                 focusStays = true;
             }
+        } else if (answer != kNo) {
+            // Cancel leaves the window as it was, the typed text aside: the shown record stays
+            // the chosen one, so nothing moves the record bar and nothing asks to save.
+            const QSignalBlocker block(m_cboName);
+            m_cboName->setListIndex(current);
+            m_cboName->setEditText(text);
         }
     }
     if (answer == kYes) {

@@ -263,12 +263,7 @@ TEST_F(ShopWindow, TheShoppingItemSplitterDividesTreeAndGrid)
     ctlEditGrid* grid = w->grdItem();
     auto drag = [image](int dx) {
         const QPoint from = image->rect().center();
-        QTest::mousePress(image, Qt::LeftButton, Qt::NoModifier, from);
-        QMouseEvent move(QEvent::MouseMove, from + QPoint(dx, 0), image->mapToGlobal(from + QPoint(dx, 0)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(image, &move);
-        QTest::mouseRelease(image, Qt::LeftButton, Qt::NoModifier, from + QPoint(dx, 0));
-        settle();
+        dragAt(image, from, from + QPoint(dx, 0));
     };
     const int treeWidth = tree->width();
     drag(60);

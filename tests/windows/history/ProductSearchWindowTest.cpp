@@ -434,13 +434,11 @@ TEST_F(ProductSearchWindow, TheResultsSplitterDividesTreeAndGridWhereItIsDropped
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int from = frmRecordFrame::TwipsRect(handle).left();
-        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
+        pressAt(handle, QPoint(1, 10));
         EXPECT_TRUE(w->picSplitter(0)->isVisible()) << "the bar shows while dragged";
-        const QPointF to(mduFormLib::TwipsToPixels(c.dropAt - from), 10);
-        QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(handle, &move);
-        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
-        settle();
+        const QPoint to(mduFormLib::TwipsToPixels(c.dropAt - from), 10);
+        movePointer(handle, to);   // the button is still held
+        releaseAt(handle, to);
         const int left = frmRecordFrame::TwipsRect(handle).left();
         EXPECT_EQ(left, c.expected);
         EXPECT_TRUE(handle->isVisible());

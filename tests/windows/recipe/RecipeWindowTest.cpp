@@ -631,12 +631,7 @@ TEST_F(RecipeWindow, TheSplittersMoveByTheirMenusAndByDragAndKeepTheirPlaces)
     QWidget* handle = w->imgSplitter(1);
     ASSERT_EQ(handle->parentWidget(), w->TabPage(0));
     ASSERT_TRUE(handle->isVisible());
-    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
-    QMouseEvent move(QEvent::MouseMove, QPointF(-60, 10), handle->mapToGlobal(QPointF(-60, 10)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(handle, &move);
-    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
-    settle();
+    dragAt(handle, QPoint(1, 10), QPoint(-60, 10));
     EXPECT_EQ(left(handle), 1425);
     QWidget* placed = mduFormLib::PlacedWindow(w);
     placed->resize(placed->width() + 150, placed->height() + 60);
