@@ -368,6 +368,10 @@ void ctlEditGrid::onFocusChanged(QWidget* old, QWidget* now)
         m_hadFocus = true;
         emit GotFocus();
     } else if (wasIn && !isIn && m_hadFocus) {
+        // The focus went to another window (a question box) or a menu, which closes no editor:
+        // the cell takes what was typed now, so a save the box or menu leads to finds it there.
+        if (isEditing())
+            CommitCellEdit();
         bool cancel = false;
         emit Validate(cancel);
         if (cancel) {

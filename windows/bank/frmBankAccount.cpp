@@ -192,7 +192,7 @@ void frmBankAccount::SizeDetailsFrames()
 void frmBankAccount::setupLineGrid(ctlEditGrid* grid, bool withFrequency)
 {
     grid->setCols(11);
-    grid->setRows(3);
+    grid->setRows(50);
     grid->setFixedCols(1);
     grid->Setup();
     setupHeaders(grid);
@@ -311,6 +311,12 @@ void frmBankAccount::wireWindow()
     connect(m_grdBATrans, &ctlEditGrid::MouseDown, this, [this] { FinishRegisterFill(); });
     connect(m_grdBATrans, &ctlEditGrid::KeyDown, this, [this] { FinishRegisterFill(); });
     connect(m_grdBATrans, &ctlEditGrid::KeyPress, this, [this] { FinishRegisterFill(); });
+    // A drag over the register ends in a click, which collapses the selection to the row where
+    // the drag ended: Space or "Set Selected" then picks that line, not every line dragged over.
+    connect(m_grdBATrans, &ctlEditGrid::Click, this, [this] {
+        if (m_grdBATrans->MouseRow() > 0)
+            collapseSelection(m_grdBATrans);
+    });
     for (ctlEditGrid* grid : {m_grdBATrans, grdItem()}) {
         connect(grid, &ctlEditGrid::RowColChange, this, [this, grid] { onRowColChange(grid); });
         connect(grid, &ctlEditGrid::DblClick, this, [this, grid] { onGridDblClick(grid); });

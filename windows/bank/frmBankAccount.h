@@ -154,6 +154,8 @@ private:
     void PickRow(ctlEditGrid* grid, int row, const QString& pick, bool setMode);
     void onRowColChange(ctlEditGrid* grid);
     void onGridDblClick(ctlEditGrid* grid);
+    // The current row becomes the row where the selection ends, and the selection that row alone.
+    static void collapseSelection(ctlEditGrid* grid);
     void ShowBankPopupMenu(const QString& control);
     static mduLedgerWindow::LineBounds lineBounds();
 

@@ -41,6 +41,19 @@ constexpr int kYes = 6;
 const QString kOpening = QString::fromLatin1(mduRegister::OpeningOrder);
 const QString kClosing = QString::fromLatin1(mduRegister::ClosingOrder);
 
+// A line grid keeps empty rows under its closing line, as its first 50 rows and then 20 more at a
+// time: a line inserted above the closing line moves it into a row the grid has, in reach of its
+// scroll bar, and the grid does not shrink to its lines.
+constexpr int kLineGridRows = 50;
+constexpr int kLineGridGrowth = 20;
+
+int lineGridRows(int rowsUsed)
+{
+    if (rowsUsed <= kLineGridRows)
+        return kLineGridRows;
+    return kLineGridRows + (rowsUsed - kLineGridRows + kLineGridGrowth - 1) / kLineGridGrowth * kLineGridGrowth;
+}
+
 QDate dateOfText(const QString& text)
 {
     const QString t = text.trimmed();
@@ -211,10 +224,18 @@ void frmBankAccount::onRowColChange(ctlEditGrid* grid)
     grid->SetEditableRow(IsTransactionRow(grid, row) || (grid == grdItem() && grid->TextMatrix(row, 8) == kClosing));
 }
 
+void frmBankAccount::collapseSelection(ctlEditGrid* grid)
+{
+    grid->setRow(grid->RowSel());
+    grid->setRowSel(grid->Row());
+}
+
 void frmBankAccount::onGridDblClick(ctlEditGrid* grid)
 {
-    if (grid == m_grdBATrans)
+    if (grid == m_grdBATrans) {
         FinishRegisterFill();
+        collapseSelection(grid);
+    }
     const int mouseRow = grid->MouseRow();
     const int mouseCol = grid->MouseCol();
     if (mouseRow == 0) {
@@ -497,6 +518,7 @@ void frmBankAccount::MarkRegisterStale()
     // (the rows of a long register go before the rest are emptied)
     m_grdBATrans->setRows(qMin(m_grdBATrans->Rows(), 3));
     m_grdBATrans->Clear();
+    m_grdBATrans->setRows(kLineGridRows);
     if (CurrentRecordID() > 0 && gBankDatabase)
         GetLatestStatement();
 }
@@ -577,7 +599,7 @@ void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order
     const bool whole = !readRest && first == lines.size();
     // The opening line, the lines and, once they are all there, the closing line: the rows a
     // longer fill left go before the others are emptied.
-    grid->setRows(first + (whole ? 3 : 2));
+    grid->setRows(lineGridRows(first + (whole ? 3 : 2)));
     grid->Clear();
     setupHeaders(grid);
     for (int r = 1; r < grid->Rows(); ++r)
@@ -616,6 +638,9 @@ void frmBankAccount::putLines(ctlEditGrid* grid, const QList<Line>& lines, int f
     QList<Line> part = lines.mid(from, count);
     balance = mduRegister::RunningBalance(balance, part);
     const VbColor picked = VbColor(SelectedColor());
+    // The register shows its picked lines in the selected colour whatever filled it: they are
+    // the lines a check-in or a deletion of picked lines takes.
+    markPicked = markPicked || grid == m_grdBATrans;
     for (int i = 0; i < part.size(); ++i) {
         const int row = from + i + 2;
         putLine(grid, row, part[i]);
@@ -669,9 +694,9 @@ bool frmBankAccount::stepRegisterFill()
     const int total = int(pending.lines.size());
     const int count = qMin(kPartLines, total - pending.shown);
     const bool last = pending.shown + count == total;
-    const int rows = pending.shown + count + (last ? 3 : 2);
+    const int rows = lineGridRows(pending.shown + count + (last ? 3 : 2));
     const int before = grid->Rows();
-    if (rows > before || last) {
+    if (rows > before) {
         grid->setRows(rows);
         for (int r = before; r < rows; ++r)
             grid->setRowHeight(r, 255);
@@ -767,7 +792,7 @@ void frmBankAccount::ShowClosingBalanceLine(ctlEditGrid* grid, qint32 statementI
             m_tvStatement->topLevelItem(0)->setText(0, date);
     }
     if (row >= grid->Rows())
-        grid->setRows(row + 30);
+        grid->setRows(lineGridRows(row + 1));
     Line closing;
     closing.key = mduRegister::ClosingKey;
     closing.date = date;
@@ -804,8 +829,12 @@ void frmBankAccount::ShowRunningBalance(ctlEditGrid* grid, bool markPicked)
         grid->setTextMatrix(r, 4, lines[i].debit);
         grid->setTextMatrix(r, 5, lines[i].credit);
         grid->setValueMatrix(r, 6, lines[i].balance);
-        const bool picked = lines[i].isPicked();
-        grid->PaintRowForeColor(r, picked && markPicked ? VbColor(SelectedColor()) : VbColor(0));
+        // A picked line keeps its colour when the lines are not marked anew: painted black here,
+        // the register lost the colour of every picked line at the next row change.
+        if (!lines[i].isPicked())
+            grid->PaintRowForeColor(r, VbColor(0));
+        else if (markPicked || grid == m_grdBATrans)
+            grid->PaintRowForeColor(r, VbColor(SelectedColor()));
     }
     grid->setValueMatrix(closing, 6, balance);
     grid->setRedraw(redraw);

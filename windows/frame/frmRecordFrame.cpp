@@ -427,13 +427,19 @@ void frmRecordFrame::Activate()
 void frmRecordFrame::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    bool firstShow = false;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (!sub->property("cwActivateWired").toBool()) {
             sub->setProperty("cwActivateWired", true);
             connect(sub, &QMdiSubWindow::aboutToActivate, this, &frmRecordFrame::Activate);
+            firstShow = true;
         }
     }
     Load();
+    // The first activation came before the wiring above: the window's settings (the selected
+    // colour, the type-ahead delay) apply now, not only once the user comes back to the window.
+    if (firstShow)
+        SetProperties(0);
     // The tab strip's height is known only once the tab control is laid out.
     for (QWidget* w : findChildren<QWidget*>())
         if (w->property(kTwips).isValid())

@@ -3,6 +3,7 @@
 #include "windows/frame/frmRecordFrame.h"
 
 #include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
 #include "controls/ctlRichText.h"
 #include "data/DataError.h"
@@ -16,6 +17,7 @@
 #include "shell/services/mduStatus.h"
 #include "tables/common/clsTableClass.h"
 
+#include <QApplication>
 #include <QChartView>
 #include <QLabel>
 #include <QPushButton>
@@ -434,8 +436,14 @@ void frmRecordFrame::SaveButtonClick()
 void frmRecordFrame::ClickCmdSave()
 {
     // File > Save with an empty name box has no record to save.
-    if (!m_cboName->currentText().isEmpty())
+    if (!m_cboName->currentText().isEmpty()) {
+        // As a click on the button: the focus leaves a grid cell still in its editor first, so the
+        // cell is written and the window takes its line before the save.
+        for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
+            if (qobject_cast<ctlEditGrid*>(w))
+                m_cmdSave->setFocus(Qt::OtherFocusReason);
         m_cmdSave->click();
+    }
 }
 
 frmRecordFrame::SaveResult frmRecordFrame::ConfirmAndSave(bool fieldsChecked)

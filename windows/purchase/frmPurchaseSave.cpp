@@ -19,6 +19,7 @@
 #include "shell/services/mduStatus.h"
 #include "tables/catalogue/clsShop.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -89,8 +90,12 @@ void frmPurchase::SetButtonStates()
 
 void frmPurchase::ClickCmdSave()
 {
-    if (!cboName()->currentText().isEmpty())
+    if (!cboName()->currentText().isEmpty()) {
+        // A line still being typed is left first, as a click on the button leaves it.
+        if (grdPurchase()->isAncestorOf(QApplication::focusWidget()))
+            cmdSave()->setFocus(Qt::OtherFocusReason);
         PressSave();
+    }
 }
 
 void frmPurchase::SaveButtonClick()

@@ -1195,6 +1195,80 @@ TEST_F(BankWindowTest, APastedLineGoesBetweenTheBalanceLines)
     w->setRecordChanged(false);
 }
 
+// A drag over the register ends in a click that leaves the line where it ended selected alone:
+// Space picks that line and no other, the line shows in the window's "Selected Color" once the
+// user has moved on, and Check In takes that line alone.
+TEST_F(BankWindowTest, ADragEndsOnOneLineWhichSpacePicksAloneInTheSelectedColour)
+{
+    addTransaction(1, "2025-01-03", -300, "Rent");
+    addTransaction(2, "2025-01-04", -10.25, "Bank fee");
+    addTransaction(3, "2025-01-05", 5, "Interest");
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    settleRegister(w);
+    ctlEditGrid* grid = w->grdBATrans();
+    ctlFlexGrid* inner = grid->Grid();
+    auto centre = [inner](int row, int col) { return inner->visualRect(inner->model()->index(row - 1, col - 1)).center(); };
+    ASSERT_EQ(grid->TextMatrix(4, kColDescription), QStringLiteral("Interest"));
+
+    dragAt(inner->viewport(), centre(2, kColDescription), centre(4, kColDescription));
+    EXPECT_EQ(grid->Row(), 4);
+    EXPECT_EQ(grid->RowSel(), 4);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(QStringList({grid->TextMatrix(2, 9), grid->TextMatrix(3, 9), grid->TextMatrix(4, 9)}),
+              QStringList({"", "", "X"}));
+
+    clickCell(grid, 2, kColBalance);
+    const QColor selected = vbColorToQColor(VbColor(w->SelectedColor()));
+    ASSERT_NE(selected, QColor(Qt::black)) << "the shipped settings name a colour";
+    for (int col : {kColDate, kColDescription, kColDebit, kColCredit}) {
+        EXPECT_EQ(inner->model()->index(3, col - 1).data(Qt::ForegroundRole).value<QColor>(), selected) << col;
+        EXPECT_EQ(inner->model()->index(1, col - 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black)) << col;
+    }
+    saveGrab(w, "bank-register-picked");
+
+    ASSERT_EQ(w->cmdSave()->text(), "&Check In");
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    EXPECT_EQ(value(gBankDatabase, "SELECT Count(*) AS V FROM StatementAccountTransaction").toInt(), 1);
+    EXPECT_EQ(value(gBankDatabase, "SELECT BankAccountTransactionID AS V FROM StatementAccountTransaction").toInt(), 3);
+}
+
+// The register keeps its first 50 rows under a few lines and grows 20 rows at a time under many,
+// with its vertical scroll bar; a line inserted moves the closing line down into a row the grid
+// has, which the scroll bar reaches.
+TEST_F(BankWindowTest, TheRegisterKeepsFiftyRowsAndInsertLeavesTheClosingLineInReach)
+{
+    addTransaction(1, "2025-01-03", -300, "Rent");
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    settleRegister(w);
+    ctlEditGrid* grid = w->grdBATrans();
+    EXPECT_EQ(grid->Rows(), 50);
+    ASSERT_EQ(closingRow(grid), 3);
+
+    // 60 lines: the opening line, the lines and the closing line need 63 rows, so 70.
+    for (int id = 2; id <= 60; ++id)
+        addTransaction(id, "2025-01-04", -1, QStringLiteral("Fee %1").arg(id));
+    w->cmdRefresh()->click();
+    settle();
+    settleRegister(w);
+    EXPECT_EQ(grid->Rows(), 70);
+    ASSERT_EQ(closingRow(grid), 62);
+
+    clickCell(grid, 10, kColBalance);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+    settle();
+    ASSERT_EQ(closingRow(grid), 63);
+    EXPECT_TRUE(grid->Grid()->verticalScrollBar()->isVisible());
+    grid->Grid()->verticalScrollBar()->setValue(grid->Grid()->verticalScrollBar()->maximum());
+    settle();
+    EXPECT_TRUE(grid->RowIsVisible(63)) << "the scroll bar reaches the closing line";
+    saveGrab(w, "bank-register-inserted");
+}
+
 } // namespace
 } // namespace cw::test
 

@@ -1329,3 +1329,29 @@ TEST_F(PurchaseWindow, TheSummaryAndGraphTabsRunTheirDeferredStepAtOnce)
         EXPECT_GT(tab == 2 ? w->cboSummaryName()->count() : w->tvGraphName()->topLevelItemCount(), 0);
     }
 }
+
+// A purchase line filled with Tab: the quantity typed, Tab over the unit to the price, the price
+// typed and Save clicked with its editor still open. Both reach the purchase's stored lines.
+TEST_F(PurchaseWindow, TabMovesAlongAPurchaseLineAndSaveStoresWhatWasTyped)
+{
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* grid = w->grdPurchase();
+    const int dish = rowOf(grid, QStringLiteral("Dishwashing Liquid"));
+    ASSERT_GT(dish, 0);
+    clickCell(grid, dish, PColQty);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(grid->Col(), PColUnit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(grid->Col(), PColNormal);
+    ASSERT_TRUE(grid->isAncestorOf(QApplication::focusWidget())) << "Tab stays in the grid";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
+    boxes.answer(kOk);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    EXPECT_EQ(details(), (QStringList{"6|2|3.1|0|6.2", "17|3|4|0|12"}));
+}

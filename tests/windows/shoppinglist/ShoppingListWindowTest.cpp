@@ -6,6 +6,9 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <QToolBar>
+
+#include <functional>
 
 using namespace cw;
 using namespace cw::test;
@@ -707,4 +710,68 @@ TEST_F(ShoppingListWindow, TheUsageHistoryMenuOpensOnARightPress)
     QWidget* purchase = WindowRegistry::instance().findForm(QStringLiteral("frmPurchase"));
     ASSERT_NE(purchase, nullptr) << "the purchase window opened";
     saveGrab(purchase, QStringLiteral("shoppinglist-usage-to-purchase"));
+}
+
+// A new line filled as a person fills it: the item typed, Tab to the quantity, the quantity typed.
+// Tab stays in the grid, and what was typed reaches the list's rows by each road out of the line,
+// the quantity's editor still open.
+class ShoppingListTab : public ShoppingListWindow {
+protected:
+    frmShoppingList* typeLineWithTab()
+    {
+        frmShoppingList* w = openFullList();
+        if (!w)
+            return nullptr;
+        ctlEditGrid* grid = w->grdShoppingListAll();
+        WindowTest::clickCell(grid, 3, ColItem);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Carrots"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(grid->TextMatrix(3, ColItem), QStringLiteral("Carrots"));
+        EXPECT_EQ(grid->Row(), 3);
+        EXPECT_EQ(grid->Col(), ColQty);
+        EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget())) << "Tab stays in the grid";
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("63"));
+        return w;
+    }
+
+    void expectStored()
+    {
+        EXPECT_EQ(storedLines("Weekly"), (QStringList{"Apples|Valley Markets|1", "Carrots|FreshMart|63", "Milk|FreshMart|2"}))
+            << boxes.lastText().toStdString();
+    }
+};
+
+TEST_F(ShoppingListTab, AClickOnSaveStoresTheTypedQuantity)
+{
+    frmShoppingList* w = typeLineWithTab();
+    ASSERT_NE(w, nullptr);
+    boxes.answer(kOk);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    expectStored();
+}
+
+// The toolbar's Save takes no focus: the window still takes the line out of the grid first.
+TEST_F(ShoppingListTab, TheToolbarsSaveStoresTheTypedQuantity)
+{
+    frmShoppingList* w = typeLineWithTab();
+    ASSERT_NE(w, nullptr);
+    boxes.answer(kOk);
+    auto* bar = main().findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    ASSERT_NE(bar, nullptr);
+    QWidget* save = bar->widgetForAction(main().findChild<QAction*>(QStringLiteral("mnu2_1")));
+    ASSERT_NE(save, nullptr);
+    clickAt(save, save->rect().center());
+    expectStored();
+}
+
+TEST_F(ShoppingListTab, ClosingTheWindowAnsweredYesStoresTheTypedQuantity)
+{
+    frmShoppingList* w = typeLineWithTab();
+    ASSERT_NE(w, nullptr);
+    boxes.answer(kYes);
+    boxes.answer(kOk);
+    w->parentWidget()->close();
+    settle();
+    expectStored();
 }
