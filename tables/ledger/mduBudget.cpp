@@ -42,6 +42,14 @@ bool startsExpenseSection(const QString& text)
     return text.contains(QLatin1String("TOTAL INCOME"));
 }
 
+bool hasIncomeSection(const QStringList& lineTexts)
+{
+    for (const QString& text : lineTexts)
+        if (startsExpenseSection(text))
+            return true;
+    return false;
+}
+
 float frequencyFactor(int lineDividValue, int budgetDividValue)
 {
     const int divisor = budgetDividValue == 0 ? 1 : budgetDividValue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -25,6 +26,10 @@ int accountTypeOf(LineKind kind);
 
 // The line holding "TOTAL INCOME" (exact case) and every line after it are expenses.
 bool startsExpenseSection(const QString& text);
+// Whether a budget of these line texts has an income section: the lines above its "TOTAL INCOME"
+// line. A budget without that line is all expenses, as a list of things to spend on ("Groceries",
+// "Eating Out") is: its lines are never made income accounts.
+bool hasIncomeSection(const QStringList& lineTexts);
 
 // Ledger account classes of the two sections, and the highest number each may take.
 inline constexpr int IncomeClass = 1;

@@ -46,6 +46,8 @@ std::optional<qint32> writeLineAccount(clsDatabase& ledger, qint32 key, const QS
     qint32 number = 0;
     if (key <= 0) {
         key = account.GetIDByName(lineName);
+        if (key <= 0 && accountType == mduBudget::accountTypeOf(mduBudget::LineKind::Total))
+            return 0;
         const qint32 bound = accountClass == mduBudget::IncomeClass ? mduBudget::IncomeNumberBound
                                                                     : mduBudget::ExpenseNumberBound;
         if (key <= 0) {
@@ -68,6 +70,10 @@ std::optional<qint32> writeLineAccount(clsDatabase& ledger, qint32 key, const QS
     // turn a shipped expense account into income and move its postings across the reports.
     if (key > 0)
         return key;
+    // A total or subtotal line only sums the lines above it: nothing is ever posted to it, so it
+    // makes no account (the sheet's own "TOTAL" line would otherwise join the chart of accounts).
+    if (accountType == mduBudget::accountTypeOf(mduBudget::LineKind::Total))
+        return 0;
     account.OpenRecordSet(QStringLiteral("GLAccount"), 1);
     if (!account.StartUpdate(-1))
         return std::nullopt;
@@ -151,8 +157,12 @@ std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QLis
         return std::nullopt;
 
     const int columns = mduBudget::amountColumns(periodTypeColumn);
-    int accountClass = mduBudget::IncomeClass;
-    double sectionTotal = incomeTotal;
+    QStringList texts;
+    for (const Line& line : lines)
+        texts << line.name;
+    const bool incomeSection = mduBudget::hasIncomeSection(texts);
+    int accountClass = incomeSection ? mduBudget::IncomeClass : mduBudget::ExpenseClass;
+    double sectionTotal = incomeSection ? incomeTotal : expenseTotal;
     clsBudgetDetail detail;
     detail.SetDatabase(&ledger);
     for (const Line& line : lines) {
@@ -201,6 +211,7 @@ std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QLis
     for (qsizetype i = 0; i < lines.size(); ++i)
         lines[i].detailID = detailIDs[i];
     numbers = working;
+    emit budgetNews().budgetsChanged();
     return budgetID;
 }
 
@@ -210,8 +221,17 @@ bool DeleteBudget(clsDatabase& ledger, qint32 budgetID)
     if (!transaction.begun())
         return false;
     const QString id = QString::number(budgetID);
-    return ledger.Execute(QStringLiteral("delete from BudgetDetail where BudgetID=") + id) &&
-           ledger.Execute(QStringLiteral("delete from Budget where BudgetID=") + id) && transaction.commit();
+    if (!ledger.Execute(QStringLiteral("delete from BudgetDetail where BudgetID=") + id) ||
+        !ledger.Execute(QStringLiteral("delete from Budget where BudgetID=") + id) || !transaction.commit())
+        return false;
+    emit budgetNews().budgetsChanged();
+    return true;
+}
+
+BudgetNews& budgetNews()
+{
+    static BudgetNews news;
+    return news;
 }
 
 } // namespace cw::mduBudgetSave

@@ -3,6 +3,7 @@
 #include "data/clsDatabase.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <array>
@@ -34,7 +35,7 @@ std::optional<qint32> NextFreeAccountNumber(clsDatabase& ledger, qint32 start, q
 // The ledger account of a budget line: the line's stored account when `key` > 0, else the
 // account of that name, else a new account named and described by the line and numbered
 // from the section's last number with the section's class, the line's type and UsageCount 1
-// for a posting account. An account that exists is left as it is: its class belongs to the
+// for a posting account. A total or subtotal line (type 2) makes no account: 0 when it has none. An account that exists is left as it is: its class belongs to the
 // ledger, not to the section a budget line happens to stand in. The account's key, or nothing
 // when it could not be written (a new account for which no number is free is refused with a
 // box naming the line). Updates `numbers` from a new account.
@@ -57,7 +58,8 @@ struct Line {
 
 // Saves the budget under `header.name` (its row found by name, else added) with `lines` in
 // order, for a period type of `periodTypeColumn` amount columns; the shares are taken against
-// `incomeTotal` above the "TOTAL INCOME" line and `expenseTotal` from it on. Lines no longer
+// `incomeTotal` above the "TOTAL INCOME" line and `expenseTotal` from it on (every line of a
+// budget without that line is an expense line). Lines no longer
 // present are deleted. On success the lines' detailIDs hold their stored keys and the
 // budget's key is returned; on failure nothing changed (lines and numbers included).
 std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QList<Line>& lines, int periodTypeColumn,
@@ -65,5 +67,14 @@ std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QLis
 
 // Deletes the budget's lines and its row in one transaction; snapshots and accounts stay.
 bool DeleteBudget(clsDatabase& ledger, qint32 budgetID);
+
+// Told once a save or a deletion of a budget is committed, so that the windows showing a budget
+// figure (the shopping list's, the purchase's and its Confirm gate) read it again.
+class BudgetNews : public QObject {
+    Q_OBJECT
+signals:
+    void budgetsChanged();
+};
+BudgetNews& budgetNews();
 
 } // namespace cw::mduBudgetSave

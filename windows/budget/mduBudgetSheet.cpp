@@ -176,6 +176,7 @@ Totals RefreshTotals(ctlEditGrid& grid)
         double section = 0;
         double subtotal = 0;
         double net = 0;
+        bool expenseClosed = false;
         totals = {};
         int end = grid.Rows();
         for (int r = 1; r < grid.Rows(); ++r) {
@@ -196,6 +197,7 @@ Totals RefreshTotals(ctlEditGrid& grid)
                     totals.expense = section;
                     net -= section;
                     section = subtotal = 0;
+                    expenseClosed = true;
                 }
                 break;
             }
@@ -214,6 +216,13 @@ Totals RefreshTotals(ctlEditGrid& grid)
                 break;
             }
             }
+        }
+        // Lines that no expense total closes are expenses all the same (those below "TOTAL
+        // INCOME", or every line of a budget without one), as the save stores them: a list of
+        // spending with no total lines shows its sum, not 0.
+        if (!expenseClosed) {
+            totals.expense = section;
+            net -= section;
         }
         if (end > grid.Rows() - 2)
             grid.setRows(grid.Rows() + 3);

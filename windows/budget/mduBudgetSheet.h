@@ -84,7 +84,8 @@ struct Totals {
 
 // Writes, for every period column, each subtotal line's subtotal, the income and expense
 // totals into the total lines holding "INCOME" and "EXPENSE", and the net into the net total
-// line with its CR or DR mark; empties the period cells of header lines. Only a neutral total
+// line with its CR or DR mark; empties the period cells of header lines. Lines that no expense
+// total line closes count as expenses. Only a neutral total
 // line (no "INCOME", no "EXPENSE") in one of the last two numbered rows is the net line: a
 // sheet ending with its expense total keeps that sum there and gains a "TOTAL" row below.
 // The grid grows by three rows when its free rows run short.

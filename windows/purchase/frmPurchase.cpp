@@ -23,6 +23,7 @@
 #include "shell/services/mduGridServices.h"
 #include "shell/services/mduShortcuts.h"
 #include "shell/services/mduStatus.h"
+#include "tables/ledger/mduBudgetSave.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -278,6 +279,15 @@ void frmPurchase::wireWindow()
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] { CancelPurchase(false); });
     // The frame's typed-name handling ends with its own caption; ours follows it.
     connect(cboName()->lineEdit(), &QLineEdit::returnPressed, this, [this] { UpdateCaption(cboName()->currentText()); });
+
+    // A budget saved in the budget window changes the figure shown and, through it, the Confirm
+    // gate: both follow at once rather than at the next click of a tab.
+    connect(&mduBudgetSave::budgetNews(), &mduBudgetSave::BudgetNews::budgetsChanged, this, [this] {
+        if (!IsLoaded())
+            return;
+        ShowPurchaseBudget(QString());
+        SetButtonStates();
+    });
 
     connect(m_txtDescription, &QPlainTextEdit::textChanged, this, [this] { MarkChanged(); });
     connect(rtbNotes(), &QTextEdit::textChanged, this, [this] {
@@ -788,6 +798,17 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event)
                     WindowRegistry::instance().openForm(QStringLiteral("frmProduct"));
             }
             return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && IsLoaded()) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget == QApplication::focusWidget() && (widget == this || isAncestorOf(widget))
+            && VirtualKeyCode(static_cast<QKeyEvent*>(event)) == 13) {
+            // The frame enables Save through the button states, where the budget gate has the
+            // last word; Enter itself passes the gate.
+            const bool taken = frmRecordFrame::eventFilter(watched, event);
+            EnableSaveButton();
+            return taken;
         }
     }
     if (watched == cmdSave() && event->type() == QEvent::MouseButtonPress) {

@@ -142,6 +142,9 @@ protected:
     bool SaveRecordCycle() override;
     void SaveButtonClick() override;
     void SetEditButtonsEnabled(bool enabled) override;
+    // Enter anywhere in the window, or a key in the line grid, enables Save past the budget gate:
+    // the user's own way to confirm a purchase over (or without) a budget.
+    void EnableSaveButton();
     void NameChanged() override;
     void AfterRecordSelected() override;
     bool FindFirstUnsavedField() override;

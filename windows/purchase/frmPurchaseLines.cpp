@@ -243,9 +243,9 @@ void frmPurchase::onGridMouseUp(int button, int shift)
 void frmPurchase::onGridKey(int& keyCode, int& shift)
 {
     Q_UNUSED(shift);
-    // A key enables Save as Enter does, through the button states: a key that changes nothing
-    // leaves an overspent purchase unconfirmable under "Budget Control".
-    SetEditButtonsEnabled(true);
+    // A key enables Save as Enter does, past the budget gate: a new household has no budget yet,
+    // so every purchase reads "Over Spending" until the user passes the gate this way.
+    EnableSaveButton();
     if (keyCode != 46)
         return;
     keyCode = 0;

@@ -46,6 +46,14 @@ void frmPurchase::SetEditButtonsEnabled(bool enabled)
     SetButtonStates();
 }
 
+void frmPurchase::EnableSaveButton()
+{
+    m_saveEnabled = true;
+    if (sclRecordMove()->value() != 0 && cboName()->currentText().size() > kNameLength)
+        return;
+    cmdSave()->setEnabled(!cboName()->currentText().isEmpty());
+}
+
 void frmPurchase::SetButtonStates()
 {
     if (!m_cmdRepick)

@@ -29,6 +29,7 @@
 #include "tables/catalogue/clsCategory.h"
 #include "tables/catalogue/clsQtyUnit.h"
 #include "tables/catalogue/clsShop.h"
+#include "tables/ledger/mduBudgetSave.h"
 #include "tables/shopping/clsShoppinglist.h"
 #include "tables/shopping/mduShoppingCatalogue.h"
 #include "tables/shopping/mduShoppingListFile.h"
@@ -241,6 +242,11 @@ void frmShoppingList::rewireFrame()
     });
     connect(sclRecordMove(), &QScrollBar::valueChanged, this, &frmShoppingList::onRecordMoved);
     connect(sstDetails(), &QTabWidget::currentChanged, this, &frmShoppingList::onTabChanged);
+    // A budget saved in the budget window: the budget figure and what is left follow at once.
+    connect(&mduBudgetSave::budgetNews(), &mduBudgetSave::BudgetNews::budgetsChanged, this, [this] {
+        if (IsLoaded())
+            ShowBudgetFigure(QString());
+    });
     connect(cmdNew(), &QPushButton::clicked, this, &frmShoppingList::onNewClick);
     connect(cmdSave(), &QPushButton::clicked, this, [this] { ConfirmAndSaveList(); });
     connect(cmdRefresh(), &QPushButton::clicked, this, &frmShoppingList::onRefreshClick);

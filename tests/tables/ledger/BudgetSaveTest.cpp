@@ -78,15 +78,19 @@ TEST(BudgetSave, LinesGetKindsAccountsAndNumbersPerSection)
     struct Case { const char* name; QString status; QString number; int accountClass; int type; qint32 usage; };
     const Case cases[] = {
         // Each section counts on from its own last number, skipping numbers either section took.
+        // Total and subtotal lines only sum the others: they have no account (number "").
         {".1 Income", "H", "0", 1, 1, 0},     {"Salary", "P", "1", 1, 0, 1},
-        {"TOTAL INCOME", "T", "2", 2, 2, 0},  {"Food", "P", "3", 2, 0, 1},
-        {"Total Food", "S", "4", 2, 2, 0},    {"TOTAL EXPENSE", "T", "5", 2, 2, 0},
+        {"TOTAL INCOME", "T", "", 0, 0, 0},   {"Food", "P", "2", 2, 0, 1},
+        {"Total Food", "S", "", 0, 0, 0},     {"TOTAL EXPENSE", "T", "", 0, 0, 0},
     };
     for (int i = 0; i < 6; ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         EXPECT_EQ(stored[i].name, c.name);
         EXPECT_EQ(stored[i].status, c.status);
+        EXPECT_EQ(stored[i].account > 0, !c.number.isEmpty());
+        if (c.number.isEmpty())
+            continue;
         const Account a = account(db.ledger(), stored[i].account);
         EXPECT_EQ(a.accountClass, c.accountClass);
         EXPECT_EQ(a.type, c.type);
@@ -95,6 +99,31 @@ TEST(BudgetSave, LinesGetKindsAccountsAndNumbersPerSection)
     }
     EXPECT_GT(lines[1].detailID, 0);
     EXPECT_EQ(lines[4].detailID, 0);
+}
+
+TEST(BudgetSave, ABudgetWithoutAnIncomeTotalIsAllExpensesAndItsTotalLineMakesNoAccount)
+{
+    test::MoneyDatabases db;
+    mduBudgetSave::AccountNumbers numbers;
+    QList<Line> lines = {{0, "Eating Out", 1, {40}}, {0, "Petrol", 2, {60}}, {0, "TOTAL", 3, {100}}};
+    const auto id = mduBudgetSave::SaveBudget(db.ledger(), {"Week", "", 5, ""}, lines, 1, 0, 100, numbers);
+    ASSERT_TRUE(id);
+    const QList<StoredLine> stored = storedLines(db.ledger(), *id);
+    ASSERT_EQ(stored.size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(stored[i].name.toStdString());
+        EXPECT_EQ(account(db.ledger(), stored[i].account).accountClass, 2);
+    }
+    EXPECT_EQ(stored[2].status, "T");
+    EXPECT_EQ(stored[2].account, 0);
+    clsGLAccount a;
+    a.SetDatabase(&db.ledger());
+    EXPECT_EQ(a.GetIDByName("TOTAL"), -1);
+    // The shares are taken against the expense total.
+    clsBudgetDetail d;
+    d.SetDatabase(&db.ledger());
+    ASSERT_TRUE(d.ExecuteSQL(QStringLiteral("select * from BudgetDetail where Name='Petrol'")));
+    EXPECT_FLOAT_EQ(d.GetAmount1P(), 0.6f);
 }
 
 TEST(BudgetSave, SavingAgainReusesLinesAndAccountsAndDropsRemovedLines)
@@ -196,7 +225,7 @@ TEST(BudgetSave, ALineWithoutAFreeNumberIsRefusedAndNothingIsStored)
     test::MoneyDatabases db;
     db.addGLAccount("Top", 1, "9999");
     mduBudgetSave::AccountNumbers numbers;
-    numbers.lastIncome = 9999;
+    numbers.lastExpense = 9999;   // a budget without an income total is all expenses
     QList<Line> lines = {{0, "Brand New Cost", 1, {5}}};
     test::ScriptedMessageService boxes;
     EXPECT_FALSE(mduBudgetSave::SaveBudget(db.ledger(), {"Full", "", 1, ""}, lines, 1, 0, 5, numbers));

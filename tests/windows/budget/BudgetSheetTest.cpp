@@ -86,9 +86,12 @@ TEST(BudgetSheet, OnlyANeutralTotalLineTakesTheNet)
         {"a neutral total before the last line",
          {{"1", "Salary", {"100"}}, {"2", "TOTAL INCOME", {}}, {"3", "TOTAL", {}}, {"4", "Spare", {"0"}}},
          3, money(100) + " CR", -1},
-        {"no total line at all gets one showing nothing",
+        {"no total line at all: the lines are spending, and the added TOTAL row shows their sum",
          {{"1", "Rent", {"130"}}, {"2", "Food", {"20"}}},
-         3, money(0), -1},
+         3, money(150) + " DR", -1},
+        {"lines below the income total that no expense total closes are spending",
+         {{"1", "Salary", {"100"}}, {"2", "TOTAL INCOME", {}}, {"3", "Rent", {"130"}}},
+         4, money(30) + " DR", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,6 +106,28 @@ TEST(BudgetSheet, OnlyANeutralTotalLineTakesTheNet)
         RefreshTotals(*grid);
         EXPECT_EQ(EndRow(*grid), end);
         EXPECT_EQ(grid->TextMatrix(c.netRow, FirstPeriodCol), c.net);
+    }
+}
+
+TEST(BudgetSheet, TheLabelsCountLinesNoExpenseTotalClosesAsSpending)
+{
+    struct Case { const char* name; QList<SheetRow> rows; double income; double expense; double net; };
+    const Case cases[] = {
+        {"spending only", {{"1", "Groceries", {"120"}}, {"2", "Eating Out", {"40"}}}, 0, 160, -160},
+        {"income total, then spending without its total",
+         {{"1", "Salary", {"900"}}, {"2", "TOTAL INCOME", {}}, {"3", "Rent", {"300"}}}, 900, 300, 600},
+        {"both totals: what follows the expense total is not counted",
+         {{"1", "Salary", {"900"}}, {"2", "TOTAL INCOME", {}}, {"3", "Rent", {"300"}}, {"4", "TOTAL EXPENSE", {}},
+          {"5", "TOTAL", {}}},
+         900, 300, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto grid = sheet(1, c.rows);
+        const Totals totals = RefreshTotals(*grid);
+        EXPECT_EQ(totals.income, c.income);
+        EXPECT_EQ(totals.expense, c.expense);
+        EXPECT_EQ(totals.net, c.net);
     }
 }
 

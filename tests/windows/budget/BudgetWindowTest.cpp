@@ -279,6 +279,50 @@ TEST_F(BudgetWindowTest, ANewBudgetTakesAFreePeriodTypeAndIsAddedToTheList)
     EXPECT_EQ(value("SELECT Amount5 AS V FROM BudgetDetail WHERE Name='Insurance'").toDouble(), 0);
 }
 
+// A new user's first budget: two lines of spending typed into the grid and saved. The lines are
+// expenses (the budget has no income section), the sheet's own "TOTAL" line is no account, and
+// the totals show the lines.
+TEST_F(BudgetWindowTest, ANewSpendingBudgetStoresItsLinesAsExpensesAndNoTotalAccount)
+{
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    const qint32 groceries = value("SELECT GLAccountID AS V FROM GLAccount WHERE Name='Groceries'").toInt();
+    ASSERT_GT(groceries, 0);
+    clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+    settle();
+    typeName(w, "Week");
+    w->cboPeriodType()->setListIndex(w->cboPeriodType()->findText("Weekly"));
+    emit w->cboPeriodType()->activated(w->cboPeriodType()->ListIndex());
+    settle();
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdBudget();
+    typeCell(grid, 1, ColItem, "Groceries");
+    typeCell(grid, 1, FirstPeriodCol, "120");
+    typeCell(grid, 2, ColItem, "Eating Out");
+    typeCell(grid, 2, FirstPeriodCol, "40");
+    clickCell(grid, 3, ColItem);
+    EXPECT_EQ(grid->TextMatrix(3, ColItem), "TOTAL");
+    EXPECT_EQ(grid->TextMatrix(3, FirstPeriodCol), money(160) + " DR");
+    saveGrab(w, "budget-new-spending");
+
+    boxes.answer(kOk);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    EXPECT_EQ(status(), "Record saved.");
+    EXPECT_EQ(count("GLAccount WHERE Name='TOTAL'"), 0) << "a total line is no account";
+    EXPECT_EQ(value("SELECT GLAccountClassID AS V FROM GLAccount WHERE Name='Eating Out'").toInt(), 2);
+    EXPECT_EQ(value("SELECT GLAccountClassID AS V FROM GLAccount WHERE GLAccountID=" + QString::number(groceries)).toInt(), 2);
+    EXPECT_EQ(value("SELECT GLAccountID AS V FROM BudgetDetail WHERE Name='Groceries'").toInt(), groceries);
+    EXPECT_EQ(value("SELECT Status & '|' & GLAccountID AS V FROM BudgetDetail WHERE Name='TOTAL'").toString(), "T|0");
+    EXPECT_FLOAT_EQ(value("SELECT Amount1P AS V FROM BudgetDetail WHERE Name='Eating Out'").toFloat(), 0.25f);
+
+    showTab(w, 0);
+    EXPECT_EQ(w->lblAmount(0)->text(), money(0));
+    EXPECT_EQ(w->lblAmount(1)->text(), money(160));
+    EXPECT_EQ(w->lblAmount(2)->text(), money(-160));
+    saveGrab(w, "budget-new-spending-details");
+}
+
 TEST_F(BudgetWindowTest, ShowBudgetAndSetBudgetLineFromOtherWindows)
 {
     addBudget(2, "Council", 2);

@@ -24,6 +24,8 @@
 #include "shell/ShellGlobals.h"
 #include "tests/tables/shopping/ShoppingListTestSupport.h"
 #include "windows/frame/frmRecordFrame.h"
+#include "windows/budget/frmBudget.h"
+#include "windows/budget/mduBudgetSheet.h"
 #include "windows/purchase/frmPurchase.h"
 #include "windows/shoppinglist/frmShoppingList.h"
 
@@ -552,25 +554,97 @@ TEST_F(PurchaseWindow, WithoutABudgetLineTheBudgetIsZeroAndConfirmWaits)
     EXPECT_EQ(vb::CStr(w->lblTotalCost(1)->text()).remove(QRegularExpression(QStringLiteral("[^0-9.]"))), QStringLiteral("9.50"));
     EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
     EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Budget Control keeps an overspent purchase from being confirmed";
-    // Keys that change nothing, anywhere in the window or in the lines, leave it so.
-    QWidget* date = w->txtPurchaseDate();
-    date->setFocus();
-    QTest::keyClick(date, Qt::Key_Return);
-    settle();
-    EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Enter";
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
-    w->grdPurchase()->Grid()->setFocus();
-    QTest::keyClick(w->grdPurchase()->Grid(), Qt::Key_Right);
-    settle();
-    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
-    EXPECT_FALSE(w->cmdSave()->isEnabled()) << "an arrow key along a line";
 
     // Ctrl with a press on the budget label steps to the next period type.
     QTest::mousePress(w->budgetLabel(), Qt::LeftButton, Qt::ControlModifier);
     settle();
     EXPECT_TRUE(w->budgetLabel()->text().endsWith(QStringLiteral(" Budget:")));
     EXPECT_NE(w->budgetLabel()->text(), QStringLiteral("Weekly Budget:"));
+}
+
+TEST_F(PurchaseWindow, ANewHouseholdWithoutABudgetPassesTheGateByAKeyOrEnterAndConfirmWritesItsRows)
+{
+    // A new household has no budget: every purchase reads "Over Spending" and "Budget Control",
+    // on while its key is absent, greys Confirm. The user's own road past it is a key in the
+    // lines or Enter anywhere in the window.
+    exec(gLedgerDatabase, "delete from BudgetDetail");
+    exec(gLedgerDatabase, "delete from Budget");
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    const QString name = w->cboName()->currentText();
+    ASSERT_EQ(w->differenceLabel()->text(), QStringLiteral("Over Spending"));
+    ASSERT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    ASSERT_FALSE(w->cmdSave()->isEnabled());
+
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    clickCell(w->grdPurchase(), rowOf(w->grdPurchase(), QStringLiteral("Milk")), PColItem);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    settle();
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    EXPECT_TRUE(w->cmdSave()->isEnabled()) << "a key in the line grid";
+
+    // The gate closes again at the next look at the budget (here the next period type) ...
+    QTest::mousePress(w->budgetLabel(), Qt::LeftButton, Qt::ControlModifier);
+    settle();
+    ASSERT_FALSE(w->cmdSave()->isEnabled());
+    // ... and Enter in any box of the window opens it.
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    QWidget* date = w->txtPurchaseDate();
+    clickAt(date, date->rect().center());
+    ASSERT_TRUE(date->hasFocus() || date->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(w->cmdSave()->isEnabled()) << "Enter";
+
+    boxes.clear();
+    boxes.answer(kOk);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_EQ(boxes.shown().front().text, QStringLiteral("Do you want to Confirm this record?"));
+    EXPECT_EQ(purchases(), QStringList{name + "|C"});
+    EXPECT_EQ(bankRows().size(), 1);
+    const QStringList ledger = ledgerRows();
+    EXPECT_FALSE(ledger.isEmpty());
+    double all = 0;
+    for (const QString& row : ledger)
+        all += row.split('|').value(2).toDouble();
+    EXPECT_NEAR(all, 0, 1e-9) << "the postings balance";
+    saveGrab(w->parentWidget(), QStringLiteral("purchase-confirmed-without-budget"));
+}
+
+TEST_F(PurchaseWindow, ABudgetSavedInTheBudgetWindowReachesTheOpenListAndPurchaseAtOnce)
+{
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    auto* list = qobject_cast<frmShoppingList*>(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(w->lblTotalItem(1)->text(), QStringLiteral("$500.00"));
+    ASSERT_TRUE(w->cmdSave()->isEnabled());
+
+    // The weekly groceries line cut to 5, typed and saved in the budget window.
+    auto* budget = openByCommand<frmBudget>(1, 10, 3);
+    ASSERT_NE(budget, nullptr);
+    ASSERT_EQ(budget->cboName()->currentText(), QStringLiteral("Household"));
+    budget->sstDetails()->setCurrentIndex(1);
+    settle();
+    typeCell(budget->grdBudget(), 1, mduBudgetSheet::FirstPeriodCol, QStringLiteral("5"));
+    boxes.clear();
+    boxes.answer(kOk);
+    clickAt(budget->cmdSave(), budget->cmdSave()->rect().center());
+    settle();
+    ASSERT_EQ(rows(gLedgerDatabase, "select Amount1 from BudgetDetail where Name='Groceries'"), QStringList{"5"});
+
+    // No tab clicked in either window: both show the new figure, and the purchase, now over it,
+    // cannot be confirmed under "Budget Control".
+    EXPECT_EQ(w->lblTotalItem(1)->text(), QStringLiteral("$5.00"));
+    EXPECT_EQ(w->differenceLabel()->text(), QStringLiteral("Over Spending"));
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    EXPECT_FALSE(w->cmdSave()->isEnabled());
+    EXPECT_EQ(list->lbBudget(1)->text(), QStringLiteral("$5.00"));
+    EXPECT_EQ(list->lbBudget(2)->text(), QStringLiteral("Over Spending"));
 }
 
 namespace {
