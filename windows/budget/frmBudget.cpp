@@ -904,4 +904,10 @@ void frmBudget::FormPrint()
     PrintFocusedControl({m_grdBudget, grdItem(), grdSummary(), chaGraph()});
 }
 
+void frmBudget::SetEditButtonsEnabled(bool enabled)
+{
+    frmRecordFrame::SetEditButtonsEnabled(enabled);
+    cmdDelete()->setEnabled(!cboName()->currentText().isEmpty() && CanDeleteRecord());
+}
+
 } // namespace cw

@@ -100,6 +100,8 @@ public:
     std::optional<ActualsTip> ActualsAt(int row, int col) const;
 
 protected:
+    // Delete follows the name box too: a typed name can be deleted, an empty box not.
+    void SetEditButtonsEnabled(bool enabled) override;
     clsTableClass* MainTable() override { return &m_budget; }
     clsDatabase* FrameDatabase() const override;
     QString NameListSql() const override;

@@ -88,6 +88,11 @@ void frmRecordFrame::FillNameList()
     SetRecordCount(m_cboName->count());
     mduLib::ShowStatusMessage(QString());
     SelectFirstRecord();
+    // Nothing stored: there is no record to update or delete, whatever the load left.
+    if (m_cboName->count() == 0 && m_cboName->currentText().isEmpty()) {
+        m_cmdSave->setText(mduConstant::CaptionAdd());
+        m_cmdDelete->setEnabled(false);
+    }
 }
 
 void frmRecordFrame::SelectFirstRecord()

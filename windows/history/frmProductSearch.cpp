@@ -388,6 +388,9 @@ void frmProductSearch::SetEditButtonsEnabled(bool enabled)
     frmRecordFrame::SetEditButtonsEnabled(enabled);
     // Search follows the conditions, not the name box.
     cmdRefresh()->setEnabled(!sc::Where(m_mode, ConditionRows(), m_showAll).isEmpty());
+    // An empty name box names no saved search to delete.
+    if (cboName()->currentText().isEmpty())
+        cmdDelete()->setEnabled(false);
 }
 
 int frmProductSearch::AskSaveAtClose()

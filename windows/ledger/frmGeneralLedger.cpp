@@ -1478,4 +1478,10 @@ void frmGeneralLedger::tellUser(const QString& text) const
     mduLedgerWindow::TellUser(windowTitle(), text);
 }
 
+void frmGeneralLedger::SetEditButtonsEnabled(bool enabled)
+{
+    frmRecordFrame::SetEditButtonsEnabled(enabled);
+    cmdDelete()->setEnabled(!cboName()->currentText().isEmpty() && CanDeleteRecord());
+}
+
 } // namespace cw

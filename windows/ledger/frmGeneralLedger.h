@@ -82,6 +82,8 @@ public:
     void GenerateYearlyBudget();
 
 protected:
+    // Delete follows the name box too: a typed name can be deleted, an empty box not.
+    void SetEditButtonsEnabled(bool enabled) override;
     clsTableClass* MainTable() override { return &m_ledger; }
     clsDatabase* FrameDatabase() const override;
     QString NameListSql() const override;

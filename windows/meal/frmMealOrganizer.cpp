@@ -863,4 +863,10 @@ void frmMealOrganizer::AddRecipeToMeal(const QString& sRecipe, int lRecipeID, co
     RefreshButtonsOnChange();
 }
 
+void frmMealOrganizer::SetEditButtonsEnabled(bool enabled)
+{
+    frmRecordFrame::SetEditButtonsEnabled(enabled);
+    cmdDelete()->setEnabled(!cboName()->currentText().isEmpty() && CanDeleteRecord());
+}
+
 } // namespace cw

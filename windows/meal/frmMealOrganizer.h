@@ -68,6 +68,8 @@ public:
     void PickAllItems(bool pick);
 
 protected:
+    // Delete follows the name box too: a typed name can be deleted, an empty box not.
+    void SetEditButtonsEnabled(bool enabled) override;
     clsTableClass* MainTable() override { return &m_meal; }
     QString NameListSql() const override;
     void ShowRecord() override;
