@@ -1,5 +1,7 @@
 #include "controls/ctlFlexGrid.h"
 
+#include "controls/FigureColumns.h"
+
 #include "platform/KeyCodes.h"
 #include "platform/VbValue.h"
 
@@ -255,6 +257,7 @@ ctlFlexGrid::ctlFlexGrid(QWidget* parent) : QTableView(parent)
     setWordWrap(false);
     applyPalette();
     applySelection();
+    new FigureColumns(this);
 }
 
 ctlFlexGrid::~ctlFlexGrid()

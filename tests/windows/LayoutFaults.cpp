@@ -6,10 +6,13 @@
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -142,7 +145,57 @@ QRect shownIn(const QWidget* c, const QWidget* window, const LayoutRule& rule)
     return r;
 }
 
+// A date, an amount, a number or a count as a cell shows it, in English or German: digits with
+// their separators, signs, currency and percent, and at most one month, credit or debit mark or
+// "days". Written apart from the grid's own rule, so that the test does not take the grid's word.
+bool isFigure(const QString& text)
+{
+    static const QRegularExpression figure(
+        QStringLiteral("^[-+(]?[\\d\\s.,:/\\x{20ac}$%()+-]*"
+                       "(\\s?(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec|CR|DR|Cr|Dr|days?)\\.?)?"
+                       "[\\d\\s.,:/\\x{20ac}$%()+-]*$"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    return text.contains(digit) && figure.match(text).hasMatch();
+}
+
 } // namespace
+
+QStringList cutCells(QWidget* window, const QString& where)
+{
+    const QString at = where.isEmpty() ? QString() : where + QLatin1String(": ");
+    QStringList out;
+    for (const QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible() || !view->model() || qobject_cast<const QHeaderView*>(view)
+            || qobject_cast<const QComboBox*>(view->parentWidget()))
+            continue;
+        const QAbstractItemModel* model = view->model();
+        for (int col = 0; col < model->columnCount(); ++col) {
+            for (int row = 0; row < qMin(60, model->rowCount()); ++row) {
+                const QModelIndex index = model->index(row, col);
+                const QRect cell = view->visualRect(index);
+                const QString text = index.data().toString().trimmed();
+                // A column narrower than 8 pixels is a hidden one.
+                if (cell.width() < 8 || text.isEmpty() || text.contains(QLatin1Char('\n')) || !isFigure(text))
+                    continue;
+                const QVariant font = index.data(Qt::FontRole);
+                const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view->font());
+                const int needed = metrics.horizontalAdvance(text) + 6;
+                if (needed > cell.width()) {
+                    out << QStringLiteral("%1%2 column %3 cuts \"%4\" (%5 of %6 px)")
+                               .arg(at, view->objectName().isEmpty() ? QString::fromLatin1(view->metaObject()->className())
+                                                                     : view->objectName())
+                               .arg(col)
+                               .arg(text)
+                               .arg(cell.width())
+                               .arg(needed);
+                    break;
+                }
+            }
+        }
+    }
+    return out;
+}
 
 QStringList layoutFaults(QWidget* window, const QString& where, const LayoutRule& rule)
 {

@@ -48,4 +48,10 @@ inline constexpr LayoutRule kBlocksApart{.edgeTolerance = 0, .overlapTolerance =
 // shown.
 QStringList layoutFaults(QWidget* window, const QString& where = {}, const LayoutRule& rule = {});
 
+// Every date, amount, number or count in the first 60 rows of a visible grid, list or tree of the
+// window that its column shows cut ("11 Aug 2…", "1,954,795.3…"), one fault per column with its
+// first cut text; each starts with `where` when it is given. A long name cut short is not a fault:
+// a cut figure reads as another one, a cut name only as a shorter one.
+QStringList cutCells(QWidget* window, const QString& where = {});
+
 } // namespace cw::test

@@ -1,7 +1,13 @@
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
 #include "shell/WindowRegistry.h"
+#include "tests/support/LocaleScope.h"
+#include "tests/support/ScriptedClock.h"
 #include "tests/windows/LayoutFaults.h"
 #include "tests/windows/WindowTest.h"
+#include "controls/ctlEditGrid.h"
 #include "windows/RegisterWindows.h"
+#include "windows/frame/frmRecordFrame.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -16,6 +22,7 @@
 #include <vector>
 
 using namespace cw;
+using test::cutCells;
 using test::layoutFaults;
 
 namespace {
@@ -39,8 +46,40 @@ std::vector<std::string> registeredForms()
     return forms;
 }
 
-class WindowLayout : public test::WindowTest, public ::testing::WithParamInterface<std::string> {
+// Every registered window at both sizes, each page of its tabs in turn, over a household whose
+// accounts hold the long dates and amounts of a real one.
+class WindowPages : public test::WindowTest {
 protected:
+    void beforeMainWindow() override
+    {
+        // Seven-figure amounts, a balance that runs into them and dates in every month's length:
+        // the texts the designed column widths cut.
+        ASSERT_TRUE(gBankDatabase->Execute(
+            "UPDATE BankAccount SET OpeningDate=#2026-01-01#, OpeningBalance=1000 WHERE BankAccountID=1"));
+        const char* rows[][3] = {{"2026-05-29", "245.5", "Refund"},
+                                 {"2026-08-11", "1954795.3", "Salary and bonus"},
+                                 {"2026-11-29", "-2112.1", "Rent"},
+                                 {"2026-12-15", "-1249.55", "Groceries"}};
+        int id = 900;
+        for (const auto& [date, amount, description] : rows) {
+            ++id;
+            ASSERT_TRUE(gBankDatabase->Execute(
+                QStringLiteral("INSERT INTO BankAccountTransaction (BankAccountTransactionID, BankAccountID, Description, "
+                               "PayByID, Amount, TransactionDate, PeriodTypeID, Source) VALUES (%1, 1, '%2', 2, %3, "
+                               "#%4#, 6, 'frmBankAccount')")
+                    .arg(id)
+                    .arg(QLatin1String(description), QLatin1String(amount), QLatin1String(date))));
+            const QDate on = QDate::fromString(QLatin1String(date), Qt::ISODate);
+            ASSERT_TRUE(gLedgerDatabase->Execute(
+                QStringLiteral("INSERT INTO GLAccountTransaction (GLAccountID, Description, Amount, TransactionDate, "
+                               "Month, Year, GLPeriodID, PeriodTypeID, Source, LinkedTransactionID) VALUES (1, '%1', "
+                               "%2, #%3#, %4, %5, 1, 6, 'frmGLAccount', 0)")
+                    .arg(QLatin1String(description), QLatin1String(amount), QLatin1String(date))
+                    .arg(on.month())
+                    .arg(on.year())));
+        }
+    }
+
     static void maximise(QWidget* window)
     {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
@@ -51,11 +90,17 @@ protected:
         settle();
     }
 
-    // The faults of the page shown, then of every other page of every tab set the window shows,
-    // each page named; a screenshot of each page when `shots` names them.
-    QStringList faultsOnEveryPage(QWidget* window, const QString& size, const QString& shots)
+    using Check = QStringList (*)(QWidget* window, const QString& where);
+
+    // The faults `check` finds on the page shown, then on every other page of every tab set the
+    // window shows, each page named; a screenshot of each page when `shots` names them.
+    QStringList faultsOnEveryPage(QWidget* window, const QString& size, const QString& shots, Check check)
     {
-        QStringList faults = layoutFaults(window, size);
+        // A page may fill its grid at the event loop's next turn, and the grid fit its columns at
+        // the turn after.
+        settle();
+        settle();
+        QStringList faults = check(window, size);
         if (!shots.isEmpty())
             saveGrab(window->window(), shots);
         for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
@@ -67,9 +112,11 @@ protected:
                     continue;
                 tabs->setCurrentIndex(page);
                 settle();
+                settle();
+                settle();
                 const QString tab = tabs->tabText(page).remove(QLatin1Char('&'));
                 const QString where = QStringLiteral("%1, %2 tab \"%3\"").arg(size, tabs->objectName(), tab);
-                for (const QString& fault : layoutFaults(window, where))
+                for (const QString& fault : check(window, where))
                     if (!faults.contains(fault))
                         faults << fault;
                 if (!shots.isEmpty())
@@ -80,7 +127,27 @@ protected:
         }
         return faults;
     }
+
+    // The window at its first-open size and maximised in a desktop-sized main window.
+    QStringList faultsAtBothSizes(const QString& form, const QString& shots, Check check)
+    {
+        main().resize(kDesktopWidth, kDesktopHeight);
+        settle();
+        QWidget* window = openFormLoaded(form);
+        if (!window)
+            return {QStringLiteral("%1 does not open").arg(form)};
+        QStringList faults = faultsOnEveryPage(window, QStringLiteral("default size"), QString(), check);
+        maximise(window);
+        faults += faultsOnEveryPage(window, QStringLiteral("maximised"), shots, check);
+        return faults;
+    }
+
+    test::ScriptedClock clock{QDate(2026, 12, 15)};
 };
+
+class WindowLayout : public WindowPages, public ::testing::WithParamInterface<std::string> {};
+
+class WindowCells : public WindowPages, public ::testing::WithParamInterface<std::tuple<std::string, std::string>> {};
 
 } // namespace
 
@@ -171,16 +238,65 @@ TEST(WindowLayoutRule, TighterRulesFindWhatTheDefaultLeaves)
 TEST_P(WindowLayout, NoControlLiesOverAnotherOrLeavesTheWindow)
 {
     const QString form = QString::fromStdString(GetParam());
-    main().resize(kDesktopWidth, kDesktopHeight);
-    settle();
-    QWidget* window = openFormLoaded(form);
-    ASSERT_NE(window, nullptr);
-    QStringList faults = faultsOnEveryPage(window, QStringLiteral("default size"), QString());
-    maximise(window);
-    faults += faultsOnEveryPage(window, QStringLiteral("maximised"), QStringLiteral("layout-") + form);
+    const QStringList faults =
+        faultsAtBothSizes(form, QStringLiteral("layout-") + form, [](QWidget* w, const QString& where) {
+            return layoutFaults(w, where);
+        });
     EXPECT_TRUE(faults.isEmpty()) << form.toStdString() << ", " << faults.size() << " faults:\n  "
                                   << faults.join(QStringLiteral("\n  ")).toStdString();
 }
 
+// Every window at both sizes, each page of its tabs, in English and in German: no date, amount,
+// number or count in the first rows of a grid, list or tree is wider than its column. The designed
+// widths cut "11 Aug 2026" to "11 Aug 2…" and "1.954.795,30 €" to its first digits.
+TEST_P(WindowCells, NoDateOrAmountIsCutAtEitherSize)
+{
+    const QString form = QString::fromStdString(std::get<0>(GetParam()));
+    const QString locale = QString::fromStdString(std::get<1>(GetParam()));
+    const test::LocaleScope scope{QLocale(locale)};
+    const QStringList faults = faultsAtBothSizes(form, QStringLiteral("cells-%1-%2").arg(form, locale),
+                                                 [](QWidget* w, const QString& where) { return cutCells(w, where); });
+    EXPECT_TRUE(faults.isEmpty()) << form.toStdString() << " in " << locale.toStdString() << ", " << faults.size()
+                                  << " columns cut their texts:\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// The bank window's Statement tab and the ledger account's History tab hold a tree beside their
+// grid, whose column 1 is a date: stretched over the grid by the frame, it pushed the description
+// and the amounts out of view. At both sizes it keeps its own width, and the description takes
+// what the tab leaves.
+TEST_F(WindowPages, TheDateOfATreeAndGridTabKeepsItsWidth)
+{
+    struct Case { const char* form; int description; int sideColumns; };
+    const Case cases[] = {{"frmBankAccount", 2, 4800}, {"frmGLAccount", 3, 8700}};
+    main().resize(kDesktopWidth, kDesktopHeight);
+    settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        auto* window = qobject_cast<frmRecordFrame*>(openFormLoaded(QLatin1String(c.form)));
+        ASSERT_NE(window, nullptr);
+        window->sstDetails()->setCurrentIndex(4);
+        settle();
+        for (bool maximised : {false, true}) {
+            SCOPED_TRACE(maximised ? "maximised" : "first-open size");
+            if (maximised)
+                maximise(window);
+            ctlEditGrid* grid = window->grdItem();
+            EXPECT_LE(grid->ColWidth(1), 1500) << "the date column";
+            const int tab = frmRecordFrame::TwipsRect(window->sstDetails()).width();
+            const int gridWidth = frmRecordFrame::TwipsRect(grid).width();
+            EXPECT_LE(grid->ColWidth(c.description), std::max(std::max(tab, gridWidth) - c.sideColumns, 2000));
+            saveGrab(window->window(), QStringLiteral("tree-and-grid-%1-%2").arg(QLatin1String(c.form)).arg(maximised));
+        }
+        window->parentWidget()->close();
+        settle();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowLayout, ::testing::ValuesIn(registeredForms()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowCells,
+                         ::testing::Combine(::testing::ValuesIn(registeredForms()), ::testing::Values("en_US", "de_DE")),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, std::string>>& info) {
+                             return std::get<0>(info.param) + "_" + std::get<1>(info.param);
+                         });

@@ -582,7 +582,11 @@ void frmRecordFrame::ArrangeCurrentTab()
     case 3: ArrangeSplitPanes(); break;
     case 5: SizeNotesBox(); break;
     case 4:
-        SizeItemGrid();
+        // A tab whose grid shares it with a tree (the bank's statements, the ledgers' history and
+        // reports, the budget's history) is laid out by its window: there column 1 is a date or a
+        // number, and stretched over the grid it pushed the description and amounts out of view.
+        if (!TabPage(4)->findChild<QTreeWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            SizeItemGrid();
         SizeTab(4);
         break;
     default: SizeTab(tab); break;

@@ -132,7 +132,6 @@ private:
     // The item grid's balloon of the cell under the pointer: the product's last purchase over
     // its name, the last shop over the shop and the last price over the price.
     void showItemBalloon(int shift);
-    void fitAmountColumns();
     void sendRecipeToMeal(int index);
 
     int m_mode = mduSearchCondition::kProducts;

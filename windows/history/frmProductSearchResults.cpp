@@ -41,7 +41,6 @@
 #include <QChartView>
 #include <QLegend>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QDrag>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -377,27 +376,6 @@ void frmProductSearch::ClickTreeNode(QTreeWidgetItem* node)
     SetResultGridHeaders();
 }
 
-void frmProductSearch::fitAmountColumns()
-{
-    // The price columns widen to their widest amount, so no price shows cut; the name column
-    // gives the room back.
-    ctlEditGrid* grid = grdItem();
-    const QFontMetrics metrics(grid->Grid()->font());
-    bool widened = false;
-    for (int col : {kItemPrice, kItemSpecial}) {
-        int widest = 0;
-        for (int row = 1; row < grid->Rows() && !grid->TextMatrix(row, kColNo).isEmpty(); ++row)
-            widest = std::max(widest, metrics.horizontalAdvance(grid->TextMatrix(row, col)));
-        const int twips = mduFormLib::PixelsToTwips(widest + 12);
-        if (twips > grid->ColWidth(col)) {
-            grid->setColWidth(col, twips);
-            widened = true;
-        }
-    }
-    if (widened)
-        ArrangeCurrentTab();
-}
-
 void frmProductSearch::FillItemGrid()
 {
     ShowMessage(107);
@@ -432,7 +410,6 @@ void frmProductSearch::FillItemGrid()
         clsqryGeneral items;
         items.SetDatabase(m_mode == sc::kRecipes ? gRecipeDatabase : gProductDatabase);
         items.FillGridSeveralCol(grdItem(), sql, QString(), columns, itemHeaders(), true);
-        fitAmountColumns();
     }
     mduLib::ShowStatusMessage(QString());
 }

@@ -471,6 +471,14 @@ void frmRecipe::ArrangeRecipeTab()
     for (ctlEditGrid* g : {m_grdShoppingItem, m_grdUsage})
         PlaceTwips(g, grid.left(), grid.top(), grid.width(), grid.height());
     m_grdShoppingItem->setColWidth(ColProduct, recipelayout::ProductColumnWidth(grid.width()));
+    // The usage notes take what the other columns leave: with all of them at their first width
+    // the grid drew no wider than at the first size, however wide the window.
+    int others = 300;
+    for (int c = 0; c < m_grdUsage->Cols(); ++c)
+        if (c != 4)
+            others += m_grdUsage->ColWidth(c);
+    m_grdUsage->setColWidth(4, std::max(grid.width() - others, 2800));
+    m_grdUsage->SetGridSize();
 }
 
 // --- Members called by name --------------------------------------------------------------------

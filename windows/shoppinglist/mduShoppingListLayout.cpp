@@ -46,7 +46,28 @@ PickupPanes DesignPickupPanes()
 
 void ArrangePickupPanes(PickupPanes& p, const Box& details)
 {
+    // The design: splitter 0 at 2100 of a tab control 8700 wide, the category tree 1215 of a grid
+    // 3800 high.
+    constexpr int kDesignWidth = 8700;
+    constexpr int kDesignSplit = 2100;
+    constexpr int kDesignTreeHeight = 1215;
+    constexpr int kDesignGridHeight = 3800;
     p.split0.height = details.height;
+    if (!p.split0Placed) {
+        const int s = std::max(kDesignSplit, int(std::lround(double(kDesignSplit) * details.width / kDesignWidth)));
+        p.split0.left = s;
+        p.category.width = atLeastZero(s - 45 - p.category.left);
+        p.split1.width = atLeastZero(p.category.width - 45);
+        p.products.width = p.category.width;
+        p.grid.left = s + 100;
+    }
+    if (!p.split1Placed) {
+        const int gridHeight = fit(details.height, 1000);
+        p.category.height =
+            std::max(kDesignTreeHeight, int(std::lround(double(kDesignTreeHeight) * gridHeight / kDesignGridHeight)));
+        p.split1.top = p.category.bottom() - 5;
+        p.products.top = p.category.bottom() + 65;
+    }
     const int available = details.width - (p.split0.left + 200);
     if (available <= 0)
         return;
@@ -70,6 +91,7 @@ void ApplySplitter0(PickupPanes& p, int barLeft, int innerWidth, int outerWidth)
     // Applied last, so that in a window too narrow for both bounds the grid keeps 4000 twips.
     s = std::min(s, innerWidth - 4000);
     p.split0.left = s;
+    p.split0Placed = true;
     p.category.width = atLeastZero(s - 40 - p.category.left);
     p.split1.width = atLeastZero(p.category.width - 60);
     p.products.width = p.category.width;
@@ -89,6 +111,7 @@ void ApplySplitter1(PickupPanes& p, int barTop, int innerHeight)
     t = std::min(t, innerHeight - 1500);
     const int productsBottom = p.products.bottom();
     p.split1.top = t;
+    p.split1Placed = true;
     p.category.height = atLeastZero(t - 5 - p.category.top);
     p.products.top = t + 50;
     p.products.height = atLeastZero(productsBottom - p.products.top);

@@ -32,11 +32,17 @@ struct PickupPanes {
     Box split1;     // imgSplitter(1)
     Box lblName;
     Box cboName;
+    // A splitter the user dropped (or a split arrangement placed) stays where it was put; until
+    // then the trees keep their design share of a larger tab, so that a maximised window does not
+    // leave them four rows high and cut their names.
+    bool split0Placed = false;
+    bool split1Placed = false;
 };
 // The design arrangement ("Normal Split").
 PickupPanes DesignPickupPanes();
-// Heights follow the tab control; widths on the left change only through the splitter. Nothing
-// beyond the splitter's own height is arranged when the tab control is too narrow for the grid.
+// Heights follow the tab control; the trees' width and the category tree's height grow with a tab
+// control larger than the design's until the user places the splitter. Nothing beyond the
+// splitter's own height is arranged when the tab control is too narrow for the grid.
 void ArrangePickupPanes(PickupPanes& p, const Box& details);
 // Splitter 0 dropped with its bar at `barLeft`: kept within 1425 and innerWidth - 4000 (the upper
 // bound wins in a window too narrow for both).

@@ -58,6 +58,36 @@ TEST(ShoppingListLayout, LowWindowShrinksTheCategoryTreeWithTheGrid)
     EXPECT_EQ(p.products.top, p.split1.top + 50);
 }
 
+// Maximised, the trees keep their design share of the tab: the category tree stayed four rows
+// high and 1935 twips wide, cutting the names of categories and products. A splitter the user
+// dropped stays where it was dropped, and the default size keeps the design.
+TEST(ShoppingListLayout, TheTreesGrowWithTheWindowUntilASplitterIsDropped)
+{
+    PickupPanes p = DesignPickupPanes();
+    const PickupPanes design = p;
+    const Box maximised = DetailsBox(23850, 12750);
+    ArrangePickupPanes(p, maximised);
+    EXPECT_EQ(p.split0.left, 2100 * 23450 / 8700);
+    EXPECT_EQ(p.category.right(), p.split0.left - 45);
+    EXPECT_EQ(p.products.width, p.category.width);
+    EXPECT_EQ(p.grid.left, p.split0.left + 100);
+    EXPECT_EQ(p.grid.right(), maximised.right() - 220);
+    EXPECT_GT(p.category.height, 2 * 1215);
+    EXPECT_EQ(p.products.top, p.category.bottom() + 65);
+
+    ArrangePickupPanes(p, DetailsBox(9100, 6000));
+    EXPECT_EQ(p.category, design.category);
+    EXPECT_EQ(p.split0.left, design.split0.left);
+    EXPECT_EQ(p.grid.left, design.grid.left);
+
+    ApplySplitter0(p, 3000, 9100, 9100);
+    ApplySplitter1(p, 2500, 6000);
+    ArrangePickupPanes(p, maximised);
+    EXPECT_EQ(p.split0.left, 3000);
+    EXPECT_EQ(p.split1.top, 2500);
+    EXPECT_EQ(p.category.bottom(), 2495);
+}
+
 TEST(ShoppingListLayout, SplittersKeepTheirBounds)
 {
     struct Case {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+// Columns of dates, amounts, numbers and counts fitted to their texts. The widths the windows set
+// were drawn for shorter texts than this program's dates and money texts in every locale: a date
+// showed "11 Aug 2…" and an amount "1,954,795.3…", each reading as another one. Every grid keeps
+// one of these (the grid makes it): a column holding such texts is never narrower than its heading
+// and its widest such text in the first rows; what it takes beyond the width its window set comes
+// back from the widest column of names, as far as the grid would otherwise run past its frame and
+// never below a name's floor (a long name may be cut). It fits the grid once its texts or widths
+// have changed and the event loop turns, so a window's own layout runs first and keeps its say
+// over every other column.
+
+namespace cw {
+
+class ctlFlexGrid;
+
+class FigureColumns : public QObject {
+    Q_OBJECT
+public:
+    explicit FigureColumns(ctlFlexGrid* grid);
+
+    // A date, an amount, a number or a count as a cell shows it ("11 Aug 2026", "1.199,16 € CR",
+    // "-2,112.10", "1022 days"); not a name, though a name may hold a digit.
+    static bool IsFigureText(const QString& text);
+    // Fits the grid at once.
+    void fit();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void queue();
+
+    ctlFlexGrid* m_grid;
+    bool m_queued = false;
+    // Per column: the width the window set, and the width this fit gave it (-1: none yet). A
+    // width that differs from the one given was set by the window since.
+    std::vector<int> m_set;
+    std::vector<int> m_given;
+};
+
+} // namespace cw
