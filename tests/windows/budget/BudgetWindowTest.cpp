@@ -173,8 +173,11 @@ TEST_F(BudgetWindowTest, AnEstimateAtItsOwnFrequencyIsSavedAsMonths)
     grid->setRow(6);
     grid->setCol(4);
     EXPECT_TRUE(grid->CellFontBold()) << "stored, the net line is bold like the other totals";
-    // Every line has its ledger account: the shipped ones by name, new ones numbered.
-    EXPECT_EQ(count("BudgetDetail WHERE BudgetID=1 AND GLAccountID<=0"), 0);
+    // Every line that is not a total has its ledger account: the shipped ones by name, new ones
+    // numbered; a total line only ties to an account of its name the chart already holds.
+    EXPECT_EQ(count("BudgetDetail WHERE BudgetID=1 AND GLAccountID<=0 AND Status<>'T'"), 0);
+    EXPECT_EQ(count("BudgetDetail WHERE BudgetID=1 AND GLAccountID<=0"), 2) << "TOTAL EXPENSE and TOTAL";
+    EXPECT_EQ(count("GLAccount WHERE Name IN ('TOTAL', 'TOTAL EXPENSE')"), 0);
     EXPECT_EQ(value("SELECT GLAccountID AS V FROM BudgetDetail WHERE Name='Salary'").toInt(), 8);
 }
 
