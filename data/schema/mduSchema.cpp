@@ -514,6 +514,12 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.15", "1.16", {}},
         {DatabaseKind::Ledger, "1.15", "1.16", {}},
         {DatabaseKind::Recipe, "1.15", "1.16", {}},
+        // 1.17: no change to the databases; the mended help pages (links that showed their
+        // markup, the buttons named as they read) reach the household at start.
+        {DatabaseKind::Product, "1.16", "1.17", {}},
+        {DatabaseKind::Bank, "1.16", "1.17", {}},
+        {DatabaseKind::Ledger, "1.16", "1.17", {}},
+        {DatabaseKind::Recipe, "1.16", "1.17", {}},
     };
     return scripts;
 }
