@@ -45,6 +45,7 @@ TEST_F(RightPressMenus, EachViewAndTextBoxOpensItsOwnMenuUnderTheRightPress)
         {"budget history", "frmBudget", 4, "tvHistory", QStringLiteral("1=Find")},
         {"recipe description", "frmRecipe", 0, "rtbDescription", QStringLiteral("Send to Meal Organizer Week 51")},
         {"recipe ingredients", "frmRecipe", 0, "rtbIngredient", QStringLiteral("Send to Meal Organizer Week 51")},
+        {"category notes", "frmCategory", 5, "rtbNotes", QStringLiteral("1=Cut")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -801,6 +801,10 @@ bool frmRecordFrame::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_rtbNotes && event->type() == QEvent::FocusIn)
         m_sstDetails->setCurrentIndex(5);
     if (watched == m_rtbNotes->viewport()) {
+        // The box lets a right press pass on to the window, whose own press opens the
+        // window-settings menu before the box's menu: the box keeps it.
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+            return true;
         if (event->type() == QEvent::ContextMenu) {
             m_rtbNotes->setFocus();
             ShowControlPopup(QStringLiteral("rtbNotes"));
