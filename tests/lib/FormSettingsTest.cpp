@@ -139,7 +139,8 @@ TEST(FormSettings, PlacementRestoresFromTwipsWithLockedDefaults)
     maximized.setGeometry(11, 12, 100, 100);
     maximized.setWindowState(Qt::WindowMaximized);
     mduFormLib::RestoreWindowPlacement(&maximized, settings);
-    EXPECT_EQ(maximized.width(), 100);
+    EXPECT_TRUE(maximized.isMaximized()) << "a maximized window keeps its state";
+    EXPECT_EQ(maximized.width(), 420) << "and takes the placement of its normal state";
 }
 
 TEST(FormSettings, WindowDefaultSize)

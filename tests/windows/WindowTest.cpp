@@ -382,6 +382,11 @@ int WindowTest::expectSplitterDividesTreeAndGrid(frmRecordFrame* window, QWidget
     QWidget* handle = window->imgSplitter(0);
     EXPECT_TRUE(handle->isVisible());
     EXPECT_EQ(handle->parentWidget(), tree->parentWidget());
+    // The pointer goes past the tab's right edge: the program's window must reach that far, as a
+    // desktop's does, for the drag to stay inside it.
+    QWidget* top = window->window();
+    top->resize(std::max(top->width(), 1500), std::max(top->height(), 900));
+    settle();
     const QRect tab = frmRecordFrame::TwipsRect(window->sstDetails());
     const int treeLeft = frmRecordFrame::TwipsRect(tree).left();
     const int rightLimit = tab.left() + tab.width() - 400;
@@ -390,18 +395,18 @@ int WindowTest::expectSplitterDividesTreeAndGrid(frmRecordFrame* window, QWidget
         int dropAt;   // twips from the tab's left
         int expected;
     };
-    // The pointer moves in whole pixels: the last drop is a whole number of them (100 at 15 twips
-    // a pixel) from where the handle was.
+    // The pointer moves in whole pixels, so a drop lands within a pixel of where it was aimed. The
+    // last one goes to the right limit.
     const Case cases[] = {
         {"too far left", 105, 400},
+        {"into the middle", rightLimit - 1500, rightLimit - 1500},
         {"past the right edge", tab.left() + tab.width() + 600, rightLimit},
-        {"back into the middle", rightLimit - 1500, rightLimit - 1500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dragSplitter(handle, c.dropAt);
         const int left = frmRecordFrame::TwipsRect(handle).left();
-        EXPECT_EQ(left, c.expected);
+        EXPECT_NEAR(left, c.expected, 15);   // whole pixels from where the handle was
         EXPECT_TRUE(handle->isVisible());
         EXPECT_FALSE(window->picSplitter(0)->isVisible());
         EXPECT_EQ(frmRecordFrame::TwipsRect(tree).width(), std::max(0, left - treeLeft - 20));
