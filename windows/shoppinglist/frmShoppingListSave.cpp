@@ -49,6 +49,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -159,6 +160,12 @@ void frmShoppingList::ConfirmTypedListName()
     }
     if (cmdSave()->text() == mduConstant::CaptionAdd())
         return;
+    // The question box takes the focus from the name box, whose leaving comes back here while it
+    // is asked; and the first answer to a typed name stands, whichever road brings it back.
+    if (m_askingTypedName || text == m_typedNameAnswered)
+        return;
+    const QScopedValueRollback<bool> asking(m_askingTypedName, true);
+    m_typedNameAnswered = text;
     ShowMessage(104);
     const int position = sclRecordMove()->value();
     int answer;

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
 
@@ -24,6 +25,50 @@ TEST_F(ShoppingListWindow, TheMenuCommandOpensOneWindowAtTheShippedSize)
     settle();
     EXPECT_EQ(main().findChildren<frmShoppingList*>().size(), 1);
     EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")), w);
+}
+
+// A new name typed over the shown list and Enter, with the program's own box answered by a key: the
+// box taking the focus from the name box must not ask a second time, and the first answer stands.
+TEST_F(ShoppingListWindow, ATypedNameIsAskedOnceAndItsAnswerStands)
+{
+    struct Case {
+        const char* name;
+        int key;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {"yes renames the list", Qt::Key_Y, {"Weekly2"}},
+        {"escape renames nothing", Qt::Key_Escape, {"Weekly"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmShoppingList* w = openList();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->cboName()->currentText(), QStringLiteral("Weekly"));
+        RealMessageBoxes real;
+        real.press(c.key);
+        real.press(Qt::Key_Y);   // would answer a second question, should one come
+        // The desktop makes the window clicked in the active one; offscreen, none is active once a
+        // box has closed.
+        QApplication::setActiveWindow(w->window());
+        settle();
+        QLineEdit* edit = w->cboName()->lineEdit();
+        clickAt(edit, edit->rect().center());
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Weekly2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        ASSERT_EQ(real.shown().size(), 1) << real.lastText().toStdString();
+        EXPECT_EQ(real.shown()[0].title, QStringLiteral("Rename Dialog"));
+        // Leaving the box asks nothing more.
+        clickAt(w->sstDetails(), QPoint(20, 5));
+        EXPECT_EQ(real.shown().size(), 1) << real.lastText().toStdString();
+        EXPECT_EQ(rows(QStringLiteral("select Name from ShoppingList where Name like 'Weekly%'")), c.stored);
+        w->close();
+        settle();
+        ASSERT_TRUE(gProductDatabase->Execute("UPDATE ShoppingList SET Name = 'Weekly' WHERE Name = 'Weekly2'"));
+    }
 }
 
 TEST_F(ShoppingListWindow, StartUpListsTheStoredNamesAndShowsTheDefaultList)
