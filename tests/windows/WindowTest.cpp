@@ -9,6 +9,7 @@
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "windows/RegisterWindows.h"
+#include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
 #include "windows/frame/frmRecordFrame.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -255,40 +257,54 @@ QWindow* handleAt(QWidget* widget, QPoint at, QPoint* inWindow)
 
 } // namespace
 
-void WindowTest::pressAt(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers keys)
+void WindowTest::mouseAt(int action, QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers keys)
 {
     QPoint p;
     QWindow* window = handleAt(widget, at, &p);
     ASSERT_NE(window, nullptr);
-    QTest::mousePress(window, button, keys, p);
+    // A double click is press, release, press, release: the platform makes the second press the
+    // double click.
+    QTest::mouseEvent(QTest::MouseAction(action), window, button, keys, p);
     settle();
+}
+
+void WindowTest::pressAt(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers keys)
+{
+    mouseAt(QTest::MousePress, widget, at, button, keys);
 }
 
 void WindowTest::releaseAt(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers keys)
 {
-    QPoint p;
-    QWindow* window = handleAt(widget, at, &p);
-    ASSERT_NE(window, nullptr);
-    QTest::mouseRelease(window, button, keys, p);
-    settle();
+    mouseAt(QTest::MouseRelease, widget, at, button, keys);
 }
 
 void WindowTest::clickAt(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers keys)
 {
-    QPoint p;
-    QWindow* window = handleAt(widget, at, &p);
-    ASSERT_NE(window, nullptr);
-    QTest::mouseClick(window, button, keys, p);
-    settle();
+    mouseAt(QTest::MouseClick, widget, at, button, keys);
 }
 
 void WindowTest::doubleClickAt(QWidget* widget, QPoint at, Qt::KeyboardModifiers keys)
 {
-    QPoint p;
-    QWindow* window = handleAt(widget, at, &p);
-    ASSERT_NE(window, nullptr);
-    // Press, release, press, release: the platform makes the second press the double click.
-    QTest::mouseDClick(window, Qt::LeftButton, keys, p);
+    mouseAt(QTest::MouseDClick, widget, at, Qt::LeftButton, keys);
+}
+
+void WindowTest::activate(QWidget* widget)
+{
+    if (QApplication::activeWindow() != widget->window()) {
+        QApplication::setActiveWindow(widget->window());
+        settle();
+    }
+}
+
+void WindowTest::typeNameAndEnter(frmRecordFrame* window, const QString& text)
+{
+    activate(window);
+    QLineEdit* edit = window->cboName()->lineEdit();
+    clickAt(edit, edit->rect().center());
+    ASSERT_TRUE(QApplication::focusWidget() == edit || QApplication::focusWidget() == window->cboName());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     settle();
 }
 

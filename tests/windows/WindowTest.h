@@ -133,6 +133,12 @@ protected:
     static void clickAt(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton,
                         Qt::KeyboardModifiers keys = Qt::NoModifier);
     static void doubleClickAt(QWidget* widget, QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier);
+    // The desktop makes the window clicked in the active one; the offscreen platform leaves none
+    // active once a box has closed.
+    static void activate(QWidget* widget);
+    // A click in the record window's name box, its text selected and replaced by typing, and
+    // Enter: the keys through the focus widget, as a keyboard's go.
+    static void typeNameAndEnter(frmRecordFrame* window, const QString& text);
     // Pressed at `from`, moved with the button held to `to` (both in `widget`), released there.
     static void dragAt(QWidget* widget, QPoint from, QPoint to);
     // Lets posted events, deferred deletions and zero timers run.
@@ -168,6 +174,8 @@ protected:
 
 private:
     QWidget* openCommandWindow(int group, int index, int lastStep);
+    // One mouse event (a QTest::MouseAction) through the top-level window at `at` in `widget`.
+    static void mouseAt(int action, QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers keys);
 
     // Each test starts from an empty registry of its own: a value one test switches (balloon tips
     // off) must not reach the tests that run after it in the same process.

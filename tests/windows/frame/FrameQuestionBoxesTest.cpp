@@ -59,28 +59,6 @@ protected:
         return dumpRows(*gProductDatabase, "SELECT PurchaseID, ShoppingItemID FROM PurchaseDetail ORDER BY PurchaseID");
     }
 
-    // A click in the name box, its text selected and replaced by typing, and Enter: all through the
-    // focus widget, as a keyboard's keys go.
-    // The desktop makes the window clicked in the active one; the offscreen platform leaves none
-    // active once a box has closed.
-    static void activate(QWidget* w)
-    {
-        if (QApplication::activeWindow() != w->window()) {
-            QApplication::setActiveWindow(w->window());
-            settle();
-        }
-    }
-    static void typeNameAndEnter(frmRecordFrame* w, const QString& text)
-    {
-        activate(w);
-        QLineEdit* edit = w->cboName()->lineEdit();
-        clickAt(edit, edit->rect().center());
-        ASSERT_TRUE(QApplication::focusWidget() == edit || QApplication::focusWidget() == w->cboName());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(QApplication::focusWidget(), text);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        settle();
-    }
     static void typeInto(QWidget* box, const QString& text)
     {
         activate(box);

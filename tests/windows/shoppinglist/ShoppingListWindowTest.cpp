@@ -48,17 +48,7 @@ TEST_F(ShoppingListWindow, ATypedNameIsAskedOnceAndItsAnswerStands)
         RealMessageBoxes real;
         real.press(c.key);
         real.press(Qt::Key_Y);   // would answer a second question, should one come
-        // The desktop makes the window clicked in the active one; offscreen, none is active once a
-        // box has closed.
-        QApplication::setActiveWindow(w->window());
-        settle();
-        QLineEdit* edit = w->cboName()->lineEdit();
-        clickAt(edit, edit->rect().center());
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Weekly2"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        settle();
+        typeNameAndEnter(w, QStringLiteral("Weekly2"));
         ASSERT_EQ(real.shown().size(), 1) << real.lastText().toStdString();
         EXPECT_EQ(real.shown()[0].title, QStringLiteral("Rename Dialog"));
         // Leaving the box asks nothing more.
