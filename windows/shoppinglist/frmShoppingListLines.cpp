@@ -536,31 +536,49 @@ void frmShoppingList::PlaceBudgetLabels()
     // From the grid's right edge leftwards, each label as wide as its text needs and ending just
     // before the one on its right; a figure keeps its design place while its neighbours leave
     // room. A long caption ("Over Spending") or amount pushes the labels on its left further left
-    // instead of running under them, and the group stays clear of the totals on the left as far
-    // as the row allows.
-    const int rightEdge = m_budgetLeft[3] + 1000;
-    int nextLeft = rightEdge + 60;
-    for (int i = 3; i >= 0; --i) {
-        const QRect r = TwipsRect(m_lbBudget[i]);
-        const int width = mduFormLib::PixelsToTwips(m_lbBudget[i]->sizeHint().width()) + 30;
-        int left = nextLeft - 60 - width;
-        if (i % 2 == 1)
-            left = std::min(m_budgetLeft[i], left);
-        left = std::max(0, left);
-        PlaceTwips(m_lbBudget[i], left, r.top(), width, r.height());
-        nextLeft = left;
-    }
+    // instead of running under them. The group shares the totals' row while both fit; a monthly
+    // list with five-digit figures, or German captions, does not fit one row at the window's first
+    // size, and then the budget takes a row of its own under the totals and the grid starts a row
+    // lower.
     const QRect totals = TwipsRect(m_lblTotals[1]);
-    const int room = nextLeft - (totals.left() + totals.width() + 60);
-    if (room < 0) {
-        // Too tight at the design places: the whole group moves right up to the grid's edge.
-        const QRect last = TwipsRect(m_lbBudget[3]);
-        const int shift = std::min(-room, rightEdge - (last.left() + last.width()));
-        for (QLabel* label : m_lbBudget) {
-            const QRect r = TwipsRect(label);
-            PlaceTwips(label, r.left() + shift, r.top(), r.width(), r.height());
+    const int rowHeight = 300;
+    const int rightEdge = m_budgetLeft[3] + 1000;
+    auto placeRow = [&](int top) {
+        int nextLeft = rightEdge + 60;
+        for (int i = 3; i >= 0; --i) {
+            const int width = mduFormLib::PixelsToTwips(m_lbBudget[i]->sizeHint().width()) + 30;
+            int left = nextLeft - 60 - width;
+            if (i % 2 == 1)
+                left = std::min(m_budgetLeft[i], left);
+            left = std::max(0, left);
+            PlaceTwips(m_lbBudget[i], left, top, width, totals.height());
+            nextLeft = left;
         }
+        return nextLeft;
+    };
+    auto startGridAt = [&](int top) {
+        const QRect grid = TwipsRect(m_grdAll);
+        if (grid.top() == top)
+            return;
+        PlaceTwips(m_grdAll, grid.left(), top, grid.width(), std::max(0, grid.top() + grid.height() - top));
+        m_grdAll->SetGridSize();
+    };
+    const int room = placeRow(totals.top()) - (totals.left() + totals.width() + 60);
+    const QRect last = TwipsRect(m_lbBudget[3]);
+    const int slack = rightEdge - (last.left() + last.width());
+    if (room >= 0 || slack >= -room) {
+        // Where the design places are too tight, the whole group moves right up to the grid's edge.
+        if (room < 0) {
+            for (QLabel* label : m_lbBudget) {
+                const QRect r = TwipsRect(label);
+                PlaceTwips(label, r.left() - room, r.top(), r.width(), r.height());
+            }
+        }
+        startGridAt(totals.top() + rowHeight);
+        return;
     }
+    placeRow(totals.top() + rowHeight);
+    startGridAt(totals.top() + 2 * rowHeight);
 }
 
 void frmShoppingList::OpenBudgetWindow()

@@ -689,24 +689,47 @@ TEST_F(ShoppingListWindow, RestylingTheFullListSaysSoInTheStatusLine)
     EXPECT_EQ(grid->TextMatrix(apples, 10), QStringLiteral("S"));
 }
 
-// The Full List tab with a list over its budget by a large amount, at the window's first size and
-// maximised in a large main window: the budget caption, its amount, "Over Spending" and the
-// difference stand side by side, inside the window, as every other control does.
+// The Full List tab with a list over its budget by a large amount, and with a list and budget of
+// five digits each, in English and German, at the window's first size and maximised in a large main
+// window: the totals, the budget caption, its amount, "Saving As"/"Over Spending" and the difference
+// stand apart, inside the window, as every other control does.
 TEST_F(ShoppingListWindow, TheBudgetLabelsStandApartAtEverySize)
 {
-    frmShoppingList* w = openFullList();
-    ASSERT_NE(w, nullptr);
-    putLine(w, 3, {"Caviar", "1", "each", "FreshMart", "", "1234.56", "0", "", "Dairy", "N"});
-    w->RefreshTotals();
-    settle();
-    ASSERT_EQ(w->findChild<QLabel*>(QStringLiteral("lbBudget_2"))->text(), QStringLiteral("Over Spending"));
-    forEachTabAtBothSizes(&main(), w, w->sstDetails(), {0, 4, 1}, [] { settle(); }, [&](bool maximised, int tab) {
-        SCOPED_TRACE(QStringLiteral("%1, tab %2").arg(QLatin1String(maximised ? "maximised" : "first size")).arg(tab).toStdString());
-        EXPECT_EQ(layoutFaults(w, {}, kTabLayoutRule).join(QLatin1String(" | ")).toStdString(), "");
-        if (tab == 1)
-            saveGrab(w->parentWidget(), maximised ? QStringLiteral("shoppinglist-budget-maximised")
-                                                  : QStringLiteral("shoppinglist-budget"));
-    });
+    ASSERT_TRUE(gLedgerDatabase->Execute("insert into Budget (BudgetID, Name, PeriodTypeID) values (1, 'Week', 5)"));
+    ASSERT_TRUE(gLedgerDatabase->Execute(
+        "insert into BudgetDetail (BudgetID, Name, GLAccountID, Amount1) values (1, 'Groceries', 13, 0)"));
+    struct Case { const char* locale; double budget; double price; const char* difference; };
+    const Case cases[] = {{"en_US", 0, 1234.56, "Over Spending"},
+                          {"en_US", 23456.78, 12345.67, "Saving As"},
+                          {"de_DE", 23456.78, 12345.67, "Saving As"},
+                          {"de_DE", 2345.67, 12345.67, "Over Spending"}};
+    for (const Case& c : cases) {
+        const LocaleScope scope{QLocale(QLatin1String(c.locale))};
+        SCOPED_TRACE(QStringLiteral("%1, budget %2, price %3").arg(QLatin1String(c.locale)).arg(c.budget).arg(c.price).toStdString());
+        ASSERT_TRUE(gLedgerDatabase->Execute(QStringLiteral("update BudgetDetail set Amount1 = %1").arg(c.budget, 0, 'f', 2)));
+        frmShoppingList* w = openFullList();
+        ASSERT_NE(w, nullptr);
+        putLine(w, 3, {"Caviar", "1", "each", "FreshMart", "", QLocale().toString(c.price, 'f', 2), "0", "", "Dairy", "N"});
+        w->RefreshTotals();
+        settle();
+        ASSERT_EQ(w->lbBudget(2)->text(), QLatin1String(c.difference));
+        forEachTabAtBothSizes(&main(), w, w->sstDetails(), {0, 4, 1}, [] { settle(); }, [&](bool maximised, int tab) {
+            SCOPED_TRACE(QStringLiteral("%1, tab %2").arg(QLatin1String(maximised ? "maximised" : "first size")).arg(tab).toStdString());
+            EXPECT_EQ(layoutFaults(w, {}, kTabLayoutRule).join(QLatin1String(" | ")).toStdString(), "");
+            if (tab != 1)
+                return;
+            // Each figure shows whole: no label is narrower than its text.
+            for (QLabel* label : {w->lblTotals(0), w->lblTotals(1), w->lbBudget(0), w->lbBudget(1), w->lbBudget(2), w->lbBudget(3)})
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                    << label->objectName().toStdString() << " \"" << label->text().toStdString() << "\"";
+            saveGrab(w->parentWidget(), QStringLiteral("shoppinglist-budget-%1-%2-%3")
+                                            .arg(QLatin1String(c.locale)).arg(int(c.budget)).arg(maximised));
+        });
+        boxes.clear();
+        boxes.answer(kNo);
+        w->parentWidget()->close();
+        settle();
+    }
 }
 
 // The usage history's menu opens on a right press over a purchase made from the list, and its
