@@ -228,6 +228,9 @@ void ctlEditGrid::BeginCellEdit(int code)
             const int i = combo->findText(cellText, Qt::MatchExactly | Qt::MatchCaseSensitive);
             if (i >= 0)
                 combo->setCurrentIndex(i);
+            // One list serves every row of its column: the letters typed for this cell find an
+            // item afresh, not appended to the last cell's when they follow them quickly.
+            combo->view()->keyboardSearch(QString());
             combo->setFocus(Qt::OtherFocusReason);
         }
         break;

@@ -133,10 +133,8 @@ QString TransactionOrder(int sortKind)
     switch (sortKind) {
     case 1: return QStringLiteral("TransactionDate,GLAccountTransactionID");
     case 2: return QStringLiteral("Description,GLAccountTransactionID");
-    // The saved query's columns are named for the sign (see TransactionRows): its "Debit" holds
-    // the books' credits and its "Credit" their debits.
-    case 3: return QStringLiteral("Debit, Credit,GLAccountTransactionID");
-    case 4: return QStringLiteral("Credit,Debit,GLAccountTransactionID");
+    case 3: return QStringLiteral("Credit, Debit,GLAccountTransactionID");
+    case 4: return QStringLiteral("Debit,Credit,GLAccountTransactionID");
     default: return QString();
     }
 }
@@ -169,11 +167,9 @@ QList<Row> TransactionRows(clsDatabase& ledger, const QString& key, const QStrin
     if (!year)
         return rows;
     // Only the columns the list shows: a year holds thousands of postings, and every column read is
-    // a value made for each of them. A posting's positive amount is a debit in the books (a purchase
-    // adds to its expense account and takes from the bank's), but the saved query, which households
-    // hold in their ledger files, calls it "Credit": the list reads its two columns crosswise.
-    QString sql = QStringLiteral("select GLAccountTransactionID, TransactionDate, Description, GLPeriodID, Name, Debit, "
-                                 "Credit from qryGLReportAccountTransaction where Year=%1")
+    // a value made for each of them.
+    QString sql = QStringLiteral("select GLAccountTransactionID, TransactionDate, Description, GLPeriodID, Name, Credit, "
+                                 "Debit from qryGLReportAccountTransaction where Year=%1")
                       .arg(*year);
     if (!key.contains(QLatin1String("Year")))
         sql += QStringLiteral(" and Month=%1").arg(mduFormLib::IdAfterLastColon(key));
@@ -200,8 +196,7 @@ QList<Row> TransactionRows(clsDatabase& ledger, const QString& key, const QStrin
     for (; hasRows && !rs->IsEOF(); rs->MoveNext()) {
         const double credit = rs->Field(TCredit).toDouble();
         const double debit = rs->Field(TDebit).toDouble();
-        // The balance is the postings' own sum, as the account windows show it.
-        balance += debit - credit;
+        balance += credit - debit;
         credits += credit;
         debits += debit;
         Row row;
@@ -216,7 +211,7 @@ QList<Row> TransactionRows(clsDatabase& ledger, const QString& key, const QStrin
     }
     Row total;
     total.bold = true;
-    total.cells = {QString(), QStringLiteral("Total"), QString(), QString(), money(credits), money(debits), money(debits - credits)};
+    total.cells = {QString(), QStringLiteral("Total"), QString(), QString(), money(credits), money(debits), money(credits - debits)};
     rows.append(total);
     return rows;
 }
