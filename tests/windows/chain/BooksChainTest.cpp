@@ -420,8 +420,9 @@ TEST_F(BooksChain, AWeekOfShoppingStaysRightFromTheBudgetToTheYearEnd)
                                                      {6, QStringLiteral("Total Investment")},
                                                      {7, QStringLiteral("Total Liability")}}));
     saveGrab(ledger, QStringLiteral("chain-balance-sheet"));
-    // The year's transaction list reads as the books do: what the purchase spent is a debit of its
-    // expense accounts, and what it took from the bank a credit of the bank's account.
+    // The year's transaction list reads each posting on the side the journal enters it: what the
+    // purchase spent stands under "Credit" for its expense accounts, and what it took from the bank
+    // under "Debit" for the bank's account, so the list and the journal never disagree on a line.
     clickTreeNode(ledger->tvHistory(), QStringLiteral("%1:Header:Year").arg(kYear));
     ctlEditGrid* report = ledger->grdItem();
     QStringList sides;
@@ -432,11 +433,11 @@ TEST_F(BooksChain, AWeekOfShoppingStaysRightFromTheBudgetToTheYearEnd)
         return dumpRows(*gLedgerDatabase, QStringLiteral("select Name from GLAccount where GLAccountID=%1").arg(account)).value(0);
     };
     const QString bankName = nameOf(kEveryday);
-    EXPECT_EQ(sides, (QStringList{nameOf(kGroceries) + "||" + mduLib::FormatMoney(6.20), bankName + "|" + mduLib::FormatMoney(6.20) + "|",
-                                  nameOf(kHouseholdSupplies) + "||" + mduLib::FormatMoney(3.30),
-                                  bankName + "|" + mduLib::FormatMoney(3.30) + "|",
-                                  nameOf(kGroceries) + "||" + mduLib::FormatMoney(2.50),
-                                  bankName + "|" + mduLib::FormatMoney(2.50) + "|"}));
+    EXPECT_EQ(sides, (QStringList{nameOf(kGroceries) + "|" + mduLib::FormatMoney(6.20) + "|", bankName + "||" + mduLib::FormatMoney(6.20),
+                                  nameOf(kHouseholdSupplies) + "|" + mduLib::FormatMoney(3.30) + "|",
+                                  bankName + "||" + mduLib::FormatMoney(3.30),
+                                  nameOf(kGroceries) + "|" + mduLib::FormatMoney(2.50) + "|",
+                                  bankName + "||" + mduLib::FormatMoney(2.50)}));
     saveGrab(ledger, QStringLiteral("chain-transaction-list"));
     ledger->parentWidget()->close();
     settle();

@@ -14,6 +14,7 @@
 #include "shell/mduCartwise.h"
 #include "tables/common/clsqryGeneral.h"
 #include "tests/support/ScriptedClock.h"
+#include "tests/tables/shopping/ShoppingListTestSupport.h"
 #include "windows/budget/frmBudget.h"
 #include "windows/budget/mduBudgetSheet.h"
 #include "windows/ledger/frmGeneralLedger.h"
@@ -238,6 +239,48 @@ TEST_F(GeneralLedgerWindowTest, UnderAGermanLocaleABalancedJournalPostsAsPairsAn
     EXPECT_NEAR(value(gLedgerDatabase, "select Sum(Amount) as V from GLAccountTransaction where Source='frmGeneralLedger'").toDouble(), 0, 1e-9);
     EXPECT_EQ(count(gBankDatabase, "BankAccountTransaction where Amount=19.99 and Source='frmGeneralLedger'"), 1);
     EXPECT_EQ(count(gLedgerDatabase, QString("Journal where GeneralLedgerID=%1").arg(id)), 0);
+}
+
+// A pair typed into the journal and posted reads on the same sides in the year's transaction list:
+// the bank's credit (money in, as its statement says) under "Credit", the groceries' debit under
+// "Debit". The list once read its columns crosswise, so the two tabs named one line apart.
+TEST_F(GeneralLedgerWindowTest, AJournalLineReadsOnItsOwnSideInTheTransactionList)
+{
+    mduCartwise::FindOrAddDefaultKey("Everyday Account", 1);
+    const qint32 id = addLedger("Refunds", 1);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->cboName()->currentText(), "Refunds");
+    showTab(w, 1);
+    ctlEditGrid* g = w->grdJournal();
+    // The account lists find an account by its first letters.
+    typeCell(g, 1, G::ColTransaction, "Refund");
+    typeCell(g, 1, G::ColAccount, "Everyday");
+    typeCell(g, 1, G::ColCredit, "19.99");
+    // The second line takes the first one's description as it opens. Its account is typed within a
+    // moment of the first one's, as a quick hand types: the list finds "Groceries", not
+    // "EverydayGroceries".
+    typeCell(g, 2, G::ColAccount, "Groceries");
+    typeCell(g, 2, G::ColDebit, "19.99");
+    clickCell(g, 3, G::ColTransaction);
+    ASSERT_EQ(w->cmdSave()->text(), "&Post");
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    EXPECT_EQ(dumpRows(*gLedgerDatabase, "select a.Name, t.Amount from GLAccountTransaction t join GLAccount a on "
+                                    "a.GLAccountID = t.GLAccountID where t.Source='frmGeneralLedger' order by t.Amount"),
+              (QStringList{"Groceries|-19.99", "Everyday Account|19.99"}));
+    EXPECT_EQ(count(gLedgerDatabase, QString("Journal where GeneralLedgerID=%1").arg(id)), 0);
+
+    showTab(w, 4);
+    showReport(w, "2025:Header:Year");
+    ctlEditGrid* report = w->grdItem();
+    QStringList sides;
+    for (int r = 1; r < report->Rows() && !report->TextMatrix(r, G::ColAccount).isEmpty(); ++r)
+        sides << report->TextMatrix(r, G::ColAccount) + "|" + report->TextMatrix(r, G::ColCredit) + "|" +
+                     report->TextMatrix(r, G::ColDebit);
+    sides.sort();
+    EXPECT_EQ(sides, (QStringList{"Everyday Account|$19.99|", "Groceries||$19.99"}));
+    saveGrab(w, "generalledger-journal-and-list-agree");
 }
 
 TEST_F(GeneralLedgerWindowTest, AnEmptyRowBetweenLinesKeepsTheLinesBelowAndAnUnknownAccountRefusesThePark)
