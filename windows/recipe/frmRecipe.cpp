@@ -414,6 +414,8 @@ void frmRecipe::SizeTab(int tab)
             PlaceTwips(part, left, beside.top(), 60, beside.height());
     };
     if (tab == 0) {
+        if (!m_detailsSplitPlaced)
+            m_detailsSplit = recipelayout::DetailsShareSplit(width);
         const recipelayout::DetailsRects d = recipelayout::Details(width, height, m_detailsSplit);
         placeSplitter(1, m_detailsSplit, d.tree);
         place(m_lblCategory, d.categoryLabel);
@@ -451,6 +453,8 @@ void frmRecipe::DropSplitter(int index)
     const int left = recipelayout::DropSplitterLeft(TwipsRect(bar).left(), mduFormLib::PixelsToTwips(width()));
     bar->hide();
     (index == 1 ? m_detailsSplit : m_instructionSplit) = left;
+    if (index == 1)
+        m_detailsSplitPlaced = true;
     SizeTab(index == 1 ? 0 : 1);
     imgSplitter(index)->show();
 }

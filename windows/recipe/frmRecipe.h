@@ -201,8 +201,10 @@ private:
     std::unique_ptr<MediaPlayer> m_mpInstruction;
     RecipeBrowser* m_browser = nullptr;
 
-    // Where the splitters stand (twips), kept across resizes until the next drop.
+    // Where the splitters stand (twips), kept across resizes until the next drop. Until the user
+    // places splitter 0 it keeps the tree's share of the tab.
     int m_detailsSplit = recipelayout::kDetailsSplit;
+    bool m_detailsSplitPlaced = false;
     int m_instructionSplit = recipelayout::kInstructionSplit;
     QList<qint32> m_removedItems;
     // The book the name list was read from.

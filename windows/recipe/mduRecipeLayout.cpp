@@ -2,6 +2,9 @@
 
 #include "lib/mduFormWidgets.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace cw::recipelayout {
 namespace {
 
@@ -57,6 +60,11 @@ SplitRects InstructionSplit(const QRect& pane, int split)
     s.text = QRect(pane.left(), pane.top(), fit(split, pane.left() + 40, 0), pane.height());
     s.video = QRect(split + 120, pane.top(), fit(right, split + 120, 0), pane.height());
     return s;
+}
+
+int DetailsShareSplit(int tabWidth)
+{
+    return std::max(kDetailsSplit, int(std::lround(double(kDetailsSplit) * tabWidth / kDesignTabWidth)));
 }
 
 int DropSplitterLeft(int left, int windowWidth)

@@ -45,6 +45,11 @@ struct NameRects {
 };
 NameRects NameRow(int windowWidth, int labelWidth, int split = kDetailsSplit);
 
+// Where splitter 0 stands in a tab `tabWidth` wide before the user drops it: its design share of
+// a larger tab, so that a maximised window's tree grows with it instead of cutting its names,
+// and never left of its design place.
+int DetailsShareSplit(int tabWidth);
+
 // Where a splitter dropped at `left` stays in a window `windowWidth` wide: at least
 // kSplitLeftMost, at most kSplitRightMargin inside the window's right edge; in a window too
 // narrow for both the right-hand limit wins.

@@ -45,6 +45,8 @@
 #include <QTextCursor>
 #include <QTreeWidget>
 
+#include <cmath>
+
 using namespace cw;
 
 namespace {
@@ -942,6 +944,48 @@ TEST_F(RecipeWindow, EveryTabFitsAndTheNameBoxFollowsTheSplitter)
     EXPECT_NEAR(right(w->cboName()), windowWidth - 2790, 30);
     test::expectShownTabFits(w);
     saveGrab(w, "recipe-details-maximised");
+}
+
+// The category tree shows a long classification whole, reached by scrolling sideways, and keeps
+// its share of the Details tab as the window is maximised, until the user drops the splitter.
+TEST_F(RecipeWindow, TheCategoryTreeShowsItsNamesWholeAndGrowsWithTheWindow)
+{
+    const QString longName = QStringLiteral("Sourdough and Fermented Breads");
+    ASSERT_TRUE(gRecipeDatabase->ExecuteNoMsg(QString("INSERT INTO Cuisine (Name) VALUES ('%1')").arg(longName), 128));
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    QTreeWidget* tree = w->tvRecipeAssn();
+    QTreeWidgetItem* node = w->FindTreeNode("Cuisine", longName);
+    ASSERT_NE(node, nullptr);
+    tree->expandAll();
+    tree->setCurrentItem(node);
+    settle();
+    auto namesWhole = [tree] {
+        const QModelIndex shown = tree->currentIndex();
+        return tree->visualRect(shown).width() >= tree->sizeHintForIndex(shown).width();
+    };
+    auto treeWidth = [tree] { return frmRecordFrame::TwipsRect(tree).width(); };
+    auto tabWidth = [w] { return frmRecordFrame::TwipsRect(w->sstDetails()).width(); };
+    EXPECT_TRUE(namesWhole());
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0) << "the long name reaches past the tree";
+    EXPECT_EQ(treeWidth(), 2100 - 280);
+
+    main().resize(1600, 1000);
+    QWidget* frame = mduFormLib::PlacedWindow(w);
+    frame->showMaximized();
+    settle();
+    const int shared = std::lround(2100.0 * tabWidth() / 8775);
+    ASSERT_GT(shared, 2500) << "the main window leaves room to grow";
+    EXPECT_NEAR(treeWidth(), shared - 280, 15);
+    EXPECT_NEAR(frmRecordFrame::TwipsRect(w->imgSplitter(1)).left(), shared, 15);
+    EXPECT_TRUE(namesWhole());
+    saveGrab(frame, "recipe-tree-maximised");
+
+    // Dropped, the splitter stays where the user put it as the window is restored.
+    dragSplitter(w->imgSplitter(1), 3000);
+    frame->showNormal();
+    settle();
+    EXPECT_NEAR(frmRecordFrame::TwipsRect(w->imgSplitter(1)).left(), 3000, 15);
 }
 
 // A book opened behind the window's back (not through the chooser, which reloads the window):
