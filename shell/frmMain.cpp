@@ -3,6 +3,7 @@
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
 #include "lib/CaptionFit.h"
+#include "lib/ProgramStyle.h"
 #include "lib/Globals.h"
 #include "lib/ProgramVersion.h"
 #include "lib/mduFiles.h"
@@ -169,6 +170,7 @@ frmMain::frmMain(QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Cartwise"));
     mduFormLib::InstallCaptionFitting();
+    mduFormLib::InstallProgramStyle();
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

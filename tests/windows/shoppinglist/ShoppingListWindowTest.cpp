@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
@@ -832,4 +833,26 @@ TEST_F(ShoppingListTab, ClosingTheWindowAnsweredYesStoresTheTypedQuantity)
     w->parentWidget()->close();
     settle();
     expectStored();
+}
+
+// Maximised over its first rows, the list's scroll bar shows its thumb at the top, darker than the
+// groove it runs in: the style's pale thumb read as the groove there, and the short groove under it
+// as a thumb standing at the bottom.
+TEST_F(ShoppingListWindow, AMaximisedListShowsItsScrollThumbAtTheTop)
+{
+    main().resize(1600, 1000);
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    QWidget* frame = w->parentWidget();
+    frame->showMaximized();
+    settle();
+    QScrollBar* bar = w->grdShoppingListSelect()->Grid()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_EQ(bar->value(), 0);
+    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_GT(bar->pageStep(), 2 * bar->maximum()) << "a thumb longer than the groove left under it";
+    saveGrab(frame, QStringLiteral("shoppinglist-maximised"));
+    const QImage shown = bar->grab().toImage();
+    auto grey = [&shown](double share) { return qGray(shown.pixel(shown.width() / 2, int(shown.height() * share))); };
+    EXPECT_LT(grey(0.25), grey(0.92) - 20) << "the thumb at the top is darker than the groove under it";
 }
