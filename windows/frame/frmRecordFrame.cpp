@@ -661,7 +661,17 @@ void frmRecordFrame::SizeSummaryTab()
     const int col0 = int(mduFormLib::FitSize((grid.width() - 2850) / 2.0, 0, m_summaryCol0Width));
     m_grdSummary->setColWidth(0, col0);
     m_grdSummary->setColWidth(2, col0);
-    const QRect list = TwipsRect(m_cboSummaryName);
+    // A caption that needs more than its room in the font shown pushes its field right, so that
+    // the two never run together ("Description:Balance sheet").
+    auto fieldLeft = [this](const char* caption, int designLeft) {
+        const auto* label = TabPage(2)->findChild<QLabel*>(QLatin1String(caption));
+        return label ? std::max(designLeft, TwipsRect(label).left() + mduFormLib::PixelsToTwips(label->sizeHint().width()) + 60)
+                     : designLeft;
+    };
+    const QRect desc = TwipsRect(m_lblSummaryDesc);
+    PlaceTwips(m_lblSummaryDesc, fieldLeft("lblDescription", 1200), desc.top(), desc.width(), desc.height());
+    QRect list = TwipsRect(m_cboSummaryName);
+    list.moveLeft(fieldLeft("lblSummaryName", 720));
     QRect bar = TwipsRect(m_sclSummary);
     bar.moveTo(grid.width() + grid.left() - bar.width() - 20, list.top());
     PlaceTwips(m_sclSummary, bar.left(), bar.top(), bar.width(), bar.height());

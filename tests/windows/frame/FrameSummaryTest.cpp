@@ -77,6 +77,20 @@ TEST_F(FrameSummary, TheRecordFillsOnlyTheFirstPlaceholder)
     EXPECT_EQ(w->grdSummary()->TextMatrix(1, 0), QString("Bananas"));
 }
 
+// Each caption of the Summary tab ends before its field in the font shown.
+TEST_F(FrameSummary, TheCaptionsStandClearOfTheirFields)
+{
+    frmTestRecord* w = openLoaded();
+    w->sstDetails()->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    for (const auto& [caption, field] : {std::pair{"lblSummaryName", static_cast<QWidget*>(w->cboSummaryName())},
+                                         std::pair{"lblDescription", static_cast<QWidget*>(w->lblSummaryDesc())}}) {
+        auto* label = w->TabPage(2)->findChild<QLabel*>(QLatin1String(caption));
+        ASSERT_NE(label, nullptr) << caption;
+        EXPECT_GE(field->x(), label->x() + label->fontMetrics().horizontalAdvance(label->text()) + 3) << caption;
+    }
+}
+
 // Loading chooses the first summary behind the Details tab; it is read when its tab is shown, not
 // for a tab nobody sees yet.
 TEST_F(FrameSummary, TheFirstSummaryIsMadeWhenItsTabIsShown)
