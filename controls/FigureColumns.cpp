@@ -87,8 +87,6 @@ void FigureColumns::fit()
 
     std::vector<int> target(size_t(std::max(cols, 0)), 0);
     int nameCol = -1;
-    // Before the grid holds a name, its widest column that holds no figures stands for the names.
-    int widestOther = -1;
     for (int c = 0; c < cols; ++c) {
         const int now = m_grid->ColWidth(c);
         if (m_given[size_t(c)] != now)
@@ -120,23 +118,20 @@ void FigureColumns::fit()
             if (!title.isEmpty() && !title.contains(QLatin1Char('\n')))
                 needed = std::max(needed, pixelsToTwipsX(heading.horizontalAdvance(title) + kHeaderMarginPixels));
             target[size_t(c)] = std::max(set, needed);
-            continue;
-        }
-        if (widestOther < 0 || set > m_set[size_t(widestOther)])
-            widestOther = c;
-        if (names && (nameCol < 0 || set > m_set[size_t(nameCol)]))
+        } else if (names && (nameCol < 0 || set > m_set[size_t(nameCol)])) {
             nameCol = c;
+        }
     }
 
-    // The room the figures need comes back from the names, as far as the grid would otherwise
-    // run past its frame: the figures took it, or the window's widths ran the last column past the
-    // frame by a scroll bar's width ("Balanc", "Fre..." in a maximised window).
+    // The room the figures took comes back from the names, as far as the grid would otherwise
+    // run past its frame.
+    int added = 0;
     int total = 0;
-    for (int c = 0; c < cols; ++c)
+    for (int c = 0; c < cols; ++c) {
+        added += target[size_t(c)] - m_set[size_t(c)];
         total += target[size_t(c)];
-    if (nameCol < 0)
-        nameCol = widestOther;
-    if (nameCol >= 0) {
+    }
+    if (added > 0 && nameCol >= 0) {
         int available = 0;
         if (QWidget* holder = m_grid->parentWidget(); holder && holder->inherits("cw::ctlEditGrid")) {
             available = pixelsToTwipsX(holder->width()) - kEditGridBarTwips;
@@ -146,7 +141,7 @@ void FigureColumns::fit()
         }
         if (const int over = total - available; over > 0) {
             const int set = m_set[size_t(nameCol)];
-            target[size_t(nameCol)] = std::max(std::min(set, kNameFloorTwips), set - over);
+            target[size_t(nameCol)] = std::max(std::min(set, kNameFloorTwips), set - std::min(over, added));
         }
     }
 

@@ -9,9 +9,9 @@
 // were drawn for shorter texts than this program's dates and money texts in every locale: a date
 // showed "11 Aug 2…" and an amount "1,954,795.3…", each reading as another one. Every grid keeps
 // one of these (the grid makes it): a column holding such texts is never narrower than its heading
-// and its widest such text in the first rows; where the columns would then run past the grid's
-// frame (the figures' room, or the window's widths that did not count a scroll bar), the widest
-// column of names gives the room back, never below a name's floor (a long name may be cut). It fits the grid once its texts or widths
+// and its widest such text in the first rows; what it takes beyond the width its window set comes
+// back from the widest column of names, as far as the grid would otherwise run past its frame and
+// never below a name's floor (a long name may be cut). It fits the grid once its texts or widths
 // have changed and the event loop turns, so a window's own layout runs first and keeps its say
 // over every other column.
 

@@ -6,7 +6,6 @@
 #include "tests/windows/LayoutFaults.h"
 #include "tests/windows/WindowTest.h"
 #include "controls/ctlEditGrid.h"
-#include "controls/ctlFlexGrid.h"
 #include "windows/RegisterWindows.h"
 #include "windows/frame/frmRecordFrame.h"
 
@@ -288,44 +287,6 @@ TEST_F(WindowPages, TheDateOfATreeAndGridTabKeepsItsWidth)
             EXPECT_LE(grid->ColWidth(c.description), std::max(std::max(tab, gridWidth) - c.sideColumns, 2000));
             saveGrab(window->window(), QStringLiteral("tree-and-grid-%1-%2").arg(QLatin1String(c.form)).arg(maximised));
         }
-        window->parentWidget()->close();
-        settle();
-    }
-}
-
-// Maximised, a grid of names and figures holds its last column inside its frame: the name column
-// gives the room back, where the window's widths ran the last column past the frame and cut it
-// ("Balanc" in the ledger report, "Fre..." in the register, "Normal" in the pickup list).
-TEST_F(WindowPages, AMaximisedGridShowsItsLastColumnWhole)
-{
-    struct Case { const char* form; int tab; };
-    const Case cases[] = {{"frmGeneralLedger", 4}, {"frmBankAccount", 1}, {"frmShoppingList", 0}};
-    const test::LocaleScope scope{QLocale(QStringLiteral("de_DE"))};
-    main().resize(kDesktopWidth, kDesktopHeight);
-    settle();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.form);
-        auto* window = qobject_cast<frmRecordFrame*>(openFormLoaded(QLatin1String(c.form)));
-        ASSERT_NE(window, nullptr);
-        maximise(window);
-        window->sstDetails()->setCurrentIndex(c.tab);
-        settle();
-        settle();
-        int grids = 0;
-        for (ctlFlexGrid* grid : window->sstDetails()->widget(c.tab)->findChildren<ctlFlexGrid*>()) {
-            if (!grid->isVisible())
-                continue;
-            ++grids;
-            int last = grid->Cols() - 1;
-            while (last > 0 && grid->ColWidth(last) == 0)
-                --last;
-            // The fixed column stands in the row header, outside the view's own columns.
-            const int viewColumn = last - (grid->FixedCols() > 0 ? 1 : 0);
-            const int right = grid->columnViewportPosition(viewColumn) + grid->columnWidth(viewColumn);
-            EXPECT_LE(right, grid->viewport()->width()) << grid->objectName().toStdString() << " column " << last;
-        }
-        EXPECT_GT(grids, 0);
-        saveGrab(window->window(), QStringLiteral("last-column-%1").arg(QLatin1String(c.form)));
         window->parentWidget()->close();
         settle();
     }
