@@ -86,7 +86,10 @@ void FigureColumns::fit()
     m_given.resize(size_t(std::max(cols, 0)), -1);
 
     std::vector<int> target(size_t(std::max(cols, 0)), 0);
-    int nameCol = -1;
+    // The columns that give room back: those of names, or while the grid holds none (a blank
+    // entry grid) every column that holds no figures.
+    std::vector<int> names;
+    std::vector<int> others;
     for (int c = 0; c < cols; ++c) {
         const int now = m_grid->ColWidth(c);
         if (m_given[size_t(c)] != now)
@@ -97,14 +100,14 @@ void FigureColumns::fit()
             continue;
         int widest = 0;
         bool figures = false;
-        bool names = false;
+        bool named = false;
         for (int r = hr; r < lastRow; ++r) {
             const QModelIndex index = model->index(r - hr, c - hc);
             const QString text = index.data().toString().trimmed();
             if (text.isEmpty())
                 continue;
             if (!IsFigureText(text)) {
-                names = true;
+                named = true;
                 continue;
             }
             figures = true;
@@ -118,30 +121,62 @@ void FigureColumns::fit()
             if (!title.isEmpty() && !title.contains(QLatin1Char('\n')))
                 needed = std::max(needed, pixelsToTwipsX(heading.horizontalAdvance(title) + kHeaderMarginPixels));
             target[size_t(c)] = std::max(set, needed);
-        } else if (names && (nameCol < 0 || set > m_set[size_t(nameCol)])) {
-            nameCol = c;
+            continue;
         }
+        (named ? names : others).push_back(c);
     }
+    const std::vector<int>& givers = names.empty() ? others : names;
 
-    // The room the figures took comes back from the names, as far as the grid would otherwise
-    // run past its frame.
-    int added = 0;
-    int total = 0;
-    for (int c = 0; c < cols; ++c) {
-        added += target[size_t(c)] - m_set[size_t(c)];
-        total += target[size_t(c)];
-    }
-    if (added > 0 && nameCol >= 0) {
+    // What runs the grid past its frame comes back from the names: the room the figures took, and
+    // what the window's own widths overran, drawn as they were without the room the frame and a
+    // scroll bar take ("Balanc" and "Fre..." a few pixels past a maximised grid's edge). The widest
+    // name gives first, a pixel at a time, so that two long names end alike; each keeps its floor
+    // and its heading. Where the names cannot give enough for the grid to fit (a report of many
+    // months), the grid scrolls and the names give back only the room the figures took. Counted
+    // in pixels, as the grid draws them.
+    if (!givers.empty()) {
         int available = 0;
         if (QWidget* holder = m_grid->parentWidget(); holder && holder->inherits("cw::ctlEditGrid")) {
-            available = pixelsToTwipsX(holder->width()) - kEditGridBarTwips;
+            available = holder->width() - twipsToPixelsX(kEditGridBarTwips);
         } else {
             const QScrollBar* bar = m_grid->verticalScrollBar();
-            available = pixelsToTwipsX(m_grid->width() - 2 * m_grid->frameWidth() - (bar->isVisible() ? bar->width() : 0));
+            available = m_grid->width() - 2 * m_grid->frameWidth() - (bar->isVisible() ? bar->width() : 0);
         }
-        if (const int over = total - available; over > 0) {
-            const int set = m_set[size_t(nameCol)];
-            target[size_t(nameCol)] = std::max(std::min(set, kNameFloorTwips), set - std::min(over, added));
+        int over = -available;
+        int added = 0;
+        for (int c = 0; c < cols; ++c) {
+            over += twipsToPixelsX(target[size_t(c)]);
+            added += twipsToPixelsX(target[size_t(c)]) - twipsToPixelsX(m_set[size_t(c)]);
+        }
+        std::vector<int> floor(givers.size());
+        for (size_t i = 0; i < givers.size(); ++i) {
+            const int c = givers[i];
+            int least = kNameFloorTwips;
+            if (const QString title = hr > 0 ? m_grid->TextMatrix(0, c).trimmed() : QString(); !title.isEmpty())
+                least = std::max(least, pixelsToTwipsX(heading.horizontalAdvance(title) + kHeaderMarginPixels));
+            floor[i] = std::min(target[size_t(c)], least);
+        }
+        const int pixel = pixelsToTwipsX(1);
+        // Takes up to `pixels` from the names, widest first; what could not be taken.
+        const auto give = [&](std::vector<int>& widths, int pixels) {
+            for (; pixels > 0; --pixels) {
+                int widest = -1;
+                for (size_t i = 0; i < givers.size(); ++i)
+                    if (widths[size_t(givers[i])] - pixel >= floor[i]
+                        && (widest < 0 || widths[size_t(givers[i])] > widths[size_t(givers[size_t(widest)])]))
+                        widest = int(i);
+                if (widest < 0)
+                    break;
+                widths[size_t(givers[size_t(widest)])] -= pixel;
+            }
+            return pixels;
+        };
+        if (over > 0) {
+            std::vector<int> fitted = target;
+            if (give(fitted, over) == 0)
+                target = std::move(fitted);
+            else
+                give(target, std::min(over, added));
         }
     }
 

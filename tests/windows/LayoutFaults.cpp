@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
 #include <QTextEdit>
 
 namespace cw::test {
@@ -195,6 +197,45 @@ QStringList cutCells(QWidget* window, const QString& where)
         }
     }
     return out;
+}
+
+QStringList columnsPastFrame(QWidget* window, const QString& where)
+{
+    const QString at = where.isEmpty() ? QString() : where + QLatin1String(": ");
+    QStringList out;
+    for (const QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible() || qobject_cast<const QComboBox*>(view->parentWidget()))
+            continue;
+        const QHeaderView* header = nullptr;
+        if (const auto* table = qobject_cast<const QTableView*>(view))
+            header = table->horizontalHeader();
+        else if (const auto* tree = qobject_cast<const QTreeView*>(view); tree && !tree->isHeaderHidden())
+            header = tree->header();
+        if (!header || header->count() == 0)
+            continue;
+        // The columns' own widths, wherever the grid is scrolled to; an edit grid by its own name.
+        const int past = header->length() - view->viewport()->width();
+        const QWidget* named = view->parentWidget()->inherits("cw::ctlEditGrid") ? view->parentWidget() : view;
+        if (past > 0)
+            out << QStringLiteral("%1%2's columns run %3 px past its frame (%4 of %5 px)")
+                       .arg(at, named->objectName().isEmpty() ? QString::fromLatin1(named->metaObject()->className())
+                                                              : named->objectName())
+                       .arg(past)
+                       .arg(header->length())
+                       .arg(view->viewport()->width());
+    }
+    return out;
+}
+
+QString nameColumnFault(QWidget* grid, int width, int designed)
+{
+    if (width == designed)
+        return {};
+    if (width > designed)
+        return QStringLiteral("%1 twips, wider than the %2 designed").arg(width).arg(designed);
+    const QStringList past = columnsPastFrame(grid);
+    return past.isEmpty() ? QString()
+                          : QStringLiteral("%1 twips of the %2 designed, and still %3").arg(width).arg(designed).arg(past.join(u' '));
 }
 
 QStringList layoutFaults(QWidget* window, const QString& where, const LayoutRule& rule)

@@ -54,4 +54,14 @@ QStringList layoutFaults(QWidget* window, const QString& where = {}, const Layou
 // a cut figure reads as another one, a cut name only as a shorter one.
 QStringList cutCells(QWidget* window, const QString& where = {});
 
+// Every visible grid, list or tree with a header whose columns run past its frame, and by how
+// much; each starts with `where` when it is given. In a window with room for them, the last
+// column cut by a scroll bar's width ("Balanc", "Fre…") reads as a fault, not as more to scroll to.
+QStringList columnsPastFrame(QWidget* window, const QString& where = {});
+
+// A column of names its window widens to `designed`, now `width` wide: it keeps that width, or it
+// gave back what ran `grid` past its frame and the grid holds all its columns. Empty when so; else
+// what the grid shows.
+QString nameColumnFault(QWidget* grid, int width, int designed);
+
 } // namespace cw::test

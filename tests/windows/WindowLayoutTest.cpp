@@ -260,6 +260,25 @@ TEST_P(WindowCells, NoDateOrAmountIsCutAtEitherSize)
                                   << " columns cut their texts:\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
 }
 
+// Every window maximised in a desktop-sized main window, each page of its tabs, in German, whose
+// amounts are the widest: every grid, list and tree shows its last column whole. The designed
+// widths, drawn without the room a scroll bar takes, ran the ledger report's "Balance", the
+// register's last column and the pickup list's "Normal" a few pixels past the frame.
+TEST_P(WindowLayout, AMaximisedGridShowsItsLastColumnWhole)
+{
+    const QString form = QString::fromStdString(GetParam());
+    const test::LocaleScope scope{QLocale(QStringLiteral("de_DE"))};
+    main().resize(kDesktopWidth, kDesktopHeight);
+    settle();
+    QWidget* window = openFormLoaded(form);
+    ASSERT_NE(window, nullptr) << form.toStdString();
+    maximise(window);
+    const QStringList faults = faultsOnEveryPage(window, QStringLiteral("maximised"), QString(),
+                                                 [](QWidget* w, const QString& where) { return test::columnsPastFrame(w, where); });
+    EXPECT_TRUE(faults.isEmpty()) << form.toStdString() << ", " << faults.size() << " grids:\n  "
+                                  << faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
 // The bank window's Statement tab and the ledger account's History tab hold a tree beside their
 // grid, whose column 1 is a date: stretched over the grid by the frame, it pushed the description
 // and the amounts out of view. At both sizes it keeps its own width, and the description takes

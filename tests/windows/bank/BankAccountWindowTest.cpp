@@ -15,6 +15,7 @@
 #include "tables/common/clsqryGeneral.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedPrinting.h"
+#include "tests/windows/LayoutFaults.h"
 #include "windows/bank/frmBankAccount.h"
 #include "windows/glaccount/frmGLAccount.h"
 
@@ -905,7 +906,9 @@ TEST_F(BankWindowTest, TheStatementSplitterDividesTreeAndLinesAndTheColumnsKeepT
     w->parentWidget()->resize(1100, 700);
     showTab(w, 1);
     const QRect tab = frmRecordFrame::TwipsRect(w->sstDetails());
-    EXPECT_EQ(w->grdBATrans()->ColWidth(2), std::max(tab.width() - 200 - 5600, 3030));
+    EXPECT_EQ(test::nameColumnFault(w->grdBATrans(), w->grdBATrans()->ColWidth(2), std::max(tab.width() - 200 - 5600, 3030))
+                  .toStdString(),
+              "");
     saveGrab(w, "bank-register");
 
     showTab(w, 4);

@@ -609,7 +609,9 @@ TEST_F(GeneralLedgerWindowTest, TheJournalColumnsFollowTheLedgerTypeAndAReportsN
     // it needs beyond them from the description.
     EXPECT_GE(g->ColWidth(G::ColPeriod), 800);
     EXPECT_EQ(g->ColWidth(G::ColNotes), 1500);
-    EXPECT_EQ(g->ColWidth(G::ColTransaction) + g->ColWidth(G::ColPeriod), std::max(sst - 9100, 2200) + 800);
+    EXPECT_EQ(test::nameColumnFault(g, g->ColWidth(G::ColTransaction) + g->ColWidth(G::ColPeriod), std::max(sst - 9100, 2200) + 800)
+                  .toStdString(),
+              "");
     EXPECT_TRUE(test::ClippedTexts(g).filter(QStringLiteral("header:")).isEmpty()) << test::ClippedTexts(g).join(u'|').toStdString();
 
     // A rule ledger has neither period nor notes.
@@ -618,18 +620,18 @@ TEST_F(GeneralLedgerWindowTest, TheJournalColumnsFollowTheLedgerTypeAndAReportsN
     sst = resize(15000);
     EXPECT_EQ(g->ColWidth(G::ColPeriod), 0);
     EXPECT_EQ(g->ColWidth(G::ColNotes), 0);
-    EXPECT_EQ(g->ColWidth(G::ColTransaction), std::max(sst - 7050, 2200));
+    EXPECT_EQ(test::nameColumnFault(g, g->ColWidth(G::ColTransaction), std::max(sst - 7050, 2200)).toStdString(), "");
     saveGrab(w, "generalledger-rules-wide");
 
     showTab(w, 4);
     showReport(w, "2025:BalanceHeaderMonthly:2025");
     ASSERT_EQ(w->grdItem()->Cols(), 15);
-    EXPECT_EQ(w->grdItem()->ColWidth(1), std::max(sst - 22700, 2200));
+    EXPECT_EQ(test::nameColumnFault(w->grdItem(), w->grdItem()->ColWidth(1), std::max(sst - 22700, 2200)).toStdString(), "");
     EXPECT_GE(w->grdItem()->ColWidth(2), 1400);
     EXPECT_TRUE(test::ClippedTexts(w->grdItem()).filter(QStringLiteral("header:")).isEmpty())
         << test::ClippedTexts(w->grdItem()).join(u'|').toStdString();
     showReport(w, "2025:HeaderMarch:3");
-    EXPECT_EQ(w->grdItem()->ColWidth(2), std::max(sst - 8800, 2000));
+    EXPECT_EQ(test::nameColumnFault(w->grdItem(), w->grdItem()->ColWidth(2), std::max(sst - 8800, 2000)).toStdString(), "");
 }
 
 TEST_F(GeneralLedgerWindowTest, TheJournalWritesItsListFileAndTheReportTreeSendsItsNodeToTheEditor)

@@ -88,7 +88,11 @@ TEST_F(LedgerLayoutTest, TheLedgerAccountsFramesFollowItsFieldsAndItsPostingDesc
     saveGrab(w, "glaccount-details-maximised");
     w->sstDetails()->setCurrentIndex(1);
     settle();
-    EXPECT_EQ(w->grdGLAccountTransaction()->ColWidth(frmGLAccount::ColTransaction), widthOf(w->sstDetails()) - 7500);
+    EXPECT_EQ(test::nameColumnFault(w->grdGLAccountTransaction(),
+                                    w->grdGLAccountTransaction()->ColWidth(frmGLAccount::ColTransaction),
+                                    widthOf(w->sstDetails()) - 7500)
+                  .toStdString(),
+              "");
     saveGrab(w, "glaccount-postings-maximised");
 }
 
