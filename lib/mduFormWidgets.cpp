@@ -15,6 +15,9 @@
 #include <QSet>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace cw::mduFormLib {
 
 QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& text)
@@ -150,6 +153,11 @@ double FitSize(double size, double margin, int minimum)
     const double d = size - margin;
     const double candidate = d > 0 ? d : minimum;
     return candidate < minimum ? minimum : candidate;
+}
+
+int DesignShare(int designSize, int containerSize, int designContainerSize)
+{
+    return std::max(designSize, int(std::lround(double(designSize) * containerSize / designContainerSize)));
 }
 
 qint16 WindowStateCode(const QString& text)

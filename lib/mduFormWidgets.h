@@ -35,6 +35,9 @@ QString SetNormalItemCaption(const QString& text);
 
 // The size of a control that fills a container less a margin, never below the minimum.
 double FitSize(double size, double margin, int minimum);
+// A design size's share of a container that has grown from its design size, never below the
+// design size: a pane or tree that grows with a maximised window until the user places it.
+int DesignShare(int designSize, int containerSize, int designContainerSize);
 // "maximized" 2, "minimized" 1 (any letter case), anything else 0.
 qint16 WindowStateCode(const QString& text);
 

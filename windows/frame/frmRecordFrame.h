@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QRect>
+#include <QScopedValueRollback>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -387,6 +388,17 @@ protected:
     // False takes every control of the window out of the Tab key's order, keeping click and wheel
     // focus; true gives each one back the focus policy it had before.
     void SetTabStops(bool flag);
+    // A typed name's question is asked once. True while its box is on screen (the box took the
+    // focus from the name box, and that leaving asks nothing more), or when `text` is the name
+    // whose question was answered: the first answer stands until the name box reads another name.
+    bool TypedNameAsked(const QString& text) const { return m_askingTypedName || text == m_typedNameAnswered; }
+    // Marks the question about `text` as on screen until the returned guard goes, and as answered
+    // after.
+    [[nodiscard]] QScopedValueRollback<bool> AskingAboutTypedName(const QString& text)
+    {
+        m_typedNameAnswered = text;
+        return QScopedValueRollback<bool>(m_askingTypedName, true);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

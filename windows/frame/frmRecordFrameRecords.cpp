@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -214,8 +213,7 @@ void frmRecordFrame::ProcessTypedName()
     if (m_cmdSave->text() == mduConstant::CaptionAdd())
         return;
     ShowMessage(104);
-    const QScopedValueRollback<bool> asking(m_askingTypedName, true);
-    m_typedNameAnswered = text;
+    const auto asking = AskingAboutTypedName(text);
 
     int answer;
     const bool recordShown = m_sclRecordMove->value() > 0;

@@ -64,7 +64,7 @@ SplitRects InstructionSplit(const QRect& pane, int split)
 
 int DetailsShareSplit(int tabWidth)
 {
-    return std::max(kDetailsSplit, int(std::lround(double(kDetailsSplit) * tabWidth / kDesignTabWidth)));
+    return mduFormLib::DesignShare(kDetailsSplit, tabWidth, kDesignTabWidth);
 }
 
 int DropSplitterLeft(int left, int windowWidth)

@@ -236,10 +236,6 @@ void frmShoppingList::rewireFrame()
         disconnect(b, &QPushButton::clicked, this, nullptr);
 
     connect(cboName(), &TypeCombo::Click, this, &frmShoppingList::onListSelected);
-    connect(cboName()->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (text.trimmed() != m_typedNameAnswered)
-            m_typedNameAnswered.clear();
-    });
     connect(cboName()->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         ConfirmTypedListName();
         setRecordPosition(cboName()->ListIndex() + 1);

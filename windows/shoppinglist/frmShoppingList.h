@@ -309,8 +309,6 @@ private:
     QWidget* m_splitBar[2] = {nullptr, nullptr};
 
     int m_shownIndex = -1;        // name-box entry whose list the work table holds
-    bool m_askingTypedName = false;
-    QString m_typedNameAnswered;  // the typed name last asked about, until the box reads another
     int m_previousGridRow[2] = {0, 0};
     // The work-table line (item and shop) each grid line showed when it was filled or last
     // written, by grid row.

@@ -49,7 +49,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -162,10 +161,9 @@ void frmShoppingList::ConfirmTypedListName()
         return;
     // The question box takes the focus from the name box, whose leaving comes back here while it
     // is asked; and the first answer to a typed name stands, whichever road brings it back.
-    if (m_askingTypedName || text == m_typedNameAnswered)
+    if (TypedNameAsked(text))
         return;
-    const QScopedValueRollback<bool> asking(m_askingTypedName, true);
-    m_typedNameAnswered = text;
+    const auto asking = AskingAboutTypedName(text);
     ShowMessage(104);
     const int position = sclRecordMove()->value();
     int answer;

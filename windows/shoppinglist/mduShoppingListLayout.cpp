@@ -54,7 +54,7 @@ void ArrangePickupPanes(PickupPanes& p, const Box& details)
     constexpr int kDesignGridHeight = 3800;
     p.split0.height = details.height;
     if (!p.split0Placed) {
-        const int s = std::max(kDesignSplit, int(std::lround(double(kDesignSplit) * details.width / kDesignWidth)));
+        const int s = mduFormLib::DesignShare(kDesignSplit, details.width, kDesignWidth);
         p.split0.left = s;
         p.category.width = atLeastZero(s - 45 - p.category.left);
         p.split1.width = atLeastZero(p.category.width - 45);
@@ -63,8 +63,7 @@ void ArrangePickupPanes(PickupPanes& p, const Box& details)
     }
     if (!p.split1Placed) {
         const int gridHeight = fit(details.height, 1000);
-        p.category.height =
-            std::max(kDesignTreeHeight, int(std::lround(double(kDesignTreeHeight) * gridHeight / kDesignGridHeight)));
+        p.category.height = mduFormLib::DesignShare(kDesignTreeHeight, gridHeight, kDesignGridHeight);
         p.split1.top = p.category.bottom() - 5;
         p.products.top = p.category.bottom() + 65;
     }
