@@ -279,14 +279,15 @@ TEST_P(WindowLayout, AMaximisedGridShowsItsLastColumnWhole)
                                   << faults.join(QStringLiteral("\n  ")).toStdString();
 }
 
-// The bank window's Statement tab and the ledger account's History tab hold a tree beside their
-// grid, whose column 1 is a date: stretched over the grid by the frame, it pushed the description
-// and the amounts out of view. At both sizes it keeps its own width, and the description takes
-// what the tab leaves.
-TEST_F(WindowPages, TheDateOfATreeAndGridTabKeepsItsWidth)
+// The bank window's Statement tab, the ledger account's History tab, the shopping list's Usage
+// History tab and the product's Purch History tab show a grid whose column 1 is a date: stretched over the grid by the frame, it
+// pushed the description and the amounts out of view. At both sizes it keeps its own width, and
+// the description takes what the tab leaves.
+TEST_F(WindowPages, TheDateOfAHistoryTabKeepsItsWidth)
 {
     struct Case { const char* form; int description; int sideColumns; };
-    const Case cases[] = {{"frmBankAccount", 2, 4800}, {"frmGLAccount", 3, 8700}};
+    const Case cases[] = {{"frmBankAccount", 2, 4800}, {"frmGLAccount", 3, 8700}, {"frmShoppingList", 2, 3710},
+                          {"frmProduct", 4, 6100}};
     main().resize(kDesktopWidth, kDesktopHeight);
     settle();
     for (const Case& c : cases) {

@@ -43,6 +43,10 @@ namespace cw {
 
 namespace {
 
+// The Purch History grid's columns: row number, date, quantity, unit, shop.
+constexpr int kHistoryWidths[5] = {500, 1000, 2100, 2200, 2300};
+const char* const kHistoryHeadings[5] = {"No.", "Date", "Qty", "Unit", "Shop"};
+
 constexpr int kDescriptionLimit = 100;
 
 ctlComboBox* list(QWidget* parent, const QString& name)
@@ -210,9 +214,8 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
     history->setCols(5);
     history->setRows(30);
     history->setScrollBars(3);
-    const int widths[5] = {500, 1000, 2100, 2200, 2300};
     for (int c = 0; c < 5; ++c)
-        history->setColWidth(c, widths[c]);
+        history->setColWidth(c, kHistoryWidths[c]);
     history->Setup();
     history->SetupColHeaders({QString(), QStringLiteral("Date"), QStringLiteral("Qty"), QStringLiteral("Unit"),
                               QStringLiteral("Shop"), QString()},
@@ -584,7 +587,10 @@ void frmProduct::RefreshItemTab()
 {
     ShowMessage(107);
     ctlEditGrid* history = grdItem();
+    // Clearing the grid clears its heading row too: without them the columns read as nothing.
     history->Clear();
+    for (int c = 0; c < 5; ++c)
+        history->setTextMatrix(0, c, QLatin1String(kHistoryHeadings[c]));
     const qint32 id = m_product.GetIDByName(cboName()->currentText());
     if (id != -1) {
         const auto lines = mduFormLib::ConfirmedPurchaseLines(id);
@@ -672,6 +678,17 @@ bool frmProduct::eventFilter(QObject* watched, QEvent* event)
 
 void frmProduct::SizeTab(int tab)
 {
+    if (tab == 4) {
+        // The record frame stretches column 1 over the tab, as it does where that column holds
+        // names; here it is the date, and the quantity, unit and shop went out of view. The date
+        // keeps its width and the shop takes what the tab leaves.
+        ctlEditGrid* history = grdItem();
+        history->setColWidth(1, kHistoryWidths[1]);
+        const int others = kHistoryWidths[0] + kHistoryWidths[1] + kHistoryWidths[2] + kHistoryWidths[3];
+        history->setColWidth(4, int(mduFormLib::FitSize(TwipsRect(history).width(), others + 300, kHistoryWidths[4])));
+        history->SetGridSize();
+        return;
+    }
     if (tab != 0)
         return;
     const QRect sst = TwipsRect(sstDetails());

@@ -214,7 +214,7 @@ void frmShoppingList::SetupUsageHistoryGrid()
     grid->setScrollBars(3);
     grid->setRows(50);
     grid->setCols(5);
-    const int widths[5] = {400, 1000, 4850, 1050, 900};
+    const int widths[5] = {400, mduShoppingListLayout::kUsageDateWidth, 4850, 1050, 900};
     for (int c = 0; c < 5; ++c)
         grid->setColWidth(c, widths[c]);
     grid->setColAlignment(3, kRight);

@@ -83,6 +83,10 @@ void frmShoppingList::SizeTab(int tab)
     } else if (tab == 4) {
         const Box b = UsageGridBox(details);
         place(grdUsageHistory(), b);
+        // The record frame stretches column 1 of this grid over the tab, as it does where that
+        // column holds names; here it is the date, and the description and amounts went out of
+        // view.
+        grdUsageHistory()->setColWidth(1, kUsageDateWidth);
         grdUsageHistory()->setColWidth(2, UsageGridColumn2(b.width));
         grdUsageHistory()->SetGridSize();
     }

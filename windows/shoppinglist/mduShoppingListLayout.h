@@ -74,6 +74,8 @@ void ApplySplitter2(GraphPanes& p, int barLeft, const Box& details);
 
 // Tab 4 "Usage History" and tab 5 "Notes".
 Box UsageGridBox(const Box& details);
+// The Date column keeps its own width at every size: the description takes what the tab leaves.
+inline constexpr int kUsageDateWidth = 1000;
 int UsageGridColumn2(int gridWidth);
 Box NotesBox(const Box& details);
 

@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QTabWidget>
@@ -332,6 +333,23 @@ TEST_F(ProductWindow, WithoutAMovieThePicturePlaceShowsTheWindowsBackground)
     EXPECT_EQ(shown.pixelColor(middle), shown.pixelColor(beside));
     EXPECT_NE(shown.pixelColor(middle), QColor(Qt::black));
     saveGrab(w, QStringLiteral("product-without-movie"));
+}
+
+// The purchase history keeps its column headings once a record fills it: clearing the grid for
+// each record cleared its heading row too, and the columns read as nothing.
+TEST_F(ProductWindow, ThePurchaseHistoryShowsItsHeadings)
+{
+    frmProduct* w = open();
+    ASSERT_NE(w, nullptr);
+    QTabBar* bar = w->sstDetails()->tabBar();
+    clickAt(bar, bar->tabRect(4).center());
+    settle();
+    ASSERT_EQ(w->sstDetails()->currentIndex(), 4);
+    QStringList headings;
+    for (int c = 0; c < 5; ++c)
+        headings << w->grdItem()->TextMatrix(0, c);
+    EXPECT_EQ(headings.join(u'|').toStdString(), "No.|Date|Qty|Unit|Shop");
+    saveGrab(w, QStringLiteral("product-purchase-history"));
 }
 
 // File > Print prints the focused history grid or summary grid; with the name box focused it
