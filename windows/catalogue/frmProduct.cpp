@@ -45,7 +45,11 @@ namespace {
 
 // The Purch History grid's columns: row number, date, quantity, unit, shop.
 constexpr int kHistoryWidths[5] = {500, 1000, 2100, 2200, 2300};
-const char* const kHistoryHeadings[5] = {"No.", "Date", "Qty", "Unit", "Shop"};
+QStringList historyHeadings()
+{
+    return {QStringLiteral("No."), QStringLiteral("Date"), QStringLiteral("Qty"), QStringLiteral("Unit"),
+            QStringLiteral("Shop")};
+}
 
 constexpr int kDescriptionLimit = 100;
 
@@ -219,8 +223,7 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
     history->Setup();
     history->SetupColHeaders({QString(), QStringLiteral("Date"), QStringLiteral("Qty"), QStringLiteral("Unit"),
                               QStringLiteral("Shop"), QString()},
-                             {QStringLiteral("No."), QStringLiteral("Date"), QStringLiteral("Qty"), QStringLiteral("Unit"),
-                              QStringLiteral("Shop")});
+                             historyHeadings());
 
     connect(m_txtDescription, &QLineEdit::textEdited, this, &frmProduct::limitDescription);
     connect(m_txtDescription, &QLineEdit::textChanged, this, [this] { RefreshButtonsOnChange(); });
@@ -589,8 +592,9 @@ void frmProduct::RefreshItemTab()
     ctlEditGrid* history = grdItem();
     // Clearing the grid clears its heading row too: without them the columns read as nothing.
     history->Clear();
-    for (int c = 0; c < 5; ++c)
-        history->setTextMatrix(0, c, QLatin1String(kHistoryHeadings[c]));
+    const QStringList headings = historyHeadings();
+    for (int c = 0; c < int(headings.size()); ++c)
+        history->setTextMatrix(0, c, headings[c]);
     const qint32 id = m_product.GetIDByName(cboName()->currentText());
     if (id != -1) {
         const auto lines = mduFormLib::ConfirmedPurchaseLines(id);
