@@ -6,6 +6,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
@@ -30,13 +31,15 @@ QGraphicsSimpleTextItem* footnoteItem(const QChart* chart)
     return nullptr;
 }
 
-QString pointLabelFormat(const QString& dataFormat, const QString& placeholder)
+// A summary text is the program's own, its numbers in the C form whatever the locale: a decimal
+// comma could not stand in a text whose elements are parted by commas.
+bool summaryNumber(const QString& element, double& number)
 {
-    if (dataFormat.contains(u'$'))
-        return QLocale().currencySymbol() + placeholder;
-    if (dataFormat.contains(u'%'))
-        return placeholder + u'%';
-    return placeholder;
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    number = c.toDouble(element.trimmed(), &ok);
+    return ok;
 }
 
 int decimalsOf(const QString& dataFormat)
@@ -47,17 +50,6 @@ int decimalsOf(const QString& dataFormat)
         while (point + 1 + decimals < dataFormat.size() && dataFormat[point + 1 + decimals] == u'0')
             ++decimals;
     return decimals;
-}
-
-QString axisLabelFormat(const QString& dataFormat)
-{
-    const int decimals = decimalsOf(dataFormat);
-    QString format = QStringLiteral("%.%1f").arg(decimals);
-    if (dataFormat.contains(u'$'))
-        format = QLocale().currencySymbol().replace(u'%', QStringLiteral("%%")) + format;
-    else if (dataFormat.contains(u'%'))
-        format += QStringLiteral("%%");
-    return format;
 }
 
 void titleFont(QAbstractAxis* axis, const QString& title)
@@ -76,28 +68,78 @@ void placeFootnote(QChart* chart, QGraphicsSimpleTextItem* footnote)
     footnote->setPos(8, qMax(0.0, chart->size().height() - box.height() - 4));
 }
 
-// The value axis from `lowest` to a little above `highest`. Whole numbers (counts, "0") tick at
-// whole steps: the axis's own five ticks over 0 to 1.1 read "0 0 1 1 1".
-void setValueRange(QValueAxis* axis, double lowest, double highest, const QString& dataFormat)
+// A step of 1, 2 or 5 times a power of ten that parts the span into at most ten steps, and never
+// finer than the format's last decimal: the axis's own five ticks over 0 to 1.1 read "0 0 1 1 1".
+double tickStep(double span, int decimals)
 {
-    const double top = highest > lowest ? highest * 1.1 : lowest + 1;
-    if (decimalsOf(dataFormat) > 0) {
-        axis->setRange(lowest, top);
-        return;
-    }
-    const double span = top - lowest;
-    // A step of 1, 2 or 5 times a power of ten, giving at most ten steps.
-    double step = 1;
-    for (double unit = 1; step * 10 < span; unit *= 10)
+    double step = std::pow(10.0, -decimals);
+    for (double unit = step; step * 10 < span; unit *= 10)
         for (double factor : {1.0, 2.0, 5.0})
             if (step * 10 < span)
                 step = unit * factor;
+    return step;
+}
+
+// The value axis from `lowest` to a little above `highest`, labelled at every step with the
+// texts the program writes itself: a printf-style label format writes a "." decimal point in
+// every locale and cannot carry a currency symbol such as "€" (it came out as "?").
+void setValueRange(QCategoryAxis* axis, double lowest, double highest, const QString& dataFormat)
+{
+    const double top = highest > lowest ? highest * 1.1 : lowest + 1;
+    const double step = tickStep(top - lowest, decimalsOf(dataFormat));
     const double from = std::floor(lowest / step) * step;
     const double to = std::ceil(top / step) * step;
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(0);
-    axis->setTickInterval(step);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setStartValue(from);
+    const int steps = int(std::lround((to - from) / step));
+    for (int i = 0; i <= steps; ++i) {
+        const double value = from + i * step;
+        axis->append(ChartValueText(std::fabs(value) < step / 2 ? 0.0 : value, dataFormat), value);
+    }
     axis->setRange(from, to);
+}
+
+constexpr int kPointLabelKey = 2;
+const QString kPointLabelTag = QStringLiteral("point label");
+constexpr int kPointValueKey = 3;
+
+// The value labels over the bars and points, written by the program for the same reason as the
+// axis's: the series' own labels write "€1.9548e+06". Each stands centred over its point (under
+// it for a negative bar), placed again whenever the plot area moves.
+void placePointLabels(QChart* chart)
+{
+    const QList<QAbstractSeries*> series = chart->series();
+    if (series.isEmpty())
+        return;
+    for (QGraphicsItem* item : chart->childItems()) {
+        if (item->data(kPointLabelKey).toString() != kPointLabelTag)
+            continue;
+        const QPointF value = item->data(kPointValueKey).toPointF();
+        const QPointF at = chart->mapToPosition(value, series.first());
+        const QRectF box = item->boundingRect();
+        const double y = value.y() < 0 ? at.y() + 2 : at.y() - box.height() - 2;
+        item->setPos(at.x() - box.width() / 2, y);
+        item->setVisible(chart->plotArea().adjusted(-box.width(), -box.height() - 4, box.width(), box.height() + 4).contains(at));
+    }
+}
+
+void addPointLabels(QChart* chart, const QList<QPointF>& points, const QString& dataFormat, const QFont& font)
+{
+    for (QGraphicsItem* item : chart->childItems())
+        if (item->data(kPointLabelKey).toString() == kPointLabelTag)
+            delete item;
+    for (const QPointF& p : points) {
+        auto* label = new QGraphicsSimpleTextItem(ChartValueText(p.y(), dataFormat), chart);
+        label->setFont(font);
+        label->setData(kPointLabelKey, kPointLabelTag);
+        label->setData(kPointValueKey, p);
+        label->setZValue(10);
+    }
+    if (!chart->property("cwPointLabelsPlaced").toBool()) {
+        chart->setProperty("cwPointLabelsPlaced", true);
+        QObject::connect(chart, &QChart::plotAreaChanged, chart, [chart] { placePointLabels(chart); });
+    }
+    placePointLabels(chart);
 }
 
 } // namespace
@@ -113,10 +155,11 @@ QList<SummaryPair> SummaryPairs(const QString& summary)
     bool nameOpen = false;
     const QStringList elements = summary.split(u',');
     for (const QString& e : elements) {
-        if (vb::IsNumeric(e)) {
+        double number = 0;
+        if (summaryNumber(e, number)) {
             if (pairs.isEmpty() || pairs.back().value)
                 pairs.append(SummaryPair{});
-            pairs.back().value = vb::CDbl(e);
+            pairs.back().value = number;
             nameOpen = false;
         } else {
             if (!nameOpen) {
@@ -158,6 +201,25 @@ SummaryChartData SummaryChartTable(const QList<SummaryPair>& pairs, const QStrin
         }
     }
     return data;
+}
+
+QString ChartValueText(double value, const QString& dataFormat)
+{
+    const int decimals = decimalsOf(dataFormat);
+    if (dataFormat.contains(u'%'))
+        return QLocale().toString(value, 'f', decimals) + u'%';
+    if (dataFormat.contains(u'$'))
+        return vb::CurrencyText(value);
+    return QLocale().toString(value, 'f', decimals);
+}
+
+QStringList ChartPointLabels(const QChart* chart)
+{
+    QStringList labels;
+    for (QGraphicsItem* item : chart->childItems())
+        if (item->data(kPointLabelKey).toString() == kPointLabelTag)
+            labels << static_cast<QGraphicsSimpleTextItem*>(item)->text();
+    return labels;
 }
 
 QString ChartFootnoteText(const QString& dataFormat)
@@ -217,6 +279,7 @@ void DrawSummaryChart(QChart* chart, const QList<SummaryPair>& pairs, const QStr
     labelFont.setPointSize(8);
 
     int seriesCount = 0;
+    QList<QPointF> labelled;
     if (type == 14) {
         auto* pie = new QPieSeries;
         for (int i = 0; i < data.labels.size(); ++i) {
@@ -230,8 +293,7 @@ void DrawSummaryChart(QChart* chart, const QList<SummaryPair>& pairs, const QStr
         auto* categories = new QBarCategoryAxis;
         // Each bar stands over its name: the names are the categories of one set of bars.
         categories->append(data.labels);
-        auto* values = new QValueAxis;
-        values->setLabelFormat(axisLabelFormat(dataFormat));
+        auto* values = new QCategoryAxis;
         chart->addAxis(categories, Qt::AlignBottom);
         chart->addAxis(values, Qt::AlignLeft);
         titleFont(categories, categoryTitle);
@@ -247,22 +309,17 @@ void DrawSummaryChart(QChart* chart, const QList<SummaryPair>& pairs, const QStr
                     continue;
                 const double v = *data.values[i];
                 track(v);
+                labelled.append(QPointF(i, v));
                 // A step holds its value up to the next point, then rises or falls there.
                 if (type == 7 && line->count() > 0)
                     line->append(i, line->at(line->count() - 1).y());
                 line->append(i, v);
             }
-            line->setPointLabelsVisible(true);
-            line->setPointLabelsFont(labelFont);
-            line->setPointLabelsFormat(pointLabelFormat(dataFormat, QStringLiteral("@yPoint")));
             QAbstractSeries* shown = line;
             if (type == 4 || type == 5) {
                 auto* area = new QAreaSeries(line);
                 line->setParent(area);
                 area->setName(data.seriesName);
-                area->setPointLabelsVisible(true);
-                area->setPointLabelsFont(labelFont);
-                area->setPointLabelsFormat(pointLabelFormat(dataFormat, QStringLiteral("@yPoint")));
                 shown = area;
             }
             chart->addSeries(shown);
@@ -275,12 +332,10 @@ void DrawSummaryChart(QChart* chart, const QList<SummaryPair>& pairs, const QStr
             for (int i = 0; i < data.labels.size(); ++i) {
                 const double v = data.values[i].value_or(0);
                 track(v);
+                labelled.append(QPointF(i, v));
                 set->append(v);
             }
-            set->setLabelFont(labelFont);
             bars->append(set);
-            bars->setLabelsVisible(true);
-            bars->setLabelsFormat(pointLabelFormat(dataFormat, QStringLiteral("@value")));
             chart->addSeries(bars);
             bars->attachAxis(categories);
             bars->attachAxis(values);
@@ -288,6 +343,7 @@ void DrawSummaryChart(QChart* chart, const QList<SummaryPair>& pairs, const QStr
         }
         setValueRange(values, lowest, highest, dataFormat);
     }
+    addPointLabels(chart, labelled, dataFormat, labelFont);
     chart->legend()->setVisible(seriesCount < 30);
 }
 

@@ -21,7 +21,8 @@ namespace cw::mduFormLib {
 bool IsSeriesGroupChart(int type);
 
 // The name/value pairs of a summary text: an element that is a number is a value, other elements
-// are (parts of) a name, joined again with ",".
+// are (parts of) a name, joined again with ",". The numbers are in the C form, as the tables write
+// a summary text, whatever the locale.
 struct SummaryPair {
     QString name;
     std::optional<double> value;
@@ -40,12 +41,20 @@ struct SummaryChartData {
 SummaryChartData SummaryChartTable(const QString& summary, const QString& header, int type);
 SummaryChartData SummaryChartTable(const QList<SummaryPair>& pairs, const QString& header, int type);
 
+// A value as the chart's axis and point labels write it, in the user's locale and never with an
+// exponent: the locale's currency text for a format holding "$" ("1.954.795,30 €"), the number
+// with the format's decimals and "%" for one holding "%", else the number with its decimals.
+QString ChartValueText(double value, const QString& dataFormat);
+// The value labels drawn over the chart's bars or points, in order.
+QStringList ChartPointLabels(const QChart* chart);
+
 // "Data as Percentage" for a format holding "%", else "Data as Dollars" for one holding "$",
 // else "Data as Number".
 QString ChartFootnoteText(const QString& dataFormat);
 
-// Fills the chart: title, footnote, series with point labels in 8-point type, axis titles from
-// the first two header parts in 12-point type, the legend while there are fewer than 30 series.
+// Fills the chart: title, footnote, series with their value labels in 8-point type, a value axis
+// labelled at whole steps in the user's locale, axis titles from the first two header parts in
+// 12-point type, the legend while there are fewer than 30 series.
 // The type is kept in the chart's "ChartType" property.
 void DrawSummaryChart(QChart* chart, const QString& summary, const QString& title, int type, const QString& header,
                       const QString& dataFormat);

@@ -5,18 +5,24 @@
 #include "tests/support/ScriptedClock.h"
 #include "tests/windows/LayoutFaults.h"
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/history/PurchasedItemFixture.h"
 #include "controls/ctlEditGrid.h"
 #include "windows/RegisterWindows.h"
 #include "windows/frame/frmRecordFrame.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <cmath>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -320,3 +326,154 @@ INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowCells,
                          [](const ::testing::TestParamInfo<std::tuple<std::string, std::string>>& info) {
                              return std::get<0>(info.param) + "_" + std::get<1>(info.param);
                          });
+
+namespace {
+
+// Every figure a person reads on a window, page by page, as the number it stands for in the
+// locale it is shown in: grid, list and tree cells of the first 60 rows, labels and text boxes.
+// Dates and times are left out. Keyed by page, control, row and column, so that two runs over
+// one household in two locales can be compared cell by cell.
+using Figures = std::map<std::string, std::pair<double, QString>>;
+
+bool figureOf(const QString& shown, double& value)
+{
+    static const QRegularExpression dateOrTime(
+        QStringLiteral("\\b\\d{1,2}[./-]\\d{1,2}[./-]\\d{2,4}\\b|\\d:\\d|/|[A-Za-z]{3}"));
+    static const QRegularExpression figure(QStringLiteral("^[-+(]?[^A-Za-z]*\\d[^A-Za-z]*$"));
+    QString t = shown.trimmed();
+    t.remove(QRegularExpression(QStringLiteral("\\b(CR|DR)\\b")));
+    t = t.trimmed();
+    if (t.isEmpty() || !figure.match(t).hasMatch() || t.contains(dateOrTime))
+        return false;
+    const bool negative = t.contains(u'(') && t.contains(u')');
+    t.remove(QLocale().currencySymbol()).remove(QChar(0x20ac)).remove(u'$').remove(u'%').remove(u'(').remove(u')');
+    t.remove(QChar(0x00a0)).remove(QChar(0x202f)).remove(u' ');
+    if (t.isEmpty() || t == QLatin1String("-"))
+        return false;
+    bool ok = false;
+    const double read = QLocale().toDouble(t, &ok);
+    value = !ok ? qQNaN() : negative ? -std::fabs(read) : read;
+    return true;
+}
+
+void readFigures(QWidget* window, const QString& page, Figures& out)
+{
+    QHash<QString, int> seen;
+    auto nameOf = [&seen](QWidget* c) {
+        const QString name = c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName();
+        const int k = seen[name]++;
+        return k ? name + u'#' + QString::number(k) : name;
+    };
+    auto add = [&](const QString& where, int row, int col, const QString& text) {
+        double value = 0;
+        if (figureOf(text, value))
+            out[QStringLiteral("%1 | %2 | row %3 col %4").arg(page, where).arg(row).arg(col).toStdString()] = {value, text};
+    };
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible() || qobject_cast<QHeaderView*>(view) || qobject_cast<QComboBox*>(view->parentWidget())
+            || !view->model())
+            continue;
+        const QString name = nameOf(view);
+        const QAbstractItemModel* model = view->model();
+        for (int r = 0; r < std::min(60, model->rowCount()); ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                add(name, r, c, model->index(r, c).data().toString());
+    }
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->isVisible())
+            add(nameOf(label), 0, 0, label->text());
+    for (QLineEdit* box : window->findChildren<QLineEdit*>())
+        if (box->isVisible() && !qobject_cast<QComboBox*>(box->parentWidget()))
+            add(nameOf(box), 0, 0, box->text());
+}
+
+// The household of the layout tests with a purchase history and a budget: prices such as 4.5 and
+// 3.4, a line of 419.16 and one of 947.71 a month, beside the register's 1,954,795.30.
+class WindowFigures : public WindowPages, public ::testing::WithParamInterface<std::string> {
+protected:
+    void beforeMainWindow() override
+    {
+        WindowPages::beforeMainWindow();
+        test::seedPurchaseHistory(household());
+        QString amounts419, amounts947;
+        for (int i = 1; i <= 12; ++i) {
+            amounts419 += QStringLiteral(", 419.16");
+            amounts947 += QStringLiteral(", 947.71");
+        }
+        ASSERT_TRUE(gLedgerDatabase->Execute("INSERT INTO Budget (BudgetID, Name, Description, PeriodTypeID, Notes, Status) "
+                                             "VALUES (901, 'Home', '', 3, '', '')"));
+        for (const auto& [id, name, amounts] : {std::tuple{901, "Groceries", amounts419}, std::tuple{902, "Rent", amounts947}})
+            ASSERT_TRUE(gLedgerDatabase->Execute(
+                QStringLiteral("INSERT INTO BudgetDetail (BudgetDetailID, BudgetID, Name, GLAccountID, Amount1, Amount2, "
+                               "Amount3, Amount4, Amount5, Amount6, Amount7, Amount8, Amount9, Amount10, Amount11, "
+                               "Amount12, LineNumber, Status) VALUES (%1, 901, '%2', 0%3, %4, 'P')")
+                    .arg(id)
+                    .arg(QLatin1String(name), amounts)
+                    .arg(id - 900)));
+    }
+
+    // The window's figures on every page of its tabs, shown in `locale`; the window is closed after.
+    Figures figuresIn(const QString& form, const QString& locale)
+    {
+        const test::LocaleScope scope{QLocale(locale)};
+        Figures figures;
+        QWidget* window = openFormLoaded(form);
+        if (!window)
+            return figures;
+        settle();
+        settle();
+        readFigures(window, QStringLiteral("shown"), figures);
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisibleTo(window))
+                continue;
+            for (int page = 0; page < tabs->count(); ++page) {
+                if (!tabs->isTabEnabled(page) || !tabs->isTabVisible(page))
+                    continue;
+                tabs->setCurrentIndex(page);
+                settle();
+                settle();
+                settle();
+                readFigures(window, QStringLiteral("%1 tab %2").arg(tabs->objectName()).arg(page), figures);
+            }
+        }
+        saveGrab(window->window(), QStringLiteral("figures-%1-%2").arg(form, locale));
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+            sub->close();
+        else
+            window->close();
+        settle();
+        return figures;
+    }
+};
+
+} // namespace
+
+// Every window, each page of its tabs, over one household in English and in German: every figure
+// reads as the same number in both. A number written into a cell with a point and read back in
+// German showed 419.16 as "41.916,00 €".
+TEST_P(WindowFigures, EveryFigureReadsTheSameInEnglishAndGerman)
+{
+    const QString form = QString::fromStdString(GetParam());
+    main().resize(kDesktopWidth, kDesktopHeight);
+    settle();
+    const Figures english = figuresIn(form, QStringLiteral("en_US"));
+    const Figures german = figuresIn(form, QStringLiteral("de_DE"));
+    QStringList differ;
+    int compared = 0;
+    for (const auto& [where, shown] : english) {
+        const auto other = german.find(where);
+        if (other == german.end())
+            continue;
+        ++compared;
+        const double a = shown.first, b = other->second.first;
+        const bool same = (std::isnan(a) && std::isnan(b)) || std::fabs(a - b) <= 0.006 + 1e-6 * std::fabs(a);
+        if (!same)
+            differ << QStringLiteral("%1: \"%2\" in English, \"%3\" in German")
+                          .arg(QString::fromStdString(where), shown.second, other->second.second);
+    }
+    EXPECT_TRUE(differ.isEmpty()) << form.toStdString() << ", " << differ.size() << " of " << compared
+                                  << " figures differ:\n  " << differ.mid(0, 40).join(QStringLiteral("\n  ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowFigures, ::testing::ValuesIn(registeredForms()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });

@@ -1,11 +1,14 @@
 #include "shell/services/mduCharts.h"
 
+#include "tests/support/LocaleScope.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractAxis>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QLegend>
 #include <QLineSeries>
@@ -13,6 +16,7 @@
 #include <QValueAxis>
 
 using namespace cw;
+using cw::test::LocaleScope;
 
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -124,28 +128,59 @@ TEST(SummaryChart, DrawsEachKindAndItsAxesAndLegend)
     EXPECT_EQ(crowded.series().size(), 1);
 }
 
-TEST(SummaryChart, WholeNumbersTickAtWholeStepsAndMoneyKeepsItsOwnTicks)
+TEST(SummaryChart, WholeNumbersTickAtWholeStepsAndMoneyAtWholeCents)
 {
-    struct Case { const char* name; QString pairs; QString format; double interval; double max; };
+    LocaleScope english{QLocale(QStringLiteral("en_US"))};
+    struct Case { const char* name; QString pairs; QString format; QStringList labels; };
     const Case cases[] = {
-        {"a count of one", "All,1", "0", 1, 2},
-        {"counts to 23", "a,23,b,4", "0", 5, 30},
-        {"counts to 1400", "a,1400", "0", 200, 1600},
+        {"a count of one", "All,1", "0", {"0", "1", "2"}},
+        {"counts to 23", "a,23,b,4", "0", {"0", "5", "10", "15", "20", "25", "30"}},
+        {"counts to 1400", "a,1400", "0",
+         {"0", "200", "400", "600", "800", "1,000", "1,200", "1,400", "1,600"}},
+        {"money under a dollar", "Milk,0.37", "$0.00",
+         {"$0.00", "$0.05", "$0.10", "$0.15", "$0.20", "$0.25", "$0.30", "$0.35", "$0.40", "$0.45"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QChart chart;
         mduFormLib::DrawSummaryChart(&chart, c.pairs, "Bought", 1, "Item,Count", c.format);
+        auto* values = qobject_cast<QCategoryAxis*>(chart.axes(Qt::Vertical).value(0));
+        ASSERT_TRUE(values);
+        EXPECT_EQ(values->categoriesLabels(), c.labels);
+        EXPECT_EQ(values->min(), 0);
+        EXPECT_EQ(values->endValue(c.labels.last()), values->max());
+    }
+}
+
+// The axis and the labels over the bars are written in the user's locale, the currency where the
+// locale puts it, never with an exponent; the axis needs no printf-style format, which cannot
+// carry a "€" and writes a "." decimal point in every locale.
+TEST(SummaryChart, AxisAndBarLabelsReadInTheUsersLocale)
+{
+    struct Case { const char* locale; QStringList bars; QString firstStep; QString lastStep; };
+    const Case cases[] = {
+        {"en_US", {"$89.86", "$1,954,795.30", "$177.94"}, "$0.00", "$2,500,000.00"},
+        {"de_DE", {QStringLiteral("89,86\u00a0\u20ac"), QStringLiteral("1.954.795,30\u00a0\u20ac"), QStringLiteral("177,94\u00a0\u20ac")},
+         QStringLiteral("0,00\u00a0\u20ac"), QStringLiteral("2.500.000,00\u00a0\u20ac")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
+        QChart chart;
+        mduFormLib::DrawSummaryChart(&chart, QList<mduFormLib::SummaryPair>{{"Fruit", 89.86}, {"Assets", 1954795.30}, {"Meat", 177.94}},
+                                     "Balance Sheet", 1, "Account,Balance", "$0.00");
+        EXPECT_EQ(mduFormLib::ChartPointLabels(&chart), c.bars);
         auto* values = qobject_cast<QValueAxis*>(chart.axes(Qt::Vertical).value(0));
         ASSERT_TRUE(values);
-        EXPECT_EQ(values->tickType(), QValueAxis::TicksDynamic);
-        EXPECT_EQ(values->tickInterval(), c.interval);
-        EXPECT_EQ(values->min(), 0);
-        EXPECT_EQ(values->max(), c.max);
+        EXPECT_TRUE(values->labelFormat().isEmpty());
+        auto* steps = qobject_cast<QCategoryAxis*>(values);
+        ASSERT_TRUE(steps);
+        EXPECT_EQ(steps->categoriesLabels().first(), c.firstStep);
+        EXPECT_EQ(steps->categoriesLabels().last(), c.lastStep);
+
+        QChart line;
+        mduFormLib::DrawSummaryChart(&line, "Mon,2.5,Tue,1250", "Visits", 3, "Day,Average", "0.0");
+        const bool german = QLatin1String(c.locale) == QLatin1String("de_DE");
+        EXPECT_EQ(mduFormLib::ChartPointLabels(&line), german ? QStringList({"2,5", "1.250,0"}) : QStringList({"2.5", "1,250.0"}));
     }
-    QChart money;
-    mduFormLib::DrawSummaryChart(&money, "Milk,2.5", "Spend", 1, "Item,Total", "$0.00");
-    auto* values = qobject_cast<QValueAxis*>(money.axes(Qt::Vertical).value(0));
-    ASSERT_TRUE(values);
-    EXPECT_EQ(values->tickType(), QValueAxis::TicksFixed);
 }

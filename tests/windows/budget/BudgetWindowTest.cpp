@@ -9,9 +9,11 @@
 #include "data/clsDatabase.h"
 #include "shell/WindowRegistry.h"
 #include "tables/common/clsqryGeneral.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "lib/mduFormSettings.h"
+#include "lib/mduLibDates.h"
 #include "lib/Globals.h"
 #include "lib/TextFileIo.h"
 #include "shell/ShellGlobals.h"
@@ -179,6 +181,56 @@ TEST_F(BudgetWindowTest, AnEstimateAtItsOwnFrequencyIsSavedAsMonths)
     EXPECT_EQ(count("BudgetDetail WHERE BudgetID=1 AND GLAccountID<=0"), 2) << "TOTAL EXPENSE and TOTAL";
     EXPECT_EQ(count("GLAccount WHERE Name IN ('TOTAL', 'TOTAL EXPENSE')"), 0);
     EXPECT_EQ(value("SELECT GLAccountID AS V FROM BudgetDetail WHERE Name='Salary'").toInt(), 8);
+}
+
+// In English and in German the sheet shows a stored 419.16 as that amount, an Update without an
+// edit stores it unchanged, and estimates typed the locale's way ("260,00" a fortnight, "87,65" a
+// month) fill and store their months to the cent. German read the sheet's own "419.16" as 41916.
+TEST_F(BudgetWindowTest, AmountsShownTypedAndStoredAreTheSameInEveryLocale)
+{
+    struct Case { const char* locale; QString fortnight; QString month; };
+    const Case cases[] = {{"en_US", "260.00", "87.65"}, {"de_DE", "260,00", "87,65"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const LocaleScope scope{QLocale(QLatin1String(c.locale))};
+        QString amounts;
+        for (int i = 1; i <= 12; ++i)
+            amounts += QStringLiteral("%1Amount%2=419.16").arg(i > 1 ? ", " : "").arg(i);
+        ASSERT_TRUE(exec(QStringLiteral("UPDATE BudgetDetail SET %1 WHERE BudgetDetailID=3").arg(amounts)));
+        ASSERT_TRUE(exec(QStringLiteral("UPDATE BudgetDetail SET %1 WHERE BudgetDetailID=4").arg(amounts.replace("419.16", "324.9"))));
+        frmBudget* w = open();
+        ASSERT_NE(w, nullptr);
+        showTab(w, 1);
+        ctlEditGrid* grid = w->grdBudget();
+        EXPECT_EQ(grid->TextMatrix(3, 4), mduLib::FormatCurrencyText(419.16));
+        EXPECT_EQ(grid->TextMatrix(4, 15), mduLib::FormatCurrencyText(324.9));
+        EXPECT_EQ(grid->TextMatrix(5, 4), mduLib::FormatCurrencyText(744.06));
+        EXPECT_EQ(w->lblAmount(1)->text(), mduLib::FormatCurrencyText(744.06));
+
+        boxes.answer(kOk);
+        w->cmdSave()->click();
+        settle();
+        for (int i = 1; i <= 12; ++i) {
+            EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT Amount%1 AS V FROM BudgetDetail WHERE BudgetDetailID=3").arg(i)).toDouble(), 419.16) << i;
+            EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT Amount%1 AS V FROM BudgetDetail WHERE BudgetDetailID=4").arg(i)).toDouble(), 324.9) << i;
+        }
+
+        grid->setTextMatrix(3, ColFreq, "Fortnightly");
+        typeCell(grid, 3, ColEstimate, c.fortnight);
+        grid->setTextMatrix(4, ColFreq, "Monthly");
+        typeCell(grid, 4, ColEstimate, c.month);
+        clickCell(grid, 1, ColItem);
+        EXPECT_EQ(grid->TextMatrix(3, 9), mduLib::FormatCurrencyText(563.33));
+        EXPECT_EQ(grid->TextMatrix(4, 9), mduLib::FormatCurrencyText(87.65));
+        boxes.answer(kOk);
+        w->cmdSave()->click();
+        settle();
+        EXPECT_DOUBLE_EQ(value("SELECT Amount12 AS V FROM BudgetDetail WHERE BudgetDetailID=3").toDouble(), 563.33);
+        EXPECT_DOUBLE_EQ(value("SELECT Amount12 AS V FROM BudgetDetail WHERE BudgetDetailID=4").toDouble(), 87.65);
+        saveGrab(w->window(), QStringLiteral("budget-figures-") + QLatin1String(c.locale));
+        qobject_cast<QWidget*>(w->parent())->close();
+        settle();
+    }
 }
 
 // A budget line's name typed longer than its field was refused at the save with the engine's

@@ -65,10 +65,16 @@ bool near(double a, double b)
     return std::abs(a - b) < 0.005;
 }
 
+// A stored number as dumpRows writes it, in the walk's locale.
+double stored(const QString& text)
+{
+    return vb::CDbl(text);
+}
+
 double number(clsDatabase& db, const QString& sql)
 {
     const QStringList rows = dumpRows(db, sql);
-    return rows.isEmpty() || rows.front() == QLatin1String("<null>") ? 0 : rows.front().toDouble();
+    return rows.isEmpty() || rows.front() == QLatin1String("<null>") ? 0 : stored(rows.front());
 }
 
 // ---- What keeps the books right -------------------------------------------------------------
@@ -83,9 +89,9 @@ double number(clsDatabase& db, const QString& sql)
         "b.GLAccountTransactionID order by a.GLAccountTransactionID"));
     for (const QString& leg : legs) {
         const QStringList f = leg.split(QLatin1Char('|'));
-        if (f[2] == QLatin1String("<null>") || f[4] != f[0] || !near(f[1].toDouble() + f[3].toDouble(), 0))
+        if (f[2] == QLatin1String("<null>") || f[4] != f[0] || !near(stored(f[1]) + stored(f[3]), 0))
             return ::testing::AssertionFailure() << "a leg without its cancelling partner: " << leg.toStdString();
-        if (near(f[1].toDouble(), 0))
+        if (near(stored(f[1]), 0))
             return ::testing::AssertionFailure() << "a leg of 0.00: " << leg.toStdString();
     }
     const double total = number(ledger, QStringLiteral("select Sum(Amount) from GLAccountTransaction"));
@@ -189,11 +195,11 @@ QStringList CarriedBalances(clsDatabase& bank, clsDatabase& ledger)
              "GLAccountTransaction t on a.GLAccountID = t.GLAccountID where a.GLAccountClassID not in (1, 2) "
              "group by a.GLAccountID, a.Name, a.OpeningBalance order by a.GLAccountID")))
         out << QStringLiteral("%1|%2").arg(row.section(QLatin1Char('|'), 0, 0))
-                   .arg(row.section(QLatin1Char('|'), 1, 1).toDouble(), 0, 'f', 2);
+                   .arg(stored(row.section(QLatin1Char('|'), 1, 1)), 0, 'f', 2);
     return out;
 }
 
-class BooksChain : public WindowTest {
+class BooksChain : public WindowTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void beforeMainWindow() override
     {
@@ -249,11 +255,14 @@ protected:
         return -1;
     }
 
-    LocaleScope locale{QLocale(QLocale::English, QLocale::UnitedStates)};
+    // An amount as the user types it in the walk's locale: "3.10" in English, "3,10" in German.
+    static QString typed(const char* amount) { return QString::fromLatin1(amount).replace(u'.', QLocale().decimalPoint()); }
+
+    LocaleScope locale{QLocale(QString::fromLatin1(GetParam()))};
     ScriptedClock clock{QDate(kYear, 1, 20)};
 };
 
-TEST_F(BooksChain, AWeekOfShoppingStaysRightFromTheBudgetToTheYearEnd)
+TEST_P(BooksChain, AWeekOfShoppingStaysRightFromTheBudgetToTheYearEnd)
 {
     // 1. A weekly budget "Household" whose first line is the groceries: the line stands above any
     // TOTAL INCOME line, and the shipped Groceries account it names stays an expense account.
@@ -267,7 +276,7 @@ TEST_F(BooksChain, AWeekOfShoppingStaysRightFromTheBudgetToTheYearEnd)
     budget->sstDetails()->setCurrentIndex(1);
     settle();
     typeCell(budget->grdBudget(), 1, mduBudgetSheet::ColItem, QStringLiteral("Groceries"));
-    typeCell(budget->grdBudget(), 1, mduBudgetSheet::ColEstimate, QStringLiteral("150"));
+    typeCell(budget->grdBudget(), 1, mduBudgetSheet::ColEstimate, typed("150.00"));
     clickCell(budget->grdBudget(), 2, mduBudgetSheet::ColItem);
     boxes.answer(kOk);
     press(budget->cmdSave());
@@ -290,9 +299,9 @@ TEST_F(BooksChain, AWeekOfShoppingStaysRightFromTheBudgetToTheYearEnd)
     ctlEditGrid* lines = list->grdShoppingListAll();
     typeCell(lines, 1, ColItem, QStringLiteral("Milk"));
     typeCell(lines, 1, ColQty, QStringLiteral("2"));
-    typeCell(lines, 1, ColNormal, QStringLiteral("3.10"));
+    typeCell(lines, 1, ColNormal, typed("3.10"));
     typeCell(lines, 2, ColItem, QStringLiteral("Dishwashing Liquid"));
-    typeCell(lines, 2, ColNormal, QStringLiteral("3.30"));
+    typeCell(lines, 2, ColNormal, typed("3.30"));
     clickCell(lines, 3, ColItem);
     typeName(list->cboName(), QStringLiteral("Chain Week"));
     boxes.answer(kOk);
@@ -319,7 +328,7 @@ TEST_F(BooksChain, AWeekOfShoppingStaysRightFromTheBudgetToTheYearEnd)
     ASSERT_NE(withdrawal, nullptr);
     withdrawal->setFocus();
     withdrawal->selectAll();
-    QTest::keyClicks(withdrawal, QStringLiteral("12"));
+    QTest::keyClicks(withdrawal, typed("12.00"));
     boxes.answer(kOk);
     press(purchase->cmdSave());
     ASSERT_EQ(purchase->cmdSave()->text(), QStringLiteral("C&onfirm"));
@@ -331,8 +340,9 @@ TEST_F(BooksChain, AWeekOfShoppingStaysRightFromTheBudgetToTheYearEnd)
               QStringList{"-12|EFTPOS"});
     EXPECT_EQ(dumpRows(*gLedgerDatabase, QStringLiteral("select GLAccountID, Amount from GLAccountTransaction where Amount > 0 "
                                                         "order by GLAccountTransactionID")),
-              (QStringList{QStringLiteral("%1|6.2").arg(kGroceries), QStringLiteral("%1|3.3").arg(kHouseholdSupplies),
-                           QStringLiteral("%1|2.5").arg(kGroceries)}));
+              (QStringList{QStringLiteral("%1|%2").arg(kGroceries).arg(vb::CStr(6.2)),
+                           QStringLiteral("%1|%2").arg(kHouseholdSupplies).arg(vb::CStr(3.3)),
+                           QStringLiteral("%1|%2").arg(kGroceries).arg(vb::CStr(2.5))}));
     saveGrab(purchase, QStringLiteral("chain-purchase"));
     expectBooksRight("purchase confirmed");
 
@@ -466,6 +476,10 @@ TEST_F(BooksChain, AWeekOfShoppingStaysRightFromTheBudgetToTheYearEnd)
     // The walk's year has gone into the opening balances: no posting of it is left.
     EXPECT_EQ(dumpRows(*dbs[2], QStringLiteral("select Count(*) from GLAccountTransaction")), QStringList{"0"});
 }
+
+// The walk in English and in German, each typing its amounts its own way.
+INSTANTIATE_TEST_SUITE_P(Locales, BooksChain, ::testing::Values("en_US", "de_DE"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
 } // namespace cw::test

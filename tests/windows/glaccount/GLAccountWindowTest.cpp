@@ -15,6 +15,7 @@
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "tables/common/clsqryGeneral.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedClock.h"
 #include "lib/Globals.h"
 #include "lib/TextFileIo.h"
@@ -341,6 +342,63 @@ TEST_F(GLAccountWindowTest, ATypedPostingIsSavedAsAPairWithItsMirrorAndAFailedSa
     settle();
     EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction"), 2);
     EXPECT_EQ(count(gBankDatabase, "BankAccountTransaction"), mirrors + 1);
+}
+
+// A posting typed in the user's locale is stored as typed, reads the same when the window is
+// closed and opened again, and a second Update leaves it so. In German the grid wrote the stored
+// 33.4 back as "33.4" and read it as 334, which the next Update stored.
+TEST_F(GLAccountWindowTest, APostingTypedInTheUsersLocaleKeepsItsAmountThroughReopenAndUpdate)
+{
+    mduCartwise::FindOrAddDefaultKey("Everyday Account", 1);
+    struct Case { const char* locale; QString phone; double amount; };
+    const Case cases[] = {{"en_US", "33.40", 33.4}, {"de_DE", "33,40", 33.4}, {"de_DE", "1.234,56", 1234.56}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const LocaleScope scope{QLocale(QLatin1String(c.locale))};
+        ASSERT_TRUE(exec(gLedgerDatabase, "delete from GLAccountTransaction"));
+        G* w = open();
+        ASSERT_NE(w, nullptr);
+        select(w, "Utilities");
+        showTab(w, 1);
+        ctlEditGrid* grid = w->grdGLAccountTransaction();
+        // The user goes to the first row, which takes its defaults and opens for typing.
+        grid->setRow(2);
+        settle();
+        grid->setRow(1);
+        settle();
+        grid->setTextMatrix(1, G::ColDate, vb::ShortDateText(QDate(2025, 8, 7)));
+        grid->setTextMatrix(1, G::ColTransaction, "Phone");
+        grid->setTextMatrix(1, G::ColLinked, "Everyday Account");
+        typeCell(grid, 1, G::ColAmount, c.phone);
+        w->cboName()->setFocus();
+        w->cmdSave()->click();
+        settle();
+        ASSERT_EQ(count(gLedgerDatabase, "GLAccountTransaction"), 2);
+        auto amounts = [] {
+            return value(gLedgerDatabase, "select Sum(Amount) as V from GLAccountTransaction where GLAccountID=16").toDouble();
+        };
+        EXPECT_DOUBLE_EQ(amounts(), c.amount);
+        EXPECT_DOUBLE_EQ(value(gLedgerDatabase, "select Sum(Amount) as V from GLAccountTransaction where GLAccountID=1").toDouble(), -c.amount);
+
+        qobject_cast<QWidget*>(w->parent())->close();
+        settle();
+        w = open();
+        ASSERT_NE(w, nullptr);
+        select(w, "Utilities");
+        showTab(w, 1);
+        grid = w->grdGLAccountTransaction();
+        EXPECT_EQ(grid->TextMatrix(1, G::ColAmount), mduLib::FormatCurrencyText(c.amount));
+        w->txtDescription()->setPlainText(QStringLiteral("Phone, %1").arg(c.phone));
+        w->cmdSave()->click();
+        settle();
+        EXPECT_FALSE(w->cmdSave()->isEnabled()) << "saved";
+        EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction"), 2);
+        EXPECT_DOUBLE_EQ(amounts(), c.amount);
+        EXPECT_DOUBLE_EQ(value(gLedgerDatabase, "select Sum(Amount) as V from GLAccountTransaction where GLAccountID=1").toDouble(), -c.amount);
+        saveGrab(w->window(), QStringLiteral("glaccount-postings-") + QLatin1String(c.locale));
+        qobject_cast<QWidget*>(w->parent())->close();
+        settle();
+    }
 }
 
 TEST_F(GLAccountWindowTest, TheHistoryBalanceStartsFromEveryEarlierYear)
