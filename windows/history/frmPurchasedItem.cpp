@@ -945,7 +945,8 @@ void frmPurchasedItem::ForEachMarkedStockRow(
                                                       mduLib::SqlCondition(QStringLiteral("ProductID"), productId, false),
                                                       QString()))) {
             shop = shops.GetNameByID(m_query.GetValue(QStringLiteral("ShopID")).toInt());
-            qty = QString::number(m_query.GetValue(QStringLiteral("Qty")).toDouble());
+            // In the user's locale, as the shopping list and the purchase read what they are sent.
+            qty = vb::CStr(m_query.GetValue(QStringLiteral("Qty")).toDouble());
         }
         send(m_grdStock->TextMatrix(row, kStockName), shop, qty, GetProductUnitName(productId), productId);
     }
