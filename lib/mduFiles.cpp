@@ -5,6 +5,7 @@
 #include "lib/TextFileIo.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
+#include "platform/VbValue.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -112,11 +113,9 @@ QString FileDateText(const QString& path, int kind)
     const QFileInfo info(path);
     if (!info.exists())
         return QString();
-    // The general date format: the short date and the long time.
-    const QLocale locale;
+    // The general date format: the short date (four-digit year) and the long time.
     const QDateTime modified = info.lastModified();
-    return locale.toString(modified.date(), QLocale::ShortFormat) + u' '
-        + locale.toString(modified.time(), QLocale::LongFormat);
+    return vb::ShortDateText(modified.date()) + u' ' + vb::LongTimeText(modified.time());
 }
 
 bool CopyFileConfirm(const QString& source, const QString& target, bool confirm)

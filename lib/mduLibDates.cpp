@@ -320,7 +320,7 @@ QString StoredDateText(const QDateTime& when, bool withTime)
 {
     if (!when.isValid() || when.date() == QDate(1899, 12, 30))
         return QString();
-    return withTime ? vb::GeneralDateText(when) : QLocale().toString(when.date(), QLocale::ShortFormat);
+    return withTime ? vb::GeneralDateText(when) : vb::ShortDateText(when.date());
 }
 
 bool EndOfYearDue(const QString& currentYear, const QDate& today)

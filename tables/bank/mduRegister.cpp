@@ -403,7 +403,8 @@ double RunningBalance(double opening, QList<Line>& lines)
             balance -= debit;
             line.credit.clear();
         } else if (credit == 0) {
-            line.debit = QStringLiteral("0.00");
+            // In the locale the other amounts are written in: a German line shows "0,00".
+            line.debit = vb::Format(0.0, QStringLiteral("0.00"));
         } else {
             balance += credit;
             line.debit.clear();

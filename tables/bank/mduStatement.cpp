@@ -1,6 +1,7 @@
 #include "tables/bank/mduStatement.h"
 
 #include "lib/mduLibSql.h"
+#include "platform/VbValue.h"
 #include "tables/bank/clsStatement.h"
 #include "tables/bank/clsStatementTransaction.h"
 #include "tables/bank/mduRepeatingTransactions.h"
@@ -138,13 +139,11 @@ bool CheckIn(clsDatabase& accounts, qint32 statementID, const QList<qint32>& ban
 
 QString CheckInRefusal(const QList<CheckInLine>& lines, const QDate& from, const QDate& to)
 {
-    const QLocale locale;
     for (const CheckInLine& line : lines) {
         if (!line.date.isValid() || (from.isValid() && line.date < from) || (to.isValid() && line.date > to))
             return QStringLiteral("The line \"%1\" of %2 lies outside the statement, %3 to %4, so nothing was checked in. "
                                   "Change the line's date or the statement's dates, save, and check it in again.")
-                .arg(line.description, locale.toString(line.date, QLocale::ShortFormat),
-                     locale.toString(from, QLocale::ShortFormat), locale.toString(to, QLocale::ShortFormat));
+                .arg(line.description, vb::ShortDateText(line.date), vb::ShortDateText(from), vb::ShortDateText(to));
     }
     return QString();
 }

@@ -3,6 +3,7 @@
 #include "data/DataError.h"
 #include "data/Recordset.h"
 #include "lib/mduLibSql.h"
+#include "platform/VbValue.h"
 #include "tables/recipe/RecipeParser.h"
 #include "tables/recipe/mduRecipeProduct.h"
 
@@ -57,8 +58,10 @@ void SaveRecipeItems(clsDatabase& book, clsDatabase& product, qint32 recipeID, c
             rs->Edit();
         else
             rs->AddNew();
+        // The grid shows and takes quantities in the user's locale ("0,5" in German); a recipe
+        // text's forms ("1 1/2", "2 cups") are read as the importer reads them.
         double qty = 0;
-        if (!recipeimport::LeadingQuantity(line.qty, qty))
+        if (!vb::TryParseNumber(line.qty.trimmed(), qty) && !recipeimport::LeadingQuantity(line.qty, qty))
             qty = 0;
         rs->SetField(QStringLiteral("Description"), name);
         rs->SetField(QStringLiteral("IngredientQty"), 1);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -271,7 +272,8 @@ QList<ItemLine> ReadCurMealItems(clsDatabase& product)
     for (; !rs->IsEOF(); rs->MoveNext()) {
         ItemLine line;
         line.product = rs->Field(0).toString();
-        line.qty = QString::number(rs->Field(1).toDouble());
+        // In the user's locale, as every quantity the grids show and the shopping list reads.
+        line.qty = vb::CStr(rs->Field(1).toDouble());
         line.unit = rs->Field(2).toString();
         line.category = rs->Field(3).toString();
         line.productID = rs->Field(4).toInt();
@@ -329,14 +331,54 @@ void BuildRecipeProduct(RecipeBooks& books, qint32 mealID)
     transaction.commit();
 }
 
+namespace {
+
+// The separator the locale's short date writes between its numbers ("." in German).
+QString shortDateSeparator()
+{
+    static const QRegularExpression between(QStringLiteral("[dMy]+([^dMy]+)[dMy]"));
+    const QRegularExpressionMatch m = between.match(QLocale().dateFormat(QLocale::ShortFormat));
+    const QString separator = m.hasMatch() ? m.captured(1).trimmed() : QString();
+    return separator.isEmpty() ? QStringLiteral("/") : separator;
+}
+
+} // namespace
+
+bool StartDayDate(const QString& startDate, const QDate& today, QDate& date)
+{
+    const QString start = startDate.trimmed();
+    if (start.isEmpty())
+        return false;
+    // The locale's own separator first ("17.12" in German), then the "/" that lists saved
+    // before wrote; a text that already names its year ("17.12.2026") reads alone.
+    const QString year = QString::number(today.year());
+    for (const QString& text : {start + shortDateSeparator() + year, start + QStringLiteral("/") + year, start}) {
+        if (readsAsDate(text)) {
+            date = vb::CDate(text).date();
+            return date.isValid();
+        }
+    }
+    return false;
+}
+
+QString StartDateHint()
+{
+    // The short date's own order and separator: "dd.mm" in German, "mm/dd" in the United States.
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    const qsizetype day = format.indexOf(QLatin1Char('d'));
+    const qsizetype month = format.indexOf(QLatin1Char('M'));
+    const QString separator = shortDateSeparator();
+    if (day >= 0 && month >= 0 && month < day)
+        return QStringLiteral("mm") + separator + QStringLiteral("dd");
+    return QStringLiteral("dd") + separator + QStringLiteral("mm");
+}
+
 QString NewRowDate(int row, const QString& startDate, const QString& previousDate, const QString& previousType,
                    const QDate& today)
 {
     if (row <= 1) {
-        const QString withYear = startDate.trimmed() + QStringLiteral("/") + QString::number(today.year());
-        if (!startDate.trimmed().isEmpty() && readsAsDate(withYear))
-            return DateText(vb::CDate(withYear).date());
-        return DateText(today);
+        QDate start;
+        return DateText(StartDayDate(startDate, today, start) ? start : today);
     }
     const QString previous = readsAsDate(previousDate) ? previousDate : DateText(today);
     if (previousType == QLatin1String("Dinner") || previousType == QLatin1String("Super"))

@@ -99,9 +99,14 @@ QList<ItemLine> ReadCurMealItems(clsDatabase& product);
 // 1 January.
 void BuildRecipeProduct(RecipeBooks& books, qint32 mealID);
 
+// The date the list's start day stands for: a day and month typed in the locale's order
+// (StartDateHint) in the year of `today`, or a whole date. False when the text reads as neither.
+bool StartDayDate(const QString& startDate, const QDate& today, QDate& date);
+// How a start day is typed in the user's locale: "dd.mm" in German, "mm/dd" in the United States.
+QString StartDateHint();
 // The date a new meal row gets when its own cell reads as no date: the first row takes the
-// list's start day ("dd/mm") in the current year, else today; a later row takes the day after a
-// "Dinner" or "Super" row above it, else that row's date (today when that reads as no date).
+// list's start day (StartDayDate), else today; a later row takes the day after a "Dinner" or
+// "Super" row above it, else that row's date (today when that reads as no date).
 // Texts are the locale's short dates.
 QString NewRowDate(int row, const QString& startDate, const QString& previousDate, const QString& previousType,
                    const QDate& today);

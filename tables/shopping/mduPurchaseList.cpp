@@ -64,14 +64,23 @@ const QList<Column>& Columns()
     return columns;
 }
 
+// A money text padded to its column's width but never cut: in German "10,47 €" is seven
+// characters against the Normal column's six, and cut it read "10,47" without its currency;
+// a wider amount pushes the rest of its line along instead.
+QString moneyWidth(const QString& value, int width)
+{
+    return value.size() >= width ? value : value.leftJustified(width, QLatin1Char(' '));
+}
+
 QString cell(const QStringList& cells, int c)
 {
     return c >= 0 && c < cells.size() ? cells.at(c) : QString();
 }
 
+// An amount as its column shows it: whole, however wide its column (moneyWidth).
 double shownAmount(const QString& cellText, int width)
 {
-    QString shown = FitWidth(mduLib::FormatMoney(cellText), width);
+    QString shown = moneyWidth(mduLib::FormatMoney(cellText), width);
     return mduLib::MoneyTextToDouble(shown);
 }
 
@@ -220,7 +229,8 @@ QString ListLine(const QString& header, const QStringList& cells, bool showUnitP
             value = mduLib::FormatMoney(cell(cells, column.cell));
         else
             value = cell(cells, column.cell);
-        line += FitWidth(value, column.width);
+        // The unit price is an amount too ("12,50 €/kg").
+        line += column.money || column.cell < 0 ? moneyWidth(value, column.width) : FitWidth(value, column.width);
         pos = p.at + column.title.size();
     }
     line += QStringView(header).mid(pos);

@@ -84,6 +84,24 @@ TEST(CalendarParts, NowComesFromTheClock)
     EXPECT_EQ(NowText(), QString("05/03/2024 14:07:09"));
 }
 
+// A stored day reads with a four-digit year in every locale, as the grids write it: the short
+// format's "16.12.26" read as another century's day.
+TEST(CalendarParts, StoredDatesHaveFourDigitYears)
+{
+    struct Case { const char* name; QLocale locale; QString day; };
+    const Case cases[] = {
+        {"German", QLocale(QLocale::German, QLocale::Germany), "16.12.2026"},
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), "12/16/2026"},
+    };
+    const QDateTime when(QDate(2026, 12, 16), QTime(1, 21, 12));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocaleScope locale(c.locale);
+        EXPECT_EQ(StoredDateText(when, false), c.day);
+        EXPECT_TRUE(StoredDateText(when, true).startsWith(c.day)) << StoredDateText(when, true).toStdString();
+    }
+}
+
 TEST(VersionText, RevisionFollowsTheMinorNumber)
 {
     EXPECT_EQ(AppVersionText(2, 0, 5), QString("2.05"));

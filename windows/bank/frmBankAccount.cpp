@@ -79,9 +79,15 @@ constexpr int kTermsBox = 1740;
 constexpr int kTermsBoxWidth = 1680;
 constexpr int kFrame2Width = kTermsBox + kTermsBoxWidth;
 
-double leadingNumber(const QString& text)
+// The terms boxes show their figures in the user's locale ("3,75" in German); read with a point
+// as the only decimal mark, the fee would be stored as 3 while "Record saved." shows.
+double boxNumber(const QString& text)
 {
-    return vb::Val(text.trimmed());
+    double value = 0;
+    if (vb::TryParseNumber(text.trimmed(), value))
+        return value;
+    QString money = text;
+    return mduLib::MoneyTextToDouble(money);
 }
 
 } // namespace
@@ -701,11 +707,11 @@ bool frmBankAccount::SaveRecordCycle()
     ChooseStatementPeriodIfNone();
     const int type = m_cboAccountType->ListIndex();
     fields.accountTypeID = qint16(type >= 0 ? m_cboAccountType->ItemData(type) : 1);
-    fields.openingBalance = leadingNumber(m_ctlOpeningBal->Text());
+    fields.openingBalance = boxNumber(m_ctlOpeningBal->Text());
     const QString openingText = m_txtOpeningDate->text().trimmed();
     fields.openingDate = vb::IsDate(openingText) ? vb::CDate(openingText).date() : today();
-    fields.accountFee = leadingNumber(m_ctlBankFee->Text());
-    fields.interestRate = leadingNumber(m_ctlInterestRate->Text());
+    fields.accountFee = boxNumber(m_ctlBankFee->Text());
+    fields.interestRate = boxNumber(m_ctlInterestRate->Text());
     const int period = m_cboStatementPeriod->ListIndex();
     fields.statementPeriodID = qint16(period >= 0 ? m_cboStatementPeriod->ItemData(period) : 0);
     const int gl = m_cboGLAccounts->ListIndex();

@@ -603,7 +603,7 @@ void frmProduct::RefreshItemTab()
         int row = 1;
         for (const auto& line : lines) {
             history->setTextMatrix(row, 0, QString::number(row));
-            history->setTextMatrix(row, 1, QLocale().toString(line.date.date(), QLocale::ShortFormat));
+            history->setTextMatrix(row, 1, vb::ShortDateText(line.date.date()));
             history->setTextMatrix(row, 2, QLocale().toString(line.qty));
             history->setTextMatrix(row, 3, line.unit);
             history->setTextMatrix(row, 4, line.shopName);

@@ -175,11 +175,21 @@ void CalculatorMachine::loadValue(const QString& text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return;
+    // The field writes its figure in the user's locale: "4,50" holds decimals where the locale
+    // writes a comma, and shown as a whole number it would be 5.
+    const bool decimals = trimmed.contains(decimalSymbol());
     try {
-        m_readout = vb::Format(trimmed, trimmed.contains(QLatin1Char('.')) ? QStringLiteral("0.00") : QStringLiteral("0"));
+        m_readout = vb::Format(trimmed, decimals ? QStringLiteral("0.00") : QStringLiteral("0"));
     } catch (const vb::ConversionError&) {
         m_readout = trimmed;
     }
+    // The value shown stands as the result of "=": the next operator works on it, and a digit
+    // typed next starts a number of its own. Counted as no operand, 2.00 × 3 = gave 3.
+    m_first = m_readout;
+    m_count = 1;
+    m_pending = QStringLiteral("=");
+    m_lastInput = QStringLiteral("OPS");
+    m_decimal = false;
 }
 
 } // namespace cw

@@ -29,8 +29,9 @@ public:
     void backspace();
     // Esc: CE, and the pending operator marks the escape.
     void escape();
-    // A field's value shown in the read-out: whole numbers as "0", others as "0.00"; a blank
-    // text leaves the read-out.
+    // A field's value shown in the read-out, as the result of "=" that the next operator takes
+    // as its first operand: a text without the locale's decimal symbol as "0", others as "0.00";
+    // a blank text leaves the read-out and the operands.
     void loadValue(const QString& text);
 
     QString readout() const { return m_readout; }

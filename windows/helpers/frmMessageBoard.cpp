@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
 #include "platform/Printing.h"
+#include "platform/VbValue.h"
 #include "shell/MainWindowApi.h"
 #include "shell/ShellGlobals.h"
 #include "shell/services/mduHelp.h"
@@ -41,7 +42,7 @@ constexpr int kSpeakInterval = 1000;
 
 QString dateText(const QDate& date)
 {
-    return QLocale().toString(date, QLocale::ShortFormat);
+    return vb::ShortDateText(date);
 }
 
 } // namespace

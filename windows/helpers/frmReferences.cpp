@@ -13,6 +13,7 @@
 #include "lib/mduLibSql.h"
 #include "platform/KeyCodes.h"
 #include "platform/MessageService.h"
+#include "platform/VbValue.h"
 #include "shell/MainWindowApi.h"
 #include "shell/ShellGlobals.h"
 #include "shell/mduCartwise.h"
@@ -68,7 +69,18 @@ constexpr VbColor bgr(int r, int g, int b)
 QString dateText(const QVariant& value)
 {
     const QDateTime when = value.toDateTime();
-    return when.isValid() ? QLocale().toString(when, QLocale::ShortFormat) : value.toString();
+    // Four-digit years as every grid writes them: "16.12.26" reads as another century.
+    return when.isValid() ? vb::GeneralDateText(when) : value.toString();
+}
+
+// The System record's days are kept as ISO texts ("2026-12-16T01:21:12"); shown, they are
+// the user's short date as every grid writes it.
+QString systemDayText(const QString& iso)
+{
+    QDateTime when = QDateTime::fromString(iso, Qt::ISODate);
+    if (!when.isValid())
+        when = QDate::fromString(iso, Qt::ISODate).startOfDay();
+    return when.isValid() ? vb::ShortDateText(when.date()) : iso;
 }
 
 } // namespace
@@ -605,9 +617,9 @@ void frmReferences::SavePassword()
 void frmReferences::FillSystemFacts()
 {
     AddSystemLine(QStringLiteral("System Name:"), QStringLiteral("Cartwise"), 0, true);
-    AddSystemLine(QStringLiteral("DB Backup Date:"), gLastBackupDate, 1, false);
+    AddSystemLine(QStringLiteral("DB Backup Date:"), systemDayText(gLastBackupDate), 1, false);
     AddSystemLine(QStringLiteral("Version:"), mduLib::AppVersionText(), 2, true);
-    AddSystemLine(QStringLiteral("DB Repairing Date:"), gLastRepairDate, 3, false);
+    AddSystemLine(QStringLiteral("DB Repairing Date:"), systemDayText(gLastRepairDate), 3, false);
     AddSystemLine(QStringLiteral("Location:"), gVersionLocation, 4, true);
     AddSystemLine(QStringLiteral("          Current Year:"), gCurrentYear, 5, false);
 }

@@ -40,6 +40,15 @@ namespace cw {
 
 namespace {
 
+// A start date that reads as no day leaves the first meal on today's date: the status line says so.
+void tellUnreadStartDate(const QString& startDate, const QDate& today)
+{
+    QDate start;
+    if (!startDate.trimmed().isEmpty() && !mduMealPlan::StartDayDate(startDate, today, start))
+        mduLib::ShowStatusMessage(QStringLiteral("The Start Date \"%1\" is no day and month (%2): the first meal takes today's date.")
+                                      .arg(startDate.trimmed(), mduMealPlan::StartDateHint()));
+}
+
 constexpr int kOk = 1;
 constexpr int kYes = 6;
 constexpr int kCancel = 2;
@@ -120,7 +129,7 @@ void frmMealOrganizer::buildMealControls()
     // The meal grid fills its tab: the frame's tree splitter has nothing to divide here.
     imgSplitter(0)->hide();
     picSplitter(0)->hide();
-    // As long as the columns hold: Meal.Name 30, Meal.Description 100, StartDate "dd/mm".
+    // As long as the columns hold: Meal.Name 30, Meal.Description 100, Meal.StartDate 10.
     cboName()->lineEdit()->setMaxLength(30);
 
     const meallayout::DetailsRects d = meallayout::Details(kDesignTabWidth);
@@ -133,8 +142,9 @@ void frmMealOrganizer::buildMealControls()
     m_lblStartDate->setObjectName(QStringLiteral("lblStartDate"));
     m_txtStartDate = new QLineEdit(TabPage(0));
     m_txtStartDate->setObjectName(QStringLiteral("txtStartDate"));
-    m_txtStartDate->setMaxLength(5);
-    m_txtStartDate->setPlaceholderText(QStringLiteral("dd/mm"));
+    // A day and month in the locale's order, or a whole date ("17.12.2026" in German).
+    m_txtStartDate->setMaxLength(10);
+    m_txtStartDate->setPlaceholderText(mduMealPlan::StartDateHint());
     m_lblLastModifiedCaption = new QLabel(QStringLiteral("Last Modified:"), TabPage(0));
     m_lblLastModifiedCaption->setObjectName(QStringLiteral("lblLastModifiedCaption"));
     m_lblLastModified = new QLabel(TabPage(0));
@@ -372,6 +382,8 @@ void frmMealOrganizer::SetNewRowDefaults()
         }
         g->setTextMatrix(r, ColDate,
                          mduMealPlan::NewRowDate(r, m_txtStartDate->text(), previousDate, previousType, today));
+        if (r == 1)
+            tellUnreadStartDate(m_txtStartDate->text(), today);
     }
     if (g->TextMatrix(r, ColType).trimmed().isEmpty()) {
         std::unique_ptr<Recordset> rs;
@@ -859,6 +871,9 @@ void frmMealOrganizer::AddRecipeToMeal(const QString& sRecipe, int lRecipeID, co
     g->SetEditableRow(true);
     m_fillingGrid = false;
     FillMealShoppingItems();
+    // The fill clears the status line: the word on a start date that reads as no day stays.
+    if (r == 1)
+        tellUnreadStartDate(m_txtStartDate->text(), mduLib::NowVariant().date());
     m_loadState = 2;
     RefreshButtonsOnChange();
 }

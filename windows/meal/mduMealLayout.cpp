@@ -30,7 +30,8 @@ DetailsRects Details(int tabWidth)
     r.descriptionLabel = QRect(kLabelLeft, kDescriptionTop + 60, kLabelWidth, 255);
     r.description = QRect(kBoxLeft, kDescriptionTop, boxWidth, kDescriptionHeight);
     r.startDateLabel = QRect(column, kRowTop + 60, 1300, 255);
-    r.startDate = QRect(column + 1350, kRowTop, 800, kRowHeight);
+    // Wide enough for a whole date ("17.12.2026") as well as a day and month.
+    r.startDate = QRect(column + 1350, kRowTop, 1300, kRowHeight);
     r.lastModifiedLabel = QRect(column, kDescriptionTop + 60, 1300, 255);
     r.lastModified = QRect(column + 1350, kDescriptionTop + 60, 1800, 255);
     return r;

@@ -221,6 +221,10 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row)
     ctlEditGrid* grid = listGrid(iGrid);
     if (!grid || row < 1 || row >= grid->Rows())
         return true;
+    // The line's total follows its quantity and prices as they stand now: the calculator writes
+    // a price straight into the cell, and the total shown was the old price's.
+    if (grid == m_grdAll && !grid->TextMatrix(row, ColItem).trimmed().isEmpty())
+        SetLineTotal(row);
     QStringList cells;
     for (int c = 0; c < ListColumnCount; ++c)
         cells.append(grid->TextMatrix(row, c));

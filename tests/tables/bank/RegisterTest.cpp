@@ -117,6 +117,12 @@ TEST(RegisterBalance, ALineWithNeitherAmountShowsAZeroDebitAndADebitWinsOverACre
     EXPECT_EQ(RunningBalance(10, lines), -10);
     EXPECT_EQ(lines[0].debit, "0.00");
     EXPECT_EQ(lines[1].credit, "");
+
+    // The zero is written as the locale writes the register's other amounts.
+    const test::LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
+    QList<Line> germanLines{typed(day(2025, 1, 2), "Nothing", "", "")};
+    RunningBalance(10, germanLines);
+    EXPECT_EQ(germanLines[0].debit, "0,00");
 }
 
 TEST(RegisterLineRules, LeavingALine)

@@ -8,6 +8,7 @@
 #include "tables/ledger/clsGLAccountTransaction.h"
 #include "data/schema/mduSchema.h"
 #include "platform/Clock.h"
+#include "platform/VbValue.h"
 #include "tables/bank/clsBankAccount.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedMessageService.h"
@@ -377,7 +378,7 @@ TEST(Statements, CheckInTakesOnlyLinesDatedInsideTheStatement)
         EXPECT_EQ(refusal.isEmpty(), c.refused.isEmpty()) << refusal.toStdString();
         if (!c.refused.isEmpty()) {
             EXPECT_TRUE(refusal.contains("\"" + c.refused + "\"")) << refusal.toStdString();
-            EXPECT_TRUE(refusal.contains(QLocale().toString(from, QLocale::ShortFormat))) << refusal.toStdString();
+            EXPECT_TRUE(refusal.contains(vb::ShortDateText(from))) << refusal.toStdString();
         }
     }
 }

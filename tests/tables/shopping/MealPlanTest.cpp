@@ -156,3 +156,60 @@ TEST_F(MealPlan, RecipeProductStampsEachItemWithItsMealAndTheProgramsWeekNumber)
     EXPECT_EQ(test::dumpRows(home.product(), "SELECT Count(*) FROM RecipeProduct"), QStringList{"0"})
         << "a missing book adds nothing";
 }
+
+// The start day is typed as the user's locale writes a day and month, or as a whole date, and the
+// hint says which way round: German "17.12" was read as no day, and a box of five characters cut
+// "17.12.2026" to "17.12".
+TEST_F(MealPlan, TheStartDayReadsInTheUsersLocaleAndItsHintFollowsTheLocale)
+{
+    const QDate today(2026, 7, 9);
+    struct Case { const char* name; QLocale locale; QString start; QString date; };
+    const Case cases[] = {
+        {"German day and month", QLocale(QLocale::German, QLocale::Germany), "17.12", "17.12.2026"},
+        {"German whole date", QLocale(QLocale::German, QLocale::Germany), "17.12.2027", "17.12.2027"},
+        {"German list saved with a slash", QLocale(QLocale::German, QLocale::Germany), "17/12", "17.12.2026"},
+        {"German day that is none", QLocale(QLocale::German, QLocale::Germany), "31.02", ""},
+        {"United States month and day", QLocale(QLocale::English, QLocale::UnitedStates), "12/17", "12/17/2026"},
+        {"United States: day first is no date", QLocale(QLocale::English, QLocale::UnitedStates), "17/12", ""},
+        {"United States whole date", QLocale(QLocale::English, QLocale::UnitedStates), "12/17/2027", "12/17/2027"},
+        {"British day and month", QLocale(QLocale::English, QLocale::UnitedKingdom), "17/12", "17/12/2026"},
+        {"a word", QLocale(QLocale::English, QLocale::UnitedKingdom), "soon", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::LocaleScope scope(c.locale);
+        QDate date;
+        EXPECT_EQ(mduMealPlan::StartDayDate(c.start, today, date), !c.date.isEmpty());
+        EXPECT_EQ(mduMealPlan::NewRowDate(1, c.start, "", "", today), c.date.isEmpty() ? mduMealPlan::DateText(today) : c.date);
+    }
+    struct Hint { const char* name; QLocale locale; QString hint; };
+    const Hint hints[] = {
+        {"German", QLocale(QLocale::German, QLocale::Germany), "dd.mm"},
+        {"United States", QLocale(QLocale::English, QLocale::UnitedStates), "mm/dd"},
+        {"British", QLocale(QLocale::English, QLocale::UnitedKingdom), "dd/mm"},
+    };
+    for (const Hint& h : hints) {
+        SCOPED_TRACE(h.name);
+        const test::LocaleScope scope(h.locale);
+        EXPECT_EQ(mduMealPlan::StartDateHint(), h.hint);
+    }
+}
+
+// The meal list's shopping items carry their quantities as the user's locale writes them, so the
+// shopping list they are sent to reads 0,5 as a half and not as 5.
+TEST_F(MealPlan, ShoppingItemQuantitiesAreWrittenInTheUsersLocale)
+{
+    ASSERT_TRUE(home.product().ExecuteNoMsg("INSERT INTO CurMealItem (ProductID, RecipeID, Qty, RecipeDatabase) VALUES (5, 1, 0.5, 'a.dat')", 128));
+    struct Case { const char* name; QLocale locale; QString qty; };
+    const Case cases[] = {
+        {"German", QLocale(QLocale::German, QLocale::Germany), "0,5"},
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), "0.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::LocaleScope scope(c.locale);
+        const QList<mduMealPlan::ItemLine> lines = mduMealPlan::ReadCurMealItems(home.product());
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0].qty, c.qty);
+    }
+}

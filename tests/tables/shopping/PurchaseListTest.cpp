@@ -1,6 +1,7 @@
 #include "tables/shopping/mduPurchaseList.h"
 
 #include "lib/mduRtf.h"
+#include "platform/VbValue.h"
 #include "tables/shopping/PurchaseBuffer.h"
 #include "tests/tables/shopping/ShoppingListTestSupport.h"
 
@@ -87,9 +88,10 @@ TEST(PurchaseList, ColumnsSitUnderTheirTitlesAndTotalsUseTheShownValues)
     EXPECT_EQ(font, QStringLiteral("\\fs14"));
     EXPECT_FALSE(header.contains(QStringLiteral("Price/U")));
     // A line is the header with each title replaced at its place: a value shorter than its
-    // column is padded, a longer one cut; "Shop" inside an item name is no column.
+    // column is padded, a longer one cut, but an amount is never cut: it pushes the rest of its
+    // line along; "Shop" inside an item name is no column.
     const QString filled = ListLine(header, line("12", "Shopping Bag", "$1234.50", "$0.00", "$12.00"), false);
-    EXPECT_EQ(filled, QStringLiteral("12  Shopping Bag") + QString(33, ' ') + QStringLiteral(" 1   each   $1,234 $0.00   $12.00       Aisle 3     Corner Sho"));
+    EXPECT_EQ(filled, QStringLiteral("12  Shopping Bag") + QString(33, ' ') + QStringLiteral(" 1   each   $1,234.50 $0.00   $12.00       Aisle 3     Corner Sho"));
 
     ASSERT_TRUE(LayoutHeader(QStringLiteral("Name Qty Price List"), true, header, font));
     EXPECT_TRUE(header.endsWith(QStringLiteral("Normal Price/U  Total")));
@@ -106,6 +108,31 @@ TEST(PurchaseList, ColumnsSitUnderTheirTitlesAndTotalsUseTheShownValues)
     EXPECT_FALSE(text.contains(QStringLiteral("After the blank")));
     EXPECT_TRUE(text.contains(QString(17, '-') + QLatin1Char('\n')));
     EXPECT_TRUE(text.contains(QStringLiteral("Total Cost:  $2.50   Total Saving:  $0.50")));
+}
+
+// An amount keeps its currency in every locale: German "10,47 €" is seven characters against
+// the Normal column's six and lost its "€"; the totals count the amounts whole.
+TEST(PurchaseList, AnAmountIsNeverCutByItsColumn)
+{
+    struct Case { const char* name; QLocale locale; };
+    const Case cases[] = {
+        {"German", QLocale(QLocale::German, QLocale::Germany)},
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LocaleScope locale(c.locale);
+        const QString normal = vb::CurrencyText(10.47);
+        const QString special = vb::CurrencyText(2.88);
+        const QString total = vb::CurrencyText(1234.56);
+        const QList<QStringList> rows{line("1", "Tea", normal, special, total)};
+        const RenderedList list = RenderList(kTemplate, QStringLiteral("Name Price Location List"), rows, {});
+        const QString text = mduRtf::RtfToPlainText(list.rtf);
+        for (const QString& amount : {normal, special, total})
+            EXPECT_TRUE(text.contains(amount)) << amount.toStdString() << " in " << text.toStdString();
+        EXPECT_DOUBLE_EQ(list.cost, 1234.56);
+        EXPECT_DOUBLE_EQ(list.saving, 10.47 - 2.88);
+    }
 }
 
 TEST(PurchaseList, AViewThatIsNoLayoutKeepsItsHeaderWordAndShowsNoItems)

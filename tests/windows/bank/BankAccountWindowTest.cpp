@@ -13,6 +13,7 @@
 #include "shell/mduCartwise.h"
 #include "shell/WindowRegistry.h"
 #include "tables/common/clsqryGeneral.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/LayoutFaults.h"
@@ -829,6 +830,58 @@ TEST_F(BankWindowTest, ADoubleClickOnATermsBoxOpensTheCalendarOrCalculatorOfItsL
         QTest::mouseDClick(c.box, Qt::LeftButton);
         settle();
         EXPECT_EQ(helper->used, c.opened);
+    }
+}
+
+// The terms are typed as the user's locale writes figures and stored as those numbers: read with a
+// point as the only decimal mark, German "3,75" was stored as 3 while "Record saved." showed.
+TEST_F(BankWindowTest, TermsTypedInTheUsersLocaleAreStoredAsTyped)
+{
+    struct Case { const char* name; QLocale locale; QString opening, fee, rate; };
+    const Case cases[] = {
+        {"German", QLocale(QLocale::German, QLocale::Germany), "12,50", "3,75", "2,5"},
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), "12.50", "3.75", "2.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LocaleScope scope(c.locale);
+        frmBankAccount* w = open();
+        ASSERT_NE(w, nullptr);
+        w->cmdNew()->click();
+        settle();
+        const QString name = QStringLiteral("Terms ") + QString::fromLatin1(c.name);
+        typeText(w->cboName(), name);
+        typeText(w->cboAccountNumber(), QStringLiteral("55-") + QString::fromLatin1(c.name));
+        const QList<std::pair<const char*, QString>> typed{{"ctlOpeningBal", c.opening}, {"ctlBankFee", c.fee}, {"ctlInterestRate", c.rate}};
+        for (const auto& [box, text] : typed) {
+            auto* number = w->findChild<ctlNumericText*>(QString::fromLatin1(box));
+            ASSERT_NE(number, nullptr) << box;
+            clickAt(number->textBox(), number->textBox()->rect().center());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            settle();
+            EXPECT_EQ(number->Text(), text) << box;
+        }
+        w->cmdSave()->click();
+        settle();
+        EXPECT_EQ(status(), "Record saved.");
+        const QString where = QStringLiteral(" FROM BankAccount WHERE Name='%1'").arg(name);
+        EXPECT_DOUBLE_EQ(value(gBankDatabase, "SELECT OpeningBalance AS V" + where).toDouble(), 12.5);
+        EXPECT_DOUBLE_EQ(value(gBankDatabase, "SELECT AccountFee AS V" + where).toDouble(), 3.75);
+        EXPECT_DOUBLE_EQ(value(gBankDatabase, "SELECT InterestRate AS V" + where).toDouble(), 2.5);
+        saveGrab(w, QStringLiteral("bank-terms-") + c.locale.name());
+
+        // A new register line's empty debit is a zero in the same locale as every other amount.
+        showTab(w, 1);
+        settleRegister(w);
+        w->grdBATrans()->setRow(1);
+        w->HandleRegisterKey(45, 0);
+        settle();
+        EXPECT_EQ(w->grdBATrans()->TextMatrix(2, kColDebit), vb::Format(0.0, QStringLiteral("0.00")));
+        EXPECT_EQ(w->grdBATrans()->TextMatrix(2, kColDebit), c.locale.name() == "de_DE" ? "0,00" : "0.00");
+        w->setRecordChanged(false);
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        settle();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "data/DatabaseGlobals.h"
 #include "platform/Media.h"
 #include "shell/WindowRegistry.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/WindowTest.h"
 #include "tests/windows/catalogue/TabLayoutCheck.h"
@@ -350,6 +351,41 @@ TEST_F(ProductWindow, ThePurchaseHistoryShowsItsHeadings)
         headings << w->grdItem()->TextMatrix(0, c);
     EXPECT_EQ(headings.join(u'|').toStdString(), "No.|Date|Qty|Unit|Shop");
     saveGrab(w, QStringLiteral("product-purchase-history"));
+}
+
+// The purchase history's dates have four-digit years, as every other grid's: "03.02.23" read as
+// another century's day.
+TEST_F(ProductWindow, ThePurchaseHistoryWritesItsDatesWithFourDigitYears)
+{
+    ASSERT_TRUE(gProductDatabase->Execute(QStringLiteral(
+        "INSERT INTO ShoppingItem (ShoppingItemID, ShopID, ProductID, NormalPrice) VALUES (900, 1, 1, 2.5)")));
+    ASSERT_TRUE(gProductDatabase->Execute(QStringLiteral(
+        "INSERT INTO Purchase (PurchaseID, Name, PurchaseDate, Year, Status) VALUES (900, 'Oats', #02/03/2023#, 2023, 'C')")));
+    ASSERT_TRUE(gProductDatabase->Execute(QStringLiteral(
+        "INSERT INTO PurchaseDetail (PurchaseDetailID, PurchaseID, ShoppingItemID, Qty, Unit, NormalPrice, Total) "
+        "VALUES (900, 900, 900, 2, 'L', 2.35, 4.7)")));
+    const QString product = scalar(QStringLiteral("SELECT Name FROM Product WHERE ProductID = 1")).toString();
+    struct Case { const char* name; QLocale locale; QString date; };
+    const Case cases[] = {
+        {"German", QLocale(QLocale::German, QLocale::Germany), "03.02.2023"},
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), "2/3/2023"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LocaleScope scope(c.locale);
+        frmProduct* w = open();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QMetaObject::invokeMethod(w, "ShowLinkProductDetails", Q_ARG(QString, product)));
+        settle();
+        QTabBar* bar = w->sstDetails()->tabBar();
+        clickAt(bar, bar->tabRect(4).center());
+        settle();
+        EXPECT_EQ(w->grdItem()->TextMatrix(1, 1), c.date);
+        saveGrab(w, QStringLiteral("product-purchase-history-") + c.locale.name());
+        w->setRecordChanged(false);
+        w->parentWidget()->close();
+        settle();
+    }
 }
 
 // File > Print prints the focused history grid or summary grid; with the name box focused it

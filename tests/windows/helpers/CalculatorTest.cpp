@@ -1,5 +1,6 @@
 #include "controls/ctlEditGrid.h"
 #include "shell/WindowRegistry.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/helpers/CalculatorMachine.h"
@@ -99,6 +100,35 @@ TEST(CalculatorArithmetic, ADecimalCommaLocaleReadsAndWritesItsSymbol)
     run(m, QStringLiteral("+1="));
     EXPECT_EQ(m.readout(), QStringLiteral("2,5"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// A field's value, loaded as the calculator opens on it, is read in the user's locale and is the
+// first operand of what follows: 2.00 × 3 = gave 3, and German 4,50 showed as 5.
+TEST(CalculatorArithmetic, AFieldsValueIsReadInItsLocaleAndIsTheFirstOperand)
+{
+    struct Case { const char* name; QLocale locale; QString field; QString keys; QString readout; };
+    const Case cases[] = {
+        {"German decimals shown", QLocale(QLocale::German, QLocale::Germany), "4,50", "", "4,50"},
+        {"German currency text", QLocale(QLocale::German, QLocale::Germany), QStringLiteral("12,99 €"), "", "12,99"},
+        {"German: Set untouched keeps the value", QLocale(QLocale::German, QLocale::Germany), "12,99", "S", "12,99"},
+        {"German: times three", QLocale(QLocale::German, QLocale::Germany), "2,00", "*3=", "6"},
+        {"German: plus a decimal", QLocale(QLocale::German, QLocale::Germany), "4,50", "+0.75=", "5,25"},
+        {"German whole number", QLocale(QLocale::German, QLocale::Germany), "3", "", "3"},
+        {"English decimals shown", QLocale(QLocale::English, QLocale::UnitedStates), "4.50", "", "4.50"},
+        {"English currency text", QLocale(QLocale::English, QLocale::UnitedStates), "$12.99", "", "12.99"},
+        {"English: times three", QLocale(QLocale::English, QLocale::UnitedStates), "2.00", "*3=", "6"},
+        {"English: minus is a subtraction", QLocale(QLocale::English, QLocale::UnitedStates), "10.00", "-4=", "6"},
+        {"English: a digit starts a new number", QLocale(QLocale::English, QLocale::UnitedStates), "2.00", "5*2=", "10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::LocaleScope scope(c.locale);
+        CalculatorMachine m;
+        run(m, QStringLiteral("7+"));   // an earlier sum left pending is not what the field's value joins
+        m.loadValue(c.field);
+        run(m, c.keys);
+        EXPECT_EQ(m.readout(), c.readout);
+    }
 }
 
 TEST(CalculatorArithmetic, AFailedStepLeavesTheOperandCountAsItWas)

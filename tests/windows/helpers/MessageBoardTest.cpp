@@ -3,6 +3,7 @@
 #include "lib/mduDesktop.h"
 #include "platform/Clock.h"
 #include "shell/WindowRegistry.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/helpers/frmMessageBoard.h"
@@ -83,7 +84,7 @@ TEST_F(MessageBoard, NewestFirstAndAnAddedMessageComesLast)
     EXPECT_EQ(w->sclRecordMove()->value(), 1);
     EXPECT_EQ(w->lblPercent()->text(), QStringLiteral("1/3"));
     EXPECT_EQ(w->txtMsg()->toPlainText(), QStringLiteral("Dentist on Friday"));
-    EXPECT_EQ(w->lblLastModifyDate()->text(), QLocale().toString(QDate(2026, 3, 1), QLocale::ShortFormat));
+    EXPECT_EQ(w->lblLastModifyDate()->text(), QStringLiteral("3/1/2026"));
     EXPECT_TRUE(w->chkPopup()->isChecked());
     EXPECT_EQ(visibleButton(w)->text(), QStringLiteral("&Delete"));
     saveGrab(w, "message-board");
@@ -119,6 +120,18 @@ TEST_F(MessageBoard, NewestFirstAndAnAddedMessageComesLast)
     EXPECT_EQ(boxes.lastText(), QStringLiteral("Do  you want to Update this message"));
     EXPECT_EQ(value(gProductDatabase, QStringLiteral("select Message from MessageBoard where MessageBoardID=2")).toString(),
               QStringLiteral("Dentist on Friday"));
+}
+
+// The message's day has a four-digit year in every locale, as every grid writes it.
+TEST_F(MessageBoard, TheMessagesDayHasAFourDigitYear)
+{
+    household().insert(DatabaseKind::Product, QStringLiteral("MessageBoard"), kBoardColumns,
+                       {QStringLiteral("1, 'Dentist on Friday', #2026-03-01#, 'P', 0, 0, 0")});
+    const test::LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
+    frmMessageBoard* w = openFromMenu();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lblLastModifyDate()->text(), QStringLiteral("01.03.2026"));
+    saveGrab(w, "message-board-de_DE");
 }
 
 // A generated message remembers the database of its default message: an edit that makes its

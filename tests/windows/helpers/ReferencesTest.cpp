@@ -14,6 +14,7 @@
 #include "shell/mduControl.h"
 #include "shell/mduYearDatabases.h"
 #include "shell/services/mduShortcuts.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/helpers/frmReferences.h"
@@ -36,6 +37,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -229,6 +231,34 @@ TEST_F(References, StatisticsCountTheRowsOfEachTable)
     ASSERT_TRUE(gProductDatabase->Execute(QStringLiteral("insert into Shop (ShopID, Name) values (-40, 'Late Shop')")));
     showTab(w, 1);
     EXPECT_EQ(grid->TextMatrix(5, 2), value(gProductDatabase, QStringLiteral("select count(*) from Shop")).toString());
+}
+
+// The System tab's days are the user's short dates with four-digit years: the backup day showed
+// as a raw "2026-12-16T01:21:12" and the tables' dates as "16.12.26 01:21".
+TEST_F(References, TheSystemTabsDatesReadAsTheUsersDates)
+{
+    const QString backupBefore = gLastBackupDate;
+    const auto restore = qScopeGuard([backupBefore] { gLastBackupDate = backupBefore; });
+    gLastBackupDate = QStringLiteral("2026-12-16T01:21:12");
+    struct Case { const char* name; QLocale locale; QString backup; };
+    const Case cases[] = {
+        {"German", QLocale(QLocale::German, QLocale::Germany), "16.12.2026"},
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), "12/16/2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::LocaleScope scope(c.locale);
+        frmReferences* w = open();
+        ASSERT_NE(w, nullptr);
+        auto* backup = w->findChild<QLabel*>(QStringLiteral("lblSystemSetValue_1"));
+        ASSERT_NE(backup, nullptr);
+        EXPECT_EQ(backup->text(), c.backup);
+        const QString updated = w->grdTableState()->TextMatrix(1, 3);
+        EXPECT_TRUE(updated.contains(QRegularExpression(QStringLiteral("\\b\\d{4}\\b")))) << updated.toStdString();
+        saveGrab(helperFrame(w), QStringLiteral("references-system-") + c.locale.name());
+        helperFrame(w)->close();
+        settle();
+    }
 }
 
 TEST_F(References, FileLocationsShowTheFoldersInUse)

@@ -361,6 +361,21 @@ TEST_F(PurchasedItemWindow, MarkedRowsGoToAShoppingListAndToThePurchase)
               (QStringList{"Milk|4", "Spaghetti|3", "Wholemeal Bread|1"}));
 }
 
+// A part quantity goes to the shopping list as the user's locale writes it: written with a point,
+// German half a litre of milk reached the list as 5.
+TEST_F(PurchasedItemWindow, APartQuantityReachesTheShoppingListWhole)
+{
+    const test::LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
+    exec("insert into ShoppingList (ShoppingListID, Name) values (2, 'Weekly')");
+    frmPurchasedItem* w = homeGoodsTaking(15);
+    ASSERT_NE(w, nullptr);
+    exec("update PurchaseItemTaking set Qty = 0.5 where ProductID = (select ProductID from Product where Name = 'Milk')");
+    w->SetStockRowMark(stockRowOf(w, QStringLiteral("Milk")), true);
+    w->AddSelectedShoppingItemToShoppingList(false);
+    settle();
+    EXPECT_EQ(rows("select ShoppingItem, Qty from ShoppingListBuffer order by ShoppingItem"), QStringList{"Milk|0,5"});
+}
+
 // The shipped summary names the product chosen on Item History, an apostrophe included, on the
 // Summary and the Graph tab alike.
 TEST_F(PurchasedItemWindow, TheSummaryShowsRowsForAProductNamedWithAnApostrophe)

@@ -7,6 +7,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/WindowTest.h"
 #include "tests/windows/recipe/ControlLayout.h"
@@ -14,6 +15,8 @@
 #include "windows/helpers/frmCalendar.h"
 #include "windows/meal/frmMealOrganizer.h"
 #include "windows/meal/mduMealLayout.h"
+#include "tables/shopping/mduMealPlan.h"
+#include "platform/Clock.h"
 
 #include "lib/mduFormSettings.h"
 
@@ -28,6 +31,7 @@
 #include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPieSeries>
 #include <QPushButton>
 #include <QTabWidget>
@@ -716,4 +720,42 @@ TEST_F(MealWindow, EveryTabFitsAtItsFirstSizeAndMaximised)
     w->sstDetails()->setCurrentIndex(1);
     settle();
     saveGrab(mduFormLib::PlacedWindow(w), "meal-organizer-maximised");
+}
+
+// The start date is typed the way the user's locale writes dates and kept whole: German
+// "17.12.2026" was cut to "17.12" and the first meal took today's date without a word. One that
+// reads as no day says so.
+TEST_F(MealWindow, TheStartDateIsTypedAndReadTheLocalesWay)
+{
+    struct Case { const char* name; QLocale locale; QString typed; QString hint; QString firstDate; bool told; };
+    const Case cases[] = {
+        {"German whole date", QLocale(QLocale::German, QLocale::Germany), "17.12.2026", "dd.mm", "17.12.2026", false},
+        {"United States month and day", QLocale(QLocale::English, QLocale::UnitedStates), "12/17", "mm/dd", "12/17/" + QString::number(today().year()), false},
+        {"United States, day first", QLocale(QLocale::English, QLocale::UnitedStates), "17/12", "mm/dd", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::LocaleScope scope(c.locale);
+        frmMealOrganizer* w = open();
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w->cmdNew(), Qt::LeftButton);
+        w->cboName()->setFocus();
+        QTest::keyClicks(w->cboName(), QStringLiteral("Week ") + QString::fromLatin1(c.name));
+        QTest::keyClick(w->cboName(), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(w->txtStartDate()->placeholderText(), c.hint);
+        clickAt(w->txtStartDate(), w->txtStartDate()->rect().center());
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        EXPECT_EQ(w->txtStartDate()->text(), c.typed);
+        EXPECT_GE(w->txtStartDate()->contentsRect().width(), w->txtStartDate()->fontMetrics().horizontalAdvance(c.typed));
+        w->AddRecipeToMeal("Pie", pie, w->cboName()->currentText());
+        settle();
+        const QString first = w->grdMeal()->TextMatrix(1, frmMealOrganizer::ColDate);
+        EXPECT_EQ(first, c.firstDate.isEmpty() ? mduMealPlan::DateText(today()) : c.firstDate);
+        EXPECT_EQ(status().contains(c.typed), c.told) << status().toStdString();
+        saveGrab(w, QStringLiteral("meal-start-date-") + c.locale.name());
+        w->setRecordChanged(false);
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        settle();
+    }
 }

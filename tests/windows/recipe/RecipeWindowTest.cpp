@@ -8,6 +8,7 @@
 #include "shell/mduCartwise.h"
 #include "platform/Media.h"
 #include "platform/VbValue.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/WindowTest.h"
@@ -538,6 +539,69 @@ TEST_F(RecipeWindow, TheItemMenuSendsToTheTargetsItWasBuiltWith)
     w->sstDetails()->setCurrentIndex(2);
     settle();
     saveGrab(w, "recipe-shopping-item");
+}
+
+// Quantities are typed, shown, stored and sent on in the user's locale: German "0,5" was read as
+// no number and became 1, a stored 0.5 showed as "0.5", and the shopping list, reading that in
+// German, took 5.
+TEST_F(RecipeWindow, ItemQuantitiesAreTypedShownStoredAndSentInTheUsersLocale)
+{
+    WindowRegistry& registry = WindowRegistry::instance();
+    registry.registerForm("frmShoppingList", [] { return new ShoppingListStandIn; });
+    ASSERT_TRUE(gProductDatabase->ExecuteNoMsg("INSERT INTO ShoppingList (ShoppingListID, Name) VALUES (1, 'Weekly')", 128));
+    struct Case { const char* name; QLocale locale; QString half, quarter; };
+    const Case cases[] = {
+        {"German", QLocale(QLocale::German, QLocale::Germany), "0,5", "1,25"},
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), "0.5", "1.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::LocaleScope scope(c.locale);
+        frmRecipe* w = openRecipe();
+        ASSERT_NE(w, nullptr);
+        const QString name = QStringLiteral("Fish Pie ") + QString::fromLatin1(c.name);
+        newRecipe(w, name, "Under mash", {});
+        w->sstDetails()->setCurrentIndex(2);
+        settle();
+        ctlEditGrid* grid = w->grdShoppingItem();
+        // A product and its quantity as the row's editors leave them, then the row left for the
+        // next one, which completes it from the catalogue.
+        const auto typeRow = [grid](int row, const QString& product, const QString& qty) {
+            grid->setRow(row);
+            settle();
+            grid->setTextMatrix(row, frmRecipe::ColProduct, product);
+            grid->setTextMatrix(row, frmRecipe::ColQty, qty);
+            grid->setRow(row + 1);
+            settle();
+        };
+        typeRow(1, "Cod", c.half);
+        typeRow(2, "Milk", c.quarter);
+        EXPECT_EQ(grid->TextMatrix(1, frmRecipe::ColQty), c.half);
+        EXPECT_EQ(grid->TextMatrix(2, frmRecipe::ColQty), c.quarter);
+        save(w);
+        const int id = value(*gRecipeDatabase, QString("SELECT RecipeID FROM Recipe WHERE Name = '%1'").arg(name)).toInt();
+        EXPECT_EQ(value(*gRecipeDatabase, QString("SELECT Sum(Qty) FROM RecipeItem WHERE RecipeID = %1").arg(id)).toDouble(), 1.75);
+        EXPECT_EQ(value(*gRecipeDatabase, QString("SELECT Min(Qty) FROM RecipeItem WHERE RecipeID = %1").arg(id)).toDouble(), 0.5);
+        // Read back from the book after the save, the figures are the locale's again.
+        EXPECT_EQ(grid->TextMatrix(1, frmRecipe::ColQty), c.half);
+        EXPECT_EQ(grid->TextMatrix(2, frmRecipe::ColQty), c.quarter);
+        saveGrab(w, QStringLiteral("recipe-quantities-") + c.locale.name());
+
+        QList<QAction*> items = popupFor(grid);
+        ASSERT_NE(item(items, "Send to Shopping List: Weekly"), nullptr);
+        item(items, "Send to Shopping List: Weekly")->trigger();
+        auto* list = qobject_cast<ShoppingListStandIn*>(registry.findForm("frmShoppingList"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(list->added.size(), 2);
+        EXPECT_TRUE(list->added[list->added.size() - 2].endsWith("|" + c.half)) << list->added.join(',').toStdString();
+        EXPECT_TRUE(list->added.back().endsWith("|" + c.quarter)) << list->added.join(',').toStdString();
+        double sent = 0;
+        EXPECT_TRUE(vb::TryParseNumber(list->added[list->added.size() - 2].section('|', -1), sent));
+        EXPECT_EQ(sent, 0.5) << "the list reads what it is sent in its own locale";
+        w->setRecordChanged(false);
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        settle();
+    }
 }
 
 TEST_F(RecipeWindow, ThePreviewIsSavedMailedAndTheRecipeSentToAMealList)
