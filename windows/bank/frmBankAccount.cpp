@@ -536,16 +536,23 @@ qint32 frmBankAccount::accountID() const
 }
 
 // The statement postings find the account's own ledger account under "<name> Link" in the
-// defaults: a renamed account takes its key along, or keeps its name.
+// defaults, and that ledger account's postings find this account under "<name>": a renamed
+// account takes both keys along, or keeps its name.
 bool frmBankAccount::OpenRecordForUpdate(qint32 key, const QString& name)
 {
     clsTable lookup;
     lookup.SetDatabase(gBankDatabase);
     const QString old = gBankDatabase ? lookup.GetNameByID(QStringLiteral("BankAccount"), key) : QString();
     const QString oldKey = old + QStringLiteral(" Link");
-    const bool linked = !old.isEmpty() && mduCartwise::GetDefaultID(oldKey) != 0;
-    if (linked) {
-        const QString problem = mduLedgerWindow::RenameDefaultsKeys({{oldKey, name + QStringLiteral(" Link")}});
+    const qint32 ledgerID = old.isEmpty() ? 0 : mduCartwise::GetDefaultID(oldKey);
+    mduLedgerAccount::KeyRenames renames;
+    if (ledgerID != 0 && old != name) {
+        renames << qMakePair(oldKey, name + QStringLiteral(" Link"));
+        if (mduCartwise::GetDefaultID(old) == ledgerID)
+            renames << qMakePair(old, name);
+    }
+    if (!renames.isEmpty()) {
+        const QString problem = mduLedgerWindow::RenameDefaultsKeys(renames);
         if (!problem.isEmpty()) {
             tellUser(problem);
             return false;
@@ -553,8 +560,11 @@ bool frmBankAccount::OpenRecordForUpdate(qint32 key, const QString& name)
     }
     if (frmRecordFrame::OpenRecordForUpdate(key, name))
         return true;
-    if (linked)
-        mduLedgerWindow::RenameDefaultsKeys({{name + QStringLiteral(" Link"), oldKey}});
+    mduLedgerAccount::KeyRenames back;
+    for (const auto& [from, to] : renames)
+        back << qMakePair(to, from);
+    if (!back.isEmpty())
+        mduLedgerWindow::RenameDefaultsKeys(back);
     return false;
 }
 
