@@ -161,6 +161,9 @@ StartResult start(const mduCartwise::StartOptions& options)
     if (ledgerVersion != programVersion() && !mduCartwise::MendControlBankAccount())
         fail(QStringLiteral("The defaults file could not be given the ledger's bank control account; statements "
                             "cannot be reconciled until \"Control Bank Account\" names it."));
+    if (ledgerVersion != programVersion() && !mduCartwise::NameLinkedBankAccounts())
+        fail(QStringLiteral("The defaults file could not be given the bank accounts of the ledger's bank "
+                            "accounts; their postings write no bank rows until it names them."));
     // The help pages of an older household are the older program's.
     if (productVersion != programVersion() && !mduCartwise::RefreshShippedHelpPages(shareFolder))
         fail(QStringLiteral("The help pages in %1 could not all be brought up to date; Help may show the "

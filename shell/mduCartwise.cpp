@@ -19,7 +19,9 @@
 #include "shell/mduControl.h"
 #include "shell/mduHousehold.h"
 #include "shell/mduYearDatabases.h"
+#include "tables/bank/clsBankAccount.h"
 #include "tables/bank/mduBankAccount.h"
+#include "tables/common/clsqryGeneral.h"
 #include "tables/ledger/clsGLAccount.h"
 #include "tables/ledger/mduLedger.h"
 #include "tables/ledger/mduPeriodType.h"
@@ -439,6 +441,40 @@ bool MendControlBankAccount()
         return false;
     FindOrAddDefaultKey(controlKey, control);
     return SaveDefaults();
+}
+
+bool NameLinkedBankAccounts()
+{
+    if (!gLedgerDatabase || !gBankDatabase)
+        return false;
+    clsqryGeneral links;
+    links.SetDatabase(gLedgerDatabase);
+    if (!links.ExecuteSQL(QStringLiteral("select GLAccountID, BankAccountID from GLAccountToBankAccount "
+                                         "order by GLAccountToBankAccountID")))
+        return true;
+    clsBankAccount banks;
+    banks.SetDatabase(gBankDatabase);
+    bool added = false;
+    do {
+        const qint32 ledgerID = links.GetValue(QStringLiteral("GLAccountID")).toInt();
+        const QString bankName = banks.GetNameByID(links.GetValue(QStringLiteral("BankAccountID")).toInt()).trimmed();
+        if (ledgerID <= 0 || bankName.isEmpty())
+            continue;
+        const QString value = QString::number(ledgerID);
+        bool named = false;
+        bool taken = false;
+        for (const SettingRecord& r : gDefaults) {
+            if (r.key.trimmed().isEmpty())
+                continue;
+            named = named || (r.value.trimmed() == value && banks.GetIDByName(r.key.trimmed()) > 0);
+            taken = taken || r.key.trimmed().compare(bankName, Qt::CaseInsensitive) == 0;
+        }
+        if (named || taken)
+            continue;
+        gDefaults.append(SettingRecord{QString(), bankName, value});
+        added = true;
+    } while (links.Move(QStringLiteral("Next")));
+    return !added || SaveDefaults();
 }
 
 bool IsAll(const QVariant& value)

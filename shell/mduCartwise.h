@@ -74,6 +74,12 @@ inline constexpr const char* BankControlAccountName = "Bank Control";
 // the ledger's own control account and the defaults file written; a value of the user's that no
 // link shares is kept. False when the control account is missing or the file cannot be written.
 bool MendControlBankAccount();
+// Households made before 1.18 shipped only "Everyday Account Link" for the everyday account, so
+// its ledger postings found no bank account to write their bank rows to. Each ledger account that
+// a GLAccountToBankAccount row ties to a bank account, and that no defaults entry names a bank
+// account for, gets the entry "<bank account name>=<ledger account ID>"; an entry of the user's is
+// never changed, and a key already taken is left alone. False when the file cannot be written.
+bool NameLinkedBankAccounts();
 bool IsAll(const QVariant& value);
 
 // The main window's setting "GL Period Start On": the month the ledger year begins in (1 when unset).

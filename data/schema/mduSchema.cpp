@@ -520,6 +520,12 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.16", "1.17", {}},
         {DatabaseKind::Ledger, "1.16", "1.17", {}},
         {DatabaseKind::Recipe, "1.16", "1.17", {}},
+        // 1.18: no change to the databases; the defaults file names the bank account of each
+        // ledger account tied to one, so that its postings write their bank rows.
+        {DatabaseKind::Product, "1.17", "1.18", {}},
+        {DatabaseKind::Bank, "1.17", "1.18", {}},
+        {DatabaseKind::Ledger, "1.17", "1.18", {}},
+        {DatabaseKind::Recipe, "1.17", "1.18", {}},
     };
     return scripts;
 }

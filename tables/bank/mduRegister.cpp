@@ -495,11 +495,11 @@ struct Prepared {
     double amount = 0;
 };
 
-} // namespace
-
-SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRequest& request)
+// Every line is checked before anything is written, so a bad line further down cannot leave
+// the lines above it half saved. Nothing when a line fails (the result names it).
+std::optional<QList<Prepared>> prepareLines(clsDatabase& accounts, const QList<Line>& lines, const SaveRequest& request,
+                                            SaveResult& result, int& closingIndex)
 {
-    SaveResult result;
     const bool isRegister = request.buffer == Buffer::Register;
 
     clsPayBy payBy;
@@ -509,10 +509,8 @@ SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRe
     clsStatementTransaction statementLine;
     statementLine.SetDatabase(&accounts);
 
-    // Every line is checked before anything is written, so a bad line further down cannot
-    // leave the lines above it half saved.
     QList<Prepared> prepared;
-    int closingIndex = -1;
+    closingIndex = -1;
     QHash<QString, qint16> payByIDs;
     for (int i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
@@ -522,7 +520,7 @@ SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRe
             if (!isDateText(line.date)) {
                 result.failedLine = row;
                 result.reason = QStringLiteral("The closing balance line has no date.");
-                return result;
+                return std::nullopt;
             }
             break;
         }
@@ -534,7 +532,7 @@ SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRe
         if (!p.date.isValid()) {
             result.failedLine = row;
             result.reason = QStringLiteral("Line %1 has no date: \"%2\".").arg(row).arg(line.date);
-            return result;
+            return std::nullopt;
         }
         if (!payByIDs.contains(line.payBy)) {
             const qint32 id = payBy.GetIDByName(line.payBy);
@@ -544,7 +542,7 @@ SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRe
         if (p.payByID < 0) {
             result.failedLine = row;
             result.reason = QStringLiteral("Line %1: no pay-by method is named \"%2\".").arg(row).arg(line.payBy);
-            return result;
+            return std::nullopt;
         }
         if (isRegister) {
             const qint32 type = line.frequency.isEmpty() ? -1 : periodType.GetIDByName(line.frequency);
@@ -570,8 +568,63 @@ SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRe
     if (closingIndex >= 0 && request.newestStatementID <= 0) {
         result.failedLine = closingIndex + 1;
         result.reason = QStringLiteral("The account has no statement to close the lines into.");
-        return result;
+        return std::nullopt;
     }
+    return prepared;
+}
+
+// The line as its transaction stores it: a line kept as it was is not written again.
+bool sameAsStored(clsDatabase& accounts, const Prepared& p, const Line& line, bool isRegister)
+{
+    if (p.storedKey < 1)
+        return false;
+    auto rs = accounts.OpenRecordSetOrThrow(
+        QStringLiteral("select TransactionDate, Description, PayByID, PeriodTypeID, Amount from BankAccountTransaction "
+                       "where BankAccountTransactionID=%1")
+            .arg(p.storedKey));
+    if (rs->IsEOF())
+        return false;
+    return vb::CDate(rs->Field(QStringLiteral("TransactionDate"))).date() == p.date
+           && vb::CStr(rs->Field(QStringLiteral("Description"))) == line.description
+           && vb::CLng(rs->Field(QStringLiteral("PayByID"))) == p.payByID
+           && (!isRegister || vb::CLng(rs->Field(QStringLiteral("PeriodTypeID"))) == p.periodTypeID)
+           && std::llround(vb::CDbl(rs->Field(QStringLiteral("Amount"))) * 100) == std::llround(p.amount * 100);
+}
+
+} // namespace
+
+QSet<int> ChangedRows(clsDatabase& accounts, const QList<Line>& lines, const SaveRequest& request)
+{
+    QSet<int> rows;
+    for (int i = 0; i < lines.size(); ++i)
+        rows.insert(i + 1);
+    SaveResult ignored;
+    int closingIndex = -1;
+    const std::optional<QList<Prepared>> prepared = prepareLines(accounts, lines, request, ignored, closingIndex);
+    if (!prepared)
+        return rows;
+    try {
+        for (const Prepared& p : *prepared)
+            if (sameAsStored(accounts, p, lines[p.row - 1], request.buffer == Buffer::Register))
+                rows.remove(p.row);
+    } catch (const DataError&) {
+        // A line that cannot be compared is written: the save reports what stops it.
+    }
+    return rows;
+}
+
+SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRequest& request)
+{
+    SaveResult result;
+    const bool isRegister = request.buffer == Buffer::Register;
+    int closingIndex = -1;
+    std::optional<QList<Prepared>> checked = prepareLines(accounts, lines, request, result, closingIndex);
+    if (!checked)
+        return result;
+    QList<Prepared> prepared;
+    for (const Prepared& p : *checked)
+        if (!request.rows || request.rows->contains(p.row))
+            prepared.append(p);
 
     QList<qint32> written;
     try {

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -131,6 +132,10 @@ struct SaveRequest {
     Buffer buffer = Buffer::Register;
     // The newest statement, whose last day the closing line's date becomes (0: none).
     qint32 newestStatementID = 0;
+    // When given, only these grid rows (1-based) are written; the others are still checked. A grid
+    // holds its own copy of a line the other grid may have changed since it was filled: written
+    // back whole, that copy undid the change.
+    std::optional<QSet<int>> rows;
 };
 
 struct SaveResult {
@@ -146,5 +151,12 @@ struct SaveResult {
 // key, the register's work table holds it under that key and each register line with an amount
 // keeps its repeating rule.
 SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRequest& request);
+
+// The grid rows (1-based) whose lines a save would change: new lines, and lines whose date,
+// description, pay-by method, amount or (register) frequency differ from their stored
+// transaction. Read before anything is written, so that two grids' changes can be told apart
+// from their stale copies. When a line fails the save's checks every row counts, so that the
+// save itself names the line.
+QSet<int> ChangedRows(clsDatabase& accounts, const QList<Line>& lines, const SaveRequest& request);
 
 } // namespace cw::mduRegister

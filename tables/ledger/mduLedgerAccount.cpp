@@ -116,6 +116,12 @@ std::optional<QString> resolveRows(clsDatabase& ledger, qint32 accountID, const 
                                    QList<Resolved>& out)
 {
     for (const PostingRow& row : rows) {
+        // A typed posting without its other side would be dropped without a word: the user
+        // chooses the linked account, or clears the row.
+        if (!row.description.trimmed().isEmpty() && row.linkedAccount.trimmed().isEmpty())
+            return QStringLiteral("Row %1: \"%2\" has no linked account; choose one in Linked Acc, or clear the row.")
+                .arg(row.row)
+                .arg(row.description.trimmed());
         if (!saves(row))
             continue;
         Resolved r{row, {}, {}, mduPeriodType::OneOff};

@@ -297,7 +297,13 @@ SaveResult SavePurchase(clsDatabase& product, clsDatabase& accounts, clsDatabase
         }
         if (!refreshLineTotals(product))
             return result;
-        const qint32 id = storeHeader(product, request.purchaseID, h, result.status);
+        // The stored total is its lines', read from the lines being stored: the window's total
+        // label trails a line still being left when the save runs.
+        Header stored = h;
+        const std::optional<QVariant> lineTotal =
+            firstValue(product, QStringLiteral("select Sum(Qty * NormalPrice) as [Sum] from PurchaseBuffer"));
+        stored.totalAmount = lineTotal && !lineTotal->isNull() ? vb::CDbl(*lineTotal) : 0.0;
+        const qint32 id = storeHeader(product, request.purchaseID, stored, result.status);
         if (id <= 0 || !storeLines(product, id))
             return result;
         if (postsToBank && !postToBank(accounts, id, h, request.today))

@@ -32,6 +32,7 @@
 #include "tables/common/clsqryGeneral.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
 
+#include <QApplication>
 #include <QChartView>
 #include <QEvent>
 #include <QLabel>
@@ -541,16 +542,23 @@ qint32 frmBankAccount::accountID() const
 }
 
 // The statement postings find the account's own ledger account under "<name> Link" in the
-// defaults: a renamed account takes its key along, or keeps its name.
+// defaults, and that ledger account's postings find this account under "<name>": a renamed
+// account takes both keys along, or keeps its name.
 bool frmBankAccount::OpenRecordForUpdate(qint32 key, const QString& name)
 {
     clsTable lookup;
     lookup.SetDatabase(gBankDatabase);
     const QString old = gBankDatabase ? lookup.GetNameByID(QStringLiteral("BankAccount"), key) : QString();
     const QString oldKey = old + QStringLiteral(" Link");
-    const bool linked = !old.isEmpty() && mduCartwise::GetDefaultID(oldKey) != 0;
-    if (linked) {
-        const QString problem = mduLedgerWindow::RenameDefaultsKeys({{oldKey, name + QStringLiteral(" Link")}});
+    const qint32 ledgerID = old.isEmpty() ? 0 : mduCartwise::GetDefaultID(oldKey);
+    mduLedgerAccount::KeyRenames renames;
+    if (ledgerID != 0 && old != name) {
+        renames << qMakePair(oldKey, name + QStringLiteral(" Link"));
+        if (mduCartwise::GetDefaultID(old) == ledgerID)
+            renames << qMakePair(old, name);
+    }
+    if (!renames.isEmpty()) {
+        const QString problem = mduLedgerWindow::RenameDefaultsKeys(renames);
         if (!problem.isEmpty()) {
             tellUser(problem);
             return false;
@@ -558,8 +566,11 @@ bool frmBankAccount::OpenRecordForUpdate(qint32 key, const QString& name)
     }
     if (frmRecordFrame::OpenRecordForUpdate(key, name))
         return true;
-    if (linked)
-        mduLedgerWindow::RenameDefaultsKeys({{name + QStringLiteral(" Link"), oldKey}});
+    mduLedgerAccount::KeyRenames back;
+    for (const auto& [from, to] : renames)
+        back << qMakePair(to, from);
+    if (!back.isEmpty())
+        mduLedgerWindow::RenameDefaultsKeys(back);
     return false;
 }
 
@@ -719,6 +730,13 @@ bool frmBankAccount::SaveRecordCycle()
 
     QList<Line> register_ = GridLines(m_grdBATrans);
     QList<Line> statementLines = GridLines(grdItem());
+    // Both grids show the lines of the newest statement, each from its own fill: only the lines
+    // changed since are written, each grid's found before either is written, and the grid typed
+    // in last is written last, so that what the user typed last is what stays.
+    for (ctlEditGrid* grid : {m_grdBATrans, grdItem()})
+        if (grid->isAncestorOf(QApplication::focusWidget()))
+            m_lastEditedGrid = grid;
+    const bool statementLast = m_lastEditedGrid == grdItem();
     mduRegister::SaveResult failed;
     bool saved = false;
     std::optional<qint32> key;
@@ -732,12 +750,33 @@ bool frmBankAccount::SaveRecordCycle()
             if (key)
                 newest = mduStatement::EnsureLatestStatement(*gBankDatabase, *key, fields.openingDate, statementStep());
             if (key && newest) {
-                mduRegister::SaveRequest request{*key, Buffer::Register, newest->statementID};
-                failed = mduRegister::SaveGridLines(*gBankDatabase, register_, request);
-                if (failed.ok && statementLines.size() > 1) {
-                    request.buffer = Buffer::Statement;
-                    failed = mduRegister::SaveGridLines(*gBankDatabase, statementLines, request);
+                mduRegister::SaveRequest registerRequest{*key, Buffer::Register, newest->statementID};
+                mduRegister::SaveRequest statementRequest{*key, Buffer::Statement, newest->statementID};
+                registerRequest.rows = mduRegister::ChangedRows(*gBankDatabase, register_, registerRequest);
+                const bool withStatement = statementLines.size() > 1;
+                if (withStatement)
+                    statementRequest.rows = mduRegister::ChangedRows(*gBankDatabase, statementLines, statementRequest);
+                const auto saveRegister = [&] {
+                    failed = mduRegister::SaveGridLines(*gBankDatabase, register_, registerRequest);
+                };
+                QList<int> skipped;
+                const auto saveStatement = [&] {
+                    if (!withStatement)
+                        return;
+                    failed = mduRegister::SaveGridLines(*gBankDatabase, statementLines, statementRequest);
+                    skipped = failed.skippedLines;
+                };
+                failed.ok = true;
+                if (statementLast) {
+                    saveRegister();
+                    if (failed.ok)
+                        saveStatement();
+                } else {
+                    saveStatement();
+                    if (failed.ok)
+                        saveRegister();
                 }
+                failed.skippedLines = skipped;
                 saved = failed.ok && transaction.commit();
             }
         }
@@ -760,6 +799,7 @@ bool frmBankAccount::SaveRecordCycle()
                      .arg(rows.join(QStringLiteral(", "))));
     }
 
+    m_lastEditedGrid = nullptr;
     setRecordChanged(false);
     SetCaptionName(cboName()->currentText());
     if (mduFormLib::SelectListItemByText(cboName()) < 0) {

@@ -243,6 +243,8 @@ private:
     QTimer* m_fillTimer = nullptr;
     int m_lastRegisterRow = 0;
     int m_lastStatementRow = 0;
+    // The grid whose line the user changed last, written last by a save (none: the register).
+    ctlEditGrid* m_lastEditedGrid = nullptr;
     // The signed balances of each grid's two balance lines, so a mark that a text loses never
     // turns a debit into a credit.
     double m_registerOpening = 0;

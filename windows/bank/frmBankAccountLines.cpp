@@ -185,8 +185,23 @@ void frmBankAccount::onRowColChange(ctlEditGrid* grid)
 {
     int& last = grid == m_grdBATrans ? m_lastRegisterRow : m_lastStatementRow;
     const int row = grid->Row();
-    if (row == last || LoadState() != 2)
+    if (LoadState() != 2)
         return;
+    if (row == last) {
+        // A cell left with Enter or Tab on the same line: the line changed all the same, and a
+        // save or a close must know it.
+        const QString remembered = grid->property("cwEnteredText").toString();
+        const QString now = grid->RowToStr(row, QStringLiteral("6"));
+        const int n = int(qMin(now.size(), remembered.size()));
+        if (grid->property("cwEnteredRow").toInt() == row && !remembered.isEmpty()
+            && now.left(n) != remembered.left(n)) {
+            m_lastEditedGrid = grid;
+            MarkChanged();
+            SetSaveCaptionUpdate();
+            cmdSave()->setEnabled(true);
+        }
+        return;
+    }
     // The statement lines of an older statement are read-only.
     if (grid == grdItem() && !IsLatestStatementSelected()) {
         last = row;
@@ -205,6 +220,7 @@ void frmBankAccount::onRowColChange(ctlEditGrid* grid)
         if (enteredRow == last && !remembered.isEmpty()) {
             const int n = int(qMin(before.size(), remembered.size()));
             if (before.left(n) != remembered.left(n)) {
+                m_lastEditedGrid = grid;
                 MarkChanged();
                 SetSaveCaptionUpdate();
                 cmdSave()->setEnabled(true);

@@ -778,6 +778,9 @@ QList<mduLedgerAccount::PostingRow> frmGLAccount::PostingRows() const
 {
     QList<mduLedgerAccount::PostingRow> rows;
     for (int r = 1; r < m_grdPosting->Rows(); ++r) {
+        // A total row is worked out by the window, never a posting.
+        if (IsTotalRow(r) || IsTitleTotalRow(r))
+            continue;
         mduLedgerAccount::PostingRow row;
         row.row = r;
         row.key = m_grdPosting->RowData(r);

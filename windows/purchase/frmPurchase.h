@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "tables/shopping/PurchaseBuffer.h"
 #include "tables/shopping/clsPurchase.h"
 #include "tables/shopping/mduPurchaseConfirm.h"
@@ -212,6 +214,12 @@ private:
     void LoadBankFields(qint32 purchaseID);
     void SelectAccountPayBy();
     void SetDefaultWithdrawAmount();
+    // A withdraw amount the window chose follows the cost when it changes; one the user typed
+    // stays, and the difference it leaves is said before Confirm.
+    void FollowCostWithWithdraw(double totalCost);
+    // Why the shown purchase cannot be confirmed as it stands, or what Confirm will post beyond
+    // its lines; empty when there is nothing to say.
+    QString ConfirmNote();
     qint32 selectedBankAccountID() const;
     qint32 selectedPayByID() const;
 
@@ -275,6 +283,8 @@ private:
     QString m_budgetLineName;
     bool m_linesChanged = false;
     bool m_saveEnabled = false;
+    // The withdraw amount the window put in the box itself; none when the user's own stands.
+    std::optional<double> m_defaultWithdraw;
     bool m_keepBuffer = false;
     // The purchase a shopping list was merged into or stored under a numbered name: Save reads
     // "&Update" until it was saved or another purchase is shown.

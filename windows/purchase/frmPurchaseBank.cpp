@@ -174,6 +174,12 @@ void frmPurchase::LoadBankFields(qint32 purchaseID)
         m_lstBankAccounts->setCurrentRow(0);
     mduFormLib::SelectListItemByData(m_cboPayBy, method);
     m_txtWithdrawAmt->setText(mduLib::AmountText(withdraw));
+    // A stored amount that is the one the window would choose for these lines goes on following
+    // them; any other is the user's.
+    m_defaultWithdraw.reset();
+    const double usual = mduPurchaseConfirm::DefaultWithdrawAmount(m_buffer.totalCost(), moneyOf(m_txtDeliveryCost->Text()));
+    if (withdraw != 0 && std::llround(withdraw * 100) == std::llround(usual * 100))
+        m_defaultWithdraw = withdraw;
     if (posted && mduPurchaseConfirm::IsPostingInStatement(*gBankDatabase, purchaseID)) {
         for (QWidget* w : std::initializer_list<QWidget*>{m_cboBank, m_lstBankAccounts, m_cboPayBy, m_txtWithdrawAmt}) {
             w->setEnabled(false);
@@ -190,6 +196,40 @@ void frmPurchase::SetDefaultWithdrawAmount()
     const double amount =
         mduPurchaseConfirm::DefaultWithdrawAmount(moneyOf(m_lblTotalCost[0]->text()), moneyOf(m_txtDeliveryCost->Text()));
     m_txtWithdrawAmt->setText(mduLib::AmountText(amount));
+    m_defaultWithdraw = amount;
+}
+
+void frmPurchase::FollowCostWithWithdraw(double totalCost)
+{
+    if (!m_defaultWithdraw || !m_txtWithdrawAmt->isEnabled() || !PurchaseEditable())
+        return;
+    // A box the user has typed in keeps the user's amount.
+    if (std::llround(moneyOf(m_txtWithdrawAmt->Text()) * 100) != std::llround(*m_defaultWithdraw * 100)) {
+        m_defaultWithdraw.reset();
+        return;
+    }
+    const double amount = mduPurchaseConfirm::DefaultWithdrawAmount(totalCost, moneyOf(m_txtDeliveryCost->Text()));
+    if (std::llround(amount * 100) == std::llround(*m_defaultWithdraw * 100))
+        return;
+    m_txtWithdrawAmt->setText(mduLib::AmountText(amount));
+    m_defaultWithdraw = amount;
+}
+
+QString frmPurchase::ConfirmNote()
+{
+    if (cmdSave()->text() != mduConstant::CaptionConfirm())
+        return QString();
+    if (!cmdSave()->isEnabled())
+        return QStringLiteral("Confirm is held back: the cost of the purchase is over the budget, and the window's "
+                              "Budget Control is on.");
+    const double cost = m_buffer.totalCost();
+    const double withdraw = moneyOf(m_txtWithdrawAmt->Text());
+    const double usual = mduPurchaseConfirm::DefaultWithdrawAmount(cost, moneyOf(m_txtDeliveryCost->Text()));
+    if (std::llround(withdraw * 100) == std::llround(usual * 100))
+        return QString();
+    return QStringLiteral("The withdraw amount %1 differs from the cost %2: Confirm posts the difference %3 as "
+                          "Other Cost.")
+        .arg(mduLib::FormatMoney(withdraw), mduLib::FormatMoney(cost), mduLib::FormatMoney(withdraw - cost));
 }
 
 qint32 frmPurchase::selectedBankAccountID() const
@@ -266,6 +306,9 @@ void frmPurchase::ApplyBudgetControl()
         cmdSave()->setEnabled(m_label1[1]->text() == QLatin1String("Saving As"));
     else
         cmdSave()->setEnabled(true);
+    // The status bar is where the user looks for why the button is grey, or what it will post.
+    if (const QString note = ConfirmNote(); !note.isEmpty())
+        mduLib::ShowStatusMessage(note);
 }
 
 void frmPurchase::OpenBudgetWindow()

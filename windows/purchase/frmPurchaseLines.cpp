@@ -342,6 +342,7 @@ void frmPurchase::RefreshPurchaseTotals()
     }
     m_lblTotalItem[0]->setText(QString::number(count));
     m_lblTotalCost[0]->setText(mduLib::FormatMoney(total));
+    FollowCostWithWithdraw(total);
     ShowPurchaseBudget(QString());
     SetButtonStates();
 }

@@ -132,15 +132,22 @@ void frmPurchase::PressSave()
 
 bool frmPurchase::SaveRecordCycle()
 {
-    // The line the user is on counts as left.
+    // The line the user is on counts as left, and the totals and a withdraw amount that follows
+    // them take it in before the header is read; the press was for the caption it read.
+    const bool confirm = cmdSave()->text() == mduConstant::CaptionConfirm();
     const int row = m_grdPurchase->Row();
-    if (row > 0 && !m_grdPurchase->TextMatrix(row, PColItem).trimmed().isEmpty())
-        UpdatePurchaseLine(row);
+    if (row > 0 && !m_grdPurchase->TextMatrix(row, PColItem).trimmed().isEmpty() && UpdatePurchaseLine(row)) {
+        const QString caption = cmdSave()->text();
+        const bool enabled = cmdSave()->isEnabled();
+        RefreshPurchaseTotals();
+        cmdSave()->setText(caption);
+        cmdSave()->setEnabled(enabled);
+    }
 
     mduPurchaseConfirm::SaveRequest request;
     request.purchaseID = CurrentPurchaseID();
     request.header = ReadHeader();
-    request.confirm = cmdSave()->text() == mduConstant::CaptionConfirm();
+    request.confirm = confirm;
     request.ledger.groceryAccountID = mduCartwise::GetDefaultID(QStringLiteral("Grocery Shopping Acc"));
     request.ledger.controlBankAccountID = mduCartwise::GetDefaultID(QStringLiteral("Control Bank Account"));
     request.ledger.fiscalStartMonth = mduCartwise::GLPeriodStartOn();

@@ -1176,6 +1176,70 @@ TEST_F(BankWindowTest, TheRegisterOffersUsedDescriptionsAndNumberBoxes)
     saveGrab(w, "bank-register-editors");
 }
 
+// A line checked in on the newest statement is in two grids, the register and the statement
+// lines, each filled with its own copy. An amount typed over it in the register is what a save
+// stores, by Update and OK or by Refresh and Yes; the statement's copy, saved in the same
+// transaction, once wrote the old amount back under "Record saved.". A write failing anywhere in
+// the save keeps the stored amount and the typed one on screen.
+TEST_F(BankWindowTest, AnAmountTypedOverACheckedInLineIsWhatTheSaveStores)
+{
+    addTransaction(1, "2025-01-03", -86.37, "Internet");
+    addTransaction(2, "2025-01-04", -10, "Bank fee");
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdBATrans();
+    ASSERT_EQ(grid->TextMatrix(2, kColDescription), "Internet");
+    moveTo(grid, 2);
+    QTest::keyClick(grid->Grid(), Qt::Key_Space);
+    settle();
+    ASSERT_EQ(w->cmdSave()->text(), "&Check In");
+    w->cmdSave()->click();
+    settle();
+    ASSERT_EQ(count(gBankDatabase, "StatementAccountTransaction WHERE BankAccountTransactionID=1"), 1);
+    showTab(w, 4);
+    ASSERT_EQ(closingRow(w->grdItem()), 3) << "the statement lists the internet line";
+    showTab(w, 1);
+    const auto stored = [] {
+        return value(gBankDatabase, "SELECT Amount AS V FROM BankAccountTransaction WHERE BankAccountTransactionID=1")
+            .toDouble();
+    };
+
+    // Every write of the save fails in turn until one goes through.
+    typeCell(grid, 2, kColDebit, "90");
+    ASSERT_TRUE(w->RecordChanged()) << "Enter on the line changed it";
+    int n = 1;
+    for (; n < 60; ++n) {
+        gBankDatabase->SetFailOnNthWrite(n);
+        boxes.answer(AnswerOK);
+        clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+        settle();
+        gBankDatabase->SetFailOnNthWrite(0);
+        if (status() == "Record saved.")
+            break;
+        EXPECT_EQ(status(), "Record not saved.") << "write " << n;
+        EXPECT_EQ(stored(), -86.37) << "write " << n;
+        EXPECT_EQ(vb::Val(grid->TextMatrix(2, kColDebit).remove(QRegularExpression("[^0-9.]"))), 90.0) << "write " << n;
+    }
+    EXPECT_GT(n, 1);
+    EXPECT_EQ(stored(), -90.0) << "Update, OK";
+    EXPECT_EQ(count(gBankDatabase, "StatementAccountTransaction WHERE BankAccountTransactionID=1"), 1);
+
+    typeCell(grid, 2, kColDebit, "91.5");
+    ASSERT_TRUE(w->RecordChanged());
+    boxes.clear();
+    boxes.answer(AnswerYes);
+    clickAt(w->cmdRefresh(), w->cmdRefresh()->rect().center());
+    settle();
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(stored(), -91.5) << "Refresh, Yes";
+    EXPECT_EQ(value(gBankDatabase, "SELECT Amount AS V FROM BankAccountTransaction WHERE BankAccountTransactionID=2")
+                  .toDouble(),
+              -10.0);
+    EXPECT_EQ(transactions(), 2);
+    saveGrab(w, "bank-checked-in-line-typed-over");
+}
+
 // The description holds at most what its column does.
 TEST_F(BankWindowTest, TheDescriptionTakesNoMoreThanItsColumn)
 {

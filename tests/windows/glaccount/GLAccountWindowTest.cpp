@@ -8,6 +8,7 @@
 #include "controls/ctlEditGrid.h"
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
+#include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLibDates.h"
 #include "platform/VbValue.h"
@@ -399,6 +400,63 @@ TEST_F(GLAccountWindowTest, APostingTypedInTheUsersLocaleKeepsItsAmountThroughRe
         qobject_cast<QWidget*>(w->parent())->close();
         settle();
     }
+}
+
+// A new household's defaults name the bank account of its everyday ledger account: a posting
+// typed on that account writes its bank row with the pair, and no box says none was written.
+TEST_F(GLAccountWindowTest, APostingTypedOnTheBanksLedgerAccountWritesItsBankRow)
+{
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Everyday Account");
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdGLAccountTransaction();
+    ASSERT_TRUE(grid->TextMatrix(1, G::ColTransaction).isEmpty());
+    typeCell(grid, 1, G::ColTransaction, "Phone");
+    typeCell(grid, 1, G::ColAmount, "-33.40");
+    typeCell(grid, 1, G::ColLinked, "Utilities");
+    ASSERT_EQ(grid->TextMatrix(1, G::ColLinked), "Utilities");
+    const int bankRows = count(gBankDatabase, "BankAccountTransaction");
+    boxes.clear();
+    boxes.answer(AnswerOK);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    for (const auto& box : boxes.shown())
+        EXPECT_FALSE(box.text.contains("No bank transaction")) << box.text.toStdString();
+    EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction where GLAccountID=1 and Amount=-33.4"), 1);
+    EXPECT_EQ(count(gBankDatabase, "BankAccountTransaction"), bankRows + 1);
+    EXPECT_EQ(count(gBankDatabase, "BankAccountTransaction where BankAccountID=1 and Amount=-33.4 and "
+                                   "Description='Phone' and Source='frmGLAccount'"),
+              1);
+}
+
+// A row typed without its linked account is not dropped without a word: Close and Yes leave the
+// window open with the row and the reason, and store nothing.
+TEST_F(GLAccountWindowTest, ARowWithoutALinkedAccountStaysWithItsReason)
+{
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Utilities");
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdGLAccountTransaction();
+    typeCell(grid, 1, G::ColTransaction, "Gym");
+    typeCell(grid, 1, G::ColAmount, "20");
+    // Whatever the window suggested for the other side is taken out again.
+    grid->setTextMatrix(1, G::ColLinked, QString());
+    ASSERT_TRUE(w->RecordChanged());
+    const int postings = count(gLedgerDatabase, "GLAccountTransaction");
+    boxes.clear();
+    boxes.answer(AnswerYes);
+    mduFormLib::PlacedWindow(w)->close();
+    settle();
+    EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction"), postings);
+    QStringList texts;
+    for (const auto& box : boxes.shown())
+        texts << box.text;
+    EXPECT_TRUE(texts.join("\n").contains("\"Gym\" has no linked account")) << texts.join("\n").toStdString();
+    ASSERT_NE(WindowRegistry::instance().findForm(QStringLiteral("frmGLAccount")), nullptr) << "the window stays";
+    EXPECT_EQ(grid->TextMatrix(1, G::ColTransaction), "Gym");
+    w->setRecordChanged(false);
 }
 
 TEST_F(GLAccountWindowTest, TheHistoryBalanceStartsFromEveryEarlierYear)

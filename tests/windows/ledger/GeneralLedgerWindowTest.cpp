@@ -283,6 +283,33 @@ TEST_F(GeneralLedgerWindowTest, AJournalLineReadsOnItsOwnSideInTheTransactionLis
     saveGrab(w, "generalledger-journal-and-list-agree");
 }
 
+// A new household's defaults name the bank account of its everyday ledger account: a journal line
+// on it posts with its bank row, and no box says none was written.
+TEST_F(GeneralLedgerWindowTest, AJournalLineOnTheBanksLedgerAccountWritesItsBankRow)
+{
+    addLedger("Refunds", 1);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* g = w->grdJournal();
+    typeCell(g, 1, G::ColTransaction, "Refund");
+    typeCell(g, 1, G::ColAccount, "Everyday");
+    typeCell(g, 1, G::ColCredit, "19.99");
+    typeCell(g, 2, G::ColAccount, "Groceries");
+    typeCell(g, 2, G::ColDebit, "19.99");
+    clickCell(g, 3, G::ColTransaction);
+    ASSERT_EQ(w->cmdSave()->text(), "&Post");
+    boxes.clear();
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    for (const auto& box : boxes.shown())
+        EXPECT_FALSE(box.text.contains("No bank transaction")) << box.text.toStdString();
+    EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction where Source='frmGeneralLedger'"), 2);
+    EXPECT_EQ(count(gBankDatabase, "BankAccountTransaction where BankAccountID=1 and Amount=19.99 and "
+                                   "Description='Refund' and Source='frmGeneralLedger'"),
+              1);
+}
+
 TEST_F(GeneralLedgerWindowTest, AnEmptyRowBetweenLinesKeepsTheLinesBelowAndAnUnknownAccountRefusesThePark)
 {
     const qint32 id = addLedger("Month end", 1);

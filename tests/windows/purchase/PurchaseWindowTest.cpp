@@ -16,6 +16,7 @@
 #include "platform/VbValue.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedPrinting.h"
@@ -57,11 +58,13 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QChart>
 #include <QChartView>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <functional>
 
 using namespace cw;
@@ -169,6 +172,22 @@ protected:
     }
 
     QString status() { return main().statusMessage(); }
+
+    // The main window's toolbar Save, clicked as a user clicks it.
+    void clickToolbarSave()
+    {
+        auto* bar = main().findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+        ASSERT_NE(bar, nullptr);
+        auto* save = main().findChild<QAction*>(QStringLiteral("mnu2_1"));
+        ASSERT_NE(save, nullptr);
+        QWidget* button = bar->widgetForAction(save);
+        ASSERT_NE(button, nullptr);
+        clickAt(button, button->rect().center());
+        settle();
+    }
+
+    static double money(QString text) { return mduLib::MoneyTextToDouble(text); }
+    static double withdrawal(frmPurchase* w) { return money(w->txtWithdrawAmt()->Text()); }
 
     // A right click on the preview, as the user opens its menu.
     void rightClickPreview(frmPurchase* w)
@@ -1406,6 +1425,112 @@ TEST_F(PurchaseWindow, TheSummaryAndGraphTabsRunTheirDeferredStepAtOnce)
 
 // A purchase line filled with Tab: the quantity typed, Tab over the unit to the price, the price
 // typed and Save clicked with its editor still open. Both reach the purchase's stored lines.
+// The stored total is what the lines add up to, whatever road saves a price still in its line:
+// the toolbar's Save, or Close and Yes, in English and in German. It once trailed the lines by
+// the last edit, and in German the total and the withdraw amount were stored as 0.
+TEST_F(PurchaseWindow, TheStoredTotalIsItsLinesWhateverRoadSavesATypedPrice)
+{
+    frmPurchase* first = purchaseFromList(false);
+    ASSERT_NE(first, nullptr);
+    const QString name = first->cboName()->currentText();
+    struct Road {
+        const char* name;
+        QLocale locale;
+        QString typed;
+        double price;
+        bool close;
+    };
+    const Road roads[] = {
+        {"toolbar Save, English", QLocale(QLocale::English, QLocale::UnitedStates), "4.25", 4.25, false},
+        {"Close, Yes, English", QLocale(QLocale::English, QLocale::UnitedStates), "5.5", 5.5, true},
+        {"toolbar Save, German", QLocale(QLocale::German, QLocale::Germany), "1,50", 1.5, false},
+        {"Close, Yes, German", QLocale(QLocale::German, QLocale::Germany), "2,75", 2.75, true},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        LocaleScope locale(road.locale);
+        frmPurchase* w = openPurchase();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->cboName()->currentText(), name);
+        w->sstDetails()->setCurrentIndex(1);
+        settle();
+        ctlEditGrid* grid = w->grdPurchase();
+        const int dish = rowOf(grid, QStringLiteral("Dishwashing Liquid"));
+        ASSERT_GT(dish, 0);
+        // Enter leaves the typed price in its line, which stays the current one.
+        typeCell(grid, dish, PColNormal, road.typed);
+        boxes.clear();
+        if (road.close) {
+            boxes.answer(kYes);
+            mduFormLib::PlacedWindow(w)->close();
+            settle();
+            EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmPurchase")), nullptr);
+        } else {
+            boxes.answer(kOk);
+            clickToolbarSave();
+        }
+        ASSERT_FALSE(boxes.shown().isEmpty());
+        EXPECT_EQ(rows(gProductDatabase, "select NormalPrice from PurchaseDetail where ShoppingItemID=17"),
+                  QStringList{vb::CStr(road.price)});
+        const double lines =
+            vb::CDbl(rows(gProductDatabase, "select Sum(Qty * NormalPrice) from PurchaseDetail").value(0));
+        EXPECT_EQ(rows(gProductDatabase, "select TotalAmount from Purchase"), QStringList{vb::CStr(lines)});
+        EXPECT_EQ(rows(gProductDatabase, "select WithdrawAmount from Purchase"),
+                  QStringList{vb::CStr(std::nearbyint(lines))})
+            << "the window's withdraw amount follows the lines";
+    }
+}
+
+// The withdraw amount the window chose follows the cost; one the user typed stays, and before
+// Confirm the status bar says what Confirm posts for the difference. Over budget it says why
+// Confirm is held back, where "Record saved." stood.
+TEST_F(PurchaseWindow, TheWithdrawFollowsTheCostOrTheDifferenceIsSaidBeforeConfirm)
+{
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* grid = w->grdPurchase();
+    const int dish = rowOf(grid, QStringLiteral("Dishwashing Liquid"));
+    const int milk = rowOf(grid, QStringLiteral("Milk"));
+    ASSERT_GT(dish, 0);
+    ASSERT_GT(milk, 0);
+    typeCell(grid, dish, PColNormal, QStringLiteral("20"));
+    clickCell(grid, milk, PColItem);
+    const double cost = money(w->lblTotalCost(0)->text());
+    EXPECT_EQ(withdrawal(w), std::nearbyint(cost));
+
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    typeWithdrawal(w, QStringLiteral("22"));
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    typeCell(grid, dish, PColNormal, QStringLiteral("190"));
+    clickCell(grid, milk, PColItem);
+    const double higher = money(w->lblTotalCost(0)->text());
+    ASSERT_GT(higher, cost);
+    EXPECT_EQ(withdrawal(w), 22.0) << "the user's own amount stays";
+    boxes.clear();
+    boxes.answer(kOk);
+    pressSave(w);
+    ASSERT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    ASSERT_TRUE(w->cmdSave()->isEnabled());
+    EXPECT_EQ(status(), QStringLiteral("The withdraw amount %1 differs from the cost %2: Confirm posts the difference "
+                                       "%3 as Other Cost.")
+                            .arg(mduLib::FormatMoney(22), mduLib::FormatMoney(higher), mduLib::FormatMoney(22 - higher)));
+
+    exec(gLedgerDatabase, "delete from BudgetDetail");
+    w->findChild<QPlainTextEdit*>(QStringLiteral("txtDescription"))->setPlainText("Over the budget now");
+    settle();
+    boxes.answer(kOk);
+    pressSave(w);
+    ASSERT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    EXPECT_FALSE(w->cmdSave()->isEnabled());
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Confirm is held back: the cost of the purchase is over the budget")))
+        << status().toStdString();
+    EXPECT_EQ(bankRows(), QStringList{}) << "nothing was confirmed";
+}
+
 TEST_F(PurchaseWindow, TabMovesAlongAPurchaseLineAndSaveStoresWhatWasTyped)
 {
     frmPurchase* w = purchaseFromList();
