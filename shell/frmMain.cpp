@@ -41,6 +41,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -48,6 +50,9 @@
 #include <QTextToSpeech>
 #include <QTimer>
 #include <QToolBar>
+#include <QStyle>
+
+#include <cmath>
 
 namespace cw {
 namespace {
@@ -102,6 +107,21 @@ QKeySequence shortcutSequence(const QString& keys)
     text.replace(QStringLiteral("PgDn"), QStringLiteral("PgDown"));
     return QKeySequence(text);
 }
+
+// A popup longer than the screen scrolls in one column of the screen's height. Laid out in columns
+// instead, the send-to menu of a household with years of shopping lists ran in screen-high
+// columns off the right edge, and the later lists could not be reached.
+class ScrollingMenuStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_Menu_Scrollable)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 // A helper window (calculator, calendar, find) marks itself so: it opens beside the work.
 bool standsBesideWork(const QWidget* window)
@@ -191,6 +211,9 @@ frmMain::frmMain(QWidget* parent)
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("mnuPopup"));
+    auto* popupStyle = new ScrollingMenuStyle(QStyleFactory::create(QApplication::style()->name()));
+    popupStyle->setParent(m_popup);
+    m_popup->setStyle(popupStyle);
 
     WindowRegistry& registry = WindowRegistry::instance();
     registry.setChildHost([this](QWidget* child) { AddChildWindow(child); });
@@ -292,8 +315,11 @@ void frmMain::buildMenus()
     }
     m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
     m_windowMenu->setObjectName(QStringLiteral("mnuWindow"));
-    m_windowMenu->addAction(QStringLiteral("Cascade"), m_mdi, &QMdiArea::cascadeSubWindows);
-    m_windowMenu->addAction(QStringLiteral("Tile"), m_mdi, &QMdiArea::tileSubWindows);
+    // A helper hides and shows itself without telling the frame: the list is made as it opens.
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &frmMain::rebuildWindowEntries);
+    m_windowMenu->addAction(QStringLiteral("Cascade"), this, &frmMain::cascadeChildren)
+        ->setObjectName(QStringLiteral("mnuWindowCascade"));
+    m_windowMenu->addAction(QStringLiteral("Tile"), this, &frmMain::tileChildren)->setObjectName(QStringLiteral("mnuWindowTile"));
     m_windowMenu->addSeparator();
 }
 
@@ -591,12 +617,14 @@ void frmMain::showDatabasesInCaption()
 {
     const QString inUse = mduCartwise::YearDatabaseSetInUse();
     if (inUse.isEmpty()) {
-        setWindowTitle(QStringLiteral("Cartwise"));
+        m_captionBase = QStringLiteral("Cartwise");
+        showActiveWindowInCaption();
         setStatusMessage(QString());
         return;
     }
     const QString set = QDir(inUse).dirName();
-    setWindowTitle(QStringLiteral("Cartwise - Year %1 (backup set %2)").arg(gCurrentYear, set));
+    m_captionBase = QStringLiteral("Cartwise - Year %1 (backup set %2)").arg(gCurrentYear, set);
+    showActiveWindowInCaption();
     setStatusMessage(QStringLiteral("The databases of the backup set %1 are open. Changes made now are not kept in "
                                     "the current databases.").arg(set));
 }
@@ -656,6 +684,11 @@ QMdiSubWindow* frmMain::AddChildWindow(QWidget* child)
     sub->show();
     if (ownSize.isValid())
         sub->resize(ownSize + sub->size() - child->size());
+    sub->setProperty("openSize", sub->size());
+    // The frame's own title follows after the area's, which names a maximised window as it
+    // maximises and keeps that name when another comes in front.
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, &frmMain::showActiveWindowInCaption, Qt::QueuedConnection);
+    connect(child, &QWidget::windowTitleChanged, this, &frmMain::showActiveWindowInCaption, Qt::QueuedConnection);
     m_mdi->setActiveSubWindow(sub);
     HideStartPicture();
     listWindowEntry(child);
@@ -665,8 +698,19 @@ QMdiSubWindow* frmMain::AddChildWindow(QWidget* child)
     return sub;
 }
 
+void frmMain::showActiveWindowInCaption()
+{
+    QString title = m_captionBase;
+    QMdiSubWindow* sub = m_mdi->activeSubWindow();
+    if (sub && sub->isMaximized() && sub->widget() && !sub->widget()->windowTitle().isEmpty())
+        title += QStringLiteral(" - [%1]").arg(sub->widget()->windowTitle());
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
 void frmMain::subWindowActivated(QMdiSubWindow* sub)
 {
+    QTimer::singleShot(0, this, &frmMain::showActiveWindowInCaption);
     if (!sub || !sub->widget())
         return;
     m_currentEntry = sub->widget();
@@ -679,6 +723,80 @@ void frmMain::subWindowActivated(QMdiSubWindow* sub)
     // itself would; the one left keeps its state behind it.
     if (left && left != sub && left->isMaximized() && !sub->isMaximized() && !sub->isMinimized())
         sub->showMaximized();
+}
+
+QList<QMdiSubWindow*> frmMain::arrangedSubWindows() const
+{
+    QList<QMdiSubWindow*> out;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::StackingOrder))
+        if (sub->isVisible() && !sub->isMinimized() && sub->widget())
+            out << sub;
+    return out;
+}
+
+namespace {
+
+// The size a window opened at, below which it is not arranged: its controls were placed for it.
+QSize lowerBound(const QMdiSubWindow* sub)
+{
+    return sub->property("openSize").toSize().expandedTo(sub->minimumSizeHint()).expandedTo(sub->minimumSize());
+}
+
+} // namespace
+
+void frmMain::cascadeChildren()
+{
+    // The area's own cascade gives each window its size hint, which a window placed by hand has
+    // not: every window became a title strip about 110 pixels wide.
+    QMdiSubWindow* front = m_mdi->activeSubWindow();
+    const QList<QMdiSubWindow*> subs = arrangedSubWindows();
+    const QRect area = m_mdi->viewport()->rect();
+    int step = 0;
+    for (QMdiSubWindow* sub : subs) {
+        if (sub->isMaximized())
+            sub->showNormal();
+        step = qMax(step, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
+    }
+    step = qMax(step, 20);
+    int k = 0;
+    for (QMdiSubWindow* sub : subs) {
+        QSize size = sub->size().expandedTo(lowerBound(sub));
+        // A window left larger than the area shrinks to what the steps leave, but never below
+        // its lower bound.
+        size = size.boundedTo(QSize(area.width() - k * step, area.height() - k * step)).expandedTo(lowerBound(sub));
+        sub->setGeometry(QRect(QPoint(k * step, k * step), size));
+        sub->raise();
+        ++k;
+    }
+    if (front && subs.contains(front))
+        m_mdi->setActiveSubWindow(front);
+}
+
+void frmMain::tileChildren()
+{
+    // The area's own tile cut windows below the size their controls were placed for: boxes went
+    // under their labels and buttons off the edge. A cell here is never smaller than the largest
+    // lower bound, and the area scrolls to the cells past its edge.
+    QMdiSubWindow* front = m_mdi->activeSubWindow();
+    QList<QMdiSubWindow*> subs = arrangedSubWindows();
+    if (subs.isEmpty())
+        return;
+    for (QMdiSubWindow* sub : subs)
+        if (sub->isMaximized())
+            sub->showNormal();
+    const QRect area = m_mdi->viewport()->rect();
+    QSize bound(1, 1);
+    for (QMdiSubWindow* sub : subs)
+        bound = bound.expandedTo(lowerBound(sub));
+    const int n = int(subs.size());
+    int columns = int(std::ceil(std::sqrt(double(n))));
+    columns = qBound(1, qMin(columns, area.width() / bound.width()), n);
+    const int rows = (n + columns - 1) / columns;
+    const QSize cell(qMax(area.width() / columns, bound.width()), qMax(area.height() / rows, bound.height()));
+    for (int i = 0; i < n; ++i)
+        subs[i]->setGeometry(QRect(QPoint((i % columns) * cell.width(), (i / columns) * cell.height()), cell));
+    if (front && subs.contains(front))
+        m_mdi->setActiveSubWindow(front);
 }
 
 QWidget* frmMain::windowOfCaption(const QString& caption) const
@@ -718,10 +836,18 @@ void frmMain::rebuildWindowEntries()
             m_windowMenu->removeAction(a);
             a->deleteLater();
         }
+    // Only what the entry can bring back is listed: a helper closed by a button that only hides
+    // it (Find) or whose frame closed without its widget going (Tip of the Day, Calendar) is gone
+    // for the user, and its entry did nothing. The check follows the window in front.
+    QMdiSubWindow* activeSub = m_mdi->activeSubWindow();
+    const QWidget* current = activeSub ? activeSub->widget() : m_currentEntry.data();
     for (const QPointer<QWidget>& listed : std::as_const(m_windowEntries)) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(listed->parentWidget());
+        if (!(sub ? sub->isVisible() : listed->isVisible()))
+            continue;
         QAction* entry = m_windowMenu->addAction(captionKey(listed->windowTitle()));
         entry->setCheckable(true);
-        entry->setChecked(listed == m_currentEntry);
+        entry->setChecked(listed == current);
         entry->setProperty("windowEntry", true);
         connect(entry, &QAction::triggered, this, [window = listed] {
             if (window)

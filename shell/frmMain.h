@@ -133,6 +133,13 @@ private:
     void rebuildWindowEntries();
     void listWindowEntry(QWidget* window);
     void subWindowActivated(QMdiSubWindow* sub);
+    // The title names the window in front while it fills the frame: "Cartwise - [caption]".
+    void showActiveWindowInCaption();
+    // Window > Cascade and Tile. Each window keeps at least the size it opened at, its lower
+    // bound, below which its controls run into each other; the area scrolls to what lies past it.
+    void cascadeChildren();
+    void tileChildren();
+    QList<QMdiSubWindow*> arrangedSubWindows() const;
 
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_toolBar = nullptr;
@@ -167,6 +174,8 @@ private:
     // The last window other than a helper that was active: the window the user works in, which
     // a helper opens beside and hands the front back to when it closes.
     QPointer<QMdiSubWindow> m_workWindow;
+    // The main title without the window in front: the program and the databases in use.
+    QString m_captionBase = QStringLiteral("Cartwise");
 };
 
 } // namespace cw

@@ -1,3 +1,4 @@
+#include "controls/ctlEditGrid.h"
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
 #include "tests/windows/WindowTest.h"
@@ -8,6 +9,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
+#include <QSet>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -46,6 +49,10 @@ TEST_F(RightPressMenus, EachViewAndTextBoxOpensItsOwnMenuUnderTheRightPress)
         {"recipe description", "frmRecipe", 0, "rtbDescription", QStringLiteral("Send to Meal Organizer Week 51")},
         {"recipe ingredients", "frmRecipe", 0, "rtbIngredient", QStringLiteral("Send to Meal Organizer Week 51")},
         {"category notes", "frmCategory", 5, "rtbNotes", QStringLiteral("1=Cut")},
+        // The chart and the preview let the press pass on to the window behind them.
+        {"category chart", "frmCategory", 3, "chaGraph", QStringLiteral("1=Copy")},
+        {"purchase chart", "frmPurchase", 3, "chaGraph", QStringLiteral("1=Copy")},
+        {"purchase preview", "frmPurchase", 4, "rtbPrintPreview", QStringLiteral("11=Print")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,6 +62,9 @@ TEST_F(RightPressMenus, EachViewAndTextBoxOpensItsOwnMenuUnderTheRightPress)
         settle();
         auto* control = w->findChild<QAbstractScrollArea*>(QString::fromLatin1(c.control));
         ASSERT_NE(control, nullptr);
+        // The chart shows once a summary drew into it; its menu is the same without one.
+        if (QString::fromLatin1(c.control) == QStringLiteral("chaGraph"))
+            control->show();
         ASSERT_TRUE(control->isVisible());
         QMenu* popup = sharedPopup();
         ASSERT_NE(popup, nullptr);
@@ -86,6 +96,46 @@ TEST_F(RightPressMenus, EachViewAndTextBoxOpensItsOwnMenuUnderTheRightPress)
         w->parentWidget()->close();
         settle();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Years of weekly shopping lists: the item grid's menu offers each one, and every entry can be
+// reached on the screen.
+TEST_F(RightPressMenus, ASendToMenuOfYearsOfListsScrollsInOneColumnOnTheScreen)
+{
+    QStringList lists;
+    for (int id = 1; id <= 522; ++id)
+        lists << QStringLiteral("%1, 'Week %1'").arg(id);
+    household().insert(testdb::DatabaseKind::Product, "ShoppingList", "ShoppingListID,Name", lists);
+
+    auto* w = qobject_cast<frmRecordFrame*>(openFormLoaded(QStringLiteral("frmCategory")));
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    auto* items = w->findChild<ctlEditGrid*>(QStringLiteral("grdItem"));
+    ASSERT_NE(items, nullptr);
+    QAbstractScrollArea* grid = items->Grid();
+    ASSERT_TRUE(grid->isVisible());
+    QMenu* popup = sharedPopup();
+    ASSERT_NE(popup, nullptr);
+    clickAt(grid->viewport(), grid->viewport()->rect().center(), Qt::RightButton);
+    ASSERT_TRUE(popup->isVisible());
+
+    const QStringList captions = popupCaptions();
+    EXPECT_EQ(captions.filter(QStringLiteral("Send to Shopping List: Week ")).size(), 522);
+    const QRect screen = popup->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(popup->geometry())) << popup->geometry().width() << "x" << popup->geometry().height();
+    // One column: every entry starts at the same left edge, so none lies past the screen's edge.
+    QSet<int> lefts;
+    for (QAction* a : popup->actions())
+        if (a->isVisible())
+            lefts << popup->actionGeometry(a).left();
+    EXPECT_EQ(lefts.size(), 1);
+    saveGrab(popup, QStringLiteral("right-press-send-to-522-lists"));
+    popup->hide();
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QPointer>
 
 using namespace cw;
@@ -37,6 +39,27 @@ protected:
         for (QAction* a : entries())
             out << a->text();
         return out;
+    }
+    // The Window menu opened from the menu bar as a user opens it: the list is made as it opens.
+    QMenu* openWindowMenu()
+    {
+        QMenuBar* bar = main().menuBar();
+        clickAt(bar, bar->actionGeometry(main().windowMenu()->menuAction()).center());
+        settle();
+        EXPECT_TRUE(main().windowMenu()->isVisible());
+        return main().windowMenu();
+    }
+    // A choice of the Window menu, clicked in the open menu.
+    void chooseWindowItem(const QString& text)
+    {
+        QMenu* menu = openWindowMenu();
+        for (QAction* a : menu->actions())
+            if (a->text() == text) {
+                clickAt(menu, menu->actionGeometry(a).center());
+                settle();
+                return;
+            }
+        ADD_FAILURE() << "no Window item " << text.toStdString();
     }
     // A record window shows the list entry `index` as a user's pick in its name box shows it.
     static void pick(frmRecordFrame* w, int index)
@@ -88,6 +111,123 @@ TEST_F(WindowMenu, ListsEachOpenWindowOnceByItsCaptionAndActivatesIt)
     EXPECT_EQ(area->activeSubWindow()->widget(), meal);
     EXPECT_TRUE(entries()[1]->isChecked());
     EXPECT_FALSE(entries()[0]->isChecked());
+}
+
+} // namespace
+
+namespace {
+
+// A helper closed by its own button is gone for the user: the menu lists only what an entry can
+// bring back, and ticks the window in front.
+TEST_F(WindowMenu, HelpersClosedByTheirButtonsLeaveTheList)
+{
+    auto* meal = qobject_cast<frmRecordFrame*>(openFormLoaded("frmMealOrganizer"));
+    ASSERT_NE(meal, nullptr);
+    pick(meal, 1);
+    QWidget* find = openForm("frmFind");
+    QWidget* calendar = openForm("frmCalendar");
+    QWidget* tips = openForm("frmTips");
+    ASSERT_TRUE(find && calendar && tips);
+    EXPECT_TRUE(captions().contains("Find"));
+
+    // Find's Close only hides it; the other two close their frames and stay made.
+    auto* close = find->findChild<QPushButton*>("cmdClose");
+    ASSERT_NE(close, nullptr);
+    clickAt(close, close->rect().center());
+    calendar->parentWidget()->close();
+    tips->parentWidget()->close();
+    settle();
+    activate(meal);
+
+    QMenu* menu = openWindowMenu();
+    EXPECT_EQ(captions(), QStringList{"Week 51"});
+    ASSERT_EQ(entries().size(), 1);
+    EXPECT_TRUE(entries()[0]->isChecked());
+    menu->hide();
+
+    // Shown again, Find is listed again.
+    find = openForm("frmFind");
+    settle();
+    menu = openWindowMenu();
+    EXPECT_TRUE(captions().contains("Find")) << captions().join(u';').toStdString();
+    menu->hide();
+}
+
+// The main window's title names the window in front while that one fills the frame, not the
+// one maximised before it.
+TEST_F(WindowMenu, TheMainTitleFollowsTheActiveWindow)
+{
+    auto* meal = qobject_cast<frmRecordFrame*>(openFormLoaded("frmMealOrganizer"));
+    ASSERT_NE(meal, nullptr);
+    pick(meal, 1);
+    meal->parentWidget()->showMaximized();
+    settle();
+    EXPECT_TRUE(main().windowTitle().contains("Week 51 - Meal Organizer")) << main().windowTitle().toStdString();
+
+    QWidget* product = openFormLoaded("frmProduct");
+    ASSERT_NE(product, nullptr);
+    settle();
+    EXPECT_FALSE(main().windowTitle().contains("Meal Organizer")) << main().windowTitle().toStdString();
+    if (product->parentWidget()->isMaximized())
+        EXPECT_TRUE(main().windowTitle().contains(product->windowTitle())) << main().windowTitle().toStdString();
+
+    // Back to the meal organizer by its Window entry, then restored: the title is the program's.
+    entries()[0]->trigger();
+    settle();
+    EXPECT_TRUE(main().windowTitle().contains("Week 51 - Meal Organizer")) << main().windowTitle().toStdString();
+    main().findChild<QMdiArea*>()->activeSubWindow()->showNormal();
+    settle();
+    EXPECT_FALSE(main().windowTitle().contains("[")) << main().windowTitle().toStdString();
+}
+
+// Each arranged window keeps at least the size it opened at: its controls were placed for it.
+TEST_F(WindowMenu, CascadeAndTileKeepEachWindowAtLeastAtItsOpeningSize)
+{
+    main().resize(1000, 700);
+    QList<frmRecordFrame*> windows;
+    QList<QSize> opened;
+    for (const char* form : {"frmCategory", "frmShop", "frmBudget", "frmMealOrganizer"}) {
+        auto* w = qobject_cast<frmRecordFrame*>(openFormLoaded(form));
+        ASSERT_NE(w, nullptr) << form;
+        windows << w;
+        opened << w->parentWidget()->size();
+    }
+    auto expectUsable = [&](const char* how) {
+        for (int i = 0; i < windows.size(); ++i) {
+            SCOPED_TRACE(std::string(how) + " " + windows[i]->objectName().toStdString());
+            const QSize now = windows[i]->parentWidget()->size();
+            EXPECT_GE(now.width(), opened[i].width());
+            EXPECT_GE(now.height(), opened[i].height());
+            // The last button stands inside the window, not past its right edge.
+            EXPECT_LE(windows[i]->cmdDelete()->geometry().right(), windows[i]->width());
+        }
+    };
+
+    chooseWindowItem("Cascade");
+    expectUsable("cascaded");
+    QStringList corners;
+    for (frmRecordFrame* w : windows)
+        corners << QStringLiteral("%1,%2").arg(w->parentWidget()->x()).arg(w->parentWidget()->y());
+    corners.removeDuplicates();
+    EXPECT_EQ(corners.size(), windows.size());
+    saveGrab(&main(), "window-cascade");
+    // Maximised and restored, a cascaded window comes back at its cascaded size.
+    QWidget* frame = windows.back()->parentWidget();
+    const QSize cascaded = frame->size();
+    frame->showMaximized();
+    settle();
+    frame->showNormal();
+    settle();
+    EXPECT_EQ(frame->size(), cascaded);
+
+    chooseWindowItem("Tile");
+    expectUsable("tiled");
+    saveGrab(&main(), "window-tile");
+    // The tiles lie side by side, not one over another.
+    for (int i = 0; i < windows.size(); ++i)
+        for (int j = i + 1; j < windows.size(); ++j)
+            EXPECT_FALSE(windows[i]->parentWidget()->geometry().intersects(windows[j]->parentWidget()->geometry()))
+                << i << " " << j;
 }
 
 } // namespace

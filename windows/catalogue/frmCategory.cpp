@@ -128,6 +128,14 @@ frmCategory::frmCategory(QWidget* parent) : frmRecordFrame(parent)
     m_cboShop = new TypeCombo(details);
     m_cboShop->setObjectName(QStringLiteral("cboShop"));
     PlaceTwips(m_cboShop, 5150, 2760, 2400, 315);
+    // Tab goes from the name through the details in their order: the buttons, made with the
+    // frame before these boxes, came first, and a Space meant for the description pressed Clear.
+    QWidget* previous = cboName();
+    for (QWidget* field : std::initializer_list<QWidget*>{m_txtDescription, m_cboSubGroup, m_cboGLAccount,
+                                                          m_cboCategoryLocation, m_cboShop}) {
+        QWidget::setTabOrder(previous, field);
+        previous = field;
+    }
 
     // Category List.
     QWidget* list = TabPage(1);
@@ -959,6 +967,23 @@ void frmCategory::ArrangeDetailsTab()
         PlaceTwips(frame, frameLeft, frameTop, groupWidth, secondRow + 480 - frameTop);
     m_lblAccount->setVisible(ledger);
     m_cboGLAccount->setVisible(ledger);
+}
+
+} // namespace cw
+
+namespace cw {
+
+void frmCategory::NameChanged()
+{
+    const bool saveEnabled = cmdSave()->isEnabled();
+    const bool changed = m_recordChanged;
+    frmRecordFrame::NameChanged();
+    // A name put in by a choice from the list (the user's, or the first record's as the window
+    // opens) shows the stored record as it is: only a typed name is a change to update.
+    if (!cboName()->lineEdit()->isModified()) {
+        cmdSave()->setEnabled(saveEnabled);
+        m_recordChanged = changed;
+    }
 }
 
 } // namespace cw

@@ -89,6 +89,11 @@ frmShop::frmShop(QWidget* parent) : frmRecordFrame(parent)
     m_txteMailAddress->setObjectName(QStringLiteral("txteMailAddress"));
     m_txteMailAddress->setToolTip(QStringLiteral("Double-click to write to the shop"));
     PlaceTwips(m_txteMailAddress, 1400, 1500, 3600, 315);
+    // Tab goes from the name through the details in their order: the buttons, made with the
+    // frame before these boxes, came first, and a Space meant for the description pressed Clear.
+    QWidget::setTabOrder(cboName(), m_txtDescription);
+    QWidget::setTabOrder(m_txtDescription, m_txtWebSite);
+    QWidget::setTabOrder(m_txtWebSite, m_txteMailAddress);
     PlaceLabel(details, QStringLiteral("Label12"), QStringLiteral("Last Modified:"), 5100, 480, 1400);
     m_lblLastModified = mduFormLib::NamedLabel(details, QStringLiteral("lblLastModified"), QString());
     PlaceTwips(m_lblLastModified, 5100, 780, 2800, 255);
@@ -696,6 +701,23 @@ void frmShop::SizeSplitGridColumns(ctlEditGrid* grid, int gridWidth)
 {
     // The item name takes what the price, unit and category columns leave, never under 2000.
     grid->setColWidth(kColName, int(mduFormLib::FitSize(gridWidth - 400 - 1000 - 800 - 2000, 0, 2000)));
+}
+
+} // namespace cw
+
+namespace cw {
+
+void frmShop::NameChanged()
+{
+    const bool saveEnabled = cmdSave()->isEnabled();
+    const bool changed = m_recordChanged;
+    frmRecordFrame::NameChanged();
+    // A name put in by a choice from the list (the user's, or the first record's as the window
+    // opens) shows the stored record as it is: only a typed name is a change to update.
+    if (!cboName()->lineEdit()->isModified()) {
+        cmdSave()->setEnabled(saveEnabled);
+        m_recordChanged = changed;
+    }
 }
 
 } // namespace cw

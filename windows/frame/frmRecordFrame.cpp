@@ -854,7 +854,13 @@ bool frmRecordFrame::eventFilter(QObject* watched, QEvent* event)
 
 void frmRecordFrame::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton) {
+    // The settings menu belongs to the window's own surface. A view that lets a right press pass
+    // on (the chart, the print preview) answers it with its own menu, which must open alone: the
+    // settings menu would come first and hold the view's menu back until it was dismissed.
+    bool onView = false;
+    for (QWidget* w = childAt(event->position().toPoint()); w && w != this && !onView; w = w->parentWidget())
+        onView = qobject_cast<QAbstractScrollArea*>(w) && !w->inherits("QScrollArea");
+    if (event->button() == Qt::RightButton && !onView) {
         SetFormProperty();
         if (MainWindowApi* main = mainWindow())
             QMetaObject::invokeMethod(main->window(), "ChildFormPropertyPopup", Qt::DirectConnection,

@@ -1481,7 +1481,12 @@ void frmGeneralLedger::tellUser(const QString& text) const
 void frmGeneralLedger::SetEditButtonsEnabled(bool enabled)
 {
     frmRecordFrame::SetEditButtonsEnabled(enabled);
-    cmdDelete()->setEnabled(!cboName()->currentText().isEmpty() && CanDeleteRecord());
+    // Refresh, Delete and New act on the ledger chosen in the list: a typed name that chose none
+    // (a new ledger, or No to the typed-name question) leaves them with nothing to act on.
+    const bool selected = cboName()->ListIndex() >= 0;
+    cmdNew()->setEnabled(selected);
+    cmdRefresh()->setEnabled(selected);
+    cmdDelete()->setEnabled(selected && cmdSave()->text() != mduConstant::CaptionAdd() && CanDeleteRecord());
 }
 
 } // namespace cw

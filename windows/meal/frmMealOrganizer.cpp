@@ -10,6 +10,7 @@
 #include "data/DatabaseGlobals.h"
 #include "data/Recordset.h"
 #include "lib/MduAppMsgBox.h"
+#include "lib/mduConstant.h"
 #include "lib/mduDesktop.h"
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
@@ -881,7 +882,10 @@ void frmMealOrganizer::AddRecipeToMeal(const QString& sRecipe, int lRecipeID, co
 void frmMealOrganizer::SetEditButtonsEnabled(bool enabled)
 {
     frmRecordFrame::SetEditButtonsEnabled(enabled);
-    cmdDelete()->setEnabled(!cboName()->currentText().isEmpty() && CanDeleteRecord());
+    // A list being typed as new (Save reads Add) has nothing stored to delete: No to the
+    // typed-name question left Delete enabled on it.
+    cmdDelete()->setEnabled(!cboName()->currentText().isEmpty() && cmdSave()->text() != mduConstant::CaptionAdd()
+                            && CanDeleteRecord());
 }
 
 } // namespace cw

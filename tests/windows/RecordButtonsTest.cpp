@@ -1,0 +1,189 @@
+#include "controls/TypeCombo.h"
+#include "data/DatabaseGlobals.h"
+#include "data/Recordset.h"
+#include "data/clsDatabase.h"
+#include "tests/windows/WindowTest.h"
+#include "windows/frame/frmRecordFrame.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+constexpr int kNo = 7;
+
+QVariant value(clsDatabase* db, const QString& sql)
+{
+    std::unique_ptr<Recordset> rs = db->OpenRecordSetOrThrow(sql);
+    return rs->IsEOF() ? QVariant() : rs->Field(0);
+}
+
+// What a record window's keys and buttons let a user do at each step: Tab goes on to the field
+// that follows the name, and a button is enabled only where it has something to act on.
+class RecordButtons : public WindowTest {
+protected:
+    void beforeMainWindow() override
+    {
+        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg("INSERT INTO Meal (MealID, Name) VALUES (1, 'Week 51')", 128));
+        ASSERT_TRUE(gLedgerDatabase->ExecuteNoMsg(
+            "INSERT INTO GeneralLedger (Name, GeneralLedgerTypeID, UsageCount) VALUES ('Pay run', 1, 0)", 128));
+    }
+
+    frmRecordFrame* open(const char* form)
+    {
+        auto* w = qobject_cast<frmRecordFrame*>(openFormLoaded(QString::fromLatin1(form)));
+        EXPECT_NE(w, nullptr) << form;
+        if (w)
+            activate(w);
+        return w;
+    }
+    static void clickName(frmRecordFrame* w)
+    {
+        QLineEdit* edit = w->cboName()->lineEdit();
+        clickAt(edit, edit->rect().center());
+    }
+    static void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    static void key(int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); settle(); }
+};
+
+TEST_F(RecordButtons, TabFromTheNameGoesToTheDescription)
+{
+    for (const char* form : {"frmCategory", "frmShop"}) {
+        SCOPED_TRACE(form);
+        frmRecordFrame* w = open(form);
+        ASSERT_NE(w, nullptr);
+        ASSERT_GE(w->cboName()->count(), 1);
+        auto* description = w->findChild<QLineEdit*>("txtDescription");
+        ASSERT_NE(description, nullptr);
+        clickName(w);
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), description)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        // What is typed now is the description's, and a Space presses no button.
+        type("and veg on High St");
+        EXPECT_TRUE(description->text().endsWith("and veg on High St")) << description->text().toStdString();
+        w->parentWidget()->close();
+        boxes.answer(kNo);
+        settle();
+    }
+}
+
+// After New the name box keeps the last name in these windows: it is selected, so what is typed
+// replaces it instead of running on from its end.
+TEST_F(RecordButtons, TheNameKeptAfterNewIsReplacedByTyping)
+{
+    for (const char* form : {"frmCategory", "frmShop"}) {
+        SCOPED_TRACE(form);
+        frmRecordFrame* w = open(form);
+        ASSERT_NE(w, nullptr);
+        w->cboName()->setListIndex(0);
+        settle();
+        ASSERT_EQ(w->cmdNew()->text(), "&New");
+        clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+        settle();
+        ASSERT_TRUE(QApplication::focusWidget() == w->cboName()->lineEdit() || QApplication::focusWidget() == w->cboName());
+        type("Green Grocer");
+        EXPECT_EQ(w->cboName()->currentText(), "Green Grocer");
+        w->parentWidget()->close();
+        boxes.answer(kNo);
+        settle();
+    }
+}
+
+TEST_F(RecordButtons, CatalogueWindowsOpenWithNothingToUpdate)
+{
+    for (const char* form : {"frmCategory", "frmShop"}) {
+        SCOPED_TRACE(form);
+        frmRecordFrame* w = open(form);
+        ASSERT_NE(w, nullptr);
+        ASSERT_FALSE(w->cboName()->currentText().isEmpty());
+        EXPECT_FALSE(w->cmdSave()->isEnabled()) << w->cmdSave()->text().toStdString();
+        // A change enables it.
+        auto* description = w->findChild<QLineEdit*>("txtDescription");
+        ASSERT_NE(description, nullptr);
+        clickAt(description, description->rect().center());
+        type("x");
+        EXPECT_TRUE(w->cmdSave()->isEnabled());
+        w->parentWidget()->close();
+        boxes.answer(kNo);
+        settle();
+    }
+}
+
+// No to "add as it is not found?" leaves the window ready for a new record: nothing is stored
+// under the typed name, so Delete has nothing to act on.
+TEST_F(RecordButtons, NoToTheTypedNameQuestionLeavesDeleteDisabled)
+{
+    {
+        SCOPED_TRACE("meal organizer, the real box");
+        frmRecordFrame* w = open("frmMealOrganizer");
+        ASSERT_NE(w, nullptr);
+        // New, then Clear: no list shown, and a typed name is asked about.
+        clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+        settle();
+        clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+        settle();
+        RealMessageBoxes real;
+        real.press(Qt::Key_N);
+        typeNameAndEnter(w, "Week 52");
+        ASSERT_EQ(real.shown().size(), 1);
+        EXPECT_EQ(w->cmdSave()->text(), "&Add");
+        EXPECT_FALSE(w->cmdDelete()->isEnabled());
+        w->parentWidget()->close();
+        boxes.answer(kNo);
+        settle();
+    }
+    {
+        SCOPED_TRACE("general ledger");
+        frmRecordFrame* w = open("frmGeneralLedger");
+        ASSERT_NE(w, nullptr);
+        clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+        settle();
+        if (w->cmdNew()->isEnabled()) {
+            clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+            settle();
+        }
+        boxes.clear();
+        boxes.answer(kNo);
+        typeNameAndEnter(w, "Holiday Fund");
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(w->cmdSave()->text(), "&Add");
+        EXPECT_FALSE(w->cmdDelete()->isEnabled());
+        EXPECT_EQ(value(gLedgerDatabase, "SELECT Count(*) FROM GeneralLedger WHERE Name = 'Holiday Fund'").toInt(), 0);
+        w->parentWidget()->close();
+        boxes.answer(kNo);
+        settle();
+    }
+}
+
+// In the general ledger Refresh, Delete and New act on the ledger chosen in the list; a typed
+// name that chooses none leaves them disabled, and choosing one enables them.
+TEST_F(RecordButtons, GeneralLedgerButtonsFollowTheChosenLedger)
+{
+    frmRecordFrame* w = open("frmGeneralLedger");
+    ASSERT_NE(w, nullptr);
+    ASSERT_GE(w->cboName()->count(), 1);
+    clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+    settle();
+    clickName(w);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    type("Nothing Such");
+    settle();
+    EXPECT_EQ(w->cboName()->ListIndex(), -1);
+    EXPECT_FALSE(w->cmdRefresh()->isEnabled());
+    EXPECT_FALSE(w->cmdDelete()->isEnabled());
+    EXPECT_FALSE(w->cmdNew()->isEnabled());
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+
+    w->cboName()->setListIndex(0);
+    settle();
+    EXPECT_TRUE(w->cmdRefresh()->isEnabled());
+    EXPECT_TRUE(w->cmdNew()->isEnabled());
+}
+
+} // namespace
