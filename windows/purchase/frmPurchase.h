@@ -274,6 +274,8 @@ private:
     QString m_notesAsLoaded;
     QString m_budgetLineName;
     bool m_linesChanged = false;
+    // The status line says the purchase is over its budget: taken back once it is not.
+    bool m_overBudgetShown = false;
     bool m_saveEnabled = false;
     bool m_keepBuffer = false;
     // The purchase a shopping list was merged into or stored under a numbered name: Save reads
