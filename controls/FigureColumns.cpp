@@ -40,6 +40,18 @@ FigureColumns::FigureColumns(ctlFlexGrid* grid) : QObject(grid), m_grid(grid)
     grid->installEventFilter(this);
 }
 
+void FigureColumns::SetColFloor(ctlFlexGrid* grid, int col, int twips)
+{
+    auto* fitter = grid ? grid->findChild<FigureColumns*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!fitter || col < 0)
+        return;
+    int& floor = fitter->m_floors[col];
+    if (floor == std::max(twips, 0))
+        return;
+    floor = std::max(twips, 0);
+    fitter->queue();
+}
+
 bool FigureColumns::IsFigureText(const QString& text)
 {
     // Digits with their separators, signs, currency and percent, and at most one word that dates,
@@ -151,7 +163,9 @@ void FigureColumns::fit()
         std::vector<int> floor(givers.size());
         for (size_t i = 0; i < givers.size(); ++i) {
             const int c = givers[i];
-            int least = kNameFloorTwips;
+            // The window's own floor for the column holds too: past it the grid scrolls.
+            const auto own = m_floors.find(c);
+            int least = std::max(kNameFloorTwips, own == m_floors.end() ? 0 : own->second);
             if (const QString title = hr > 0 ? m_grid->TextMatrix(0, c).trimmed() : QString(); !title.isEmpty())
                 least = std::max(least, pixelsToTwipsX(heading.horizontalAdvance(title) + kHeaderMarginPixels));
             floor[i] = std::min(target[size_t(c)], least);

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <vector>
 
 // Columns of dates, amounts, numbers and counts fitted to their texts. The widths the windows set
@@ -11,11 +12,11 @@
 // one of these (the grid makes it): a column holding such texts is never narrower than its heading
 // and its widest such text in the first rows. Where the columns then run past the grid's frame (the
 // room the figures took, or the window's widths drawn without the room of a scroll bar), the
-// columns of names give it back, widest first and never below a name's floor and heading (a long
-// name may be cut); where they cannot give enough for the grid to fit, they give back only what
-// the figures took, and the grid scrolls. It fits the grid once its texts or widths
-// have changed and the event loop turns, so a window's own layout runs first and keeps its say
-// over every other column.
+// columns of names give it back, widest first and never below a name's floor, its heading or the
+// floor its window set (SetColFloor; a long name may be cut); where they cannot give
+// enough for the grid to fit, they give back only what the figures took, and the grid scrolls. It
+// fits the grid once its texts or widths have changed and the event loop turns, so a window's own
+// layout runs first and keeps its say over every other column.
 
 namespace cw {
 
@@ -31,6 +32,10 @@ public:
     static bool IsFigureText(const QString& text);
     // Fits the grid at once.
     void fit();
+    // The least column `col` of `grid` keeps when it gives room back: a window that lays a column
+    // of names out "at least so wide" says so here, and past it the grid scrolls. 0: the give-back's
+    // own floor.
+    static void SetColFloor(ctlFlexGrid* grid, int col, int twips);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,6 +49,7 @@ private:
     // width that differs from the one given was set by the window since.
     std::vector<int> m_set;
     std::vector<int> m_given;
+    std::map<int, int> m_floors;
 };
 
 } // namespace cw

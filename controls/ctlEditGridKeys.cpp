@@ -1,5 +1,6 @@
 #include "controls/ctlEditGrid.h"
 
+#include "controls/GridTabWrap.h"
 #include "controls/ctlEditGridShared.h"
 #include "controls/ctlUpDown.h"
 #include "platform/MessageService.h"
@@ -22,6 +23,22 @@
 namespace cw {
 
 using namespace editgrid;
+
+namespace {
+// Kept on the grid itself: the rule is a window's choice for one grid.
+constexpr const char* kTabWrapsInRow = "cwTabWrapsInRow";
+} // namespace
+
+void SetTabWrapsInRow(ctlEditGrid* grid, bool wraps)
+{
+    if (grid)
+        grid->setProperty(kTabWrapsInRow, wraps);
+}
+
+bool TabWrapsInRow(const ctlEditGrid* grid)
+{
+    return grid && grid->property(kTabWrapsInRow).toBool();
+}
 
 // ---- keys and navigation -------------------------------------------------------------------
 
@@ -89,6 +106,15 @@ bool ctlEditGrid::NextTabCell(bool backwards, int& row, int& col) const
                 col = c;
                 return true;
             }
+        }
+        if (!backwards && r == row && TabWrapsInRow(this)) {
+            for (c = 1; c <= col && c < m_grid->Cols(); ++c) {
+                if (tabStop(c)) {
+                    col = c;
+                    return true;
+                }
+            }
+            return false;
         }
         r += step;
         c = backwards ? m_grid->Cols() - 1 : 1;

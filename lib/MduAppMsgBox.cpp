@@ -23,6 +23,14 @@ QString errorText(const std::optional<ErrorInfo>& error, const QString& procedur
     }
     if (procedure.isEmpty() && !clauseWithoutProcedure)
         return message;
+    // A message written as a sentence ends with its own stop: the clause follows it as a sentence
+    // of its own ("... could not be read. It occurred in Import."), never as ". occurred in".
+    const QString trimmed = message.trimmed();
+    if (trimmed.endsWith(u'.') || trimmed.endsWith(u'!') || trimmed.endsWith(u'?')) {
+        if (procedure.trimmed().isEmpty())
+            return trimmed;
+        return trimmed + QStringLiteral(" It occurred in ") + procedure + QStringLiteral(".");
+    }
     return message + QStringLiteral(" occurred in ") + procedure + QStringLiteral(". ");
 }
 

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace cw {
 namespace {
@@ -23,6 +26,7 @@ public:
             dialog.addButton(QMessageBox::Help);
         if (box.defaultButton >= 1 && box.defaultButton <= buttons.size())
             dialog.setDefaultButton(buttons[box.defaultButton - 1].first);
+        keepTitleWhole(dialog);
         const auto clicked = static_cast<QMessageBox::StandardButton>(dialog.exec());
         for (const auto& [button, answer] : buttons)
             if (button == clicked)
@@ -76,6 +80,24 @@ public:
     }
 
 private:
+    // A box sized to a short text is narrower than its title, which the title bar then cuts in
+    // its middle ("Conf… etion"): the box is at least as wide as its title and the title bar's
+    // buttons. A row of that width under the box's own rows widens it, as the box sizes itself
+    // to its layout.
+    static void keepTitleWhole(QMessageBox& dialog)
+    {
+        auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+        if (!grid || dialog.windowTitle().isEmpty())
+            return;
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int width = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + kTitleBarButtonsPixels;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    // The close, and on some desktops the minimise and maximise, buttons with their margins.
+    static constexpr int kTitleBarButtonsPixels = 140;
+
     static QMessageBox::Icon iconOf(MsgIcon icon)
     {
         switch (icon) {

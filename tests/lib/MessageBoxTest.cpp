@@ -47,6 +47,23 @@ TEST(ErrorBoxes, TextsTitlesIconsAndButtons)
     }
 }
 
+// A message written as a sentence keeps one stop: the place it failed follows as a sentence of its
+// own, where the boxes read "... could not be read. occurred in Import. ".
+TEST(ErrorBoxes, ASentenceIsNotFollowedByAStopAndOccurred)
+{
+    test::ScriptedMessageService script;
+    MduAppMsgBox::ShowError(std::nullopt, "Import", "The file could not be read.");
+    MduAppMsgBox::ShowWarningError(std::nullopt, "Save", "Is the disk full? ");
+    MduAppMsgBox::ShowWarningError(std::nullopt, "", "The date is not valid.");
+    ASSERT_EQ(script.shown().size(), 3);
+    const QString expected[] = {"The file could not be read. It occurred in Import.", "Is the disk full? It occurred in Save.",
+                                "The date is not valid."};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(script.shown()[i].text, expected[i]);
+        EXPECT_FALSE(script.shown()[i].text.contains(QStringLiteral(". occurred")));
+    }
+}
+
 TEST(QuestionDialogs, TextsTitlesAndButtons)
 {
     test::ScriptedMessageService script;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -33,6 +34,28 @@ TEST(ScriptedMessageService, InputBoxCancelsWhenNothingIsScripted)
     script.answerInput("Weekly shop");
     EXPECT_TRUE(messages().input({.title = "Name", .prompt = "New name", .defaultText = ""}, text));
     EXPECT_EQ(text, QString("Weekly shop"));
+}
+
+// A box with a short text is still as wide as its title: the title bar cut "Conform Row Deletion"
+// to "Conf… etion".
+TEST(DialogMessageService, TheBoxIsAsWideAsItsTitle)
+{
+    IMessageService* guard = &messages();
+    installMessageService(nullptr);
+    int width = 0;
+    QTimer::singleShot(0, [&width] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        width = box->width();
+        box->reject();
+    });
+    const QString title = QStringLiteral("Conform Rows Deletion");
+    messages().show({.title = title, .text = "Delete?", .icon = MsgIcon::None, .buttons = MsgButtons::YesNo});
+    installMessageService(guard);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(title) + 100);
 }
 
 // The program's own box offers Help where the box asks for it, and tells the caller that Help

@@ -7,6 +7,8 @@
 #include "tests/windows/WindowTest.h"
 #include "tests/windows/history/PurchasedItemFixture.h"
 #include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
+#include "lib/mduFormSettings.h"
 #include "windows/RegisterWindows.h"
 #include "windows/frame/frmRecordFrame.h"
 
@@ -315,6 +317,99 @@ TEST_F(WindowPages, TheDateOfAHistoryTabKeepsItsWidth)
         }
         window->parentWidget()->close();
         settle();
+    }
+}
+
+// Maximised, the budget's History grid and the product's Purch History grid fill their tab down to
+// its margin (610 and 640 twips): they kept their design height, half the tab left empty.
+TEST_F(WindowPages, AMaximisedHistoryGridFillsItsTab)
+{
+    struct Case { const char* form; int margin; };
+    const Case cases[] = {{"frmBudget", 610}, {"frmProduct", 640}};
+    main().resize(kDesktopWidth, kDesktopHeight);
+    settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        auto* window = qobject_cast<frmRecordFrame*>(openFormLoaded(QLatin1String(c.form)));
+        ASSERT_NE(window, nullptr);
+        for (bool tabFirst : {true, false}) {
+            SCOPED_TRACE(tabFirst ? "tab shown, then maximised" : "maximised, then the tab shown");
+            if (tabFirst) {
+                window->sstDetails()->setCurrentIndex(4);
+                settle();
+                maximise(window);
+            } else {
+                window->sstDetails()->setCurrentIndex(0);
+                settle();
+                maximise(window);
+                window->sstDetails()->setCurrentIndex(4);
+                settle();
+                settle();
+            }
+            const int tab = frmRecordFrame::TwipsRect(window->sstDetails()).height();
+            ctlEditGrid* grid = window->grdItem();
+            EXPECT_NEAR(frmRecordFrame::TwipsRect(grid).height(), tab - c.margin, 30);
+            // What a user sees of it: the cells' frame takes the control's height, or all its rows.
+            const int cells = mduFormLib::PixelsToTwips(grid->Grid()->height());
+            const int rows = grid->Rows() * grid->Grid()->RowHeight(1);
+            EXPECT_GE(cells + 60, std::min(tab - c.margin, rows)) << grid->Rows() << " rows";
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+                sub->showNormal();
+            settle();
+        }
+        saveGrab(window->window(), QStringLiteral("history-maximised-%1").arg(QLatin1String(c.form)));
+        window->parentWidget()->close();
+        settle();
+    }
+}
+
+// Where a window lays a column of names out "at least so wide", the room its grid gives back for
+// widened figures stops there and the grid scrolls. At the first-open size the give-back took the
+// register's Description to 2055 of its 3030, the search items' name to 3385 of 3550, the journal's
+// description and account to 2170 of 2200, and an empty meal list gave every column way (1510,
+// 1515, 1505 for its date, recipe and notes). In English and German, whose amounts are wider.
+TEST_F(WindowPages, AColumnOfNamesKeepsTheFloorItsWindowGivesIt)
+{
+    struct Case { const char* name; const char* form; int tab; const char* grid; int col; int floor; };
+    const Case cases[] = {
+        {"register, Description", "frmBankAccount", 1, "grdBATrans", 2, 3030},
+        {"search items, Shopping Item", "frmProductSearch", 4, "grdItem", 1, 3550},
+        {"category items, Product", "frmCategory", 4, "grdItem", 1, 7800},
+        {"category summary, first column", "frmCategory", 2, "grdSummary", 0, 2850},
+        {"journal, Description", "frmGeneralLedger", 1, "grdJournal", 2, 2200},
+        {"journal, Account", "frmGeneralLedger", 1, "grdJournal", 4, 2200},
+        {"meal list, Meal Date", "frmMealOrganizer", 1, "grdMeal", 1, 2500},
+        {"meal list, Recipe", "frmMealOrganizer", 1, "grdMeal", 3, 4500},
+        {"meal list, Meal Notes", "frmMealOrganizer", 1, "grdMeal", 4, 5000},
+    };
+    main().resize(kDesktopWidth, kDesktopHeight);
+    settle();
+    for (const char* locale : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        const test::LocaleScope scope{QLocale(QLatin1String(locale))};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto* window = qobject_cast<frmRecordFrame*>(openFormLoaded(QLatin1String(c.form)));
+            ASSERT_NE(window, nullptr);
+            window->sstDetails()->setCurrentIndex(c.tab);
+            settle();
+            settle();
+            settle();
+            QWidget* grid = window->findChild<QWidget*>(QLatin1String(c.grid));
+            ASSERT_NE(grid, nullptr);
+            int width = -1;
+            if (auto* edit = qobject_cast<ctlEditGrid*>(grid))
+                width = edit->ColWidth(c.col);
+            else if (auto* flex = qobject_cast<ctlFlexGrid*>(grid))
+                width = flex->ColWidth(c.col);
+            EXPECT_GE(width, c.floor);
+            saveGrab(window->window(), QStringLiteral("floor-%1-%2-%3").arg(QLatin1String(c.form), QLatin1String(c.grid),
+                                                                           QLatin1String(locale)));
+            boxes.answer(7);   // No to saving anything the window thinks changed
+            window->parentWidget()->close();
+            settle();
+            boxes.clear();
+        }
     }
 }
 

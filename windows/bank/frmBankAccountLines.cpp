@@ -3,6 +3,7 @@
 
 #include "windows/bank/frmBankAccount.h"
 
+#include "controls/FigureColumns.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlNumericText.h"
@@ -1280,6 +1281,7 @@ void frmBankAccount::SizeTab(int tab)
         PlaceTwips(m_grdBATrans, r.left(), r.top(), width, int(mduFormLib::FitSize(sst.height(), 640, 0)));
         // The description takes what the other columns leave.
         m_grdBATrans->setColWidth(2, int(mduFormLib::FitSize(width, 5600, 3030)));
+        FigureColumns::SetColFloor(m_grdBATrans->Grid(), 2, 3030);
         m_grdBATrans->SetGridSize();
     } else if (tab == 4) {
         mduLedgerWindow::SizeTreeAndGridTab(*this, m_tvStatement, grdItem());

@@ -2,6 +2,8 @@
 
 #include "windows/budget/frmBudget.h"
 
+#include "controls/FigureColumns.h"
+#include "controls/GridTabWrap.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
@@ -374,6 +376,8 @@ void frmBudget::SetupBudgetColumns(int cols)
         grid->SetCellCtl(c, ctlEditGrid::KindText);
     grid->SetColFormat(kColumnFormats);
     grid->SetCellColMove(true);
+    // A budget line is typed across: Tab from its last period goes back to its Budget Item.
+    SetTabWrapsInRow(grid, true);
     for (int c = 0; c <= FirstPeriodCol && c < cols; ++c)
         grid->setColAlignment(c, 1);
     grid->setBackColorSel(kSelectionColour);
@@ -411,6 +415,7 @@ void frmBudget::SizeTab(int tab)
         const int width = int(mduFormLib::FitSize(sst.width(), 200, 0));
         PlaceTwips(m_grdBudget, r.left(), r.top(), width, int(mduFormLib::FitSize(sst.height(), 640, 0)));
         m_grdBudget->setColWidth(ColItem, int(mduFormLib::FitSize(width, others, 2200)));
+        FigureColumns::SetColFloor(m_grdBudget->Grid(), ColItem, 2200);
         m_grdBudget->SetGridSize();
         break;
     }

@@ -1,5 +1,6 @@
 #include "windows/frame/frmRecordFrame.h"
 
+#include "controls/FigureColumns.h"
 #include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
@@ -660,6 +661,7 @@ void frmRecordFrame::SizeSummaryTab()
     PlaceTwips(m_grdSummary, grid.left(), grid.top(), grid.width(), grid.height());
     const int col0 = int(mduFormLib::FitSize((grid.width() - 2850) / 2.0, 0, m_summaryCol0Width));
     m_grdSummary->setColWidth(0, col0);
+    FigureColumns::SetColFloor(m_grdSummary, 0, m_summaryCol0Width);
     m_grdSummary->setColWidth(2, col0);
     // A caption that needs more than its room in the font shown pushes its field right, so that
     // the two never run together ("Description:Balance sheet").
@@ -684,8 +686,10 @@ void frmRecordFrame::SizeItemGrid()
     const QRect r = TwipsRect(m_grdItem);
     const int width = int(mduFormLib::FitSize(sst.width(), 220, 0));
     PlaceTwips(m_grdItem, r.left(), r.top(), width, int(mduFormLib::FitSize(sst.height(), 640, 0)));
-    if (m_grdItem->Cols() > 1)
+    if (m_grdItem->Cols() > 1) {
         m_grdItem->setColWidth(1, int(mduFormLib::FitSize(width, 400, 7800)));
+        FigureColumns::SetColFloor(m_grdItem->Grid(), 1, 7800);
+    }
     m_grdItem->SetGridSize();
 }
 

@@ -2,6 +2,7 @@
 
 #include "windows/glaccount/frmGLAccount.h"
 
+#include "controls/FigureColumns.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
@@ -1015,6 +1016,7 @@ void frmGLAccount::SizeTab(int tab)
         mduLedgerWindow::SizeGridTab(*this, m_grdPosting);
         // The description takes what the tab leaves beside the other columns.
         m_grdPosting->setColWidth(ColTransaction, std::max(w - 7500, 2200));
+        FigureColumns::SetColFloor(m_grdPosting->Grid(), ColTransaction, 2200);
         m_grdPosting->SetGridSize();
     } else if (tab == 4) {
         mduLedgerWindow::SizeTreeAndGridTab(*this, m_tvHistory, grdItem());

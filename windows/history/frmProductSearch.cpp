@@ -1,5 +1,6 @@
 #include "windows/history/frmProductSearch.h"
 
+#include "controls/FigureColumns.h"
 #include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
@@ -696,6 +697,7 @@ void frmProductSearch::SizeTab(int tab)
             if (c != 1)
                 others += grid->ColWidth(c);
         grid->setColWidth(1, fit(TwipsRect(grid).width(), std::max(4790, others + 320), 3550));
+        FigureColumns::SetColFloor(grid->Grid(), 1, 3550);
     }
 }
 

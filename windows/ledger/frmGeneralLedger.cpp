@@ -2,6 +2,7 @@
 
 #include "windows/ledger/frmGeneralLedger.h"
 
+#include "controls/FigureColumns.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
@@ -995,6 +996,8 @@ void frmGeneralLedger::SizeTab(int tab)
         // Columns widened to their headings take their room from the description.
         const int added = mduFormLib::FitColumnsToHeadings(g);
         g->setColWidth(ColTransaction, atLeast(g->ColWidth(ColTransaction) - added, 2200));
+        FigureColumns::SetColFloor(g->Grid(), ColTransaction, 2200);
+        FigureColumns::SetColFloor(g->Grid(), ColAccount, IsRuleLedger() ? 0 : 2200);
         g->SetGridSize();
     } else if (tab == 4) {
         mduLedgerWindow::SizeTreeAndGridTab(*this, m_tvHistory, grdItem(), 350);

@@ -1,5 +1,6 @@
 #include "windows/meal/frmMealOrganizer.h"
 
+#include "controls/FigureColumns.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
@@ -214,6 +215,11 @@ void frmMealOrganizer::SetupMealGrid()
     const int widths[kMealCols] = {400, 1700, 1200, 4500, 5000, 3000, 0, 0};
     for (int c = 0; c < kMealCols; ++c)
         g->setColWidth(c, widths[c]);
+    // The date keeps the least its layout gives it, the recipe and its notes their own widths,
+    // filled or empty: past them the list scrolls.
+    FigureColumns::SetColFloor(g->Grid(), ColDate, 2500);
+    FigureColumns::SetColFloor(g->Grid(), ColRecipe, widths[ColRecipe]);
+    FigureColumns::SetColFloor(g->Grid(), ColNotes, widths[ColNotes]);
     g->Setup();
     g->SetCellCtl(ColDate, ctlEditGrid::KindNumber);
     g->SetCellCtl(ColType, ctlEditGrid::KindList);

@@ -282,6 +282,8 @@ private:
     QString m_notesAsLoaded;
     QString m_budgetLineName;
     bool m_linesChanged = false;
+    // The status line says the purchase is over its budget: taken back once it is not.
+    bool m_overBudgetShown = false;
     bool m_saveEnabled = false;
     // The withdraw amount the window put in the box itself; none when the user's own stands.
     std::optional<double> m_defaultWithdraw;

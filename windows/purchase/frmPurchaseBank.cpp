@@ -292,9 +292,13 @@ void frmPurchase::ShowBudgetDifference()
         palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
         m_label1[1]->setText(QStringLiteral("Over Spending"));
         mduLib::ShowStatusMessage(QStringLiteral("The cost of the purchase is over the budget."));
+        m_overBudgetShown = true;
     } else {
         palette.setColor(QPalette::WindowText, QColor(0, 192, 0));
         m_label1[1]->setText(QStringLiteral("Saving As"));
+        if (m_overBudgetShown)
+            mduLib::ShowStatusMessage(QString());
+        m_overBudgetShown = false;
     }
     m_lblTotalCost[1]->setPalette(palette);
     m_lblTotalCost[1]->setText(mduLib::FormatMoney(difference));

@@ -37,9 +37,15 @@ DetailsRects Details(int tabWidth, int tabHeight, int split)
 NameRects NameRow(int windowWidth, int labelWidth, int split)
 {
     NameRects n;
-    n.label = QRect(split + 120, 480, labelWidth, 255);
-    const int boxLeft = qMax(split + 710, split + 120 + labelWidth + 60);
-    const int width = windowWidth - 2790 - boxLeft;
+    const int right = windowWidth - 2790;
+    int labelLeft = split + 120;
+    int boxLeft = qMax(split + 710, labelLeft + labelWidth + 60);
+    if (right - boxLeft < kNameBoxLeast) {
+        boxLeft = qMax(240 + labelWidth + 60, qMin(boxLeft, right - kNameBoxLeast));
+        labelLeft = qMin(labelLeft, boxLeft - 60 - labelWidth);
+    }
+    const int width = right - boxLeft;
+    n.label = QRect(labelLeft, 480, labelWidth, 255);
     n.box = QRect(boxLeft, 420, width > 0 ? width : 0, 315);
     return n;
 }

@@ -39,7 +39,10 @@ SplitRects InstructionSplit(const QRect& pane, int split = kInstructionSplit);
 // The name box and its caption follow splitter 0: the caption 120, the box 710 right of it, or
 // further right where the caption (`labelWidth` wide) needs more room in the font shown. The box
 // ends where the window (`windowWidth` wide) leaves 2790 twips; a window too narrow for that
-// leaves the box's width as it was (`width` 0 then).
+// leaves the box's width as it was (`width` 0 then). A splitter dragged far right would squeeze
+// the box to a few letters of the name ("ke 237"): the box keeps kNameBoxLeast, it and its caption
+// standing further left over the tree's caption row, which holds nothing at their height.
+inline constexpr int kNameBoxLeast = 2500;
 struct NameRects {
     QRect label, box;
 };

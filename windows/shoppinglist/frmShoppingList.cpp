@@ -485,7 +485,10 @@ bool frmShoppingList::LeaveListCheck(const QString& occasion)
         return true;
     }
     if (answer != kYes) {
-        ShowMessage(201);
+        // What was cancelled is what the user asked for, not a closing: "Importing a list cancelled."
+        QString cancelled = occasion.isEmpty() ? QStringLiteral("leaving the list") : occasion;
+        cancelled[0] = cancelled[0].toUpper();
+        mduLib::ShowStatusMessage(cancelled + QStringLiteral(" cancelled."));
         return false;
     }
     // The list being left is saved under its own name: the box may show the entry chosen.

@@ -204,6 +204,8 @@ bool frmShoppingList::ImportNewShoppingList()
         ClearAllFields(1);
         cboName()->setEditText(QStringLiteral("Imported Shopping List"));
     }
+    // The emptied list's totals, not the last list's: a cancelled dialog leaves this list.
+    RefreshTotals();
     setRecordPosition(0);
     SetButtonsForTab();
     m_loadState = 4;

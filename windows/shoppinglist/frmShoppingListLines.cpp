@@ -57,6 +57,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace cw {
 
@@ -608,11 +609,13 @@ void frmShoppingList::ShowBudgetFigure(const QString& periodType)
     m_budgetLine = budget ? budget->lineName : QString();
     m_budgetAmount = budget ? budget->amount : 0;
     m_lbBudget[1]->setText(mduLib::FormatMoney(m_budgetAmount));
-    const double difference = m_budgetAmount - m_amount;
+    // To the cent, as it shows: a list that spends its budget exactly overspends nothing.
+    const double difference = std::round((m_budgetAmount - m_amount) * 100.0) / 100.0;
+    const bool over = difference < 0;
     QPalette palette = m_lbBudget[3]->palette();
-    palette.setColor(QPalette::WindowText, difference > 0 ? QColor(0, 0xC0, 0) : QColor(Qt::red));
+    palette.setColor(QPalette::WindowText, over ? QColor(Qt::red) : QColor(0, 0xC0, 0));
     m_lbBudget[3]->setPalette(palette);
-    m_lbBudget[2]->setText(difference > 0 ? QStringLiteral("Saving As") : QStringLiteral("Over Spending"));
+    m_lbBudget[2]->setText(over ? QStringLiteral("Over Spending") : QStringLiteral("Saving As"));
     m_lbBudget[3]->setText(mduLib::FormatMoney(difference));
     PlaceBudgetLabels();
 }

@@ -458,6 +458,35 @@ TEST_F(BudgetWindowTest, PrintPrintsTheFocusedGridOrNothing)
     }
 }
 
+// A budget line is typed across its periods: Tab from the last one (December) goes back to the
+// same line's Budget Item with the figure typed kept, where the grids' own Tab runs on to the next
+// line; Tab before the last period still steps to the next one.
+TEST_F(BudgetWindowTest, TabFromTheLastPeriodGoesBackToTheSameLinesBudgetItem)
+{
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdBudget();
+    const int last = grid->Cols() - 1;
+    struct Case { const char* name; int col; int nextCol; };
+    const Case cases[] = {{"the last period", last, ColItem}, {"the period before it", last - 1, last}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickCell(grid, 3, c.col);
+        ASSERT_TRUE(grid->isEditing());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("90"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && grid->isAncestorOf(focus));
+        EXPECT_EQ(grid->Row(), 3);
+        EXPECT_EQ(grid->Col(), c.nextCol);
+        EXPECT_EQ(grid->TextMatrix(3, c.col), money(90));
+    }
+    saveGrab(w, "budget-tab-last-period");
+}
+
 TEST_F(BudgetWindowTest, TheHistorySplitterDividesTreeAndGridWhereItIsDropped)
 {
     frmBudget* w = open();

@@ -1,4 +1,5 @@
 #include "tests/windows/WindowTest.h"
+#include "cw_test_paths.h"
 #include "tests/windows/LayoutFaults.h"
 
 #include "controls/CBalloonToolTip.h"
@@ -560,6 +561,56 @@ TEST_F(PurchaseWindow, RepickAfterACancelSendsTheCancelledLinesUnderTheirName)
     EXPECT_EQ(rows(gProductDatabase, "select ShoppingItem from ShoppingListBuffer order by ShoppingItem"),
               (QStringList{"Dishwashing Liquid", "Milk"}));
     EXPECT_EQ(w->cboName()->currentText(), QString());
+    EXPECT_EQ(rows(gProductDatabase, "select Count(*) from PurchaseBuffer"), QStringList{"0"});
+}
+
+// A purchase over its budget says so on the status line; back under it (here the budget raised
+// again, seen as the window is activated), the status line no longer says it.
+TEST_F(PurchaseWindow, TheOverBudgetStatusGoesOnceThePurchaseIsBackUnderIt)
+{
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    auto* mdi = main().findChild<QMdiArea*>();
+    ASSERT_NE(mdi, nullptr);
+    auto* purchaseFrame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    QWidget* list = WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList"));
+    ASSERT_NE(list, nullptr);
+    const auto budgetThenComeBack = [&](const char* amount) {
+        exec(gLedgerDatabase, QStringLiteral("update BudgetDetail set Amount1=%1 where Name='Groceries'").arg(QLatin1String(amount)));
+        mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(list->parentWidget()));
+        settle();
+        mdi->setActiveSubWindow(purchaseFrame);
+        settle();
+    };
+    budgetThenComeBack("5");
+    ASSERT_EQ(w->differenceLabel()->text(), QStringLiteral("Over Spending"));
+    EXPECT_EQ(status(), QStringLiteral("The cost of the purchase is over the budget."));
+
+    budgetThenComeBack("500");
+    ASSERT_EQ(w->differenceLabel()->text(), QStringLiteral("Saving As"));
+    EXPECT_FALSE(status().contains(QStringLiteral("over the budget"))) << status().toStdString();
+}
+
+// The purchase's help page tells what its lines grid does: a line cannot be typed into a new
+// purchase, whose empty rows take no typing.
+TEST_F(PurchaseWindow, TheHelpPageSaysWhatTheLinesGridTakes)
+{
+    QFile page(QStringLiteral(CW_SOURCE_DIR "/share/Help/210.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    EXPECT_FALSE(html.contains(QStringLiteral("type the lines")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Lines cannot be typed into the purchase")));
+
+    frmPurchase* w = openPurchase();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* grid = w->grdPurchase();
+    clickCell(grid, 1, PColItem);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Milk"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(grid->TextMatrix(1, PColItem), QString());
     EXPECT_EQ(rows(gProductDatabase, "select Count(*) from PurchaseBuffer"), QStringList{"0"});
 }
 

@@ -977,6 +977,30 @@ TEST_F(RecipeWindow, ThePrintGoesToThePrinterOrFileChosenInTheDialog)
     EXPECT_GT(QFileInfo(file).size(), 0);
 }
 
+// The Details splitter dragged to its right-hand limit at the first-open size: the name box kept
+// the window's last 500 twips beside it and showed "ke 237" of "Pancake 237". It keeps room for
+// the name, standing further left, and nothing lies over anything.
+TEST_F(RecipeWindow, TheSplitterDraggedFarRightLeavesTheNameReadable)
+{
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    const QString name = QStringLiteral("Pancake 237");
+    newRecipe(w, name, "Breakfast", {"Milk"});
+    save(w);
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    const int rightMost = mduFormLib::PixelsToTwips(w->width()) - 4000;
+    dragSplitter(w->imgSplitter(1), rightMost);
+    settle();
+    EXPECT_NEAR(frmRecordFrame::TwipsRect(w->imgSplitter(1)).left(), rightMost, 15);
+    QLineEdit* edit = w->cboName()->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(w->cboName()->currentText(), name);
+    EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(name) + 4);
+    test::expectShownTabFits(w);
+    saveGrab(w, "recipe-details-split-far-right");
+}
+
 // Every tab at the first-open size and maximised in a large main window: nothing lies over
 // anything, nothing leaves the window, and the name box follows the Details splitter.
 TEST_F(RecipeWindow, EveryTabFitsAndTheNameBoxFollowsTheSplitter)

@@ -115,4 +115,6 @@ TEST_F(ShoppingListFiles, ImportCommandReadsAWorkbookIntoANewList)
     ASSERT_TRUE(WindowRegistry::instance().runCommand(5, 1));
     EXPECT_EQ(w->cboName()->currentText(), QString("Imported Shopping List"));
     EXPECT_EQ(w->grdShoppingListAll()->LastEditRow(), 0);
+    // Its totals are the empty list's, not the imported one's.
+    EXPECT_TRUE(w->lblTotals(0)->text().startsWith(QStringLiteral("Total Item: 0 "))) << w->lblTotals(0)->text().toStdString();
 }

@@ -1,6 +1,7 @@
 #include "tests/windows/shoppinglist/ShoppingListFixture.h"
 
 #include "controls/CBalloonToolTip.h"
+#include "tables/common/clsqryGeneral.h"
 #include "tests/windows/catalogue/TabLayoutCheck.h"
 
 #include <QAction>
@@ -350,6 +351,7 @@ TEST_F(ShoppingListWindow, NewAsksBeforeClearingAndACancelledCloseKeepsWatching)
     EXPECT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Weekly"));
     EXPECT_EQ(bufferItems(), (QStringList{"Apples", "Carrots", "Milk"}));
+    EXPECT_EQ(main().statusMessage(), QStringLiteral("Starting a new list cancelled."));
 
     boxes.clear();
     boxes.answer(kCancel);
@@ -703,7 +705,11 @@ TEST_F(ShoppingListWindow, TheBudgetLabelsStandApartAtEverySize)
     const Case cases[] = {{"en_US", 0, 1234.56, "Over Spending"},
                           {"en_US", 23456.78, 12345.67, "Saving As"},
                           {"de_DE", 23456.78, 12345.67, "Saving As"},
-                          {"de_DE", 2345.67, 12345.67, "Over Spending"}};
+                          {"de_DE", 2345.67, 12345.67, "Over Spending"},
+                          // Spent to the cent (a budget of -1: the list's own total): nothing over, and
+                          // no red "-0.00".
+                          {"en_US", -1, 12345.67, "Saving As"},
+                          {"de_DE", -1, 12345.67, "Saving As"}};
     for (const Case& c : cases) {
         const LocaleScope scope{QLocale(QLatin1String(c.locale))};
         SCOPED_TRACE(QStringLiteral("%1, budget %2, price %3").arg(QLatin1String(c.locale)).arg(c.budget).arg(c.price).toStdString());
@@ -713,7 +719,20 @@ TEST_F(ShoppingListWindow, TheBudgetLabelsStandApartAtEverySize)
         putLine(w, 3, {"Caviar", "1", "each", "FreshMart", "", QLocale().toString(c.price, 'f', 2), "0", "", "Dairy", "N"});
         w->RefreshTotals();
         settle();
+        if (c.budget < 0) {
+            clsqryGeneral total;
+            total.SetDatabase(gProductDatabase);
+            ASSERT_TRUE(total.ExecuteSQL(QStringLiteral("select Sum(Qty * Normal) as V from ShoppingListBuffer")));
+            ASSERT_TRUE(gLedgerDatabase->Execute(QStringLiteral("update BudgetDetail set Amount1 = %1")
+                                                     .arg(total.GetValue(QStringLiteral("V")).toDouble(), 0, 'f', 2)));
+            w->RefreshTotals();
+            settle();
+        }
         ASSERT_EQ(w->lbBudget(2)->text(), QLatin1String(c.difference));
+        EXPECT_EQ(w->lbBudget(3)->palette().color(QPalette::WindowText) == QColor(Qt::red),
+                  QLatin1String(c.difference) == QLatin1String("Over Spending"));
+        if (c.budget < 0)
+            EXPECT_FALSE(w->lbBudget(3)->text().contains(QLatin1Char('-'))) << w->lbBudget(3)->text().toStdString();
         forEachTabAtBothSizes(&main(), w, w->sstDetails(), {0, 4, 1}, [] { settle(); }, [&](bool maximised, int tab) {
             SCOPED_TRACE(QStringLiteral("%1, tab %2").arg(QLatin1String(maximised ? "maximised" : "first size")).arg(tab).toStdString());
             EXPECT_EQ(layoutFaults(w, {}, kTabLayoutRule).join(QLatin1String(" | ")).toStdString(), "");
