@@ -326,6 +326,8 @@ signals:
     void EnterCell();
     void DropDown();
     void Compare(int Row1, int Row2, int& Cmp);
+    // A cell editor wrote a text other than the cell held: the user changed the cell.
+    void CellEdited(int row, int col);
     // The focus came into the grid or one of its editors, or left them all.
     void GotFocus();
     void LostFocus();

@@ -304,6 +304,8 @@ void ctlEditGrid::CommitCellEdit()
 {
     const int row = m_grid->Row();
     const int col = m_grid->Col();
+    const bool onCell = row >= 0 && row < m_grid->Rows() && col >= 0 && col < m_grid->Cols();
+    const QString before = onCell ? m_grid->TextMatrix(row, col) : QString();
     switch (currentKind()) {
     case KindList:
         if (ctlComboBox* combo = GetCellCombo(col); combo && combo->isVisible()) {
@@ -339,8 +341,11 @@ void ctlEditGrid::CommitCellEdit()
     default:
         break;
     }
-    if (row >= 0 && row < m_grid->Rows() && col >= 0 && col < m_grid->Cols())
+    if (onCell) {
         m_grid->setTextMatrix(row, col, FormatCellText(m_grid->TextMatrix(row, col), col));
+        if (m_grid->TextMatrix(row, col) != before)
+            emit CellEdited(row, col);
+    }
 }
 
 QString ctlEditGrid::EvaluateCellArithmetic(const QString& text, bool* divisionByZero)

@@ -36,7 +36,9 @@ qint32 writeListRow(clsDatabase& product, const ListRow& row)
 {
     clsShoppinglist lists;
     lists.SetDatabase(&product);
-    const qint32 id = lists.GetIDByName(row.name);
+    qint32 id = lists.GetIDByName(row.name);
+    if (id == -1)
+        id = row.listID;
     lists.OpenRecordSet(lists.TableName(), 1);
     if (!lists.StartUpdate(id))
         return -1;

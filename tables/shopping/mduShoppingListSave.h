@@ -16,6 +16,9 @@ namespace cw::mduShoppingListSave {
 struct ListRow {
     QString name;    // the list's name as typed (at most 50 characters, checked by the caller)
     QString notes;   // the notes box's rich text
+    // The stored list saved over and renamed to `name` when no list has that name yet (the list
+    // shown under a name typed over it); -1: the list of that name, else a new one.
+    qint32 listID = -1;
 };
 
 // A line that saving cannot store: its product or its shop is not in the catalogue.

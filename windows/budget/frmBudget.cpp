@@ -194,9 +194,6 @@ void frmBudget::wireWindow()
         MarkChanged();
     });
     connect(m_grdBudget, &ctlEditGrid::RowColChange, this, [this] { onRowColChange(); });
-    connect(m_grdBudget, &ctlEditGrid::EnterCell, this, [this] {
-        m_enteredText = m_grdBudget->TextMatrix(m_grdBudget->Row(), m_grdBudget->Col());
-    });
     connect(m_grdBudget, &ctlEditGrid::LeaveCell, this, [this] { onLeaveCell(); });
     connect(m_grdBudget, &ctlEditGrid::GotFocus, this, [this] { SetRowEditable(); });
     connect(m_grdBudget, &ctlEditGrid::KeyDown, this, [this](int& keyCode, int&) {
@@ -747,9 +744,6 @@ void frmBudget::onLeaveCell()
     }
     if (IsHeaderRow(*grid, row))
         return;
-    // A cell the user typed into changes the budget; one only passed through does not.
-    if (col >= ColItem && grid->TextMatrix(row, col) != m_enteredText)
-        MarkChanged();
     if ((col == ColEstimate || col == ColFreq) && isAmountText(grid->TextMatrix(row, ColEstimate)))
         RecalcLine(false);
 }

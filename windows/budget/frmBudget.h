@@ -163,7 +163,6 @@ private:
     QList<mduBudgetSheet::PeriodType> m_periodTypes;
     mduBudgetSheet::Totals m_totals;
     int m_previousRow = 0;
-    QString m_enteredText;
     int m_lastTipRow = 0;
     int m_lastTipCol = 0;
 

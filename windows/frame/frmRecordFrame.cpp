@@ -283,6 +283,7 @@ void frmRecordFrame::wireControls()
     connect(m_cboName->lineEdit(), &QLineEdit::returnPressed, this, [this] { onNameKey(13, 0); });
     m_cboName->installEventFilter(this);
     connect(m_sclRecordMove, &QScrollBar::valueChanged, this, &frmRecordFrame::onRecordScroll);
+    connect(m_sclRecordMove, &QScrollBar::actionTriggered, this, &frmRecordFrame::onRecordBarAction);
     connect(m_cmdNew, &QPushButton::clicked, this, &frmRecordFrame::onNewClick);
     connect(m_cmdRefresh, &QPushButton::clicked, this, &frmRecordFrame::onRefreshClick);
     connect(m_cmdSave, &QPushButton::clicked, this, &frmRecordFrame::onSaveClick);
@@ -373,6 +374,10 @@ void frmRecordFrame::Load()
     SetProperties(1);
     mduFormLib::TranslateForm(this);
     installKeyPreview(this);
+    // What is typed into a cell is a change of the record as much as what is typed into a box:
+    // leaving or closing asks about it, whether or not the window takes the line in yet.
+    for (ctlEditGrid* grid : findChildren<ctlEditGrid*>())
+        connect(grid, &ctlEditGrid::CellEdited, this, [this, grid] { GridCellEdited(grid); });
     SetRecordCount(0);
     m_loadState = 2;
     // The window took its size while loading, when resizes are not arranged; a window first shown

@@ -153,6 +153,9 @@ public:
     // --- Pieces a window or a test drives directly -------------------------------------------
     void ProcessTypedName();
     bool SelectRecordByName();
+    // The list item of that name, compared trimmed and, as the database compares names, without
+    // regard to letter case; -1 when none.
+    int ListedNameIndex(const QString& name) const;
     // Renames the record of that key (the rename the name box offers); false leaves its name. A
     // window whose record's name is kept elsewhere too renames it there in the same transaction.
     virtual bool OpenRecordForUpdate(qint32 key, const QString& name);
@@ -250,8 +253,15 @@ protected:
     virtual bool FindFirstUnsavedField();
     // The question closing asks about a changed record (Yes, No or Cancel as the box answers).
     virtual int AskSaveAtClose();
+    // The user changed a cell of one of the window's grids: the record counts as changed, and
+    // Save is offered while the name box holds a name.
+    virtual void GridCellEdited(ctlEditGrid* grid);
     // Whether scrolling away from a changed record offers to save it.
     virtual bool OffersSaveOnScroll() const { return true; }
+    // Whether moving the record bar away from the shown record asks first (a changed record in a
+    // window that offers to save on scrolling). A move the user makes on the bar itself waits
+    // until the bar's own press is over when it asks.
+    virtual bool MoveAsksFirst();
     // The window's own step of the deferred loading (steps beyond the frame's 1 and 2, and step 1's
     // lists besides the name list).
     virtual void RunWindowStep(int k) { Q_UNUSED(k); }
@@ -427,6 +437,8 @@ private:
     void onNameChanged();
     void onNameKey(int keyCode, int shift);
     void onRecordScroll(int value);
+    void onRecordBarAction(int action);
+    void moveAfterBarPress(int target);
     void onSummaryNameClick();
     void onSummaryScroll(int value);
     void onTabChanged(int tab);
@@ -455,6 +467,10 @@ private:
     const ctlEditGrid* m_lineBalloonGrid = nullptr;
     QPair<int, int> m_lineBalloonCell{-1, -1};
     bool m_inScroll = false;
+    // A move on the record bar waits to be asked about once the bar's press is over.
+    bool m_barMovePending = false;
+    // A save is under way: the record bar's moves it makes are its own.
+    bool m_inSave = false;
     // A typed name's question is on screen (or its answer being carried out): the box took the
     // focus from the name box, and that leaving asks nothing more.
     bool m_askingTypedName = false;

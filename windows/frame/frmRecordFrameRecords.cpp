@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QChartView>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -198,6 +200,9 @@ void frmRecordFrame::ProcessTypedName()
     if (text.isEmpty())
         return;
     // A listed name is chosen as a pick from the list is: the selection event shows its record.
+    // The database tells no letter case apart, so neither does the list: "weekly" is "Weekly".
+    if (const int listed = ListedNameIndex(text); listed >= 0 && m_cboName->itemText(listed).trimmed() != text)
+        m_cboName->setText(m_cboName->itemText(listed).trimmed());
     if (const int found = mduFormLib::SelectListItemByText(m_cboName); found >= 0) {
         // Leaving the name box on the shown record's own name loads nothing: its unsaved edits stay.
         if (found != m_sclRecordMove->value() - 1)
@@ -298,12 +303,31 @@ bool frmRecordFrame::SelectRecordByName()
         m_cboName->setListIndex(-1);
         return false;
     }
-    m_cboName->AddItem(name);
-    const int index = m_cboName->count() - 1;
-    m_cboName->setItemData(index, id);
-    SetRecordCount(m_cboName->count());
+    // The record may be listed already under its stored name in another letter case: it is chosen
+    // there, not listed twice.
+    int index = -1;
+    for (int i = 0; i < m_cboName->count() && index < 0; ++i)
+        if (m_cboName->ItemData(i) == id)
+            index = i;
+    if (index >= 0) {
+        m_cboName->setText(m_cboName->itemText(index));
+    } else {
+        m_cboName->AddItem(name);
+        index = m_cboName->count() - 1;
+        m_cboName->setItemData(index, id);
+        SetRecordCount(m_cboName->count());
+    }
     m_cboName->setListIndex(index);
     return true;
+}
+
+int frmRecordFrame::ListedNameIndex(const QString& name) const
+{
+    const QString wanted = name.trimmed();
+    for (int i = 0; i < m_cboName->count(); ++i)
+        if (m_cboName->itemText(i).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 bool frmRecordFrame::OpenRecordForUpdate(qint32 key, const QString& name)
@@ -386,6 +410,16 @@ void frmRecordFrame::RefreshButtonsOnChange()
     m_recordChanged = true;
 }
 
+void frmRecordFrame::GridCellEdited(ctlEditGrid* grid)
+{
+    Q_UNUSED(grid);
+    if (m_loadState != 2)
+        return;
+    m_recordChanged = true;
+    if (!m_cboName->currentText().isEmpty())
+        m_cmdSave->setEnabled(true);
+}
+
 void frmRecordFrame::onNewClick()
 {
     const QString caption = m_cmdNew->text();
@@ -463,6 +497,9 @@ bool frmRecordFrame::ValidateAndSave(bool fieldsChecked)
         ShowMessage(103);
         return false;
     }
+    // A save that lists a new record moves the record bar onto it; that move is the save's own,
+    // and asks nothing about the record being saved.
+    FlagScope saving(m_inSave);
     return SaveRecordCycle();
 }
 
@@ -495,6 +532,13 @@ bool frmRecordFrame::SaveRecordCycle()
         m_cboName->setText(name);
     }
     qint32 key = t.GetIDByName(t.TableName(), name);
+    // A rename answered Cancel leaves the record shown and chosen under the name typed over it:
+    // Update stores that record under the typed name, never a copy of it beside the original.
+    const int chosen = m_cboName->ListIndex();
+    const bool renamesChosen = key == -1 && chosen >= 0 && m_cmdSave->text() == mduConstant::CaptionUpdate()
+                               && m_cboName->ItemData(chosen) != -1 && m_cboName->itemText(chosen).trimmed() != name;
+    if (renamesChosen)
+        key = m_cboName->ItemData(chosen);
     if (key == -1)
         key = NewRecordKey();
 
@@ -519,6 +563,12 @@ bool frmRecordFrame::SaveRecordCycle()
         return false;
     }
 
+    if (renamesChosen) {
+        const QSignalBlocker block(m_cboName);
+        m_cboName->setItemText(chosen, name);
+        m_cboName->setEditText(name);
+        m_typedNameAnswered.clear();
+    }
     AfterSave();
     m_recordChanged = false;
     SetEditButtonsEnabled(false);
@@ -563,9 +613,9 @@ void frmRecordFrame::onRecordScroll(int value)
     FlagScope scope(m_inScroll);
     const int shownIndex = m_cboName->ListIndex();
     if (OffersSaveOnScroll()) {
-        if (!m_recordChanged)
+        if (!m_recordChanged && !m_inSave)
             m_recordChanged = !FindFirstUnsavedField();
-        if (m_loadState != 1 && m_recordChanged) {
+        if (m_loadState != 1 && m_recordChanged && !m_inSave) {
             if (ConfirmAndSave() != Saved) {
                 // Cancelled or failed: the record and the user's edits stay; the bar goes back to it.
                 m_sclRecordMove->setValue(shownIndex + 1);
@@ -582,6 +632,42 @@ void frmRecordFrame::onRecordScroll(int value)
     if (shownIndex != value - 1 || value == 0)
         m_cboName->setListIndex(value - 1);
     SetRecordCount(m_cboName->count());
+}
+
+bool frmRecordFrame::MoveAsksFirst()
+{
+    if (!OffersSaveOnScroll() || m_loadState == 1 || m_inSave)
+        return false;
+    return m_recordChanged || !FindFirstUnsavedField();
+}
+
+void frmRecordFrame::onRecordBarAction(int action)
+{
+    Q_UNUSED(action);
+    // A question asked from inside the bar's own press takes the release with its box: the bar
+    // never hears it, its auto-repeat steps on after every answer and asks again, and after OK it
+    // walks through the records by itself. So the bar stays on the shown record for now, and the
+    // move is asked about once the press is over, once however long the arrow is held.
+    if (m_inScroll || !MoveAsksFirst())
+        return;
+    const int target = m_sclRecordMove->sliderPosition();
+    m_sclRecordMove->setSliderPosition(m_sclRecordMove->value());
+    if (m_barMovePending || target == m_sclRecordMove->value())
+        return;
+    m_barMovePending = true;
+    QTimer::singleShot(0, this, [this, target] { moveAfterBarPress(target); });
+}
+
+void frmRecordFrame::moveAfterBarPress(int target)
+{
+    m_barMovePending = false;
+    // The box is about to take the pointer: the bar lets its press go now, so that it neither
+    // repeats its step behind the box nor takes a later move as a drag.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), QPointF(-1, -1), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(m_sclRecordMove, &release);
+    // The value handler (the frame's or the window's own) asks once; Cancel puts the bar back.
+    m_sclRecordMove->setValue(target);
 }
 
 int frmRecordFrame::AskSaveAtClose()

@@ -98,9 +98,16 @@ bool frmShoppingList::SaveAll()
     // A line that could not reach the work table would be left out of the list: nothing is saved.
     const bool linesWritten = SaveLastEditedRow();
     const QString name = cboName()->currentText();
+    mduShoppingListSave::ListRow row{name, rtbNotes()->TextRTF()};
+    // A rename answered Cancel leaves the list shown and chosen under the name typed over it:
+    // Update stores that list under the typed name, never a copy of it beside the original.
+    const bool renamesShown = m_shownIndex >= 0 && cmdSave()->text() == mduConstant::CaptionUpdate()
+                              && cboName()->itemText(m_shownIndex).trimmed() != name.trimmed();
+    if (renamesShown)
+        row.listID = cboName()->ItemData(m_shownIndex);
     mduShoppingListSave::SaveResult result;
     if (linesWritten)
-        result = mduShoppingListSave::SaveList(*gProductDatabase, {name, rtbNotes()->TextRTF()});
+        result = mduShoppingListSave::SaveList(*gProductDatabase, row);
     if (!result.saved) {
         // The list and the user's lines stay as they are, still marked as changed.
         ShowMessage(103);
@@ -108,6 +115,10 @@ bool frmShoppingList::SaveAll()
     }
     m_recordChanged = false;
     SetEditButtonsEnabled(false);
+    if (renamesShown && result.listID == cboName()->ItemData(m_shownIndex)) {
+        const QSignalBlocker block(cboName());
+        cboName()->setItemText(m_shownIndex, name.trimmed());
+    }
     if (mduFormLib::SelectListItemByText(cboName()) < 0) {
         FlagScope scope(m_inSelection);
         const QSignalBlocker block(cboName());
@@ -141,14 +152,21 @@ void frmShoppingList::ConfirmTypedListName()
     }
     if (text.isEmpty())
         return;
-    for (int i = 0; i < cboName()->count(); ++i) {
-        if (cboName()->itemText(i).trimmed() == text) {
-            if (i != m_shownIndex || cboName()->ListIndex() != i)
-                selectEntry(i);
-            return;
-        }
-    }
+    // A list is found by its name as the database finds it, in any letter case, and listed once.
     const qint32 stored = m_lists->GetIDByName(text);
+    int listed = ListedNameIndex(text);
+    for (int i = 0; i < cboName()->count() && listed < 0 && stored != -1; ++i)
+        if (cboName()->ItemData(i) == stored)
+            listed = i;
+    if (listed >= 0) {
+        if (cboName()->itemText(listed) != text) {
+            const QSignalBlocker block(cboName());
+            cboName()->setEditText(cboName()->itemText(listed));
+        }
+        if (listed != m_shownIndex || cboName()->ListIndex() != listed)
+            selectEntry(listed);
+        return;
+    }
     if (stored != -1 && m_loadState != 4) {
         cboName()->AddItem(text);
         const int index = cboName()->count() - 1;

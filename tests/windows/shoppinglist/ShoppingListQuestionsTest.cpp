@@ -1,0 +1,138 @@
+// The questions of the shopping list's name box and record bar, answered through the program's own
+// box by a key where the road is the user's, and read back in SQL.
+
+#include "tests/windows/shoppinglist/ShoppingListFixture.h"
+
+#include "controls/ctlRichText.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+class ShoppingListQuestions : public ShoppingListWindow {
+protected:
+    // The notes typed as a user types them: the Notes tab clicked, a click in the box, the keys.
+    static void typeNotes(frmRecordFrame* w, const QString& text)
+    {
+        activate(w);
+        QTabBar* tabs = w->sstDetails()->tabBar();
+        clickAt(tabs, tabs->tabRect(5).center());
+        settle();
+        clickAt(w->rtbNotes()->viewport(), QPoint(20, 10));
+        ASSERT_TRUE(QApplication::focusWidget() == w->rtbNotes());
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        settle();
+    }
+};
+
+} // namespace
+
+// A real press on the record bar's arrow with the list changed asks once, and the answer stands:
+// the bar's own press must not ask again and again, nor step on by itself after the answer.
+TEST_F(ShoppingListQuestions, TheRecordBarsArrowAsksOncePerMove)
+{
+    struct Case {
+        const char* name;
+        int key;
+        QString percent;   // the record counter once the bar's press is over
+        QString shown;     // the list the window shows
+        QStringList notesLike;   // the lists whose stored notes hold the typed text
+    };
+    const Case cases[] = {
+        {"Escape keeps the list and stores nothing", Qt::Key_Escape, "2/2", "Weekly", {}},
+        {"Enter saves the list and moves one list", Qt::Key_Return, "1/2", "Party", {"Weekly"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmShoppingList* w = openList();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->lblPercent()->text(), QStringLiteral("2/2"));
+        typeNotes(w, QStringLiteral("bring bags"));
+        ASSERT_TRUE(w->RecordChanged());
+
+        RealMessageBoxes real;
+        real.press(c.key);
+        QScrollBar* bar = w->sclRecordMove();
+        const QPoint leftArrow(3, bar->height() / 2);
+        activate(w);
+        pressAt(bar, leftArrow);
+        QTRY_COMPARE(real.shown().size(), 1);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        // The box took the release, as it does a user's; held past the bar's repeat delay, an
+        // arrow still pressed would step and ask again.
+        QTest::qWait(800);
+        releaseAt(bar, leftArrow);
+        settle();
+        EXPECT_EQ(real.shown().size(), 1) << real.lastText().toStdString();
+        EXPECT_EQ(w->lblPercent()->text(), c.percent);
+        EXPECT_EQ(w->cboName()->currentText(), c.shown);
+        EXPECT_EQ(rows(QStringLiteral("select Name from ShoppingList where Notes like '%bring bags%' order by Name")),
+                  c.notesLike);
+        EXPECT_EQ(rows(QStringLiteral("select Name from ShoppingList order by Name")),
+                  (QStringList{"Party", "Weekly", "zzzUnknown"}));
+        w->setRecordChanged(false);
+        w->close();
+        settle();
+    }
+}
+
+// A rename answered Cancel leaves the list shown and chosen under the typed name: Update then
+// stores that list under the typed name, not a copy of it beside the original.
+TEST_F(ShoppingListQuestions, UpdateAfterARenameCancelledRenamesTheShownList)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    boxes.answer(kCancel);   // the rename
+    typeNameAndEnter(w, QStringLiteral("Weekly Shop"));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Rename Dialog"));
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+
+    boxes.answer(kOk);   // "Do you want to Update this record?"
+    activate(w);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    EXPECT_EQ(rows(QStringLiteral("select ShoppingListID, Name from ShoppingList order by ShoppingListID")),
+              (QStringList{"1|Party", "2|Weekly Shop", "3|zzzUnknown"}));
+    EXPECT_EQ(storedLines(QStringLiteral("Weekly Shop")),
+              (QStringList{"Apples|Valley Markets|1", "Milk|FreshMart|2"}));
+    EXPECT_EQ(names(w), (QStringList{"Party", "Weekly Shop"}));
+    EXPECT_EQ(w->lblPercent()->text(), QStringLiteral("2/2"));
+}
+
+// The database finds a name in any letter case; the name list chooses the listed list for it and
+// never lists it twice.
+TEST_F(ShoppingListQuestions, ANameTypedInAnotherCaseChoosesTheListedList)
+{
+    struct Case {
+        const char* name;
+        QString typed;
+        QString shown;
+        QString percent;
+    };
+    const Case cases[] = {
+        {"the shown list", "weekly", "Weekly", "2/2"},
+        {"another list", "PARTY", "Party", "1/2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmShoppingList* w = openList();
+        ASSERT_NE(w, nullptr);
+        typeNameAndEnter(w, c.typed);
+        EXPECT_TRUE(boxes.shown().isEmpty());
+        EXPECT_EQ(names(w), (QStringList{"Party", "Weekly"}));
+        EXPECT_EQ(w->cboName()->currentText(), c.shown);
+        EXPECT_EQ(w->lblPercent()->text(), c.percent);
+        w->setRecordChanged(false);
+        w->close();
+        settle();
+    }
+}
