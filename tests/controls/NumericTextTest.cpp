@@ -1,5 +1,6 @@
 #include "controls/ctlNumericText.h"
 #include "controls/ctlUpDown.h"
+#include "tests/support/LocaleScope.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -73,6 +74,27 @@ TEST_F(NumericText, SettingTextShowsItsLeadingNumberThroughTheMask)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         box->setFormatPatten(c.mask);
+        box->setText(c.in);
+        EXPECT_EQ(box->Text(), c.shown);
+    }
+}
+
+// A text set in German is read the German way, as the box shows it and the calculator writes it:
+// "4,50" read with a point as the decimal mark showed 4, and "12.50" (a point groups digits there)
+// is twelve hundred and fifty.
+TEST_F(NumericText, SettingTextReadsTheNumberInTheUsersLocale)
+{
+    const LocaleScope scope{QLocale(QStringLiteral("de_DE"))};
+    struct Case { const char* name; QString in; QString shown; };
+    const Case cases[] = {
+        {"decimal comma", QStringLiteral("4,50"), QStringLiteral("4,50")},
+        {"amount with groups", QStringLiteral("1.954.795,30"), QStringLiteral("1954795,30")},
+        {"a point groups", QStringLiteral("12.50"), QStringLiteral("1250,00")},
+        {"trailing letters", QStringLiteral("12,5abc"), QStringLiteral("12,00")},
+    };
+    box->setFormatPatten(QStringLiteral("0.00"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         box->setText(c.in);
         EXPECT_EQ(box->Text(), c.shown);
     }
