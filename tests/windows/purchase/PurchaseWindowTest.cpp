@@ -564,29 +564,27 @@ TEST_F(PurchaseWindow, RepickAfterACancelSendsTheCancelledLinesUnderTheirName)
     EXPECT_EQ(rows(gProductDatabase, "select Count(*) from PurchaseBuffer"), QStringList{"0"});
 }
 
-// A purchase over its budget says so on the status line; back under it (here the budget raised
-// again, seen as the window is activated), the status line no longer says it.
+// A purchase over its budget says so on the status line; back under it, the status line no longer
+// says it. Ctrl with a press on the budget caption steps through the period types: the weekly
+// budget holds the purchase, the others hold nothing.
 TEST_F(PurchaseWindow, TheOverBudgetStatusGoesOnceThePurchaseIsBackUnderIt)
 {
     frmPurchase* w = purchaseFromList(false);
     ASSERT_NE(w, nullptr);
-    auto* mdi = main().findChild<QMdiArea*>();
-    ASSERT_NE(mdi, nullptr);
-    auto* purchaseFrame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    QWidget* list = WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList"));
-    ASSERT_NE(list, nullptr);
-    const auto budgetThenComeBack = [&](const char* amount) {
-        exec(gLedgerDatabase, QStringLiteral("update BudgetDetail set Amount1=%1 where Name='Groceries'").arg(QLatin1String(amount)));
-        mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(list->parentWidget()));
-        settle();
-        mdi->setActiveSubWindow(purchaseFrame);
+    ASSERT_EQ(w->budgetLabel()->text(), QStringLiteral("Weekly Budget:"));
+    ASSERT_EQ(w->differenceLabel()->text(), QStringLiteral("Saving As"));
+    const auto nextPeriodType = [w] {
+        QTest::mousePress(w->budgetLabel(), Qt::LeftButton, Qt::ControlModifier);
+        QTest::mouseRelease(w->budgetLabel(), Qt::LeftButton, Qt::ControlModifier);
         settle();
     };
-    budgetThenComeBack("5");
-    ASSERT_EQ(w->differenceLabel()->text(), QStringLiteral("Over Spending"));
+    nextPeriodType();
+    ASSERT_EQ(w->differenceLabel()->text(), QStringLiteral("Over Spending")) << w->budgetLabel()->text().toStdString();
     EXPECT_EQ(status(), QStringLiteral("The cost of the purchase is over the budget."));
 
-    budgetThenComeBack("500");
+    for (int i = 0; i < 12 && w->budgetLabel()->text() != QLatin1String("Weekly Budget:"); ++i)
+        nextPeriodType();
+    ASSERT_EQ(w->budgetLabel()->text(), QStringLiteral("Weekly Budget:"));
     ASSERT_EQ(w->differenceLabel()->text(), QStringLiteral("Saving As"));
     EXPECT_FALSE(status().contains(QStringLiteral("over the budget"))) << status().toStdString();
 }
