@@ -1,5 +1,7 @@
 #include "controls/ctlComboBox.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace cw {
@@ -90,6 +92,69 @@ void ctlComboBox::setText(const QString& text)
     const int i = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (i >= 0)
         setCurrentIndex(i);
+}
+
+int ctlComboBox::findTyped(const QString& typed) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (itemText(i).startsWith(typed, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+void ctlComboBox::chooseTyped(int index)
+{
+    if (index == currentIndex())
+        return;
+    setCurrentIndex(index);
+    // A choice made by typing is the user's, as one picked from the open list is.
+    if (index >= 0) {
+        emit activated(index);
+        emit textActivated(itemText(index));
+    }
+}
+
+void ctlComboBox::keyPressEvent(QKeyEvent* event)
+{
+    // Qt's own search of a plain list forgets the typed letters after a short pause and opens
+    // the list on Space: "Valley Markets" typed at a person's pace opened the list at the blank
+    // and lost the keys that followed. The list searches here instead.
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (isEditable() || !plain) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace && !m_typed.isEmpty()) {
+        m_typed.chop(1);
+        if (!m_typed.isEmpty())
+            chooseTyped(findTyped(m_typed));
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    const bool printable = text.size() == 1 && text.at(0).isPrint();
+    if (!printable || (text == QLatin1String(" ") && m_typed.isEmpty())) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    QString typed = m_typed + text;
+    int found = findTyped(typed);
+    if (found < 0 && text != QLatin1String(" ")) {
+        typed = text;
+        found = findTyped(typed);
+    }
+    if (found >= 0) {
+        m_typed = typed;
+        chooseTyped(found);
+    }
+    event->accept();
+}
+
+void ctlComboBox::focusInEvent(QFocusEvent* event)
+{
+    if (event->reason() != Qt::PopupFocusReason)
+        m_typed.clear();
+    QComboBox::focusInEvent(event);
 }
 
 } // namespace cw

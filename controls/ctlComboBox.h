@@ -36,7 +36,23 @@ public:
     // when there is none).
     void setText(const QString& text);
 
+    // A plain list chooses by typing: each key adds to what was typed since the list got the
+    // focus (or since ResetTyped), and the first item starting with that, letter case aside,
+    // is chosen, blanks included, so "Valley Markets" is typed whole. A key that no item
+    // continues starts the search afresh from itself. Space opens the list only before any
+    // letter was typed.
+    void ResetTyped() { m_typed.clear(); }
+    QString Typed() const { return m_typed; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
+    int findTyped(const QString& typed) const;
+    void chooseTyped(int index);
+
+    QString m_typed;
     bool m_sorted = true;
     int m_newIndex = -1;
 };

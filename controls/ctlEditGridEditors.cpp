@@ -225,12 +225,13 @@ void ctlEditGrid::BeginCellEdit(int code)
         if (combo->count() > 0) {
             combo->raise();
             combo->show();
-            const int i = combo->findText(cellText, Qt::MatchExactly | Qt::MatchCaseSensitive);
-            if (i >= 0)
-                combo->setCurrentIndex(i);
-            // One list serves every row of its column: the letters typed for this cell find an
-            // item afresh, not appended to the last cell's when they follow them quickly.
-            combo->view()->keyboardSearch(QString());
+            // One list serves every row of its column, and a focus loss hides it with its choice
+            // still made: an empty cell, or one holding no item, opens with nothing chosen, so
+            // that leaving it untouched stores no item left over from another row.
+            combo->setCurrentIndex(combo->findText(cellText, Qt::MatchExactly | Qt::MatchCaseSensitive));
+            // The letters typed for this cell find an item afresh, not appended to the last
+            // cell's.
+            combo->ResetTyped();
             combo->setFocus(Qt::OtherFocusReason);
         }
         break;

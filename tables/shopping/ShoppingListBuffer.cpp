@@ -10,6 +10,7 @@
 #include "tables/shopping/mduLineValues.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace cw {
 
@@ -146,6 +147,17 @@ bool ShoppingListBuffer::ValidateItemName(const QString& name, const QString& ca
     if (name.size() > 50) {
         MduAppMsgBox::ShowError(std::nullopt, caller,
                                 QStringLiteral("The name of the shopping item is longer than 50 characters"));
+        return false;
+    }
+    // A key pressed on the grid with no editor open starts a line of its own: a stray "." or the
+    // quantity typed after Enter must not become an item, nor a product of the catalogue.
+    const QString trimmed = name.trimmed();
+    if (!trimmed.isEmpty() && std::none_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.isLetter(); })) {
+        MduAppMsgBox::ShowError(std::nullopt, caller,
+                                QStringLiteral("The name of the shopping item \"%1\" has no letter: a name of only "
+                                               "digits or punctuation is no item. Type the item's name, or delete "
+                                               "the line.")
+                                    .arg(trimmed));
         return false;
     }
     return true;

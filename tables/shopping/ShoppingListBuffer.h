@@ -116,7 +116,8 @@ public:
     QList<QStringList> lines(const std::optional<QString>& category = std::nullopt, const QString& orderBy = QString());
 
     // The check of an item name typed on a line: false, after the error box titled by `caller`,
-    // for a name holding both an apostrophe and a double quote, or longer than 50 characters.
+    // for a name holding both an apostrophe and a double quote, longer than 50 characters, or
+    // holding no letter (only digits or punctuation).
     bool ValidateItemName(const QString& name, const QString& caller = QString());
 
 private:

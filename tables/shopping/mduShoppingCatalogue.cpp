@@ -36,6 +36,17 @@ qint32 subGroupLike(clsDatabase& product, const QString& part)
     return groups.GetCategorySubGroupID();
 }
 
+bool categoryExists(clsDatabase& product, const QString& name)
+{
+    try {
+        auto rs = product.OpenRecordSetOrThrow(QStringLiteral("select CategoryID from Category where Name=") +
+                                               mduLib::SqlTextLiteral(name));
+        return !rs->IsEOF();
+    } catch (const DataError&) {
+        return false;
+    }
+}
+
 double quantityOf(const QString& sQty)
 {
     double qty = 1;
@@ -109,35 +120,54 @@ bool EnsureCatalogueProduct(clsDatabase& product, QString& sProduct, QString& sC
     clsProduct products;
     products.SetDatabase(&product);
     const qint32 pid = products.GetIDByName(sProduct);
+    const bool known = pid != -1;
 
     clsCategory categories;
     categories.SetDatabase(&product);
     sCategory = sCategory.trimmed();
-    // A category that could not be added must not leave the product with the key -1.
-    if (!sCategory.isEmpty() && categories.GetIDByName(sCategory) < 0 &&
-        (!AddImportedCategory(product, sCategory) || categories.GetIDByName(sCategory) < 0))
+    // A category is added only when none of its name exists: the household's own categories
+    // have negative keys and are as real as the catalogue's. One that could not be added must
+    // not leave the product with no category.
+    if (!sCategory.isEmpty() && !categoryExists(product, sCategory)
+        && (!AddImportedCategory(product, sCategory) || !categoryExists(product, sCategory)))
         sCategory.clear();
+    // A cell the line leaves blank says nothing about a known product: it keeps its own category,
+    // unit and quantity, and only what the line names is learnt.
+    const bool learnCategory = !sCategory.isEmpty();
+    if (sCategory.isEmpty() && known)
+        sCategory = LookUpItemCategory(product, sProduct);
     if (sCategory.isEmpty())
         sCategory = firstName(product, categories.TableName());
 
     clsQtyUnit units;
     units.SetDatabase(&product);
+    const bool learnUnit = units.GetIDByName(sUnit) >= 0;
+    if (!learnUnit && known)
+        sUnit = LookUpItemUnit(product, sProduct);
     if (units.GetIDByName(sUnit) < 0)
         sUnit = firstName(product, units.TableName());
 
     double qty = 0;
-    if (!vb::TryParseNumber(sQty.trimmed(), qty))
+    const bool learnQty = vb::TryParseNumber(sQty.trimmed(), qty);
+    if (!learnQty)
         sQty = QStringLiteral("1");
 
-    if (pid == -1)
+    if (!known)
         return InsertTypedProduct(product, sProduct, sCategory, sQty, sUnit);
+    if (!learnCategory && !learnUnit && !learnQty)
+        return true;
 
     products.OpenRecordSet(products.TableName(), 1);
     if (!products.StartUpdate(pid))
         return false;
-    return products.PutCategoryID(categories.GetIDByName(sCategory)) &&
-           products.PutQty(static_cast<float>(quantityOf(sQty))) &&
-           products.PutQtyUnitID(static_cast<qint16>(units.GetIDByName(sUnit))) && products.Update();
+    bool ok = true;
+    if (learnCategory)
+        ok = ok && products.PutCategoryID(categories.GetIDByName(sCategory));
+    if (learnQty)
+        ok = ok && products.PutQty(static_cast<float>(quantityOf(sQty)));
+    if (learnUnit)
+        ok = ok && products.PutQtyUnitID(static_cast<qint16>(units.GetIDByName(sUnit)));
+    return ok && products.Update();
 }
 
 namespace {

@@ -6,15 +6,18 @@
 
 // Catalogue rows for the names typed on a shopping list line or read from an imported list: a
 // product the catalogue lacks is added (status "B", the next free negative key), a category it
-// lacks is added with a sub group guessed from its name, and a known product takes the line's
-// category, quantity and unit. No unit row is ever made: an unknown unit becomes the first unit.
+// lacks is added with a sub group guessed from its name, and a known product learns the category,
+// quantity and unit the line names. No unit row is ever made: an unknown unit becomes the first unit.
 
 namespace cw::mduShoppingCatalogue {
 
-// Makes the catalogue know the line's product. The texts are settled in place: the category
-// trimmed, or the first category when it is blank or could not be added (never no category), the
-// unit the first unit when it is unknown, the quantity "1" when it is not a number in the user's
-// locale. True when the product row was added or updated; false for a blank product.
+// Makes the catalogue know the line's product. A new product takes the line's names; a known one
+// learns only what the line names: a blank category, a unit the catalogue lacks and a quantity
+// that is no number leave its own. A category is added only when none of its name exists. The
+// texts are settled in place: the category trimmed, or the product's own (for a new product the
+// first category) when it is blank or could not be added, the unit the product's own (or the
+// first unit) when it is unknown, the quantity "1" when it is not a number in the user's locale.
+// True when the product row was added, updated or had nothing to learn; false for a blank product.
 bool EnsureCatalogueProduct(clsDatabase& product, QString& sProduct, QString& sCategory, QString& sQty,
                             QString& sUnit);
 

@@ -2,6 +2,7 @@
 
 #include "tests/support/ScriptedMessageService.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QToolButton>
 #include <QLineEdit>
@@ -253,6 +254,89 @@ TEST_F(EditGridEditing, DropDownListWritesItsChoiceAndKeepsTheCellWhenNothingIsC
     press(Qt::Key_Return);
     EXPECT_EQ(grid->TextMatrix(2, 2), QStringLiteral("Litre"));
     EXPECT_EQ(grid->Col(), 3);
+}
+
+// One list serves every row of its column, and it keeps a choice while hidden: the table fill
+// chooses the first item, a focus loss hides it with the user's choice made. An empty cell opens
+// it with nothing chosen all the same, and Tab or Enter through it leaves the cell empty.
+TEST_F(EditGridEditing, DropDownListOpenedOnAnEmptyCellChoosesNothing)
+{
+    makeGrid(6, 4);
+    auto* other = new QLineEdit(window.get());
+    other->setGeometry(0, 485, 100, 14);
+    other->show();
+    grid->SetCellCtl(2, ctlEditGrid::KindList);
+    grid->SetCellCtl(3, ctlEditGrid::KindText);
+    ctlComboBox* list = grid->GetComboCtl(2);
+    for (const char* item : {"bottle", "kg", "L"})
+        list->AddItem(QString::fromLatin1(item));
+
+    struct Case { const char* name; Qt::Key key; int row; };
+    const Case cases[] = {{"Tab", Qt::Key_Tab, 2}, {"Enter", Qt::Key_Return, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->setListIndex(0);   // as the table fill leaves it
+        clickCell(c.row, 2);
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_EQ(list->currentIndex(), -1);
+        press(c.key);
+        EXPECT_EQ(grid->TextMatrix(c.row, 2), QString());
+        EXPECT_EQ(grid->Col(), 3);
+    }
+
+    // The user's choice, left by a focus loss, is not the next empty cell's either.
+    grid->setTextMatrix(1, 2, QStringLiteral("kg"));
+    clickCell(1, 2);
+    ASSERT_EQ(list->currentText(), QStringLiteral("kg"));
+    other->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(list->isVisible());
+    ASSERT_EQ(list->currentText(), QStringLiteral("kg"));
+    clickCell(4, 2);
+    EXPECT_EQ(list->currentIndex(), -1);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(grid->TextMatrix(4, 2), QString());
+}
+
+// Typing in a drop-down list picks the first item starting with everything typed in the cell,
+// letter case aside and blanks included; the list stays closed, and the keys that follow reach
+// the next cell.
+TEST_F(EditGridEditing, TypingInADropDownListPicksTheItemBlanksIncluded)
+{
+    makeGrid(6, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindList);
+    grid->SetCellCtl(3, ctlEditGrid::KindText);
+    ctlComboBox* list = grid->GetComboCtl(2);
+    for (const char* item : {"Valley Markets", "Valley Farm", "Everyday Account", "Everyday Savings", "FreshMart"})
+        list->AddItem(QString::fromLatin1(item));
+
+    struct Case { const char* name; QString typed; QString chosen; };
+    const Case cases[] = {
+        {"a name with a blank", QStringLiteral("Valley Markets"), QStringLiteral("Valley Markets")},
+        {"the blank tells two names apart", QStringLiteral("everyday s"), QStringLiteral("Everyday Savings")},
+        {"a prefix", QStringLiteral("Valley F"), QStringLiteral("Valley Farm")},
+        {"a key no item continues starts afresh", QStringLiteral("Valley Mf"), QStringLiteral("FreshMart")},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickCell(row, 2);
+        ASSERT_TRUE(list->isVisible());
+        type(c.typed);
+        ASSERT_FALSE(list->view()->isVisible()) << "the list stays closed";
+        EXPECT_EQ(list->currentText(), c.chosen);
+        press(Qt::Key_Tab);
+        type(QStringLiteral("2.5"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(grid->TextMatrix(row, 2), c.chosen);
+        EXPECT_EQ(grid->TextMatrix(row, 3), QStringLiteral("2.5"));
+        ++row;
+    }
+    // Space before any letter still opens the list.
+    clickCell(row, 2);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(waitFor([&] { return list->view()->isVisible(); }, 1000));
+    press(Qt::Key_Escape);
 }
 
 TEST_F(EditGridEditing, DropDownListShowsNothingWhenEmpty)

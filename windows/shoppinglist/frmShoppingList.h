@@ -98,6 +98,16 @@ public:
     // name empties the line (false); else it is completed, a line without a price takes the last
     // price paid at its shop, and a blank unit or category comes from the catalogue.
     bool CheckTypedLine(const QString& sName);
+    // A line of the full list without a price takes the last price paid for its item at its shop.
+    void FillLastNormalPrice(int row);
+    // The catalogue learns from a line of the full list: `typed` holds the line's category,
+    // quantity and unit as they stood before the line was completed, so that a cell the
+    // completion filled in never overwrites a known product.
+    struct TypedCells {
+        QString category, qty, unit;
+    };
+    TypedCells typedCells(int row) const;
+    void LearnFromLine(int row, const TypedCells& typed);
     void RebuildListBuffer();
     // Switches the current line of `grid` between struck and normal; false when it is no line of
     // the list or the current column is neither the number nor the item.

@@ -31,6 +31,7 @@
 #include "shell/services/mduStatus.h"
 #include "shell/services/mduTranslate.h"
 #include "tables/catalogue/clsCategory.h"
+#include "tables/catalogue/clsProduct.h"
 #include "tables/catalogue/clsQtyUnit.h"
 #include "tables/catalogue/clsShop.h"
 #include "tables/shopping/clsShoppinglist.h"
@@ -254,6 +255,12 @@ bool frmShoppingList::SaveLastEditedRow()
     // The line being edited may lie inside the block as well as at its end: both are written.
     const int current = grid->Row();
     const int last = grid->LastEditRow();
+    // A line typed and saved without leaving it is completed as leaving it would: without its
+    // shop it would be dropped from the stored list.
+    for (int r : {current, last})
+        if (r >= 1 && r < grid->Rows() && !grid->TextMatrix(r, ColItem).trimmed().isEmpty()
+            && grid->TextMatrix(r, ColShop).trimmed().isEmpty())
+            CompleteGridLine(tab, r);
     bool written = true;
     if (current >= 1 && current != last)
         written = SaveGridRowToBuffer(tab, current);
@@ -271,18 +278,18 @@ void frmShoppingList::onGridRowColChange(int iGrid)
     const QString item = p >= 1 && p < grid->Rows() ? grid->TextMatrix(p, ColItem).trimmed() : QString();
     if (iGrid == 1 && !item.isEmpty() && !m_buffer.ValidateItemName(item, GetFormCaption()))
         return;
-    if (!item.isEmpty() && r <= lastEdit + 1 && p >= 1 && grid->RowSel() != p)
-        CompleteGridLine(iGrid, p);
     if (p > 0 && p < grid->Rows() && !item.isEmpty() && grid->RowSel() != p) {
+        // The line left is completed wherever the user went, a click far below the list
+        // included: a line without a shop would be dropped at the save, and the catalogue
+        // learns only from a completed line, and only what was typed into it.
+        const TypedCells typed = typedCells(p);
+        CompleteGridLine(iGrid, p);
+        if (iGrid == 1)
+            FillLastNormalPrice(p);
         SaveGridRowToBuffer(iGrid, p);
         RefreshTotals();
-        if (iGrid == 1) {
-            QString sItem = grid->TextMatrix(p, ColItem);
-            QString sCategory = grid->TextMatrix(p, ColCategory);
-            QString sQty = grid->TextMatrix(p, ColQty);
-            QString sUnit = grid->TextMatrix(p, ColUnit);
-            mduShoppingCatalogue::EnsureCatalogueProduct(*gProductDatabase, sItem, sCategory, sQty, sUnit);
-        }
+        if (iGrid == 1)
+            LearnFromLine(p, typed);
         RemovePickupNode(item);
     }
     // A typed item is on the list now, so the item drop-down no longer offers it.
@@ -290,6 +297,38 @@ void frmShoppingList::onGridRowColChange(int iGrid)
         TakeFromItemCombo({item});
     m_previousGridRow[iGrid] = grid->RowSel();
     grid->SetEditableRow(!grid->TextMatrix(grid->RowSel(), ColItem).isEmpty() || r == lastEdit + 1);
+}
+
+void frmShoppingList::FillLastNormalPrice(int row)
+{
+    ctlEditGrid* grid = m_grdAll;
+    // The cell holds the price as the locale's money text ("$2.50", "2,50 €"): read in the locale,
+    // so that only a line without a price takes the last one paid at its shop.
+    QString price = grid->TextMatrix(row, ColNormal);
+    if (mduLib::MoneyTextToDouble(price) != 0)
+        return;
+    const double last = mduShoppingCatalogue::GetLastNormalPrice(*gProductDatabase, grid->TextMatrix(row, ColItem).trimmed(),
+                                                                 grid->TextMatrix(row, ColShop));
+    grid->setTextMatrix(row, ColNormal, mduLib::FormatCurrencyText(last));
+}
+
+frmShoppingList::TypedCells frmShoppingList::typedCells(int row) const
+{
+    return {m_grdAll->TextMatrix(row, ColCategory), m_grdAll->TextMatrix(row, ColQty), m_grdAll->TextMatrix(row, ColUnit)};
+}
+
+void frmShoppingList::LearnFromLine(int row, const TypedCells& typed)
+{
+    ctlEditGrid* grid = m_grdAll;
+    QString sItem = grid->TextMatrix(row, ColItem);
+    clsProduct products;
+    products.SetDatabase(gProductDatabase);
+    // A new product takes the completed line; a known one only the cells the user filled.
+    const bool known = products.GetIDByName(sItem.trimmed()) != -1;
+    QString sCategory = known ? typed.category : grid->TextMatrix(row, ColCategory);
+    QString sQty = known ? typed.qty : grid->TextMatrix(row, ColQty);
+    QString sUnit = known ? typed.unit : grid->TextMatrix(row, ColUnit);
+    mduShoppingCatalogue::EnsureCatalogueProduct(*gProductDatabase, sItem, sCategory, sQty, sUnit);
 }
 
 bool frmShoppingList::CheckTypedLine(const QString& sName)
@@ -304,13 +343,7 @@ bool frmShoppingList::CheckTypedLine(const QString& sName)
         return false;
     }
     CompleteGridLine(1, r);
-    // The cell holds the price as the locale's money text ("$2.50", "2,50 €"): read in the locale,
-    // so that only a line without a price takes the last one paid at its shop.
-    QString price = grid->TextMatrix(r, ColNormal);
-    if (mduLib::MoneyTextToDouble(price) == 0) {
-        const double last = mduShoppingCatalogue::GetLastNormalPrice(*gProductDatabase, name, grid->TextMatrix(r, ColShop));
-        grid->setTextMatrix(r, ColNormal, mduLib::FormatCurrencyText(last));
-    }
+    FillLastNormalPrice(r);
     // A unit or category the user typed stays; the catalogue, the line above and the list's
     // first entry fill only what is blank.
     struct Fill {
@@ -342,13 +375,10 @@ void frmShoppingList::onFullListLostFocus()
     const QString item = r >= 1 && r < grid->Rows() ? grid->TextMatrix(r, ColItem) : QString();
     if (item.trimmed().isEmpty() || r > grid->LastEditRow() + 1)
         return;
+    const TypedCells typed = typedCells(r);
     if (!CheckTypedLine(item))
         return;
-    QString sItem = grid->TextMatrix(r, ColItem);
-    QString sCategory = grid->TextMatrix(r, ColCategory);
-    QString sQty = grid->TextMatrix(r, ColQty);
-    QString sUnit = grid->TextMatrix(r, ColUnit);
-    mduShoppingCatalogue::EnsureCatalogueProduct(*gProductDatabase, sItem, sCategory, sQty, sUnit);
+    LearnFromLine(r, typed);
     SaveLastEditedRow();
     RefreshTotals();
 }

@@ -62,6 +62,53 @@ TEST(ShoppingCatalogue, EnsureCatalogueProductSettlesTheLineAndWritesTheProduct)
     }
 }
 
+// A line names a known product with cells left blank or holding what the catalogue lacks: the
+// product keeps its own category, quantity and unit there, and learns only what the line names.
+TEST(ShoppingCatalogue, AKnownProductKeepsWhatTheLineLeavesBlank)
+{
+    struct Case {
+        const char* name;
+        QString product, category, qty, unit;
+        QString settledCategory, settledUnit;
+        QStringList row;
+    };
+    const Case cases[] = {
+        {"nothing named", "Spaghetti", "", "", "", "Pasta and Rice", "g", {"12|Dry pasta|9|500|3|<null>"}},
+        {"only the quantity", "Spaghetti", " ", "2", "", "Pasta and Rice", "g", {"12|Dry pasta|9|2|3|<null>"}},
+        {"unit the catalogue lacks, no number", "Milk", "", "abc", "zzzUnknown", "Dairy", "L",
+         {"5|Full cream milk|3|2|4|<null>"}},
+        {"only the unit", "Potatoes", "", "", "bottle", "Vegetables", "bottle", {"4|Washed potatoes|2|2|8|<null>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHousehold home;
+        QString p = c.product, category = c.category, qty = c.qty, unit = c.unit;
+        EXPECT_TRUE(cat::EnsureCatalogueProduct(home.product(), p, category, qty, unit));
+        EXPECT_EQ(category, c.settledCategory);
+        EXPECT_EQ(unit, c.settledUnit);
+        EXPECT_EQ(product(home.product(), c.product), c.row);
+        EXPECT_EQ(dumpRows(home.product(), QStringLiteral("select Count(*) from Category")), QStringList{"18"});
+    }
+}
+
+// The household's own categories carry negative keys; a line naming one finds it, however often
+// it is saved, and adds no second category of its name.
+TEST(ShoppingCatalogue, AHouseholdsOwnCategoryIsFoundNotAddedAgain)
+{
+    TestHousehold home;
+    ASSERT_TRUE(home.product().Execute(
+        QStringLiteral("insert into Category (CategoryID, Name, Description, CategorySubGroupID) values "
+                       "(-2, 'Party Goods', 'Party Goods', 0), (-3, 'Snack Foods', 'Snack Foods', 2)")));
+    for (int save = 1; save <= 3; ++save) {
+        SCOPED_TRACE(save);
+        QString p = QStringLiteral("Spaghetti"), category = QStringLiteral("Snack Foods"), qty, unit;
+        EXPECT_TRUE(cat::EnsureCatalogueProduct(home.product(), p, category, qty, unit));
+        EXPECT_EQ(dumpRows(home.product(), QStringLiteral("select CategoryID from Category where Name = 'Snack Foods'")),
+                  QStringList{"-3"});
+        EXPECT_EQ(product(home.product(), p), QStringList{"12|Dry pasta|-3|500|3|<null>"});
+    }
+}
+
 TEST(ShoppingCatalogue, NewCategoriesCountDownAndGetAGuessedSubGroup)
 {
     TestHousehold home;
