@@ -469,8 +469,6 @@ private:
     bool m_inScroll = false;
     // A move on the record bar waits to be asked about once the bar's press is over.
     bool m_barMovePending = false;
-    // A save is under way: the record bar's moves it makes are its own.
-    bool m_inSave = false;
     // A typed name's question is on screen (or its answer being carried out): the box took the
     // focus from the name box, and that leaving asks nothing more.
     bool m_askingTypedName = false;

@@ -497,9 +497,6 @@ bool frmRecordFrame::ValidateAndSave(bool fieldsChecked)
         ShowMessage(103);
         return false;
     }
-    // A save that lists a new record moves the record bar onto it; that move is the save's own,
-    // and asks nothing about the record being saved.
-    FlagScope saving(m_inSave);
     return SaveRecordCycle();
 }
 
@@ -613,9 +610,9 @@ void frmRecordFrame::onRecordScroll(int value)
     FlagScope scope(m_inScroll);
     const int shownIndex = m_cboName->ListIndex();
     if (OffersSaveOnScroll()) {
-        if (!m_recordChanged && !m_inSave)
+        if (!m_recordChanged)
             m_recordChanged = !FindFirstUnsavedField();
-        if (m_loadState != 1 && m_recordChanged && !m_inSave) {
+        if (m_loadState != 1 && m_recordChanged) {
             if (ConfirmAndSave() != Saved) {
                 // Cancelled or failed: the record and the user's edits stay; the bar goes back to it.
                 m_sclRecordMove->setValue(shownIndex + 1);
@@ -636,7 +633,7 @@ void frmRecordFrame::onRecordScroll(int value)
 
 bool frmRecordFrame::MoveAsksFirst()
 {
-    if (!OffersSaveOnScroll() || m_loadState == 1 || m_inSave)
+    if (!OffersSaveOnScroll() || m_loadState == 1)
         return false;
     return m_recordChanged || !FindFirstUnsavedField();
 }
