@@ -310,9 +310,6 @@ void frmPurchase::ApplyBudgetControl()
         cmdSave()->setEnabled(m_label1[1]->text() == QLatin1String("Saving As"));
     else
         cmdSave()->setEnabled(true);
-    // The status bar is where the user looks for why the button is grey, or what it will post.
-    if (const QString note = ConfirmNote(); !note.isEmpty())
-        mduLib::ShowStatusMessage(note);
 }
 
 void frmPurchase::OpenBudgetWindow()

@@ -121,13 +121,18 @@ void frmPurchase::PressSave()
         SetChanged(false);
         return;
     }
+    bool saved = false;
     {
         LoadStateScope scope(m_loadState, 1);
-        SaveRecordCycle();
+        saved = SaveRecordCycle();
     }
     UpdateCaption(cboName()->currentText());
     SetChanged(false);
     SetButtonStates();
+    // After a save the status bar says why Confirm is held back, or what it will post beyond the
+    // lines; a failed save's word stays.
+    if (const QString note = saved ? ConfirmNote() : QString(); !note.isEmpty())
+        mduLib::ShowStatusMessage(note);
 }
 
 bool frmPurchase::SaveRecordCycle()

@@ -1207,7 +1207,7 @@ TEST_F(BankWindowTest, AnAmountTypedOverACheckedInLineIsWhatTheSaveStores)
 
     // Every write of the save fails in turn until one goes through.
     typeCell(grid, 2, kColDebit, "90");
-    ASSERT_TRUE(w->RecordChanged()) << "Enter on the line changed it";
+    EXPECT_TRUE(w->RecordChanged()) << "Enter on the line changed it";
     int n = 1;
     for (; n < 60; ++n) {
         gBankDatabase->SetFailOnNthWrite(n);

@@ -403,19 +403,20 @@ TEST_F(GLAccountWindowTest, APostingTypedInTheUsersLocaleKeepsItsAmountThroughRe
 }
 
 // A new household's defaults name the bank account of its everyday ledger account: a posting
-// typed on that account writes its bank row with the pair, and no box says none was written.
+// linked to that account writes its bank row with the pair, and no box says none was written.
 TEST_F(GLAccountWindowTest, APostingTypedOnTheBanksLedgerAccountWritesItsBankRow)
 {
     G* w = open();
     ASSERT_NE(w, nullptr);
-    select(w, "Everyday Account");
+    select(w, "Utilities");
     showTab(w, 1);
     ctlEditGrid* grid = w->grdGLAccountTransaction();
     ASSERT_TRUE(grid->TextMatrix(1, G::ColTransaction).isEmpty());
     typeCell(grid, 1, G::ColTransaction, "Phone");
-    typeCell(grid, 1, G::ColAmount, "-33.40");
-    typeCell(grid, 1, G::ColLinked, "Utilities");
-    ASSERT_EQ(grid->TextMatrix(1, G::ColLinked), "Utilities");
+    typeCell(grid, 1, G::ColAmount, "33.40");
+    // The list finds the account by its first letters.
+    typeCell(grid, 1, G::ColLinked, "Everyday");
+    ASSERT_EQ(grid->TextMatrix(1, G::ColLinked), "Everyday Account");
     const int bankRows = count(gBankDatabase, "BankAccountTransaction");
     boxes.clear();
     boxes.answer(AnswerOK);
