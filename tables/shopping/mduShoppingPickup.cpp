@@ -57,9 +57,7 @@ QList<Offer> Offers(clsDatabase& product, const QString& name)
     for (const QStringList& r : select(product, shopped + QStringLiteral(" order by Shop.Name"))) {
         Offer o{r.value(0), r.value(1), r.value(2), r.value(3), r.value(4), r.value(5)};
         all.append(o);
-        // The price texts are the user's locale's ("0,99" in German).
-        QString special = o.special;
-        if (mduLib::MoneyTextToDouble(special) > 0)
+        if (mduLib::NumberOf(o.special) > 0)
             offers.append(o);
     }
     if (!offers.isEmpty())

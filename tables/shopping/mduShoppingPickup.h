@@ -19,7 +19,7 @@ struct Offer {
     QString item;
     QString unit;
     QString shop;       // empty: the catalogue knows the product but no shop sells it
-    QString normal;     // plain number texts; empty when there is no price
+    QString normal;     // number texts in the user's locale; empty when there is no price
     QString special;
     QString category;
 };

@@ -467,10 +467,8 @@ void frmShoppingList::ShowOffers(const QString& sName, const QString& sShop)
         m_grdPickup->setTextMatrix(r, ColItem, o.item);
         m_grdPickup->setTextMatrix(r, ColUnit, o.unit);
         m_grdPickup->setTextMatrix(r, ColShop, o.shop);
-        // The offers' prices are written in the user's locale: read with a point as the only
-        // decimal mark, German 4,20 was offered, and picked, as 4,00.
-        m_grdPickup->setTextMatrix(r, ColNormal, o.normal.isEmpty() ? QString() : mduLib::FormatCurrencyText(o.normal));
-        m_grdPickup->setTextMatrix(r, ColSpecial, o.special.isEmpty() ? QString() : mduLib::FormatCurrencyText(o.special));
+        m_grdPickup->setTextMatrix(r, ColNormal, o.normal.isEmpty() ? QString() : mduLib::FormatCurrencyText(mduLib::NumberOf(o.normal)));
+        m_grdPickup->setTextMatrix(r, ColSpecial, o.special.isEmpty() ? QString() : mduLib::FormatCurrencyText(mduLib::NumberOf(o.special)));
         m_grdPickup->setTextMatrix(r, ColCategory, o.category);
     }
     if (offers.size() <= 1) {

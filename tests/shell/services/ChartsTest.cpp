@@ -2,6 +2,8 @@
 
 #include "tests/support/LocaleScope.h"
 
+#include "cw_test_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractAxis>
@@ -9,7 +11,10 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
+#include <QApplication>
 #include <QChart>
+#include <QChartView>
+#include <QDir>
 #include <QLegend>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -170,6 +175,16 @@ TEST(SummaryChart, AxisAndBarLabelsReadInTheUsersLocale)
         mduFormLib::DrawSummaryChart(&chart, QList<mduFormLib::SummaryPair>{{"Fruit", 89.86}, {"Assets", 1954795.30}, {"Meat", 177.94}},
                                      "Balance Sheet", 1, "Account,Balance", "$0.00");
         EXPECT_EQ(mduFormLib::ChartPointLabels(&chart), c.bars);
+        {
+            // A picture of the chart as a person sees it, labels placed over their bars.
+            QChartView view(&chart);
+            view.resize(800, 500);
+            view.show();
+            QApplication::processEvents();
+            QDir().mkpath(QStringLiteral(CW_BINARY_DIR "/test-artefacts"));
+            view.grab().save(QStringLiteral(CW_BINARY_DIR "/test-artefacts/chart-labels-%1.png").arg(QLatin1String(c.locale)));
+            view.setChart(new QChart);   // the chart stays the test's own
+        }
         auto* values = qobject_cast<QValueAxis*>(chart.axes(Qt::Vertical).value(0));
         ASSERT_TRUE(values);
         EXPECT_TRUE(values->labelFormat().isEmpty());

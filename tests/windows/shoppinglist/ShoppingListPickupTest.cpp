@@ -193,6 +193,26 @@ TEST_F(ShoppingListPickup, TwoOffersOpenThePickListAndThePickedShopBecomesALine)
 
 // Items sent by other windows: the tab chosen, the price and shop completed, and an item already
 // listed takes the quantity, also when the pickup grid's category filter hides its line.
+// The offers show their prices as the amounts they are in German too: the catalogue's 4.2 came
+// as "4,2" and was read with a point as the decimal mark, as 4.
+TEST_F(ShoppingListPickup, TheOffersShowTheirPricesInTheUsersLocale)
+{
+    const LocaleScope scope{QLocale(QStringLiteral("de_DE"))};
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    clickNode(w->tvCategory(), QStringLiteral("Fresh Food"));
+    settle();
+    QTreeWidget* products = w->tvProductPickupList();
+    node(products, QStringLiteral("Bakery"))->setExpanded(true);
+    doubleClickNode(products, QStringLiteral("Wholemeal Bread"));
+    settle();
+    ctlFlexGrid* offers = w->grdShoppingItemPickup();
+    ASSERT_TRUE(offers->isVisible());
+    ASSERT_EQ(offers->TextMatrix(2, ColShop), QStringLiteral("FreshMart"));
+    EXPECT_EQ(offers->TextMatrix(2, ColNormal), mduLib::FormatCurrencyText(4.2));
+    saveGrab(w->parentWidget(), QStringLiteral("shoppinglist-offers-de"));
+}
+
 TEST_F(ShoppingListPickup, AddShoppingListDirectlyAddsOrGrowsTheLine)
 {
     exec("insert into Purchase (PurchaseID, Name) values (1, 'Market')");
