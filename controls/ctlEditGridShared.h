@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/mduLibNumbers.h"
 #include "platform/VbValue.h"
 
 #include <QLocale>
@@ -22,14 +23,8 @@ inline bool isLocaleNumber(const QString& text)
     return !isBlank(text) && vb::IsNumeric(text);
 }
 
-// The shortest text of a double in the user's locale, at most 15 significant digits, without
-// group separators so that the text reads back as the same number.
-inline QString shortNumberText(double value)
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', 15);
-}
+// The text of a double a cell holds for reading back (the user's locale, no group separators).
+inline QString shortNumberText(double value) { return mduLib::NumberText(value); }
 
 // Texts of number cells that the numeric tests pass but the plain reading stops early on
 // (such as a money text) still add what their leading number says, as the windows expect.

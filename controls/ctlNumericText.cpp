@@ -57,7 +57,12 @@ QString ctlNumericText::Text() const { return m_text->text(); }
 
 void ctlNumericText::setText(const QString& text)
 {
-    m_text->setText(formatNumber(vb::Val(text)));
+    // Read as the box shows numbers and a person types them, in the user's locale: a text with a
+    // point read in a locale that groups with a point would grow a hundredfold.
+    double value = 0;
+    if (!vb::TryParseNumber(text, value))
+        value = vb::Val(text);
+    m_text->setText(formatNumber(value));
 }
 
 QString ctlNumericText::SelText() const { return m_text->selectedText(); }

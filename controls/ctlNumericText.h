@@ -22,8 +22,9 @@ public:
     explicit ctlNumericText(QWidget* parent = nullptr);
 
     QString Text() const;
-    // Shows the number the text starts with (a point is the decimal mark; no number reads 0),
-    // formatted by the mask: "12abc" shows 12 with the mask "0".
+    // Shows the number the text stands for in the user's locale ("12,50" in German; write it with
+    // mduLib::AmountText or NumberText), formatted by the mask; a text that is no number shows
+    // its leading number: "12abc" shows 12 with the mask "0", no number 0.
     void setText(const QString& text);
     QString SelText() const;
     void setSelText(const QString& text);

@@ -1,10 +1,10 @@
 // The list, grid and tree fillers of the table object. Each runs its query as the object's
 // current record set (replacing whatever was open) and walks it from the first row.
 //
-// Values are shown as the lists have always shown them: a number (or a text that reads as one)
-// as its plain number text, anything else as its text. A failure inside a grid or tree filler
-// shows one error box naming the filler and leaves what was filled so far; FillList lets its
-// failures reach the caller.
+// A number (or a text that reads as one) shows as its number text in the user's locale, which
+// the column formats and the windows read back with that locale; anything else as its text. A
+// failure inside a grid or tree filler shows one error box naming the filler and leaves what was
+// filled so far; FillList lets its failures reach the caller.
 
 #include "tables/common/clsTable.h"
 
@@ -16,6 +16,7 @@
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduConstant.h"
 #include "lib/mduDesktop.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
 #include "tables/common/TreeNodeKeys.h"
@@ -53,17 +54,18 @@ bool isNumberType(const QVariant& value)
     }
 }
 
-// How a field value shows in a list, grid cell or tree node.
+// How a field value shows in a list, grid cell or tree node. A number is written in the user's
+// locale: the column formats and the windows read the cell back with that locale.
 QString valueText(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return QString();
     if (isNumberType(value))
-        return clsTable::PlainNumberText(value);
+        return mduLib::NumberText(value.toDouble());
     if (value.typeId() == QMetaType::QString) {
         const QString text = value.toString();
         if (vb::IsNumeric(text))
-            return clsTable::PlainNumberText(vb::CDbl(text));
+            return mduLib::NumberText(vb::CDbl(text));
         return text;
     }
     return vb::CStr(value);

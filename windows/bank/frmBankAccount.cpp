@@ -572,9 +572,9 @@ void frmBankAccount::ShowRecord()
     m_cboAccountNumber->setEditText(m_account.GetAccountNumber());
     const QDate opening = m_account.GetOpeningDate().date();
     m_txtOpeningDate->setText(opening.isValid() ? vb::ShortDateText(opening) : vb::ShortDateText(today()));
-    m_ctlOpeningBal->setText(QString::number(m_account.GetOpeningBalance()));
-    m_ctlBankFee->setText(QString::number(m_account.GetAccountFee()));
-    m_ctlInterestRate->setText(QString::number(m_account.GetInterestRate()));
+    m_ctlOpeningBal->setText(mduLib::NumberText(m_account.GetOpeningBalance()));
+    m_ctlBankFee->setText(mduLib::NumberText(m_account.GetAccountFee()));
+    m_ctlInterestRate->setText(mduLib::NumberText(m_account.GetInterestRate()));
     clsTable bank;
     bank.SetDatabase(gBankDatabase);
     m_cboBank->setEditText(bank.GetNameByID(QStringLiteral("Bank"), m_account.GetBankID()));

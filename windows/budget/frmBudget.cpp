@@ -873,7 +873,7 @@ void frmBudget::SetBudgetLine(const QString& sBudgetItem, double dblAmount)
         if (grid->TextMatrix(r, ColItem) != sBudgetItem)
             continue;
         grid->setTextMatrix(r, ColFreq, QStringLiteral("Yearly"));
-        grid->setTextMatrix(r, ColEstimate, QString::number(std::fabs(dblAmount), 'g', 15));
+        grid->setTextMatrix(r, ColEstimate, mduLib::NumberText(std::fabs(dblAmount)));
         grid->setRow(r);
         grid->setCol(ColEstimate);
         RecalcLine(true);

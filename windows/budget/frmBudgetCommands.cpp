@@ -311,7 +311,7 @@ void frmBudget::ShowHistoryLines()
         grid->setTextMatrix(row, ColItem, query.GetValue(QStringLiteral("Name")).toString());
         for (int p = 0; p < periods; ++p)
             grid->setTextMatrix(row, HistoryFirstPeriodCol + p,
-                                QString::number(query.GetValue(QStringLiteral("Amount%1").arg(p + 1)).toDouble(), 'g', 15));
+                                mduLib::NumberText(query.GetValue(QStringLiteral("Amount%1").arg(p + 1)).toDouble()));
         grid->setRowData(row, query.GetValue(QStringLiteral("BudgetHistoryDetailID")).toInt());
     } while (query.Move(QStringLiteral("Next")));
     grid->setTopRow(1);

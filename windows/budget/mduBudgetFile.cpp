@@ -3,7 +3,10 @@
 #include "controls/ctlEditGrid.h"
 #include "lib/mduCsv.h"
 #include "lib/mduLibDates.h"
+#include "lib/mduLibNumbers.h"
 #include "platform/VbValue.h"
+
+#include <QLocale>
 
 #include <cmath>
 
@@ -12,15 +15,43 @@ namespace {
 
 using namespace mduBudgetSheet;
 
-QString numberText(double value)
+// The budget files hold their numbers in the C form whatever the locale, so that a file made in
+// one locale reads the same in another; the grid gets them in the user's locale, which its money
+// columns read.
+QString fileNumberText(double value)
 {
     return QString::number(value, 'g', 15);
+}
+
+// A file's number: the C form the writers below use, else the locale's own form of a file typed
+// by hand. "1,234" is no C number here: a comma in a C number is no group separator.
+bool readFileNumber(const QString& text, double& value)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double read = c.toDouble(trimmed, &ok);
+    if (ok) {
+        value = read;
+        return true;
+    }
+    return vb::TryParseNumber(trimmed, value);
 }
 
 bool isNumber(const QString& text)
 {
     double ignored = 0;
-    return !text.trimmed().isEmpty() && vb::TryParseNumber(text.trimmed(), ignored);
+    return readFileNumber(text, ignored);
+}
+
+QString gridNumberText(const QString& fileText)
+{
+    double value = 0;
+    readFileNumber(fileText, value);
+    return mduLib::NumberText(value);
 }
 
 void growFor(ctlEditGrid& grid, int row)
@@ -71,7 +102,7 @@ QStringList TextLines(const ctlEditGrid& grid, int firstAmountCol)
         case mduBudget::LineKind::Item: {
             QString line = written;
             for (int c = firstAmountCol; c < grid.Cols(); ++c)
-                line += QLatin1Char(',') + numberText(CellAmount(grid, r, c));
+                line += QLatin1Char(',') + fileNumberText(CellAmount(grid, r, c));
             out << line + QStringLiteral(",D");
             break;
         }
@@ -105,7 +136,7 @@ QStringList CopyLines(const ctlEditGrid& grid, int periodTypeColumn, int dividVa
             } else if (FirstPeriodCol < grid.Cols()) {
                 yearly = dividValue * CellAmount(grid, r, FirstPeriodCol);
             }
-            out << written + QLatin1Char(',') + numberText(yearly) + QLatin1Char(',');
+            out << written + QLatin1Char(',') + fileNumberText(yearly) + QLatin1Char(',');
         }
     }
     return out;
@@ -177,7 +208,7 @@ ReadResult ReadTextLines(ctlEditGrid& grid, const QStringList& lines, const std:
         for (qsizetype i = 0; i < walked; ++i) {
             const QString& f = fields[i];
             if (isNumber(f) && col < grid.Cols()) {
-                grid.setTextMatrix(row, col++, f.trimmed());
+                grid.setTextMatrix(row, col++, gridNumberText(f));
             } else if (!f.isEmpty() && f.trimmed().toUpper() != QLatin1String("D")) {
                 const QString itemText = grid.TextMatrix(row, ColItem);
                 grid.setTextMatrix(row, ColItem, itemText.isEmpty() ? f : itemText + QLatin1Char(',') + f);
@@ -222,13 +253,13 @@ ReadResult ReadCopyLines(ctlEditGrid& grid, const QStringList& lines, const QLis
                 setPeriods(grid, row, QStringLiteral("0"));
                 itemText = joinNonEmpty(fields, 0, fields.size());
             } else {
-                grid.setTextMatrix(row, ColEstimate, amount);
+                grid.setTextMatrix(row, ColEstimate, gridNumberText(amount));
                 const QString freq = FindPeriodType(types, fields[last].trimmed()) ? fields[last].trimmed()
                                                                                    : QStringLiteral("Yearly");
                 grid.setTextMatrix(row, ColFreq, freq);
                 double value = 0;
-                vb::TryParseNumber(amount, value);
-                setPeriods(grid, row, numberText(value * double(FreqFactor(types, freq, budgetPeriod))));
+                readFileNumber(amount, value);
+                setPeriods(grid, row, mduLib::NumberText(value * double(FreqFactor(types, freq, budgetPeriod))));
                 itemText = joinNonEmpty(fields, 0, last - 1);
             }
         }
@@ -318,7 +349,7 @@ int readSection(ctlEditGrid& grid, const QStringList& source, int n, const QStri
         QString amount = f.value(amountAt);
         amount.remove(QLatin1Char(','));
         const double value = mduLib::MoneyTextToDouble(amount);
-        setPeriods(grid, row, numberText(value));
+        setPeriods(grid, row, mduLib::NumberText(value));
         ++row;
     }
     return row;

@@ -5,6 +5,7 @@
 #include "data/clsDatabase.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLibDates.h"
+#include "lib/mduLibNumbers.h"
 #include "platform/VbValue.h"
 #include "tables/ledger/clsBudgetDetail.h"
 #include "tables/ledger/clsPeriodType.h"
@@ -35,9 +36,10 @@ bool isNeutralTotal(const ctlEditGrid& grid, int row)
     return IsTotalRow(grid, row) && !text.contains(QLatin1String("INCOME")) && !text.contains(QLatin1String("EXPENSE"));
 }
 
+// The grid's money columns read their cells in the user's locale, so the numbers go in so.
 QString numberText(double value)
 {
-    return QString::number(value, 'g', 15);
+    return mduLib::NumberText(value);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLibDates.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSettings.h"
 #include "lib/mduLibSql.h"
 #include "lib/mduLibText.h"
@@ -886,7 +887,7 @@ qint32 frmPurchasedItem::SaveFutureRow(int row)
     planned.key = grid->RowData(row) > 0 ? grid->RowData(row) : -1;
     planned.product = grid->TextMatrix(row, kItemName);
     planned.shop = grid->TextMatrix(row, kItemShop);
-    planned.qty = grid->TextMatrix(row, kItemQty).toDouble();
+    planned.qty = mduLib::NumberOf(grid->TextMatrix(row, kItemQty));
     planned.date = vb::CDate(grid->TextMatrix(row, kItemDate));
     const mduFuturePurchase::SaveResult result = mduFuturePurchase::SavePlannedRow(*gProductDatabase, planned);
     if (result != mduFuturePurchase::SaveResult::Saved) {
@@ -945,8 +946,7 @@ void frmPurchasedItem::ForEachMarkedStockRow(
                                                       mduLib::SqlCondition(QStringLiteral("ProductID"), productId, false),
                                                       QString()))) {
             shop = shops.GetNameByID(m_query.GetValue(QStringLiteral("ShopID")).toInt());
-            // In the user's locale, as the shopping list and the purchase read what they are sent.
-            qty = vb::CStr(m_query.GetValue(QStringLiteral("Qty")).toDouble());
+            qty = mduLib::NumberText(m_query.GetValue(QStringLiteral("Qty")).toDouble());
         }
         send(m_grdStock->TextMatrix(row, kStockName), shop, qty, GetProductUnitName(productId), productId);
     }

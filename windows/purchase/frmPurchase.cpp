@@ -462,7 +462,7 @@ void frmPurchase::ShowRecord()
     m_purchaseDateTag = m_txtPurchaseDate->text();
     m_txtDeliveryDate->setText(deliveryDate.isValid() ? vb::ShortDateText(deliveryDate) : QString());
     m_deliveryDateTag = m_txtDeliveryDate->text();
-    m_txtDeliveryCost->setText(QString::number(deliveryCost, 'f', 2));
+    m_txtDeliveryCost->setText(mduLib::AmountText(deliveryCost));
     m_txtDescription->setPlainText(description);
     rtbNotes()->setTextRTF(notes);
     m_notesAsLoaded = rtbNotes()->TextRTF();

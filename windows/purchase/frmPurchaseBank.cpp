@@ -173,7 +173,7 @@ void frmPurchase::LoadBankFields(qint32 purchaseID)
     if (m_lstBankAccounts->currentRow() < 0 && m_lstBankAccounts->count() > 0)
         m_lstBankAccounts->setCurrentRow(0);
     mduFormLib::SelectListItemByData(m_cboPayBy, method);
-    m_txtWithdrawAmt->setText(QString::number(withdraw, 'f', 2));
+    m_txtWithdrawAmt->setText(mduLib::AmountText(withdraw));
     if (posted && mduPurchaseConfirm::IsPostingInStatement(*gBankDatabase, purchaseID)) {
         for (QWidget* w : std::initializer_list<QWidget*>{m_cboBank, m_lstBankAccounts, m_cboPayBy, m_txtWithdrawAmt}) {
             w->setEnabled(false);
@@ -189,7 +189,7 @@ void frmPurchase::SetDefaultWithdrawAmount()
         return;
     const double amount =
         mduPurchaseConfirm::DefaultWithdrawAmount(moneyOf(m_lblTotalCost[0]->text()), moneyOf(m_txtDeliveryCost->Text()));
-    m_txtWithdrawAmt->setText(QString::number(amount, 'f', 2));
+    m_txtWithdrawAmt->setText(mduLib::AmountText(amount));
 }
 
 qint32 frmPurchase::selectedBankAccountID() const
@@ -213,7 +213,7 @@ void frmPurchase::onWithdrawLeft()
     for (ctlNumericText* box : {m_txtWithdrawAmt, m_txtDeliveryCost}) {
         const double amount = moneyOf(box->Text());
         const QSignalBlocker block(box);
-        box->setText(QString::number(amount, 'f', 2));
+        box->setText(mduLib::AmountText(amount));
     }
 }
 
