@@ -3,7 +3,6 @@
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlNumericText.h"
-#include "platform/VbValue.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -50,10 +49,7 @@ bool SetTargetText(QObject* target, int gridCol, const QString& text, bool label
         return true;
     }
     if (auto* number = qobject_cast<ctlNumericText*>(target)) {
-        // The helpers write in the user's locale; the box takes the number in its point form,
-        // so "3,75" from the calculator is not cut to 3 at the comma.
-        double value = 0;
-        number->setText(vb::TryParseNumber(text.trimmed(), value) ? QString::number(value, 'g', 15) : text);
+        number->setText(text);
         return true;
     }
     if (auto* combo = qobject_cast<TypeCombo*>(target)) {
