@@ -708,6 +708,15 @@ void frmMain::showActiveWindowInCaption()
         setWindowTitle(title);
 }
 
+void frmMain::changeEvent(QEvent* event)
+{
+    // A restored sub-window puts back the title it found when it was maximised, which may name
+    // another window: the title is made again from the window in front.
+    if (event->type() == QEvent::WindowTitleChange)
+        QTimer::singleShot(0, this, &frmMain::showActiveWindowInCaption);
+    QMainWindow::changeEvent(event);
+}
+
 void frmMain::subWindowActivated(QMdiSubWindow* sub)
 {
     QTimer::singleShot(0, this, &frmMain::showActiveWindowInCaption);

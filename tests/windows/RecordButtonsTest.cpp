@@ -120,7 +120,7 @@ TEST_F(RecordButtons, CatalogueWindowsOpenWithNothingToUpdate)
 TEST_F(RecordButtons, NoToTheTypedNameQuestionLeavesDeleteDisabled)
 {
     {
-        SCOPED_TRACE("meal organizer, the real box");
+        SCOPED_TRACE("meal organizer");
         frmRecordFrame* w = open("frmMealOrganizer");
         ASSERT_NE(w, nullptr);
         // New, then Clear: no list shown, and a typed name is asked about.
@@ -128,10 +128,10 @@ TEST_F(RecordButtons, NoToTheTypedNameQuestionLeavesDeleteDisabled)
         settle();
         clickAt(w->cmdNew(), w->cmdNew()->rect().center());
         settle();
-        RealMessageBoxes real;
-        real.press(Qt::Key_N);
+        boxes.clear();
+        boxes.answer(kNo);
         typeNameAndEnter(w, "Week 52");
-        ASSERT_EQ(real.shown().size(), 1);
+        ASSERT_EQ(boxes.shown().size(), 1);
         EXPECT_EQ(w->cmdSave()->text(), "&Add");
         EXPECT_FALSE(w->cmdDelete()->isEnabled());
         w->parentWidget()->close();
@@ -139,7 +139,7 @@ TEST_F(RecordButtons, NoToTheTypedNameQuestionLeavesDeleteDisabled)
         settle();
     }
     {
-        SCOPED_TRACE("general ledger");
+        SCOPED_TRACE("general ledger, the real box");
         frmRecordFrame* w = open("frmGeneralLedger");
         ASSERT_NE(w, nullptr);
         clickAt(w->cmdNew(), w->cmdNew()->rect().center());
@@ -148,10 +148,12 @@ TEST_F(RecordButtons, NoToTheTypedNameQuestionLeavesDeleteDisabled)
             clickAt(w->cmdNew(), w->cmdNew()->rect().center());
             settle();
         }
-        boxes.clear();
-        boxes.answer(kNo);
-        typeNameAndEnter(w, "Holiday Fund");
-        ASSERT_EQ(boxes.shown().size(), 1);
+        {
+            RealMessageBoxes real;
+            real.press(Qt::Key_N);
+            typeNameAndEnter(w, "Holiday Fund");
+            ASSERT_EQ(real.shown().size(), 1);
+        }
         EXPECT_EQ(w->cmdSave()->text(), "&Add");
         EXPECT_FALSE(w->cmdDelete()->isEnabled());
         EXPECT_EQ(value(gLedgerDatabase, "SELECT Count(*) FROM GeneralLedger WHERE Name = 'Holiday Fund'").toInt(), 0);

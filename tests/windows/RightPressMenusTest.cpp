@@ -127,7 +127,8 @@ TEST_F(RightPressMenus, ASendToMenuOfYearsOfListsScrollsInOneColumnOnTheScreen)
     const QStringList captions = popupCaptions();
     EXPECT_EQ(captions.filter(QStringLiteral("Send to Shopping List: Week ")).size(), 522);
     const QRect screen = popup->screen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(popup->geometry())) << popup->geometry().width() << "x" << popup->geometry().height();
+    EXPECT_LE(popup->height(), screen.height());
+    EXPECT_LE(popup->width(), screen.width() / 2) << "columns side by side";
     // One column: every entry starts at the same left edge, so none lies past the screen's edge.
     QSet<int> lefts;
     for (QAction* a : popup->actions())

@@ -7,6 +7,7 @@
 #include "controls/ctlRichText.h"
 #include "data/DatabaseGlobals.h"
 #include "data/Recordset.h"
+#include "lib/mduConstant.h"
 #include "lib/Globals.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduFormSettings.h"
@@ -128,6 +129,11 @@ frmCategory::frmCategory(QWidget* parent) : frmRecordFrame(parent)
     m_cboShop = new TypeCombo(details);
     m_cboShop->setObjectName(QStringLiteral("cboShop"));
     PlaceTwips(m_cboShop, 5150, 2760, 2400, 315);
+    // New keeps the last name in the box: it is selected, so typing a new name replaces it.
+    connect(cmdNew(), &QPushButton::clicked, this, [this] {
+        if (cmdSave()->text() == mduConstant::CaptionAdd())
+            cboName()->lineEdit()->selectAll();
+    });
     // Tab goes from the name through the details in their order: the buttons, made with the
     // frame before these boxes, came first, and a Space meant for the description pressed Clear.
     QWidget* previous = cboName();
@@ -469,6 +475,10 @@ void frmCategory::RunWindowStep(int k)
     SyncGroupTree();
     selectCategoryGridRow();
     LoadCategoryLocation();
+    // The window opens on its first category as stored: the scroll to it and the fields it
+    // filled are no change of the user's, and Update waits for one.
+    SetEditButtonsEnabled(false);
+    m_recordChanged = false;
 }
 
 void frmCategory::ApplyWindowSettings()
@@ -971,19 +981,3 @@ void frmCategory::ArrangeDetailsTab()
 
 } // namespace cw
 
-namespace cw {
-
-void frmCategory::NameChanged()
-{
-    const bool saveEnabled = cmdSave()->isEnabled();
-    const bool changed = m_recordChanged;
-    frmRecordFrame::NameChanged();
-    // A name put in by a choice from the list (the user's, or the first record's as the window
-    // opens) shows the stored record as it is: only a typed name is a change to update.
-    if (!cboName()->lineEdit()->isModified()) {
-        cmdSave()->setEnabled(saveEnabled);
-        m_recordChanged = changed;
-    }
-}
-
-} // namespace cw

@@ -60,7 +60,6 @@ protected:
     bool LoadSelectedRecord() override;
     void ShowRecord() override;
     void ClearFields(int iStart) override;
-    void NameChanged() override;
     qint32 NewRecordKey() override;
     bool PutAllFields() override;
     void AfterSave() override;

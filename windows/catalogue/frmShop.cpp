@@ -5,6 +5,7 @@
 #include "controls/ctlFlexGrid.h"
 #include "controls/ctlRichText.h"
 #include "data/DatabaseGlobals.h"
+#include "lib/mduConstant.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduDesktop.h"
 #include "lib/mduFormLib.h"
@@ -89,6 +90,11 @@ frmShop::frmShop(QWidget* parent) : frmRecordFrame(parent)
     m_txteMailAddress->setObjectName(QStringLiteral("txteMailAddress"));
     m_txteMailAddress->setToolTip(QStringLiteral("Double-click to write to the shop"));
     PlaceTwips(m_txteMailAddress, 1400, 1500, 3600, 315);
+    // New keeps the last name in the box: it is selected, so typing a new name replaces it.
+    connect(cmdNew(), &QPushButton::clicked, this, [this] {
+        if (cmdSave()->text() == mduConstant::CaptionAdd())
+            cboName()->lineEdit()->selectAll();
+    });
     // Tab goes from the name through the details in their order: the buttons, made with the
     // frame before these boxes, came first, and a Space meant for the description pressed Clear.
     QWidget::setTabOrder(cboName(), m_txtDescription);
@@ -703,20 +709,13 @@ void frmShop::SizeSplitGridColumns(ctlEditGrid* grid, int gridWidth)
     grid->setColWidth(kColName, int(mduFormLib::FitSize(gridWidth - 400 - 1000 - 800 - 2000, 0, 2000)));
 }
 
-} // namespace cw
-
-namespace cw {
-
-void frmShop::NameChanged()
+void frmShop::RunWindowStep(int k)
 {
-    const bool saveEnabled = cmdSave()->isEnabled();
-    const bool changed = m_recordChanged;
-    frmRecordFrame::NameChanged();
-    // A name put in by a choice from the list (the user's, or the first record's as the window
-    // opens) shows the stored record as it is: only a typed name is a change to update.
-    if (!cboName()->lineEdit()->isModified()) {
-        cmdSave()->setEnabled(saveEnabled);
-        m_recordChanged = changed;
+    // The window opens on its first shop as stored: the scroll to it and the fields it filled
+    // are no change of the user's, and Update waits for one.
+    if (k == 1) {
+        SetEditButtonsEnabled(false);
+        m_recordChanged = false;
     }
 }
 

@@ -44,7 +44,7 @@ protected:
     clsTableClass* MainTable() override { return &m_shop; }
     void ShowRecord() override;
     void ClearFields(int iStart) override;
-    void NameChanged() override;
+    void RunWindowStep(int k) override;
     bool PutAllFields() override;
     void DeleteRecord() override;
     bool CanDeleteRecord() override;
