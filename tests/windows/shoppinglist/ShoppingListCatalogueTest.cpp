@@ -187,6 +187,7 @@ TEST_F(ShoppingListCatalogue, OnlyTheDeleteKeyDeletesAndAnItemWithoutALetterIsRe
     // The Delete key still asks, and No keeps the line.
     clickCell(grid, 2, ColLocation);
     settle();
+    boxes.clear();
     boxes.answer(kNo);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     settle();
