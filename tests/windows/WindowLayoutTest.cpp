@@ -1,5 +1,6 @@
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
+#include "lib/mduLibDates.h"
 #include "shell/WindowRegistry.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedClock.h"
@@ -474,8 +475,9 @@ void readFigures(QWidget* window, const QString& page, Figures& out)
             for (int c = 0; c < model->columnCount(); ++c)
                 add(name, r, c, model->index(r, c).data().toString());
     }
+    // The program's version is no figure: it reads "1.17" in every locale.
     for (QLabel* label : window->findChildren<QLabel*>())
-        if (label->isVisible())
+        if (label->isVisible() && label->text() != mduLib::AppVersionText())
             add(nameOf(label), 0, 0, label->text());
     for (QLineEdit* box : window->findChildren<QLineEdit*>())
         if (box->isVisible() && !qobject_cast<QComboBox*>(box->parentWidget()))
