@@ -2,6 +2,7 @@
 
 #include "data/DataError.h"
 #include "data/Recordset.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
 #include "tables/recipe/RecipeParser.h"
@@ -61,7 +62,7 @@ void SaveRecipeItems(clsDatabase& book, clsDatabase& product, qint32 recipeID, c
         // The grid shows and takes quantities in the user's locale ("0,5" in German); a recipe
         // text's forms ("1 1/2", "2 cups") are read as the importer reads them.
         double qty = 0;
-        if (!vb::TryParseNumber(line.qty.trimmed(), qty) && !recipeimport::LeadingQuantity(line.qty, qty))
+        if (!mduLib::ReadNumber(line.qty.trimmed(), qty) && !recipeimport::LeadingQuantity(line.qty, qty))
             qty = 0;
         rs->SetField(QStringLiteral("Description"), name);
         rs->SetField(QStringLiteral("IngredientQty"), 1);

@@ -273,7 +273,7 @@ QList<ItemLine> ReadCurMealItems(clsDatabase& product)
         ItemLine line;
         line.product = rs->Field(0).toString();
         // In the user's locale, as every quantity the grids show and the shopping list reads.
-        line.qty = vb::CStr(rs->Field(1).toDouble());
+        line.qty = mduLib::NumberText(rs->Field(1).toDouble());
         line.unit = rs->Field(2).toString();
         line.category = rs->Field(3).toString();
         line.productID = rs->Field(4).toInt();

@@ -85,7 +85,7 @@ constexpr int kFrame2Width = kTermsBox + kTermsBoxWidth;
 double boxNumber(const QString& text)
 {
     double value = 0;
-    if (vb::TryParseNumber(text.trimmed(), value))
+    if (mduLib::ReadNumber(text.trimmed(), value))
         return value;
     QString money = text;
     return mduLib::MoneyTextToDouble(money);

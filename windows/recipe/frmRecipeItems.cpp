@@ -153,7 +153,7 @@ void frmRecipe::FillShoppingItemGrid()
             g->setTextMatrix(r, ColNo, QString::number(r));
             g->setTextMatrix(r, 3, rs->Field(1).toString());
             g->setTextMatrix(r, ColProduct, product.isEmpty() ? rs->Field(1).toString() : product);
-            g->setTextMatrix(r, ColQty, vb::CStr(rs->Field(3).toDouble()));
+            g->setTextMatrix(r, ColQty, mduLib::NumberText(rs->Field(3).toDouble()));
             g->setTextMatrix(r, ColUnit, rs->Field(4).toString());
             g->setTextMatrix(r, ColCategory, rs->Field(5).toString());
             g->setTextMatrix(r, ColProductID, rs->Field(6).toString());
@@ -200,7 +200,7 @@ void frmRecipe::FillShoppingItemRow(int row)
         g->setTextMatrix(row, 1, QStringLiteral("0"));
         // The quantity is typed in the user's locale: "0,5" is half, not a text to replace.
         double qty = 0;
-        if (!vb::TryParseNumber(g->TextMatrix(row, ColQty).trimmed(), qty))
+        if (!mduLib::ReadNumber(g->TextMatrix(row, ColQty).trimmed(), qty))
             g->setTextMatrix(row, ColQty, QStringLiteral("1"));
         if (g->TextMatrix(row, ColNo).isEmpty())
             g->setTextMatrix(row, ColNo, QString::number(row));
