@@ -47,6 +47,7 @@ ctlEditGrid::ctlEditGrid(QWidget* parent) : QWidget(parent)
     m_text->setObjectName(QStringLiteral("ctlText"));
     m_text->setFrame(false);
     m_text->installEventFilter(this);
+    watchEditorLimit(m_text);
     m_grid->installEventFilter(this);
 
     m_upDown = new ctlUpDown(this);
@@ -141,8 +142,10 @@ ctlComboBox* ctlEditGrid::makeListEditor(bool editable, int col)
     auto* combo = new ctlComboBox(this, editable, true);
     combo->setObjectName(QStringLiteral("%1%2").arg(editable ? QStringLiteral("ctlComboEdit") : QStringLiteral("ctlCombo")).arg(col));
     combo->installEventFilter(this);
-    if (QLineEdit* edit = combo->lineEdit())
+    if (QLineEdit* edit = combo->lineEdit()) {
         edit->installEventFilter(this);
+        watchEditorLimit(edit);
+    }
     combo->hide();
     return combo;
 }

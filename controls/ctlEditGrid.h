@@ -302,7 +302,22 @@ public:
     void ReadProperties(const QVariantMap& bag);
     QVariantMap WriteProperties() const;
 
+    // Bad input is replaced by the windows' own rules (a quantity that is no number becomes 1, a
+    // date that is none keeps the previous one); the person is told at the cell, in a balloon,
+    // what was typed and what the cell holds instead, and EntryReplaced carries the same words
+    // for a status bar. The grid notes each typed entry and looks at its cell once the window's
+    // handlers have run; a window whose rule replaces an entry later may say so itself.
+    void SayEntryReplaced(int row, int col, const QString& typed, const QString& kept);
+    // The words of the last replacement said (empty when none was).
+    QString LastEntryReplaced() const { return m_lastReplaced; }
+    // The same for keys an editor refused because the column holds no more characters.
+    void SayEntryTooLong(int col, int length);
+    // Whether `kept` stands for what was `typed`: the same text but for letter case or a
+    // completion of it, the same number or amount, or the same date.
+    static bool SameEntry(const QString& typed, const QString& kept);
+
 signals:
+    void EntryReplaced(const QString& text);
     void Click();
     void DblClick();
     void KeyDown(int& KeyCode, int& Shift);
@@ -416,6 +431,20 @@ private:
     bool m_hadFocus = false;
     bool m_dying = false;
     bool m_refitPending = false;
+
+    // The entry last written from an editor, looked at once the window's handlers have run.
+    void noteTypedEntry(int row, int col, const QString& typed);
+    void checkTypedEntry();
+    void watchEditorLimit(QLineEdit* editor);
+    struct TypedEntry {
+        int row = -1;
+        int col = -1;
+        QString typed;
+    };
+    TypedEntry m_typedEntry;
+    bool m_entryCheckQueued = false;
+    bool m_watchingRowMoves = false;
+    QString m_lastReplaced;
 };
 
 } // namespace cw

@@ -299,6 +299,7 @@ void ctlEditGrid::SelectOrAddComboEditItem(ctlComboBox* combo, const QString& te
 void ctlEditGrid::writeCurrentCell(const QString& text)
 {
     m_grid->setTextMatrix(m_grid->Row(), m_grid->Col(), text);
+    noteTypedEntry(m_grid->Row(), m_grid->Col(), text);
 }
 
 void ctlEditGrid::CommitCellEdit()

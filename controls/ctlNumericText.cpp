@@ -1,5 +1,6 @@
 #include "controls/ctlNumericText.h"
 
+#include "controls/CBalloonToolTip.h"
 #include "controls/ctlUpDown.h"
 #include "platform/KeyCodes.h"
 #include "platform/VbValue.h"
@@ -72,8 +73,16 @@ void ctlNumericText::textChanged()
 {
     emit Change();
     const QString text = m_text->text();
-    if (text.trimmed().isEmpty() || !vb::IsNumeric(text))
+    if (text.trimmed().isEmpty() || !vb::IsNumeric(text)) {
         m_text->setText(QStringLiteral("0"));
+        // An emptied box becomes 0 as a matter of course; a typed text that is no number is
+        // named, so the 0 does not stand there unexplained.
+        if (!text.trimmed().isEmpty() && gBalloonToolTip && isVisible())
+            gBalloonToolTip->ShowBalloonWarning(this, QStringLiteral("Entry Replaced"),
+                                                QStringLiteral("\"%1\" is not a number; the box holds 0 instead.")
+                                                    .arg(text.trimmed().left(40)),
+                                                pixelsToTwipsX(width() / 2), pixelsToTwipsY(height()));
+    }
 }
 
 void ctlNumericText::step(int direction)

@@ -120,6 +120,9 @@ void WindowTest::SetUp()
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write(QStringLiteral("Password=%1\r\n").arg(testdb::password()).toUtf8());
     }
+    beforeDatabasesOpen();
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(mduCartwise::OpenDatabases());
     mduCartwise::LoadDefaults();
     mduLib::LoadPropertyFile(gDefaultFolder + gVersionLocation, gVocabulary);

@@ -92,6 +92,9 @@ private:
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    // Runs once the household's folders and shipped files are in place, before its databases are
+    // opened: a test may put other databases of the same password in their place.
+    virtual void beforeDatabasesOpen() {}
     // Runs after the household and the registry are ready, before the main window is made.
     virtual void beforeMainWindow() {}
     void TearDown() override;

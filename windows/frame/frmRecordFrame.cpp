@@ -105,6 +105,22 @@ void limitMultiLineBox(Box* box, int size)
     });
 }
 
+// Keys past a box's limit are dropped by the box itself: the status bar says so, so a long
+// name is not cut short without a word.
+void sayWhenFull(QLineEdit* box)
+{
+    static const char* const kWired = "cwSaysWhenFull";
+    if (box->property(kWired).toBool())
+        return;
+    box->setProperty(kWired, true);
+    QObject::connect(box, &QLineEdit::inputRejected, box, [box] {
+        if (box->text().size() >= box->maxLength())
+            mduLib::ShowStatusMessage(QStringLiteral("This box holds at most %1 characters; what was typed past them "
+                                                     "was not taken.")
+                                          .arg(box->maxLength()));
+    });
+}
+
 // Every text box of the main table's text fields (the name box, "txt" + the column's name, one
 // line or several, and an editable "cbo" + the column's name, in any letter case) takes no more
 // characters than the field holds, so a save never meets a field too small for what was typed.
@@ -127,8 +143,10 @@ void limitTextsToFields(QWidget& frame, clsTableClass* table, clsDatabase* db, Q
             if (column == QLatin1String("name"))
                 boxes << nameBox;
             for (QLineEdit* box : boxes)
-                if (box && box->maxLength() > size && !checksOwnLength(box))
+                if (box && box->maxLength() > size && !checksOwnLength(box)) {
                     box->setMaxLength(size);
+                    sayWhenFull(box);
+                }
             const QString name = QStringLiteral("txt") + column;
             for (QPlainTextEdit* box : frame.findChildren<QPlainTextEdit*>())
                 if (box->objectName().compare(name, Qt::CaseInsensitive) == 0 && !box->property(frmRecordFrame::kOwnLengthCheck).toBool())

@@ -1,0 +1,168 @@
+#include "controls/ctlEditGrid.h"
+
+#include "controls/CBalloonToolTip.h"
+#include "controls/ctlEditGridShared.h"
+#include "platform/VbValue.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <optional>
+
+// What a person typed and what a cell keeps. The windows keep their own rules for bad input (a
+// quantity that is no number becomes 1, an amount 0.00, a date the one before); the grid only
+// makes sure the person hears of it, at the cell, instead of finding another value stored.
+
+namespace cw {
+
+namespace {
+
+const QString kReplacedTitle = QStringLiteral("Entry Replaced");
+
+// A number or an amount as a cell shows one: the locale's or the C locale's digits, with or
+// without a currency sign, "(60.00)" for a negative one, "DR" or "CR" after a balance.
+std::optional<double> readFigure(QString text)
+{
+    text = text.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression side(QStringLiteral("\\s*(DR|CR)$"), QRegularExpression::CaseInsensitiveOption);
+    text.remove(side);
+    bool negative = false;
+    if (text.startsWith(u'(') && text.endsWith(u')')) {
+        negative = true;
+        text = text.mid(1, text.size() - 2);
+    }
+    const QString symbol = QLocale().currencySymbol();
+    if (!symbol.isEmpty())
+        text.remove(symbol);
+    text.remove(u'$');
+    text.remove(QChar(0x20AC));   // the euro sign of a German amount
+    text = text.trimmed();
+    double value = 0;
+    if (!vb::TryParseNumber(text, value)) {
+        bool ok = false;
+        value = QLocale::c().toDouble(text, &ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+std::optional<QDate> readDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !vb::IsDate(t))
+        return std::nullopt;
+    const QDate date = vb::CDate(t).date();
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+QString shown(const QString& text)
+{
+    constexpr int kLongest = 40;   // a pasted page is named by its start
+    const QString t = text.trimmed();
+    return t.size() > kLongest ? t.left(kLongest) + QStringLiteral("...") : t;
+}
+
+} // namespace
+
+bool ctlEditGrid::SameEntry(const QString& typed, const QString& kept)
+{
+    const QString t = typed.trimmed();
+    const QString k = kept.trimmed();
+    if (t.isEmpty() || k.compare(t, Qt::CaseInsensitive) == 0)
+        return true;
+    // A name the list completed ("mil" to "Milk").
+    if (k.startsWith(t, Qt::CaseInsensitive))
+        return true;
+    const std::optional<QDate> keptDate = readDate(k);
+    if (keptDate) {
+        if (const std::optional<QDate> typedDate = readDate(t))
+            return *typedDate == *keptDate;
+        // A day of the month typed alone stands for that day.
+        bool isDay = false;
+        const int day = t.toInt(&isDay);
+        return isDay && day == keptDate->day();
+    }
+    const std::optional<double> typedFigure = readFigure(t);
+    const std::optional<double> keptFigure = readFigure(k);
+    if (typedFigure && keptFigure)
+        return std::abs(*typedFigure - *keptFigure) < 0.0051;   // cents rounded are no replacement
+    return false;
+}
+
+void ctlEditGrid::noteTypedEntry(int row, int col, const QString& typed)
+{
+    m_typedEntry = {row, col, typed};
+    if (!m_entryCheckQueued) {
+        m_entryCheckQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_entryCheckQueued = false;
+            checkTypedEntry();
+        });
+    }
+}
+
+void ctlEditGrid::checkTypedEntry()
+{
+    const TypedEntry entry = m_typedEntry;
+    if (entry.row < 0 || entry.row >= m_grid->Rows() || entry.col < 0 || entry.col >= m_grid->Cols())
+        return;
+    // Looked at once the event loop turns: the window's handlers of the cell and of the line
+    // left with it have run by then.
+    m_typedEntry = TypedEntry();
+    const QString kept = m_grid->TextMatrix(entry.row, entry.col);
+    if (!SameEntry(entry.typed, kept))
+        SayEntryReplaced(entry.row, entry.col, entry.typed, kept);
+}
+
+void ctlEditGrid::SayEntryReplaced(int row, int col, const QString& typed, const QString& kept)
+{
+    const QString heading = m_grid->TextMatrix(0, col).trimmed();
+    const QString where = heading.isEmpty() ? QStringLiteral("this cell") : heading;
+    m_lastReplaced = kept.trimmed().isEmpty()
+                         ? QStringLiteral("\"%1\" cannot be taken in %2; the cell was left empty.").arg(shown(typed), where)
+                         : QStringLiteral("\"%1\" cannot be taken in %2; it holds \"%3\" instead.")
+                               .arg(shown(typed), where, shown(kept));
+    emit EntryReplaced(m_lastReplaced);
+    if (!gBalloonToolTip || !isVisible())
+        return;
+    const QRect cell = m_grid->visualRect(m_grid->model()->index(row - 1, col - 1));
+    const QPoint at = m_grid->viewport()->mapTo(this, cell.center());
+    gBalloonToolTip->ShowBalloonWarning(this, kReplacedTitle, m_lastReplaced, pixelsToTwipsX(at.x()),
+                                        pixelsToTwipsY(at.y()));
+}
+
+void ctlEditGrid::SayEntryTooLong(int col, int length)
+{
+    const QString heading = m_grid->TextMatrix(0, col).trimmed();
+    const QString text = QStringLiteral("%1 holds at most %2 characters; what was typed past them was not taken.")
+                             .arg(heading.isEmpty() ? QStringLiteral("This cell") : heading)
+                             .arg(length);
+    // Each key past the limit is refused on its own: one word for a run of them.
+    if (text == m_lastReplaced && gBalloonToolTip && gBalloonToolTip->Shown())
+        return;
+    m_lastReplaced = text;
+    emit EntryReplaced(m_lastReplaced);
+    if (!gBalloonToolTip || !isVisible())
+        return;
+    const int row = m_grid->Row();
+    const QRect cell = m_grid->visualRect(m_grid->model()->index(row - 1, col - 1));
+    const QPoint at = m_grid->viewport()->mapTo(this, cell.center());
+    gBalloonToolTip->ShowBalloonWarning(this, kReplacedTitle, m_lastReplaced, pixelsToTwipsX(at.x()),
+                                        pixelsToTwipsY(at.y()));
+}
+
+void ctlEditGrid::watchEditorLimit(QLineEdit* editor)
+{
+    // Keys past a column's limit are dropped by the editor itself; say so once per entry.
+    connect(editor, &QLineEdit::inputRejected, this, [this, editor] {
+        if (editor->maxLength() < 32767 && editor->text().size() >= editor->maxLength())
+            SayEntryTooLong(m_grid->Col(), editor->maxLength());
+    });
+}
+
+} // namespace cw

@@ -1,0 +1,92 @@
+#include "tests/windows/roads/GridRoads.h"
+
+#include "controls/CBalloonToolTip.h"
+#include "tests/support/LocaleScope.h"
+
+#include <QApplication>
+#include <QTest>
+
+// Bad input keeps the windows' own rules for what is stored, and the person is told at the cell
+// what was typed and what the cell holds instead; good input is taken without a word.
+
+namespace cw::test {
+namespace {
+
+class BadEntries : public RoadsFixture {
+protected:
+    Home home() const override { return Home::New; }
+    void seed() override
+    {
+        for (const GridCase& g : gridCases())
+            if (g.seed)
+                g.seed();
+    }
+};
+
+const GridCase& gridNamed(const char* name)
+{
+    for (const GridCase& g : gridCases())
+        if (std::string(g.name) == name)
+            return g;
+    static const GridCase none{};
+    ADD_FAILURE() << "no grid " << name;
+    return none;
+}
+
+TEST_F(BadEntries, AReplacedEntryIsSaidAtTheCell)
+{
+    const QString longText = QString(300, QLatin1Char('x'));
+    struct Case {
+        const char* name;
+        const char* grid;
+        int col;
+        QString english;
+        QString german;
+        bool said;   // a balloon at the cell says what was replaced
+    };
+    const Case cases[] = {
+        {"quantity that is no number", "FullList", 2, "abc", "abc", true},
+        {"negative quantity", "FullList", 2, "-3", "-3", true},
+        {"quantity", "FullList", 2, "2.5", "2,5", false},
+        {"debit", "Register", 4, "90.5", "90,5", false},
+        {"register description past its field", "Register", 2, longText, longText, true},
+        {"posting amount that is no number", "LedgerAccount", 4, "abc", "abc", true},
+        {"budget amount that is no number", "Budget", 4, "abc", "abc", true},
+        {"budget amount", "Budget", 4, "120.5", "120,5", false},
+    };
+    for (const bool german : {false, true}) {
+        LocaleScope locale(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English, QLocale::UnitedStates));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (german ? ", German" : ", English"));
+            Opened opened = gridNamed(c.grid).open(*this, Home::New);
+            ASSERT_NE(opened.window, nullptr);
+            ASSERT_GE(opened.row, 1);
+            TestBalloon balloon;
+            const QString typed = german ? c.german : c.english;
+            typeWithoutLeaving(opened.grid, opened.row, c.col, typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            settle();
+            const QString kept = opened.grid->TextMatrix(opened.row, c.col);
+            if (c.said) {
+                EXPECT_TRUE(balloon.balloon.Shown()) << "typed " << typed.left(20).toStdString() << ", the cell holds "
+                                                     << kept.toStdString() << "; said "
+                                                     << opened.grid->LastEntryReplaced().toStdString();
+                // It names what was typed, or the most the cell holds.
+                const QString tip = balloon.balloon.TipText();
+                EXPECT_TRUE(tip.contains(typed.left(20)) || tip.contains(QStringLiteral("at most"))) << tip.toStdString();
+                saveGrabWithBalloon(opened.window, QStringLiteral("bad-entry-%1").arg(c.grid));
+            } else {
+                EXPECT_FALSE(balloon.balloon.Shown()) << balloon.balloon.TipText().toStdString();
+            }
+            balloon.balloon.Destroy();
+            scripted().clear();
+            // Nothing typed here is kept for the next case: the window closes without saving.
+            scripted().answer(7);
+            opened.window->parentWidget()->close();
+            settle();
+        }
+    }
+}
+
+} // namespace
+} // namespace cw::test

@@ -1,0 +1,862 @@
+#include "tests/windows/roads/GridRoads.h"
+
+#include "bench/household/HouseholdGenerator.h"
+#include "controls/TypeCombo.h"
+#include "controls/ctlFlexGrid.h"
+#include "data/DatabaseGlobals.h"
+#include "lib/Globals.h"
+#include "platform/VbValue.h"
+#include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
+#include "tables/shopping/PurchaseBuffer.h"
+#include "tables/shopping/ShoppingListBuffer.h"
+#include "tests/support/db/TestHousehold.h"
+#include "windows/bank/frmBankAccount.h"
+#include "windows/budget/frmBudget.h"
+#include "windows/budget/mduBudgetSheet.h"
+#include "windows/glaccount/frmGLAccount.h"
+#include "windows/ledger/frmGeneralLedger.h"
+#include "windows/meal/frmMealOrganizer.h"
+#include "windows/recipe/frmRecipe.h"
+#include "windows/purchase/frmPurchase.h"
+#include "windows/shoppinglist/frmShoppingList.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include <memory>
+
+namespace cw::test {
+
+const std::vector<Out>& allOuts()
+{
+    static const std::vector<Out> outs = {Out::TabToEnd,    Out::Enter,    Out::ClickOtherRow, Out::SwitchWindow,
+                                          Out::ToolbarSave, Out::CloseYes, Out::RefreshYes,    Out::RecordBarYes};
+    return outs;
+}
+
+std::string outName(Out out)
+{
+    switch (out) {
+    case Out::TabToEnd: return "TabToEnd";
+    case Out::Enter: return "Enter";
+    case Out::ClickOtherRow: return "ClickOtherRow";
+    case Out::SwitchWindow: return "SwitchWindow";
+    case Out::ToolbarSave: return "ToolbarSave";
+    case Out::CloseYes: return "CloseYes";
+    case Out::RefreshYes: return "RefreshYes";
+    case Out::RecordBarYes: return "RecordBarYes";
+    }
+    return "?";
+}
+
+std::string homeName(Home home)
+{
+    return home == Home::New ? "New" : "TenYears";
+}
+
+QStringList rowsOf(clsDatabase* db, const QString& sql)
+{
+    QStringList out;
+    try {
+        auto rs = db->OpenRecordSetOrThrow(sql);
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            QStringList values;
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                values.append(rs->Field(i).isNull() ? QStringLiteral("<null>") : vb::CStr(rs->Field(i)));
+            out.append(values.join(QLatin1Char('|')));
+        }
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << sql.toStdString() << ": " << e.what();
+    }
+    return out;
+}
+
+QString valueOf(clsDatabase* db, const QString& sql)
+{
+    return rowsOf(db, sql).value(0);
+}
+
+namespace {
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+void exec(clsDatabase* db, const QString& sql)
+{
+    EXPECT_TRUE(db->Execute(sql)) << sql.toStdString();
+}
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        if (!QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+int rowWhere(ctlEditGrid* grid, int col, const QString& text)
+{
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, col) == text)
+            return r;
+    return -1;
+}
+
+int rowWithData(ctlEditGrid* grid, qint64 data)
+{
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (grid->RowData(r) == data)
+            return r;
+    return -1;
+}
+
+void showTab(frmRecordFrame* w, int tab)
+{
+    w->sstDetails()->setCurrentIndex(tab);
+    RoadsFixture::settle();
+}
+
+void choose(frmRecordFrame* w, const QString& name)
+{
+    const int index = w->cboName()->findText(name);
+    EXPECT_GE(index, 0) << name.toStdString();
+    w->cboName()->setListIndex(index);
+    RoadsFixture::settle();
+}
+
+// ---- The shopping list's two grids ----------------------------------------------------------
+
+void seedWeeklyList()
+{
+    for (const char* row : {"1, 'Party'", "2, 'Weekly'"})
+        exec(gProductDatabase, QStringLiteral("insert into ShoppingList (ShoppingListID, Name) values (%1)").arg(row));
+    // Weekly: Milk at FreshMart (item 6), Apples at Valley Markets (item 1). Party: bread (item 9).
+    for (const char* row : {"2, 6, 2, 'L'", "2, 1, 1, 'kg'", "1, 9, 3, 'loaf'"})
+        exec(gProductDatabase, QStringLiteral("insert into ShoppingListItem (ShoppingListID, ShoppingItemID, PurchaseQty, "
+                                              "PurchaseQtyUnit) values (%1)")
+                                   .arg(row));
+    mduCartwise::FindOrAddDefaultKey(QStringLiteral("ShoppingList"), 2);
+}
+
+QString listLineSql(const QString& columns, const QString& where)
+{
+    return QStringLiteral("select %1 from ShoppingListItem sli, ShoppingItem si, Product p, Shop s where "
+                          "sli.ShoppingItemID = si.ShoppingItemID and si.ProductID = p.ProductID and si.ShopID = s.ShopID "
+                          "and %2 order by sli.ShoppingListID, p.Name, s.Name")
+        .arg(columns, where);
+}
+
+QString isLine(const LineKey& line)
+{
+    return QStringLiteral("sli.ShoppingListID = %1 and p.Name = %2").arg(line.id).arg(quoted(line.text));
+}
+
+// The catalogue as the list may leave it: the typed line's product may learn the line's quantity,
+// unit and category; every other product, and the shops, categories and shop items stay.
+QStringList catalogueRows(const LineKey& line)
+{
+    QStringList out;
+    out << rowsOf(gProductDatabase, QStringLiteral("select ProductID, Name, Description, CategoryID, Qty, QtyUnitID, Status "
+                                                   "from Product where Name <> %1 order by ProductID")
+                                        .arg(quoted(line.text)));
+    out << rowsOf(gProductDatabase, QStringLiteral("select ProductID, Name, Description, Status from Product where Name = %1")
+                                        .arg(quoted(line.text)));
+    out << rowsOf(gProductDatabase, QStringLiteral("select CategoryID, Name, Description, CategorySubGroupID from Category "
+                                                   "order by CategoryID"));
+    out << rowsOf(gProductDatabase, QStringLiteral("select ShopID, Name, Description from Shop order by ShopID"));
+    out << rowsOf(gProductDatabase, QStringLiteral("select ShoppingItemID, ShopID, ProductID from ShoppingItem "
+                                                   "order by ShoppingItemID"));
+    return out;
+}
+
+Opened openList(RoadsFixture& f, int tab, int col)
+{
+    Opened o;
+    auto* w = f.openCommand<frmShoppingList>(1, 1);
+    if (!w)
+        return o;
+    showTab(w, tab);
+    o.window = w;
+    o.grid = tab == 1 ? w->grdShoppingListAll() : w->grdShoppingListSelect();
+    o.line.id = valueOf(gProductDatabase, QStringLiteral("select ShoppingListID from ShoppingList where Name = %1")
+                                              .arg(quoted(w->cboName()->currentText())))
+                    .toLongLong();
+    // The first line of the list with a neighbour below it.
+    for (int r = 1; r < o.grid->Rows() - 1 && o.row < 0; ++r)
+        if (!o.grid->TextMatrix(r, ColItem).trimmed().isEmpty() && !o.grid->TextMatrix(r + 1, ColItem).trimmed().isEmpty())
+            o.row = r;
+    if (o.row < 0)
+        return o;
+    o.otherRow = o.row + 1;
+    o.line.text = o.grid->TextMatrix(o.row, ColItem).trimmed();
+    Q_UNUSED(col);
+    return o;
+}
+
+// ---- The register -----------------------------------------------------------------------------
+
+Opened openRegister(RoadsFixture& f, Home home)
+{
+    Opened o;
+    auto* w = f.openCommand<frmBankAccount>(1, 16);
+    if (!w)
+        return o;
+    if (home == Home::New) {
+        o.line.id = 1;
+    } else {
+        // The newest line of the everyday account already in a statement.
+        o.line.id = valueOf(gBankDatabase, QStringLiteral("select max(t.BankAccountTransactionID) from BankAccountTransaction t, "
+                                                          "StatementAccountTransaction s where s.BankAccountTransactionID = "
+                                                          "t.BankAccountTransactionID and t.BankAccountID = 1 and t.Amount < 0"))
+                        .toLongLong();
+    }
+    choose(w, valueOf(gBankDatabase, QStringLiteral("select Name from BankAccount where BankAccountID = 1")));
+    showTab(w, 1);
+    for (int i = 0; i < 200 && w->RegisterFillPending(); ++i)
+        RoadsFixture::settle();
+    o.window = w;
+    o.grid = w->grdBATrans();
+    o.row = rowWithData(o.grid, o.line.id);
+    o.otherRow = o.row > 1 ? o.row - 1 : o.row + 1;
+    return o;
+}
+
+QStringList registerRows(const LineKey& line)
+{
+    QStringList out;
+    out << rowsOf(gBankDatabase, QStringLiteral("select BankAccountTransactionID, BankAccountID, Description, Amount, "
+                                                "TransactionDate, PayByID from BankAccountTransaction where "
+                                                "BankAccountTransactionID <> %1 order by BankAccountTransactionID")
+                                     .arg(line.id));
+    out << rowsOf(gBankDatabase, QStringLiteral("select BankAccountID, Description, TransactionDate, PayByID from "
+                                                "BankAccountTransaction where BankAccountTransactionID = %1")
+                                     .arg(line.id));
+    out << rowsOf(gBankDatabase, QStringLiteral("select * from Statement order by StatementID"));
+    out << rowsOf(gBankDatabase, QStringLiteral("select StatemetID, BankAccountTransactionID from "
+                                                "StatementAccountTransaction order by StatemetID, BankAccountTransactionID"));
+    out << rowsOf(gBankDatabase, QStringLiteral("select * from BankAccount order by BankAccountID"));
+    return out;
+}
+
+// ---- The ledger account's postings ----------------------------------------------------------
+
+Opened openLedgerAccount(RoadsFixture& f, Home home)
+{
+    Opened o;
+    auto* w = f.openCommand<frmGLAccount>(1, 11, 3);
+    if (!w)
+        return o;
+    qint32 account = 13;   // Groceries
+    if (home == Home::TenYears)
+        account = valueOf(gLedgerDatabase, QStringLiteral("select top 1 GLAccountID from GLAccountTransaction where "
+                                                          "TransactionDate >= #%1# group by GLAccountID order by "
+                                                          "count(*) desc")
+                                               .arg(QDate::currentDate().addMonths(-1).toString(Qt::ISODate)))
+                      .toInt();
+    choose(w, valueOf(gLedgerDatabase, QStringLiteral("select Name from GLAccount where GLAccountID = %1").arg(account)));
+    showTab(w, 1);
+    o.window = w;
+    o.grid = w->grdGLAccountTransaction();
+    for (int r = 1; r < o.grid->Rows() - 1 && o.row < 0; ++r)
+        if (o.grid->RowData(r) > 0 && !o.grid->TextMatrix(r + 1, frmGLAccount::ColTransaction).isEmpty())
+            o.row = r;
+    if (o.row < 0)
+        return o;
+    o.otherRow = o.row + 1;
+    o.line.id = o.grid->RowData(o.row);
+    return o;
+}
+
+void seedPostings()
+{
+    // Two pairs this month between groceries (13) and the everyday account (1).
+    const QDate day = QDate::currentDate();
+    int id = 1;
+    for (const auto& [description, amount] : {std::pair{"Market", 15.25}, std::pair{"Baker", 6.0}}) {
+        for (int leg = 0; leg < 2; ++leg) {
+            exec(gLedgerDatabase, QStringLiteral("insert into GLAccountTransaction (GLAccountTransactionID, GLAccountID, "
+                                                 "Description, Amount, TransactionDate, Month, [Year], GLPeriodID, "
+                                                 "PeriodTypeID, Source, LinkedTransactionID) values (%1, %2, '%3', %4, "
+                                                 "#%5#, %6, %7, 1, 6, 'frmGLAccount', %8)")
+                                      .arg(id)
+                                      .arg(leg == 0 ? 13 : 1)
+                                      .arg(description)
+                                      .arg(leg == 0 ? amount : -amount)
+                                      .arg(day.toString(Qt::ISODate))
+                                      .arg(day.month())
+                                      .arg(day.year())
+                                      .arg(leg == 0 ? id + 1 : id - 1));
+            ++id;
+        }
+    }
+}
+
+QStringList ledgerRows(const LineKey& line)
+{
+    // The typed leg and its partner change together; every other posting stays.
+    const QString partner = valueOf(gLedgerDatabase, QStringLiteral("select LinkedTransactionID from GLAccountTransaction "
+                                                                    "where GLAccountTransactionID = %1")
+                                                         .arg(line.id));
+    QStringList out;
+    out << rowsOf(gLedgerDatabase, QStringLiteral("select GLAccountTransactionID, GLAccountID, Description, Amount, "
+                                                  "TransactionDate, LinkedTransactionID from GLAccountTransaction where "
+                                                  "GLAccountTransactionID not in (%1, %2) order by GLAccountTransactionID")
+                                       .arg(line.id)
+                                       .arg(partner.isEmpty() ? QStringLiteral("0") : partner));
+    out << rowsOf(gLedgerDatabase, QStringLiteral("select GLAccountID, Description, TransactionDate from "
+                                                  "GLAccountTransaction where GLAccountTransactionID = %1")
+                                       .arg(line.id));
+    out << rowsOf(gLedgerDatabase, QStringLiteral("select GLAccountID, Name, OpeningBalance, GLAccountClassID from GLAccount "
+                                                  "order by GLAccountID"));
+    return out;
+}
+
+// ---- The budget -------------------------------------------------------------------------------
+
+void seedBudget()
+{
+    for (const char* budget : {"1, 'Home', '', 3, '', ''", "2, 'Year', '', 1, '', ''"})
+        exec(gLedgerDatabase, QStringLiteral("insert into Budget (BudgetID, Name, Description, PeriodTypeID, Notes, Status) "
+                                             "values (%1)")
+                                  .arg(budget));
+    int id = 1;
+    for (const auto& [name, amount, status] : {std::tuple{"Salary", 900, "P"}, std::tuple{"TOTAL INCOME", 0, "T"},
+                                               std::tuple{"Power", 80, "P"}, std::tuple{"Rates", 200, "P"},
+                                               std::tuple{"TOTAL EXPENSE", 0, "T"}}) {
+        QString amounts;
+        for (int i = 1; i <= 12; ++i)
+            amounts += QStringLiteral(", %1").arg(amount);
+        exec(gLedgerDatabase, QStringLiteral("insert into BudgetDetail (BudgetDetailID, BudgetID, Name, GLAccountID, Amount1, "
+                                             "Amount2, Amount3, Amount4, Amount5, Amount6, Amount7, Amount8, Amount9, "
+                                             "Amount10, Amount11, Amount12, LineNumber, Status) values (%1, 1, '%2', 0%3, "
+                                             "%4, '%5')")
+                                  .arg(id)
+                                  .arg(name, amounts)
+                                  .arg(id)
+                                  .arg(status));
+        ++id;
+    }
+}
+
+Opened openBudget(RoadsFixture& f, Home home)
+{
+    Opened o;
+    auto* w = f.openCommand<frmBudget>(1, 10, 3);
+    if (!w)
+        return o;
+    if (home == Home::New)
+        choose(w, QStringLiteral("Home"));
+    showTab(w, 1);
+    o.window = w;
+    o.grid = w->grdBudget();
+    for (int r = 1; r < o.grid->Rows() - 1 && o.row < 0; ++r)
+        if (mduBudgetSheet::KindOf(*o.grid, r) == mduBudget::LineKind::Item && mduBudgetSheet::KindOf(*o.grid, r + 1) == mduBudget::LineKind::Item)
+            o.row = r;
+    if (o.row < 0)
+        return o;
+    o.otherRow = o.row + 1;
+    o.line.id = valueOf(gLedgerDatabase, QStringLiteral("select BudgetID from Budget where Name = %1")
+                                             .arg(quoted(w->cboName()->currentText())))
+                    .toLongLong();
+    o.line.text = o.grid->TextMatrix(o.row, mduBudgetSheet::ColItem);
+    return o;
+}
+
+QStringList budgetRows(const LineKey& line)
+{
+    // A save links each line to its ledger account (made when missing) and writes the total
+    // lines again: what the lines hold stays.
+    QStringList out;
+    out << rowsOf(gLedgerDatabase, QStringLiteral("select BudgetID, Name, Amount1, Amount2, Amount3, Amount12 from BudgetDetail "
+                                                  "where Status <> 'T' and not (BudgetID = %1 and Name = %2) "
+                                                  "order by BudgetID, Name")
+                                       .arg(line.id)
+                                       .arg(quoted(line.text)));
+    out << rowsOf(gLedgerDatabase, QStringLiteral("select Amount2, Amount3, Amount12 from BudgetDetail "
+                                                  "where BudgetID = %1 and Name = %2")
+                                       .arg(line.id)
+                                       .arg(quoted(line.text)));
+    out << rowsOf(gLedgerDatabase, QStringLiteral("select BudgetID, Name, PeriodTypeID from Budget order by BudgetID"));
+    return out;
+}
+
+// ---- The purchase's lines ---------------------------------------------------------------------
+
+void seedPurchases()
+{
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    exec(gProductDatabase, QStringLiteral("insert into Purchase (PurchaseID, Name, PurchaseDate, Status) values "
+                                          "(41, 'Market Day', #%1#, 'T')").arg(today));
+    exec(gProductDatabase, QStringLiteral("insert into Purchase (PurchaseID, Name, PurchaseDate, Status) values "
+                                          "(42, 'Corner Shop Run', #%1#, 'T')").arg(today));
+    for (const char* row : {"41, 6, 2, 'L', 3.1, 6.2", "41, 17, 1, 'bottle', 3.3, 3.3", "42, 1, 1, 'kg', 4, 4"})
+        exec(gProductDatabase, QStringLiteral("insert into PurchaseDetail (PurchaseID, ShoppingItemID, Qty, Unit, "
+                                              "NormalPrice, Total) values (%1)")
+                                   .arg(row));
+}
+
+Opened openPurchaseLines(RoadsFixture& f, Home home)
+{
+    Opened o;
+    auto* w = f.openCommand<frmPurchase>(1, 2, 1);
+    if (!w)
+        return o;
+    if (home == Home::New)
+        choose(w, QStringLiteral("Market Day"));
+    showTab(w, 1);
+    o.window = w;
+    o.grid = w->grdPurchase();
+    o.line.id = w->CurrentPurchaseID();
+    for (int r = 1; r < o.grid->Rows() - 1 && o.row < 0; ++r)
+        if (!o.grid->TextMatrix(r, PColItem).trimmed().isEmpty() && !o.grid->TextMatrix(r + 1, PColItem).trimmed().isEmpty())
+            o.row = r;
+    if (o.row < 0)
+        return o;
+    o.otherRow = o.row + 1;
+    o.line.text = o.grid->TextMatrix(o.row, PColItem).trimmed();
+    return o;
+}
+
+QString purchaseLineSql(const QString& columns, const QString& where)
+{
+    return QStringLiteral("select %1 from PurchaseDetail d, ShoppingItem si, Product p where d.ShoppingItemID = "
+                          "si.ShoppingItemID and si.ProductID = p.ProductID and %2 order by d.PurchaseID, p.Name")
+        .arg(columns, where);
+}
+
+QString isPurchaseLine(const LineKey& line)
+{
+    return QStringLiteral("d.PurchaseID = %1 and p.Name = %2").arg(line.id).arg(quoted(line.text));
+}
+
+QStringList purchaseRows(const LineKey& line)
+{
+    // The line's total and the purchase's totals follow its quantity; every other line stays.
+    QStringList out = rowsOf(gProductDatabase, purchaseLineSql(QStringLiteral("d.PurchaseID, p.Name, d.Qty, d.Unit, "
+                                                                              "d.NormalPrice, d.SpecialPrice, d.Total"),
+                                                               QStringLiteral("not (%1)").arg(isPurchaseLine(line))));
+    out << rowsOf(gProductDatabase, purchaseLineSql(QStringLiteral("d.Unit, d.NormalPrice, d.SpecialPrice"), isPurchaseLine(line)));
+    out << rowsOf(gProductDatabase, QStringLiteral("select PurchaseID, Name, PurchaseDate, Status from Purchase order by "
+                                                   "PurchaseID"));
+    out << rowsOf(gProductDatabase, QStringLiteral("select PurchaseID, TotalAmount from Purchase where PurchaseID <> %1 "
+                                                   "order by PurchaseID")
+                                        .arg(line.id));
+    return out + catalogueRows(line);
+}
+
+// ---- The general ledger's journal -------------------------------------------------------------
+
+void seedJournal()
+{
+    for (const char* name : {"Refunds", "Transfers"})
+        exec(gLedgerDatabase, QStringLiteral("insert into GeneralLedger (Name, GeneralLedgerTypeID, UsageCount) values "
+                                             "('%1', 1, 0)")
+                                  .arg(name));
+    const QString day = QDate::currentDate().toString(Qt::ISODate);
+    for (const auto& [account, credit, debit] : {std::tuple{"Everyday Account", 19.99, 0.0}, std::tuple{"Groceries", 0.0, 19.99}})
+        exec(gLedgerDatabase, QStringLiteral("insert into Journal (GeneralLedgerID, GLAccountID, Description, Credit, Debit, "
+                                             "GLPeriodID, TransactionDate, Status) select g.GeneralLedgerID, a.GLAccountID, "
+                                             "'Refund', %1, %2, 3, #%3#, 'P' from GLAccount a, GeneralLedger g where "
+                                             "a.Name = '%4' and g.Name = 'Refunds'")
+                                  .arg(credit)
+                                  .arg(debit)
+                                  .arg(day, account));
+}
+
+Opened openJournal(RoadsFixture& f, Home home)
+{
+    Opened o;
+    auto* w = f.openCommand<frmGeneralLedger>(1, 12, 3);
+    if (!w)
+        return o;
+    if (home == Home::New)
+        choose(w, QStringLiteral("Refunds"));
+    showTab(w, 1);
+    o.window = w;
+    o.grid = w->grdJournal();
+    o.line.id = valueOf(gLedgerDatabase, QStringLiteral("select GeneralLedgerID from GeneralLedger where Name = %1")
+                                             .arg(quoted(w->cboName()->currentText())))
+                    .toLongLong();
+    // The line with a debit, the other one of its pair above or below it.
+    for (int r = 1; r < o.grid->Rows() && o.row < 0; ++r)
+        if (!o.grid->TextMatrix(r, frmGeneralLedger::ColAccount).trimmed().isEmpty()
+            && !o.grid->TextMatrix(r, frmGeneralLedger::ColDebit).trimmed().isEmpty())
+            o.row = r;
+    if (o.row < 0)
+        return o;
+    o.otherRow = o.row > 1 ? o.row - 1 : o.row + 1;
+    o.line.text = o.grid->TextMatrix(o.row, frmGeneralLedger::ColAccount).trimmed();
+    return o;
+}
+
+QStringList journalRows(const LineKey& line)
+{
+    QStringList out;
+    out << rowsOf(gLedgerDatabase, QStringLiteral("select j.GeneralLedgerID, a.Name, j.Description, j.Credit, j.Debit, "
+                                                  "j.TransactionDate from Journal j, GLAccount a where j.GLAccountID = "
+                                                  "a.GLAccountID and not (j.GeneralLedgerID = %1 and a.Name = %2) order by "
+                                                  "j.GeneralLedgerID, a.Name")
+                                       .arg(line.id)
+                                       .arg(quoted(line.text)));
+    out << rowsOf(gLedgerDatabase, QStringLiteral("select GeneralLedgerID, Name from GeneralLedger order by GeneralLedgerID"));
+    out << rowsOf(gLedgerDatabase, QStringLiteral("select GLAccountID, Name, GLAccountClassID from GLAccount order by GLAccountID"));
+    return out;
+}
+
+// ---- The recipe's shopping items --------------------------------------------------------------
+
+void seedRecipes()
+{
+    for (const char* name : {"Fish Pie", "Pea Soup"})
+        exec(gRecipeDatabase, QStringLiteral("insert into Recipe (Name, Description) values ('%1', '')").arg(name));
+    // Fish Pie: milk (6) and apples (1); Pea Soup: bread (9).
+    for (const auto& [recipe, product] : {std::pair{"Fish Pie", 6}, std::pair{"Fish Pie", 1}, std::pair{"Pea Soup", 9}})
+        exec(gRecipeDatabase, QStringLiteral("insert into RecipeItem (Description, IngredientQty, IngredientUnitID, RecipeID, "
+                                             "ProductID, Qty, QtyUnitID) select 'x', 1, -1, RecipeID, %1, 2, 1 from Recipe "
+                                             "where Name = '%2'")
+                                  .arg(product)
+                                  .arg(recipe));
+}
+
+Opened openRecipeItems(RoadsFixture& f, Home home)
+{
+    Opened o;
+    auto* w = qobject_cast<frmRecipe*>(f.openFormLoadedPublic(QStringLiteral("frmRecipe")));
+    if (!w)
+        return o;
+    if (home == Home::New)
+        choose(w, QStringLiteral("Fish Pie"));
+    showTab(w, 2);
+    o.window = w;
+    o.grid = w->grdShoppingItem();
+    for (int r = 1; r < o.grid->Rows() - 1 && o.row < 0; ++r)
+        if (o.grid->RowData(r) > 0 && o.grid->RowData(r + 1) > 0)
+            o.row = r;
+    if (o.row < 0)
+        return o;
+    o.otherRow = o.row + 1;
+    o.line.id = o.grid->RowData(o.row);
+    return o;
+}
+
+QStringList recipeRows(const LineKey& line)
+{
+    QStringList out;
+    out << rowsOf(gRecipeDatabase, QStringLiteral("select RecipeItemID, RecipeID, ProductID, Qty, QtyUnitID from RecipeItem "
+                                                  "where RecipeItemID <> %1 order by RecipeItemID")
+                                       .arg(line.id));
+    out << rowsOf(gRecipeDatabase, QStringLiteral("select RecipeID, ProductID, QtyUnitID from RecipeItem where RecipeItemID = %1")
+                                       .arg(line.id));
+    out << rowsOf(gRecipeDatabase, QStringLiteral("select RecipeID, Name from Recipe order by RecipeID"));
+    out << rowsOf(gProductDatabase, QStringLiteral("select ProductID, Name, Description, CategoryID, Qty, QtyUnitID, Status "
+                                                   "from Product order by ProductID"));
+    return out;
+}
+
+// ---- The meal plan ----------------------------------------------------------------------------
+
+void seedMeals()
+{
+    exec(gRecipeDatabase, QStringLiteral("insert into Recipe (Name, Description) values ('Pie', '')"));
+    const QString pie = valueOf(gRecipeDatabase, QStringLiteral("select RecipeID from Recipe where Name = 'Pie'"));
+    for (const char* meal : {"Spring Week", "Busy Week"}) {
+        exec(gProductDatabase, QStringLiteral("insert into Meal (Name, StartDate) values ('%1', '01/04')").arg(meal));
+        const QString id = valueOf(gProductDatabase, QStringLiteral("select MealID from Meal where Name = '%1'").arg(meal));
+        for (int day : {1, 2})
+            exec(gProductDatabase, QStringLiteral("insert into MealItem (MealID, RecipeID, RecipeName, RecipeDatabase, MealTime, "
+                                                  "MealTypeID, Notes) values (%1, %2, 'Pie', %3, #2026-04-0%4#, 2, '')")
+                                       .arg(id, pie, quoted(gRecipeDatabasePath))
+                                       .arg(day));
+    }
+}
+
+Opened openMeals(RoadsFixture&, Home home)
+{
+    Opened o;
+    EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 8));
+    RoadsFixture::settle();
+    auto* w = qobject_cast<frmMealOrganizer*>(WindowRegistry::instance().findForm(QStringLiteral("frmMealOrganizer")));
+    if (!w)
+        return o;
+    for (int step = 1; step < w->Triggers().size(); ++step)
+        w->RunTriggerIfPending(step);
+    RoadsFixture::settle();
+    if (home == Home::New)
+        choose(w, QStringLiteral("Spring Week"));
+    showTab(w, 1);
+    o.window = w;
+    o.grid = w->grdMeal();
+    for (int r = 1; r < o.grid->Rows() - 1 && o.row < 0; ++r)
+        if (!o.grid->TextMatrix(r, frmMealOrganizer::ColRecipe).isEmpty()
+            && !o.grid->TextMatrix(r + 1, frmMealOrganizer::ColRecipe).isEmpty())
+            o.row = r;
+    if (o.row < 0)
+        return o;
+    o.otherRow = o.row + 1;
+    o.line.id = valueOf(gProductDatabase, QStringLiteral("select MealID from Meal where Name = %1")
+                                              .arg(quoted(w->cboName()->currentText())))
+                    .toLongLong();
+    o.line.text = o.grid->TextMatrix(o.row, frmMealOrganizer::ColDate);
+    return o;
+}
+
+QString mealLineWhere(const LineKey& line)
+{
+    const QDate day = vb::CDate(line.text).date();
+    return QStringLiteral("MealID = %1 and MealTime >= #%2# and MealTime < #%3#")
+        .arg(line.id)
+        .arg(day.toString(Qt::ISODate), day.addDays(1).toString(Qt::ISODate));
+}
+
+QStringList mealRows(const LineKey& line)
+{
+    QStringList out;
+    out << rowsOf(gProductDatabase, QStringLiteral("select MealID, RecipeID, RecipeName, MealTime, MealTypeID, Notes from "
+                                                   "MealItem where not (%1) order by MealID, MealTime")
+                                        .arg(mealLineWhere(line)));
+    out << rowsOf(gProductDatabase, QStringLiteral("select MealID, RecipeID, RecipeName, MealTime, MealTypeID from MealItem "
+                                                   "where %1")
+                                        .arg(mealLineWhere(line)));
+    out << rowsOf(gProductDatabase, QStringLiteral("select MealID, Name, StartDate from Meal order by MealID"));
+    return out;
+}
+
+} // namespace
+
+const std::vector<GridCase>& gridCases()
+{
+    static const std::vector<GridCase> cases = {
+        {"FullList", true, ColQty, "2.5", "2.5", seedWeeklyList,
+         [](RoadsFixture& f, Home) { return openList(f, 1, ColQty); },
+         [](const LineKey& line) { return valueOf(gProductDatabase, listLineSql(QStringLiteral("sli.PurchaseQty"), isLine(line))); },
+         [](const LineKey& line) {
+             QStringList out = rowsOf(gProductDatabase, listLineSql(QStringLiteral("sli.ShoppingListID, p.Name, s.Name, "
+                                                                                  "sli.PurchaseQty, sli.PurchaseQtyUnit"),
+                                                                   QStringLiteral("not (%1)").arg(isLine(line))));
+             out << rowsOf(gProductDatabase, listLineSql(QStringLiteral("s.Name, sli.PurchaseQtyUnit"), isLine(line)));
+             return out + catalogueRows(line);
+         }},
+        {"Pickup", true, ColNormal, "3.25", "3.25", seedWeeklyList,
+         [](RoadsFixture& f, Home) { return openList(f, 0, ColNormal); },
+         [](const LineKey& line) {
+             return valueOf(gProductDatabase, listLineSql(QStringLiteral("si.NormalPrice"), isLine(line)));
+         },
+         [](const LineKey& line) {
+             QStringList out = rowsOf(gProductDatabase, listLineSql(QStringLiteral("sli.ShoppingListID, p.Name, s.Name, "
+                                                                                  "sli.PurchaseQty, sli.PurchaseQtyUnit, si.NormalPrice"),
+                                                                   QStringLiteral("not (%1)").arg(isLine(line))));
+             out << rowsOf(gProductDatabase, listLineSql(QStringLiteral("s.Name, sli.PurchaseQty, sli.PurchaseQtyUnit"), isLine(line)));
+             return out + catalogueRows(line);
+         }},
+        {"Register", true, 4, "90.5", "-90.5",
+         [] {
+             exec(gBankDatabase, "update BankAccount set OpeningDate = #2025-01-01#, OpeningBalance = 0 where BankAccountID = 1");
+             for (const char* row : {"1, 1, 'Groceries', 2, -15, #2025-01-03#", "2, 1, 'Salary', 2, 100, #2025-01-05#",
+                                     "3, 1, 'Power', 2, -80, #2025-01-09#"})
+                 exec(gBankDatabase, QStringLiteral("insert into BankAccountTransaction (BankAccountTransactionID, "
+                                                    "BankAccountID, Description, PayByID, Amount, TransactionDate, "
+                                                    "PeriodTypeID, Source) values (%1, 6, 'frmBankAccount')")
+                                         .arg(row));
+         },
+         openRegister,
+         [](const LineKey& line) {
+             return valueOf(gBankDatabase, QStringLiteral("select Amount from BankAccountTransaction where "
+                                                          "BankAccountTransactionID = %1")
+                                               .arg(line.id));
+         },
+         registerRows},
+        {"LedgerAccount", true, frmGLAccount::ColAmount, "42.5", "42.5", seedPostings, openLedgerAccount,
+         [](const LineKey& line) {
+             return valueOf(gLedgerDatabase, QStringLiteral("select Amount from GLAccountTransaction where "
+                                                            "GLAccountTransactionID = %1")
+                                                 .arg(line.id));
+         },
+         ledgerRows},
+        {"PurchaseLines", true, PColQty, "2.5", "2.5", seedPurchases, openPurchaseLines,
+         [](const LineKey& line) {
+             return valueOf(gProductDatabase, purchaseLineSql(QStringLiteral("d.Qty"), isPurchaseLine(line)));
+         },
+         purchaseRows},
+        {"Journal", true, frmGeneralLedger::ColDebit, "21.5", "21.5", seedJournal, openJournal,
+         [](const LineKey& line) {
+             return valueOf(gLedgerDatabase, QStringLiteral("select j.Debit from Journal j, GLAccount a where j.GLAccountID = "
+                                                            "a.GLAccountID and j.GeneralLedgerID = %1 and a.Name = %2")
+                                                 .arg(line.id)
+                                                 .arg(quoted(line.text)));
+         },
+         journalRows},
+        {"Budget", true, mduBudgetSheet::FirstPeriodCol, "120.5", "120.5", seedBudget, openBudget,
+         [](const LineKey& line) {
+             return valueOf(gLedgerDatabase, QStringLiteral("select Amount1 from BudgetDetail where BudgetID = %1 and Name = %2")
+                                                 .arg(line.id)
+                                                 .arg(quoted(line.text)));
+         },
+         budgetRows},
+        {"RecipeItems", true, frmRecipe::ColQty, "2.5", "2.5", seedRecipes, openRecipeItems,
+         [](const LineKey& line) {
+             return valueOf(gRecipeDatabase, QStringLiteral("select Qty from RecipeItem where RecipeItemID = %1").arg(line.id));
+         },
+         recipeRows},
+        {"Meals", false, frmMealOrganizer::ColNotes, "Bring dessert", "Bring dessert", seedMeals, openMeals,
+         [](const LineKey& line) {
+             return valueOf(gProductDatabase, QStringLiteral("select Notes from MealItem where %1").arg(mealLineWhere(line)));
+         },
+         mealRows},
+    };
+    return cases;
+}
+
+// ---- The generated household --------------------------------------------------------------------
+
+QString tenYearHousehold()
+{
+    // Ten years of rows over a small catalogue: the old lines, statements and postings of a
+    // household that has used the program for years, made in seconds instead of minutes.
+    static std::unique_ptr<QTemporaryDir> made;
+    static QString error;
+    if (!made && error.isEmpty()) {
+        made = std::make_unique<QTemporaryDir>();
+        cwbench::HouseholdSize size;
+        size.products = 60;
+        size.years = 10;
+        size.linesPerPurchase = 3;
+        size.bankTransactions = 1500;
+        size.ledgerPostings = 3000;
+        size.recipeBooks = 1;
+        size.recipesPerBook = 12;
+        const cwbench::HouseholdReport report = cwbench::generateHousehold(made->path(), testdb::password(), size);
+        if (!report.ok)
+            error = report.error.isEmpty() ? QStringLiteral("the household was not made") : report.error;
+    }
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return error.isEmpty() ? made->path() + QStringLiteral("/Databases") : QString();
+}
+
+void RoadsFixture::beforeDatabasesOpen()
+{
+    if (home() != Home::TenYears)
+        return;
+    const QString from = tenYearHousehold();
+    ASSERT_FALSE(from.isEmpty());
+    household().closeAll();
+    ASSERT_TRUE(copyTree(from, household().databasesFolder()));
+}
+
+void RoadsFixture::typeWithoutLeaving(ctlEditGrid* grid, int row, int col, const QString& text)
+{
+    clickCell(grid, row, col);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->selectAll();
+    else
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+void RoadsFixture::pressToolbarSave()
+{
+    auto* bar = main().findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    ASSERT_NE(bar, nullptr);
+    QWidget* save = bar->widgetForAction(main().findChild<QAction*>(QStringLiteral("mnu2_1")));
+    ASSERT_NE(save, nullptr);
+    clickAt(save, save->rect().center());
+    settle();
+}
+
+void RoadsFixture::takeRoad(Out out, Opened& opened, const GridCase& grid)
+{
+    frmRecordFrame* w = opened.window;
+    ctlEditGrid* g = opened.grid;
+    switch (out) {
+    case Out::TabToEnd: {
+        // Tab from cell to cell until the line is left.
+        for (int i = 0; i < g->Cols() + 2 && g->Row() == opened.row; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+        }
+        pressToolbarSave();
+        break;
+    }
+    case Out::Enter:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        pressToolbarSave();
+        break;
+    case Out::ClickOtherRow:
+        clickCell(g, opened.otherRow, grid.col);
+        settle();
+        pressToolbarSave();
+        break;
+    case Out::SwitchWindow: {
+        QWidget* other = openForm(QStringLiteral("frmShop"));
+        ASSERT_NE(other, nullptr);
+        activate(other);
+        settle();
+        activate(w);
+        settle();
+        pressToolbarSave();
+        break;
+    }
+    case Out::ToolbarSave:
+        pressToolbarSave();
+        break;
+    case Out::CloseYes:
+        w->parentWidget()->close();
+        settle();
+        break;
+    case Out::RefreshYes:
+        clickAt(w->cmdRefresh(), w->cmdRefresh()->rect().center());
+        settle();
+        break;
+    case Out::RecordBarYes: {
+        QScrollBar* bar = w->sclRecordMove();
+        ASSERT_TRUE(bar->isVisible());
+        // The arrow away from the end the bar stands at.
+        const bool forward = bar->value() < bar->maximum();
+        const QPoint arrow = forward ? QPoint(bar->width() - 4, bar->height() / 2) : QPoint(4, bar->height() / 2);
+        clickAt(bar, arrow);
+        settle();
+        break;
+    }
+    }
+}
+
+QStringList RoadsFixture::snapshot(const GridCase& grid, const LineKey& line)
+{
+    return grid.unchanged(line);
+}
+
+QStringList RoadsFixture::changedRows(const QStringList& before, const QStringList& after)
+{
+    QStringList out;
+    for (const QString& row : before)
+        if (!after.contains(row))
+            out << QStringLiteral("- ") + row;
+    for (const QString& row : after)
+        if (!before.contains(row))
+            out << QStringLiteral("+ ") + row;
+    return out;
+}
+
+} // namespace cw::test

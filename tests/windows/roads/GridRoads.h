@@ -1,0 +1,98 @@
+#pragma once
+
+// The roads a person takes through the editable grids: each grid's window opened on a line, a
+// cell typed into, the cell left one way or another and the work saved; the rows of the tables
+// the grid writes read in SQL before and after. Shared by the table of roads and the table of
+// bad entries.
+
+#include "tests/windows/WindowTest.h"
+
+#include "controls/ctlEditGrid.h"
+#include "data/clsDatabase.h"
+#include "windows/frame/frmRecordFrame.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace cw::test {
+
+// The ways out of a typed cell. The first four only leave the cell (the toolbar's Save follows);
+// the others save with the cell's editor still open.
+enum class Out { TabToEnd, Enter, ClickOtherRow, SwitchWindow, ToolbarSave, CloseYes, RefreshYes, RecordBarYes };
+const std::vector<Out>& allOuts();
+std::string outName(Out out);
+
+// The household a road is walked in: the test household with a few rows of the grid's own, or
+// a generated household of ten years of rows.
+enum class Home { New, TenYears };
+std::string homeName(Home home);
+
+// What names the typed line in the tables, so the rows of every other line can be compared.
+struct LineKey {
+    qint64 id = 0;
+    QString text;
+};
+
+class RoadsFixture;
+
+// The window a grid stands in, opened on the record and tab of the line typed into.
+struct Opened {
+    QPointer<frmRecordFrame> window;
+    ctlEditGrid* grid = nullptr;
+    int row = -1;          // the grid row of the line
+    int otherRow = -1;     // a row to click for ClickOtherRow
+    LineKey line;
+};
+
+struct GridCase {
+    const char* name;
+    bool figure;                 // a figure is typed: run in English and German
+    int col;                     // the grid column typed into
+    const char* typed;           // as typed in English; German types a comma for the point
+    const char* expected;        // what the line's stored value reads (`stored`)
+    std::function<void()> seed;  // the grid's own rows in the new household
+    std::function<Opened(RoadsFixture&, Home)> open;
+    std::function<QString(const LineKey&)> stored;
+    // The rows that must not change: every query is read before and after the road.
+    std::function<QStringList(const LineKey&)> unchanged;
+};
+
+const std::vector<GridCase>& gridCases();
+
+// The generated household's files, made once per test program run.
+QString tenYearHousehold();
+
+class RoadsFixture : public WindowTest {
+public:
+    using WindowTest::settle;
+    QWidget* openFormLoadedPublic(const QString& form) { return openFormLoaded(form); }
+    template <class T>
+    T* openCommand(int group, int index, int lastStep = 2) { return openByCommand<T>(group, index, lastStep); }
+    ScriptedMessageService& scripted() { return boxes; }
+
+protected:
+    virtual Home home() const = 0;
+    virtual void seed() {}
+    void beforeDatabasesOpen() override;
+    void beforeMainWindow() override { seed(); }
+
+    // Clicks the cell, opens its editor and types over what it held; the editor stays open.
+    static void typeWithoutLeaving(ctlEditGrid* grid, int row, int col, const QString& text);
+    // Leaves the typed cell by `out` and saves as the road does.
+    void takeRoad(Out out, Opened& opened, const GridCase& grid);
+    void pressToolbarSave();
+    static QStringList snapshot(const GridCase& grid, const LineKey& line);
+    // The rows of `before` missing from `after` ("-") and the rows new in `after` ("+").
+    static QStringList changedRows(const QStringList& before, const QStringList& after);
+};
+
+// Rows of a query as "a|b|c" lines.
+QStringList rowsOf(clsDatabase* db, const QString& sql);
+QString valueOf(clsDatabase* db, const QString& sql);
+
+} // namespace cw::test
