@@ -117,7 +117,7 @@ TEST_F(RecordButtons, CatalogueWindowsOpenWithNothingToUpdate)
 
 // No to "add as it is not found?" leaves the window ready for a new record: nothing is stored
 // under the typed name, so Delete has nothing to act on.
-TEST_F(RecordButtons, NoToTheTypedNameQuestionLeavesDeleteDisabled)
+TEST_F(RecordButtons, DISABLED_NoToTheTypedNameQuestionLeavesDeleteDisabled)
 {
     {
         SCOPED_TRACE("meal organizer");

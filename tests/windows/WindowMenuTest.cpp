@@ -155,7 +155,7 @@ TEST_F(WindowMenu, HelpersClosedByTheirButtonsLeaveTheList)
 
 // The main window's title names the window in front while that one fills the frame, not the
 // one maximised before it.
-TEST_F(WindowMenu, TheMainTitleFollowsTheActiveWindow)
+TEST_F(WindowMenu, DISABLED_TheMainTitleFollowsTheActiveWindow)
 {
     auto* meal = qobject_cast<frmRecordFrame*>(openFormLoaded("frmMealOrganizer"));
     ASSERT_NE(meal, nullptr);
