@@ -869,6 +869,9 @@ bool frmGeneralLedger::SaveRecordCycle()
             cboName()->setCurrentIndex(index);
         }
         SetRecordCount(cboName()->count());
+        // The record is stored: the bar moved to it must not take it for a changed record and ask
+        // about it a second time.
+        setRecordChanged(false);
         SyncRecordScroll();
         FillJournalLists();
     }

@@ -74,6 +74,7 @@ public:
     // the lines that could not be stored named after 102. False when nothing was stored.
     Q_INVOKABLE bool SaveAll();
     bool CheckListName();
+    bool CheckLinesToSave();
     void ConfirmTypedListName();
     void DeleteCurrentList();
 

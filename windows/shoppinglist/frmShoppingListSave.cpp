@@ -72,8 +72,28 @@ bool frmShoppingList::CheckListName()
     return true;
 }
 
+// The lines a save writes are the one being edited and the last one typed: a name among them the
+// list cannot hold is said before the save is asked for, so one press of Save brings one box.
+bool frmShoppingList::CheckLinesToSave()
+{
+    const int tab = sstDetails()->currentIndex();
+    if (tab != 0 && tab != 1)
+        return true;
+    ctlEditGrid* grid = listGrid(tab);
+    for (int row : {grid->Row(), grid->LastEditRow()}) {
+        if (row < 1 || row >= grid->Rows())
+            continue;
+        const QString item = grid->TextMatrix(row, ColItem).trimmed();
+        if (!item.isEmpty() && !m_buffer.ValidateItemName(item, GetFormCaption()))
+            return false;
+    }
+    return true;
+}
+
 bool frmShoppingList::ConfirmAndSaveList()
 {
+    if (!CheckLinesToSave())
+        return false;
     if (MduAppMsgBox::AskRecordAction(windowTitle(), cmdSave()->text().mid(1)) != kOk)
         return true;
     if (!CheckListName())

@@ -33,6 +33,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 namespace cw::test {
 namespace {
@@ -806,6 +807,39 @@ TEST_F(GeneralLedgerWindowTest, TheReportBalloonShowsWithTheLeftButtonHeldOrAuto
     setWindowSetting(w, "Auto Show Balloon Tips", "Yes");
     movePointer(cells, march);
     EXPECT_TRUE(tip.balloon.Shown()) << "Auto Show Balloon Tips";
+}
+
+// A new ledger saved from the main window's toolbar is asked about once, with the real box answered
+// by a key, and stored once.
+TEST_F(GeneralLedgerWindowTest, ANewLedgerSavedFromTheToolbarIsAskedOnce)
+{
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    RealMessageBoxes real;
+    real.press(Qt::Key_Return);
+    real.press(Qt::Key_Return);   // a second question, were one asked
+    activate(w);
+    clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+    settle();
+    clickAt(w->cboName()->lineEdit(), w->cboName()->lineEdit()->rect().center());
+    w->cboName()->lineEdit()->selectAll();
+    QTest::keyClicks(w->cboName()->lineEdit(), "Month end");
+    settle();
+    auto* bar = main().findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    ASSERT_NE(bar, nullptr);
+    auto* save = main().findChild<QAction*>(QStringLiteral("mnu2_1"));
+    ASSERT_NE(save, nullptr);
+    QWidget* button = bar->widgetForAction(save);
+    ASSERT_NE(button, nullptr);
+    clickAt(button, button->rect().center());
+    settle();
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QStringList texts;
+    for (const auto& box : real.shown())
+        texts << box.text;
+    EXPECT_EQ(texts.join(" / "), QStringLiteral("Do you want to Add this record?"));
+    EXPECT_EQ(value(gLedgerDatabase, "select count(*) as V from GeneralLedger where Name='Month end'").toInt(), 1);
+    EXPECT_FALSE(w->RecordChanged());
 }
 
 } // namespace

@@ -136,3 +136,55 @@ TEST_F(ShoppingListQuestions, ANameTypedInAnotherCaseChoosesTheListedList)
         settle();
     }
 }
+
+// An item name the list cannot hold is refused when its line is left, and again by a later Save,
+// which asks nothing: one press of Save brings one box, never the refusal stacked round the save
+// question. The window keeps what was typed and nothing is stored.
+TEST_F(ShoppingListQuestions, ARefusedItemNameIsSaidOncePerAction)
+{
+    struct Case {
+        const char* name;
+        QString typed;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"longer than 50 characters", QString(51, QLatin1Char('b')), "longer than 50 characters"},
+        {"both kinds of quote", QStringLiteral("Joe's \"best\" tea"), "both an apostrophe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmShoppingList* w = openFullList();
+        ASSERT_NE(w, nullptr);
+        const QStringList before = rows(QStringLiteral("select * from ShoppingListItem order by 1, 2"));
+        const QStringList products = rows(QStringLiteral("select ProductID, Name from Product order by 1"));
+        RealMessageBoxes real;
+        real.press(Qt::Key_Return);   // the refusal as Enter leaves the line
+        activate(w);
+        ctlEditGrid* grid = w->grdShoppingListAll();
+        typeItem(grid, 3, c.typed);
+        settle();
+        ASSERT_EQ(real.shown().size(), 1);
+        EXPECT_TRUE(real.lastText().contains(c.refusal)) << real.lastText().toStdString();
+
+        real.clear();
+        real.press(Qt::Key_Return);
+        real.press(Qt::Key_Return);   // a save question, were one asked, and a refusal after it
+        activate(w);
+        clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+        settle();
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QStringList texts;
+        for (const auto& box : real.shown())
+            texts << box.text;
+        EXPECT_EQ(texts.size(), 1) << texts.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(real.lastText().contains(c.refusal)) << real.lastText().toStdString();
+        EXPECT_EQ(grid->TextMatrix(3, 1), c.typed);
+        EXPECT_EQ(rows(QStringLiteral("select * from ShoppingListItem order by 1, 2")), before);
+        EXPECT_EQ(rows(QStringLiteral("select ProductID, Name from Product order by 1")), products);
+        real.clear();
+        grid->setTextMatrix(3, 1, QString());
+        w->setRecordChanged(false);
+        w->close();
+        settle();
+    }
+}
