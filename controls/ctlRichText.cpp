@@ -8,12 +8,15 @@ ctlRichText::ctlRichText(QWidget* parent) : QTextEdit(parent) {}
 
 QString ctlRichText::TextRTF() const
 {
-    return mduRtf::TextRTF(*this);
+    const QString written = mduRtf::TextRTF(*this);
+    return written == m_givenShown ? m_given : written;
 }
 
 void ctlRichText::setTextRTF(const QString& rtf)
 {
     mduRtf::SetTextRTF(*this, rtf);
+    m_given = rtf;
+    m_givenShown = mduRtf::TextRTF(*this);
 }
 
 } // namespace cw

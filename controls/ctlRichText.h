@@ -14,12 +14,19 @@ class ctlRichText : public QTextEdit {
 public:
     explicit ctlRichText(QWidget* parent = nullptr);
 
+    // The text as it was given while the shown document still reads the same, so a save of a
+    // record whose notes the user left alone writes them back unchanged (a plain or empty note
+    // stays plain); otherwise the document written as rich text.
     QString TextRTF() const;
     // A stored text that is not rich text (an old plain note) is shown as plain text.
     void setTextRTF(const QString& rtf);
 
     QString Text() const { return toPlainText(); }
     void setText(const QString& text) { setPlainText(text); }
+
+private:
+    QString m_given;       // the text last given to setTextRTF
+    QString m_givenShown;  // that text as the shown document writes it
 };
 
 } // namespace cw

@@ -5,8 +5,10 @@
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
 #include "controls/ctlNumericText.h"
+#include "controls/ctlRichText.h"
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
+#include "data/Recordset.h"
 #include "lib/mduFormSettings.h"
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
@@ -38,6 +40,7 @@
 #include <QScrollBar>
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace cw::test {
@@ -1016,7 +1019,7 @@ TEST_F(BankWindowTest, EveryWayToASaveChecksTheAccountNumber)
         ASSERT_TRUE(w->RecordChanged());
         boxes.clear();
         if (road.answer > 0)
-            boxes.answer(road.answer);
+            boxes.answer(MsgAnswer(road.answer));
         road.take(w);
         settle();
         ASSERT_FALSE(boxes.shown().isEmpty());
@@ -1238,6 +1241,66 @@ TEST_F(BankWindowTest, AnAmountTypedOverACheckedInLineIsWhatTheSaveStores)
               -10.0);
     EXPECT_EQ(transactions(), 2);
     saveGrab(w, "bank-checked-in-line-typed-over");
+}
+
+// The account's own row as stored: every field's name and value.
+QStringList accountRow(qint32 account)
+{
+    std::unique_ptr<Recordset> rs;
+    QStringList row;
+    if (!gBankDatabase->OpenRecordSet(QStringLiteral("SELECT * FROM BankAccount WHERE BankAccountID=%1").arg(account),
+                                      rs, 4))
+        return row;
+    for (int i = 0; i < rs->FieldCount(); ++i)
+        row << rs->FieldName(i) + QLatin1Char('=') + rs->Field(i).toString();
+    return row;
+}
+
+// A save of what was typed in the register writes the lines; the account's own row, notes
+// included, stays as stored, whether its notes are empty or an old plain text, and whichever road
+// the save takes.
+TEST_F(BankWindowTest, SavingTheRegisterLeavesTheAccountsOwnRowAsStored)
+{
+    struct Road {
+        const char* name;
+        int answer;
+        std::function<void(frmBankAccount*)> save;
+    };
+    const Road roads[] = {
+        {"the Save button", -1, [this](frmBankAccount* w) { clickAt(w->cmdSave(), w->cmdSave()->rect().center()); }},
+        {"Refresh, Yes", AnswerYes,
+         [this](frmBankAccount* w) { clickAt(w->cmdRefresh(), w->cmdRefresh()->rect().center()); }},
+    };
+    for (const char* notes : {"", "Joint account, statements by post"}) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(road.name) + " / notes '" + notes + "'");
+            ASSERT_TRUE(exec(QStringLiteral("UPDATE BankAccount SET Notes='%1' WHERE BankAccountID=1").arg(notes)));
+            ASSERT_TRUE(exec("DELETE FROM BankAccountTransaction"));
+            addTransaction(1, "2025-01-03", -15, "Groceries");
+            const QStringList before = accountRow(1);
+            ASSERT_FALSE(before.isEmpty());
+            frmBankAccount* w = open();
+            ASSERT_NE(w, nullptr);
+            showTab(w, 1);
+            ctlEditGrid* grid = w->grdBATrans();
+            ASSERT_EQ(grid->TextMatrix(2, kColDescription), "Groceries");
+            typeCell(grid, 2, kColDebit, "17.5");
+            ASSERT_TRUE(w->RecordChanged());
+            boxes.clear();
+            if (road.answer >= 0)
+                boxes.answer(MsgAnswer(road.answer));
+            road.save(w);
+            settle();
+            EXPECT_EQ(value(gBankDatabase, "SELECT Amount AS V FROM BankAccountTransaction "
+                                           "WHERE BankAccountTransactionID=1")
+                          .toDouble(),
+                      -17.5);
+            EXPECT_EQ(accountRow(1), before);
+            EXPECT_EQ(w->rtbNotes()->toPlainText(), QString::fromLatin1(notes));
+            w->close();
+            settle();
+        }
+    }
 }
 
 // The description holds at most what its column does.

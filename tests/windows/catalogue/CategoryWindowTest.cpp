@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTreeWidget>
 
 #include <memory>
@@ -108,6 +109,49 @@ TEST_F(CategoryWindow, QuotesAndRichNotesComeBackWhole)
     EXPECT_EQ(scalar(*gProductDatabase, "select Description from Category where CategoryID=-2").toString(),
               QStringLiteral("It's \"fresh\""));
     EXPECT_EQ(scalar(*gProductDatabase, "select CategorySubGroupID from Category where CategoryID=-2").toInt(), 2);
+}
+
+// A save of a category whose notes the user left alone keeps them as stored: an old plain note
+// or none at all is not rewritten as a rich text document; notes the user types are.
+TEST_F(CategoryWindow, NotesLeftAloneAreSavedAsStored)
+{
+    for (const char* notes : {"", "Keep below 5 degrees"}) {
+        SCOPED_TRACE(notes);
+        ASSERT_TRUE(gProductDatabase->Execute(
+            QStringLiteral("UPDATE Category SET Notes='%1', Description='Milk' WHERE Name='Dairy'").arg(notes)));
+        frmCategory* w = open();
+        ASSERT_TRUE(w);
+        QMetaObject::invokeMethod(w, "SetCurrentCategory", Q_ARG(QString, QStringLiteral("Dairy")));
+        settle();
+        auto* description = w->findChild<QLineEdit*>(QStringLiteral("txtDescription"));
+        ASSERT_EQ(description->text(), QStringLiteral("Milk"));
+        clickAt(description, description->rect().center());
+        QTest::keyClick(description, Qt::Key_End);
+        QTest::keyClicks(description, " and cheese");
+        clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+        settle();
+        EXPECT_EQ(scalar(*gProductDatabase, "select Description from Category where Name='Dairy'").toString(),
+                  QStringLiteral("Milk and cheese"));
+        EXPECT_EQ(scalar(*gProductDatabase, "select Notes from Category where Name='Dairy'").toString(),
+                  QString::fromLatin1(notes));
+        w->close();
+        settle();
+    }
+    // Typed notes are stored as rich text and read back as typed.
+    frmCategory* w = open();
+    ASSERT_TRUE(w);
+    QMetaObject::invokeMethod(w, "SetCurrentCategory", Q_ARG(QString, QStringLiteral("Dairy")));
+    settle();
+    w->rtbNotes()->setFocus();
+    w->rtbNotes()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->rtbNotes(), ", or 4");
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    const QString stored = scalar(*gProductDatabase, "select Notes from Category where Name='Dairy'").toString();
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("{\\rtf"))) << stored.toStdString();
+    ctlRichText back;
+    back.setTextRTF(stored);
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("Keep below 5 degrees, or 4"));
 }
 
 TEST_F(CategoryWindow, ChoosingAnotherSubGroupShowsAndLinksItsOwnAccount)

@@ -1603,3 +1603,57 @@ TEST_F(PurchaseWindow, TabMovesAlongAPurchaseLineAndSaveStoresWhatWasTyped)
     clickAt(w->cmdSave(), w->cmdSave()->rect().center());
     EXPECT_EQ(details(), (QStringList{"6|2|3.1|0|6.2", "17|3|4|0|12"}));
 }
+
+// A quantity typed over a line with its editor still open reaches the stored line whatever road
+// saves it: the toolbar's Save, Close and Yes, or the record bar moved away and the save agreed.
+// The typed quantity is a change, so the toolbar's Save updates the purchase and leaves
+// confirming it to a later press.
+TEST_F(PurchaseWindow, AQuantityStillInItsEditorIsWhatEveryRoadToASaveStores)
+{
+    ASSERT_NE(purchaseFromList(false), nullptr);
+    ASSERT_EQ(rows(gProductDatabase, "select Status from Purchase"), QStringList{"T"});
+    struct Road {
+        const char* name;
+        QString typed;
+        int answer;
+        std::function<void(frmPurchase*)> leave;
+    };
+    const Road roads[] = {
+        {"toolbar Save", "2.5", kOk, [this](frmPurchase*) { clickToolbarSave(); }},
+        {"Close, Yes", "4", kYes,
+         [](frmPurchase* w) {
+             mduFormLib::PlacedWindow(w)->close();
+             settle();
+         }},
+        {"record bar, OK", "5", kOk,
+         [](frmPurchase* w) {
+             QScrollBar* bar = w->sclRecordMove();
+             ASSERT_EQ(bar->value(), 1);
+             clickAt(bar, QPoint(4, bar->height() / 2));   // its left arrow
+             settle();
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        frmPurchase* w = openPurchase();
+        ASSERT_NE(w, nullptr);
+        w->sstDetails()->setCurrentIndex(1);
+        settle();
+        ctlEditGrid* grid = w->grdPurchase();
+        const int dish = rowOf(grid, QStringLiteral("Dishwashing Liquid"));
+        ASSERT_GT(dish, 0);
+        clickCell(grid, dish, PColQty);
+        QTest::keyClicks(QApplication::focusWidget(), road.typed);
+        ASSERT_TRUE(grid->isEditing());
+        boxes.clear();
+        boxes.answer(road.answer);
+        road.leave(w);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(rows(gProductDatabase, "select Qty from PurchaseDetail where ShoppingItemID=17"),
+                  QStringList{road.typed});
+        EXPECT_EQ(rows(gProductDatabase, "select Status from Purchase"), QStringList{"T"})
+            << "a typed change is saved, not confirmed";
+        EXPECT_EQ(bankRows(), QStringList{});
+        EXPECT_EQ(ledgerRows(), QStringList{});
+    }
+}
