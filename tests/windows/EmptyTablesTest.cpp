@@ -43,11 +43,14 @@ TEST_F(EmptyTables, SaveAddsAndDeleteWaitsForAName)
         const char* form;
         clsDatabase* db;
         const char* table;
+        // The general ledger and the meal organizer keep Delete off in new mode: a typed name
+        // that is not stored has nothing to delete.
+        bool deleteWithTypedName;
     };
     const Case cases[] = {
-        {"frmBudget", gLedgerDatabase, "Budget"},
-        {"frmGeneralLedger", gLedgerDatabase, "GeneralLedger"},
-        {"frmMealOrganizer", gProductDatabase, "Meal"},
+        {"frmBudget", gLedgerDatabase, "Budget", true},
+        {"frmGeneralLedger", gLedgerDatabase, "GeneralLedger", false},
+        {"frmMealOrganizer", gProductDatabase, "Meal", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
@@ -64,7 +67,7 @@ TEST_F(EmptyTables, SaveAddsAndDeleteWaitsForAName)
         settle();
         EXPECT_TRUE(boxes.shown().isEmpty()) << "Enter on a new name asks nothing";
         EXPECT_EQ(w->cmdSave()->text(), "&Add");
-        EXPECT_TRUE(w->cmdDelete()->isEnabled()) << "a typed name";
+        EXPECT_EQ(w->cmdDelete()->isEnabled(), c.deleteWithTypedName) << "a typed name";
         EXPECT_EQ(count(c.db, QStringLiteral("select count(*) from %1").arg(QLatin1String(c.table))), 0);
         boxes.answer(7);   // No: closing may ask whether to save the typed name
         w->parentWidget()->close();
