@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QCategoryAxis>
 #include <QValueAxis>
 #include <QGraphicsSimpleTextItem>
 #include <QCoreApplication>
@@ -130,10 +131,9 @@ TEST_F(FrameSummary, YearsStayNames)
     showGraph(w, "Years");
     EXPECT_EQ(barLabels(w), QStringList({"2023"}));
     // A count ticks at whole numbers.
-    auto* counts = qobject_cast<QValueAxis*>(w->chaGraph()->chart()->axes(Qt::Vertical).value(0));
+    auto* counts = qobject_cast<QCategoryAxis*>(w->chaGraph()->chart()->axes(Qt::Vertical).value(0));
     ASSERT_NE(counts, nullptr);
-    EXPECT_EQ(counts->tickType(), QValueAxis::TicksDynamic);
-    EXPECT_EQ(counts->tickInterval(), 1);
+    EXPECT_EQ(counts->categoriesLabels(), QStringList({"0", "1", "2", "3", "4", "5"}));
     EXPECT_EQ(counts->min(), 0);
     EXPECT_EQ(counts->max(), 5);
 

@@ -353,7 +353,7 @@ TEST_F(References, DefaultsGiveEveryFurtherKeyALedgerRow)
 {
     struct Case { const char* name; QStringList file; QStringList further; };
     const Case cases[] = {
-        {"the shipped file", fileLines(QStringLiteral(CW_SOURCE_DIR "/share/Default/cartwise")), {"Everyday Account Link"}},
+        {"the shipped file", fileLines(QStringLiteral(CW_SOURCE_DIR "/share/Default/cartwise")), {"Everyday Account", "Everyday Account Link"}},
         {"six keys shuffled and a bank account",
          {"Visa=1", "WeightUnit=1", "Grocery Shopping Acc=13", "Shop=2", "Visa Link=1", "QtyUnit=1",
           "Control Bank Account=22", "ShoppingList=1"},
