@@ -61,6 +61,11 @@ public:
     void SetupColHeaders(const QStringList& sGridColNames, const QStringList& sColHeaders);
     void SetCellColMove(bool iFlag) { m_moveDownOnEnter = iFlag; }
     void SetEditableRow(bool iEditable) { m_rowsEditable = iEditable; }
+    // Tab from a row's last cell with an editor goes back to the row's first one instead of on to
+    // the next row: a window whose rows are each one line of figures typed across keeps the user
+    // on the line. Off unless a window turns it on.
+    void SetTabWrapsInRow(bool wraps) { m_tabWrapsInRow = wraps; }
+    bool TabWrapsInRow() const { return m_tabWrapsInRow; }
     void SetGridSize();
     void SetGridWidthByCaller(int iWidth);
     void AutoColFit();
@@ -418,6 +423,7 @@ private:
     int m_enterCol = 0;
     bool m_rowsEditable = true;
     bool m_moveDownOnEnter = false;
+    bool m_tabWrapsInRow = false;
     int m_orientation = 0;
 
 
@@ -443,7 +449,6 @@ private:
     };
     TypedEntry m_typedEntry;
     bool m_entryCheckQueued = false;
-    bool m_watchingRowMoves = false;
     QString m_lastReplaced;
 };
 

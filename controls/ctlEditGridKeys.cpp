@@ -1,6 +1,5 @@
 #include "controls/ctlEditGrid.h"
 
-#include "controls/GridTabWrap.h"
 #include "controls/ctlEditGridShared.h"
 #include "controls/ctlUpDown.h"
 #include "platform/MessageService.h"
@@ -23,22 +22,6 @@
 namespace cw {
 
 using namespace editgrid;
-
-namespace {
-// Kept on the grid itself: the rule is a window's choice for one grid.
-constexpr const char* kTabWrapsInRow = "cwTabWrapsInRow";
-} // namespace
-
-void SetTabWrapsInRow(ctlEditGrid* grid, bool wraps)
-{
-    if (grid)
-        grid->setProperty(kTabWrapsInRow, wraps);
-}
-
-bool TabWrapsInRow(const ctlEditGrid* grid)
-{
-    return grid && grid->property(kTabWrapsInRow).toBool();
-}
 
 // ---- keys and navigation -------------------------------------------------------------------
 
@@ -107,7 +90,7 @@ bool ctlEditGrid::NextTabCell(bool backwards, int& row, int& col) const
                 return true;
             }
         }
-        if (!backwards && r == row && TabWrapsInRow(this)) {
+        if (!backwards && r == row && m_tabWrapsInRow) {
             for (c = 1; c <= col && c < m_grid->Cols(); ++c) {
                 if (tabStop(c)) {
                     col = c;

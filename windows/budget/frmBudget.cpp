@@ -3,7 +3,6 @@
 #include "windows/budget/frmBudget.h"
 
 #include "controls/FigureColumns.h"
-#include "controls/GridTabWrap.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
@@ -374,7 +373,7 @@ void frmBudget::SetupBudgetColumns(int cols)
     grid->SetColFormat(kColumnFormats);
     grid->SetCellColMove(true);
     // A budget line is typed across: Tab from its last period goes back to its Budget Item.
-    SetTabWrapsInRow(grid, true);
+    grid->SetTabWrapsInRow(true);
     for (int c = 0; c <= FirstPeriodCol && c < cols; ++c)
         grid->setColAlignment(c, 1);
     grid->setBackColorSel(kSelectionColour);
