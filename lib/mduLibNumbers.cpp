@@ -66,4 +66,9 @@ double NumberOf(const QString& text, double otherwise)
     return value;
 }
 
+bool SameCents(double a, double b)
+{
+    return std::llround(a * 100) == std::llround(b * 100);
+}
+
 } // namespace cw::mduLib

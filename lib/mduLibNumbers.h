@@ -29,4 +29,8 @@ bool ReadNumber(const QString& text, double& value);
 // The number a cell's or box's text stands for; `otherwise` when it is none (blank, a word).
 double NumberOf(const QString& text, double otherwise = 0);
 
+// Whether two amounts come to the same cents, each rounded half away from zero: a total added up
+// in doubles and the same total read back from a box differ in the last bits, never in the cents.
+bool SameCents(double a, double b);
+
 } // namespace cw::mduLib

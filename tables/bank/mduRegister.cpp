@@ -5,6 +5,7 @@
 #include "data/Recordset.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLibDates.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
 #include "tables/bank/clsBankAccountTransaction.h"
@@ -588,7 +589,7 @@ bool sameAsStored(clsDatabase& accounts, const Prepared& p, const Line& line, bo
            && vb::CStr(rs->Field(QStringLiteral("Description"))) == line.description
            && vb::CLng(rs->Field(QStringLiteral("PayByID"))) == p.payByID
            && (!isRegister || vb::CLng(rs->Field(QStringLiteral("PeriodTypeID"))) == p.periodTypeID)
-           && std::llround(vb::CDbl(rs->Field(QStringLiteral("Amount"))) * 100) == std::llround(p.amount * 100);
+           && mduLib::SameCents(vb::CDbl(rs->Field(QStringLiteral("Amount"))), p.amount);
 }
 
 } // namespace

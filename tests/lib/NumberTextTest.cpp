@@ -67,3 +67,25 @@ TEST(NumberText, ReadsWhatThePersonSeesInTheirLocale)
         EXPECT_DOUBLE_EQ(NumberOf(c.text, 7), c.value);
     }
 }
+
+// The window compares a total added up in doubles with an amount read back from a box: they are
+// the same amount when their cents are, and no nearer comparison will do.
+TEST(NumberText, SameCentsComparesAmountsToTheCent)
+{
+    struct Case { const char* name; double a; double b; bool same; };
+    const Case cases[] = {
+        {"sum noise", 0.1 + 0.2, 0.3, true},
+        {"product noise", 1.1 * 1.1, 1.21, true},
+        {"a cent apart", 19.99, 20.00, false},
+        {"under half a cent", 5.004, 5.00, true},
+        {"half a cent rounds away from zero", 0.125, 0.12, false},
+        {"negative, the same", -12.5, -12.50, true},
+        {"half a cent below zero is a cent", -0.125, -0.12, false},
+        {"sign differs", -3, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SameCents(c.a, c.b), c.same);
+        EXPECT_EQ(SameCents(c.b, c.a), c.same);
+    }
+}

@@ -178,7 +178,7 @@ void frmPurchase::LoadBankFields(qint32 purchaseID)
     // them; any other is the user's.
     m_defaultWithdraw.reset();
     const double usual = mduPurchaseConfirm::DefaultWithdrawAmount(m_buffer.totalCost(), moneyOf(m_txtDeliveryCost->Text()));
-    if (withdraw != 0 && std::llround(withdraw * 100) == std::llround(usual * 100))
+    if (withdraw != 0 && mduLib::SameCents(withdraw, usual))
         m_defaultWithdraw = withdraw;
     if (posted && mduPurchaseConfirm::IsPostingInStatement(*gBankDatabase, purchaseID)) {
         for (QWidget* w : std::initializer_list<QWidget*>{m_cboBank, m_lstBankAccounts, m_cboPayBy, m_txtWithdrawAmt}) {
@@ -204,12 +204,12 @@ void frmPurchase::FollowCostWithWithdraw(double totalCost)
     if (!m_defaultWithdraw || !m_txtWithdrawAmt->isEnabled() || !PurchaseEditable())
         return;
     // A box the user has typed in keeps the user's amount.
-    if (std::llround(moneyOf(m_txtWithdrawAmt->Text()) * 100) != std::llround(*m_defaultWithdraw * 100)) {
+    if (!mduLib::SameCents(moneyOf(m_txtWithdrawAmt->Text()), *m_defaultWithdraw)) {
         m_defaultWithdraw.reset();
         return;
     }
     const double amount = mduPurchaseConfirm::DefaultWithdrawAmount(totalCost, moneyOf(m_txtDeliveryCost->Text()));
-    if (std::llround(amount * 100) == std::llround(*m_defaultWithdraw * 100))
+    if (mduLib::SameCents(amount, *m_defaultWithdraw))
         return;
     m_txtWithdrawAmt->setText(mduLib::AmountText(amount));
     m_defaultWithdraw = amount;
@@ -225,7 +225,7 @@ QString frmPurchase::ConfirmNote()
     const double cost = m_buffer.totalCost();
     const double withdraw = moneyOf(m_txtWithdrawAmt->Text());
     const double usual = mduPurchaseConfirm::DefaultWithdrawAmount(cost, moneyOf(m_txtDeliveryCost->Text()));
-    if (std::llround(withdraw * 100) == std::llround(usual * 100))
+    if (mduLib::SameCents(withdraw, usual))
         return QString();
     return QStringLiteral("The withdraw amount %1 differs from the cost %2: Confirm posts the difference %3 as "
                           "Other Cost.")
