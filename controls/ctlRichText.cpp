@@ -19,4 +19,15 @@ void ctlRichText::setTextRTF(const QString& rtf)
     m_givenShown = mduRtf::TextRTF(*this);
 }
 
+bool ctlRichText::ChangedSinceGiven() const
+{
+    return mduRtf::TextRTF(*this) != m_givenShown;
+}
+
+void ctlRichText::TakeShownAsGiven()
+{
+    m_given = TextRTF();
+    m_givenShown = mduRtf::TextRTF(*this);
+}
+
 } // namespace cw

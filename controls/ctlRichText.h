@@ -20,6 +20,12 @@ public:
     QString TextRTF() const;
     // A stored text that is not rich text (an old plain note) is shown as plain text.
     void setTextRTF(const QString& rtf);
+    // Whether the shown document reads differently from the text last given: the one rule a
+    // window asks before it counts its notes as unsaved, so a note shown and left alone is never
+    // taken for a change.
+    bool ChangedSinceGiven() const;
+    // What the box shows now counts as given, e.g. once a window has cleared it for a new record.
+    void TakeShownAsGiven();
 
     QString Text() const { return toPlainText(); }
     void setText(const QString& text) { setPlainText(text); }

@@ -272,7 +272,6 @@ void frmShop::ShowRecord()
     m_txtPhoneNo->setText(m_shop.GetPhoneNo());
     m_txtFaxNo->setText(m_shop.GetFaxNo());
     rtbNotes()->setTextRTF(m_shop.GetNotes());
-    m_shownNotes = rtbNotes()->TextRTF();
     m_lblLastModified->setText(mduLib::StoredDateText(m_shop.GetLastModified(), true));
     m_loadState = state;
     LoadShopItems(QString(), GetCategoryCondition());
@@ -285,7 +284,7 @@ void frmShop::ClearFields(int iStart)
         box->clear();
     m_cboSuburb->setEditText(QString());
     m_cboPostcode->setEditText(QString());
-    m_shownNotes = rtbNotes()->TextRTF();
+    rtbNotes()->TakeShownAsGiven();
     stampClearTime();
 }
 
@@ -314,7 +313,7 @@ bool frmShop::FindFirstUnsavedField()
            m_shop.Getemailaddress() == m_txteMailAddress->text() && m_shop.GetAddress() == m_txtAddress->text() &&
            m_shop.GetSuburb() == m_cboSuburb->currentText() && m_shop.GetPostcode() == m_cboPostcode->currentText() &&
            m_shop.GetPhoneNo() == m_txtPhoneNo->text() && m_shop.GetFaxNo() == m_txtFaxNo->text() &&
-           m_shownNotes == rtbNotes()->TextRTF();
+           !rtbNotes()->ChangedSinceGiven();
 }
 
 void frmShop::setEditing(bool flag)

@@ -75,7 +75,6 @@ private:
     clsShop m_shop;
     clsqryGeneral m_query;
     QString m_itemSort;
-    QString m_shownNotes;
     QString m_showAllMark = QStringLiteral("1");
 
     QLineEdit* m_txtDescription = nullptr;

@@ -465,7 +465,6 @@ void frmPurchase::ShowRecord()
     m_txtDeliveryCost->setText(mduLib::AmountText(deliveryCost));
     m_txtDescription->setPlainText(description);
     rtbNotes()->setTextRTF(notes);
-    m_notesAsLoaded = rtbNotes()->TextRTF();
     FillPurchaseGrid();
     m_linesChanged = false;
     RefreshPurchaseTotals();
@@ -505,7 +504,6 @@ void frmPurchase::ClearFields(int iStart)
         m_buffer.clear();
     m_linesChanged = false;
     m_reviewBeforeConfirm = false;
-    m_notesAsLoaded.clear();
     ShowLineEditors(true);
 }
 
@@ -594,7 +592,7 @@ bool frmPurchase::FindFirstUnsavedField()
         return false;
     if (m_linesChanged)
         return false;
-    return rtbNotes()->TextRTF() == m_notesAsLoaded;
+    return !rtbNotes()->ChangedSinceGiven();
 }
 
 // --- Dates ---------------------------------------------------------------------------------------

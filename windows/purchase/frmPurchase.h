@@ -279,7 +279,6 @@ private:
     QString m_purchaseDateTag;
     QString m_deliveryDateTag;
     QString m_renamedFrom;      // the stored name of a purchase whose name follows its new date
-    QString m_notesAsLoaded;
     QString m_budgetLineName;
     bool m_linesChanged = false;
     // The status line says the purchase is over its budget: taken back once it is not.
