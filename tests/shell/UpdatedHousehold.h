@@ -1,0 +1,68 @@
+#pragma once
+
+#include "data/clsDatabase.h"
+#include "shell/Startup.h"
+#include "shell/frmMain.h"
+#include "shell/mduControl.h"
+#include "tests/support/ScriptedMessageService.h"
+#include "tests/support/ScriptedRegistry.h"
+#include "cw_test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace cw::test {
+
+inline QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+inline void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Sets a household database back to an older version, so the next start updates it.
+inline void setVersion(const QString& path, const QString& version)
+{
+    clsDatabase db;
+    ASSERT_TRUE(db.OpenTheDatabase(path, QStringLiteral("Admin"), mduControl::DatabasePassword()));
+    ASSERT_TRUE(db.Execute(QStringLiteral("update System set Version='%1'").arg(version)));
+}
+
+// A household made by the program's own start in a temporary home from the shipped files, its
+// boxes and settings scripted, started again as a person would after setting parts of it back.
+struct UpdatedHousehold {
+    QTemporaryDir home;
+    ScriptedMessageService boxes;
+    ScriptedRegistry registry;
+    mduCartwise::StartOptions options;
+
+    UpdatedHousehold()
+    {
+        clsDatabase::SetVerifierIterations(1000);
+        options.home = home.path();
+        options.shareFolder = QStringLiteral(CW_SOURCE_DIR "/share/");
+    }
+
+    // Starts the program and closes its main window, leaving the household open.
+    void start()
+    {
+        StartResult started = StartCartwise(options);
+        ASSERT_EQ(started.outcome, StartResult::Outcome::Run);
+    }
+
+    void restart()
+    {
+        ShutdownCartwise();
+        start();
+    }
+};
+
+} // namespace cw::test
