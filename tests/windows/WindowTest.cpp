@@ -15,6 +15,7 @@
 #include "windows/frame/frmRecordFrame.h"
 #include "cw_test_paths.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWidget>
@@ -308,6 +310,18 @@ void WindowTest::typeNameAndEnter(frmRecordFrame* window, const QString& text)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), text);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+}
+
+void WindowTest::clickToolbarSave()
+{
+    auto* bar = main().findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    ASSERT_NE(bar, nullptr);
+    auto* save = main().findChild<QAction*>(QStringLiteral("mnu2_1"));
+    ASSERT_NE(save, nullptr);
+    QWidget* button = bar->widgetForAction(save);
+    ASSERT_NE(button, nullptr);
+    clickAt(button, button->rect().center());
     settle();
 }
 

@@ -142,6 +142,8 @@ protected:
     // A click in the record window's name box, its text selected and replaced by typing, and
     // Enter: the keys through the focus widget, as a keyboard's go.
     static void typeNameAndEnter(frmRecordFrame* window, const QString& text);
+    // The main window's toolbar Save, clicked as a user clicks it.
+    void clickToolbarSave();
     // Pressed at `from`, moved with the button held to `to` (both in `widget`), released there.
     static void dragAt(QWidget* widget, QPoint from, QPoint to);
     // Lets posted events, deferred deletions and zero timers run.

@@ -155,6 +155,21 @@ protected:
         settle();
     }
 
+    // The register's lines `rows` marked with Space, as a user picks them, and checked in by the
+    // Save button.
+    static void checkIn(frmBankAccount* w, std::initializer_list<int> rows)
+    {
+        ctlEditGrid* grid = w->grdBATrans();
+        for (int row : rows) {
+            moveTo(grid, row);
+            QTest::keyClick(grid->Grid(), Qt::Key_Space);
+        }
+        settle();
+        ASSERT_EQ(w->cmdSave()->text(), "&Check In");
+        w->cmdSave()->click();
+        settle();
+    }
+
     static void typeInto(ctlEditGrid* grid, int row, int col, const QString& text)
     {
         moveTo(grid, row);
@@ -567,14 +582,7 @@ TEST_F(BankWindowTest, PickedLinesAreCheckedInAndTheStatementReconciles)
 
     showTab(w, 1);
     ctlEditGrid* grid = w->grdBATrans();
-    moveTo(grid, 2);
-    QTest::keyClick(grid->Grid(), Qt::Key_Space);
-    moveTo(grid, 3);
-    QTest::keyClick(grid->Grid(), Qt::Key_Space);
-    settle();
-    EXPECT_EQ(w->cmdSave()->text(), "&Check In");
-    w->cmdSave()->click();
-    settle();
+    checkIn(w, {2, 3});
     EXPECT_EQ(value(gBankDatabase, "SELECT LineNumber AS V FROM StatementAccountTransaction WHERE "
                                    "BankAccountTransactionID=1")
                   .toInt(),
@@ -616,23 +624,16 @@ TEST_F(BankWindowTest, OnlyLinesOfTheStatementsPeriodAreCheckedInAndAClosedState
     ASSERT_NE(w, nullptr);
     showTab(w, 1);
     ctlEditGrid* grid = w->grdBATrans();
-    const auto pickAndCheckIn = [&](int row) {
-        moveTo(grid, row);
-        QTest::keyClick(grid->Grid(), Qt::Key_Space);
-        settle();
-        ASSERT_EQ(w->cmdSave()->text(), "&Check In");
-        boxes.clear();
-        w->cmdSave()->click();
-        settle();
-    };
     ASSERT_EQ(grid->TextMatrix(2, kColDescription), "December shop");
-    pickAndCheckIn(2);
+    boxes.clear();
+    checkIn(w, {2});
     ASSERT_EQ(boxes.shown().size(), 2) << "the question, then why nothing was checked in";
     EXPECT_TRUE(boxes.shown().back().text.contains("\"December shop\"")) << boxes.lastText().toStdString();
     EXPECT_EQ(count(gBankDatabase, "StatementAccountTransaction"), 0);
 
     ASSERT_EQ(grid->TextMatrix(3, kColDescription), "Rent");
-    pickAndCheckIn(3);
+    boxes.clear();
+    checkIn(w, {3});
     EXPECT_EQ(count(gBankDatabase, "StatementAccountTransaction WHERE BankAccountTransactionID=2"), 1);
     showTab(w, 4);
     w->cmdSave()->click();   // Reconcil, answered Yes
@@ -1193,12 +1194,7 @@ TEST_F(BankWindowTest, AnAmountTypedOverACheckedInLineIsWhatTheSaveStores)
     showTab(w, 1);
     ctlEditGrid* grid = w->grdBATrans();
     ASSERT_EQ(grid->TextMatrix(2, kColDescription), "Internet");
-    moveTo(grid, 2);
-    QTest::keyClick(grid->Grid(), Qt::Key_Space);
-    settle();
-    ASSERT_EQ(w->cmdSave()->text(), "&Check In");
-    w->cmdSave()->click();
-    settle();
+    checkIn(w, {2});
     ASSERT_EQ(count(gBankDatabase, "StatementAccountTransaction WHERE BankAccountTransactionID=1"), 1);
     showTab(w, 4);
     ASSERT_EQ(closingRow(w->grdItem()), 3) << "the statement lists the internet line";

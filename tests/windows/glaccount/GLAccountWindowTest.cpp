@@ -117,6 +117,29 @@ protected:
         settle();
     }
 
+    // Utilities' postings, shown as a user picks the account and clicks the tab.
+    ctlEditGrid* showUtilitiesPostings(G* w)
+    {
+        select(w, "Utilities");
+        showTab(w, 1);
+        return w->grdGLAccountTransaction();
+    }
+
+    // Utilities' postings, the user gone to the first row, which takes its defaults and opens for
+    // typing, with a phone bill's date, name and linked account put in; its amount is the test's.
+    ctlEditGrid* startPhonePosting(G* w)
+    {
+        ctlEditGrid* grid = showUtilitiesPostings(w);
+        grid->setRow(2);
+        settle();
+        grid->setRow(1);
+        settle();
+        grid->setTextMatrix(1, G::ColDate, vb::ShortDateText(QDate(2025, 8, 7)));
+        grid->setTextMatrix(1, G::ColTransaction, "Phone");
+        grid->setTextMatrix(1, G::ColLinked, "Everyday Account");
+        return grid;
+    }
+
     QString status() { return main().statusMessage(); }
 
     ScriptedClock clock{QDate(2025, 8, 9)};
@@ -302,19 +325,9 @@ TEST_F(GLAccountWindowTest, ATypedPostingIsSavedAsAPairWithItsMirrorAndAFailedSa
     mduCartwise::FindOrAddDefaultKey("Everyday Account", 1);
     G* w = open();
     ASSERT_NE(w, nullptr);
-    select(w, "Utilities");
-    showTab(w, 1);
-    ctlEditGrid* grid = w->grdGLAccountTransaction();
-    // The user goes to the first row, which takes its defaults and opens for typing.
-    grid->setRow(2);
-    settle();
-    grid->setRow(1);
-    settle();
+    ctlEditGrid* grid = startPhonePosting(w);
     EXPECT_EQ(grid->TextMatrix(1, G::ColFrequency), "One Off");
-    grid->setTextMatrix(1, G::ColDate, vb::ShortDateText(QDate(2025, 8, 7)));
-    grid->setTextMatrix(1, G::ColTransaction, "Phone");
     grid->setTextMatrix(1, G::ColAmount, "33.40");
-    grid->setTextMatrix(1, G::ColLinked, "Everyday Account");
     w->cboName()->setFocus();
     const int mirrors = count(gBankDatabase, "BankAccountTransaction");
 
@@ -359,17 +372,7 @@ TEST_F(GLAccountWindowTest, APostingTypedInTheUsersLocaleKeepsItsAmountThroughRe
         ASSERT_TRUE(exec(gLedgerDatabase, "delete from GLAccountTransaction"));
         G* w = open();
         ASSERT_NE(w, nullptr);
-        select(w, "Utilities");
-        showTab(w, 1);
-        ctlEditGrid* grid = w->grdGLAccountTransaction();
-        // The user goes to the first row, which takes its defaults and opens for typing.
-        grid->setRow(2);
-        settle();
-        grid->setRow(1);
-        settle();
-        grid->setTextMatrix(1, G::ColDate, vb::ShortDateText(QDate(2025, 8, 7)));
-        grid->setTextMatrix(1, G::ColTransaction, "Phone");
-        grid->setTextMatrix(1, G::ColLinked, "Everyday Account");
+        ctlEditGrid* grid = startPhonePosting(w);
         typeCell(grid, 1, G::ColAmount, c.phone);
         w->cboName()->setFocus();
         w->cmdSave()->click();
@@ -385,9 +388,7 @@ TEST_F(GLAccountWindowTest, APostingTypedInTheUsersLocaleKeepsItsAmountThroughRe
         settle();
         w = open();
         ASSERT_NE(w, nullptr);
-        select(w, "Utilities");
-        showTab(w, 1);
-        grid = w->grdGLAccountTransaction();
+        grid = showUtilitiesPostings(w);
         EXPECT_EQ(grid->TextMatrix(1, G::ColAmount), mduLib::FormatCurrencyText(c.amount));
         w->txtDescription()->setPlainText(QStringLiteral("Phone, %1").arg(c.phone));
         w->cmdSave()->click();
@@ -408,9 +409,7 @@ TEST_F(GLAccountWindowTest, APostingTypedOnTheBanksLedgerAccountWritesItsBankRow
 {
     G* w = open();
     ASSERT_NE(w, nullptr);
-    select(w, "Utilities");
-    showTab(w, 1);
-    ctlEditGrid* grid = w->grdGLAccountTransaction();
+    ctlEditGrid* grid = showUtilitiesPostings(w);
     ASSERT_TRUE(grid->TextMatrix(1, G::ColTransaction).isEmpty());
     typeCell(grid, 1, G::ColTransaction, "Phone");
     typeCell(grid, 1, G::ColAmount, "33.40");
@@ -437,9 +436,7 @@ TEST_F(GLAccountWindowTest, ARowWithoutALinkedAccountStaysWithItsReason)
 {
     G* w = open();
     ASSERT_NE(w, nullptr);
-    select(w, "Utilities");
-    showTab(w, 1);
-    ctlEditGrid* grid = w->grdGLAccountTransaction();
+    ctlEditGrid* grid = showUtilitiesPostings(w);
     typeCell(grid, 1, G::ColTransaction, "Gym");
     typeCell(grid, 1, G::ColAmount, "20");
     // Whatever the window suggested for the other side is taken out again.

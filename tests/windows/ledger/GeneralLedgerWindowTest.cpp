@@ -33,7 +33,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolBar>
 
 namespace cw::test {
 namespace {
@@ -120,6 +119,20 @@ protected:
     }
     // Selects the report node of that key and shows its report as a click does.
     static void showReport(G* w, const QString& key) { clickTreeNode(w->tvHistory(), key); }
+    // A refund of 19.99 typed as a user types it, from the everyday account to Groceries, and the
+    // lines left for the row below. The account lists find an account by its first letters. The
+    // second line takes the first one's description as it opens; its account is typed within a
+    // moment of the first one's, as a quick hand types: the list finds "Groceries", not
+    // "EverydayGroceries".
+    static void typeRefund(ctlEditGrid* g)
+    {
+        typeCell(g, 1, G::ColTransaction, "Refund");
+        typeCell(g, 1, G::ColAccount, "Everyday");
+        typeCell(g, 1, G::ColCredit, "19.99");
+        typeCell(g, 2, G::ColAccount, "Groceries");
+        typeCell(g, 2, G::ColDebit, "19.99");
+        clickCell(g, 3, G::ColTransaction);
+    }
     static QStringList captions(const QList<mduFormLib::PopupGroup>& menu)
     {
         QStringList out;
@@ -254,16 +267,7 @@ TEST_F(GeneralLedgerWindowTest, AJournalLineReadsOnItsOwnSideInTheTransactionLis
     ASSERT_EQ(w->cboName()->currentText(), "Refunds");
     showTab(w, 1);
     ctlEditGrid* g = w->grdJournal();
-    // The account lists find an account by its first letters.
-    typeCell(g, 1, G::ColTransaction, "Refund");
-    typeCell(g, 1, G::ColAccount, "Everyday");
-    typeCell(g, 1, G::ColCredit, "19.99");
-    // The second line takes the first one's description as it opens. Its account is typed within a
-    // moment of the first one's, as a quick hand types: the list finds "Groceries", not
-    // "EverydayGroceries".
-    typeCell(g, 2, G::ColAccount, "Groceries");
-    typeCell(g, 2, G::ColDebit, "19.99");
-    clickCell(g, 3, G::ColTransaction);
+    typeRefund(g);
     ASSERT_EQ(w->cmdSave()->text(), "&Post");
     clickAt(w->cmdSave(), w->cmdSave()->rect().center());
     settle();
@@ -293,12 +297,7 @@ TEST_F(GeneralLedgerWindowTest, AJournalLineOnTheBanksLedgerAccountWritesItsBank
     ASSERT_NE(w, nullptr);
     showTab(w, 1);
     ctlEditGrid* g = w->grdJournal();
-    typeCell(g, 1, G::ColTransaction, "Refund");
-    typeCell(g, 1, G::ColAccount, "Everyday");
-    typeCell(g, 1, G::ColCredit, "19.99");
-    typeCell(g, 2, G::ColAccount, "Groceries");
-    typeCell(g, 2, G::ColDebit, "19.99");
-    clickCell(g, 3, G::ColTransaction);
+    typeRefund(g);
     ASSERT_EQ(w->cmdSave()->text(), "&Post");
     boxes.clear();
     clickAt(w->cmdSave(), w->cmdSave()->rect().center());
@@ -825,14 +824,7 @@ TEST_F(GeneralLedgerWindowTest, ANewLedgerSavedFromTheToolbarIsAskedOnce)
     w->cboName()->lineEdit()->selectAll();
     QTest::keyClicks(w->cboName()->lineEdit(), "Month end");
     settle();
-    auto* bar = main().findChild<QToolBar*>(QStringLiteral("tbToolBar"));
-    ASSERT_NE(bar, nullptr);
-    auto* save = main().findChild<QAction*>(QStringLiteral("mnu2_1"));
-    ASSERT_NE(save, nullptr);
-    QWidget* button = bar->widgetForAction(save);
-    ASSERT_NE(button, nullptr);
-    clickAt(button, button->rect().center());
-    settle();
+    clickToolbarSave();
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     QStringList texts;
     for (const auto& box : real.shown())

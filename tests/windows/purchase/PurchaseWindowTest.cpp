@@ -59,7 +59,6 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QToolBar>
 #include <QChart>
 #include <QChartView>
 #include <QTest>
@@ -174,17 +173,12 @@ protected:
 
     QString status() { return main().statusMessage(); }
 
-    // The main window's toolbar Save, clicked as a user clicks it.
-    void clickToolbarSave()
+    // The purchase's lines tab, shown as its tab is clicked.
+    static ctlEditGrid* showLines(frmPurchase* w)
     {
-        auto* bar = main().findChild<QToolBar*>(QStringLiteral("tbToolBar"));
-        ASSERT_NE(bar, nullptr);
-        auto* save = main().findChild<QAction*>(QStringLiteral("mnu2_1"));
-        ASSERT_NE(save, nullptr);
-        QWidget* button = bar->widgetForAction(save);
-        ASSERT_NE(button, nullptr);
-        clickAt(button, button->rect().center());
+        w->sstDetails()->setCurrentIndex(1);
         settle();
+        return w->grdPurchase();
     }
 
     static double money(QString text) { return mduLib::MoneyTextToDouble(text); }
@@ -278,9 +272,7 @@ TEST_F(PurchaseWindow, AListWithAStruckLineBecomesAPurchaseThatConfirmingPostsTo
     EXPECT_EQ(w->differenceLabel()->text(), QStringLiteral("Saving As"));
 
     // A special price on the dishwashing liquid, typed and left as a user leaves a line.
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
-    ctlEditGrid* grid = w->grdPurchase();
+    ctlEditGrid* grid = showLines(w);
     const int dish = rowOf(grid, QStringLiteral("Dishwashing Liquid"));
     ASSERT_GT(dish, 0);
     grid->setRow(dish);
@@ -441,9 +433,7 @@ TEST_F(PurchaseWindow, AConfirmedPurchaseKeepsItsLinesAgainstStrikeAndDelete)
     const QStringList lines = rows(gProductDatabase, "select ShoppingItemID, LineStatus from PurchaseBuffer order by 1");
     const QStringList stored = details();
 
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
-    ctlEditGrid* grid = w->grdPurchase();
+    ctlEditGrid* grid = showLines(w);
     ctrlClick(grid, 1);
     EXPECT_EQ(grid->TextMatrix(1, PColStatus), QStringLiteral("N"));
     grid->setRow(1);
@@ -465,9 +455,7 @@ TEST_F(PurchaseWindow, ShiftOverALineShowsItsLastPurchase)
     frmPurchase* w = purchaseFromList(false);
     ASSERT_NE(w, nullptr);
     setWindowSetting(w, QStringLiteral("Show Last Purchase Price"), QStringLiteral("No"));
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
-    ctlEditGrid* grid = w->grdPurchase();
+    ctlEditGrid* grid = showLines(w);
     const int apples = rowOf(grid, QStringLiteral("Apples"));
     ASSERT_GT(apples, 0);
     ctlFlexGrid* inner = grid->Grid();
@@ -496,9 +484,7 @@ TEST_F(PurchaseWindow, StrikingAndDeletingLinesOfAnUnconfirmedPurchase)
 {
     frmPurchase* w = purchaseFromList(false);
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
-    ctlEditGrid* grid = w->grdPurchase();
+    ctlEditGrid* grid = showLines(w);
     const int apples = rowOf(grid, QStringLiteral("Apples"));
     ASSERT_GT(apples, 0);
     ctrlClick(grid, apples);
@@ -601,9 +587,7 @@ TEST_F(PurchaseWindow, TheHelpPageSaysWhatTheLinesGridTakes)
 
     frmPurchase* w = openPurchase();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
-    ctlEditGrid* grid = w->grdPurchase();
+    ctlEditGrid* grid = showLines(w);
     clickCell(grid, 1, PColItem);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Milk"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -748,9 +732,7 @@ TEST_F(PurchaseWindow, ThePreviewListsEveryLineAndStrikesOnlyTheOnesTakenOutOfIt
     EXPECT_TRUE(text.contains(QStringLiteral("Total Items:   2   Total Cost:  $9.50")));
     saveGrab(w->parentWidget(), QStringLiteral("purchase-preview"));
 
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
-    ctlEditGrid* grid = w->grdPurchase();
+    ctlEditGrid* grid = showLines(w);
     for (int r = 1; r <= 2; ++r)
         EXPECT_EQ(grid->TextMatrix(r, PColStatus), QStringLiteral("N")) << grid->TextMatrix(r, PColItem).toStdString();
     const QString buffer = QStringLiteral("select ShoppingItemID, LineStatus from PurchaseBuffer order by 1");
@@ -1040,9 +1022,7 @@ TEST_F(PurchaseWindow, TheMobileListIsCopiedToTheRememberedFolderOrWhereTheUserP
     const QString phone = device.filePath(QStringLiteral("phone")) + QLatin1Char('/');
     ASSERT_TRUE(QDir().mkpath(phone));
     setWindowSetting(w, QStringLiteral("Mobile Location"), phone);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
-    ctlEditGrid* grid = w->grdPurchase();
+    ctlEditGrid* grid = showLines(w);
     ASSERT_GE(grid->LastEditRow(), 3);
     grid->setRow(2);
     ASSERT_TRUE(w->ToggleLineStrike());
@@ -1084,9 +1064,7 @@ TEST_F(PurchaseWindow, ALineSentToAShoppingListArrivesThere)
     exec(gProductDatabase, "insert into ShoppingList (ShoppingListID, Name) values (3, 'Party')");
     frmPurchase* w = purchaseFromList(false);
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
-    ctlEditGrid* grid = w->grdPurchase();
+    ctlEditGrid* grid = showLines(w);
     const QString item = grid->TextMatrix(2, PColItem);
     rightClickLine(w, 2);
     const QStringList captions = popupCaptions();
@@ -1110,9 +1088,7 @@ TEST_F(PurchaseWindow, TheCalculatorSetsQuantitiesLineByLine)
 {
     frmPurchase* w = purchaseFromList();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
-    ctlEditGrid* grid = w->grdPurchase();
+    ctlEditGrid* grid = showLines(w);
     grid->setRow(1);
     grid->setRowSel(1);
     const QString first = grid->TextMatrix(1, PColItem);
@@ -1537,9 +1513,7 @@ TEST_F(PurchaseWindow, TheWithdrawFollowsTheCostOrTheDifferenceIsSaidBeforeConfi
 {
     frmPurchase* w = purchaseFromList(false);
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
-    ctlEditGrid* grid = w->grdPurchase();
+    ctlEditGrid* grid = showLines(w);
     const int dish = rowOf(grid, QStringLiteral("Dishwashing Liquid"));
     const int milk = rowOf(grid, QStringLiteral("Milk"));
     ASSERT_GT(dish, 0);
@@ -1584,9 +1558,7 @@ TEST_F(PurchaseWindow, TabMovesAlongAPurchaseLineAndSaveStoresWhatWasTyped)
 {
     frmPurchase* w = purchaseFromList();
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
-    ctlEditGrid* grid = w->grdPurchase();
+    ctlEditGrid* grid = showLines(w);
     const int dish = rowOf(grid, QStringLiteral("Dishwashing Liquid"));
     ASSERT_GT(dish, 0);
     clickCell(grid, dish, PColQty);
