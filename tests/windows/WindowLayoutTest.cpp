@@ -6,9 +6,11 @@
 #include "tests/support/ScriptedClock.h"
 #include "tests/windows/LayoutFaults.h"
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/roads/GridRoads.h"
 #include "tests/windows/history/PurchasedItemFixture.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
+#include "controls/TypeCombo.h"
 #include "lib/mduFormSettings.h"
 #include "windows/RegisterWindows.h"
 #include "windows/frame/frmRecordFrame.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QRegularExpression>
 #include <QTest>
@@ -574,3 +577,65 @@ TEST_P(WindowFigures, EveryFigureReadsTheSameInEnglishAndGerman)
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowFigures, ::testing::ValuesIn(registeredForms()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+namespace {
+
+// The generated household of ten years: history grids of hundreds of rows.
+class TenYearPages : public test::RoadsFixture {
+protected:
+    test::Home home() const override { return test::Home::TenYears; }
+};
+
+// Maximised by a double click on its title bar, over ten years of rows, the budget's History grid
+// and the product's Purch History grid fill their tab down to its margin, and so do they after the
+// title bar's double click on the restore.
+TEST_F(TenYearPages, AHistoryGridMaximisedByItsTitleBarFillsItsTab)
+{
+    struct Case { const char* form; int margin; int rows; };
+    const Case cases[] = {{"frmBudget", 610, 10}, {"frmProduct", 640, 40}};
+    main().resize(kDesktopWidth, kDesktopHeight);
+    settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        auto* window = qobject_cast<frmRecordFrame*>(openFormLoadedPublic(QLatin1String(c.form)));
+        ASSERT_NE(window, nullptr);
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        if (QLatin1String(c.form) == QLatin1String("frmProduct")) {
+            // The product bought most often: a history longer than the tab.
+            const QString most = test::valueOf(gProductDatabase,
+                "select Product.Name from PurchaseDetail inner join Purchase on PurchaseDetail.PurchaseID = "
+                "Purchase.PurchaseID inner join ShoppingItem on PurchaseDetail.ShoppingItemID = "
+                "ShoppingItem.ShoppingItemID inner join Product on ShoppingItem.ProductID = Product.ProductID "
+                "where Purchase.Status = 'C' group by Product.Name order by count(*) desc").section(u'|', 0, 0);
+            ASSERT_FALSE(most.isEmpty());
+            window->cboName()->setListIndex(window->cboName()->findText(most));
+            settle();
+        }
+        window->sstDetails()->setCurrentIndex(4);
+        settle();
+        ctlEditGrid* grid = window->grdItem();
+        const int bar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        const QPoint titleBar(sub->width() / 3, bar / 2);
+        const int openHeight = grid->height();
+        doubleClickAt(sub, titleBar);
+        settle();
+        settle();
+        ASSERT_TRUE(sub->isMaximized());
+        const int tab = frmRecordFrame::TwipsRect(window->sstDetails()).height();
+        EXPECT_NEAR(frmRecordFrame::TwipsRect(grid).height(), tab - c.margin, 30);
+        const int cells = mduFormLib::PixelsToTwips(grid->Grid()->height());
+        const int rows = grid->Rows() * grid->Grid()->RowHeight(1);
+        EXPECT_GE(grid->Rows(), c.rows) << "ten years of history";
+        EXPECT_GE(cells + 60, std::min(tab - c.margin, rows)) << grid->Rows() << " rows";
+        saveGrab(window->window(), QStringLiteral("ten-years-history-maximised-%1").arg(QLatin1String(c.form)));
+        sub->showNormal();
+        settle();
+        settle();
+        EXPECT_EQ(grid->height(), openHeight) << "restored";
+        sub->close();
+        settle();
+    }
+}
+
+} // namespace
