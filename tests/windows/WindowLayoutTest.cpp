@@ -16,6 +16,7 @@
 #include "windows/frame/frmRecordFrame.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QRegularExpression>
 #include <QTest>
@@ -256,6 +258,33 @@ TEST_P(WindowLayout, NoControlLiesOverAnotherOrLeavesTheWindow)
         });
     EXPECT_TRUE(faults.isEmpty()) << form.toStdString() << ", " << faults.size() << " faults:\n  "
                                   << faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// Every window at its first-open size shows its caption whole in its title bar, beside the title
+// bar's buttons: a narrow window's bar cut its caption in the middle ("Conf… etion").
+TEST_P(WindowLayout, ItsCaptionReadsWholeInItsTitleBar)
+{
+    const QString form = QString::fromStdString(GetParam());
+    main().resize(kDesktopWidth, kDesktopHeight);
+    settle();
+    QWidget* window = openFormLoaded(form);
+    ASSERT_NE(window, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub)
+        GTEST_SKIP() << "a window of its own: the desktop draws its title";
+    settle();
+    QStyleOptionTitleBar bar;
+    bar.initFrom(sub);
+    bar.text = sub->windowTitle();
+    bar.titleBarFlags = sub->windowFlags();
+    bar.titleBarState = int(sub->windowState());
+    bar.subControls = QStyle::SC_All;
+    bar.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
+    const QRect label = sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, sub);
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    EXPECT_GE(label.width(), QFontMetrics(font).horizontalAdvance(sub->windowTitle()))
+        << '"' << sub->windowTitle().toStdString() << "\" in a window " << sub->width() << " wide";
 }
 
 // Every window at both sizes, each page of its tabs, in English and in German: no date, amount,
