@@ -485,7 +485,11 @@ void ctlEditGrid::CancelCellEdit()
 void ctlEditGrid::StepUpDown(int direction)
 {
     const QString text = m_text->text().trimmed();
-    if (isLocaleNumber(text)) {
+    // A German date such as 29.02.2024 also reads as a number with group separators: a text of
+    // three parts that reads as a date is stepped as one.
+    const qsizetype separators = std::count_if(text.cbegin(), text.cend(), [](QChar ch) { return !ch.isDigit(); });
+    const bool date = !text.isEmpty() && separators >= 2 && vb::IsDate(text);
+    if (!date && isLocaleNumber(text)) {
         const QString base = vb::Format(text, text.contains(QLatin1Char('.')) ? QStringLiteral("0.00") : QStringLiteral("0"));
         double value = 0;
         try {
@@ -496,7 +500,7 @@ void ctlEditGrid::StepUpDown(int direction)
         m_text->setText(shortNumberText(value + direction));
     } else if (!text.isEmpty() && vb::IsDate(text)) {
         const QDate date = vb::CDate(text).date().addDays(direction);
-        m_text->setText(QLocale().toString(date, QLocale::ShortFormat));
+        m_text->setText(vb::ShortDateText(date));
     }
 }
 

@@ -700,10 +700,18 @@ QMdiSubWindow* frmMain::AddChildWindow(QWidget* child)
 
 void frmMain::showActiveWindowInCaption()
 {
+    // The title names the window that fills the frame: the active one maximised, or the work
+    // window maximised behind a helper open beside it. A maximised window in the menu bar's corner
+    // writes its own name into the title whenever the title changes, so naming any other window
+    // here would go back and forth without end.
     QString title = m_captionBase;
-    QMdiSubWindow* sub = m_mdi->activeSubWindow();
-    if (sub && sub->isMaximized() && sub->widget() && !sub->widget()->windowTitle().isEmpty())
-        title += QStringLiteral(" - [%1]").arg(sub->widget()->windowTitle());
+    QMdiSubWindow* shown = nullptr;
+    const QList<QMdiSubWindow*> stacked = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stacked.crbegin(); it != stacked.crend() && !shown; ++it)
+        if ((*it)->isVisible() && (*it)->isMaximized() && (*it)->widget())
+            shown = *it;
+    if (shown && !shown->widget()->windowTitle().isEmpty())
+        title += QStringLiteral(" - [%1]").arg(shown->widget()->windowTitle());
     if (windowTitle() != title)
         setWindowTitle(title);
 }
@@ -728,10 +736,15 @@ void frmMain::subWindowActivated(QMdiSubWindow* sub)
         return;
     const QPointer<QMdiSubWindow> left = m_workWindow;
     m_workWindow = sub;
-    // Going from a maximised window to another shows that one maximised as well, as the area
-    // itself would; the one left keeps its state behind it.
-    if (left && left != sub && left->isMaximized() && !sub->isMaximized() && !sub->isMinimized())
-        sub->showMaximized();
+    // Going from a maximised window to another shows that one maximised instead: one work window
+    // at a time fills the frame, so restoring it shows the windows under it and the title names
+    // the window in front, not one left maximised behind.
+    if (left && left != sub && left->isMaximized() && !sub->isMinimized()) {
+        // Restored first, so the menu bar's corner holds the buttons of the window in front.
+        left->showNormal();
+        if (!sub->isMaximized())
+            sub->showMaximized();
+    }
 }
 
 QList<QMdiSubWindow*> frmMain::arrangedSubWindows() const

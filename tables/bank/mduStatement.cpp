@@ -27,7 +27,7 @@ std::optional<qint32> addStatementRow(clsDatabase& accounts, qint32 bankAccountI
         return std::nullopt;
     const QString name = QStringLiteral("Statement%1 begin with %2")
                              .arg(number)
-                             .arg(QLocale().toString(fromDate, QLocale::ShortFormat));
+                             .arg(vb::ShortDateText(fromDate));
     bool ok = s.PutOpeningBalance(openingBalance);
     ok = s.PutBankAccountID(bankAccountID) && ok;
     ok = s.PutName(name) && ok;

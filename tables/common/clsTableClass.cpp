@@ -221,8 +221,9 @@ QString clsTableClass::Rec2StrValue(const QString& value)
 
 QString clsTableClass::Rec2StrValue(const QDateTime& value)
 {
-    // The short date of the user's locale; the time of day is left out, as dates are kept by day.
-    return mduLib::SqlTextLiteral(QLocale().toString(value.date(), QLocale::ShortFormat));
+    // The short date of the user's locale with its year whole; the time of day is left out, as
+    // dates are kept by day.
+    return mduLib::SqlTextLiteral(vb::ShortDateText(value.date()));
 }
 
 qint16 clsTableClass::NarrowRowCount(qint32 rows)

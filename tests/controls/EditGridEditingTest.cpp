@@ -1,5 +1,6 @@
 #include "EditGridFixture.h"
 
+#include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedMessageService.h"
 
 #include <QAbstractItemView>
@@ -164,11 +165,9 @@ TEST_F(EditGridEditing, UpDownStepsNumbersAndDatesButNotWords)
     grid->SetCellCtl(2, ctlEditGrid::KindNumber);
     ctlUpDown* arrows = grid->GetCellUpDown();
     struct Case { const char* name; QString start; int clicksUp; QString after; };
-    const QString date = QLocale().toString(QDate(2024, 2, 29), QLocale::ShortFormat);
     const Case cases[] = {
         {"whole number down", QStringLiteral("7"), -1, QStringLiteral("6")},
         {"decimal up", QStringLiteral("2.5"), 1, QStringLiteral("3.5")},
-        {"date up a day", date, 1, QLocale().toString(QDate(2024, 3, 1), QLocale::ShortFormat)},
         {"word unchanged", QStringLiteral("abc"), 1, QStringLiteral("abc")},
     };
     for (const Case& c : cases) {
@@ -181,6 +180,33 @@ TEST_F(EditGridEditing, UpDownStepsNumbersAndDatesButNotWords)
         EXPECT_EQ(textBox()->text(), c.after);
         // The arrows never take the focus, so the edit stays open until the cell is left.
         EXPECT_TRUE(textBox()->hasFocus());
+        clickCell(3, 3);
+        EXPECT_EQ(grid->TextMatrix(1, 2), c.after);
+    }
+}
+
+// A date stepped by the arrows reads as the grid's other dates do, with its year whole: the
+// locale's own short form wrote "3/1/24" and "01.03.24".
+TEST_F(EditGridEditing, UpDownStepsADateAndKeepsItsYearWhole)
+{
+    struct Case { const char* locale; QString start; int clicksUp; QString after; };
+    const Case cases[] = {
+        {"en_US", QStringLiteral("2/29/2024"), 1, QStringLiteral("3/1/2024")},
+        {"en_US", QStringLiteral("1/1/2000"), -1, QStringLiteral("12/31/1999")},
+        {"de_DE", QStringLiteral("29.02.2024"), 1, QStringLiteral("01.03.2024")},
+        {"de_DE", QStringLiteral("01.01.2000"), -1, QStringLiteral("31.12.1999")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.start.toStdString());
+        const test::LocaleScope scope{QLocale(QLatin1String(c.locale))};
+        makeGrid(5, 4);
+        grid->SetCellCtl(2, ctlEditGrid::KindNumber);
+        ctlUpDown* arrows = grid->GetCellUpDown();
+        grid->setTextMatrix(1, 2, c.start);
+        clickCell(1, 2);
+        ASSERT_TRUE(arrows->isVisible());
+        QTest::mouseClick(c.clicksUp > 0 ? arrows->upButton() : arrows->downButton(), Qt::LeftButton);
+        EXPECT_EQ(textBox()->text(), c.after);
         clickCell(3, 3);
         EXPECT_EQ(grid->TextMatrix(1, 2), c.after);
     }

@@ -6,20 +6,25 @@
 #include "tests/support/ScriptedClock.h"
 #include "tests/windows/LayoutFaults.h"
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/roads/GridRoads.h"
 #include "tests/windows/history/PurchasedItemFixture.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
+#include "controls/TypeCombo.h"
 #include "lib/mduFormSettings.h"
 #include "windows/RegisterWindows.h"
 #include "windows/frame/frmRecordFrame.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QRegularExpression>
 #include <QTest>
@@ -253,6 +258,33 @@ TEST_P(WindowLayout, NoControlLiesOverAnotherOrLeavesTheWindow)
         });
     EXPECT_TRUE(faults.isEmpty()) << form.toStdString() << ", " << faults.size() << " faults:\n  "
                                   << faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// Every window at its first-open size shows its caption whole in its title bar, beside the title
+// bar's buttons: a narrow window's bar cut its caption in the middle ("Conf… etion").
+TEST_P(WindowLayout, ItsCaptionReadsWholeInItsTitleBar)
+{
+    const QString form = QString::fromStdString(GetParam());
+    main().resize(kDesktopWidth, kDesktopHeight);
+    settle();
+    QWidget* window = openFormLoaded(form);
+    ASSERT_NE(window, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub)
+        GTEST_SKIP() << "a window of its own: the desktop draws its title";
+    settle();
+    QStyleOptionTitleBar bar;
+    bar.initFrom(sub);
+    bar.text = sub->windowTitle();
+    bar.titleBarFlags = sub->windowFlags();
+    bar.titleBarState = int(sub->windowState());
+    bar.subControls = QStyle::SC_All;
+    bar.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
+    const QRect label = sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, sub);
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    EXPECT_GE(label.width(), QFontMetrics(font).horizontalAdvance(sub->windowTitle()))
+        << '"' << sub->windowTitle().toStdString() << "\" in a window " << sub->width() << " wide";
 }
 
 // Every window at both sizes, each page of its tabs, in English and in German: no date, amount,
@@ -574,3 +606,65 @@ TEST_P(WindowFigures, EveryFigureReadsTheSameInEnglishAndGerman)
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowFigures, ::testing::ValuesIn(registeredForms()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+namespace {
+
+// The generated household of ten years: history grids of hundreds of rows.
+class TenYearPages : public test::RoadsFixture {
+protected:
+    test::Home home() const override { return test::Home::TenYears; }
+};
+
+// Maximised by a double click on its title bar, over ten years of rows, the budget's History grid
+// and the product's Purch History grid fill their tab down to its margin, and so do they after the
+// title bar's double click on the restore.
+TEST_F(TenYearPages, AHistoryGridMaximisedByItsTitleBarFillsItsTab)
+{
+    struct Case { const char* form; int margin; int rows; };
+    const Case cases[] = {{"frmBudget", 610, 10}, {"frmProduct", 640, 40}};
+    main().resize(kDesktopWidth, kDesktopHeight);
+    settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        auto* window = qobject_cast<frmRecordFrame*>(openFormLoadedPublic(QLatin1String(c.form)));
+        ASSERT_NE(window, nullptr);
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        if (QLatin1String(c.form) == QLatin1String("frmProduct")) {
+            // The product bought most often: a history longer than the tab.
+            const QString most = test::valueOf(gProductDatabase,
+                "select Product.Name from PurchaseDetail inner join Purchase on PurchaseDetail.PurchaseID = "
+                "Purchase.PurchaseID inner join ShoppingItem on PurchaseDetail.ShoppingItemID = "
+                "ShoppingItem.ShoppingItemID inner join Product on ShoppingItem.ProductID = Product.ProductID "
+                "where Purchase.Status = 'C' group by Product.Name order by count(*) desc").section(u'|', 0, 0);
+            ASSERT_FALSE(most.isEmpty());
+            window->cboName()->setListIndex(window->cboName()->findText(most));
+            settle();
+        }
+        window->sstDetails()->setCurrentIndex(4);
+        settle();
+        ctlEditGrid* grid = window->grdItem();
+        const int bar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        const QPoint titleBar(sub->width() / 3, bar / 2);
+        const int openHeight = grid->height();
+        doubleClickAt(sub, titleBar);
+        settle();
+        settle();
+        ASSERT_TRUE(sub->isMaximized());
+        const int tab = frmRecordFrame::TwipsRect(window->sstDetails()).height();
+        EXPECT_NEAR(frmRecordFrame::TwipsRect(grid).height(), tab - c.margin, 30);
+        const int cells = mduFormLib::PixelsToTwips(grid->Grid()->height());
+        const int rows = grid->Rows() * grid->Grid()->RowHeight(1);
+        EXPECT_GE(grid->Rows(), c.rows) << "ten years of history";
+        EXPECT_GE(cells + 60, std::min(tab - c.margin, rows)) << grid->Rows() << " rows";
+        saveGrab(window->window(), QStringLiteral("ten-years-history-maximised-%1").arg(QLatin1String(c.form)));
+        sub->showNormal();
+        settle();
+        settle();
+        EXPECT_EQ(grid->height(), openHeight) << "restored";
+        sub->close();
+        settle();
+    }
+}
+
+} // namespace

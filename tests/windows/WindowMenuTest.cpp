@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QPointer>
+#include <QStyle>
 
 using namespace cw;
 using namespace cw::test;
@@ -155,29 +156,60 @@ TEST_F(WindowMenu, HelpersClosedByTheirButtonsLeaveTheList)
 
 // The main window's title names the window in front while that one fills the frame, not the
 // one maximised before it.
-TEST_F(WindowMenu, DISABLED_TheMainTitleFollowsTheActiveWindow)
+TEST_F(WindowMenu, TheMainTitleFollowsTheActiveWindow)
 {
+    QWidget* list = openFormLoaded("frmShoppingList");
     auto* meal = qobject_cast<frmRecordFrame*>(openFormLoaded("frmMealOrganizer"));
-    ASSERT_NE(meal, nullptr);
+    ASSERT_TRUE(list && meal);
     pick(meal, 1);
-    meal->parentWidget()->showMaximized();
+    auto* listFrame = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+    auto* mealFrame = qobject_cast<QMdiSubWindow*>(meal->parentWidget());
+    ASSERT_TRUE(listFrame && mealFrame);
+    // Side by side, so a click can reach either title bar.
+    listFrame->move(0, 0);
+    mealFrame->move(listFrame->width() / 2, listFrame->height() / 2);
     settle();
-    EXPECT_TRUE(main().windowTitle().contains("Week 51 - Meal Organizer")) << main().windowTitle().toStdString();
+    const int bar = mealFrame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, mealFrame);
+    auto titleBar = [&](QMdiSubWindow* f) { return QPoint(f->width() / 3, bar / 2); };
+    auto title = [&] { return main().windowTitle().toStdString(); };
 
-    QWidget* product = openFormLoaded("frmProduct");
-    ASSERT_NE(product, nullptr);
+    doubleClickAt(mealFrame, titleBar(mealFrame));
     settle();
-    EXPECT_FALSE(main().windowTitle().contains("Meal Organizer")) << main().windowTitle().toStdString();
-    if (product->parentWidget()->isMaximized())
-        EXPECT_TRUE(main().windowTitle().contains(product->windowTitle())) << main().windowTitle().toStdString();
+    ASSERT_TRUE(mealFrame->isMaximized());
+    EXPECT_TRUE(main().windowTitle().endsWith(" - [Week 51 - Meal Organizer]")) << title();
 
-    // Back to the meal organizer by its Window entry, then restored: the title is the program's.
-    entries()[0]->trigger();
+    // Restored, the title is the program's; a click on the list makes it the one in front.
+    mealFrame->showNormal();
     settle();
-    EXPECT_TRUE(main().windowTitle().contains("Week 51 - Meal Organizer")) << main().windowTitle().toStdString();
-    main().findChild<QMdiArea*>()->activeSubWindow()->showNormal();
+    EXPECT_FALSE(main().windowTitle().contains("[")) << title();
+    clickAt(listFrame, titleBar(listFrame));
     settle();
-    EXPECT_FALSE(main().windowTitle().contains("[")) << main().windowTitle().toStdString();
+    ASSERT_EQ(main().findChild<QMdiArea*>()->activeSubWindow(), listFrame);
+    EXPECT_FALSE(main().windowTitle().contains("[")) << title();
+    doubleClickAt(listFrame, titleBar(listFrame));
+    settle();
+    ASSERT_TRUE(listFrame->isMaximized());
+    EXPECT_TRUE(main().windowTitle().endsWith(" - [" + list->windowTitle() + "]")) << title();
+    EXPECT_FALSE(main().windowTitle().contains("Meal Organizer")) << title();
+
+    // Back to the meal organizer by its Window entry: it fills the frame in the list's place.
+    chooseWindowItem("Week 51");
+    EXPECT_TRUE(mealFrame->isMaximized());
+    EXPECT_FALSE(listFrame->isMaximized());
+    EXPECT_TRUE(main().windowTitle().endsWith(" - [Week 51 - Meal Organizer]")) << title();
+    EXPECT_FALSE(main().windowTitle().contains(list->windowTitle())) << title();
+
+    // Restored again, the title is the program's and stays so: nothing writes it back and forth.
+    mealFrame->showNormal();
+    settle();
+    const QString restored = main().windowTitle();
+    EXPECT_FALSE(restored.contains("[")) << title();
+    int changes = 0;
+    QObject::connect(&main(), &QWidget::windowTitleChanged, &main(), [&] { ++changes; });
+    for (int i = 0; i < 20; ++i)
+        settle();
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(main().windowTitle(), restored);
 }
 
 // Each arranged window keeps at least the size it opened at: its controls were placed for it.

@@ -7,6 +7,7 @@
 #include "platform/VbValue.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -292,6 +293,29 @@ QList<MappingEntry> ParseMapping(const QStringList& lines)
 
 namespace {
 
+// An amount of a mapped file in the file's own form, whatever the user's locale: a point before
+// the cents and commas between thousands ("1234.56", "$1,234.56", a quoted "1,234.50"); read in
+// the locale, "1234.56" was 123456 in German. A text of another form is read as before.
+double mappedAmount(QString text)
+{
+    QString plain = text.trimmed();
+    plain.remove(QLatin1Char('"'));
+    plain.remove(QLatin1Char(','));
+    bool negative = false;
+    if (plain.startsWith(QLatin1Char('(')) && plain.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        plain = plain.mid(1, plain.size() - 2);
+    }
+    static const QRegularExpression sign(QStringLiteral("^[^0-9.+-]+|[^0-9.]+$"));
+    plain.remove(sign);
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain, &ok);
+    if (ok && std::isfinite(value))
+        return std::round((negative ? -value : value) * 100) / 100;
+    text.remove(QLatin1Char(','));
+    return mduLib::MoneyTextToDouble(text);
+}
+
 // One section of a mapped source; the row after the last one written.
 int readSection(ctlEditGrid& grid, const QStringList& source, int n, const QString& section, const QString& end, int next)
 {
@@ -345,10 +369,7 @@ int readSection(ctlEditGrid& grid, const QStringList& source, int n, const QStri
             continue;
         startRow(grid, row);
         grid.setTextMatrix(row, ColItem, name);
-        // A quoted amount keeps its thousands separators, which the earlier reader dropped too.
-        QString amount = f.value(amountAt);
-        amount.remove(QLatin1Char(','));
-        const double value = mduLib::MoneyTextToDouble(amount);
+        const double value = mappedAmount(f.value(amountAt));
         setPeriods(grid, row, mduLib::NumberText(value));
         ++row;
     }

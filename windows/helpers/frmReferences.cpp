@@ -45,6 +45,7 @@
 #include <QLocale>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -721,6 +722,15 @@ void frmReferences::FillDefaults()
     int labelTop = 360;
     int listTop = 360;
     int bottom = 0;
+    // A label wraps its key between words, never inside one: in a larger face a one-word key
+    // ("ShoppingList") was wider than the label and cut, so the labels widen to their widest word
+    // and the lists move over by as much.
+    const QFontMetrics metrics(m_fraDefaults->font());
+    int labelWidth = 1620;
+    for (const mduReferences::DefaultRow& row : rows)
+        for (const QString& word : row.key.split(u' ', Qt::SkipEmptyParts))
+            labelWidth = std::max(labelWidth, mduFormLib::PixelsToTwips(metrics.horizontalAdvance(word) + 4));
+    const int wider = labelWidth - 1620;
     for (int index = 0; index < rows.size(); ++index) {
         const mduReferences::DefaultRow& row = rows[index];
         auto* label = new QLabel(row.key, m_fraDefaults);
@@ -734,7 +744,7 @@ void frmReferences::FillDefaults()
         // A label takes the lines its key needs ("Grocery Shopping Acc" wraps, in a larger face
         // onto three); the next line starts below the tallest label of this one.
         const int labelHeight =
-            std::max(435, mduFormLib::PixelsToTwips(label->heightForWidth(mduFormLib::TwipsToPixels(1620))));
+            std::max(435, mduFormLib::PixelsToTwips(label->heightForWidth(mduFormLib::TwipsToPixels(labelWidth))));
         if (index > 0 && newLine) {
             const int next = std::max(labelTop + 420, bottom);
             listTop += next - labelTop;
@@ -744,8 +754,8 @@ void frmReferences::FillDefaults()
             labelTop += 100;
             listTop = labelTop;
         }
-        place(label, newLine ? 240 : 4220, labelTop, 1620, labelHeight);
-        place(list, newLine ? 1920 : 5920, listTop, 2200, 315);
+        place(label, newLine ? 240 : 4220 + wider, labelTop, labelWidth, labelHeight);
+        place(list, newLine ? 1920 + wider : 5920 + 2 * wider, listTop, 2200, 315);
         bottom = std::max({newLine ? 0 : bottom, labelTop + labelHeight, listTop + 315});
 
         clsTableClass* table = nullptr;
@@ -769,7 +779,7 @@ void frmReferences::FillDefaults()
         m_lblDefault << label;
         m_cboDefault << list;
     }
-    m_fraDefaults->resize(mduFormLib::TwipsToPixels(8400), mduFormLib::TwipsToPixels(bottom + 120));
+    m_fraDefaults->resize(mduFormLib::TwipsToPixels(8400 + 2 * wider), mduFormLib::TwipsToPixels(bottom + 120));
 }
 
 void frmReferences::onDefaultChosen(int index)

@@ -81,7 +81,9 @@ TEST(Statements, FirstStatementRunsOnePeriodFromTheOpeningDate)
         ASSERT_TRUE(s.ExecuteSQL("select * from Statement"));
         EXPECT_EQ(s.GetStatementDate().date(), c.to);
         EXPECT_EQ(s.GetStatus(), "T");
-        EXPECT_TRUE(s.GetName().startsWith("Statement1 begin with "));
+        // Named after its first day, its year whole as every date a person reads.
+        EXPECT_EQ(s.GetName(), "Statement1 begin with " + vb::ShortDateText(c.opening));
+        EXPECT_TRUE(s.GetName().endsWith(QString::number(c.opening.year())));
         EXPECT_TRUE(s.Editable());
 
         // Asked again, the account keeps its one statement.

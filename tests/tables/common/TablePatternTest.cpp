@@ -124,7 +124,7 @@ TEST_F(TablePattern, Rec2StrWritesDatesAndMemosBetweenApostrophes)
     system.SetDatabase(db.get());
     ASSERT_TRUE(system.ExecuteSQL(QStringLiteral("Select * from System")));
     ASSERT_TRUE(system.Move(QStringLiteral("First")));
-    EXPECT_EQ(system.Rec2Str(), QStringLiteral("'2.0','English','','Hi', 2026,'12/13/26','12/1/26','1/2/26'"));
+    EXPECT_EQ(system.Rec2Str(), QStringLiteral("'2.0','English','','Hi', 2026,'12/13/2026','12/1/2026','1/2/2026'"));
 }
 
 TEST_F(TablePattern, FieldNameStrListsTheColumns)

@@ -609,31 +609,44 @@ TEST_F(BudgetWindowTest, AFileWhoseColumnsDoNotFitIsRefusedWithTheGridKept)
     }
 }
 
+// A mapped file's figures are in the file's own form, a point before the cents, whatever the
+// user's locale: in German "1200.40" was read as 120040.
 TEST_F(BudgetWindowTest, AMappedImportReadsEachSectionWithItsTotalLine)
 {
-    frmBudget* w = open();
-    ASSERT_NE(w, nullptr);
     QTemporaryDir dir;
     const QString source = dir.filePath("Budget.txt");
     ASSERT_TRUE(textio::WriteLinesAtomically(source, {"Household budget,,", ",Income,", ",Salary,3000", ",Interest,\"1,234.50\"",
-                                              ",Total Income,4234.50", ",Outgoings,", ",Rent,1200", ",Power,150",
-                                              ",Totals,1350"}));
+                                              ",Total Income,4234.50", ",Outgoings,", ",Rent,1200.40", ",Power,$150.25",
+                                              ",Totals,1350.65"}));
     ASSERT_TRUE(QDir().mkpath(gIniFolder + "TallybookMapping"));
     ASSERT_TRUE(textio::WriteLinesAtomically(gIniFolder + "TallybookMapping/Budget.ini", {"Income=1", "Outgoings=1", "Totals"}));
-    boxes.answerFile(source);
-    EXPECT_TRUE(WindowRegistry::instance().runCommand(5, 3));
-    settle();
-    ctlEditGrid* grid = w->grdBudget();
-    QStringList items;
-    for (int r = 1; r < grid->Rows() && !grid->TextMatrix(r, ColItem).isEmpty(); ++r)
-        items << grid->TextMatrix(r, ColItem);
-    EXPECT_EQ(items, (QStringList{"Income", "Salary", "Interest", "Income Totals", "Outgoings", "Rent", "Power",
-                                  "Outgoings Totals", "TOTAL"}));
-    EXPECT_EQ(grid->TextMatrix(3, 4), money(1234.5));
-    EXPECT_EQ(grid->TextMatrix(3, 15), money(1234.5));
-    EXPECT_EQ(grid->TextMatrix(7, 10), money(150));
-    EXPECT_EQ(grid->RowData(2), -1);
-    EXPECT_TRUE(w->RecordChanged());
+    for (const char* locale : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        const test::LocaleScope scope{QLocale(QLatin1String(locale))};
+        frmBudget* w = open();
+        ASSERT_NE(w, nullptr);
+        boxes.answerFile(source);
+        EXPECT_TRUE(WindowRegistry::instance().runCommand(5, 3));
+        settle();
+        ctlEditGrid* grid = w->grdBudget();
+        // The grid writes amounts with the locale's own currency.
+        auto money = [](double amount) { return QLocale().toCurrencyString(amount, QLocale().currencySymbol(), 2); };
+        QStringList items;
+        for (int r = 1; r < grid->Rows() && !grid->TextMatrix(r, ColItem).isEmpty(); ++r)
+            items << grid->TextMatrix(r, ColItem);
+        EXPECT_EQ(items, (QStringList{"Income", "Salary", "Interest", "Income Totals", "Outgoings", "Rent", "Power",
+                                      "Outgoings Totals", "TOTAL"}));
+        EXPECT_EQ(grid->TextMatrix(2, 4), money(3000));
+        EXPECT_EQ(grid->TextMatrix(3, 4), money(1234.5));
+        EXPECT_EQ(grid->TextMatrix(3, 15), money(1234.5));
+        EXPECT_EQ(grid->TextMatrix(6, 4), money(1200.4));
+        EXPECT_EQ(grid->TextMatrix(7, 10), money(150.25));
+        EXPECT_EQ(grid->RowData(2), -1);
+        EXPECT_TRUE(w->RecordChanged());
+        w->setRecordChanged(false);
+        w->parentWidget()->close();
+        settle();
+    }
 }
 
 // A column out of range in the mapping file was converted to int (undefined, an abort under the

@@ -57,6 +57,14 @@ TEST_F(HelperBesideWork, TheCalendarOpensBesideAMaximisedWindowAndHandsItTheFron
     EXPECT_TRUE(work->isVisible());
     EXPECT_FALSE(otherFrame->isMaximized());
     EXPECT_EQ(otherFrame->geometry(), otherBefore);
+    // The title names the window filling the frame behind the calendar, and stays so.
+    const QString title = main().windowTitle();
+    EXPECT_TRUE(title.endsWith(" - [" + work->windowTitle() + "]")) << title.toStdString();
+    int titleChanges = 0;
+    QObject::connect(&main(), &QWidget::windowTitleChanged, calendar, [&] { ++titleChanges; });
+    for (int i = 0; i < 20; ++i)
+        settle();
+    EXPECT_EQ(titleChanges, 0);
     saveGrab(&main(), "calendar-beside-maximised-work");
 
     calendarFrame->close();

@@ -537,28 +537,39 @@ TEST_F(References, EveryDefaultKeyReadsWholeInALargerFace)
 {
     const QFont before = QApplication::font();
     const auto restore = qScopeGuard([before] { QApplication::setFont(before); });
-    QFont larger = before;
-    larger.setPointSizeF(before.pointSizeF() * 1.5);
-    QApplication::setFont(larger);
-    frmReferences* w = open();
-    ASSERT_NE(w, nullptr);
-    showTab(w, 2);
-    QList<QWidget*> placed;
-    for (int i = 0;; ++i) {
-        auto* label = w->findChild<QLabel*>(QStringLiteral("lblDefault_%1").arg(i));
-        auto* list = w->findChild<QComboBox*>(QStringLiteral("cboDefault_%1").arg(i));
-        if (!label || !list)
-            break;
-        SCOPED_TRACE(label->text().toStdString());
-        EXPECT_LE(label->heightForWidth(label->width()), label->height());
-        placed << label << list;
+    for (const double scale : {1.0, 1.5}) {
+        for (const char* locale : {"en_US", "de_DE"}) {
+            SCOPED_TRACE(std::string(locale) + (scale > 1 ? " larger face" : " own face"));
+            const test::LocaleScope scope{QLocale(QLatin1String(locale))};
+            QFont face = before;
+            face.setPointSizeF(before.pointSizeF() * scale);
+            QApplication::setFont(face);
+            frmReferences* w = open();
+            ASSERT_NE(w, nullptr);
+            showTab(w, 2);
+            QList<QWidget*> placed;
+            for (int i = 0;; ++i) {
+                auto* label = w->findChild<QLabel*>(QStringLiteral("lblDefault_%1").arg(i));
+                auto* list = w->findChild<QComboBox*>(QStringLiteral("cboDefault_%1").arg(i));
+                if (!label || !list)
+                    break;
+                SCOPED_TRACE(label->text().toStdString());
+                EXPECT_LE(label->heightForWidth(label->width()), label->height());
+                // Each word of the key on a line of its own at most: no word is wider than its label.
+                for (const QString& word : label->text().split(u' ', Qt::SkipEmptyParts))
+                    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(word), label->contentsRect().width()) << word.toStdString();
+                placed << label << list;
+            }
+            ASSERT_GE(placed.size(), 12);
+            for (int a = 0; a < placed.size(); ++a)
+                for (int b = a + 1; b < placed.size(); ++b)
+                    EXPECT_FALSE(placed[a]->geometry().intersects(placed[b]->geometry()))
+                        << placed[a]->objectName().toStdString() << " and " << placed[b]->objectName().toStdString();
+            saveGrab(helperFrame(w), QStringLiteral("references-defaults-%1-%2").arg(QLatin1String(locale)).arg(scale));
+            helperFrame(w)->close();
+            settle();
+        }
     }
-    ASSERT_GE(placed.size(), 12);
-    for (int a = 0; a < placed.size(); ++a)
-        for (int b = a + 1; b < placed.size(); ++b)
-            EXPECT_FALSE(placed[a]->geometry().intersects(placed[b]->geometry()))
-                << placed[a]->objectName().toStdString() << " and " << placed[b]->objectName().toStdString();
-    saveGrab(helperFrame(w), QStringLiteral("references-defaults-larger-face"));
 }
 
 // Alt and a letter opens one menu of the bar: each menu has a letter of its own, the first of its
