@@ -699,18 +699,54 @@ QList<TableRef> tableRefs(const Toks& t)
     return refs;
 }
 
+// The SELECT each token belongs to, numbered from 0 for the statement's own, and the SELECT
+// around each one (-1 for the statement's own): a "(" that opens a subquery starts a new one.
+struct SelectScopes {
+    QList<int> ofToken;
+    QList<int> parent{-1};
+};
+
+SelectScopes selectScopes(const Toks& t)
+{
+    SelectScopes scopes;
+    scopes.ofToken.reserve(t.size());
+    QList<int> open{0};
+    for (int i = 0; i < t.size(); ++i) {
+        scopes.ofToken.append(open.last());
+        if (t[i].isPunct("(")) {
+            if (i + 1 < t.size() && t[i + 1].isWord("select")) {
+                scopes.parent.append(open.last());
+                open.append(int(scopes.parent.size()) - 1);
+            } else {
+                open.append(open.last());
+            }
+        } else if (t[i].isPunct(")") && open.size() > 1) {
+            open.removeLast();
+        }
+    }
+    return scopes;
+}
+
 // Linked tables get their schema; Product.ProductID on a saved query reads the query's column.
+// A name is sought first in the saved queries of its own SELECT, then of the SELECTs around it,
+// as the engine resolves it: a subquery's condition on Product.Name reads the subquery's own
+// query, not the outer one's, which would tie the subquery to every outer row.
 Toks resolveNames(const Toks& in, SchemaInfo& schema)
 {
     Toks t = in;
     const QList<TableRef> refs = tableRefs(t);
     if (refs.isEmpty()) return t;
+    const SelectScopes scopes = selectScopes(t);
     QSet<QString> visible;
     QStringList views;
+    QList<int> viewScopes;
     for (const TableRef& r : refs) {
         visible.insert(r.name.toLower());
         if (!r.alias.isEmpty()) visible.insert(r.alias.toLower());
-        if (schema.isView(r.name)) views.append(r.alias.isEmpty() ? r.name : r.alias + QLatin1Char('\x1f') + r.name);
+        if (schema.isView(r.name)) {
+            views.append(r.alias.isEmpty() ? r.name : r.alias + QLatin1Char('\x1f') + r.name);
+            viewScopes.append(scopes.ofToken.value(r.index));
+        }
     }
     if (!views.isEmpty()) {
         for (int i = 0; i + 2 < t.size(); ++i) {
@@ -720,7 +756,15 @@ Toks resolveNames(const Toks& in, SchemaInfo& schema)
             if (!(col.kind == Token::Word || col.kind == Token::QuotedIdent)) continue;
             if (visible.contains(t[i].text.toLower())) continue;
             const QString qualified = t[i].text + u'.' + col.text;
-            for (const QString& v : views) {
+            // The queries of the name's own SELECT, then outwards, then any other in the statement.
+            QList<int> order;
+            for (int s = scopes.ofToken.value(i); s >= 0; s = scopes.parent.value(s, -1))
+                for (int v = 0; v < views.size(); ++v)
+                    if (viewScopes[v] == s) order.append(v);
+            for (int v = 0; v < views.size(); ++v)
+                if (!order.contains(v)) order.append(v);
+            for (int index : order) {
+                const QString& v = views[index];
                 const QString ref = v.section(QLatin1Char('\x1f'), 0, 0);
                 const QString viewName = v.contains(QLatin1Char('\x1f')) ? v.section(QLatin1Char('\x1f'), 1) : v;
                 QString found;

@@ -5,6 +5,10 @@
     money rows through records / money rows through SQLite's C API   goal <= 3
     purchase write, one commit / the same write through the C API      goal <= 1.3
     data layer                 / hand-written prepared statements    goal <= 1.2 (each pair)
+
+and the times stated as a limit:
+
+    a shopping item search by name, all it sets off, en_US and de_DE, first and again   goal <= 100 ms
 """
 import json
 import math
@@ -45,11 +49,22 @@ def line(label, numerator, denominator, goal, times):
     print(f"  {label}: {times[numerator]:.3f} ms / {times[denominator]:.3f} ms = {ratio:.2f}x (goal {goal}x, {mark})")
 
 
+def limit(label, name, goal_ms, times):
+    if name not in times:
+        print(f"  {label}: not measured in this run")
+        return
+    mark = "met" if times[name] <= goal_ms else "NOT met"
+    print(f"  {label}: {times[name]:.3f} ms (goal {goal_ms} ms, {mark})")
+
+
 def main():
     times = load(sys.argv[1])
     line("start to main window / C API money rows", "BM_ColdStartLargeHousehold", "MoneyRows_CApi", 3, times)
     line("record-set money rows / C API money rows", "MoneyRows_RecordSet", "MoneyRows_CApi", 3, times)
     line("purchase write, one commit / C API", "BM_PurchaseConfirmWrite/0", "BM_PurchaseConfirmWrite_CApi", 1.3, times)
+    for locale, code in (("en_US", 0), ("de_DE", 1)):
+        for pass_label, p in (("first", 1), ("again", 2)):
+            limit(f"shopping item search by name, {locale}, {pass_label}", f"BM_NameSearch/locale:{code}/pass:{p}", 100, times)
     pairs = sorted(k[: -len("_Layer")] for k in times if k.endswith("_Layer") and k[: -len("_Layer")] + "_Hand" in times)
     if not pairs:
         print("  data layer / hand-written statements: not measured in this run")

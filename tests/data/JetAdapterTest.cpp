@@ -19,6 +19,7 @@ protected:
         run("INSERT INTO Product (Name, CategoryID, Price, Bought, Status) VALUES ('Apple', 2, 0.4, #2026-12-10#, 'C')");
         run("CREATE VIEW qryProduct AS SELECT Product.ProductID, Product.Name, Category.Name, Product.Status, Product.Price "
             "FROM Product INNER JOIN Category ON Product.CategoryID = Category.CategoryID");
+        run("CREATE VIEW qryProductPrice AS SELECT Product.ProductID, Product.Price FROM Product");
     }
 };
 
@@ -52,6 +53,13 @@ TEST_F(JetAdapter, SelectTextsGiveTheRowsTheyMeant)
         {"saved query star", "SELECT * FROM qryProduct WHERE Product.ProductID = 2", {"2|Cheese|Dairy|T|7.25"}},
         {"in list", "SELECT Name FROM Product WHERE ProductID IN (1, 3) ORDER BY ProductID", {"Bob's Milk", "Apple"}},
         {"sub-select", "SELECT Name FROM Category WHERE CategoryID IN (SELECT CategoryID FROM Product WHERE Status = 'T')", {"Dairy"}},
+        // Product.Price inside the sub-select is its own saved query's: read as the outer one's it
+        // would tie the average to each outer row.
+        {"sub-select over another saved query reads its own columns",
+         "SELECT Product.Name FROM qryProduct WHERE Product.Price > (SELECT Avg(Product.Price) FROM qryProductPrice)", {"Cheese"}},
+        {"sub-select tied to the outer row by a name only the outer query has",
+         "SELECT Product.Name FROM qryProduct WHERE Product.ProductID IN (SELECT ProductID FROM qryProductPrice WHERE Category.Name = 'Fruit')",
+         {"Apple"}},
         {"group and count", "SELECT CategoryID, Count(*) AS N FROM Product GROUP BY CategoryID ORDER BY 1", {"1|2", "2|1"}},
         {"mod", "SELECT 7 Mod 3 FROM Category WHERE CategoryID = 1", {"1"}},
     };
