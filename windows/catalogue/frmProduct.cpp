@@ -660,9 +660,11 @@ void frmProduct::openCalculator(QWidget* target)
     WindowRegistry& registry = WindowRegistry::instance();
     if (!registry.hasForm(QStringLiteral("frmCalculator")))
         return;
+    // The call is matched by its argument types: given a widget and whole-number places it found
+    // no method, and the calculator stood open with Set disabled, writing nothing back.
     if (QWidget* calculator = registry.openForm(QStringLiteral("frmCalculator")))
-        QMetaObject::invokeMethod(calculator, "UseCalculator", Q_ARG(QWidget*, target), Q_ARG(QString, objectName()),
-                                  Q_ARG(int, 0), Q_ARG(int, 0), Q_ARG(int, 0));
+        QMetaObject::invokeMethod(calculator, "UseCalculator", Qt::DirectConnection, Q_ARG(QObject*, target),
+                                  Q_ARG(QString, objectName()), Q_ARG(double, 0), Q_ARG(double, 0), Q_ARG(int, 0));
 }
 
 bool frmProduct::eventFilter(QObject* watched, QEvent* event)

@@ -11,6 +11,7 @@
 #include "tests/windows/WindowTest.h"
 #include "tests/windows/catalogue/TabLayoutCheck.h"
 #include "windows/catalogue/frmProduct.h"
+#include "windows/helpers/frmCalculator.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -455,6 +457,66 @@ TEST_F(ProductWindow, AProductIsShownByNameAndTakesACalculatorsResult)
     ASSERT_TRUE(QMetaObject::invokeMethod(w, "ReturnFromCalculator", Q_ARG(QWidget*, qty), Q_ARG(QString, QStringLiteral("12.5"))));
     EXPECT_EQ(qty->Text(), QStringLiteral("12.5"));
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
+}
+
+// A click on "Quality:" or "Weight:" opens the calculator for that box: its Set writes the result
+// into the box and the save stores it. The calculator opened, but with Set
+// disabled and nothing written back, as the call never reached it.
+TEST_F(ProductWindow, TheQuantityAndWeightLabelsHandTheirBoxToTheCalculator)
+{
+    struct Case {
+        const char* name;
+        QLocale locale;
+        const char* label;
+        const char* box;
+        QString keys;
+        QString shown;
+        const char* column;
+        double stored;
+    };
+    const Case cases[] = {
+        {"quantity, English", QLocale(QLocale::English, QLocale::UnitedStates), "lblQty", "txtQty", "7*6", "42", "Qty", 42},
+        {"weight, German", QLocale(QLocale::German, QLocale::Germany), "lblWeight", "txtWeight", "9*5", "45", "Weight", 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LocaleScope locale(c.locale);
+        frmProduct* w = open();
+        ASSERT_TRUE(w);
+        w->sstDetails()->setCurrentIndex(1);
+        settle();
+        auto* label = w->findChild<QLabel*>(QLatin1String(c.label));
+        auto* number = w->findChild<ctlNumericText*>(QLatin1String(c.box));
+        ASSERT_TRUE(label && number);
+        // The calculator waits inside the click: a hand on it presses the keys and Set then.
+        bool setWasEnabled = false;
+        QTimer hand;
+        hand.setInterval(10);
+        QObject::connect(&hand, &QTimer::timeout, [&] {
+            auto* calculator = qobject_cast<frmCalculator*>(WindowRegistry::instance().findForm(QStringLiteral("frmCalculator")));
+            if (!calculator || !calculator->waiting())
+                return;
+            hand.stop();
+            auto* set = calculator->findChild<QPushButton*>(QStringLiteral("Operator_5"));
+            setWasEnabled = set && set->isEnabled();
+            QTest::keyClicks(calculator, c.keys);
+            if (set)
+                clickAt(set, set->rect().center());
+        });
+        hand.start();
+        clickAt(label, label->rect().center());
+        settle();
+        hand.stop();
+        EXPECT_TRUE(setWasEnabled) << "the calculator was not waiting for this box with Set enabled";
+        EXPECT_EQ(number->Text(), c.shown);
+        const QString name = w->cboName()->currentText();
+        w->ClickCmdSave();
+        settle();
+        EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select %1 from Product where Name='%2'").arg(QLatin1String(c.column), name)).toDouble(),
+                         c.stored);
+        w->parentWidget()->close();
+        settle();
+    }
 }
 
 // Weight and quantity are number boxes: letters never stand in them, the arrows step by one
