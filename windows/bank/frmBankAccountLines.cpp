@@ -804,7 +804,15 @@ void frmBankAccount::ShowClosingBalanceLine(ctlEditGrid* grid, qint32 statementI
         date = vb::ShortDateText(to.isValid() ? to : AddStatementPeriod(todayText));
     } else {
         QString opening = grid->TextMatrix(1, 1);
-        date = vb::ShortDateText(AddStatementPeriod(opening));
+        // The open statement's own last day, once it has one after the opening line: a save
+        // writes the closing line's date back as that day, and one period after the opening
+        // date would move a last day the user never touched.
+        QDate to;
+        const QDate from = dateOfText(opening);
+        if (gBankDatabase && accountID() > 0 && from.isValid())
+            if (const auto latest = mduStatement::LatestStatement(*gBankDatabase, accountID()); latest && latest->toDate > from)
+                to = latest->toDate;
+        date = vb::ShortDateText(to.isValid() ? to : AddStatementPeriod(opening));
         if (m_tvStatement->topLevelItemCount() > 0)
             m_tvStatement->topLevelItem(0)->setText(0, date);
     }

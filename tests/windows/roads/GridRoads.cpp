@@ -213,6 +213,21 @@ Opened openList(RoadsFixture& f, int tab, int col)
     return o;
 }
 
+// A stored figure as C-locale text: a German run compares the same number with the same words.
+QString figureOf(clsDatabase* db, const QString& sql)
+{
+    try {
+        auto rs = db->OpenRecordSetOrThrow(sql);
+        if (rs->IsEOF())
+            return QString();
+        const QVariant v = rs->Field(0);
+        return v.isNull() ? QStringLiteral("<null>") : QString::number(v.toDouble(), 'g', 15);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << sql.toStdString() << ": " << e.what();
+    }
+    return QString();
+}
+
 // ---- The register -----------------------------------------------------------------------------
 
 Opened openRegister(RoadsFixture& f, Home home)
@@ -224,10 +239,14 @@ Opened openRegister(RoadsFixture& f, Home home)
     if (home == Home::New) {
         o.line.id = 1;
     } else {
-        // The newest line of the everyday account already in a statement.
+        // The newest debit of the everyday account's newest statement: the register leaves out
+        // the lines of the closed statements before it.
         o.line.id = valueOf(gBankDatabase, QStringLiteral("select max(t.BankAccountTransactionID) from BankAccountTransaction t, "
-                                                          "StatementAccountTransaction s where s.BankAccountTransactionID = "
-                                                          "t.BankAccountTransactionID and t.BankAccountID = 1 and t.Amount < 0"))
+                                                          "StatementAccountTransaction s, Statement st where "
+                                                          "s.BankAccountTransactionID = t.BankAccountTransactionID and "
+                                                          "s.StatemetID = st.StatementID and st.BankAccountID = 1 and "
+                                                          "st.StatementNumber = (select max(StatementNumber) from Statement "
+                                                          "where BankAccountID = 1) and t.BankAccountID = 1 and t.Amount < 0"))
                         .toLongLong();
     }
     choose(w, valueOf(gBankDatabase, QStringLiteral("select Name from BankAccount where BankAccountID = 1")));
@@ -251,7 +270,9 @@ QStringList registerRows(const LineKey& line)
     out << rowsOf(gBankDatabase, QStringLiteral("select BankAccountID, Description, TransactionDate, PayByID from "
                                                 "BankAccountTransaction where BankAccountTransactionID = %1")
                                      .arg(line.id));
-    out << rowsOf(gBankDatabase, QStringLiteral("select * from Statement order by StatementID"));
+    // The register's own statements; another account shown by the record bar makes its first
+    // statement when it has none.
+    out << rowsOf(gBankDatabase, QStringLiteral("select * from Statement where BankAccountID = 1 order by StatementID"));
     out << rowsOf(gBankDatabase, QStringLiteral("select StatemetID, BankAccountTransactionID from "
                                                 "StatementAccountTransaction order by StatemetID, BankAccountTransactionID"));
     out << rowsOf(gBankDatabase, QStringLiteral("select * from BankAccount order by BankAccountID"));
@@ -671,6 +692,11 @@ const std::vector<GridCase>& gridCases()
         {"Register", true, 4, "90.5", "-90.5",
          [] {
              exec(gBankDatabase, "update BankAccount set OpeningDate = #2025-01-01#, OpeningBalance = 0 where BankAccountID = 1");
+             // A second account for the record bar to move to.
+             exec(gBankDatabase, "insert into BankAccount (BankAccountID, Name, Description, OpeningDate, BankID, "
+                                 "AccountTypeID, OpeningBalance, StatementPeriodID) select 2, 'Savings', 'Savings', "
+                                 "#2025-01-01#, BankID, AccountTypeID, 0, StatementPeriodID from BankAccount where "
+                                 "BankAccountID = 1");
              for (const char* row : {"1, 1, 'Groceries', 2, -15, #2025-01-03#", "2, 1, 'Salary', 2, 100, #2025-01-05#",
                                      "3, 1, 'Power', 2, -80, #2025-01-09#"})
                  exec(gBankDatabase, QStringLiteral("insert into BankAccountTransaction (BankAccountTransactionID, "
@@ -680,14 +706,14 @@ const std::vector<GridCase>& gridCases()
          },
          openRegister,
          [](const LineKey& line) {
-             return valueOf(gBankDatabase, QStringLiteral("select Amount from BankAccountTransaction where "
+             return figureOf(gBankDatabase, QStringLiteral("select Amount from BankAccountTransaction where "
                                                           "BankAccountTransactionID = %1")
                                                .arg(line.id));
          },
          registerRows},
         {"LedgerAccount", true, frmGLAccount::ColAmount, "42.5", "42.5", seedPostings, openLedgerAccount,
          [](const LineKey& line) {
-             return valueOf(gLedgerDatabase, QStringLiteral("select Amount from GLAccountTransaction where "
+             return figureOf(gLedgerDatabase, QStringLiteral("select Amount from GLAccountTransaction where "
                                                             "GLAccountTransactionID = %1")
                                                  .arg(line.id));
          },
@@ -699,7 +725,7 @@ const std::vector<GridCase>& gridCases()
          purchaseRows},
         {"Journal", true, frmGeneralLedger::ColDebit, "21.5", "21.5", seedJournal, openJournal,
          [](const LineKey& line) {
-             return valueOf(gLedgerDatabase, QStringLiteral("select j.Debit from Journal j, GLAccount a where j.GLAccountID = "
+             return figureOf(gLedgerDatabase, QStringLiteral("select j.Debit from Journal j, GLAccount a where j.GLAccountID = "
                                                             "a.GLAccountID and j.GeneralLedgerID = %1 and a.Name = %2")
                                                  .arg(line.id)
                                                  .arg(quoted(line.text)));
@@ -707,7 +733,7 @@ const std::vector<GridCase>& gridCases()
          journalRows},
         {"Budget", true, mduBudgetSheet::FirstPeriodCol, "120.5", "120.5", seedBudget, openBudget,
          [](const LineKey& line) {
-             return valueOf(gLedgerDatabase, QStringLiteral("select Amount1 from BudgetDetail where BudgetID = %1 and Name = %2")
+             return figureOf(gLedgerDatabase, QStringLiteral("select Amount1 from BudgetDetail where BudgetID = %1 and Name = %2")
                                                  .arg(line.id)
                                                  .arg(quoted(line.text)));
          },
