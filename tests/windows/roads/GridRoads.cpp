@@ -352,6 +352,120 @@ QStringList ledgerRows(const LineKey& line)
     return out;
 }
 
+// ---- The ledger account's repeating postings ------------------------------------------------
+
+// A posting pair whose first leg repeats monthly, with its rule (not yet due), between the
+// account and the everyday account (1).
+void addRepeatingPair(qint32 account, const QString& description, double amount, qint32 firstID)
+{
+    const QDate day = QDate::currentDate();
+    for (int leg = 0; leg < 2; ++leg)
+        exec(gLedgerDatabase, QStringLiteral("insert into GLAccountTransaction (GLAccountTransactionID, GLAccountID, "
+                                             "Description, Amount, TransactionDate, Month, [Year], GLPeriodID, "
+                                             "PeriodTypeID, Source, LinkedTransactionID, Notes, Status) values (%1, %2, "
+                                             "%3, %4, #%5#, %6, %7, 1, %8, 'frmGLAccount', %9, '', 'P')")
+                                  .arg(firstID + leg)
+                                  .arg(leg == 0 ? account : 1)
+                                  .arg(quoted(description))
+                                  .arg(leg == 0 ? amount : -amount)
+                                  .arg(day.toString(Qt::ISODate))
+                                  .arg(day.month())
+                                  .arg(day.year())
+                                  .arg(leg == 0 ? 3 : 6)
+                                  .arg(leg == 0 ? firstID + 1 : firstID));
+    exec(gLedgerDatabase, QStringLiteral("delete from RepeatGLAccTransaction where GLAccountID = %1 and Description = %2")
+                              .arg(account)
+                              .arg(quoted(description)));
+    exec(gLedgerDatabase, QStringLiteral("insert into RepeatGLAccTransaction (Description, GLAccountID, LinkedGLAccountID, "
+                                         "Amount, Notes, PeriodTypeID, StartDate, NextProcessDate, GLPeriodID, Status) "
+                                         "values (%1, %2, 1, %3, '', 3, #%4#, #%5#, 1, 'P')")
+                              .arg(quoted(description))
+                              .arg(account)
+                              .arg(amount)
+                              .arg(day.toString(Qt::ISODate), day.addMonths(1).toString(Qt::ISODate)));
+}
+
+void seedRepeatingPostings()
+{
+    // Groceries (13): a monthly milk delivery beside a one-off posting.
+    addRepeatingPair(13, QStringLiteral("Milk delivery"), 18.6, 21);
+    const QDate day = QDate::currentDate();
+    for (int leg = 0; leg < 2; ++leg)
+        exec(gLedgerDatabase, QStringLiteral("insert into GLAccountTransaction (GLAccountTransactionID, GLAccountID, "
+                                             "Description, Amount, TransactionDate, Month, [Year], GLPeriodID, "
+                                             "PeriodTypeID, Source, LinkedTransactionID) values (%1, %2, 'Farm shop', %3, "
+                                             "#%4#, %5, %6, 1, 6, 'frmGLAccount', %7)")
+                                  .arg(23 + leg)
+                                  .arg(leg == 0 ? 13 : 1)
+                                  .arg(leg == 0 ? 7.5 : -7.5)
+                                  .arg(day.toString(Qt::ISODate))
+                                  .arg(day.month())
+                                  .arg(day.year())
+                                  .arg(leg == 0 ? 24 : 23));
+}
+
+Opened openRepeatingPosting(RoadsFixture& f, Home home)
+{
+    Opened o;
+    qint32 account = 13;
+    QString description = QStringLiteral("Milk delivery");
+    if (home == Home::TenYears) {
+        // Years of one-off postings on the account of a rule of the generated household; its
+        // posting of this month is the repeating line.
+        account = 19;
+        description = valueOf(gLedgerDatabase, QStringLiteral("select min(Description) from RepeatGLAccTransaction "
+                                                              "where GLAccountID = 19"));
+        const qint32 next = valueOf(gLedgerDatabase, QStringLiteral("select max(GLAccountTransactionID) from "
+                                                                   "GLAccountTransaction"))
+                                .toInt()
+                            + 1;
+        addRepeatingPair(account, description, 95.4, next);
+    }
+    auto* w = f.openCommand<frmGLAccount>(1, 11, 3);
+    if (!w)
+        return o;
+    choose(w, valueOf(gLedgerDatabase, QStringLiteral("select Name from GLAccount where GLAccountID = %1").arg(account)));
+    showTab(w, 1);
+    o.window = w;
+    o.grid = w->grdGLAccountTransaction();
+    o.row = rowWhere(o.grid, frmGLAccount::ColTransaction, description);
+    if (o.row < 0)
+        return o;
+    o.otherRow = o.grid->RowData(o.row + 1) > 0 ? o.row + 1 : o.row - 1;
+    o.line.id = o.grid->RowData(o.row);
+    o.line.text = description;
+    return o;
+}
+
+QString repeatingStored(const LineKey& line)
+{
+    const QString rule = figureOf(gLedgerDatabase, QStringLiteral("select r.Amount from RepeatGLAccTransaction r, "
+                                                                 "GLAccountTransaction t where t.GLAccountTransactionID = %1 "
+                                                                 "and r.GLAccountID = t.GLAccountID and r.Description = %2")
+                                                      .arg(line.id)
+                                                      .arg(quoted(line.text)));
+    return figureOf(gLedgerDatabase, QStringLiteral("select Amount from GLAccountTransaction where GLAccountTransactionID = %1")
+                                         .arg(line.id))
+           + QLatin1Char('|') + rule;
+}
+
+QStringList repeatingRows(const LineKey& line)
+{
+    // The rule of the typed line takes its amount; a save of a repeating line sets its start to
+    // the line's date and its next date one period on, which the pair's date already gives in a
+    // new household, and re-anchors an older rule of the generated one.
+    QStringList out = ledgerRows(line);
+    out << rowsOf(gLedgerDatabase, QStringLiteral("select RepeatGLAccTransactionID, Description, GLAccountID, "
+                                                  "LinkedGLAccountID, Amount, PeriodTypeID, StartDate, NextProcessDate from "
+                                                  "RepeatGLAccTransaction where Description <> %1 order by "
+                                                  "RepeatGLAccTransactionID")
+                                       .arg(quoted(line.text)));
+    out << rowsOf(gLedgerDatabase, QStringLiteral("select Description, GLAccountID, LinkedGLAccountID, PeriodTypeID from "
+                                                  "RepeatGLAccTransaction where Description = %1")
+                                       .arg(quoted(line.text)));
+    return out;
+}
+
 // ---- The budget -------------------------------------------------------------------------------
 
 void seedBudget()
@@ -718,6 +832,8 @@ const std::vector<GridCase>& gridCases()
                                                  .arg(line.id));
          },
          ledgerRows},
+        {"RepeatingPostings", true, frmGLAccount::ColAmount, "42.5", "42.5|42.5", seedRepeatingPostings,
+         openRepeatingPosting, repeatingStored, repeatingRows},
         {"PurchaseLines", true, PColQty, "2.5", "2.5", seedPurchases, openPurchaseLines,
          [](const LineKey& line) {
              return valueOf(gProductDatabase, purchaseLineSql(QStringLiteral("d.Qty"), isPurchaseLine(line)));
