@@ -162,6 +162,25 @@ bool frmBankAccount::ApplyLineDefaults(ctlEditGrid* grid, int row)
     return transaction;
 }
 
+void frmBankAccount::CheckTypedCell(ctlEditGrid* grid, int row, int col)
+{
+    if (LoadState() != 2 || row < 1 || row >= grid->Rows())
+        return;
+    if (!IsTransactionRow(grid, row) && grid->TextMatrix(row, 8) != kClosing)
+        return;
+    Line line = lineAt(grid, row);
+    const Line above = row > 1 ? lineAt(grid, row - 1) : Line();
+    mduRegister::LineContext context = lineContext(grid, row);
+    if (row > 1)
+        context.above = &above;
+    if (!mduRegister::CheckTypedCell(line, col, context))
+        return;
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    putLine(grid, row, line);
+    m_loadState = state;
+}
+
 void frmBankAccount::UpdateBufferRow(ctlEditGrid* grid, int row)
 {
     if (grid == m_grdBATrans)
