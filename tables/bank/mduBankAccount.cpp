@@ -4,9 +4,11 @@
 #include "lib/mduLibSql.h"
 #include "tables/bank/clsBank.h"
 #include "tables/bank/clsBankAccount.h"
+#include "data/Recordset.h"
 #include "data/clsDatabase.h"
 #include "tables/ledger/clsGLAccountToBankAccount.h"
 
+#include <QSet>
 #include <QString>
 
 namespace cw::mduBankAccount {
@@ -28,14 +30,25 @@ std::optional<qint32> saveAccountRow(clsDatabase& accounts, qint32 bankID, const
     clsBankAccount account;
     account.SetDatabase(&accounts);
     const qint32 id = account.GetIDByName(f.name);
+    // An empty text where the row holds none is left as it is: a Null reads as the empty text,
+    // and a save of the register alone must not rewrite the account's untouched texts.
+    QSet<QString> nulls;
+    if (id > 0) {
+        auto stored = accounts.OpenRecordSetOrThrow(
+            QStringLiteral("select Notes, Status, Conditions from BankAccount where BankAccountID = %1").arg(id));
+        for (const char* field : {"Notes", "Status", "Conditions"})
+            if (!stored->IsEOF() && stored->Field(QString::fromLatin1(field)).isNull())
+                nulls.insert(QString::fromLatin1(field));
+    }
+    const auto keepsNull = [&](const QString& field, const QString& text) { return text.isEmpty() && nulls.contains(field); };
     account.OpenRecordSet(QStringLiteral("BankAccount"), 1);
     bool ok = account.StartUpdate(id);
     ok = ok && account.PutName(f.name);
     ok = ok && account.PutDescription(f.description);
-    ok = ok && account.PutNotes(f.notes);
-    ok = ok && account.PutStatus(QString());
+    ok = ok && (keepsNull(QStringLiteral("Notes"), f.notes) || account.PutNotes(f.notes));
+    ok = ok && (keepsNull(QStringLiteral("Status"), QString()) || account.PutStatus(QString()));
     ok = ok && account.PutBankID(bankID);
-    ok = ok && account.PutConditions(f.conditions);
+    ok = ok && (keepsNull(QStringLiteral("Conditions"), f.conditions) || account.PutConditions(f.conditions));
     ok = ok && account.PutAccountTypeID(f.accountTypeID);
     ok = ok && account.PutAccountNumber(f.accountNumber);
     ok = ok && account.PutOpeningBalance(f.openingBalance);

@@ -435,6 +435,29 @@ void CheckLineDate(Line& line, const LineContext& context)
     line.date = context.above && isDateText(context.above->date) ? context.above->date : vb::ShortDateText(context.today);
 }
 
+bool CheckTypedCell(Line& line, int column, const LineContext& context)
+{
+    if (column == 1) {
+        if (line.date.trimmed().isEmpty() || isDateText(line.date) || line.isOpening())
+            return false;
+        const QString typed = line.date;
+        CheckLineDate(line, context);
+        return line.date != typed;
+    }
+    if ((column != 4 && column != 5) || !line.isTransaction())
+        return false;
+    QString& cell = column == 4 ? line.debit : line.credit;
+    if (cell.trimmed().isEmpty() || isMoneyText(cell))
+        return false;
+    cell.clear();
+    if (!isMoneyText(line.debit) && !isMoneyText(line.credit)) {
+        line.credit.clear();
+        line.debit = mduLib::AmountText(0.0);
+        line.entryAmount = QStringLiteral("-1");
+    }
+    return true;
+}
+
 bool ApplyLineDefaults(Line& line, const LineContext& context)
 {
     if (!vb::IsNumeric(line.orderNumber))

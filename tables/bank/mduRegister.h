@@ -124,6 +124,12 @@ bool ApplyLineDefaults(Line& line, const LineContext& context);
 // A transaction line's date that is no date takes the nearest date above, else today; the
 // closing line moves to one period after the opening date when it is undated or not after it.
 void CheckLineDate(Line& line, const LineContext& context);
+// A cell just typed into (column 1 date, 4 debit, 5 credit) that holds no date or no amount
+// takes at once what the line's rules make of it when the line is left: the date above (else
+// today), an empty amount cell, and a debit of 0 when the line then has no amount at all. The
+// person sees the replacement at the cell instead of finding it after the save. True when the
+// cell was replaced.
+bool CheckTypedCell(Line& line, int column, const LineContext& context);
 
 // ---- Saving ----------------------------------------------------------------------------------
 

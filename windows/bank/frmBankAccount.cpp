@@ -326,6 +326,7 @@ void frmBankAccount::wireWindow()
     });
     for (ctlEditGrid* grid : {m_grdBATrans, grdItem()}) {
         connect(grid, &ctlEditGrid::RowColChange, this, [this, grid] { onRowColChange(grid); });
+        connect(grid, &ctlEditGrid::CellEdited, this, [this, grid](int row, int col) { CheckTypedCell(grid, row, col); });
         connect(grid, &ctlEditGrid::DblClick, this, [this, grid] { onGridDblClick(grid); });
         connect(grid, &ctlEditGrid::KeyDown, this, [this, grid](int& keyCode, int& shift) {
             if (keyCode != 32 && keyCode != 45 && keyCode != 46)

@@ -150,6 +150,9 @@ private:
     Buffer bufferOf(const ctlEditGrid* grid) const;
     mduRegister::LineContext lineContext(const ctlEditGrid* grid, int row);
     bool ApplyLineDefaults(ctlEditGrid* grid, int row);
+    // A date or amount typed into a cell that the line's rules would replace is replaced at once,
+    // where the grid says so at the cell.
+    void CheckTypedCell(ctlEditGrid* grid, int row, int col);
     void UpdateBufferRow(ctlEditGrid* grid, int row);
     void PickRow(ctlEditGrid* grid, int row, const QString& pick, bool setMode);
     void onRowColChange(ctlEditGrid* grid);

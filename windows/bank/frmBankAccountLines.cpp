@@ -162,6 +162,25 @@ bool frmBankAccount::ApplyLineDefaults(ctlEditGrid* grid, int row)
     return transaction;
 }
 
+void frmBankAccount::CheckTypedCell(ctlEditGrid* grid, int row, int col)
+{
+    if (LoadState() != 2 || row < 1 || row >= grid->Rows())
+        return;
+    if (!IsTransactionRow(grid, row) && grid->TextMatrix(row, 8) != kClosing)
+        return;
+    Line line = lineAt(grid, row);
+    const Line above = row > 1 ? lineAt(grid, row - 1) : Line();
+    mduRegister::LineContext context = lineContext(grid, row);
+    if (row > 1)
+        context.above = &above;
+    if (!mduRegister::CheckTypedCell(line, col, context))
+        return;
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    putLine(grid, row, line);
+    m_loadState = state;
+}
+
 void frmBankAccount::UpdateBufferRow(ctlEditGrid* grid, int row)
 {
     if (grid == m_grdBATrans)
@@ -804,7 +823,15 @@ void frmBankAccount::ShowClosingBalanceLine(ctlEditGrid* grid, qint32 statementI
         date = vb::ShortDateText(to.isValid() ? to : AddStatementPeriod(todayText));
     } else {
         QString opening = grid->TextMatrix(1, 1);
-        date = vb::ShortDateText(AddStatementPeriod(opening));
+        // The open statement's own last day, once it has one after the opening line: a save
+        // writes the closing line's date back as that day, and one period after the opening
+        // date would move a last day the user never touched.
+        QDate to;
+        const QDate from = dateOfText(opening);
+        if (gBankDatabase && accountID() > 0 && from.isValid())
+            if (const auto latest = mduStatement::LatestStatement(*gBankDatabase, accountID()); latest && latest->toDate > from)
+                to = latest->toDate;
+        date = vb::ShortDateText(to.isValid() ? to : AddStatementPeriod(opening));
         if (m_tvStatement->topLevelItemCount() > 0)
             m_tvStatement->topLevelItem(0)->setText(0, date);
     }

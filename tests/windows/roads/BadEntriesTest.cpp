@@ -49,6 +49,10 @@ TEST_F(BadEntries, AReplacedEntryIsSaidAtTheCell)
         {"negative quantity", "FullList", 2, "-3", "-3", true},
         {"quantity", "FullList", 2, "2.5", "2,5", false},
         {"debit", "Register", 4, "90.5", "90,5", false},
+        {"debit that is no number", "Register", 4, "abc", "abc", true},
+        {"date past the month's end", "Register", 1, "31.02.2026", "31.02.2026", true},
+        {"date of a thirteenth month", "Register", 1, "2026-13-01", "2026-13-01", true},
+        {"date", "Register", 1, "1/20/2025", "20.01.2025", false},
         {"register description past its field", "Register", 2, longText, longText, true},
         {"posting amount that is no number", "LedgerAccount", 4, "abc", "abc", true},
         {"budget amount that is no number", "Budget", 4, "abc", "abc", true},
@@ -74,7 +78,7 @@ TEST_F(BadEntries, AReplacedEntryIsSaidAtTheCell)
                 // It names what was typed, or the most the cell holds.
                 const QString tip = balloon.balloon.TipText();
                 EXPECT_TRUE(tip.contains(typed.left(20)) || tip.contains(QStringLiteral("at most"))) << tip.toStdString();
-                saveGrabWithBalloon(opened.window, QStringLiteral("bad-entry-%1").arg(c.grid));
+                saveGrabWithBalloon(opened.window, QStringLiteral("bad-entry-%1-%2").arg(c.grid).arg(c.col));
             } else {
                 EXPECT_FALSE(balloon.balloon.Shown()) << balloon.balloon.TipText().toStdString();
             }

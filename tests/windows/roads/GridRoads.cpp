@@ -213,6 +213,21 @@ Opened openList(RoadsFixture& f, int tab, int col)
     return o;
 }
 
+// A stored figure as C-locale text: a German run compares the same number with the same words.
+QString figureOf(clsDatabase* db, const QString& sql)
+{
+    try {
+        auto rs = db->OpenRecordSetOrThrow(sql);
+        if (rs->IsEOF())
+            return QString();
+        const QVariant v = rs->Field(0);
+        return v.isNull() ? QStringLiteral("<null>") : QString::number(v.toDouble(), 'g', 15);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << sql.toStdString() << ": " << e.what();
+    }
+    return QString();
+}
+
 // ---- The register -----------------------------------------------------------------------------
 
 Opened openRegister(RoadsFixture& f, Home home)
@@ -224,10 +239,14 @@ Opened openRegister(RoadsFixture& f, Home home)
     if (home == Home::New) {
         o.line.id = 1;
     } else {
-        // The newest line of the everyday account already in a statement.
+        // The newest debit of the everyday account's newest statement: the register leaves out
+        // the lines of the closed statements before it.
         o.line.id = valueOf(gBankDatabase, QStringLiteral("select max(t.BankAccountTransactionID) from BankAccountTransaction t, "
-                                                          "StatementAccountTransaction s where s.BankAccountTransactionID = "
-                                                          "t.BankAccountTransactionID and t.BankAccountID = 1 and t.Amount < 0"))
+                                                          "StatementAccountTransaction s, Statement st where "
+                                                          "s.BankAccountTransactionID = t.BankAccountTransactionID and "
+                                                          "s.StatemetID = st.StatementID and st.BankAccountID = 1 and "
+                                                          "st.StatementNumber = (select max(StatementNumber) from Statement "
+                                                          "where BankAccountID = 1) and t.BankAccountID = 1 and t.Amount < 0"))
                         .toLongLong();
     }
     choose(w, valueOf(gBankDatabase, QStringLiteral("select Name from BankAccount where BankAccountID = 1")));
@@ -251,7 +270,9 @@ QStringList registerRows(const LineKey& line)
     out << rowsOf(gBankDatabase, QStringLiteral("select BankAccountID, Description, TransactionDate, PayByID from "
                                                 "BankAccountTransaction where BankAccountTransactionID = %1")
                                      .arg(line.id));
-    out << rowsOf(gBankDatabase, QStringLiteral("select * from Statement order by StatementID"));
+    // The register's own statements; another account shown by the record bar makes its first
+    // statement when it has none.
+    out << rowsOf(gBankDatabase, QStringLiteral("select * from Statement where BankAccountID = 1 order by StatementID"));
     out << rowsOf(gBankDatabase, QStringLiteral("select StatemetID, BankAccountTransactionID from "
                                                 "StatementAccountTransaction order by StatemetID, BankAccountTransactionID"));
     out << rowsOf(gBankDatabase, QStringLiteral("select * from BankAccount order by BankAccountID"));
@@ -328,6 +349,120 @@ QStringList ledgerRows(const LineKey& line)
                                        .arg(line.id));
     out << rowsOf(gLedgerDatabase, QStringLiteral("select GLAccountID, Name, OpeningBalance, GLAccountClassID from GLAccount "
                                                   "order by GLAccountID"));
+    return out;
+}
+
+// ---- The ledger account's repeating postings ------------------------------------------------
+
+// A posting pair whose first leg repeats monthly, with its rule (not yet due), between the
+// account and the everyday account (1).
+void addRepeatingPair(qint32 account, const QString& description, double amount, qint32 firstID)
+{
+    const QDate day = QDate::currentDate();
+    for (int leg = 0; leg < 2; ++leg)
+        exec(gLedgerDatabase, QStringLiteral("insert into GLAccountTransaction (GLAccountTransactionID, GLAccountID, "
+                                             "Description, Amount, TransactionDate, Month, [Year], GLPeriodID, "
+                                             "PeriodTypeID, Source, LinkedTransactionID, Notes, Status) values (%1, %2, "
+                                             "%3, %4, #%5#, %6, %7, 1, %8, 'frmGLAccount', %9, '', 'P')")
+                                  .arg(firstID + leg)
+                                  .arg(leg == 0 ? account : 1)
+                                  .arg(quoted(description))
+                                  .arg(leg == 0 ? amount : -amount)
+                                  .arg(day.toString(Qt::ISODate))
+                                  .arg(day.month())
+                                  .arg(day.year())
+                                  .arg(leg == 0 ? 3 : 6)
+                                  .arg(leg == 0 ? firstID + 1 : firstID));
+    exec(gLedgerDatabase, QStringLiteral("delete from RepeatGLAccTransaction where GLAccountID = %1 and Description = %2")
+                              .arg(account)
+                              .arg(quoted(description)));
+    exec(gLedgerDatabase, QStringLiteral("insert into RepeatGLAccTransaction (Description, GLAccountID, LinkedGLAccountID, "
+                                         "Amount, Notes, PeriodTypeID, StartDate, NextProcessDate, GLPeriodID, Status) "
+                                         "values (%1, %2, 1, %3, '', 3, #%4#, #%5#, 1, 'P')")
+                              .arg(quoted(description))
+                              .arg(account)
+                              .arg(amount)
+                              .arg(day.toString(Qt::ISODate), day.addMonths(1).toString(Qt::ISODate)));
+}
+
+void seedRepeatingPostings()
+{
+    // Groceries (13): a monthly milk delivery beside a one-off posting.
+    addRepeatingPair(13, QStringLiteral("Milk delivery"), 18.6, 21);
+    const QDate day = QDate::currentDate();
+    for (int leg = 0; leg < 2; ++leg)
+        exec(gLedgerDatabase, QStringLiteral("insert into GLAccountTransaction (GLAccountTransactionID, GLAccountID, "
+                                             "Description, Amount, TransactionDate, Month, [Year], GLPeriodID, "
+                                             "PeriodTypeID, Source, LinkedTransactionID) values (%1, %2, 'Farm shop', %3, "
+                                             "#%4#, %5, %6, 1, 6, 'frmGLAccount', %7)")
+                                  .arg(23 + leg)
+                                  .arg(leg == 0 ? 13 : 1)
+                                  .arg(leg == 0 ? 7.5 : -7.5)
+                                  .arg(day.toString(Qt::ISODate))
+                                  .arg(day.month())
+                                  .arg(day.year())
+                                  .arg(leg == 0 ? 24 : 23));
+}
+
+Opened openRepeatingPosting(RoadsFixture& f, Home home)
+{
+    Opened o;
+    qint32 account = 13;
+    QString description = QStringLiteral("Milk delivery");
+    if (home == Home::TenYears) {
+        // Years of one-off postings on the account of a rule of the generated household; its
+        // posting of this month is the repeating line.
+        account = 19;
+        description = valueOf(gLedgerDatabase, QStringLiteral("select min(Description) from RepeatGLAccTransaction "
+                                                              "where GLAccountID = 19"));
+        const qint32 next = valueOf(gLedgerDatabase, QStringLiteral("select max(GLAccountTransactionID) from "
+                                                                   "GLAccountTransaction"))
+                                .toInt()
+                            + 1;
+        addRepeatingPair(account, description, 95.4, next);
+    }
+    auto* w = f.openCommand<frmGLAccount>(1, 11, 3);
+    if (!w)
+        return o;
+    choose(w, valueOf(gLedgerDatabase, QStringLiteral("select Name from GLAccount where GLAccountID = %1").arg(account)));
+    showTab(w, 1);
+    o.window = w;
+    o.grid = w->grdGLAccountTransaction();
+    o.row = rowWhere(o.grid, frmGLAccount::ColTransaction, description);
+    if (o.row < 0)
+        return o;
+    o.otherRow = o.grid->RowData(o.row + 1) > 0 ? o.row + 1 : o.row - 1;
+    o.line.id = o.grid->RowData(o.row);
+    o.line.text = description;
+    return o;
+}
+
+QString repeatingStored(const LineKey& line)
+{
+    const QString rule = figureOf(gLedgerDatabase, QStringLiteral("select r.Amount from RepeatGLAccTransaction r, "
+                                                                 "GLAccountTransaction t where t.GLAccountTransactionID = %1 "
+                                                                 "and r.GLAccountID = t.GLAccountID and r.Description = %2")
+                                                      .arg(line.id)
+                                                      .arg(quoted(line.text)));
+    return figureOf(gLedgerDatabase, QStringLiteral("select Amount from GLAccountTransaction where GLAccountTransactionID = %1")
+                                         .arg(line.id))
+           + QLatin1Char('|') + rule;
+}
+
+QStringList repeatingRows(const LineKey& line)
+{
+    // The rule of the typed line takes its amount; a save of a repeating line sets its start to
+    // the line's date and its next date one period on, which the pair's date already gives in a
+    // new household, and re-anchors an older rule of the generated one.
+    QStringList out = ledgerRows(line);
+    out << rowsOf(gLedgerDatabase, QStringLiteral("select RepeatGLAccTransactionID, Description, GLAccountID, "
+                                                  "LinkedGLAccountID, Amount, PeriodTypeID, StartDate, NextProcessDate from "
+                                                  "RepeatGLAccTransaction where Description <> %1 order by "
+                                                  "RepeatGLAccTransactionID")
+                                       .arg(quoted(line.text)));
+    out << rowsOf(gLedgerDatabase, QStringLiteral("select Description, GLAccountID, LinkedGLAccountID, PeriodTypeID from "
+                                                  "RepeatGLAccTransaction where Description = %1")
+                                       .arg(quoted(line.text)));
     return out;
 }
 
@@ -671,6 +806,11 @@ const std::vector<GridCase>& gridCases()
         {"Register", true, 4, "90.5", "-90.5",
          [] {
              exec(gBankDatabase, "update BankAccount set OpeningDate = #2025-01-01#, OpeningBalance = 0 where BankAccountID = 1");
+             // A second account for the record bar to move to.
+             exec(gBankDatabase, "insert into BankAccount (BankAccountID, Name, Description, OpeningDate, BankID, "
+                                 "AccountTypeID, OpeningBalance, StatementPeriodID) select 2, 'Savings', 'Savings', "
+                                 "#2025-01-01#, BankID, AccountTypeID, 0, StatementPeriodID from BankAccount where "
+                                 "BankAccountID = 1");
              for (const char* row : {"1, 1, 'Groceries', 2, -15, #2025-01-03#", "2, 1, 'Salary', 2, 100, #2025-01-05#",
                                      "3, 1, 'Power', 2, -80, #2025-01-09#"})
                  exec(gBankDatabase, QStringLiteral("insert into BankAccountTransaction (BankAccountTransactionID, "
@@ -680,18 +820,20 @@ const std::vector<GridCase>& gridCases()
          },
          openRegister,
          [](const LineKey& line) {
-             return valueOf(gBankDatabase, QStringLiteral("select Amount from BankAccountTransaction where "
+             return figureOf(gBankDatabase, QStringLiteral("select Amount from BankAccountTransaction where "
                                                           "BankAccountTransactionID = %1")
                                                .arg(line.id));
          },
          registerRows},
         {"LedgerAccount", true, frmGLAccount::ColAmount, "42.5", "42.5", seedPostings, openLedgerAccount,
          [](const LineKey& line) {
-             return valueOf(gLedgerDatabase, QStringLiteral("select Amount from GLAccountTransaction where "
+             return figureOf(gLedgerDatabase, QStringLiteral("select Amount from GLAccountTransaction where "
                                                             "GLAccountTransactionID = %1")
                                                  .arg(line.id));
          },
          ledgerRows},
+        {"RepeatingPostings", true, frmGLAccount::ColAmount, "42.5", "42.5|42.5", seedRepeatingPostings,
+         openRepeatingPosting, repeatingStored, repeatingRows},
         {"PurchaseLines", true, PColQty, "2.5", "2.5", seedPurchases, openPurchaseLines,
          [](const LineKey& line) {
              return valueOf(gProductDatabase, purchaseLineSql(QStringLiteral("d.Qty"), isPurchaseLine(line)));
@@ -699,7 +841,7 @@ const std::vector<GridCase>& gridCases()
          purchaseRows},
         {"Journal", true, frmGeneralLedger::ColDebit, "21.5", "21.5", seedJournal, openJournal,
          [](const LineKey& line) {
-             return valueOf(gLedgerDatabase, QStringLiteral("select j.Debit from Journal j, GLAccount a where j.GLAccountID = "
+             return figureOf(gLedgerDatabase, QStringLiteral("select j.Debit from Journal j, GLAccount a where j.GLAccountID = "
                                                             "a.GLAccountID and j.GeneralLedgerID = %1 and a.Name = %2")
                                                  .arg(line.id)
                                                  .arg(quoted(line.text)));
@@ -707,7 +849,7 @@ const std::vector<GridCase>& gridCases()
          journalRows},
         {"Budget", true, mduBudgetSheet::FirstPeriodCol, "120.5", "120.5", seedBudget, openBudget,
          [](const LineKey& line) {
-             return valueOf(gLedgerDatabase, QStringLiteral("select Amount1 from BudgetDetail where BudgetID = %1 and Name = %2")
+             return figureOf(gLedgerDatabase, QStringLiteral("select Amount1 from BudgetDetail where BudgetID = %1 and Name = %2")
                                                  .arg(line.id)
                                                  .arg(quoted(line.text)));
          },

@@ -23,8 +23,6 @@ namespace {
 // The roads that fail today for a known fault: "grid/road/household", "grid/road", "grid/*/household",
 // "*/road" or "grid", and the fault. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"Register", "a register save rewrites the bank account's own row (Notes becomes an empty rich-text "
-                 "document), and an edit after a statement is overwritten on save"},
     {"RecipeItems", "a typed quantity on a recipe's known product makes a new product \"Created by Recipe\" "
                     "and points the line at it; the item keeps its old quantity"},
     {"PurchaseLines/ToolbarSave", "the toolbar's Save with a quantity being typed stores the old quantity and "
@@ -34,13 +32,6 @@ const std::map<std::string, const char*> kKnownFaults = {
     {"PurchaseLines/RecordBarYes", "the record bar, Yes with a quantity being typed stores the old quantity"},
     {"Pickup/RefreshYes", "Refresh, Yes with a price being typed in the pickup list stores another price"},
     {"Pickup/RecordBarYes", "the record bar, Yes with a price being typed in the pickup list loses it"},
-    {"Journal/ToolbarSave", "a save with a debit being typed posts the journal without the typed debit"},
-    {"Journal/CloseYes", "Close, Yes with a debit being typed posts the journal without the typed debit"},
-    {"Journal/RefreshYes", "Refresh, Yes with a debit being typed posts the journal without the typed debit"},
-    {"Journal/RecordBarYes", "the record bar, Yes with a debit being typed posts the journal without it"},
-    {"Budget/CloseYes", "close with a budget cell still being typed loses the value"},
-    {"Budget/RefreshYes", "Refresh, Yes with a budget cell still being typed loses the value"},
-    {"Budget/RecordBarYes", "the record bar, Yes with a budget cell still being typed loses the value"},
 };
 
 // The roads this table does not walk yet: the reading of what they store is still to be written.
