@@ -25,8 +25,6 @@ namespace {
 const std::map<std::string, const char*> kKnownFaults = {
     {"Register", "a register save rewrites the bank account's own row (Notes becomes an empty rich-text "
                  "document), and an edit after a statement is overwritten on save"},
-    {"RecipeItems", "a typed quantity on a recipe's known product makes a new product \"Created by Recipe\" "
-                    "and points the line at it; the item keeps its old quantity"},
     {"PurchaseLines/ToolbarSave", "the toolbar's Save with a quantity being typed stores the old quantity and "
                                   "confirms the purchase"},
     {"PurchaseLines/CloseYes", "Close, Yes with a quantity being typed stores the old quantity"},
@@ -46,7 +44,6 @@ const std::map<std::string, const char*> kKnownFaults = {
 // The roads this table does not walk yet: the reading of what they store is still to be written.
 const std::map<std::string, const char*> kNotWalkedYet = {
     {"*/SwitchWindow", "the switch to another window and back is not yet driven as a user drives it"},
-    {"Meals", "the meal line's stored row is not yet found by its date"},
     {"*/*/TenYears", "the lines of the generated household are not yet read back for every grid"},
 };
 
