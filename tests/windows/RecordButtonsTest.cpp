@@ -115,48 +115,51 @@ TEST_F(RecordButtons, CatalogueWindowsOpenWithNothingToUpdate)
     }
 }
 
-// No to "add as it is not found?" leaves the window ready for a new record: nothing is stored
-// under the typed name, so Delete has nothing to act on.
-TEST_F(RecordButtons, DISABLED_NoToTheTypedNameQuestionLeavesDeleteDisabled)
+// No to a typed name's question leaves the window ready for a new record: nothing is stored
+// under the typed name, so Delete has nothing to act on, and it stays off while the new record is
+// filled in. The name is typed over the record the window shows, as a person starts a new one.
+TEST_F(RecordButtons, NoToTheTypedNameQuestionLeavesDeleteDisabled)
 {
-    {
-        SCOPED_TRACE("meal organizer");
-        frmRecordFrame* w = open("frmMealOrganizer");
+    struct Case {
+        const char* form;
+        clsDatabase* db;
+        const char* table;
+        const char* typed;
+        const char* box;   // a box of the new record typed into afterwards, or none
+    };
+    const Case cases[] = {
+        {"frmMealOrganizer", gProductDatabase, "Meal", "Week 52", "txtDescription"},
+        {"frmGeneralLedger", gLedgerDatabase, "GeneralLedger", "Holiday Fund", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        frmRecordFrame* w = open(c.form);
         ASSERT_NE(w, nullptr);
-        // New, then Clear: no list shown, and a typed name is asked about.
-        clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+        w->RunTriggerIfPending(1);
         settle();
-        clickAt(w->cmdNew(), w->cmdNew()->rect().center());
-        settle();
-        boxes.clear();
-        boxes.answer(kNo);
-        typeNameAndEnter(w, "Week 52");
-        ASSERT_EQ(boxes.shown().size(), 1);
-        EXPECT_EQ(w->cmdSave()->text(), "&Add");
-        EXPECT_FALSE(w->cmdDelete()->isEnabled());
-        w->parentWidget()->close();
-        boxes.answer(kNo);
-        settle();
-    }
-    {
-        SCOPED_TRACE("general ledger, the real box");
-        frmRecordFrame* w = open("frmGeneralLedger");
-        ASSERT_NE(w, nullptr);
-        clickAt(w->cmdNew(), w->cmdNew()->rect().center());
-        settle();
-        if (w->cmdNew()->isEnabled()) {
-            clickAt(w->cmdNew(), w->cmdNew()->rect().center());
-            settle();
-        }
+        const QString shown = w->cboName()->currentText();
+        ASSERT_FALSE(shown.isEmpty());
+        ASSERT_TRUE(w->cmdDelete()->isEnabled());
         {
             RealMessageBoxes real;
             real.press(Qt::Key_N);
-            typeNameAndEnter(w, "Holiday Fund");
+            typeNameAndEnter(w, c.typed);
             ASSERT_EQ(real.shown().size(), 1);
         }
         EXPECT_EQ(w->cmdSave()->text(), "&Add");
         EXPECT_FALSE(w->cmdDelete()->isEnabled());
-        EXPECT_EQ(value(gLedgerDatabase, "SELECT Count(*) FROM GeneralLedger WHERE Name = 'Holiday Fund'").toInt(), 0);
+        const QString count = QStringLiteral("SELECT Count(*) FROM %1 WHERE Name = '%2'").arg(QLatin1String(c.table));
+        EXPECT_EQ(value(c.db, count.arg(QLatin1String(c.typed))).toInt(), 0);
+        EXPECT_EQ(value(c.db, count.arg(shown)).toInt(), 1);
+        if (c.box) {
+            auto* box = w->findChild<QLineEdit*>(QLatin1String(c.box));
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(box->isVisible());
+            activate(w);
+            clickAt(box, box->rect().center());
+            type("for the holidays");
+            EXPECT_FALSE(w->cmdDelete()->isEnabled());
+        }
         w->parentWidget()->close();
         boxes.answer(kNo);
         settle();

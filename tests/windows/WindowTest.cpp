@@ -152,7 +152,8 @@ void WindowTest::TearDown()
 void WindowTest::clickCell(ctlEditGrid* grid, int row, int col)
 {
     ctlFlexGrid* inner = grid->Grid();
-    const QModelIndex cell = inner->model()->index(row - 1, col - 1);
+    // The header row and column stand outside the model; a grid without fixed columns has none.
+    const QModelIndex cell = inner->model()->index(row - 1, col - (grid->FixedCols() > 0 ? 1 : 0));
     inner->scrollTo(cell);
     const QRect r = inner->visualRect(cell);
     movePointer(inner->viewport(), r.center());

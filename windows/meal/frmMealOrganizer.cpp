@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace cw {
@@ -183,6 +184,16 @@ void frmMealOrganizer::buildMealControls()
     });
 
     ctlEditGrid* items = grdItem();
+    // The Shopping Item tab chosen by a click hands the keyboard to its grid, so Space picks the
+    // line it stands on: a tab bar takes no focus from a click, and the key went to the box left
+    // last, the name box or the meal grid.
+    connect(sstDetails()->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index == 4)
+            QMetaObject::invokeMethod(this, [this] {
+                if (sstDetails()->currentIndex() == 4)
+                    grdItem()->SetFocus();
+            }, Qt::QueuedConnection);
+    });
     connect(items, &ctlEditGrid::KeyDown, this, [this](int& keyCode, int&) {
         if (keyCode == 32) {
             ToggleItemPick();
@@ -361,10 +372,11 @@ void frmMealOrganizer::FillMealShoppingItems()
         g->PaintRowForeColor(r, 0);
     }
     // The colour is painted without moving the current cell row by row: each move scrolled the
-    // grid, and each scroll asked the X server where the pointer is. The cell ends on the last
-    // line, as it did.
+    // grid, and each scroll asked the X server where the pointer is. The cell ends on the first
+    // line, which the grid shows at its top: Space picks a line the user sees, where on the last
+    // one of a long list the pick fell out of sight.
     if (!lines.isEmpty())
-        g->setRow(int(lines.size()));
+        g->setRow(1);
     g->setTopRow(1);
 }
 

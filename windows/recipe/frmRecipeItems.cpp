@@ -196,7 +196,13 @@ void frmRecipe::FillShoppingItemRow(int row)
         if (rs->IsEOF())
             return;
         g->setTextMatrix(row, ColCategory, rs->Field(0).toString());
-        g->setTextMatrix(row, ColUnit, rs->Field(1).toString());
+        // The line's unit is its own: one stored with the item or chosen in the cell stays while
+        // the line names the same product, or leaving the unit's cell would undo the choice.
+        // Another product, or a line new to the grid, brings the product's own unit.
+        const QString shownFor = g->TextMatrix(row, ColProductID);
+        if (shownFor != QString::number(made.productID) || g->TextMatrix(row, ColUnit).trimmed().isEmpty())
+            g->setTextMatrix(row, ColUnit, rs->Field(1).toString());
+        g->setTextMatrix(row, ColProductID, QString::number(made.productID));
         g->setTextMatrix(row, 1, QStringLiteral("0"));
         // The quantity is typed in the user's locale: "0,5" is half, not a text to replace.
         double qty = 0;

@@ -612,7 +612,8 @@ TEST_F(References, KeepBackupsReadsAndIsChosenInWords)
     offered.sort();
     EXPECT_EQ(offered, (QStringList{"1 month", "1 year", "3 months", "6 months"}));
     saveGrab(helperFrame(w), QStringLiteral("references-keep-backups"));
-    grid->setTextMatrix(row, 1, QStringLiteral("1 year"));
+    // The list stands open in the cell: the choice is made in it and goes in as the cell is left.
+    list->setCurrentIndex(list->findText(QStringLiteral("1 year")));
     clickCell(grid, row + 1, 1);
     QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
     EXPECT_TRUE(fileLines(mainFile).contains(QStringLiteral("Keep Backups=y1,m1,m3,m6,y1"))) << fileLines(mainFile).join('\n').toStdString();

@@ -21,6 +21,7 @@
 #include "lib/mduFormSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
@@ -34,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QPieSeries>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -448,6 +450,45 @@ TEST_F(MealWindow, PickedItemsGoToTheChosenShoppingListWithTheirOwnCategory)
     QCoreApplication::sendEvent(items, &menu);
     clickPopupItem(1);
     EXPECT_EQ(ticked(), QStringList{"Send to Shopping List: Weekly"});
+}
+
+// A person picks shopping items with the mouse and with Space, as the keys reach the window: the
+// tab's click hands the keyboard to its grid, standing on the first line, which the grid shows,
+// so Space picks that line instead of typing into the name box; a click picks the row under it,
+// and Space flips the pick of the row the keyboard stands on. A picked row shows its mark.
+TEST_F(MealWindow, SpaceAndAClickPickTheShoppingItemUnderThem)
+{
+    storeSpringWeek();
+    frmMealOrganizer* w = open();
+    ASSERT_NE(w, nullptr);
+    activate(w);
+    const QString name = w->cboName()->currentText();
+    QTabBar* tabs = w->sstDetails()->tabBar();
+    clickAt(tabs, tabs->tabRect(4).center());
+    settle();
+    ASSERT_EQ(w->sstDetails()->currentIndex(), 4);
+    ctlEditGrid* items = w->grdItem();
+    ASSERT_FALSE(items->TextMatrix(3, frmMealOrganizer::ItemProduct).isEmpty());
+    const auto picks = [&] { return column(items, frmMealOrganizer::ItemPick).mid(0, 4); };
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(picks(), (QStringList{"X", "", "", ""}));
+    EXPECT_EQ(w->cboName()->currentText(), name);
+    EXPECT_EQ(items->Grid()->model()->index(0, frmMealOrganizer::ItemProduct).data(Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::red));
+
+    clickCell(items, 2, frmMealOrganizer::ItemProduct);
+    settle();
+    EXPECT_EQ(picks(), (QStringList{"X", "X", "", ""}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(picks(), (QStringList{"X", "X", "X", ""}));
+    saveGrab(w, "meal-items-picked");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(picks(), (QStringList{"X", "X", "", ""}));
 }
 
 TEST_F(MealWindow, NoShoppingListIsTickedBeforeTheFirstSend)

@@ -265,6 +265,51 @@ TEST_F(RecipeWindow, ANewRecipeStoresItsLongDescriptionItsItemsAndItsNewProducts
     saveGrab(w, "recipe-shopping-item");
 }
 
+// A line's unit is its own: one chosen in the cell stays as the cell is left and is stored, where
+// completing the line from the catalogue put the product's unit back over it; another product
+// named in the line brings that product's unit.
+TEST_F(RecipeWindow, AUnitChosenInALineIsStoredAndAnotherProductBringsItsOwn)
+{
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    newRecipe(w, "Fish Pie", "Under mash", {"Milk", "Apples"});
+    w->sstDetails()->setCurrentIndex(2);
+    settle();
+    activate(w);
+    ctlEditGrid* grid = w->grdShoppingItem();
+    const QString milkUnit = grid->TextMatrix(1, frmRecipe::ColUnit);
+    const QString chosen = milkUnit == "bottle" ? "can" : "bottle";
+    ASSERT_FALSE(milkUnit.isEmpty());
+
+    clickCell(grid, 1, frmRecipe::ColUnit);
+    QTest::keyClicks(QApplication::focusWidget(), chosen);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    clickCell(grid, 2, frmRecipe::ColQty);
+    settle();
+    EXPECT_EQ(grid->TextMatrix(1, frmRecipe::ColUnit), chosen);
+    save(w);
+    settle();
+    const QString unitOf = "SELECT u.Name FROM RecipeItem i, QtyUnit u, Recipe r WHERE i.QtyUnitID = u.QtyUnitID AND "
+                           "i.RecipeID = r.RecipeID AND r.Name = 'Fish Pie' AND i.Description = '%1'";
+    EXPECT_EQ(value(*gRecipeDatabase, QString(unitOf).arg("Milk")).toString(), chosen);
+
+    // The line now names another product: its unit comes with it.
+    const QString cheeseUnit =
+        value(*gProductDatabase, "SELECT u.Name FROM Product p, QtyUnit u WHERE p.QtyUnitID = u.QtyUnitID AND "
+                                 "p.Name = 'Cheddar Cheese'").toString();
+    ASSERT_NE(cheeseUnit, chosen);
+    clickCell(grid, 1, frmRecipe::ColProduct);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "Cheddar Cheese");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(grid->TextMatrix(1, frmRecipe::ColProduct), "Cheddar Cheese");
+    clickCell(grid, 2, frmRecipe::ColQty);
+    settle();
+    EXPECT_EQ(grid->TextMatrix(1, frmRecipe::ColUnit), cheeseUnit);
+}
+
 TEST_F(RecipeWindow, AFailedItemWriteLeavesNoRecipeAndKeepsTheEdits)
 {
     frmRecipe* w = openRecipe();

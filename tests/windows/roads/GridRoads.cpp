@@ -766,8 +766,12 @@ QString mealLineWhere(const LineKey& line)
 QStringList mealRows(const LineKey& line)
 {
     QStringList out;
-    out << rowsOf(gProductDatabase, QStringLiteral("select MealID, RecipeID, RecipeName, MealTime, MealTypeID, Notes from "
-                                                   "MealItem where not (%1) order by MealID, MealTime")
+    // A save writes the whole list again (its rows are deleted and added anew), so a row keeps
+    // what it holds, not its key; a note never written reads as the empty note the grid shows.
+    // The recipe's name is a copy that showing a list takes again from its book (the record bar
+    // shows the next list), so the recipe is compared by its key.
+    out << rowsOf(gProductDatabase, QStringLiteral("select MealID, RecipeID, MealTime, MealTypeID, Nz(Notes, '') "
+                                                   "from MealItem where not (%1) order by MealID, MealTime")
                                         .arg(mealLineWhere(line)));
     out << rowsOf(gProductDatabase, QStringLiteral("select MealID, RecipeID, RecipeName, MealTime, MealTypeID from MealItem "
                                                    "where %1")

@@ -23,8 +23,6 @@ namespace {
 // The roads that fail today for a known fault: "grid/road/household", "grid/road", "grid/*/household",
 // "*/road" or "grid", and the fault. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"RecipeItems", "a typed quantity on a recipe's known product makes a new product \"Created by Recipe\" "
-                    "and points the line at it; the item keeps its old quantity"},
     {"PurchaseLines/ToolbarSave", "the toolbar's Save with a quantity being typed stores the old quantity and "
                                   "confirms the purchase"},
     {"PurchaseLines/CloseYes", "Close, Yes with a quantity being typed stores the old quantity"},
@@ -37,7 +35,6 @@ const std::map<std::string, const char*> kKnownFaults = {
 // The roads this table does not walk yet: the reading of what they store is still to be written.
 const std::map<std::string, const char*> kNotWalkedYet = {
     {"*/SwitchWindow", "the switch to another window and back is not yet driven as a user drives it"},
-    {"Meals", "the meal line's stored row is not yet found by its date"},
     {"*/*/TenYears", "the lines of the generated household are not yet read back for every grid"},
 };
 
