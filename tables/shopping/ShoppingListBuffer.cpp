@@ -138,29 +138,30 @@ ShoppingListBuffer::ShoppingListBuffer(clsDatabase& product) : m_db(product) {}
 
 bool ShoppingListBuffer::ValidateItemName(const QString& name, const QString& caller)
 {
+    const QString refusal = ItemNameRefusal(name);
+    if (refusal.isEmpty())
+        return true;
+    MduAppMsgBox::ShowError(std::nullopt, caller, refusal);
+    return false;
+}
+
+QString ShoppingListBuffer::ItemNameRefusal(const QString& name)
+{
     if (name.contains(QLatin1Char('"')) && name.contains(QLatin1Char('\''))) {
         clsMessage messages;
         messages.SetDatabase(&m_db);
-        MduAppMsgBox::ShowError(std::nullopt, caller, messages.GetMessageOnly(QStringLiteral("315")));
-        return false;
+        return messages.GetMessageOnly(QStringLiteral("315"));
     }
-    if (name.size() > 50) {
-        MduAppMsgBox::ShowError(std::nullopt, caller,
-                                QStringLiteral("The name of the shopping item is longer than 50 characters"));
-        return false;
-    }
+    if (name.size() > 50)
+        return QStringLiteral("The name of the shopping item is longer than 50 characters");
     // A key pressed on the grid with no editor open starts a line of its own: a stray "." or the
     // quantity typed after Enter must not become an item, nor a product of the catalogue.
     const QString trimmed = name.trimmed();
-    if (!trimmed.isEmpty() && std::none_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.isLetter(); })) {
-        MduAppMsgBox::ShowError(std::nullopt, caller,
-                                QStringLiteral("The name of the shopping item \"%1\" has no letter: a name of only "
-                                               "digits or punctuation is no item. Type the item's name, or delete "
-                                               "the line.")
-                                    .arg(trimmed));
-        return false;
-    }
-    return true;
+    if (!trimmed.isEmpty() && std::none_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.isLetter(); }))
+        return QStringLiteral("The name of the shopping item \"%1\" has no letter: a name of only digits or "
+                              "punctuation is no item. Type the item's name, or delete the line.")
+            .arg(trimmed);
+    return QString();
 }
 
 QVariantList ShoppingListBuffer::rowValues(const QString& item, const QString& shop)

@@ -119,6 +119,8 @@ public:
     // for a name holding both an apostrophe and a double quote, longer than 50 characters, or
     // holding no letter (only digits or punctuation).
     bool ValidateItemName(const QString& name, const QString& caller = QString());
+    // Why the list cannot hold `name` as ValidateItemName words it, with no box; empty when it can.
+    QString ItemNameRefusal(const QString& name);
 
 private:
     QVariantList rowValues(const QString& item, const QString& shop);

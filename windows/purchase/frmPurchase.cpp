@@ -534,6 +534,13 @@ void frmPurchase::MarkChanged()
         SetButtonStates();
 }
 
+void frmPurchase::GridCellEdited(ctlEditGrid* grid)
+{
+    frmRecordFrame::GridCellEdited(grid);
+    if (m_loadState == 2)
+        SetButtonStates();
+}
+
 void frmPurchase::SetChanged(bool changed)
 {
     setRecordChanged(m_loadState == 2 && changed);

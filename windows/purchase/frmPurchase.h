@@ -152,6 +152,9 @@ protected:
     bool FindFirstUnsavedField() override;
     // Closing asks what the Save button would do: add, save the changes, or confirm.
     int AskSaveAtClose() override;
+    // A typed cell is a change: Save reads Update, so the press that takes the cell saves it
+    // and leaves confirming to a later press.
+    void GridCellEdited(ctlEditGrid* grid) override;
     void RunWindowStep(int k) override;
     void ApplyWindowSettings() override;
     void SizeTab(int tab) override;

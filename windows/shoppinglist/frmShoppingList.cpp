@@ -266,6 +266,7 @@ void frmShoppingList::rewireFrame()
     connect(m_grdAll, &ctlEditGrid::MouseUp, this,
             [this](int& button, int& shift, float&, float&) { onFullListMouseUp(button, shift); });
     connect(m_grdAll, &ctlEditGrid::LostFocus, this, &frmShoppingList::onFullListLostFocus);
+    connect(m_grdSelect, &ctlEditGrid::LostFocus, this, &frmShoppingList::onPickupGridLostFocus);
     connect(grdUsageHistory(), &ctlEditGrid::MouseDown, this, [this](int& button, int&, float&, float&) {
         if (button != 2)
             return;
@@ -794,14 +795,21 @@ void frmShoppingList::onTabChanged(int tab)
 
 void frmShoppingList::closeEvent(QCloseEvent* event)
 {
-    if (m_loadState == 2)
-        SaveLastEditedRow();
+    if (m_loadState == 2) {
+        // A line whose name the list cannot hold is not written (its write would say the refusal
+        // again before the question), yet it is a change the question asks about.
+        if (RefusalOfLinesToSave().isEmpty())
+            SaveLastEditedRow();
+        else
+            SetListModified(true);
+    }
     bool cancel = false;
     if (m_recordChanged) {
         const int answer = MduAppMsgBox::AskSaveBeforeClosing(QStringLiteral("Shopping List"), QString());
         if (answer == kYes) {
-            // A name that fails its check or a save that fails keeps the window and its lines.
-            cancel = !CheckListName() || !SaveAll();
+            // A refused line, a name that fails its check or a save that fails keeps the window
+            // and its lines; the refusal is said once, after the question.
+            cancel = !CheckLinesToSave() || !CheckListName() || !SaveAll();
         } else if (answer == kNo) {
             m_recordChanged = false;
             ShowMessage(103);

@@ -74,7 +74,11 @@ public:
     // the lines that could not be stored named after 102. False when nothing was stored.
     Q_INVOKABLE bool SaveAll();
     bool CheckListName();
+    // The refusal, in its box, of an item name the list cannot hold on a line a save writes;
+    // false after it.
     bool CheckLinesToSave();
+    // Why the list cannot hold the item name of a line a save writes; empty when it can.
+    QString RefusalOfLinesToSave();
     void ConfirmTypedListName();
     void DeleteCurrentList();
 
@@ -82,7 +86,8 @@ public:
     void SetListModified(bool modified);
     // Writes line `row` of grid `iGrid` (0 pickup view, 1 full list) into the work table.
     // False when the line could not be written (its name refused or the write failed).
-    bool SaveGridRowToBuffer(int iGrid, int row);
+    // `changed`, when given, says whether the work table's row differs from before.
+    bool SaveGridRowToBuffer(int iGrid, int row, bool* changed = nullptr);
     // The bookkeeping after a line was written to the work table: the item it showed before
     // dropped, the completed cells shown, the list marked changed when the row changed.
     // `setTexts`: every text of the line went into the grid through setTextMatrix (a generated
@@ -95,9 +100,10 @@ public:
     // looked up again (a generation completes thousands of lines). `setTexts` as for
     // NoteLineWritten: a cell its default leaves as it is is not set again.
     void CompleteGridLine(int iGrid, int row, bool categoryKnown = false, bool setTexts = false);
-    // The full list's current line checked when the list loses the focus: a refused or empty
-    // name empties the line (false); else it is completed, a line without a price takes the last
-    // price paid at its shop, and a blank unit or category comes from the catalogue.
+    // The full list's current line checked when the list loses the focus: an empty name empties
+    // the line and a refused one stays as typed, its refusal in the status bar (false); else it is
+    // completed, a line without a price takes the last price paid at its shop, and a blank unit
+    // or category comes from the catalogue.
     bool CheckTypedLine(const QString& sName);
     // A line of the full list without a price takes the last price paid for its item at its shop.
     void FillLastNormalPrice(int row);
@@ -250,6 +256,7 @@ private:
     void onFullListMouseDown(int button, int shift);
     void onFullListMouseUp(int button, int shift);
     void onFullListLostFocus();
+    void onPickupGridLostFocus();
     void loadEntry(int index);
     // The question when the list shown is left with changes; true when the caller may go on.
     bool LeaveListCheck(const QString& occasion);

@@ -218,8 +218,10 @@ void frmShoppingList::NoteLineWritten(int iGrid, int row, const QStringList& cel
     }
 }
 
-bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row)
+bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row, bool* changed)
 {
+    if (changed)
+        *changed = false;
     ctlEditGrid* grid = listGrid(iGrid);
     if (!grid || row < 1 || row >= grid->Rows())
         return true;
@@ -237,6 +239,8 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row)
     switch (result.outcome) {
     case ShoppingListBuffer::WriteOutcome::Written:
         NoteLineWritten(iGrid, row, cells, result.changed);
+        if (changed)
+            *changed = result.changed;
         return true;
     case ShoppingListBuffer::WriteOutcome::Skipped:
         return true;
@@ -281,14 +285,16 @@ void frmShoppingList::onGridRowColChange(int iGrid)
     if (p > 0 && p < grid->Rows() && !item.isEmpty() && grid->RowSel() != p) {
         // The line left is completed wherever the user went, a click far below the list
         // included: a line without a shop would be dropped at the save, and the catalogue
-        // learns only from a completed line, and only what was typed into it.
+        // learns only from a completed line, and only what was typed into it. A line passed
+        // over unchanged teaches nothing: its unit may be older than the product's own.
         const TypedCells typed = typedCells(p);
         CompleteGridLine(iGrid, p);
         if (iGrid == 1)
             FillLastNormalPrice(p);
-        SaveGridRowToBuffer(iGrid, p);
+        bool changed = false;
+        SaveGridRowToBuffer(iGrid, p, &changed);
         RefreshTotals();
-        if (iGrid == 1)
+        if (iGrid == 1 && changed)
             LearnFromLine(p, typed);
         RemovePickupNode(item);
     }
@@ -338,8 +344,15 @@ bool frmShoppingList::CheckTypedLine(const QString& sName)
     if (r < 1 || r >= grid->Rows())
         return false;
     const QString name = sName.trimmed();
-    if (name.isEmpty() || !m_buffer.ValidateItemName(name, GetFormCaption())) {
+    if (name.isEmpty()) {
         grid->ClearRow(r);
+        return false;
+    }
+    // A name the list cannot hold stays as typed and is said in the status bar, not in a box: the
+    // focus leaves for a click (on Save, a tab, another window), and a box raised now would
+    // swallow that click. Save says it in its box, once.
+    if (const QString refusal = m_buffer.ItemNameRefusal(name); !refusal.isEmpty()) {
+        mduLib::ShowStatusMessage(refusal);
         return false;
     }
     CompleteGridLine(1, r);
@@ -378,9 +391,29 @@ void frmShoppingList::onFullListLostFocus()
     const TypedCells typed = typedCells(r);
     if (!CheckTypedLine(item))
         return;
-    LearnFromLine(r, typed);
+    // The cursor standing on a line the user never changed is no reason to rewrite its product.
+    bool changed = false;
+    SaveGridRowToBuffer(1, r, &changed);
+    if (changed)
+        LearnFromLine(r, typed);
     SaveLastEditedRow();
     RefreshTotals();
+}
+
+void frmShoppingList::onPickupGridLostFocus()
+{
+    if (m_loadState != 2)
+        return;
+    // The pickup view is filled again from the work table when the window comes back to the
+    // front: a price typed on its line reaches the table as the focus leaves, or the refill
+    // would show the old one and the save store it.
+    ctlEditGrid* grid = m_grdSelect;
+    const int r = grid->Row();
+    if (r < 1 || r >= grid->Rows() || grid->TextMatrix(r, ColItem).trimmed().isEmpty())
+        return;
+    CompleteGridLine(0, r);
+    if (SaveGridRowToBuffer(0, r))
+        RefreshTotals();
 }
 
 bool frmShoppingList::ToggleStrikeThrough(ctlEditGrid* grid)

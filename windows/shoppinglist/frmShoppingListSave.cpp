@@ -76,18 +76,27 @@ bool frmShoppingList::CheckListName()
 // list cannot hold is said before the save is asked for, so one press of Save brings one box.
 bool frmShoppingList::CheckLinesToSave()
 {
+    const QString refusal = RefusalOfLinesToSave();
+    if (refusal.isEmpty())
+        return true;
+    MduAppMsgBox::ShowError(std::nullopt, GetFormCaption(), refusal);
+    return false;
+}
+
+QString frmShoppingList::RefusalOfLinesToSave()
+{
     const int tab = sstDetails()->currentIndex();
     if (tab != 0 && tab != 1)
-        return true;
+        return QString();
     ctlEditGrid* grid = listGrid(tab);
     for (int row : {grid->Row(), grid->LastEditRow()}) {
         if (row < 1 || row >= grid->Rows())
             continue;
         const QString item = grid->TextMatrix(row, ColItem).trimmed();
-        if (!item.isEmpty() && !m_buffer.ValidateItemName(item, GetFormCaption()))
-            return false;
+        if (const QString refusal = item.isEmpty() ? QString() : m_buffer.ItemNameRefusal(item); !refusal.isEmpty())
+            return refusal;
     }
-    return true;
+    return QString();
 }
 
 bool frmShoppingList::ConfirmAndSaveList()

@@ -27,7 +27,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -66,6 +69,24 @@ std::string homeName(Home home)
     return home == Home::New ? "New" : "TenYears";
 }
 
+QString neutralText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("<null>");
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // Fifteen digits hold every amount to the cent and drop the binary noise of a sum.
+        return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(Qt::ISODate);
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    default:
+        return value.toString();
+    }
+}
+
 QStringList rowsOf(clsDatabase* db, const QString& sql)
 {
     QStringList out;
@@ -74,7 +95,7 @@ QStringList rowsOf(clsDatabase* db, const QString& sql)
         for (; !rs->IsEOF(); rs->MoveNext()) {
             QStringList values;
             for (int i = 0; i < rs->FieldCount(); ++i)
-                values.append(rs->Field(i).isNull() ? QStringLiteral("<null>") : vb::CStr(rs->Field(i)));
+                values.append(neutralText(rs->Field(i)));
             out.append(values.join(QLatin1Char('|')));
         }
     } catch (const std::exception& e) {
@@ -553,11 +574,24 @@ void seedPurchases()
 Opened openPurchaseLines(RoadsFixture& f, Home home)
 {
     Opened o;
+    if (home == Home::TenYears) {
+        // Every generated purchase is confirmed, and a confirmed purchase's lines take no typing:
+        // this week's purchase is still being made, its lines those of the last one.
+        const QString last = valueOf(gProductDatabase, QStringLiteral("select max(PurchaseID) from Purchase"));
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        exec(gProductDatabase, QStringLiteral("insert into Purchase (PurchaseID, Name, PurchaseDate, Status) values "
+                                              "(%1 + 1, 'Market Day', #%2#, 'T')")
+                                   .arg(last, today));
+        exec(gProductDatabase, QStringLiteral("insert into PurchaseDetail (PurchaseID, ShoppingItemID, Qty, Unit, "
+                                              "NormalPrice, SpecialPrice, Total) select %1 + 1, ShoppingItemID, Qty, "
+                                              "Unit, NormalPrice, 0, Qty * NormalPrice from PurchaseDetail where "
+                                              "PurchaseID = %1")
+                                   .arg(last));
+    }
     auto* w = f.openCommand<frmPurchase>(1, 2, 1);
     if (!w)
         return o;
-    if (home == Home::New)
-        choose(w, QStringLiteral("Market Day"));
+    choose(w, QStringLiteral("Market Day"));
     showTab(w, 1);
     o.window = w;
     o.grid = w->grdPurchase();
@@ -801,10 +835,16 @@ const std::vector<GridCase>& gridCases()
              return valueOf(gProductDatabase, listLineSql(QStringLiteral("si.NormalPrice"), isLine(line)));
          },
          [](const LineKey& line) {
+             // The price is the shop's item's, so the other lists' lines of the same item show
+             // the typed price too; every other item keeps its own.
+             const QStringList items = rowsOf(gProductDatabase, listLineSql(QStringLiteral("si.ShoppingItemID"), isLine(line)));
+             const QString sameItem = QStringLiteral("si.ShoppingItemID in (%1)").arg(items.isEmpty() ? QStringLiteral("0") : items.join(QLatin1Char(',')));
              QStringList out = rowsOf(gProductDatabase, listLineSql(QStringLiteral("sli.ShoppingListID, p.Name, s.Name, "
                                                                                   "sli.PurchaseQty, sli.PurchaseQtyUnit, si.NormalPrice"),
-                                                                   QStringLiteral("not (%1)").arg(isLine(line))));
-             out << rowsOf(gProductDatabase, listLineSql(QStringLiteral("s.Name, sli.PurchaseQty, sli.PurchaseQtyUnit"), isLine(line)));
+                                                                   QStringLiteral("not (%1)").arg(sameItem)));
+             out << rowsOf(gProductDatabase, listLineSql(QStringLiteral("sli.ShoppingListID, s.Name, sli.PurchaseQty, "
+                                                                       "sli.PurchaseQtyUnit"),
+                                                        sameItem));
              return out + catalogueRows(line);
          }},
         {"Register", true, 4, "90.5", "-90.5",
@@ -930,6 +970,36 @@ void RoadsFixture::pressToolbarSave()
     settle();
 }
 
+QWidget* RoadsFixture::openOtherWindow()
+{
+    m_otherWindow = openFormLoaded(QStringLiteral("frmShop"));
+    return m_otherWindow;
+}
+
+void RoadsFixture::chooseFromWindowMenu(QWidget* window)
+{
+    QMenuBar* bar = main().menuBar();
+    QMenu* menu = main().windowMenu();
+    clickAt(bar, bar->actionGeometry(menu->menuAction()).center());
+    settle();
+    ASSERT_TRUE(menu->isVisible()) << "the Window menu did not open";
+    // The menu names a window by its caption up to " - ", as the main window lists it.
+    const QString caption = window->windowTitle().section(QStringLiteral(" - "), 0, 0).trimmed();
+    for (QAction* a : menu->actions())
+        if (a->property("windowEntry").toBool() && a->text() == caption) {
+            clickAt(menu, menu->actionGeometry(a).center());
+            settle();
+            auto* area = main().findChild<QMdiArea*>();
+            ASSERT_NE(area, nullptr);
+            ASSERT_NE(area->activeSubWindow(), nullptr);
+            EXPECT_EQ(area->activeSubWindow()->widget(), window) << "the Window menu did not bring "
+                                                                  << caption.toStdString() << " to the front";
+            return;
+        }
+    menu->hide();
+    ADD_FAILURE() << "no Window menu entry " << caption.toStdString();
+}
+
 void RoadsFixture::takeRoad(Out out, Opened& opened, const GridCase& grid)
 {
     frmRecordFrame* w = opened.window;
@@ -954,16 +1024,12 @@ void RoadsFixture::takeRoad(Out out, Opened& opened, const GridCase& grid)
         settle();
         pressToolbarSave();
         break;
-    case Out::SwitchWindow: {
-        QWidget* other = openForm(QStringLiteral("frmShop"));
-        ASSERT_NE(other, nullptr);
-        activate(other);
-        settle();
-        activate(w);
-        settle();
+    case Out::SwitchWindow:
+        ASSERT_NE(m_otherWindow.data(), nullptr);
+        chooseFromWindowMenu(m_otherWindow);
+        chooseFromWindowMenu(w);
         pressToolbarSave();
         break;
-    }
     case Out::ToolbarSave:
         pressToolbarSave();
         break;
@@ -972,6 +1038,7 @@ void RoadsFixture::takeRoad(Out out, Opened& opened, const GridCase& grid)
         settle();
         break;
     case Out::RefreshYes:
+        ASSERT_TRUE(w->cmdRefresh()->isVisible()) << "the window shows no Refresh button";
         clickAt(w->cmdRefresh(), w->cmdRefresh()->rect().center());
         settle();
         break;

@@ -54,7 +54,7 @@ struct GridCase {
     bool figure;                 // a figure is typed: run in English and German
     int col;                     // the grid column typed into
     const char* typed;           // as typed in English; German types a comma for the point
-    const char* expected;        // what the line's stored value reads (`stored`)
+    const char* expected;        // what the line's stored value reads (`stored`, in neutral text)
     std::function<void()> seed;  // the grid's own rows in the new household
     std::function<Opened(RoadsFixture&, Home)> open;
     std::function<QString(const LineKey&)> stored;
@@ -86,12 +86,24 @@ protected:
     // Leaves the typed cell by `out` and saves as the road does.
     void takeRoad(Out out, Opened& opened, const GridCase& grid);
     void pressToolbarSave();
+    // The window a SwitchWindow road switches to and back from, opened before the grid's window.
+    QWidget* openOtherWindow();
+    // The Window menu opened from the menu bar and the entry of `window` clicked, as a person
+    // brings a window to the front.
+    void chooseFromWindowMenu(QWidget* window);
     static QStringList snapshot(const GridCase& grid, const LineKey& line);
     // The rows of `before` missing from `after` ("-") and the rows new in `after` ("+").
     static QStringList changedRows(const QStringList& before, const QStringList& after);
+
+private:
+    QPointer<QWidget> m_otherWindow;
 };
 
-// Rows of a query as "a|b|c" lines.
+// A stored value as text that reads the same in every locale: numbers in the C locale, dates
+// in ISO form, Null as "<null>". What a road stores is compared in this form, so a German road
+// expects the same "2.5" as an English one.
+QString neutralText(const QVariant& value);
+// Rows of a query as "a|b|c" lines, each value in its neutral text.
 QStringList rowsOf(clsDatabase* db, const QString& sql);
 QString valueOf(clsDatabase* db, const QString& sql);
 

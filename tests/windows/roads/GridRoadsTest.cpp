@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 
 // Every editable grid, every way a person leaves a typed cell and saves: after each road the
 // rows hold exactly what was typed and nothing else changed, read in SQL. A road is walked on a
@@ -23,19 +24,17 @@ namespace {
 // The roads that fail today for a known fault: "grid/road/household", "grid/road", "grid/*/household",
 // "*/road" or "grid", and the fault. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"PurchaseLines/ToolbarSave", "the toolbar's Save with a quantity being typed stores the old quantity and "
-                                  "confirms the purchase"},
-    {"PurchaseLines/CloseYes", "Close, Yes with a quantity being typed stores the old quantity"},
-    {"PurchaseLines/RefreshYes", "Refresh, Yes with a quantity being typed stores the old quantity"},
-    {"PurchaseLines/RecordBarYes", "the record bar, Yes with a quantity being typed stores the old quantity"},
-    {"Pickup/RefreshYes", "Refresh, Yes with a price being typed in the pickup list stores another price"},
-    {"Pickup/RecordBarYes", "the record bar, Yes with a price being typed in the pickup list loses it"},
+    {"Journal/SwitchWindow", "a debit typed, the Window menu to another window and back, then the toolbar's Save: "
+                             "no journal row holds the typed debit and the other line's row is deleted"},
 };
 
 // The roads this table does not walk yet: the reading of what they store is still to be written.
 const std::map<std::string, const char*> kNotWalkedYet = {
-    {"*/SwitchWindow", "the switch to another window and back is not yet driven as a user drives it"},
-    {"*/*/TenYears", "the lines of the generated household are not yet read back for every grid"},
+};
+
+// The roads a window does not offer, left out of the table.
+const std::map<std::string, const char*> kNoSuchRoad = {
+    {"PurchaseLines/RefreshYes", "the purchase window has no Refresh button: Print stands in its place"},
 };
 
 struct Param {
@@ -51,6 +50,13 @@ std::string paramName(const Param& p)
     if (p.german)
         name += "_de";
     return name;
+}
+
+// A failing road names itself: grid, road, household and locale, not the bytes of the param.
+void PrintTo(const Param& p, std::ostream* os)
+{
+    *os << p.grid->name << " / " << outName(p.out) << " / " << homeName(p.home) << " / "
+        << (p.german ? "de_DE" : "en_US");
 }
 
 const char* lookUp(const std::map<std::string, const char*>& roads, const Param& p)
@@ -69,7 +75,7 @@ std::vector<Param> allParams()
         for (Out out : allOuts())
             for (Home home : {Home::New, Home::TenYears})
                 for (bool german : {false, true})
-                    if (!german || g.figure)
+                    if ((!german || g.figure) && !lookUp(kNoSuchRoad, {&g, out, home, german}))
                         params.push_back({&g, out, home, german});
     return params;
 }
@@ -91,10 +97,11 @@ TEST_P(GridRoads, WhatIsTypedIsStoredAndNothingElse)
         GTEST_SKIP() << fault;
     if (const char* gap = lookUp(kNotWalkedYet, p))
         GTEST_SKIP() << gap;
-    if (p.german)
-        GTEST_SKIP() << "the stored figure is read back as German text; its reading is not yet locale-neutral";
     LocaleScope locale(p.german ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English, QLocale::UnitedStates));
     const GridCase& g = *p.grid;
+    // The window switched to is open before the road starts, as another window a person works in.
+    if (p.out == Out::SwitchWindow)
+        ASSERT_NE(openOtherWindow(), nullptr);
     Opened opened = g.open(*this, p.home);
     ASSERT_NE(opened.window, nullptr);
     ctlEditGrid* grid = opened.grid;

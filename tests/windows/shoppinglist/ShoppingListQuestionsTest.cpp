@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -187,4 +188,61 @@ TEST_F(ShoppingListQuestions, ARefusedItemNameIsSaidOncePerAction)
         w->close();
         settle();
     }
+}
+
+// A refused item name still in its editor when Save is clicked: the click is the save's, which
+// says the refusal once, and the line keeps what was typed. Close asks its question first; Yes
+// says the refusal once more and keeps the window, No closes it and nothing is stored.
+TEST_F(ShoppingListQuestions, ARefusedNameInItsEditorKeepsTheClickAndTheText)
+{
+    frmShoppingList* w = openFullList();
+    ASSERT_NE(w, nullptr);
+    const QStringList lines = rows(QStringLiteral("select * from ShoppingListItem order by 1, 2"));
+    const QStringList products = rows(QStringLiteral("select ProductID, Name from Product order by 1"));
+    const QString typed(51, QLatin1Char('b'));
+    const QString refusal = QStringLiteral("longer than 50 characters");
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    activate(w);
+    clickCell(grid, 3, 1);
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    ASSERT_TRUE(grid->isEditing());
+
+    RealMessageBoxes real;
+    real.press(Qt::Key_Return);
+    real.press(Qt::Key_Return);   // a second box, were one shown
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    ASSERT_EQ(real.shown().size(), 1);
+    EXPECT_TRUE(real.lastText().contains(refusal)) << real.lastText().toStdString();
+    EXPECT_EQ(grid->TextMatrix(3, 1).toStdString(), typed.toStdString());
+
+    real.clear();
+    real.press(Qt::Key_Y);        // save the changes?
+    real.press(Qt::Key_Return);   // the refusal
+    real.press(Qt::Key_Return);   // a third box, were one shown
+    QPointer<QWidget> frame = w->parentWidget();
+    frame->close();
+    settle();
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QStringList texts;
+    for (const auto& box : real.shown())
+        texts << box.text;
+    ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_FALSE(texts[0].contains(refusal)) << "the question comes first: " << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].contains(refusal)) << texts[1].toStdString();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(grid->TextMatrix(3, 1).toStdString(), typed.toStdString());
+
+    real.clear();
+    real.press(Qt::Key_N);
+    real.press(Qt::Key_Return);   // a second box, were one shown
+    frame->close();
+    settle();
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    EXPECT_EQ(real.shown().size(), 1);
+    EXPECT_TRUE(frame.isNull() || !frame->isVisible());
+    EXPECT_EQ(rows(QStringLiteral("select * from ShoppingListItem order by 1, 2")), lines);
+    EXPECT_EQ(rows(QStringLiteral("select ProductID, Name from Product order by 1")), products);
 }
