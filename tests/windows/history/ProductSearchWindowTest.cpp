@@ -10,11 +10,13 @@
 #include "lib/ControlDrag.h"
 #include "lib/mduFormLib.h"
 #include "lib/mduFormSettings.h"
+#include "lib/mduLibNumbers.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/services/mduStatus.h"
 #include "platform/MessageService.h"
 #include "tests/support/ClippedTexts.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/windows/WindowTest.h"
 #include "tests/windows/history/ControlsOverlap.h"
 #include "windows/history/frmProductSearch.h"
@@ -366,6 +368,46 @@ TEST_F(ProductSearchWindow, PickedShoppingItemsGoToTheOpenPurchase)
     const QStringList lines =
         column(gProductDatabase, QStringLiteral("SELECT Product.Name & '|' & Shop.Name FROM qryPurchaseBuffer"));
     EXPECT_EQ(lines, QStringList{picked + u'|' + shop});
+}
+
+// The items tab lists the shopping items of the found products and of no other, each at its
+// shop and price, also after a second search in the same window, in English and in German.
+TEST_F(ProductSearchWindow, TheItemsTabListsTheShoppingItemsOfTheFinds)
+{
+    ASSERT_TRUE(gProductDatabase->Execute(QStringLiteral("DELETE FROM ShoppingItem")));
+    for (const char* row : {"1, 1, 1, 2.5", "2, 2, 1, 2.75", "3, 1, 2, 1.2", "4, 2, 3, 5"})
+        ASSERT_TRUE(gProductDatabase->Execute(
+            QStringLiteral("INSERT INTO ShoppingItem (ShoppingItemID, ShopID, ProductID, NormalPrice) VALUES (%1)").arg(QLatin1String(row))));
+    const QString shop1 = column(gProductDatabase, QStringLiteral("SELECT Name FROM Shop WHERE ShopID = 1")).value(0);
+    const QString shop2 = column(gProductDatabase, QStringLiteral("SELECT Name FROM Shop WHERE ShopID = 2")).value(0);
+    ASSERT_FALSE(shop1.isEmpty() || shop2.isEmpty());
+
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const LocaleScope scope(locale);
+        frmProductSearch* w = open(14);
+        ASSERT_TRUE(w);
+        auto items = [&] {
+            w->sstDetails()->setCurrentIndex(4);
+            settle();
+            QStringList rows;
+            ctlEditGrid* grid = w->grdItem();
+            for (int row = 1; row < grid->Rows() && !grid->TextMatrix(row, 0).isEmpty(); ++row) {
+                const QString price = grid->TextMatrix(row, 3);
+                EXPECT_TRUE(price.contains(locale.decimalPoint())) << price.toStdString();
+                rows << QStringList{grid->TextMatrix(row, 1), grid->TextMatrix(row, 2),
+                                    QString::number(mduLib::NumberOf(price, -1))}.join(u'|');
+            }
+            rows.sort();
+            return rows;
+        };
+        ASSERT_EQ(search(w, QStringLiteral("milk")), (QStringList{"Milk Chocolate", "Oat Milk"}));
+        EXPECT_EQ(items(), (QStringList{"Milk Chocolate|" + shop1 + "|1.2", "Oat Milk|" + shop1 + "|2.5",
+                                        "Oat Milk|" + shop2 + "|2.75"}));
+        ASSERT_EQ(search(w, QStringLiteral("cheese")), QStringList{"Goat's Cheese"});
+        EXPECT_EQ(items(), QStringList{"Goat's Cheese|" + shop2 + "|5"});
+        saveGrab(w, QStringLiteral("product-search-items-") + locale.name());
+    }
 }
 
 // The result grid's menu offers the shopping lists once a row is picked; choosing one shows that
