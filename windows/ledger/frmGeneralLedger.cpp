@@ -261,6 +261,13 @@ void frmGeneralLedger::wireWindow()
         if (!m_ruleLayout)
             UpdateRunningBalance();
     });
+    // A debit or credit taken from its editor moves the balance and the Save button's Park or
+    // Post at once: a save that follows without leaving the line (the toolbar, Close or the
+    // record bar) would otherwise post a journal the typed figure has left unbalanced.
+    connect(m_grdJournal, &ctlEditGrid::CellEdited, this, [this](int, int col) {
+        if (LoadState() == 2 && !m_ruleLayout && (col == ColDebit || col == ColCredit))
+            UpdateRunningBalance();
+    });
     connect(m_grdJournal, &ctlEditGrid::GotFocus, this, [this] { EnableRowEditing(); });
     connect(m_grdJournal, &ctlEditGrid::LeaveCell, this, [this] { LeaveJournalCell(); });
     connect(m_grdJournal, &ctlEditGrid::KeyDown, this, [this](int& keyCode, int&) {
