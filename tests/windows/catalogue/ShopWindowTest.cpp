@@ -159,9 +159,13 @@ TEST_F(ShopWindow, TextBoxesTakeNoMoreThanTheirFieldsHold)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.box, nullptr);
+        main().setStatusMessage(QString());
         c.box->selectAll();
         c.box->insert(flood);
         EXPECT_EQ(c.box->text().size(), c.size);
+        // The cut is said, so a long name is not cut short without a word.
+        EXPECT_TRUE(main().statusMessage().contains(QStringLiteral("at most %1 characters").arg(c.size)))
+            << main().statusMessage().toStdString();
     }
     boxes.clear();
     w->ClickCmdSave();
