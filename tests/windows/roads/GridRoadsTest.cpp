@@ -24,8 +24,6 @@ namespace {
 // The roads that fail today for a known fault: "grid/road/household", "grid/road", "grid/*/household",
 // "*/road" or "grid", and the fault. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"Journal/SwitchWindow", "a debit typed, the Window menu to another window and back, then the toolbar's Save: "
-                             "no journal row holds the typed debit and the other line's row is deleted"},
 };
 
 // The roads this table does not walk yet: the reading of what they store is still to be written.
