@@ -179,6 +179,9 @@ void frmRecipeBook::ShowRecipeBooks()
         if (isOpen)
             openRow = row;
     }
+    // Marking the rows scrolled the list down to its last one, and choosing the open book then
+    // scrolled back only to it: the newer books above it stayed out of view.
+    m_grid->setTopRow(1);
     m_grid->setRow(openRow);
     m_grid->setCol(0);
     showCurrentRow();

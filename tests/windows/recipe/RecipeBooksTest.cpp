@@ -190,6 +190,7 @@ TEST_F(RecipeBooks, TheChooserStandsInTheMainWindowWithNamesAndDatesWhole)
             EXPECT_TRUE(date.contains(QLatin1String("2026"))) << date.toStdString();
         }
         EXPECT_EQ(books, 4);
+        EXPECT_EQ(g->TopRow(), 1) << "the newest book is scrolled out of view";
         saveGrab(chooser->window(), QStringLiteral("recipe-book-chooser-%1").arg(QLatin1String(name)));
         (sub ? static_cast<QWidget*>(sub) : chooser)->close();
         settle();
