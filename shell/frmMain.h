@@ -45,7 +45,7 @@ public:
     QWidget* activeChild() const override;
 
     // Adds a child window to the frame and to the Window menu.
-    QMdiSubWindow* AddChildWindow(QWidget* child);
+    Q_INVOKABLE QMdiSubWindow* AddChildWindow(QWidget* child);
     Q_INVOKABLE void UpdateOpenedWindowItem(const QString& sName, int iShow);
     Q_INVOKABLE void PopupMenuItem_Click(int index);
     Q_INVOKABLE void CheckPopupMenuItem(const QString& sItem);

@@ -8,6 +8,8 @@
 #include "tests/windows/WindowTest.h"
 #include "tests/windows/roads/GridRoads.h"
 #include "tests/windows/history/PurchasedItemFixture.h"
+#include "tests/windows/roads/GridRoads.h"
+#include "controls/FigureColumns.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
 #include "controls/TypeCombo.h"
@@ -18,6 +20,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,6 +169,28 @@ class WindowLayout : public WindowPages, public ::testing::WithParamInterface<st
 
 class WindowCells : public WindowPages, public ::testing::WithParamInterface<std::tuple<std::string, std::string>> {};
 
+// The pages over the generated household of ten years, whose ledger lists its postings by the
+// hundred, negative amounts among them.
+class TenYearPages : public WindowPages {
+protected:
+    void beforeDatabasesOpen() override
+    {
+        const QString from = test::tenYearHousehold();
+        ASSERT_FALSE(from.isEmpty());
+        household().closeAll();
+        const QString to = household().databasesFolder();
+        QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString source = it.next();
+            const QString target = to + source.mid(from.size());
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            QFile::remove(target);
+            ASSERT_TRUE(QFile::copy(source, target)) << target.toStdString();
+        }
+    }
+    void beforeMainWindow() override {}
+};
+
 } // namespace
 
 // The rule itself, on a window made for it: what it finds and what it leaves alone.
@@ -299,6 +327,57 @@ TEST_P(WindowCells, NoDateOrAmountIsCutAtEitherSize)
                                                  [](QWidget* w, const QString& where) { return cutCells(w, where); });
     EXPECT_TRUE(faults.isEmpty()) << form.toStdString() << " in " << locale.toStdString() << ", " << faults.size()
                                   << " columns cut their texts:\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// The ledger's report of a household of ten years in the locale of a fresh machine too ("30 May
+// 2026"), where its transaction list cut the date in every row and a negative amount; and in
+// English and German as well, at both sizes.
+TEST_F(TenYearPages, TheLedgerReportCutsNoDateOrAmountInAnyLocale)
+{
+    const QString form = QStringLiteral("frmGeneralLedger");
+    for (const char* name : {"C", "en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        const test::LocaleScope scope{QLocale(QString::fromLatin1(name))};
+        main().resize(kDesktopWidth, kDesktopHeight);
+        settle();
+        QWidget* window = openFormLoaded(form);
+        ASSERT_NE(window, nullptr);
+        auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("sstDetails"));
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(4);
+        QStringList faults;
+        for (const QString size : {QStringLiteral("first size"), QStringLiteral("maximised")}) {
+            if (size == QLatin1String("maximised"))
+                maximise(window);
+            settle();
+            settle();
+            settle();
+            faults += cutCells(window, size);
+            // Every row of the list, past the first ones the grid fits itself by.
+            const QAbstractItemView* view = qobject_cast<frmRecordFrame*>(window)->grdItem()->Grid();
+            const QAbstractItemModel* model = view->model();
+            for (int col = 0; col < model->columnCount(); ++col) {
+                for (int row = 0; row < model->rowCount(); ++row) {
+                    const QModelIndex index = model->index(row, col);
+                    const QString text = index.data().toString().trimmed();
+                    const int width = view->visualRect(index).width();
+                    if (width < 8 || !FigureColumns::IsFigureText(text))
+                        continue;
+                    const QVariant font = index.data(Qt::FontRole);
+                    const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view->font());
+                    if (metrics.horizontalAdvance(text) + 6 > width) {
+                        faults << QStringLiteral("%1: row %2 column %3 cuts \"%4\" (%5 px)").arg(size).arg(row).arg(col).arg(text).arg(width);
+                        break;
+                    }
+                }
+            }
+            saveGrab(window->window(), QStringLiteral("ledger-report-%1-%2").arg(QLatin1String(name), size));
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " columns cut their texts:\n  "
+                                      << faults.join(QStringLiteral("\n  ")).toStdString();
+        window->parentWidget()->close();
+        settle();
+    }
 }
 
 // Every window maximised in a desktop-sized main window, each page of its tabs, in German, whose

@@ -32,6 +32,7 @@
 #include "windows/ledgershared/mduLedgerWindow.h"
 
 #include <QChartView>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -48,6 +49,31 @@ namespace cw {
 namespace {
 
 constexpr int kOk = 1;
+
+// The transaction list's date and amount columns fit every row, not only the first ones the grid
+// fits itself: the widest date of a locale that names the month ("30 May 2026"), a negative amount
+// of thousands and the sums of the total row sat further down a year's list and were cut.
+constexpr int kReportDateCol = 1;
+constexpr int kReportCellMarginPixels = 10;
+
+int widestReportDateTwips(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 20; day <= QDate(2026, month, 1).daysInMonth(); ++day)
+            widest = std::max(widest, metrics.horizontalAdvance(vb::ShortDateText(QDate(2026, month, day))));
+    return pixelsToTwipsX(widest + kReportCellMarginPixels);
+}
+
+// Measured in bold, as the list's total row shows its sums.
+int widestReportAmountTwips(QFont font, int amount)
+{
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return pixelsToTwipsX(metrics.horizontalAdvance(mduLedgerReport::TransactionAmountText(amount, -99999.99))
+                          + kReportCellMarginPixels);
+}
 constexpr VbColor kFixedColour = 0xC0FFF0;
 constexpr VbColor kCellColour = 0xFFFFE0;
 constexpr VbColor kSelectionColour = 0xFF0000;
@@ -201,6 +227,13 @@ void frmGeneralLedger::SetupReportGrid(int columns)
     if (columns == 6 || columns == 7 || columns == 14 || columns == 15)
         for (int c = 2; c < columns; ++c)
             g->setColWidth(c, 1300);
+    if (columns == mduLedgerReport::ColumnCount(mduLedgerReport::TransactionList, QString())) {
+        g->setColWidth(kReportDateCol, std::max(g->ColWidth(kReportDateCol), widestReportDateTwips(g->Grid()->font())));
+        constexpr int firstAmountCol = mduLedgerReport::kFirstAmountCell + 1;
+        for (int a = 0; a < 3 && firstAmountCol + a < columns; ++a)
+            g->setColWidth(firstAmountCol + a,
+                           std::max(g->ColWidth(firstAmountCol + a), widestReportAmountTwips(g->Grid()->font(), a)));
+    }
     mduFormLib::FitColumnsToHeadings(g, 2);
 }
 
@@ -1047,7 +1080,7 @@ void frmGeneralLedger::SizeTab(int tab)
             g->setColWidth(2, 1400);
             break;
         case 8:
-            g->setColWidth(1, 1000);
+            g->setColWidth(kReportDateCol, std::max(1000, widestReportDateTwips(g->Grid()->font())));
             g->setColWidth(2, atLeast(w - 8800, 2000));
             break;
         case 14:

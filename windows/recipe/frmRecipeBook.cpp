@@ -1,6 +1,7 @@
 #include "windows/recipe/frmRecipeBook.h"
 
 #include "controls/CBalloonToolTip.h"
+#include "controls/FigureColumns.h"
 #include "controls/ctlFlexGrid.h"
 #include "controls/ctlRichText.h"
 #include "data/DatabaseGlobals.h"
@@ -9,12 +10,14 @@
 #include "platform/VbValue.h"
 #include "shell/MainWindowApi.h"
 #include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "shell/services/mduBalloons.h"
 
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -24,6 +27,9 @@ namespace cw {
 namespace {
 
 constexpr int kMinimumRows = 20;   // the header row and 19 book rows
+constexpr int kNameTwips = 2550;
+constexpr int kDateTwips = 2200;
+constexpr int kCellMarginPixels = 10;
 
 QRect twipsRect(int left, int top, int width, int height)
 {
@@ -136,8 +142,23 @@ void frmRecipeBook::ShowRecipeBooks()
         return a.path < b.path;
     });
     m_grid->setRows(std::max<int>(kMinimumRows, int(m_books.size()) + 1));
-    m_grid->setColWidth(0, 2550);
-    m_grid->setColWidth(1, 2200);
+    // A book's name and its date read whole, the open book's name in bold and a date with its
+    // time of day in every locale; past the grid's frame the grid scrolls, and the grid's fitting
+    // of its figures takes no room back from either column.
+    QFont bold = m_grid->font();
+    bold.setBold(true);
+    const QFontMetrics nameMetrics(bold);
+    const QFontMetrics dateMetrics(m_grid->font());
+    int nameTwips = kNameTwips;
+    int dateTwips = kDateTwips;
+    for (const auto& book : m_books) {
+        nameTwips = std::max(nameTwips, pixelsToTwipsX(nameMetrics.horizontalAdvance(book.shortName) + kCellMarginPixels));
+        dateTwips = std::max(dateTwips, pixelsToTwipsX(dateMetrics.horizontalAdvance(dateText(book.lastOpen)) + kCellMarginPixels));
+    }
+    m_grid->setColWidth(0, nameTwips);
+    m_grid->setColWidth(1, dateTwips);
+    FigureColumns::SetColFloor(m_grid, 0, nameTwips);
+    FigureColumns::SetColFloor(m_grid, 1, dateTwips);
     m_grid->setColWidth(2, 0);
     m_grid->setColWidth(3, 0);
     m_grid->setTextMatrix(0, 0, QStringLiteral("Recipe Book"));
@@ -158,11 +179,13 @@ void frmRecipeBook::ShowRecipeBooks()
         if (isOpen)
             openRow = row;
     }
+    // Marking the rows scrolled the list down to its last one, and choosing the open book then
+    // scrolled back only to it: the newer books above it stayed out of view.
+    m_grid->setTopRow(1);
     m_grid->setRow(openRow);
     m_grid->setCol(0);
     showCurrentRow();
-    show();
-    raise();
+    raiseChildWindow(this);
 }
 
 void frmRecipeBook::GetDescription()

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QMetaObject>
 #include <QPointer>
 #include <QProcess>
 
@@ -151,7 +153,22 @@ void OpenRecipeBooks()
             hooks().showRecipeWindow();
         return;
     }
-    frmRecipeBook* chooser = filledChooser(books);
+    // A child window of the main window beside the one worked in, not a window of its own that
+    // the desktop places anywhere (without a window manager: frameless at the screen's corner).
+    auto* chooser = new frmRecipeBook;
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setProperty("standsBesideWork", true);
+    for (const auto& book : books)
+        chooser->addBook(book);
+    QWidget* frame = mainWindow() ? mainWindow()->window() : nullptr;
+    if (!frame || !QMetaObject::invokeMethod(frame, "AddChildWindow", Qt::DirectConnection, Q_ARG(QWidget*, chooser)))
+        chooser->show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(chooser->parentWidget())) {
+        // A fixed border: closed, not minimised or maximised.
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowCloseButtonHint);
+        sub->setFixedSize(sub->size());
+    }
     chooser->ShowRecipeBooks();
 }
 

@@ -2,6 +2,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduRecipeBooks.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedProgress.h"
 #include "tests/support/ScriptedRegistry.h"
@@ -28,6 +29,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -101,7 +104,7 @@ protected:
     static frmRecipeBook* openChooser()
     {
         mduRecipeCommands::OpenRecipeBooks();
-        for (QWidget* w : QApplication::topLevelWidgets())
+        for (QWidget* w : QApplication::allWidgets())
             if (auto* chooser = qobject_cast<frmRecipeBook*>(w); chooser && chooser->isVisible())
                 return chooser;
         return nullptr;
@@ -148,6 +151,50 @@ TEST_F(RecipeBooks, TheChooserListsNewestFirstWithTheOpenBookBold)
     EXPECT_TRUE(chooser->findChild<QPushButton*>("cmdOpen")->isEnabled());
     saveGrab(chooser, "recipe-books");
     chooser->close();
+}
+
+// Open > Recipe shows the chooser as a child window of the main window, in its work area with a
+// fixed border, and every book's name and its last-open date read whole in every locale: it stood
+// frameless at the screen's corner, its names squeezed to a sliver and its dates cut.
+TEST_F(RecipeBooks, TheChooserStandsInTheMainWindowWithNamesAndDatesWhole)
+{
+    addBook("Grandmother's Sunday Dinners and Feasts", QDate(2026, 12, 16));
+    main().resize(1000, 700);
+    settle();
+    for (const char* name : {"en_US", "de_DE", "C"}) {
+        SCOPED_TRACE(name);
+        const test::LocaleScope scope{QLocale(QString::fromLatin1(name))};
+        frmRecipeBook* chooser = openChooser();
+        ASSERT_NE(chooser, nullptr);
+        settle();
+        EXPECT_EQ(chooser->window(), &main());
+        auto* sub = qobject_cast<QMdiSubWindow*>(chooser->parentWidget());
+        EXPECT_NE(sub, nullptr) << "the chooser is no child window of the main window";
+        if (sub) {
+            const QRect area = sub->mdiArea()->viewport()->rect();
+            EXPECT_TRUE(area.contains(sub->geometry())) << "the chooser leaves the main window's work area";
+            EXPECT_FALSE(sub->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        }
+
+        ctlFlexGrid* g = grid(chooser);
+        QFont bold = g->font();
+        bold.setBold(true);
+        const QFontMetrics names(bold);
+        const QFontMetrics dates(g->font());
+        int books = 0;
+        for (int r = 1; r < g->Rows() && !g->TextMatrix(r, 0).isEmpty(); ++r, ++books) {
+            const QString book = g->TextMatrix(r, 0);
+            const QString date = g->TextMatrix(r, 1);
+            EXPECT_LE(names.horizontalAdvance(book), twipsToPixelsX(g->ColWidth(0)) - 4) << book.toStdString();
+            EXPECT_LE(dates.horizontalAdvance(date), twipsToPixelsX(g->ColWidth(1)) - 4) << date.toStdString();
+            EXPECT_TRUE(date.contains(QLatin1String("2026"))) << date.toStdString();
+        }
+        EXPECT_EQ(books, 4);
+        EXPECT_EQ(g->TopRow(), 1) << "the newest book is scrolled out of view";
+        saveGrab(chooser->window(), QStringLiteral("recipe-book-chooser-%1").arg(QLatin1String(name)));
+        (sub ? static_cast<QWidget*>(sub) : chooser)->close();
+        settle();
+    }
 }
 
 TEST_F(RecipeBooks, OpenOnACorruptBookKeepsThePreviousBook)
