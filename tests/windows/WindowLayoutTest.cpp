@@ -689,7 +689,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowFigures, ::testing::ValuesIn(registe
 namespace {
 
 // The generated household of ten years: history grids of hundreds of rows.
-class TenYearPages : public test::RoadsFixture {
+class TenYearHistoryPages : public test::RoadsFixture {
 protected:
     test::Home home() const override { return test::Home::TenYears; }
 };
@@ -697,7 +697,7 @@ protected:
 // Maximised by a double click on its title bar, over ten years of rows, the budget's History grid
 // and the product's Purch History grid fill their tab down to its margin, and so do they after the
 // title bar's double click on the restore.
-TEST_F(TenYearPages, AHistoryGridMaximisedByItsTitleBarFillsItsTab)
+TEST_F(TenYearHistoryPages, AHistoryGridMaximisedByItsTitleBarFillsItsTab)
 {
     struct Case { const char* form; int margin; int rows; };
     const Case cases[] = {{"frmBudget", 610, 10}, {"frmProduct", 640, 40}};
