@@ -166,6 +166,10 @@ void frmShoppingList::CompleteGridLine(int iGrid, int row, bool categoryKnown, b
         const QString value = DefaultCellValue(c, known, m_lineDefaults);
         if (!setTexts || value != text)
             grid->setTextMatrix(row, c, value);
+        // A quantity that reached the cell other than by leaving it (the line saved while still
+        // in it) is replaced here: said too, not stored unsaid.
+        if (c == ColQty && !text.trimmed().isEmpty() && value != text)
+            grid->SayEntryReplaced(row, c, text, value);
     }
     clsCategory categories;
     categories.SetDatabase(gProductDatabase);

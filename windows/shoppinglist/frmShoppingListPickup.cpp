@@ -702,6 +702,15 @@ void frmShoppingList::onFullListLeaveCell()
     const int r = m_grdAll->Row();
     if (r < 1 || r > m_grdAll->LastEditRow() + 1)
         return;
+    // A quantity that is none is made 1 as the cell is left, whichever way, and on a line with no
+    // item yet too: the grid then says at the cell what was typed and what it holds instead,
+    // instead of the 1 turning up unsaid when the line is completed.
+    if (m_grdAll->Col() == ColQty) {
+        const QString typed = m_grdAll->TextMatrix(r, ColQty);
+        const QString kept = DefaultCellValue(ColQty, typed, m_lineDefaults);
+        if (!typed.trimmed().isEmpty() && kept != typed)
+            m_grdAll->setTextMatrix(r, ColQty, kept);
+    }
     m_grdAll->setTextMatrix(r, ColLocation,
                             GetCategoryLocation(m_grdAll->TextMatrix(r, ColShop), m_grdAll->TextMatrix(r, ColCategory)));
     SetEditButtonsEnabled(true);

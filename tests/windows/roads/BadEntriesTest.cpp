@@ -43,10 +43,21 @@ TEST_F(BadEntries, AReplacedEntryIsSaidAtTheCell)
         QString english;
         QString german;
         bool said;   // a balloon at the cell says what was replaced
+        // How the cell is left: Enter, one Tab, or a click on another line. A quantity is
+        // replaced on the line of an item, and on the new line with no item yet.
+        enum { ByEnter, ByTab, ByClick } out = ByEnter;
+        bool newLine = false;
+        QString kept = {};   // what the cell holds after, when the rule fixes it
     };
     const Case cases[] = {
-        {"quantity that is no number", "FullList", 2, "abc", "abc", true},
-        {"negative quantity", "FullList", 2, "-3", "-3", true},
+        {"quantity that is no number", "FullList", 2, "abc", "abc", true, Case::ByEnter, false, "1"},
+        {"quantity that is no number, left by Tab", "FullList", 2, "abc", "abc", true, Case::ByTab, false, "1"},
+        {"quantity that is no number, left by a click", "FullList", 2, "abc", "abc", true, Case::ByClick, false, "1"},
+        {"quantity that is no number on the new line", "FullList", 2, "abc", "abc", true, Case::ByTab, true, "1"},
+        {"negative quantity", "FullList", 2, "-3", "-3", true, Case::ByEnter, false, "1"},
+        {"negative quantity, left by Tab", "FullList", 2, "-3", "-3", true, Case::ByTab, false, "1"},
+        {"negative quantity, left by a click", "FullList", 2, "-3", "-3", true, Case::ByClick, false, "1"},
+        {"quantity, left by a click", "FullList", 2, "2.5", "2,5", false, Case::ByClick},
         {"quantity", "FullList", 2, "2.5", "2,5", false},
         {"debit", "Register", 4, "90.5", "90,5", false},
         {"debit that is no number", "Register", 4, "abc", "abc", true},
@@ -67,10 +78,18 @@ TEST_F(BadEntries, AReplacedEntryIsSaidAtTheCell)
             ASSERT_GE(opened.row, 1);
             TestBalloon balloon;
             const QString typed = german ? c.german : c.english;
-            typeWithoutLeaving(opened.grid, opened.row, c.col, typed);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            const int row = c.newLine ? opened.grid->LastEditRow() + 1 : opened.row;
+            typeWithoutLeaving(opened.grid, row, c.col, typed);
+            if (c.out == Case::ByTab)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            else if (c.out == Case::ByClick)
+                clickCell(opened.grid, opened.otherRow, c.col);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             settle();
-            const QString kept = opened.grid->TextMatrix(opened.row, c.col);
+            const QString kept = opened.grid->TextMatrix(row, c.col);
+            if (!c.kept.isEmpty())
+                EXPECT_EQ(kept, c.kept);
             if (c.said) {
                 EXPECT_TRUE(balloon.balloon.Shown()) << "typed " << typed.left(20).toStdString() << ", the cell holds "
                                                      << kept.toStdString() << "; said "
