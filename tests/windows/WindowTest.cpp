@@ -129,6 +129,9 @@ void WindowTest::SetUp()
     mduCartwise::LoadDefaults();
     mduLib::LoadPropertyFile(gDefaultFolder + gVersionLocation, gVocabulary);
 
+    // QTest's double click sent straight to a widget presses the button and never lets it go; a
+    // test that used it would leave every later test's pointer moves dragging with it held.
+    QTestPrivate::qtestMouseButtons = Qt::NoButton;
     WindowRegistry::instance().clear();
     registerAllWindows();
     beforeMainWindow();

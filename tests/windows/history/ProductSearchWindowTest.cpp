@@ -580,10 +580,10 @@ TEST_F(ProductSearchWindow, ADoubleClickSwitchesTheLegendOfAChartOfManySeries)
             chart->addSeries(series);
         }
         chart->legend()->setVisible(false);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->rect().center());
+        doubleClickAt(view->viewport(), view->viewport()->rect().center());
         settle();
         EXPECT_EQ(chart->legend()->isVisible(), c.switches);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->rect().center());
+        doubleClickAt(view->viewport(), view->viewport()->rect().center());
         settle();
         EXPECT_FALSE(chart->legend()->isVisible()) << "the second double click switches it back";
     }
