@@ -687,8 +687,8 @@ QMdiSubWindow* frmMain::AddChildWindow(QWidget* child)
     sub->setProperty("openSize", sub->size());
     // The frame's own title follows after the area's, which names a maximised window as it
     // maximises and keeps that name when another comes in front.
-    connect(sub, &QMdiSubWindow::windowStateChanged, this, &frmMain::showActiveWindowInCaption, Qt::QueuedConnection);
-    connect(child, &QWidget::windowTitleChanged, this, &frmMain::showActiveWindowInCaption, Qt::QueuedConnection);
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, &frmMain::frontWindowChanged, Qt::QueuedConnection);
+    connect(child, &QWidget::windowTitleChanged, this, &frmMain::frontWindowChanged, Qt::QueuedConnection);
     m_mdi->setActiveSubWindow(sub);
     HideStartPicture();
     listWindowEntry(child);
@@ -716,18 +716,27 @@ void frmMain::showActiveWindowInCaption()
         setWindowTitle(title);
 }
 
+void frmMain::frontWindowChanged()
+{
+    m_titleAnswers = 0;
+    showActiveWindowInCaption();
+}
+
 void frmMain::changeEvent(QEvent* event)
 {
     // A restored sub-window puts back the title it found when it was maximised, which may name
-    // another window: the title is made again from the window in front.
-    if (event->type() == QEvent::WindowTitleChange)
+    // another window: the title is made again from the window in front. A writer that keeps
+    // writing its own form is answered a few times only, so the two never take turns for ever.
+    if (event->type() == QEvent::WindowTitleChange && m_titleAnswers < 3) {
+        ++m_titleAnswers;
         QTimer::singleShot(0, this, &frmMain::showActiveWindowInCaption);
+    }
     QMainWindow::changeEvent(event);
 }
 
 void frmMain::subWindowActivated(QMdiSubWindow* sub)
 {
-    QTimer::singleShot(0, this, &frmMain::showActiveWindowInCaption);
+    QTimer::singleShot(0, this, &frmMain::frontWindowChanged);
     if (!sub || !sub->widget())
         return;
     m_currentEntry = sub->widget();

@@ -136,6 +136,8 @@ private:
     void subWindowActivated(QMdiSubWindow* sub);
     // The title names the window in front while it fills the frame: "Cartwise - [caption]".
     void showActiveWindowInCaption();
+    // The window in front, its state or its caption changed: the title is made again.
+    void frontWindowChanged();
     // Window > Cascade and Tile. Each window keeps at least the size it opened at, its lower
     // bound, below which its controls run into each other; the area scrolls to what lies past it.
     void cascadeChildren();
@@ -177,6 +179,10 @@ private:
     QPointer<QMdiSubWindow> m_workWindow;
     // The main title without the window in front: the program and the databases in use.
     QString m_captionBase = QStringLiteral("Cartwise");
+    // Title changes made by others that ours answered since the window in front last changed:
+    // a maximised sub-window writes its own form of the title, and answering it for ever would
+    // keep the program busy.
+    int m_titleAnswers = 0;
 };
 
 } // namespace cw

@@ -212,6 +212,29 @@ TEST_F(WindowMenu, TheMainTitleFollowsTheActiveWindow)
     EXPECT_EQ(main().windowTitle(), restored);
 }
 
+// Another writer of the title that keeps writing its own form, as a maximised sub-window does on
+// a desktop: the two once took turns without end and the program hung, busy. Ours answers a few
+// times and the title comes to rest.
+TEST_F(WindowMenu, TheTitleComesToRestWhenAnotherWriterKeepsWritingIt)
+{
+    ASSERT_NE(openFormLoaded("frmShoppingList"), nullptr);
+    const QString rival = QStringLiteral("Cartwise - [Another]");
+    int changes = 0;
+    QObject::connect(&main(), &QWidget::windowTitleChanged, &main(), [&](const QString& title) {
+        ++changes;
+        if (title != rival)
+            QTimer::singleShot(0, &main(), [&] { main().setWindowTitle(rival); });
+    });
+    main().setWindowTitle(rival);
+    for (int i = 0; i < 10; ++i)
+        settle();
+    EXPECT_LE(changes, 8);
+    const int atRest = changes;
+    for (int i = 0; i < 5; ++i)
+        settle();
+    EXPECT_EQ(changes, atRest) << main().windowTitle().toStdString();
+}
+
 // Each arranged window keeps at least the size it opened at: its controls were placed for it.
 TEST_F(WindowMenu, CascadeAndTileKeepEachWindowAtLeastAtItsOpeningSize)
 {
