@@ -44,16 +44,20 @@ void BM_ShowBusiestAccountRegister(benchmark::State& state)
     rs.reset();
 
     using namespace cw::mduRegister;
+    // Lines checked into a closed statement are held by the newest statement's opening balance
+    // and are not the register's: it shows what the account's own rows give by that rule.
+    const qsizetype shown = ReadRegisterSource(accounts, account).size();
     for (auto _ : state) {
         BuildWorkTable(accounts, Buffer::Register, account);
         QList<Line> lines = ReadWorkTable(accounts, Buffer::Register);
         benchmark::DoNotOptimize(RunningBalance(0, lines));
-        if (lines.size() != transactions) {
+        if (lines.size() != shown) {
             state.SkipWithError("the register lost lines");
             return;
         }
     }
     state.counters["transactions"] = double(transactions);
+    state.counters["lines"] = double(shown);
 }
 BENCHMARK(BM_ShowBusiestAccountRegister)->Unit(benchmark::kMillisecond);
 
