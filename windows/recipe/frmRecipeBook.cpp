@@ -263,7 +263,8 @@ bool frmRecipeBook::openChosenBook()
         messages().show(box);
         return false;
     }
-    // Taken before the close, which deletes the chooser.
+    // Copied first: the close hands the chooser over for deletion, and the import that may
+    // follow runs boxes and dialogs of its own.
     const std::function<void()> afterOpen = m_afterOpen ? m_afterOpen : s_afterOpen;
     unload();
     if (afterOpen)

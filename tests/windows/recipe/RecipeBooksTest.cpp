@@ -1,7 +1,9 @@
 #include "data/DatabaseGlobals.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
 #include "shell/mduRecipeBooks.h"
+#include "shell/mduYearDatabases.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedProgress.h"
@@ -38,6 +40,8 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
+
+#include <string_view>
 
 using namespace cw;
 
@@ -361,7 +365,8 @@ TEST_F(RecipeBooks, ImportWithSeveralBooksGoesIntoTheBookPickedInTheChooser)
 }
 
 // Cancel, or closing the chooser by its frame, takes the chooser and its frame away; for the
-// import it imports nothing and leaves the open book open, and the command offers a chooser again.
+// import it imports nothing and leaves the open book open. While the import's chooser stands, the
+// command brings it up again; once it is gone, the command offers a new one.
 TEST_F(RecipeBooks, ClosingTheChooserLeavesNoFrameAndImportsNothing)
 {
     const QString home = gRecipeDatabasePath;
@@ -376,6 +381,14 @@ TEST_F(RecipeBooks, ClosingTheChooserLeavesNoFrameAndImportsNothing)
         chooseMenuItem(QString::fromLatin1(c.menu), QStringLiteral("Recipe"));
         frmRecipeBook* chooser = shownChooser();
         ASSERT_NE(chooser, nullptr);
+        if (std::string_view(c.menu) == "Import") {
+            // The command again brings the chooser standing up instead of a second one.
+            chooseMenuItem(QStringLiteral("Import"), QStringLiteral("Recipe"));
+            int choosers = 0;
+            for (QWidget* w : QApplication::allWidgets())
+                choosers += qobject_cast<frmRecipeBook*>(w) != nullptr;
+            EXPECT_EQ(choosers, 1);
+        }
         ctlFlexGrid* g = grid(chooser);
         clickAt(g->viewport(), nameCell(g, rowOf(g, "Cakes.dat")));
         if (c.byCancel) {
@@ -395,6 +408,32 @@ TEST_F(RecipeBooks, ClosingTheChooserLeavesNoFrameAndImportsNothing)
     EXPECT_TRUE(gRecipeDatabase->IsOpen());
     for (const QString& book : QStringList{home, gRecipesFolder + "Soups/Soups.dat", gRecipesFolder + "Cakes/Cakes.dat"})
         EXPECT_EQ(recipesIn(book), "") << book.toStdString();
+}
+
+// A year's databases opened while the import's chooser stands: its Open still opens the book, but
+// the import is refused as the command refuses it, and no file is asked for.
+TEST_F(RecipeBooks, TheImportsChooserImportsNothingOnceAYearsDatabasesAreOpen)
+{
+    chooseMenuItem(QStringLiteral("Import"), QStringLiteral("Recipe"));
+    frmRecipeBook* chooser = shownChooser();
+    ASSERT_NE(chooser, nullptr);
+    const QString set = mduCartwise::BackupDatabases();
+    ASSERT_FALSE(set.isEmpty());
+    QString error;
+    ASSERT_TRUE(mduCartwise::OpenYearDatabases(set, &error)) << error.toStdString();
+    const auto back = qScopeGuard([] { mduCartwise::OpenCurrentDatabases(); });
+
+    boxes.answer(AnswerOK);   // the refusal
+    ctlFlexGrid* g = grid(chooser);
+    clickAt(g->viewport(), nameCell(g, rowOf(g, "Soups.dat")));
+    auto* open = chooser->findChild<QPushButton*>("cmdOpen");
+    clickAt(open, open->rect().center());
+    settle();
+
+    EXPECT_TRUE(boxes.lastText().contains("year's databases are open")) << boxes.lastText().toStdString();
+    EXPECT_TRUE(boxes.filesAsked().isEmpty());
+    EXPECT_EQ(QFileInfo(gRecipeDatabasePath).fileName(), "Soups.dat");
+    EXPECT_EQ(recipesIn(gRecipesFolder + "Soups/Soups.dat"), "");
 }
 
 // Import > Recipe counts its work in the progress dialog; its Cancel keeps no recipe of the file.
