@@ -6,6 +6,7 @@
 #include "controls/ctlRichText.h"
 #include "data/DatabaseGlobals.h"
 #include "lib/mduDesktop.h"
+#include "lib/mduFormSettings.h"
 #include "platform/MessageService.h"
 #include "platform/VbValue.h"
 #include "shell/MainWindowApi.h"
@@ -85,7 +86,7 @@ frmRecipeBook::frmRecipeBook(QWidget* parent) : QWidget(parent)
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cancel->setGeometry(twipsRect(1920, 4080, 855, 375));
 
-    connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_cancel, &QPushButton::clicked, this, &frmRecipeBook::unload);
     connect(m_open, &QPushButton::clicked, this, [this] { openChosenBook(); });
     connect(m_grid, &ctlFlexGrid::RowColChange, this, [this] { showCurrentRow(); });
     connect(m_grid, &ctlFlexGrid::Click, this, [this] { showCurrentRow(); });
@@ -262,10 +263,20 @@ bool frmRecipeBook::openChosenBook()
         messages().show(box);
         return false;
     }
-    close();
-    if (s_afterOpen)
-        s_afterOpen();
+    // Copied first: the close hands the chooser over for deletion, and the import that may
+    // follow runs boxes and dialogs of its own.
+    const std::function<void()> afterOpen = m_afterOpen ? m_afterOpen : s_afterOpen;
+    unload();
+    if (afterOpen)
+        afterOpen();
     return true;
+}
+
+void frmRecipeBook::unload()
+{
+    // In the main window the frame closes with the list: closing the list alone left an empty
+    // frame standing in the work area.
+    mduFormLib::PlacedWindow(this)->close();
 }
 
 bool frmRecipeBook::eventFilter(QObject* watched, QEvent* event)

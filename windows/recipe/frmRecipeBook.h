@@ -38,6 +38,9 @@ public:
 
     // Opens the chosen book; true when it is the open book now (the window then closes).
     bool openChosenBook();
+    // What this chooser's Open goes on with once the chosen book is open, in place of
+    // `s_afterOpen`: the recipe import carries on into that book.
+    void setAfterOpen(std::function<void()> afterOpen) { m_afterOpen = std::move(afterOpen); }
 
     // What runs after a book was opened (the recipe window reloads and comes up); set by the
     // window registration, empty in tests of the chooser alone.
@@ -54,6 +57,8 @@ private:
     // With "Show Path" on, the folder of the book under the mouse, once per row.
     void showPathBalloon(float x, float y);
     void enableOpenButton();
+    // Closes the chooser, and its frame when it stands in the main window.
+    void unload();
 
     ctlFlexGrid* m_grid = nullptr;
     ctlRichText* m_desc = nullptr;
@@ -61,6 +66,7 @@ private:
     QPushButton* m_open = nullptr;
     QPushButton* m_cancel = nullptr;
     QList<mduCartwise::RecipeBookEntry> m_books;
+    std::function<void()> m_afterOpen;
     bool m_showPath = false;
     int m_balloonRow = -1;
 };

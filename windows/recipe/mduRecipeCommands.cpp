@@ -6,6 +6,7 @@
 #include "platform/MessageService.h"
 #include "shell/MainWindowApi.h"
 #include "shell/ShellGlobals.h"
+#include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "shell/mduRecipeBooks.h"
 #include "shell/mduYearDatabases.h"
@@ -14,7 +15,6 @@
 #include "windows/recipe/frmRecipeBook.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMetaObject>
@@ -33,35 +33,6 @@ void tell(const QString& text)
     box.text = text;
     box.icon = MsgIcon::Exclamation;
     messages().show(box);
-}
-
-frmRecipeBook* filledChooser(const QList<mduCartwise::RecipeBookEntry>& books)
-{
-    auto* chooser = new frmRecipeBook(mainWindow() ? mainWindow()->window() : nullptr);
-    chooser->setAttribute(Qt::WA_DeleteOnClose);
-    // A window of its own above the others, as the book list always stood.
-    chooser->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
-    chooser->ShowReset();
-    for (const auto& book : books)
-        chooser->addBook(book);
-    return chooser;
-}
-
-// Shows the chooser until the user opens a book or cancels; true when a book was opened. The
-// recipe window is brought up by the caller, once the import has run.
-bool chooseBookModally(const QList<mduCartwise::RecipeBookEntry>& books)
-{
-    QPointer<frmRecipeBook> chooser = filledChooser(books);
-    bool opened = false;
-    const auto previous = frmRecipeBook::s_afterOpen;
-    frmRecipeBook::s_afterOpen = [&opened] { opened = true; };
-    chooser->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    QObject::connect(chooser, &QObject::destroyed, &loop, &QEventLoop::quit);
-    chooser->ShowRecipeBooks();
-    loop.exec();
-    frmRecipeBook::s_afterOpen = previous;
-    return opened;
 }
 
 // One file or a whole folder, then the import and its closing box.
@@ -102,6 +73,48 @@ bool importIntoOpenBook()
     return true;
 }
 
+bool importRefused()
+{
+    if (mduCartwise::YearDatabaseSetInUse().isEmpty())
+        return false;
+    tell(QStringLiteral("Recipes cannot be imported while a year's databases are open. Go back to the "
+                        "current databases first."));
+    return true;
+}
+
+bool importWhenABookIsOpen()
+{
+    if (!gRecipeDatabase || !gRecipeDatabase->IsOpen()) {
+        tell(QStringLiteral("No recipe book is open."));
+        return false;
+    }
+    return importIntoOpenBook();
+}
+
+// The books in the chooser, a child window of the main window beside the one worked in, not a
+// window of its own that the desktop places anywhere (without a window manager: frameless at the
+// screen's corner). Its Open goes on with `afterOpen`, or when empty with the recipe window.
+frmRecipeBook* showChooser(const QList<mduCartwise::RecipeBookEntry>& books, std::function<void()> afterOpen)
+{
+    auto* chooser = new frmRecipeBook;
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setProperty("standsBesideWork", true);
+    chooser->setAfterOpen(std::move(afterOpen));
+    for (const auto& book : books)
+        chooser->addBook(book);
+    QWidget* frame = mainWindow() ? mainWindow()->window() : nullptr;
+    if (!frame || !QMetaObject::invokeMethod(frame, "AddChildWindow", Qt::DirectConnection, Q_ARG(QWidget*, chooser)))
+        chooser->show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(chooser->parentWidget())) {
+        // A fixed border: closed, not minimised or maximised.
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowCloseButtonHint);
+        sub->setFixedSize(sub->size());
+    }
+    chooser->ShowRecipeBooks();
+    return chooser;
+}
+
 } // namespace
 
 Hooks& hooks()
@@ -124,25 +137,29 @@ mduRecipe::ImportSetup CurrentImportSetup()
 
 bool ImportRecipes()
 {
-    if (!mduCartwise::YearDatabaseSetInUse().isEmpty()) {
-        tell(QStringLiteral("Recipes cannot be imported while a year's databases are open. Go back to the "
-                            "current databases first."));
+    if (importRefused())
         return false;
-    }
     const QList<mduCartwise::RecipeBookEntry> books = mduCartwise::ListRecipeBooks(gRecipesFolder);
-    const bool chosen = books.size() >= 2;
-    if (chosen && !chooseBookModally(books))
-        return false;
-    if (!gRecipeDatabase || !gRecipeDatabase->IsOpen()) {
-        tell(QStringLiteral("No recipe book is open."));
+    if (books.size() < 2)
+        return importWhenABookIsOpen();
+    // One chooser for the import at a time: the command again brings the one standing up.
+    static QPointer<frmRecipeBook> importChooser;
+    if (importChooser) {
+        raiseChildWindow(importChooser);
         return false;
     }
-    const bool imported = importIntoOpenBook();
-    // The chooser's Open brings the recipe window up on the chosen book; here that waits for the
-    // import, so the window lists the book with its new recipes.
-    if (chosen && hooks().showRecipeWindow)
-        hooks().showRecipeWindow();
-    return imported;
+    // The import goes on from the chooser's Open, into the book opened there; Cancel or closing
+    // the chooser imports nothing.
+    importChooser = showChooser(books, [] {
+        // A year's databases may have been opened while the chooser stood.
+        if (!importRefused())
+            importWhenABookIsOpen();
+        // The chooser's Open brings the recipe window up on the chosen book; here that waits for
+        // the import, so the window lists the book with its new recipes.
+        if (hooks().showRecipeWindow)
+            hooks().showRecipeWindow();
+    });
+    return false;
 }
 
 void OpenRecipeBooks()
@@ -153,23 +170,7 @@ void OpenRecipeBooks()
             hooks().showRecipeWindow();
         return;
     }
-    // A child window of the main window beside the one worked in, not a window of its own that
-    // the desktop places anywhere (without a window manager: frameless at the screen's corner).
-    auto* chooser = new frmRecipeBook;
-    chooser->setAttribute(Qt::WA_DeleteOnClose);
-    chooser->setProperty("standsBesideWork", true);
-    for (const auto& book : books)
-        chooser->addBook(book);
-    QWidget* frame = mainWindow() ? mainWindow()->window() : nullptr;
-    if (!frame || !QMetaObject::invokeMethod(frame, "AddChildWindow", Qt::DirectConnection, Q_ARG(QWidget*, chooser)))
-        chooser->show();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(chooser->parentWidget())) {
-        // A fixed border: closed, not minimised or maximised.
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                            | Qt::WindowCloseButtonHint);
-        sub->setFixedSize(sub->size());
-    }
-    chooser->ShowRecipeBooks();
+    showChooser(books, {});
 }
 
 void NewRecipeBook(bool package)

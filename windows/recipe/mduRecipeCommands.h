@@ -15,9 +15,11 @@ namespace cw::mduRecipeCommands {
 // The import's setup for the open book and the program's folders; the status bar shows progress.
 mduRecipe::ImportSetup CurrentImportSetup();
 
-// Import > "Recipe". With two books or more the chooser comes first, modal, so the import goes
-// into the book the user picks; then one file or every file of a folder, and the closing box.
-// Refused while a year's databases are open (they are kept as they were). True when an import ran.
+// Import > "Recipe": one file or every file of a folder into the open book, and the closing box.
+// With two books or more the chooser of Open > "Recipe" comes first and the import goes on from
+// its Open, into the book opened there; Cancel or closing it imports nothing. Refused while a
+// year's databases are open (they are kept as they were). True when an import ran before the
+// command returned: with the chooser it runs later, or never.
 bool ImportRecipes();
 
 // Open > "Recipe": the chooser, or with fewer than two books the recipe window directly.

@@ -1,7 +1,9 @@
 #include "data/DatabaseGlobals.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
+#include "shell/mduCartwise.h"
 #include "shell/mduRecipeBooks.h"
+#include "shell/mduYearDatabases.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedProgress.h"
@@ -29,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -37,6 +40,8 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
+
+#include <string_view>
 
 using namespace cw;
 
@@ -104,10 +109,7 @@ protected:
     static frmRecipeBook* openChooser()
     {
         mduRecipeCommands::OpenRecipeBooks();
-        for (QWidget* w : QApplication::allWidgets())
-            if (auto* chooser = qobject_cast<frmRecipeBook*>(w); chooser && chooser->isVisible())
-                return chooser;
-        return nullptr;
+        return shownChooser();
     }
     int rowOf(ctlFlexGrid* g, const QString& book)
     {
@@ -116,17 +118,74 @@ protected:
                 return r;
         return -1;
     }
-    // Import > Recipe with several books asks for the book first, in the modal chooser.
-    void pickBookWhenAsked(const QString& book)
+    // The menu's command as a user chooses it: "Import" > "Recipe", "Open" > "Recipe".
+    void chooseMenuItem(const QString& menuName, const QString& itemName)
     {
-        QTimer::singleShot(0, [this, book] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* chooser = qobject_cast<frmRecipeBook*>(w); chooser && chooser->isVisible()) {
-                    grid(chooser)->setRow(rowOf(grid(chooser), book));
-                    chooser->findChild<QPushButton*>("cmdOpen")->click();
-                }
-            }
+        auto* menu = main().findChild<QMenu*>(QStringLiteral("mnu") + menuName);
+        ASSERT_NE(menu, nullptr) << menuName.toStdString();
+        QAction* found = nullptr;
+        for (QAction* item : menu->actions())
+            if (item->text().remove(QLatin1Char('&')) == itemName)
+                found = item;
+        ASSERT_NE(found, nullptr) << itemName.toStdString();
+        ASSERT_TRUE(found->isEnabled());
+        // A chooser that waits as a window of its own, modal, is closed again, so that the test
+        // fails where it looks for the chooser in the main window instead of waiting for ever.
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<frmRecipeBook*>(w) && w->isVisible())
+                    w->close();
         });
+        found->trigger();
+        settle();
+    }
+    static frmRecipeBook* shownChooser()
+    {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* chooser = qobject_cast<frmRecipeBook*>(w); chooser && chooser->isVisible())
+                return chooser;
+        return nullptr;
+    }
+    // Import > Recipe with several books shows the chooser in the main window; the book's row and
+    // then Open are clicked there, as a user clicks them.
+    void importIntoBook(const QString& book)
+    {
+        chooseMenuItem(QStringLiteral("Import"), QStringLiteral("Recipe"));
+        frmRecipeBook* chooser = shownChooser();
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_EQ(chooser->window(), &main());
+        ctlFlexGrid* g = grid(chooser);
+        const int row = rowOf(g, book);
+        ASSERT_GT(row, 0) << book.toStdString();
+        clickAt(g->viewport(), nameCell(g, row));
+        ASSERT_EQ(g->Row(), row);
+        auto* open = chooser->findChild<QPushButton*>("cmdOpen");
+        clickAt(open, open->rect().center());
+        settle();
+        expectNoEmptyFrame();
+    }
+    // A chooser gone takes its frame along.
+    void expectNoEmptyFrame()
+    {
+        for (QMdiSubWindow* sub : main().findChild<QMdiArea*>()->subWindowList())
+            EXPECT_NE(sub->widget(), nullptr) << "an empty frame is left in the main window";
+    }
+    // A point inside the book's name in the list's viewport, which holds the rows under the header.
+    static QPoint nameCell(ctlFlexGrid* g, int row)
+    {
+        return QPoint(g->columnViewportPosition(0) + 5, g->rowViewportPosition(row - g->FixedRows()) + 5);
+    }
+    // The names of the recipes in the book at `path`, in name order, joined by "|".
+    static QString recipesIn(const QString& path)
+    {
+        clsDatabase book;
+        if (!book.OpenTheDatabase(path, "Admin", testdb::password()))
+            return QStringLiteral("(not opened)");
+        std::unique_ptr<Recordset> rs = book.OpenRecordSetOrThrow("SELECT Name FROM Recipe ORDER BY Name");
+        QStringList names;
+        for (; !rs->IsEOF(); rs->MoveNext())
+            names << rs->Field(0).toString();
+        return names.join('|');
     }
 
     test::ScriptedRegistry m_registry;
@@ -153,48 +212,54 @@ TEST_F(RecipeBooks, TheChooserListsNewestFirstWithTheOpenBookBold)
     chooser->close();
 }
 
-// Open > Recipe shows the chooser as a child window of the main window, in its work area with a
-// fixed border, and every book's name and its last-open date read whole in every locale: it stood
-// frameless at the screen's corner, its names squeezed to a sliver and its dates cut.
+// Open > Recipe and Import > Recipe show one chooser, a child window of the main window in its
+// work area with a fixed border, and every book's name and its last-open date read whole in every
+// locale: it stood frameless at the screen's corner, its names squeezed to a sliver and its dates
+// cut. Closing the import's chooser imports nothing (a box or a file choice would fail the test).
 TEST_F(RecipeBooks, TheChooserStandsInTheMainWindowWithNamesAndDatesWhole)
 {
     addBook("Grandmother's Sunday Dinners and Feasts", QDate(2026, 12, 16));
     main().resize(1000, 700);
     settle();
-    for (const char* name : {"en_US", "de_DE", "C"}) {
-        SCOPED_TRACE(name);
-        const test::LocaleScope scope{QLocale(QString::fromLatin1(name))};
-        frmRecipeBook* chooser = openChooser();
-        ASSERT_NE(chooser, nullptr);
-        settle();
-        EXPECT_EQ(chooser->window(), &main());
-        auto* sub = qobject_cast<QMdiSubWindow*>(chooser->parentWidget());
-        EXPECT_NE(sub, nullptr) << "the chooser is no child window of the main window";
-        if (sub) {
-            const QRect area = sub->mdiArea()->viewport()->rect();
-            EXPECT_TRUE(area.contains(sub->geometry())) << "the chooser leaves the main window's work area";
-            EXPECT_FALSE(sub->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-        }
+    for (const char* menu : {"Open", "Import"}) {
+        for (const char* name : {"en_US", "de_DE", "C"}) {
+            SCOPED_TRACE(std::string(menu) + " > Recipe, " + name);
+            const test::LocaleScope scope{QLocale(QString::fromLatin1(name))};
+            chooseMenuItem(QString::fromLatin1(menu), QStringLiteral("Recipe"));
+            frmRecipeBook* chooser = shownChooser();
+            ASSERT_NE(chooser, nullptr);
+            settle();
+            EXPECT_EQ(chooser->window(), &main());
+            auto* sub = qobject_cast<QMdiSubWindow*>(chooser->parentWidget());
+            EXPECT_NE(sub, nullptr) << "the chooser is no child window of the main window";
+            if (sub) {
+                const QRect area = sub->mdiArea()->viewport()->rect();
+                EXPECT_TRUE(area.contains(sub->geometry())) << "the chooser leaves the main window's work area";
+                EXPECT_FALSE(sub->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+            }
 
-        ctlFlexGrid* g = grid(chooser);
-        QFont bold = g->font();
-        bold.setBold(true);
-        const QFontMetrics names(bold);
-        const QFontMetrics dates(g->font());
-        int books = 0;
-        for (int r = 1; r < g->Rows() && !g->TextMatrix(r, 0).isEmpty(); ++r, ++books) {
-            const QString book = g->TextMatrix(r, 0);
-            const QString date = g->TextMatrix(r, 1);
-            EXPECT_LE(names.horizontalAdvance(book), twipsToPixelsX(g->ColWidth(0)) - 4) << book.toStdString();
-            EXPECT_LE(dates.horizontalAdvance(date), twipsToPixelsX(g->ColWidth(1)) - 4) << date.toStdString();
-            EXPECT_TRUE(date.contains(QLatin1String("2026"))) << date.toStdString();
+            ctlFlexGrid* g = grid(chooser);
+            QFont bold = g->font();
+            bold.setBold(true);
+            const QFontMetrics names(bold);
+            const QFontMetrics dates(g->font());
+            int books = 0;
+            for (int r = 1; r < g->Rows() && !g->TextMatrix(r, 0).isEmpty(); ++r, ++books) {
+                const QString book = g->TextMatrix(r, 0);
+                const QString date = g->TextMatrix(r, 1);
+                EXPECT_LE(names.horizontalAdvance(book), twipsToPixelsX(g->ColWidth(0)) - 4) << book.toStdString();
+                EXPECT_LE(dates.horizontalAdvance(date), twipsToPixelsX(g->ColWidth(1)) - 4) << date.toStdString();
+                EXPECT_TRUE(date.contains(QLatin1String("2026"))) << date.toStdString();
+            }
+            EXPECT_EQ(books, 4);
+            EXPECT_EQ(g->TopRow(), 1) << "the newest book is scrolled out of view";
+            saveGrab(chooser->window(), QStringLiteral("recipe-book-chooser-%1-%2").arg(QLatin1String(menu), QLatin1String(name)));
+            (sub ? static_cast<QWidget*>(sub) : chooser)->close();
+            settle();
+            EXPECT_EQ(shownChooser(), nullptr);
         }
-        EXPECT_EQ(books, 4);
-        EXPECT_EQ(g->TopRow(), 1) << "the newest book is scrolled out of view";
-        saveGrab(chooser->window(), QStringLiteral("recipe-book-chooser-%1").arg(QLatin1String(name)));
-        (sub ? static_cast<QWidget*>(sub) : chooser)->close();
-        settle();
     }
+    EXPECT_TRUE(boxes.filesAsked().isEmpty());
 }
 
 TEST_F(RecipeBooks, OpenOnACorruptBookKeepsThePreviousBook)
@@ -273,17 +338,102 @@ TEST_F(RecipeBooks, AFolderImportReadsEveryFileOfTheChosenFolder)
     EXPECT_EQ(names, (QStringList{"\"Best Ever\" Chili", "'Tis the Season Pie", "Oat Bars"}));
 }
 
-TEST_F(RecipeBooks, ImportWithSeveralBooksPicksTheBookFirst)
+// Import > Recipe with several books: the book clicked in the chooser becomes the open one and
+// receives the file; the other books stay as they were. The import's question and closing box are
+// the real ones, over the main window the chooser stood in.
+TEST_F(RecipeBooks, ImportWithSeveralBooksGoesIntoTheBookPickedInTheChooser)
 {
-    pickBookWhenAsked("Soups.dat");
-    boxes.answer(AnswerNo);
+    const QString home = gRecipeDatabasePath;
     boxes.answerFile(QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/recipe/oat-bars.txt"));
-    boxes.answer(AnswerOK);
-    ASSERT_TRUE(WindowRegistry::instance().hasCommand(5, 2));
-    EXPECT_TRUE(WindowRegistry::instance().runCommand(5, 2));
+    {
+        test::RealMessageBoxes real;
+        real.press(Qt::Key_N);        // one file, not a folder
+        real.press(Qt::Key_Return);   // the closing box
+        importIntoBook("Soups.dat");
+        ASSERT_EQ(real.shown().size(), 2);
+        EXPECT_EQ(real.answers().front(), AnswerNo);
+        EXPECT_TRUE(real.lastText().contains("1 recipe")) << real.lastText().toStdString();
+        EXPECT_EQ(real.keysLeft(), 0);
+    }
+
+    EXPECT_EQ(shownChooser(), nullptr);
+    EXPECT_EQ(boxes.filesAsked().size(), 1);
     EXPECT_EQ(QFileInfo(gRecipeDatabasePath).fileName(), "Soups.dat");
-    std::unique_ptr<Recordset> rs = gRecipeDatabase->OpenRecordSetOrThrow("select count(*) from Recipe where Name = 'Oat Bars'");
-    EXPECT_EQ(rs->Field(0).toInt(), 1);
+    EXPECT_EQ(recipesIn(gRecipesFolder + "Soups/Soups.dat"), "Oat Bars");
+    EXPECT_EQ(recipesIn(gRecipesFolder + "Cakes/Cakes.dat"), "");
+    EXPECT_EQ(recipesIn(home), "");
+}
+
+// Cancel, or closing the chooser by its frame, takes the chooser and its frame away; for the
+// import it imports nothing and leaves the open book open. While the import's chooser stands, the
+// command brings it up again; once it is gone, the command offers a new one.
+TEST_F(RecipeBooks, ClosingTheChooserLeavesNoFrameAndImportsNothing)
+{
+    const QString home = gRecipeDatabasePath;
+    struct Case { const char* name; const char* menu; bool byCancel; };
+    const Case cases[] = {
+        {"import, Cancel clicked", "Import", true},
+        {"import, the frame closed", "Import", false},
+        {"open, Cancel clicked", "Open", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chooseMenuItem(QString::fromLatin1(c.menu), QStringLiteral("Recipe"));
+        frmRecipeBook* chooser = shownChooser();
+        ASSERT_NE(chooser, nullptr);
+        if (std::string_view(c.menu) == "Import") {
+            // The command again brings the chooser standing up instead of a second one.
+            chooseMenuItem(QStringLiteral("Import"), QStringLiteral("Recipe"));
+            int choosers = 0;
+            for (QWidget* w : QApplication::allWidgets())
+                choosers += qobject_cast<frmRecipeBook*>(w) != nullptr;
+            EXPECT_EQ(choosers, 1);
+        }
+        ctlFlexGrid* g = grid(chooser);
+        clickAt(g->viewport(), nameCell(g, rowOf(g, "Cakes.dat")));
+        if (c.byCancel) {
+            auto* cancel = chooser->findChild<QPushButton*>("cmdCancel");
+            clickAt(cancel, cancel->rect().center());
+        } else {
+            auto* sub = qobject_cast<QMdiSubWindow*>(chooser->parentWidget());
+            ASSERT_NE(sub, nullptr);
+            sub->close();
+        }
+        settle();
+        EXPECT_EQ(shownChooser(), nullptr);
+        expectNoEmptyFrame();
+    }
+    EXPECT_TRUE(boxes.filesAsked().isEmpty());
+    EXPECT_EQ(gRecipeDatabasePath, home);
+    EXPECT_TRUE(gRecipeDatabase->IsOpen());
+    for (const QString& book : QStringList{home, gRecipesFolder + "Soups/Soups.dat", gRecipesFolder + "Cakes/Cakes.dat"})
+        EXPECT_EQ(recipesIn(book), "") << book.toStdString();
+}
+
+// A year's databases opened while the import's chooser stands: its Open still opens the book, but
+// the import is refused as the command refuses it, and no file is asked for.
+TEST_F(RecipeBooks, TheImportsChooserImportsNothingOnceAYearsDatabasesAreOpen)
+{
+    chooseMenuItem(QStringLiteral("Import"), QStringLiteral("Recipe"));
+    frmRecipeBook* chooser = shownChooser();
+    ASSERT_NE(chooser, nullptr);
+    const QString set = mduCartwise::BackupDatabases();
+    ASSERT_FALSE(set.isEmpty());
+    QString error;
+    ASSERT_TRUE(mduCartwise::OpenYearDatabases(set, &error)) << error.toStdString();
+    const auto back = qScopeGuard([] { mduCartwise::OpenCurrentDatabases(); });
+
+    boxes.answer(AnswerOK);   // the refusal
+    ctlFlexGrid* g = grid(chooser);
+    clickAt(g->viewport(), nameCell(g, rowOf(g, "Soups.dat")));
+    auto* open = chooser->findChild<QPushButton*>("cmdOpen");
+    clickAt(open, open->rect().center());
+    settle();
+
+    EXPECT_TRUE(boxes.lastText().contains("year's databases are open")) << boxes.lastText().toStdString();
+    EXPECT_TRUE(boxes.filesAsked().isEmpty());
+    EXPECT_EQ(QFileInfo(gRecipeDatabasePath).fileName(), "Soups.dat");
+    EXPECT_EQ(recipesIn(gRecipesFolder + "Soups/Soups.dat"), "");
 }
 
 // Import > Recipe counts its work in the progress dialog; its Cancel keeps no recipe of the file.
@@ -291,11 +441,10 @@ TEST_F(RecipeBooks, CancellingAnImportKeepsNoRecipe)
 {
     test::ScriptedProgress dialogs;
     dialogs.cancelAtStep(0);
-    pickBookWhenAsked("Soups.dat");
     boxes.answer(AnswerNo);
     boxes.answerFile(QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/recipe/two-column-squares.mmf"));
     boxes.answer(AnswerOK);   // the closing box
-    EXPECT_TRUE(WindowRegistry::instance().runCommand(5, 2));
+    importIntoBook("Soups.dat");
 
     EXPECT_EQ(QFileInfo(gRecipeDatabasePath).fileName(), "Soups.dat");
     const std::optional<test::ScriptedProgress::Run> run = dialogs.runTitled("Loading Recipes");
@@ -395,12 +544,11 @@ TEST_F(RecipeBooks, ImportIntoAnotherBookBringsTheRecipeWindowToThatBook)
     ASSERT_EQ(w->cboName()->count(), 1);
     ASSERT_TRUE(w->RecordChanged());
 
-    pickBookWhenAsked("Soups.dat");
     boxes.answer(AnswerOK);   // the stew's edits saved before its book closes
     boxes.answer(AnswerNo);   // one file
     boxes.answerFile(QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/recipe/oat-bars.txt"));
     boxes.answer(AnswerOK);   // the closing box
-    EXPECT_TRUE(WindowRegistry::instance().runCommand(5, 2));
+    importIntoBook("Soups.dat");
     w->RunTriggerIfPending(1);
     settle();
     ASSERT_EQ(QFileInfo(gRecipeDatabasePath).fileName(), "Soups.dat");
