@@ -938,14 +938,18 @@ QString tenYearHousehold()
     return error.isEmpty() ? made->path() + QStringLiteral("/Databases") : QString();
 }
 
-void RoadsFixture::beforeDatabasesOpen()
+void copyTenYearHousehold(testdb::TestHousehold& home)
 {
-    if (home() != Home::TenYears)
-        return;
     const QString from = tenYearHousehold();
     ASSERT_FALSE(from.isEmpty());
-    household().closeAll();
-    ASSERT_TRUE(copyTree(from, household().databasesFolder()));
+    home.closeAll();
+    ASSERT_TRUE(copyTree(from, home.databasesFolder()));
+}
+
+void RoadsFixture::beforeDatabasesOpen()
+{
+    if (home() == Home::TenYears)
+        copyTenYearHousehold(household());
 }
 
 void RoadsFixture::typeWithoutLeaving(ctlEditGrid* grid, int row, int col, const QString& text)
