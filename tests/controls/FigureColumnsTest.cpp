@@ -1,8 +1,11 @@
 #include "controls/FigureColumns.h"
+#include "controls/ctlFlexGrid.h"
 #include "platform/VbValue.h"
 #include "tests/support/LocaleScope.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,46 @@ TEST(FigureText, TheProgramsDateAndTimeTextsAreFiguresOnEitherClock)
             const QString text = vb::GeneralDateText(QDateTime(QDate(2026, 12, 16), time));
             EXPECT_TRUE(FigureColumns::IsFigureText(text)) << text.toStdString();
         }
+    }
+}
+
+// A grid too narrow for a name and a date with its time: the date column widens to its texts and
+// the name gives the room back, in English (12-hour clock) and German (24-hour clock). Counted as
+// names, the English dates gave room back with the name and were cut.
+TEST(FigureText, AColumnOfDatesWithTheirTimeIsWidenedAndKeepsItsRoom)
+{
+    for (const char* name : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        const LocaleScope scope{QLocale(QLatin1String(name))};
+        QWidget window;
+        window.resize(300, 200);
+        auto* grid = new ctlFlexGrid(&window);
+        grid->setGeometry(0, 0, 300, 200);
+        grid->setCols(3);
+        grid->setRows(4);
+        grid->setFixedRows(1);
+        grid->setFixedCols(1);
+        grid->setColWidth(0, 300);
+        grid->setColWidth(1, 3600);
+        grid->setColWidth(2, 1000);
+        grid->setTextMatrix(0, 1, QStringLiteral("Book"));
+        grid->setTextMatrix(0, 2, QStringLiteral("Opened"));
+        QString widest;
+        for (int row = 1; row < 4; ++row) {
+            const QString when = vb::GeneralDateText(QDateTime(QDate(2026, 12, 10 + row), QTime(6 + 6 * row, 58, 32)));
+            grid->setTextMatrix(row, 1, QStringLiteral("Family favourites %1").arg(row));
+            grid->setTextMatrix(row, 2, when);
+            if (when.size() > widest.size())
+                widest = when;
+        }
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto* fitter = grid->findChild<FigureColumns*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(fitter, nullptr);
+        fitter->fit();
+        const int needed = pixelsToTwipsX(QFontMetrics(grid->font()).horizontalAdvance(widest));
+        EXPECT_GE(grid->ColWidth(2), needed) << widest.toStdString();
+        EXPECT_LT(grid->ColWidth(1), 3600) << "the name gives the room back";
     }
 }
 
