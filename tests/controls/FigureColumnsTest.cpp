@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace cw::test {
@@ -82,21 +84,19 @@ TEST(FigureText, AColumnOfDatesWithTheirTimeIsWidenedAndKeepsItsRoom)
         grid->setColWidth(2, 1000);
         grid->setTextMatrix(0, 1, QStringLiteral("Book"));
         grid->setTextMatrix(0, 2, QStringLiteral("Opened"));
-        QString widest;
+        int widest = 0;
         for (int row = 1; row < 4; ++row) {
-            const QString when = vb::GeneralDateText(QDateTime(QDate(2026, 12, 10 + row), QTime(6 + 6 * row, 58, 32)));
+            const QString when = vb::GeneralDateText(QDateTime(QDate(2026, 12, 10 + row), QTime(6 * row, 58, 32)));
             grid->setTextMatrix(row, 1, QStringLiteral("Family favourites %1").arg(row));
             grid->setTextMatrix(row, 2, when);
-            if (when.size() > widest.size())
-                widest = when;
+            widest = std::max(widest, QFontMetrics(grid->font()).horizontalAdvance(when));
         }
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         auto* fitter = grid->findChild<FigureColumns*>(QString(), Qt::FindDirectChildrenOnly);
         ASSERT_NE(fitter, nullptr);
         fitter->fit();
-        const int needed = pixelsToTwipsX(QFontMetrics(grid->font()).horizontalAdvance(widest));
-        EXPECT_GE(grid->ColWidth(2), needed) << widest.toStdString();
+        EXPECT_GE(grid->ColWidth(2), pixelsToTwipsX(widest)) << grid->TextMatrix(3, 2).toStdString();
         EXPECT_LT(grid->ColWidth(1), 3600) << "the name gives the room back";
     }
 }
