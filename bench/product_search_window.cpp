@@ -75,12 +75,13 @@ cw::frmProductSearch* openSearch(QMdiSubWindow** sub, int mode)
     return window;
 }
 
-int shownRows(cw::frmProductSearch* window)
+// The lines a grid shows under its heading: its rows up to the first blank one.
+int shownLines(const cw::ctlFlexGrid* grid)
 {
-    int rows = 0;
-    while (rows + 1 < window->grdResult()->Rows() && !window->grdResult()->TextMatrix(rows + 1, 0).isEmpty())
-        ++rows;
-    return rows;
+    int lines = 0;
+    while (lines + 1 < grid->Rows() && !grid->TextMatrix(lines + 1, 0).isEmpty())
+        ++lines;
+    return lines;
 }
 
 // Types the text, presses Search, runs the step the timer would run next and paints what shows.
@@ -91,14 +92,6 @@ void searchShown(cw::frmProductSearch* window, const QString& text)
     window->RunTriggerIfPending(3);
     window->tvCategory()->repaint();
     window->grdResult()->repaint();
-}
-
-int shownItems(cw::frmProductSearch* window)
-{
-    int items = 0;
-    while (items + 1 < window->grdItem()->Rows() && !window->grdItem()->TextMatrix(items + 1, 0).isEmpty())
-        ++items;
-    return items;
 }
 
 // The search above and the steps the timer runs after it, the item grid painted.
@@ -130,8 +123,8 @@ void BM_NameSearch(benchmark::State& state)
             state.ResumeTiming();
         }
         searchDone(window, kName);
-        rows = shownRows(window);
-        items = shownItems(window);
+        rows = shownLines(window->grdResult());
+        items = shownLines(window->grdItem()->Grid());
     }
     state.counters["rows"] = rows;
     state.counters["items"] = items;
@@ -167,7 +160,7 @@ void BM_NameSearchStep(benchmark::State& state)
             window->RunTriggerIfPending(k);
         state.ResumeTiming();
     }
-    if (shownItems(window) == 0)
+    if (shownLines(window->grdItem()->Grid()) == 0)
         state.SkipWithError("the item grid shows nothing");
     delete sub;
 }
@@ -188,7 +181,7 @@ void BM_OneLetterSearchShown(benchmark::State& state)
     for (auto _ : state) {
         window->lstSearchHistory()->clear();
         searchShown(window, QStringLiteral("a"));
-        rows = shownRows(window);
+        rows = shownLines(window->grdResult());
         nodes = window->tvCategory()->topLevelItemCount();
     }
     state.counters["rows"] = rows;

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
@@ -26,6 +27,30 @@ constexpr int kCellMarginPixels = 8;
 constexpr int kHeaderMarginPixels = 10;
 // An editable grid keeps this much of its control for the vertical scroll bar.
 constexpr int kEditGridBarTwips = 300;
+
+// A time of day at the end of a text, as a date and time or a time alone shows it: hours and
+// minutes, perhaps seconds, and a 12-hour clock's mark after them, in English or in the locale's
+// own words ("12/16/2026 6:58:32 AM", "16/12/2026 6:58:32 π.μ.", "16.12.2026 06:58:32"). Made
+// again when the locale's marks change.
+const QRegularExpression& timeOfDayAtEnd()
+{
+    static QString am;
+    static QString pm;
+    static QRegularExpression time;
+    const QLocale locale;
+    if (time.pattern().isEmpty() || am != locale.amText() || pm != locale.pmText()) {
+        am = locale.amText();
+        pm = locale.pmText();
+        QStringList marks = {QStringLiteral("AM"), QStringLiteral("PM")};
+        for (const QString& own : {am, pm})
+            if (!own.isEmpty())
+                marks << QRegularExpression::escape(own);
+        const QString mark = QStringLiteral("(?:%1)").arg(marks.join(QLatin1Char('|')));
+        time = QRegularExpression(QStringLiteral("(?:^|\\s)\\d{1,2}:\\d{2}(?::\\d{2})?(?:\\s?%1)?$").arg(mark),
+                                  QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
+    }
+    return time;
+}
 
 } // namespace
 
@@ -62,8 +87,19 @@ bool FigureColumns::IsFigureText(const QString& text)
                        "[\\d\\s.,:/'\\p{Sc}%()+-]*$"),
         QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression digit(QStringLiteral("\\d"));
-    const QString t = text.trimmed();
-    return !t.isEmpty() && t.contains(digit) && figure.match(t).hasMatch();
+    QString t = text.trimmed();
+    if (!t.contains(digit))
+        return false;
+    // A date and time is a figure where its date is one: a column of them counted as names gave
+    // its room back and cut the time. A time alone is one too.
+    if (const QRegularExpressionMatch time = timeOfDayAtEnd().match(t); time.hasMatch()) {
+        t = t.left(time.capturedStart()).trimmed();
+        if (t.isEmpty())
+            return true;
+        if (!t.contains(digit))
+            return false;
+    }
+    return figure.match(t).hasMatch();
 }
 
 bool FigureColumns::eventFilter(QObject* watched, QEvent* event)

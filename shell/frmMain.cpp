@@ -84,6 +84,12 @@ const QList<QPair<int, int>> kCurrentDatabasesOnly = {{2, 4}, {2, 5}, {2, 6}, {6
 
 constexpr int kRecentMax = 4;
 
+// The title changes ours answers after the window in front last changed. Putting right one write
+// of another's takes two (its write, then ours, which is a change too); the third is to spare. A
+// writer still writing after that is taking turns with ours, and answering it for ever would keep
+// the program busy.
+constexpr int kTitleAnswersPerFrontWindow = 3;
+
 // The windows a message's link number names (MessageBoard.FormLinkID).
 QString linkedForm(int linkId)
 {
@@ -727,7 +733,7 @@ void frmMain::changeEvent(QEvent* event)
     // A restored sub-window puts back the title it found when it was maximised, which may name
     // another window: the title is made again from the window in front. A writer that keeps
     // writing its own form is answered a few times only, so the two never take turns for ever.
-    if (event->type() == QEvent::WindowTitleChange && m_titleAnswers < 3) {
+    if (event->type() == QEvent::WindowTitleChange && m_titleAnswers < kTitleAnswersPerFrontWindow) {
         ++m_titleAnswers;
         QTimer::singleShot(0, this, &frmMain::showActiveWindowInCaption);
     }

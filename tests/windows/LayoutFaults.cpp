@@ -149,7 +149,8 @@ QRect shownIn(const QWidget* c, const QWidget* window, const LayoutRule& rule)
 
 // A date, an amount, a number or a count as a cell shows it, in English or German: digits with
 // their separators, signs, currency and percent, and at most one month, credit or debit mark or
-// "days". Written apart from the grid's own rule, so that the test does not take the grid's word.
+// "days"; a date may carry its time of day, with AM or PM. Written apart from the grid's own rule,
+// so that the test does not take the grid's word.
 bool isFigure(const QString& text)
 {
     static const QRegularExpression figure(
@@ -157,8 +158,10 @@ bool isFigure(const QString& text)
                        "(\\s?(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec|CR|DR|Cr|Dr|days?)\\.?)?"
                        "[\\d\\s.,:/\\x{20ac}$%()+-]*$"),
         QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression dayHalf(QStringLiteral("(\\d:\\d\\d)\\s?[AP]M$"), QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression digit(QStringLiteral("\\d"));
-    return text.contains(digit) && figure.match(text).hasMatch();
+    const QString t = QString(text).replace(dayHalf, QStringLiteral("\\1"));
+    return t.contains(digit) && figure.match(t).hasMatch();
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "tests/support/ScriptedClock.h"
 #include "tests/windows/LayoutFaults.h"
 #include "tests/windows/WindowTest.h"
-#include "tests/windows/roads/GridRoads.h"
 #include "tests/windows/history/PurchasedItemFixture.h"
 #include "tests/windows/roads/GridRoads.h"
 #include "controls/FigureColumns.h"
@@ -20,10 +19,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,24 +165,10 @@ class WindowLayout : public WindowPages, public ::testing::WithParamInterface<st
 class WindowCells : public WindowPages, public ::testing::WithParamInterface<std::tuple<std::string, std::string>> {};
 
 // The pages over the generated household of ten years, whose ledger lists its postings by the
-// hundred, negative amounts among them.
+// hundred, negative amounts among them, and whose history grids hold hundreds of rows.
 class TenYearPages : public WindowPages {
 protected:
-    void beforeDatabasesOpen() override
-    {
-        const QString from = test::tenYearHousehold();
-        ASSERT_FALSE(from.isEmpty());
-        household().closeAll();
-        const QString to = household().databasesFolder();
-        QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString source = it.next();
-            const QString target = to + source.mid(from.size());
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            QFile::remove(target);
-            ASSERT_TRUE(QFile::copy(source, target)) << target.toStdString();
-        }
-    }
+    void beforeDatabasesOpen() override { test::copyTenYearHousehold(household()); }
     void beforeMainWindow() override {}
 };
 
@@ -686,18 +667,10 @@ TEST_P(WindowFigures, EveryFigureReadsTheSameInEnglishAndGerman)
 INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowFigures, ::testing::ValuesIn(registeredForms()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
-namespace {
-
-// The generated household of ten years: history grids of hundreds of rows.
-class TenYearHistoryPages : public test::RoadsFixture {
-protected:
-    test::Home home() const override { return test::Home::TenYears; }
-};
-
 // Maximised by a double click on its title bar, over ten years of rows, the budget's History grid
 // and the product's Purch History grid fill their tab down to its margin, and so do they after the
 // title bar's double click on the restore.
-TEST_F(TenYearHistoryPages, AHistoryGridMaximisedByItsTitleBarFillsItsTab)
+TEST_F(TenYearPages, AHistoryGridMaximisedByItsTitleBarFillsItsTab)
 {
     struct Case { const char* form; int margin; int rows; };
     const Case cases[] = {{"frmBudget", 610, 10}, {"frmProduct", 640, 40}};
@@ -705,7 +678,7 @@ TEST_F(TenYearHistoryPages, AHistoryGridMaximisedByItsTitleBarFillsItsTab)
     settle();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
-        auto* window = qobject_cast<frmRecordFrame*>(openFormLoadedPublic(QLatin1String(c.form)));
+        auto* window = qobject_cast<frmRecordFrame*>(openFormLoaded(QLatin1String(c.form)));
         ASSERT_NE(window, nullptr);
         auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
         ASSERT_NE(sub, nullptr);
@@ -745,5 +718,3 @@ TEST_F(TenYearHistoryPages, AHistoryGridMaximisedByItsTitleBarFillsItsTab)
         settle();
     }
 }
-
-} // namespace

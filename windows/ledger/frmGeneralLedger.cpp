@@ -34,6 +34,7 @@
 #include <QChartView>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -58,12 +59,25 @@ constexpr int kReportCellMarginPixels = 10;
 
 int widestReportDateTwips(const QFont& font)
 {
-    const QFontMetrics metrics(font);
-    int widest = 0;
-    for (int month = 1; month <= 12; ++month)
-        for (int day = 20; day <= QDate(2026, month, 1).daysInMonth(); ++day)
-            widest = std::max(widest, metrics.horizontalAdvance(vb::ShortDateText(QDate(2026, month, day))));
-    return pixelsToTwipsX(widest + kReportCellMarginPixels);
+    // Measured once per font and locale, the two the dates' widths depend on: the report's
+    // columns are set on every fill and every resize, and a measuring takes over a hundred dates.
+    // The font is kept by its key, which spells out every attribute of it.
+    struct Measured {
+        QString font;
+        QLocale locale;
+        int pixels = -1;
+    };
+    static Measured last;
+    const QLocale locale;
+    if (last.pixels < 0 || last.font != font.key() || last.locale != locale) {
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 20; day <= QDate(2026, month, 1).daysInMonth(); ++day)
+                widest = std::max(widest, metrics.horizontalAdvance(vb::ShortDateText(QDate(2026, month, day))));
+        last = {font.key(), locale, widest};
+    }
+    return pixelsToTwipsX(last.pixels + kReportCellMarginPixels);
 }
 
 // Measured in bold, as the list's total row shows its sums.

@@ -165,6 +165,22 @@ void choose(frmRecordFrame* w, const QString& name)
     RoadsFixture::settle();
 }
 
+// The window just opened, shown on the record named `record` (empty: the one it opens on) and on
+// page `tab`, with its grid `grid`; no window when it did not open.
+template <class Window>
+Opened openOn(Window* w, const QString& record, int tab, ctlEditGrid* (Window::*grid)() const)
+{
+    Opened o;
+    if (!w)
+        return o;
+    if (!record.isEmpty())
+        choose(w, record);
+    showTab(w, tab);
+    o.window = w;
+    o.grid = (w->*grid)();
+    return o;
+}
+
 // ---- The shopping list's two grids ----------------------------------------------------------
 
 void seedWeeklyList()
@@ -212,13 +228,10 @@ QStringList catalogueRows(const LineKey& line)
 
 Opened openList(RoadsFixture& f, int tab, int col)
 {
-    Opened o;
     auto* w = f.openCommand<frmShoppingList>(1, 1);
-    if (!w)
+    Opened o = openOn(w, QString(), tab, tab == 1 ? &frmShoppingList::grdShoppingListAll : &frmShoppingList::grdShoppingListSelect);
+    if (!o.window)
         return o;
-    showTab(w, tab);
-    o.window = w;
-    o.grid = tab == 1 ? w->grdShoppingListAll() : w->grdShoppingListSelect();
     o.line.id = valueOf(gProductDatabase, QStringLiteral("select ShoppingListID from ShoppingList where Name = %1")
                                               .arg(quoted(w->cboName()->currentText())))
                     .toLongLong();
@@ -253,29 +266,26 @@ QString figureOf(clsDatabase* db, const QString& sql)
 
 Opened openRegister(RoadsFixture& f, Home home)
 {
-    Opened o;
     auto* w = f.openCommand<frmBankAccount>(1, 16);
     if (!w)
-        return o;
-    if (home == Home::New) {
-        o.line.id = 1;
-    } else {
+        return {};
+    qint64 line = 1;
+    if (home == Home::TenYears) {
         // The newest debit of the everyday account's newest statement: the register leaves out
         // the lines of the closed statements before it.
-        o.line.id = valueOf(gBankDatabase, QStringLiteral("select max(t.BankAccountTransactionID) from BankAccountTransaction t, "
+        line = valueOf(gBankDatabase, QStringLiteral("select max(t.BankAccountTransactionID) from BankAccountTransaction t, "
                                                           "StatementAccountTransaction s, Statement st where "
                                                           "s.BankAccountTransactionID = t.BankAccountTransactionID and "
                                                           "s.StatemetID = st.StatementID and st.BankAccountID = 1 and "
                                                           "st.StatementNumber = (select max(StatementNumber) from Statement "
                                                           "where BankAccountID = 1) and t.BankAccountID = 1 and t.Amount < 0"))
-                        .toLongLong();
+                   .toLongLong();
     }
-    choose(w, valueOf(gBankDatabase, QStringLiteral("select Name from BankAccount where BankAccountID = 1")));
-    showTab(w, 1);
+    Opened o = openOn(w, valueOf(gBankDatabase, QStringLiteral("select Name from BankAccount where BankAccountID = 1")), 1,
+                      &frmBankAccount::grdBATrans);
     for (int i = 0; i < 200 && w->RegisterFillPending(); ++i)
         RoadsFixture::settle();
-    o.window = w;
-    o.grid = w->grdBATrans();
+    o.line.id = line;
     o.row = rowWithData(o.grid, o.line.id);
     o.otherRow = o.row > 1 ? o.row - 1 : o.row + 1;
     return o;
@@ -302,12 +312,15 @@ QStringList registerRows(const LineKey& line)
 
 // ---- The ledger account's postings ----------------------------------------------------------
 
+// The ledger account window on the account, its postings shown.
+Opened openLedgerAccountOn(RoadsFixture& f, qint32 account)
+{
+    const QString name = valueOf(gLedgerDatabase, QStringLiteral("select Name from GLAccount where GLAccountID = %1").arg(account));
+    return openOn(f.openCommand<frmGLAccount>(1, 11, 3), name, 1, &frmGLAccount::grdGLAccountTransaction);
+}
+
 Opened openLedgerAccount(RoadsFixture& f, Home home)
 {
-    Opened o;
-    auto* w = f.openCommand<frmGLAccount>(1, 11, 3);
-    if (!w)
-        return o;
     qint32 account = 13;   // Groceries
     if (home == Home::TenYears)
         account = valueOf(gLedgerDatabase, QStringLiteral("select top 1 GLAccountID from GLAccountTransaction where "
@@ -315,10 +328,9 @@ Opened openLedgerAccount(RoadsFixture& f, Home home)
                                                           "count(*) desc")
                                                .arg(QDate::currentDate().addMonths(-1).toString(Qt::ISODate)))
                       .toInt();
-    choose(w, valueOf(gLedgerDatabase, QStringLiteral("select Name from GLAccount where GLAccountID = %1").arg(account)));
-    showTab(w, 1);
-    o.window = w;
-    o.grid = w->grdGLAccountTransaction();
+    Opened o = openLedgerAccountOn(f, account);
+    if (!o.window)
+        return o;
     for (int r = 1; r < o.grid->Rows() - 1 && o.row < 0; ++r)
         if (o.grid->RowData(r) > 0 && !o.grid->TextMatrix(r + 1, frmGLAccount::ColTransaction).isEmpty())
             o.row = r;
@@ -427,7 +439,6 @@ void seedRepeatingPostings()
 
 Opened openRepeatingPosting(RoadsFixture& f, Home home)
 {
-    Opened o;
     qint32 account = 13;
     QString description = QStringLiteral("Milk delivery");
     if (home == Home::TenYears) {
@@ -442,13 +453,9 @@ Opened openRepeatingPosting(RoadsFixture& f, Home home)
                             + 1;
         addRepeatingPair(account, description, 95.4, next);
     }
-    auto* w = f.openCommand<frmGLAccount>(1, 11, 3);
-    if (!w)
+    Opened o = openLedgerAccountOn(f, account);
+    if (!o.window)
         return o;
-    choose(w, valueOf(gLedgerDatabase, QStringLiteral("select Name from GLAccount where GLAccountID = %1").arg(account)));
-    showTab(w, 1);
-    o.window = w;
-    o.grid = w->grdGLAccountTransaction();
     o.row = rowWhere(o.grid, frmGLAccount::ColTransaction, description);
     if (o.row < 0)
         return o;
@@ -516,15 +523,10 @@ void seedBudget()
 
 Opened openBudget(RoadsFixture& f, Home home)
 {
-    Opened o;
     auto* w = f.openCommand<frmBudget>(1, 10, 3);
-    if (!w)
+    Opened o = openOn(w, home == Home::New ? QStringLiteral("Home") : QString(), 1, &frmBudget::grdBudget);
+    if (!o.window)
         return o;
-    if (home == Home::New)
-        choose(w, QStringLiteral("Home"));
-    showTab(w, 1);
-    o.window = w;
-    o.grid = w->grdBudget();
     for (int r = 1; r < o.grid->Rows() - 1 && o.row < 0; ++r)
         if (mduBudgetSheet::KindOf(*o.grid, r) == mduBudget::LineKind::Item && mduBudgetSheet::KindOf(*o.grid, r + 1) == mduBudget::LineKind::Item)
             o.row = r;
@@ -589,12 +591,9 @@ Opened openPurchaseLines(RoadsFixture& f, Home home)
                                    .arg(last));
     }
     auto* w = f.openCommand<frmPurchase>(1, 2, 1);
-    if (!w)
+    o = openOn(w, QStringLiteral("Market Day"), 1, &frmPurchase::grdPurchase);
+    if (!o.window)
         return o;
-    choose(w, QStringLiteral("Market Day"));
-    showTab(w, 1);
-    o.window = w;
-    o.grid = w->grdPurchase();
     o.line.id = w->CurrentPurchaseID();
     for (int r = 1; r < o.grid->Rows() - 1 && o.row < 0; ++r)
         if (!o.grid->TextMatrix(r, PColItem).trimmed().isEmpty() && !o.grid->TextMatrix(r + 1, PColItem).trimmed().isEmpty())
@@ -654,15 +653,10 @@ void seedJournal()
 
 Opened openJournal(RoadsFixture& f, Home home)
 {
-    Opened o;
     auto* w = f.openCommand<frmGeneralLedger>(1, 12, 3);
-    if (!w)
+    Opened o = openOn(w, home == Home::New ? QStringLiteral("Refunds") : QString(), 1, &frmGeneralLedger::grdJournal);
+    if (!o.window)
         return o;
-    if (home == Home::New)
-        choose(w, QStringLiteral("Refunds"));
-    showTab(w, 1);
-    o.window = w;
-    o.grid = w->grdJournal();
     o.line.id = valueOf(gLedgerDatabase, QStringLiteral("select GeneralLedgerID from GeneralLedger where Name = %1")
                                              .arg(quoted(w->cboName()->currentText())))
                     .toLongLong();
@@ -709,15 +703,10 @@ void seedRecipes()
 
 Opened openRecipeItems(RoadsFixture& f, Home home)
 {
-    Opened o;
-    auto* w = qobject_cast<frmRecipe*>(f.openFormLoadedPublic(QStringLiteral("frmRecipe")));
-    if (!w)
+    Opened o = openOn(qobject_cast<frmRecipe*>(f.openFormLoadedPublic(QStringLiteral("frmRecipe"))),
+                      home == Home::New ? QStringLiteral("Fish Pie") : QString(), 2, &frmRecipe::grdShoppingItem);
+    if (!o.window)
         return o;
-    if (home == Home::New)
-        choose(w, QStringLiteral("Fish Pie"));
-    showTab(w, 2);
-    o.window = w;
-    o.grid = w->grdShoppingItem();
     for (int r = 1; r < o.grid->Rows() - 1 && o.row < 0; ++r)
         if (o.grid->RowData(r) > 0 && o.grid->RowData(r + 1) > 0)
             o.row = r;
@@ -770,11 +759,7 @@ Opened openMeals(RoadsFixture&, Home home)
     for (int step = 1; step < w->Triggers().size(); ++step)
         w->RunTriggerIfPending(step);
     RoadsFixture::settle();
-    if (home == Home::New)
-        choose(w, QStringLiteral("Spring Week"));
-    showTab(w, 1);
-    o.window = w;
-    o.grid = w->grdMeal();
+    o = openOn(w, home == Home::New ? QStringLiteral("Spring Week") : QString(), 1, &frmMealOrganizer::grdMeal);
     for (int r = 1; r < o.grid->Rows() - 1 && o.row < 0; ++r)
         if (!o.grid->TextMatrix(r, frmMealOrganizer::ColRecipe).isEmpty()
             && !o.grid->TextMatrix(r + 1, frmMealOrganizer::ColRecipe).isEmpty())
@@ -938,14 +923,18 @@ QString tenYearHousehold()
     return error.isEmpty() ? made->path() + QStringLiteral("/Databases") : QString();
 }
 
-void RoadsFixture::beforeDatabasesOpen()
+void copyTenYearHousehold(testdb::TestHousehold& home)
 {
-    if (home() != Home::TenYears)
-        return;
     const QString from = tenYearHousehold();
     ASSERT_FALSE(from.isEmpty());
-    household().closeAll();
-    ASSERT_TRUE(copyTree(from, household().databasesFolder()));
+    home.closeAll();
+    ASSERT_TRUE(copyTree(from, home.databasesFolder()));
+}
+
+void RoadsFixture::beforeDatabasesOpen()
+{
+    if (home() == Home::TenYears)
+        copyTenYearHousehold(household());
 }
 
 void RoadsFixture::typeWithoutLeaving(ctlEditGrid* grid, int row, int col, const QString& text)

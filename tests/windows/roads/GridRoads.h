@@ -66,6 +66,9 @@ const std::vector<GridCase>& gridCases();
 
 // The generated household's files, made once per test program run.
 QString tenYearHousehold();
+// The generated household's files copied over `home`'s, its databases closed first: a fixture's
+// beforeDatabasesOpen puts them in place so that the test opens ten years of rows.
+void copyTenYearHousehold(testdb::TestHousehold& home);
 
 class RoadsFixture : public WindowTest {
 public:

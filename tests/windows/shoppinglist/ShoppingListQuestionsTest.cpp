@@ -32,6 +32,17 @@ protected:
         QTest::keyClicks(QApplication::focusWidget(), text);
         settle();
     }
+
+    // The texts of the real boxes shown, once the last of them has closed.
+    static QStringList boxTextsOnceClosed(const RealMessageBoxes& real)
+    {
+        settle();
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; })) << "a box stays open";
+        QStringList texts;
+        for (const auto& box : real.shown())
+            texts << box.text;
+        return texts;
+    }
 };
 
 } // namespace
@@ -172,11 +183,7 @@ TEST_F(ShoppingListQuestions, ARefusedItemNameIsSaidOncePerAction)
         real.press(Qt::Key_Return);   // a save question, were one asked, and a refusal after it
         activate(w);
         clickAt(w->cmdSave(), w->cmdSave()->rect().center());
-        settle();
-        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-        QStringList texts;
-        for (const auto& box : real.shown())
-            texts << box.text;
+        const QStringList texts = boxTextsOnceClosed(real);
         EXPECT_EQ(texts.size(), 1) << texts.join(QStringLiteral(" / ")).toStdString();
         EXPECT_TRUE(real.lastText().contains(c.refusal)) << real.lastText().toStdString();
         EXPECT_EQ(grid->TextMatrix(3, 1), c.typed);
@@ -211,9 +218,7 @@ TEST_F(ShoppingListQuestions, ARefusedNameInItsEditorKeepsTheClickAndTheText)
     real.press(Qt::Key_Return);
     real.press(Qt::Key_Return);   // a second box, were one shown
     clickAt(w->cmdSave(), w->cmdSave()->rect().center());
-    settle();
-    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-    ASSERT_EQ(real.shown().size(), 1);
+    ASSERT_EQ(boxTextsOnceClosed(real).size(), 1);
     EXPECT_TRUE(real.lastText().contains(refusal)) << real.lastText().toStdString();
     EXPECT_EQ(grid->TextMatrix(3, 1).toStdString(), typed.toStdString());
 
@@ -223,11 +228,7 @@ TEST_F(ShoppingListQuestions, ARefusedNameInItsEditorKeepsTheClickAndTheText)
     real.press(Qt::Key_Return);   // a third box, were one shown
     QPointer<QWidget> frame = w->parentWidget();
     frame->close();
-    settle();
-    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-    QStringList texts;
-    for (const auto& box : real.shown())
-        texts << box.text;
+    const QStringList texts = boxTextsOnceClosed(real);
     ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" / ")).toStdString();
     EXPECT_FALSE(texts[0].contains(refusal)) << "the question comes first: " << texts[0].toStdString();
     EXPECT_TRUE(texts[1].contains(refusal)) << texts[1].toStdString();
@@ -239,9 +240,7 @@ TEST_F(ShoppingListQuestions, ARefusedNameInItsEditorKeepsTheClickAndTheText)
     real.press(Qt::Key_N);
     real.press(Qt::Key_Return);   // a second box, were one shown
     frame->close();
-    settle();
-    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-    EXPECT_EQ(real.shown().size(), 1);
+    EXPECT_EQ(boxTextsOnceClosed(real).size(), 1);
     EXPECT_TRUE(frame.isNull() || !frame->isVisible());
     EXPECT_EQ(rows(QStringLiteral("select * from ShoppingListItem order by 1, 2")), lines);
     EXPECT_EQ(rows(QStringLiteral("select ProductID, Name from Product order by 1")), products);
