@@ -32,6 +32,7 @@
 #include "tables/common/clsqryGeneral.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
 
+#include <QLineEdit>
 #include <QApplication>
 #include <QChartView>
 #include <QEvent>
@@ -655,6 +656,10 @@ void frmBankAccount::AfterRecordSelected()
     // that no line of the account shown before stays in it.
     MarkRegisterStale();
     LoadStatementLines();
+    // The account just chosen is shown as stored: the record bar's move that chose it enabled
+    // Update with nothing to update.
+    if (!RecordChanged())
+        cmdSave()->setEnabled(false);
 }
 
 void frmBankAccount::ReloadRecordDetails()
@@ -815,9 +820,24 @@ bool frmBankAccount::SaveRecordCycle()
     FillStatementTree();
     RefreshRegister();
     LoadStatementLines();
+    // What is on the screen is now what is stored: Update waits for the next change.
+    SetEditButtonsEnabled(false);
     ShowMessage(102);
     setRecordChanged(false);
     return true;
+}
+
+void frmBankAccount::NameChanged()
+{
+    const bool saveEnabled = cmdSave()->isEnabled();
+    const bool changed = RecordChanged();
+    frmRecordFrame::NameChanged();
+    // An account put in by a choice from the list (the user's, or the first account's as the
+    // window opens) is shown as it is stored: only a typed name is a change to update.
+    if (!cboName()->lineEdit()->isModified()) {
+        cmdSave()->setEnabled(saveEnabled);
+        setRecordChanged(changed);
+    }
 }
 
 void frmBankAccount::SaveButtonClick()

@@ -107,6 +107,7 @@ protected:
     void ClearFields(int iStart) override;
     bool SaveRecordCycle() override;
     void SaveButtonClick() override;
+    void NameChanged() override;
     void DeleteRecord() override;
     bool CanDeleteRecord() override;
     bool RenameSavesRecord() const override { return true; }
