@@ -173,12 +173,18 @@ void frmBankAccount::CheckTypedCell(ctlEditGrid* grid, int row, int col)
     mduRegister::LineContext context = lineContext(grid, row);
     if (row > 1)
         context.above = &above;
-    if (!mduRegister::CheckTypedCell(line, col, context))
+    const bool replaced = mduRegister::CheckTypedCell(line, col, context);
+    const bool tidied = mduRegister::TidyTypedAmount(line, col);
+    if (!replaced && !tidied)
         return;
     const qint16 state = m_loadState;
     m_loadState = 1;
     putLine(grid, row, line);
     m_loadState = state;
+    // The balance follows a typed figure while the line is still the current one, as the person
+    // reads down the register; the line's remaining rules wait until it is left.
+    if (col == 4 || col == 5)
+        ShowRunningBalance(grid, false);
 }
 
 void frmBankAccount::UpdateBufferRow(ctlEditGrid* grid, int row)

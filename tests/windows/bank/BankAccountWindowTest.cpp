@@ -1448,6 +1448,65 @@ TEST_F(BankWindowTest, TheRegisterKeepsFiftyRowsAndInsertLeavesTheClosingLineInR
     saveGrab(w, "bank-register-inserted");
 }
 
+// A figure typed into the register and taken with Enter shows at once as the register's other
+// amounts do, in the user's locale; the line keeps only the amount typed, and the balances below it
+// follow before the line is left or saved.
+TEST_F(BankWindowTest, AFigureTypedIntoTheRegisterShowsAsAnAmountAndMovesTheBalanceAtOnce)
+{
+    struct Case { const char* name; QLocale locale; QString debit, credit, debitShown, creditShown; };
+    const Case cases[] = {
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), "300", "12.5", "300.00", "12.50"},
+        {"German", QLocale(QLocale::German, QLocale::Germany), "300", "12,5", "300,00", "12,50"},
+    };
+    addTransaction(1, "2025-01-03", -15, "Groceries");
+    addTransaction(2, "2025-01-05", 100, "Salary");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LocaleScope scope(c.locale);
+        frmBankAccount* w = open();
+        ASSERT_NE(w, nullptr);
+        showTab(w, 1);
+        ctlEditGrid* grid = w->grdBATrans();
+        ASSERT_EQ(grid->TextMatrix(3, kColDescription), "Salary");
+        ASSERT_EQ(closingRow(grid), 4);
+
+        // A debit over the salary's credit.
+        typeCell(grid, 3, kColDebit, c.debit);
+        EXPECT_EQ(grid->Row(), 3);
+        EXPECT_EQ(grid->TextMatrix(3, kColDebit), c.debitShown);
+        EXPECT_EQ(grid->TextMatrix(3, kColCredit), "");
+        EXPECT_EQ(grid->TextMatrix(3, kColBalance), balance(315, "DR"));
+        EXPECT_EQ(grid->TextMatrix(4, kColBalance), balance(315, "DR"));
+        saveGrab(w, QStringLiteral("bank-typed-debit-") + c.locale.name());
+
+        // A credit over the groceries' debit: the lines below move with it.
+        typeCell(grid, 2, kColCredit, c.credit);
+        EXPECT_EQ(grid->TextMatrix(2, kColCredit), c.creditShown);
+        EXPECT_EQ(grid->TextMatrix(2, kColDebit), "");
+        EXPECT_EQ(grid->TextMatrix(2, kColBalance), balance(12.5, "CR"));
+        EXPECT_EQ(grid->TextMatrix(3, kColBalance), balance(287.5, "DR"));
+        EXPECT_EQ(grid->TextMatrix(4, kColBalance), balance(287.5, "DR"));
+
+        boxes.answer(AnswerOK);
+        clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+        settle();
+        EXPECT_EQ(status(), "Record saved.");
+        EXPECT_EQ(value(gBankDatabase, "SELECT Amount AS V FROM BankAccountTransaction WHERE BankAccountTransactionID=1")
+                      .toDouble(),
+                  12.5);
+        EXPECT_EQ(value(gBankDatabase, "SELECT Amount AS V FROM BankAccountTransaction WHERE BankAccountTransactionID=2")
+                      .toDouble(),
+                  -300.0);
+        EXPECT_EQ(transactions(), 2);
+        // Set back for the next locale.
+        ASSERT_TRUE(exec("UPDATE BankAccountTransaction SET Amount=-15 WHERE BankAccountTransactionID=1"));
+        ASSERT_TRUE(exec("UPDATE BankAccountTransaction SET Amount=100 WHERE BankAccountTransactionID=2"));
+        w->setRecordChanged(false);
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        settle();
+    }
+}
+
 } // namespace
 } // namespace cw::test
 
