@@ -32,7 +32,6 @@
 #include "tables/common/clsqryGeneral.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
 
-#include <QLineEdit>
 #include <QApplication>
 #include <QChartView>
 #include <QEvent>
@@ -328,6 +327,7 @@ void frmBankAccount::wireWindow()
     for (ctlEditGrid* grid : {m_grdBATrans, grdItem()}) {
         connect(grid, &ctlEditGrid::RowColChange, this, [this, grid] { onRowColChange(grid); });
         connect(grid, &ctlEditGrid::CellEdited, this, [this, grid](int row, int col) { CheckTypedCell(grid, row, col); });
+        watchCellTyping(grid);
         connect(grid, &ctlEditGrid::DblClick, this, [this, grid] { onGridDblClick(grid); });
         connect(grid, &ctlEditGrid::KeyDown, this, [this, grid](int& keyCode, int& shift) {
             if (keyCode != 32 && keyCode != 45 && keyCode != 46)
