@@ -255,6 +255,16 @@ private:
     QTimer* m_fillTimer = nullptr;
     int m_lastRegisterRow = 0;
     int m_lastStatementRow = 0;
+    // The account was unchanged until a cell of `grid` was typed in, and the cell has not taken
+    // the typing yet: typed back to the cell's text, or undone with Escape, it leaves the
+    // account unchanged again and the Save button as it was.
+    struct TypingOnly {
+        ctlEditGrid* grid = nullptr;
+        bool saveEnabled = false;
+        QString saveCaption;
+        ctlEditGrid* lastEditedGrid = nullptr;
+    };
+    TypingOnly m_typingOnly;
     // The grid whose line the user changed last, written last by a save (none: the register).
     ctlEditGrid* m_lastEditedGrid = nullptr;
     // The signed balances of each grid's two balance lines, so a mark that a text loses never

@@ -225,8 +225,19 @@ void frmBankAccount::NoteCellTyping(ctlEditGrid* grid)
         typed = choice->currentText();
     else
         return;
-    if (typed != grid->TextMatrix(grid->Row(), col))
+    if (typed != grid->TextMatrix(grid->Row(), col)) {
+        if (!RecordChanged())
+            m_typingOnly = {grid, cmdSave()->isEnabled(), cmdSave()->text(), m_lastEditedGrid};
         GridCellEdited(grid);
+    } else if (m_typingOnly.grid == grid && RecordChanged()) {
+        // Typed back, or undone with Escape, before the cell took it: the account is as it was,
+        // and so is the Save button.
+        setRecordChanged(false);
+        cmdSave()->setText(m_typingOnly.saveCaption);
+        cmdSave()->setEnabled(m_typingOnly.saveEnabled);
+        m_lastEditedGrid = m_typingOnly.lastEditedGrid;
+        m_typingOnly = {};
+    }
 }
 
 void frmBankAccount::GridCellEdited(ctlEditGrid* grid)

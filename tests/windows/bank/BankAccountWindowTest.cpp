@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -1642,6 +1643,77 @@ TEST_F(BankWindowTest, UpdateIsEnabledByAChangeOnlyAndGoesOffOnceSaved)
         w->setRecordChanged(false);
         qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
         settle();
+    }
+}
+
+// A change undone before it was taken leaves nothing to update, and nothing to ask about on
+// closing: a cell typed in and then Escape, or typed back to what it held, or any change
+// refreshed away with No.
+TEST_F(BankWindowTest, AChangeUndoneOrRefreshedAwayLeavesNothingToUpdate)
+{
+    constexpr int kNo = 7;
+    addTwoAccounts();
+    const LocaleScope scope(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto typeDebit = [](frmBankAccount* w) {
+        clickCell(w->grdBATrans(), 2, kColDebit);
+        QTest::keyClicks(QApplication::focusWidget(), "90");
+        settle();
+    };
+    const auto typeFee = [](frmBankAccount* w) {
+        auto* fee = w->findChild<ctlNumericText*>("ctlBankFee");
+        ASSERT_NE(fee, nullptr);
+        clickAt(fee->textBox(), fee->textBox()->rect().center());
+        QTest::keyClicks(QApplication::focusWidget(), "3");
+        settle();
+    };
+    const auto refreshNo = [this](frmBankAccount* w) {
+        boxes.answer(kNo);
+        clickAt(w->cmdRefresh(), w->cmdRefresh()->rect().center());
+        settle();
+        EXPECT_EQ(boxes.shown().size(), 1u) << "Refresh asks about the change";
+        boxes.clear();
+    };
+    struct Case {
+        const char* name;
+        int tab;
+        std::function<void(frmBankAccount*)> change, undo;
+    };
+    const Case cases[] = {
+        {"a debit being typed, Escape", 1, typeDebit,
+         [](frmBankAccount*) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+             settle();
+         }},
+        {"a debit typed back to what the cell holds", 1, typeDebit,
+         [](frmBankAccount*) {
+             QTest::keyClicks(QApplication::focusWidget(), "\b\b15.00");
+             settle();
+         }},
+        {"a debit being typed, Refresh, No", 1, typeDebit, refreshNo},
+        {"a term, Refresh, No", 0, typeFee, refreshNo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        frmBankAccount* w = open();
+        ASSERT_NE(w, nullptr);
+        activate(w);
+        showTab(w, c.tab);
+        c.change(w);
+        ASSERT_TRUE(w->cmdSave()->isEnabled());
+        c.undo(w);
+        EXPECT_FALSE(w->cmdSave()->isEnabled());
+        if (c.tab == 1)
+            EXPECT_EQ(w->grdBATrans()->TextMatrix(2, kColDebit), "15.00");
+        QPointer<frmBankAccount> alive(w);
+        w->parentWidget()->close();
+        settle();
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.shown()[0].text.toStdString();
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(value(gBankDatabase, "SELECT Amount AS V FROM BankAccountTransaction WHERE BankAccountTransactionID=1")
+                      .toDouble(),
+                  -15.0);
+        EXPECT_EQ(value(gBankDatabase, "SELECT AccountFee AS V FROM BankAccount WHERE BankAccountID=1").toDouble(), 0.0);
     }
 }
 
