@@ -458,6 +458,23 @@ bool CheckTypedCell(Line& line, int column, const LineContext& context)
     return true;
 }
 
+bool TidyTypedAmount(Line& line, int column)
+{
+    if ((column != 4 && column != 5) || !line.isTransaction())
+        return false;
+    QString& cell = column == 4 ? line.debit : line.credit;
+    QString& other = column == 4 ? line.credit : line.debit;
+    if (!isMoneyText(cell))
+        return false;
+    const double amount = moneyOf(cell);
+    const QString shown = mduLib::AmountText(amount);
+    const bool changed = cell != shown || (amount > 0 && !other.isEmpty());
+    cell = shown;
+    if (amount > 0)
+        other.clear();
+    return changed;
+}
+
 bool ApplyLineDefaults(Line& line, const LineContext& context)
 {
     if (!vb::IsNumeric(line.orderNumber))

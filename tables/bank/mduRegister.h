@@ -130,6 +130,11 @@ void CheckLineDate(Line& line, const LineContext& context);
 // person sees the replacement at the cell instead of finding it after the save. True when the
 // cell was replaced.
 bool CheckTypedCell(Line& line, int column, const LineContext& context);
+// A figure typed into the debit (column 4) or credit (column 5) of a transaction line takes the
+// form of the register's other amounts (two decimals in the user's locale), and a figure above 0
+// empties the other amount cell as the line's rules do when it is left, so that the running
+// balance can follow at once. True when the line changed.
+bool TidyTypedAmount(Line& line, int column);
 
 // ---- Saving ----------------------------------------------------------------------------------
 

@@ -95,23 +95,33 @@ TEST_F(RecordButtons, TheNameKeptAfterNewIsReplacedByTyping)
     }
 }
 
-TEST_F(RecordButtons, CatalogueWindowsOpenWithNothingToUpdate)
+// Update is enabled only by a change: not by the record the window opens on, nor once the change
+// is saved.
+TEST_F(RecordButtons, RecordWindowsOpenAndSaveWithNothingToUpdate)
 {
-    for (const char* form : {"frmCategory", "frmShop"}) {
+    for (const char* form : {"frmCategory", "frmShop", "frmBankAccount"}) {
         SCOPED_TRACE(form);
         frmRecordFrame* w = open(form);
         ASSERT_NE(w, nullptr);
         ASSERT_FALSE(w->cboName()->currentText().isEmpty());
         EXPECT_FALSE(w->cmdSave()->isEnabled()) << w->cmdSave()->text().toStdString();
         // A change enables it.
-        auto* description = w->findChild<QLineEdit*>("txtDescription");
+        auto* description = w->findChild<QWidget*>("txtDescription");
         ASSERT_NE(description, nullptr);
         clickAt(description, description->rect().center());
         type("x");
         EXPECT_TRUE(w->cmdSave()->isEnabled());
-        w->parentWidget()->close();
-        boxes.answer(kNo);
+        ASSERT_EQ(w->cmdSave()->text(), "&Update");
+        boxes.clear();
+        boxes.answer(AnswerOK);
+        clickAt(w->cmdSave(), w->cmdSave()->rect().center());
         settle();
+        EXPECT_EQ(main().statusMessage(), "Record saved.");
+        EXPECT_FALSE(w->cmdSave()->isEnabled()) << "saved, nothing is left to update";
+        // Nor is there anything to ask about on closing.
+        w->parentWidget()->close();
+        settle();
+        EXPECT_EQ(boxes.shown().size(), 1u);
     }
 }
 

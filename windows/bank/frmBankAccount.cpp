@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QChartView>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -326,7 +327,12 @@ void frmBankAccount::wireWindow()
     });
     for (ctlEditGrid* grid : {m_grdBATrans, grdItem()}) {
         connect(grid, &ctlEditGrid::RowColChange, this, [this, grid] { onRowColChange(grid); });
-        connect(grid, &ctlEditGrid::CellEdited, this, [this, grid](int row, int col) { CheckTypedCell(grid, row, col); });
+        connect(grid, &ctlEditGrid::CellEdited, this, [this, grid](int row, int col) {
+            // The cell took what was typed: no Escape undoes that.
+            m_typingOnly = {};
+            CheckTypedCell(grid, row, col);
+        });
+        watchCellTyping(grid);
         connect(grid, &ctlEditGrid::DblClick, this, [this, grid] { onGridDblClick(grid); });
         connect(grid, &ctlEditGrid::KeyDown, this, [this, grid](int& keyCode, int& shift) {
             if (keyCode != 32 && keyCode != 45 && keyCode != 46)
@@ -380,6 +386,11 @@ bool frmBankAccount::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
     }
+    // Escape puts the cell's own text back into its box (the window sees the key first).
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        for (ctlEditGrid* grid : {m_grdBATrans, grdItem()})
+            if (grid && grid->isEditing() && grid->isAncestorOf(qobject_cast<QWidget*>(watched)))
+                QTimer::singleShot(0, this, [this, grid] { NoteCellTyping(grid); });
     if (event->type() == QEvent::MouseButtonPress && m_tvStatement && watched == m_tvStatement->viewport()
         && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         m_tvStatement->setFocus();
@@ -655,12 +666,33 @@ void frmBankAccount::AfterRecordSelected()
     // that no line of the account shown before stays in it.
     MarkRegisterStale();
     LoadStatementLines();
+    // The account just chosen is shown as stored: the record bar's move that chose it enabled
+    // Update with nothing to update.
+    if (!RecordChanged())
+        cmdSave()->setEnabled(false);
+    m_typingOnly = {};
 }
 
 void frmBankAccount::ReloadRecordDetails()
 {
     RefreshRegister();
     LoadStatementLines();
+    // Refreshed, the account shows as stored: Update waits for the next change, and the Save
+    // button offers what the tab shown offers.
+    setRecordChanged(false);
+    m_typingOnly = {};
+    SetEditButtonsEnabled(false);
+    switch (sstDetails()->currentIndex()) {
+    case 1:
+        SetSaveCaptionCheckIn();
+        break;
+    case 4:
+        SetSaveCaptionReconcile();
+        break;
+    default:
+        SetSaveCaptionUpdate();
+        break;
+    }
 }
 
 bool frmBankAccount::CanDeleteRecord()
@@ -801,6 +833,7 @@ bool frmBankAccount::SaveRecordCycle()
     }
 
     m_lastEditedGrid = nullptr;
+    m_typingOnly = {};
     setRecordChanged(false);
     SetCaptionName(cboName()->currentText());
     if (mduFormLib::SelectListItemByText(cboName()) < 0) {
@@ -815,9 +848,24 @@ bool frmBankAccount::SaveRecordCycle()
     FillStatementTree();
     RefreshRegister();
     LoadStatementLines();
+    // What is on the screen is now what is stored: Update waits for the next change.
+    SetEditButtonsEnabled(false);
     ShowMessage(102);
     setRecordChanged(false);
     return true;
+}
+
+void frmBankAccount::NameChanged()
+{
+    const bool saveEnabled = cmdSave()->isEnabled();
+    const bool changed = RecordChanged();
+    frmRecordFrame::NameChanged();
+    // An account put in by a choice from the list (the user's, or the first account's as the
+    // window opens) is shown as it is stored: only a typed name is a change to update.
+    if (!cboName()->lineEdit()->isModified()) {
+        cmdSave()->setEnabled(saveEnabled);
+        setRecordChanged(changed);
+    }
 }
 
 void frmBankAccount::SaveButtonClick()

@@ -9,6 +9,7 @@
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
 #include "data/Recordset.h"
+#include "lib/mduConstant.h"
 #include "lib/mduFormSettings.h"
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -1446,6 +1448,273 @@ TEST_F(BankWindowTest, TheRegisterKeepsFiftyRowsAndInsertLeavesTheClosingLineInR
     settle();
     EXPECT_TRUE(grid->RowIsVisible(63)) << "the scroll bar reaches the closing line";
     saveGrab(w, "bank-register-inserted");
+}
+
+// A figure typed into the register and taken with Enter shows at once as the register's other
+// amounts do, in the user's locale; the line keeps only the amount typed, and the balances below it
+// follow before the line is left or saved.
+TEST_F(BankWindowTest, AFigureTypedIntoTheRegisterShowsAsAnAmountAndMovesTheBalanceAtOnce)
+{
+    struct Case { const char* name; QLocale locale; QString debit, credit, debitShown, creditShown; };
+    const Case cases[] = {
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), "300", "12.5", "300.00", "12.50"},
+        {"German", QLocale(QLocale::German, QLocale::Germany), "300", "12,5", "300,00", "12,50"},
+    };
+    addTransaction(1, "2025-01-03", -15, "Groceries");
+    addTransaction(2, "2025-01-05", 100, "Salary");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LocaleScope scope(c.locale);
+        frmBankAccount* w = open();
+        ASSERT_NE(w, nullptr);
+        showTab(w, 1);
+        ctlEditGrid* grid = w->grdBATrans();
+        ASSERT_EQ(grid->TextMatrix(3, kColDescription), "Salary");
+        ASSERT_EQ(closingRow(grid), 4);
+
+        // A debit over the salary's credit.
+        typeCell(grid, 3, kColDebit, c.debit);
+        EXPECT_EQ(grid->Row(), 3);
+        EXPECT_EQ(grid->TextMatrix(3, kColDebit), c.debitShown);
+        EXPECT_EQ(grid->TextMatrix(3, kColCredit), "");
+        EXPECT_EQ(grid->TextMatrix(3, kColBalance), balance(315, "DR"));
+        EXPECT_EQ(grid->TextMatrix(4, kColBalance), balance(315, "DR"));
+        saveGrab(w, QStringLiteral("bank-typed-debit-") + c.locale.name());
+
+        // A credit over the groceries' debit: the lines below move with it.
+        typeCell(grid, 2, kColCredit, c.credit);
+        EXPECT_EQ(grid->TextMatrix(2, kColCredit), c.creditShown);
+        EXPECT_EQ(grid->TextMatrix(2, kColDebit), "");
+        EXPECT_EQ(grid->TextMatrix(2, kColBalance), balance(12.5, "CR"));
+        EXPECT_EQ(grid->TextMatrix(3, kColBalance), balance(287.5, "DR"));
+        EXPECT_EQ(grid->TextMatrix(4, kColBalance), balance(287.5, "DR"));
+
+        boxes.answer(AnswerOK);
+        clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+        settle();
+        EXPECT_EQ(status(), "Record saved.");
+        EXPECT_EQ(value(gBankDatabase, "SELECT Amount AS V FROM BankAccountTransaction WHERE BankAccountTransactionID=1")
+                      .toDouble(),
+                  12.5);
+        EXPECT_EQ(value(gBankDatabase, "SELECT Amount AS V FROM BankAccountTransaction WHERE BankAccountTransactionID=2")
+                      .toDouble(),
+                  -300.0);
+        EXPECT_EQ(transactions(), 2);
+        // Set back for the next locale.
+        ASSERT_TRUE(exec("UPDATE BankAccountTransaction SET Amount=-15 WHERE BankAccountTransactionID=1"));
+        ASSERT_TRUE(exec("UPDATE BankAccountTransaction SET Amount=100 WHERE BankAccountTransactionID=2"));
+        w->setRecordChanged(false);
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        settle();
+    }
+}
+
+// Every row of a table as text, for a before-and-after comparison.
+QStringList tableRows(const QString& sql)
+{
+    QStringList rows;
+    std::unique_ptr<Recordset> rs;
+    if (!gBankDatabase->OpenRecordSet(sql, rs, 4))
+        return {QStringLiteral("cannot read: ") + sql};
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        QStringList row;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            row << rs->Field(i).toString();
+        rows << row.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// Update is enabled by a change only: not by the account the window opens on, nor by one chosen
+// from the list, but by a typed name, a term, or a cell still being typed in either grid. The
+// toolbar's Save then stores what is being typed, also when the button read Check In or
+// Reconcile before the typing, and Update goes off again.
+TEST_F(BankWindowTest, UpdateIsEnabledByAChangeOnlyAndGoesOffOnceSaved)
+{
+    addTwoAccounts();
+    const auto saveOffered = [](frmBankAccount* w) {
+        return w->cmdSave()->isEnabled() && w->cmdSave()->text() == mduConstant::CaptionUpdate();
+    };
+    const auto typeInCell = [](ctlEditGrid* grid, int row, int col, const QString& text) {
+        clickCell(grid, row, col);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        settle();
+    };
+
+    {
+        SCOPED_TRACE("the name");
+        frmBankAccount* w = open();
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->cmdSave()->isEnabled()) << "the account the window opens on";
+        choose(w, "Savings");
+        EXPECT_FALSE(w->cmdSave()->isEnabled()) << "an account chosen from the list";
+        choose(w, "Everyday Account");
+        EXPECT_FALSE(w->cmdSave()->isEnabled());
+        QLineEdit* name = w->cboName()->lineEdit();
+        clickAt(name, name->rect().center());
+        name->end(false);
+        QTest::keyClicks(name, " 2");
+        settle();
+        EXPECT_TRUE(saveOffered(w));
+        w->setRecordChanged(false);
+        w->parentWidget()->close();
+        settle();
+    }
+
+    struct Change {
+        const char* name;
+        QLocale locale;
+        int tab;
+        std::function<void(frmBankAccount*)> before;   // what the window shows before the change
+        std::function<void(frmBankAccount*)> make;
+        const char* storedSql;
+        double stored;
+    };
+    const Change changes[] = {
+        {"a term", QLocale(QLocale::English, QLocale::UnitedStates), 0, [](frmBankAccount*) {},
+         [](frmBankAccount* w) {
+             auto* fee = w->findChild<ctlNumericText*>("ctlBankFee");
+             ASSERT_NE(fee, nullptr);
+             clickAt(fee->textBox(), fee->textBox()->rect().center());
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(QApplication::focusWidget(), "2.5");
+             settle();
+         },
+         "SELECT AccountFee AS V FROM BankAccount WHERE BankAccountID=1", 2.5},
+        {"a register debit still being typed, over Check In", QLocale(QLocale::German, QLocale::Germany), 1,
+         [](frmBankAccount* w) {
+             moveTo(w->grdBATrans(), 3);
+             QTest::keyClick(w->grdBATrans()->Grid(), Qt::Key_Space);
+             settle();
+             ASSERT_EQ(w->cmdSave()->text(), "&Check In");
+         },
+         [&](frmBankAccount* w) { typeInCell(w->grdBATrans(), 2, kColDebit, "90,5"); },
+         "SELECT Amount AS V FROM BankAccountTransaction WHERE BankAccountTransactionID=1", -90.5},
+        {"a statement line still being typed, over Reconcile", QLocale(QLocale::English, QLocale::UnitedStates), 4,
+         [this](frmBankAccount* w) {
+             showTab(w, 1);
+             checkIn(w, {2});
+             showTab(w, 4);
+             ASSERT_EQ(w->grdItem()->TextMatrix(2, kColDescription), "Groceries");
+             ASSERT_EQ(w->cmdSave()->text(), "&Reconcil");
+         },
+         [&](frmBankAccount* w) { typeInCell(w->grdItem(), 2, kColDebit, "16"); },
+         "SELECT Amount AS V FROM BankAccountTransaction WHERE BankAccountTransactionID=1", -16},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        const LocaleScope scope(c.locale);
+        frmBankAccount* w = open();
+        ASSERT_NE(w, nullptr);
+        activate(w);
+        showTab(w, c.tab);
+        c.before(w);
+        ASSERT_FALSE(saveOffered(w));
+        const QString others = c.tab == 0 ? QStringLiteral("SELECT * FROM BankAccountTransaction ORDER BY 1")
+                                          : QStringLiteral("SELECT * FROM BankAccount ORDER BY 1");
+        // Nothing but the typed value changes: not the account or its other lines, and no line is
+        // checked in or statement reconciled.
+        const auto unchanged = [&others] {
+            return (tableRows(others) + tableRows("SELECT * FROM BankAccountTransaction WHERE BankAccountTransactionID<>1 "
+                                                  "ORDER BY 1")
+                    + tableRows("SELECT * FROM Statement ORDER BY 1")
+                    + tableRows("SELECT * FROM StatementAccountTransaction ORDER BY 1, 2"))
+                .join(QLatin1Char('\n'))
+                .toStdString();
+        };
+        const std::string before = unchanged();
+
+        c.make(w);
+        EXPECT_TRUE(saveOffered(w)) << w->cmdSave()->text().toStdString();
+        boxes.clear();
+        boxes.answer(AnswerOK);
+        clickToolbarSave();
+        EXPECT_EQ(status(), "Record saved.");
+        EXPECT_DOUBLE_EQ(value(gBankDatabase, c.storedSql).toDouble(), c.stored);
+        EXPECT_EQ(unchanged(), before);
+        EXPECT_FALSE(saveOffered(w)) << "saved, nothing is left to update";
+        EXPECT_FALSE(w->RecordChanged());
+        saveGrab(w, QStringLiteral("bank-update-after-") + QString::number(c.tab));
+
+        // Set back for the next change.
+        ASSERT_TRUE(exec("UPDATE BankAccount SET AccountFee=0 WHERE BankAccountID=1"));
+        ASSERT_TRUE(exec("UPDATE BankAccountTransaction SET Amount=-15 WHERE BankAccountTransactionID=1"));
+        ASSERT_TRUE(exec("DELETE FROM StatementAccountTransaction"));
+        w->setRecordChanged(false);
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        settle();
+    }
+}
+
+// A change undone before it was taken leaves nothing to update, and nothing to ask about on
+// closing: a cell typed in and then Escape, or typed back to what it held, or any change
+// refreshed away with No.
+TEST_F(BankWindowTest, AChangeUndoneOrRefreshedAwayLeavesNothingToUpdate)
+{
+    constexpr int kNo = 7;
+    addTwoAccounts();
+    const LocaleScope scope(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto typeDebit = [](frmBankAccount* w) {
+        clickCell(w->grdBATrans(), 2, kColDebit);
+        QTest::keyClicks(QApplication::focusWidget(), "90");
+        settle();
+    };
+    const auto typeFee = [](frmBankAccount* w) {
+        auto* fee = w->findChild<ctlNumericText*>("ctlBankFee");
+        ASSERT_NE(fee, nullptr);
+        clickAt(fee->textBox(), fee->textBox()->rect().center());
+        QTest::keyClicks(QApplication::focusWidget(), "3");
+        settle();
+    };
+    const auto refreshNo = [this](frmBankAccount* w) {
+        boxes.answer(kNo);
+        clickAt(w->cmdRefresh(), w->cmdRefresh()->rect().center());
+        settle();
+        EXPECT_EQ(boxes.shown().size(), 1u) << "Refresh asks about the change";
+        boxes.clear();
+    };
+    struct Case {
+        const char* name;
+        int tab;
+        std::function<void(frmBankAccount*)> change, undo;
+    };
+    const Case cases[] = {
+        {"a debit being typed, Escape", 1, typeDebit,
+         [](frmBankAccount*) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+             settle();
+         }},
+        {"a debit typed back to what the cell holds", 1, typeDebit,
+         [](frmBankAccount*) {
+             QTest::keyClicks(QApplication::focusWidget(), "\b\b15.00");
+             settle();
+         }},
+        {"a debit being typed, Refresh, No", 1, typeDebit, refreshNo},
+        {"a term, Refresh, No", 0, typeFee, refreshNo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        frmBankAccount* w = open();
+        ASSERT_NE(w, nullptr);
+        activate(w);
+        showTab(w, c.tab);
+        c.change(w);
+        ASSERT_TRUE(w->cmdSave()->isEnabled());
+        c.undo(w);
+        EXPECT_FALSE(w->cmdSave()->isEnabled());
+        if (c.tab == 1)
+            EXPECT_EQ(w->grdBATrans()->TextMatrix(2, kColDebit), "15.00");
+        QPointer<frmBankAccount> alive(w);
+        w->parentWidget()->close();
+        settle();
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.shown()[0].text.toStdString();
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(value(gBankDatabase, "SELECT Amount AS V FROM BankAccountTransaction WHERE BankAccountTransactionID=1")
+                      .toDouble(),
+                  -15.0);
+        EXPECT_EQ(value(gBankDatabase, "SELECT AccountFee AS V FROM BankAccount WHERE BankAccountID=1").toDouble(), 0.0);
+    }
 }
 
 } // namespace

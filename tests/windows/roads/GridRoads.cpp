@@ -291,6 +291,62 @@ Opened openRegister(RoadsFixture& f, Home home)
     return o;
 }
 
+void seedRegister()
+{
+    exec(gBankDatabase, "update BankAccount set OpeningDate = #2025-01-01#, OpeningBalance = 0 where BankAccountID = 1");
+    // A second account for the record bar to move to.
+    exec(gBankDatabase, "insert into BankAccount (BankAccountID, Name, Description, OpeningDate, BankID, "
+                        "AccountTypeID, OpeningBalance, StatementPeriodID) select 2, 'Savings', 'Savings', "
+                        "#2025-01-01#, BankID, AccountTypeID, 0, StatementPeriodID from BankAccount where "
+                        "BankAccountID = 1");
+    for (const char* row : {"1, 1, 'Groceries', 2, -15, #2025-01-03#", "2, 1, 'Salary', 2, 100, #2025-01-05#",
+                            "3, 1, 'Power', 2, -80, #2025-01-09#"})
+        exec(gBankDatabase, QStringLiteral("insert into BankAccountTransaction (BankAccountTransactionID, "
+                                           "BankAccountID, Description, PayByID, Amount, TransactionDate, "
+                                           "PeriodTypeID, Source) values (%1, 6, 'frmBankAccount')")
+                                .arg(row));
+}
+
+// The register's line as a line of the newest statement, on the Statement tab: in the new
+// household it is checked in first, as a person does, with Space and the Check In button.
+Opened openStatementLines(RoadsFixture& f, Home home)
+{
+    Opened o = openRegister(f, home);
+    auto* w = qobject_cast<frmBankAccount*>(o.window.data());
+    if (!w || o.row < 1)
+        return {};
+    if (home == Home::New) {
+        o.grid->setRow(o.row);
+        RoadsFixture::settle();
+        QTest::keyClick(o.grid->Grid(), Qt::Key_Space);
+        RoadsFixture::settle();
+        EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Check In"));
+        w->cmdSave()->click();
+        RoadsFixture::settle();
+    }
+    showTab(w, 4);
+    o.grid = w->grdItem();
+    // A statement's rows carry the keys of its work table: the line is found by its date and
+    // description.
+    const QString where = QStringLiteral(" from BankAccountTransaction where BankAccountTransactionID = %1").arg(o.line.id);
+    const QString stored = valueOf(gBankDatabase, "select TransactionDate" + where);
+    const QString date = vb::ShortDateText(QDate::fromString(stored.left(10), Qt::ISODate));
+    const QString description = valueOf(gBankDatabase, "select Description" + where);
+    o.row = -1;
+    for (int r = 1; r < o.grid->Rows() && o.row < 0; ++r)
+        if (o.grid->TextMatrix(r, 1) == date && o.grid->TextMatrix(r, 2) == description)
+            o.row = r;
+    o.otherRow = o.row > 1 ? o.row - 1 : o.row + 1;
+    return o;
+}
+
+QString registerStored(const LineKey& line)
+{
+    return figureOf(gBankDatabase, QStringLiteral("select Amount from BankAccountTransaction where "
+                                                 "BankAccountTransactionID = %1")
+                                      .arg(line.id));
+}
+
 QStringList registerRows(const LineKey& line)
 {
     QStringList out;
@@ -832,28 +888,8 @@ const std::vector<GridCase>& gridCases()
                                                         sameItem));
              return out + catalogueRows(line);
          }},
-        {"Register", true, 4, "90.5", "-90.5",
-         [] {
-             exec(gBankDatabase, "update BankAccount set OpeningDate = #2025-01-01#, OpeningBalance = 0 where BankAccountID = 1");
-             // A second account for the record bar to move to.
-             exec(gBankDatabase, "insert into BankAccount (BankAccountID, Name, Description, OpeningDate, BankID, "
-                                 "AccountTypeID, OpeningBalance, StatementPeriodID) select 2, 'Savings', 'Savings', "
-                                 "#2025-01-01#, BankID, AccountTypeID, 0, StatementPeriodID from BankAccount where "
-                                 "BankAccountID = 1");
-             for (const char* row : {"1, 1, 'Groceries', 2, -15, #2025-01-03#", "2, 1, 'Salary', 2, 100, #2025-01-05#",
-                                     "3, 1, 'Power', 2, -80, #2025-01-09#"})
-                 exec(gBankDatabase, QStringLiteral("insert into BankAccountTransaction (BankAccountTransactionID, "
-                                                    "BankAccountID, Description, PayByID, Amount, TransactionDate, "
-                                                    "PeriodTypeID, Source) values (%1, 6, 'frmBankAccount')")
-                                         .arg(row));
-         },
-         openRegister,
-         [](const LineKey& line) {
-             return figureOf(gBankDatabase, QStringLiteral("select Amount from BankAccountTransaction where "
-                                                          "BankAccountTransactionID = %1")
-                                               .arg(line.id));
-         },
-         registerRows},
+        {"Register", true, 4, "90.5", "-90.5", seedRegister, openRegister, registerStored, registerRows},
+        {"StatementLines", true, 4, "90.5", "-90.5", seedRegister, openStatementLines, registerStored, registerRows},
         {"LedgerAccount", true, frmGLAccount::ColAmount, "42.5", "42.5", seedPostings, openLedgerAccount,
          [](const LineKey& line) {
              return figureOf(gLedgerDatabase, QStringLiteral("select Amount from GLAccountTransaction where "
