@@ -306,20 +306,15 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
             }
             report.bankTransactions = id;
             // Monthly statements of the everyday account, every transaction of the month checked in.
-            // The closed ones end on the month's last day, as a person types it at closing; the
-            // newest is still open and ends one period after its start, as the bank window dates
-            // an open statement.
             int statement = 0;
             for (QDate month(firstDay.year(), firstDay.month(), 1); month <= lastDay; month = month.addMonths(1)) {
                 ++statement;
-                const bool open = month.addMonths(1) > lastDay;
-                const QDate to = open ? month.addMonths(1) : month.addMonths(1).addDays(-1);
                 bank(QStringLiteral("INSERT INTO Statement (StatementID, Name, BankAccountID, StatementNumber, StatementDate, "
                                     "StatementFromDate, StatementToDate, OpeningBalance, Status) VALUES (%1, %2, 1, %1, %3, %4, "
                                     "%3, 0, 'T')")
                          .arg(statement)
                          .arg(q(QStringLiteral("Statement %1").arg(statement)))
-                         .arg(d(to))
+                         .arg(d(month.addMonths(1).addDays(-1)))
                          .arg(d(month)));
                 bank(QStringLiteral("INSERT INTO StatementAccountTransaction (StatemetID, BankAccountTransactionID, LineNumber) "
                                     "SELECT %1, BankAccountTransactionID, 2 FROM BankAccountTransaction WHERE BankAccountID = 1 "
