@@ -191,6 +191,8 @@ private:
     void ShowClosingBalanceLine(ctlEditGrid* grid, qint32 statementID, int row);
     void ShowRunningBalance(ctlEditGrid* grid, bool markPicked);
     void SyncClosingDate();
+    // The date of the open statement's closing line, given the opening line's date text.
+    QString OpenStatementClosingDate(QString opening);
 
     // Statements.
     qint32 accountID() const;

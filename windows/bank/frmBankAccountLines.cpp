@@ -875,6 +875,19 @@ void frmBankAccount::ShowOpeningBalanceLine(ctlEditGrid* grid, qint32 statementI
     grid->setValueMatrix(1, 6, amount);
 }
 
+QString frmBankAccount::OpenStatementClosingDate(QString opening)
+{
+    // The open statement's own last day, once it has one after the opening line: a save writes
+    // the closing line's date back as that day, and one period after the opening date would move
+    // a last day the user never touched (or typed at the closing line and saved).
+    QDate to;
+    const QDate from = dateOfText(opening);
+    if (gBankDatabase && accountID() > 0 && from.isValid())
+        if (const auto latest = mduStatement::LatestStatement(*gBankDatabase, accountID()); latest && latest->toDate > from)
+            to = latest->toDate;
+    return vb::ShortDateText(to.isValid() ? to : AddStatementPeriod(opening));
+}
+
 void frmBankAccount::ShowClosingBalanceLine(ctlEditGrid* grid, qint32 statementID, int row)
 {
     QString date;
@@ -892,16 +905,7 @@ void frmBankAccount::ShowClosingBalanceLine(ctlEditGrid* grid, qint32 statementI
         QString todayText = vb::ShortDateText(today());
         date = vb::ShortDateText(to.isValid() ? to : AddStatementPeriod(todayText));
     } else {
-        QString opening = grid->TextMatrix(1, 1);
-        // The open statement's own last day, once it has one after the opening line: a save
-        // writes the closing line's date back as that day, and one period after the opening
-        // date would move a last day the user never touched.
-        QDate to;
-        const QDate from = dateOfText(opening);
-        if (gBankDatabase && accountID() > 0 && from.isValid())
-            if (const auto latest = mduStatement::LatestStatement(*gBankDatabase, accountID()); latest && latest->toDate > from)
-                to = latest->toDate;
-        date = vb::ShortDateText(to.isValid() ? to : AddStatementPeriod(opening));
+        date = OpenStatementClosingDate(grid->TextMatrix(1, 1));
         if (m_tvStatement->topLevelItemCount() > 0)
             m_tvStatement->topLevelItem(0)->setText(0, date);
     }
@@ -970,8 +974,8 @@ void frmBankAccount::SyncClosingDate()
     const int itemClosing = closingRow(item);
     if (itemClosing < 0)
         return;
-    QString opening = reg->TextMatrix(1, 1);
-    const QString date = vb::ShortDateText(AddStatementPeriod(opening));
+    // Both closing lines show the date the register's own closing line shows.
+    const QString date = OpenStatementClosingDate(reg->TextMatrix(1, 1));
     const qint16 state = m_loadState;
     m_loadState = 1;
     if (const int regClosing = closingRow(reg); regClosing > 0)

@@ -24,10 +24,6 @@ namespace {
 // The roads that fail today for a known fault: "grid/road/household", "grid/road", "grid/*/household",
 // "*/road" or "grid", and the fault. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"StatementLines/*/TenYears",
-     "showing the Statement tab puts the opening date plus one period into the closing lines (1 January "
-     "for a statement stored to 31 December), and the save writes that date into the newest statement's "
-     "StatementDate and StatementToDate"},
 };
 
 // The roads this table does not walk yet: the reading of what they store is still to be written.
