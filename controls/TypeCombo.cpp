@@ -94,7 +94,7 @@ bool TypeCombo::eventFilter(QObject* watched, QEvent* event)
                 || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape)
                 m_typeAhead.cancel();
             emit KeyDown(code, shift);
-            if (!key->text().isEmpty() && key->text().at(0).unicode() < 0x10000)
+            if (!key->text().isEmpty())
                 emit KeyPress(key->text().at(0).unicode());
         } else if (!key->isAutoRepeat()) {
             emit KeyUp(code, shift);

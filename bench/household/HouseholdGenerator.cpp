@@ -428,15 +428,17 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
                            .arg(b + 1)
                            .arg(q(QLatin1String(budgets[b])))
                            .arg(budgetTypes[b]));
-                for (int a : expense)
+                for (int a : expense) {
+                    ++line;
                     ledger(QStringLiteral("INSERT INTO BudgetDetail (BudgetDetailID, BudgetID, Name, GLAccountID, Amount1, Amount2, "
                                           "Amount3, LineNumber, Status) VALUES (%1, %2, %3, %4, %5, %5, %5, %6, 'P')")
-                               .arg(++line)
+                               .arg(line)
                                .arg(b + 1)
                                .arg(q(QStringLiteral("Line %1").arg(a)))
                                .arg(a)
                                .arg(money(rng.real(50, 500)))
                                .arg(line));
+                }
             }
             ledger.commit();
             Q_UNUSED(firstYear);

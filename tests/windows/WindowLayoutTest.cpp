@@ -327,7 +327,7 @@ TEST_F(TenYearPages, TheLedgerReportCutsNoDateOrAmountInAnyLocale)
         ASSERT_NE(tabs, nullptr);
         tabs->setCurrentIndex(4);
         QStringList faults;
-        for (const QString size : {QStringLiteral("first size"), QStringLiteral("maximised")}) {
+        for (const QString& size : {QStringLiteral("first size"), QStringLiteral("maximised")}) {
             if (size == QLatin1String("maximised"))
                 maximise(window);
             settle();

@@ -398,14 +398,14 @@ TEST_F(RecipeWindow, NamesWithQuotesAreStoredAndFoundAsTyped)
 {
     frmRecipe* w = openRecipe();
     ASSERT_NE(w, nullptr);
-    for (const QString name : {QString("'Fish'"), QString("Baker's \"best\"")}) {
+    for (const QString& name : {QString("'Fish'"), QString("Baker's \"best\"")}) {
         newRecipe(w, name, "x", {});
         save(w);
         EXPECT_EQ(value(*gRecipeDatabase, QString("SELECT Count(*) FROM Recipe WHERE Name = %1").arg(name == "'Fish'" ? "'''Fish'''" : "'Baker''s \"best\"'")).toInt(), 1)
             << name.toStdString();
     }
     // Typed again, each selects its own recipe.
-    for (const QString name : {QString("'Fish'"), QString("Baker's \"best\"")}) {
+    for (const QString& name : {QString("'Fish'"), QString("Baker's \"best\"")}) {
         typeName(w, name);
         EXPECT_EQ(w->cboName()->currentText(), name);
         EXPECT_EQ(w->rtbDescription()->toPlainText(), "x");
