@@ -225,7 +225,11 @@ std::optional<CloseResult> CloseStatement(clsDatabase& accounts, clsDatabase& le
     result.next.statementID = *key;
 
     const double total = *windowTotal;
-    const QDate postingDate = result.next.toDate;
+    // The total is the money of the closed statement's period: dated on its last day it falls in
+    // that month and year. Dated on the new statement's last day it fell a period later, so a
+    // statement closed in December reached the next year's books and the year it belongs to
+    // missed it.
+    const QDate postingDate = closedTo;
     // The "<name> Link" entry a ledger account's save writes names the bank account's own ledger
     // account, of the bank class: it holds the bank's money with the bank's sign, so the lines'
     // deposits raise it and the control account takes the other side. Posted the other way round

@@ -98,8 +98,8 @@ struct CloseResult {
 // Closes the open statement n: adds statement n+1 from the day after n's last day, one step
 // long, opening with the closing balance, and posts the pair "Total Cash in Bank Statement n"
 // (the window total on a link account of the bank class, the account's own ledger account, and
-// minus it on the control account; the other way round for a link of another class) dated the new
-// statement's last day; a total of 0 posts no pair (`posting` keeps its zero keys). The
+// minus it on the control account; the other way round for a link of another class) dated the
+// closed statement's last day; a total of 0 posts no pair (`posting` keeps its zero keys). The
 // statement and the pair stand or fall together. Nothing when the
 // account has no statement, the two ledger accounts are missing or equal, the total cannot be
 // read or a write failed.

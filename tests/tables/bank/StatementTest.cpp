@@ -177,10 +177,13 @@ TEST(Statements, CloseOpensTheNextAndPostsTheWindowTotal)
         EXPECT_EQ(t.GetSource(), "frmBankAccount");
         EXPECT_EQ(t.GetNotes(), "Cheque");
         EXPECT_EQ(t.GetPeriodTypeID(), 6);
-        // Dated the new statement's last day: May, period 11 of a year that starts in July.
-        EXPECT_EQ(t.GetTransactionDate().date(), QDate(2023, 5, 1));
-        EXPECT_EQ(t.GetMonth(), 5);
-        EXPECT_EQ(t.GetGLPeriodID(), 11);
+        // Dated the closed statement's last day, not the new one's: March, period 9 of a year that
+        // starts in July.
+        EXPECT_EQ(t.GetTransactionDate().date(), QDate(2023, 3, 31));
+        EXPECT_EQ(t.GetMonth(), 3);
+        EXPECT_EQ(t.GetYear(), 2023);
+        EXPECT_EQ(t.GetWeek(), 12);
+        EXPECT_EQ(t.GetGLPeriodID(), 9);
         t.Move("Next");
     }
 }

@@ -85,8 +85,9 @@ TEST_F(LedgerReport, TheBalanceSheetOpensWithEveryEarlierYearAndTheMovementSheet
                            "*Net  Worth ($)|" + m(1900, true) + "|" + m(1900, true) + "|" + m(1850, true) + "|" + m(1850, true) +
                                "|" + m(1850, true)}));
     const QList<lr::Row> movement = lr::BalanceRows(db.ledger(), "2025:MovementHeader:Year", false);
+    // The total row sums the movements above it, not the closing balance.
     EXPECT_EQ(shown(movement), (QStringList{"Savings|" + m(1900, true) + "|" + m(-50, true), "*Total Bank|" + m(1900, true) + "|" +
-                                                                                                m(1850, true)}));
+                                                                                                m(-50, true)}));
     // The balloon over a quarter reads the quarter's movement from the table as last built.
     ASSERT_TRUE(lr::BalanceRows(db.ledger(), "2025:BalanceHeaderQuarterly:2025", true).size() > 0);
     const std::optional<lr::Movement> q2 = lr::MovementOf(db.ledger(), savings, 2025, 2);
