@@ -17,6 +17,11 @@ namespace {
 
 const QString kStatement = QStringLiteral("Statement");
 
+QString statementName(qint32 number, const QDate& fromDate)
+{
+    return QStringLiteral("Statement%1 begin with %2").arg(number).arg(vb::ShortDateText(fromDate));
+}
+
 std::optional<qint32> addStatementRow(clsDatabase& accounts, qint32 bankAccountID, const QDate& fromDate,
                                       const QDate& toDate, qint32 number, double openingBalance)
 {
@@ -25,9 +30,7 @@ std::optional<qint32> addStatementRow(clsDatabase& accounts, qint32 bankAccountI
     s.OpenRecordSet(kStatement, 1);
     if (!s.StartUpdate(-1))
         return std::nullopt;
-    const QString name = QStringLiteral("Statement%1 begin with %2")
-                             .arg(number)
-                             .arg(vb::ShortDateText(fromDate));
+    const QString name = statementName(number, fromDate);
     bool ok = s.PutOpeningBalance(openingBalance);
     ok = s.PutBankAccountID(bankAccountID) && ok;
     ok = s.PutName(name) && ok;
@@ -104,6 +107,21 @@ std::optional<Statement> EnsureLatestStatement(clsDatabase& accounts, qint32 ban
     if (!AddStatement(accounts, bankAccountID, openingDate, mduStatementPeriod::addStep(openingDate, step), 1, 0))
         return std::nullopt;
     return LatestStatement(accounts, bankAccountID);
+}
+
+bool FollowOpeningDate(clsDatabase& accounts, qint32 bankAccountID, const QDate& openingDate,
+                       const mduStatementPeriod::Step& step)
+{
+    const std::optional<Statement> latest = LatestStatement(accounts, bankAccountID);
+    if (!latest || latest->number != 1 || !openingDate.isValid() || latest->fromDate == openingDate)
+        return true;
+    clsStatement s;
+    if (!startStatementUpdate(s, accounts, latest->statementID))
+        return false;
+    const QDate toDate = latest->toDate.isValid() && latest->toDate >= openingDate ? latest->toDate
+                                                                                   : mduStatementPeriod::addStep(openingDate, step);
+    return s.PutStatementFromDate(openingDate.startOfDay()) && s.PutName(statementName(1, openingDate))
+           && s.PutStatementToDate(toDate.startOfDay()) && s.PutStatementDate(toDate.startOfDay()) && s.Update();
 }
 
 bool SetStatementEndDate(clsDatabase& accounts, qint32 statementID, const QDate& toDate)

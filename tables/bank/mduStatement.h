@@ -39,6 +39,15 @@ std::optional<qint32> AddStatement(clsDatabase& accounts, qint32 bankAccountID, 
 std::optional<Statement> EnsureLatestStatement(clsDatabase& accounts, qint32 bankAccountID,
                                                const QDate& openingDate, const mduStatementPeriod::Step& step);
 
+// Keeps the first statement on the account's opening date while it is the only statement (the
+// window lets the opening date change only then): its first day and its name follow the date, and
+// its last day stays unless it would fall before the new first day, when it becomes one step after
+// it. Made once from the opening date and never moved, the statement went on naming and starting on
+// the old date, and lines dated from the new opening date on could not be checked in. True when
+// nothing needed changing or the statement was moved; false when a write failed.
+bool FollowOpeningDate(clsDatabase& accounts, qint32 bankAccountID, const QDate& openingDate,
+                       const mduStatementPeriod::Step& step);
+
 // Moves a statement's last day (StatementToDate and StatementDate).
 bool SetStatementEndDate(clsDatabase& accounts, qint32 statementID, const QDate& toDate);
 

@@ -111,6 +111,23 @@ TEST_F(LedgerReport, TheTransactionListOfAMonthEndsInItsTotal)
     EXPECT_TRUE(lr::TransactionRows(db.ledger(), "Header", QString()).isEmpty());
 }
 
+// A posting made after others but dated before them takes its place by date, and the running
+// balance runs through the days in order.
+TEST_F(LedgerReport, TheTransactionListRunsByDateWhateverOrderThePostingsWereMadeIn)
+{
+    const qint32 groceries = db.addGLAccount("Groceries", 2);
+    post(groceries, QDate(2025, 3, 9), 40, "Market");
+    post(groceries, QDate(2025, 3, 20), 10, "Corner shop");
+    post(groceries, QDate(2025, 3, 2), 5, "Entered late");
+    QStringList shownRows = shown(lr::TransactionRows(db.ledger(), "2025:HeaderMarch:3", QString()));
+    EXPECT_EQ(shownRows, (QStringList{vb::ShortDateText(QDate(2025, 3, 2)) + "|Entered late|3|Groceries|$5.00||$5.00",
+                                      vb::ShortDateText(QDate(2025, 3, 9)) + "|Market|3|Groceries|$40.00||$45.00",
+                                      vb::ShortDateText(QDate(2025, 3, 20)) + "|Corner shop|3|Groceries|$10.00||$55.00",
+                                      "*|Total|||$55.00||$55.00"}));
+    // A sort the user asks for still orders as asked.
+    EXPECT_TRUE(shown(lr::TransactionRows(db.ledger(), "2025:HeaderMarch:3", lr::TransactionOrder(2))).front().contains("Corner shop"));
+}
+
 TEST(LedgerReportLayout, HeadersFollowTheGridWidth)
 {
     EXPECT_EQ(lr::Headers(6), (QStringList{"No.", "GL Account", "Quarter1", "Quarter2", "Quarter3", "Quarter4"}));
