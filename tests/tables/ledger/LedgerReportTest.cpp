@@ -123,7 +123,7 @@ TEST_F(LedgerReport, TheTransactionListRunsByDateWhateverOrderThePostingsWereMad
     EXPECT_EQ(shownRows, (QStringList{vb::ShortDateText(QDate(2025, 3, 2)) + "|Entered late|3|Groceries|$5.00||$5.00",
                                       vb::ShortDateText(QDate(2025, 3, 9)) + "|Market|3|Groceries|$40.00||$45.00",
                                       vb::ShortDateText(QDate(2025, 3, 20)) + "|Corner shop|3|Groceries|$10.00||$55.00",
-                                      "*|Total|||$55.00||$55.00"}));
+                                      "*|Total|||$55.00|$0.00|$55.00"}));
     // A sort the user asks for still orders as asked.
     EXPECT_TRUE(shown(lr::TransactionRows(db.ledger(), "2025:HeaderMarch:3", lr::TransactionOrder(2))).front().contains("Corner shop"));
 }

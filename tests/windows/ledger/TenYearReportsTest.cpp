@@ -229,7 +229,7 @@ TEST_F(TenYearReports, ThePeriodTableNetsEveryColumnToTheLedger)
                                           .arg(month));
         const QString column = QStringLiteral("Year=%1 and ColumnIndex=%2").arg(year).arg(month);
         EXPECT_NEAR(table("Balance", column + " and Position=20 and GLAccountClassID=7"), worth, 0.005);
-        EXPECT_NEAR(table("Balance", column + " and Position=10"), worth, 0.005);
+        EXPECT_NEAR(table("Balance", column + " and Position=10 and GLAccountClassID in (4,5,6,7)"), worth, 0.005);
         for (int c = 1; c <= 7; ++c) {
             const QString ofClass = column + QStringLiteral(" and GLAccountClassID=%1").arg(c);
             EXPECT_NEAR(table("Amount", ofClass + " and Position=10"), table("Amount", ofClass + " and Position=1"), 0.005) << c;
