@@ -35,7 +35,7 @@ TEST(FigureText, ADateWithItsTimeOfDayIsAFigureAndANameWithDigitsIsNot)
         {"German date", "de_DE", QStringLiteral("16.12.2026"), true},
         {"German date and time", "de_DE", QStringLiteral("16.12.2026 06:58:32"), true},
         {"English mark in German", "de_DE", QStringLiteral("16.12.2026 6:58:32 AM"), true},
-        {"Swiss balance", "de_CH", QStringLiteral("CHF 1\u2019234.50 CR"), true},
+        {"Swiss balance", "de_CH", QStringLiteral("1\u2019234.50\u00a0CHF CR"), true},
         {"Swiss amount, currency behind", "de_CH", QStringLiteral("1\u2019234.50 CHF"), true},
         {"French balance", "fr_FR", QStringLiteral("5\u202f000,25\u00a0\u20ac CR"), true},
         {"amount with a minus sign", "en_US", QStringLiteral("\u2212598,342.79"), true},
