@@ -373,7 +373,13 @@ QString DefaultOrder(Buffer buffer)
 
 QString BalanceText(double amount)
 {
-    return vb::CurrencyText(std::fabs(amount)) + mduFormLib::CreditDebitMark(amount);
+    const QString money = vb::CurrencyText(std::fabs(amount));
+    const QString mark = mduFormLib::CreditDebitMark(amount);
+    // A mark straight after a currency sign runs into it ("5 000,25 €CR"); after a digit it
+    // reads as it always has ("$150.25CR").
+    if (mark.isEmpty() || money.isEmpty() || money.back().isDigit())
+        return money + mark;
+    return money + QLatin1Char(' ') + mark;
 }
 
 double ReadBalanceText(const QString& text)

@@ -2,6 +2,7 @@
 
 #include "data/DataError.h"
 #include "lib/mduLibDates.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
 #include "lib/mduConstant.h"
@@ -262,7 +263,7 @@ bool writeTwin(clsDatabase& ledger, clsDatabase& accounts, const QString& name, 
     ok = bank.PutBankID(1) && ok;
     ok = bank.PutConditions(QString()) && ok;
     ok = bank.PutAccountTypeID(1) && ok;
-    ok = bank.PutAccountNumber(QString::number(glAccountID)) && ok;
+    ok = bank.PutAccountNumber(mduLib::CNumberText(glAccountID)) && ok;
     ok = bank.PutOpeningBalance(0) && ok;
     ok = bank.PutOpeningDate(context.today.startOfDay()) && ok;
     ok = bank.PutAccountFee(0) && ok;
@@ -372,7 +373,7 @@ SaveResult save(clsDatabase& ledger, clsDatabase& accounts, const AccountFields*
     const QString name = fields ? fields->name.trimmed() : QString();
     if (fields && IsBankAccount(fields->classID, fields->typeID)
         && !defaultsKeys(accountID, context).contains(name, Qt::CaseInsensitive)) {
-        result.newDefaults = {{name, QString::number(accountID)}, {name + QStringLiteral(" Link"), QString::number(accountID)}};
+        result.newDefaults = {{name, mduLib::CNumberText(accountID)}, {name + QStringLiteral(" Link"), mduLib::CNumberText(accountID)}};
     }
     return result;
 }

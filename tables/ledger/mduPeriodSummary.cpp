@@ -1,6 +1,7 @@
 #include "tables/ledger/mduPeriodSummary.h"
 
 #include "data/DataError.h"
+#include "lib/mduLibNumbers.h"
 
 #include <QStringList>
 
@@ -22,7 +23,7 @@ const QString kAccountFrom =
 
 QStringList statements(const Period& p)
 {
-    const QString y = QString::number(p.year);
+    const QString y = mduLib::CNumberText(p.year);
     QStringList s;
     s << QStringLiteral("DELETE FROM GLPeriodSummary");
 

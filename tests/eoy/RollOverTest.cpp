@@ -103,6 +103,8 @@ TEST_F(RollOver, BankBalancesOfTheRemovedYearsBecomeOpeningBalances)
     ASSERT_TRUE(rollOver());
 
     EXPECT_NEAR(value(rows(*bank, "SELECT OpeningBalance FROM BankAccount WHERE BankAccountID=1")), 54.40, 1e-9);
+    // 100 - 45.60 in doubles is 54.400000000000006; the carried balance is stored to the cent.
+    EXPECT_EQ(value(rows(*bank, "SELECT OpeningBalance FROM BankAccount WHERE BankAccountID=1")), 54.40);
     // The carried balance is the balance at the end of 2022: it opens on the first day after it,
     // not on the day of the run.
     EXPECT_EQ(rows(*bank, "SELECT Year(OpeningDate), Month(OpeningDate), Day(OpeningDate) FROM BankAccount WHERE "

@@ -53,7 +53,10 @@ constexpr int kColDate = 1, kColDescription = 2, kColDebit = 4, kColCredit = 5, 
 // A balance cell: the currency text of the amount and its mark.
 QString balance(double amount, const char* mark)
 {
-    return vb::CurrencyText(amount) + QString::fromLatin1(mark);
+    // The mark follows a digit straight away and stands apart from a currency sign that ends the
+    // amount ("$315.00DR", "315,00 € DR").
+    const QString money = vb::CurrencyText(amount);
+    return money + (money.back().isDigit() ? QString() : QStringLiteral(" ")) + QString::fromLatin1(mark);
 }
 
 // The calendar and the calculator as the bank window calls them: the box each was opened for.
