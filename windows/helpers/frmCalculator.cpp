@@ -101,7 +101,8 @@ void frmCalculator::press(const QString& caption)
     if (caption.size() == 1 && caption.at(0).isDigit()) {
         m.enterDigit(caption.at(0).digitValue());
         m_equals->setFocus();
-    } else if (caption == CalculatorMachine::decimalSymbol()) {
+    } else if (caption == CalculatorMachine::decimalSymbol() || caption == QStringLiteral(".")) {
+        // The point as the design names the key, whatever sign the key shows.
         m.enterDecimalPoint();
     } else if (caption == QStringLiteral("%")) {
         m.applyPercent();
@@ -273,7 +274,7 @@ bool frmCalculator::keyPressed(const QKeyEvent* event)
     else if (c == QLatin1Char('%'))
         press(QStringLiteral("%"));
     else if (c == QLatin1Char('.') || text == CalculatorMachine::decimalSymbol())
-        press(CalculatorMachine::decimalSymbol());
+        press(QStringLiteral("."));
     else
         operatorStep(QString(c));
     return true;
