@@ -331,46 +331,14 @@ void BuildRecipeProduct(RecipeBooks& books, qint32 mealID)
     transaction.commit();
 }
 
-namespace {
-
-// The separator the locale's short date writes between its numbers ("." in German).
-QString shortDateSeparator()
-{
-    static const QRegularExpression between(QStringLiteral("[dMy]+([^dMy]+)[dMy]"));
-    const QRegularExpressionMatch m = between.match(QLocale().dateFormat(QLocale::ShortFormat));
-    const QString separator = m.hasMatch() ? m.captured(1).trimmed() : QString();
-    return separator.isEmpty() ? QStringLiteral("/") : separator;
-}
-
-} // namespace
-
 bool StartDayDate(const QString& startDate, const QDate& today, QDate& date)
 {
-    const QString start = startDate.trimmed();
-    if (start.isEmpty())
-        return false;
-    // The locale's own separator first ("17.12" in German), then the "/" that lists saved
-    // before wrote; a text that already names its year ("17.12.2026") reads alone.
-    const QString year = mduLib::CNumberText(today.year());
-    for (const QString& text : {start + shortDateSeparator() + year, start + QStringLiteral("/") + year, start}) {
-        if (readsAsDate(text)) {
-            date = vb::CDate(text).date();
-            return date.isValid();
-        }
-    }
-    return false;
+    return mduLib::ReadShownStartDay(startDate, today, date);
 }
 
 QString StartDateHint()
 {
-    // The short date's own order and separator: "dd.mm" in German, "mm/dd" in the United States.
-    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    const qsizetype day = format.indexOf(QLatin1Char('d'));
-    const qsizetype month = format.indexOf(QLatin1Char('M'));
-    const QString separator = shortDateSeparator();
-    if (day >= 0 && month >= 0 && month < day)
-        return QStringLiteral("mm") + separator + QStringLiteral("dd");
-    return QStringLiteral("dd") + separator + QStringLiteral("mm");
+    return mduLib::StartDayHint();
 }
 
 QString NewRowDate(int row, const QString& startDate, const QString& previousDate, const QString& previousType,

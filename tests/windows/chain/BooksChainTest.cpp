@@ -485,8 +485,9 @@ TEST_P(BooksChain, AWeekOfShoppingStaysRightFromTheBudgetToTheYearEnd)
     EXPECT_EQ(dumpRows(*dbs[2], QStringLiteral("select Count(*) from GLAccountTransaction")), QStringList{"0"});
 }
 
-// The walk in English and in German, each typing its amounts its own way.
-INSTANTIATE_TEST_SUITE_P(Locales, BooksChain, ::testing::Values("en_US", "de_DE"),
+// The walk in the locales of the households that use it, each typing its amounts its own way: a
+// point or a comma for decimals, and a point, an apostrophe or a space between thousands.
+INSTANTIATE_TEST_SUITE_P(Locales, BooksChain, ::testing::Values("en_US", "en_GB", "de_DE", "de_CH", "fr_FR"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

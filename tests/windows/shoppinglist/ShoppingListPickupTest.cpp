@@ -461,12 +461,7 @@ TEST_F(ShoppingListPickup, ACalculatorEntryIsStoredAsTheGridShowsIt)
     ASSERT_NE(w, nullptr);
     ctlEditGrid* grid = w->grdShoppingListAll();
     ASSERT_EQ(grid->TextMatrix(1, ColItem), QStringLiteral("Apples"));
-    clickCell(grid, 1, ColQty);
-    ctlFlexGrid* inner = grid->Grid();
-    QTest::mouseDClick(inner->viewport(), Qt::LeftButton, Qt::NoModifier,
-                       inner->visualRect(inner->model()->index(0, ColQty - 1)).center());
-    settle();
-    auto* calculator = qobject_cast<frmCalculator*>(WindowRegistry::instance().findForm(QStringLiteral("frmCalculator")));
+    frmCalculator* calculator = calculatorOnFirstQuantity(grid);
     ASSERT_NE(calculator, nullptr);
     for (const char* key : {"C", "7", "Set"})
         calculator->press(QString::fromLatin1(key));
