@@ -2,6 +2,7 @@
 
 #include "data/DataError.h"
 #include "lib/mduLibDates.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
 #include "lib/mduConstant.h"
@@ -111,11 +112,51 @@ bool saves(const PostingRow& row)
     return !row.description.trimmed().isEmpty() && !row.linkedAccount.trimmed().isEmpty();
 }
 
-// Every row that is to be saved is checked before anything is written.
+// A row showing its stored posting as it is: date, period, description, amount, other account,
+// frequency and notes all as stored. A save passes it by, so nothing the person did not change is
+// written again: rewriting every row gave each untouched posting on a bank-class account a mirror
+// row, and households made by earlier versions hold many postings without one.
+bool sameAsStored(clsDatabase& ledger, qint32 accountID, const PostingRow& row)
+{
+    if (row.key <= 0 || accountID <= 0)
+        return false;
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    if (!q.ExecuteSQL(QStringLiteral("select Leg.GLAccountID as Account, Leg.TransactionDate as PostedOn, Leg.GLPeriodID as Period, "
+                                     "Leg.Description as Text, Leg.Amount as Amount, Leg.PeriodTypeID as Frequency, "
+                                     "Leg.Notes as Notes, Other.GLAccountID as OtherAccount from GLAccountTransaction as Leg "
+                                     "left join GLAccountTransaction as Other on Leg.LinkedTransactionID = "
+                                     "Other.GLAccountTransactionID where Leg.GLAccountTransactionID=%1")
+                          .arg(row.key)))
+        return false;
+    if (q.GetValue(QStringLiteral("Account")).toInt() != accountID)
+        return false;
+    const QString dateText = row.dateText.trimmed();
+    const QVariant postedOn = q.GetValue(QStringLiteral("PostedOn"));
+    if (!vb::IsDate(dateText) || !vb::IsDate(postedOn) || vb::CDate(dateText).date() != vb::CDate(postedOn).date())
+        return false;
+    if (row.glPeriodID != q.GetValue(QStringLiteral("Period")).toInt()
+        || row.description.trimmed() != q.GetValue(QStringLiteral("Text")).toString().trimmed()
+        || !mduLib::SameCents(row.amount, q.GetValue(QStringLiteral("Amount")).toDouble())
+        || row.notes != q.GetValue(QStringLiteral("Notes")).toString())
+        return false;
+    const std::optional<int> typed = periodTypeOf(ledger, row.frequency);
+    const int stored = q.GetValue(QStringLiteral("Frequency")).toInt();
+    // A stored type the list does not name shows as a blank frequency, which reads as one-off.
+    if (!typed || (*typed != stored && (mduPeriodType::repeats(*typed) || mduPeriodType::repeats(stored))))
+        return false;
+    const std::optional<Account> other = accountByID(ledger, q.GetValue(QStringLiteral("OtherAccount")).toInt());
+    return row.linkedAccount.trimmed().compare(other ? other->name.trimmed() : QString(), Qt::CaseInsensitive) == 0;
+}
+
+// Every row that is to be saved is checked before anything is written; a row showing its stored
+// posting unchanged is neither checked nor written.
 std::optional<QString> resolveRows(clsDatabase& ledger, qint32 accountID, const QList<PostingRow>& rows,
                                    QList<Resolved>& out)
 {
     for (const PostingRow& row : rows) {
+        if (sameAsStored(ledger, accountID, row))
+            continue;
         // A typed posting without its other side would be dropped without a word: the user
         // chooses the linked account, or clears the row.
         if (!row.description.trimmed().isEmpty() && row.linkedAccount.trimmed().isEmpty())
