@@ -1,6 +1,7 @@
 #include "tables/ledger/mduLedgerAccount.h"
 
 #include "data/DataError.h"
+#include "data/Recordset.h"
 #include "lib/mduLibDates.h"
 #include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
@@ -16,6 +17,8 @@
 #include "tables/ledger/mduLedger.h"
 #include "tables/ledger/mduPeriodType.h"
 #include "tables/ledger/mduPosting.h"
+
+#include <QSet>
 
 namespace cw::mduLedgerAccount {
 namespace {
@@ -333,19 +336,34 @@ std::optional<qint32> writeAccount(clsDatabase& ledger, clsDatabase& accounts, c
     account.SetDatabase(&ledger);
     const std::optional<Account> found = accountByName(ledger, fields.name);
     qint32 usage = 0;
-    if (found && account.ExecuteSQL(QStringLiteral("select UsageCount from GLAccount where GLAccountID=%1").arg(found->id)))
-        usage = account.GetUsageCount() + 1;
+    // An empty text where the row holds none stays none: the save of a posting must not rewrite
+    // the account's untouched Null fields as empty texts.
+    QSet<QString> nulls;
+    if (found) {
+        auto stored = ledger.OpenRecordSetOrThrow(
+            QStringLiteral("select UsageCount, Description, GLAccountNumber, Notes from GLAccount where GLAccountID=%1")
+                .arg(found->id));
+        if (!stored->IsEOF()) {
+            usage = stored->Field(QStringLiteral("UsageCount")).toInt() + 1;
+            for (const char* field : {"Description", "GLAccountNumber", "Notes"})
+                if (stored->Field(QString::fromLatin1(field)).isNull())
+                    nulls.insert(QString::fromLatin1(field));
+        }
+    }
+    const auto keepsNull = [&nulls](const char* field, const QString& text) {
+        return text.isEmpty() && nulls.contains(QString::fromLatin1(field));
+    };
     account.OpenRecordSet(QStringLiteral("GLAccount"), 1);
     if (!account.StartUpdate(found ? found->id : -1))
         return std::nullopt;
     bool ok = account.PutName(fields.name.trimmed());
-    ok = account.PutDescription(fields.description.left(255)) && ok;
-    ok = account.PutGLAccountNumber(fields.accountNumber) && ok;
+    ok = (keepsNull("Description", fields.description) || account.PutDescription(fields.description.left(255))) && ok;
+    ok = (keepsNull("GLAccountNumber", fields.accountNumber) || account.PutGLAccountNumber(fields.accountNumber)) && ok;
     ok = account.PutGLAccountClassID(static_cast<qint16>(fields.classID)) && ok;
     ok = account.PutGLAccountTypeID(static_cast<qint16>(fields.typeID)) && ok;
     ok = account.PutOpeningBalance(fields.openingBalance) && ok;
     ok = account.PutUsageCount(usage) && ok;
-    ok = account.PutNotes(fields.notes) && ok;
+    ok = (keepsNull("Notes", fields.notes) || account.PutNotes(fields.notes)) && ok;
     ok = account.PutLastModified(QDateTime(context.today, QTime::currentTime())) && ok;
     if (!ok || !account.Update())
         return std::nullopt;
