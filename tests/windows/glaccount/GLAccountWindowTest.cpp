@@ -135,8 +135,8 @@ protected:
         grid->setRow(1);
         settle();
         grid->setTextMatrix(1, G::ColDate, vb::ShortDateText(QDate(2025, 8, 7)));
-        grid->setTextMatrix(1, G::ColTransaction, "Phone");
         grid->setTextMatrix(1, G::ColLinked, "Everyday Account");
+        typeCell(grid, 1, G::ColTransaction, "Phone");
         return grid;
     }
 

@@ -159,12 +159,14 @@ TEST_F(TenYearLedgerSaves, AnAmountTypedIntoOnePostingWritesThatPairAndItsBankRo
 // weeks are counted from Monday, the program's from Sunday, so a rewrite moved them).
 TEST_F(TenYearLedgerSaves, ADebitTypedOnTheStatementTabWritesThatLineOnly)
 {
+    // German types the figure and then reconciles; the statement is closed after that.
     for (const char* locale : {"en_US", "de_DE"}) {
         SCOPED_TRACE(locale);
+        const bool reconcile = std::string_view(locale) == "de_DE";
         const LocaleScope scope{QLocale(QLatin1String(locale))};
         auto* w = openByCommand<frmBankAccount>(1, 16);
         ASSERT_NE(w, nullptr);
-        activate(w);
+        typeNameAndEnter(w, valueOf(gBankDatabase, QStringLiteral("select Name from BankAccount where BankAccountID=1")));
         clickTab(w, 1);
         for (int i = 0; i < 200 && w->RegisterFillPending(); ++i)
             settle();
@@ -182,22 +184,53 @@ TEST_F(TenYearLedgerSaves, ADebitTypedOnTheStatementTabWritesThatLineOnly)
         ASSERT_GT(key, 0);
         const HouseholdDump before = HouseholdDump::ofHousehold();
         clickCell(lines, row, 4);
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(std::string_view(locale) == "de_DE" ? "77,25" : "77.25"));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(reconcile ? "66,5" : "77.25"));
         settle();
         boxes.answer(AnswerOK);
         clickAt(w->cmdSave(), w->cmdSave()->rect().center());
         settle();
         const QList<RowChange> changes = testdb::compare(before, HouseholdDump::ofHousehold());
+        // The work table behind the grid is the window's scratch copy of its lines.
+        const AllowedChange scratch{.table = "BankStatementBuffer", .added = true, .removed = true};
         const std::vector<AllowedChange> allowed = {
             {.table = "BankAccountTransaction", .columns = {"Amount", "Week", "SourceID", "SourceSubID"},
              .row = [key](const RowChange& r) { return r.id() == key; }},
+            scratch,
         };
         EXPECT_EQ(testdb::describe(testdb::unexpected(changes, allowed)).toStdString(), "");
         EXPECT_DOUBLE_EQ(valueOf(gBankDatabase, QStringLiteral("select Amount from BankAccountTransaction where "
                                                                "BankAccountTransactionID=%1")
                                                     .arg(key))
                              .toDouble(),
-                         -77.25);
+                         reconcile ? -66.5 : -77.25);
+
+        if (!reconcile) {
+            closeWindow(w);
+            continue;
+        }
+        // The Save button then reconciles the statement: it closes, the next one opens and the
+        // ledger takes its total, while its lines stay as stored.
+        ASSERT_EQ(w->cmdSave()->text(), "&Reconcil");
+        const HouseholdDump typed = HouseholdDump::ofHousehold();
+        boxes.answer(AnswerYes);   // "Will you confirm closing this statement?"
+        clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+        settle();
+        const QList<RowChange> reconciled = testdb::compare(typed, HouseholdDump::ofHousehold());
+        const std::vector<AllowedChange> reconciling = {
+            {.table = "Statement", .added = true},
+            {.table = "StatementAccountTransaction", .added = true, .removed = true},
+            {.table = "GLAccountTransaction", .added = true, .changed = false},
+            {.table = "BankTransactionBuffer", .added = true, .removed = true},
+            scratch,
+        };
+        EXPECT_EQ(testdb::describe(testdb::unexpected(reconciled, reconciling)).toStdString(), "");
+        int statements = 0, postings = 0;
+        for (const RowChange& r : reconciled) {
+            statements += r.table == "Statement" && r.kind == RowChange::Kind::Added;
+            postings += r.table == "GLAccountTransaction";
+        }
+        EXPECT_EQ(statements, 1) << "the next statement";
+        EXPECT_EQ(postings, 2) << "the statement's total in the ledger";
         w->setRecordChanged(false);
         closeWindow(w);
     }
