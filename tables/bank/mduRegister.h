@@ -146,7 +146,8 @@ struct SaveRequest {
     qint32 newestStatementID = 0;
     // When given, only these grid rows (1-based) are written; the others are still checked. A grid
     // holds its own copy of a line the other grid may have changed since it was filled: written
-    // back whole, that copy undid the change.
+    // back whole, that copy undid the change. Otherwise the lines that differ from their stored
+    // transactions (ChangedRows) are written.
     std::optional<QSet<int>> rows;
 };
 

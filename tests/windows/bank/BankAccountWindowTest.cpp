@@ -897,6 +897,44 @@ TEST_F(BankWindowTest, TermsTypedInTheUsersLocaleAreStoredAsTyped)
     }
 }
 
+// A term the account holds with more places than its box shows (a fee of 3.755 shows as 3.76) is
+// not rewritten by a save of something else; typed over, it is stored as typed.
+TEST_F(BankWindowTest, ATermLeftAsShownKeepsItsStoredValue)
+{
+    exec("UPDATE BankAccount SET AccountFee=3.755, InterestRate=2.125 WHERE BankAccountID=1");
+    for (const char* locale : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        const LocaleScope scope{QLocale(QLatin1String(locale))};
+        frmBankAccount* w = open();
+        ASSERT_NE(w, nullptr);
+        activate(w);
+        clickAt(w->txtDescription()->viewport(), QPoint(10, 10));
+        QTest::keyClicks(QApplication::focusWidget(), "x");
+        settle();
+        boxes.answer(AnswerOK);
+        clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+        settle();
+        EXPECT_FALSE(w->cmdSave()->isEnabled()) << "saved";
+        EXPECT_DOUBLE_EQ(value(gBankDatabase, "SELECT AccountFee AS V FROM BankAccount WHERE BankAccountID=1").toDouble(), 3.755);
+        EXPECT_DOUBLE_EQ(value(gBankDatabase, "SELECT InterestRate AS V FROM BankAccount WHERE BankAccountID=1").toDouble(), 2.125);
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        settle();
+    }
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    auto* fee = w->findChild<ctlNumericText*>(QStringLiteral("ctlBankFee"));
+    ASSERT_NE(fee, nullptr);
+    clickAt(fee->textBox(), fee->textBox()->rect().center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "3.8");
+    settle();
+    boxes.answer(AnswerOK);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    EXPECT_DOUBLE_EQ(value(gBankDatabase, "SELECT AccountFee AS V FROM BankAccount WHERE BankAccountID=1").toDouble(), 3.8);
+    EXPECT_DOUBLE_EQ(value(gBankDatabase, "SELECT InterestRate AS V FROM BankAccount WHERE BankAccountID=1").toDouble(), 2.125);
+}
+
 // The opening date moved back while the account has its first statement only: the statement
 // begins with it and is named for it, and a line of the weeks between checks in.
 TEST_F(BankWindowTest, TheFirstStatementFollowsTheOpeningDateMovedBack)
