@@ -307,6 +307,77 @@ QList<RowChange> unexpected(const QList<RowChange>& changes, const std::vector<A
     return out;
 }
 
+namespace {
+
+// The row's values outside its key, which a row written again under a new key keeps.
+QStringList heldValues(const RowChange& c, const QStringList& values)
+{
+    QStringList out;
+    for (int i = 0; i < c.columns.size(); ++i)
+        if (!c.keyColumns.contains(c.columns[i]))
+            out << values.value(i);
+    return out;
+}
+
+QStringList valuesOf(const RowChange& c, const QStringList& values, const QStringList& columns)
+{
+    QStringList out;
+    for (const QString& column : columns)
+        out << values.value(c.columns.indexOf(column));
+    return out;
+}
+
+} // namespace
+
+QList<RowChange> matchRewrittenRows(const QList<RowChange>& changes, const QString& table, const QStringList& naturalKey)
+{
+    QList<RowChange> removed, added, out;
+    int at = -1;
+    for (const RowChange& c : changes) {
+        const bool mine = c.table.compare(table, Qt::CaseInsensitive) == 0 && c.kind != RowChange::Kind::Changed;
+        if (mine && at < 0)
+            at = int(out.size());
+        if (mine)
+            (c.kind == RowChange::Kind::Removed ? removed : added).append(c);
+        else
+            out.append(c);
+    }
+    if (at < 0)
+        return changes;
+    // First the rows written again as they were, then those whose natural key says which row they are.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int a = 0; a < added.size(); ++a) {
+            for (int r = 0; r < removed.size(); ++r) {
+                const RowChange& was = removed[r];
+                const RowChange& now = added[a];
+                const bool same = pass == 0 ? heldValues(was, was.before) == heldValues(now, now.after)
+                                            : valuesOf(was, was.before, naturalKey) == valuesOf(now, now.after, naturalKey);
+                if (!same)
+                    continue;
+                if (pass == 1) {
+                    RowChange c = now;
+                    c.kind = RowChange::Kind::Changed;
+                    c.keyColumns = naturalKey;
+                    c.keyValues = valuesOf(now, now.after, naturalKey);
+                    c.before = was.before;
+                    c.changed.clear();
+                    for (int i = 0; i < c.columns.size(); ++i)
+                        if (!now.keyColumns.contains(c.columns[i]) && c.before.value(i) != c.after.value(i))
+                            c.changed.append({c.columns[i], c.before.value(i), c.after.value(i)});
+                    out.insert(at++, c);
+                }
+                removed.removeAt(r);
+                added.removeAt(a--);
+                break;
+            }
+        }
+    }
+    for (const QList<RowChange>* left : {&removed, &added})
+        for (const RowChange& c : *left)
+            out.insert(at++, c);
+    return out;
+}
+
 QString describe(const QList<RowChange>& changes, int limit)
 {
     QStringList lines;

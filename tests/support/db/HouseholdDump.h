@@ -104,6 +104,13 @@ struct AllowedChange {
 // others stays in the list with only the columns no rule allows.
 QList<RowChange> unexpected(const QList<RowChange>& changes, const std::vector<AllowedChange>& allowed);
 
+// The rows of `table` that a save deletes and adds again under new keys, compared by what they
+// hold instead of by their key: a removed and an added row that agree in every column but the
+// table's key vanish, and one that agrees with a removed row in `naturalKey` becomes one changed
+// row of the columns that differ, named by that key. What is left is what the save really added
+// or removed.
+QList<RowChange> matchRewrittenRows(const QList<RowChange>& changes, const QString& table, const QStringList& naturalKey);
+
 // One line per change, for a test's failure message; "" when there is none. At most `limit`
 // lines, then how many more.
 QString describe(const QList<RowChange>& changes, int limit = 40);
