@@ -234,6 +234,41 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
                 report.purchases++;
                 report.purchaseLines += lines;
             }
+            // What years of use leave in a catalogue beside the weekly round, drawn from a stream of
+            // its own so the rows above stay as they were: categories and products the household
+            // made itself (negative IDs), each with a shop item whose normal price was typed in
+            // the catalogue and that was never bought, and that item on every weekly list, as a
+            // line written down week after week and never found in the shop.
+            {
+                Rng years{std::mt19937{20261216}};
+                const char* const ownCategories[] = {"Home Made", "Garden Produce"};
+                for (int c = 0; c < 2; ++c)
+                    product(QStringLiteral("INSERT INTO Category (CategoryID, Name, Description, CategorySubGroupID) "
+                                           "VALUES (%1, %2, 'Made by the household', %3)")
+                                .arg(-1 - c)
+                                .arg(q(QLatin1String(ownCategories[c])))
+                                .arg(years.between(1, 8)));
+                const char* const ownProducts[] = {"Lemon Cordial", "Garden Herbs", "Sourdough Starter", "Quince Jelly"};
+                for (int k = 0; k < 4; ++k) {
+                    product(QStringLiteral("INSERT INTO Product (ProductID, Name, Description, CategoryID, Qty, QtyUnitID, "
+                                           "UsageCount, Status) VALUES (%1, %2, 'Created by the household', %3, 1, %4, 0, '')")
+                                .arg(-1 - k)
+                                .arg(q(QLatin1String(ownProducts[k])))
+                                .arg(-1 - k % 2)
+                                .arg(years.between(1, 12)));
+                    product(QStringLiteral("INSERT INTO ShoppingItem (ShoppingItemID, ShopID, ProductID, NormalPrice) "
+                                           "VALUES (%1, %2, %1, %3)")
+                                .arg(-1 - k)
+                                .arg(years.between(1, shops))
+                                .arg(money(years.real(2.0, 9.0))));
+                }
+                for (int list = 1; list <= purchaseId; ++list)
+                    product(QStringLiteral("INSERT INTO ShoppingListItem (ShoppingListItemID, ShoppingListID, ShoppingItemID, "
+                                           "PurchaseQty, PurchaseQtyUnit) VALUES (%1, %2, %3, 1, 'each')")
+                                .arg(++listItemId)
+                                .arg(list)
+                                .arg(-1 - list % 4));
+            }
             // Meal plans over the recipe books.
             int mealItem = 0;
             for (int m = 1; m <= 50; ++m) {
@@ -341,20 +376,16 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
             const QDate today = QDate::currentDate();
             const qint64 days = firstDay.daysTo(today);
             int id = 0;
-            while (id + 2 <= size.ledgerPostings) {
-                const QDate day = firstDay.addDays(rng.between(0, int(days)));
-                const bool income = rng.between(0, 9) == 0;
-                const int account = income ? 8 : (rng.between(0, 3) == 0 ? rng.between(23, 120) : rng.pick(expense));
-                const double amount = income ? -rng.real(1500, 2500) : rng.real(5, 300);
-                const QString text = income ? QStringLiteral("Salary") : QStringLiteral("Household spending");
-                const int quarter = (day.month() + 2) / 3;
+            // A pair of postings, each row naming the other; a posting of the program's ledger
+            // window names it as its source and its partner as the source's row.
+            auto postPair = [&](const QDate& day, const QString& text, int account, double amount, const QString& source) {
                 for (int leg = 0; leg < 2; ++leg) {
                     const int self = id + 1 + leg;
                     const int other = id + 2 - leg;
                     ledger(QStringLiteral("INSERT INTO GLAccountTransaction (GLAccountTransactionID, Description, GLAccountID, "
                                           "GLPeriodID, Amount, Week, Month, Year, Quarter, TransactionDate, PeriodTypeID, "
                                           "LinkedTransactionID, Source, SourceID, SourceSubID, Notes, Status) VALUES (%1, %2, %3, "
-                                          "%4, %5, %6, %4, %7, %8, %9, 6, %10, 'frmGLAccount', %10, 0, '', 'P')")
+                                          "%4, %5, %6, %4, %7, %8, %9, 6, %10, %11, %12, 0, '', 'P')")
                                .arg(self)
                                .arg(q(text))
                                .arg(leg == 0 ? account : 1)
@@ -362,11 +393,32 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
                                .arg(money(leg == 0 ? amount : -amount))
                                .arg(day.month() * 4)
                                .arg(day.year())
-                               .arg(quarter)
+                               .arg((day.month() + 2) / 3)
                                .arg(d(day))
-                               .arg(other));
+                               .arg(other)
+                               .arg(q(source))
+                               .arg(source.isEmpty() ? 0 : other));
                 }
                 id += 2;
+            };
+            while (id + 2 <= size.ledgerPostings) {
+                const QDate day = firstDay.addDays(rng.between(0, int(days)));
+                const bool income = rng.between(0, 9) == 0;
+                const int account = income ? 8 : (rng.between(0, 3) == 0 ? rng.between(23, 120) : rng.pick(expense));
+                const double amount = income ? -rng.real(1500, 2500) : rng.real(5, 300);
+                postPair(day, income ? QStringLiteral("Salary") : QStringLiteral("Household spending"), account, amount,
+                         QStringLiteral("frmGLAccount"));
+            }
+            // Postings an earlier version wrote on the everyday account: no source and no bank row
+            // behind them, as the bank account's own rows were kept apart then. They fall in the
+            // last weeks, where the ledger account window shows them.
+            {
+                Rng years{std::mt19937{20261217}};
+                for (int pair = 0; pair < 6; ++pair) {
+                    const QDate day = today.addDays(-years.between(1, 25));
+                    const double amount = years.real(10, 120);
+                    postPair(day, QStringLiteral("Paid from everyday"), years.pick(expense), amount, QString());
+                }
             }
             report.ledgerPostings = id;
             // Named general ledgers: a journal parked this month, a park-first pay run and the
