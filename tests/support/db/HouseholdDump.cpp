@@ -286,20 +286,24 @@ QList<RowChange> unexpected(const QList<RowChange>& changes, const std::vector<A
     for (const RowChange& c : changes) {
         RowChange left = c;
         bool whole = false;
-        for (const AllowedChange& rule : allowed) {
-            if (rule.table.compare(c.table, Qt::CaseInsensitive) != 0 || (rule.row && !rule.row(c)))
-                continue;
-            if (c.kind == RowChange::Kind::Added ? rule.added : c.kind == RowChange::Kind::Removed ? rule.removed : false) {
-                whole = true;
-                break;
+        // Twice over the rules: a rule about what is left of a row (say, only nulls written as
+        // empty texts) sees the row once the other rules have taken their columns.
+        for (int pass = 0; pass < 2 && !whole && !left.changed.isEmpty(); ++pass) {
+            for (const AllowedChange& rule : allowed) {
+                if (rule.table.compare(c.table, Qt::CaseInsensitive) != 0 || (rule.row && !rule.row(left)))
+                    continue;
+                if (c.kind == RowChange::Kind::Added ? rule.added : c.kind == RowChange::Kind::Removed ? rule.removed : false) {
+                    whole = true;
+                    break;
+                }
+                if (c.kind != RowChange::Kind::Changed || !rule.changed)
+                    continue;
+                if (rule.columns.isEmpty()) {
+                    whole = true;
+                    break;
+                }
+                left.changed.removeIf([&](const ColumnChange& col) { return rule.columns.contains(col.column, Qt::CaseInsensitive); });
             }
-            if (c.kind != RowChange::Kind::Changed || !rule.changed)
-                continue;
-            if (rule.columns.isEmpty()) {
-                whole = true;
-                break;
-            }
-            left.changed.removeIf([&](const ColumnChange& col) { return rule.columns.contains(col.column, Qt::CaseInsensitive); });
         }
         if (!whole && !left.changed.isEmpty())
             out.append(left);

@@ -101,7 +101,8 @@ struct AllowedChange {
 };
 
 // The changes that no rule allows. A changed row that a rule allows in some columns and not in
-// others stays in the list with only the columns no rule allows.
+// others stays in the list with only the columns no rule allows; a rule's `row` sees the row with
+// the columns the other rules took away.
 QList<RowChange> unexpected(const QList<RowChange>& changes, const std::vector<AllowedChange>& allowed);
 
 // The rows of `table` that a save deletes and adds again under new keys, compared by what they
