@@ -734,10 +734,8 @@ TEST_F(GLAccountWindowTest, TheSourceBalloonListsThePurchaseLinesOrThePairedLegO
 
     // The pointer over a description with Shift held shows the balloon; over another window's
     // posting it goes.
-    CBalloonToolTip balloon;
-    CBalloonToolTip* const before = gBalloonToolTip;
-    gBalloonToolTip = &balloon;
-    const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
+    ASSERT_NE(gBalloonToolTip, nullptr) << "the main window made no balloon";
+    CBalloonToolTip& balloon = *gBalloonToolTip;
     ctlFlexGrid* inner = g->Grid();
     const auto hover = [inner](int row) {
         const QPoint at = inner->visualRect(inner->model()->index(row - 1, G::ColTransaction - 1)).center();

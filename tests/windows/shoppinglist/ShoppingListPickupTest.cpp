@@ -404,10 +404,8 @@ TEST_F(ShoppingListPickup, AssistantStepsShowTheirPart)
 // catalogue lacks gets none.
 TEST_F(ShoppingListPickup, ShiftOverAnItemShowsItsLastPurchase)
 {
-    CBalloonToolTip balloon;
-    CBalloonToolTip* const before = gBalloonToolTip;
-    gBalloonToolTip = &balloon;
-    const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
+    ASSERT_NE(gBalloonToolTip, nullptr) << "the main window made no balloon";
+    CBalloonToolTip& balloon = *gBalloonToolTip;
     frmShoppingList* w = openFullList();
     ASSERT_NE(w, nullptr);
     putLine(w, 3, {"Quince Paste", "1", "g", "Corner Grocer", "", "1.5", "0", "", "Canned Food", "N"});
