@@ -113,4 +113,37 @@ RecipeProductResult EnsureRecipeProduct(clsDatabase& product, const QString& nam
     }
 }
 
+RecipeProductResult TeachRecipeProduct(clsDatabase& product, const QString& name,
+                                       const std::optional<QString>& category, const std::optional<QString>& unit)
+{
+    RecipeProductResult result;
+    try {
+        const qint32 id = KeyByName(product, QStringLiteral("Product"), name);
+        result.productID = id;
+        result.outcome = RecipeProductResult::Outcome::Catalogue;
+        if (id >= 0 || (!category && !unit))
+            return result;
+        const qint32 categoryID = category ? KeyByName(product, QStringLiteral("Category"), *category) : -1;
+        const qint32 unitID = unit ? KeyByName(product, QStringLiteral("QtyUnit"), *unit) : -1;
+        // A choice the catalogue has no row for names nothing to learn.
+        if (categoryID == -1 && unitID == -1)
+            return result;
+        std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(QStringLiteral("Product"), dbOpenTable);
+        rs->SetIndex(QStringLiteral("PrimaryKey"));
+        rs->Seek(QStringLiteral("="), {id});
+        if (rs->NoMatch())
+            return failed(QStringLiteral("the product \"%1\" could not be found").arg(name));
+        rs->Edit();
+        if (categoryID != -1)
+            rs->SetField(QStringLiteral("CategoryID"), categoryID);
+        if (unitID != -1)
+            rs->SetField(QStringLiteral("QtyUnitID"), unitID);
+        rs->Update();
+        result.outcome = RecipeProductResult::Outcome::Updated;
+        return result;
+    } catch (const DataError& e) {
+        return failed(e.description);
+    }
+}
+
 } // namespace cw::mduRecipe

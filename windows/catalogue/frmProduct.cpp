@@ -410,6 +410,18 @@ qint32 frmProduct::NewRecordKey()
     return m_newKey;
 }
 
+bool frmProduct::OpenRecordForUpdate(qint32 key, const QString& name)
+{
+    QString oldName;
+    for (int i = 0; i < cboName()->count() && oldName.isEmpty(); ++i)
+        if (cboName()->ItemData(i) == key)
+            oldName = cboName()->itemText(i);
+    if (!frmRecordFrame::OpenRecordForUpdate(key, name))
+        return false;
+    emit mduProduct::productNews().productRenamed(key, oldName, name);
+    return true;
+}
+
 bool frmProduct::PutAllFields()
 {
     if (cboName()->currentText().trimmed().isEmpty())

@@ -550,3 +550,24 @@ TEST_F(ProductWindow, WeightAndQuantityTakeNumbersOnly)
 }
 
 } // namespace
+
+TEST_F(ProductWindow, ZZExploreNewNameThenTab)
+{
+    frmProduct* w = open();
+    ASSERT_NE(w, nullptr);
+    activate(w);
+    clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+    settle();
+    qDebug() << "after New" << w->cmdNew()->text() << w->cmdSave()->text() << QApplication::focusWidget();
+    QTest::keyClicks(QApplication::focusWidget(), "Zesty Lime Soda");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    qDebug() << "after Tab" << QApplication::focusWidget() << boxes.shown().size();
+    QTest::keyClicks(QApplication::focusWidget(), "Fizzy drink 330 ml");
+    qDebug() << "after typing" << QApplication::focusWidget() << boxes.shown().size();
+    for (int i = 0; i < 30; ++i) {
+        QTest::qWait(100);
+        if (!boxes.shown().empty()) { qDebug() << "box at" << i * 100 << boxes.lastText(); break; }
+    }
+    qDebug() << "name" << w->cboName()->currentText() << "desc" << w->findChild<QLineEdit*>("txtDescription")->text()
+             << QApplication::focusWidget() << w->cmdSave()->text();
+}
