@@ -108,11 +108,15 @@ qint32 writeListRow(clsDatabase& product, const ListRow& row)
     qint32 id = lists.GetIDByName(row.name);
     if (id == -1)
         id = row.listID;
+    const bool adding = id == -1;
     lists.OpenRecordSet(lists.TableName(), 1);
     if (!lists.StartUpdate(id))
         return -1;
-    if (!lists.PutName(row.name.trimmed()) || !lists.PutLastModified(mduLib::NowVariant()) ||
-        !lists.PutNotes(row.notes) || !lists.PutStatus(QString()) || !lists.Update())
+    // A stored list keeps the notes and status nobody changed: an empty notes box over notes
+    // never written is no edit, nor is a status the list window never shows.
+    const bool notesChanged = adding || lists.GetNotes() != row.notes;
+    if (!lists.PutName(row.name.trimmed()) || !lists.PutLastModified(mduLib::NowVariant())
+        || (notesChanged && !lists.PutNotes(row.notes)) || (adding && !lists.PutStatus(QString())) || !lists.Update())
         return -1;
     return lists.GetIDByName(row.name);
 }

@@ -345,19 +345,14 @@ void frmShoppingList::RenameLinesOfProduct(const QString& oldName, const QString
     if (from.isEmpty() || newName.trimmed().isEmpty() || !m_buffer.holdsItem(from))
         return;
     m_buffer.renameItem(from, newName);
-    auto same = [&](const QString& item) { return item.trimmed().compare(from, Qt::CaseInsensitive) == 0; };
-    for (int iGrid : {0, 1}) {
-        ctlEditGrid* grid = listGrid(iGrid);
-        for (int r = 1; grid && r < grid->Rows(); ++r)
-            if (same(grid->TextMatrix(r, ColItem)))
-                grid->setTextMatrix(r, ColItem, newName.trimmed());
-        for (ShownLine& line : m_rowLines[iGrid])
-            if (same(line.item))
-                line.item = newName.trimmed();
-    }
     for (mduShoppingListSave::LineLesson& lesson : m_lessons)
-        if (same(lesson.item))
+        if (lesson.item.trimmed().compare(from, Qt::CaseInsensitive) == 0)
             lesson.item = newName.trimmed();
+    // Filled again now, in the order the new name takes: a refill when the person comes back
+    // would move the lines under the pointer.
+    for (int iGrid : {0, 1})
+        FillListGrid(iGrid);
+    RefreshTotals();
 }
 
 bool frmShoppingList::CheckTypedLine(const QString& sName)

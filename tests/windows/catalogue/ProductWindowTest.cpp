@@ -551,23 +551,36 @@ TEST_F(ProductWindow, WeightAndQuantityTakeNumbersOnly)
 
 } // namespace
 
-TEST_F(ProductWindow, ZZExploreNewNameThenTab)
+// New, a name typed, Tab, and the description typed at once, Tab to the category and a choice
+// typed there, Add: the keys land where a person sends them, no question comes between, and the
+// product is stored with what was typed and chosen.
+TEST_F(ProductWindow, ANewProductTypedAcrossItsFieldsKeepsEveryKeyAndIsStoredWithThem)
 {
     frmProduct* w = open();
     ASSERT_NE(w, nullptr);
     activate(w);
     clickAt(w->cmdNew(), w->cmdNew()->rect().center());
     settle();
-    qDebug() << "after New" << w->cmdNew()->text() << w->cmdSave()->text() << QApplication::focusWidget();
     QTest::keyClicks(QApplication::focusWidget(), "Zesty Lime Soda");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    qDebug() << "after Tab" << QApplication::focusWidget() << boxes.shown().size();
+    auto* description = w->findChild<QLineEdit*>("txtDescription");
+    EXPECT_EQ(QApplication::focusWidget(), description);
     QTest::keyClicks(QApplication::focusWidget(), "Fizzy drink 330 ml");
-    qDebug() << "after typing" << QApplication::focusWidget() << boxes.shown().size();
-    for (int i = 0; i < 30; ++i) {
-        QTest::qWait(100);
-        if (!boxes.shown().empty()) { qDebug() << "box at" << i * 100 << boxes.lastText(); break; }
-    }
-    qDebug() << "name" << w->cboName()->currentText() << "desc" << w->findChild<QLineEdit*>("txtDescription")->text()
-             << QApplication::focusWidget() << w->cmdSave()->text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto* category = w->findChild<ctlComboBox*>("cboCategory");
+    EXPECT_EQ(QApplication::focusWidget(), category);
+    QTest::keyClicks(QApplication::focusWidget(), "Soft");
+    settle();
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.lastText().toStdString();
+    EXPECT_EQ(w->cboName()->currentText(), "Zesty Lime Soda");
+    EXPECT_EQ(description->text(), "Fizzy drink 330 ml");
+    EXPECT_EQ(category->currentText(), "Soft Drinks");
+
+    boxes.answer(AnswerOK);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(scalar("SELECT Description & '|' & CategoryID FROM Product WHERE Name = 'Zesty Lime Soda'").toString(),
+              "Fizzy drink 330 ml|10");
 }

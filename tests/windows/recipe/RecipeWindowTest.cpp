@@ -325,7 +325,7 @@ TEST_F(RecipeWindow, AProductLearnsOnlyTheUnitOrCategoryChosenOnItsLine)
         {"untouched", QString(), "1|1"},
         {"kg chosen", "kg", "1|2"},
     };
-    LocaleScope locale(QLocale(QLocale::French, QLocale::France));
+    test::LocaleScope locale(QLocale(QLocale::French, QLocale::France));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         frmRecipe* w = openRecipe();

@@ -7,6 +7,7 @@
 #include "tests/windows/shoppinglist/ShoppingListFixture.h"
 
 #include "tests/support/db/HouseholdDump.h"
+#include "lib/mduLib.h"
 #include "windows/catalogue/frmProduct.h"
 
 #include <QPointer>
@@ -75,7 +76,8 @@ protected:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
         clickCell(grid, 12, ColQty);
         settle();
-        EXPECT_EQ(mduLib::MoneyTextToDouble(grid->TextMatrix(3, ColNormal)), 0.0) << "no purchase yet";
+        QString normal = grid->TextMatrix(3, ColNormal);
+        EXPECT_EQ(mduLib::MoneyTextToDouble(normal), 0.0) << "no purchase yet";
         typeItemAndTabTo(grid, 4, QStringLiteral("Spaghetti"), ColNormal);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
         clickCell(grid, 12, ColQty);
@@ -187,11 +189,16 @@ TEST_F(ShoppingListChoices, ALineFollowsItsProductRenamedInTheProductWindow)
     settle();
     ASSERT_EQ(rows("select Name from Product where ProductID = 1"), QStringList{"Red Apples"});
     boxes.clear();
-    EXPECT_EQ(grid->TextMatrix(1, ColItem), QStringLiteral("Red Apples"));
+    EXPECT_EQ(bufferItems(), (QStringList{"Milk", "Red Apples"}));
     const HouseholdDump before = HouseholdDump::ofHousehold();
 
     activate(w);
-    clickCell(grid, 1, ColQty);
+    settle();
+    int row = 1;
+    while (row < grid->Rows() && grid->TextMatrix(row, ColItem) != QLatin1String("Red Apples"))
+        ++row;
+    ASSERT_LT(row, grid->Rows());
+    clickCell(grid, row, ColQty);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     settle();
@@ -221,13 +228,13 @@ TEST_F(ShoppingListChoices, ALineTypedOverLeavesNoProductOrLineBehind)
     typeItem(grid, 3, QStringLiteral("Zesty Cola"), true);
     clickCell(grid, 1, ColQty);
     settle();
-    EXPECT_EQ(rows("select No, ShoppingItem from ShoppingListBuffer order by No, ShoppingItem"),
-              (QStringList{"1|Apples", "2|Milk", "3|Zesty Cola"}));
+    EXPECT_EQ(bufferItems(), (QStringList{"Apples", "Milk", "Zesty Cola"}));
+    EXPECT_EQ(rows("select ShoppingItem from ShoppingListBuffer where No = 3"), QStringList{"Zesty Cola"});
     saveList(w);
 
     EXPECT_EQ(rows("select Count(*) from Product where Name = 'Zorb Fizz'"), QStringList{"0"});
-    EXPECT_EQ(rows("select No, ShoppingItem from ShoppingListBuffer order by No, ShoppingItem"),
-              (QStringList{"1|Apples", "2|Milk", "3|Zesty Cola"}));
+    EXPECT_EQ(bufferItems(), (QStringList{"Apples", "Milk", "Zesty Cola"}));
+    EXPECT_EQ(rows("select ShoppingItem from ShoppingListBuffer where No = 3"), QStringList{"Zesty Cola"});
     EXPECT_EQ(storedLines(QStringLiteral("Weekly")),
               (QStringList{"Apples|Valley Markets|1", "Milk|FreshMart|2", "Zesty Cola|FreshMart|1"}));
     // One product and its shopping item at the default shop are new; nothing else changed.
