@@ -27,6 +27,18 @@ bool readQuantity(const QString& text, double& quantity, RecipeProductResult& re
     return false;
 }
 
+// The product row of that key, opened for editing; nullptr when there is none.
+std::unique_ptr<Recordset> editProductRow(clsDatabase& product, qint32 id)
+{
+    std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(QStringLiteral("Product"), dbOpenTable);
+    rs->SetIndex(QStringLiteral("PrimaryKey"));
+    rs->Seek(QStringLiteral("="), {id});
+    if (rs->NoMatch())
+        return nullptr;
+    rs->Edit();
+    return rs;
+}
+
 } // namespace
 
 qint32 KeyByName(clsDatabase& db, const QString& table, const QString& name)
@@ -95,12 +107,9 @@ RecipeProductResult EnsureRecipeProduct(clsDatabase& product, const QString& nam
             return result;
         const qint32 categoryID = KeyByName(product, QStringLiteral("Category"), category);
         const qint32 unitID = KeyByName(product, QStringLiteral("QtyUnit"), unit);
-        std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(QStringLiteral("Product"), dbOpenTable);
-        rs->SetIndex(QStringLiteral("PrimaryKey"));
-        rs->Seek(QStringLiteral("="), {id});
-        if (rs->NoMatch())
+        std::unique_ptr<Recordset> rs = editProductRow(product, id);
+        if (!rs)
             return failed(QStringLiteral("the product \"%1\" could not be found").arg(name));
-        rs->Edit();
         rs->SetField(QStringLiteral("CategoryID"), categoryID);
         rs->SetField(QStringLiteral("Qty"), qty);
         rs->SetField(QStringLiteral("QtyUnitID"), unitID);
@@ -128,12 +137,9 @@ RecipeProductResult TeachRecipeProduct(clsDatabase& product, const QString& name
         // A choice the catalogue has no row for names nothing to learn.
         if (categoryID == -1 && unitID == -1)
             return result;
-        std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(QStringLiteral("Product"), dbOpenTable);
-        rs->SetIndex(QStringLiteral("PrimaryKey"));
-        rs->Seek(QStringLiteral("="), {id});
-        if (rs->NoMatch())
+        std::unique_ptr<Recordset> rs = editProductRow(product, id);
+        if (!rs)
             return failed(QStringLiteral("the product \"%1\" could not be found").arg(name));
-        rs->Edit();
         if (categoryID != -1)
             rs->SetField(QStringLiteral("CategoryID"), categoryID);
         if (unitID != -1)
