@@ -4,6 +4,8 @@
 #include "controls/TypeAhead.h"
 #include "controls/ctlFlexGrid.h"
 
+#include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -321,6 +323,13 @@ public:
     // completion of it, the same number or amount, or the same date.
     static bool SameEntry(const QString& typed, const QString& kept);
 
+    // Whether the cell holds what the person typed or chose in its editor: a commit that changed
+    // the cell marks it, and a later write of another text by code takes the mark away. A cell a
+    // window filled in, or a drop-down tabbed through untouched, is no choice: a save teaches the
+    // catalogue only from chosen cells. Clearing the grid forgets every mark.
+    bool CellChosen(int row, int col) const;
+    void ForgetChosenCells();
+
 signals:
     void EntryReplaced(const QString& text);
     void Click();
@@ -448,6 +457,9 @@ private:
         QString typed;
     };
     TypedEntry m_typedEntry;
+    // The cells the person changed through an editor, by row identity and column, with the text
+    // the commit left in them.
+    QHash<QPair<quint64, int>, QString> m_chosen;
     bool m_entryCheckQueued = false;
     QString m_lastReplaced;
 };

@@ -348,9 +348,23 @@ void ctlEditGrid::CommitCellEdit()
     }
     if (onCell) {
         m_grid->setTextMatrix(row, col, FormatCellText(m_grid->TextMatrix(row, col), col));
-        if (m_grid->TextMatrix(row, col) != before)
+        if (m_grid->TextMatrix(row, col) != before) {
+            m_chosen.insert({m_grid->rowSerial(row), col}, m_grid->TextMatrix(row, col));
             emit CellEdited(row, col);
+        }
     }
+}
+
+bool ctlEditGrid::CellChosen(int row, int col) const
+{
+    const auto it = m_chosen.constFind({m_grid->rowSerial(row), col});
+    return it != m_chosen.constEnd() && row >= 0 && row < m_grid->Rows() && col >= 0 && col < m_grid->Cols()
+           && m_grid->TextMatrix(row, col) == it.value();
+}
+
+void ctlEditGrid::ForgetChosenCells()
+{
+    m_chosen.clear();
 }
 
 QString ctlEditGrid::EvaluateCellArithmetic(const QString& text, bool* divisionByZero)

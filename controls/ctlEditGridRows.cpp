@@ -42,6 +42,7 @@ void ctlEditGrid::GridClear()
         header << m_grid->TextMatrix(0, c);
     HideCellEditors();
     m_grid->Clear();
+    ForgetChosenCells();
     for (int c = 0; c < cols; ++c)
         m_grid->setTextMatrix(0, c, header[c]);
     if (m_grid->Rows() > 1)
@@ -56,6 +57,7 @@ void ctlEditGrid::Clear()
     ClearCellCtl();
     HideCellEditors();
     m_grid->Clear();
+    ForgetChosenCells();
     for (int r = 1; r < m_grid->Rows(); ++r)
         m_grid->setRowData(r, 0);
     m_editRow = 1;

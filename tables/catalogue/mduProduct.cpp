@@ -178,4 +178,10 @@ QString RemoveIngredient(const QString& list, const QString& name)
     return names.join(u',');
 }
 
+ProductNews& productNews()
+{
+    static ProductNews news;
+    return news;
+}
+
 } // namespace cw::mduProduct

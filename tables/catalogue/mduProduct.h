@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -70,6 +71,16 @@ DeleteResult DeleteProduct(clsDatabase& product, qint32 productID);
 // purchase or a shopping list. Deleted with its shopping items, nutrition rows and movie
 // entries in one transaction; a product in use by now is kept (HasShoppingItems).
 DeleteResult DeleteUnusedProduct(clsDatabase& product, qint32 productID);
+
+// Told once a product's row is stored under another name, so that a window showing the product
+// by its name (a shopping list's lines) shows it under the new one and does not take the old
+// name for a product the catalogue lacks.
+class ProductNews : public QObject {
+    Q_OBJECT
+signals:
+    void productRenamed(qint32 productID, const QString& oldName, const QString& newName);
+};
+ProductNews& productNews();
 
 // The ingredient list: names joined by "," without blanks. Names compare whole and exactly
 // ("salt" is not listed in "unsalted butter"; "Salt" is not "salt").

@@ -27,6 +27,18 @@ bool readQuantity(const QString& text, double& quantity, RecipeProductResult& re
     return false;
 }
 
+// The product row of that key, opened for editing; nullptr when there is none.
+std::unique_ptr<Recordset> editProductRow(clsDatabase& product, qint32 id)
+{
+    std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(QStringLiteral("Product"), dbOpenTable);
+    rs->SetIndex(QStringLiteral("PrimaryKey"));
+    rs->Seek(QStringLiteral("="), {id});
+    if (rs->NoMatch())
+        return nullptr;
+    rs->Edit();
+    return rs;
+}
+
 } // namespace
 
 qint32 KeyByName(clsDatabase& db, const QString& table, const QString& name)
@@ -95,18 +107,45 @@ RecipeProductResult EnsureRecipeProduct(clsDatabase& product, const QString& nam
             return result;
         const qint32 categoryID = KeyByName(product, QStringLiteral("Category"), category);
         const qint32 unitID = KeyByName(product, QStringLiteral("QtyUnit"), unit);
-        std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(QStringLiteral("Product"), dbOpenTable);
-        rs->SetIndex(QStringLiteral("PrimaryKey"));
-        rs->Seek(QStringLiteral("="), {id});
-        if (rs->NoMatch())
+        std::unique_ptr<Recordset> rs = editProductRow(product, id);
+        if (!rs)
             return failed(QStringLiteral("the product \"%1\" could not be found").arg(name));
-        rs->Edit();
         rs->SetField(QStringLiteral("CategoryID"), categoryID);
         rs->SetField(QStringLiteral("Qty"), qty);
         rs->SetField(QStringLiteral("QtyUnitID"), unitID);
         rs->Update();
         result.outcome = RecipeProductResult::Outcome::Updated;
         result.productID = id;
+        return result;
+    } catch (const DataError& e) {
+        return failed(e.description);
+    }
+}
+
+RecipeProductResult TeachRecipeProduct(clsDatabase& product, const QString& name,
+                                       const std::optional<QString>& category, const std::optional<QString>& unit)
+{
+    RecipeProductResult result;
+    try {
+        const qint32 id = KeyByName(product, QStringLiteral("Product"), name);
+        result.productID = id;
+        result.outcome = RecipeProductResult::Outcome::Catalogue;
+        if (id >= 0 || (!category && !unit))
+            return result;
+        const qint32 categoryID = category ? KeyByName(product, QStringLiteral("Category"), *category) : -1;
+        const qint32 unitID = unit ? KeyByName(product, QStringLiteral("QtyUnit"), *unit) : -1;
+        // A choice the catalogue has no row for names nothing to learn.
+        if (categoryID == -1 && unitID == -1)
+            return result;
+        std::unique_ptr<Recordset> rs = editProductRow(product, id);
+        if (!rs)
+            return failed(QStringLiteral("the product \"%1\" could not be found").arg(name));
+        if (categoryID != -1)
+            rs->SetField(QStringLiteral("CategoryID"), categoryID);
+        if (unitID != -1)
+            rs->SetField(QStringLiteral("QtyUnitID"), unitID);
+        rs->Update();
+        result.outcome = RecipeProductResult::Outcome::Updated;
         return result;
     } catch (const DataError& e) {
         return failed(e.description);

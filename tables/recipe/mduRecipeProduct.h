@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Products named by recipes. Every product name a recipe's shopping item uses is made to exist
 // in the product database: a name the catalogue lacks becomes a user product (a negative key,
 // status "B"), an existing user product takes over the item's category, quantity and unit, and
@@ -31,6 +33,12 @@ struct RecipeProductResult {
 // leading number ("1 1/2 cups" is 1.5); a text without one fails before anything is written.
 RecipeProductResult EnsureRecipeProduct(clsDatabase& product, const QString& name, const QString& category,
                                         const QString& quantity, const QString& unit, ProductOrigin origin);
+
+// A user product learns the category and unit a person chose on a recipe line; an unset one,
+// a name the catalogue lacks, and every column of a catalogue product stay as they are. A
+// product the catalogue lacks is not made here.
+RecipeProductResult TeachRecipeProduct(clsDatabase& product, const QString& name,
+                                       const std::optional<QString>& category, const std::optional<QString>& unit);
 
 // Adds the user product without looking for one of that name first.
 RecipeProductResult InsertRecipeProduct(clsDatabase& product, const QString& name, const QString& category,

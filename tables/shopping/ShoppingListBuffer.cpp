@@ -343,6 +343,12 @@ int ShoppingListBuffer::deleteLine(const QString& item, const QString& shop)
     return m_db.RecordsAffected();
 }
 
+bool ShoppingListBuffer::renameItem(const QString& from, const QString& to)
+{
+    return m_db.Execute(QStringLiteral("update ") + kTable + QStringLiteral(" set ShoppingItem=") +
+                        mduLib::SqlTextLiteral(to.trimmed()) + QStringLiteral(" where ") + itemCondition(from.trimmed()));
+}
+
 bool ShoppingListBuffer::holdsItem(const QString& item)
 {
     try {

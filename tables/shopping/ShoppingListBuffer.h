@@ -96,6 +96,9 @@ public:
     int deleteItem(const QString& item);
     // The rows of one line, `item` at `shop` (a blank shop: the rows without one), deleted; how many.
     int deleteLine(const QString& item, const QString& shop);
+    // The lines of `from` (at every shop) take the item name `to`: the product they name was
+    // renamed. False when the rows could not be written.
+    bool renameItem(const QString& from, const QString& to);
     // Whether a line of the list, at any shop, holds `item`.
     bool holdsItem(const QString& item);
     bool deleteAll();

@@ -4,8 +4,10 @@
 #include "lib/mduLib.h"
 #include "platform/VbValue.h"
 #include "tables/shopping/clsShoppinglist.h"
+#include "tables/shopping/mduShoppingCatalogue.h"
 
 #include <QLocale>
+#include <QSet>
 
 namespace cw::mduShoppingListSave {
 
@@ -15,7 +17,68 @@ namespace {
 // plain "not LineStatus = 'S'" would leave out.
 const QString kUnstruck = QStringLiteral("(slb.LineStatus is null or slb.LineStatus <> 'S')");
 
-bool storeShoppingItems(clsDatabase& product)
+// The products the buffer's lines name and the catalogue lacks, each made from its first line
+// as the person left it (completed: its category, quantity and unit). False when one could not
+// be made; its failure was shown.
+bool makeMissingProducts(clsDatabase& product)
+{
+    struct Missing {
+        QString item, category, qty, unit;
+    };
+    QList<Missing> missing;
+    auto rs = product.OpenRecordSetOrThrow(QStringLiteral(
+        "select slb.ShoppingItem, slb.Category, slb.Qty, slb.Unit from ShoppingListBuffer slb"
+        " where not exists (select * from Product p where p.Name = slb.ShoppingItem) order by slb.No"));
+    for (; !rs->IsEOF(); rs->MoveNext())
+        missing.append({vb::CStr(rs->Field(0)).trimmed(), vb::CStr(rs->Field(1)),
+                        rs->Field(2).isNull() ? QString() : mduLib::NumberText(vb::CDbl(rs->Field(2))),
+                        vb::CStr(rs->Field(3))});
+    rs.reset();
+    QSet<QString> made;
+    for (Missing& line : missing) {
+        if (line.item.isEmpty() || made.contains(line.item.toCaseFolded()))
+            continue;
+        if (!mduShoppingCatalogue::EnsureCatalogueProduct(product, line.item, line.category, line.qty, line.unit))
+            return false;
+        made.insert(line.item.toCaseFolded());
+    }
+    return true;
+}
+
+bool bufferHoldsItem(clsDatabase& product, const QString& item)
+{
+    auto rs = product.OpenRecordSetOrThrow(QStringLiteral("select ShoppingItem from ShoppingListBuffer where ShoppingItem=") +
+                                           mduLib::SqlTextLiteral(item.trimmed()));
+    return !rs->IsEOF();
+}
+
+// A product still on the list learns what the person chose on its lines, in the order the
+// lines were left: a later choice of the same cell stands.
+bool teachKnownProducts(clsDatabase& product, const QList<LineLesson>& lessons)
+{
+    for (const LineLesson& lesson : lessons) {
+        if (!lesson.category && !lesson.qty && !lesson.unit)
+            continue;
+        if (!bufferHoldsItem(product, lesson.item))
+            continue;
+        QString item = lesson.item.trimmed();
+        QString category = lesson.category.value_or(QString());
+        QString qty = lesson.qty.value_or(QString());
+        QString unit = lesson.unit.value_or(QString());
+        if (!mduShoppingCatalogue::EnsureCatalogueProduct(product, item, category, qty, unit))
+            return false;
+    }
+    return true;
+}
+
+// The buffer joined to its shopping items, written as the joined update: the saved query
+// qryShoppingListBufferShoppingItem is the same join, but a view takes no writes.
+const QString kRepriceJoin = QStringLiteral(
+    "update ShoppingItem, Product, Shop, ShoppingListBuffer set ShoppingItem.NormalPrice = ShoppingListBuffer.Normal"
+    " where Product.Name = ShoppingListBuffer.ShoppingItem and Shop.Name = ShoppingListBuffer.Shop"
+    " and ShoppingItem.ProductID = Product.ProductID and ShoppingItem.ShopID = Shop.ShopID");
+
+bool storeShoppingItems(clsDatabase& product, const QList<LineLesson>& lessons)
 {
     // Pairs already known are skipped by the unique index over ProductID and ShopID.
     if (!product.Execute(QStringLiteral(
@@ -23,12 +86,18 @@ bool storeShoppingItems(clsDatabase& product)
             "'Created by shopping list' as Notes from Shop s, Product p, ShoppingListBuffer slb"
             " where s.Name=slb.shop and p.Name = slb.shoppingitem")))
         return false;
-    // The buffer joined to its shopping items, written as the joined update: the saved query
-    // qryShoppingListBufferShoppingItem is the same join, but a view takes no writes.
-    return product.Execute(QStringLiteral(
-        "update ShoppingItem, Product, Shop, ShoppingListBuffer set ShoppingItem.NormalPrice = ShoppingListBuffer.Normal"
-        " where Product.Name = ShoppingListBuffer.ShoppingItem and Shop.Name = ShoppingListBuffer.Shop"
-        " and ShoppingItem.ProductID = Product.ProductID and ShoppingItem.ShopID = Shop.ShopID"));
+    // A line completed with 0 because nothing was bought at its shop yet says nothing about the
+    // price the catalogue holds: only a price, or a 0 the person typed, reprices the pair.
+    if (!product.Execute(kRepriceJoin + QStringLiteral(" and ShoppingListBuffer.Normal <> 0")))
+        return false;
+    for (const LineLesson& lesson : lessons) {
+        if (lesson.normalTyped
+            && !product.Execute(kRepriceJoin + QStringLiteral(" and ShoppingListBuffer.ShoppingItem = ") +
+                                mduLib::SqlTextLiteral(lesson.item.trimmed()) +
+                                QStringLiteral(" and ShoppingListBuffer.Shop = ") + mduLib::SqlTextLiteral(lesson.shop)))
+            return false;
+    }
+    return true;
 }
 
 // The list's row, found by its name or added; its key, or -1 when it could not be written.
@@ -39,11 +108,15 @@ qint32 writeListRow(clsDatabase& product, const ListRow& row)
     qint32 id = lists.GetIDByName(row.name);
     if (id == -1)
         id = row.listID;
+    const bool adding = id == -1;
     lists.OpenRecordSet(lists.TableName(), 1);
     if (!lists.StartUpdate(id))
         return -1;
-    if (!lists.PutName(row.name.trimmed()) || !lists.PutLastModified(mduLib::NowVariant()) ||
-        !lists.PutNotes(row.notes) || !lists.PutStatus(QString()) || !lists.Update())
+    // A stored list keeps the notes and status nobody changed: an empty notes box over notes
+    // never written is no edit, nor is a status the list window never shows.
+    const bool notesChanged = adding || lists.GetNotes() != row.notes;
+    if (!lists.PutName(row.name.trimmed()) || !lists.PutLastModified(mduLib::NowVariant())
+        || (notesChanged && !lists.PutNotes(row.notes)) || (adding && !lists.PutStatus(QString())) || !lists.Update())
         return -1;
     return lists.GetIDByName(row.name);
 }
@@ -63,12 +136,13 @@ bool storeListLines(clsDatabase& product, qint32 listID)
 
 } // namespace
 
-SaveResult SaveList(clsDatabase& product, const ListRow& row)
+SaveResult SaveList(clsDatabase& product, const ListRow& row, const QList<LineLesson>& lessons)
 {
     SaveResult result;
     try {
         Transaction transaction({&product});
-        if (!storeShoppingItems(product))
+        if (!makeMissingProducts(product) || !teachKnownProducts(product, lessons)
+            || !storeShoppingItems(product, lessons))
             return result;
         const qint32 id = writeListRow(product, row);
         if (id < 0 || !storeListLines(product, id))
@@ -84,11 +158,11 @@ SaveResult SaveList(clsDatabase& product, const ListRow& row)
     return result;
 }
 
-bool StoreShoppingItems(clsDatabase& product)
+bool StoreShoppingItems(clsDatabase& product, const QList<LineLesson>& lessons)
 {
     try {
         Transaction transaction({&product});
-        if (!storeShoppingItems(product))
+        if (!makeMissingProducts(product) || !storeShoppingItems(product, lessons))
             return false;
         transaction.commit();
         return true;

@@ -6,12 +6,30 @@
 #include <QList>
 #include <QString>
 
-// Storing the list held in ShoppingListBuffer: the shopping items of its product and shop pairs
-// (new pairs made, every pair repriced at its line's normal price), the ShoppingList row of its
-// name and its ShoppingListItem lines, all in one transaction: a failure anywhere leaves every
-// table as it was. Renaming and deleting stored lists, and the check that a list may be deleted.
+#include <optional>
+
+// Storing the list held in ShoppingListBuffer: the catalogue's products for its lines (a name
+// the catalogue lacks becomes a product, a known product learns what the person chose on its
+// line), the shopping items of its product and shop pairs (new pairs made, a pair repriced at
+// its line's normal price), the ShoppingList row of its name and its ShoppingListItem lines, all
+// in one transaction: a failure anywhere, or a save not made, leaves every table as it was.
+// Renaming and deleting stored lists, and the check that a list may be deleted.
 
 namespace cw::mduShoppingListSave {
+
+// What the person chose on a line, kept from the moment the line is left until the list is
+// saved: a known product learns the category, quantity and unit chosen (unset: the product
+// keeps its own), and a normal price typed reaches the line's shopping item even when it is 0.
+// A lesson of a line no longer on the list teaches nothing.
+struct LineLesson {
+    QString item;
+    QString shop;
+    std::optional<QString> category;
+    std::optional<QString> qty;    // in the user's number format
+    std::optional<QString> unit;
+    bool normalTyped = false;
+    bool operator==(const LineLesson&) const = default;
+};
 
 struct ListRow {
     QString name;    // the list's name as typed (at most 50 characters, checked by the caller)
@@ -37,12 +55,17 @@ struct SaveResult {
 // Saves the buffer as the list `row.name` (found by name, else added). Struck lines ("S") are
 // not stored as lines but their shopping items are still made and repriced. On any failure the
 // transaction is rolled back and `saved` is false; the failure was shown by the data layer.
-SaveResult SaveList(clsDatabase& product, const ListRow& row);
+//
+// A line's normal price reaches a known pair only when it is not 0 or was typed: a line
+// completed with 0 because nothing was bought there yet keeps the price the catalogue holds.
+SaveResult SaveList(clsDatabase& product, const ListRow& row, const QList<LineLesson>& lessons = {});
 
-// Makes the missing shopping items of the buffer's known product and shop pairs and copies every
-// line's normal price into its pair, as one transaction (the Purchase button hands the list over
-// after it, so every line it hands has a shopping item).
-bool StoreShoppingItems(clsDatabase& product);
+// Makes the products the buffer's lines name and the catalogue lacks, the missing shopping
+// items of the buffer's product and shop pairs, and copies the lines' normal prices into their
+// pairs as SaveList does, as one transaction (the Purchase button hands the list over after it,
+// so every line it hands has a shopping item). Known products learn nothing here: their lessons
+// wait for the list's save.
+bool StoreShoppingItems(clsDatabase& product, const QList<LineLesson>& lessons = {});
 
 // The unstruck buffer lines whose product or shop the catalogue lacks, in item order.
 QList<UnstoredLine> LinesNotStored(clsDatabase& product);

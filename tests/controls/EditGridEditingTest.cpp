@@ -324,6 +324,45 @@ TEST_F(EditGridEditing, DropDownListOpenedOnAnEmptyCellChoosesNothing)
     EXPECT_EQ(grid->TextMatrix(4, 2), QString());
 }
 
+// A cell is the person's choice only when its editor changed it: a drop-down tabbed through, one
+// opened on the item the cell holds, or a cell filled by the window is none; an item picked is one
+// until the window writes another text over it, and clearing the grid forgets it.
+TEST_F(EditGridEditing, OnlyACellChangedInItsEditorIsChosen)
+{
+    makeGrid(6, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindList);
+    grid->SetCellCtl(3, ctlEditGrid::KindText);
+    ctlComboBox* list = grid->GetComboCtl(2);
+    for (const char* item : {"bottle", "kg", "L"})
+        list->AddItem(QString::fromLatin1(item));
+
+    clickCell(1, 2);
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(grid->CellChosen(1, 2)) << "tabbed through";
+    grid->setTextMatrix(2, 2, QStringLiteral("kg"));
+    clickCell(2, 2);
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(grid->CellChosen(2, 2)) << "the window's own value, left as it was";
+
+    clickCell(3, 2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("L"));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(grid->TextMatrix(3, 2), QStringLiteral("L"));
+    EXPECT_TRUE(grid->CellChosen(3, 2)) << "picked";
+    grid->setTextMatrix(3, 2, QStringLiteral("L"));
+    EXPECT_TRUE(grid->CellChosen(3, 2)) << "written again as it stands";
+    grid->setTextMatrix(3, 2, QStringLiteral("bottle"));
+    EXPECT_FALSE(grid->CellChosen(3, 2)) << "written over by the window";
+
+    clickCell(4, 2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kg"));
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(grid->CellChosen(4, 2));
+    grid->GridClear();
+    grid->setTextMatrix(4, 2, QStringLiteral("kg"));
+    EXPECT_FALSE(grid->CellChosen(4, 2)) << "a refill after a clear";
+}
+
 // Typing in a drop-down list picks the first item starting with everything typed in the cell,
 // letter case aside and blanks included; the list stays closed, and the keys that follow reach
 // the next cell.

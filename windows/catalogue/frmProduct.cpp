@@ -230,6 +230,15 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
                               QStringLiteral("Shop"), QString()},
                              historyHeadings());
 
+    // Tab goes from the name through the details in their order: the buttons, made with the
+    // frame before these boxes, came first, so a description typed at once after the name went
+    // to New, and its first blank pressed it.
+    QWidget* previous = cboName();
+    for (QWidget* field : std::initializer_list<QWidget*>{m_txtDescription, m_cboProducer, m_cboCategory, m_cboFavourite}) {
+        QWidget::setTabOrder(previous, field);
+        previous = field;
+    }
+
     connect(m_txtDescription, &QLineEdit::textEdited, this, &frmProduct::limitDescription);
     connect(m_txtDescription, &QLineEdit::textChanged, this, [this] { RefreshButtonsOnChange(); });
     for (ctlComboBox* c : {m_cboProducer, m_cboQtyUnit, m_cboWeightUnit})
@@ -413,6 +422,18 @@ qint32 frmProduct::NewRecordKey()
 {
     m_newKey = mduCatalogue::GetNewProductID(*gProductDatabase);
     return m_newKey;
+}
+
+bool frmProduct::OpenRecordForUpdate(qint32 key, const QString& name)
+{
+    QString oldName;
+    for (int i = 0; i < cboName()->count() && oldName.isEmpty(); ++i)
+        if (cboName()->ItemData(i) == key)
+            oldName = cboName()->itemText(i);
+    if (!frmRecordFrame::OpenRecordForUpdate(key, name))
+        return false;
+    emit mduProduct::productNews().productRenamed(key, oldName, name);
+    return true;
 }
 
 bool frmProduct::PutAllFields()

@@ -61,6 +61,7 @@ protected:
     void ShowRecord() override;
     void ClearFields(int iStart) override;
     qint32 NewRecordKey() override;
+    bool OpenRecordForUpdate(qint32 key, const QString& name) override;
     bool PutAllFields() override;
     bool SaveDetails(qint32 key) override;
     void AfterSave() override;

@@ -283,6 +283,21 @@ bool frmRecipe::SaveDetails(qint32 key)
 
 void frmRecipe::AfterSave()
 {
+    // The recipe is stored: the household's own products learn the units and categories the
+    // person chose on its lines, and nothing else.
+    for (int r = 1; r < m_grdShoppingItem->Rows(); ++r) {
+        const QString name = m_grdShoppingItem->TextMatrix(r, ColProduct).trimmed();
+        if (name.isEmpty())
+            continue;
+        auto chosen = [&](int col) {
+            return m_grdShoppingItem->CellChosen(r, col) ? std::optional<QString>(m_grdShoppingItem->TextMatrix(r, col))
+                                                         : std::nullopt;
+        };
+        const mduRecipe::RecipeProductResult taught =
+            mduRecipe::TeachRecipeProduct(*gProductDatabase, name, chosen(ColCategory), chosen(ColUnit));
+        if (!taught.ok())
+            MduAppMsgBox::ShowError(std::nullopt, windowTitle(), name + QStringLiteral(": ") + taught.error);
+    }
     // Committed: the rows read back with their keys, the removals done.
     m_removedItems.clear();
     FillShoppingItemGrid();

@@ -182,9 +182,20 @@ void frmRecipe::FillShoppingItemRow(int row)
     QString unit = g->TextMatrix(row, ColUnit);
     if (unit.isEmpty())
         unit = firstOf(ColUnit);
-    const mduRecipe::RecipeProductResult made =
-        mduRecipe::EnsureRecipeProduct(*gProductDatabase, name, category, QStringLiteral("1"), unit,
-                                       mduRecipe::ProductOrigin::RecipeWindow);
+    // A name the catalogue lacks becomes a product as its line is completed. A product it knows
+    // is only shown: what the person chooses on the line reaches it with the recipe's save, and
+    // a cell tabbed through untouched never does.
+    mduRecipe::RecipeProductResult made;
+    try {
+        made.productID = mduRecipe::KeyByName(*gProductDatabase, QStringLiteral("Product"), name);
+        made.outcome = mduRecipe::RecipeProductResult::Outcome::Catalogue;
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("FillShoppingItemRow"), name);
+        return;
+    }
+    if (made.productID == -1)
+        made = mduRecipe::EnsureRecipeProduct(*gProductDatabase, name, category, QStringLiteral("1"), unit,
+                                              mduRecipe::ProductOrigin::RecipeWindow);
     if (!made.ok() || made.productID == -1)
         return;
     try {
@@ -195,7 +206,9 @@ void frmRecipe::FillShoppingItemRow(int row)
                 .arg(made.productID));
         if (rs->IsEOF())
             return;
-        g->setTextMatrix(row, ColCategory, rs->Field(0).toString());
+        // A category the person chose stays on the line until the save teaches it.
+        if (!g->CellChosen(row, ColCategory))
+            g->setTextMatrix(row, ColCategory, rs->Field(0).toString());
         // The line's unit is its own: one stored with the item or chosen in the cell stays while
         // the line names the same product, or leaving the unit's cell would undo the choice.
         // Another product, or a line new to the grid, brings the product's own unit.

@@ -30,6 +30,7 @@
 #include "tables/catalogue/clsQtyUnit.h"
 #include "tables/catalogue/clsShop.h"
 #include "tables/ledger/mduBudgetSave.h"
+#include "tables/catalogue/mduProduct.h"
 #include "tables/shopping/clsShoppinglist.h"
 #include "tables/shopping/mduShoppingCatalogue.h"
 #include "tables/shopping/mduShoppingListFile.h"
@@ -247,6 +248,10 @@ void frmShoppingList::rewireFrame()
         if (IsLoaded())
             ShowBudgetFigure(QString());
     });
+    // A product renamed in another window: its lines show it under its new name, or the save
+    // would take the old name for a product the catalogue lacks and make it again.
+    connect(&mduProduct::productNews(), &mduProduct::ProductNews::productRenamed, this,
+            [this](qint32, const QString& oldName, const QString& newName) { RenameLinesOfProduct(oldName, newName); });
     connect(cmdNew(), &QPushButton::clicked, this, &frmShoppingList::onNewClick);
     connect(cmdSave(), &QPushButton::clicked, this, [this] { ConfirmAndSaveList(); });
     connect(cmdRefresh(), &QPushButton::clicked, this, &frmShoppingList::onRefreshClick);
@@ -691,7 +696,7 @@ void frmShoppingList::onNewClick()
     QWidget* purchase = nullptr;
     if (WindowRegistry::instance().hasForm(kPurchaseForm)) {
         SaveGridRowToBuffer(1, m_grdAll->Row());
-        mduShoppingListSave::StoreShoppingItems(*gProductDatabase);
+        mduShoppingListSave::StoreShoppingItems(*gProductDatabase, m_lessons);
         purchase = WindowRegistry::instance().openForm(kPurchaseForm);
     }
     if (!purchase)
@@ -734,6 +739,7 @@ void frmShoppingList::ClearFields(int iStart)
     m_grdAll->GridClear();
     grdUsageHistory()->Clear();
     m_buffer.deleteAll();
+    m_lessons.clear();
     m_shownIndex = -1;
     m_previousGridRow[0] = m_previousGridRow[1] = 0;
     SetCaptionName(QString());

@@ -2,6 +2,7 @@
 
 #include "tables/shopping/ShoppingListBuffer.h"
 #include "tables/shopping/mduShoppingListFile.h"
+#include "tables/shopping/mduShoppingListSave.h"
 #include "windows/frame/frmRecordFrame.h"
 #include "windows/shoppinglist/mduShoppingListLayout.h"
 
@@ -107,14 +108,14 @@ public:
     bool CheckTypedLine(const QString& sName);
     // A line of the full list without a price takes the last price paid for its item at its shop.
     void FillLastNormalPrice(int row);
-    // The catalogue learns from a line of the full list: `typed` holds the line's category,
-    // quantity and unit as they stood before the line was completed, so that a cell the
-    // completion filled in never overwrites a known product.
-    struct TypedCells {
-        QString category, qty, unit;
-    };
-    TypedCells typedCells(int row) const;
-    void LearnFromLine(int row, const TypedCells& typed);
+    // What the person chose on a line just written into the work table (the cells changed
+    // through their editors) is kept for the save, which alone teaches the catalogue: a line
+    // left, or a question answered No, writes nothing there. The pickup view teaches only a
+    // typed price.
+    void NoteLineLesson(int iGrid, int row);
+    // The lines of the product `oldName` take its new name, in the work table, the grids and
+    // the choices kept for the save.
+    void RenameLinesOfProduct(const QString& oldName, const QString& newName);
     void RebuildListBuffer();
     // Switches the current line of `grid` between struck and normal; false when it is no line of
     // the list or the current column is neither the number nor the item.
@@ -335,6 +336,9 @@ private:
         QString shop;
     };
     QHash<int, ShownLine> m_rowLines[2];
+    // The choices made on lines since the list was shown or last saved, in the order the lines
+    // were left.
+    QList<mduShoppingListSave::LineLesson> m_lessons;
     int m_strikeAnchor = 0;
     int m_lastTab = 0;
     bool m_inStepOne = false;

@@ -77,6 +77,8 @@ void frmShoppingList::RebuildListBuffer()
     m_loadState = 1;
     ShowMessage(107);
     ReturnAllItemsToPickup();
+    // The lines shown before are gone, and with them what was chosen on them.
+    m_lessons.clear();
     const qint32 id = m_lists->GetIDByName(cboName()->currentText());
     if (id >= 0) {
         m_buffer.rebuildFromList(id);
@@ -243,6 +245,7 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row, bool* changed)
     switch (result.outcome) {
     case ShoppingListBuffer::WriteOutcome::Written:
         NoteLineWritten(iGrid, row, cells, result.changed);
+        NoteLineLesson(iGrid, row);
         if (changed)
             *changed = result.changed;
         return true;
@@ -288,18 +291,12 @@ void frmShoppingList::onGridRowColChange(int iGrid)
         return;
     if (p > 0 && p < grid->Rows() && !item.isEmpty() && grid->RowSel() != p) {
         // The line left is completed wherever the user went, a click far below the list
-        // included: a line without a shop would be dropped at the save, and the catalogue
-        // learns only from a completed line, and only what was typed into it. A line passed
-        // over unchanged teaches nothing: its unit may be older than the product's own.
-        const TypedCells typed = typedCells(p);
+        // included: a line without a shop would be dropped at the save.
         CompleteGridLine(iGrid, p);
         if (iGrid == 1)
             FillLastNormalPrice(p);
-        bool changed = false;
-        SaveGridRowToBuffer(iGrid, p, &changed);
+        SaveGridRowToBuffer(iGrid, p);
         RefreshTotals();
-        if (iGrid == 1 && changed)
-            LearnFromLine(p, typed);
         RemovePickupNode(item);
     }
     // A typed item is on the list now, so the item drop-down no longer offers it.
@@ -322,23 +319,40 @@ void frmShoppingList::FillLastNormalPrice(int row)
     grid->setTextMatrix(row, ColNormal, mduLib::FormatCurrencyText(last));
 }
 
-frmShoppingList::TypedCells frmShoppingList::typedCells(int row) const
+void frmShoppingList::NoteLineLesson(int iGrid, int row)
 {
-    return {m_grdAll->TextMatrix(row, ColCategory), m_grdAll->TextMatrix(row, ColQty), m_grdAll->TextMatrix(row, ColUnit)};
+    ctlEditGrid* grid = listGrid(iGrid);
+    mduShoppingListSave::LineLesson lesson;
+    lesson.item = grid->TextMatrix(row, ColItem).trimmed();
+    lesson.shop = grid->TextMatrix(row, ColShop);
+    auto chosen = [&](int col) {
+        return iGrid == 1 && grid->CellChosen(row, col) ? std::optional<QString>(grid->TextMatrix(row, col))
+                                                        : std::nullopt;
+    };
+    lesson.category = chosen(ColCategory);
+    lesson.qty = chosen(ColQty);
+    lesson.unit = chosen(ColUnit);
+    lesson.normalTyped = grid->CellChosen(row, ColNormal);
+    if (lesson.item.isEmpty() || (!lesson.category && !lesson.qty && !lesson.unit && !lesson.normalTyped))
+        return;
+    if (m_lessons.isEmpty() || !(m_lessons.back() == lesson))
+        m_lessons.append(lesson);
 }
 
-void frmShoppingList::LearnFromLine(int row, const TypedCells& typed)
+void frmShoppingList::RenameLinesOfProduct(const QString& oldName, const QString& newName)
 {
-    ctlEditGrid* grid = m_grdAll;
-    QString sItem = grid->TextMatrix(row, ColItem);
-    clsProduct products;
-    products.SetDatabase(gProductDatabase);
-    // A new product takes the completed line; a known one only the cells the user filled.
-    const bool known = products.GetIDByName(sItem.trimmed()) != -1;
-    QString sCategory = known ? typed.category : grid->TextMatrix(row, ColCategory);
-    QString sQty = known ? typed.qty : grid->TextMatrix(row, ColQty);
-    QString sUnit = known ? typed.unit : grid->TextMatrix(row, ColUnit);
-    mduShoppingCatalogue::EnsureCatalogueProduct(*gProductDatabase, sItem, sCategory, sQty, sUnit);
+    const QString from = oldName.trimmed();
+    if (from.isEmpty() || newName.trimmed().isEmpty() || !m_buffer.holdsItem(from))
+        return;
+    m_buffer.renameItem(from, newName);
+    for (mduShoppingListSave::LineLesson& lesson : m_lessons)
+        if (lesson.item.trimmed().compare(from, Qt::CaseInsensitive) == 0)
+            lesson.item = newName.trimmed();
+    // Filled again now, in the order the new name takes: a refill when the person comes back
+    // would move the lines under the pointer.
+    for (int iGrid : {0, 1})
+        FillListGrid(iGrid);
+    RefreshTotals();
 }
 
 bool frmShoppingList::CheckTypedLine(const QString& sName)
@@ -392,14 +406,9 @@ void frmShoppingList::onFullListLostFocus()
     const QString item = r >= 1 && r < grid->Rows() ? grid->TextMatrix(r, ColItem) : QString();
     if (item.trimmed().isEmpty() || r > grid->LastEditRow() + 1)
         return;
-    const TypedCells typed = typedCells(r);
     if (!CheckTypedLine(item))
         return;
-    // The cursor standing on a line the user never changed is no reason to rewrite its product.
-    bool changed = false;
-    SaveGridRowToBuffer(1, r, &changed);
-    if (changed)
-        LearnFromLine(r, typed);
+    SaveGridRowToBuffer(1, r);
     SaveLastEditedRow();
     RefreshTotals();
 }

@@ -200,7 +200,7 @@ void frmShoppingList::SendLineToPurchase(ctlEditGrid* grid)
     if (grid->TextMatrix(row, ColItem).trimmed().isEmpty() || grid->TextMatrix(row, ColShop).trimmed().isEmpty())
         return;
     SaveGridRowToBuffer(grid == m_grdAll ? 1 : 0, row);
-    mduShoppingListSave::StoreShoppingItems(*gProductDatabase);
+    mduShoppingListSave::StoreShoppingItems(*gProductDatabase, m_lessons);
     QWidget* purchase = WindowRegistry::instance().openForm(QStringLiteral("frmPurchase"));
     if (!purchase)
         return;

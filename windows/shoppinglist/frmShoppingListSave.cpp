@@ -136,13 +136,14 @@ bool frmShoppingList::SaveAll()
         row.listID = cboName()->ItemData(m_shownIndex);
     mduShoppingListSave::SaveResult result;
     if (linesWritten)
-        result = mduShoppingListSave::SaveList(*gProductDatabase, row);
+        result = mduShoppingListSave::SaveList(*gProductDatabase, row, m_lessons);
     if (!result.saved) {
         // The list and the user's lines stay as they are, still marked as changed.
         ShowMessage(103);
         return false;
     }
     m_recordChanged = false;
+    m_lessons.clear();
     SetEditButtonsEnabled(false);
     if (renamesShown && result.listID == cboName()->ItemData(m_shownIndex)) {
         const QSignalBlocker block(cboName());

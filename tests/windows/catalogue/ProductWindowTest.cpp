@@ -550,3 +550,37 @@ TEST_F(ProductWindow, WeightAndQuantityTakeNumbersOnly)
 }
 
 } // namespace
+
+// New, a name typed, Tab, and the description typed at once, Tab to the category and a choice
+// typed there, Add: the keys land where a person sends them, no question comes between, and the
+// product is stored with what was typed and chosen.
+TEST_F(ProductWindow, ANewProductTypedAcrossItsFieldsKeepsEveryKeyAndIsStoredWithThem)
+{
+    frmProduct* w = open();
+    ASSERT_NE(w, nullptr);
+    activate(w);
+    clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+    settle();
+    QTest::keyClicks(QApplication::focusWidget(), "Zesty Lime Soda");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto* description = w->findChild<QLineEdit*>("txtDescription");
+    EXPECT_EQ(QApplication::focusWidget(), description);
+    QTest::keyClicks(QApplication::focusWidget(), "Fizzy drink 330 ml");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto* category = w->findChild<ctlComboBox*>("cboCategory");
+    EXPECT_EQ(QApplication::focusWidget(), category);
+    QTest::keyClicks(QApplication::focusWidget(), "Soft");
+    settle();
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.lastText().toStdString();
+    EXPECT_EQ(w->cboName()->currentText(), "Zesty Lime Soda");
+    EXPECT_EQ(description->text(), "Fizzy drink 330 ml");
+    EXPECT_EQ(category->currentText(), "Soft Drinks");
+
+    boxes.answer(AnswerOK);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(scalar("SELECT Description & '|' & CategoryID FROM Product WHERE Name = 'Zesty Lime Soda'").toString(),
+              "Fizzy drink 330 ml|10");
+}

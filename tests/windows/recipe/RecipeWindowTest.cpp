@@ -11,6 +11,7 @@
 #include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedPrinting.h"
+#include "tests/support/db/HouseholdDump.h"
 #include "tests/windows/WindowTest.h"
 #include "tests/windows/recipe/ControlLayout.h"
 #include "windows/recipe/RecipeBrowser.h"
@@ -308,6 +309,66 @@ TEST_F(RecipeWindow, AUnitChosenInALineIsStoredAndAnotherProductBringsItsOwn)
     clickCell(grid, 2, frmRecipe::ColQty);
     settle();
     EXPECT_EQ(grid->TextMatrix(1, frmRecipe::ColUnit), cheeseUnit);
+}
+
+// The household's own product Saffron typed on a new recipe's line, its quantity typed in French,
+// Unit and Category tabbed through untouched, Add: the product keeps its category and unit, and
+// only the recipe and its line are new. A unit chosen on the line is what the product learns.
+TEST_F(RecipeWindow, AProductLearnsOnlyTheUnitOrCategoryChosenOnItsLine)
+{
+    struct Case {
+        const char* name;
+        QString unitTyped;        // typed in the Unit cell; empty: tabbed through
+        QString storedProduct;    // Saffron's CategoryID|QtyUnitID after the save
+    };
+    const Case cases[] = {
+        {"untouched", QString(), "1|1"},
+        {"kg chosen", "kg", "1|2"},
+    };
+    test::LocaleScope locale(QLocale(QLocale::French, QLocale::France));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmRecipe* w = openRecipe();
+        ASSERT_NE(w, nullptr);
+        newRecipe(w, QString("Quiche ") + c.name, "Savoury tart", {});
+        w->sstDetails()->setCurrentIndex(2);
+        settle();
+        activate(w);
+        const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+        ctlEditGrid* grid = w->grdShoppingItem();
+        clickCell(grid, 1, frmRecipe::ColProduct);
+        QTest::keyClicks(QApplication::focusWidget(), "Saffron");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "1,25");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        ASSERT_EQ(grid->Col(), frmRecipe::ColUnit);
+        if (!c.unitTyped.isEmpty())
+            QTest::keyClicks(QApplication::focusWidget(), c.unitTyped);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        ASSERT_EQ(grid->Col(), frmRecipe::ColCategory);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        save(w);
+        settle();
+        EXPECT_EQ(status(), "Record saved.");
+        EXPECT_EQ(value(*gProductDatabase, "SELECT CategoryID & '|' & QtyUnitID FROM Product WHERE ProductID = -2").toString(),
+                  c.storedProduct);
+        EXPECT_EQ(value(*gRecipeDatabase, "SELECT Count(*) FROM RecipeItem i, Recipe r WHERE i.RecipeID = r.RecipeID AND "
+                                          "r.Name = 'Quiche " + QString(c.name) + "' AND i.ProductID = -2 AND i.Qty = 1.25").toInt(),
+                  1);
+        std::vector<testdb::AllowedChange> allowed = {{.table = "Recipe", .added = true, .changed = false},
+                                                      {.table = "RecipeItem", .added = true, .changed = false}};
+        if (!c.unitTyped.isEmpty())
+            allowed.push_back({.table = "Product", .columns = {"QtyUnitID"},
+                               .row = [](const testdb::RowChange& r) { return r.id() == -2; }});
+        EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()), allowed))
+                      .toStdString(),
+                  "");
+        w->parentWidget()->close();
+        settle();
+    }
 }
 
 TEST_F(RecipeWindow, AFailedItemWriteLeavesNoRecipeAndKeepsTheEdits)

@@ -73,9 +73,10 @@ TEST_F(ShoppingListCatalogue, UntouchedDropDownsStoreNothingAndTheLineIsComplete
 }
 
 // The road of a person who types an item and a quantity and clicks somewhere far below the list:
-// the line is completed all the same and stored at the save; the known product learns what was
-// typed into the line (quantity, unit) and keeps what was not (category), and a product whose
-// line named nothing but itself keeps everything. In English and in German.
+// the line is completed all the same and stored at the save; with the save, and not before, the
+// known product learns what was typed into the line (quantity, unit) and keeps what was not
+// (category), and a product whose line named nothing but itself keeps everything. In English and
+// in German.
 TEST_F(ShoppingListCatalogue, LeavingALineByAClickBelowCompletesItAndTheProductLearnsOnlyWhatWasTyped)
 {
     struct Case {
@@ -125,7 +126,7 @@ TEST_F(ShoppingListCatalogue, LeavingALineByAClickBelowCompletesItAndTheProductL
         for (QString& row : expected)
             if (row.startsWith(QLatin1String("12|Spaghetti|")))
                 row = QStringLiteral("12|Spaghetti|9|") + c.storedQty + QStringLiteral("|2|<null>");
-        EXPECT_EQ(rows(kProducts), expected);
+        EXPECT_EQ(rows(kProducts), products) << "nothing is learnt before the save";
         EXPECT_EQ(rows("select Count(*) from Category"), QStringList{"18"});
 
         boxes.answer(kOk);

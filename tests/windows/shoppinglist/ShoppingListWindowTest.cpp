@@ -486,8 +486,9 @@ TEST_F(ShoppingListWindow, TheBudgetBalloonFollowsThePointerOverTheBudgetLabels)
     saveGrabWithBalloon(w, QStringLiteral("shoppinglist-budget-balloon"));
 }
 
-// Leaving the full list checks its current line: a new item is completed, written, totalled and
-// added to the catalogue, and a price and unit the user typed are kept.
+// Leaving the full list checks its current line: a new item is completed, written and totalled,
+// and a price and unit the user typed are kept. The catalogue gets the product only with the
+// list's save.
 TEST_F(ShoppingListWindow, LeavingTheListChecksTheTypedLine)
 {
     frmShoppingList* w = openFullList();
@@ -503,7 +504,7 @@ TEST_F(ShoppingListWindow, LeavingTheListChecksTheTypedLine)
     EXPECT_EQ(grid->TextMatrix(3, 1), QStringLiteral("Zucchini"));
     EXPECT_EQ(rows("select ShoppingItem, Unit, Normal from ShoppingListBuffer where ShoppingItem = 'Zucchini'"),
               (QStringList{"Zucchini|L|2.5"}));
-    EXPECT_EQ(rows("select Count(*) from Product where Name = 'Zucchini'"), (QStringList{"1"}));
+    EXPECT_EQ(rows("select Count(*) from Product where Name = 'Zucchini'"), (QStringList{"0"}));
     EXPECT_FALSE(grid->TextMatrix(3, 9).isEmpty()) << "the line takes a category";
     EXPECT_TRUE(w->lblTotals(0)->text().contains(QLatin1String("3"))) << w->lblTotals(0)->text().toStdString();
 }
