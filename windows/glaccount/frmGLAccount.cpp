@@ -701,10 +701,10 @@ void frmGLAccount::EnableRowEditing()
     const bool may = m_grdPosting->isEnabled() && row > 0
                      && !m_grdPosting->TextMatrix(row - 1, ColTransaction).trimmed().isEmpty()
                      && !m_grdPosting->TextMatrix(row - 1, ColLinked).trimmed().isEmpty();
-    if (may && LoadState() == 2) {
+    // The defaults a row takes as it is entered are no change of the account: what the user
+    // types into the row is (the frame's rule for every grid), and a click changes nothing.
+    if (may && LoadState() == 2)
         InitPostingRow(row);
-        MarkChanged();
-    }
     m_grdPosting->SetEditableRow(may);
 }
 
