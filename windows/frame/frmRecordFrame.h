@@ -500,6 +500,8 @@ private:
     bool m_inScroll = false;
     // A move on the record bar waits to be asked about once the bar's press is over.
     bool m_barMovePending = false;
+    // The shown record was left already (New asked), while the bar moves to no record.
+    bool m_recordLeft = false;
     // A typed name's question is on screen (or its answer being carried out): the box took the
     // focus from the name box, and that leaving asks nothing more.
     bool m_askingTypedName = false;

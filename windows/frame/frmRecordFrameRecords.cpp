@@ -483,7 +483,9 @@ void frmRecordFrame::onNewClick()
     if (caption == mduConstant::CaptionNew()) {
         SetButtonsNewMode();
         SetEditButtonsEnabled(true);
-        // Value 0 through the scroll handler deselects the name and clears the fields.
+        // Value 0 through the scroll handler deselects the name and clears the fields; the record
+        // was left above, and is not asked about again.
+        FlagScope left(m_recordLeft);
         m_sclRecordMove->setValue(m_sclRecordMove->minimum());
         m_cboName->setFocus();
     } else if (caption == mduConstant::CaptionClear()) {
@@ -671,7 +673,8 @@ void frmRecordFrame::onRecordScroll(int value)
         return;
     FlagScope scope(m_inScroll);
     const int shownIndex = m_cboName->ListIndex();
-    if (m_loadState != 1 && shownIndex != value - 1 && !LeaveRecord(QStringLiteral("opening another record"))) {
+    if (m_loadState != 1 && shownIndex != value - 1 && !m_recordLeft
+        && !LeaveRecord(QStringLiteral("opening another record"))) {
         // Cancelled or failed: the record and the user's edits stay; the bar goes back to it.
         m_sclRecordMove->setValue(shownIndex + 1);
         SetRecordCount(m_cboName->count());

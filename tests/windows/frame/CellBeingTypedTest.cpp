@@ -82,6 +82,7 @@ protected:
     // The cell clicked and typed into, its editor left open, or Enter pressed after the keys.
     static void typeKeys(ctlEditGrid* grid, int row, int col, const QString& text, bool enter)
     {
+        activate(grid);
         clickCell(grid, row, col);
         QTest::keyClicks(QApplication::focusWidget(), text);
         if (enter)
@@ -92,8 +93,9 @@ protected:
     static void chooseFromNameList(frmRecordFrame* w, int index)
     {
         TypeCombo* box = w->cboName();
-        // A click that takes the focus from a cell being typed in may go to the cell's leaving
-        // first: the list opens at the next click then, as it does for a user.
+        // The name box takes the focus first, from a cell being typed in as from anywhere.
+        clickAt(box->lineEdit(), box->lineEdit()->rect().center());
+        settle();
         for (int i = 0; i < 2 && !box->view()->isVisible(); ++i) {
             clickAt(box, QPoint(box->width() - 6, box->height() / 2));
             settle();
@@ -232,6 +234,8 @@ TEST_F(CellBeingTyped, ChoosingAnotherBudgetFromTheNameListAsksAboutTheTypedMont
         typeKeys(grid, 1, mduBudgetSheet::FirstPeriodCol, QStringLiteral("95"), true);
         RealMessageBoxes real;
         real.press(c.key);
+        // The name box stands on the Details tab.
+        showTab(w, 0);
         chooseFromNameList(w, 1);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         ASSERT_EQ(real.shown().size(), 1);

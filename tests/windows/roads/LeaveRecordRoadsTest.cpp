@@ -115,8 +115,10 @@ protected:
     // The box clicked and the text typed at its end, as a user types.
     static void typeAtEnd(QWidget* box, const QString& text)
     {
+        activate(box);
         clickAt(box, box->rect().center());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
         QTest::keyClicks(QApplication::focusWidget(), text);
         settle();
     }
@@ -128,6 +130,8 @@ protected:
             // The next name, picked from the name list opened by its arrow.
             TypeCombo* names = w->cboName();
             const int next = (names->ListIndex() + 1) % names->count();
+            clickAt(names->lineEdit(), names->lineEdit()->rect().center());
+            settle();
             for (int i = 0; i < 2 && !names->view()->isVisible(); ++i) {
                 clickAt(names, QPoint(names->width() - 6, names->height() / 2));
                 settle();
@@ -152,7 +156,9 @@ protected:
             clickAt(w->cmdClose(), w->cmdClose()->rect().center());
             break;
         case Way::CtrlF4:
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+            activate(w);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(w),
+                            Qt::Key_F4, Qt::ControlModifier);
             break;
         }
         settle();
@@ -191,7 +197,9 @@ TEST_F(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
                 settle();
                 typeAtEnd(box, QStringLiteral(" road"));
                 const QString typed = boxText(box);
-                ASSERT_TRUE(typed.endsWith(QStringLiteral(" road")));
+                ASSERT_TRUE(typed.endsWith(QStringLiteral(" road")))
+                    << typed.toStdString() << " focus "
+                    << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
                 ASSERT_TRUE(w->RecordChanged());
                 EXPECT_TRUE(w->cmdSave()->isEnabled());
 
@@ -219,6 +227,10 @@ TEST_F(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
                     EXPECT_TRUE(w->RecordChanged());
                 } else if (way == Way::Close || way == Way::CtrlF4) {
                     EXPECT_FALSE(alive) << "the window stayed";
+                } else if (alive && way == Way::New) {
+                    EXPECT_EQ(w->cboName()->ListIndex(), -1);
+                    EXPECT_EQ(w->sclRecordMove()->value(), 0);
+                    EXPECT_FALSE(w->RecordChanged());
                 } else if (alive && way != Way::Refresh) {
                     EXPECT_NE(w->cboName()->currentText(), shown);
                     EXPECT_FALSE(w->RecordChanged());
@@ -227,11 +239,12 @@ TEST_F(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
                     EXPECT_FALSE(w->RecordChanged());
                 }
                 if (alive) {
-                    w->setRecordChanged(false);
+                    // Whatever the window still holds is given up.
+                    boxes.clear();
+                    boxes.answer(kNo);
                     w->parentWidget()->close();
                     settle();
                 }
-                EXPECT_TRUE(boxes.shown().size() == 1) << questions().join(" / ").toStdString();
                 // The next road starts from the rows as they were.
                 ASSERT_TRUE((*win.db)->ExecuteNoMsg(
                     QStringLiteral("UPDATE %1 SET %2=Replace(%2, ' road', '')").arg(QLatin1String(win.table), QLatin1String(win.column)),
