@@ -156,7 +156,9 @@ private:
     }
 
     // Every year up to the cut year is carried: rows of a year that was skipped are removed below
-    // and must not take their money with them.
+    // and must not take their money with them. The carried balance is the balance at the end of
+    // the cut year, so it opens on the first day after it, where the first kept line can stand;
+    // dated on the day of the run, it stood after the kept lines it comes before.
     void carryBankBalances()
     {
         exec(m_bank, QStringLiteral("Delete from BankAccountSummary"));
@@ -164,7 +166,7 @@ private:
                                     "BankAccountID From BankAccountTransaction WHERE Year<=%1 AND Amount IS NOT NULL "
                                     "GROUP BY BankAccountTransaction.BankAccountID")
                          .arg(m_cut));
-        const QDate d = cw::today();
+        const QDate d(m_cut.toInt() + 1, 1, 1);
         exec(m_bank, QStringLiteral("Update BankAccount, BankAccountSummary SET BankAccount.OpeningDate=#%1/%2/%3#,"
                                     "BankAccount.OpeningBalance=Nz(BankAccount.OpeningBalance,0)+BankAccountSummary.Amount "
                                     "where BankAccount.BankAccountID = BankAccountSummary.BankAccountID")

@@ -2,6 +2,7 @@
 
 #include "data/clsDatabase.h"
 #include "data/schema/mduSchema.h"
+#include "lib/mduLibDates.h"
 
 #include <QDate>
 #include <QDir>
@@ -228,7 +229,7 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
                             .arg(d(day))
                             .arg(money(total))
                             .arg(lines)
-                            .arg(day.weekNumber())
+                            .arg(cw::mduLib::WeekOfYear(day.startOfDay()))
                             .arg(day.month())
                             .arg(day.year()));
                 report.purchases++;
@@ -282,7 +283,7 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
                          .arg(payBy)
                          .arg(purchase)
                          .arg(money(amount))
-                         .arg(day.weekNumber())
+                         .arg(cw::mduLib::WeekOfYear(day.startOfDay()))
                          .arg(day.month())
                          .arg(day.year())
                          .arg(d(day))
@@ -341,32 +342,50 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
             const QDate today = QDate::currentDate();
             const qint64 days = firstDay.daysTo(today);
             int id = 0;
-            while (id + 2 <= size.ledgerPostings) {
-                const QDate day = firstDay.addDays(rng.between(0, int(days)));
-                const bool income = rng.between(0, 9) == 0;
-                const int account = income ? 8 : (rng.between(0, 3) == 0 ? rng.between(23, 120) : rng.pick(expense));
-                const double amount = income ? -rng.real(1500, 2500) : rng.real(5, 300);
-                const QString text = income ? QStringLiteral("Salary") : QStringLiteral("Household spending");
+            // A pair: `amount` on the account, its negation on the other, each leg naming the other;
+            // nothing after today, where the books end.
+            const auto pair = [&](const QDate& day, int account, double amount, int other, const QString& text) {
+                if (day > today)
+                    return;
                 const int quarter = (day.month() + 2) / 3;
                 for (int leg = 0; leg < 2; ++leg) {
                     const int self = id + 1 + leg;
-                    const int other = id + 2 - leg;
+                    const int linked = id + 2 - leg;
                     ledger(QStringLiteral("INSERT INTO GLAccountTransaction (GLAccountTransactionID, Description, GLAccountID, "
                                           "GLPeriodID, Amount, Week, Month, Year, Quarter, TransactionDate, PeriodTypeID, "
                                           "LinkedTransactionID, Source, SourceID, SourceSubID, Notes, Status) VALUES (%1, %2, %3, "
                                           "%4, %5, %6, %4, %7, %8, %9, 6, %10, 'frmGLAccount', %10, 0, '', 'P')")
                                .arg(self)
                                .arg(q(text))
-                               .arg(leg == 0 ? account : 1)
+                               .arg(leg == 0 ? account : other)
                                .arg(day.month())
                                .arg(money(leg == 0 ? amount : -amount))
                                .arg(day.month() * 4)
                                .arg(day.year())
                                .arg(quarter)
                                .arg(d(day))
-                               .arg(other));
+                               .arg(linked));
                 }
                 id += 2;
+            };
+            while (id + 2 <= size.ledgerPostings) {
+                const QDate day = firstDay.addDays(rng.between(0, int(days)));
+                const bool income = rng.between(0, 9) == 0;
+                const int account = income ? 8 : (rng.between(0, 3) == 0 ? rng.between(23, 120) : rng.pick(expense));
+                const double amount = income ? -rng.real(1500, 2500) : rng.real(5, 300);
+                pair(day, account, amount, 1, income ? QStringLiteral("Salary") : QStringLiteral("Household spending"));
+            }
+            // The balance sheet's other classes, drawn from no random number so the rows above stay
+            // as they were: a home bought with a loan (liabilities stand negative), the loan and
+            // the credit card paid off each month, savings and shares put by.
+            pair(firstDay, 3, 250000, 6, QStringLiteral("Home bought"));
+            for (QDate month(firstDay.year(), firstDay.month(), 1); month <= today; month = month.addMonths(1)) {
+                pair(month, 6, 1200, 1, QStringLiteral("Home loan repayment"));
+                pair(month.addDays(4), 13, 180.35, 5, QStringLiteral("Groceries by credit card"));
+                pair(month.addDays(14), 5, 180.35, 1, QStringLiteral("Credit card repayment"));
+                pair(month.addDays(1), 2, 400, 1, QStringLiteral("Transfer to savings"));
+                if (month.month() == 6)
+                    pair(month, 4, 1000, 1, QStringLiteral("Shares bought"));
             }
             report.ledgerPostings = id;
             // Named general ledgers: a journal parked this month, a park-first pay run and the

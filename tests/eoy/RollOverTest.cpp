@@ -103,9 +103,11 @@ TEST_F(RollOver, BankBalancesOfTheRemovedYearsBecomeOpeningBalances)
     ASSERT_TRUE(rollOver());
 
     EXPECT_NEAR(value(rows(*bank, "SELECT OpeningBalance FROM BankAccount WHERE BankAccountID=1")), 54.40, 1e-9);
+    // The carried balance is the balance at the end of 2022: it opens on the first day after it,
+    // not on the day of the run.
     EXPECT_EQ(rows(*bank, "SELECT Year(OpeningDate), Month(OpeningDate), Day(OpeningDate) FROM BankAccount WHERE "
                           "BankAccountID=1"),
-              QStringList{"2025|1|5"});
+              QStringList{"2023|1|1"});
     // No rows up to the cut year: opening balance and date stay.
     EXPECT_EQ(rows(*bank, "SELECT OpeningBalance, Year(OpeningDate) FROM BankAccount WHERE BankAccountID=2"),
               QStringList{"500|2020"});

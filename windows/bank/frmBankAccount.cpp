@@ -768,6 +768,8 @@ bool frmBankAccount::SaveRecordCycle()
         Transaction transaction({gBankDatabase}, Transaction::Report);
         if (transaction.begun()) {
             key = mduBankAccount::SaveAccount(*gBankDatabase, fields);
+            if (key && !mduStatement::FollowOpeningDate(*gBankDatabase, *key, fields.openingDate, statementStep()))
+                key.reset();
             std::optional<mduStatement::Statement> newest;
             if (key)
                 newest = mduStatement::EnsureLatestStatement(*gBankDatabase, *key, fields.openingDate, statementStep());

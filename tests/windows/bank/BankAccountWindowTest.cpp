@@ -606,6 +606,9 @@ TEST_F(BankWindowTest, PickedLinesAreCheckedInAndTheStatementReconciles)
               -310.25);
     EXPECT_EQ(w->tvStatement()->topLevelItemCount(), 2);
     EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction WHERE Description='Total Cash in Bank Statement 1'"), 2);
+    // The total is the closed statement's money: posted on its last day, not the next one's.
+    EXPECT_EQ(value(gLedgerDatabase, "SELECT Max(TransactionDate) AS V FROM GLAccountTransaction").toDateTime().date(),
+              value(gBankDatabase, "SELECT StatementToDate AS V FROM Statement WHERE StatementNumber=1").toDateTime().date());
     // The account's own ledger account ("Everyday Account Link") falls with the bank by what was
     // paid out; the control account takes the other side.
     EXPECT_EQ(value(gLedgerDatabase, "SELECT Amount AS V FROM GLAccountTransaction WHERE GLAccountID=1").toDouble(),
@@ -889,6 +892,37 @@ TEST_F(BankWindowTest, TermsTypedInTheUsersLocaleAreStoredAsTyped)
         qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
         settle();
     }
+}
+
+// The opening date moved back while the account has its first statement only: the statement
+// begins with it and is named for it, and a line of the weeks between checks in.
+TEST_F(BankWindowTest, TheFirstStatementFollowsTheOpeningDateMovedBack)
+{
+    addTransaction(1, "2024-11-20", -30, "Phone");
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 4);
+    ASSERT_EQ(w->tvStatement()->topLevelItemCount(), 1);
+    EXPECT_EQ(value(gBankDatabase, "SELECT Name AS V FROM Statement").toString(),
+              "Statement1 begin with " + vb::ShortDateText(QDate(2025, 1, 1)));
+    showTab(w, 0);
+    const QString moved = vb::ShortDateText(QDate(2024, 11, 3));
+    clickAt(w->txtOpeningDate(), w->txtOpeningDate()->rect().center());
+    w->txtOpeningDate()->selectAll();
+    QTest::keyClicks(w->txtOpeningDate(), moved);
+    settle();
+    boxes.answer(AnswerOK);
+    clickToolbarSave();
+    EXPECT_EQ(status(), "Record saved.");
+    EXPECT_EQ(value(gBankDatabase, "SELECT Name AS V FROM Statement").toString(), "Statement1 begin with " + moved);
+    EXPECT_EQ(value(gBankDatabase, "SELECT StatementFromDate AS V FROM Statement").toDateTime().date(), QDate(2024, 11, 3));
+    EXPECT_EQ(count(gBankDatabase, "Statement"), 1);
+
+    showTab(w, 1);
+    ASSERT_EQ(w->grdBATrans()->TextMatrix(1, 1), moved);
+    checkIn(w, {2});
+    EXPECT_EQ(count(gBankDatabase, "StatementAccountTransaction WHERE BankAccountTransactionID=1"), 1);
+    saveGrab(w, "bank-opening-date-moved");
 }
 
 // Leaving the type or the period box with no entry chosen chooses one, and a save never stores a
