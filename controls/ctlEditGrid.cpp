@@ -48,6 +48,7 @@ ctlEditGrid::ctlEditGrid(QWidget* parent) : QWidget(parent)
     m_text->setFrame(false);
     m_text->installEventFilter(this);
     watchEditorLimit(m_text);
+    connect(m_text, &QLineEdit::textChanged, this, &ctlEditGrid::noteEditorText);
     m_grid->installEventFilter(this);
 
     m_upDown = new ctlUpDown(this);
@@ -146,6 +147,8 @@ ctlComboBox* ctlEditGrid::makeListEditor(bool editable, int col)
         edit->installEventFilter(this);
         watchEditorLimit(edit);
     }
+    // Typed into an editable list, or an item picked from either kind.
+    connect(combo, &QComboBox::currentTextChanged, this, &ctlEditGrid::noteEditorText);
     combo->hide();
     return combo;
 }
@@ -162,6 +165,7 @@ void ctlEditGrid::HideAllEditors()
     m_text->hide();
     m_info->hide();
     --m_quietFocus;
+    noteEditorText();
 }
 
 // ---- set-up and columns -------------------------------------------------------------------

@@ -122,6 +122,14 @@ public:
     void HideInfo();
     // Whether an editor is open over the current cell.
     bool isEditing() const;
+    // Whether the open editor reads other than its cell: the user is typing a change the cell
+    // has not taken yet (CellBeingTyped says when this turns).
+    bool isTypingChange() const { return m_typingChange; }
+    // The cell being typed in is left as a move to another cell leaves it: what was typed is
+    // written and LeaveCell raised, so the window's rules for the line (a recalculation, a
+    // completion) have run before a question or a save reads the record. Nothing without an
+    // open editor.
+    void LeaveEditedCell();
     // The text that a text-cell commit makes of typed text: the value of an exact sum of two
     // numbers ("12*3" -> "36"), else the text unchanged. A division by zero shows a message
     // and leaves the text as typed.
@@ -357,6 +365,10 @@ signals:
     void Compare(int Row1, int Row2, int& Cmp);
     // A cell editor wrote a text other than the cell held: the user changed the cell.
     void CellEdited(int row, int col);
+    // The open editor came to read other than its cell (true: a key, a paste, a pick, an arrow's
+    // step), or back to what the cell holds, or it closed (false). Raised when this turns only. A
+    // change the cell takes raises CellEdited before the editor closes.
+    void CellBeingTyped(bool differs);
     // The focus came into the grid or one of its editors, or left them all.
     void GotFocus();
     void LostFocus();
@@ -410,6 +422,9 @@ private:
     ctlComboBox* makeListEditor(bool editable, int col);
     void onFocusChanged(QWidget* old, QWidget* now);
     void editorFocusLost(QObject* editor);
+    // Compares the open editor with its cell and raises CellBeingTyped when that turned.
+    void noteEditorText();
+    bool m_typingChange = false;
 
     ctlFlexGrid* m_grid = nullptr;
     std::map<int, ctlComboBox*> m_combos;

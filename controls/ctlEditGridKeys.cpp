@@ -185,6 +185,12 @@ bool ctlEditGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_dying)
         return false;
+    // An editor closed, whatever closed it (a commit, Escape, a scroll, the window): no cell is
+    // being typed in any more. A hidden editor may keep its text, so its text alone cannot say so.
+    if (event->type() == QEvent::Hide && watched != m_colCombo && holdsCellKeys(watched)) {
+        noteEditorText();
+        return false;
+    }
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
@@ -315,12 +321,48 @@ void ctlEditGrid::watchWindowClose()
     }
 }
 
+void ctlEditGrid::LeaveEditedCell()
+{
+    if (!isEditing())
+        return;
+    CommitCellEdit();
+    HideCellEditors();
+    emit LeaveCell();
+}
+
+void ctlEditGrid::noteEditorText()
+{
+    bool differs = false;
+    if (isEditing()) {
+        const int row = m_grid->Row();
+        const int col = m_grid->Col();
+        QString typed;
+        bool takes = true;
+        if (m_text->isVisible()) {
+            typed = m_text->text();
+        } else if (const ctlComboBox* combo = currentListEditor()) {
+            typed = combo->currentText();
+            // A list left with no item chosen keeps its cell (CommitCellEdit).
+            takes = combo->isEditable() || combo->currentIndex() >= 0;
+        }
+        // Compared as the cell would show it once taken: "80" over "$80.00" is no change.
+        differs = takes && row >= 0 && row < m_grid->Rows() && col >= 0 && col < m_grid->Cols()
+                  && FormatCellText(typed, col) != m_grid->TextMatrix(row, col);
+    }
+    if (differs == m_typingChange)
+        return;
+    m_typingChange = differs;
+    emit CellBeingTyped(differs);
+}
+
 void ctlEditGrid::commitBeforeClose()
 {
     if (!isEditing())
         return;
     CommitCellEdit();
     HideCellEditors();
+    // The window's rules for the line run as for any cell left, before its question reads it.
+    emit LeaveCell();
     // The focus leaves with the window: the window hears it now, while the line can still be
     // taken into its record, and not once it is gone.
     if (m_hadFocus) {

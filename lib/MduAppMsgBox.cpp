@@ -156,9 +156,11 @@ bool AskMergeList(const QString& list)
 
 int AskRename(const QString& oldName, const QString& newName)
 {
+    // No is the default: a key meant for the next field (a blank, Enter) answers it without
+    // renaming the record under the name typed so far.
     return ask(QStringLiteral("Rename Dialog"),
                QStringLiteral("Do you want to rename ") + oldName + QStringLiteral(" to ") + newName + u'?',
-               MsgButtons::YesNoCancel, MsgIcon::Question);
+               MsgButtons::YesNoCancel, MsgIcon::Question, 2);
 }
 
 QStringList EditMenuItems()

@@ -327,12 +327,8 @@ void frmBankAccount::wireWindow()
     });
     for (ctlEditGrid* grid : {m_grdBATrans, grdItem()}) {
         connect(grid, &ctlEditGrid::RowColChange, this, [this, grid] { onRowColChange(grid); });
-        connect(grid, &ctlEditGrid::CellEdited, this, [this, grid](int row, int col) {
-            // The cell took what was typed: no Escape undoes that.
-            m_typingOnly = {};
-            CheckTypedCell(grid, row, col);
-        });
-        watchCellTyping(grid);
+        connect(grid, &ctlEditGrid::CellEdited, this,
+                [this, grid](int row, int col) { CheckTypedCell(grid, row, col); });
         connect(grid, &ctlEditGrid::DblClick, this, [this, grid] { onGridDblClick(grid); });
         connect(grid, &ctlEditGrid::KeyDown, this, [this, grid](int& keyCode, int& shift) {
             if (keyCode != 32 && keyCode != 45 && keyCode != 46)
@@ -386,11 +382,6 @@ bool frmBankAccount::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
     }
-    // Escape puts the cell's own text back into its box (the window sees the key first).
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-        for (ctlEditGrid* grid : {m_grdBATrans, grdItem()})
-            if (grid && grid->isEditing() && grid->isAncestorOf(qobject_cast<QWidget*>(watched)))
-                QTimer::singleShot(0, this, [this, grid] { NoteCellTyping(grid); });
     if (event->type() == QEvent::MouseButtonPress && m_tvStatement && watched == m_tvStatement->viewport()
         && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         m_tvStatement->setFocus();
@@ -689,7 +680,6 @@ void frmBankAccount::AfterRecordSelected()
     // Update with nothing to update.
     if (!RecordChanged())
         cmdSave()->setEnabled(false);
-    m_typingOnly = {};
 }
 
 void frmBankAccount::ReloadRecordDetails()
@@ -699,7 +689,6 @@ void frmBankAccount::ReloadRecordDetails()
     // Refreshed, the account shows as stored: Update waits for the next change, and the Save
     // button offers what the tab shown offers.
     setRecordChanged(false);
-    m_typingOnly = {};
     SetEditButtonsEnabled(false);
     switch (sstDetails()->currentIndex()) {
     case 1:
@@ -854,7 +843,6 @@ bool frmBankAccount::SaveRecordCycle()
     }
 
     m_lastEditedGrid = nullptr;
-    m_typingOnly = {};
     const double written[3] = {fields.openingBalance, fields.accountFee, fields.interestRate};
     RememberShownTerms(written);
     setRecordChanged(false);

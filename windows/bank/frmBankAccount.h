@@ -108,9 +108,10 @@ protected:
     bool SaveRecordCycle() override;
     void SaveButtonClick() override;
     void NameChanged() override;
-    // A cell written with a new text is a change, and so is a cell still being typed in (see
-    // NoteCellTyping): Update is enabled, and every road to a save writes the cell first.
+    // A cell written with a new text is a change, and so is a cell still being typed in (the
+    // frame's rule): Update is enabled, and every road to a save writes the cell first.
     void GridCellEdited(ctlEditGrid* grid) override;
+    void GridTypingUndone(ctlEditGrid* grid) override;
     void DeleteRecord() override;
     bool CanDeleteRecord() override;
     bool RenameSavesRecord() const override { return true; }
@@ -157,11 +158,6 @@ private:
     // A date or amount typed into a cell that the line's rules would replace is replaced at once,
     // where the grid says so at the cell.
     void CheckTypedCell(ctlEditGrid* grid, int row, int col);
-    // A cell whose box reads other than the cell while the user types is a change already, before
-    // the box is left: Update is enabled at the first key, so that the toolbar's Save, which
-    // presses only an enabled button, stores what is still being typed.
-    void watchCellTyping(ctlEditGrid* grid);
-    void NoteCellTyping(ctlEditGrid* grid);
     void UpdateBufferRow(ctlEditGrid* grid, int row);
     void PickRow(ctlEditGrid* grid, int row, const QString& pick, bool setMode);
     void onRowColChange(ctlEditGrid* grid);
@@ -269,18 +265,9 @@ private:
     QTimer* m_fillTimer = nullptr;
     int m_lastRegisterRow = 0;
     int m_lastStatementRow = 0;
-    // The account was unchanged until a cell of `grid` was typed in, and the cell has not taken
-    // the typing yet: typed back to the cell's text, or undone with Escape, it leaves the
-    // account unchanged again and the Save button as it was.
-    struct TypingOnly {
-        ctlEditGrid* grid = nullptr;
-        bool saveEnabled = false;
-        QString saveCaption;
-        ctlEditGrid* lastEditedGrid = nullptr;
-    };
-    TypingOnly m_typingOnly;
     // The grid whose line the user changed last, written last by a save (none: the register).
     ctlEditGrid* m_lastEditedGrid = nullptr;
+    ctlEditGrid* m_lastEditedBeforeTyping = nullptr;
     // The signed balances of each grid's two balance lines, so a mark that a text loses never
     // turns a debit into a credit.
     double m_registerOpening = 0;

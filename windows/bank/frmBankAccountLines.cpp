@@ -190,58 +190,11 @@ void frmBankAccount::CheckTypedCell(ctlEditGrid* grid, int row, int col)
         ShowRunningBalance(grid, false);
 }
 
-void frmBankAccount::watchCellTyping(ctlEditGrid* grid)
-{
-    const auto typing = [this, grid] { NoteCellTyping(grid); };
-    // Every key typed into a date's or an amount's box or a description's list, a paste
-    // included, and every choice from a pay-by's or frequency's list.
-    connect(grid->GetCellTextBox(), &QLineEdit::textEdited, this, typing);
-    for (int col = 1; col < grid->Cols(); ++col) {
-        if (ctlComboBox* combo = grid->GetCellComboEdit(col); combo && combo->lineEdit())
-            connect(combo->lineEdit(), &QLineEdit::textEdited, this, typing);
-        if (ctlComboBox* combo = grid->GetCellCombo(col))
-            connect(combo, &QComboBox::activated, this, typing);
-    }
-    // The key that opens a cell's box comes into it as the box's first text, and the up-down's
-    // step is written by the grid: neither is an edit of the box, so the box is read once the
-    // grid is through with the key or the click.
-    const auto typingDone = [this, grid] { QTimer::singleShot(0, this, [this, grid] { NoteCellTyping(grid); }); };
-    connect(grid, &ctlEditGrid::KeyPress, this, typingDone);
-    connect(grid->GetCellUpDown(), &ctlUpDown::UpClick, this, typingDone);
-    connect(grid->GetCellUpDown(), &ctlUpDown::DownClick, this, typingDone);
-}
-
-void frmBankAccount::NoteCellTyping(ctlEditGrid* grid)
-{
-    if (LoadState() != 2 || !grid->isEditing())
-        return;
-    const int col = grid->Col();
-    QString typed;
-    if (const QLineEdit* box = grid->GetCellTextBox(); box->isVisible())
-        typed = box->text();
-    else if (const ctlComboBox* list = grid->GetCellComboEdit(col); list && list->isVisible())
-        typed = list->currentText();
-    else if (const ctlComboBox* choice = grid->GetCellCombo(col); choice && choice->isVisible())
-        typed = choice->currentText();
-    else
-        return;
-    if (typed != grid->TextMatrix(grid->Row(), col)) {
-        if (!RecordChanged())
-            m_typingOnly = {grid, cmdSave()->isEnabled(), cmdSave()->text(), m_lastEditedGrid};
-        GridCellEdited(grid);
-    } else if (m_typingOnly.grid == grid && RecordChanged()) {
-        // Typed back, or undone with Escape, before the cell took it: the account is as it was,
-        // and so is the Save button.
-        setRecordChanged(false);
-        cmdSave()->setText(m_typingOnly.saveCaption);
-        cmdSave()->setEnabled(m_typingOnly.saveEnabled);
-        m_lastEditedGrid = m_typingOnly.lastEditedGrid;
-        m_typingOnly = {};
-    }
-}
-
 void frmBankAccount::GridCellEdited(ctlEditGrid* grid)
 {
+    // Typing that is undone before its cell takes it gives the last edited grid back.
+    if (!RecordChanged())
+        m_lastEditedBeforeTyping = m_lastEditedGrid;
     frmRecordFrame::GridCellEdited(grid);
     if (LoadState() != 2)
         return;
@@ -249,6 +202,12 @@ void frmBankAccount::GridCellEdited(ctlEditGrid* grid)
     // The Save button stores the change: it reads Update, never Check In or Reconcile, which
     // would act on the lines as they were before the typing.
     SetSaveCaptionUpdate();
+}
+
+void frmBankAccount::GridTypingUndone(ctlEditGrid* grid)
+{
+    Q_UNUSED(grid);
+    m_lastEditedGrid = m_lastEditedBeforeTyping;
 }
 
 void frmBankAccount::UpdateBufferRow(ctlEditGrid* grid, int row)

@@ -194,6 +194,12 @@ void frmBudget::wireWindow()
     });
     connect(m_grdBudget, &ctlEditGrid::RowColChange, this, [this] { onRowColChange(); });
     connect(m_grdBudget, &ctlEditGrid::LeaveCell, this, [this] { onLeaveCell(); });
+    // An estimate or frequency the cell takes is worked into the line at once, whatever took it
+    // (a move, a click on a button, closing): what the sheet shows is what a save stores.
+    connect(m_grdBudget, &ctlEditGrid::CellEdited, this, [this](int, int col) {
+        if (col == ColEstimate || col == ColFreq)
+            onLeaveCell();
+    });
     connect(m_grdBudget, &ctlEditGrid::GotFocus, this, [this] { SetRowEditable(); });
     connect(m_grdBudget, &ctlEditGrid::KeyDown, this, [this](int& keyCode, int&) {
         // Insert and Delete are the window's: the grid neither adds nor removes a row of its own.
@@ -543,7 +549,6 @@ bool frmBudget::SaveRecordCycle()
             cboName()->setCurrentIndex(index);
         }
         SyncRecordScroll();
-        ShowMessage(102);
     } else {
         const QSignalBlocker block(cboName());
         cboName()->setItemData(cboName()->ListIndex(), *saved);
@@ -551,6 +556,7 @@ bool frmBudget::SaveRecordCycle()
     SetButtonsEditMode();
     cmdSave()->setEnabled(false);
     StyleBudgetRows();
+    ShowMessage(102);
     return true;
 }
 

@@ -154,7 +154,6 @@ private:
     void ClearLineAmounts(int row);
     void MoveOffTotalRow();
     bool tellRefused(const QString& path, const QString& problem);
-    bool askSaveFirst();
     ctlEditGrid* gridOf(QObject* object) const;
     int firstAmountColOf(const ctlEditGrid* grid) const;
 

@@ -90,20 +90,6 @@ bool frmBudget::tellRefused(const QString& path, const QString& problem)
     return false;
 }
 
-bool frmBudget::askSaveFirst()
-{
-    // Another budget is about to be shown over the edits of this one.
-    if (!RecordChanged() || cboName()->currentText().isEmpty())
-        return true;
-    const int answer = MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), QStringLiteral("switching budgets"));
-    if (answer == 2)
-        return false;
-    if (answer == kYes)
-        return SaveRecordCycle();
-    setRecordChanged(false);
-    return true;
-}
-
 // --- Files ---------------------------------------------------------------------------------------
 
 bool frmBudget::WriteBudgettoFile(const QString& sFile, QObject* ctlGrid)
@@ -181,7 +167,7 @@ bool frmBudget::ReadBudgetFile(const QString& path)
             if (!cboName()->itemText(i).contains(head))
                 continue;
             if (i != cboName()->ListIndex()) {
-                if (!askSaveFirst())
+                if (!LeaveRecord(QStringLiteral("switching budgets")))
                     return false;
                 cboName()->setListIndex(i);
             }
@@ -357,7 +343,7 @@ bool frmBudget::CopyBudgetTo(int index)
     QStringList lines;
     if (!textio::ReadLines(file, lines))
         return tellRefused(file, QStringLiteral("the copy could not be read back."));
-    if (!askSaveFirst())
+    if (!LeaveRecord(QStringLiteral("switching budgets")))
         return false;
     cboName()->setListIndex(index);
     const qint16 state = m_loadState;

@@ -48,7 +48,7 @@ protected:
     bool PutAllFields() override;
     void DeleteRecord() override;
     bool CanDeleteRecord() override;
-    bool OffersSaveOnScroll() const override { return false; }
+    bool BarAtNoRecordStartsNew() const override { return true; }
     bool FindFirstUnsavedField() override;
     void ApplyWindowSettings() override;
     void SizeTab(int tab) override;

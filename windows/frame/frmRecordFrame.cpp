@@ -297,6 +297,10 @@ void frmRecordFrame::wireControls()
     connect(m_timTrigger, &QTimer::timeout, this, &frmRecordFrame::onTimer);
     connect(m_cboName, &TypeCombo::Click, this, &frmRecordFrame::onNameSelected);
     connect(m_cboName, &TypeCombo::Change, this, &frmRecordFrame::onNameChanged);
+    connect(m_cboName->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_nameTextBefore = m_nameText;
+        m_nameText = text;
+    });
     // Enter reaches the combo box and its line edit both; the line edit reports it once.
     connect(m_cboName->lineEdit(), &QLineEdit::returnPressed, this, [this] { onNameKey(13, 0); });
     m_cboName->installEventFilter(this);
@@ -394,8 +398,16 @@ void frmRecordFrame::Load()
     installKeyPreview(this);
     // What is typed into a cell is a change of the record as much as what is typed into a box:
     // leaving or closing asks about it, whether or not the window takes the line in yet.
-    for (ctlEditGrid* grid : findChildren<ctlEditGrid*>())
-        connect(grid, &ctlEditGrid::CellEdited, this, [this, grid] { GridCellEdited(grid); });
+    for (ctlEditGrid* grid : findChildren<ctlEditGrid*>()) {
+        connect(grid, &ctlEditGrid::CellEdited, this, [this, grid] {
+            // The cell took what was typed: no Escape undoes that.
+            m_typingOnly = {};
+            GridCellEdited(grid);
+        });
+        // A cell being typed in is a change from the first key, and no change once typed back or
+        // undone with Escape: the one rule for every record window.
+        connect(grid, &ctlEditGrid::CellBeingTyped, this, [this, grid](bool differs) { GridCellTyping(grid, differs); });
+    }
     SetRecordCount(0);
     m_loadState = 2;
     // The window took its size while loading, when resizes are not arranged; a window first shown
@@ -540,7 +552,7 @@ void frmRecordFrame::RunDeferredTask(int k)
     }
     m_triggers[k].Pending = 0;
     m_loadState = 2;
-    m_recordChanged = false;
+    setRecordChanged(false);
 }
 
 void frmRecordFrame::AutoSpeakWindow()
@@ -866,7 +878,8 @@ bool frmRecordFrame::eventFilter(QObject* watched, QEvent* event)
             const int code = VirtualKeyCode(ke);
             const int shift = ShiftFlags(ke->modifiers());
             if (event->type() == QEvent::KeyPress && code == 13 && m_loaded) {
-                SetEditButtonsEnabled(true);
+                // Enter lights no Update of its own: a change does (a cell it takes reports one).
+                SetEditButtonsEnabled(m_recordChanged || m_cmdSave->isEnabled());
                 mduLib::ShowStatusMessage(QString());
             } else if (event->type() == QEvent::KeyRelease && !ke->isAutoRepeat()) {
                 if (code == 112)
@@ -904,7 +917,7 @@ void frmRecordFrame::mouseMoveEvent(QMouseEvent* event)
 
 void frmRecordFrame::closeEvent(QCloseEvent* event)
 {
-    const bool cancel = !LeaveRecordCheck();
+    const bool cancel = !LeaveRecord(QString());
     KeepAtUnload();
     if (!cancel) {
         if (MainWindowApi* main = mainWindow())

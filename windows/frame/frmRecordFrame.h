@@ -107,7 +107,25 @@ public:
     // --- State -------------------------------------------------------------------------------
     qint16 LoadState() const { return m_loadState; }
     bool RecordChanged() const { return m_recordChanged; }
-    void setRecordChanged(bool changed) { m_recordChanged = changed; }
+    void setRecordChanged(bool changed)
+    {
+        m_recordChanged = changed;
+        m_nameOnlyChange = false;
+        if (!changed)
+            m_typingOnly = {};
+    }
+
+    // The one road away from the shown record, for every way of leaving it: another name chosen
+    // from the name list, the record bar, New, Clear, Refresh, closing (the Close button, Ctrl+F4,
+    // File > Exit) and a window's own commands that show another record. A cell still being typed
+    // in is left first, as a move to another cell leaves it, so the question and the save see
+    // what the screen shows. A changed record with a name asks Yes, No or Cancel ("Will you save
+    // ... before <occasion>?", closing when `occasion` is empty). True: go on (nothing to ask,
+    // saved, or the changes given up); false: stay, with the record and all that was typed kept.
+    bool LeaveRecord(const QString& occasion);
+    // Every grid of the window leaves the cell being typed in (LeaveRecord's first step; the
+    // toolbar's Save takes it the same way).
+    void LeaveTypedCells();
     const SettingsArray& WindowSettings() const { return m_windowSettings; }
     qint32 SelectedColor() const { return m_selectedColor; }
     const QVector<TriggerSlot>& Triggers() const { return m_triggers; }
@@ -251,16 +269,28 @@ protected:
     virtual void ReloadRecordDetails() {}
     // True when the shown record has nothing unsaved (a name not stored counts as saved).
     virtual bool FindFirstUnsavedField();
-    // The question closing asks about a changed record (Yes, No or Cancel as the box answers).
-    virtual int AskSaveAtClose();
-    // The user changed a cell of one of the window's grids: the record counts as changed, and
-    // Save is offered while the name box holds a name.
+    // The question LeaveRecord asks about a changed record (Yes, No or Cancel as the box answers);
+    // `occasion` is empty for closing.
+    virtual int AskSaveBeforeLeaving(const QString& occasion);
+    // Yes to that question: the record is checked and saved as Save would (without asking to
+    // confirm); false keeps the record shown (the check or the save said why).
+    virtual bool SaveBeforeLeaving() { return ValidateAndSave(); }
+    // No to that question: the changes are given up (the record shown next, or the window
+    // closing, replaces them on screen).
+    virtual void DiscardChanges() {}
+    // A cell typed in while the record was unchanged was typed back to what it held, or undone
+    // with Escape, before the cell took it: the record and the Save button are as they were
+    // again, and the window puts back what its own GridCellEdited changed.
+    virtual void GridTypingUndone(ctlEditGrid* grid) { Q_UNUSED(grid); }
+    // The user changed a cell of one of the window's grids, or is typing a change into one (the
+    // cell's editor reads other than the cell): the record counts as changed, and Save is offered
+    // while the name box holds a name.
     virtual void GridCellEdited(ctlEditGrid* grid);
-    // Whether scrolling away from a changed record offers to save it.
-    virtual bool OffersSaveOnScroll() const { return true; }
-    // Whether moving the record bar away from the shown record asks first (a changed record in a
-    // window that offers to save on scrolling). A move the user makes on the bar itself waits
-    // until the bar's own press is over when it asks.
+    // Whether the record bar moved to no record (value 0) puts the buttons into new mode (the shop
+    // window); elsewhere the name box's clearing does.
+    virtual bool BarAtNoRecordStartsNew() const { return false; }
+    // Whether moving the record bar away from the shown record asks first (a changed record). A
+    // move the user makes on the bar itself waits until the bar's own press is over when it asks.
     virtual bool MoveAsksFirst();
     // The window's own step of the deferred loading (steps beyond the frame's 1 and 2, and step 1's
     // lists besides the name list).
@@ -448,13 +478,14 @@ private:
     void onChartPoint(int series, bool clicked);
     void connectChartSeries();
     void onNewClick();
+    // A grid's editor came to read other than its cell, or back (ctlEditGrid::CellBeingTyped).
+    void GridCellTyping(ctlEditGrid* grid, bool differs);
     void onRefreshClick();
     void onSaveClick();
     void SetButtonsForName();
     void ShowSummaryGrid(const QString& sql, const QString& header, const QString& format, const QString& flow);
     void ShowSummaryGraph(const QString& sql, const QString& title, const QString& header, const QString& format);
     int SelectedChartType() const;
-    bool LeaveRecordCheck();
     void closeBalloon();
     void installKeyPreview(QWidget* root);
     void ShowTwips(QWidget* control);
@@ -469,11 +500,28 @@ private:
     bool m_inScroll = false;
     // A move on the record bar waits to be asked about once the bar's press is over.
     bool m_barMovePending = false;
+    // The shown record was left already (New asked), while the bar moves to no record.
+    bool m_recordLeft = false;
     // A typed name's question is on screen (or its answer being carried out): the box took the
     // focus from the name box, and that leaving asks nothing more.
     bool m_askingTypedName = false;
     // The typed name whose question was answered; it is not asked again until the name changes.
     QString m_typedNameAnswered;
+    // The record's only change is the text typed into the name box: a name chosen from the list
+    // replaces that text and leaves nothing to ask about.
+    bool m_nameOnlyChange = false;
+    // The name box's text, and its text before its last change: a choice from the list that is
+    // cancelled puts back what the box read.
+    QString m_nameText;
+    QString m_nameTextBefore;
+    // The record was unchanged until a cell of `grid` was typed in, and the cell has not taken
+    // the typing yet; the Save button as it stood before.
+    struct TypingOnly {
+        ctlEditGrid* grid = nullptr;
+        bool saveEnabled = false;
+        QString saveCaption;
+    };
+    TypingOnly m_typingOnly;
     QString m_formCaption;
     SettingsArray m_windowSettings;
     qint32 m_selectedColor = 0;

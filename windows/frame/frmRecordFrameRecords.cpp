@@ -132,7 +132,9 @@ void frmRecordFrame::onNameChanged()
 {
     if (m_cboName->currentText().trimmed() != m_typedNameAnswered)
         m_typedNameAnswered.clear();
+    const bool changedBefore = m_recordChanged && !m_nameOnlyChange;
     NameChanged();
+    m_nameOnlyChange = m_recordChanged && !changedBefore;
 }
 
 void frmRecordFrame::NameChanged()
@@ -145,6 +147,30 @@ void frmRecordFrame::NameChanged()
 void frmRecordFrame::onNameSelected()
 {
     const int index = m_cboName->ListIndex();
+    const int shown = m_sclRecordMove->value() - 1;
+    // Another name chosen from the list leaves the shown record: the same question as any other
+    // way of leaving it. The record bar asked already when it moved (its value is the choice).
+    if (index != shown && m_loadState == 2 && !m_inScroll && m_recordChanged && !m_nameOnlyChange) {
+        const QString typedBefore = m_nameTextBefore;
+        bool stays = false;
+        {
+            // The box goes back to the shown record while the question is asked: a save under
+            // Yes stores that record under its own name.
+            const QSignalBlocker block(m_cboName);
+            m_cboName->setListIndex(shown);
+            m_cboName->setEditText(shown >= 0 ? m_cboName->itemText(shown) : typedBefore);
+        }
+        stays = !LeaveRecord(QStringLiteral("opening another record"));
+        if (stays) {
+            // Cancel: the list shows the record still on screen, as it was before the choice.
+            const QSignalBlocker block(m_cboName);
+            m_cboName->setEditText(typedBefore);
+            SetCaptionName(typedBefore);
+            return;
+        }
+        const QSignalBlocker block(m_cboName);
+        m_cboName->setCurrentIndex(index);
+    }
     if (index < 0) {
         ClearAllFields(1);
         return;
@@ -181,7 +207,7 @@ bool frmRecordFrame::LoadSelectedRecord()
     m_loadState = 1;
     ShowRecord();
     m_loadState = state;
-    m_recordChanged = false;
+    setRecordChanged(false);
     SetButtonsEditMode();
     mduLib::ShowStatusMessage(QString());
     SetCaptionName(m_cboName->currentText());
@@ -408,6 +434,7 @@ void frmRecordFrame::RefreshButtonsOnChange()
         return;
     SetEditButtonsEnabled(!m_cboName->currentText().isEmpty());
     m_recordChanged = true;
+    m_nameOnlyChange = false;
 }
 
 void frmRecordFrame::GridCellEdited(ctlEditGrid* grid)
@@ -416,17 +443,49 @@ void frmRecordFrame::GridCellEdited(ctlEditGrid* grid)
     if (m_loadState != 2)
         return;
     m_recordChanged = true;
+    m_nameOnlyChange = false;
     if (!m_cboName->currentText().isEmpty())
         m_cmdSave->setEnabled(true);
+}
+
+void frmRecordFrame::GridCellTyping(ctlEditGrid* grid, bool differs)
+{
+    if (m_loadState != 2)
+        return;
+    if (differs) {
+        // The first key is the change: Update lights now, so the toolbar's Save, which presses
+        // only an enabled button, stores what is still being typed.
+        if (!m_recordChanged)
+            m_typingOnly = {grid, m_cmdSave->isEnabled(), m_cmdSave->text()};
+        GridCellEdited(grid);
+        return;
+    }
+    if (m_typingOnly.grid != grid || !m_recordChanged)
+        return;
+    // Typed back, or undone with Escape, before the cell took it: the record is as stored.
+    const TypingOnly before = m_typingOnly;
+    m_typingOnly = {};
+    m_recordChanged = false;
+    m_nameOnlyChange = false;
+    m_cmdSave->setText(before.saveCaption);
+    m_cmdSave->setEnabled(before.saveEnabled);
+    GridTypingUndone(grid);
 }
 
 void frmRecordFrame::onNewClick()
 {
     const QString caption = m_cmdNew->text();
+    if (caption != mduConstant::CaptionNew() && caption != mduConstant::CaptionClear())
+        return;
+    if (!LeaveRecord(caption == mduConstant::CaptionNew() ? QStringLiteral("starting a new record")
+                                                          : QStringLiteral("clearing")))
+        return;
     if (caption == mduConstant::CaptionNew()) {
         SetButtonsNewMode();
         SetEditButtonsEnabled(true);
-        // Value 0 through the scroll handler deselects the name and clears the fields.
+        // Value 0 through the scroll handler deselects the name and clears the fields; the record
+        // was left above, and is not asked about again.
+        FlagScope left(m_recordLeft);
         m_sclRecordMove->setValue(m_sclRecordMove->minimum());
         m_cboName->setFocus();
     } else if (caption == mduConstant::CaptionClear()) {
@@ -455,13 +514,8 @@ void frmRecordFrame::RefreshButtonClick()
 {
     if (m_cboName->ListIndex() < 0)
         return;
-    if (!m_cboName->currentText().isEmpty() && m_recordChanged) {
-        const int answer = MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), QStringLiteral("Refreshing"));
-        if (answer == 2)
-            return;
-        if (answer == kYes && !ValidateAndSave())
-            return;
-    }
+    if (!LeaveRecord(QStringLiteral("Refreshing")))
+        return;
     LoadSelectedRecord();
     ReloadRecordDetails();
     m_recordChanged = false;
@@ -481,15 +535,25 @@ void frmRecordFrame::SaveButtonClick()
 
 void frmRecordFrame::ClickCmdSave()
 {
+    // A status of an earlier save never stands for this one.
+    mduLib::ShowStatusMessage(QString());
     // File > Save with an empty name box has no record to save.
-    if (!m_cboName->currentText().isEmpty()) {
-        // As a click on the button: the focus leaves a grid cell still in its editor first, so the
-        // cell is written and the window takes its line before the save.
-        for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
-            if (qobject_cast<ctlEditGrid*>(w))
-                m_cmdSave->setFocus(Qt::OtherFocusReason);
-        m_cmdSave->click();
-    }
+    if (m_cboName->currentText().isEmpty())
+        return;
+    // As a click on the button: the focus leaves a grid cell still in its editor first, so the
+    // cell is written and the window takes its line before the save. A Save held back takes no
+    // focus, so the window takes it then: the cell is written either way, and what was typed may
+    // be what enables Save.
+    for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
+        if (qobject_cast<ctlEditGrid*>(w)) {
+            QWidget* to = m_cmdSave->isEnabled() ? static_cast<QWidget*>(m_cmdSave) : this;
+            to->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    LeaveTypedCells();
+    // The toolbar's Save is the button's: what the button would not do, it does not do either
+    // (a disabled button takes no click).
+    m_cmdSave->click();
 }
 
 frmRecordFrame::SaveResult frmRecordFrame::ConfirmAndSave(bool fieldsChecked)
@@ -600,7 +664,7 @@ void frmRecordFrame::ClearAllFields(int iStart)
     m_rtbNotes->clear();
     ClearFields(iStart);
     m_loadState = 2;
-    m_recordChanged = false;
+    setRecordChanged(false);
 }
 
 // --- Scrolling and leaving a record --------------------------------------------------------------
@@ -618,21 +682,15 @@ void frmRecordFrame::onRecordScroll(int value)
         return;
     FlagScope scope(m_inScroll);
     const int shownIndex = m_cboName->ListIndex();
-    if (OffersSaveOnScroll()) {
-        if (!m_recordChanged)
-            m_recordChanged = !FindFirstUnsavedField();
-        if (m_loadState != 1 && m_recordChanged) {
-            if (ConfirmAndSave() != Saved) {
-                // Cancelled or failed: the record and the user's edits stay; the bar goes back to it.
-                m_sclRecordMove->setValue(shownIndex + 1);
-                SetRecordCount(m_cboName->count());
-                return;
-            }
-            m_recordChanged = false;
-        }
-    } else if (value == 0) {
-        SetButtonsNewMode();
+    if (m_loadState != 1 && shownIndex != value - 1 && !m_recordLeft
+        && !LeaveRecord(QStringLiteral("opening another record"))) {
+        // Cancelled or failed: the record and the user's edits stay; the bar goes back to it.
+        m_sclRecordMove->setValue(shownIndex + 1);
+        SetRecordCount(m_cboName->count());
+        return;
     }
+    if (BarAtNoRecordStartsNew() && value == 0)
+        SetButtonsNewMode();
     SetEditButtonsEnabled(value != 0);
     // The selection event follows every assignment; one already showing the record is not loaded twice.
     if (shownIndex != value - 1 || value == 0)
@@ -642,7 +700,7 @@ void frmRecordFrame::onRecordScroll(int value)
 
 bool frmRecordFrame::MoveAsksFirst()
 {
-    if (!OffersSaveOnScroll() || m_loadState == 1)
+    if (m_loadState == 1)
         return false;
     return m_recordChanged || !FindFirstUnsavedField();
 }
@@ -676,28 +734,40 @@ void frmRecordFrame::moveAfterBarPress(int target)
     m_sclRecordMove->setValue(target);
 }
 
-int frmRecordFrame::AskSaveAtClose()
+int frmRecordFrame::AskSaveBeforeLeaving(const QString& occasion)
 {
-    return MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), QString());
+    return MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), occasion);
 }
 
-bool frmRecordFrame::LeaveRecordCheck()
+void frmRecordFrame::LeaveTypedCells()
 {
+    for (ctlEditGrid* grid : findChildren<ctlEditGrid*>())
+        grid->LeaveEditedCell();
+}
+
+bool frmRecordFrame::LeaveRecord(const QString& occasion)
+{
+    if (m_loadState == 1)
+        return true;
+    LeaveTypedCells();
     if (!m_recordChanged)
         m_recordChanged = !FindFirstUnsavedField();
-    if (m_cboName->currentText().isEmpty() || !m_recordChanged)
+    if (m_cboName->currentText().trimmed().isEmpty() || !m_recordChanged)
         return true;
-    const int answer = AskSaveAtClose();
+    const int answer = AskSaveBeforeLeaving(occasion);
     if (answer == kYes) {
-        // The record is checked as Save checks it; a record that fails a check or the save keeps
-        // the window open with what the user typed.
-        return ValidateAndSave();
+        // The record is checked as Save checks it; a record that fails a check or the save stays
+        // on screen with what the user typed.
+        return SaveBeforeLeaving();
     }
     if (answer == kNo) {
+        DiscardChanges();
+        setRecordChanged(false);
         ShowMessage(103);
         return true;
     }
-    ShowMessage(201);
+    if (occasion.isEmpty())
+        ShowMessage(201);
     return false;
 }
 

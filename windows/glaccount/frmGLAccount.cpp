@@ -705,7 +705,8 @@ void frmGLAccount::EnableRowEditing()
     const bool may = m_grdPosting->isEnabled() && row > 0
                      && !m_grdPosting->TextMatrix(row - 1, ColTransaction).trimmed().isEmpty()
                      && !m_grdPosting->TextMatrix(row - 1, ColLinked).trimmed().isEmpty();
-    // A row opened for typing is no change yet: what the person types into it is.
+    // The defaults a row takes as it is entered are no change of the account: what the user
+    // types into the row is (the frame's rule for every grid), and a click changes nothing.
     if (may && LoadState() == 2)
         InitPostingRow(row);
     m_grdPosting->SetEditableRow(may);

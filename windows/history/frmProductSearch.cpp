@@ -394,9 +394,9 @@ void frmProductSearch::SetEditButtonsEnabled(bool enabled)
         cmdDelete()->setEnabled(false);
 }
 
-int frmProductSearch::AskSaveAtClose()
+int frmProductSearch::AskSaveBeforeLeaving(const QString& occasion)
 {
-    return MduAppMsgBox::AskSaveBeforeClosing(QStringLiteral("Search list"), QString());
+    return MduAppMsgBox::AskSaveBeforeClosing(QStringLiteral("Search list"), occasion);
 }
 
 void frmProductSearch::MarkChanged()

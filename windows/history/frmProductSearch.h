@@ -80,7 +80,7 @@ protected:
     bool PutAllFields() override;
     void DeleteRecord() override;
     void RefreshButtonClick() override;
-    int AskSaveAtClose() override;
+    int AskSaveBeforeLeaving(const QString& occasion) override;
     void SetEditButtonsEnabled(bool enabled) override;
     QVector<TriggerSlot> TriggerPlan() const override;
     void RunWindowStep(int k) override;

@@ -716,10 +716,10 @@ void frmGeneralLedger::EnableRowEditing()
     // Lines are typed one after another; in a rule ledger only the rules shown are edited.
     const bool may = m_grdJournal->isEnabled() && row > 0 && filledAbove
                      && !(m_ruleLayout && m_grdJournal->TextMatrix(row, ColTransaction).trimmed().isEmpty());
-    if (may && LoadState() == 2) {
+    // The defaults a line takes as it is entered are no change of the ledger: what the user
+    // types into the line is (the frame's rule for every grid), and a click changes nothing.
+    if (may && LoadState() == 2)
         FillRowDefaults(row);
-        MarkChanged();
-    }
     m_grdJournal->SetEditableRow(may);
 }
 

@@ -53,8 +53,6 @@ void tellUnreadStartDate(const QString& startDate, const QDate& today)
 }
 
 constexpr int kOk = 1;
-constexpr int kYes = 6;
-constexpr int kCancel = 2;
 constexpr int kMealCols = 8;
 constexpr int kItemCols = 7;
 constexpr int kGridRows = 50;
@@ -460,21 +458,9 @@ void frmMealOrganizer::onMealRowColChange()
     g->SetEditableRow(filled);
 }
 
-bool frmMealOrganizer::ConfirmLeaveEdits(const QString& doing)
-{
-    if (!RecordChanged() || cboName()->currentText().isEmpty())
-        return true;
-    const int answer = MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), doing);
-    if (answer == kCancel)
-        return false;
-    if (answer == kYes)
-        return SaveRecordCycle();
-    return true;
-}
-
 void frmMealOrganizer::OrderMealGrid(const QString& order)
 {
-    if (!ConfirmLeaveEdits(QStringLiteral("Sorting")))
+    if (!LeaveRecord(QStringLiteral("Sorting")))
         return;
     FillMealGrid(cboName()->currentText(), order);
     FillMealShoppingItems();
@@ -845,7 +831,7 @@ void frmMealOrganizer::SetCurrentMealList(const QString& sMealList)
     Load();
     Activate();
     RunTriggerIfPending(1);
-    if (cboName()->currentText() != sMealList && !ConfirmLeaveEdits(QStringLiteral("Opening ") + sMealList))
+    if (cboName()->currentText() != sMealList && !LeaveRecord(QStringLiteral("Opening ") + sMealList))
         return;
     m_loadState = 1;
     cboName()->setText(sMealList);
@@ -863,7 +849,7 @@ void frmMealOrganizer::AddRecipeToMeal(const QString& sRecipe, int lRecipeID, co
     RunTriggerIfPending(1);
     RunTriggerIfPending(2);
     if (cboName()->currentText() != sMealList) {
-        if (!ConfirmLeaveEdits(QStringLiteral("Opening ") + sMealList))
+        if (!LeaveRecord(QStringLiteral("Opening ") + sMealList))
             return;
         m_loadState = 1;
         cboName()->setText(sMealList);

@@ -95,9 +95,6 @@ private:
     void onMealRowColChange();
     // The last-purchase balloon of the item under the pointer, shown whatever Shift says.
     void onItemMouseMove(float x);
-    // The question before the shown list's edits are replaced; false when the user cancelled
-    // (or a chosen save failed) and the edits stay.
-    bool ConfirmLeaveEdits(const QString& doing);
     // False, with the first bad row named, when a row to be saved has no date.
     bool CheckMealDates();
     // Walks the item grid to its first row without a product and hands each picked row (marked

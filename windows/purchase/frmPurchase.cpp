@@ -769,13 +769,13 @@ void frmPurchase::resizeEvent(QResizeEvent* event)
     placeButtons();
 }
 
-int frmPurchase::AskSaveAtClose()
+int frmPurchase::AskSaveBeforeLeaving(const QString& occasion)
 {
     const QString caption = cmdSave()->text();
     if (caption == mduConstant::CaptionAdd())
         return MduAppMsgBox::AskAddNewRecord(windowTitle());
     if (caption == mduConstant::CaptionUpdate())
-        return MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), QString());
+        return MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), occasion);
     return MduAppMsgBox::AskConfirm(windowTitle());
 }
 

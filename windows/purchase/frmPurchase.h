@@ -53,8 +53,6 @@ public:
     Q_INVOKABLE void ShowPurchaseHistory(qint32 PurchaseID);
     Q_INVOKABLE void ZibbaAssistance(int iStep);
     Q_INVOKABLE void RunDeferredTask(int k) override;
-    // File > Save: the Save button's question and save whatever its enabling (nothing without a name).
-    Q_INVOKABLE void ClickCmdSave();
     Q_INVOKABLE void RefreshCurrentTab() override;
     // The window's Activate: the frame's (settings read again), then the tab on show refreshed, so
     // that a budget or a setting changed in another window shows here (the budget, the Save gate,
@@ -151,7 +149,7 @@ protected:
     void AfterRecordSelected() override;
     bool FindFirstUnsavedField() override;
     // Closing asks what the Save button would do: add, save the changes, or confirm.
-    int AskSaveAtClose() override;
+    int AskSaveBeforeLeaving(const QString& occasion) override;
     // A typed cell is a change: Save reads Update, so the press that takes the cell saves it
     // and leaves confirming to a later press.
     void GridCellEdited(ctlEditGrid* grid) override;

@@ -19,7 +19,6 @@
 #include "shell/services/mduStatus.h"
 #include "tables/catalogue/clsShop.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -94,22 +93,6 @@ void frmPurchase::SetButtonStates()
     }
     cmdSave()->setText(mduConstant::CaptionConfirm());
     ApplyBudgetControl();
-}
-
-void frmPurchase::ClickCmdSave()
-{
-    if (cboName()->currentText().isEmpty())
-        return;
-    // A line still being typed is left first, as a click on the button leaves it. A Save held
-    // back (nothing changed yet, or Confirm over the budget) takes no focus, so the window takes
-    // it: the cell is written either way, and the change may be what enables Save.
-    if (grdPurchase()->isAncestorOf(QApplication::focusWidget())) {
-        QWidget* to = cmdSave()->isEnabled() ? static_cast<QWidget*>(cmdSave()) : this;
-        to->setFocus(Qt::OtherFocusReason);
-    }
-    // The toolbar's Save is the button's: what the button would not do, it does not do either.
-    if (cmdSave()->isEnabled())
-        PressSave();
 }
 
 void frmPurchase::SaveButtonClick()

@@ -232,12 +232,17 @@ void frmRecipe::onItemRowColChange()
 {
     ctlEditGrid* g = m_grdShoppingItem;
     const int row = g->Row();
-    if (g->TextMatrix(row, ColCategory).isEmpty() && m_previousRow > 0 && m_previousRow != row)
+    // A line left without its category is completed from the catalogue: that is a change when
+    // it writes something; passing over a line is none.
+    if (g->TextMatrix(row, ColCategory).isEmpty() && m_previousRow > 0 && m_previousRow != row) {
+        const QString before = g->RowToStr(m_previousRow, QString());
         FillShoppingItemRow(m_previousRow);
+        if (g->RowToStr(m_previousRow, QString()) != before)
+            RefreshButtonsOnChange();
+    }
     m_previousRow = row;
     // Rows are filled one after the other: a row opens once the one above it is used.
     g->SetEditableRow(row <= 1 || !g->TextMatrix(row - 1, ColNo).isEmpty());
-    RefreshButtonsOnChange();
 }
 
 void frmRecipe::ShowShoppingItemBalloon(int shift, float x)

@@ -554,11 +554,31 @@ void frmShoppingList::loadEntry(int index)
     SetEditButtonsEnabled(false);
 }
 
+bool frmShoppingList::MoveAsksFirst()
+{
+    return frmRecordFrame::MoveAsksFirst() || typedNameOverShownList();
+}
+
+bool frmShoppingList::typedNameOverShownList() const
+{
+    const QString text = cboName()->currentText().trimmed();
+    return m_loadState == 2 && m_shownIndex >= 0 && !text.isEmpty()
+           && text.compare(cboName()->itemText(m_shownIndex).trimmed(), Qt::CaseInsensitive) != 0;
+}
+
 void frmShoppingList::onRecordMoved(int value)
 {
     if (m_inMove)
         return;
     FlagScope scope(m_inMove);
+    // A name typed over the shown list is asked about first, as leaving the name box asks:
+    // Cancel keeps the list, the typed name and the bar where they were.
+    if (value - 1 != m_shownIndex && typedNameOverShownList() && !ConfirmTypedListName()) {
+        const QSignalBlocker block(sclRecordMove());
+        sclRecordMove()->setValue(m_shownIndex + 1);
+        SetRecordCount(cboName()->count());
+        return;
+    }
     if (value - 1 != m_shownIndex || value == 0)
         selectEntry(value - 1);
     {

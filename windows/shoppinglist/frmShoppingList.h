@@ -80,7 +80,10 @@ public:
     bool CheckLinesToSave();
     // Why the list cannot hold the item name of a line a save writes; empty when it can.
     QString RefusalOfLinesToSave();
-    void ConfirmTypedListName();
+    // The typed-name flow of the name box. False when the question it asked was answered Cancel:
+    // the typed name stays, a change that Update stores and closing asks about, and whatever
+    // was leaving the list stays on it.
+    bool ConfirmTypedListName();
     void DeleteCurrentList();
 
     // --- The work table and the grids -------------------------------------------------------
@@ -225,6 +228,8 @@ protected:
     void ClearFields(int iStart) override;
     void SetEditButtonsEnabled(bool enabled) override;
     void NameChanged() override;
+    // A name typed over the shown list is asked about before the record bar leaves the list.
+    bool MoveAsksFirst() override;
     bool CanDeleteRecord() override;
     QVector<TriggerSlot> TriggerPlan() const override;
     void RunWindowStep(int k) override;
@@ -239,6 +244,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A name typed into the name box that is not the shown list's.
+    bool typedNameOverShownList() const;
     void buildListControls();
     void rewireFrame();
     void SetupListGrid(ctlEditGrid* grid, bool full);
@@ -344,6 +351,8 @@ private:
     bool m_inStepOne = false;
     bool m_recovered = false;
     bool m_inSelection = false;
+    // The last question about a typed name was answered Cancel.
+    bool m_typedNameCancelled = false;
     bool m_inMove = false;
     bool m_showAllShoppingItems = false;
     double m_amount = 0;

@@ -173,7 +173,7 @@ bool frmShoppingList::SaveAll()
     return true;
 }
 
-void frmShoppingList::ConfirmTypedListName()
+bool frmShoppingList::ConfirmTypedListName()
 {
     const QString text = cboName()->currentText().trimmed();
     if (text != cboName()->currentText()) {
@@ -181,7 +181,7 @@ void frmShoppingList::ConfirmTypedListName()
         cboName()->setEditText(text);
     }
     if (text.isEmpty())
-        return;
+        return true;
     // A list is found by its name as the database finds it, in any letter case, and listed once.
     const qint32 stored = m_lists->GetIDByName(text);
     int listed = ListedNameIndex(text);
@@ -195,7 +195,7 @@ void frmShoppingList::ConfirmTypedListName()
         }
         if (listed != m_shownIndex || cboName()->ListIndex() != listed)
             selectEntry(listed);
-        return;
+        return true;
     }
     if (stored != -1 && m_loadState != 4) {
         cboName()->AddItem(text);
@@ -203,15 +203,16 @@ void frmShoppingList::ConfirmTypedListName()
         cboName()->setItemData(index, stored);
         SetRecordCount(cboName()->count());
         selectEntry(index);
-        return;
+        return true;
     }
     if (cmdSave()->text() == mduConstant::CaptionAdd())
-        return;
+        return true;
     // The question box takes the focus from the name box, whose leaving comes back here while it
     // is asked; and the first answer to a typed name stands, whichever road brings it back.
     if (TypedNameAsked(text))
-        return;
+        return !m_typedNameCancelled;
     const auto asking = AskingAboutTypedName(text);
+    m_typedNameCancelled = false;
     ShowMessage(104);
     const int position = sclRecordMove()->value();
     int answer;
@@ -239,11 +240,19 @@ void frmShoppingList::ConfirmTypedListName()
             RefreshTotals();
         }
     } else {
+        // Cancel keeps the typed name as a change of the list shown: Update stores the list
+        // under it, and closing asks before it is dropped.
+        m_typedNameCancelled = true;
+        if (m_shownIndex >= 0) {
+            SetListModified(true);
+            SetEditButtonsEnabled(true);
+        }
         cboName()->setSelStart(0);
         cboName()->setSelLength(int(cboName()->currentText().size()));
         cboName()->setFocus();
     }
     SetCaptionName(cboName()->currentText());
+    return answer == kYes || answer == kNo;
 }
 
 void frmShoppingList::DeleteCurrentList()

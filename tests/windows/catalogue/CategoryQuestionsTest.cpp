@@ -113,7 +113,8 @@ TEST_F(CategoryQuestions, TheRecordBarsArrowAsksOncePerMove)
         releaseAt(bar, rightArrow);
         settle();
         EXPECT_EQ(real.shown().size(), 1) << real.lastText().toStdString();
-        EXPECT_EQ(real.shown()[0].text, QStringLiteral("Do you want to Update this record?"));
+        EXPECT_TRUE(real.shown()[0].text.startsWith(QStringLiteral("Will you save ") + shown));
+        EXPECT_TRUE(real.shown()[0].text.endsWith(QStringLiteral(" before opening another record?")));
         EXPECT_EQ(bar->value(), start + c.movedBy);
         EXPECT_EQ(w->lblPercent()->text(), QStringLiteral("%1/%2").arg(start + c.movedBy).arg(listed.size()));
         EXPECT_EQ(w->cboName()->currentText(), listed[start - 1 + c.movedBy]);

@@ -3,6 +3,7 @@
 
 #include "controls/ctlEditGrid.h"
 #include "data/DatabaseGlobals.h"
+#include "controls/TypeCombo.h"
 #include "platform/Clock.h"
 #include "platform/VbValue.h"
 #include "tables/common/clsqryGeneral.h"
@@ -10,8 +11,12 @@
 #include "tests/windows/WindowTest.h"
 #include "windows/bank/frmBankAccount.h"
 #include "windows/budget/frmBudget.h"
+#include "windows/budget/mduBudgetSheet.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -53,6 +58,19 @@ protected:
                            "Amount3, Amount4, Amount5, Amount6, Amount7, Amount8, Amount9, Amount10, Amount11, "
                            "Amount12, LineNumber, Status) VALUES (1, 1, 'Power', 0%1, 1, 'P')")
                 .arg(amounts)));
+        ASSERT_TRUE(gLedgerDatabase->Execute("INSERT INTO Budget (BudgetID, Name, Description, PeriodTypeID, Notes, "
+                                             "Status) VALUES (2, 'Zed', '', 1, '', '')"));
+        // Zed's lines close with their totals, as a budget made in the window does.
+        int line = 0;
+        for (const char* name : {"Rent", "TOTAL EXPENSE", "TOTAL"}) {
+            ++line;
+            ASSERT_TRUE(gLedgerDatabase->Execute(
+                QStringLiteral("INSERT INTO BudgetDetail (BudgetDetailID, BudgetID, Name, GLAccountID, Amount1, "
+                               "LineNumber, Status) VALUES (%1, 2, '%2', 0, 500, %3, '')")
+                    .arg(10 + line)
+                    .arg(QLatin1String(name))
+                    .arg(line)));
+        }
     }
 
     static void showTab(frmRecordFrame* w, int tab)
@@ -64,10 +82,27 @@ protected:
     // The cell clicked and typed into, its editor left open, or Enter pressed after the keys.
     static void typeKeys(ctlEditGrid* grid, int row, int col, const QString& text, bool enter)
     {
+        activate(grid);
         clickCell(grid, row, col);
         QTest::keyClicks(QApplication::focusWidget(), text);
         if (enter)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+    }
+    // The name list opened by its arrow and the entry at `index` clicked, as a user picks a name.
+    static void chooseFromNameList(frmRecordFrame* w, int index)
+    {
+        TypeCombo* box = w->cboName();
+        // The name box takes the focus first, from a cell being typed in as from anywhere.
+        clickAt(box->lineEdit(), box->lineEdit()->rect().center());
+        settle();
+        for (int i = 0; i < 2 && !box->view()->isVisible(); ++i) {
+            clickAt(box, QPoint(box->width() - 6, box->height() / 2));
+            settle();
+        }
+        QAbstractItemView* view = box->view();
+        ASSERT_TRUE(view->isVisible()) << "the name list did not open";
+        clickAt(view->viewport(), view->visualRect(view->model()->index(index, 0)).center());
         settle();
     }
     static void pressClose(frmRecordFrame* w)
@@ -172,6 +207,113 @@ TEST_F(CellBeingTyped, TheBudgetAsksAboutATypedCellAndNotAboutAClick)
                       .toDouble(),
                   80.0);
     }
+}
+
+// A month typed and taken with Enter, then another budget chosen in the name box: the one question
+// of every way of leaving, on the real box answered by a key. Escape keeps the budget and the typed
+// month on screen with the name list on it; Yes stores the month and shows the budget chosen.
+TEST_F(CellBeingTyped, ChoosingAnotherBudgetFromTheNameListAsksAboutTheTypedMonth)
+{
+    struct Case {
+        const char* name;
+        int key;
+        QString shown;
+        double stored;
+    };
+    const Case cases[] = {
+        {"Escape", Qt::Key_Escape, "Home", 80},
+        {"Y", Qt::Key_Y, "Zed", 95},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* w = openByCommand<frmBudget>(1, 10, 3);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->cboName()->currentText(), QStringLiteral("Home"));
+        showTab(w, 1);
+        ctlEditGrid* grid = w->grdBudget();
+        typeKeys(grid, 1, mduBudgetSheet::FirstPeriodCol, QStringLiteral("95"), true);
+        RealMessageBoxes real;
+        real.press(c.key);
+        // The name box stands on the Details tab.
+        showTab(w, 0);
+        chooseFromNameList(w, 1);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        ASSERT_EQ(real.shown().size(), 1);
+        EXPECT_TRUE(real.shown()[0].text.startsWith(QStringLiteral("Will you save Home")));
+        EXPECT_TRUE(real.shown()[0].text.endsWith(QStringLiteral(" before opening another record?")));
+        EXPECT_EQ(w->cboName()->currentText(), c.shown);
+        EXPECT_EQ(w->lblPercent()->text(), c.shown == QStringLiteral("Home") ? QStringLiteral("1/2") : QStringLiteral("2/2"));
+        EXPECT_EQ(valueOf(gLedgerDatabase, "SELECT Amount1 AS V FROM BudgetDetail WHERE BudgetID=1 AND Name='Power'")
+                      .toDouble(),
+                  c.stored);
+        if (c.shown == QStringLiteral("Home")) {
+            EXPECT_TRUE(w->RecordChanged());
+            EXPECT_EQ(vb::CDbl(grid->TextMatrix(1, mduBudgetSheet::FirstPeriodCol)), 95.0);
+            w->setRecordChanged(false);
+        }
+        w->parentWidget()->close();
+        settle();
+    }
+}
+
+// A new line's estimate typed and Close with its editor open, Yes: the line is recalculated as
+// leaving the cell recalculates it before the question, so the months shown are the months stored.
+TEST_F(CellBeingTyped, ClosingTheBudgetOnANewLinesEstimateStoresTheLineAsShown)
+{
+    auto* w = openByCommand<frmBudget>(1, 10, 3);
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdBudget();
+    ASSERT_EQ(grid->TextMatrix(2, mduBudgetSheet::ColItem), QString());
+    clickCell(grid, 2, mduBudgetSheet::ColItem);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Entertainment"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("80"));
+    settle();
+    ASSERT_TRUE(grid->isEditing());
+    boxes.answer(kYes);
+    QPointer<frmBudget> alive(w);
+    pressClose(w);
+    ASSERT_EQ(questions().size(), 1) << questions().join(" / ").toStdString();
+    EXPECT_FALSE(alive);
+    for (const char* month : {"Amount1", "Amount6", "Amount12"})
+        EXPECT_EQ(valueOf(gLedgerDatabase, QStringLiteral("SELECT %1 AS V FROM BudgetDetail WHERE BudgetID=1 AND "
+                                                          "Name='Entertainment'")
+                                               .arg(QLatin1String(month)))
+                      .toDouble(),
+                  80.0)
+            << month;
+}
+
+// The rows below TOTAL are read-only: a click there opens no editor, and keys change nothing.
+TEST_F(CellBeingTyped, TheBudgetRowsBelowTotalOpenNoEditor)
+{
+    auto* w = openByCommand<frmBudget>(1, 10, 3);
+    ASSERT_NE(w, nullptr);
+    chooseFromNameList(w, 1);
+    ASSERT_EQ(w->cboName()->currentText(), QStringLiteral("Zed"));
+    showTab(w, 1);
+    ctlEditGrid* grid = w->grdBudget();
+    int total = -1;
+    for (int r = 1; r < grid->Rows() && total < 0; ++r)
+        if (grid->TextMatrix(r, mduBudgetSheet::ColItem) == QStringLiteral("TOTAL"))
+            total = r;
+    ASSERT_GT(total, 0);
+    ASSERT_LT(total + 2, grid->Rows());
+    for (int row : {total + 1, total + 2}) {
+        for (int col : {mduBudgetSheet::ColItem, mduBudgetSheet::ColEstimate, mduBudgetSheet::FirstPeriodCol}) {
+            SCOPED_TRACE(QStringLiteral("row %1, column %2").arg(row).arg(col).toStdString());
+            clickCell(grid, row, col);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+            settle();
+            EXPECT_FALSE(grid->isEditing());
+            EXPECT_FALSE(w->RecordChanged());
+        }
+    }
+    QPointer<frmBudget> alive(w);
+    pressClose(w);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << questions().join(" / ").toStdString();
+    EXPECT_FALSE(alive);
 }
 
 } // namespace

@@ -204,14 +204,15 @@ TEST_F(FrameRecords, CancelWhenScrollingAwayKeepsTheRecordAndItsEdits)
     boxes.answer(kCancel);
     w->sclRecordMove()->setValue(2);
     ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown()[0].text, QString("Do you want to Update this record?"));
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QString("Will you save Apples")));
+    EXPECT_TRUE(boxes.shown()[0].text.endsWith(QString(" before opening another record?")));
     EXPECT_EQ(w->cboName()->currentText(), QString("Apples"));
     EXPECT_EQ(w->sclRecordMove()->value(), 1);
     EXPECT_EQ(w->txtDescription->text(), QString("Sour apples"));
     EXPECT_TRUE(w->RecordChanged());
 
-    // OK saves the record still shown, then moves on.
-    boxes.answer(kOk);
+    // Yes saves the record still shown, then moves on.
+    boxes.answer(kYes);
     w->sclRecordMove()->setValue(2);
     EXPECT_EQ(productValue("Apples", "Description").toString(), QString("Sour apples"));
     EXPECT_EQ(w->cboName()->currentText(), QString("Bananas"));

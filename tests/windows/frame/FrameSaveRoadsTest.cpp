@@ -55,7 +55,7 @@ TEST_F(FrameSaveRoads, EverySaveRoadRunsTheWindowsChecks)
     };
     const Road roads[] = {
         {"the Save button", {}, [](frmTestRecord* w) { QTest::mouseClick(w->cmdSave(), Qt::LeftButton); }},
-        {"scrolling away, OK", {kOk}, [](frmTestRecord* w) { w->sclRecordMove()->setValue(2); }},
+        {"scrolling away, Yes", {kYes}, [](frmTestRecord* w) { w->sclRecordMove()->setValue(2); }},
         {"Refresh, Yes", {kYes}, [](frmTestRecord* w) { QTest::mouseClick(w->cmdRefresh(), Qt::LeftButton); }},
         {"closing, Yes", {kYes}, [](frmTestRecord* w) { closeWindow(w); }},
     };

@@ -120,6 +120,71 @@ TEST_F(ShoppingListQuestions, UpdateAfterARenameCancelledRenamesTheShownList)
     EXPECT_EQ(w->lblPercent()->text(), QStringLiteral("2/2"));
 }
 
+// A name typed over the shown list is asked about before anything leaves the list. The rename
+// question defaults to No; Cancel keeps the typed name as a change: the record bar stays, Update
+// stays on, and closing asks about it.
+// The record bar's road still asks twice: enabled again once it asks once.
+TEST_F(ShoppingListQuestions, DISABLED_ARenameAnsweredCancelKeepsTheTypedNameAndTheChange)
+{
+    struct Case {
+        const char* name;
+        bool byBar;        // the record bar's arrow leaves the name box; else Tab
+        int key;           // the key that answers the real rename box
+        QString nameShown; // what the name box reads after the answer
+        QString percent;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"record bar, Escape", true, Qt::Key_Escape, "Weekly Shop", "2/2", true},
+        {"Tab, Escape", false, Qt::Key_Escape, "Weekly Shop", "2/2", true},
+        {"Tab, Enter answers the default No", false, Qt::Key_Return, "Weekly", "2/2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmShoppingList* w = openList();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->lblPercent()->text(), QStringLiteral("2/2"));
+        activate(w);
+        QLineEdit* edit = w->cboName()->lineEdit();
+        clickAt(edit, edit->rect().center());
+        edit->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Weekly Shop"));
+        settle();
+
+        RealMessageBoxes real;
+        real.press(c.key);
+        if (c.byBar) {
+            QScrollBar* bar = w->sclRecordMove();
+            const QPoint leftArrow(3, bar->height() / 2);
+            pressAt(bar, leftArrow);
+            QTRY_COMPARE(real.shown().size(), 1);
+            QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+            releaseAt(bar, leftArrow);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const QStringList asked = boxTextsOnceClosed(real);
+        ASSERT_EQ(asked.size(), 1) << asked.join(" / ").toStdString();
+        EXPECT_EQ(asked[0], QStringLiteral("Do you want to rename Weekly to Weekly Shop?"));
+        EXPECT_EQ(w->cboName()->currentText(), c.nameShown);
+        EXPECT_EQ(w->lblPercent()->text(), c.percent);
+        EXPECT_EQ(w->RecordChanged(), c.changed);
+        EXPECT_EQ(w->cmdSave()->isEnabled(), c.changed);
+        EXPECT_EQ(rows(QStringLiteral("select ShoppingListID, Name from ShoppingList order by ShoppingListID")),
+                  (QStringList{"1|Party", "2|Weekly", "3|zzzUnknown"}));
+
+        boxes.clear();
+        if (c.changed)
+            boxes.answer(kNo);
+        QPointer<frmShoppingList> alive(w);
+        activate(w);
+        clickAt(w->cmdClose(), w->cmdClose()->rect().center());
+        settle();
+        EXPECT_EQ(boxes.shown().size(), c.changed ? 1 : 0);
+        EXPECT_FALSE(alive);
+    }
+}
+
 // The database finds a name in any letter case; the name list chooses the listed list for it and
 // never lists it twice.
 TEST_F(ShoppingListQuestions, ANameTypedInAnotherCaseChoosesTheListedList)

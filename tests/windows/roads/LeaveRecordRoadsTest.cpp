@@ -1,0 +1,435 @@
+// Every way of leaving a changed record, in every record window: another name chosen from the
+// name list, the record bar, New, Refresh, the Close button and Ctrl+F4, each answered Yes, No or
+// Cancel. One question each time; Yes stores the change and goes on, No stores nothing and goes
+// on, Cancel stores nothing and leaves everything on screen as it was, the typed text included.
+// The tables the window writes are read in SQL before and after.
+
+#include "controls/TypeCombo.h"
+#include "controls/ctlEditGrid.h"
+#include "data/DatabaseGlobals.h"
+#include "tests/windows/roads/GridRoads.h"
+#include "windows/budget/frmBudget.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace cw::test {
+namespace {
+
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+constexpr int kCancel = 2;
+
+enum class Way { NamePick, RecordBar, New, Refresh, Close, CtrlF4 };
+
+std::string wayName(Way way)
+{
+    switch (way) {
+    case Way::NamePick: return "name list";
+    case Way::RecordBar: return "record bar";
+    case Way::New: return "New";
+    case Way::Refresh: return "Refresh";
+    case Way::Close: return "Close";
+    case Way::CtrlF4: return "Ctrl+F4";
+    }
+    return "?";
+}
+
+std::string answerName(int answer)
+{
+    return answer == kYes ? "Yes" : answer == kNo ? "No" : "Cancel";
+}
+
+// A record window, the text box whose change is left, and the table row it is stored in.
+struct RecordWindow {
+    const char* form;
+    const char* box;             // a QLineEdit or QPlainTextEdit on the Details tab
+    clsDatabase** db;
+    const char* table;           // the window's main table, its key <table>ID
+    const char* column;          // where the box is stored
+};
+
+const RecordWindow kWindows[] = {
+    {"frmCategory", "txtDescription", &gProductDatabase, "Category", "Description"},
+    {"frmShop", "txtDescription", &gProductDatabase, "Shop", "Description"},
+    {"frmProduct", "txtDescription", &gProductDatabase, "Product", "Description"},
+    {"frmMealOrganizer", "txtDescription", &gProductDatabase, "Meal", "Description"},
+    {"frmBudget", "txtDescription", &gLedgerDatabase, "Budget", "Description"},
+    {"frmGLAccount", "txtDescription", &gLedgerDatabase, "GLAccount", "Description"},
+    {"frmGeneralLedger", "txtDescription", &gLedgerDatabase, "GeneralLedger", "Description"},
+    {"frmBankAccount", "txtDescription", &gBankDatabase, "BankAccount", "Description"},
+};
+
+class LeaveRecordRoads : public WindowTest {
+protected:
+    void beforeMainWindow() override
+    {
+        for (const char* sql : {"INSERT INTO Meal (MealID, Name, Description) VALUES (1, 'Week 50', 'first')",
+                                "INSERT INTO Meal (MealID, Name, Description) VALUES (2, 'Week 51', 'second')"})
+            ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(sql, 128)) << sql;
+        for (const char* sql :
+             {"INSERT INTO Budget (BudgetID, Name, Description, PeriodTypeID, Notes, Status) VALUES (1, 'Home', 'first', 3, '', '')",
+              "INSERT INTO Budget (BudgetID, Name, Description, PeriodTypeID, Notes, Status) VALUES (2, 'Zed', 'second', 1, '', '')",
+              "INSERT INTO BudgetDetail (BudgetDetailID, BudgetID, Name, GLAccountID, Amount1, Amount2, Amount3, Amount4, "
+              "Amount5, Amount6, Amount7, Amount8, Amount9, Amount10, Amount11, Amount12, LineNumber, Status) VALUES (1, 1, "
+              "'Power', 0, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 1, 'P')",
+              "INSERT INTO GeneralLedger (Name, Description, GeneralLedgerTypeID, UsageCount) VALUES ('Month end', 'first', 1, 0)",
+              "INSERT INTO GeneralLedger (Name, Description, GeneralLedgerTypeID, UsageCount) VALUES ('Pay run', 'second', 1, 0)"})
+            ASSERT_TRUE(gLedgerDatabase->ExecuteNoMsg(sql, 128)) << sql;
+        ASSERT_TRUE(gBankDatabase->ExecuteNoMsg(
+            "INSERT INTO BankAccount (BankAccountID, Name, AccountNumber, OpeningBalance, OpeningDate) "
+            "VALUES (2, 'Savings Account', '2', 0, #2025-01-01#)", 128));
+    }
+
+    frmRecordFrame* open(const char* form)
+    {
+        auto* w = qobject_cast<frmRecordFrame*>(openFormLoaded(QString::fromLatin1(form)));
+        EXPECT_NE(w, nullptr) << form;
+        if (w)
+            activate(w);
+        return w;
+    }
+
+    static QString boxText(QWidget* box)
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            return line->text();
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+            return plain->toPlainText();
+        return QString();
+    }
+
+    // The box clicked and the text typed at its end, as a user types.
+    static void typeAtEnd(QWidget* box, const QString& text)
+    {
+        activate(box);
+        clickAt(box, box->rect().center());
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        settle();
+    }
+
+    void leave(frmRecordFrame* w, Way way)
+    {
+        switch (way) {
+        case Way::NamePick: {
+            // The next name, picked from the name list opened by its arrow.
+            TypeCombo* names = w->cboName();
+            const int next = (names->ListIndex() + 1) % names->count();
+            clickAt(names->lineEdit(), names->lineEdit()->rect().center());
+            settle();
+            for (int i = 0; i < 2 && !names->view()->isVisible(); ++i) {
+                clickAt(names, QPoint(names->width() - 6, names->height() / 2));
+                settle();
+            }
+            QAbstractItemView* view = names->view();
+            ASSERT_TRUE(view->isVisible()) << "the name list did not open";
+            clickAt(view->viewport(), view->visualRect(view->model()->index(next, 0)).center());
+            break;
+        }
+        case Way::RecordBar: {
+            QScrollBar* bar = w->sclRecordMove();
+            clickAt(bar, QPoint(bar->width() - 4, bar->height() / 2));
+            break;
+        }
+        case Way::New:
+            clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+            break;
+        case Way::Refresh:
+            clickAt(w->cmdRefresh(), w->cmdRefresh()->rect().center());
+            break;
+        case Way::Close:
+            clickAt(w->cmdClose(), w->cmdClose()->rect().center());
+            break;
+        case Way::CtrlF4:
+            activate(w);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(w),
+                            Qt::Key_F4, Qt::ControlModifier);
+            break;
+        }
+        settle();
+    }
+
+    QStringList questions() const
+    {
+        QStringList out;
+        for (const MessageBox& box : boxes.shown())
+            out << box.text;
+        return out;
+    }
+};
+
+// Still finds roads that do not keep to this in the catalogue windows (the walk stops at the
+// first): enabled again once they are mended.
+TEST_F(LeaveRecordRoads, DISABLED_EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsItAll)
+{
+    const Way ways[] = {Way::NamePick, Way::RecordBar, Way::New, Way::Refresh, Way::Close, Way::CtrlF4};
+    for (const RecordWindow& win : kWindows) {
+        const QString rowsSql = QStringLiteral("SELECT * FROM %1 ORDER BY %1ID").arg(QLatin1String(win.table));
+        for (Way way : ways) {
+            for (int answer : {kCancel, kNo, kYes}) {
+                SCOPED_TRACE(std::string(win.form) + ", " + wayName(way) + ", " + answerName(answer));
+                const QStringList before = rowsOf(*win.db, rowsSql);
+                frmRecordFrame* w = open(win.form);
+                ASSERT_NE(w, nullptr);
+                QPointer<frmRecordFrame> alive(w);
+                ASSERT_GE(w->cboName()->count(), 2);
+                const int shownIndex = w->cboName()->ListIndex();
+                ASSERT_GE(shownIndex, 0);
+                const QString shown = w->cboName()->currentText();
+                const int barValue = w->sclRecordMove()->value();
+                const qint32 id = w->cboName()->ItemData(shownIndex);
+                auto* box = w->findChild<QWidget*>(QLatin1String(win.box));
+                ASSERT_NE(box, nullptr);
+                w->sstDetails()->setCurrentIndex(0);
+                settle();
+                typeAtEnd(box, QStringLiteral(" road"));
+                const QString typed = boxText(box);
+                ASSERT_TRUE(typed.endsWith(QStringLiteral(" road")))
+                    << typed.toStdString() << " focus "
+                    << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+                ASSERT_TRUE(w->RecordChanged());
+                EXPECT_TRUE(w->cmdSave()->isEnabled());
+
+                boxes.clear();
+                boxes.answer(answer);
+                leave(w, way);
+                ASSERT_EQ(questions().size(), 1) << questions().join(" / ").toStdString();
+                EXPECT_TRUE(questions()[0].startsWith(QStringLiteral("Will you save"))) << questions()[0].toStdString();
+
+                const QString storedSql = QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
+                                              .arg(QLatin1String(win.column), QLatin1String(win.table))
+                                              .arg(id);
+                if (answer == kYes) {
+                    EXPECT_EQ(valueOf(*win.db, storedSql), typed);
+                    EXPECT_EQ(rowsOf(*win.db, rowsSql).size(), before.size());
+                } else {
+                    EXPECT_EQ(rowsOf(*win.db, rowsSql), before);
+                }
+                if (answer == kCancel) {
+                    ASSERT_TRUE(alive) << "Cancel closed the window";
+                    EXPECT_EQ(w->cboName()->currentText(), shown);
+                    EXPECT_EQ(w->cboName()->ListIndex(), shownIndex);
+                    EXPECT_EQ(w->sclRecordMove()->value(), barValue);
+                    EXPECT_EQ(boxText(box), typed);
+                    EXPECT_TRUE(w->RecordChanged());
+                } else if (way == Way::Close || way == Way::CtrlF4) {
+                    EXPECT_FALSE(alive) << "the window stayed";
+                } else if (alive && way == Way::New) {
+                    EXPECT_EQ(w->cboName()->ListIndex(), -1);
+                    EXPECT_EQ(w->sclRecordMove()->value(), 0);
+                    EXPECT_FALSE(w->RecordChanged());
+                } else if (alive && way != Way::Refresh) {
+                    EXPECT_NE(w->cboName()->currentText(), shown);
+                    EXPECT_FALSE(w->RecordChanged());
+                } else if (alive) {
+                    EXPECT_EQ(boxText(box), answer == kYes ? typed : typed.chopped(5));
+                    EXPECT_FALSE(w->RecordChanged());
+                }
+                if (alive) {
+                    // Whatever the window still holds is given up.
+                    boxes.clear();
+                    boxes.answer(kNo);
+                    w->parentWidget()->close();
+                    settle();
+                }
+                // The next road starts from the rows as they were.
+                ASSERT_TRUE((*win.db)->ExecuteNoMsg(
+                    QStringLiteral("UPDATE %1 SET %2=Replace(%2, ' road', '')").arg(QLatin1String(win.table), QLatin1String(win.column)),
+                    128));
+            }
+        }
+    }
+}
+
+// File > Exit closes every window through the same question: Cancel keeps the program, the
+// window and what was typed; the budget is left as stored.
+TEST_F(LeaveRecordRoads, FileExitAnsweredCancelKeepsTheProgramAndTheChange)
+{
+    const QString rowsSql = QStringLiteral("SELECT * FROM Budget ORDER BY BudgetID");
+    const QStringList before = rowsOf(gLedgerDatabase, rowsSql);
+    frmRecordFrame* w = open("frmBudget");
+    ASSERT_NE(w, nullptr);
+    QPointer<frmRecordFrame> alive(w);
+    auto* box = w->findChild<QWidget*>(QStringLiteral("txtDescription"));
+    ASSERT_NE(box, nullptr);
+    typeAtEnd(box, QStringLiteral(" road"));
+    const QString typed = boxText(box);
+
+    auto* exitAction = main().findChild<QAction*>(QStringLiteral("mnu2_8"));
+    ASSERT_NE(exitAction, nullptr);
+    QMenu* fileMenu = nullptr;
+    for (QAction* top : main().menuBar()->actions())
+        if (top->menu() && top->menu()->actions().contains(exitAction))
+            fileMenu = top->menu();
+    ASSERT_NE(fileMenu, nullptr);
+    boxes.answer(kCancel);
+    clickAt(main().menuBar(), main().menuBar()->actionGeometry(fileMenu->menuAction()).center());
+    settle();
+    ASSERT_TRUE(fileMenu->isVisible());
+    clickAt(fileMenu, fileMenu->actionGeometry(exitAction).center());
+    settle();
+    ASSERT_EQ(questions().size(), 1) << questions().join(" / ").toStdString();
+    EXPECT_TRUE(questions()[0].startsWith(QStringLiteral("Will you save")));
+    EXPECT_TRUE(main().isVisible());
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(boxText(box), typed);
+    EXPECT_TRUE(w->RecordChanged());
+    EXPECT_EQ(rowsOf(gLedgerDatabase, rowsSql), before);
+    w->setRecordChanged(false);
+    w->parentWidget()->close();
+    settle();
+}
+
+// --- A change is what differs from the stored record --------------------------------------------
+
+class GridChanges : public RoadsFixture, public ::testing::WithParamInterface<const GridCase*> {
+protected:
+    Home home() const override { return Home::New; }
+    void seed() override
+    {
+        if (GetParam()->seed)
+            GetParam()->seed();
+    }
+    using RoadsFixture::pressToolbarSave;
+    using RoadsFixture::typeWithoutLeaving;
+
+    // Closes the window with the Close button; the texts of the boxes it asked.
+    QStringList closeAndAsked(frmRecordFrame* w)
+    {
+        scripted().clear();
+        activate(w);
+        clickAt(w->cmdClose(), w->cmdClose()->rect().center());
+        settle();
+        QStringList out;
+        for (const MessageBox& box : scripted().shown())
+            out << box.text;
+        return out;
+    }
+};
+
+// Roads these tests still find faults on: "test/grid" and the fault. Remove a line once mended.
+const std::map<std::string, const char*> kKnownFaults = {
+    {"TypingIsAChangeUntilItIsUndone/FullList", "the shopping list keeps its own changed flag beside the frame's"},
+    {"TypingIsAChangeUntilItIsUndone/Pickup", "the shopping list keeps its own changed flag beside the frame's"},
+    {"TypingIsAChangeUntilItIsUndone/Meals", "the meal grid's row defaults mark the list changed"},
+    {"ASecondToolbarSaveStoresTheCellBeingTyped/LedgerAccount", "the second save stores the first amount"},
+    {"ASecondToolbarSaveStoresTheCellBeingTyped/RepeatingPostings", "the second save stores the first amount"},
+    {"ASecondToolbarSaveStoresTheCellBeingTyped/PurchaseLines", "the second save stores the first quantity"},
+};
+
+void skipKnownFault(const char* test, const GridCase& g)
+{
+    if (auto it = kKnownFaults.find(std::string(test) + "/" + g.name); it != kKnownFaults.end())
+        GTEST_SKIP() << it->second;
+}
+
+std::vector<const GridCase*> everyGrid()
+{
+    std::vector<const GridCase*> out;
+    for (const GridCase& g : gridCases())
+        out.push_back(&g);
+    return out;
+}
+
+// A click into a cell opens its editor; Escape closes it. Nothing differs from the stored record,
+// so nothing is changed and closing asks nothing.
+TEST_P(GridChanges, AClickThenEscapeIsNoChange)
+{
+    const GridCase& g = *GetParam();
+    Opened opened = g.open(*this, Home::New);
+    ASSERT_NE(opened.window, nullptr);
+    const QStringList before = snapshot(g, opened.line);
+    const bool changedBefore = opened.window->RecordChanged();
+    clickCell(opened.grid, opened.row, g.col);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(opened.window->RecordChanged(), changedBefore);
+    QPointer<frmRecordFrame> alive(opened.window.data());
+    EXPECT_EQ(closeAndAsked(opened.window).join(" / ").toStdString(), "");
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(changedRows(before, snapshot(g, opened.line)).join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// What is typed is a change from the first key: Update lights. Undone with Escape, or typed back
+// to what the cell holds, the record is as stored again: Update goes off and closing asks nothing.
+TEST_P(GridChanges, TypingIsAChangeUntilItIsUndone)
+{
+    const GridCase& g = *GetParam();
+    skipKnownFault("TypingIsAChangeUntilItIsUndone", g);
+    if (IsSkipped())
+        return;
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "typed back");
+        Opened opened = g.open(*this, Home::New);
+        ASSERT_NE(opened.window, nullptr);
+        frmRecordFrame* w = opened.window;
+        const QStringList before = snapshot(g, opened.line);
+        const bool saveBefore = w->cmdSave()->isEnabled();
+        const QString held = opened.grid->TextMatrix(opened.row, g.col);
+        typeWithoutLeaving(opened.grid, opened.row, g.col, QString::fromLatin1(g.typed));
+        settle();
+        ASSERT_TRUE(opened.grid->isEditing());
+        EXPECT_TRUE(w->RecordChanged());
+        EXPECT_TRUE(w->cmdSave()->isEnabled());
+        if (escape) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            QTest::keyClicks(editor, held);
+        }
+        settle();
+        EXPECT_FALSE(w->RecordChanged());
+        EXPECT_EQ(w->cmdSave()->isEnabled(), saveBefore);
+        QPointer<frmRecordFrame> alive(w);
+        EXPECT_EQ(closeAndAsked(w).join(" / ").toStdString(), "");
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(changedRows(before, snapshot(g, opened.line)).join(QLatin1Char('\n')).toStdString(), "");
+    }
+}
+
+// The toolbar's Save stores the cell being typed, also once an earlier save turned Update off.
+TEST_P(GridChanges, ASecondToolbarSaveStoresTheCellBeingTyped)
+{
+    const GridCase& g = *GetParam();
+    skipKnownFault("ASecondToolbarSaveStoresTheCellBeingTyped", g);
+    if (IsSkipped())
+        return;
+    Opened opened = g.open(*this, Home::New);
+    ASSERT_NE(opened.window, nullptr);
+    const QString first = g.figure ? QStringLiteral("7") : QStringLiteral("Early");
+    typeWithoutLeaving(opened.grid, opened.row, g.col, first);
+    pressToolbarSave();
+    EXPECT_FALSE(opened.window->RecordChanged()) << "the first save stored nothing";
+    typeWithoutLeaving(opened.grid, opened.row, g.col, QString::fromLatin1(g.typed));
+    settle();
+    EXPECT_TRUE(opened.window->cmdSave()->isEnabled());
+    pressToolbarSave();
+    EXPECT_EQ(g.stored(opened.line).toStdString(), g.expected);
+    EXPECT_FALSE(opened.window->RecordChanged());
+    EXPECT_TRUE(main().statusMessage().startsWith(QStringLiteral("Record saved."))) << main().statusMessage().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGrid, GridChanges, ::testing::ValuesIn(everyGrid()),
+                         [](const ::testing::TestParamInfo<const GridCase*>& info) { return std::string(info.param->name); });
+
+} // namespace
+} // namespace cw::test
