@@ -528,7 +528,8 @@ TEST_F(RecipeBooks, APackageIsAddedToTheHouseholdOfTheCartwiseThatMadeIt)
     });
 
     EXPECT_EQ(QDir(startedIn).absolutePath(), QDir(gRecipePackageFolder + "Picnic Book").absolutePath());
-    EXPECT_EQ(boxes.lastText(), QStringLiteral("The recipe book has been added to the current Cartwise"));
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("The recipe book has been added to the current Cartwise\n\nHousehold folder: ")
+                                    + QDir::toNativeSeparators(home));
     EXPECT_TRUE(QFile::exists(gRecipesFolder + "Picnic Book/Picnic Book.dat")) << boxes.lastText().toStdString();
     EXPECT_TRUE(cartwise.Held());
 }
