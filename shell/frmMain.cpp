@@ -69,6 +69,33 @@ const QList<QPair<int, int>> kCommands = {
     {9, 1}, {9, 2}, {9, 5},                              // Help: Contents, Index, About
 };
 
+// Ctrl+F4 closes the child window in front, asking as its Close does. A maximised window's own
+// system menu takes the key already, before any key press is sent; the others had no such key,
+// so the press is caught on its way to whichever control of theirs has the focus.
+class CloseChildKey final : public QObject {
+public:
+    explicit CloseChildKey(QMdiArea* area) : QObject(area), m_area(area) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F4 || key->modifiers() != Qt::ControlModifier)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QMdiSubWindow* sub = m_area->activeSubWindow();
+        if (!widget || !sub || (widget != sub && !sub->isAncestorOf(widget)))
+            return false;
+        sub->close();
+        return true;
+    }
+
+private:
+    QMdiArea* m_area;
+};
+
 // Commands of the shell that the MenuItem rows of an older household do not list; they take
 // their place after the listed items of their menu.
 struct ShellItem { int group; int index; const char* name; };
@@ -214,6 +241,7 @@ frmMain::frmMain(QWidget* parent)
     // leaves it as it is. The state goes from window to window in subWindowActivated instead.
     m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmMain::subWindowActivated);
+    new CloseChildKey(m_mdi);
 
     m_picMain = new QLabel(m_mdi->viewport());
     m_picMain->setObjectName(QStringLiteral("picMain"));
@@ -792,7 +820,10 @@ QSize lowerBound(const QMdiSubWindow* sub)
 void frmMain::cascadeChildren()
 {
     // The area's own cascade gives each window its size hint, which a window placed by hand has
-    // not: every window became a title strip about 110 pixels wide.
+    // not: every window became a title strip about 110 pixels wide. Here each window keeps the
+    // size it opened at while the area has room for it at its step; where it has not, the window
+    // shrinks so that its title bar, its buttons and its close box stay on the screen. The steps
+    // start again at the top left before they would push a window's title bar off the area.
     QMdiSubWindow* front = m_mdi->activeSubWindow();
     const QList<QMdiSubWindow*> subs = arrangedSubWindows();
     const QRect area = m_mdi->viewport()->rect();
@@ -803,13 +834,13 @@ void frmMain::cascadeChildren()
         step = qMax(step, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
     }
     step = qMax(step, 20);
+    const int steps = qMax(1, qMin(area.width(), area.height()) / (2 * step));
     int k = 0;
     for (QMdiSubWindow* sub : subs) {
-        QSize size = sub->size().expandedTo(lowerBound(sub));
-        // A window left larger than the area shrinks to what the steps leave, but never below
-        // its lower bound.
-        size = size.boundedTo(QSize(area.width() - k * step, area.height() - k * step)).expandedTo(lowerBound(sub));
-        sub->setGeometry(QRect(QPoint(k * step, k * step), size));
+        const int offset = (k % steps) * step;
+        const QSize size =
+            sub->size().expandedTo(lowerBound(sub)).boundedTo(QSize(area.width() - offset, area.height() - offset));
+        sub->setGeometry(QRect(QPoint(offset, offset), size));
         sub->raise();
         ++k;
     }
@@ -819,9 +850,10 @@ void frmMain::cascadeChildren()
 
 void frmMain::tileChildren()
 {
-    // The area's own tile cut windows below the size their controls were placed for: boxes went
-    // under their labels and buttons off the edge. A cell here is never smaller than the largest
-    // lower bound, and the area scrolls to the cells past its edge.
+    // Every window gets a cell of the area, side by side, so that all of them are seen at once
+    // and any can be brought forward by a click; a window smaller than the size its controls were
+    // placed for shows part of them until it is brought to the front or maximised. The columns
+    // follow the area's shape: a wide area takes more columns than rows.
     QMdiSubWindow* front = m_mdi->activeSubWindow();
     QList<QMdiSubWindow*> subs = arrangedSubWindows();
     if (subs.isEmpty())
@@ -830,14 +862,11 @@ void frmMain::tileChildren()
         if (sub->isMaximized())
             sub->showNormal();
     const QRect area = m_mdi->viewport()->rect();
-    QSize bound(1, 1);
-    for (QMdiSubWindow* sub : subs)
-        bound = bound.expandedTo(lowerBound(sub));
     const int n = int(subs.size());
-    int columns = int(std::ceil(std::sqrt(double(n))));
-    columns = qBound(1, qMin(columns, area.width() / bound.width()), n);
+    const double shape = double(qMax(1, area.width())) / double(qMax(1, area.height()));
+    const int columns = qBound(1, int(std::ceil(std::sqrt(n * shape))), n);
     const int rows = (n + columns - 1) / columns;
-    const QSize cell(qMax(area.width() / columns, bound.width()), qMax(area.height() / rows, bound.height()));
+    const QSize cell(qMax(1, area.width() / columns), qMax(1, area.height() / rows));
     for (int i = 0; i < n; ++i)
         subs[i]->setGeometry(QRect(QPoint((i % columns) * cell.width(), (i / columns) * cell.height()), cell));
     if (front && subs.contains(front))

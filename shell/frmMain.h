@@ -140,8 +140,8 @@ private:
     void showActiveWindowInCaption();
     // The window in front, its state or its caption changed: the title is made again.
     void frontWindowChanged();
-    // Window > Cascade and Tile. Each window keeps at least the size it opened at, its lower
-    // bound, below which its controls run into each other; the area scrolls to what lies past it.
+    // Window > Cascade and Tile. Both leave every window whole on the screen. Cascade keeps each
+    // window at the size it opened at where the area has room for it; Tile gives each a cell.
     void cascadeChildren();
     void tileChildren();
     QList<QMdiSubWindow*> arrangedSubWindows() const;

@@ -103,6 +103,22 @@ bool storeLines(clsDatabase& product, qint32 purchaseID)
            && detail.InsertLinesFrom(QStringLiteral("PurchaseBuffer"), QStringLiteral("LineStatus is null or LineStatus<>'P'"));
 }
 
+// The header's total and count are those of the purchase's stored lines. A purchase made from a
+// list (or a list merged into one) is stored before the purchase window shows it, and the window's
+// labels then still held the purchase shown before.
+bool storeTotalsOfLines(clsDatabase& product, qint32 purchaseID)
+{
+    auto rs = product.OpenRecordSetOrThrow(
+        QStringLiteral("select Sum(Qty * NormalPrice), Count(*) from PurchaseDetail where PurchaseID=%1").arg(purchaseID));
+    const double total = rs->IsEOF() || rs->Field(0).isNull() ? 0.0 : vb::CDbl(rs->Field(0));
+    const qint32 items = rs->IsEOF() ? 0 : vb::CLng(rs->Field(1));
+    clsPurchase purchase;
+    purchase.SetDatabase(&product);
+    purchase.OpenRecordSet(purchase.TableName(), 1);
+    return purchase.StartUpdate(purchaseID) && purchase.PutTotalAmount(toCents(total))
+           && purchase.PutTotalItem(static_cast<qint16>(items)) && purchase.Update();
+}
+
 bool postToBank(clsDatabase& accounts, qint32 purchaseID, const Header& h, const QDate& today)
 {
     clsBankAccountTransaction bank;
@@ -376,7 +392,7 @@ qint32 StorePurchaseFromList(clsDatabase& product, const ListPurchase& request)
             "from qryShoppingListBufferShoppingItem where LineStatus is null or LineStatus <> 'S') as ListLines").arg(id);
         clsPurchaseDetail detail;
         detail.SetDatabase(&product);
-        if (!detail.InsertLinesFrom(source, QString()))
+        if (!detail.InsertLinesFrom(source, QString()) || !storeTotalsOfLines(product, id))
             return -1;
         if (!transaction.commit())
             return -1;

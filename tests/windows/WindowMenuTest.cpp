@@ -5,7 +5,10 @@
 #include "windows/frame/frmRecordFrame.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QTest>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -235,54 +238,112 @@ TEST_F(WindowMenu, TheTitleComesToRestWhenAnotherWriterKeepsWritingIt)
     EXPECT_EQ(changes, atRest) << main().windowTitle().toStdString();
 }
 
-// Each arranged window keeps at least the size it opened at: its controls were placed for it.
-TEST_F(WindowMenu, CascadeAndTileKeepEachWindowAtLeastAtItsOpeningSize)
+// Twelve windows open in a frame smaller than most of them: Cascade and Tile each leave every
+// window whole on the screen, its title bar with its buttons and close box in reach, and Tile
+// lays them side by side. A window keeps the size it opened at wherever the frame has room for it.
+TEST_F(WindowMenu, CascadeAndTileKeepEveryWindowOnTheScreen)
 {
     main().resize(1000, 700);
-    QList<frmRecordFrame*> windows;
+    QList<QWidget*> frames;
     QList<QSize> opened;
-    for (const char* form : {"frmCategory", "frmShop", "frmBudget", "frmMealOrganizer"}) {
-        auto* w = qobject_cast<frmRecordFrame*>(openFormLoaded(form));
+    for (const char* form : {"frmCategory", "frmShop", "frmBudget", "frmMealOrganizer", "frmShoppingList", "frmPurchase",
+                             "frmBankAccount", "frmGLAccount", "frmGeneralLedger", "frmRecipe", "frmProduct",
+                             "frmPurchasedItem"}) {
+        QWidget* w = openFormLoaded(form);
         ASSERT_NE(w, nullptr) << form;
-        windows << w;
+        frames << w->parentWidget();
         opened << w->parentWidget()->size();
     }
-    auto expectUsable = [&](const char* how) {
-        for (int i = 0; i < windows.size(); ++i) {
-            SCOPED_TRACE(std::string(how) + " " + windows[i]->objectName().toStdString());
-            const QSize now = windows[i]->parentWidget()->size();
-            EXPECT_GE(now.width(), opened[i].width());
-            EXPECT_GE(now.height(), opened[i].height());
-            // The last button stands inside the window, not past its right edge.
-            EXPECT_LE(windows[i]->cmdDelete()->geometry().right(), windows[i]->width());
+    auto* area = main().findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    auto expectOnScreen = [&](const char* how) {
+        const QRect screen = area->viewport()->rect();
+        for (QWidget* frame : frames) {
+            SCOPED_TRACE(std::string(how) + " " + frame->windowTitle().toStdString());
+            EXPECT_TRUE(frame->isVisible());
+            EXPECT_TRUE(screen.contains(frame->geometry()))
+                << frame->geometry().x() << "," << frame->geometry().y() << " " << frame->width() << "x"
+                << frame->height() << " in " << screen.width() << "x" << screen.height();
         }
     };
 
     chooseWindowItem("Cascade");
-    expectUsable("cascaded");
+    expectOnScreen("cascaded");
     QStringList corners;
-    for (frmRecordFrame* w : windows)
-        corners << QStringLiteral("%1,%2").arg(w->parentWidget()->x()).arg(w->parentWidget()->y());
+    for (QWidget* frame : frames)
+        corners << QStringLiteral("%1,%2").arg(frame->x()).arg(frame->y());
     corners.removeDuplicates();
-    EXPECT_EQ(corners.size(), windows.size());
+    EXPECT_GE(corners.size(), frames.size() / 2) << "the cascade steps its windows";
     saveGrab(&main(), "window-cascade");
-    // Maximised and restored, a cascaded window comes back at its cascaded size.
-    QWidget* frame = windows.back()->parentWidget();
-    const QSize cascaded = frame->size();
-    frame->showMaximized();
+    // Maximised and restored, a cascaded window comes back where it was, at its cascaded size.
+    QWidget* frame = frames.back();
+    const QRect cascaded = frame->geometry();
+    static_cast<QMdiSubWindow*>(frame)->showMaximized();
     settle();
-    frame->showNormal();
+    static_cast<QMdiSubWindow*>(frame)->showNormal();
     settle();
-    EXPECT_EQ(frame->size(), cascaded);
+    EXPECT_EQ(frame->geometry(), cascaded);
+    expectOnScreen("restored");
 
     chooseWindowItem("Tile");
-    expectUsable("tiled");
+    expectOnScreen("tiled");
     saveGrab(&main(), "window-tile");
-    // The tiles lie side by side, not one over another.
-    for (int i = 0; i < windows.size(); ++i)
-        for (int j = i + 1; j < windows.size(); ++j)
-            EXPECT_FALSE(windows[i]->parentWidget()->geometry().intersects(windows[j]->parentWidget()->geometry()))
-                << i << " " << j;
+    for (int i = 0; i < frames.size(); ++i)
+        for (int j = i + 1; j < frames.size(); ++j)
+            EXPECT_FALSE(frames[i]->geometry().intersects(frames[j]->geometry())) << i << " " << j;
+
+    // In a frame with room for them, the windows keep the size they opened at.
+    for (int i = 4; i < frames.size(); ++i)
+        static_cast<QMdiSubWindow*>(frames[i])->close();
+    settle();
+    frames = frames.mid(0, 4);
+    main().resize(2400, 1600);
+    settle();
+    chooseWindowItem("Cascade");
+    for (int i = 0; i < frames.size(); ++i) {
+        EXPECT_GE(frames[i]->width(), opened[i].width()) << i;
+        EXPECT_GE(frames[i]->height(), opened[i].height()) << i;
+    }
+}
+
+// Ctrl+F4 closes the window in front whether it is maximised or not, asking about a change as
+// Close does: Cancel keeps it open with what was typed, No closes it.
+TEST_F(WindowMenu, CtrlF4ClosesTheWindowInFrontAskingAsCloseDoes)
+{
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "not maximised");
+        auto* w = qobject_cast<frmRecordFrame*>(openFormLoaded("frmCategory"));
+        ASSERT_NE(w, nullptr);
+        auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        if (maximised)
+            frame->showMaximized();
+        else
+            frame->showNormal();
+        settle();
+        auto* box = w->findChild<QLineEdit*>(QStringLiteral("txtDescription"));
+        ASSERT_NE(box, nullptr);
+        clickAt(box, box->rect().center());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" extra"));
+        settle();
+        const QString typed = box->text();
+
+        boxes.clear();
+        boxes.answer(2);   // Cancel
+        QTest::keyClick(main().windowHandle(), Qt::Key_F4, Qt::ControlModifier);
+        settle();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.shown()[0].text.contains("before closing")) << boxes.lastText().toStdString();
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_EQ(box->text(), typed);
+
+        QPointer<QWidget> gone = w;
+        boxes.answer(7);   // No
+        QTest::keyClick(main().windowHandle(), Qt::Key_F4, Qt::ControlModifier);
+        settle();
+        EXPECT_TRUE(!gone || !gone->isVisible());
+    }
 }
 
 } // namespace

@@ -180,11 +180,13 @@ void frmPurchase::LoadBankFields(qint32 purchaseID)
     const double usual = mduPurchaseConfirm::DefaultWithdrawAmount(m_buffer.totalCost(), moneyOf(m_txtDeliveryCost->Text()));
     if (withdraw != 0 && mduLib::SameCents(withdraw, usual))
         m_defaultWithdraw = withdraw;
-    if (posted && mduPurchaseConfirm::IsPostingInStatement(*gBankDatabase, purchaseID)) {
-        for (QWidget* w : std::initializer_list<QWidget*>{m_cboBank, m_lstBankAccounts, m_cboPayBy, m_txtWithdrawAmt}) {
-            w->setEnabled(false);
-            w->setToolTip(kStatementTip);
-        }
+    // Decided afresh for every purchase shown: a lock left by a reconciled purchase shown before
+    // must not carry over to the next one. The withdraw box's own state follows the purchase's
+    // status once the caption is set.
+    const bool reconciled = posted && mduPurchaseConfirm::IsPostingInStatement(*gBankDatabase, purchaseID);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_cboBank, m_lstBankAccounts, m_cboPayBy, m_txtWithdrawAmt}) {
+        w->setEnabled(!reconciled);
+        w->setToolTip(reconciled ? kStatementTip : QString());
     }
     SetDefaultWithdrawAmount();
 }

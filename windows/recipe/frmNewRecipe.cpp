@@ -78,11 +78,16 @@ frmNewRecipe::frmNewRecipe(QWidget* parent) : QDialog(parent)
             main->ShowPopupMenu(mduFormLib::TextEditMenuItems(), m_desc->objectName());
     });
 
-    // A missing template starts the description empty.
+    // A missing template starts the description empty. The template is a prompt, not a
+    // description: it stands selected, so the first key typed replaces it, and a book whose
+    // description was left as the prompt gets an empty one rather than the prompt's words.
     const QString templ = mduLib::FindFileIgnoringCase(gDocFolder, QStringLiteral("DishloreNew.rtf"));
     QFile file(templ);
-    if (!templ.isEmpty() && file.open(QIODevice::ReadOnly))
+    if (!templ.isEmpty() && file.open(QIODevice::ReadOnly)) {
         m_desc->setTextRTF(QString::fromUtf8(file.readAll()));
+        m_prompt = m_desc->toPlainText().trimmed();
+        m_desc->selectAll();
+    }
 }
 
 QString frmNewRecipe::Folioseed(QWidget* parent)
@@ -110,6 +115,9 @@ bool frmNewRecipe::confirm()
             return false;
         }
     }
+    const bool leftAsPrompt = !m_prompt.isEmpty() && m_desc->toPlainText().trimmed() == m_prompt;
+    if (leftAsPrompt)
+        m_desc->clear();
     QSaveFile file(gDocFolder + name + QStringLiteral(".rtf"));
     if (!file.open(QIODevice::WriteOnly) || file.write(m_desc->TextRTF().toUtf8()) < 0 || !file.commit()) {
         refuse(QStringLiteral("The description could not be saved in %1.").arg(gDocFolder));

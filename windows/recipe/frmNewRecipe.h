@@ -31,6 +31,7 @@ public:
 private:
     QLineEdit* m_name = nullptr;
     ctlRichText* m_desc = nullptr;
+    QString m_prompt;   // the template's words, as plain text
     QString m_result;
 };
 

@@ -380,10 +380,15 @@ TEST(PurchaseConfirm, AListBecomesAPurchaseWithItsUnstruckLinesAndTheirTotals)
     made.header.name = QStringLiteral("Purchased On 14/12/2026");
     made.header.purchaseDate = kToday;
     made.header.deliveryDate = kToday;
+    // What the purchase window's labels held from the purchase it showed before.
+    made.header.totalAmount = 937.65;
+    made.header.totalItem = 30;
     made.shoppingListID = 0;
     const qint32 id = confirm::StorePurchaseFromList(db, made);
     ASSERT_GT(id, 0);
-    EXPECT_EQ(dumpRows(db, QStringLiteral("select ShoppingListID, Status, Month from Purchase")), QStringList{"0|T|12"});
+    EXPECT_EQ(dumpRows(db, QStringLiteral("select ShoppingListID, Status, Month, TotalAmount, TotalItem from Purchase")),
+              QStringList{"0|T|12|21.17|2"})
+        << "the header's total and count are its lines' (3 x 4.99 + 2 x 3.10, two lines)";
     EXPECT_EQ(dumpRows(db, QStringLiteral("select ShoppingItemID, Qty, NormalPrice, SpecialPrice, Total from PurchaseDetail "
                                           "order by ShoppingItemID")),
               (QStringList{"5|3|4.99|4|12", "6|2|3.1|0|6.2"}));
@@ -393,6 +398,7 @@ TEST(PurchaseConfirm, AListBecomesAPurchaseWithItsUnstruckLinesAndTheirTotals)
     EXPECT_EQ(dumpRows(db, QStringLiteral("select Count(*) from PurchaseDetail where PurchaseID=%1").arg(id)),
               QStringList{"4"})
         << "a merge appends the list's lines, twice where a product is on both";
+    EXPECT_EQ(dumpRows(db, QStringLiteral("select TotalAmount, TotalItem from Purchase")), QStringList{"42.34|4"});
 }
 
 TEST(PurchaseBufferLines, LeftLinesAreNormalisedAndStoredAsNumbers)

@@ -322,6 +322,36 @@ TEST_F(PurchaseWindow, AListWithAStruckLineBecomesAPurchaseThatConfirmingPostsTo
     EXPECT_FALSE(w->txtWithdrawAmt()->Enabled());
 }
 
+// The bank fields' lock belongs to the purchase shown: a reconciled purchase shown first locks
+// them, and a purchase then made from the list opens with them free and its header stored with
+// its own lines' total and count, not the figures the window showed before.
+TEST_F(PurchaseWindow, APurchaseMadeAfterAReconciledOneHasItsBankFieldsFreeAndItsOwnTotals)
+{
+    exec(gProductDatabase, "insert into Purchase (PurchaseID, Name, Status, PurchaseDate, TotalAmount, TotalItem) "
+                           "values (7, 'Big shop', 'C', '2026-11-02', 937.65, 30)");
+    exec(gProductDatabase, "insert into PurchaseDetail (PurchaseID, ShoppingItemID, Qty, NormalPrice, SpecialPrice, Total) "
+                           "values (7, 6, 30, 31.255, 0, 937.65)");
+    exec(gBankDatabase, "insert into BankAccountTransaction (BankAccountTransactionID, BankAccountID, PayByID, PurchaseID, "
+                        "Amount, Description) values (900, 1, 1, 7, -938, 'Purchase - Big shop')");
+    exec(gBankDatabase, "insert into StatementAccountTransaction (StatemetID, BankAccountTransactionID, LineNumber) "
+                        "values (1, 900, 1)");
+    frmPurchase* w = openPurchase();
+    ASSERT_NE(w, nullptr);
+    w->cboName()->setListIndex(w->cboName()->findText(QStringLiteral("Big shop")));
+    settle();
+    ASSERT_EQ(w->cboName()->currentText(), QStringLiteral("Big shop"));
+    ASSERT_FALSE(w->cboPayBy()->isEnabled()) << "a reconciled purchase's bank fields are locked";
+
+    w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->cboPayBy()->isEnabled());
+    EXPECT_TRUE(w->txtWithdrawAmt()->Enabled());
+    EXPECT_TRUE(w->cboPayBy()->toolTip().isEmpty());
+    const QString name = QStringLiteral("Purchased On ") + vb::ShortDateText(QDate(2026, 11, 20));
+    EXPECT_EQ(rows(gProductDatabase, "select TotalAmount, TotalItem from Purchase where Name=" + mduLib::SqlTextLiteral(name)),
+              QStringList{"9.5|2"});
+}
+
 TEST_F(PurchaseWindow, AFailedConfirmLeavesEveryFileAsItWasAndKeepsWhatWasTyped)
 {
     frmPurchase* w = purchaseFromList();

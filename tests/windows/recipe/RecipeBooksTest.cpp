@@ -629,6 +629,40 @@ TEST_F(RecipeBooks, TheNewBooksDescriptionHasTheTextMenu)
     dialog.reject();
 }
 
+// The template's words are a prompt: typing replaces them, and a book whose description was left
+// as the prompt gets an empty description, never the prompt's words.
+TEST_F(RecipeBooks, TheNewBooksDescriptionIsWhatWasTypedNeverThePrompt)
+{
+    struct Case { const char* name; QString book; QString typed; QString stored; };
+    const Case cases[] = {
+        {"left as the prompt", "Breads", "", ""},
+        {"typed over the prompt", "Roasts", "Roasts for Sundays", "Roasts for Sundays"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmNewRecipe dialog(&main());
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* desc = dialog.findChild<ctlRichText*>("rtbDesc");
+        ASSERT_NE(desc, nullptr);
+        ASSERT_TRUE(desc->toPlainText().contains("Describe the new recipe book"));
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("txtRecipeBook"), c.book);
+        if (!c.typed.isEmpty()) {
+            desc->setFocus();
+            for (const QChar ch : c.typed)
+                QTest::keyClick(dialog.windowHandle(), ch.toLatin1());
+        }
+        ASSERT_TRUE(dialog.confirm());
+        ctlRichText stored;
+        QFile file(gDocFolder + c.book + ".rtf");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString rtf = QString::fromUtf8(file.readAll());
+        stored.setTextRTF(rtf);
+        EXPECT_EQ(stored.toPlainText().trimmed(), c.stored) << rtf.toStdString();
+    }
+}
+
 // A new recipe book made while the recipe window shows a recipe with unsaved edits: the edits go
 // into the book they belong to, and the window then lists the new book.
 TEST_F(RecipeBooks, ANewBookSavesTheShownRecipesEditsIntoTheirOwnBookFirst)

@@ -1,0 +1,117 @@
+#include "tests/support/db/HouseholdDump.h"
+
+#include "tests/support/db/TestHousehold.h"
+
+#include <gtest/gtest.h>
+
+// The whole-household dump the window tests hold a save to: it must name the row, the column and
+// both values of every change, and nothing when nothing changed.
+
+namespace cw::testdb {
+namespace {
+
+HouseholdDump dumpOf(TestHousehold& home)
+{
+    return HouseholdDump::ofFiles({home.path(DatabaseKind::Product), home.path(DatabaseKind::Bank),
+                                   home.path(DatabaseKind::Ledger), home.path(DatabaseKind::Recipe)});
+}
+
+TEST(HouseholdDump, NamesEveryRowAddedRemovedOrChangedAndNothingElse)
+{
+    TestHousehold home;
+    home.insert(DatabaseKind::Product, "Shop", "ShopID,Name,Description", {"-2, 'Corner Store', 'Open late'"});
+    home.insert(DatabaseKind::Bank, "Bank", "BankID,Name", {"-5, 'Credit Union'"});
+    const HouseholdDump before = dumpOf(home);
+    ASSERT_GT(before.rowCount(), 100) << "the shipped rows are dumped";
+    EXPECT_EQ(describe(compare(before, dumpOf(home))).toStdString(), "") << "a dump of an unchanged household";
+
+    home.exec(DatabaseKind::Product, "UPDATE Shop SET Description = 'Open, late' WHERE ShopID = -2");
+    home.exec(DatabaseKind::Product, "INSERT INTO Shop (ShopID, Name, Description) VALUES (-3, 'O''Neill''s', '')");
+    home.exec(DatabaseKind::Bank, "DELETE FROM Bank WHERE BankID = -5");
+    const QList<RowChange> changes = compare(before, dumpOf(home));
+
+    ASSERT_EQ(changes.size(), 3) << describe(changes).toStdString();
+    EXPECT_EQ(changes[0].text().toStdString(),
+              "Cartwise.dat Shop [ShopID=-2] changed Description: 'Open late' -> 'Open, late'");
+    EXPECT_EQ(changes[1].kind, RowChange::Kind::Added);
+    EXPECT_EQ(changes[1].value("Name").toStdString(), "'O''Neill''s'") << "a quote and a comma in a text stay one value";
+    EXPECT_EQ(changes[2].kind, RowChange::Kind::Removed);
+    EXPECT_EQ(changes[2].database.toStdString(), "Pennyroll.dat");
+    EXPECT_EQ(changes[2].id(), -5);
+}
+
+TEST(HouseholdDump, TellsAStoredNumberFromItsRoundingAndKeysATableWithoutKeyByRow)
+{
+    TestHousehold home;
+    home.insert(DatabaseKind::Product, "ShoppingItem", "ShoppingItemID,ShopID,ProductID,NormalPrice", {"-9, 1, 1, 3.755"});
+    home.insert(DatabaseKind::Product, "ShoppingListBuffer", "No,ShoppingItem,Qty", {"'1', 'Milk', 2", "'2', 'Bread', 1"});
+    const HouseholdDump before = dumpOf(home);
+    home.exec(DatabaseKind::Product, "UPDATE ShoppingItem SET NormalPrice = 3.76 WHERE ShoppingItemID = -9");
+    home.exec(DatabaseKind::Product, "UPDATE ShoppingListBuffer SET Qty = 3 WHERE ShoppingItem = 'Bread'");
+    EXPECT_EQ(describe(compare(before, dumpOf(home))).toStdString(),
+              "Cartwise.dat ShoppingItem [ShoppingItemID=-9] changed NormalPrice: 3.755 -> 3.76\n"
+              "Cartwise.dat ShoppingListBuffer [rowid=2] changed Qty: 1.0 -> 3.0");
+}
+
+TEST(HouseholdDump, UnexpectedKeepsOnlyWhatNoRuleAllows)
+{
+    RowChange typed;
+    typed.database = "Cartwise.dat";
+    typed.table = "ShoppingListItem";
+    typed.keyColumns = {"ShoppingListItemID"};
+    typed.keyValues = {"7"};
+    typed.columns = {"ShoppingListItemID", "PurchaseQty", "Notes"};
+    typed.before = {"7", "1.0", "''"};
+    typed.after = {"7", "2.5", "'x'"};
+    typed.changed = {{"PurchaseQty", "1.0", "2.5"}, {"Notes", "''", "'x'"}};
+    RowChange other = typed;
+    other.keyValues = {"8"};
+    RowChange added = typed;
+    added.kind = RowChange::Kind::Added;
+    added.keyValues = {"9"};
+
+    const auto line7 = [](const RowChange& c) { return c.id() == 7; };
+    struct Case {
+        const char* name;
+        std::vector<AllowedChange> allowed;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"no rule", {},
+         "Cartwise.dat ShoppingListItem [ShoppingListItemID=7] changed PurchaseQty: 1.0 -> 2.5; Notes: '' -> 'x'\n"
+         "Cartwise.dat ShoppingListItem [ShoppingListItemID=8] changed PurchaseQty: 1.0 -> 2.5; Notes: '' -> 'x'\n"
+         "Cartwise.dat ShoppingListItem [ShoppingListItemID=9] added (ShoppingListItemID=7, PurchaseQty=2.5, Notes='x')"},
+        {"the typed line's typed column",
+         {{.table = "ShoppingListItem", .columns = {"PurchaseQty"}, .row = line7}},
+         "Cartwise.dat ShoppingListItem [ShoppingListItemID=7] changed Notes: '' -> 'x'\n"
+         "Cartwise.dat ShoppingListItem [ShoppingListItemID=8] changed PurchaseQty: 1.0 -> 2.5; Notes: '' -> 'x'\n"
+         "Cartwise.dat ShoppingListItem [ShoppingListItemID=9] added (ShoppingListItemID=7, PurchaseQty=2.5, Notes='x')"},
+        {"every changed row, added rows too",
+         {{.table = "shoppinglistitem", .added = true}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describe(unexpected({typed, other, added}, c.allowed)).toStdString(), c.left);
+    }
+}
+
+TEST(HouseholdDump, SplitsQuotedValuesAtTheirCommasOnly)
+{
+    struct Case {
+        const char* name;
+        QString row;
+        QStringList values;
+    };
+    const Case cases[] = {
+        {"numbers and null", "1,-2.5,NULL", {"1", "-2.5", "NULL"}},
+        {"comma and quotes in a text", "'a,b','O''Brien',''", {"'a,b'", "'O''Brien'", "''"}},
+        {"a blob", "X'00FF',3", {"X'00FF'", "3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(splitQuoted(c.row), c.values);
+    }
+}
+
+} // namespace
+} // namespace cw::testdb

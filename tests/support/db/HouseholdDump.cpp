@@ -1,0 +1,352 @@
+#include "tests/support/db/HouseholdDump.h"
+
+#include "data/DatabaseGlobals.h"
+#include "data/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <memory>
+
+namespace cw::testdb {
+
+namespace {
+
+QString identifier(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString textOf(const QVariant& value)
+{
+    return value.toString();
+}
+
+// The engine's bookkeeping: sequences, table dates and saved query texts, which every write or
+// opening touches and no person typed.
+bool isBookkeeping(const QString& table)
+{
+    return table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+           || table.startsWith(QLatin1String("cw_"), Qt::CaseInsensitive);
+}
+
+DumpedTable readTable(engine::Connection& c, const QString& name)
+{
+    DumpedTable t;
+    t.name = name;
+    QList<std::pair<int, QString>> key;
+    const engine::Result info = c.read(QStringLiteral("PRAGMA table_info(%1)").arg(identifier(name)), {});
+    for (const engine::Row& row : info.rows) {
+        t.columns << textOf(row.value(1));
+        if (const int pk = row.value(5).toInt(); pk > 0)
+            key.append({pk, textOf(row.value(1))});
+    }
+    std::sort(key.begin(), key.end());
+    for (const auto& k : key)
+        t.keyColumns << k.second;
+    if (t.keyColumns.isEmpty())
+        t.keyColumns << QStringLiteral("rowid");
+
+    QStringList selected, order;
+    for (const QString& k : t.keyColumns) {
+        selected << QStringLiteral("quote(%1)").arg(k == QLatin1String("rowid") ? k : identifier(k));
+        order << (k == QLatin1String("rowid") ? k : identifier(k));
+    }
+    for (const QString& column : t.columns)
+        selected << QStringLiteral("quote(%1)").arg(identifier(column));
+    const engine::Result r = c.read(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                        .arg(selected.join(QStringLiteral(", ")), identifier(name), order.join(QStringLiteral(", "))),
+                                    {});
+    const int keys = t.keyColumns.size();
+    t.keys.reserve(r.rows.size());
+    t.rows.reserve(r.rows.size());
+    QStringList values;
+    for (const engine::Row& row : r.rows) {
+        values.clear();
+        for (int i = 0; i < keys; ++i)
+            values << textOf(row.value(i));
+        const QString keyText = values.join(QLatin1Char(','));
+        values.clear();
+        for (int i = keys; i < row.size(); ++i)
+            values << textOf(row.value(i));
+        t.byKey.insert(keyText, int(t.keys.size()));
+        t.keys << keyText;
+        t.rows << values.join(QLatin1Char(','));
+    }
+    return t;
+}
+
+DumpedDatabase readFile(const QString& path)
+{
+    DumpedDatabase d;
+    d.name = QFileInfo(path).fileName();
+    try {
+        // A connection of its own reads the file as committed, whatever the program's objects hold
+        // open or cached.
+        std::shared_ptr<engine::Connection> c = engine::Connection::open(path, false);
+        const engine::Result names = c->read(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                            "ORDER BY name COLLATE NOCASE, name"),
+                                             {});
+        for (const engine::Row& row : names.rows) {
+            const QString name = textOf(row.value(0));
+            if (!isBookkeeping(name))
+                d.tables.push_back(readTable(*c, name));
+        }
+        c->close();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "The household file cannot be dumped: " << path.toStdString() << ": " << e.what();
+    }
+    return d;
+}
+
+const DumpedDatabase* findDatabase(const HouseholdDump& dump, const QString& name)
+{
+    for (const DumpedDatabase& d : dump.databases())
+        if (d.name == name)
+            return &d;
+    return nullptr;
+}
+
+const DumpedTable* findIn(const DumpedDatabase* d, const QString& name)
+{
+    if (!d)
+        return nullptr;
+    for (const DumpedTable& t : d->tables)
+        if (t.name == name)
+            return &t;
+    return nullptr;
+}
+
+RowChange rowChange(RowChange::Kind kind, const QString& database, const DumpedTable& table, int index, bool before)
+{
+    RowChange c;
+    c.kind = kind;
+    c.database = database;
+    c.table = table.name;
+    c.keyColumns = table.keyColumns;
+    c.keyValues = splitQuoted(table.keys[index]);
+    c.columns = table.columns;
+    (before ? c.before : c.after) = splitQuoted(table.rows[index]);
+    for (int i = 0; i < c.columns.size(); ++i)
+        c.changed.append({c.columns[i], c.before.value(i), c.after.value(i)});
+    return c;
+}
+
+void compareTables(const QString& database, const DumpedTable* before, const DumpedTable* after, QList<RowChange>& out)
+{
+    static const DumpedTable none;
+    const DumpedTable& b = before ? *before : none;
+    const DumpedTable& a = after ? *after : none;
+    QList<RowChange> added;
+    for (int i = 0; i < b.keys.size(); ++i) {
+        const auto it = a.byKey.constFind(b.keys[i]);
+        if (it == a.byKey.constEnd()) {
+            out.append(rowChange(RowChange::Kind::Removed, database, b, i, true));
+            continue;
+        }
+        const QString& now = a.rows[*it];
+        if (now == b.rows[i] && a.columns == b.columns)
+            continue;
+        RowChange c;
+        c.database = database;
+        c.table = a.name;
+        c.keyColumns = a.keyColumns;
+        c.keyValues = splitQuoted(b.keys[i]);
+        c.columns = a.columns;
+        c.before = splitQuoted(b.rows[i]);
+        c.after = splitQuoted(now);
+        // Columns are matched by name: a column added by an update step reads as changed from nothing.
+        for (int col = 0; col < a.columns.size(); ++col) {
+            const int was = b.columns.indexOf(a.columns[col]);
+            const QString old = was >= 0 ? c.before.value(was) : QString();
+            if (old != c.after.value(col))
+                c.changed.append({a.columns[col], old, c.after.value(col)});
+        }
+        if (!c.changed.isEmpty())
+            out.append(c);
+    }
+    for (int i = 0; i < a.keys.size(); ++i)
+        if (!b.byKey.contains(a.keys[i]))
+            added.append(rowChange(RowChange::Kind::Added, database, a, i, false));
+    out.append(added);
+}
+
+QString shortened(const QString& value)
+{
+    return value.size() > 80 ? value.left(77) + QStringLiteral("...") : value;
+}
+
+} // namespace
+
+HouseholdDump HouseholdDump::ofFiles(const QStringList& paths)
+{
+    HouseholdDump dump;
+    for (const QString& path : paths)
+        dump.m_databases.push_back(readFile(path));
+    return dump;
+}
+
+HouseholdDump HouseholdDump::ofHousehold()
+{
+    QStringList paths;
+    for (clsDatabase* db : {gProductDatabase, gBankDatabase, gLedgerDatabase, gRecipeDatabase}) {
+        if (db && db->IsOpen() && db->Connection())
+            paths << db->Connection()->path();
+        else
+            ADD_FAILURE() << "A household database is not open to be dumped";
+    }
+    return ofFiles(paths);
+}
+
+const DumpedTable* HouseholdDump::table(const QString& name) const
+{
+    for (const DumpedDatabase& d : m_databases)
+        if (const DumpedTable* t = findIn(&d, name))
+            return t;
+    return nullptr;
+}
+
+qint64 HouseholdDump::rowCount() const
+{
+    qint64 n = 0;
+    for (const DumpedDatabase& d : m_databases)
+        for (const DumpedTable& t : d.tables)
+            n += t.rows.size();
+    return n;
+}
+
+QString RowChange::value(const QString& column) const
+{
+    const int i = columns.indexOf(column);
+    if (i < 0)
+        return QString();
+    return after.isEmpty() ? before.value(i) : after.value(i);
+}
+
+bool RowChange::hasChanged(const QString& column) const
+{
+    return std::any_of(changed.begin(), changed.end(), [&](const ColumnChange& c) { return c.column == column; });
+}
+
+QString RowChange::text() const
+{
+    QStringList key;
+    for (int i = 0; i < keyColumns.size(); ++i)
+        key << keyColumns[i] + QLatin1Char('=') + keyValues.value(i);
+    QString head = QStringLiteral("%1 %2 [%3] ").arg(database, table, key.join(QStringLiteral(", ")));
+    QStringList parts;
+    switch (kind) {
+    case Kind::Added:
+    case Kind::Removed:
+        for (int i = 0; i < columns.size(); ++i)
+            parts << columns[i] + QLatin1Char('=') + shortened((kind == Kind::Added ? after : before).value(i));
+        return head + (kind == Kind::Added ? QStringLiteral("added (") : QStringLiteral("removed (")) + parts.join(QStringLiteral(", "))
+               + QLatin1Char(')');
+    case Kind::Changed:
+        for (const ColumnChange& c : changed)
+            parts << QStringLiteral("%1: %2 -> %3").arg(c.column, shortened(c.before), shortened(c.after));
+        return head + QStringLiteral("changed ") + parts.join(QStringLiteral("; "));
+    }
+    return head;
+}
+
+QList<RowChange> compare(const HouseholdDump& before, const HouseholdDump& after)
+{
+    QList<RowChange> out;
+    QStringList databases;
+    for (const DumpedDatabase& d : before.databases())
+        databases << d.name;
+    for (const DumpedDatabase& d : after.databases())
+        if (!databases.contains(d.name))
+            databases << d.name;
+    for (const QString& name : databases) {
+        const DumpedDatabase* b = findDatabase(before, name);
+        const DumpedDatabase* a = findDatabase(after, name);
+        QStringList tables;
+        for (const DumpedDatabase* d : {b, a})
+            if (d)
+                for (const DumpedTable& t : d->tables)
+                    if (!tables.contains(t.name))
+                        tables << t.name;
+        std::sort(tables.begin(), tables.end(), [](const QString& x, const QString& y) {
+            const int c = x.compare(y, Qt::CaseInsensitive);
+            return c != 0 ? c < 0 : x < y;
+        });
+        for (const QString& table : tables)
+            compareTables(name, findIn(b, table), findIn(a, table), out);
+    }
+    return out;
+}
+
+QList<RowChange> unexpected(const QList<RowChange>& changes, const std::vector<AllowedChange>& allowed)
+{
+    QList<RowChange> out;
+    for (const RowChange& c : changes) {
+        RowChange left = c;
+        bool whole = false;
+        for (const AllowedChange& rule : allowed) {
+            if (rule.table.compare(c.table, Qt::CaseInsensitive) != 0 || (rule.row && !rule.row(c)))
+                continue;
+            if (c.kind == RowChange::Kind::Added ? rule.added : c.kind == RowChange::Kind::Removed ? rule.removed : false) {
+                whole = true;
+                break;
+            }
+            if (c.kind != RowChange::Kind::Changed || !rule.changed)
+                continue;
+            if (rule.columns.isEmpty()) {
+                whole = true;
+                break;
+            }
+            left.changed.removeIf([&](const ColumnChange& col) { return rule.columns.contains(col.column, Qt::CaseInsensitive); });
+        }
+        if (!whole && !left.changed.isEmpty())
+            out.append(left);
+    }
+    return out;
+}
+
+QString describe(const QList<RowChange>& changes, int limit)
+{
+    QStringList lines;
+    for (const RowChange& c : changes) {
+        if (lines.size() == limit) {
+            lines << QStringLiteral("... and %1 more").arg(changes.size() - limit);
+            break;
+        }
+        lines << c.text();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QStringList splitQuoted(const QString& row)
+{
+    // quote() writes NULL, a number, X'..' or '..' with inner quotes doubled: a comma outside
+    // quotes ends a value.
+    QStringList out;
+    if (row.isEmpty())
+        return out;
+    QString value;
+    bool inText = false;
+    for (int i = 0; i < row.size(); ++i) {
+        const QChar ch = row[i];
+        if (ch == QLatin1Char('\'')) {
+            if (inText && i + 1 < row.size() && row[i + 1] == QLatin1Char('\'')) {
+                value += QStringLiteral("''");
+                ++i;
+                continue;
+            }
+            inText = !inText;
+        } else if (ch == QLatin1Char(',') && !inText) {
+            out << value;
+            value.clear();
+            continue;
+        }
+        value += ch;
+    }
+    out << value;
+    return out;
+}
+
+} // namespace cw::testdb

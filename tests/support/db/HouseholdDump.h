@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// Every row of every table of a household's databases, read from the files as stored, and the
+// comparison of two such dumps: which rows were added, removed or changed, named by database,
+// table and key, with each changed column's value before and after. A test takes a dump before
+// and after a person's work and holds the changes to the ones the work means to make, so a save
+// that rewrites a row nobody touched names that row.
+//
+//     const HouseholdDump before = HouseholdDump::ofHousehold();
+//     ... type, save ...
+//     const QList<RowChange> changes = compare(before, HouseholdDump::ofHousehold());
+//     EXPECT_EQ(describe(unexpected(changes, {{"ShoppingListItem", {"PurchaseQty"}}})), "");
+//
+// Values are compared as SQLite quotes them, so 3.1 and 3.10000000000000009 differ, as do the
+// integer 3 and the text '3': byte for byte what the file holds. Tables are read in name order
+// and rows in the order of their primary key (the row id where a table has none). The engine's
+// own bookkeeping (sqlite_* and cw_* tables: sequences, table dates, saved query texts) is left
+// out: every write touches a table date, and none of it is a person's data.
+
+namespace cw::testdb {
+
+struct DumpedTable {
+    QString name;
+    QStringList columns;
+    QStringList keyColumns;       // {"rowid"} for a table without a primary key
+    QStringList keys;             // each row's key values, quoted and joined by ","
+    QStringList rows;             // each row's values, quoted and joined by ","
+    QHash<QString, int> byKey;    // key -> index in keys and rows
+};
+
+struct DumpedDatabase {
+    QString name;                 // the file's name: Cartwise.dat, Pennyroll.dat, ...
+    std::vector<DumpedTable> tables;
+};
+
+class HouseholdDump {
+public:
+    // The files given, in that order; a file that cannot be read fails the running test.
+    static HouseholdDump ofFiles(const QStringList& paths);
+    // The program's open databases: product, bank, ledger and the open recipe book.
+    static HouseholdDump ofHousehold();
+
+    const std::vector<DumpedDatabase>& databases() const { return m_databases; }
+    const DumpedTable* table(const QString& name) const;   // in any database; nullptr when none
+    qint64 rowCount() const;
+
+private:
+    std::vector<DumpedDatabase> m_databases;
+};
+
+struct ColumnChange {
+    QString column;
+    QString before;               // quoted as stored; empty for an added row
+    QString after;                // empty for a removed row
+};
+
+struct RowChange {
+    enum class Kind { Added, Removed, Changed };
+    Kind kind = Kind::Changed;
+    QString database;
+    QString table;
+    QStringList keyColumns;
+    QStringList keyValues;        // quoted: 6, 'Milk', -2.5
+    QStringList columns;          // every column of the row, in stored order
+    QStringList before;           // the row's quoted values before; empty when added
+    QStringList after;            // after; empty when removed
+    QList<ColumnChange> changed;  // the columns whose value differs (every column of an added or removed row)
+
+    // The value of a column as quoted, after the change where the row is still there.
+    QString value(const QString& column) const;
+    // A key value as a number, for rules that name a row by its ID.
+    qint64 id() const { return keyValues.value(0).toLongLong(); }
+    bool hasChanged(const QString& column) const;
+    // "Cartwise.dat ShoppingItem [ShoppingItemID=6] changed NormalPrice: 3.1 -> 0.0"
+    QString text() const;
+};
+
+// The rows of `after` that differ from `before`: table by table in name order, rows in key order,
+// removed and changed rows first, then added ones. A table new in `after` counts all its rows as
+// added; a table gone counts all its rows as removed.
+QList<RowChange> compare(const HouseholdDump& before, const HouseholdDump& after);
+
+// A change a piece of work is allowed to make: a row of `table` (any database) whose change
+// passes `row` (every row when empty), touching only `columns` (any column when empty), of the
+// kinds allowed (a changed row only, unless added or removed rows are allowed).
+struct AllowedChange {
+    QString table;
+    QStringList columns = {};
+    std::function<bool(const RowChange&)> row = {};
+    bool added = false;
+    bool removed = false;
+    bool changed = true;
+};
+
+// The changes that no rule allows. A changed row that a rule allows in some columns and not in
+// others stays in the list with only the columns no rule allows.
+QList<RowChange> unexpected(const QList<RowChange>& changes, const std::vector<AllowedChange>& allowed);
+
+// One line per change, for a test's failure message; "" when there is none. At most `limit`
+// lines, then how many more.
+QString describe(const QList<RowChange>& changes, int limit = 40);
+
+// The values of a row as SQLite's quote() writes them, joined by "," (the form a dump keeps a
+// row in), split back into values.
+QStringList splitQuoted(const QString& row);
+
+} // namespace cw::testdb
