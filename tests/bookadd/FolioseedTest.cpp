@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/ScriptedRegistry.h"
+#include "tests/support/RandomBytes.h"
 #include "tests/support/db/TestHousehold.h"
 
 #include <QCoreApplication>
@@ -283,12 +284,7 @@ TEST_F(Folioseed, WorksBesideTheCartwiseThatStartedIt)
 // recipe book with the installation's password is refused before anything is copied.
 TEST_F(Folioseed, RefusesAPackageWhoseBookDoesNotOpenAsARecipeBook)
 {
-    QByteArray random(100 * 1024, '\0');
-    quint32 seed = 71;
-    for (char& c : random) {
-        seed = seed * 1103515245u + 12345u;
-        c = char(seed >> 16);
-    }
+    const QByteArray random = RandomBytes(100 * 1024, 71);
     QByteArray cutOff = book();
     cutOff.chop(cutOff.size() / 2);
     QByteArray bitRot = book();

@@ -16,6 +16,7 @@
 #include "shell/mduControl.h"
 #include "shell/mduHousehold.h"
 #include "tests/support/ScriptedClock.h"
+#include "tests/support/RandomBytes.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/ScriptedRegistry.h"
@@ -556,13 +557,7 @@ TEST_F(StartupTest, RepairAndBackupNameADamagedBookThatIsNotOpen)
     {
         QFile file(junk);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        QByteArray bytes(100 * 1024, '\0');
-        quint32 seed = 7;
-        for (char& c : bytes) {
-            seed = seed * 1103515245u + 12345u;
-            c = char(seed >> 16);
-        }
-        file.write(bytes);
+        file.write(test::RandomBytes(100 * 1024, 7));
     }
     QString report;
     EXPECT_FALSE(mduCartwise::RepairDatabases(&report));
