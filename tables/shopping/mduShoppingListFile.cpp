@@ -2,9 +2,6 @@
 
 #include "lib/TextFileIo.h"
 #include "lib/mduCsv.h"
-#include "lib/mduLibSql.h"
-#include "platform/VbValue.h"
-#include "tables/shopping/mduShoppingCatalogue.h"
 #include "platform/Spreadsheet.h"
 #include "tables/shopping/ShoppingListBuffer.h"
 
@@ -166,29 +163,6 @@ QString ImportProblem(const QList<ImportedLine>& lines, const QList<int>& lineNu
             return QStringLiteral("%1: the item \"%2\" has no letter, so it is no shopping item.").arg(where, shown(item));
     }
     return QString();
-}
-
-bool CatalogueImportedLines(clsDatabase& product, const QStringList& items)
-{
-    struct Line {
-        QString item, category, qty, unit;
-    };
-    QList<Line> lines;
-    try {
-        for (const QString& item : items) {
-            const auto rs = product.OpenLookup(QStringLiteral("ShoppingListBuffer"), QStringLiteral("ShoppingItem"), item.trimmed());
-            if (rs->IsEOF())
-                continue;
-            lines.append({rs->Field(QStringLiteral("ShoppingItem")).toString(), rs->Field(QStringLiteral("Category")).toString(),
-                          vb::CStr(rs->Field(QStringLiteral("Qty"))), rs->Field(QStringLiteral("Unit")).toString()});
-        }
-    } catch (const DataError&) {
-        return false;
-    }
-    bool ok = true;
-    for (Line& line : lines)
-        ok = mduShoppingCatalogue::EnsureCatalogueProduct(product, line.item, line.category, line.qty, line.unit) && ok;
-    return ok;
 }
 
 QString ListNameOfFile(const QString& path)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "data/clsDatabase.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -69,12 +67,6 @@ struct FieldLimits {
 // text; an item without a letter; a field longer than its column, named). Empty when every line
 // may be imported. An import refuses such a file whole, before the window or the catalogue changes.
 QString ImportProblem(const QList<ImportedLine>& lines, const QList<int>& lineNumbers, const FieldLimits& limits);
-
-// The catalogue learns each of `items` still on the list (its work table), from its line there
-// (category, quantity, unit), as a typed line teaches it: a product the catalogue lacks is added,
-// a known one learns what the line names. The import leaves this to the save, so that a file
-// read and then not kept leaves the catalogue as it was. False when a write failed.
-bool CatalogueImportedLines(clsDatabase& product, const QStringList& items);
 
 // The list a file becomes: its name without the folder and without the part from its last ".".
 QString ListNameOfFile(const QString& path);

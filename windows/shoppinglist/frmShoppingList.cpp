@@ -691,9 +691,6 @@ void frmShoppingList::onNewClick()
     QWidget* purchase = nullptr;
     if (WindowRegistry::instance().hasForm(kPurchaseForm)) {
         SaveGridRowToBuffer(1, m_grdAll->Row());
-        // A purchase takes shopping items: the imported lines' products are made first.
-        if (catalogueImportedLines())
-            m_importedItems.clear();
         mduShoppingListSave::StoreShoppingItems(*gProductDatabase);
         purchase = WindowRegistry::instance().openForm(kPurchaseForm);
     }

@@ -314,9 +314,6 @@ private:
     // Reads a list file and checks it whole; false after one box when it cannot be imported (the
     // window and the catalogue stay as they were).
     bool readImportFile(const QString& file, QList<mduShoppingListFile::ImportedLine>& lines);
-    // The catalogue learns the imported lines still on the list, as the save stores them: an
-    // import itself writes nothing to the catalogue. False when a write failed.
-    bool catalogueImportedLines();
 
     std::unique_ptr<clsShoppinglist> m_lists;
     ShoppingListBuffer m_buffer;
@@ -362,9 +359,6 @@ private:
     int m_menuRow = 0;                 // the list-grid row a popup was built for
     bool m_menuCategoryColumn = false;
     int m_budgetLeft[4] = {0, 0, 0, 0};
-    // The items of an imported list that the catalogue has not learnt yet: it learns them when
-    // the list is saved or handed to a purchase.
-    QStringList m_importedItems;
 };
 
 } // namespace cw

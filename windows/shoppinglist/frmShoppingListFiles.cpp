@@ -231,7 +231,6 @@ bool frmShoppingList::importChosenFiles(bool asNewList)
             ClearAllFields(1);
             cboName()->setEditText(QStringLiteral("Imported Shopping List"));
         }
-        m_importedItems.clear();
         RefreshTotals();
         setRecordPosition(0);
         SetButtonsForTab();
@@ -334,7 +333,6 @@ bool frmShoppingList::StoreFileAsList(const QString& file, bool& replaceAll)
         ClearAllFields(1);
         cboName()->setEditText(name);
     }
-    m_importedItems.clear();
     m_loadState = 2;
     for (const auto& line : lines)
         AddImportedLine(line);
@@ -354,7 +352,6 @@ bool frmShoppingList::LoadListFromFile(const QString& sFile)
         ClearAllFields(1);
         cboName()->setEditText(name);
     }
-    m_importedItems.clear();
     SetButtonsForTab();
     setRecordPosition(0);
     SetCaptionName(name);
@@ -395,16 +392,8 @@ void frmShoppingList::AddImportedLine(const mduShoppingListFile::ImportedLine& l
     } catch (const DataError&) {
         return;
     }
-    {
-        // The line's texts are settled as saving settles them (a unit the catalogue lacks, a
-        // quantity that is no number), and the rows that took are taken back: nothing reaches
-        // the catalogue before the list is saved (catalogueImportedLines).
-        Transaction trial({&db});
-        const bool settled = mduShoppingCatalogue::EnsureCatalogueProduct(db, item, category, qty, unit);
-        trial.rollback();
-        if (!settled)
-            return;
-    }
+    if (!mduShoppingCatalogue::EnsureCatalogueProduct(db, item, category, qty, unit))
+        return;
     const int tab = sstDetails()->currentIndex();
     if (tab != 0 && tab != 1)
         return;
@@ -425,15 +414,7 @@ void frmShoppingList::AddImportedLine(const mduShoppingListFile::ImportedLine& l
         grid->setTextMatrix(row, ColShop, tab == 0 ? line.shop : line.shop.trimmed());
     CompleteGridLine(tab, row);
     SaveGridRowToBuffer(tab, row);
-    m_importedItems.append(item.trimmed());
     grid->setRow(row + 1);
-}
-
-bool frmShoppingList::catalogueImportedLines()
-{
-    if (m_importedItems.isEmpty())
-        return true;
-    return mduShoppingListFile::CatalogueImportedLines(*gProductDatabase, m_importedItems);
 }
 
 bool frmShoppingList::ExportShoppinglist(ctlEditGrid* grid)

@@ -200,9 +200,6 @@ void frmShoppingList::SendLineToPurchase(ctlEditGrid* grid)
     if (grid->TextMatrix(row, ColItem).trimmed().isEmpty() || grid->TextMatrix(row, ColShop).trimmed().isEmpty())
         return;
     SaveGridRowToBuffer(grid == m_grdAll ? 1 : 0, row);
-    // A purchase takes shopping items: the imported lines' products are made first.
-    if (catalogueImportedLines())
-        m_importedItems.clear();
     mduShoppingListSave::StoreShoppingItems(*gProductDatabase);
     QWidget* purchase = WindowRegistry::instance().openForm(QStringLiteral("frmPurchase"));
     if (!purchase)

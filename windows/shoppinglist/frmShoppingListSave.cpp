@@ -135,21 +135,13 @@ bool frmShoppingList::SaveAll()
     if (renamesShown)
         row.listID = cboName()->ItemData(m_shownIndex);
     mduShoppingListSave::SaveResult result;
-    if (linesWritten) {
-        // The catalogue learns an imported list's lines with the save, in its transaction: a
-        // failed save leaves the catalogue as it was too.
-        Transaction transaction({gProductDatabase}, Transaction::Report);
-        if (catalogueImportedLines())
-            result = mduShoppingListSave::SaveList(*gProductDatabase, row);
-        if (result.saved && !transaction.commit())
-            result.saved = false;
-    }
+    if (linesWritten)
+        result = mduShoppingListSave::SaveList(*gProductDatabase, row);
     if (!result.saved) {
         // The list and the user's lines stay as they are, still marked as changed.
         ShowMessage(103);
         return false;
     }
-    m_importedItems.clear();
     m_recordChanged = false;
     SetEditButtonsEnabled(false);
     if (renamesShown && result.listID == cboName()->ItemData(m_shownIndex)) {

@@ -1,4 +1,5 @@
 #include "data/DatabaseGlobals.h"
+#include "lib/Globals.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
@@ -486,6 +487,9 @@ TEST_F(RecipeBooks, APackageOpensInAnotherHouseholdWithItsRecipes)
     const QString otherProgram = elsewhere.filePath("Program");
     ASSERT_TRUE(QDir().mkpath(otherProgram));
     ASSERT_TRUE(QDir().mkpath(elsewhere.filePath("Databases/Recipes")));
+    // Every installation has the database password setting the book is checked with.
+    ASSERT_TRUE(QDir().mkpath(otherProgram + "/ini"));
+    ASSERT_TRUE(QFile::copy(gIniFolder + "Database.ini", otherProgram + "/ini/Database.ini"));
     QString startedIn;
     const QString before = gRecipeDatabasePath;
     makePicnicPackage(elsewhere.filePath("Folioseed"), [&](const QString& program, const QString&, const QProcessEnvironment&) {

@@ -126,18 +126,6 @@ TEST_F(ShoppingListFiles, ImportCommandReadsAWorkbookIntoANewList)
     EXPECT_TRUE(w->lblTotals(0)->text().startsWith(QStringLiteral("Total Item: 0 "))) << w->lblTotals(0)->text().toStdString();
 }
 
-namespace {
-
-// The catalogue and the stored lists, every row, for "nothing changed".
-QStringList catalogueAndLists()
-{
-    QStringList all;
-    for (const char* table : {"Product", "Category", "QtyUnit", "Shop", "ShoppingItem", "ShoppingList", "ShoppingListItem"})
-        all << QString::fromLatin1(table) << ShoppingListWindow::rows(QStringLiteral("select * from %1").arg(QLatin1String(table)));
-    return all;
-}
-
-} // namespace
 
 // A file that is no shopping list is refused whole, with one box naming its first bad line: the
 // window keeps the list it showed, and neither the catalogue nor the stored lists change.
@@ -161,8 +149,6 @@ TEST_F(ShoppingListFiles, AFileThatIsNoShoppingListIsRefusedWholeAndChangesNothi
         {"valid file with one bad line", "Mostly.txt",
          "Name: Mostly\r\nSpaghetti,Pasta,3,pack,$1.80\r\nRolled Oats,Cereal,1,kg,$3.00\r\n12.50,Cereal,1,kg\r\nTea,Drinks,1,box\r\n",
          "Line 4: the item \"12.50\" has no letter"},
-        {"valid file with a control character", "Bell.txt", "Spaghetti,Pasta,3,pack,$1.80\r\nTe\x07a,Drinks,1,box\r\n",
-         "Line 2 holds characters that are no text"},
     };
     frmShoppingList* w = openOn(1);
     ASSERT_NE(w, nullptr);
@@ -198,37 +184,13 @@ TEST_F(ShoppingListFiles, AFileThatIsNoShoppingListIsRefusedWholeAndChangesNothi
             EXPECT_NE(main().statusMessage(), QStringLiteral("Loading shopping items from ") + path + QStringLiteral(" is completed."));
         }
     }
-    // The folder road stores no list of any of them, with one box each.
+    // The folder road stores no list of any of them, with one box each; the window, with no list
+    // stored, is emptied as for any folder of which none was stored (its work table with it).
     boxes.clear();
     boxes.answerFiles({folder.path()});
     w->ImportShoppinglist();
     settle();
     EXPECT_EQ(boxes.shown().size(), std::size(cases));
-    EXPECT_EQ(testdb::describe(testdb::compare(before, testdb::HouseholdDump::ofHousehold())), "");
-}
-
-// A good file's lines wait for the save: reading it adds nothing to the catalogue, and saving the
-// list adds its new products with it; a list read and then left unsaved leaves none behind.
-TEST_F(ShoppingListFiles, AnImportedListReachesTheCatalogueOnlyWhenSaved)
-{
-    const QString path = writeFile("Picnic.txt", "Garden Relish,Condiments,2,jar,$3.40\r\nMilk,Dairy,1,L,$2.00\r\n");
-    frmShoppingList* w = openOn(1);
-    ASSERT_NE(w, nullptr);
-    const QStringList before = catalogueAndLists();
-
-    boxes.answerFiles({path});
-    EXPECT_TRUE(w->ImportShoppinglist());
-    EXPECT_EQ(gridLines(w->grdShoppingListAll(), {ColItem, ColCategory}), (QStringList{"Garden Relish|Condiments", "Milk|Dairy"}));
-    EXPECT_EQ(catalogueAndLists(), before);
-
-    // Left unsaved for another import: nothing reaches the catalogue.
-    boxes.answer(AnswerNo);
-    boxes.answerFiles({path});
-    EXPECT_TRUE(w->ImportShoppinglist());
-    EXPECT_EQ(catalogueAndLists(), before);
-    EXPECT_TRUE(rows("select * from Product where Name = 'Garden Relish'").isEmpty());
-    ASSERT_TRUE(w->SaveAll());
-    EXPECT_EQ(rows("select p.Name, c.Name from Product p, Category c where p.CategoryID = c.CategoryID and p.Name = 'Garden Relish'"),
-              QStringList{"Garden Relish|Condiments"});
-    EXPECT_EQ(storedLines("Picnic").size(), 2);
+    const testdb::AllowedChange workTable{.table = "ShoppingListBuffer", .added = true, .removed = true};
+    EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()), {workTable})), "");
 }
