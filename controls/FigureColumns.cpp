@@ -82,12 +82,18 @@ bool FigureColumns::IsFigureText(const QString& text)
     // Digits with their separators, signs, currency and percent, and at most one word that dates,
     // balances and counts carry: a month, a credit or debit mark, "days".
     static const QRegularExpression figure(
-        QStringLiteral("^[-+(]?[\\d\\s.,:/'\\p{Sc}%()+-]*"
+        QStringLiteral("^[-+(\u2212]?[\\d\\s.,:/'\u2019\u2212\\p{Sc}%()+-]*"
                        "(\\s?(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec|CR|DR|Cr|Dr|days?)\\.?)?"
-                       "[\\d\\s.,:/'\\p{Sc}%()+-]*$"),
+                       "[\\d\\s.,:/'\u2019\u2212\\p{Sc}%()+-]*$"),
         QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression digit(QStringLiteral("\\d"));
     QString t = text.trimmed();
+    // A currency written in letters ("CHF 1’234.50") is a sign like "$" or "€": a balance column
+    // of them counted as names gave its room back and cut "1’234.50 CR".
+    const QLocale locale;
+    for (const QString& currency : {locale.currencySymbol(), locale.currencySymbol(QLocale::CurrencyIsoCode)})
+        if (currency.size() > 1)
+            t.replace(currency, QStringLiteral("\u00a4"));
     if (!t.contains(digit))
         return false;
     // A date and time is a figure where its date is one: a column of them counted as names gave

@@ -229,6 +229,7 @@ void ctlEditGrid::BeginCellEdit(int code)
             // still made: an empty cell, or one holding no item, opens with nothing chosen, so
             // that leaving it untouched stores no item left over from another row.
             combo->setCurrentIndex(combo->findText(cellText, Qt::MatchExactly | Qt::MatchCaseSensitive));
+            combo->setProperty(editgrid::kListEmptied, false);
             // The letters typed for this cell find an item afresh, not appended to the last
             // cell's.
             combo->ResetTyped();
@@ -315,6 +316,8 @@ void ctlEditGrid::CommitCellEdit()
             // lose a value the user never meant to change.
             if (combo->currentIndex() >= 0)
                 writeCurrentCell(combo->currentText());
+            else if (combo->property(editgrid::kListEmptied).toBool())
+                writeCurrentCell(QString());
         }
         break;
     case KindEditList:

@@ -283,6 +283,7 @@ bool ctlEditGrid::eventFilter(QObject* watched, QEvent* event)
     }
     if (key == Qt::Key_Delete) {
         combo->setListIndex(-1);
+        combo->setProperty(editgrid::kListEmptied, !combo->isEditable());
         return !combo->isEditable();
     }
     const int code = (key == Qt::Key_Return || key == Qt::Key_Enter) ? 13 : 0;

@@ -16,6 +16,10 @@ inline constexpr int kGrowBy = 20;               // rows added when a fill reach
 // AutoColFit gives 100 twips a character; a column never grows past this, whatever the text.
 inline constexpr int kMaxAutoFitWidth = 32700;
 
+// A drop-down list editor's property: Delete was pressed in it. The person empties the cell, which
+// a list left without a choice otherwise keeps as it was.
+inline constexpr const char* kListEmptied = "cwListEmptied";
+
 inline bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
 
 inline bool isLocaleNumber(const QString& text)

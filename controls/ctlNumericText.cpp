@@ -2,12 +2,14 @@
 
 #include "controls/CBalloonToolTip.h"
 #include "controls/ctlUpDown.h"
+#include "lib/mduLibNumbers.h"
 #include "platform/KeyCodes.h"
 #include "platform/VbValue.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -69,20 +71,61 @@ void ctlNumericText::setText(const QString& text)
 QString ctlNumericText::SelText() const { return m_text->selectedText(); }
 void ctlNumericText::setSelText(const QString& text) { m_text->insert(text); }
 
+bool ctlNumericText::isNumber(const QString& text) const
+{
+    double value = 0;
+    if (!mduLib::ReadNumber(text, value))
+        return false;
+    return m_allowNegative || value >= 0;
+}
+
+bool ctlNumericText::isNumberInTheMaking(const QString& text) const
+{
+    if (!mduLib::IsNumberInTheMaking(text))
+        return false;
+    if (m_allowNegative)
+        return true;
+    double value = 0;
+    return !mduLib::ReadNumber(text + QLatin1Char('1'), value) || value >= 0;
+}
+
+void ctlNumericText::replaceByZero(const QString& text)
+{
+    m_text->setText(QStringLiteral("0"));
+    // An emptied box becomes 0 as a matter of course; a typed text that is no number is named,
+    // so the 0 does not stand there unexplained.
+    if (!text.trimmed().isEmpty() && gBalloonToolTip && isVisible())
+        gBalloonToolTip->ShowBalloonWarning(this, QStringLiteral("Entry Replaced"),
+                                            QStringLiteral("\"%1\" is not a number; the box holds 0 instead.")
+                                                .arg(text.trimmed().left(40)),
+                                            pixelsToTwipsX(width() / 2), pixelsToTwipsY(height()));
+}
+
 void ctlNumericText::textChanged()
 {
     emit Change();
     const QString text = m_text->text();
-    if (text.trimmed().isEmpty() || !vb::IsNumeric(text)) {
-        m_text->setText(QStringLiteral("0"));
-        // An emptied box becomes 0 as a matter of course; a typed text that is no number is
-        // named, so the 0 does not stand there unexplained.
-        if (!text.trimmed().isEmpty() && gBalloonToolTip && isVisible())
-            gBalloonToolTip->ShowBalloonWarning(this, QStringLiteral("Entry Replaced"),
-                                                QStringLiteral("\"%1\" is not a number; the box holds 0 instead.")
-                                                    .arg(text.trimmed().left(40)),
-                                                pixelsToTwipsX(width() / 2), pixelsToTwipsY(height()));
+    if (isNumber(text))
+        return;
+    // While the person types, "-", "1'" or "12," are numbers on their way; they are checked when
+    // the box is left. Turning them into "0" at once made "-150.25" arrive as "0150.25".
+    if (m_text->hasFocus() && isNumberInTheMaking(text))
+        return;
+    replaceByZero(text);
+}
+
+void ctlNumericText::leaveBox()
+{
+    const QString text = m_text->text();
+    if (!isNumber(text)) {
+        replaceByZero(text);
+        return;
     }
+    // What was typed stands in the locale's plain form, so every reader of Text() takes the
+    // same number: "1'234.50" becomes "1234.50", "−2.5" becomes "-2.5".
+    const QString plain = mduLib::PlainNumberText(text);
+    if (!plain.isEmpty() && plain != text)
+        m_text->setText(plain);
 }
 
 void ctlNumericText::step(int direction)
@@ -186,6 +229,16 @@ void ctlNumericText::SetWidth(int iWidth)
 
 void ctlNumericText::Refresh() { m_text->update(); }
 
+void ctlNumericText::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The box and its arrows fill the control at any width the window gives it: a text box left
+    // at its first width inside a wider control cut the sign and first digits of "-598342.79".
+    const int arrows = m_upDown->width();
+    m_text->resize(std::max(width() - arrows, 1), m_text->height());
+    m_upDown->move(m_text->x() + m_text->width(), m_upDown->y());
+}
+
 bool ctlNumericText::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_text)
@@ -202,6 +255,9 @@ bool ctlNumericText::eventFilter(QObject* watched, QEvent* event)
         if (text.size() == 1 && text.at(0).isPrint()) {
             int ascii = text.at(0).unicode();
             const int typed = ascii;
+            // A box that takes no negative number takes no minus either.
+            if (!m_allowNegative && (text.at(0) == u'-' || text.at(0) == QChar(0x2212)))
+                return true;
             emit KeyPress(ascii);
             if (ascii == 0)
                 return true;
@@ -243,6 +299,9 @@ bool ctlNumericText::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseButtonDblClick:
         emit DblClick();
+        return false;
+    case QEvent::FocusOut:
+        leaveBox();
         return false;
     default:
         return false;

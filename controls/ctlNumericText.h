@@ -8,9 +8,13 @@
 class QLineEdit;
 
 // A box for one number with an up-down arrow pair at its right edge. The arrows add or take
-// away `SmallFloatChange` and show the result through the mask `FormatPatten`; a text that is
-// not a number becomes "0". The windows keep the text as the value: they read `Text()` and
-// convert it themselves. Sizes are in twips.
+// away `SmallFloatChange` and show the result through the mask `FormatPatten`. Numbers are read
+// by mduLib::ReadNumber's rule. While the box is typed in, a text on its way to a number ("-",
+// "1'", "12,") stands as typed; when the box is left it must be a number, which then stands in
+// the locale's plain form ("1'234.50" becomes "1234.50"), or it becomes "0" with a balloon that
+// says so. A text that can never become a number ("12x") becomes "0" at once. The windows keep
+// the text as the value: they read `Text()` and convert it with mduLib::ReadNumber. Sizes are
+// in twips; the box and the arrows fill the control at whatever width the window gives it.
 
 namespace cw {
 
@@ -33,6 +37,11 @@ public:
     void setFormatPatten(const QString& mask) { m_formatPatten = mask; }
     float SmallFloatChange() const { return m_smallFloatChange; }
     void setSmallFloatChange(float step) { m_smallFloatChange = step; }
+    // Whether the box takes a number below 0 (an overdrawn opening balance does); where it does
+    // not, a minus key is not taken and a negative text is no number. On by default, as the
+    // arrows step below 0.
+    bool AllowNegative() const { return m_allowNegative; }
+    void setAllowNegative(bool on) { m_allowNegative = on; }
 
     // The arrows' own position and bounds; the number in the box is never bounded by them.
     int Min() const;
@@ -100,8 +109,13 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool isNumber(const QString& text) const;
+    bool isNumberInTheMaking(const QString& text) const;
+    void replaceByZero(const QString& text);
+    void leaveBox();
     QString formatNumber(double value) const;
     void step(int direction);
     void textChanged();
@@ -115,6 +129,7 @@ private:
     int m_mousePointer = 0;
     float m_scaleTop = 0;
     bool m_pressed = false;
+    bool m_allowNegative = true;
 };
 
 } // namespace cw

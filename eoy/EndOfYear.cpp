@@ -156,7 +156,12 @@ private:
     }
 
     // Every year up to the cut year is carried: rows of a year that was skipped are removed below
-    // and must not take their money with them.
+    // and must not take their money with them. The carried balance is the balance at the end of
+    // the cut year, so it opens on the first day after it, where the first kept line can stand;
+    // dated on the day of the run, it stood after the kept lines it comes before. A carried balance
+    // is money and is stored to the cent: a sum of a year's amounts in doubles came out as
+    // -599642.779999999. The sums are of stored cents, never an exact half cent, so the engine's
+    // Round gives what clsTable::StoredMoney gives.
     void carryBankBalances()
     {
         exec(m_bank, QStringLiteral("Delete from BankAccountSummary"));
@@ -164,9 +169,9 @@ private:
                                     "BankAccountID From BankAccountTransaction WHERE Year<=%1 AND Amount IS NOT NULL "
                                     "GROUP BY BankAccountTransaction.BankAccountID")
                          .arg(m_cut));
-        const QDate d = cw::today();
+        const QDate d(m_cut.toInt() + 1, 1, 1);
         exec(m_bank, QStringLiteral("Update BankAccount, BankAccountSummary SET BankAccount.OpeningDate=#%1/%2/%3#,"
-                                    "BankAccount.OpeningBalance=Nz(BankAccount.OpeningBalance,0)+BankAccountSummary.Amount "
+                                    "BankAccount.OpeningBalance=Round(Nz(BankAccount.OpeningBalance,0)+BankAccountSummary.Amount,2) "
                                     "where BankAccount.BankAccountID = BankAccountSummary.BankAccountID")
                          .arg(d.month())
                          .arg(d.day())
@@ -193,7 +198,7 @@ private:
                                       "GLAccountTransaction.Amount IS NOT NULL GROUP BY GLAccountTransaction.GLAccountID")
                            .arg(m_cut));
         exec(m_ledger, QStringLiteral("Update GLAccount, GLSummary SET "
-                                      "GLAccount.OpeningBalance=Nz(GLAccount.OpeningBalance,0)+GLSummary.AccountAmount "
+                                      "GLAccount.OpeningBalance=Round(Nz(GLAccount.OpeningBalance,0)+GLSummary.AccountAmount,2) "
                                       "where GLAccount.GLAccountID = GLSummary.GLAccountID"));
     }
 

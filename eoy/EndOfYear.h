@@ -18,7 +18,8 @@
 // The run is all or nothing: it writes inside one transaction per database, committed together
 // at the end; the first statement that fails stops it, every database is rolled back and the
 // user is told. Balances are carried for every year up to the cut year, so rows of a year that
-// was never rolled over keep their money in the opening balance instead of vanishing.
+// was never rolled over keep their money in the opening balance instead of vanishing; a bank
+// account that had rows carried opens on 1 January of the first kept year.
 
 namespace cw::eoy {
 

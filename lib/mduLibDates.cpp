@@ -6,6 +6,7 @@
 #include "platform/VbValue.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <optional>
@@ -326,6 +327,91 @@ QString StoredDateText(const QDateTime& when, bool withTime)
 bool EndOfYearDue(const QString& currentYear, const QDate& today)
 {
     return today.year() > currentYear.trimmed().toInt();
+}
+
+// ---- meal list start days ----------------------------------------------------------------
+
+namespace {
+
+// "dd/mm" or "dd/mm/yyyy": the day, month and (0 when none) year; false for any other text.
+bool readStoredStartDay(const QString& stored, int& day, int& month, int& year)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{2})/(\\d{2})(?:/(\\d{4}))?$"));
+    const QRegularExpressionMatch m = form.match(stored.trimmed());
+    if (!m.hasMatch())
+        return false;
+    day = m.captured(1).toInt();
+    month = m.captured(2).toInt();
+    year = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    // A leap year stands in for a day without its year: 29/02 is a day some years have.
+    return QDate(year == 0 ? 2000 : year, month, day).isValid();
+}
+
+} // namespace
+
+QString ShortDateSeparator()
+{
+    static const QRegularExpression between(QStringLiteral("[dMy]+([^dMy]+)[dMy]"));
+    const QRegularExpressionMatch m = between.match(QLocale().dateFormat(QLocale::ShortFormat));
+    const QString separator = m.hasMatch() ? m.captured(1).trimmed() : QString();
+    return separator.isEmpty() ? QStringLiteral("/") : separator;
+}
+
+bool ReadShownStartDay(const QString& shown, const QDate& today, QDate& date, bool* named)
+{
+    const QString start = shown.trimmed();
+    if (start.isEmpty())
+        return false;
+    // The locale's own separator first ("17.12" in German), then the "/" of the stored form; a
+    // text that already names its year ("17.12.2026") reads alone.
+    const QString year = QString::number(today.year());
+    const QString candidates[] = {start + ShortDateSeparator() + year, start + QStringLiteral("/") + year, start};
+    for (int i = 0; i < 3; ++i) {
+        if (!vb::IsDate(candidates[i]))
+            continue;
+        date = vb::CDate(candidates[i]).date();
+        if (named)
+            *named = i == 2;
+        return date.isValid();
+    }
+    return false;
+}
+
+QString StoredStartDay(const QString& shown, const QDate& today)
+{
+    QDate date;
+    bool named = false;
+    if (!ReadShownStartDay(shown, today, date, &named))
+        return shown;
+    const QString dayMonth = date.toString(QStringLiteral("dd/MM"));
+    return named ? dayMonth + QLatin1Char('/') + date.toString(QStringLiteral("yyyy")) : dayMonth;
+}
+
+QString ShownStartDay(const QString& stored)
+{
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    if (!readStoredStartDay(stored, day, month, year))
+        return stored;
+    if (year != 0)
+        return vb::ShortDateText(QDate(year, month, day));
+    QString shown = StartDayHint();
+    shown.replace(QStringLiteral("dd"), QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0')));
+    shown.replace(QStringLiteral("mm"), QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')));
+    return shown;
+}
+
+QString StartDayHint()
+{
+    // The short date's own order and separator: "dd.mm" in German, "mm/dd" in the United States.
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    const qsizetype day = format.indexOf(QLatin1Char('d'));
+    const qsizetype month = format.indexOf(QLatin1Char('M'));
+    const QString separator = ShortDateSeparator();
+    if (day >= 0 && month >= 0 && month < day)
+        return QStringLiteral("mm") + separator + QStringLiteral("dd");
+    return QStringLiteral("dd") + separator + QStringLiteral("mm");
 }
 
 } // namespace cw::mduLib

@@ -30,6 +30,25 @@ QString WeekdayNameOf(const QVariant& date, bool shortName);
 // True when the text is the locale's full or abbreviated name of a weekday (any letter case).
 bool IsWeekdayName(const QString& text);
 
+// A meal list's start day. The box shows and takes it the way the user's locale writes a day and
+// month ("17.12" in German, "12/17" in the United States), or a whole date; the databases keep
+// one form whatever the locale, "dd/mm", or "dd/mm/yyyy" when a year was named, so a list saved
+// in one locale means the same day read in another.
+//
+// The separator the locale's short date writes between its numbers ("." in German, "/" else).
+QString ShortDateSeparator();
+// The date a start day typed in the locale stands for: the day and month in the year of `today`,
+// or the whole date; `named` tells whether the text named its year. False when it reads as neither.
+bool ReadShownStartDay(const QString& shown, const QDate& today, QDate& date, bool* named = nullptr);
+// The stored form of a start day typed in the locale; a text that reads as no day is kept as
+// typed, so nothing the user wrote is lost.
+QString StoredStartDay(const QString& shown, const QDate& today);
+// How a start day is typed in the user's locale: "dd.mm" in German, "mm/dd" in the United States.
+QString StartDayHint();
+// The box's text of a stored start day, in the locale; a stored text not of the stored form is
+// shown as it is.
+QString ShownStartDay(const QString& stored);
+
 // One period later; month, quarter and year steps fall back to the last day of a shorter
 // month. Any other type (one-off included) gives today's date.
 QDateTime NextPeriodDate(int periodType, const QDateTime& date);

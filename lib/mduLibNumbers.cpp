@@ -27,6 +27,20 @@ double toFifteenDigits(double value)
     return rounded == 0 ? 0.0 : rounded;   // no "-0"
 }
 
+// The decimals a typed number shows: the digits after the locale's decimal sign, up to an
+// exponent or the end of the digits.
+int typedDecimals(const QString& typed)
+{
+    const QString decimal = QLocale().decimalPoint();
+    const qsizetype at = typed.indexOf(decimal);
+    if (at < 0)
+        return 0;
+    int count = 0;
+    for (qsizetype i = at + decimal.size(); i < typed.size() && typed[i].isDigit(); ++i)
+        ++count;
+    return count;
+}
+
 } // namespace
 
 QString NumberText(double value)
@@ -39,10 +53,7 @@ QString NumberText(double value)
 
 QString AmountText(double amount)
 {
-    double cents = vb::RoundHalfAway(amount, 2);
-    if (cents == 0)
-        cents = 0;
-    return ungroupedLocale().toString(cents, 'f', 2);
+    return ungroupedLocale().toString(RoundToCents(amount), 'f', 2);
 }
 
 QString DecimalText(double value, int decimals)
@@ -66,9 +77,83 @@ double NumberOf(const QString& text, double otherwise)
     return value;
 }
 
+bool IsNumberInTheMaking(const QString& text)
+{
+    // A text on its way to a number becomes one when digits follow: one digit after a sign or a
+    // decimal sign, three after a group separator, and a closing bracket after an opening one.
+    double ignored = 0;
+    for (const char* more : {"", "0", "00", "000", "0)", "000)"})
+        if (vb::TryParseNumber(text + QLatin1String(more), ignored))
+            return true;
+    return false;
+}
+
+QString PlainNumberText(const QString& typed)
+{
+    double value = 0;
+    if (!ReadNumber(typed, value))
+        return QString();
+    if (std::fabs(value) >= 1e15 || typed.contains(u'e', Qt::CaseInsensitive))
+        return NumberText(value);
+    const double shown = vb::RoundHalfAway(value, typedDecimals(typed));
+    return ungroupedLocale().toString(shown == 0 ? 0.0 : shown, 'f', typedDecimals(typed));
+}
+
+QString DateText(const QDate& date)
+{
+    return vb::ShortDateText(date);
+}
+
+bool ReadDate(const QString& text, QDate& date)
+{
+    if (!vb::IsDate(text))
+        return false;
+    date = vb::CDate(text).date();
+    return true;
+}
+
+double RoundToCents(double amount)
+{
+    if (!std::isfinite(amount))
+        return amount;
+    const double cents = vb::RoundHalfAway(amount, 2);
+    return cents == 0 ? 0.0 : cents;
+}
+
 bool SameCents(double a, double b)
 {
     return std::llround(a * 100) == std::llround(b * 100);
+}
+
+QString CNumberText(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator);
+    return c.toString(value == 0 ? 0.0 : value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString CNumberText(int value)
+{
+    return QString::number(value);
+}
+
+QString CNumberText(qint64 value)
+{
+    return QString::number(value);
+}
+
+bool ReadCNumber(const QString& text, double& value)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double read = c.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(read))
+        return false;
+    value = read;
+    return true;
 }
 
 } // namespace cw::mduLib

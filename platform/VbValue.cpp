@@ -90,7 +90,8 @@ struct LocaleTexts {
     QString decimal;
     QString group;
     QString currency;
-    bool groupIsBlank = false;
+    QString currencyCode;
+    QString minus;
 };
 
 const LocaleTexts& localeTexts()
@@ -106,7 +107,8 @@ const LocaleTexts& localeTexts()
     cache.decimal = current.decimalPoint();
     cache.group = current.groupSeparator();
     cache.currency = current.currencySymbol();
-    cache.groupIsBlank = cache.group.size() == 1 && isBlank(cache.group[0]);
+    cache.currencyCode = current.currencySymbol(QLocale::CurrencyIsoCode);
+    cache.minus = current.negativeSign();
     const QString shortFormat = current.dateFormat(QLocale::ShortFormat);
     static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
     cache.shortDateFormat = QString(shortFormat).replace(twoDigitYear, QStringLiteral("yyyy"));
@@ -151,9 +153,38 @@ const LocaleTexts& localeTexts()
     return cache;
 }
 
-// Reads a number the way the locale writes it: blanks around it, a sign in front or behind,
-// brackets for a negative amount, the currency symbol, group separators inside the whole part,
-// one decimal separator and an exponent. "&H" and "&O" prefixes give hexadecimal and octal.
+// A separator a person may type between groups of three digits: the locale's own, and the
+// apostrophes and blanks keyboards and other programs write ("1'234.50", "1’234.50",
+// "1 234,50" with a no-break or narrow no-break space). None of them is ever a decimal sign.
+bool isGroupSeparator(QStringView text, qsizetype at, const QString& localeGroup, const QString& decimal,
+                      qsizetype& length)
+{
+    if (!localeGroup.isEmpty() && localeGroup != decimal && text.mid(at).startsWith(localeGroup)) {
+        length = localeGroup.size();
+        return true;
+    }
+    const QChar c = text[at];
+    if (isBlank(c) || c == u'\'' || c == QChar(0x2019)) {
+        length = 1;
+        return true;
+    }
+    return false;
+}
+
+bool isMinus(QChar c, const QString& localeMinus)
+{
+    return c == u'-' || c == QChar(0x2212) || (localeMinus.size() == 1 && c == localeMinus[0]);
+}
+
+// Reads a number the way a person of the locale writes or types it: blanks around it, a sign in
+// front or behind (the ASCII minus, the typographic one or the locale's own), brackets for a
+// negative amount, the locale's currency symbol or code, group separators (see isGroupSeparator)
+// between groups of exactly three digits of the whole part, one decimal sign of the locale, and
+// an exponent. "&H" and "&O" prefixes give hexadecimal and octal.
+//
+// A group separator anywhere else makes the text no number: "1.5" in German and "1,5" in
+// English are refused, never read as 15, and "1.234,5" in English is refused rather than read
+// as 1.2345. A text that only a wrong reading could make a number must be retyped, not stored.
 bool parseLocaleNumber(const QString& input, double& result)
 {
     QStringView text = trimBlanksView(input);
@@ -171,8 +202,6 @@ bool parseLocaleNumber(const QString& input, double& result)
     const LocaleTexts& texts = localeTexts();
     const QString& decimal = texts.decimal;
     const QString& group = texts.group;
-    const bool groupIsBlank = texts.groupIsBlank;
-    const QString& currency = texts.currency;
 
     bool negative = false;
     bool signSeen = false;
@@ -182,7 +211,9 @@ bool parseLocaleNumber(const QString& input, double& result)
         text = trimBlanksView(text.mid(1, text.size() - 2));
     }
     auto takeCurrency = [&] {
-        if (!currency.isEmpty()) {
+        for (const QString& currency : {texts.currency, texts.currencyCode}) {
+            if (currency.isEmpty())
+                continue;
             if (text.startsWith(currency)) {
                 text = trimBlanksView(text.mid(currency.size()));
                 return true;
@@ -197,14 +228,14 @@ bool parseLocaleNumber(const QString& input, double& result)
     auto takeSign = [&] {
         if (signSeen || text.isEmpty())
             return false;
-        if (text.front() == u'-' || text.front() == u'+') {
-            negative = text.front() == u'-';
+        if (isMinus(text.front(), texts.minus) || text.front() == u'+') {
+            negative = text.front() != u'+';
             signSeen = true;
             text = trimBlanksView(text.mid(1));
             return true;
         }
-        if (text.back() == u'-' || text.back() == u'+') {
-            negative = text.back() == u'-';
+        if (isMinus(text.back(), texts.minus) || text.back() == u'+') {
+            negative = text.back() != u'+';
             signSeen = true;
             text = trimBlanksView(text.left(text.size() - 1));
             return true;
@@ -225,25 +256,35 @@ bool parseLocaleNumber(const QString& input, double& result)
     if (negative)
         canonical += '-';
     int digits = 0;
+    int run = 0;               // digits since the last group separator, or since the start
+    bool grouped = false;
     bool inFraction = false;
     qsizetype i = 0;
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
+        qsizetype length = 0;
         if (c.isDigit() && c.unicode() < 128) {
             canonical += char(c.unicode());
             ++digits;
+            ++run;
         } else if (!inFraction && !decimal.isEmpty() && text.mid(i).startsWith(decimal)) {
+            if (grouped && run != 3)
+                return false;
             canonical += '.';
             inFraction = true;
             i += decimal.size() - 1;
-        } else if (!inFraction && digits > 0
-                   && ((!group.isEmpty() && text.mid(i).startsWith(group)) || (groupIsBlank && isBlank(c)))) {
-            i += (groupIsBlank && isBlank(c)) ? 0 : group.size() - 1;
+        } else if (!inFraction && isGroupSeparator(text, i, group, decimal, length)) {
+            // The first group holds one to three digits, every later one exactly three.
+            if (run == 0 || run > 3 || (grouped && run != 3))
+                return false;
+            grouped = true;
+            run = 0;
+            i += length - 1;
         } else {
             break;
         }
     }
-    if (digits == 0)
+    if (digits == 0 || (grouped && !inFraction && run != 3))
         return false;
     if (i < text.size() && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
         qsizetype j = i + 1;

@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "controls/CBalloonToolTip.h"
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
 #include "lib/CaptionFit.h"
@@ -277,6 +278,8 @@ frmMain::frmMain(QWidget* parent)
         mduFormLib::RestoreWindowPlacement(this, placement);
     }
     installMainWindow(this);
+    m_balloon = std::make_unique<CBalloonToolTip>();
+    gBalloonToolTip = m_balloon.get();
     mduFormLib::InstallHelpKey(this);
     mduFormLib::InstallErrorHelp();
     // Every window of the program, the boxes too, carries the icon the desktop shows for it.
@@ -296,6 +299,9 @@ frmMain::~frmMain()
         installMainWindow(nullptr);
         WindowRegistry::instance().setChildHost({});
     }
+    // The child windows, deleted after the balloon, find none to close.
+    if (gBalloonToolTip == m_balloon.get())
+        gBalloonToolTip = nullptr;
 }
 
 void frmMain::buildMenus()

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -20,6 +21,8 @@ class QTimer;
 class QToolBar;
 
 namespace cw {
+
+class CBalloonToolTip;
 
 // The main window: the frame of every child window, its menus, toolbar and status bar, and the
 // one dispatcher that menus, toolbar buttons and shortcut keys run through. Child windows are
@@ -147,6 +150,9 @@ private:
     QList<QMdiSubWindow*> arrangedSubWindows() const;
 
     QMdiArea* m_mdi = nullptr;
+    // The program's one balloon tip (gBalloonToolTip), kept for the main window's life: every
+    // window's "Entry Replaced" warning and value balloon shows through it.
+    std::unique_ptr<CBalloonToolTip> m_balloon;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_statusIcon = nullptr;
     QLabel* m_statusText = nullptr;

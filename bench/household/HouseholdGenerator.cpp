@@ -2,6 +2,7 @@
 
 #include "data/clsDatabase.h"
 #include "data/schema/mduSchema.h"
+#include "lib/mduLibDates.h"
 
 #include <QDate>
 #include <QDir>
@@ -228,11 +229,46 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
                             .arg(d(day))
                             .arg(money(total))
                             .arg(lines)
-                            .arg(day.weekNumber())
+                            .arg(cw::mduLib::WeekOfYear(day.startOfDay()))
                             .arg(day.month())
                             .arg(day.year()));
                 report.purchases++;
                 report.purchaseLines += lines;
+            }
+            // What years of use leave in a catalogue beside the weekly round, drawn from a stream of
+            // its own so the rows above stay as they were: categories and products the household
+            // made itself (negative IDs), each with a shop item whose normal price was typed in
+            // the catalogue and that was never bought, and that item on every weekly list, as a
+            // line written down week after week and never found in the shop.
+            {
+                Rng years{std::mt19937{20261216}};
+                const char* const ownCategories[] = {"Home Made", "Garden Produce"};
+                for (int c = 0; c < 2; ++c)
+                    product(QStringLiteral("INSERT INTO Category (CategoryID, Name, Description, CategorySubGroupID) "
+                                           "VALUES (%1, %2, 'Made by the household', %3)")
+                                .arg(-1 - c)
+                                .arg(q(QLatin1String(ownCategories[c])))
+                                .arg(years.between(1, 8)));
+                const char* const ownProducts[] = {"Lemon Cordial", "Garden Herbs", "Sourdough Starter", "Quince Jelly"};
+                for (int k = 0; k < 4; ++k) {
+                    product(QStringLiteral("INSERT INTO Product (ProductID, Name, Description, CategoryID, Qty, QtyUnitID, "
+                                           "UsageCount, Status) VALUES (%1, %2, 'Created by the household', %3, 1, %4, 0, '')")
+                                .arg(-1 - k)
+                                .arg(q(QLatin1String(ownProducts[k])))
+                                .arg(-1 - k % 2)
+                                .arg(years.between(1, 12)));
+                    product(QStringLiteral("INSERT INTO ShoppingItem (ShoppingItemID, ShopID, ProductID, NormalPrice) "
+                                           "VALUES (%1, %2, %1, %3)")
+                                .arg(-1 - k)
+                                .arg(years.between(1, shops))
+                                .arg(money(years.real(2.0, 9.0))));
+                }
+                for (int list = 1; list <= purchaseId; ++list)
+                    product(QStringLiteral("INSERT INTO ShoppingListItem (ShoppingListItemID, ShoppingListID, ShoppingItemID, "
+                                           "PurchaseQty, PurchaseQtyUnit) VALUES (%1, %2, %3, 1, 'each')")
+                                .arg(++listItemId)
+                                .arg(list)
+                                .arg(-1 - list % 4));
             }
             // Meal plans over the recipe books.
             int mealItem = 0;
@@ -282,7 +318,7 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
                          .arg(payBy)
                          .arg(purchase)
                          .arg(money(amount))
-                         .arg(day.weekNumber())
+                         .arg(cw::mduLib::WeekOfYear(day.startOfDay()))
                          .arg(day.month())
                          .arg(day.year())
                          .arg(d(day))
@@ -341,32 +377,65 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
             const QDate today = QDate::currentDate();
             const qint64 days = firstDay.daysTo(today);
             int id = 0;
+            // A pair: `amount` on the account, its negation on the other, each leg naming the other;
+            // nothing after today, where the books end. A posting of the program's ledger window
+            // names it as its source and its partner as the source's row; one an earlier version
+            // wrote names no source.
+            const auto pair = [&](const QDate& day, int account, double amount, int other, const QString& text,
+                                  const QString& source = QStringLiteral("frmGLAccount")) {
+                if (day > today)
+                    return;
+                for (int leg = 0; leg < 2; ++leg) {
+                    const int self = id + 1 + leg;
+                    const int linked = id + 2 - leg;
+                    ledger(QStringLiteral("INSERT INTO GLAccountTransaction (GLAccountTransactionID, Description, GLAccountID, "
+                                          "GLPeriodID, Amount, Week, Month, Year, Quarter, TransactionDate, PeriodTypeID, "
+                                          "LinkedTransactionID, Source, SourceID, SourceSubID, Notes, Status) VALUES (%1, %2, %3, "
+                                          "%4, %5, %6, %4, %7, %8, %9, 6, %10, %11, %12, 0, '', 'P')")
+                               .arg(self)
+                               .arg(q(text))
+                               .arg(leg == 0 ? account : other)
+                               .arg(day.month())
+                               .arg(money(leg == 0 ? amount : -amount))
+                               .arg(day.month() * 4)
+                               .arg(day.year())
+                               .arg((day.month() + 2) / 3)
+                               .arg(d(day))
+                               .arg(linked)
+                               .arg(q(source))
+                               .arg(source.isEmpty() ? 0 : linked));
+                }
+                id += 2;
+            };
             while (id + 2 <= size.ledgerPostings) {
                 const QDate day = firstDay.addDays(rng.between(0, int(days)));
                 const bool income = rng.between(0, 9) == 0;
                 const int account = income ? 8 : (rng.between(0, 3) == 0 ? rng.between(23, 120) : rng.pick(expense));
                 const double amount = income ? -rng.real(1500, 2500) : rng.real(5, 300);
-                const QString text = income ? QStringLiteral("Salary") : QStringLiteral("Household spending");
-                const int quarter = (day.month() + 2) / 3;
-                for (int leg = 0; leg < 2; ++leg) {
-                    const int self = id + 1 + leg;
-                    const int other = id + 2 - leg;
-                    ledger(QStringLiteral("INSERT INTO GLAccountTransaction (GLAccountTransactionID, Description, GLAccountID, "
-                                          "GLPeriodID, Amount, Week, Month, Year, Quarter, TransactionDate, PeriodTypeID, "
-                                          "LinkedTransactionID, Source, SourceID, SourceSubID, Notes, Status) VALUES (%1, %2, %3, "
-                                          "%4, %5, %6, %4, %7, %8, %9, 6, %10, 'frmGLAccount', %10, 0, '', 'P')")
-                               .arg(self)
-                               .arg(q(text))
-                               .arg(leg == 0 ? account : 1)
-                               .arg(day.month())
-                               .arg(money(leg == 0 ? amount : -amount))
-                               .arg(day.month() * 4)
-                               .arg(day.year())
-                               .arg(quarter)
-                               .arg(d(day))
-                               .arg(other));
+                pair(day, account, amount, 1, income ? QStringLiteral("Salary") : QStringLiteral("Household spending"));
+            }
+            // The balance sheet's other classes, drawn from no random number so the rows above stay
+            // as they were: a home bought with a loan (liabilities stand negative), the loan and
+            // the credit card paid off each month, savings and shares put by.
+            pair(firstDay, 3, 250000, 6, QStringLiteral("Home bought"));
+            for (QDate month(firstDay.year(), firstDay.month(), 1); month <= today; month = month.addMonths(1)) {
+                pair(month, 6, 1200, 1, QStringLiteral("Home loan repayment"));
+                pair(month.addDays(4), 13, 180.35, 5, QStringLiteral("Groceries by credit card"));
+                pair(month.addDays(14), 5, 180.35, 1, QStringLiteral("Credit card repayment"));
+                pair(month.addDays(1), 2, 400, 1, QStringLiteral("Transfer to savings"));
+                if (month.month() == 6)
+                    pair(month, 4, 1000, 1, QStringLiteral("Shares bought"));
+            }
+            // Postings an earlier version wrote on the everyday account: no source and no bank row
+            // behind them, as the bank account's own rows were kept apart then. They fall in the
+            // last weeks, where the ledger account window shows them.
+            {
+                Rng years{std::mt19937{20261217}};
+                for (int n = 0; n < 6; ++n) {
+                    const QDate day = today.addDays(-years.between(1, 25));
+                    const double amount = years.real(10, 120);
+                    pair(day, years.pick(expense), amount, 1, QStringLiteral("Paid from everyday"), QString());
                 }
-                id += 2;
             }
             report.ledgerPostings = id;
             // Named general ledgers: a journal parked this month, a park-first pay run and the

@@ -4,6 +4,7 @@
 #include "data/Engine.h"
 #include "data/clsDatabase.h"
 #include "lib/ProgramVersion.h"
+#include "lib/mduLibDates.h"
 #include "platform/Clock.h"
 
 #include <QDate>
@@ -379,6 +380,27 @@ QStringList purchasedItemWindowStep(cw::clsDatabase& db)
     return out;
 }
 
+// A meal list's start day was kept as the user's locale wrote it ("17.12" in German, "12/17" in
+// the United States), so a list meant another day, or none, once read in another locale; it is
+// kept as "dd/mm" now (1.19). Each text is read as the program read it so far, in the locale of
+// the user who starts the update, the one it was typed in; a text that reads as no day is the
+// user's own and stays as it is.
+QStringList mealStartDays(cw::clsDatabase& db)
+{
+    QStringList out;
+    std::unique_ptr<cw::Recordset> rows =
+        db.OpenRecordSetOrThrow(QStringLiteral("SELECT MealID, StartDate FROM Meal WHERE StartDate IS NOT NULL"));
+    for (; !rows->IsEOF(); rows->MoveNext()) {
+        const QString text = rows->Field(1).toString();
+        const QString stored = cw::mduLib::StoredStartDay(text, cw::today());
+        if (stored != text)
+            out << QStringLiteral("UPDATE Meal SET StartDate = %1 WHERE MealID = %2")
+                       .arg(quoted(stored))
+                       .arg(rows->Field(0).toLongLong());
+    }
+    return out;
+}
+
 // The product search lists its finds under their category sub groups, which qryProduct does not
 // read: the shipped "Products" source moves to the view made for it. A source the household
 // changed or added keeps what it names.
@@ -526,6 +548,11 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.17", "1.18", {}},
         {DatabaseKind::Ledger, "1.17", "1.18", {}},
         {DatabaseKind::Recipe, "1.17", "1.18", {}},
+        // 1.19: the meal lists' start days in one form (see mealStartDays).
+        {DatabaseKind::Product, "1.18", "1.19", {}, mealStartDays},
+        {DatabaseKind::Bank, "1.18", "1.19", {}},
+        {DatabaseKind::Ledger, "1.18", "1.19", {}},
+        {DatabaseKind::Recipe, "1.18", "1.19", {}},
     };
     return scripts;
 }

@@ -1,6 +1,7 @@
 #include "tables/bank/mduBankAccount.h"
 
 #include "data/DataMessages.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "tables/bank/clsBank.h"
 #include "tables/bank/clsBankAccount.h"
@@ -136,7 +137,7 @@ bool DeleteAccount(clsDatabase& accounts, qint32 bankAccountID)
     Transaction transaction({&accounts}, Transaction::Report);
     if (!transaction.begun())
         return false;
-    const QString id = QString::number(bankAccountID);
+    const QString id = mduLib::CNumberText(bankAccountID);
     const QString statements[] = {
         QStringLiteral("delete from StatementAccountTransaction where StatemetID in "
                        "(select StatementID from Statement where BankAccountID=%1)").arg(id),

@@ -373,7 +373,13 @@ QString DefaultOrder(Buffer buffer)
 
 QString BalanceText(double amount)
 {
-    return vb::CurrencyText(std::fabs(amount)) + mduFormLib::CreditDebitMark(amount);
+    const QString money = vb::CurrencyText(std::fabs(amount));
+    const QString mark = mduFormLib::CreditDebitMark(amount);
+    // A mark straight after a currency sign runs into it ("5 000,25 €CR"); after a digit it
+    // reads as it always has ("$150.25CR").
+    if (mark.isEmpty() || money.isEmpty() || money.back().isDigit())
+        return money + mark;
+    return money + QLatin1Char(' ') + mark;
 }
 
 double ReadBalanceText(const QString& text)
@@ -663,12 +669,13 @@ SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRe
     if (!checked)
         return result;
     QList<Prepared> prepared;
-    for (const Prepared& p : *checked)
-        if (!request.rows || request.rows->contains(p.row))
-            prepared.append(p);
-
     QList<qint32> written;
     try {
+        // A line as its transaction stores it is not written again: a rewrite gave the untouched
+        // lines of a statement the program's week and source over what they held.
+        for (const Prepared& p : *checked)
+            if (request.rows ? request.rows->contains(p.row) : !sameAsStored(accounts, p, lines[p.row - 1], isRegister))
+                prepared.append(p);
         Transaction transaction({&accounts});
         clsBankAccountTransaction t;
         t.SetDatabase(&accounts);

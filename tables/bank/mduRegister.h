@@ -97,7 +97,8 @@ QString DefaultOrder(Buffer buffer);
 
 // ---- Balances --------------------------------------------------------------------------------
 
-// The currency text of |amount| followed by "CR" (above 0), "DR" (below 0) or nothing.
+// The currency text of |amount| followed by "CR" (above 0), "DR" (below 0) or nothing; a blank
+// stands between them where the currency text ends with its sign ("5 000,25 € CR").
 QString BalanceText(double amount);
 // A balance text read back with its sign: "DR" makes it negative; a text without a mark is
 // read whole (a plain "-40.00" stays negative); anything unreadable is 0.
@@ -145,7 +146,8 @@ struct SaveRequest {
     qint32 newestStatementID = 0;
     // When given, only these grid rows (1-based) are written; the others are still checked. A grid
     // holds its own copy of a line the other grid may have changed since it was filled: written
-    // back whole, that copy undid the change.
+    // back whole, that copy undid the change. Otherwise the lines that differ from their stored
+    // transactions (ChangedRows) are written.
     std::optional<QSet<int>> rows;
 };
 

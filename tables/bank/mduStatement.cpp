@@ -17,6 +17,11 @@ namespace {
 
 const QString kStatement = QStringLiteral("Statement");
 
+QString statementName(qint32 number, const QDate& fromDate)
+{
+    return QStringLiteral("Statement%1 begin with %2").arg(number).arg(vb::ShortDateText(fromDate));
+}
+
 std::optional<qint32> addStatementRow(clsDatabase& accounts, qint32 bankAccountID, const QDate& fromDate,
                                       const QDate& toDate, qint32 number, double openingBalance)
 {
@@ -25,9 +30,7 @@ std::optional<qint32> addStatementRow(clsDatabase& accounts, qint32 bankAccountI
     s.OpenRecordSet(kStatement, 1);
     if (!s.StartUpdate(-1))
         return std::nullopt;
-    const QString name = QStringLiteral("Statement%1 begin with %2")
-                             .arg(number)
-                             .arg(vb::ShortDateText(fromDate));
+    const QString name = statementName(number, fromDate);
     bool ok = s.PutOpeningBalance(openingBalance);
     ok = s.PutBankAccountID(bankAccountID) && ok;
     ok = s.PutName(name) && ok;
@@ -104,6 +107,21 @@ std::optional<Statement> EnsureLatestStatement(clsDatabase& accounts, qint32 ban
     if (!AddStatement(accounts, bankAccountID, openingDate, mduStatementPeriod::addStep(openingDate, step), 1, 0))
         return std::nullopt;
     return LatestStatement(accounts, bankAccountID);
+}
+
+bool FollowOpeningDate(clsDatabase& accounts, qint32 bankAccountID, const QDate& openingDate,
+                       const mduStatementPeriod::Step& step)
+{
+    const std::optional<Statement> latest = LatestStatement(accounts, bankAccountID);
+    if (!latest || latest->number != 1 || !openingDate.isValid() || latest->fromDate == openingDate)
+        return true;
+    clsStatement s;
+    if (!startStatementUpdate(s, accounts, latest->statementID))
+        return false;
+    const QDate toDate = latest->toDate.isValid() && latest->toDate >= openingDate ? latest->toDate
+                                                                                   : mduStatementPeriod::addStep(openingDate, step);
+    return s.PutStatementFromDate(openingDate.startOfDay()) && s.PutName(statementName(1, openingDate))
+           && s.PutStatementToDate(toDate.startOfDay()) && s.PutStatementDate(toDate.startOfDay()) && s.Update();
 }
 
 bool SetStatementEndDate(clsDatabase& accounts, qint32 statementID, const QDate& toDate)
@@ -225,7 +243,11 @@ std::optional<CloseResult> CloseStatement(clsDatabase& accounts, clsDatabase& le
     result.next.statementID = *key;
 
     const double total = *windowTotal;
-    const QDate postingDate = result.next.toDate;
+    // The total is the money of the closed statement's period: dated on its last day it falls in
+    // that month and year. Dated on the new statement's last day it fell a period later, so a
+    // statement closed in December reached the next year's books and the year it belongs to
+    // missed it.
+    const QDate postingDate = closedTo;
     // The "<name> Link" entry a ledger account's save writes names the bank account's own ledger
     // account, of the bank class: it holds the bank's money with the bank's sign, so the lines'
     // deposits raise it and the control account takes the other side. Posted the other way round

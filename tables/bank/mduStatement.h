@@ -39,6 +39,15 @@ std::optional<qint32> AddStatement(clsDatabase& accounts, qint32 bankAccountID, 
 std::optional<Statement> EnsureLatestStatement(clsDatabase& accounts, qint32 bankAccountID,
                                                const QDate& openingDate, const mduStatementPeriod::Step& step);
 
+// Keeps the first statement on the account's opening date while it is the only statement (the
+// window lets the opening date change only then): its first day and its name follow the date, and
+// its last day stays unless it would fall before the new first day, when it becomes one step after
+// it. Made once from the opening date and never moved, the statement went on naming and starting on
+// the old date, and lines dated from the new opening date on could not be checked in. True when
+// nothing needed changing or the statement was moved; false when a write failed.
+bool FollowOpeningDate(clsDatabase& accounts, qint32 bankAccountID, const QDate& openingDate,
+                       const mduStatementPeriod::Step& step);
+
 // Moves a statement's last day (StatementToDate and StatementDate).
 bool SetStatementEndDate(clsDatabase& accounts, qint32 statementID, const QDate& toDate);
 
@@ -98,8 +107,8 @@ struct CloseResult {
 // Closes the open statement n: adds statement n+1 from the day after n's last day, one step
 // long, opening with the closing balance, and posts the pair "Total Cash in Bank Statement n"
 // (the window total on a link account of the bank class, the account's own ledger account, and
-// minus it on the control account; the other way round for a link of another class) dated the new
-// statement's last day; a total of 0 posts no pair (`posting` keeps its zero keys). The
+// minus it on the control account; the other way round for a link of another class) dated the
+// closed statement's last day; a total of 0 posts no pair (`posting` keeps its zero keys). The
 // statement and the pair stand or fall together. Nothing when the
 // account has no statement, the two ledger accounts are missing or equal, the total cannot be
 // read or a write failed.

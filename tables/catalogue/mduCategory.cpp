@@ -1,5 +1,6 @@
 #include "tables/catalogue/mduCategory.h"
 
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "tables/catalogue/clsCategory.h"
 #include "tables/catalogue/clsCategoryLocation.h"
@@ -18,7 +19,7 @@ namespace {
 
 QString number(qint32 value)
 {
-    return QString::number(value);
+    return mduLib::CNumberText(value);
 }
 
 // The first value of the first row of a statement over numbers only; nothing when no row.

@@ -1,5 +1,6 @@
 #include "tables/catalogue/mduProduct.h"
 
+#include "lib/mduLibNumbers.h"
 #include "tables/catalogue/clsNutritionFact.h"
 #include "tables/catalogue/clsProduct.h"
 #include "tables/catalogue/clsProductNutritionalItem.h"
@@ -120,7 +121,7 @@ namespace {
 // The product row with the rows that belong to it alone, in one transaction.
 DeleteResult deleteWithDependants(clsDatabase& product, qint32 productID, bool withShoppingItems)
 {
-    const QString id = QString::number(productID);
+    const QString id = mduLib::CNumberText(productID);
     Transaction transaction({&product}, Transaction::Report);
     if (!transaction.begun())
         return DeleteResult::Failed;
@@ -136,7 +137,7 @@ DeleteResult deleteWithDependants(clsDatabase& product, qint32 productID, bool w
 
 DeleteResult DeleteProduct(clsDatabase& product, qint32 productID)
 {
-    const QString id = QString::number(productID);
+    const QString id = mduLib::CNumberText(productID);
     if (!hasRow(product, QStringLiteral("select ProductID from Product where ProductID=") + id))
         return DeleteResult::NotFound;
     if (hasRow(product, QStringLiteral("select ShoppingItemID from ShoppingItem where ProductID=") + id))
@@ -146,7 +147,7 @@ DeleteResult DeleteProduct(clsDatabase& product, qint32 productID)
 
 DeleteResult DeleteUnusedProduct(clsDatabase& product, qint32 productID)
 {
-    const QString id = QString::number(productID);
+    const QString id = mduLib::CNumberText(productID);
     if (productID >= 0 || !hasRow(product, QStringLiteral("select ProductID from Product where ProductID=") + id))
         return DeleteResult::NotFound;
     const QString items = QStringLiteral("(select ShoppingItemID from ShoppingItem where ProductID=") + id + QStringLiteral(")");

@@ -1,5 +1,6 @@
 #include "tables/catalogue/mduShop.h"
 
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "tables/catalogue/clsShop.h"
 #include "data/clsDatabase.h"
@@ -84,7 +85,7 @@ std::optional<qint32> SaveShop(clsDatabase& product, const ShopFields& f, const 
 
 DeleteResult DeleteShop(clsDatabase& product, qint32 shopID, QStringList* usedBy)
 {
-    const QString id = QString::number(shopID);
+    const QString id = mduLib::CNumberText(shopID);
     if (!hasRow(product, QStringLiteral("select ShopID from Shop where ShopID=") + id))
         return DeleteResult::NotFound;
     struct Use { const char* what; QString sql; };
@@ -118,9 +119,9 @@ ItemDeletion DeleteShoppingItems(clsDatabase& product, qint32 shopID, const QLis
     ItemDeletion result;
     QList<qint32> unused;
     for (qint32 item : itemIDs) {
-        const QString id = QString::number(item);
+        const QString id = mduLib::CNumberText(item);
         if (!hasRow(product, QStringLiteral("select ShoppingItemID from ShoppingItem where ShopID=%1 and ShoppingItemID=%2")
-                                 .arg(QString::number(shopID), id)))
+                                 .arg(mduLib::CNumberText(shopID), id)))
             continue;
         const bool used =
             hasRow(product, QStringLiteral("select PurchaseDetailID from PurchaseDetail where ShoppingItemID=") + id) ||
@@ -136,7 +137,7 @@ ItemDeletion DeleteShoppingItems(clsDatabase& product, qint32 shopID, const QLis
         if (!result.ok)
             break;
         result.ok = product.Execute(QStringLiteral("delete from ShoppingItem where ShopID=%1 and ShoppingItemID=%2")
-                                        .arg(QString::number(shopID), QString::number(item)));
+                                        .arg(mduLib::CNumberText(shopID), mduLib::CNumberText(item)));
     }
     result.ok = result.ok && transaction.commit();
     if (result.ok)

@@ -1,5 +1,7 @@
 #include "tables/common/clsMessage.h"
 
+#include "lib/mduLibNumbers.h"
+
 namespace cw {
 
 namespace {
@@ -125,7 +127,7 @@ QString clsMessage::GetMessageByType(const QString& sMessageType, const QStringL
 
 QString clsMessage::GetMessageByID(qint32 sMessageID, const QStringList& sReplace)
 {
-    return FindMessage(QStringLiteral("PrimaryKey"), QString::number(sMessageID), sReplace);
+    return FindMessage(QStringLiteral("PrimaryKey"), mduLib::CNumberText(sMessageID), sReplace);
 }
 
 QString clsMessage::FindMessage(const QString& sIndexName, const QString& sSeekFor, const QStringList& sReplace)

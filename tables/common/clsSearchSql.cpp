@@ -1,5 +1,7 @@
 #include "tables/common/clsSearchSql.h"
 
+#include "lib/mduLibNumbers.h"
+
 namespace cw {
 
 clsSearchSql::clsSearchSql(QObject* parent) : clsSearchSqlBase(parent)
@@ -12,7 +14,7 @@ QString clsSearchSql::EncodeHistory(const QList<HistoryEntry>& entries)
     for (const HistoryEntry& entry : entries) {
         QString text = entry.text;
         text.replace(QLatin1Char(';'), QLatin1String(";;"));
-        out += text + QLatin1Char(';') + QString::number(entry.code) + QLatin1Char(';');
+        out += text + QLatin1Char(';') + mduLib::CNumberText(entry.code) + QLatin1Char(';');
     }
     return out;
 }

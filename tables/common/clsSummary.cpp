@@ -1,5 +1,7 @@
 #include "tables/common/clsSummary.h"
 
+#include "lib/mduLibNumbers.h"
+
 namespace cw {
 
 namespace {
@@ -50,7 +52,7 @@ QString clsSummary::FillSql(const QString& sql, qint32 key, Placeholder kind)
     if (at < 0)
         return sql;
     QString filled = sql;
-    return filled.replace(at, length, QString::number(key));
+    return filled.replace(at, length, mduLib::CNumberText(key));
 }
 
 QString clsSummary::FillSql(const QString& sql, const QString& name, Placeholder kind)

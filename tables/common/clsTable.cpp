@@ -5,6 +5,7 @@
 #include "data/clsDatabase.h"
 #include "lib/Globals.h"
 #include "lib/mduDesktop.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
 
@@ -290,6 +291,7 @@ qint32 clsTable::GetLastEditID(const QString& sTableName)
 }
 
 QString clsTable::StoredName(const QString& name) { return name.trimmed(); }
+double clsTable::StoredMoney(double amount) { return mduLib::RoundToCents(amount); }
 
 bool clsTable::DuplicateName(const QString& sTableName, const QString& sName)
 {

@@ -64,6 +64,10 @@ public:
     bool DuplicateName(const QString& sTableName, const QString& sName);
     // A name as the Name columns store it: without outer white space.
     static QString StoredName(const QString& name);
+    // An amount as a money column stores it: to the cent, halves away from zero
+    // (mduLib::RoundToCents). Only a value being written passes here; a row nobody touched keeps
+    // what it holds.
+    static double StoredMoney(double amount);
     bool SeekRecord(const QString& sIndexName, const QString& sSeekFor);
     bool MoveRecord(const QString& sDirection);
     bool FindRecord(const QString& sDirection, const QString& sToBeFind);

@@ -1,5 +1,6 @@
 #include "tables/ledger/mduBudgetHistory.h"
 
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibText.h"
 #include "platform/VbValue.h"
 #include "tables/ledger/clsBudget.h"
@@ -73,7 +74,7 @@ bool DeleteSnapshot(clsDatabase& ledger, qint32 snapshotID)
     Transaction transaction({&ledger}, Transaction::Report);
     if (!transaction.begun())
         return false;
-    const QString id = QString::number(snapshotID);
+    const QString id = mduLib::CNumberText(snapshotID);
     return ledger.Execute(QStringLiteral("DELETE FROM BudgetHistoryDetail WHERE BudgetHistoryID=") + id)
            && ledger.Execute(QStringLiteral("DELETE FROM BudgetHistory WHERE BudgetHistoryID=") + id) && transaction.commit();
 }

@@ -1,6 +1,7 @@
 #include "tables/ledger/mduBudgetSave.h"
 
 #include "data/clsDatabase.h"
+#include "lib/mduLibNumbers.h"
 #include "platform/MessageService.h"
 #include "tables/ledger/clsBudget.h"
 #include "tables/ledger/clsBudgetDetail.h"
@@ -79,7 +80,7 @@ std::optional<qint32> writeLineAccount(clsDatabase& ledger, qint32 key, const QS
         return std::nullopt;
     bool ok = account.PutName(lineName);
     ok = account.PutDescription(lineName) && ok;
-    ok = account.PutGLAccountNumber(QString::number(number)) && ok;
+    ok = account.PutGLAccountNumber(mduLib::CNumberText(number)) && ok;
     ok = account.PutGLAccountClassID(static_cast<qint16>(accountClass)) && ok;
     ok = account.PutGLAccountTypeID(static_cast<qint16>(accountType)) && ok;
     ok = account.PutUsageCount(accountType == 0 ? 1 : 0) && ok;
@@ -104,10 +105,10 @@ std::optional<qint32> NextFreeAccountNumber(clsDatabase& ledger, qint32 start, q
         while (account.Move(QStringLiteral("Next")));
     }
     for (qint32 n = qMax(start, 0); n <= bound; ++n)
-        if (!taken.contains(QString::number(n)))
+        if (!taken.contains(mduLib::CNumberText(n)))
             return n;
     for (qint32 n = qMax(start, bound + 1); n <= HighestAccountNumber; ++n)
-        if (!taken.contains(QString::number(n)))
+        if (!taken.contains(mduLib::CNumberText(n)))
             return n;
     return std::nullopt;
 }
@@ -151,7 +152,7 @@ std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QLis
     if (!ok || !budget.Update())
         return std::nullopt;
     const qint32 budgetID = budget.GetBudgetID();
-    const QString id = QString::number(budgetID);
+    const QString id = mduLib::CNumberText(budgetID);
 
     if (!ledger.Execute(QStringLiteral("update BudgetDetail set Status='D' where BudgetID=") + id))
         return std::nullopt;
@@ -220,7 +221,7 @@ bool DeleteBudget(clsDatabase& ledger, qint32 budgetID)
     Transaction transaction({&ledger}, Transaction::Report);
     if (!transaction.begun())
         return false;
-    const QString id = QString::number(budgetID);
+    const QString id = mduLib::CNumberText(budgetID);
     if (!ledger.Execute(QStringLiteral("delete from BudgetDetail where BudgetID=") + id) ||
         !ledger.Execute(QStringLiteral("delete from Budget where BudgetID=") + id) || !transaction.commit())
         return false;

@@ -1,6 +1,7 @@
 #include "tables/ledger/mduGLAccount.h"
 
 #include "data/clsDatabase.h"
+#include "lib/mduLibNumbers.h"
 #include "tables/ledger/clsGLAccount.h"
 
 namespace cw::mduGLAccount {
@@ -23,7 +24,7 @@ bool DeleteAccount(clsDatabase& ledger, qint32 glAccountID)
     Transaction transaction({&ledger}, Transaction::Report);
     if (!transaction.begun())
         return false;
-    const QString id = QString::number(glAccountID);
+    const QString id = mduLib::CNumberText(glAccountID);
     // The partners go first, while the account's own rows still tell which they are: the
     // rows its postings name, and the rows that name its postings (a pair whose first leg
     // was never linked back is found this way too).

@@ -40,11 +40,35 @@ std::optional<int> periodOf(const QString& text)
 }
 
 // Every line is checked before anything is written; the first bad one refuses the whole write.
-std::optional<QString> checkLines(clsDatabase& ledger, const QList<JournalLine>& lines, QList<Checked>& out)
+std::optional<QString> checkLines(clsDatabase& ledger, const QList<JournalLine>& lines, QList<Checked>& out,
+                                  Result& result)
 {
+    QString above;   // the description of the grid row above, which a row passed over takes
+    int aboveRow = -1;
     for (const JournalLine& line : lines) {
-        if (!IsLine(line.description, line.account))
+        const QString description = line.description.trimmed();
+        const bool copied = aboveRow == line.row - 1 && description == above;
+        above = description;
+        aboveRow = line.row;
+        if (!IsLine(line.description, line.account)) {
+            // A row with a figure, or a description of its own, is the person's: without its
+            // account or its description it would be left out of the journal without a word.
+            const bool amount = line.credit != 0 || line.debit != 0;
+            result.problemRow = line.row;
+            if (line.account.trimmed().isEmpty() && (amount || (!description.isEmpty() && !copied)))
+                return description.isEmpty()
+                    ? QStringLiteral("Line %1: the amount has no account; choose one in GL Account, or clear the line.")
+                          .arg(line.row)
+                    : QStringLiteral("Line %1: \"%2\" has no account; choose one in GL Account, or clear the line.")
+                          .arg(line.row)
+                          .arg(description);
+            if (description.isEmpty() && amount)
+                return QStringLiteral("Line %1: the amount has no description; type one in Transaction, or clear the line.")
+                    .arg(line.row);
+            result.problemRow = 0;
             continue;
+        }
+        result.problemRow = line.row;
         Checked c{line, {}, 0, {}};
         const QString dateText = line.dateText.trimmed();
         if (!vb::IsDate(dateText))
@@ -60,6 +84,7 @@ std::optional<QString> checkLines(clsDatabase& ledger, const QList<JournalLine>&
         c.account = *account;
         out.append(c);
     }
+    result.problemRow = 0;
     return std::nullopt;
 }
 
@@ -232,7 +257,7 @@ Result ParkJournal(clsDatabase& ledger, qint32 ledgerID, const QList<JournalLine
         return result;
     }
     QList<Checked> checked;
-    if (const std::optional<QString> problem = checkLines(ledger, lines, checked)) {
+    if (const std::optional<QString> problem = checkLines(ledger, lines, checked, result)) {
         result.problem = *problem;
         return result;
     }
@@ -259,7 +284,7 @@ Result PostJournal(clsDatabase& ledger, clsDatabase& accounts, qint32 ledgerID, 
         return result;
     }
     QList<Checked> checked;
-    if (const std::optional<QString> problem = checkLines(ledger, lines, checked)) {
+    if (const std::optional<QString> problem = checkLines(ledger, lines, checked, result)) {
         result.problem = *problem;
         return result;
     }

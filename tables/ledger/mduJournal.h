@@ -36,7 +36,10 @@ struct JournalLine {
 };
 
 // A line written by a pass: a description and an account. Rows missing either are not lines, but
-// the lines below them still are (an empty row inserted between lines keeps those below).
+// the lines below them still are (an empty row inserted between lines keeps those below). A row
+// given to a park or post with a figure, or with a description other than the row above's (which
+// a row passed over takes), but missing its account or description refuses the write: it names
+// the line, which is not dropped without a word.
 bool IsLine(const QString& description, const QString& account);
 
 // The running balance down the lines and whether the journal may be posted: the second line of a
@@ -53,6 +56,8 @@ struct Result {
     // What refused the write, naming the line; empty when a write failed and the data layer has
     // shown its own box.
     QString problem;
+    // The grid row of the line that refused it; 0 when none.
+    int problemRow = 0;
     // What the write did differently from what was asked (a mirror row it could not write).
     QStringList notices;
     // By grid row: the stored Journal row after a park, the posting after a post.

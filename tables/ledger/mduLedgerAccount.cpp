@@ -1,7 +1,9 @@
 #include "tables/ledger/mduLedgerAccount.h"
 
 #include "data/DataError.h"
+#include "data/Recordset.h"
 #include "lib/mduLibDates.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
 #include "lib/mduConstant.h"
@@ -15,6 +17,8 @@
 #include "tables/ledger/mduLedger.h"
 #include "tables/ledger/mduPeriodType.h"
 #include "tables/ledger/mduPosting.h"
+
+#include <QSet>
 
 namespace cw::mduLedgerAccount {
 namespace {
@@ -111,11 +115,51 @@ bool saves(const PostingRow& row)
     return !row.description.trimmed().isEmpty() && !row.linkedAccount.trimmed().isEmpty();
 }
 
-// Every row that is to be saved is checked before anything is written.
+// A row showing its stored posting as it is: date, period, description, amount, other account,
+// frequency and notes all as stored. A save passes it by, so nothing the person did not change is
+// written again: rewriting every row gave each untouched posting on a bank-class account a mirror
+// row, and households made by earlier versions hold many postings without one.
+bool sameAsStored(clsDatabase& ledger, qint32 accountID, const PostingRow& row)
+{
+    if (row.key <= 0 || accountID <= 0)
+        return false;
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    if (!q.ExecuteSQL(QStringLiteral("select Leg.GLAccountID as Account, Leg.TransactionDate as PostedOn, Leg.GLPeriodID as Period, "
+                                     "Leg.Description as Text, Leg.Amount as Amount, Leg.PeriodTypeID as Frequency, "
+                                     "Leg.Notes as Notes, Other.GLAccountID as OtherAccount from GLAccountTransaction as Leg "
+                                     "left join GLAccountTransaction as Other on Leg.LinkedTransactionID = "
+                                     "Other.GLAccountTransactionID where Leg.GLAccountTransactionID=%1")
+                          .arg(row.key)))
+        return false;
+    if (q.GetValue(QStringLiteral("Account")).toInt() != accountID)
+        return false;
+    const QString dateText = row.dateText.trimmed();
+    const QVariant postedOn = q.GetValue(QStringLiteral("PostedOn"));
+    if (!vb::IsDate(dateText) || !vb::IsDate(postedOn) || vb::CDate(dateText).date() != vb::CDate(postedOn).date())
+        return false;
+    if (row.glPeriodID != q.GetValue(QStringLiteral("Period")).toInt()
+        || row.description.trimmed() != q.GetValue(QStringLiteral("Text")).toString().trimmed()
+        || !mduLib::SameCents(row.amount, q.GetValue(QStringLiteral("Amount")).toDouble())
+        || row.notes != q.GetValue(QStringLiteral("Notes")).toString())
+        return false;
+    const std::optional<int> typed = periodTypeOf(ledger, row.frequency);
+    const int stored = q.GetValue(QStringLiteral("Frequency")).toInt();
+    // A stored type the list does not name shows as a blank frequency, which reads as one-off.
+    if (!typed || (*typed != stored && (mduPeriodType::repeats(*typed) || mduPeriodType::repeats(stored))))
+        return false;
+    const std::optional<Account> other = accountByID(ledger, q.GetValue(QStringLiteral("OtherAccount")).toInt());
+    return row.linkedAccount.trimmed().compare(other ? other->name.trimmed() : QString(), Qt::CaseInsensitive) == 0;
+}
+
+// Every row that is to be saved is checked before anything is written; a row showing its stored
+// posting unchanged is neither checked nor written.
 std::optional<QString> resolveRows(clsDatabase& ledger, qint32 accountID, const QList<PostingRow>& rows,
                                    QList<Resolved>& out)
 {
     for (const PostingRow& row : rows) {
+        if (sameAsStored(ledger, accountID, row))
+            continue;
         // A typed posting without its other side would be dropped without a word: the user
         // chooses the linked account, or clears the row.
         if (!row.description.trimmed().isEmpty() && row.linkedAccount.trimmed().isEmpty())
@@ -262,7 +306,7 @@ bool writeTwin(clsDatabase& ledger, clsDatabase& accounts, const QString& name, 
     ok = bank.PutBankID(1) && ok;
     ok = bank.PutConditions(QString()) && ok;
     ok = bank.PutAccountTypeID(1) && ok;
-    ok = bank.PutAccountNumber(QString::number(glAccountID)) && ok;
+    ok = bank.PutAccountNumber(mduLib::CNumberText(glAccountID)) && ok;
     ok = bank.PutOpeningBalance(0) && ok;
     ok = bank.PutOpeningDate(context.today.startOfDay()) && ok;
     ok = bank.PutAccountFee(0) && ok;
@@ -292,19 +336,34 @@ std::optional<qint32> writeAccount(clsDatabase& ledger, clsDatabase& accounts, c
     account.SetDatabase(&ledger);
     const std::optional<Account> found = accountByName(ledger, fields.name);
     qint32 usage = 0;
-    if (found && account.ExecuteSQL(QStringLiteral("select UsageCount from GLAccount where GLAccountID=%1").arg(found->id)))
-        usage = account.GetUsageCount() + 1;
+    // An empty text where the row holds none stays none: the save of a posting must not rewrite
+    // the account's untouched Null fields as empty texts.
+    QSet<QString> nulls;
+    if (found) {
+        auto stored = ledger.OpenRecordSetOrThrow(
+            QStringLiteral("select UsageCount, Description, GLAccountNumber, Notes from GLAccount where GLAccountID=%1")
+                .arg(found->id));
+        if (!stored->IsEOF()) {
+            usage = stored->Field(QStringLiteral("UsageCount")).toInt() + 1;
+            for (const char* field : {"Description", "GLAccountNumber", "Notes"})
+                if (stored->Field(QString::fromLatin1(field)).isNull())
+                    nulls.insert(QString::fromLatin1(field));
+        }
+    }
+    const auto keepsNull = [&nulls](const char* field, const QString& text) {
+        return text.isEmpty() && nulls.contains(QString::fromLatin1(field));
+    };
     account.OpenRecordSet(QStringLiteral("GLAccount"), 1);
     if (!account.StartUpdate(found ? found->id : -1))
         return std::nullopt;
     bool ok = account.PutName(fields.name.trimmed());
-    ok = account.PutDescription(fields.description.left(255)) && ok;
-    ok = account.PutGLAccountNumber(fields.accountNumber) && ok;
+    ok = (keepsNull("Description", fields.description) || account.PutDescription(fields.description.left(255))) && ok;
+    ok = (keepsNull("GLAccountNumber", fields.accountNumber) || account.PutGLAccountNumber(fields.accountNumber)) && ok;
     ok = account.PutGLAccountClassID(static_cast<qint16>(fields.classID)) && ok;
     ok = account.PutGLAccountTypeID(static_cast<qint16>(fields.typeID)) && ok;
     ok = account.PutOpeningBalance(fields.openingBalance) && ok;
     ok = account.PutUsageCount(usage) && ok;
-    ok = account.PutNotes(fields.notes) && ok;
+    ok = (keepsNull("Notes", fields.notes) || account.PutNotes(fields.notes)) && ok;
     ok = account.PutLastModified(QDateTime(context.today, QTime::currentTime())) && ok;
     if (!ok || !account.Update())
         return std::nullopt;
@@ -372,7 +431,7 @@ SaveResult save(clsDatabase& ledger, clsDatabase& accounts, const AccountFields*
     const QString name = fields ? fields->name.trimmed() : QString();
     if (fields && IsBankAccount(fields->classID, fields->typeID)
         && !defaultsKeys(accountID, context).contains(name, Qt::CaseInsensitive)) {
-        result.newDefaults = {{name, QString::number(accountID)}, {name + QStringLiteral(" Link"), QString::number(accountID)}};
+        result.newDefaults = {{name, mduLib::CNumberText(accountID)}, {name + QStringLiteral(" Link"), mduLib::CNumberText(accountID)}};
     }
     return result;
 }

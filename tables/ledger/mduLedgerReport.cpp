@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace cw::mduLedgerReport {
@@ -173,7 +174,10 @@ QList<Row> TransactionRows(clsDatabase& ledger, const QString& key, const QStrin
                       .arg(*year);
     if (!key.contains(QLatin1String("Year")))
         sql += QStringLiteral(" and Month=%1").arg(mduFormLib::IdAfterLastColon(key));
-    sql += QStringLiteral(" order by ") + (order.isEmpty() ? QStringLiteral("GLAccountTransactionID") : order);
+    // By date unless a sort asks otherwise: the running balance is only a balance the books held on
+    // a day when the postings come in the order of their days, and postings are often made out of
+    // it (a purchase confirmed days later, repeating postings caught up rule by rule).
+    sql += QStringLiteral(" order by ") + (order.isEmpty() ? TransactionOrder(1) : order);
     double balance = 0;
     double credits = 0;
     double debits = 0;
@@ -312,6 +316,24 @@ double BudgetAmount(clsDatabase& ledger, qint32 accountID, int periodType, int c
                           .arg(periodType)))
         return 0;
     return q.GetValue(QStringLiteral("Amount%1").arg(amount)).toDouble();
+}
+
+std::optional<double> ActualAmount(clsDatabase& ledger, qint32 accountID, int year, int periodType, int period)
+{
+    // The postings of every kept year stay in the table: only the year asked for counts.
+    QString condition = QStringLiteral("GLAccountID=%1 AND [Year]=%2").arg(accountID).arg(year);
+    if (periodType == 2 || periodType == 3) {
+        if (period < 1 || period > (periodType == 2 ? 4 : 12))
+            return std::nullopt;
+        condition += (periodType == 2 ? QStringLiteral(" AND Quarter=%1") : QStringLiteral(" AND [Month]=%1")).arg(period);
+    } else if (period != 1) {
+        return std::nullopt;
+    }
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    if (!q.ExecuteSQL(QStringLiteral("SELECT Sum(Amount) AS Amount FROM GLAccountTransaction WHERE ") + condition))
+        return std::nullopt;
+    return std::fabs(q.GetValue(QStringLiteral("Amount")).toDouble());
 }
 
 double YearlyEstimate(clsDatabase& ledger, qint32 accountID, const QDate& today)

@@ -54,7 +54,7 @@ int ColumnCount(Kind kind, const QString& nodeText);
 // any other kind.
 QString TransactionOrder(int sortKind);
 
-// The postings of the key's year or month, oldest key first unless `order` says otherwise, each
+// The postings of the key's year or month, by date and then key unless `order` says otherwise, each
 // with its running balance, then a bold "Total" row with the credit and debit sums.
 QList<Row> TransactionRows(clsDatabase& ledger, const QString& key, const QString& order);
 
@@ -82,6 +82,12 @@ std::optional<Movement> MovementOf(clsDatabase& ledger, qint32 accountID, int ye
 // one amount. 0 without such a line.
 int BudgetPeriodType(const QString& nodeText);
 double BudgetAmount(clsDatabase& ledger, qint32 accountID, int periodType, int column);
+
+// What an account actually took in a period of a budget of that period type (2 quarterly, 3
+// monthly, any other one amount for the year): the size of the sum of its postings of `year` in
+// that quarter or month, or in the whole year. Nothing for a period the type has not (below 1, or
+// other than 1 for a yearly figure) or when the sum could not be read.
+std::optional<double> ActualAmount(clsDatabase& ledger, qint32 accountID, int year, int periodType, int period);
 
 // An account's postings of today's year up to and including today projected onto a whole year:
 // their sum x 365 over the days elapsed since 1 January, counted as at least one (so on

@@ -1,6 +1,7 @@
 #include "tables/ledger/mduPeriodSummary.h"
 
 #include "data/DataError.h"
+#include "lib/mduLibNumbers.h"
 
 #include <QStringList>
 
@@ -22,7 +23,7 @@ const QString kAccountFrom =
 
 QStringList statements(const Period& p)
 {
-    const QString y = QString::number(p.year);
+    const QString y = mduLib::CNumberText(p.year);
     QStringList s;
     s << QStringLiteral("DELETE FROM GLPeriodSummary");
 
@@ -71,11 +72,13 @@ QStringList statements(const Period& p)
     s << QStringLiteral("UPDATE GLPeriodSummary SET Balance = (SELECT Sum(G2.Amount) FROM GLPeriodSummary AS G2 WHERE "
                         "G2.GLAccountID = GLPeriodSummary.GLAccountID AND G2.Position = 1 AND G2.ColumnIndex <= "
                         "GLPeriodSummary.ColumnIndex) WHERE Position = 1 AND GLAccountClassID IN (4,5,6,7)");
-    // A total row per class and column: the balances of the balance classes, the amounts of income
-    // and expenses. Accounts marked "C" keep their rows but count in no total.
+    // A total row per class and column, summing the rows above it: their movements in Amount, and
+    // in Balance the balances of the balance classes (the amounts of income and expenses). A total
+    // of balances under the movement sheet's rows of movements added up to none of them. Accounts
+    // marked "C" keep their rows but count in no total.
     s << kColumns
              + QStringLiteral("Amount, Balance, OpeningBalance) SELECT 0, 'Total', GLAccountClassID, GLAccountClassName, %1, "
-                              "ColumnIndex, 10, Sum(IIf(GLAccountClassID IN (4,5,6,7), Balance, Amount)), "
+                              "ColumnIndex, 10, Sum(Amount), "
                               "Sum(IIf(GLAccountClassID IN (4,5,6,7), Balance, Amount)), Sum(OpeningBalance) FROM GLPeriodSummary "
                               "WHERE Position = 1 AND GLAccountID > 0 AND GLAccountID NOT IN (SELECT GLAccountID FROM GLAccount "
                               "WHERE Status = 'C') GROUP BY GLAccountClassID, ColumnIndex, GLAccountClassName")
@@ -85,11 +88,12 @@ QStringList statements(const Period& p)
              + QStringLiteral("Amount) SELECT 0, 'Net ', 2, 'Income & Expenses ($)', %1, ColumnIndex, 20, Sum(Amount) FROM "
                               "GLPeriodSummary WHERE Position = 10 AND GLAccountClassID IN (1,2) GROUP BY ColumnIndex")
                    .arg(y);
-    // Net worth: classes 4, 5 and 6 in Amount; less class 7 in Balance.
+    // Net worth: every balance class with its sign, the liabilities (class 7) negative as their
+    // postings leave them, so they are added; taking them off counted them twice. Amount holds the
+    // movement of the net worth, as every other row does.
     s << kColumns
-             + QStringLiteral("Amount, Balance) SELECT 0, 'Net ', 7, 'Worth ($)', %1, ColumnIndex, 20, "
-                              "Sum(IIf(GLAccountClassID IN (4,5,6), Balance, 0)), "
-                              "Sum(IIf(GLAccountClassID IN (4,5,6), Balance, -Balance)) FROM GLPeriodSummary WHERE Position = 10 "
+             + QStringLiteral("Amount, Balance) SELECT 0, 'Net ', 7, 'Worth ($)', %1, ColumnIndex, 20, Sum(Amount), Sum(Balance) "
+                              "FROM GLPeriodSummary WHERE Position = 10 "
                               "AND GLAccountClassID IN (4,5,6,7) GROUP BY ColumnIndex HAVING Sum(IIf(GLAccountClassID IN (4,5,6), "
                               "1, 0)) > 0")
                    .arg(y);

@@ -13,7 +13,10 @@
 //
 // Rows: Position 1 accounts, 10 class totals ("Total", GLAccountID 0), 20 net lines ("Net ", class 2
 // "Income & Expenses ($)" and class 7 "Worth ($)"). ColumnIndex 0 is the opening column (balance
-// classes 4 to 7 only), 1..n the periods: n = 1 yearly, 4 quarterly, 12 monthly.
+// classes 4 to 7 only), 1..n the periods: n = 1 yearly, 4 quarterly, 12 monthly. On every row
+// Amount is the period's movement (the opening amount in column 0) and, for the balance classes,
+// Balance the running balance; a total row sums the rows of its class. Net worth is the sum of the
+// balance classes with their signs: liabilities are stored negative.
 //
 // Only the selected year is built, so the cost follows one year of postings and one grouped sum
 // over the earlier ones; the build is one transaction, so a reader never sees half a table.

@@ -1,6 +1,7 @@
 #include "tables/ledger/mduPosting.h"
 
 #include "data/clsDatabase.h"
+#include "lib/mduLibNumbers.h"
 #include "tables/ledger/clsGLAccountTransaction.h"
 #include "tables/ledger/mduLedger.h"
 
@@ -103,13 +104,13 @@ bool DeletePair(clsDatabase& ledger, qint32 key)
         return false;
     clsGLAccountTransaction t;
     t.SetDatabase(&ledger);
-    const QString id = QString::number(key);
+    const QString id = mduLib::CNumberText(key);
     if (!t.ExecuteSQL(QStringLiteral("select * from GLAccountTransaction where GLAccountTransactionID=") + id))
         return true;
     const qint32 partner = t.GetLinkedTransactionID();
     QString condition = QStringLiteral("GLAccountTransactionID=") + id + QStringLiteral(" or LinkedTransactionID=") + id;
     if (partner > 0)
-        condition += QStringLiteral(" or GLAccountTransactionID=") + QString::number(partner);
+        condition += QStringLiteral(" or GLAccountTransactionID=") + mduLib::CNumberText(partner);
     return ledger.Execute(QStringLiteral("delete from GLAccountTransaction where ") + condition) && transaction.commit();
 }
 

@@ -3,6 +3,7 @@
 #include "lib/TextFileIo.h"
 #include "lib/mduFiles.h"
 #include "lib/mduLibDates.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSettings.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
@@ -310,7 +311,7 @@ private:
     {
         MessageBox box;
         box.title = QStringLiteral("Recipe Import Error");
-        box.text = QString::number(notSaved)
+        box.text = mduLib::NumberText(notSaved)
                  + QStringLiteral(" Shopping Item(s) were not able to be saved in the recipe. Do you want to continue?");
         box.buttons = MsgButtons::YesNo;
         box.icon = MsgIcon::Question;

@@ -38,7 +38,7 @@ void SaveRecipeItems(clsDatabase& book, clsDatabase& product, qint32 recipeID, c
     if (!removedItemIDs.isEmpty()) {
         QStringList keys;
         for (qint32 id : removedItemIDs)
-            keys << QString::number(id);
+            keys << mduLib::CNumberText(id);
         run(book, QStringLiteral("DELETE FROM RecipeItem WHERE RecipeID = %1 AND RecipeItemID IN (%2)")
                       .arg(recipeID)
                       .arg(keys.join(u',')));

@@ -8,7 +8,6 @@
 #include "tables/shopping/clsShoppingItem.h"
 #include "tables/shopping/mduLineValues.h"
 
-#include <QLocale>
 
 namespace cw {
 
@@ -24,7 +23,7 @@ QString numberText(const QVariant& value)
 {
     if (value.isNull())
         return QString();
-    return QLocale().toString(value.toDouble(), 'g', 15);
+    return mduLib::NumberText(value.toDouble());
 }
 
 QString moneyText(const QVariant& value)
@@ -116,7 +115,7 @@ QList<PurchaseLine> PurchaseBuffer::lines(const QString& orderBy)
         for (; !rs->IsEOF(); rs->MoveNext()) {
             PurchaseLine line;
             line.cells = QStringList(PurchaseColumnCount, QString());
-            line.cells[PColNo] = QString::number(++number);
+            line.cells[PColNo] = mduLib::NumberText(++number);
             line.cells[PColItem] = vb::CStr(rs->Field(QStringLiteral("Product.Name")));
             line.cells[PColQty] = numberText(rs->Field(QStringLiteral("PurchaseBuffer.Qty")));
             line.cells[PColUnit] = vb::CStr(rs->Field(QStringLiteral("Unit")));
@@ -269,12 +268,12 @@ PurchaseBuffer::WriteResult PurchaseBuffer::writeLine(qint32 purchaseID, Purchas
             return result;
         }
         const QString status = c.at(PColStatus) == QLatin1String("P") ? QStringLiteral("P") : QStringLiteral("N");
-        const QString purchase = QString::number(purchaseID);
+        const QString purchase = mduLib::CNumberText(purchaseID);
         QString sql;
         if (insert) {
             sql = mduLib::BuildInsertSql(
                 kTable,
-                QStringList{purchase, QString::number(itemID), NumberLiteral(qty), mduLib::SqlTextLiteral(c.at(PColUnit)),
+                QStringList{purchase, mduLib::CNumberText(itemID), NumberLiteral(qty), mduLib::SqlTextLiteral(c.at(PColUnit)),
                             NumberLiteral(normal), NumberLiteral(special), NumberLiteral(total),
                             mduLib::SqlTextLiteral(status)}
                     .join(QLatin1Char(',')),

@@ -2,6 +2,7 @@
 
 #include "data/DataError.h"
 #include "data/DataMessages.h"
+#include "lib/mduLibNumbers.h"
 #include "tables/catalogue/clsProduct.h"
 #include "tables/catalogue/clsShop.h"
 #include "tables/shopping/clsFuturePurchaseItemList.h"
@@ -34,7 +35,7 @@ SaveResult SavePlannedRow(clsDatabase& product, PlannedRow& row)
         if (!planned.OpenRecordSet(QStringLiteral("FuturePurchaseItemList"), 1) || !planned.StartUpdate(row.key))
             return SaveResult::Failed;
         if (!planned.PutProductID(productId) || !planned.PutPurchaseDate(row.date) || !planned.PutQty(row.qty)
-            || !planned.PutShopID(QString::number(shopId)) || !planned.PutStatus(QString()) || !planned.Update())
+            || !planned.PutShopID(mduLib::CNumberText(shopId)) || !planned.PutStatus(QString()) || !planned.Update())
             return SaveResult::Failed;
         planned.SetBookmarkToLastModified();
         const qint32 key = planned.GetFuturePurchaseItemListID();

@@ -43,7 +43,7 @@ QHash<qint32, QList<RecipeItemRow>> readItems(clsDatabase& book, const QSet<qint
         return items;
     QStringList ids;
     for (qint32 id : recipeIDs)
-        ids << QString::number(id);
+        ids << mduLib::CNumberText(id);
     std::unique_ptr<Recordset> rs = book.OpenRecordSetOrThrow(
         QStringLiteral("SELECT RecipeID, ProductID, Qty FROM RecipeItem WHERE RecipeID IN (%1) ORDER BY RecipeItemID")
             .arg(ids.join(u',')));
@@ -210,7 +210,7 @@ void RefreshRecipeNames(RecipeBooks& books, qint32 mealID)
             continue;
         QStringList ids;
         for (auto r = it->constBegin(); r != it->constEnd(); ++r)
-            ids << QString::number(r.key());
+            ids << mduLib::CNumberText(r.key());
         std::unique_ptr<Recordset> rs = book->OpenRecordSetOrThrow(
             QStringLiteral("SELECT RecipeID, Name FROM Recipe WHERE RecipeID IN (%1)").arg(ids.join(u',')));
         for (; !rs->IsEOF(); rs->MoveNext()) {
@@ -226,8 +226,8 @@ void RefreshRecipeNames(RecipeBooks& books, qint32 mealID)
     Transaction transaction({&product});
     for (const Change& c : std::as_const(changes))
         run(product, QStringLiteral("UPDATE MealItem SET RecipeName = %1 WHERE MealID = %2 AND RecipeDatabase = %3 AND RecipeID = %4")
-                         .arg(mduLib::SqlTextLiteral(c.name), QString::number(mealID), mduLib::SqlTextLiteral(c.book),
-                              QString::number(c.recipeID)));
+                         .arg(mduLib::SqlTextLiteral(c.name), mduLib::CNumberText(mealID), mduLib::SqlTextLiteral(c.book),
+                              mduLib::CNumberText(c.recipeID)));
     transaction.commit();
 }
 
@@ -331,46 +331,14 @@ void BuildRecipeProduct(RecipeBooks& books, qint32 mealID)
     transaction.commit();
 }
 
-namespace {
-
-// The separator the locale's short date writes between its numbers ("." in German).
-QString shortDateSeparator()
-{
-    static const QRegularExpression between(QStringLiteral("[dMy]+([^dMy]+)[dMy]"));
-    const QRegularExpressionMatch m = between.match(QLocale().dateFormat(QLocale::ShortFormat));
-    const QString separator = m.hasMatch() ? m.captured(1).trimmed() : QString();
-    return separator.isEmpty() ? QStringLiteral("/") : separator;
-}
-
-} // namespace
-
 bool StartDayDate(const QString& startDate, const QDate& today, QDate& date)
 {
-    const QString start = startDate.trimmed();
-    if (start.isEmpty())
-        return false;
-    // The locale's own separator first ("17.12" in German), then the "/" that lists saved
-    // before wrote; a text that already names its year ("17.12.2026") reads alone.
-    const QString year = QString::number(today.year());
-    for (const QString& text : {start + shortDateSeparator() + year, start + QStringLiteral("/") + year, start}) {
-        if (readsAsDate(text)) {
-            date = vb::CDate(text).date();
-            return date.isValid();
-        }
-    }
-    return false;
+    return mduLib::ReadShownStartDay(startDate, today, date);
 }
 
 QString StartDateHint()
 {
-    // The short date's own order and separator: "dd.mm" in German, "mm/dd" in the United States.
-    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    const qsizetype day = format.indexOf(QLatin1Char('d'));
-    const qsizetype month = format.indexOf(QLatin1Char('M'));
-    const QString separator = shortDateSeparator();
-    if (day >= 0 && month >= 0 && month < day)
-        return QStringLiteral("mm") + separator + QStringLiteral("dd");
-    return QStringLiteral("dd") + separator + QStringLiteral("mm");
+    return mduLib::StartDayHint();
 }
 
 QString NewRowDate(int row, const QString& startDate, const QString& previousDate, const QString& previousType,

@@ -3,6 +3,7 @@
 #include "data/DatabaseGlobals.h"
 #include "data/DataError.h"
 #include "data/clsDatabase.h"
+#include "lib/mduLibNumbers.h"
 #include "platform/Clock.h"
 #include "platform/VbValue.h"
 #include "tables/common/clsTable.h"
@@ -108,7 +109,7 @@ int AddMessagesFrom(clsDatabase* board, clsDatabase* source, const QString& sour
         QString text = d.message;
         const qsizetype mark = text.indexOf(QLatin1Char('%'));
         if (mark >= 0)
-            text.replace(mark, 1, QString::number(lines.size()));
+            text.replace(mark, 1, mduLib::NumberText(double(lines.size())));
         text += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
 
         // OpenRecordSet answers false for an empty board; StartUpdate fails when it did not open.
@@ -204,7 +205,7 @@ bool ReadMessage(clsDatabase* product, qint32 id, BoardMessage& out)
     clsMessageBoard mb;
     mb.SetDatabase(product);
     if (!mb.ExecuteSQL(QStringLiteral("select * from MessageBoard where ") + mb.GetMessageBoardIDFieldName(0) +
-                       QStringLiteral("=") + QString::number(id)))
+                       QStringLiteral("=") + mduLib::CNumberText(id)))
         return false;
     out.id = mb.GetMessageBoardID();
     out.text = mb.GetMessage();
@@ -266,7 +267,7 @@ bool DeleteMessage(clsDatabase* product, qint32 id)
         return false;
     clsMessageBoard mb;
     mb.SetDatabase(product);
-    if (!mb.OpenRecordSet(mb.TableName(), 1) || !mb.SeekRecord(QStringLiteral("PrimaryKey"), QString::number(id)))
+    if (!mb.OpenRecordSet(mb.TableName(), 1) || !mb.SeekRecord(QStringLiteral("PrimaryKey"), mduLib::CNumberText(id)))
         return false;
     return mb.Delete();
 }

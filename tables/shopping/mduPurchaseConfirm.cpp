@@ -368,7 +368,7 @@ QString MakePurchaseName(clsDatabase& product, const QString& dateText, bool uni
     purchase.SetDatabase(&product);
     QString name = base;
     for (int n = 1; purchase.GetIDByName(name) != -1; ++n)
-        name = base + QStringLiteral("  - ") + QString::number(n);
+        name = base + QStringLiteral("  - ") + mduLib::NumberText(n);
     return name;
 }
 

@@ -1,6 +1,7 @@
 #include "tables/shopping/mduPurchaseList.h"
 
 #include "lib/mduLibDates.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduRtf.h"
 #include "platform/VbValue.h"
 #include "tables/shopping/PurchaseBuffer.h"
@@ -170,20 +171,20 @@ QString GetUnitPrice(const QString& itemName, const QString& normalPrice)
     float quantity = 0;
     QString unit;
     if (vb::IsNumeric(a) && !b.isEmpty()) {
-        quantity = float(vb::Val(a));
+        quantity = float(mduLib::NumberOf(a));
         unit = b;
     } else if (vb::IsNumeric(b)) {
-        quantity = float(vb::Val(b));
+        quantity = float(mduLib::NumberOf(b));
     } else {
         const mduLib::NumberAndUnit split = mduLib::SplitNumberAndUnit(b.isEmpty() ? a : b);
-        quantity = split.number.isEmpty() ? 0.0f : float(vb::Val(split.number));
+        quantity = float(mduLib::NumberOf(split.number));
         unit = split.unit;
     }
     if (!(quantity > 0))
         return QString();
     QString priceText = normalPrice;
     const double price = mduLib::MoneyTextToDouble(priceText);
-    QString result = mduLib::FormatMoney(QString::number(price / double(quantity), 'f', 6));
+    QString result = mduLib::FormatCurrencyText(price / double(quantity));
     if (!unit.isEmpty())
         result += QLatin1Char('/') + unit;
     return result;

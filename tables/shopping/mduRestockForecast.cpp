@@ -3,6 +3,7 @@
 #include "data/DataError.h"
 #include "data/DataMessages.h"
 #include "data/Recordset.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "tables/shopping/mduPurchasePeriods.h"
 
@@ -154,7 +155,7 @@ bool RebuildRestockTable(clsDatabase& product, const Filter& filter, const QDate
                                      .arg(averageDays)
                                      .arg(SqlDateLiteral(required))
                                      .arg(shopId)
-                                     .arg(QString::number(qty, 'g', 17))
+                                     .arg(mduLib::CNumberText(qty))
                                      .arg(id),
                                  128);
         }

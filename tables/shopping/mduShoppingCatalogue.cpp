@@ -84,7 +84,7 @@ bool AddImportedCategory(clsDatabase& product, QString& sCategoryName)
     const QString note = mduLib::SqlTextLiteral(QStringLiteral("Created by an imported shopping list on ") +
                                                  vb::ShortDateText(today()));
     // Joined rather than filled in with arg(): a typed name holding "%1" must stay as typed.
-    const QString values = QStringList{QString::number(id), name, name, QString::number(subGroup),
+    const QString values = QStringList{mduLib::CNumberText(id), name, name, mduLib::CNumberText(subGroup),
                                        QStringLiteral("'Y'"), note, SqlDateLiteral(today()), QStringLiteral("0"),
                                        QStringLiteral("''")}
                                .join(QLatin1Char(','));
@@ -104,9 +104,9 @@ bool InsertTypedProduct(clsDatabase& product, const QString& sName, const QStrin
     const QString sql =
         QStringLiteral("insert into Product(ProductID,Name,Description,ProducerID,CategoryID,Qty,QtyUnitID,Weight,"
                        "WeightUnitID,FavouriteID,Status,LastModified,UsageCount,Notes) values (") +
-        QStringList{QString::number(id), mduLib::SqlTextLiteral(sName.trimmed()),
-                    QStringLiteral("'Created by shopping list',0"), QString::number(category),
-                    QString::number(quantityOf(sQty), 'g', 15), QString::number(unit), QStringLiteral("0,0,0,'B'"),
+        QStringList{mduLib::CNumberText(id), mduLib::SqlTextLiteral(sName.trimmed()),
+                    QStringLiteral("'Created by shopping list',0"), mduLib::CNumberText(category),
+                    mduLib::CNumberText(quantityOf(sQty)), mduLib::CNumberText(unit), QStringLiteral("0,0,0,'B'"),
                     SqlDateLiteral(today()), QStringLiteral("0,'')")}
             .join(QLatin1Char(','));
     return product.Execute(sql);

@@ -145,15 +145,14 @@ QString ItemEditorCondition(bool showAll)
     return QStringLiteral("(Status = 'B' OR ProducerID like '*00000')");
 }
 
-QString AddedQuantity(const QString& lineQty, const QString& picked)
+double PickedQuantity(const QString& picked)
 {
-    double add = 1;
-    if (!vb::TryParseNumber(picked.trimmed(), add))
-        add = 1;
-    double have = 0;
-    if (!vb::TryParseNumber(lineQty.trimmed(), have))
-        have = 0;
-    return QString::number(have + add, 'g', 15);
+    return mduLib::NumberOf(picked.trimmed(), 1);
+}
+
+double AddedQuantity(double lineQty, double picked)
+{
+    return lineQty + picked;
 }
 
 } // namespace cw::mduShoppingPickup

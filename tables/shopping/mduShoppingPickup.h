@@ -54,8 +54,12 @@ QList<CategoryGroup> CategoryGroups(clsDatabase& product, const QStringList& onl
 // shown, else the basic products and those of the placeholder producers (IDs ending in 00000).
 QString ItemEditorCondition(bool showAll);
 
-// A line's quantity after a pick of `picked` more: the picked quantity when it reads as a number,
-// else 1, added to what the line holds (a text that is no number counts 0).
-QString AddedQuantity(const QString& lineQty, const QString& picked);
+// What a pick adds to a line: the picked quantity as its cell writes it in the user's locale, or 1
+// when it names none (blank, or a text that is no number).
+double PickedQuantity(const QString& picked);
+// A line's quantity after a pick: what the line holds (a cell that is no number holds 0) and the
+// picked quantity. Numbers in and out: the sum is made text once, where the cell shows it, and a
+// text written in one form and read back in another is how 1 + 0.5 became 15 in German.
+double AddedQuantity(double lineQty, double picked);
 
 } // namespace cw::mduShoppingPickup

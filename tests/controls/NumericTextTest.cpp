@@ -1,3 +1,4 @@
+#include "controls/CBalloonToolTip.h"
 #include "controls/ctlNumericText.h"
 #include "controls/ctlUpDown.h"
 #include "tests/support/LocaleScope.h"
@@ -21,6 +22,8 @@ protected:
         window = std::make_unique<QWidget>();
         box = new ctlNumericText(window.get());
         box->setObjectName(QStringLiteral("txtQty"));
+        other = new QLineEdit(window.get());
+        other->move(0, 60);
         window->resize(300, 100);
         window->show();
         window->activateWindow();
@@ -35,6 +38,7 @@ protected:
 
     std::unique_ptr<QWidget> window;
     ctlNumericText* box = nullptr;
+    QLineEdit* other = nullptr;   // where the focus goes when the box is left
 };
 
 TEST_F(NumericText, ArrowsStepByTheMaskedNumberAndIgnoreTheBounds)
@@ -80,8 +84,9 @@ TEST_F(NumericText, SettingTextShowsItsLeadingNumberThroughTheMask)
 }
 
 // A text set in German is read the German way, as the box shows it and the calculator writes it:
-// "4,50" read with a point as the decimal mark showed 4, and "12.50" (a point groups digits there)
-// is twelve hundred and fifty.
+// "4,50" read with a point as the decimal mark showed 4. "12.50" is no German number (a point
+// groups three digits there, never two), so its leading number is read as the setter reads any
+// text that is none, with a point as the decimal mark: twelve and a half, never 1250.
 TEST_F(NumericText, SettingTextReadsTheNumberInTheUsersLocale)
 {
     const LocaleScope scope{QLocale(QStringLiteral("de_DE"))};
@@ -89,7 +94,8 @@ TEST_F(NumericText, SettingTextReadsTheNumberInTheUsersLocale)
     const Case cases[] = {
         {"decimal comma", QStringLiteral("4,50"), QStringLiteral("4,50")},
         {"amount with groups", QStringLiteral("1.954.795,30"), QStringLiteral("1954795,30")},
-        {"a point groups", QStringLiteral("12.50"), QStringLiteral("1250,00")},
+        {"a point groups three digits", QStringLiteral("1.250"), QStringLiteral("1250,00")},
+        {"a point before two digits is no German number", QStringLiteral("12.50"), QStringLiteral("12,50")},
         {"trailing letters", QStringLiteral("12,5abc"), QStringLiteral("12,00")},
     };
     box->setFormatPatten(QStringLiteral("0.00"));
@@ -111,10 +117,76 @@ TEST_F(NumericText, TextThatIsNoNumberBecomesZeroAfterTheChangeIsRaised)
     EXPECT_EQ(changes, (QStringList{QStringLiteral("12x"), QStringLiteral("0")}));
     EXPECT_EQ(box->Text(), QStringLiteral("0"));
 
+    // Cleared while typing, the box waits for the next digit; left empty, it holds 0.
     box->textBox()->setText(QStringLiteral("5"));
     box->textBox()->selectAll();
     QTest::keyClick(box->textBox(), Qt::Key_Backspace);
+    EXPECT_EQ(box->Text(), QString());
+    other->setFocus();
     EXPECT_EQ(box->Text(), QStringLiteral("0"));
+}
+
+// A number is typed one key at a time: the minus, a group separator and the decimal sign stand
+// while the box is typed in (they were turned into "0" at once, so "-150.25" arrived as
+// "0150.25"), and the text is checked when the box is left. There it stands in the locale's plain
+// form, so every reader of the box takes the number typed, or it becomes 0 with a word.
+TEST_F(NumericText, TypedNumbersStandWhileTypedAndAreCheckedWhenTheBoxIsLeft)
+{
+    struct Case { const char* name; const char* locale; bool negatives; QString typed; QString shown; QString left; QString balloon; };
+    const Case cases[] = {
+        {"negative amount", "en_US", true, "-150.25", "-150.25", "-150.25", ""},
+        {"negative rate, minus sign", "de_DE", true, QStringLiteral("\u22122,5"), QStringLiteral("\u22122,5"), "-2,5", ""},
+        {"Swiss apostrophe", "de_CH", true, "1'234.50", "1'234.50", "1234.50", ""},
+        {"French blank", "fr_FR", true, "5 000,25", "5 000,25", "5000,25", ""},
+        {"lone minus", "en_US", true, "-", "-", "0", "Entry Replaced"},
+        {"group in the wrong place", "en_US", true, "1,5", "1,5", "0", "Entry Replaced"},
+        {"a minus where none is taken is not typed", "en_US", false, "-3", "3", "3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LocaleScope scope{QLocale(QString::fromLatin1(c.locale))};
+        CBalloonToolTip balloon;
+        CBalloonToolTip* const before = gBalloonToolTip;
+        gBalloonToolTip = &balloon;
+        box->setAllowNegative(c.negatives);
+        box->textBox()->setText(QStringLiteral("7"));
+        box->textBox()->setFocus();
+        box->textBox()->selectAll();
+        QStringList changes;
+        const QMetaObject::Connection seen =
+            QObject::connect(box, &ctlNumericText::Change, box, [&] { changes << box->Text(); });
+        for (const QChar key : c.typed) {
+            // QTest types ASCII only; a minus sign comes as the desktop sends it, a key with its text.
+            if (key.unicode() < 128)
+                QTest::keyClick(box->textBox(), char(key.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, box->textBox(), Qt::Key_unknown, QString(key), Qt::NoModifier);
+        }
+        EXPECT_EQ(box->Text(), c.shown) << "as typed while the box is typed in";
+        EXPECT_EQ(changes.size(), c.shown.size()) << "one change for each key taken";
+        other->setFocus();
+        EXPECT_EQ(box->Text(), c.left);
+        EXPECT_EQ(balloon.Title(), c.balloon);
+        QObject::disconnect(seen);
+        gBalloonToolTip = before;
+    }
+    box->setAllowNegative(true);
+}
+
+// The box and its arrows fill the control at whatever width the window gives it: a box kept at
+// its first width inside a wider control showed "598342.79" for -598342.79.
+TEST_F(NumericText, TheBoxFillsTheControlAndShowsItsWholeNumber)
+{
+    box->setFormatPatten(QStringLiteral("0.00"));
+    for (const QString& text : {QStringLiteral("-598342.79"), QStringLiteral("1083570.21")}) {
+        SCOPED_TRACE(text.toStdString());
+        box->resize(twipsToPixelsX(1680), box->height());
+        box->setText(text);
+        EXPECT_EQ(box->textBox()->width() + box->upDown()->width(), box->width());
+        EXPECT_EQ(box->upDown()->geometry().right(), box->rect().right());
+        const QFontMetrics metrics(box->textBox()->font());
+        EXPECT_GT(box->textBox()->width(), metrics.horizontalAdvance(box->Text()) + 8) << "the whole number shows";
+    }
 }
 
 TEST_F(NumericText, AHostCanSwallowAKey)

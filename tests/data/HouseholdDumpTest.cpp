@@ -53,6 +53,26 @@ TEST(HouseholdDump, TellsAStoredNumberFromItsRoundingAndKeysATableWithoutKeyByRo
               "Cartwise.dat ShoppingListBuffer [rowid=2] changed Qty: 1.0 -> 3.0");
 }
 
+TEST(HouseholdDump, RowsWrittenAgainUnderNewKeysAreComparedByWhatTheyHold)
+{
+    TestHousehold home;
+    const QStringList lines = {"1, 6, 2, 'L'", "1, 1, 1, 'kg'", "1, 9, 3, 'loaf'"};
+    home.insert(DatabaseKind::Product, "ShoppingListItem", "ShoppingListID,ShoppingItemID,PurchaseQty,PurchaseQtyUnit", lines);
+    const HouseholdDump before = dumpOf(home);
+    // A save that deletes the list's lines and adds them again: milk's quantity typed, bread dropped.
+    home.exec(DatabaseKind::Product, "DELETE FROM ShoppingListItem WHERE ShoppingListID = 1");
+    home.insert(DatabaseKind::Product, "ShoppingListItem", "ShoppingListID,ShoppingItemID,PurchaseQty,PurchaseQtyUnit",
+                {"1, 1, 1, 'kg'", "1, 6, 2.5, 'L'"});
+    const QList<RowChange> changes = compare(before, dumpOf(home));
+    ASSERT_EQ(changes.size(), 5) << describe(changes).toStdString();
+    const QList<RowChange> matched = matchRewrittenRows(changes, "ShoppingListItem", {"ShoppingListID", "ShoppingItemID"});
+    ASSERT_EQ(matched.size(), 2) << describe(matched).toStdString();
+    EXPECT_EQ(matched[0].text().toStdString(),
+              "Cartwise.dat ShoppingListItem [ShoppingListID=1, ShoppingItemID=6] changed PurchaseQty: 2.0 -> 2.5");
+    EXPECT_EQ(matched[1].kind, RowChange::Kind::Removed);
+    EXPECT_EQ(matched[1].value("ShoppingItemID").toStdString(), "9");
+}
+
 TEST(HouseholdDump, UnexpectedKeepsOnlyWhatNoRuleAllows)
 {
     RowChange typed;

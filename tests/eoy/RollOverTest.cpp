@@ -1,6 +1,7 @@
 #include "eoy/EndOfYear.h"
 #include "tests/eoy/HouseholdFixture.h"
 #include "tests/support/KillAt.h"
+#include "tests/support/LocaleScope.h"
 
 using namespace cw;
 using namespace cw::test;
@@ -103,9 +104,13 @@ TEST_F(RollOver, BankBalancesOfTheRemovedYearsBecomeOpeningBalances)
     ASSERT_TRUE(rollOver());
 
     EXPECT_NEAR(value(rows(*bank, "SELECT OpeningBalance FROM BankAccount WHERE BankAccountID=1")), 54.40, 1e-9);
+    // 100 - 45.60 in doubles is 54.400000000000006; the carried balance is stored to the cent.
+    EXPECT_EQ(value(rows(*bank, "SELECT OpeningBalance FROM BankAccount WHERE BankAccountID=1")), 54.40);
+    // The carried balance is the balance at the end of 2022: it opens on the first day after it,
+    // not on the day of the run.
     EXPECT_EQ(rows(*bank, "SELECT Year(OpeningDate), Month(OpeningDate), Day(OpeningDate) FROM BankAccount WHERE "
                           "BankAccountID=1"),
-              QStringList{"2025|1|5"});
+              QStringList{"2023|1|1"});
     // No rows up to the cut year: opening balance and date stay.
     EXPECT_EQ(rows(*bank, "SELECT OpeningBalance, Year(OpeningDate) FROM BankAccount WHERE BankAccountID=2"),
               QStringList{"500|2020"});
@@ -128,6 +133,28 @@ TEST_F(RollOver, LedgerCarriesOnlyBalanceClassesAndRemovesEveryOldPosting)
     EXPECT_EQ(rows(*ledger, "SELECT BudgetHistoryID FROM BudgetHistory"), QStringList{"2"});
     EXPECT_EQ(rows(*ledger, "SELECT BudgetHistoryID FROM BudgetHistoryDetail"), QStringList{"2"});
 }
+
+// The carried balances are the same numbers in every locale the household may run in: a balance
+// written into its statement as the locale writes it would be 1288,96 to the database, or 128896.
+class RollOverInLocale : public RollOver, public ::testing::WithParamInterface<const char*> {
+protected:
+    LocaleScope locale{QLocale(QString::fromLatin1(GetParam()))};
+};
+
+TEST_P(RollOverInLocale, CarriesTheSameBalances)
+{
+    run(*bank, "INSERT INTO BankAccountTransaction (BankAccountTransactionID, BankAccountID, Amount, Year) VALUES "
+               "(106, 1, 1234.56, 2022)");
+    run(*ledger, "INSERT INTO GLAccountTransaction (GLAccountID, Amount, Year) VALUES (10, 1234.56, 2022)");
+    ScriptedClock clock(QDate(2025, 1, 5));
+    ASSERT_TRUE(rollOver());
+    EXPECT_NEAR(value(rows(*bank, "SELECT OpeningBalance * 100 FROM BankAccount WHERE BankAccountID=1")), 128896, 1e-6);
+    EXPECT_NEAR(value(rows(*ledger, "SELECT OpeningBalance * 100 FROM GLAccount WHERE GLAccountID=10")), 130456, 1e-6);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, RollOverInLocale, ::testing::Values("en_US", "en_GB", "de_DE", "de_CH", "fr_FR"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(RollOver, PurchasesSummaryRowsAndCurrentYearRollForward)
 {

@@ -102,6 +102,47 @@ TEST(CalendarParts, StoredDatesHaveFourDigitYears)
     }
 }
 
+// A meal list's start day is kept in one form whatever the locale it was typed in, and shown the
+// locale's way: stored as typed, German "17.12" meant no day in the United States.
+TEST(StartDay, IsStoredInOneFormAndShownInTheLocale)
+{
+    const QDate today(2026, 7, 9);
+    struct Case {
+        const char* name;
+        const char* locale;
+        QString typed;
+        QString stored;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"United States month and day", "en_US", "12/17", "17/12", "12/17"},
+        {"United States whole date", "en_US", "12/17/2027", "17/12/2027", "12/17/2027"},
+        {"British day and month", "en_GB", "01/04", "01/04", "01/04"},
+        {"German day and month", "de_DE", "17.12", "17/12", "17.12"},
+        {"German whole date", "de_DE", "17.12.2027", "17/12/2027", "17.12.2027"},
+        {"Swiss day and month", "de_CH", "5.1", "05/01", "05.01"},
+        {"French day and month", "fr_FR", "17/12", "17/12", "17/12"},
+        {"29 February in a year without one is kept as typed", "de_DE", "29.02", "29.02", "29.02"},
+        {"a word is kept as typed", "fr_FR", "bientôt", "bientôt", "bientôt"},
+        {"a day no month has is kept as typed", "de_DE", "31.02", "31.02", "31.02"},
+        {"nothing", "en_US", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
+        EXPECT_EQ(StoredStartDay(c.typed, today), c.stored);
+        EXPECT_EQ(ShownStartDay(c.stored), c.shown);
+    }
+    // Stored in one locale, the same day in another.
+    LocaleScope german{QLocale(QStringLiteral("de_DE"))};
+    const QString stored = StoredStartDay(QStringLiteral("17.12"), today);
+    LocaleScope american{QLocale(QStringLiteral("en_US"))};
+    EXPECT_EQ(ShownStartDay(stored), QStringLiteral("12/17"));
+    QDate date;
+    ASSERT_TRUE(ReadShownStartDay(ShownStartDay(stored), today, date));
+    EXPECT_EQ(date, QDate(2026, 12, 17));
+}
+
 TEST(VersionText, RevisionFollowsTheMinorNumber)
 {
     EXPECT_EQ(AppVersionText(2, 0, 5), QString("2.05"));

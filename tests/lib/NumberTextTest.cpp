@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace cw;
 using namespace cw::mduLib;
 using cw::test::LocaleScope;
@@ -87,5 +89,177 @@ TEST(NumberText, SameCentsComparesAmountsToTheCent)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SameCents(c.a, c.b), c.same);
         EXPECT_EQ(SameCents(c.b, c.a), c.same);
+    }
+}
+
+// What a person types in each locale, read by the one rule that boxes, cells and vb::CDbl share.
+// A text is either its number or refused: a group separator in the wrong place never makes a
+// different number ("1'234.50" was 234.5 in Swiss German, "0.5" was 5 in German).
+TEST(NumberText, ReadsEveryTypedFormInEachLocaleOrRefusesIt)
+{
+    struct Case { const char* locale; const char* form; QString typed; bool number; double value; };
+    const Case cases[] = {
+        {"en_US", "plain", "1234.5", true, 1234.5},
+        {"en_US", "grouped, own", "1,234.5", true, 1234.5},
+        {"en_US", "grouped, apostrophe", "1'234.5", true, 1234.5},
+        {"en_US", "grouped, typographic apostrophe", QStringLiteral("1\u2019234.5"), true, 1234.5},
+        {"en_US", "grouped, space", "1 234 567.5", true, 1234567.5},
+        {"en_US", "grouped, no-break space", QStringLiteral("1\u00a0234.5"), true, 1234.5},
+        {"en_US", "negative", "-150.25", true, -150.25},
+        {"en_US", "negative, minus sign", QStringLiteral("\u2212150.25"), true, -150.25},
+        {"en_US", "three decimals", "1,234.567", true, 1234.567},
+        {"en_US", "currency", "$1,234.50", true, 1234.5},
+        {"en_US", "no number: German form", "1.234,5", false, 0},
+        {"en_US", "no number: group in the wrong place", "1,5", false, 0},
+        {"en_US", "no number: word", "12x", false, 0},
+        {"en_GB", "plain", "1234.5", true, 1234.5},
+        {"en_GB", "grouped, own", "1,234.5", true, 1234.5},
+        {"en_GB", "grouped, narrow no-break space", QStringLiteral("1\u202f234.5"), true, 1234.5},
+        {"en_GB", "negative", "-2.5", true, -2.5},
+        {"en_GB", "three decimals", "0.125", true, 0.125},
+        {"en_GB", "currency", QStringLiteral("\u00a31,234.50"), true, 1234.5},
+        {"en_GB", "no number: two decimal signs", "1.2.3", false, 0},
+        {"de_DE", "plain", "1234,5", true, 1234.5},
+        {"de_DE", "grouped, own", "1.234,5", true, 1234.5},
+        {"de_DE", "grouped, apostrophe", "1'234,5", true, 1234.5},
+        {"de_DE", "grouped, space", "1 234,5", true, 1234.5},
+        {"de_DE", "negative", "-150,25", true, -150.25},
+        {"de_DE", "negative, minus sign", QStringLiteral("\u22122,5"), true, -2.5},
+        {"de_DE", "three decimals", "1.234,567", true, 1234.567},
+        {"de_DE", "currency", QStringLiteral("1.234,50\u00a0\u20ac"), true, 1234.5},
+        {"de_DE", "no number: English form", "1,234.5", false, 0},
+        {"de_DE", "no number: a point before one digit", "0.5", false, 0},
+        {"de_DE", "no number: a point before two digits", "12.50", false, 0},
+        {"de_CH", "plain", "1234.5", true, 1234.5},
+        {"de_CH", "grouped, own", QStringLiteral("1\u2019234.5"), true, 1234.5},
+        {"de_CH", "grouped, apostrophe", "1'234.50", true, 1234.5},
+        {"de_CH", "grouped, space", "1 234.50", true, 1234.5},
+        {"de_CH", "negative", "-150.25", true, -150.25},
+        {"de_CH", "three decimals", "1'234.567", true, 1234.567},
+        {"de_CH", "currency", QStringLiteral("CHF 1\u2019234.50"), true, 1234.5},
+        {"de_CH", "no number: group of two", "1'23.50", false, 0},
+        {"de_CH", "no number: comma", "1,5", false, 0},
+        {"fr_FR", "plain", "1234,5", true, 1234.5},
+        {"fr_FR", "grouped, own", QStringLiteral("1\u202f234,5"), true, 1234.5},
+        {"fr_FR", "grouped, space", "5 000,25", true, 5000.25},
+        {"fr_FR", "grouped, no-break space", QStringLiteral("1\u00a0234,5"), true, 1234.5},
+        {"fr_FR", "grouped, apostrophe", "1'234,5", true, 1234.5},
+        {"fr_FR", "negative", "-150,25", true, -150.25},
+        {"fr_FR", "three decimals", "1 234,567", true, 1234.567},
+        {"fr_FR", "currency", QStringLiteral("5\u202f000,25\u00a0\u20ac"), true, 5000.25},
+        {"fr_FR", "no number: English form", "1,234.5", false, 0},
+        {"fr_FR", "no number: point", "1.5", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + ", " + c.form + ": " + c.typed.toStdString());
+        LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
+        double value = 7;
+        EXPECT_EQ(ReadNumber(c.typed, value), c.number);
+        EXPECT_EQ(vb::IsNumeric(c.typed), c.number);
+        if (!c.number) {
+            EXPECT_EQ(value, 7);
+            EXPECT_THROW(vb::CDbl(c.typed), vb::ConversionError);
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(value, c.value);
+        EXPECT_DOUBLE_EQ(vb::CDbl(c.typed), c.value);
+        // Shown again, the number reads back the same, and so does its amount.
+        EXPECT_DOUBLE_EQ(NumberOf(NumberText(value), 7), c.value);
+        EXPECT_DOUBLE_EQ(NumberOf(AmountText(value), 7), RoundToCents(c.value));
+        EXPECT_DOUBLE_EQ(NumberOf(PlainNumberText(c.typed), 7), c.value);
+    }
+}
+
+// A box leaves a text standing while it is typed when more digits can still make it a number.
+TEST(NumberText, KnowsATextOnItsWayToANumber)
+{
+    struct Case { const char* locale; QString typed; bool onItsWay; };
+    const Case cases[] = {
+        {"en_US", "", true},
+        {"en_US", "-", true},
+        {"en_US", QStringLiteral("\u2212"), true},
+        {"en_US", "-150.", true},
+        {"en_US", "1,", true},
+        {"en_US", "1,23", true},
+        {"en_US", "(", true},
+        {"de_CH", "1'", true},
+        {"de_CH", "1'2", true},
+        {"de_DE", "12,", true},
+        {"en_US", "12x", false},
+        {"en_US", "1..", false},
+        {"en_US", "--", false},
+        {"de_DE", "1,2.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + ": " + c.typed.toStdString());
+        LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
+        EXPECT_EQ(IsNumberInTheMaking(c.typed), c.onItsWay);
+    }
+}
+
+TEST(NumberText, PlainFormKeepsTheTypedDecimals)
+{
+    struct Case { const char* locale; QString typed; QString plain; };
+    const Case cases[] = {
+        {"de_CH", "1'234.50", "1234.50"},
+        {"de_DE", QStringLiteral("\u22122,5"), "-2,5"},
+        {"en_US", "$1,234", "1234"},
+        {"en_US", "(60.00)", "-60.00"},
+        {"en_US", "1,5", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + ": " + c.typed.toStdString());
+        LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
+        EXPECT_EQ(PlainNumberText(c.typed), c.plain);
+    }
+}
+
+// Money is stored to the cent by one rule: halves away from zero, judged on the digits a sum of
+// doubles means (the year-end's carried balance came out as -599642.779999999).
+TEST(NumberText, RoundsMoneyToTheCentHalvesAwayFromZero)
+{
+    struct Case { const char* name; double amount; double stored; };
+    const Case cases[] = {
+        {"year-end sum noise", -599642.779999999, -599642.78},
+        {"positive noise", 1083570.2099999998, 1083570.21},
+        {"half a cent up", 2.675, 2.68},
+        {"half a cent below zero", -0.125, -0.13},
+        {"under half a cent", 5.004, 5.0},
+        {"rounds to nothing, not -0", -0.004, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RoundToCents(c.amount), c.stored);
+        EXPECT_FALSE(std::signbit(RoundToCents(c.amount)) && c.stored == 0);
+    }
+}
+
+// The C pair writes and reads the program's own texts whatever the user's locale is.
+TEST(NumberText, CFormForSqlFilesAndSettingsIgnoresTheLocale)
+{
+    struct Case { const char* name; double value; QString text; };
+    const Case cases[] = {
+        {"amount", -150.25, "-150.25"},
+        {"millions, no groups, no exponent", 1954795.3, "1954795.3"},
+        {"small, no exponent", 0.00005, "0.00005"},
+        {"all digits kept", 0.1 + 0.2, "0.30000000000000004"},
+        {"negative zero", -0.0, "0"},
+    };
+    for (const char* name : {"en_US", "de_DE", "fr_FR", "de_CH"}) {
+        LocaleScope locale{QLocale(QString::fromLatin1(name))};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in " + name);
+            EXPECT_EQ(CNumberText(c.value), c.text);
+            double read = 7;
+            EXPECT_TRUE(ReadCNumber(c.text, read));
+            EXPECT_EQ(read, c.value == 0 ? 0.0 : c.value);
+        }
+        EXPECT_EQ(CNumberText(-42), QString("-42"));
+        EXPECT_EQ(CNumberText(qint64(1) << 40), QString("1099511627776"));
+        double read = 7;
+        EXPECT_FALSE(ReadCNumber(QStringLiteral("1,5"), read));
+        EXPECT_FALSE(ReadCNumber(QStringLiteral("1.234,5"), read));
+        EXPECT_FALSE(ReadCNumber(QString(), read));
+        EXPECT_EQ(read, 7);
     }
 }

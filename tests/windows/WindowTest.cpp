@@ -109,6 +109,25 @@ QStringList RealMessageBoxes::chooseFiles(const FileRequest& request)
     return m_previous->chooseFiles(request);
 }
 
+namespace {
+
+CBalloonToolTip& programBalloon()
+{
+    // A stand-in keeps the test running to its own failures once this one is reported.
+    static CBalloonToolTip none;
+    if (gBalloonToolTip)
+        return *gBalloonToolTip;
+    ADD_FAILURE() << "the program's start made no balloon";
+    return none;
+}
+
+} // namespace
+
+TestBalloon::TestBalloon()
+    : balloon(programBalloon())
+{
+}
+
 void WindowTest::SetUp()
 {
     m_household = std::make_unique<testdb::TestHousehold>(testdb::TestHousehold::Open::None);

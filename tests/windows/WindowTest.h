@@ -32,12 +32,12 @@ namespace cw::test {
 // Boxes are scripted (`boxes`); a box the test did not expect fails it.
 //
 //     TEST_F(WindowTest, ...) { QWidget* w = openForm("frmCalendar"); ... saveGrab(w, "calendar"); }
-// The program's one balloon is the test's own while this lives.
+// The program's one balloon, which the main window made as the program started, as a test reads
+// it; a start that made none fails the test. The balloon is closed when this goes.
 struct TestBalloon {
-    CBalloonToolTip balloon;
-    CBalloonToolTip* const before = gBalloonToolTip;
-    TestBalloon() { gBalloonToolTip = &balloon; }
-    ~TestBalloon() { gBalloonToolTip = before; }
+    CBalloonToolTip& balloon;
+    TestBalloon();
+    ~TestBalloon() { balloon.Destroy(); }
     TestBalloon(const TestBalloon&) = delete;
     TestBalloon& operator=(const TestBalloon&) = delete;
 };

@@ -98,6 +98,7 @@ struct Column {
     std::optional<int> max;   // the validator's maximum when it differs from the size
     Check check = Check::Numeric;
     Accessors accessors = Accessors::All;
+    bool money = false;       // Put<F> stores the amount to the cent (clsTable::StoredMoney)
     int line = 0;
 };
 
@@ -310,6 +311,11 @@ Column parseColumn(const std::string& file, int line, std::string text)
                 fail(file, line, "unknown check " + value + " (known: Numeric, Text, Memo, Date, Never)");
             col.check = it->second;
             hasCheck = true;
+        } else if (attr == "money") {
+            if (value == "true")
+                col.money = true;
+            else if (value != "false")
+                fail(file, line, ".money must be true or false, found " + value);
         } else if (attr == "accessors") {
             if (value == "All")
                 col.accessors = Accessors::All;
@@ -318,7 +324,7 @@ Column parseColumn(const std::string& file, int line, std::string text)
             else
                 fail(file, line, "unknown accessors " + value + " (known: All, FieldNameOnly)");
         } else {
-            fail(file, line, "unknown column attribute ." + attr + " (known: .name, .type, .size, .max, .check, .accessors)");
+            fail(file, line, "unknown column attribute ." + attr + " (known: .name, .type, .size, .max, .check, .accessors, .money)");
         }
     }
     if (!hasName)
@@ -331,6 +337,8 @@ Column parseColumn(const std::string& file, int line, std::string text)
         fail(file, line, ".size is for text columns only (" + col.name + ")");
     if (!hasCheck)
         col.check = defaultCheck(col.type);
+    if (col.money && col.type != Type::Double && col.type != Type::Currency)
+        fail(file, line, ".money is for Double and Currency columns only (" + col.name + ")");
     if (col.max && col.check != Check::Text)
         fail(file, line, ".max is for columns with the text check only (" + col.name + ")");
     if (col.check == Check::Numeric && !isNumberType(col.type))
@@ -688,6 +696,8 @@ struct Emitter {
             std::string value = col->type == Type::Date ? "QVariant(Value)" : "Value";
             if (isNameColumn(*col))
                 value = "cw::clsTable::StoredName(Value)";
+            if (col->money)
+                value = "cw::clsTable::StoredMoney(Value)";
             member("bool", "Put" + col->name, paramType(col->type) + " Value",
                    "    return m_table->PutField(" + literal(col->name) + ", " + value + ").toBool();\n");
         }

@@ -595,9 +595,10 @@ void frmBankAccount::ShowRecord()
     m_cboAccountNumber->setEditText(m_account.GetAccountNumber());
     const QDate opening = m_account.GetOpeningDate().date();
     m_txtOpeningDate->setText(opening.isValid() ? vb::ShortDateText(opening) : vb::ShortDateText(today()));
-    m_ctlOpeningBal->setText(mduLib::NumberText(m_account.GetOpeningBalance()));
-    m_ctlBankFee->setText(mduLib::NumberText(m_account.GetAccountFee()));
-    m_ctlInterestRate->setText(mduLib::NumberText(m_account.GetInterestRate()));
+    const double terms[3] = {m_account.GetOpeningBalance(), m_account.GetAccountFee(), m_account.GetInterestRate()};
+    for (int i = 0; i < 3; ++i)
+        TermsBox(i)->setText(mduLib::NumberText(terms[i]));
+    RememberShownTerms(terms);
     clsTable bank;
     bank.SetDatabase(gBankDatabase);
     m_cboBank->setEditText(bank.GetNameByID(QStringLiteral("Bank"), m_account.GetBankID()));
@@ -631,6 +632,23 @@ const QString& frmBankAccount::defaultPayBy()
     return m_defaultPayBy;
 }
 
+ctlNumericText* frmBankAccount::TermsBox(int i) const
+{
+    return i == 0 ? m_ctlOpeningBal : i == 1 ? m_ctlBankFee : m_ctlInterestRate;
+}
+
+void frmBankAccount::RememberShownTerms(const double stored[3])
+{
+    for (int i = 0; i < 3; ++i)
+        m_shownTerms[i] = {TermsBox(i)->Text(), stored[i]};
+}
+
+double frmBankAccount::TermValue(int i) const
+{
+    const QString text = TermsBox(i)->Text();
+    return text == m_shownTerms[i].text ? m_shownTerms[i].stored : boxNumber(text);
+}
+
 void frmBankAccount::ClearFields(int iStart)
 {
     Q_UNUSED(iStart);
@@ -639,9 +657,10 @@ void frmBankAccount::ClearFields(int iStart)
     m_txtConditions->clear();
     mduFormLib::SelectListItemByData(m_cboAccountType, 1);
     m_txtOpeningDate->setText(vb::ShortDateText(today()));
-    m_ctlOpeningBal->setText(QStringLiteral("0"));
-    m_ctlBankFee->setText(QStringLiteral("0"));
-    m_ctlInterestRate->setText(QStringLiteral("0"));
+    const double none[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        TermsBox(i)->setText(QStringLiteral("0"));
+    RememberShownTerms(none);
     cancelRegisterFill();
     m_registerToBuild = 0;
     m_payByAccount = 0;
@@ -751,11 +770,11 @@ bool frmBankAccount::SaveRecordCycle()
     ChooseStatementPeriodIfNone();
     const int type = m_cboAccountType->ListIndex();
     fields.accountTypeID = qint16(type >= 0 ? m_cboAccountType->ItemData(type) : 1);
-    fields.openingBalance = boxNumber(m_ctlOpeningBal->Text());
+    fields.openingBalance = TermValue(0);
     const QString openingText = m_txtOpeningDate->text().trimmed();
     fields.openingDate = vb::IsDate(openingText) ? vb::CDate(openingText).date() : today();
-    fields.accountFee = boxNumber(m_ctlBankFee->Text());
-    fields.interestRate = boxNumber(m_ctlInterestRate->Text());
+    fields.accountFee = TermValue(1);
+    fields.interestRate = TermValue(2);
     const int period = m_cboStatementPeriod->ListIndex();
     fields.statementPeriodID = qint16(period >= 0 ? m_cboStatementPeriod->ItemData(period) : 0);
     const int gl = m_cboGLAccounts->ListIndex();
@@ -779,6 +798,8 @@ bool frmBankAccount::SaveRecordCycle()
         Transaction transaction({gBankDatabase}, Transaction::Report);
         if (transaction.begun()) {
             key = mduBankAccount::SaveAccount(*gBankDatabase, fields);
+            if (key && !mduStatement::FollowOpeningDate(*gBankDatabase, *key, fields.openingDate, statementStep()))
+                key.reset();
             std::optional<mduStatement::Statement> newest;
             if (key)
                 newest = mduStatement::EnsureLatestStatement(*gBankDatabase, *key, fields.openingDate, statementStep());
@@ -834,6 +855,8 @@ bool frmBankAccount::SaveRecordCycle()
 
     m_lastEditedGrid = nullptr;
     m_typingOnly = {};
+    const double written[3] = {fields.openingBalance, fields.accountFee, fields.interestRate};
+    RememberShownTerms(written);
     setRecordChanged(false);
     SetCaptionName(cboName()->currentText());
     if (mduFormLib::SelectListItemByText(cboName()) < 0) {

@@ -225,6 +225,18 @@ private:
     ctlNumericText* m_ctlOpeningBal = nullptr;
     ctlNumericText* m_ctlBankFee = nullptr;
     ctlNumericText* m_ctlInterestRate = nullptr;
+    // Each terms box's text as the account was shown or saved, and the value stored behind it:
+    // a box shows two decimals, so a box left as shown keeps the stored value (a fee of 3.755
+    // shows as 3.76 and is not rewritten as 3.76 by a save of something else).
+    struct ShownTerm {
+        QString text;
+        double stored = 0;
+    };
+    ShownTerm m_shownTerms[3];
+    ctlNumericText* TermsBox(int i) const;
+    void RememberShownTerms(const double stored[3]);
+    // The value of terms box i for a save: the stored value while the box shows it unchanged.
+    double TermValue(int i) const;
     ctlComboBox* m_cboStatementPeriod = nullptr;
     QLabel* m_label3[10] = {};
     QLabel* m_lblPeriod = nullptr;

@@ -29,6 +29,7 @@
 #include "tables/ledger/clsBudgetDetail.h"
 #include "tables/ledger/clsGLAccount.h"
 #include "tables/ledger/mduBudgetHistory.h"
+#include "tables/ledger/mduLedgerReport.h"
 #include "windows/budget/mduBudgetFile.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
 
@@ -630,36 +631,16 @@ std::optional<frmBudget::ActualsTip> frmBudget::ActualsAt(int row, int col) cons
     const QString accountName = account.GetNameByID(accountID);
     if (accountName.isEmpty() || account.GetGLAccountTypeID() != 0)
         return std::nullopt;
-    // The postings of every year are kept: only this year's count.
-    QString condition = QStringLiteral("GLAccountID=%1 AND [Year]=%2").arg(accountID).arg(today().year());
-    QString label;
     const int period = col - FirstPeriodCol + 1;
-    switch (type->id) {
-    case 2:
-        if (period < 1)
-            return std::nullopt;
-        condition += QStringLiteral(" AND Quarter=%1").arg(period);
-        label = QStringLiteral("Quarter %1 Total: ").arg(period);
-        break;
-    case 3:
-        if (period < 1)
-            return std::nullopt;
-        condition += QStringLiteral(" AND [Month]=%1").arg(period);
-        label = QStringLiteral("The Total of %1: ").arg(QLocale().standaloneMonthName(period, QLocale::LongFormat));
-        break;
-    default:
-        if (period != 1)
-            return std::nullopt;
-        label = QStringLiteral("This Year Total: ");
-        break;
-    }
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    if (!query.ExecuteSQL(QStringLiteral("SELECT Sum(Amount) AS Amount FROM GLAccountTransaction WHERE ") + condition))
+    const std::optional<double> sum = mduLedgerReport::ActualAmount(*gLedgerDatabase, accountID, today().year(), type->id, period);
+    if (!sum)
         return std::nullopt;
-    const double sum = std::fabs(query.GetValue(QStringLiteral("Amount")).toDouble());
+    const QString label = type->id == 2   ? QStringLiteral("Quarter %1 Total: ").arg(period)
+                          : type->id == 3 ? QStringLiteral("The Total of %1: ")
+                                                .arg(QLocale().standaloneMonthName(period, QLocale::LongFormat))
+                                          : QStringLiteral("This Year Total: ");
     return ActualsTip{itemText, QStringLiteral("GL Account: ") + accountName + QStringLiteral("\r\n") + label
-                                    + mduConstant::FormatValue(sum, QStringLiteral("$0.00"))};
+                                    + mduConstant::FormatValue(*sum, QStringLiteral("$0.00"))};
 }
 
 void frmBudget::onGridMouseMove(int shift)

@@ -13,6 +13,7 @@
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLibDates.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
@@ -26,9 +27,9 @@
 #include <QApplication>
 #include <QChartView>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSignalBlocker>
 
+#include <charconv>
 #include <functional>
 #include <QGroupBox>
 #include <QLabel>
@@ -67,9 +68,15 @@ QLineEdit* box(QWidget* parent, const QString& name)
     return e;
 }
 
+// A stored single as the box shows it: the float's own shortest digits (0.1, not
+// 0.100000001490116) through the one number boundary, so the box reads it back unchanged.
 QString numberText(float value)
 {
-    return QLocale().toString(double(value), 'g', 7);
+    char digits[32];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    double shown = value;
+    std::from_chars(digits, end.ptr, shown);
+    return mduLib::NumberText(shown);
 }
 
 // A number box from -1,000,000 to 1,000,000 that starts at 0; its arrows step by one.
@@ -94,9 +101,7 @@ void showNumber(ctlNumericText* number, const QString& text)
 
 float numberOf(const QString& text)
 {
-    bool ok = false;
-    const double value = QLocale().toDouble(text.trimmed(), &ok);
-    return ok ? float(value) : 0.0f;
+    return float(mduLib::NumberOf(text.trimmed()));
 }
 
 } // namespace
@@ -604,7 +609,7 @@ void frmProduct::RefreshItemTab()
         for (const auto& line : lines) {
             history->setTextMatrix(row, 0, QString::number(row));
             history->setTextMatrix(row, 1, vb::ShortDateText(line.date.date()));
-            history->setTextMatrix(row, 2, QLocale().toString(line.qty));
+            history->setTextMatrix(row, 2, mduLib::NumberText(line.qty));
             history->setTextMatrix(row, 3, line.unit);
             history->setTextMatrix(row, 4, line.shopName);
             ++row;

@@ -430,10 +430,19 @@ void frmRecordFrame::onNewClick()
         m_sclRecordMove->setValue(m_sclRecordMove->minimum());
         m_cboName->setFocus();
     } else if (caption == mduConstant::CaptionClear()) {
+        // Clear starts the new record afresh, with no name: a name left in the box kept a record
+        // chosen behind the emptied fields, so the next name typed read as its rename and the
+        // emptied fields as its changes. The window stays in add mode, as after New.
+        {
+            const QSignalBlocker bar(m_sclRecordMove);
+            m_sclRecordMove->setValue(m_sclRecordMove->minimum());
+        }
+        m_cboName->setListIndex(-1);
+        m_cboName->setEditText(QString());
         ClearAllFields(1);
         m_cboName->setFocus();
-        SetButtonsEditMode();
-        SetEditButtonsEnabled(false);
+        SetButtonsNewMode();
+        SetButtonsForName();
     }
 }
 

@@ -44,6 +44,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -258,9 +259,12 @@ void frmGLAccount::wireWindow()
         EnableRowEditing();
     });
     connect(m_grdPosting, &ctlEditGrid::GotFocus, this, [this] { EnableRowEditing(); });
-    connect(m_grdPosting, &ctlEditGrid::LeaveCell, this, [this] {
-        if (m_grdPosting->Col() == ColTransaction)
-            SuggestLinkedAccount(m_grdPosting->Row());
+    // The other account is proposed for a description the person has just typed, as the cell
+    // takes it, whichever way it is left: so the proposal shows before any save asks or stores
+    // it. A description merely passed over proposes nothing, and a Linked Acc emptied stays empty.
+    connect(m_grdPosting, &ctlEditGrid::CellEdited, this, [this](int row, int col) {
+        if (LoadState() == 2 && col == ColTransaction && SuggestLinkedAccount(row) && m_saving)
+            m_proposedInSave = row;
     });
     connect(m_grdPosting, &ctlEditGrid::KeyDown, this, [this](int& keyCode, int&) {
         // Insert is the window's; a posting row is not removed by a key: its pair stays stored.
@@ -701,10 +705,9 @@ void frmGLAccount::EnableRowEditing()
     const bool may = m_grdPosting->isEnabled() && row > 0
                      && !m_grdPosting->TextMatrix(row - 1, ColTransaction).trimmed().isEmpty()
                      && !m_grdPosting->TextMatrix(row - 1, ColLinked).trimmed().isEmpty();
-    if (may && LoadState() == 2) {
+    // A row opened for typing is no change yet: what the person types into it is.
+    if (may && LoadState() == 2)
         InitPostingRow(row);
-        MarkChanged();
-    }
     m_grdPosting->SetEditableRow(may);
 }
 
@@ -736,13 +739,19 @@ void frmGLAccount::DeletePostingRow()
     MarkChanged();
 }
 
-void frmGLAccount::SuggestLinkedAccount(int row)
+bool frmGLAccount::SuggestLinkedAccount(int row)
 {
     if (row < 1 || row >= m_grdPosting->Rows() || !gLedgerDatabase)
-        return;
+        return false;
     const QString text = m_grdPosting->TextMatrix(row, ColTransaction).trimmed();
     if (text.isEmpty() || !m_grdPosting->TextMatrix(row, ColLinked).trimmed().isEmpty())
-        return;
+        return false;
+    SetLinkedByDescription(row, text);
+    return !m_grdPosting->TextMatrix(row, ColLinked).trimmed().isEmpty();
+}
+
+void frmGLAccount::SetLinkedByDescription(int row, const QString& text)
+{
     const qint32 id = accountID();
     clsqryGeneral query;
     query.SetDatabase(gLedgerDatabase);
@@ -786,7 +795,7 @@ QList<mduLedgerAccount::PostingRow> frmGLAccount::PostingRows() const
         row.row = r;
         row.key = m_grdPosting->RowData(r);
         row.dateText = m_grdPosting->TextMatrix(r, ColDate);
-        row.glPeriodID = int(std::lround(vb::Val(m_grdPosting->TextMatrix(r, ColPeriod).trimmed())));
+        row.glPeriodID = int(std::lround(mduLib::NumberOf(m_grdPosting->TextMatrix(r, ColPeriod).trimmed())));
         row.description = m_grdPosting->TextMatrix(r, ColTransaction);
         row.amount = moneyOf(m_grdPosting->TextMatrix(r, ColAmount));
         row.linkedAccount = m_grdPosting->TextMatrix(r, ColLinked);
@@ -826,8 +835,22 @@ bool frmGLAccount::SaveRecordCycle()
     const QString name = cboName()->currentText().trimmed();
     if (name.isEmpty())
         return false;
-    if (m_grdPosting->isEditing())
-        m_grdPosting->Grid()->setFocus();
+    {
+        // A description still in its editor is taken now; the other account it proposes has not
+        // been seen yet, so the save waits for the person to look at it.
+        const QScopedValueRollback<bool> saving(m_saving, true);
+        m_proposedInSave = 0;
+        if (m_grdPosting->isEditing())
+            m_grdPosting->Grid()->setFocus();
+    }
+    if (m_proposedInSave > 0) {
+        tellUser(QStringLiteral("Row %1: Linked Acc now reads \"%2\", the account this description went to before; "
+                                "check it, then save again.")
+                     .arg(m_proposedInSave)
+                     .arg(m_grdPosting->TextMatrix(m_proposedInSave, ColLinked)));
+        ShowMessage(103);
+        return false;
+    }
 
     mduLedgerAccount::AccountFields fields;
     fields.name = name;

@@ -73,8 +73,10 @@ public:
     // The menu's "Row Delete" (always grayed there): the grid row removed after asking; its
     // postings stay in the ledger.
     void DeletePostingRow();
-    // The linked account proposed when the description of a row is left.
-    void SuggestLinkedAccount(int row);
+    // The other account proposed for a description typed into a row whose Linked Acc is empty:
+    // the one its newest posting of that description went to, else the row above's (on the first
+    // row the account's oldest posting's). True when Linked Acc was filled.
+    bool SuggestLinkedAccount(int row);
     // The grid's rows as typed.
     QList<mduLedgerAccount::PostingRow> PostingRows() const;
     qint32 accountID() const;
@@ -134,6 +136,7 @@ private:
     void MarkChanged();
     void EnableRowEditing();
     void InitPostingRow(int row);
+    void SetLinkedByDescription(int row, const QString& text);
     void RefreshTotals();
     mduLedgerAccount::Context LedgerContext() const;
     void tellUser(const QString& text) const;
@@ -165,6 +168,9 @@ private:
 
     QString m_oneOffName;
     int m_lastPostingRow = 0;
+    // A save is taking the cell still being typed, and the row whose other account that proposed.
+    bool m_saving = false;
+    int m_proposedInSave = 0;
     // Every account's posting total, read at once by one grouped query and again after each write.
     QHash<qint32, double> m_totals;
     bool m_totalsRead = false;

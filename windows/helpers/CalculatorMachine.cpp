@@ -1,5 +1,6 @@
 #include "windows/helpers/CalculatorMachine.h"
 
+#include "lib/mduLibNumbers.h"
 #include "platform/MessageService.h"
 #include "platform/VbValue.h"
 
@@ -8,12 +9,33 @@
 namespace cw {
 namespace {
 
+// A result as the read-out shows it: the user's locale, never an exponent.
 QString numberText(double value)
 {
-    return vb::CStr(QVariant(value));
+    return mduLib::NumberText(value);
+}
+
+// An operand: a result kept as a number, or a read-out taken as typed, whose decimal symbol may
+// still stand last ("12," while the decimals are to come).
+double operandValue(const QVariant& operand)
+{
+    if (operand.typeId() == QMetaType::Double)
+        return operand.toDouble();
+    double value = 0;
+    if (!CalculatorMachine::readoutValue(operand.toString(), value))
+        throw vb::ConversionError("the operand is no number");
+    return value;
 }
 
 } // namespace
+
+bool CalculatorMachine::readoutValue(const QString& readout, double& value)
+{
+    QString text = readout.trimmed();
+    if (text.endsWith(decimalSymbol()))
+        text.chop(decimalSymbol().size());
+    return mduLib::ReadNumber(text, value);
+}
 
 QString CalculatorMachine::decimalSymbol()
 {
@@ -83,8 +105,8 @@ bool CalculatorMachine::applyOperator(const QString& op)
             }
         } else if (m_count == 2) {
             m_second = m_saved;
-            const double first = vb::CDbl(m_first);
-            const double second = vb::CDbl(m_second);
+            const double first = operandValue(m_first);
+            const double second = operandValue(m_second);
             if (m_pending == QStringLiteral("+")) {
                 m_first = first + second;
             } else if (m_pending == QStringLiteral("-")) {
@@ -119,7 +141,7 @@ bool CalculatorMachine::applyOperator(const QString& op)
 void CalculatorMachine::applyPercent()
 {
     try {
-        m_readout = numberText(vb::CDbl(m_readout) / 100);
+        m_readout = numberText(operandValue(m_readout) / 100);
     } catch (const vb::ConversionError&) {
         return;
     }
@@ -178,11 +200,11 @@ void CalculatorMachine::loadValue(const QString& text)
     // The field writes its figure in the user's locale: "4,50" holds decimals where the locale
     // writes a comma, and shown as a whole number it would be 5.
     const bool decimals = trimmed.contains(decimalSymbol());
-    try {
-        m_readout = vb::Format(trimmed, decimals ? QStringLiteral("0.00") : QStringLiteral("0"));
-    } catch (const vb::ConversionError&) {
+    double value = 0;
+    if (!mduLib::ReadNumber(trimmed, value))
         m_readout = trimmed;
-    }
+    else
+        m_readout = decimals ? mduLib::AmountText(value) : mduLib::NumberText(vb::RoundHalfAway(value, 0));
     // The value shown stands as the result of "=": the next operator works on it, and a digit
     // typed next starts a number of its own. Counted as no operand, 2.00 × 3 = gave 3.
     m_first = m_readout;

@@ -43,6 +43,11 @@ public:
     bool decimalFlag() const { return m_decimal; }
     QVariant firstOperand() const { return m_first; }
 
+    // The number a read-out stands for, also while its decimals are being typed ("12,"); false
+    // for one that is none (a lone "-", empty).
+    static bool readoutValue(const QString& readout, double& value);
+    bool value(double& out) const { return readoutValue(m_readout, out); }
+
     // The locale's decimal symbol, and the start read-out "0" followed by it.
     static QString decimalSymbol();
     static QString zeroReadout();

@@ -2,6 +2,7 @@
 
 #include "controls/ctlEditGrid.h"
 #include "lib/mduFormSettings.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSettings.h"
 #include "shell/MainWindowApi.h"
 #include "shell/services/mduShortcuts.h"
@@ -68,7 +69,9 @@ frmCalculator::frmCalculator(QWidget* parent)
         if (d == 1)
             m_one = b;
     }
-    button(QStringLiteral("Decimal"), QStringLiteral("."), 4, 1);
+    // The key shows the sign the read-out writes: a "." over a read-out of "7,5" reads as the
+    // German group separator.
+    button(QStringLiteral("Decimal"), CalculatorMachine::decimalSymbol(), 4, 1);
     button(QStringLiteral("Operator_0"), QStringLiteral("/"), 1, 3);
     button(QStringLiteral("Operator_1"), QStringLiteral("+"), 4, 3);
     button(QStringLiteral("Operator_2"), QStringLiteral("*"), 2, 3);
@@ -98,7 +101,8 @@ void frmCalculator::press(const QString& caption)
     if (caption.size() == 1 && caption.at(0).isDigit()) {
         m.enterDigit(caption.at(0).digitValue());
         m_equals->setFocus();
-    } else if (caption == QStringLiteral(".")) {
+    } else if (caption == CalculatorMachine::decimalSymbol() || caption == QStringLiteral(".")) {
+        // The point as the design names the key, whatever sign the key shows.
         m.enterDecimalPoint();
     } else if (caption == QStringLiteral("%")) {
         m.applyPercent();
@@ -158,8 +162,9 @@ void frmCalculator::UseCalculator(QObject* aControl, const QString& sCallerName,
     if (!self)
         return;
     const WaitEnd how = m_waitEnd;
-    if (how == WaitEnd::Set && control && control->objectName() == name) {
-        const QString text = m_state->machine.readout();
+    double value = 0;
+    if (how == WaitEnd::Set && control && control->objectName() == name && m_state->machine.value(value)) {
+        const QString text = mduLib::NumberText(value);
         if (auto* grid = qobject_cast<ctlEditGrid*>(control.data()))
             grid->setTextMatrix(grid->Row(), grid->Col(), text);
         else
@@ -203,9 +208,13 @@ void frmCalculator::SetValue()
     if (!target)
         return;
     CalculatorMachine& m = m_state->machine;
+    // The field takes the number the read-out stands for, written as every field writes one ("5"
+    // for a read-out of "5."); a read-out that is none ("-") is not written.
+    double value = 0;
+    const bool number = m.value(value);
     if (auto* grid = qobject_cast<ctlEditGrid*>(target)) {
-        if (!m.readout().isEmpty())
-            grid->setTextMatrix(grid->Row(), m_state->bulkCol, m.readout());
+        if (number)
+            grid->setTextMatrix(grid->Row(), m_state->bulkCol, mduLib::NumberText(value));
         m.setReadout(QString());
         if (grid->Row() != 0 && grid->Row() < grid->Rows() - 1) {
             grid->setRow(grid->Row() + 1);
@@ -218,7 +227,8 @@ void frmCalculator::SetValue()
         showReadout();
         return;
     }
-    SetTargetText(target, 0, m.readout(), /*labels=*/true);
+    if (number)
+        SetTargetText(target, 0, mduLib::NumberText(value), /*labels=*/true);
 }
 
 void frmCalculator::PopupMenuAction(const QString& ActiveBy, int Index)

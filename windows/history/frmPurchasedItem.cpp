@@ -782,7 +782,7 @@ void frmPurchasedItem::AddFutureSeparatorRow(int row)
 {
     ctlEditGrid* grid = grdItem();
     grid->AddItem(QString(), row);
-    grid->setTextMatrix(row, 0, QString::number(int(grid->TextMatrix(row - 1, 0).toDouble()) + 1));
+    grid->setTextMatrix(row, 0, mduLib::NumberText(int(mduLib::NumberOf(grid->TextMatrix(row - 1, 0))) + 1));
     grid->setTextMatrix(row, kItemName, kFuturePurchase);
     grid->setTextMatrix(row, kItemShop, QString(50, u'-'));
     grid->setRowData(row, 0);
@@ -807,7 +807,10 @@ void frmPurchasedItem::FillFuturePurchaseRows(qint32 productId)
             grid->setRows(grid->Rows() + 5);
         grid->setTextMatrix(row, 0, QString::number(row));
         grid->setTextMatrix(row, kItemName, m_query.GetValue(QStringLiteral("Product.Name")).toString());
-        grid->setTextMatrix(row, kItemQty, m_query.GetValue(QStringLiteral("FuturePurchaseItemList.Qty")).toString());
+        // In the user's locale, as the row is read back when it is left: the stored number's own
+        // text ("0.5") read so in German was 5, saved at the next change of row.
+        grid->setTextMatrix(row, kItemQty,
+                            mduLib::NumberText(m_query.GetValue(QStringLiteral("FuturePurchaseItemList.Qty")).toDouble()));
         grid->setTextMatrix(row, kItemUnit, m_query.GetValue(QStringLiteral("QtyUnit.Name")).toString());
         grid->setTextMatrix(row, kItemPrice, QString());
         grid->setTextMatrix(row, kItemDate,

@@ -582,7 +582,7 @@ void frmMealOrganizer::ShowRecord()
     const QDateTime changed = m_meal.GetLastModified();
     m_lblLastModified->setText(changed.isValid() && changed.date().year() > 1900 ? mduMealPlan::DateText(changed.date())
                                                                                    : QString());
-    m_txtStartDate->setText(m_meal.GetStartDate());
+    m_txtStartDate->setText(mduLib::ShownStartDay(m_meal.GetStartDate()));
     rtbNotes()->setTextRTF(m_meal.GetNotes());
     FillMealGrid(cboName()->currentText(), QString());
     FillMealShoppingItems();
@@ -606,7 +606,8 @@ bool frmMealOrganizer::PutAllFields()
 {
     const QDateTime today(mduLib::NowVariant().date(), QTime(0, 0));
     return m_meal.PutDescription(m_txtDescription->text()) && m_meal.PutLastModified(today)
-           && m_meal.PutStartDate(m_txtStartDate->text()) && m_meal.PutNotes(rtbNotes()->TextRTF())
+           && m_meal.PutStartDate(mduLib::StoredStartDay(m_txtStartDate->text(), today.date()))
+           && m_meal.PutNotes(rtbNotes()->TextRTF())
            && m_meal.PutStatus(QString());
 }
 

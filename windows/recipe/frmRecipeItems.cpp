@@ -369,7 +369,7 @@ void frmRecipe::FillUsageGrid()
             if (r >= g->Rows())
                 g->setRows(g->Rows() + 20);
             g->setTextMatrix(r, 0, QString::number(r));
-            g->setTextMatrix(r, 1, rs->Field(0).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+            g->setTextMatrix(r, 1, mduLib::StoredDateText(rs->Field(0).toDateTime(), false));
             g->setTextMatrix(r, 2, rs->Field(1).toString());
             g->setTextMatrix(r, 3, rs->Field(2).toString());
             g->setTextMatrix(r, 4, rs->Field(3).toString());

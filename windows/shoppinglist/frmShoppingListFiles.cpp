@@ -107,9 +107,9 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
                 return;
             }
             grid->setTextMatrix(row, ColItem, p.name);
-            grid->setTextMatrix(row, ColQty, vb::CStr(p.qty));
+            grid->setTextMatrix(row, ColQty, p.qty.isNull() ? QString() : mduLib::NumberText(p.qty.toDouble()));
             grid->setTextMatrix(row, ColUnit, p.unit);
-            grid->setTextMatrix(row, ColNormal, vb::CStr(p.normalPrice));
+            grid->setTextMatrix(row, ColNormal, p.normalPrice.isNull() ? QString() : mduLib::NumberText(p.normalPrice.toDouble()));
             grid->setTextMatrix(row, ColCategory, p.category);
             CompleteGridLine(1, row, !p.category.isEmpty(), true);
             ++row;

@@ -559,9 +559,9 @@ void frmShoppingList::PickOfferLine(int iGrid)
 bool frmShoppingList::MergePickedItem(int iGrid)
 {
     ctlEditGrid* grid = listGrid(iGrid);
-    const int picked = m_grdPickup->RowSel();
-    const QString item = m_grdPickup->TextMatrix(picked, ColItem);
-    const QString qty = m_grdPickup->TextMatrix(picked, ColQty);
+    const int pickedRow = m_grdPickup->RowSel();
+    const QString item = m_grdPickup->TextMatrix(pickedRow, ColItem);
+    const double picked = mduShoppingPickup::PickedQuantity(m_grdPickup->TextMatrix(pickedRow, ColQty));
     if (!grid) {
         RefreshTotals();
         return true;
@@ -572,7 +572,8 @@ bool frmShoppingList::MergePickedItem(int iGrid)
         const QString lineItem = grid->TextMatrix(r, ColItem).trimmed();
         if (lineItem.isEmpty() || lineItem != item.trimmed())
             continue;
-        grid->setTextMatrix(r, ColQty, mduShoppingPickup::AddedQuantity(grid->TextMatrix(r, ColQty), qty));
+        grid->setTextMatrix(r, ColQty, mduLib::NumberText(mduShoppingPickup::AddedQuantity(
+                                           mduLib::NumberOf(grid->TextMatrix(r, ColQty).trimmed()), picked)));
         mduLib::ShowStatusMessage(Message(313) + QString::number(r));
         SaveGridRowToBuffer(iGrid, r);
         RefreshTotals();
@@ -583,7 +584,8 @@ bool frmShoppingList::MergePickedItem(int iGrid)
     for (QStringList cells : m_buffer.lines()) {
         if (cells.value(ColItem).trimmed() != item.trimmed())
             continue;
-        cells[ColQty] = mduShoppingPickup::AddedQuantity(cells.value(ColQty), qty);
+        cells[ColQty] = mduLib::NumberText(
+            mduShoppingPickup::AddedQuantity(mduLib::NumberOf(cells.value(ColQty).trimmed()), picked));
         if (m_buffer.writeLine(cells, GetFormCaption()).outcome == ShoppingListBuffer::WriteOutcome::Written) {
             mduLib::ShowStatusMessage(Message(313));
             SetListModified(true);
@@ -656,8 +658,10 @@ void frmShoppingList::AddShoppingListDirectly(const QString& sProductName, const
     m_grdPickup->setTextMatrix(1, ColNormal, normal);
     m_grdPickup->setTextMatrix(1, ColSpecial, sSpecialPrice);
     m_grdPickup->setTextMatrix(1, ColUnit, sQtyUnit);
+    // The sender's cell text, in the user's locale as every cell writes it; a quantity that is no
+    // number leaves the line's own rule to settle it.
     double qty = 0;
-    m_grdPickup->setTextMatrix(1, ColQty, vb::TryParseNumber(sQty.trimmed(), qty) ? sQty.trimmed() : QString());
+    m_grdPickup->setTextMatrix(1, ColQty, mduLib::ReadNumber(sQty.trimmed(), qty) ? mduLib::NumberText(qty) : QString());
     m_grdPickup->setRow(1);
     m_grdPickup->setRowSel(1);
     listGrid(target)->SetLastEditRow();

@@ -1,4 +1,5 @@
 #include "controls/CBalloonToolTip.h"
+#include "shell/frmMain.h"
 #include "shell/services/mduBalloons.h"
 #include "shell/services/mduCharts.h"
 #include "tests/support/ScriptedRegistry.h"
@@ -25,14 +26,32 @@ int visibleBalloons()
     return n;
 }
 
+// The balloon the program shows every balloon through: the one its main window makes.
 struct ProgramBalloon {
     test::ScriptedRegistry registry;  // the balloon switch is missing, so on
-    CBalloonToolTip tip;
-    ProgramBalloon() { gBalloonToolTip = &tip; }
-    ~ProgramBalloon() { gBalloonToolTip = nullptr; }
+    frmMain main;
+    CBalloonToolTip& tip = *gBalloonToolTip;
 };
 
 } // namespace
+
+TEST(Balloons, TheMainWindowMakesTheProgramsBalloonAndTakesItAlong)
+{
+    test::ScriptedRegistry registry;
+    ASSERT_EQ(gBalloonToolTip, nullptr);
+    {
+        frmMain main;
+        ASSERT_NE(gBalloonToolTip, nullptr) << "no balloon can show in the program";
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        mduFormLib::ShowBalloon(&window, "Milk", "Shown", 300, 300, 0);
+        EXPECT_TRUE(QTest::qWaitFor([] { return visibleBalloons() == 1; }));
+    }
+    EXPECT_EQ(gBalloonToolTip, nullptr) << "the balloon outlived the main window";
+    EXPECT_EQ(visibleBalloons(), 0);
+}
 
 TEST(Balloons, TwoBalloonsLeaveOneTipShowingTheSecondText)
 {

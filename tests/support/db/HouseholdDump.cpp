@@ -286,24 +286,99 @@ QList<RowChange> unexpected(const QList<RowChange>& changes, const std::vector<A
     for (const RowChange& c : changes) {
         RowChange left = c;
         bool whole = false;
-        for (const AllowedChange& rule : allowed) {
-            if (rule.table.compare(c.table, Qt::CaseInsensitive) != 0 || (rule.row && !rule.row(c)))
-                continue;
-            if (c.kind == RowChange::Kind::Added ? rule.added : c.kind == RowChange::Kind::Removed ? rule.removed : false) {
-                whole = true;
-                break;
+        // Twice over the rules: a rule about what is left of a row (say, only nulls written as
+        // empty texts) sees the row once the other rules have taken their columns.
+        for (int pass = 0; pass < 2 && !whole && !left.changed.isEmpty(); ++pass) {
+            for (const AllowedChange& rule : allowed) {
+                if (rule.table.compare(c.table, Qt::CaseInsensitive) != 0 || (rule.row && !rule.row(left)))
+                    continue;
+                if (c.kind == RowChange::Kind::Added ? rule.added : c.kind == RowChange::Kind::Removed ? rule.removed : false) {
+                    whole = true;
+                    break;
+                }
+                if (c.kind != RowChange::Kind::Changed || !rule.changed)
+                    continue;
+                if (rule.columns.isEmpty()) {
+                    whole = true;
+                    break;
+                }
+                left.changed.removeIf([&](const ColumnChange& col) { return rule.columns.contains(col.column, Qt::CaseInsensitive); });
             }
-            if (c.kind != RowChange::Kind::Changed || !rule.changed)
-                continue;
-            if (rule.columns.isEmpty()) {
-                whole = true;
-                break;
-            }
-            left.changed.removeIf([&](const ColumnChange& col) { return rule.columns.contains(col.column, Qt::CaseInsensitive); });
         }
         if (!whole && !left.changed.isEmpty())
             out.append(left);
     }
+    return out;
+}
+
+namespace {
+
+// The row's values outside its key, which a row written again under a new key keeps.
+QStringList heldValues(const RowChange& c, const QStringList& values)
+{
+    QStringList out;
+    for (int i = 0; i < c.columns.size(); ++i)
+        if (!c.keyColumns.contains(c.columns[i]))
+            out << values.value(i);
+    return out;
+}
+
+QStringList valuesOf(const RowChange& c, const QStringList& values, const QStringList& columns)
+{
+    QStringList out;
+    for (const QString& column : columns)
+        out << values.value(c.columns.indexOf(column));
+    return out;
+}
+
+} // namespace
+
+QList<RowChange> matchRewrittenRows(const QList<RowChange>& changes, const QString& table, const QStringList& naturalKey)
+{
+    QList<RowChange> removed, added, out;
+    int at = -1;
+    for (const RowChange& c : changes) {
+        const bool mine = c.table.compare(table, Qt::CaseInsensitive) == 0 && c.kind != RowChange::Kind::Changed;
+        if (mine && at < 0)
+            at = int(out.size());
+        if (mine)
+            (c.kind == RowChange::Kind::Removed ? removed : added).append(c);
+        else
+            out.append(c);
+    }
+    if (at < 0)
+        return changes;
+    // First the rows written again as they were, then those whose natural key says which row they are.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int a = 0; a < added.size(); ++a) {
+            for (int r = 0; r < removed.size(); ++r) {
+                const RowChange& was = removed[r];
+                const RowChange& now = added[a];
+                const bool same = pass == 0 ? heldValues(was, was.before) == heldValues(now, now.after)
+                                            : valuesOf(was, was.before, naturalKey) == valuesOf(now, now.after, naturalKey);
+                if (!same)
+                    continue;
+                if (pass == 1) {
+                    RowChange c = now;
+                    c.kind = RowChange::Kind::Changed;
+                    c.keyColumns = naturalKey;
+                    c.keyValues = valuesOf(now, now.after, naturalKey);
+                    c.before = was.before;
+                    c.changed.clear();
+                    for (int i = 0; i < c.columns.size(); ++i)
+                        if (!now.keyColumns.contains(c.columns[i]) && c.before.value(i) != c.after.value(i))
+                            c.changed.append({c.columns[i], c.before.value(i), c.after.value(i)});
+                    out.insert(at++, c);
+                }
+                removed.removeAt(r);
+                added.removeAt(a--);
+                break;
+            }
+        }
+    }
+    for (const QList<RowChange>* left : {&removed, &added})
+        for (const RowChange& c : *left)
+            out.insert(at++, c);
     return out;
 }
 

@@ -101,8 +101,16 @@ struct AllowedChange {
 };
 
 // The changes that no rule allows. A changed row that a rule allows in some columns and not in
-// others stays in the list with only the columns no rule allows.
+// others stays in the list with only the columns no rule allows; a rule's `row` sees the row with
+// the columns the other rules took away.
 QList<RowChange> unexpected(const QList<RowChange>& changes, const std::vector<AllowedChange>& allowed);
+
+// The rows of `table` that a save deletes and adds again under new keys, compared by what they
+// hold instead of by their key: a removed and an added row that agree in every column but the
+// table's key vanish, and one that agrees with a removed row in `naturalKey` becomes one changed
+// row of the columns that differ, named by that key. What is left is what the save really added
+// or removed.
+QList<RowChange> matchRewrittenRows(const QList<RowChange>& changes, const QString& table, const QStringList& naturalKey);
 
 // One line per change, for a test's failure message; "" when there is none. At most `limit`
 // lines, then how many more.

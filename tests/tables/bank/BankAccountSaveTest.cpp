@@ -109,3 +109,38 @@ TEST(BankAccountName, ChoosingATypeReplacesTheTypeTheNameHolds)
         EXPECT_EQ(mduBankAccount::ReplaceAccountTypeInName(c.account, c.types, c.chosen), c.expected);
     }
 }
+
+// Money is stored to the cent by the one rule of money columns (halves away from zero), so a sum
+// of doubles such as the year-end's carried balance leaves no noise in the books; a rate is no
+// money and keeps its decimals, and a row nobody wrote keeps what it holds.
+TEST(BankAccountSave, MoneyIsStoredToTheCentAndOnlyWhereItIsWritten)
+{
+    test::MoneyDatabases db;
+    const qint32 gl = db.addGLAccount("Holiday", 4, "1200");
+    const qint32 untouched = db.addBankAccount("Untouched");
+    ASSERT_TRUE(db.accounts().Execute(
+        QStringLiteral("update BankAccount set OpeningBalance=-599642.779999999 where BankAccountID=%1").arg(untouched)));
+
+    mduBankAccount::AccountFields f = holidayFund(gl);
+    f.openingBalance = -599642.779999999;
+    f.accountFee = 2.675;
+    f.interestRate = 2.12345;
+    const auto saved = mduBankAccount::SaveAccount(db.accounts(), f);
+    ASSERT_TRUE(saved);
+
+    struct Case { const char* name; qint32 account; const char* column; double stored; };
+    const Case cases[] = {
+        {"year-end noise, rounded", *saved, "OpeningBalance", -599642.78},
+        {"half a cent, away from zero", *saved, "AccountFee", 2.68},
+        {"a rate keeps its decimals", *saved, "InterestRate", 2.12345},
+        {"a row nobody wrote", untouched, "OpeningBalance", -599642.779999999},
+    };
+    clsBankAccount account;
+    account.SetDatabase(&db.accounts());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(account.ExecuteSQL(
+            QStringLiteral("select %1 as V from BankAccount where BankAccountID=%2").arg(c.column).arg(c.account)));
+        EXPECT_EQ(account.TableObject().GetField("V").toDouble(), c.stored);
+    }
+}

@@ -111,6 +111,26 @@ TEST(RegisterBalance, RunsFromTheOpeningBalanceAndKeepsItsSign)
     }
 }
 
+// A balance's mark follows its amount straight after a digit and a blank after a currency sign,
+// which it ran into ("5 000,25 €CR"); either way the text reads back with its sign.
+TEST(RegisterBalance, TheMarkStandsApartFromACurrencySignAndReadsBackInEveryLocale)
+{
+    struct Case { const char* locale; double amount; QString text; };
+    const Case cases[] = {
+        {"en_US", 150.25, "$150.25CR"},
+        {"en_GB", -598342.79, QStringLiteral("\u00a3598,342.79DR")},
+        {"de_DE", 5000.25, QStringLiteral("5.000,25\u00a0\u20ac CR")},
+        {"fr_FR", 5000.25, QStringLiteral("5\u202f000,25\u00a0\u20ac CR")},
+        {"de_CH", -1234.5, QStringLiteral("1\u2019234.50\u00a0CHF DR")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const test::LocaleScope scope{QLocale(QString::fromLatin1(c.locale))};
+        EXPECT_EQ(BalanceText(c.amount), c.text);
+        EXPECT_EQ(ReadBalanceText(BalanceText(c.amount)), c.amount);
+    }
+}
+
 TEST(RegisterBalance, ALineWithNeitherAmountShowsAZeroDebitAndADebitWinsOverACredit)
 {
     QList<Line> lines{typed(day(2025, 1, 2), "Nothing", "", ""), typed(day(2025, 1, 3), "Both", "20.00", "50.00")};

@@ -92,6 +92,42 @@ TEST(Statements, FirstStatementRunsOnePeriodFromTheOpeningDate)
     }
 }
 
+// Statement 1, made from the opening date on 16 December, follows the opening date while it is
+// the account's only statement; a reconciled account's statements stay as they are.
+TEST(Statements, TheOnlyStatementFollowsTheOpeningDate)
+{
+    struct Case {
+        const char* name;
+        int statements;
+        QDate opening;
+        QDate from;
+        QDate to;
+    };
+    const Case cases[] = {
+        {"moved back", 1, QDate(2026, 4, 3), QDate(2026, 4, 3), QDate(2027, 1, 16)},
+        {"moved past the last day", 1, QDate(2027, 3, 1), QDate(2027, 3, 1), QDate(2027, 4, 1)},
+        {"unchanged", 1, QDate(2026, 12, 16), QDate(2026, 12, 16), QDate(2027, 1, 16)},
+        {"a second statement", 2, QDate(2026, 4, 3), QDate(2026, 12, 16), QDate(2027, 1, 16)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::MoneyDatabases db;
+        const auto first = mduStatement::EnsureLatestStatement(db.accounts(), 3, QDate(2026, 12, 16), Step{Unit::Month, 1});
+        ASSERT_TRUE(first);
+        if (c.statements == 2)
+            ASSERT_TRUE(mduStatement::AddStatement(db.accounts(), 3, QDate(2027, 1, 17), QDate(2027, 2, 17), 2, 0));
+        ASSERT_TRUE(mduStatement::FollowOpeningDate(db.accounts(), 3, c.opening, Step{Unit::Month, 1}));
+        clsStatement s;
+        s.SetDatabase(&db.accounts());
+        ASSERT_TRUE(s.ExecuteSQL(QStringLiteral("select * from Statement where StatementID=%1").arg(first->statementID)));
+        EXPECT_EQ(s.GetStatementFromDate().date(), c.from);
+        EXPECT_EQ(s.GetStatementToDate().date(), c.to);
+        EXPECT_EQ(s.GetStatementDate().date(), c.to);
+        EXPECT_EQ(s.GetName(), "Statement1 begin with " + vb::ShortDateText(c.from));
+        EXPECT_EQ(count(db.accounts(), "Statement"), c.statements);
+    }
+}
+
 TEST(Statements, CheckInNumbersLinesAndMovesAnEarlierLine)
 {
     test::MoneyDatabases db;
@@ -177,10 +213,13 @@ TEST(Statements, CloseOpensTheNextAndPostsTheWindowTotal)
         EXPECT_EQ(t.GetSource(), "frmBankAccount");
         EXPECT_EQ(t.GetNotes(), "Cheque");
         EXPECT_EQ(t.GetPeriodTypeID(), 6);
-        // Dated the new statement's last day: May, period 11 of a year that starts in July.
-        EXPECT_EQ(t.GetTransactionDate().date(), QDate(2023, 5, 1));
-        EXPECT_EQ(t.GetMonth(), 5);
-        EXPECT_EQ(t.GetGLPeriodID(), 11);
+        // Dated the closed statement's last day, not the new one's: March, period 9 of a year that
+        // starts in July.
+        EXPECT_EQ(t.GetTransactionDate().date(), QDate(2023, 3, 31));
+        EXPECT_EQ(t.GetMonth(), 3);
+        EXPECT_EQ(t.GetYear(), 2023);
+        EXPECT_EQ(t.GetWeek(), 12);
+        EXPECT_EQ(t.GetGLPeriodID(), 9);
         t.Move("Next");
     }
 }

@@ -191,6 +191,10 @@ TEST_F(Journal, ABadLineRefusesTheParkAndThePostNamingIt)
         {"not a date", line(2, "Groceries", 0, 100, "Transfer", "3", "31/31/2025"), "31/31/2025"},
         {"period out of range", line(2, "Groceries", 0, 100, "Transfer", "13"), "\"13\""},
         {"period no number", line(2, "Groceries", 0, 100, "Transfer", "March"), "\"March\""},
+        {"no account", line(2, "", 20, 0, "Gym membership"), "\"Gym membership\" has no account"},
+        {"no account for a description of its own", line(2, "", 0, 0, "Gym membership"), "has no account"},
+        {"an amount alone", line(2, "", 0, 100, ""), "the amount has no account"},
+        {"no description", line(2, "Groceries", 0, 100, ""), "the amount has no description"},
     };
     const QList<mj::JournalLine> good = {line(1, "Savings", 100, 0), line(2, "Groceries", 0, 100)};
     ASSERT_TRUE(mj::ParkJournal(db.ledger(), ledgerID, good, false).ok);
@@ -203,10 +207,23 @@ TEST_F(Journal, ABadLineRefusesTheParkAndThePostNamingIt)
             EXPECT_FALSE(r.ok);
             EXPECT_TRUE(r.problem.startsWith("Line 2:")) << r.problem.toStdString();
             EXPECT_TRUE(r.problem.contains(c.says)) << r.problem.toStdString();
+            EXPECT_EQ(r.problemRow, 2);
         }
         EXPECT_EQ(journal(), parked);
         EXPECT_TRUE(postings().isEmpty());
     }
+}
+
+// A row the person only passed over took the description of the row above and nothing else: it
+// is no line and refuses nothing, as is an empty row.
+TEST_F(Journal, ARowPassedOverIsLeftOutWithoutAWord)
+{
+    const QList<mj::JournalLine> lines = {line(1, "Savings", 100, 0), line(2, "Groceries", 0, 100), line(3, "", 0, 0),
+                                          line(5, "", 0, 0, "")};
+    const mj::Result parked = mj::ParkJournal(db.ledger(), ledgerID, lines, false);
+    ASSERT_TRUE(parked.ok) << parked.problem.toStdString();
+    EXPECT_EQ(journal().size(), 2);
+    EXPECT_EQ(parked.problemRow, 0);
 }
 
 TEST_F(Journal, ABankAccountTheDefaultsDoNotNameGetsNoMirrorAndThePostSaysSo)

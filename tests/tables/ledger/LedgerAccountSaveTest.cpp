@@ -147,6 +147,52 @@ TEST_F(LedgerAccountSave, ABadRowRefusesTheWholeGridNamingIt)
     }
 }
 
+// A row showing its stored posting as it is is passed by: its pair is not written again and gets
+// no mirror row, so a household of an earlier version, whose postings on the bank's ledger account
+// have none, keeps them as they are. A lone leg shown unchanged refuses nothing. Only a row the
+// person changed is written, and mirrored.
+TEST_F(LedgerAccountSave, OnlyARowThatDiffersFromItsStoredPostingIsWrittenAndMirrored)
+{
+    // Pairs stored as an earlier version left them: no mirror row, and a lone leg without a partner.
+    const QString insert = "insert into GLAccountTransaction (GLAccountTransactionID, GLAccountID, Description, Amount, "
+                           "TransactionDate, GLPeriodID, Month, Year, Week, Quarter, PeriodTypeID, LinkedTransactionID, "
+                           "Source, SourceID, SourceSubID, Notes, Status) values ";
+    for (const QString& values :
+         {QString("(1, %1, 'Phone bill', 33.4, #2025-08-07#, 8, 8, 2025, 49, 3, 6, 2, 'frmGLAccount', 2, 0, '', 'P')").arg(phone),
+          QString("(2, %1, 'Phone bill', -33.4, #2025-08-07#, 8, 8, 2025, 49, 3, 6, 1, 'frmGLAccount', 1, 0, '', 'P')").arg(union_),
+          QString("(3, %1, 'Refund', -5, #2025-08-08#, 8, 8, 2025, 32, 3, 6, 0, 'frmJournal', 0, 0, Null, 'P')").arg(phone)})
+        ASSERT_TRUE(db.ledger().Execute(insert + values));
+    const QString stored = "select * from GLAccountTransaction order by GLAccountTransactionID";
+    const QStringList columns = {"GLAccountTransactionID", "GLAccountID", "Amount", "Week", "SourceSubID", "Notes", "Source"};
+    const QStringList before = rowsOf(db.ledger(), stored, columns);
+
+    la::PostingRow shown = row("Credit Union");
+    shown.key = 1;
+    la::PostingRow lone;
+    lone.row = 2;
+    lone.key = 3;
+    lone.dateText = "2025-08-08";
+    lone.glPeriodID = 8;
+    lone.description = "Refund";
+    lone.amount = -5;
+    lone.frequency = "One Off";
+    la::SaveResult saved = la::SavePostings(db.ledger(), db.accounts(), phone, {shown, lone}, context);
+    ASSERT_TRUE(saved.ok) << saved.problem.toStdString();
+    EXPECT_EQ(rowsOf(db.ledger(), stored, columns), before);
+    EXPECT_TRUE(mirrors().isEmpty());
+
+    la::PostingRow changed = shown;
+    changed.amount = 35;
+    saved = la::SavePostings(db.ledger(), db.accounts(), phone, {changed, lone}, context);
+    ASSERT_TRUE(saved.ok) << saved.problem.toStdString();
+    EXPECT_EQ(mirrors(), QStringList{"Credit Union|-35|2"});
+    const QStringList after = rowsOf(db.ledger(), stored, columns);
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after[0], QString("1|%1|35|32|0||frmGLAccount").arg(phone));
+    EXPECT_TRUE(after[1].startsWith(QString("2|%1|-35|32|").arg(union_))) << after[1].toStdString();
+    EXPECT_EQ(after[2], before[2]);
+}
+
 TEST_F(LedgerAccountSave, AFailingMirrorWriteLeavesNoLegAndNoMirror)
 {
     db.failAccountsWrite(1);

@@ -85,8 +85,9 @@ TEST_F(LedgerReport, TheBalanceSheetOpensWithEveryEarlierYearAndTheMovementSheet
                            "*Net  Worth ($)|" + m(1900, true) + "|" + m(1900, true) + "|" + m(1850, true) + "|" + m(1850, true) +
                                "|" + m(1850, true)}));
     const QList<lr::Row> movement = lr::BalanceRows(db.ledger(), "2025:MovementHeader:Year", false);
+    // The total row sums the movements above it, not the closing balance.
     EXPECT_EQ(shown(movement), (QStringList{"Savings|" + m(1900, true) + "|" + m(-50, true), "*Total Bank|" + m(1900, true) + "|" +
-                                                                                                m(1850, true)}));
+                                                                                                m(-50, true)}));
     // The balloon over a quarter reads the quarter's movement from the table as last built.
     ASSERT_TRUE(lr::BalanceRows(db.ledger(), "2025:BalanceHeaderQuarterly:2025", true).size() > 0);
     const std::optional<lr::Movement> q2 = lr::MovementOf(db.ledger(), savings, 2025, 2);
@@ -108,6 +109,23 @@ TEST_F(LedgerReport, TheTransactionListOfAMonthEndsInItsTotal)
                                          "*|Total|||$40.00|$15.00|$25.00"}));
     EXPECT_EQ(lr::TransactionRows(db.ledger(), "2025:Header:Year", lr::TransactionOrder(3)).size(), 4);
     EXPECT_TRUE(lr::TransactionRows(db.ledger(), "Header", QString()).isEmpty());
+}
+
+// A posting made after others but dated before them takes its place by date, and the running
+// balance runs through the days in order.
+TEST_F(LedgerReport, TheTransactionListRunsByDateWhateverOrderThePostingsWereMadeIn)
+{
+    const qint32 groceries = db.addGLAccount("Groceries", 2);
+    post(groceries, QDate(2025, 3, 9), 40, "Market");
+    post(groceries, QDate(2025, 3, 20), 10, "Corner shop");
+    post(groceries, QDate(2025, 3, 2), 5, "Entered late");
+    QStringList shownRows = shown(lr::TransactionRows(db.ledger(), "2025:HeaderMarch:3", QString()));
+    EXPECT_EQ(shownRows, (QStringList{vb::ShortDateText(QDate(2025, 3, 2)) + "|Entered late|3|Groceries|$5.00||$5.00",
+                                      vb::ShortDateText(QDate(2025, 3, 9)) + "|Market|3|Groceries|$40.00||$45.00",
+                                      vb::ShortDateText(QDate(2025, 3, 20)) + "|Corner shop|3|Groceries|$10.00||$55.00",
+                                      "*|Total|||$55.00|$0.00|$55.00"}));
+    // A sort the user asks for still orders as asked.
+    EXPECT_TRUE(shown(lr::TransactionRows(db.ledger(), "2025:HeaderMarch:3", lr::TransactionOrder(2))).front().contains("Corner shop"));
 }
 
 TEST(LedgerReportLayout, HeadersFollowTheGridWidth)

@@ -69,25 +69,26 @@ TEST_F(PeriodSummary, TheOpeningColumnCarriesTheOpeningBalanceAndEveryEarlierYea
     post(savings, QDate(2023, 5, 1), 300);
     post(savings, QDate(2024, 5, 1), 400);
     post(savings, QDate(2025, 2, 1), 50);
-    post(loan, QDate(2025, 8, 1), 100);
+    post(loan, QDate(2025, 8, 1), -100);   // borrowed: a liability is stored negative
     opening(house, 5000);   // no postings at all
     ASSERT_TRUE(ps::BuildPeriodSummary(db.ledger(), "2025:BalanceHeaderQuarterly"));
+    // Each total sums the rows above it: their movements in Amount, their balances in Balance.
     EXPECT_EQ(rows("Year=2025"), (QStringList{
                                      "1|Savings|4|0|1900|1900", "1|Savings|4|1|50|1950", "1|Savings|4|2|0|1950",
                                      "1|Savings|4|3|0|1950", "1|Savings|4|4|0|1950",
-                                     "10|Total|4|0|1900|1900", "10|Total|4|1|1950|1950", "10|Total|4|2|1950|1950",
-                                     "10|Total|4|3|1950|1950", "10|Total|4|4|1950|1950",
+                                     "10|Total|4|0|1900|1900", "10|Total|4|1|50|1950", "10|Total|4|2|0|1950",
+                                     "10|Total|4|3|0|1950", "10|Total|4|4|0|1950",
                                      "1|House|5|0|5000|5000", "1|House|5|1|0|5000", "1|House|5|2|0|5000",
                                      "1|House|5|3|0|5000", "1|House|5|4|0|5000",
-                                     "10|Total|5|0|5000|5000", "10|Total|5|1|5000|5000", "10|Total|5|2|5000|5000",
-                                     "10|Total|5|3|5000|5000", "10|Total|5|4|5000|5000",
-                                     "1|Loan|7|0|0|0", "1|Loan|7|1|0|0", "1|Loan|7|2|0|0", "1|Loan|7|3|100|100",
-                                     "1|Loan|7|4|0|100",
-                                     "10|Total|7|0|0|0", "10|Total|7|1|0|0", "10|Total|7|2|0|0", "10|Total|7|3|100|100",
-                                     "10|Total|7|4|100|100",
-                                     // Net worth: classes 4 to 6 in Amount, less class 7 in Balance.
-                                     "20|Net |7|0|6900|6900", "20|Net |7|1|6950|6950", "20|Net |7|2|6950|6950",
-                                     "20|Net |7|3|6950|6850", "20|Net |7|4|6950|6850"}));
+                                     "10|Total|5|0|5000|5000", "10|Total|5|1|0|5000", "10|Total|5|2|0|5000",
+                                     "10|Total|5|3|0|5000", "10|Total|5|4|0|5000",
+                                     "1|Loan|7|0|0|0", "1|Loan|7|1|0|0", "1|Loan|7|2|0|0", "1|Loan|7|3|-100|-100",
+                                     "1|Loan|7|4|0|-100",
+                                     "10|Total|7|0|0|0", "10|Total|7|1|0|0", "10|Total|7|2|0|0", "10|Total|7|3|-100|-100",
+                                     "10|Total|7|4|0|-100",
+                                     // Net worth: every balance class with its sign, the loan taken off once.
+                                     "20|Net |7|0|6900|6900", "20|Net |7|1|50|6950", "20|Net |7|2|0|6950",
+                                     "20|Net |7|3|-100|6850", "20|Net |7|4|0|6850"}));
     // Only the selected year is built.
     EXPECT_TRUE(rows("Year<>2025").isEmpty());
 }

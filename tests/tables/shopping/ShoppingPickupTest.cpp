@@ -1,4 +1,5 @@
 #include "tables/shopping/mduShoppingPickup.h"
+#include "lib/mduLibNumbers.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/db/TestHousehold.h"
 #include "tests/tables/shopping/ShoppingListTestSupport.h"
@@ -100,22 +101,29 @@ TEST(ShoppingPickup, TreesListWholeNamesOfTheSelection)
 
 TEST(ShoppingPickup, APickAddsItsQuantityOrOne)
 {
-    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The picked quantity is the sender's cell text, written in the user's locale; the sum is a
+    // number, so it cannot be read back in a form it was not written in.
     struct Case {
         const char* name;
+        const char* locale;
         QString line;
         QString picked;
-        QString result;
+        double result;
     };
     const Case cases[] = {
-        {"picked quantity", "3", "2", "5"},
-        {"blank pick adds one", "3", "", "4"},
-        {"pick that is no number adds one", "3", "a few", "4"},
-        {"line that is no number", "some", "2", "2"},
-        {"fractions", "1.5", "0.25", "1.75"},
+        {"picked quantity", "en_US", "3", "2", 5},
+        {"blank pick adds one", "en_US", "3", "", 4},
+        {"pick that is no number adds one", "en_US", "3", "a few", 4},
+        {"line that is no number", "en_US", "some", "2", 2},
+        {"fractions", "en_US", "1.5", "0.25", 1.75},
+        {"fractions, British", "en_GB", "1", "0.5", 1.5},
+        {"fractions, German", "de_DE", "1", "0,5", 1.5},
+        {"fractions, Swiss", "de_CH", "1.25", "1.25", 2.5},
+        {"fractions, French", "fr_FR", "1", "1,25", 2.25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(AddedQuantity(c.line, c.picked), c.result);
+        LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
+        EXPECT_EQ(AddedQuantity(mduLib::NumberOf(c.line), PickedQuantity(c.picked)), c.result);
     }
 }

@@ -53,7 +53,10 @@ constexpr int kColDate = 1, kColDescription = 2, kColDebit = 4, kColCredit = 5, 
 // A balance cell: the currency text of the amount and its mark.
 QString balance(double amount, const char* mark)
 {
-    return vb::CurrencyText(amount) + QString::fromLatin1(mark);
+    // The mark follows a digit straight away and stands apart from a currency sign that ends the
+    // amount ("$315.00DR", "315,00 € DR").
+    const QString money = vb::CurrencyText(amount);
+    return money + (money.back().isDigit() ? QString() : QStringLiteral(" ")) + QString::fromLatin1(mark);
 }
 
 // The calendar and the calculator as the bank window calls them: the box each was opened for.
@@ -606,6 +609,9 @@ TEST_F(BankWindowTest, PickedLinesAreCheckedInAndTheStatementReconciles)
               -310.25);
     EXPECT_EQ(w->tvStatement()->topLevelItemCount(), 2);
     EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction WHERE Description='Total Cash in Bank Statement 1'"), 2);
+    // The total is the closed statement's money: posted on its last day, not the next one's.
+    EXPECT_EQ(value(gLedgerDatabase, "SELECT Max(TransactionDate) AS V FROM GLAccountTransaction").toDateTime().date(),
+              value(gBankDatabase, "SELECT StatementToDate AS V FROM Statement WHERE StatementNumber=1").toDateTime().date());
     // The account's own ledger account ("Everyday Account Link") falls with the bank by what was
     // paid out; the control account takes the other side.
     EXPECT_EQ(value(gLedgerDatabase, "SELECT Amount AS V FROM GLAccountTransaction WHERE GLAccountID=1").toDouble(),
@@ -889,6 +895,75 @@ TEST_F(BankWindowTest, TermsTypedInTheUsersLocaleAreStoredAsTyped)
         qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
         settle();
     }
+}
+
+// A term the account holds with more places than its box shows (a fee of 3.755 shows as 3.76) is
+// not rewritten by a save of something else; typed over, it is stored as typed.
+TEST_F(BankWindowTest, ATermLeftAsShownKeepsItsStoredValue)
+{
+    exec("UPDATE BankAccount SET AccountFee=3.755, InterestRate=2.125 WHERE BankAccountID=1");
+    for (const char* locale : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        const LocaleScope scope{QLocale(QLatin1String(locale))};
+        frmBankAccount* w = open();
+        ASSERT_NE(w, nullptr);
+        activate(w);
+        clickAt(w->txtDescription()->viewport(), QPoint(10, 10));
+        QTest::keyClicks(QApplication::focusWidget(), "x");
+        settle();
+        boxes.answer(AnswerOK);
+        clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+        settle();
+        EXPECT_FALSE(w->cmdSave()->isEnabled()) << "saved";
+        EXPECT_DOUBLE_EQ(value(gBankDatabase, "SELECT AccountFee AS V FROM BankAccount WHERE BankAccountID=1").toDouble(), 3.755);
+        EXPECT_DOUBLE_EQ(value(gBankDatabase, "SELECT InterestRate AS V FROM BankAccount WHERE BankAccountID=1").toDouble(), 2.125);
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        settle();
+    }
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    auto* fee = w->findChild<ctlNumericText*>(QStringLiteral("ctlBankFee"));
+    ASSERT_NE(fee, nullptr);
+    clickAt(fee->textBox(), fee->textBox()->rect().center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "3.8");
+    settle();
+    boxes.answer(AnswerOK);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    EXPECT_DOUBLE_EQ(value(gBankDatabase, "SELECT AccountFee AS V FROM BankAccount WHERE BankAccountID=1").toDouble(), 3.8);
+    EXPECT_DOUBLE_EQ(value(gBankDatabase, "SELECT InterestRate AS V FROM BankAccount WHERE BankAccountID=1").toDouble(), 2.125);
+}
+
+// The opening date moved back while the account has its first statement only: the statement
+// begins with it and is named for it, and a line of the weeks between checks in.
+TEST_F(BankWindowTest, TheFirstStatementFollowsTheOpeningDateMovedBack)
+{
+    addTransaction(1, "2024-11-20", -30, "Phone");
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 4);
+    ASSERT_EQ(w->tvStatement()->topLevelItemCount(), 1);
+    EXPECT_EQ(value(gBankDatabase, "SELECT Name AS V FROM Statement").toString(),
+              "Statement1 begin with " + vb::ShortDateText(QDate(2025, 1, 1)));
+    showTab(w, 0);
+    const QString moved = vb::ShortDateText(QDate(2024, 11, 3));
+    clickAt(w->txtOpeningDate(), w->txtOpeningDate()->rect().center());
+    w->txtOpeningDate()->selectAll();
+    QTest::keyClicks(w->txtOpeningDate(), moved);
+    settle();
+    boxes.answer(AnswerOK);
+    clickToolbarSave();
+    EXPECT_EQ(status(), "Record saved.");
+    EXPECT_EQ(value(gBankDatabase, "SELECT Name AS V FROM Statement").toString(), "Statement1 begin with " + moved);
+    EXPECT_EQ(value(gBankDatabase, "SELECT StatementFromDate AS V FROM Statement").toDateTime().date(), QDate(2024, 11, 3));
+    EXPECT_EQ(count(gBankDatabase, "Statement"), 1);
+
+    showTab(w, 1);
+    ASSERT_EQ(w->grdBATrans()->TextMatrix(1, 1), moved);
+    checkIn(w, {2});
+    EXPECT_EQ(count(gBankDatabase, "StatementAccountTransaction WHERE BankAccountTransactionID=1"), 1);
+    saveGrab(w, "bank-opening-date-moved");
 }
 
 // Leaving the type or the period box with no entry chosen chooses one, and a save never stores a

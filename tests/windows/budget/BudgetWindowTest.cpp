@@ -16,6 +16,7 @@
 #include "tests/support/db/HouseholdDump.h"
 #include "lib/mduFormSettings.h"
 #include "lib/mduLibDates.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/Globals.h"
 #include "lib/TextFileIo.h"
 #include "shell/ShellGlobals.h"
@@ -675,7 +676,7 @@ TEST_F(BudgetWindowTest, AMappedImportReadsEachSectionWithItsTotalLine)
                                               ",Totals,1350.65"}));
     ASSERT_TRUE(QDir().mkpath(gIniFolder + "TallybookMapping"));
     ASSERT_TRUE(textio::WriteLinesAtomically(gIniFolder + "TallybookMapping/Budget.ini", {"Income=1", "Outgoings=1", "Totals"}));
-    for (const char* locale : {"en_US", "de_DE"}) {
+    for (const char* locale : {"en_US", "en_GB", "de_DE", "de_CH", "fr_FR"}) {
         SCOPED_TRACE(locale);
         const test::LocaleScope scope{QLocale(QLatin1String(locale))};
         frmBudget* w = open();
@@ -696,6 +697,9 @@ TEST_F(BudgetWindowTest, AMappedImportReadsEachSectionWithItsTotalLine)
         EXPECT_EQ(grid->TextMatrix(3, 15), money(1234.5));
         EXPECT_EQ(grid->TextMatrix(6, 4), money(1200.4));
         EXPECT_EQ(grid->TextMatrix(7, 10), money(150.25));
+        // What the cells show reads back as the file's figures.
+        EXPECT_EQ(mduLib::NumberOf(grid->TextMatrix(3, 15)), 1234.5);
+        EXPECT_EQ(mduLib::NumberOf(grid->TextMatrix(6, 4)), 1200.4);
         EXPECT_EQ(grid->RowData(2), -1);
         EXPECT_TRUE(w->RecordChanged());
         w->setRecordChanged(false);

@@ -22,10 +22,8 @@ inline void checkItemBalloon(frmRecordFrame* w, const QString& product, const QS
                              ctlEditGrid* grid = nullptr)
 {
     ctlEditGrid* const items = grid ? grid : w->grdItem();
-    CBalloonToolTip balloon;
-    CBalloonToolTip* const before = gBalloonToolTip;
-    gBalloonToolTip = &balloon;
-    const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
+    ASSERT_NE(gBalloonToolTip, nullptr) << "the main window made no balloon";
+    CBalloonToolTip& balloon = *gBalloonToolTip;
     ctlFlexGrid* inner = items->Grid();
     ASSERT_EQ(items->TextMatrix(1, 1), product);
     auto move = [inner](QPoint at, Qt::KeyboardModifiers keys) {

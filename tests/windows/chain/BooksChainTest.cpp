@@ -472,13 +472,22 @@ TEST_P(BooksChain, AWeekOfShoppingStaysRightFromTheBudgetToTheYearEnd)
         clock.set(QDateTime(QDate(kYear + later, 1, 5), QTime(9, 0)));
         ASSERT_TRUE(eoy::RunRollOver(*dbs[0], *dbs[1], *dbs[2], QString::number(kYear + later - 1), QStringLiteral("1")));
         EXPECT_EQ(CarriedBalances(*dbs[1], *dbs[2]), before);
+        // The balance carried is the one at the end of the removed year: the account opens on the
+        // first day of the first kept year, and no kept line stands before it.
+        EXPECT_EQ(dumpRows(*dbs[1], QStringLiteral("select Year(OpeningDate), Month(OpeningDate), Day(OpeningDate) from "
+                                                   "BankAccount where BankAccountID=%1").arg(kEveryday)),
+                  QStringList{QStringLiteral("%1|1|1").arg(kYear + later - 1)});
+        EXPECT_EQ(dumpRows(*dbs[1], QStringLiteral("select Count(*) from BankAccountTransaction t inner join BankAccount a on "
+                                                   "t.BankAccountID = a.BankAccountID where t.TransactionDate < a.OpeningDate")),
+                  QStringList{"0"});
     }
     // The walk's year has gone into the opening balances: no posting of it is left.
     EXPECT_EQ(dumpRows(*dbs[2], QStringLiteral("select Count(*) from GLAccountTransaction")), QStringList{"0"});
 }
 
-// The walk in English and in German, each typing its amounts its own way.
-INSTANTIATE_TEST_SUITE_P(Locales, BooksChain, ::testing::Values("en_US", "de_DE"),
+// The walk in the locales of the households that use it, each typing its amounts its own way: a
+// point or a comma for decimals, and a point, an apostrophe or a space between thousands.
+INSTANTIATE_TEST_SUITE_P(Locales, BooksChain, ::testing::Values("en_US", "en_GB", "de_DE", "de_CH", "fr_FR"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

@@ -42,10 +42,7 @@ TEST_F(FrameBalloon, LineGridBalloonFollowsItsCellAndClosesElsewhere)
     ini.write("Show Last Purchase Details=Yes,Yes,No\r\nShow Last Purchase Quantity=No,Yes,No\r\n");
     ini.close();
     home.insert(testdb::DatabaseKind::Product, "Product", "ProductID,Name", {"-10,'Quince Paste'"});
-    CBalloonToolTip balloon;
-    CBalloonToolTip* const before = gBalloonToolTip;
-    gBalloonToolTip = &balloon;
-    const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
+    CBalloonToolTip& balloon = main.balloon;
 
     frmTestRecord* w = openLoaded();
     w->sstDetails()->setCurrentIndex(4);

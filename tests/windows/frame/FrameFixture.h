@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
 #include "data/DatabaseGlobals.h"
 #include "lib/Globals.h"
@@ -27,11 +28,20 @@
 
 namespace cw::test {
 
-// The main window as the record windows see it: the status bar's texts and the popups asked for.
+// The main window as the record windows see it: the status bar's texts and the popups asked for,
+// and the program's one balloon, which the main window owns.
 class StatusMainWindow final : public MainWindowApi {
 public:
-    StatusMainWindow() { installMainWindow(this); }
-    ~StatusMainWindow() override { installMainWindow(nullptr); }
+    StatusMainWindow()
+    {
+        installMainWindow(this);
+        gBalloonToolTip = &balloon;
+    }
+    ~StatusMainWindow() override
+    {
+        gBalloonToolTip = nullptr;
+        installMainWindow(nullptr);
+    }
 
     QWidget* window() override { return &m_window; }
     void ShowEye() override {}
@@ -68,6 +78,7 @@ public:
     QList<QPair<QString, QStringList>> popups;
     QList<QPointer<QWidget>> children;
     QPointer<QWidget> active;
+    CBalloonToolTip balloon;
 
 private:
     QWidget m_window;

@@ -230,10 +230,7 @@ TEST_F(FrameSaveRoads, AChartClickShowsItsBalloonOnlyWhenAskedFor)
     home.insert(testdb::DatabaseKind::Product, "Summary", "Name,Description,Association,Sql,HeaderString,Dataformat",
                 {"'Seven', 'Seven of ?', 'frmTestRecord', 'select Name, 7 as [Count] from Product where ProductID=?', "
                  "'Product,Seven', '0'"});
-    CBalloonToolTip balloon;
-    CBalloonToolTip* const before = gBalloonToolTip;
-    gBalloonToolTip = &balloon;
-    const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
+    CBalloonToolTip& balloon = main.balloon;
 
     struct Case { const char* name; const char* setting; Qt::KeyboardModifiers keys; bool shown; };
     const Case cases[] = {

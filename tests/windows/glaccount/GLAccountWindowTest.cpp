@@ -135,8 +135,8 @@ protected:
         grid->setRow(1);
         settle();
         grid->setTextMatrix(1, G::ColDate, vb::ShortDateText(QDate(2025, 8, 7)));
-        grid->setTextMatrix(1, G::ColTransaction, "Phone");
         grid->setTextMatrix(1, G::ColLinked, "Everyday Account");
+        typeCell(grid, 1, G::ColTransaction, "Phone");
         return grid;
     }
 
@@ -457,6 +457,58 @@ TEST_F(GLAccountWindowTest, ARowWithoutALinkedAccountStaysWithItsReason)
     w->setRecordChanged(false);
 }
 
+// The other account is proposed for a description the person types, and shows at once, before
+// any save asks. A description only passed over proposes nothing, and a Linked Acc the person
+// empties with Delete stays empty: no pair and no bank row is written for a row the person never
+// gave another account.
+TEST_F(GLAccountWindowTest, TheOtherAccountIsProposedForATypedDescriptionOnlyAndCanBeEmptied)
+{
+    // Utilities' phone bills: a lone posting without its other side, then one paid from the
+    // everyday account, whose bank account the shipped defaults name.
+    const QString insert = "insert into GLAccountTransaction (GLAccountTransactionID, GLAccountID, Description, Amount, "
+                           "TransactionDate, Month, Year, GLPeriodID, PeriodTypeID, Source, LinkedTransactionID) values ";
+    for (const char* values : {"(1, 16, 'Phone', -5, #2025-08-01#, 8, 2025, 8, 6, 'frmJournal', 0)",
+                               "(2, 16, 'Phone', 30, #2025-08-02#, 8, 2025, 8, 6, 'frmGLAccount', 3)",
+                               "(3, 1, 'Phone', -30, #2025-08-02#, 8, 2025, 8, 6, 'frmGLAccount', 2)"})
+        ASSERT_TRUE(exec(gLedgerDatabase, insert + values));
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = showUtilitiesPostings(w);
+    ASSERT_EQ(grid->TextMatrix(2, G::ColLinked), "Everyday Account");
+    ASSERT_TRUE(grid->TextMatrix(1, G::ColLinked).isEmpty());
+    const int postings = count(gLedgerDatabase, "GLAccountTransaction");
+    const int bankRows = count(gBankDatabase, "BankAccountTransaction");
+
+    clickCell(grid, 1, G::ColTransaction);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    EXPECT_TRUE(grid->TextMatrix(1, G::ColLinked).isEmpty()) << "passed over";
+    EXPECT_FALSE(w->cmdSave()->isEnabled());
+
+    typeCell(grid, 3, G::ColTransaction, "Phone");
+    EXPECT_EQ(grid->TextMatrix(3, G::ColLinked), "Everyday Account") << "typed";
+    clickCell(grid, 3, G::ColLinked);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(grid->TextMatrix(3, G::ColLinked).isEmpty()) << "emptied";
+    clickCell(grid, 3, G::ColTransaction);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    EXPECT_TRUE(grid->TextMatrix(3, G::ColLinked).isEmpty()) << "stays empty";
+
+    boxes.clear();
+    boxes.answer(AnswerOK);
+    boxes.answer(AnswerOK);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    EXPECT_TRUE(boxes.lastText().contains("Row 3: \"Phone\" has no linked account")) << boxes.lastText().toStdString();
+    EXPECT_EQ(count(gLedgerDatabase, "GLAccountTransaction"), postings);
+    EXPECT_EQ(count(gBankDatabase, "BankAccountTransaction"), bankRows);
+    EXPECT_TRUE(grid->TextMatrix(1, G::ColLinked).isEmpty());
+    w->setRecordChanged(false);
+}
+
 TEST_F(GLAccountWindowTest, TheHistoryBalanceStartsFromEveryEarlierYear)
 {
     exec(gLedgerDatabase, "update GLAccount set OpeningBalance=0 where GLAccountID=2");
@@ -682,10 +734,8 @@ TEST_F(GLAccountWindowTest, TheSourceBalloonListsThePurchaseLinesOrThePairedLegO
 
     // The pointer over a description with Shift held shows the balloon; over another window's
     // posting it goes.
-    CBalloonToolTip balloon;
-    CBalloonToolTip* const before = gBalloonToolTip;
-    gBalloonToolTip = &balloon;
-    const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
+    ASSERT_NE(gBalloonToolTip, nullptr) << "the main window made no balloon";
+    CBalloonToolTip& balloon = *gBalloonToolTip;
     ctlFlexGrid* inner = g->Grid();
     const auto hover = [inner](int row) {
         const QPoint at = inner->visualRect(inner->model()->index(row - 1, G::ColTransaction - 1)).center();

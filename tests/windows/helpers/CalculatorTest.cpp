@@ -240,7 +240,8 @@ TEST_F(Calculator, BulkEntryWritesRowByRow)
     calculator->UseCalculatorForBulkEntry(grid, 2);
     click("Number_5");
     click("Operator_5");
-    EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("5."));
+    // The cell takes the number the read-out stands for, as every cell writes it.
+    EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("5"));
     EXPECT_EQ(grid->Row(), 2);
     EXPECT_EQ(readout(), QStringLiteral("2.50"));
     click("Number_7");

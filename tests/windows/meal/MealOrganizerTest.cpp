@@ -800,3 +800,37 @@ TEST_F(MealWindow, TheStartDateIsTypedAndReadTheLocalesWay)
         settle();
     }
 }
+
+// The start date is stored in one form and shown the locale's way: kept as the German "17.12", a
+// list shown in the United States had no start day, or another one.
+TEST_F(MealWindow, TheStartDateIsStoredInOneFormAndShownInTheLocale)
+{
+    {
+        const test::LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
+        frmMealOrganizer* w = open();
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w->cmdNew(), Qt::LeftButton);
+        w->cboName()->setFocus();
+        QTest::keyClicks(w->cboName(), QStringLiteral("Advent"));
+        QTest::keyClick(w->cboName(), Qt::Key_Return);
+        settle();
+        clickAt(w->txtStartDate(), w->txtStartDate()->rect().center());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("17.12"));
+        QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(value(*gProductDatabase, "SELECT StartDate FROM Meal WHERE Name = 'Advent'").toString(), "17/12");
+        EXPECT_EQ(w->txtStartDate()->text(), QStringLiteral("17.12"));
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        settle();
+    }
+    const test::LocaleScope american(QLocale(QLocale::English, QLocale::UnitedStates));
+    frmMealOrganizer* w = open();
+    ASSERT_NE(w, nullptr);
+    w->cboName()->setListIndex(w->cboName()->findText(QStringLiteral("Advent")));
+    settle();
+    EXPECT_EQ(w->txtStartDate()->text(), QStringLiteral("12/17"));
+    EXPECT_FALSE(w->RecordChanged());
+    w->AddRecipeToMeal("Pie", pie, QStringLiteral("Advent"));
+    settle();
+    EXPECT_EQ(w->grdMeal()->TextMatrix(1, frmMealOrganizer::ColDate), QStringLiteral("12/17/") + QString::number(today().year()));
+}

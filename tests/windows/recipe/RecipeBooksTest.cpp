@@ -459,10 +459,8 @@ TEST_F(RecipeBooks, CancellingAnImportKeepsNoRecipe)
 
 TEST_F(RecipeBooks, ShowPathPutsTheFolderOfTheBookUnderTheMouseInABalloon)
 {
-    CBalloonToolTip balloon;
-    CBalloonToolTip* const before = gBalloonToolTip;
-    gBalloonToolTip = &balloon;
-    const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
+    ASSERT_NE(gBalloonToolTip, nullptr) << "the main window made no balloon";
+    CBalloonToolTip& balloon = *gBalloonToolTip;
     frmRecipeBook* chooser = openChooser();
     ASSERT_NE(chooser, nullptr);
     ctlFlexGrid* g = grid(chooser);

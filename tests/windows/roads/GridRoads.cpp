@@ -4,6 +4,7 @@
 #include "controls/TypeCombo.h"
 #include "controls/ctlFlexGrid.h"
 #include "data/DatabaseGlobals.h"
+#include "data/schema/SchemaModel.h"
 #include "lib/Globals.h"
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
@@ -38,6 +39,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
 #include <memory>
 
 namespace cw::test {
@@ -119,6 +121,70 @@ QString quoted(const QString& text)
 void exec(clsDatabase* db, const QString& sql)
 {
     EXPECT_TRUE(db->Execute(sql)) << sql.toStdString();
+}
+
+using testdb::AllowedChange;
+using testdb::RowChange;
+using RowTest = std::function<bool(const RowChange&)>;
+
+// A quoted value of a changed row as the number or the text it holds.
+qint64 idIn(const RowChange& c, const char* column)
+{
+    return qint64(c.value(QLatin1String(column)).toDouble());
+}
+
+QString textIn(const RowChange& c, const char* column)
+{
+    const QString v = c.value(QLatin1String(column));
+    return v.startsWith(QLatin1Char('\'')) ? v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")) : v;
+}
+
+RowTest withId(qint64 id)
+{
+    return [id](const RowChange& c) { return c.id() == id; };
+}
+
+RowTest whereId(const char* column, qint64 id)
+{
+    return [column, id](const RowChange& c) { return idIn(c, column) == id; };
+}
+
+RowTest whereText(const char* column, const QString& text)
+{
+    return [column, text](const RowChange& c) { return textIn(c, column) == text; };
+}
+
+RowTest both(RowTest a, RowTest b)
+{
+    return [a, b](const RowChange& c) { return a(c) && b(c); };
+}
+
+QList<qint64> idsOf(clsDatabase* db, const QString& sql)
+{
+    QList<qint64> out;
+    for (const QString& id : rowsOf(db, sql))
+        out << id.toLongLong();
+    return out;
+}
+
+RowTest whereIdIn(const char* column, const QList<qint64>& ids)
+{
+    return [column, ids](const RowChange& c) { return ids.contains(idIn(c, column)); };
+}
+
+// The record the window saves: its own row takes what the window shows of it (its notes, its
+// dates, the last change), as a save writes the record whole.
+AllowedChange savedRecord(const char* table, qint64 id)
+{
+    return {.table = QString::fromLatin1(table), .row = withId(id)};
+}
+
+// A row whose only change is nulls written as the empty texts the window shows.
+bool nullsWrittenEmpty(const RowChange& c)
+{
+    return std::all_of(c.changed.begin(), c.changed.end(), [](const testdb::ColumnChange& col) {
+        return col.before == QLatin1String("NULL") && col.after == QLatin1String("''");
+    });
 }
 
 bool copyTree(const QString& from, const QString& to)
@@ -208,22 +274,36 @@ QString isLine(const LineKey& line)
     return QStringLiteral("sli.ShoppingListID = %1 and p.Name = %2").arg(line.id).arg(quoted(line.text));
 }
 
-// The catalogue as the list may leave it: the typed line's product may learn the line's quantity,
-// unit and category; every other product, and the shops, categories and shop items stay.
-QStringList catalogueRows(const LineKey& line)
+// What the catalogue may learn from a save of a line: the line's product its quantity, unit and
+// category; every other product, shop, category and shop item stays.
+AllowedChange catalogueLearns(const LineKey& line)
 {
-    QStringList out;
-    out << rowsOf(gProductDatabase, QStringLiteral("select ProductID, Name, Description, CategoryID, Qty, QtyUnitID, Status "
-                                                   "from Product where Name <> %1 order by ProductID")
-                                        .arg(quoted(line.text)));
-    out << rowsOf(gProductDatabase, QStringLiteral("select ProductID, Name, Description, Status from Product where Name = %1")
-                                        .arg(quoted(line.text)));
-    out << rowsOf(gProductDatabase, QStringLiteral("select CategoryID, Name, Description, CategorySubGroupID from Category "
-                                                   "order by CategoryID"));
-    out << rowsOf(gProductDatabase, QStringLiteral("select ShopID, Name, Description from Shop order by ShopID"));
-    out << rowsOf(gProductDatabase, QStringLiteral("select ShoppingItemID, ShopID, ProductID from ShoppingItem "
-                                                   "order by ShoppingItemID"));
-    return out;
+    return {.table = QStringLiteral("Product"), .columns = {"Qty", "QtyUnitID", "CategoryID"}, .row = whereText("Name", line.text)};
+}
+
+// The shop items of the typed line's product on the list.
+QList<qint64> listLineItems(const LineKey& line)
+{
+    return idsOf(gProductDatabase, listLineSql(QStringLiteral("si.ShoppingItemID"), isLine(line)));
+}
+
+// A list's save writes its lines anew: a line is named by its list and shop item.
+const std::pair<QString, QStringList> kListLines{QStringLiteral("ShoppingListItem"), {"ShoppingListID", "ShoppingItemID"}};
+
+MeantChanges fullListMeant(const LineKey& line)
+{
+    return {{{.table = QStringLiteral("ShoppingListItem"), .columns = {"PurchaseQty"},
+              .row = both(whereId("ShoppingListID", line.id), whereIdIn("ShoppingItemID", listLineItems(line)))},
+             catalogueLearns(line), savedRecord("ShoppingList", line.id)},
+            {kListLines}};
+}
+
+MeantChanges pickupMeant(const LineKey& line)
+{
+    // The price is the shop item's, whichever lists show it.
+    return {{{.table = QStringLiteral("ShoppingItem"), .columns = {"NormalPrice"}, .row = whereIdIn("ShoppingItemID", listLineItems(line))},
+             catalogueLearns(line), savedRecord("ShoppingList", line.id)},
+            {kListLines}};
 }
 
 Opened openList(RoadsFixture& f, int tab, int col)
@@ -347,23 +427,16 @@ QString registerStored(const LineKey& line)
                                       .arg(line.id));
 }
 
-QStringList registerRows(const LineKey& line)
+MeantChanges registerMeant(const LineKey& line)
 {
-    QStringList out;
-    out << rowsOf(gBankDatabase, QStringLiteral("select BankAccountTransactionID, BankAccountID, Description, Amount, "
-                                                "TransactionDate, PayByID from BankAccountTransaction where "
-                                                "BankAccountTransactionID <> %1 order by BankAccountTransactionID")
-                                     .arg(line.id));
-    out << rowsOf(gBankDatabase, QStringLiteral("select BankAccountID, Description, TransactionDate, PayByID from "
-                                                "BankAccountTransaction where BankAccountTransactionID = %1")
-                                     .arg(line.id));
-    // The register's own statements; another account shown by the record bar makes its first
-    // statement when it has none.
-    out << rowsOf(gBankDatabase, QStringLiteral("select * from Statement where BankAccountID = 1 order by StatementID"));
-    out << rowsOf(gBankDatabase, QStringLiteral("select StatemetID, BankAccountTransactionID from "
-                                                "StatementAccountTransaction order by StatemetID, BankAccountTransactionID"));
-    out << rowsOf(gBankDatabase, QStringLiteral("select * from BankAccount order by BankAccountID"));
-    return out;
+    // The record bar shows the next account, which makes its first statement when it has none.
+    // The typed line's week, month and year follow its date, and it names itself as written by
+    // the register.
+    return {{{.table = QStringLiteral("BankAccountTransaction"),
+              .columns = {"Amount", "Week", "Month", "Year", "SourceID", "SourceSubID"},
+              .row = withId(line.id)},
+             {.table = QStringLiteral("Statement"), .row = [](const RowChange& c) { return idIn(c, "BankAccountID") != 1; },
+              .added = true, .changed = false}}};
 }
 
 // ---- The ledger account's postings ----------------------------------------------------------
@@ -421,24 +494,25 @@ void seedPostings()
     }
 }
 
-QStringList ledgerRows(const LineKey& line)
+// The typed leg and its partner, which carries the amount the other way; both take the week and
+// quarter of their date, and a leg on a bank-class account names the bank row that mirrors it.
+// The account shown is the saved record.
+std::vector<AllowedChange> postingPair(const LineKey& line)
 {
-    // The typed leg and its partner change together; every other posting stays.
-    const QString partner = valueOf(gLedgerDatabase, QStringLiteral("select LinkedTransactionID from GLAccountTransaction "
-                                                                    "where GLAccountTransactionID = %1")
-                                                         .arg(line.id));
-    QStringList out;
-    out << rowsOf(gLedgerDatabase, QStringLiteral("select GLAccountTransactionID, GLAccountID, Description, Amount, "
-                                                  "TransactionDate, LinkedTransactionID from GLAccountTransaction where "
-                                                  "GLAccountTransactionID not in (%1, %2) order by GLAccountTransactionID")
-                                       .arg(line.id)
-                                       .arg(partner.isEmpty() ? QStringLiteral("0") : partner));
-    out << rowsOf(gLedgerDatabase, QStringLiteral("select GLAccountID, Description, TransactionDate from "
-                                                  "GLAccountTransaction where GLAccountTransactionID = %1")
-                                       .arg(line.id));
-    out << rowsOf(gLedgerDatabase, QStringLiteral("select GLAccountID, Name, OpeningBalance, GLAccountClassID from GLAccount "
-                                                  "order by GLAccountID"));
-    return out;
+    const QString where = QStringLiteral(" from GLAccountTransaction where GLAccountTransactionID = %1").arg(line.id);
+    const qint64 partner = valueOf(gLedgerDatabase, "select LinkedTransactionID" + where).toLongLong();
+    const qint64 account = valueOf(gLedgerDatabase, "select GLAccountID" + where).toLongLong();
+    const QList<qint64> legs{line.id, partner};
+    return {{.table = QStringLiteral("GLAccountTransaction"),
+             .columns = {"Amount", "Week", "Quarter", "SourceSubID", "Notes", "Status"},
+             .row = whereIdIn("GLAccountTransactionID", legs)},
+            {.table = QStringLiteral("BankAccountTransaction"), .row = whereIdIn("SourceSubID", legs), .added = true},
+            savedRecord("GLAccount", account)};
+}
+
+MeantChanges ledgerMeant(const LineKey& line)
+{
+    return {postingPair(line)};
 }
 
 // ---- The ledger account's repeating postings ------------------------------------------------
@@ -533,21 +607,14 @@ QString repeatingStored(const LineKey& line)
            + QLatin1Char('|') + rule;
 }
 
-QStringList repeatingRows(const LineKey& line)
+MeantChanges repeatingMeant(const LineKey& line)
 {
     // The rule of the typed line takes its amount; a save of a repeating line sets its start to
-    // the line's date and its next date one period on, which the pair's date already gives in a
-    // new household, and re-anchors an older rule of the generated one.
-    QStringList out = ledgerRows(line);
-    out << rowsOf(gLedgerDatabase, QStringLiteral("select RepeatGLAccTransactionID, Description, GLAccountID, "
-                                                  "LinkedGLAccountID, Amount, PeriodTypeID, StartDate, NextProcessDate from "
-                                                  "RepeatGLAccTransaction where Description <> %1 order by "
-                                                  "RepeatGLAccTransactionID")
-                                       .arg(quoted(line.text)));
-    out << rowsOf(gLedgerDatabase, QStringLiteral("select Description, GLAccountID, LinkedGLAccountID, PeriodTypeID from "
-                                                  "RepeatGLAccTransaction where Description = %1")
-                                       .arg(quoted(line.text)));
-    return out;
+    // the line's date and its next date one period on, which re-anchors an older rule.
+    std::vector<AllowedChange> allowed = postingPair(line);
+    allowed.push_back({.table = QStringLiteral("RepeatGLAccTransaction"), .columns = {"Amount", "StartDate", "NextProcessDate"},
+                       .row = whereText("Description", line.text)});
+    return {allowed};
 }
 
 // ---- The budget -------------------------------------------------------------------------------
@@ -596,22 +663,21 @@ Opened openBudget(RoadsFixture& f, Home home)
     return o;
 }
 
-QStringList budgetRows(const LineKey& line)
+MeantChanges budgetMeant(const LineKey& line)
 {
-    // A save links each line to its ledger account (made when missing) and writes the total
-    // lines again: what the lines hold stays.
-    QStringList out;
-    out << rowsOf(gLedgerDatabase, QStringLiteral("select BudgetID, Name, Amount1, Amount2, Amount3, Amount12 from BudgetDetail "
-                                                  "where Status <> 'T' and not (BudgetID = %1 and Name = %2) "
-                                                  "order by BudgetID, Name")
-                                       .arg(line.id)
-                                       .arg(quoted(line.text)));
-    out << rowsOf(gLedgerDatabase, QStringLiteral("select Amount2, Amount3, Amount12 from BudgetDetail "
-                                                  "where BudgetID = %1 and Name = %2")
-                                       .arg(line.id)
-                                       .arg(quoted(line.text)));
-    out << rowsOf(gLedgerDatabase, QStringLiteral("select BudgetID, Name, PeriodTypeID from Budget order by BudgetID"));
-    return out;
+    // The typed month of the line; a save numbers the budget's lines in their order, links each
+    // to its ledger account (made when missing), stores each month's share of the line, and
+    // writes the total lines again from the lines.
+    const RowTest ofBudget = whereId("BudgetID", line.id);
+    return {{{.table = QStringLiteral("BudgetDetail"), .columns = {"Amount1"}, .row = both(ofBudget, whereText("Name", line.text))},
+             {.table = QStringLiteral("BudgetDetail"),
+              .columns = {"LineNumber", "GLAccountID", "Amount1P", "Amount2P", "Amount3P", "Amount4P", "Amount5P", "Amount6P",
+                          "Amount7P", "Amount8P", "Amount9P", "Amount10P", "Amount11P", "Amount12P"},
+              .row = ofBudget},
+             {.table = QStringLiteral("BudgetDetail"), .row = both(ofBudget, whereText("Status", QStringLiteral("T"))), .added = true},
+             {.table = QStringLiteral("GLAccount"), .added = true, .changed = false},
+             savedRecord("Budget", line.id)},
+            {{QStringLiteral("BudgetDetail"), {"BudgetID", "Name"}}}};
 }
 
 // ---- The purchase's lines ---------------------------------------------------------------------
@@ -673,19 +739,15 @@ QString isPurchaseLine(const LineKey& line)
     return QStringLiteral("d.PurchaseID = %1 and p.Name = %2").arg(line.id).arg(quoted(line.text));
 }
 
-QStringList purchaseRows(const LineKey& line)
+MeantChanges purchaseMeant(const LineKey& line)
 {
-    // The line's total and the purchase's totals follow its quantity; every other line stays.
-    QStringList out = rowsOf(gProductDatabase, purchaseLineSql(QStringLiteral("d.PurchaseID, p.Name, d.Qty, d.Unit, "
-                                                                              "d.NormalPrice, d.SpecialPrice, d.Total"),
-                                                               QStringLiteral("not (%1)").arg(isPurchaseLine(line))));
-    out << rowsOf(gProductDatabase, purchaseLineSql(QStringLiteral("d.Unit, d.NormalPrice, d.SpecialPrice"), isPurchaseLine(line)));
-    out << rowsOf(gProductDatabase, QStringLiteral("select PurchaseID, Name, PurchaseDate, Status from Purchase order by "
-                                                   "PurchaseID"));
-    out << rowsOf(gProductDatabase, QStringLiteral("select PurchaseID, TotalAmount from Purchase where PurchaseID <> %1 "
-                                                   "order by PurchaseID")
-                                        .arg(line.id));
-    return out + catalogueRows(line);
+    // The line's total and the purchase's totals follow its quantity; the purchase takes what
+    // the window shows of it (its account, pay-by and amount withdrawn).
+    const QList<qint64> items = idsOf(gProductDatabase, purchaseLineSql(QStringLiteral("d.ShoppingItemID"), isPurchaseLine(line)));
+    return {{{.table = QStringLiteral("PurchaseDetail"), .columns = {"Qty", "Total"},
+              .row = both(whereId("PurchaseID", line.id), whereIdIn("ShoppingItemID", items))},
+             savedRecord("Purchase", line.id), catalogueLearns(line)},
+            {{QStringLiteral("PurchaseDetail"), {"PurchaseID", "ShoppingItemID"}}}};
 }
 
 // ---- The general ledger's journal -------------------------------------------------------------
@@ -728,18 +790,17 @@ Opened openJournal(RoadsFixture& f, Home home)
     return o;
 }
 
-QStringList journalRows(const LineKey& line)
+MeantChanges journalMeant(const LineKey& line)
 {
-    QStringList out;
-    out << rowsOf(gLedgerDatabase, QStringLiteral("select j.GeneralLedgerID, a.Name, j.Description, j.Credit, j.Debit, "
-                                                  "j.TransactionDate from Journal j, GLAccount a where j.GLAccountID = "
-                                                  "a.GLAccountID and not (j.GeneralLedgerID = %1 and a.Name = %2) order by "
-                                                  "j.GeneralLedgerID, a.Name")
-                                       .arg(line.id)
-                                       .arg(quoted(line.text)));
-    out << rowsOf(gLedgerDatabase, QStringLiteral("select GeneralLedgerID, Name from GeneralLedger order by GeneralLedgerID"));
-    out << rowsOf(gLedgerDatabase, QStringLiteral("select GLAccountID, Name, GLAccountClassID from GLAccount order by GLAccountID"));
-    return out;
+    const qint64 account = valueOf(gLedgerDatabase, QStringLiteral("select GLAccountID from GLAccount where Name = %1")
+                                                        .arg(quoted(line.text)))
+                               .toLongLong();
+    // The journal is written whole: its other line's empty notes too.
+    return {{{.table = QStringLiteral("Journal"), .columns = {"Debit"},
+              .row = both(whereId("GeneralLedgerID", line.id), whereId("GLAccountID", account))},
+             {.table = QStringLiteral("Journal"), .row = both(whereId("GeneralLedgerID", line.id), nullsWrittenEmpty)},
+             savedRecord("GeneralLedger", line.id)},
+            {{QStringLiteral("Journal"), {"GeneralLedgerID", "GLAccountID", "Description"}}}};
 }
 
 // ---- The recipe's shopping items --------------------------------------------------------------
@@ -773,18 +834,12 @@ Opened openRecipeItems(RoadsFixture& f, Home home)
     return o;
 }
 
-QStringList recipeRows(const LineKey& line)
+MeantChanges recipeMeant(const LineKey& line)
 {
-    QStringList out;
-    out << rowsOf(gRecipeDatabase, QStringLiteral("select RecipeItemID, RecipeID, ProductID, Qty, QtyUnitID from RecipeItem "
-                                                  "where RecipeItemID <> %1 order by RecipeItemID")
-                                       .arg(line.id));
-    out << rowsOf(gRecipeDatabase, QStringLiteral("select RecipeID, ProductID, QtyUnitID from RecipeItem where RecipeItemID = %1")
-                                       .arg(line.id));
-    out << rowsOf(gRecipeDatabase, QStringLiteral("select RecipeID, Name from Recipe order by RecipeID"));
-    out << rowsOf(gProductDatabase, QStringLiteral("select ProductID, Name, Description, CategoryID, Qty, QtyUnitID, Status "
-                                                   "from Product order by ProductID"));
-    return out;
+    const qint64 recipe = valueOf(gRecipeDatabase, QStringLiteral("select RecipeID from RecipeItem where RecipeItemID = %1")
+                                                       .arg(line.id))
+                              .toLongLong();
+    return {{{.table = QStringLiteral("RecipeItem"), .columns = {"Qty"}, .row = withId(line.id)}, savedRecord("Recipe", recipe)}};
 }
 
 // ---- The meal plan ----------------------------------------------------------------------------
@@ -838,21 +893,19 @@ QString mealLineWhere(const LineKey& line)
         .arg(day.toString(Qt::ISODate), day.addDays(1).toString(Qt::ISODate));
 }
 
-QStringList mealRows(const LineKey& line)
+MeantChanges mealMeant(const LineKey& line)
 {
-    QStringList out;
-    // A save writes the whole list again (its rows are deleted and added anew), so a row keeps
-    // what it holds, not its key; a note never written reads as the empty note the grid shows.
-    // The recipe's name is a copy that showing a list takes again from its book (the record bar
-    // shows the next list), so the recipe is compared by its key.
-    out << rowsOf(gProductDatabase, QStringLiteral("select MealID, RecipeID, MealTime, MealTypeID, Nz(Notes, '') "
-                                                   "from MealItem where not (%1) order by MealID, MealTime")
-                                        .arg(mealLineWhere(line)));
-    out << rowsOf(gProductDatabase, QStringLiteral("select MealID, RecipeID, RecipeName, MealTime, MealTypeID from MealItem "
-                                                   "where %1")
-                                        .arg(mealLineWhere(line)));
-    out << rowsOf(gProductDatabase, QStringLiteral("select MealID, Name, StartDate from Meal order by MealID"));
-    return out;
+    // A save writes the whole plan again (its rows are deleted and added anew), so a row is named
+    // by its day, meal and recipe; a note never written is written as the empty note the grid
+    // shows.
+    const QString day = vb::CDate(line.text).date().toString(Qt::ISODate);
+    const RowTest typedDay = [day](const RowChange& c) { return textIn(c, "MealTime").startsWith(day); };
+    // A plan shown takes its recipes' names again from their books.
+    return {{{.table = QStringLiteral("MealItem"), .columns = {"Notes"}, .row = both(whereId("MealID", line.id), typedDay)},
+             {.table = QStringLiteral("MealItem"), .row = both(whereId("MealID", line.id), nullsWrittenEmpty)},
+             {.table = QStringLiteral("MealItem"), .columns = {"RecipeName"}},
+             savedRecord("Meal", line.id)},
+            {{QStringLiteral("MealItem"), {"MealID", "MealTime", "MealTypeID", "RecipeID"}}}};
 }
 
 } // namespace
@@ -863,47 +916,29 @@ const std::vector<GridCase>& gridCases()
         {"FullList", true, ColQty, "2.5", "2.5", seedWeeklyList,
          [](RoadsFixture& f, Home) { return openList(f, 1, ColQty); },
          [](const LineKey& line) { return valueOf(gProductDatabase, listLineSql(QStringLiteral("sli.PurchaseQty"), isLine(line))); },
-         [](const LineKey& line) {
-             QStringList out = rowsOf(gProductDatabase, listLineSql(QStringLiteral("sli.ShoppingListID, p.Name, s.Name, "
-                                                                                  "sli.PurchaseQty, sli.PurchaseQtyUnit"),
-                                                                   QStringLiteral("not (%1)").arg(isLine(line))));
-             out << rowsOf(gProductDatabase, listLineSql(QStringLiteral("s.Name, sli.PurchaseQtyUnit"), isLine(line)));
-             return out + catalogueRows(line);
-         }},
+         fullListMeant},
         {"Pickup", true, ColNormal, "3.25", "3.25", seedWeeklyList,
          [](RoadsFixture& f, Home) { return openList(f, 0, ColNormal); },
          [](const LineKey& line) {
              return valueOf(gProductDatabase, listLineSql(QStringLiteral("si.NormalPrice"), isLine(line)));
          },
-         [](const LineKey& line) {
-             // The price is the shop's item's, so the other lists' lines of the same item show
-             // the typed price too; every other item keeps its own.
-             const QStringList items = rowsOf(gProductDatabase, listLineSql(QStringLiteral("si.ShoppingItemID"), isLine(line)));
-             const QString sameItem = QStringLiteral("si.ShoppingItemID in (%1)").arg(items.isEmpty() ? QStringLiteral("0") : items.join(QLatin1Char(',')));
-             QStringList out = rowsOf(gProductDatabase, listLineSql(QStringLiteral("sli.ShoppingListID, p.Name, s.Name, "
-                                                                                  "sli.PurchaseQty, sli.PurchaseQtyUnit, si.NormalPrice"),
-                                                                   QStringLiteral("not (%1)").arg(sameItem)));
-             out << rowsOf(gProductDatabase, listLineSql(QStringLiteral("sli.ShoppingListID, s.Name, sli.PurchaseQty, "
-                                                                       "sli.PurchaseQtyUnit"),
-                                                        sameItem));
-             return out + catalogueRows(line);
-         }},
-        {"Register", true, 4, "90.5", "-90.5", seedRegister, openRegister, registerStored, registerRows},
-        {"StatementLines", true, 4, "90.5", "-90.5", seedRegister, openStatementLines, registerStored, registerRows},
+         pickupMeant},
+        {"Register", true, 4, "90.5", "-90.5", seedRegister, openRegister, registerStored, registerMeant},
+        {"StatementLines", true, 4, "90.5", "-90.5", seedRegister, openStatementLines, registerStored, registerMeant},
         {"LedgerAccount", true, frmGLAccount::ColAmount, "42.5", "42.5", seedPostings, openLedgerAccount,
          [](const LineKey& line) {
              return figureOf(gLedgerDatabase, QStringLiteral("select Amount from GLAccountTransaction where "
                                                             "GLAccountTransactionID = %1")
                                                  .arg(line.id));
          },
-         ledgerRows},
+         ledgerMeant},
         {"RepeatingPostings", true, frmGLAccount::ColAmount, "42.5", "42.5|42.5", seedRepeatingPostings,
-         openRepeatingPosting, repeatingStored, repeatingRows},
+         openRepeatingPosting, repeatingStored, repeatingMeant},
         {"PurchaseLines", true, PColQty, "2.5", "2.5", seedPurchases, openPurchaseLines,
          [](const LineKey& line) {
              return valueOf(gProductDatabase, purchaseLineSql(QStringLiteral("d.Qty"), isPurchaseLine(line)));
          },
-         purchaseRows},
+         purchaseMeant},
         {"Journal", true, frmGeneralLedger::ColDebit, "21.5", "21.5", seedJournal, openJournal,
          [](const LineKey& line) {
              return figureOf(gLedgerDatabase, QStringLiteral("select j.Debit from Journal j, GLAccount a where j.GLAccountID = "
@@ -911,24 +946,24 @@ const std::vector<GridCase>& gridCases()
                                                  .arg(line.id)
                                                  .arg(quoted(line.text)));
          },
-         journalRows},
+         journalMeant},
         {"Budget", true, mduBudgetSheet::FirstPeriodCol, "120.5", "120.5", seedBudget, openBudget,
          [](const LineKey& line) {
              return figureOf(gLedgerDatabase, QStringLiteral("select Amount1 from BudgetDetail where BudgetID = %1 and Name = %2")
                                                  .arg(line.id)
                                                  .arg(quoted(line.text)));
          },
-         budgetRows},
+         budgetMeant},
         {"RecipeItems", true, frmRecipe::ColQty, "2.5", "2.5", seedRecipes, openRecipeItems,
          [](const LineKey& line) {
              return valueOf(gRecipeDatabase, QStringLiteral("select Qty from RecipeItem where RecipeItemID = %1").arg(line.id));
          },
-         recipeRows},
+         recipeMeant},
         {"Meals", false, frmMealOrganizer::ColNotes, "Bring dessert", "Bring dessert", seedMeals, openMeals,
          [](const LineKey& line) {
              return valueOf(gProductDatabase, QStringLiteral("select Notes from MealItem where %1").arg(mealLineWhere(line)));
          },
-         mealRows},
+         mealMeant},
     };
     return cases;
 }
@@ -1080,21 +1115,18 @@ void RoadsFixture::takeRoad(Out out, Opened& opened, const GridCase& grid)
     }
 }
 
-QStringList RoadsFixture::snapshot(const GridCase& grid, const LineKey& line)
+QString RoadsFixture::unmeantChanges(const testdb::HouseholdDump& before, const MeantChanges& meant)
 {
-    return grid.unchanged(line);
-}
-
-QStringList RoadsFixture::changedRows(const QStringList& before, const QStringList& after)
-{
-    QStringList out;
-    for (const QString& row : before)
-        if (!after.contains(row))
-            out << QStringLiteral("- ") + row;
-    for (const QString& row : after)
-        if (!before.contains(row))
-            out << QStringLiteral("+ ") + row;
-    return out;
+    QList<RowChange> changes = testdb::compare(before, dump());
+    for (const auto& [table, naturalKey] : meant.rewritten)
+        changes = testdb::matchRewrittenRows(changes, table, naturalKey);
+    std::vector<AllowedChange> allowed = meant.allowed;
+    for (schema::DatabaseKind kind : {schema::DatabaseKind::Product, schema::DatabaseKind::Bank, schema::DatabaseKind::Ledger,
+                                      schema::DatabaseKind::Recipe})
+        for (const schema::Table& t : schema::schemaOf(kind).tables)
+            if (t.workTable)
+                allowed.push_back({.table = QString::fromLatin1(t.name), .added = true, .removed = true});
+    return testdb::describe(testdb::unexpected(changes, allowed));
 }
 
 } // namespace cw::test

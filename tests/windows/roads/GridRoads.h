@@ -1,14 +1,16 @@
 #pragma once
 
 // The roads a person takes through the editable grids: each grid's window opened on a line, a
-// cell typed into, the cell left one way or another and the work saved; the rows of the tables
-// the grid writes read in SQL before and after. Shared by the table of roads and the table of
+// cell typed into, the cell left one way or another and the work saved; every row of every
+// database of the household dumped before and after, and the rows that changed held to the ones
+// the road means to change. Shared by the table of roads, the roads beyond it and the table of
 // bad entries.
 
 #include "tests/windows/WindowTest.h"
 
 #include "controls/ctlEditGrid.h"
 #include "data/clsDatabase.h"
+#include "tests/support/db/HouseholdDump.h"
 #include "windows/frame/frmRecordFrame.h"
 
 #include <QPointer>
@@ -40,6 +42,14 @@ struct LineKey {
 
 class RoadsFixture;
 
+// What a road's save means to change: the rows it may touch (every other row of the household
+// stays byte for byte), and the tables it writes anew under new keys, whose rows are compared by
+// the columns that name them instead.
+struct MeantChanges {
+    std::vector<testdb::AllowedChange> allowed;
+    std::vector<std::pair<QString, QStringList>> rewritten = {};
+};
+
 // The window a grid stands in, opened on the record and tab of the line typed into.
 struct Opened {
     QPointer<frmRecordFrame> window;
@@ -58,8 +68,9 @@ struct GridCase {
     std::function<void()> seed;  // the grid's own rows in the new household
     std::function<Opened(RoadsFixture&, Home)> open;
     std::function<QString(const LineKey&)> stored;
-    // The rows that must not change: every query is read before and after the road.
-    std::function<QStringList(const LineKey&)> unchanged;
+    // The typed line's row and column, and the rows its save derives from it (a total, the
+    // other leg of a posting, what the catalogue learns); read once the road is taken.
+    std::function<MeantChanges(const LineKey&)> meant;
 };
 
 const std::vector<GridCase>& gridCases();
@@ -94,9 +105,11 @@ protected:
     // The Window menu opened from the menu bar and the entry of `window` clicked, as a person
     // brings a window to the front.
     void chooseFromWindowMenu(QWidget* window);
-    static QStringList snapshot(const GridCase& grid, const LineKey& line);
-    // The rows of `before` missing from `after` ("-") and the rows new in `after` ("+").
-    static QStringList changedRows(const QStringList& before, const QStringList& after);
+    // Every row of the household's databases as stored now.
+    static testdb::HouseholdDump dump() { return testdb::HouseholdDump::ofHousehold(); }
+    // The changes since `before` that `meant` does not allow, one line each; "" when none. The
+    // windows' work tables, which mirror a grid while it is edited, are scratch and may change.
+    static QString unmeantChanges(const testdb::HouseholdDump& before, const MeantChanges& meant);
 
 private:
     QPointer<QWidget> m_otherWindow;

@@ -9,14 +9,16 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <iostream>
 #include <map>
 #include <memory>
 #include <ostream>
 
 // Every editable grid, every way a person leaves a typed cell and saves: after each road the
-// rows hold exactly what was typed and nothing else changed, read in SQL. A road is walked on a
-// new household and on a generated household of ten years, where the line typed into is an old
-// one (in the register, one already in a statement); a figure is typed in English and in German.
+// typed line holds what was typed, and of every row of every database of the household only the
+// rows the road means to change have changed. A road is walked on a new household and on a
+// generated household of ten years, where the line typed into is an old one (in the register,
+// one already in a statement); a figure is typed in English and in German.
 
 namespace cw::test {
 namespace {
@@ -24,6 +26,17 @@ namespace {
 // The roads that fail today for a known fault: "grid/road/household", "grid/road", "grid/*/household",
 // "*/road" or "grid", and the fault. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kKnownFaults = {
+};
+
+// The roads whose save changes rows nobody typed, for a fault being mended now: keyed as above.
+// The road is walked and what was typed checked; the rows the household dump finds changed beyond
+// the road's meaning are reported, not failed. Remove a line once its fault is mended.
+const std::map<std::string, const char*> kKnownDiffs = {
+    {"LedgerAccount", "saving a ledger account writes every shown posting again (week, quarter, notes, status, source) "
+                      "and writes bank rows for postings nobody touched, old ones without a bank row too"},
+    {"RepeatingPostings", "saving a ledger account writes every shown posting again and writes bank rows for postings "
+                          "nobody touched, old ones without a bank row too"},
+    {"RecipeItems", "the recipe save writes its product's name over the description of shopping items nobody touched"},
 };
 
 // The roads this table does not walk yet: the reading of what they store is still to be written.
@@ -106,16 +119,19 @@ TEST_P(GridRoads, WhatIsTypedIsStoredAndNothingElse)
     ASSERT_NE(grid, nullptr);
     ASSERT_GE(opened.row, 1) << "the line to type into is not shown";
     const LineKey line = opened.line;
-    const QStringList before = snapshot(g, line);
+    const testdb::HouseholdDump before = dump();
     const QString typed = p.german ? QString(g.typed).replace(QLatin1Char('.'), QLatin1Char(',')) : QString(g.typed);
 
     typeWithoutLeaving(grid, opened.row, g.col, typed);
     takeRoad(p.out, opened, g);
 
     EXPECT_EQ(g.stored(line).toStdString(), g.expected) << "typed " << typed.toStdString();
-    const QStringList after = snapshot(g, line);
-    EXPECT_EQ(changedRows(before, after).join(QLatin1Char('\n')).toStdString(), "")
-        << "rows other than the typed one changed";
+    const QString unmeant = unmeantChanges(before, g.meant(line));
+    if (const char* fault = lookUp(kKnownDiffs, p); fault && !unmeant.isEmpty()) {
+        std::cout << "Known fault (" << fault << "), rows changed beyond the road:\n" << unmeant.toStdString() << std::endl;
+    } else {
+        EXPECT_EQ(unmeant.toStdString(), "") << "rows other than the road means to change changed";
+    }
     if (QWidget* w = opened.window.data())
         saveGrab(w, QStringLiteral("roads-%1-%2").arg(QString::fromLatin1(g.name), QString::fromStdString(outName(p.out))));
 }

@@ -16,6 +16,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
+#include "windows/helpers/frmCalculator.h"
 #include "windows/shoppinglist/frmShoppingList.h"
 
 #include <QApplication>
@@ -132,6 +133,17 @@ protected:
         const QRect r = inner->visualRect(inner->model()->index(row - 1, col - 1));
         QTest::mouseMove(inner->viewport(), r.center());
         QTest::mouseClick(inner->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    }
+
+    // The calculator a double click on the first line's quantity opens, as a user opens it.
+    static frmCalculator* calculatorOnFirstQuantity(ctlEditGrid* grid)
+    {
+        clickCell(grid, 1, ColQty);
+        ctlFlexGrid* inner = grid->Grid();
+        QTest::mouseDClick(inner->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           inner->visualRect(inner->model()->index(0, ColQty - 1)).center());
+        settle();
+        return qobject_cast<frmCalculator*>(WindowRegistry::instance().findForm(QStringLiteral("frmCalculator")));
     }
 
     // Types `text` into the item cell of `row` as a user does: a click opens the cell's editor,

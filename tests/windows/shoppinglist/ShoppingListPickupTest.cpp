@@ -404,10 +404,8 @@ TEST_F(ShoppingListPickup, AssistantStepsShowTheirPart)
 // catalogue lacks gets none.
 TEST_F(ShoppingListPickup, ShiftOverAnItemShowsItsLastPurchase)
 {
-    CBalloonToolTip balloon;
-    CBalloonToolTip* const before = gBalloonToolTip;
-    gBalloonToolTip = &balloon;
-    const auto restore = qScopeGuard([before] { gBalloonToolTip = before; });
+    ASSERT_NE(gBalloonToolTip, nullptr) << "the main window made no balloon";
+    CBalloonToolTip& balloon = *gBalloonToolTip;
     frmShoppingList* w = openFullList();
     ASSERT_NE(w, nullptr);
     putLine(w, 3, {"Quince Paste", "1", "g", "Corner Grocer", "", "1.5", "0", "", "Canned Food", "N"});
@@ -461,12 +459,7 @@ TEST_F(ShoppingListPickup, ACalculatorEntryIsStoredAsTheGridShowsIt)
     ASSERT_NE(w, nullptr);
     ctlEditGrid* grid = w->grdShoppingListAll();
     ASSERT_EQ(grid->TextMatrix(1, ColItem), QStringLiteral("Apples"));
-    clickCell(grid, 1, ColQty);
-    ctlFlexGrid* inner = grid->Grid();
-    QTest::mouseDClick(inner->viewport(), Qt::LeftButton, Qt::NoModifier,
-                       inner->visualRect(inner->model()->index(0, ColQty - 1)).center());
-    settle();
-    auto* calculator = qobject_cast<frmCalculator*>(WindowRegistry::instance().findForm(QStringLiteral("frmCalculator")));
+    frmCalculator* calculator = calculatorOnFirstQuantity(grid);
     ASSERT_NE(calculator, nullptr);
     for (const char* key : {"C", "7", "Set"})
         calculator->press(QString::fromLatin1(key));

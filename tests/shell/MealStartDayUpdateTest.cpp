@@ -1,0 +1,84 @@
+#include "data/DatabaseGlobals.h"
+#include "data/clsDatabase.h"
+#include "lib/Globals.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Startup.h"
+#include "shell/frmMain.h"
+#include "shell/mduControl.h"
+#include "tests/support/LocaleScope.h"
+#include "tests/support/ScriptedClock.h"
+#include "tests/support/ScriptedMessageService.h"
+#include "tests/support/ScriptedRegistry.h"
+#include "cw_test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+using namespace cw;
+
+namespace {
+
+void run(const QString& path, const QString& sql)
+{
+    clsDatabase db;
+    ASSERT_TRUE(db.OpenTheDatabase(path, QStringLiteral("Admin"), mduControl::DatabasePassword()));
+    ASSERT_TRUE(db.Execute(sql)) << sql.toStdString();
+}
+
+QStringList startDays(const QString& path)
+{
+    clsDatabase db;
+    EXPECT_TRUE(db.OpenTheDatabase(path, QStringLiteral("Admin"), mduControl::DatabasePassword()));
+    QStringList out;
+    auto rs = db.OpenRecordSetOrThrow(QStringLiteral("select Name, StartDate from Meal order by MealID"));
+    for (; !rs->IsEOF(); rs->MoveNext())
+        out << rs->Field(0).toString() + QLatin1Char('|') + rs->Field(1).toString();
+    return out;
+}
+
+} // namespace
+
+// A household of 1.18 kept each meal list's start day as its user's locale wrote it; at its first
+// start with 1.19 every day is kept as "dd/mm", read the way 1.18 read it in that locale, and a
+// text that reads as no day stays the user's own. The update runs once.
+TEST(MealStartDayUpdate, AnOlderHouseholdsStartDaysAreKeptInOneForm)
+{
+    clsDatabase::SetVerifierIterations(1000);
+    QTemporaryDir home;
+    test::ScriptedMessageService boxes;
+    test::ScriptedRegistry registry;
+    test::ScriptedClock clock{QDate(2026, 7, 9)};
+    test::LocaleScope german{QLocale(QStringLiteral("de_DE"))};
+    mduCartwise::StartOptions options;
+    options.home = home.path();
+    options.shareFolder = QStringLiteral(CW_SOURCE_DIR "/share/");
+
+    StartResult first = StartCartwise(options);
+    ASSERT_EQ(first.outcome, StartResult::Outcome::Run);
+    first.window.reset();
+    const QString product = gProductDatabasePath;
+    ShutdownCartwise();
+
+    for (const char* row : {"1, 'Advent', '17.12'", "2, 'Next Year', '6.1.2027'", "3, 'Slash', '01/04'",
+                            "4, 'Soon', 'bald'", "5, 'No Day', '31.02'", "6, 'None', null"})
+        run(product, QStringLiteral("insert into Meal (MealID, Name, StartDate) values (%1)").arg(QLatin1String(row)));
+    run(product, QStringLiteral("update System set Version='1.18'"));
+    StartResult second = StartCartwise(options);
+    ASSERT_EQ(second.outcome, StartResult::Outcome::Run);
+    second.window.reset();
+    ShutdownCartwise();
+    const QStringList updated = {"Advent|17/12", "Next Year|06/01/2027", "Slash|01/04", "Soon|bald", "No Day|31.02",
+                                 "None|"};
+    EXPECT_EQ(startDays(product), updated);
+
+    // A start at 1.19 leaves the texts alone, even one that would read otherwise now.
+    run(product, QStringLiteral("update Meal set StartDate = '18.12' where MealID = 1"));
+    StartResult third = StartCartwise(options);
+    ASSERT_EQ(third.outcome, StartResult::Outcome::Run);
+    third.window.reset();
+    ShutdownCartwise();
+    EXPECT_EQ(startDays(product).value(0), QStringLiteral("Advent|18.12"));
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
+}

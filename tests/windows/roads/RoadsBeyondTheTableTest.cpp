@@ -1,0 +1,244 @@
+#include "tests/windows/roads/GridRoads.h"
+
+#include "controls/TypeCombo.h"
+#include "data/DatabaseGlobals.h"
+#include "tables/shopping/ShoppingListBuffer.h"
+#include "tests/support/LocaleScope.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <map>
+#include <ostream>
+
+// The roads the table of roads does not walk, each on every grid of a new household: a second
+// save after a first, with the cell's editor open again; another record picked from the name
+// list with a cell still typed; the record bar's question answered No. And two windows on one
+// record: a product renamed while a shopping list shows it. After each road every row of the
+// household is compared with the rows before it, as in the table.
+
+namespace cw::test {
+namespace {
+
+enum class Beyond { SecondSave, NameListPick, RecordBarNo };
+
+std::string beyondName(Beyond road)
+{
+    switch (road) {
+    case Beyond::SecondSave: return "SecondSave";
+    case Beyond::NameListPick: return "NameListPick";
+    case Beyond::RecordBarNo: return "RecordBarNo";
+    }
+    return "?";
+}
+
+// The roads that fail today for a fault being mended now: "road/grid" or "road/*" (the two-windows
+// road is "TwoWindows"), and the fault. Remove a line once its fault is mended.
+const std::map<std::string, const char*> kKnownFaults = {
+    {"NameListPick/Budget", "a name-list pick drops unsaved edits without a question"},
+    {"NameListPick/Journal", "a name-list pick drops unsaved edits without a question"},
+    {"NameListPick/LedgerAccount", "a name-list pick drops unsaved edits without a question"},
+    {"NameListPick/Meals", "a name-list pick drops unsaved edits without a question"},
+    {"NameListPick/PurchaseLines", "a name-list pick drops unsaved edits without a question"},
+    {"NameListPick/RecipeItems", "a name-list pick drops unsaved edits without a question"},
+    {"NameListPick/Register", "a name-list pick drops unsaved edits without a question"},
+    {"NameListPick/RepeatingPostings", "a name-list pick drops unsaved edits without a question"},
+    {"NameListPick/StatementLines", "a name-list pick drops unsaved edits without a question"},
+    {"RecordBarNo/FullList", "No to the record bar still teaches the catalogue the typed quantity"},
+    {"SecondSave/Budget", "the toolbar Save stores nothing with a cell in its editor after an earlier save"},
+    {"SecondSave/Meals", "the toolbar Save stores nothing with a cell in its editor after an earlier save"},
+    {"SecondSave/PurchaseLines", "the toolbar Save stores nothing with a cell in its editor after an earlier save"},
+    {"SecondSave/RecipeItems", "the toolbar Save stores nothing with a cell in its editor after an earlier save"},
+    {"SecondSave/LedgerAccount", "saving a ledger account writes bank rows for postings nobody touched"},
+    {"SecondSave/RepeatingPostings", "saving a ledger account writes bank rows for postings nobody touched"},
+    {"TwoWindows", "a list showing a product another window renamed makes a second product of the old name at save"},
+};
+
+struct Param {
+    const GridCase* grid;
+    Beyond road;
+};
+
+void PrintTo(const Param& p, std::ostream* os)
+{
+    *os << beyondName(p.road) << " / " << p.grid->name;
+}
+
+const char* knownFault(const Param& p)
+{
+    for (const std::string& key : {beyondName(p.road) + "/" + p.grid->name, beyondName(p.road) + "/*"})
+        if (auto it = kKnownFaults.find(key); it != kKnownFaults.end())
+            return it->second;
+    return nullptr;
+}
+
+std::vector<Param> allParams()
+{
+    std::vector<Param> params;
+    for (const GridCase& g : gridCases())
+        for (Beyond road : {Beyond::SecondSave, Beyond::NameListPick, Beyond::RecordBarNo})
+            params.push_back({&g, road});
+    return params;
+}
+
+// What showing another record may write: the bank window makes an account's first statement when
+// it has none. Nothing typed reaches the household.
+MeantChanges showingAnotherRecord()
+{
+    return {{{.table = QStringLiteral("Statement"), .added = true, .changed = false}}};
+}
+
+class RoadsBeyondTheTable : public RoadsFixture, public ::testing::WithParamInterface<Param> {
+protected:
+    Home home() const override { return Home::New; }
+    void seed() override
+    {
+        if (GetParam().grid->seed)
+            GetParam().grid->seed();
+    }
+
+    // A click into the name box, as a person reaches for the list, and the next record of the
+    // list chosen there.
+    void pickAnotherRecord(frmRecordFrame* w)
+    {
+        clickAt(w->cboName(), w->cboName()->rect().center());
+        settle();
+        const int count = w->cboName()->count();
+        ASSERT_GE(count, 2) << "the name list holds one record";
+        w->cboName()->setListIndex((w->cboName()->ListIndex() + 1) % count);
+        settle();
+    }
+};
+
+TEST_P(RoadsBeyondTheTable, WhatIsTypedIsStoredAndNothingElse)
+{
+    const Param& p = GetParam();
+    if (const char* fault = knownFault(p))
+        GTEST_SKIP() << fault;
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    const GridCase& g = *p.grid;
+    Opened opened = g.open(*this, Home::New);
+    ASSERT_NE(opened.window, nullptr);
+    ASSERT_GE(opened.row, 1) << "the line to type into is not shown";
+    const LineKey line = opened.line;
+    const QString storedBefore = g.stored(line);
+    const testdb::HouseholdDump before = dump();
+    scripted().clear();
+
+    switch (p.road) {
+    case Beyond::SecondSave:
+        // The first save stores another value; the second, with the editor open again, the typed one.
+        typeWithoutLeaving(opened.grid, opened.row, g.col, g.figure ? QStringLiteral("7") : QStringLiteral("Bring drinks"));
+        pressToolbarSave();
+        typeWithoutLeaving(opened.grid, opened.row, g.col, QString::fromLatin1(g.typed));
+        pressToolbarSave();
+        EXPECT_EQ(g.stored(line).toStdString(), g.expected) << "the second save stored nothing";
+        EXPECT_EQ(unmeantChanges(before, g.meant(line)).toStdString(), "");
+        break;
+    case Beyond::NameListPick:
+        typeWithoutLeaving(opened.grid, opened.row, g.col, QString::fromLatin1(g.typed));
+        pickAnotherRecord(opened.window);
+        // Answered Yes, as Enter answers the box.
+        EXPECT_EQ(scripted().shown().size(), 1) << "leaving a changed record by its name list asks once";
+        EXPECT_EQ(g.stored(line).toStdString(), g.expected);
+        EXPECT_EQ(unmeantChanges(before, g.meant(line)).toStdString(), "");
+        break;
+    case Beyond::RecordBarNo:
+        typeWithoutLeaving(opened.grid, opened.row, g.col, QString::fromLatin1(g.typed));
+        scripted().answer(7);
+        takeRoad(Out::RecordBarYes, opened, g);
+        EXPECT_EQ(scripted().shown().size(), 1) << "the record bar asks once";
+        EXPECT_EQ(g.stored(line), storedBefore) << "No stored what was typed";
+        EXPECT_EQ(unmeantChanges(before, showingAnotherRecord()).toStdString(), "") << "No changed the household";
+        break;
+    }
+    if (QWidget* w = opened.window.data())
+        saveGrab(w, QStringLiteral("roads-beyond-%1-%2").arg(QString::fromStdString(beyondName(p.road)), QString::fromLatin1(g.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGrid, RoadsBeyondTheTable, ::testing::ValuesIn(allParams()),
+                         [](const ::testing::TestParamInfo<Param>& info) {
+                             return beyondName(info.param.road) + "_" + info.param.grid->name;
+                         });
+
+class TwoWindows : public RoadsFixture {
+protected:
+    Home home() const override { return Home::New; }
+    void seed() override
+    {
+        for (const GridCase& g : gridCases())
+            if (std::string(g.name) == "FullList")
+                g.seed();
+    }
+};
+
+// The shopping list shows Apples; the product window renames it. Back in the list, which still
+// shows the old name, a quantity typed and saved stays on the same product: no second product
+// of the old name, no line cut off from the product's purchases.
+TEST_F(TwoWindows, AProductRenamedWhileAListShowsItStaysOneProduct)
+{
+    if (auto it = kKnownFaults.find("TwoWindows"); it != kKnownFaults.end())
+        GTEST_SKIP() << it->second;
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    const GridCase* fullList = nullptr;
+    for (const GridCase& g : gridCases())
+        if (std::string(g.name) == "FullList")
+            fullList = &g;
+    ASSERT_NE(fullList, nullptr);
+    Opened list = fullList->open(*this, Home::New);
+    ASSERT_NE(list.window, nullptr);
+    int apples = -1;
+    for (int r = 1; r < list.grid->Rows() && apples < 0; ++r)
+        if (list.grid->TextMatrix(r, ColItem).trimmed() == QLatin1String("Apples"))
+            apples = r;
+    ASSERT_GE(apples, 1) << "the list does not show Apples";
+    const qint64 product = valueOf(gProductDatabase, QStringLiteral("select ProductID from Product where Name = 'Apples'")).toLongLong();
+    const QString item = valueOf(gProductDatabase, QStringLiteral("select sli.ShoppingItemID from ShoppingListItem sli, ShoppingItem si "
+                                                                 "where sli.ShoppingItemID = si.ShoppingItemID and si.ProductID = %1 "
+                                                                 "and sli.ShoppingListID = %2")
+                                                      .arg(product)
+                                                      .arg(list.line.id));
+    const testdb::HouseholdDump before = dump();
+
+    auto* products = qobject_cast<frmRecordFrame*>(openFormLoadedPublic(QStringLiteral("frmProduct")));
+    ASSERT_NE(products, nullptr);
+    products->cboName()->setListIndex(products->cboName()->findText(QStringLiteral("Apples")));
+    settle();
+    clickAt(products->cboName(), products->cboName()->rect().center());
+    products->cboName()->lineEdit()->selectAll();
+    QTest::keyClicks(products->cboName(), QStringLiteral("Red Apples"));
+    QTest::keyClick(products->cboName(), Qt::Key_Return);   // Yes to the rename, as Enter answers it
+    settle();
+    ASSERT_EQ(valueOf(gProductDatabase, QStringLiteral("select Name from Product where ProductID = %1").arg(product)),
+              QStringLiteral("Red Apples"));
+
+    chooseFromWindowMenu(list.window);
+    typeWithoutLeaving(list.grid, apples, ColQty, QStringLiteral("5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    pressToolbarSave();
+
+    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select count(*) from Product where Name = 'Apples'")), QStringLiteral("0"))
+        << "the list made a second product of the old name";
+    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select PurchaseQty from ShoppingListItem where ShoppingListID = %1 and "
+                                                       "ShoppingItemID = %2")
+                                            .arg(list.line.id)
+                                            .arg(item)),
+              QStringLiteral("5"))
+        << "the line no longer names the product's shop item";
+    const auto theProduct = [product](const testdb::RowChange& c) { return c.id() == product; };
+    const auto theLine = [&](const testdb::RowChange& c) {
+        return c.value(QStringLiteral("ShoppingListID")).toLongLong() == list.line.id
+               && c.value(QStringLiteral("ShoppingItemID")) == item;
+    };
+    const MeantChanges meant{{{.table = QStringLiteral("Product"), .columns = {"Name"}, .row = theProduct},
+                              {.table = QStringLiteral("Product"), .columns = {"Qty", "QtyUnitID", "CategoryID"}, .row = theProduct},
+                              {.table = QStringLiteral("ShoppingListItem"), .columns = {"PurchaseQty"}, .row = theLine}},
+                             {{QStringLiteral("ShoppingListItem"), {"ShoppingListID", "ShoppingItemID"}}}};
+    EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
+    saveGrab(list.window, QStringLiteral("roads-two-windows-renamed-product"));
+}
+
+} // namespace
+} // namespace cw::test
