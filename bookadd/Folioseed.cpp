@@ -1,6 +1,9 @@
 #include "bookadd/Folioseed.h"
 
+#include "data/Engine.h"
+#include "data/clsDatabase.h"
 #include "lib/HouseholdLock.h"
+#include "lib/mduLibSettings.h"
 #include "lib/mduLibText.h"
 #include "platform/MessageService.h"
 #include "platform/Registry.h"
@@ -45,6 +48,24 @@ QString SafeFolderName(const QString& bookName)
     return onlyDots ? QString() : name;
 }
 
+QString RecipeBookProblem(const QString& bookPath, const QString& password)
+{
+    // Read only, on read-only connections: the package stays as it came, and a file that fails is
+    // never opened as a database of the household.
+    if (const QString why = clsDatabase::CheckCopy(bookPath, password); !why.isEmpty())
+        return why;
+    const QStringList missing = engine::missingTables(bookPath, {QStringLiteral("Recipe"), QStringLiteral("RecipeItem")});
+    if (!missing.isEmpty())
+        return QStringLiteral("%1 holds no recipes (it has no %2 table).")
+            .arg(QDir::toNativeSeparators(bookPath), missing.join(QStringLiteral(" or ")));
+    return QString();
+}
+
+QString HouseholdFolder(const QString& installPath)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(installPath + QStringLiteral("/..")));
+}
+
 bool CopyRecipeBook(const QString& installPath, const QString& packageFolder, const QString& toolFileName,
                     bool keepExisting)
 {
@@ -62,6 +83,16 @@ bool CopyRecipeBook(const QString& installPath, const QString& packageFolder, co
             MsgButtons::OK, kTitle, MsgIcon::Exclamation);
         return false;
     }
+    const QString password = mduLib::InstallDatabasePassword(installPath);
+    for (const QString& book : books)
+        if (const QString why = RecipeBookProblem(package.filePath(book), password); !why.isEmpty()) {
+            box(QStringLiteral("The recipe book was not added: %1 does not open as a recipe book.\n\n%2\n\n"
+                               "Nothing was copied. Make the package again with Tools > Make Recipe Book Package "
+                               "in the Cartwise it came from.")
+                    .arg(book, why),
+                MsgButtons::OK, kTitle, MsgIcon::Critical);
+            return false;
+        }
     const QString recipes = QDir::cleanPath(installPath + QStringLiteral("/../Databases/Recipes"));
     const QString target = recipes + QLatin1Char('/') + folderName + QLatin1Char('/');
     // One level only: the recipe folder above is the main program's.
@@ -119,11 +150,14 @@ bool CopyRecipeBook(const QString& installPath, const QString& packageFolder, co
 
 int Main(const QString& packageFolder, const QString& toolFileName)
 {
-    if (box(QStringLiteral("Do you want to add this recipe book to the current Cartwise?"), MsgButtons::OKCancel, kTitle,
-            MsgIcon::Question)
-        != AnswerOK)
-        return 0;
+    // The household is the one Cartwise last started on: it is named in the question, so that a
+    // person with two households sees which one the book goes to before anything is copied.
     const QString installPath = GetSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("Path"));
+    QString question = QStringLiteral("Do you want to add this recipe book to the current Cartwise?");
+    if (!installPath.isEmpty())
+        question += QStringLiteral("\n\nHousehold folder: ") + HouseholdFolder(installPath);
+    if (box(question, MsgButtons::OKCancel, kTitle, MsgIcon::Question) != AnswerOK)
+        return 0;
     if (installPath.isEmpty()) {
         box(QStringLiteral("The Cartwise has not been installed"));
         return 1;
@@ -144,7 +178,8 @@ int Main(const QString& packageFolder, const QString& toolFileName)
     }
     if (!CopyRecipeBook(installPath, packageFolder, toolFileName, besideStarter))
         return 1;
-    box(QStringLiteral("The recipe book has been added to the current Cartwise"));
+    box(QStringLiteral("The recipe book has been added to the current Cartwise") + QStringLiteral("\n\nHousehold folder: ")
+        + HouseholdFolder(installPath));
     return 0;
 }
 

@@ -18,6 +18,16 @@ inline const QString kOldToolName = QStringLiteral("Folioseed.exe");
 // when the name holds a control or format character, which the main program refuses too.
 QString SafeFolderName(const QString& bookName);
 
+// Why the file at `bookPath` is no recipe book Cartwise can open: damaged, no database of
+// Cartwise, made with another database password, or without the recipe tables. Empty when it is
+// one. The file is only read.
+QString RecipeBookProblem(const QString& bookPath, const QString& password);
+
+// The household an installation path belongs to: the folder above the program folder, which
+// holds Databases/ and Program/. Named in the boxes, so that a person with two households sees
+// which one the book went to.
+QString HouseholdFolder(const QString& installPath);
+
 // Copies the package into <install path>/../Databases/Recipes/<book>/, asking before it
 // overwrites a file; `toolFileName` (the running installer) is passed over. With `keepExisting`
 // (Cartwise is open on the household) a file already there is kept unasked: it may be the book

@@ -856,6 +856,32 @@ std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString& path)
 
 QString checkFile(const QString& path, const QString& password) { return readFile(path, password, nullptr).why; }
 
+QStringList missingTables(const QString& path, const QStringList& names)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return names;
+    }
+    QStringList missing;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", -1, &s, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(db);
+        return names;
+    }
+    for (const QString& name : names) {
+        const QByteArray utf8 = name.toUtf8();
+        sqlite3_reset(s);
+        sqlite3_bind_text(s, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(s) != SQLITE_ROW)
+            missing << name;
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return missing;
+}
+
 std::optional<QString> checkFileBeside(const QString& path, const QString& password, const std::atomic<bool>& stop)
 {
     while (!stop.load()) {

@@ -285,6 +285,9 @@ void copyFile(const QString& from, const QString& to);
 // password verifier, or one that `password` does not match. Empty when it is good. Read only, on
 // a connection of its own.
 QString checkFile(const QString& path, const QString& password);
+// The tables of `names` the file lacks (any letter case), read on a read-only connection of its
+// own; every name when the file cannot be read.
+QStringList missingTables(const QString& path, const QStringList& names);
 // The same of a file this program has open, read in a thread of its own while the program works
 // on: the reading gives way to the program's writes (it ends and reads the file again once they
 // pause), waits while a write holds the file, and reads again a file put in its place meanwhile.

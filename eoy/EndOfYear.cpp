@@ -294,10 +294,7 @@ QString GetKeepingYears(const QString& installPath, const QString& userName)
 
 QString ReadDatabasePassword(const QString& installPath)
 {
-    SettingsArray settings;
-    mduLib::LoadPropertyFile(installPath + QStringLiteral("/ini/Database.ini"), settings);
-    const QString value = mduLib::LookupValue(QStringLiteral("Password"), settings);
-    return value == QStringLiteral("0") ? QString() : value;
+    return mduLib::InstallDatabasePassword(installPath);
 }
 
 QString GetCutYear(const QString& currentYear, const QString& yearsToKeep)

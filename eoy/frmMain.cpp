@@ -4,6 +4,7 @@
 #include "platform/MessageService.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,6 +27,12 @@ QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, int widt
     label->setGeometry(px(left), px(top), px(width), px(height));
     label->setWordWrap(true);
     return label;
+}
+
+// The household: the folder above the program folder Cartwise recorded.
+QString householdFolder(const EndOfYearSession& session)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(session.installPath() + QStringLiteral("/..")));
 }
 
 void centre(QWidget* w, int top, int windowWidth)
@@ -60,6 +67,8 @@ frmMain::frmMain(EndOfYearSession& session, QWidget* parent)
     m_maker = makeLabel(this, "lblMaker", 2520, 1440, 3000, 400);
     m_maker->setFont(QFont(QStringLiteral("Times New Roman"), 14));
     m_maker->setWordWrap(false);
+    m_household = makeLabel(this, "lblHousehold", 240, 1800, 6000, 240);
+    m_household->setWordWrap(false);
     m_comment = makeLabel(this, "lblComment", 240, 2040, 5370, 795);
     m_years = makeLabel(this, "lblYears", 840, 2880, 3495, 255);
     m_years->setWordWrap(false);
@@ -87,16 +96,18 @@ void frmMain::layoutEndOfYearWindow()
     m_heading->setText(kProgramTitle);
     m_versionLocation->setText(m_session.versionLocation() + QStringLiteral("  ") + m_session.version());
     m_maker->setText(QStringLiteral("Household organiser year-end tool"));
+    m_household->setText(QStringLiteral("Household: ") + householdFolder(m_session));
     // The heading's script font is seldom installed, and the face standing in for it runs wider
     // than the window's design width: the window grows to keep every centred line whole.
     int needed = width();
-    for (const QLabel* label : {m_heading, m_versionLocation, m_maker})
+    for (const QLabel* label : {m_heading, m_versionLocation, m_maker, m_household})
         needed = qMax(needed, label->sizeHint().width() + 2 * px(240));
     setFixedWidth(needed);
     const int w = width();
     centre(m_heading, px(400), w);
     centre(m_versionLocation, px(1000), w);
     centre(m_maker, px(1400), w);
+    centre(m_household, px(1760), w);
     m_years->move(w / 2 - m_years->width() / 2, px(2900));
     m_progress->move(w / 2 - m_progress->width() / 2, px(3200));
     m_progressMsg->move(m_progress->x(), px(3800));
@@ -141,6 +152,16 @@ void frmMain::StartClicked()
     });
     QApplication::restoreOverrideCursor();
     m_session.CloseDatabases();
+    // A failed run said why in its own box; one that went through says which household it rolled.
+    if (committed) {
+        MessageBox box;
+        box.title = kProgramTitle;
+        box.icon = MsgIcon::Information;
+        box.text = QStringLiteral("The End Of Year Process is completed. The household's current year is now %1.\n\n"
+                                  "Household folder: %2")
+                       .arg(QString::number(m_session.currentYear().trimmed().toInt() + 1), householdFolder(m_session));
+        messages().show(box);
+    }
     emit finished(committed);
     close();
 }

@@ -11,8 +11,10 @@ class QPushButton;
 namespace cw::eoy {
 
 // The end-of-year program's one window: what the run will keep and remove, Start and Cancel.
-// It cannot be closed from its title bar; Start runs the roll-over to its end and closes the
-// window, Cancel closes it (after a question when a run is due).
+// It cannot be closed from its title bar; Start runs the roll-over to its end, says so in a box
+// and closes the window, Cancel closes it (after a question when a run is due). The window and
+// the closing box name the household's folder: the program works on the household Cartwise last
+// started on, and a person with two households sees which one it is.
 class frmMain : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +35,7 @@ private:
     QLabel* m_heading;
     QLabel* m_versionLocation;
     QLabel* m_maker;
+    QLabel* m_household;
     QLabel* m_comment;
     QLabel* m_years;
     QProgressBar* m_progress;

@@ -98,4 +98,15 @@ QStringList ParseLine(const QString& line)
     return records.isEmpty() ? QStringList{QString()} : records.first();
 }
 
+bool HoldsNoText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QChar::ReplacementCharacter)
+            return true;
+        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r')
+            return true;
+    }
+    return false;
+}
+
 } // namespace cw::mduCsv

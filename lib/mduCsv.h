@@ -27,4 +27,9 @@ QList<QStringList> ParseRecords(const QString& text);
 // The fields of one line (a line break inside it is taken as part of a field).
 QStringList ParseLine(const QString& line);
 
+// True when the text holds a character no text file of the program holds: a control character
+// other than tab and line breaks, or the stand-in for bytes that could not be decoded. Such a line
+// comes from a binary file read as text, and no import takes it.
+bool HoldsNoText(const QString& text);
+
 } // namespace cw::mduCsv

@@ -1,6 +1,7 @@
 #include "lib/mduExport.h"
 
 #include "lib/Globals.h"
+#include "lib/mduLibNumbers.h"
 #include "platform/Clock.h"
 #include "platform/Spreadsheet.h"
 
@@ -64,6 +65,27 @@ QList<QStringList> ExportedCells(const GridCells& grid)
     return rows;
 }
 
+QStringList ExportedHeader(const GridCells& grid)
+{
+    QStringList header;
+    if (grid.columns.isEmpty()) {
+        for (int c = 1; c <= grid.cols - 3; ++c)
+            header.append(grid.text(0, c));
+    } else {
+        for (int c : grid.columns)
+            header.append(c >= 0 && c < grid.cols ? grid.text(0, c) : QString());
+    }
+    return header;
+}
+
+QString WorkbookCell(const QString& text)
+{
+    double value = 0;
+    if (text.trimmed().isEmpty() || !mduLib::ReadNumber(text, value))
+        return text;
+    return QString::number(value, 'g', 15);
+}
+
 QString ExportFolder()
 {
     const QString base = gUserFolder.isEmpty() ? QDir::tempPath() + u'/' : gUserFolder;
@@ -76,7 +98,13 @@ QString ExportFolder()
 QString WriteGridWorkbook(const GridCells& grid, const QString& name)
 {
     const QString path = newExportPath(QStringLiteral("Sheet"), QStringLiteral(".xlsx"));
-    if (path.isEmpty() || !WriteSpreadsheet(path, name, ExportedCells(grid)))
+    QList<QStringList> rows{ExportedHeader(grid)};
+    for (QStringList row : ExportedCells(grid)) {
+        for (QString& cell : row)
+            cell = WorkbookCell(cell);
+        rows.append(row);
+    }
+    if (path.isEmpty() || !WriteSpreadsheet(path, name, rows))
         return QString();
     return path;
 }

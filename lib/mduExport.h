@@ -28,11 +28,18 @@ struct GridCells {
 // columns or else columns 1 to cols - 3 (most grids' last two columns are working columns).
 QList<QStringList> ExportedCells(const GridCells& grid);
 
+// The header row of those cells: the grid's row 0 in the columns ExportedCells takes.
+QStringList ExportedHeader(const GridCells& grid);
+// A cell as the workbook takes it: a text that reads as a number or amount in the user's locale
+// ("$7.54", "1.234,50 €", "(12.00)") becomes the number in the C form ("7.54"), which the sheet
+// stores as a number a spreadsheet can sum; any other text stays as it is.
+QString WorkbookCell(const QString& text);
 // The folder exports are written to, created when missing.
 QString ExportFolder();
 
-// Writes the cells to a new workbook whose one sheet is named after `name` (made acceptable as
-// a sheet name). The file's path, or empty when it could not be written.
+// Writes the header row and the cells, amounts as numbers (WorkbookCell), to a new workbook
+// whose one sheet is named after `name` (made acceptable as a sheet name). The file's path, or
+// empty when it could not be written.
 QString WriteGridWorkbook(const GridCells& grid, const QString& name);
 // Writes a document holding one table of rows x cols cells (row 0 and the last columns stay
 // empty, as the table is made as large as the grid), titled `name`, with margins of 20 points

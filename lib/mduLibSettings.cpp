@@ -180,6 +180,15 @@ void AppendRecord(const QString& group, const QString& key, const QString& value
         settings.append({group, key, value});
 }
 
+QString InstallDatabasePassword(const QString& installPath)
+{
+    SettingsArray settings;
+    LoadPropertyFile(installPath + QStringLiteral("/ini/Database.ini"), settings);
+    // An absent key reads "0".
+    const QString value = LookupValue(QStringLiteral("Password"), settings);
+    return value == QStringLiteral("0") ? QString() : value;
+}
+
 bool YesNoToBool(const QString& text)
 {
     return TrimBlanks(text).toLower() != u"no";

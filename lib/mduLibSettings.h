@@ -36,6 +36,10 @@ void SetPropertyValue(const QString& key, const QString& value, SettingsArray& s
 bool SetPropertyAndSave(const QString& key, const QString& value, SettingsArray& settings, const QString& path);
 void AppendRecord(const QString& group, const QString& key, const QString& value, SettingsArray& settings);
 
+// The databases' password of an installation: the "Password" line of <install path>/ini/Database.ini
+// (empty when missing). The companion programs read it where the main program is installed.
+QString InstallDatabasePassword(const QString& installPath);
+
 // Yes unless the trimmed text is "no" in any letter case.
 bool YesNoToBool(const QString& text);
 QString BoolToYesNo(bool flag);

@@ -26,6 +26,22 @@ public:
         return !QStandardPaths::findExecutable(program).isEmpty();
     }
 
+    QString schemeHandler(const QString& scheme) const override
+    {
+        const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        if (mime.isEmpty())
+            return QString();
+        QProcess query;
+        query.start(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + scheme});
+        // The query reads a few files; a desktop that does not answer in seconds has no handler to offer.
+        if (!query.waitForFinished(5000)) {
+            query.kill();
+            query.waitForFinished(1000);
+            return QString();
+        }
+        return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+    }
+
     QString autostartFolder() const override
     {
         return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");

@@ -22,6 +22,9 @@ public:
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
     // True when the program is on the search path.
     virtual bool programAvailable(const QString& program) const = 0;
+    // The desktop entry that opens addresses of the scheme ("mailto"); empty when none is set up,
+    // so that nothing would open them.
+    virtual QString schemeHandler(const QString& scheme) const = 0;
     // The folder of the user's start-up entries (XDG autostart) and the user's desktop folder.
     virtual QString autostartFolder() const = 0;
     virtual QString desktopFolder() const = 0;

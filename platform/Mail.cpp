@@ -10,7 +10,13 @@ const QString kMailProgram = QStringLiteral("xdg-email");
 
 bool MailSession::signOn()
 {
-    return desktop().programAvailable(kMailProgram);
+    return desktop().programAvailable(kMailProgram) && !desktop().schemeHandler(QStringLiteral("mailto")).isEmpty();
+}
+
+QString MailSession::NoMailProgramText()
+{
+    return QStringLiteral("The mail was not made: no mail program is set up on this computer. Set one up as the "
+                          "desktop's program for e-mail, then send again.");
 }
 
 bool MailSession::send(const MailMessage& message)

@@ -1,9 +1,11 @@
 #include "platform/Printing.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -16,16 +18,62 @@ namespace {
 
 IPrinting* g_installed = nullptr;
 
+bool defaultPrinterSetUp()
+{
+    return !QPrinterInfo::defaultPrinterName().isEmpty();
+}
+
+// A PDF file in the user's documents, named after the job: where a job goes on a computer with no
+// printer, unless the person picks another in the print dialog.
+void aimAtPdfFile(QPrinter& printer, const QString& jobName)
+{
+    QString name = jobName.trimmed();
+    for (QChar& c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.category() == QChar::Other_Control)
+            c = u'_';
+    if (name.isEmpty())
+        name = QStringLiteral("Cartwise");
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(folder).filePath(name + QStringLiteral(".pdf")));
+}
+
+// The printer a job that asks no dialog goes to: the default printer, or, with none set up, the
+// one the person chooses in the print dialog, which offers printing to a PDF file. Null when
+// the dialog was cancelled.
+std::unique_ptr<QPrinter> jobPrinter(const QString& jobName)
+{
+    if (defaultPrinterSetUp()) {
+        auto printer = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        printer->setDocName(jobName);
+        return printer;
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(jobName);
+    aimAtPdfFile(*printer, jobName);
+    QPrintDialog dialog(printer.get());
+    dialog.setWindowTitle(QStringLiteral("Print %1").arg(jobName));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    return printer;
+}
+
 class RealPrinting final : public IPrinting {
 public:
-    bool printerInstalled() const override { return !QPrinterInfo::defaultPrinterName().isEmpty(); }
+    // A computer without a printer still prints, to a PDF file chosen in the print dialog.
+    bool printerInstalled() const override { return true; }
 
     bool printImage(const QImage& image, const QString& jobName) override
     {
-        if (image.isNull() || !printerInstalled())
+        if (image.isNull())
             return false;
-        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-        printer.setDocName(jobName);
+        const std::unique_ptr<QPrinter> chosen = jobPrinter(jobName);
+        if (!chosen)
+            return false;
+        QPrinter& printer = *chosen;
         QPainter painter;
         if (!painter.begin(&printer))
             return false;
@@ -37,21 +85,21 @@ public:
 
     bool printText(const QString& text, const QString& jobName) override
     {
-        if (!printerInstalled())
+        const std::unique_ptr<QPrinter> printer = jobPrinter(jobName);
+        if (!printer)
             return false;
-        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-        printer.setDocName(jobName);
         QTextDocument document;
         document.setPlainText(text);
-        document.print(&printer);
-        return printer.printerState() != QPrinter::Error;
+        document.print(printer.get());
+        return printer->printerState() != QPrinter::Error;
     }
 
     bool printDialog(DialogRequest& request) override
     {
-        if (!printerInstalled())
-            return false;
-        auto printer = std::make_shared<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        auto printer = defaultPrinterSetUp() ? std::make_shared<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution)
+                                             : std::make_shared<QPrinter>(QPrinter::HighResolution);
+        if (!defaultPrinterSetUp())
+            aimAtPdfFile(*printer, request.title);
         QPrintDialog dialog(printer.get());
         dialog.setWindowTitle(request.title);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, request.selectionOnly);

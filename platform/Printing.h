@@ -10,9 +10,10 @@ class QTextDocument;
 class QTextEdit;
 class QWidget;
 
-// What the program asks of the printer: is there one, and print a picture (a window's image,
-// a chart) or a plain text, which go to the system's default printer without a dialog; or a
-// formatted document after the print dialog, which goes where the user chose there. The test
+// What the program asks of the printer: can it print, and print a picture (a window's image,
+// a chart) or a plain text, which go to the system's default printer without a dialog (with no
+// printer set up, after the print dialog, which offers a PDF file); or a formatted document
+// after the print dialog, which goes where the user chose there. The test
 // double writes each job as a PDF file.
 
 namespace cw {
@@ -20,7 +21,9 @@ namespace cw {
 class IPrinting {
 public:
     virtual ~IPrinting() = default;
-    // True when a default printer is set up.
+    // True when the program can print. The real service always can: with no printer set up, a
+    // job goes where the person chooses in the print dialog, which offers a PDF file. The test
+    // double can be without.
     virtual bool printerInstalled() const = 0;
     // One page: the image scaled to fit the page, its proportions kept. False when nothing printed.
     virtual bool printImage(const QImage& image, const QString& jobName) = 0;

@@ -106,6 +106,13 @@ const ShellItem kShellItems[] = {
     {6, 5, "Make Recipe Book Package"},
 };
 
+// Items the MenuItem rows list that the program does not offer. File > Restore Databases: putting a
+// set back over the files the running program holds open, with its links, windows and the lock of
+// the household, is no step to take from inside it, and a damaged file, the reason to restore,
+// cannot be kept as a set first (a set takes in whole files only). The box that names a damaged
+// file says which set's file to copy back with Cartwise closed.
+const QList<QPair<int, int>> kWithdrawnItems = {{2, 5}};
+
 // Commands that write to the databases or their files: they run on the household's own
 // databases only, never on a year set opened to look things up.
 const QList<QPair<int, int>> kCurrentDatabasesOnly = {{2, 4}, {2, 5}, {2, 6}, {6, 4}, {6, 5}, {5, 3}, {5, 4}, {8, 1}};
@@ -342,7 +349,7 @@ void frmMain::buildMenus()
         if (group == 2)
             m_fileMenu = menu;
         for (const Item& item : items)
-            if (item.parent == top.id)
+            if (item.parent == top.id && !kWithdrawnItems.contains({group, item.code.toInt()}))
                 addItem(menu, group, item.code.toInt(), item.name, item.keys);
         for (const ShellItem& extra : kShellItems)
             if (extra.group == group && !m_actions.contains({group, extra.index}))
@@ -545,7 +552,7 @@ void frmMain::runFileItem(int index)
                          .text = cancelled ? QStringLiteral("The repair was cancelled. The databases listed were "
                                                             "checked and compacted; the others are as they were.\n\n") + report
                                  : ok ? QStringLiteral("The databases were checked and compacted.\n\n") + report
-                                    : QStringLiteral("A database is damaged. Restore it from a backup set.\n\n") + report,
+                                    : QStringLiteral("A database is damaged; what to do is said below it.\n\n") + report,
                          .icon = ok ? MsgIcon::Information : MsgIcon::Critical});
         break;
     }
@@ -665,8 +672,9 @@ void frmMain::showDatabasesInCaption()
     const QString set = QDir(inUse).dirName();
     m_captionBase = QStringLiteral("Cartwise - Year %1 (backup set %2)").arg(gCurrentYear, set);
     showActiveWindowInCaption();
-    setStatusMessage(QStringLiteral("The databases of the backup set %1 are open. Changes made now are not kept in "
-                                    "the current databases.").arg(set));
+    setStatusMessage(QStringLiteral("A copy of the backup set %1 is open: the set stays as it was made. Changes made "
+                                    "now go into the copy alone, neither into the set nor into the current databases, "
+                                    "and are gone when you return to the current databases.").arg(set));
 }
 
 void frmMain::runHelpItem(int index)
@@ -1062,27 +1070,33 @@ bool frmMain::EMainInstall()
 
 void frmMain::SendEmail(const QString& sSubject, const QString& sBody)
 {
-    if (!m_mail.signOn()) {
-        messages().show({.title = QStringLiteral("E-mail"), .text = QStringLiteral("Mail Session Login Failed"),
-                         .icon = MsgIcon::Exclamation});
-        return;
-    }
-    m_mail.send({.recipients = {}, .subject = sSubject, .body = sBody, .attachments = {}});
-    m_mail.signOff();
+    sendMail({.recipients = {}, .subject = sSubject, .body = sBody, .attachments = {}});
 }
 
 void frmMain::SendEmailWithFile(const QString& sSubject, const QString& sAttachment)
 {
+    sendMail({.recipients = {},
+              .subject = sSubject,
+              .body = QStringLiteral("Sent from Cartwise, the household organiser."),
+              .attachments = {sAttachment}});
+}
+
+bool frmMain::sendMail(const MailMessage& message)
+{
+    // A mail that goes nowhere says so: the mail program runs apart from this one, so the
+    // failure would otherwise show only in the program's output.
+    const QString title = QStringLiteral("E-mail");
     if (!m_mail.signOn()) {
-        messages().show({.title = QStringLiteral("E-mail"), .text = QStringLiteral("Mail Session Login Failed"),
-                         .icon = MsgIcon::Exclamation});
-        return;
+        messages().show({.title = title, .text = MailSession::NoMailProgramText(), .icon = MsgIcon::Exclamation});
+        return false;
     }
-    m_mail.send({.recipients = {},
-                 .subject = sSubject,
-                 .body = QStringLiteral("Sent from Cartwise, the household organiser."),
-                 .attachments = {sAttachment}});
+    const bool sent = m_mail.send(message);
     m_mail.signOff();
+    if (!sent)
+        messages().show({.title = title,
+                         .text = QStringLiteral("The mail was not made: the mail program could not be started."),
+                         .icon = MsgIcon::Exclamation});
+    return sent;
 }
 
 QString frmMain::InternetSearch() const

@@ -125,6 +125,8 @@ private:
     bool closeChildWindows();
     // Closes the child windows, runs `open` (which sets the error text when it fails) and shows the result.
     bool switchDatabases(const std::function<bool(QString*)>& open);
+    // Hands the message to the mail program; false after a box saying why it could not.
+    bool sendMail(const MailMessage& message);
     void showDatabasesInCaption();
     QString setting(const QString& key, const QString& fallback) const;
     bool callChild(const char* member);

@@ -544,6 +544,21 @@ std::optional<QString> whyDamaged(const QString& file, const QString& password, 
     return header.isEmpty() ? QStringLiteral("some of its pages do not read as they were written") : header;
 }
 
+// Every recipe book file but the open one (which is checked through its open database).
+QStringList closedRecipeBooks()
+{
+    QStringList books;
+    QDirIterator it(gRecipesFolder, {QStringLiteral("*.dat")}, QDir::Files, QDirIterator::Subdirectories);
+    const QString open = gRecipeDatabase && gRecipeDatabase->IsOpen() ? QFileInfo(gRecipeDatabasePath).absoluteFilePath() : QString();
+    while (it.hasNext()) {
+        const QString book = QFileInfo(it.next()).absoluteFilePath();
+        if (book != open)
+            books << book;
+    }
+    books.sort();
+    return books;
+}
+
 QStringList householdFiles()
 {
     QStringList files{gProductDatabasePath, gBankDatabasePath, gLedgerDatabasePath};
@@ -571,6 +586,11 @@ QString DamagedDatabaseText(const QString& path, const QString& why)
                                "What was entered since that backup has to be entered again; File > Year Databases "
                                "shows what the set holds before you do.")
                     .arg(QDir::toNativeSeparators(newest + relative));
+    else if (databaseTitle(path).startsWith(QStringLiteral("The recipe book")))
+        // A book of a package has no first-installed copy: it goes, and comes again from its package.
+        text += QStringLiteral("There is no backup set holding it. Delete the book with Tools > Clean Up Manager "
+                               "(Recipe Books), then add it again from the package it came from; until then no "
+                               "backup set can be made.");
     else
         text += QStringLiteral("There is no backup set holding it. Preferences > File Location puts back the empty "
                                "database the household began with (Restore).");
@@ -810,9 +830,10 @@ bool RepairDatabases(QString* report, bool* cancelled)
     for (clsDatabase* db : {gProductDatabase, gBankDatabase, gLedgerDatabase, gRecipeDatabase})
         if (db && db->IsOpen())
             open << db;
+    QStringList advice;
     const auto task = progress().start({.title = QStringLiteral("Repair Databases"),
                                         .label = QStringLiteral("Checking and compacting the databases..."),
-                                        .total = int(open.size()),
+                                        .total = int(open.size() + closedRecipeBooks().size()),
                                         .cancellable = cancelled != nullptr});
     for (qsizetype i = 0; i < open.size(); ++i) {
         clsDatabase* db = open[i];
@@ -828,12 +849,37 @@ bool RepairDatabases(QString* report, bool* cancelled)
         const bool ok = db->OpenRecordSet(QStringLiteral("select * from pragma_integrity_check"), rs) && rs && !rs->IsEOF()
                         && rs->Field(0).toString() == QStringLiteral("ok");
         rs.reset();
-        if (!ok)
+        if (!ok) {
             allGood = false;
-        else   // a damaged file is compacted by nobody: the pages that still read are all there is
+            advice << DamagedDatabaseText(db->DatabaseLongName(), QStringLiteral("its integrity check failed"));
+        } else   // a damaged file is compacted by nobody: the pages that still read are all there is
             db->ExecuteNoMsg(QStringLiteral("VACUUM"), option);
         lines << QStringLiteral("%1: %2").arg(QFileInfo(db->DatabaseLongName()).fileName(),
                                               ok ? QStringLiteral("ok") : QStringLiteral("damaged"));
+    }
+    // The books not open are checked too: each is listed as a book and goes into every backup
+    // set, so a damaged one (a junk package file) would stop every backup while the open files
+    // all read "ok". They are only read; a whole one is compacted when it is opened.
+    const QString password = mduControl::DatabasePassword();
+    for (const QString& book : closedRecipeBooks()) {
+        if (!task->step(int(open.size()))) {
+            *cancelled = true;
+            break;
+        }
+        const QString why = *whyDamaged(book, password);
+        const QString name = QDir(gRecipesFolder).relativeFilePath(book);
+        lines << QStringLiteral("%1: %2").arg(name, why.isEmpty() ? QStringLiteral("ok") : QStringLiteral("damaged"));
+        if (!why.isEmpty()) {
+            allGood = false;
+            advice << DamagedDatabaseText(book, why);
+        }
+    }
+    if (!advice.isEmpty())
+        lines << QString() << advice;
+    if (cancelled && *cancelled) {
+        if (report)
+            *report = lines.join(QLatin1Char('\n'));
+        return allGood;
     }
     const QDateTime now = appClock().now();
     gLastRepairDate = now.date().toString(Qt::ISODate);

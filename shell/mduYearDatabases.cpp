@@ -8,6 +8,7 @@
 #include "shell/mduCartwise.h"
 #include "shell/mduControl.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,7 +95,64 @@ bool openOn(const DatabasePaths& paths, QString* error)
     return true;
 }
 
+// The set's files as working copies in a folder of their own below the working folder, byte for
+// byte: the set's own files are only read. The copies are the owner's alone, like the rest of the
+// household. A folder of its own for each opening, so that the copies of a year still open stay
+// whole until another year has opened.
+bool copyForWork(const QString& setFolder, const DatabasePaths& year, DatabasePaths& work, QString* error)
+{
+    const QString folder = YearWorkingFolder() + QDir(setFolder).dirName()
+                           + QStringLiteral("-%1/").arg(QDateTime::currentMSecsSinceEpoch());
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("The folder %1 for the year's working copies could not be made.").arg(folder);
+        return false;
+    }
+    for (const QString& made : {YearWorkingFolder(), folder})
+        QFile::setPermissions(made, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    work = year;
+    const struct {
+        const QString& from;
+        QString& to;
+    } files[] = {{year.product, work.product}, {year.bank, work.bank}, {year.ledger, work.ledger}, {year.recipe, work.recipe}};
+    for (const auto& f : files) {
+        // A book the set holds no copy of stays the household's own.
+        if (!f.from.startsWith(setFolder))
+            continue;
+        const QString copy = folder + QDir(setFolder).relativeFilePath(f.from);
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        if (!QFile::copy(f.from, copy)) {
+            if (error)
+                *error = QStringLiteral("%1 could not be copied to %2 to be opened. Check that the disk has room.")
+                             .arg(QDir::toNativeSeparators(f.from), QDir::toNativeSeparators(folder));
+            QDir(folder).removeRecursively();
+            return false;
+        }
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        f.to = copy;
+    }
+    if (work.recipe != year.recipe)
+        work.bookFolder = withSlash(QFileInfo(work.recipe).absolutePath());
+    return true;
+}
+
+// Removes the working copies but those in `keep` (empty: all of them).
+void removeWorkingCopies(const QString& keep = QString())
+{
+    const QDir work(YearWorkingFolder());
+    for (const QString& name : work.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (withSlash(work.filePath(name)) != keep)
+            QDir(work.filePath(name)).removeRecursively();
+    if (keep.isEmpty())
+        QDir().rmdir(YearWorkingFolder());
+}
+
 } // namespace
+
+QString YearWorkingFolder()
+{
+    return withSlash(gDataHome) + QStringLiteral(".year-databases/");
+}
 
 QStringList YearDatabaseSets()
 {
@@ -132,10 +190,17 @@ bool OpenYearDatabases(const QString& setFolder, QString* error)
         year.recipe = folder + book;
         year.bookFolder = withSlash(QFileInfo(year.recipe).absolutePath());
     }
-    if (!openOn(year, error)) {
+    DatabasePaths work;
+    if (!copyForWork(folder, year, work, error))
+        return false;
+    const QString workFolder = withSlash(QFileInfo(work.product).absolutePath());
+    if (!openOn(work, error)) {
         openOn(before, nullptr);
+        QDir(workFolder).removeRecursively();
         return false;
     }
+    // The year open before (if any) is closed now, and so are its copies.
+    removeWorkingCopies(workFolder);
     setInUse = folder;
     return true;
 }
@@ -147,6 +212,7 @@ bool OpenCurrentDatabases(QString* error)
     if (!openOn(currentPaths, error))
         return false;
     setInUse.clear();
+    removeWorkingCopies();
     return true;
 }
 
@@ -157,6 +223,8 @@ QString YearDatabaseSetInUse()
 
 void ForgetYearDatabases()
 {
+    if (!setInUse.isEmpty())
+        removeWorkingCopies();
     setInUse.clear();
     currentPaths = {};
 }

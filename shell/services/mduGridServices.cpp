@@ -7,6 +7,7 @@
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
 #include "platform/Desktop.h"
+#include "platform/MessageService.h"
 #include "platform/VbValue.h"
 #include "shell/MainWindowApi.h"
 #include "shell/services/mduPopup.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QUrl>
 
@@ -30,12 +33,37 @@ GridCells cellsOf(ctlEditGrid* grid, const QList<int>& columns)
     return {grid->Rows(), grid->Cols(), [grid](int r, int c) { return grid->TextMatrix(r, c); }, columns};
 }
 
+// Opens what an export wrote with the desktop's program for it, and says which file it is: in
+// the status bar when it opened, else in a box that offers the file's folder (no program for
+// the file, as on a desktop without a spreadsheet). An export that wrote nothing says so.
 QString openExport(const QString& path, const QString& missingText)
 {
-    if (path.isEmpty() || !desktop().openUrl(QUrl::fromLocalFile(path))) {
-        mduLib::ShowStatusMessage(missingText);
+    const QString title = QStringLiteral("Export");
+    if (path.isEmpty()) {
+        const QString folder = ExportFolder();
+        messages().show({.title = title,
+                         .text = QStringLiteral("Nothing was exported: no file could be written to %1. Check that the disk "
+                                                "has room and the folder can be written.")
+                                     .arg(folder.isEmpty() ? QStringLiteral("the export folder") : QDir::toNativeSeparators(folder)),
+                         .icon = MsgIcon::Critical});
         return path;
     }
+    const QString shown = QDir::toNativeSeparators(path);
+    if (desktop().openUrl(QUrl::fromLocalFile(path))) {
+        mduLib::ShowStatusMessage(QStringLiteral("Exported to %1.").arg(shown));
+        return path;
+    }
+    mduLib::ShowStatusMessage(missingText + QStringLiteral(": exported to %1.").arg(shown));
+    const int answer = messages().show({.title = title,
+                                        .text = QStringLiteral("The export was written to %1, but no program to open it was "
+                                                               "found.\n\nDo you want to open its folder?")
+                                                    .arg(shown),
+                                        .icon = MsgIcon::Question,
+                                        .buttons = MsgButtons::YesNo});
+    if (answer == AnswerYes && !desktop().openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())))
+        messages().show({.title = title,
+                         .text = QStringLiteral("The folder %1 could not be opened.").arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
+                         .icon = MsgIcon::Exclamation});
     return path;
 }
 

@@ -31,7 +31,9 @@ QString FileLine(const QStringList& cells, int layout)
         return mduCsv::Line({item, category}, QStringLiteral(", ")) + QStringLiteral(",   ")
                + mduCsv::Field(field(cells, ColQty));
     default:
-        return mduCsv::Line({item, category, field(cells, ColQty), field(cells, ColUnit), field(cells, ColNormal)});
+        // The shop goes last, so a file of an earlier version (five fields) reads as before.
+        return mduCsv::Line(
+            {item, category, field(cells, ColQty), field(cells, ColUnit), field(cells, ColNormal), field(cells, ColShop)});
     }
 }
 
@@ -61,11 +63,20 @@ ReadLayout LayoutOfFile(const QString& path)
     return ReadLayout::Written;
 }
 
-QList<ImportedLine> ParseFields(const QList<QStringList>& rows, ReadLayout layout)
+QList<ImportedLine> ParseFields(const QList<QStringList>& rows, ReadLayout layout, QList<int>* lineNumbers)
 {
     QList<ImportedLine> lines;
     bool headingSeen = false;
+    if (lineNumbers)
+        lineNumbers->clear();
+    int number = 0;
+    auto append = [&](const ImportedLine& line) {
+        lines.append(line);
+        if (lineNumbers)
+            lineNumbers->append(number);
+    };
     for (const QStringList& fields : rows) {
+        ++number;
         // A sheet row keeps its empty cells: it is blank when every field is.
         if (std::all_of(fields.cbegin(), fields.cend(), [](const QString& f) { return f.trimmed().isEmpty(); }))
             continue;
@@ -77,7 +88,7 @@ QList<ImportedLine> ParseFields(const QList<QStringList>& rows, ReadLayout layou
         if (layout == ReadLayout::Names) {
             for (const QString& name : fields)
                 if (!name.trimmed().isEmpty())
-                    lines.append({name});
+                    append({.item = name});
             continue;
         }
         auto at = [&fields](int i) { return i < fields.size() ? fields.at(i) : QString(); };
@@ -87,14 +98,14 @@ QList<ImportedLine> ParseFields(const QList<QStringList>& rows, ReadLayout layou
         } else if (layout == ReadLayout::Columns) {
             line = {at(0), at(8), at(1), at(2), at(3), at(5)};
         } else {
-            line = {at(0), at(1), at(2), at(3), QString(), at(4)};
+            line = {at(0), at(1), at(2), at(3), at(5), at(4)};
         }
-        lines.append(line);
+        append(line);
     }
     return lines;
 }
 
-ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines)
+ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines, QList<int>* lineNumbers)
 {
     lines.clear();
     const QFileInfo info(path);
@@ -112,8 +123,46 @@ ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines
         // A quoted field may hold a line break, so the lines are read as one text.
         rows = mduCsv::ParseRecords(text.join(QLatin1Char('\n')));
     }
-    lines = ParseFields(rows, layout);
+    lines = ParseFields(rows, layout, lineNumbers);
     return ReadOutcome::Read;
+}
+
+QString ImportProblem(const QList<ImportedLine>& lines, const QList<int>& lineNumbers, const FieldLimits& limits)
+{
+    if (std::all_of(lines.cbegin(), lines.cend(), [](const ImportedLine& l) { return l.item.trimmed().isEmpty(); }))
+        return QStringLiteral("The file holds no shopping list lines.");
+    // A field's text in the message: enough to find it in the file, never the whole of a huge one.
+    auto shown = [](const QString& text) {
+        const QString trimmed = text.trimmed();
+        return trimmed.size() > 40 ? trimmed.left(40) + QStringLiteral("...") : trimmed;
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const ImportedLine& line = lines[i];
+        const QString where = QStringLiteral("Line %1").arg(lineNumbers.value(i, int(i) + 1));
+        const struct {
+            const char* name;
+            const QString& text;
+            int limit;
+        } fields[] = {{"Shopping Item", line.item, limits.item},
+                      {"Category", line.category, limits.category},
+                      {"Unit", line.unit, limits.unit},
+                      {"Shop", line.shop, limits.shop},
+                      {"Qty", line.qty, 0},
+                      {"Normal", line.normal, 0}};
+        for (const auto& f : fields)
+            if (mduCsv::HoldsNoText(f.text))
+                return QStringLiteral("%1 holds characters that are no text: the file is no shopping list.").arg(where);
+        for (const auto& f : fields)
+            if (f.limit > 0 && f.text.trimmed().size() > f.limit)
+                return QStringLiteral("%1: the %2 \"%3\" is %L4 characters long, where it may hold %5.")
+                    .arg(where, QLatin1String(f.name), shown(f.text))
+                    .arg(f.text.trimmed().size())
+                    .arg(f.limit);
+        const QString item = line.item.trimmed();
+        if (!item.isEmpty() && std::none_of(item.cbegin(), item.cend(), [](QChar c) { return c.isLetter(); }))
+            return QStringLiteral("%1: the item \"%2\" has no letter, so it is no shopping item.").arg(where, shown(item));
+    }
+    return QString();
 }
 
 QString ListNameOfFile(const QString& path)

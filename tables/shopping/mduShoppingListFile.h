@@ -13,7 +13,7 @@
 namespace cw::mduShoppingListFile {
 
 // The file line of one list line (cells by grid column, trimmed): layout 1 "item, category",
-// layout 2 "item, category,   qty", any other layout (0) "item,category,qty,unit,normal price".
+// layout 2 "item, category,   qty", any other layout (0) "item,category,qty,unit,normal price,shop".
 QString FileLine(const QStringList& cells, int layout);
 
 // The lines of a list grid's rows in order, up to the first row whose item is blank.
@@ -25,7 +25,7 @@ bool WriteShoppingListFile(const QString& path, const QList<QStringList>& rows, 
 
 // How the lines of a file read are laid out, by the file's ending in any letter case.
 enum class ReadLayout {
-    Written,   // item, category, qty, unit, normal price (what FileLine writes)
+    Written,   // item, category, qty, unit, normal price, shop (what FileLine writes; older files end at the price)
     Columns,   // ".csv" and ".xls": the full list's columns from "Shopping Item" on
     Names,     // ".out": item names separated by commas, on one line or several
 };
@@ -46,12 +46,27 @@ struct ImportedLine {
 // cell): a blank line and the first line holding "Name:" (the heading) are left out; a line of
 // one field is one item, the whole line; a field a line lacks is empty. In the Names layout
 // every field is an item of its own.
-QList<ImportedLine> ParseFields(const QList<QStringList>& rows, ReadLayout layout);
+// With `lineNumbers`, each line's record of the file (from 1) goes there, for the messages.
+QList<ImportedLine> ParseFields(const QList<QStringList>& rows, ReadLayout layout, QList<int>* lineNumbers = nullptr);
 
 enum class ReadOutcome { Read, Missing, Unreadable };
 // Reads a list file whole, in memory: the user's file is never rewritten and no temporary file
 // is made.
-ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines);
+ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines, QList<int>* lineNumbers = nullptr);
+
+// The longest text of each field a list line stores (its columns in the list's work table).
+struct FieldLimits {
+    int item = 50;
+    int category = 50;
+    int unit = 30;
+    int shop = 30;
+};
+
+// Why the lines read from a file are no shopping list, for one box: the file holds no line, or
+// the first line that is none and why (characters that are no text, as in a binary file read as
+// text; an item without a letter; a field longer than its column, named). Empty when every line
+// may be imported. An import refuses such a file whole, before the window or the catalogue changes.
+QString ImportProblem(const QList<ImportedLine>& lines, const QList<int>& lineNumbers, const FieldLimits& limits);
 
 // The list a file becomes: its name without the folder and without the part from its last ".".
 QString ListNameOfFile(const QString& path);

@@ -3,6 +3,8 @@
 #include "platform/Registry.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/ScriptedRegistry.h"
+#include "tests/support/RandomBytes.h"
+#include "tests/support/db/TestHousehold.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +32,45 @@ protected:
         QDir(dir.path()).mkpath(QStringLiteral("package"));
         SaveSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("Path"),
                     dir.filePath(QStringLiteral("home/Program")));
+        QDir(dir.path()).mkpath(QStringLiteral("home/Program/ini"));
+        put(QStringLiteral("home/Program/ini/Database.ini"), "Password=" + testdb::password().toUtf8() + "\n");
+    }
+
+    // Two recipe books that differ: the template book, and a copy of it with a table more.
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static const QByteArray& book()
+    {
+        static const QByteArray bytes = [] {
+            testdb::TestHousehold home(testdb::TestHousehold::Open::None);
+            return fileBytes(home.recipeTemplatePath());
+        }();
+        return bytes;
+    }
+    static const QByteArray& otherBook()
+    {
+        static const QByteArray bytes = [] {
+            QTemporaryDir made;
+            const QString path = made.filePath(QStringLiteral("other.dat"));
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(book()) != book().size())
+                return QByteArray();
+            file.close();
+            clsDatabase db;
+            if (!db.OpenTheDatabase(path, QStringLiteral("Admin"), testdb::password())
+                || !db.Execute(QStringLiteral("CREATE TABLE Extra (Note TEXT(10))")))
+                return QByteArray();
+            db.CloseDatabase();
+            return fileBytes(path);
+        }();
+        return bytes;
+    }
+    QString householdLine() const
+    {
+        return QStringLiteral("\n\nHousehold folder: ") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("home")));
     }
 
     void put(const QString& relative, const QByteArray& content)
@@ -58,7 +99,7 @@ protected:
 
 TEST_F(Folioseed, CopiesThePackageIntoANewBookFolder)
 {
-    put(QStringLiteral("package/Garden Soups.dat"), "book");
+    put(QStringLiteral("package/Garden Soups.dat"), book());
     put(QStringLiteral("package/Read me.txt"), "notes");
     put(QStringLiteral("package/Folioseed"), "tool");
     put(QStringLiteral("package/Folioseed.exe"), "old tool");
@@ -68,7 +109,7 @@ TEST_F(Folioseed, CopiesThePackageIntoANewBookFolder)
     EXPECT_EQ(files(QStringLiteral("home/Databases/Recipes")), QStringList{"Garden Soups"});
     EXPECT_EQ(files(QStringLiteral("home/Databases/Recipes/Garden Soups")),
               (QStringList{"Garden Soups.dat", "Read me.txt", "folioseed.EXE"}));
-    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat")), "book");
+    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat")), book());
     // The new book is the owner's alone, like the rest of the data folder.
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
                                       QFile::WriteOther | QFile::ExeOther;
@@ -76,14 +117,15 @@ TEST_F(Folioseed, CopiesThePackageIntoANewBookFolder)
                              "home/Databases/Recipes/Garden Soups/Read me.txt"})
         EXPECT_EQ(QFileInfo(dir.filePath(QLatin1String(made))).permissions() & others, QFile::Permissions()) << made;
     ASSERT_EQ(boxes.shown().size(), 2);
-    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Do you want to add this recipe book to the current Cartwise?"));
-    EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("The recipe book has been added to the current Cartwise"));
+    // Both name the household the book goes to.
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Do you want to add this recipe book to the current Cartwise?") + householdLine());
+    EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("The recipe book has been added to the current Cartwise") + householdLine());
     EXPECT_EQ(boxes.shown()[1].title, QStringLiteral("Add Recipe Book"));
 }
 
 TEST_F(Folioseed, SecondRunAsksBeforeEachOverwrite)
 {
-    put(QStringLiteral("package/Soups.dat"), "new book");
+    put(QStringLiteral("package/Soups.dat"), book());
     put(QStringLiteral("package/Soups.txt"), "new notes");
     QDir(dir.filePath(QStringLiteral("home/Databases/Recipes"))).mkdir(QStringLiteral("Soups"));
     put(QStringLiteral("home/Databases/Recipes/Soups/Soups.dat"), "old book");
@@ -100,7 +142,7 @@ TEST_F(Folioseed, SecondRunAsksBeforeEachOverwrite)
               QStringLiteral("Do you want to overwrite this file ")
                   + QDir::toNativeSeparators(dir.filePath(QStringLiteral("home/Databases/Recipes/Soups/Soups.dat")))
                   + QStringLiteral("?"));
-    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Soups/Soups.dat")), "new book");
+    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Soups/Soups.dat")), book());
     EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Soups/Soups.txt")), "old notes");
     EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Soups/Mine.txt")), "kept");
 }
@@ -109,14 +151,14 @@ TEST_F(Folioseed, HostileBookNameStaysInsideTheRecipeFolder)
 {
     // ".." would name the databases folder itself; backslashes are ordinary characters in a
     // file name here but separators where the package may have been made.
-    put(QStringLiteral("package/...dat"), "book");
+    put(QStringLiteral("package/...dat"), book());
     EXPECT_EQ(runTool(), 1);
     EXPECT_EQ(boxes.lastText(), QStringLiteral("The recipe book name \"..\" cannot be used as a folder name"));
     EXPECT_EQ(files(QStringLiteral("home/Databases")), QStringList{"Recipes"});
     EXPECT_TRUE(files(QStringLiteral("home/Databases/Recipes")).isEmpty());
 
     QFile::remove(dir.filePath(QStringLiteral("package/...dat")));
-    put(QStringLiteral("package/..\\..\\evil.dat"), "book");
+    put(QStringLiteral("package/..\\..\\evil.dat"), book());
     EXPECT_EQ(runTool(), 0);
     EXPECT_EQ(files(QStringLiteral("home/Databases")), QStringList{"Recipes"});
     EXPECT_EQ(files(QStringLiteral("home/Databases/Recipes")), QStringList{".._.._evil"});
@@ -173,7 +215,7 @@ TEST_F(Folioseed, MissingInstallationOrBookIsReported)
 // The recipe folder is the household's: while another program works on it nothing is copied.
 TEST_F(Folioseed, RefusesWhileAnotherProgramHoldsTheHousehold)
 {
-    put(QStringLiteral("package/Garden Soups.dat"), "book");
+    put(QStringLiteral("package/Garden Soups.dat"), book());
     HouseholdLock cartwise(dir.filePath(QStringLiteral("home")));
     ASSERT_TRUE(cartwise.Take());
     EXPECT_EQ(runTool(), 1);
@@ -196,7 +238,7 @@ TEST_F(Folioseed, RefusesWhileAnotherProgramHoldsTheHousehold)
 // the files already in the book's folder, which Cartwise may have open.
 TEST_F(Folioseed, WorksBesideTheCartwiseThatStartedIt)
 {
-    put(QStringLiteral("package/Garden Soups.dat"), "new book");
+    put(QStringLiteral("package/Garden Soups.dat"), book());
     put(QStringLiteral("package/Read me.txt"), "notes");
     HouseholdLock cartwise(dir.filePath(QStringLiteral("home")));
     ASSERT_TRUE(cartwise.Take());
@@ -221,18 +263,74 @@ TEST_F(Folioseed, WorksBesideTheCartwiseThatStartedIt)
             EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("Close Cartwise, then run Folioseed in")));
     }
     EXPECT_TRUE(cartwise.Held());
-    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat")), "new book");
+    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat")), book());
 
     // A second run beside Cartwise asks no overwrite question and keeps the book as it is.
-    put(QStringLiteral("package/Garden Soups.dat"), "newer book");
+    ASSERT_NE(otherBook(), book());
+    put(QStringLiteral("package/Garden Soups.dat"), otherBook());
     put(QStringLiteral("package/Photo.jpg"), "photo");
     boxes.clear();
     EXPECT_EQ(runTool(), 1);
     qunsetenv(qPrintable(variable));
     for (const MessageBox& box : boxes.shown())
         EXPECT_NE(box.title, QStringLiteral("Copy File"));
-    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat")), "new book");
+    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat")), book());
     EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Photo.jpg")), "photo");
     EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("were kept, as Cartwise is open")));
     EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("Garden Soups.dat\nRead me.txt"))) << boxes.lastText().toStdString();
+}
+
+// Every ".dat" of a package is listed as a book and backed up: a file that does not open as a
+// recipe book with the installation's password is refused before anything is copied.
+TEST_F(Folioseed, RefusesAPackageWhoseBookDoesNotOpenAsARecipeBook)
+{
+    const QByteArray random = RandomBytes(100 * 1024, 71);
+    QByteArray cutOff = book();
+    cutOff.chop(cutOff.size() / 2);
+    QByteArray bitRot = book();
+    for (qsizetype i = bitRot.size() / 2; i < bitRot.size(); i += 97)
+        bitRot[i] = char(~bitRot[i]);
+    // A whole database of the household, but no recipe book.
+    QByteArray noRecipes;
+    {
+        testdb::TestHousehold home(testdb::TestHousehold::Open::None);
+        noRecipes = fileBytes(home.path(testdb::DatabaseKind::Bank));
+    }
+    QByteArray otherPassword;
+    {
+        QTemporaryDir made;
+        const QString path = made.filePath(QStringLiteral("x.dat"));
+        ASSERT_TRUE(clsDatabase::CreateNewDatabase(path, QStringLiteral("another password")));
+        otherPassword = fileBytes(path);
+    }
+    struct Case { const char* name; QByteArray first; QByteArray second; const char* why; };
+    const Case cases[] = {
+        {"random bytes", random, QByteArray(), "Junk Book.dat is damaged"},
+        {"empty file", QByteArray(), QByteArray(), "Junk Book.dat has no password check"},
+        {"cut off", cutOff, QByteArray(), "Junk Book.dat is damaged"},
+        {"pages rotted", bitRot, QByteArray(), "Junk Book.dat is damaged"},
+        {"accounts database", noRecipes, QByteArray(), "holds no recipes"},
+        {"another password", otherPassword, QByteArray(), "does not open with the household's password"},
+        {"good book, junk second file", book(), random, "Zz Second.dat is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.filePath(QStringLiteral("package"))).removeRecursively();
+        QDir(dir.path()).mkpath(QStringLiteral("package"));
+        put(QStringLiteral("package/Junk Book.dat"), c.first);
+        put(QStringLiteral("package/Read me.txt"), "notes");
+        if (!c.second.isNull())
+            put(QStringLiteral("package/Zz Second.dat"), c.second);
+        boxes.clear();
+        EXPECT_EQ(runTool(), 1);
+        EXPECT_TRUE(files(QStringLiteral("home/Databases/Recipes")).isEmpty());
+        ASSERT_EQ(boxes.shown().size(), 2);
+        const QString said = boxes.lastText();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("The recipe book was not added: "))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String(c.why))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("Nothing was copied."))) << said.toStdString();
+        EXPECT_NE(said, QStringLiteral("The recipe book has been added to the current Cartwise") + householdLine());
+    }
+    // The package left as it was.
+    EXPECT_EQ(read(QStringLiteral("package/Junk Book.dat")), book());
 }

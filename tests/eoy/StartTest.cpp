@@ -256,10 +256,18 @@ TEST_F(Start, DueWindowAsksBeforeCancelAndRunsOnStart)
     EXPECT_EQ(boxes.shown()[0].defaultButton, 2);
     EXPECT_TRUE(window.isVisible());
 
+    // The window and its closing box name the household the run works on.
+    const QString household = QDir::toNativeSeparators(QDir::cleanPath(dir.path()));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblHousehold"))->text(), QStringLiteral("Household: ") + household);
+
     bool committed = false;
     QObject::connect(&window, &eoy::frmMain::finished, [&](bool ok) { committed = ok; });
+    boxes.clear();
     start->click();
     EXPECT_TRUE(committed);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(rows(*bank, "SELECT CurrentYear FROM System"), QStringList{"2025"});
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("The End Of Year Process is completed. The household's current year is now "
+                                               "2025.\n\nHousehold folder: ") + household);
 }

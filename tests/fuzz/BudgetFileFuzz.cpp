@@ -9,8 +9,9 @@
 
 // The fuzz target of the budget's text files: the input up to its first NUL byte is a mapping
 // file, the rest (or the whole input) the budget file, read as a budget text file, as a copy file
-// and through the mapping. Beyond not crashing: a refused file leaves the grid as it was, and a
-// mapped import that refuses names the mapping's line.
+// and through the mapping. Beyond not crashing: a refused file leaves the grid as it was, a file
+// the whole-file check refuses is never read, and a mapped import that refuses names the
+// mapping's line.
 //
 // scripts/fuzz builds it with libFuzzer; the window tests replay its seed corpus through it.
 
@@ -51,6 +52,9 @@ int BudgetFiles(const uint8_t* data, size_t size)
     {
         auto grid = budgetGrid();
         const mduBudgetFile::ReadResult read = mduBudgetFile::ReadTextLines(*grid, budget, layOut(*grid));
+        // What the check refuses is never read: no empty, binary or over-long file reaches the grid.
+        if (!mduBudgetFile::TextLinesProblem(budget, 225).isEmpty())
+            require(!read.ok());
         if (!read.ok())
             require(grid->TextMatrix(1, mduBudgetSheet::ColItem) == QStringLiteral("Kept"));
         else

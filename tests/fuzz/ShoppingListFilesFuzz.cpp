@@ -4,8 +4,9 @@
 
 // The fuzz target of the shopping-list files an import reads: any bytes as a .txt, .csv, .out and
 // .xls file. Beyond not crashing: a text file is always read, a workbook that cannot be read gives
-// no lines, and every record the comma-separated reader finds comes back field for field once
-// written by the writer.
+// no lines, every record the comma-separated reader finds comes back field for field once
+// written by the writer, and a file whose check lets it through holds only text within the
+// columns' lengths (a file it refuses is named by a line the file has).
 //
 // scripts/fuzz builds it with libFuzzer; the table tests replay its seed corpus through it.
 
@@ -17,8 +18,18 @@ int ShoppingListFiles(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     for (const char* ending : {".txt", ".csv", ".out", ".xls"}) {
         QList<ImportedLine> lines;
-        const ReadOutcome outcome = ReadShoppingListFile(ScratchFile(QStringLiteral("List") + QLatin1String(ending), bytes), lines);
+        QList<int> lineNumbers;
+        const ReadOutcome outcome =
+            ReadShoppingListFile(ScratchFile(QStringLiteral("List") + QLatin1String(ending), bytes), lines, &lineNumbers);
         require(outcome != ReadOutcome::Missing);
+        require(lineNumbers.size() == lines.size());
+        const FieldLimits limits;
+        if (ImportProblem(lines, lineNumbers, limits).isEmpty()) {
+            require(!lines.isEmpty());
+            for (const ImportedLine& line : lines)
+                require(!mduCsv::HoldsNoText(line.item + line.category + line.qty + line.unit + line.shop + line.normal)
+                        && line.item.trimmed().size() <= limits.item && line.category.trimmed().size() <= limits.category);
+        }
         if (QLatin1String(ending) != QLatin1String(".xls"))
             require(outcome == ReadOutcome::Read);
         else if (outcome == ReadOutcome::Unreadable)

@@ -1,5 +1,6 @@
 #include "lib/Globals.h"
 #include "lib/mduExport.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedClock.h"
 
 #include <gtest/gtest.h>
@@ -69,13 +70,15 @@ TEST(Export, FiveColumnGridGivesAWorkbookOfItsFirstTwoColumns)
         << "the record's name never chooses the file";
     EXPECT_EQ(QFileInfo(path).fileName(), QString("Sheet-20260515-093000.xlsx"));
     EXPECT_TRUE(packagePart(path, "xl/workbook.xml").contains("name=\".._.._Weekly_ shop\""));
+    // A header row, then the lines.
     const QString sheet = packagePart(path, "xl/worksheets/sheet1.xml");
-    EXPECT_TRUE(sheet.contains("<dimension ref=\"A1:B2\"/>")) << sheet.toStdString();
-    EXPECT_TRUE(sheet.contains("<c r=\"B1\"><v>2</v></c>"));
+    EXPECT_TRUE(sheet.contains("<dimension ref=\"A1:B3\"/>")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<c r=\"B2\"><v>2</v></c>")) << sheet.toStdString();
     const QString strings = packagePart(path, "xl/sharedStrings.xml");
+    EXPECT_TRUE(strings.contains("<t>Item</t>"));
+    EXPECT_TRUE(strings.contains("<t>Qty</t>"));
     EXPECT_TRUE(strings.contains("<t>Milk</t>"));
     EXPECT_TRUE(strings.contains("<t>Bread</t>"));
-    EXPECT_FALSE(strings.contains("Item")) << "the header row is not exported";
 
     const QString second = mduFormLib::WriteGridWorkbook(grid, "Weekly");
     EXPECT_NE(second, path) << "an export in the same second keeps the first file";
@@ -110,4 +113,33 @@ TEST(Export, ATextDocumentIsWrittenAsACopyOnTheExportPage)
     const QString content = packagePart(path, "content.xml");
     EXPECT_LT(content.indexOf("Weekly"), content.indexOf("Milk &amp; {Cr\u00e8me}")) << content.toStdString();
     EXPECT_EQ(shown.rootFrame()->frameFormat().leftMargin(), ownMargin) << "the shown document keeps its page";
+}
+
+// Prices and totals go into the sheet as numbers, whatever the locale wrote them as, so a
+// spreadsheet sums them; words, dates and item names stay text.
+TEST(Export, AmountsGoToTheWorkbookAsNumbers)
+{
+    struct Case { const char* name; const char* locale; QString cell; QString written; };
+    const Case cases[] = {
+        {"dollars", "en_US", "$7.54", "7.54"},
+        {"thousands", "en_US", "$1,234.50", "1234.5"},
+        {"negative in brackets", "en_US", "($12.00)", "-12"},
+        {"plain quantity", "en_US", "2", "2"},
+        {"euros in German", "de_DE", "1.234,50 \u20ac", "1234.5"},
+        {"item name", "en_US", "Milk", "Milk"},
+        {"name with digits", "en_US", "7 Up", "7 Up"},
+        {"date", "en_US", "12/16/2026", "12/16/2026"},
+        {"empty", "en_US", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LocaleScope locale{QLocale(QLatin1String(c.locale))};
+        EXPECT_EQ(mduFormLib::WorkbookCell(c.cell), c.written);
+    }
+
+    UserFolder user;
+    test::LocaleScope locale{QLocale(QLatin1String("en_US"))};
+    const auto grid = listGrid({{"#", "Item", "Price", "Key", "Flag"}, {"1", "Milk", "$7.54", "17", "x"}});
+    const QString sheet = packagePart(mduFormLib::WriteGridWorkbook(grid, "Weekly"), "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheet.contains("<c r=\"B2\"><v>7.54</v></c>")) << sheet.toStdString();
 }

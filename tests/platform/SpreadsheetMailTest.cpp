@@ -96,14 +96,19 @@ TEST(Mail, MessageGoesToTheMailProgramWordByWord)
     EXPECT_FALSE(session.signOn()) << "no mail program on this desktop";
 
     desktop.addProgram("xdg-email");
+    // xdg-email without a program for mail addresses starts, then fails where no one sees it.
+    desktop.removeSchemeHandler("mailto");
+    EXPECT_FALSE(session.signOn()) << "no program for mail addresses";
+    test::ScriptedDesktop withMail;
+    withMail.addProgram("xdg-email");
     ASSERT_TRUE(session.signOn());
     ASSERT_TRUE(session.send({.recipients = {"mum@home.example", "--evil"},
                               .subject = "Shopping list; rm -rf",
                               .body = "Milk\nBread",
                               .attachments = {"/tmp/list.txt"}}));
-    ASSERT_EQ(desktop.started().size(), 1);
-    EXPECT_EQ(desktop.started()[0].program, QString("xdg-email"));
-    EXPECT_EQ(desktop.started()[0].arguments,
+    ASSERT_EQ(withMail.started().size(), 1);
+    EXPECT_EQ(withMail.started()[0].program, QString("xdg-email"));
+    EXPECT_EQ(withMail.started()[0].arguments,
               QStringList({"--utf8", "--subject", "Shopping list; rm -rf", "--body", "Milk\nBread", "--attach",
                            "/tmp/list.txt", "mum@home.example"}));
 }

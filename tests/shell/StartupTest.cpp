@@ -16,6 +16,8 @@
 #include "shell/mduControl.h"
 #include "shell/mduHousehold.h"
 #include "tests/support/ScriptedClock.h"
+#include "tests/support/RandomBytes.h"
+#include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/ScriptedRegistry.h"
 #include "cw_test_paths.h"
@@ -543,6 +545,63 @@ TEST_F(StartupTest, RepairKeepsEveryRow)
     mduCartwise::SystemRecord system;
     ASSERT_TRUE(mduCartwise::ReadSystemRecord(system));
     EXPECT_TRUE(system.lastRepairDate.startsWith(QStringLiteral("2026-12-13")));
+}
+
+// A book that is not the open one, damaged (a junk file a package brought): Repair reads it too
+// and names it, and the backup, which refuses it, says which book it is and what to do.
+TEST_F(StartupTest, RepairAndBackupNameADamagedBookThatIsNotOpen)
+{
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    ASSERT_TRUE(QDir(gRecipesFolder).mkpath(QStringLiteral("Junk Book")));
+    const QString junk = gRecipesFolder + QStringLiteral("Junk Book/Junk Book.dat");
+    {
+        QFile file(junk);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(test::RandomBytes(100 * 1024, 7));
+    }
+    QString report;
+    EXPECT_FALSE(mduCartwise::RepairDatabases(&report));
+    EXPECT_TRUE(report.contains(QStringLiteral("Junk Book/Junk Book.dat: damaged"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Cartwise.dat: ok"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Tools > Clean Up Manager"))) << report.toStdString();
+
+    const QStringList setsBefore = QDir(gDatabaseBackupFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_TRUE(mduCartwise::BackupDatabases().isEmpty());
+    const QString problem = mduCartwise::LastBackupProblem();
+    EXPECT_TRUE(problem.contains(QStringLiteral("The recipe book Junk Book.dat is damaged"))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QDir::toNativeSeparators(junk))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("Delete the book with Tools > Clean Up Manager (Recipe Books)")))
+        << problem.toStdString();
+    EXPECT_EQ(QDir(gDatabaseBackupFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), setsBefore);
+}
+
+// File > Send Mail on a desktop with no mail program says so, instead of starting a mail
+// program that fails where no one sees it; with one, the message goes to it.
+TEST_F(StartupTest, SendMailWithoutAMailProgramSaysSo)
+{
+    ASSERT_EQ(start(), StartResult::Outcome::Run);
+    ASSERT_TRUE(finishStartSequence());
+    struct Case { const char* name; bool program; bool handler; bool sent; };
+    const Case cases[] = {{"no xdg-email", false, true, false},
+                          {"no program for mail addresses", true, false, false},
+                          {"a mail program", true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedDesktop desktop;
+        if (c.program)
+            desktop.addProgram(QStringLiteral("xdg-email"));
+        if (!c.handler)
+            desktop.removeSchemeHandler(QStringLiteral("mailto"));
+        m_boxes.clear();
+        m_start.window->DoSoftwareMenuItem(2, 7);
+        EXPECT_EQ(desktop.started().size(), c.sent ? 1 : 0);
+        if (c.sent) {
+            EXPECT_TRUE(m_boxes.shown().isEmpty());
+        } else {
+            ASSERT_EQ(m_boxes.shown().size(), 1);
+            EXPECT_EQ(m_boxes.lastText(), MailSession::NoMailProgramText());
+        }
+    }
 }
 
 TEST_F(StartupTest, ProgramPasswordIsAskedAndAWrongOneRefused)

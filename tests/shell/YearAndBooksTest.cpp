@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,11 +92,28 @@ TEST_F(YearDatabasesTest, ABackupSetOpensInPlaceOfTheCurrentDatabasesAndBack)
     child->setWindowTitle(QStringLiteral("Shops"));
     QPointer<QMdiSubWindow> sub = main().AddChildWindow(child);
 
+    // The set's files, byte for byte: opening the year and changing it there leaves them so.
+    auto setFiles = [&set] {
+        QStringList files;
+        QDirIterator it(set, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            f.open(QIODevice::ReadOnly);
+            files << it.filePath() + QLatin1Char(' ') + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+        }
+        files.sort();
+        return files;
+    };
+    const QStringList setBefore = setFiles();
+
     ASSERT_TRUE(main().OpenYearDatabases(set));
     EXPECT_TRUE(sub.isNull());   // windows over the databases closed first
-    EXPECT_EQ(gProductDatabasePath, set + QStringLiteral("Cartwise.dat"));
-    EXPECT_TRUE(gLedgerDatabasePath.startsWith(set));
-    EXPECT_TRUE(gRecipeDatabasePath.startsWith(set));
+    // A copy of the set is open, never the set itself.
+    EXPECT_EQ(QFileInfo(gProductDatabasePath).fileName(), QStringLiteral("Cartwise.dat"));
+    for (const QString& path : {gProductDatabasePath, gBankDatabasePath, gLedgerDatabasePath, gRecipeDatabasePath}) {
+        EXPECT_FALSE(path.startsWith(set)) << path.toStdString();
+        EXPECT_TRUE(path.startsWith(mduCartwise::YearWorkingFolder())) << path.toStdString();
+    }
     EXPECT_TRUE(hasShop(QStringLiteral("Old Shop")));
     EXPECT_FALSE(hasShop(QStringLiteral("New Shop")));
     EXPECT_TRUE(main().windowTitle().contains(QStringLiteral("2025-12-31_235900")));
@@ -110,10 +129,25 @@ TEST_F(YearDatabasesTest, ABackupSetOpensInPlaceOfTheCurrentDatabasesAndBack)
     EXPECT_TRUE(m_boxes.lastText().contains(QStringLiteral("current databases only")));
     EXPECT_EQ(int(mduCartwise::YearDatabaseSets().size()), setsBefore);
 
+    // A change made in the year goes into the copy; the person is told so.
+    EXPECT_TRUE(main().statusMessage().contains(QStringLiteral("the set stays as it was made"))) << main().statusMessage().toStdString();
+    ASSERT_TRUE(gProductDatabase->Execute(QStringLiteral("insert into Shop (ShopID, Name) values (-4, 'Year Shop')")));
+    EXPECT_TRUE(hasShop(QStringLiteral("Year Shop")));
+    EXPECT_EQ(setFiles(), setBefore);
+
     main().DoSoftwareMenuItem(2, 10);
     EXPECT_TRUE(mduCartwise::YearDatabaseSetInUse().isEmpty());
     EXPECT_EQ(gProductDatabasePath, currentProduct);
     EXPECT_TRUE(hasShop(QStringLiteral("New Shop")));
+    EXPECT_FALSE(hasShop(QStringLiteral("Year Shop")));
+    EXPECT_EQ(setFiles(), setBefore);
+    EXPECT_FALSE(QFileInfo::exists(mduCartwise::YearWorkingFolder()));
+    // Opened again, the year is the set as it was made.
+    ASSERT_TRUE(main().OpenYearDatabases(set));
+    EXPECT_TRUE(hasShop(QStringLiteral("Old Shop")));
+    EXPECT_FALSE(hasShop(QStringLiteral("Year Shop")));
+    main().DoSoftwareMenuItem(2, 10);
+    EXPECT_EQ(setFiles(), setBefore);
     EXPECT_EQ(main().windowTitle(), QStringLiteral("Cartwise"));
     EXPECT_FALSE(main().IsMenuItemEnabled(2, 10));
 }

@@ -35,6 +35,12 @@ public:
         return true;
     }
     bool programAvailable(const QString& program) const override { return m_programs.contains(program); }
+    // Every scheme has a handler unless the test took it away.
+    QString schemeHandler(const QString& scheme) const override
+    {
+        return m_withoutHandler.contains(scheme) ? QString() : QStringLiteral("scripted-") + scheme + QStringLiteral(".desktop");
+    }
+    void removeSchemeHandler(const QString& scheme) { m_withoutHandler.insert(scheme); }
     QString autostartFolder() const override { return m_folder.path() + QStringLiteral("/autostart"); }
     QString desktopFolder() const override { return m_folder.path() + QStringLiteral("/Desktop"); }
     QString programPath() const override { return QStringLiteral("/opt/Cartwise/bin/Cartwise"); }
@@ -48,6 +54,7 @@ private:
     QTemporaryDir m_folder;
     bool m_openSucceeds = true;
     QSet<QString> m_programs;
+    QSet<QString> m_withoutHandler;
     QList<QUrl> m_opened;
     QList<Started> m_started;
 };

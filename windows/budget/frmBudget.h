@@ -154,6 +154,8 @@ private:
     void ClearLineAmounts(int row);
     void MoveOffTotalRow();
     bool tellRefused(const QString& path, const QString& problem);
+    // The longest item a budget file may give a line.
+    int budgetItemLimit() const;
     ctlEditGrid* gridOf(QObject* object) const;
     int firstAmountColOf(const ctlEditGrid* grid) const;
 

@@ -90,6 +90,20 @@ bool frmBudget::tellRefused(const QString& path, const QString& problem)
     return false;
 }
 
+int frmBudget::budgetItemLimit() const
+{
+    // A budget line's item becomes the name of its ledger account and of its budget line.
+    int limit = 225;
+    if (gLedgerDatabase) {
+        try {
+            for (const QString& table : {QStringLiteral("GLAccount"), QStringLiteral("BudgetDetail")})
+                limit = qMin(limit, gLedgerDatabase->TextFieldSizes(table).value(QStringLiteral("name"), limit));
+        } catch (const DataError&) {
+        }
+    }
+    return limit;
+}
+
 // --- Files ---------------------------------------------------------------------------------------
 
 bool frmBudget::WriteBudgettoFile(const QString& sFile, QObject* ctlGrid)
@@ -158,6 +172,9 @@ bool frmBudget::ReadBudgetFile(const QString& path)
     QStringList lines;
     if (!textio::ReadLines(path, lines))
         return tellRefused(path, QStringLiteral("the file could not be read."));
+    // Refused before another budget is chosen for it, so a refused file leaves the window as it was.
+    if (const QString problem = mduBudgetFile::TextLinesProblem(lines, budgetItemLimit()); !problem.isEmpty())
+        return tellRefused(path, problem);
     // A file named "<budget> <anything>" belongs to the first budget whose name holds that head.
     const QString name = QFileInfo(path).fileName();
     const qsizetype blank = name.lastIndexOf(QLatin1Char(' '));
@@ -177,9 +194,8 @@ bool frmBudget::ReadBudgetFile(const QString& path)
     const qint16 state = m_loadState;
     m_loadState = 1;
     mduLib::ShowStatusMessage(QStringLiteral("Loading budget items from %1 ...").arg(path));
-    const mduBudgetFile::ReadResult result = mduBudgetFile::ReadTextLines(*m_grdBudget, lines, [this](int cols) {
-        SetupBudgetColumns(cols);
-    });
+    const mduBudgetFile::ReadResult result = mduBudgetFile::ReadTextLines(
+        *m_grdBudget, lines, [this](int cols) { SetupBudgetColumns(cols); }, budgetItemLimit());
     m_loadState = state;
     if (!result.ok())
         return tellRefused(path, result.problem);
@@ -195,6 +211,8 @@ bool frmBudget::ReadMappedBudgetFile(const QString& path)
     QStringList mapping;
     if (!textio::ReadLines(path, source) || !textio::ReadLines(BudgetMappingFilePath(path), mapping))
         return tellRefused(path, QStringLiteral("the file or its mapping file could not be read."));
+    if (const QString problem = mduBudgetFile::TextLinesProblem(source, 0); !problem.isEmpty())
+        return tellRefused(path, problem);
     const qint16 state = m_loadState;
     m_loadState = 1;
     mduLib::ShowStatusMessage(QStringLiteral("Loading budget items from %1 ...").arg(path));

@@ -143,9 +143,45 @@ QStringList CopyLines(const ctlEditGrid& grid, int periodTypeColumn, int dividVa
     return out;
 }
 
-ReadResult ReadTextLines(ctlEditGrid& grid, const QStringList& lines, const std::function<void(int cols)>& layOut)
+QString TextLinesProblem(const QStringList& lines, int itemLimit)
+{
+    bool anyLine = false;
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString& line = lines[n];
+        if (line.trimmed().isEmpty())
+            continue;
+        anyLine = true;
+        if (mduCsv::HoldsNoText(line))
+            return QStringLiteral("line %1 holds characters that are no text, so the file is no budget file and was "
+                                  "not read.").arg(n + 1);
+        QString item;
+        for (const QString& f : mduCsv::ParseLine(line)) {
+            const QString kind = f.trimmed().toUpper();
+            if (f.isEmpty() || isNumber(f) || kind == QLatin1String("H") || kind == QLatin1String("S")
+                || kind == QLatin1String("T") || kind == QLatin1String("D"))
+                continue;
+            item += item.isEmpty() ? f : QLatin1Char(',') + f;
+        }
+        if (itemLimit > 0 && item.size() > itemLimit)
+            return QStringLiteral("the item of line %1 is %L2 characters long, where a budget item holds at most %3 "
+                                  "(\"%4...\"), so the file was not read.")
+                .arg(n + 1)
+                .arg(item.size())
+                .arg(itemLimit)
+                .arg(item.left(30));
+    }
+    if (!anyLine)
+        return QStringLiteral("the file holds no budget lines, so nothing was read.");
+    return QString();
+}
+
+ReadResult ReadTextLines(ctlEditGrid& grid, const QStringList& lines, const std::function<void(int cols)>& layOut,
+                         int itemLimit)
 {
     ReadResult result;
+    result.problem = TextLinesProblem(lines, itemLimit);
+    if (!result.ok())
+        return result;
     // First the file's shape: every detail line has as many amounts as the first, and a budget
     // has that many periods. A file that fails is refused whole.
     int amounts = -1;

@@ -44,12 +44,21 @@ struct ReadResult {
     bool ok() const { return problem.isEmpty(); }
 };
 
+// Why the lines of a file are no budget file, naming the first line that is none; empty when they
+// may be read. A file without a line, a line holding characters that are no text (a binary file),
+// or an item longer than `itemLimit` characters (the ledger account's name it becomes) is refused
+// whole, before the window changes: a blank or half-read budget is one Enter away from being stored.
+// An `itemLimit` of 0 checks no item (the mapped files of other tools, whose lines hold more texts).
+QString TextLinesProblem(const QStringList& lines, int itemLimit);
+
 // Reads a budget text file into the grid from row 1 (rows keyed -1, new lines). Every detail line
 // must hold the same number of amounts, 1, 4 or 12: a file whose lines disagree, or a number no
 // budget has, is refused before the grid changes, so amounts never land in the wrong periods.
 // `cols` is the layout of its detail lines; the caller lays the grid out before the amounts go in,
 // so `layOut` is called with it first.
-ReadResult ReadTextLines(ctlEditGrid& grid, const QStringList& lines, const std::function<void(int cols)>& layOut);
+// TextLinesProblem is asked first, with `itemLimit`.
+ReadResult ReadTextLines(ctlEditGrid& grid, const QStringList& lines, const std::function<void(int cols)>& layOut,
+                         int itemLimit = 225);
 
 // Reads a copy file into the grid laid out for the budget: each detail line's yearly amount as its
 // Estimate, "Yearly" its frequency and the periods from it.

@@ -316,6 +316,12 @@ private:
     void ImportFilesAsLists(const QStringList& files);
     bool StoreFileAsList(const QString& file, bool& replaceAll);
     void AddImportedLine(const mduShoppingListFile::ImportedLine& line);
+    // The chooser of Import and of Import > Shopping List (`asNewList`: a cancelled chooser leaves
+    // an empty list of the import's own name).
+    bool importChosenFiles(bool asNewList);
+    // Reads a list file and checks it whole; false after one box when it cannot be imported (the
+    // window and the catalogue stay as they were).
+    bool readImportFile(const QString& file, QList<mduShoppingListFile::ImportedLine>& lines);
 
     std::unique_ptr<clsShoppinglist> m_lists;
     ShoppingListBuffer m_buffer;

@@ -199,28 +199,24 @@ bool frmShoppingList::ImportNewShoppingList()
     RunTriggerIfPending(1);
     if (!LeaveListCheck(QStringLiteral("importing a list")))
         return false;
-    {
-        FlagScope scope(m_inSelection);
-        ClearAllFields(1);
-        cboName()->setEditText(QStringLiteral("Imported Shopping List"));
-    }
-    // The emptied list's totals, not the last list's: a cancelled dialog leaves this list.
-    RefreshTotals();
-    setRecordPosition(0);
-    SetButtonsForTab();
     m_loadState = 4;
-    ImportShoppinglist();
+    importChosenFiles(true);
     return false;
 }
 
 bool frmShoppingList::ImportShoppinglist()
 {
     setFocus();
-    bool answer = false;
     if (!LeaveListCheck(QStringLiteral("importing a list"))) {
         m_loadState = 2;
         return false;
     }
+    return importChosenFiles(false);
+}
+
+bool frmShoppingList::importChosenFiles(bool asNewList)
+{
+    bool answer = false;
     FileRequest request;
     request.title = QStringLiteral("Import Shopping List");
     request.folder = gShoppingListFolder;
@@ -228,7 +224,17 @@ bool frmShoppingList::ImportShoppinglist()
     request.orWholeFolder = true;
     const QStringList chosen = messages().chooseFiles(request);
     repaint();
-    if (!chosen.isEmpty()) {
+    if (chosen.isEmpty() && asNewList) {
+        // The new list stays, empty, under the import's own name, with the emptied list's totals.
+        {
+            FlagScope scope(m_inSelection);
+            ClearAllFields(1);
+            cboName()->setEditText(QStringLiteral("Imported Shopping List"));
+        }
+        RefreshTotals();
+        setRecordPosition(0);
+        SetButtonsForTab();
+    } else if (!chosen.isEmpty()) {
         // The lines go to a list grid: from any other tab the full list is shown first, so the
         // catalogue is never changed for lines that then reach no list.
         if (sstDetails()->currentIndex() != 0 && sstDetails()->currentIndex() != 1)
@@ -279,13 +285,35 @@ void frmShoppingList::ImportFilesAsLists(const QStringList& files)
     }
 }
 
+bool frmShoppingList::readImportFile(const QString& file, QList<mduShoppingListFile::ImportedLine>& lines)
+{
+    QList<int> lineNumbers;
+    const auto outcome = mduShoppingListFile::ReadShoppingListFile(file, lines, &lineNumbers);
+    if (outcome != mduShoppingListFile::ReadOutcome::Read)
+        return reportUnread(file, outcome);
+    mduShoppingListFile::FieldLimits limits;
+    try {
+        const QHash<QString, int> sizes = gProductDatabase->TextFieldSizes(QStringLiteral("ShoppingListBuffer"));
+        limits = {sizes.value(QStringLiteral("shoppingitem"), limits.item), sizes.value(QStringLiteral("category"), limits.category),
+                  sizes.value(QStringLiteral("unit"), limits.unit), sizes.value(QStringLiteral("shop"), limits.shop)};
+    } catch (const DataError&) {
+    }
+    // One box for the whole file, naming its first bad line: a binary file read as text would
+    // otherwise raise a box for each of its lines.
+    if (const QString problem = mduShoppingListFile::ImportProblem(lines, lineNumbers, limits); !problem.isEmpty()) {
+        showFileError(QDir::toNativeSeparators(file) + QStringLiteral(" was not imported.\n\n") + problem);
+        return false;
+    }
+    return true;
+}
+
 bool frmShoppingList::StoreFileAsList(const QString& file, bool& replaceAll)
 {
     QList<mduShoppingListFile::ImportedLine> lines;
-    const auto outcome = mduShoppingListFile::ReadShoppingListFile(file, lines);
-    // A file that is missing or unreadable stores nothing: a stored list of its name keeps its lines.
-    if (outcome != mduShoppingListFile::ReadOutcome::Read)
-        return reportUnread(file, outcome);
+    // A file that is missing, unreadable or no shopping list stores nothing: a stored list of its
+    // name keeps its lines.
+    if (!readImportFile(file, lines))
+        return false;
     const QString name = mduShoppingListFile::ListNameOfFile(file);
     if (!replaceAll && m_lists->GetIDByName(name) >= 0) {
         MessageBox box;
@@ -315,7 +343,9 @@ bool frmShoppingList::StoreFileAsList(const QString& file, bool& replaceAll)
 bool frmShoppingList::LoadListFromFile(const QString& sFile)
 {
     QList<mduShoppingListFile::ImportedLine> lines;
-    const auto outcome = mduShoppingListFile::ReadShoppingListFile(sFile, lines);
+    // Read and checked before the window changes: a refused file leaves the list it showed.
+    if (!readImportFile(sFile, lines))
+        return false;
     const QString name = mduShoppingListFile::ListNameOfFile(sFile);
     {
         FlagScope scope(m_inSelection);
@@ -325,8 +355,6 @@ bool frmShoppingList::LoadListFromFile(const QString& sFile)
     SetButtonsForTab();
     setRecordPosition(0);
     SetCaptionName(name);
-    if (outcome != mduShoppingListFile::ReadOutcome::Read)
-        return reportUnread(sFile, outcome);
     mduLib::ShowStatusMessage(QStringLiteral("Loading shopping items from ") + sFile + QStringLiteral(" ..."));
     m_loadState = 2;
     for (const auto& line : lines)
@@ -378,8 +406,12 @@ void frmShoppingList::AddImportedLine(const mduShoppingListFile::ImportedLine& l
     grid->setTextMatrix(row, ColUnit, unit);
     grid->setTextMatrix(row, ColCategory, category);
     grid->setTextMatrix(row, ColNormal, line.normal);
-    if (tab == 0)
-        grid->setTextMatrix(row, ColShop, line.shop);
+    // The shop the file names, on either grid, so a list exported and imported again keeps its
+    // shops; one the catalogue lacks gives way to the default shop, as a blank one does.
+    clsShop shops;
+    shops.SetDatabase(&db);
+    if (tab == 0 || (!line.shop.trimmed().isEmpty() && shops.GetIDByName(line.shop.trimmed()) >= 0))
+        grid->setTextMatrix(row, ColShop, tab == 0 ? line.shop : line.shop.trimmed());
     CompleteGridLine(tab, row);
     SaveGridRowToBuffer(tab, row);
     grid->setRow(row + 1);
@@ -428,7 +460,10 @@ bool frmShoppingList::WriteShoppingListtoFile(const QString& sFile, ctlEditGrid*
             cells.append(grid->TextMatrix(r, c));
         rows.append(cells);
     }
-    return mduShoppingListFile::WriteShoppingListFile(sFile, rows, index);
+    if (!mduShoppingListFile::WriteShoppingListFile(sFile, rows, index))
+        return false;
+    mduLib::ShowStatusMessage(QStringLiteral("Exporting shopping items to ") + sFile + QStringLiteral(" is completed."));
+    return true;
 }
 
 } // namespace cw

@@ -5,11 +5,13 @@
 #include "shell/services/mduPopup.h"
 #include "tests/shell/services/FakeMainWindow.h"
 #include "tests/support/ScriptedDesktop.h"
+#include "tests/support/ScriptedMessageService.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -211,6 +213,8 @@ TEST_F(GridServices, ExportedFiveColumnGridOpensAsAWorkbookOfColumnsOneAndTwo)
     test::ScriptedDesktop desktop;
     open(6, 5);
     window->fill({{"1", "Milk", "2", "17", "x"}, {"2", "Bread", "1", "18", "x"}});
+    grid()->setTextMatrix(0, 1, "Item");
+    grid()->setTextMatrix(0, 2, "Qty");
     const QString path = mduFormLib::ExportGridToExcel(grid(), "Weekly");
     ASSERT_FALSE(path.isEmpty());
     ASSERT_EQ(desktop.opened().size(), 1);
@@ -219,11 +223,26 @@ TEST_F(GridServices, ExportedFiveColumnGridOpensAsAWorkbookOfColumnsOneAndTwo)
     unzip.start("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
     unzip.waitForFinished();
     const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
-    EXPECT_TRUE(sheet.contains("<dimension ref=\"A1:B2\"/>")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<dimension ref=\"A1:B3\"/>")) << sheet.toStdString();
+    EXPECT_EQ(main.statusText, QStringLiteral("Exported to %1.").arg(path));
 
+    // No program for the file: a box names it and offers its folder.
     desktop.setOpenSucceeds(false);
-    mduFormLib::ExportGridToWord(grid(), "Weekly");
-    EXPECT_EQ(main.statusText, QString("Word Application is not found"));
+    test::ScriptedMessageService boxes;
+    boxes.answer(AnswerYes);
+    const QString document = mduFormLib::ExportGridToWord(grid(), "Weekly");
+    EXPECT_EQ(main.statusText, QStringLiteral("Word Application is not found: exported to %1.").arg(document));
+    ASSERT_GE(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("The export was written to %1, but no program to open it was found.\n\n"
+                                                    "Do you want to open its folder?").arg(document));
+    EXPECT_EQ(desktop.opened().last(), QUrl::fromLocalFile(QFileInfo(document).absolutePath()));
+
+    // Nothing written: said so.
+    boxes.clear();
+    gUserFolder = QStringLiteral("/proc/no-such-folder/");
+    EXPECT_TRUE(mduFormLib::ExportGridToExcel(grid(), "Weekly").isEmpty());
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.lastText().startsWith(QStringLiteral("Nothing was exported"))) << boxes.lastText().toStdString();
     gUserFolder.clear();
 }
 

@@ -131,7 +131,8 @@ TEST(ShoppingListFileRead, WrittenLinesReadBack)
     ASSERT_TRUE(WriteShoppingListFile(path, rows, 0));
     QList<ImportedLine> lines;
     ASSERT_EQ(ReadShoppingListFile(path, lines), ReadOutcome::Read);
-    EXPECT_EQ(lines, (QList<ImportedLine>{{"Milk", "Dairy", "2", "L", "", "$2.50"},
+    // The shop comes back too, so a list exported and imported again is the same list.
+    EXPECT_EQ(lines, (QList<ImportedLine>{{"Milk", "Dairy", "2", "L", "FreshMart", "$2.50"},
                                           {"Tomatoes, canned", "Tins, \"dry\"", "4", "tin", "", "$1,000.00"}}));
     // So do the short layouts, whose fields stand after ", ".
     const QString shortPath = dir.filePath("Short.txt");

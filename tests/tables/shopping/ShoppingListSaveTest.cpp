@@ -228,8 +228,8 @@ TEST(ShoppingListFile, LayoutsAndBackupName)
     };
     const Case cases[] = {
         // An item holding a comma is quoted, so a reader takes it back as one field.
-        {"layout 0", 0, {"Milk,Dairy,2,L,$3.10", "\"Bob's, Best\",Pantry,1,each,$1.00"}},
-        {"any other layout is 0", 7, {"Milk,Dairy,2,L,$3.10", "\"Bob's, Best\",Pantry,1,each,$1.00"}},
+        {"layout 0", 0, {"Milk,Dairy,2,L,$3.10,FreshMart", "\"Bob's, Best\",Pantry,1,each,$1.00,Corner Grocer"}},
+        {"any other layout is 0", 7, {"Milk,Dairy,2,L,$3.10,FreshMart", "\"Bob's, Best\",Pantry,1,each,$1.00,Corner Grocer"}},
         {"layout 1", 1, {"Milk, Dairy", "\"Bob's, Best\", Pantry"}},
         {"layout 2", 2, {"Milk, Dairy,   2", "\"Bob's, Best\", Pantry,   1"}},
     };
@@ -243,7 +243,7 @@ TEST(ShoppingListFile, LayoutsAndBackupName)
     ASSERT_TRUE(mduShoppingListFile::WriteShoppingListFile(path, rows, 0));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("Milk,Dairy,2,L,$3.10\r\n\"Bob's, Best\",Pantry,1,each,$1.00\r\n"));
+    EXPECT_EQ(file.readAll(), QByteArray("Milk,Dairy,2,L,$3.10,FreshMart\r\n\"Bob's, Best\",Pantry,1,each,$1.00,Corner Grocer\r\n"));
     EXPECT_FALSE(mduShoppingListFile::WriteShoppingListFile(dir.filePath(QStringLiteral("no/such/list.txt")), rows, 0));
 
     const QDateTime at(QDate(2026, 3, 7), QTime(9, 5, 2));

@@ -12,6 +12,8 @@
 #include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedPrinting.h"
+#include "tests/support/RandomBytes.h"
+#include "tests/support/db/HouseholdDump.h"
 #include "lib/mduFormSettings.h"
 #include "lib/mduLibDates.h"
 #include "lib/mduLibNumbers.h"
@@ -607,6 +609,59 @@ TEST_F(BudgetWindowTest, AFileWhoseColumnsDoNotFitIsRefusedWithTheGridKept)
         EXPECT_EQ(w->grdBudget()->Cols(), 16);
         EXPECT_EQ(w->grdBudget()->TextMatrix(3, 4), money(80));
         EXPECT_EQ(w->grdBudget()->RowData(3), 3);
+    }
+}
+
+// A file that is no budget file (empty, binary, another tool's columns, one line of megabytes, a
+// good file with one bad line) is refused whole through Import > Budget, with one box naming the
+// line: the grid keeps its lines, nothing asks to be saved, and the household is as it was.
+TEST_F(BudgetWindowTest, AFileThatIsNoBudgetIsRefusedWholeAndChangesNothing)
+{
+    const QByteArray random = test::RandomBytes(8 * 1024, 71);
+    struct Case { const char* name; QByteArray bytes; const char* says; };
+    const Case cases[] = {
+        {"empty file", QByteArray(), "the file holds no budget lines"},
+        {"blank lines", "\r\n   \r\n", "the file holds no budget lines"},
+        {"random bytes", random, "holds characters that are no text"},
+        {"another tool's columns", "Date;Payee;Amount\r\n2026-01-02;Grocer;12.50\r\n", "holds 0 amounts"},
+        {"one huge line", QByteArray(5 * 1024 * 1024, 'x') + ",2,D\r\n", "the item of line 1 is 5,242,880 characters long"},
+        {"good file with one bad line",
+         "Power,80,80,80,80,80,80,80,80,80,80,80,80,D\r\nRates,200,200,200,200,200,200,200,200,200,200,200,200,D\r\n"
+         "Water\x01,10,10,10,10,10,10,10,10,10,10,10,10,D\r\n",
+         "line 3 holds characters that are no text"},
+    };
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    const test::LocaleScope scope{QLocale(QLatin1String("en_US"))};
+    const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+    auto gridText = [w] {
+        QStringList cells;
+        ctlEditGrid* grid = w->grdBudget();
+        for (int r = 0; r < grid->Rows(); ++r)
+            for (int c = 0; c < grid->Cols(); ++c)
+                cells << grid->TextMatrix(r, c);
+        return cells;
+    };
+    const QStringList shown = gridText();
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath("Budget.txt");
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        boxes.clear();
+        boxes.answerFile(file);
+        EXPECT_TRUE(WindowRegistry::instance().runCommand(5, 3));
+        settle();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.lastText().contains(QLatin1String(c.says))) << boxes.lastText().toStdString();
+        EXPECT_LT(boxes.lastText().size(), 400);
+        EXPECT_EQ(gridText(), shown);
+        EXPECT_FALSE(w->RecordChanged());
+        EXPECT_EQ(testdb::describe(testdb::compare(before, testdb::HouseholdDump::ofHousehold())), "");
     }
 }
 

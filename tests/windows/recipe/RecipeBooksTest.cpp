@@ -1,4 +1,5 @@
 #include "data/DatabaseGlobals.h"
+#include "lib/Globals.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
@@ -484,6 +485,9 @@ TEST_F(RecipeBooks, APackageOpensInAnotherHouseholdWithItsRecipes)
     const QString otherProgram = elsewhere.filePath("Program");
     ASSERT_TRUE(QDir().mkpath(otherProgram));
     ASSERT_TRUE(QDir().mkpath(elsewhere.filePath("Databases/Recipes")));
+    // Every installation has the database password setting the book is checked with.
+    ASSERT_TRUE(QDir().mkpath(otherProgram + "/ini"));
+    ASSERT_TRUE(QFile::copy(gIniFolder + "Database.ini", otherProgram + "/ini/Database.ini"));
     QString startedIn;
     const QString before = gRecipeDatabasePath;
     makePicnicPackage(elsewhere.filePath("Folioseed"), [&](const QString& program, const QString&, const QProcessEnvironment&) {
@@ -526,7 +530,8 @@ TEST_F(RecipeBooks, APackageIsAddedToTheHouseholdOfTheCartwiseThatMadeIt)
     });
 
     EXPECT_EQ(QDir(startedIn).absolutePath(), QDir(gRecipePackageFolder + "Picnic Book").absolutePath());
-    EXPECT_EQ(boxes.lastText(), QStringLiteral("The recipe book has been added to the current Cartwise"));
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("The recipe book has been added to the current Cartwise\n\nHousehold folder: ")
+                                    + QDir::toNativeSeparators(home));
     EXPECT_TRUE(QFile::exists(gRecipesFolder + "Picnic Book/Picnic Book.dat")) << boxes.lastText().toStdString();
     EXPECT_TRUE(cartwise.Held());
 }

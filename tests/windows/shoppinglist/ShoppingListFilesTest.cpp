@@ -1,4 +1,6 @@
 #include "tests/windows/shoppinglist/StoredListsFixture.h"
+#include "tests/support/db/HouseholdDump.h"
+#include "tests/support/RandomBytes.h"
 #include "cw_test_paths.h"
 
 #include <QDir>
@@ -34,6 +36,9 @@ TEST_F(ShoppingListFiles, ExportedListImportsBackWithItsFields)
     const auto fields = {int(ColItem), int(ColCategory), int(ColQty), int(ColUnit), int(ColNormal)};
     const QStringList before = gridLines(grid, fields);
     ASSERT_EQ(before.size(), 2);
+    // Each line keeps its shop too: without it every line went to the default shop.
+    const QStringList shops = gridLines(grid, {ColItem, ColShop});
+    ASSERT_EQ(shops, (QStringList{"Apples|Valley Markets", "Milk|FreshMart"}));
 
     const QString path = QDir(folder.path()).filePath("Weekly copy.txt");
     boxes.answerFile(path);
@@ -41,11 +46,13 @@ TEST_F(ShoppingListFiles, ExportedListImportsBackWithItsFields)
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().endsWith("\r\n"));
+    EXPECT_EQ(main().statusMessage(), QStringLiteral("Exporting shopping items to ") + path + QStringLiteral(" is completed."));
 
     boxes.answerFiles({path});
     EXPECT_TRUE(w->ImportShoppinglist());
     EXPECT_EQ(w->cboName()->currentText(), QString("Weekly copy"));
     EXPECT_EQ(gridLines(grid, fields), before);
+    EXPECT_EQ(gridLines(grid, {ColItem, ColShop}), shops);
     EXPECT_EQ(bufferItems(), (QStringList{"Apples", "Milk"}));
     // One file stays in the window, not stored, and leaving it asks.
     EXPECT_TRUE(rows("select * from ShoppingList where Name = 'Weekly copy'").isEmpty());
@@ -117,4 +124,73 @@ TEST_F(ShoppingListFiles, ImportCommandReadsAWorkbookIntoANewList)
     EXPECT_EQ(w->grdShoppingListAll()->LastEditRow(), 0);
     // Its totals are the empty list's, not the imported one's.
     EXPECT_TRUE(w->lblTotals(0)->text().startsWith(QStringLiteral("Total Item: 0 "))) << w->lblTotals(0)->text().toStdString();
+}
+
+
+// A file that is no shopping list is refused whole, with one box naming its first bad line: the
+// window keeps the list it showed, and neither the catalogue nor the stored lists change.
+TEST_F(ShoppingListFiles, AFileThatIsNoShoppingListIsRefusedWholeAndChangesNothing)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        QByteArray bytes;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"empty file", "Empty.txt", QByteArray(), "The file holds no shopping list lines."},
+        {"blank lines only", "Blank.csv", "\r\n  \r\n,,,\r\n", "The file holds no shopping list lines."},
+        {"random bytes", "Junk.csv", RandomBytes(8 * 1024, 71), "Line 1 holds characters that are no text"},
+        {"wrong columns", "Columns.csv", "1;2;3\r\n4;5;6\r\n", "Line 1: the item \"1;2;3\" has no letter"},
+        {"one huge line", "Huge.txt", QByteArray(5 * 1024 * 1024, 'x') + ",Dairy,1,L,$2.00\r\n",
+         "Line 1: the Shopping Item \"xxxx"},
+        {"huge category", "Category.txt", "Milk," + QByteArray(51, 'c') + ",1,L,$2.00\r\n",
+         "Line 1: the Category \"ccc"},
+        {"valid file with one bad line", "Mostly.txt",
+         "Name: Mostly\r\nSpaghetti,Pasta,3,pack,$1.80\r\nRolled Oats,Cereal,1,kg,$3.00\r\n12.50,Cereal,1,kg\r\nTea,Drinks,1,box\r\n",
+         "Line 4: the item \"12.50\" has no letter"},
+    };
+    frmShoppingList* w = openOn(1);
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    const auto fields = {int(ColItem), int(ColCategory), int(ColQty), int(ColUnit), int(ColNormal)};
+    const QString shownName = w->cboName()->currentText();
+    const QStringList shownLines = gridLines(grid, fields);
+    const QStringList shownBuffer = bufferItems();
+    ASSERT_FALSE(shownLines.isEmpty());
+    const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(QString::fromLatin1(c.file), c.bytes);
+        for (const bool asNewList : {false, true}) {
+            SCOPED_TRACE(asNewList ? "Import > Shopping List" : "Import");
+            boxes.clear();
+            boxes.answerFiles({path});
+            if (asNewList)
+                ASSERT_TRUE(WindowRegistry::instance().runCommand(5, 1));
+            else
+                EXPECT_FALSE(w->ImportShoppinglist());
+            settle();
+            ASSERT_EQ(boxes.shown().size(), 1);
+            const QString said = boxes.shown()[0].text;
+            EXPECT_TRUE(said.startsWith(QDir::toNativeSeparators(path) + QStringLiteral(" was not imported.")))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(QLatin1String(c.said))) << said.toStdString();
+            EXPECT_LT(said.size(), 400);
+            EXPECT_EQ(w->cboName()->currentText(), shownName);
+            EXPECT_EQ(gridLines(grid, fields), shownLines);
+            EXPECT_EQ(bufferItems(), shownBuffer);
+            EXPECT_EQ(testdb::describe(testdb::compare(before, testdb::HouseholdDump::ofHousehold())), "");
+            EXPECT_NE(main().statusMessage(), QStringLiteral("Loading shopping items from ") + path + QStringLiteral(" is completed."));
+        }
+    }
+    // The folder road stores no list of any of them, with one box each; the window, with no list
+    // stored, is emptied as for any folder of which none was stored (its work table with it).
+    boxes.clear();
+    boxes.answerFiles({folder.path()});
+    w->ImportShoppinglist();
+    settle();
+    EXPECT_EQ(boxes.shown().size(), std::size(cases));
+    const testdb::AllowedChange workTable{.table = "ShoppingListBuffer", .added = true, .removed = true};
+    EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()), {workTable})), "");
 }
