@@ -355,7 +355,7 @@ TEST_P(GridChanges, AClickThenEscapeIsNoChange)
     const GridCase& g = *GetParam();
     Opened opened = g.open(*this, Home::New);
     ASSERT_NE(opened.window, nullptr);
-    const QStringList before = snapshot(g, opened.line);
+    const testdb::HouseholdDump before = dump();
     const bool changedBefore = opened.window->RecordChanged();
     clickCell(opened.grid, opened.row, g.col);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -364,7 +364,7 @@ TEST_P(GridChanges, AClickThenEscapeIsNoChange)
     QPointer<frmRecordFrame> alive(opened.window.data());
     EXPECT_EQ(closeAndAsked(opened.window).join(" / ").toStdString(), "");
     EXPECT_FALSE(alive);
-    EXPECT_EQ(changedRows(before, snapshot(g, opened.line)).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(unmeantChanges(before, MeantChanges{}).toStdString(), "");
 }
 
 // What is typed is a change from the first key: Update lights. Undone with Escape, or typed back
@@ -380,7 +380,7 @@ TEST_P(GridChanges, TypingIsAChangeUntilItIsUndone)
         Opened opened = g.open(*this, Home::New);
         ASSERT_NE(opened.window, nullptr);
         frmRecordFrame* w = opened.window;
-        const QStringList before = snapshot(g, opened.line);
+        const testdb::HouseholdDump before = dump();
         const bool saveBefore = w->cmdSave()->isEnabled();
         const QString held = opened.grid->TextMatrix(opened.row, g.col);
         typeWithoutLeaving(opened.grid, opened.row, g.col, QString::fromLatin1(g.typed));
@@ -402,7 +402,7 @@ TEST_P(GridChanges, TypingIsAChangeUntilItIsUndone)
         QPointer<frmRecordFrame> alive(w);
         EXPECT_EQ(closeAndAsked(w).join(" / ").toStdString(), "");
         EXPECT_FALSE(alive);
-        EXPECT_EQ(changedRows(before, snapshot(g, opened.line)).join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_EQ(unmeantChanges(before, MeantChanges{}).toStdString(), "");
     }
 }
 
