@@ -107,8 +107,9 @@ TEST(QuestionDialogs, TextsTitlesAndButtons)
          MsgButtons::YesNo, MsgIcon::None, 2},
         {"merge list", "Do you merge this list to Weekly?\r\nIf no, please confirm Weekly first.", "Merge List Dialog",
          MsgButtons::YesNo, MsgIcon::Question, 1},
+        // A rename is asked with No first: Enter, or a key meant for the next box, must not rename.
         {"rename", "Do you want to rename Corner to Corner Shop?", "Rename Dialog", MsgButtons::YesNoCancel,
-         MsgIcon::Question, 1},
+         MsgIcon::Question, 2},
     };
     ASSERT_EQ(script.shown().size(), static_cast<qsizetype>(std::size(cases)));
     for (size_t i = 0; i < std::size(cases); ++i) {

@@ -489,10 +489,11 @@ TEST(SchemaUpdate, ScriptKeepsEveryRowAndMovesTheVersion)
     };
     for (const QString& sql : previous)
         ASSERT_TRUE(db.ExecuteNoMsg(sql, 0)) << sql.toStdString();
-    // Later steps also read the catalogue, the search sources and the default messages, which every
-    // household has.
+    // Later steps also read the catalogue, the search sources, the default messages and the meal
+    // lists, which every household has.
     for (const QString& sql : mduSchema::CreationStatements(DatabaseKind::Product, 2025))
-        for (const char* table : {"Product", "Category", "CategorySubGroup", "QtyUnit", "SearchSource", "DefaultMessage"})
+        for (const char* table : {"Product", "Category", "CategorySubGroup", "QtyUnit", "SearchSource", "DefaultMessage",
+                                  "Meal"})
             if (sql.startsWith(QStringLiteral("CREATE TABLE [%1] ").arg(QLatin1String(table))))
                 ASSERT_TRUE(db.ExecuteNoMsg(sql, 0)) << sql.toStdString();
 
