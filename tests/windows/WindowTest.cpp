@@ -126,6 +126,9 @@ CBalloonToolTip& programBalloon()
 TestBalloon::TestBalloon()
     : balloon(programBalloon())
 {
+    // The program keeps one balloon for its life: what an earlier case showed is not this one's.
+    balloon.Destroy();
+    balloon.setTitle(QString());
 }
 
 void WindowTest::SetUp()

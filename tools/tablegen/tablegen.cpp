@@ -696,8 +696,17 @@ struct Emitter {
             std::string value = col->type == Type::Date ? "QVariant(Value)" : "Value";
             if (isNameColumn(*col))
                 value = "cw::clsTable::StoredName(Value)";
-            if (col->money)
-                value = "cw::clsTable::StoredMoney(Value)";
+            if (col->money) {
+                // The very value the row holds is written back as it stands: a save that puts back a
+                // field nobody changed (an amount an earlier version stored with three decimals)
+                // leaves it untouched; any other amount is stored to the cent.
+                member("bool", "Put" + col->name, paramType(col->type) + " Value",
+                       "    const QVariant held = m_table->GetField(" + literal(col->name) + ");\n"
+                       "    const double stored = !held.isNull() && held.value<double>() == Value ? Value : "
+                       "cw::clsTable::StoredMoney(Value);\n"
+                       "    return m_table->PutField(" + literal(col->name) + ", stored).toBool();\n");
+                continue;
+            }
             member("bool", "Put" + col->name, paramType(col->type) + " Value",
                    "    return m_table->PutField(" + literal(col->name) + ", " + value + ").toBool();\n");
         }

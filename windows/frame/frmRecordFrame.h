@@ -247,6 +247,9 @@ protected:
     // The Save button: the fields checked, the question asked, the record saved. A window whose
     // Save button also has modes of its own (check-in, reconcile) reads its caption first.
     virtual void SaveButtonClick();
+    // What the toolbar's Save does once the Save button is enabled: a click on it. A window that
+    // takes its Save on the mouse press instead of the click presses it its own way.
+    virtual void PressSaveButton();
     // The Refresh button: the record read again, after the save question for unsaved edits. A
     // window whose Refresh button has modes of its own reads its caption first.
     virtual void RefreshButtonClick();

@@ -551,8 +551,13 @@ void frmRecordFrame::ClickCmdSave()
             break;
         }
     LeaveTypedCells();
-    // The toolbar's Save is the button's: what the button would not do, it does not do either
-    // (a disabled button takes no click).
+    // The toolbar's Save is the button's: what the button would not do, it does not do either.
+    if (m_cmdSave->isEnabled())
+        PressSaveButton();
+}
+
+void frmRecordFrame::PressSaveButton()
+{
     m_cmdSave->click();
 }
 

@@ -141,6 +141,8 @@ protected:
     void ClearFields(int iStart) override;
     bool SaveRecordCycle() override;
     void SaveButtonClick() override;
+    // Save is taken on the mouse press, not the click: the toolbar's Save presses it so too.
+    void PressSaveButton() override { PressSave(); }
     void SetEditButtonsEnabled(bool enabled) override;
     // Enter anywhere in the window, or a key in the line grid, enables Save past the budget gate:
     // the user's own way to confirm a purchase over (or without) a budget.

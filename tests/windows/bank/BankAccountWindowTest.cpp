@@ -1066,12 +1066,12 @@ TEST_F(BankWindowTest, EveryWayToASaveChecksTheAccountNumber)
         const char* problem;
     };
     const Road roads[] = {
-        {"scrolling away, OK", false, kOk, [](frmBankAccount* w) { w->sclRecordMove()->setValue(2); },
+        {"scrolling away, Yes", false, kYes, [](frmBankAccount* w) { w->sclRecordMove()->setValue(2); },
          "Account Number is blank"},
         {"Refresh, Yes", false, kYes, [](frmBankAccount* w) { w->cmdRefresh()->click(); }, "Account Number is blank"},
         {"closing, Yes", false, kYes, [](frmBankAccount* w) { w->parentWidget()->close(); }, "Account Number is blank"},
         {"the Save button", false, -1, [](frmBankAccount* w) { w->cmdSave()->click(); }, "Account Number is blank"},
-        {"a new account, scrolling away, OK", true, kOk, [](frmBankAccount* w) { w->sclRecordMove()->setValue(1); },
+        {"a new account, scrolling away, Yes", true, kYes, [](frmBankAccount* w) { w->sclRecordMove()->setValue(1); },
          "Account Number exists"},
         {"a new account, the Save button", true, -1, [](frmBankAccount* w) { w->cmdSave()->click(); },
          "Account Number exists"},
