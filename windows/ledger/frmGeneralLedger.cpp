@@ -573,16 +573,9 @@ void frmGeneralLedger::FillRuleGrid(const QString& sOrderBy)
 QList<mduJournal::JournalLine> frmGeneralLedger::JournalLines() const
 {
     QList<mduJournal::JournalLine> lines;
-    for (const mduJournal::JournalLine& line : JournalRows())
-        if (mduJournal::IsLine(line.description, line.account))
-            lines.append(line);
-    return lines;
-}
-
-QList<mduJournal::JournalLine> frmGeneralLedger::JournalRows() const
-{
-    QList<mduJournal::JournalLine> lines;
     for (int r = 1; r < m_grdJournal->Rows(); ++r) {
+        if (!mduJournal::IsLine(m_grdJournal->TextMatrix(r, ColTransaction), m_grdJournal->TextMatrix(r, ColAccount)))
+            continue;
         mduJournal::JournalLine line;
         line.row = r;
         line.key = m_grdJournal->RowData(r);
@@ -593,8 +586,7 @@ QList<mduJournal::JournalLine> frmGeneralLedger::JournalRows() const
         line.credit = moneyOf(m_grdJournal->TextMatrix(r, ColCredit));
         line.debit = moneyOf(m_grdJournal->TextMatrix(r, ColDebit));
         line.notes = m_grdJournal->TextMatrix(r, ColNotes);
-        if (!line.description.trimmed().isEmpty() || !line.account.trimmed().isEmpty() || line.credit != 0 || line.debit != 0)
-            lines.append(line);
+        lines.append(line);
     }
     return lines;
 }
@@ -882,7 +874,6 @@ bool frmGeneralLedger::SaveRecordCycle()
     const int typeID = m_cboType->ListIndex() >= 0 ? m_cboType->ItemData(m_cboType->ListIndex()) : 0;
 
     QString problem;
-    int problemRow = 0;
     QStringList notices;
     bool ok = true;
     qint32 id = ledgerID();
@@ -904,23 +895,17 @@ bool frmGeneralLedger::SaveRecordCycle()
     } else if (ok && (caption == kPark || caption == kPost || isNew)) {
         const bool post = caption == kPost && !isNew;
         const mduJournal::Result r =
-            post ? mduJournal::PostJournal(*gLedgerDatabase, *gBankDatabase, id, JournalRows(), IsParkFirstLedger(), LedgerContext())
-                 : mduJournal::ParkJournal(*gLedgerDatabase, id, JournalRows(), IsParkFirstLedger());
+            post ? mduJournal::PostJournal(*gLedgerDatabase, *gBankDatabase, id, JournalLines(), IsParkFirstLedger(), LedgerContext())
+                 : mduJournal::ParkJournal(*gLedgerDatabase, id, JournalLines(), IsParkFirstLedger());
         ok = r.ok;
         problem = r.problem;
-        problemRow = r.problemRow;
         notices = r.notices;
         if (ok && !post)
             for (auto it = r.keys.cbegin(); it != r.keys.cend(); ++it)
                 m_grdJournal->setRowData(it.key(), it.value());
     }
     if (!ok) {
-        // Nothing of this save was written: the window keeps what the user typed, and says why,
-        // with the line that refused it current.
-        if (problemRow > 0 && problemRow < m_grdJournal->Rows()) {
-            sstDetails()->setCurrentIndex(1);
-            m_grdJournal->setRow(problemRow);
-        }
+        // Nothing of this save was written: the window keeps what the user typed, and says why.
         if (!problem.isEmpty())
             tellUser(problem);
         ShowMessage(103);

@@ -59,9 +59,6 @@ public:
     void FillRowDefaults(int row);
     // The grid's lines and rules as typed.
     QList<mduJournal::JournalLine> JournalLines() const;
-    // Every row with a description, an account or a figure: what a park or post is given, so that
-    // a row missing its account is refused by name instead of left out.
-    QList<mduJournal::JournalLine> JournalRows() const;
     QList<mduJournal::RuleLine> RuleLines() const;
     // The account of the newest posting with that description (not `exceptAccount`); "" for none.
     QString FindAccountByDescription(const QString& description, const QString& exceptAccount) const;

@@ -25,7 +25,6 @@
 #include <QChartView>
 #include <QTreeWidget>
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMap>
@@ -340,34 +339,6 @@ TEST_F(GeneralLedgerWindowTest, AnEmptyRowBetweenLinesKeepsTheLinesBelowAndAnUnk
     EXPECT_EQ(status(), "Record not saved.");
     EXPECT_TRUE(boxes.lastText().contains("Line 2")) << boxes.lastText().toStdString();
     EXPECT_EQ(count(gLedgerDatabase, "Journal where GLAccountID=-1"), 0);
-}
-
-// A line typed without its account is refused at the line, naming it: nothing is parked, the
-// Journal tab shows the line current, and no "Record saved." says otherwise.
-TEST_F(GeneralLedgerWindowTest, AJournalLineWithoutAnAccountIsRefusedAtTheLine)
-{
-    const qint32 id = addLedger("Refunds", 1);
-    G* w = open();
-    ASSERT_NE(w, nullptr);
-    showTab(w, 1);
-    ctlEditGrid* g = w->grdJournal();
-    typeCell(g, 1, G::ColTransaction, "Gym membership");
-    typeCell(g, 1, G::ColCredit, "20");
-    ASSERT_TRUE(g->TextMatrix(1, G::ColAccount).isEmpty());
-    clickCell(g, 2, G::ColNotes);
-    ASSERT_EQ(w->cmdSave()->text(), "&Park");
-    boxes.clear();
-    boxes.answer(AnswerOK);
-    boxes.answer(AnswerOK);
-    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
-    settle();
-    EXPECT_EQ(status(), "Record not saved.");
-    EXPECT_TRUE(boxes.lastText().contains("Line 1: \"Gym membership\" has no account")) << boxes.lastText().toStdString();
-    EXPECT_EQ(count(gLedgerDatabase, QString("Journal where GeneralLedgerID=%1").arg(id)), 0);
-    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
-    EXPECT_EQ(g->Row(), 1);
-    EXPECT_EQ(g->TextMatrix(1, G::ColTransaction), "Gym membership");
-    w->setRecordChanged(false);
 }
 
 TEST_F(GeneralLedgerWindowTest, ARuleRowDeletedAndSavedRemovesThatRuleOnly)
