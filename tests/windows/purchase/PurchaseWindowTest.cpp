@@ -1627,7 +1627,7 @@ TEST_F(PurchaseWindow, AQuantityStillInItsEditorIsWhatEveryRoadToASaveStores)
              mduFormLib::PlacedWindow(w)->close();
              settle();
          }},
-        {"record bar, OK", "5", kOk,
+        {"record bar, Yes", "5", kYes,
          [](frmPurchase* w) {
              QScrollBar* bar = w->sclRecordMove();
              ASSERT_EQ(bar->value(), 1);
