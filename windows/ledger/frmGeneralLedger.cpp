@@ -570,24 +570,60 @@ void frmGeneralLedger::FillRuleGrid(const QString& sOrderBy)
     m_grdJournal->setTopRow(1);
 }
 
+namespace {
+
+mduJournal::JournalLine journalLineOf(const ctlEditGrid& g, int r)
+{
+    using G = frmGeneralLedger;
+    mduJournal::JournalLine line;
+    line.row = r;
+    line.key = g.RowData(r);
+    line.dateText = g.TextMatrix(r, G::ColDate);
+    line.description = g.TextMatrix(r, G::ColTransaction);
+    line.periodText = g.TextMatrix(r, G::ColPeriod);
+    line.account = g.TextMatrix(r, G::ColAccount);
+    line.credit = moneyOf(g.TextMatrix(r, G::ColCredit));
+    line.debit = moneyOf(g.TextMatrix(r, G::ColDebit));
+    line.notes = g.TextMatrix(r, G::ColNotes);
+    return line;
+}
+
+// Whether the person put something into the row: a stored line (their own from an earlier save),
+// or a description, account or figure they typed or chose there. A row only passed over holds
+// what the window filled in as it was entered (the description above, a balancing figure) and
+// nothing of theirs.
+bool rowIsThePersons(const ctlEditGrid& g, int r)
+{
+    using G = frmGeneralLedger;
+    if (g.RowData(r) > 0)
+        return true;
+    for (const int col : {int(G::ColTransaction), int(G::ColAccount), int(G::ColCredit), int(G::ColDebit)})
+        if (g.CellChosen(r, col) && !g.TextMatrix(r, col).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+// What a park or post is given: every line, and every other row the person put something into, so
+// that a line missing its account is refused naming it instead of being left out without a word.
+// Rows only passed over are not given: they would refuse the write for what the window filled in.
+QList<mduJournal::JournalLine> journalRowsToWrite(const ctlEditGrid& g)
+{
+    using G = frmGeneralLedger;
+    QList<mduJournal::JournalLine> rows;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (mduJournal::IsLine(g.TextMatrix(r, G::ColTransaction), g.TextMatrix(r, G::ColAccount)) || rowIsThePersons(g, r))
+            rows.append(journalLineOf(g, r));
+    return rows;
+}
+
+} // namespace
+
 QList<mduJournal::JournalLine> frmGeneralLedger::JournalLines() const
 {
     QList<mduJournal::JournalLine> lines;
-    for (int r = 1; r < m_grdJournal->Rows(); ++r) {
-        if (!mduJournal::IsLine(m_grdJournal->TextMatrix(r, ColTransaction), m_grdJournal->TextMatrix(r, ColAccount)))
-            continue;
-        mduJournal::JournalLine line;
-        line.row = r;
-        line.key = m_grdJournal->RowData(r);
-        line.dateText = m_grdJournal->TextMatrix(r, ColDate);
-        line.description = m_grdJournal->TextMatrix(r, ColTransaction);
-        line.periodText = m_grdJournal->TextMatrix(r, ColPeriod);
-        line.account = m_grdJournal->TextMatrix(r, ColAccount);
-        line.credit = moneyOf(m_grdJournal->TextMatrix(r, ColCredit));
-        line.debit = moneyOf(m_grdJournal->TextMatrix(r, ColDebit));
-        line.notes = m_grdJournal->TextMatrix(r, ColNotes);
-        lines.append(line);
-    }
+    for (int r = 1; r < m_grdJournal->Rows(); ++r)
+        if (mduJournal::IsLine(m_grdJournal->TextMatrix(r, ColTransaction), m_grdJournal->TextMatrix(r, ColAccount)))
+            lines.append(journalLineOf(*m_grdJournal, r));
     return lines;
 }
 
@@ -874,6 +910,7 @@ bool frmGeneralLedger::SaveRecordCycle()
     const int typeID = m_cboType->ListIndex() >= 0 ? m_cboType->ItemData(m_cboType->ListIndex()) : 0;
 
     QString problem;
+    int problemRow = 0;
     QStringList notices;
     bool ok = true;
     qint32 id = ledgerID();
@@ -894,18 +931,26 @@ bool frmGeneralLedger::SaveRecordCycle()
             m_grdJournal->setRowData(it.key(), it.value());
     } else if (ok && (caption == kPark || caption == kPost || isNew)) {
         const bool post = caption == kPost && !isNew;
+        const QList<mduJournal::JournalLine> rows = journalRowsToWrite(*m_grdJournal);
         const mduJournal::Result r =
-            post ? mduJournal::PostJournal(*gLedgerDatabase, *gBankDatabase, id, JournalLines(), IsParkFirstLedger(), LedgerContext())
-                 : mduJournal::ParkJournal(*gLedgerDatabase, id, JournalLines(), IsParkFirstLedger());
+            post ? mduJournal::PostJournal(*gLedgerDatabase, *gBankDatabase, id, rows, IsParkFirstLedger(), LedgerContext())
+                 : mduJournal::ParkJournal(*gLedgerDatabase, id, rows, IsParkFirstLedger());
         ok = r.ok;
         problem = r.problem;
+        problemRow = r.problemRow;
         notices = r.notices;
         if (ok && !post)
             for (auto it = r.keys.cbegin(); it != r.keys.cend(); ++it)
                 m_grdJournal->setRowData(it.key(), it.value());
     }
     if (!ok) {
-        // Nothing of this save was written: the window keeps what the user typed, and says why.
+        // Nothing of this save was written: the window keeps what the user typed, and says why,
+        // with the line that refused it current on the Journal tab.
+        if (problemRow > 0 && problemRow < m_grdJournal->Rows()) {
+            sstDetails()->setCurrentIndex(1);
+            m_grdJournal->setRow(problemRow);
+            m_grdJournal->setCol(m_grdJournal->TextMatrix(problemRow, ColAccount).trimmed().isEmpty() ? ColAccount : ColTransaction);
+        }
         if (!problem.isEmpty())
             tellUser(problem);
         ShowMessage(103);

@@ -14,6 +14,7 @@
 #include "shell/mduCartwise.h"
 #include "tables/common/clsqryGeneral.h"
 #include "tests/support/ScriptedClock.h"
+#include "tests/support/db/HouseholdDump.h"
 #include "tests/tables/shopping/ShoppingListTestSupport.h"
 #include "windows/budget/frmBudget.h"
 #include "windows/budget/mduBudgetSheet.h"
@@ -339,6 +340,60 @@ TEST_F(GeneralLedgerWindowTest, AnEmptyRowBetweenLinesKeepsTheLinesBelowAndAnUnk
     EXPECT_EQ(status(), "Record not saved.");
     EXPECT_TRUE(boxes.lastText().contains("Line 2")) << boxes.lastText().toStdString();
     EXPECT_EQ(count(gLedgerDatabase, "Journal where GLAccountID=-1"), 0);
+}
+
+// A line typed without its account is refused at the line, naming it: nothing is stored, the
+// Journal tab shows that line current with what was typed, and no "Record saved." says otherwise.
+// Once it has its account it parks alone: the row below, which the person only stepped onto and
+// which took the description above and the balancing figure, is left out without a word.
+TEST_F(GeneralLedgerWindowTest, AJournalLineWithoutAnAccountIsRefusedAtTheLineAndARowPassedOverIsNot)
+{
+    const qint32 id = addLedger("Refunds", 1);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* g = w->grdJournal();
+    typeCell(g, 1, G::ColTransaction, "Gym membership");
+    typeCell(g, 1, G::ColCredit, "20");
+    ASSERT_TRUE(g->TextMatrix(1, G::ColAccount).trimmed().isEmpty());
+    clickCell(g, 2, G::ColNotes);
+    ASSERT_EQ(w->cmdSave()->text(), "&Park");
+    const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+    showTab(w, 0);
+    boxes.clear();
+    boxes.answer(AnswerOK);
+    boxes.answer(AnswerOK);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    EXPECT_EQ(status(), "Record not saved.");
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[0].text, "Do you want to Park this record?");
+    EXPECT_EQ(boxes.lastText(), "Line 1: \"Gym membership\" has no account; choose one in GL Account, or clear the line.");
+    EXPECT_EQ(testdb::describe(testdb::compare(before, testdb::HouseholdDump::ofHousehold())), "");
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(g->Col(), G::ColAccount);
+    EXPECT_EQ(g->TextMatrix(1, G::ColTransaction), "Gym membership");
+    EXPECT_TRUE(g->TextMatrix(1, G::ColCredit).contains("20")) << g->TextMatrix(1, G::ColCredit).toStdString();
+    EXPECT_TRUE(w->RecordChanged());
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+
+    typeCell(g, 1, G::ColAccount, "Groceries");
+    ASSERT_EQ(g->TextMatrix(1, G::ColAccount), "Groceries");
+    clickCell(g, 2, G::ColNotes);
+    ASSERT_EQ(g->TextMatrix(2, G::ColTransaction), "Gym membership") << "the row stepped onto takes the description above";
+    ASSERT_TRUE(g->TextMatrix(2, G::ColAccount).trimmed().isEmpty());
+    ASSERT_TRUE(g->TextMatrix(2, G::ColDebit).contains("20")) << "and the figure that balances it";
+    boxes.clear();
+    boxes.answer(AnswerOK);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    EXPECT_EQ(status(), "Record saved.");
+    EXPECT_EQ(boxes.shown().size(), 1) << boxes.lastText().toStdString();
+    EXPECT_EQ(dumpRows(*gLedgerDatabase, QString("select j.Description, a.Name, j.Credit, j.Debit from Journal j join GLAccount a "
+                                                 "on a.GLAccountID = j.GLAccountID where j.GeneralLedgerID=%1")
+                                             .arg(id)),
+              QStringList{"Gym membership|Groceries|20|0"});
 }
 
 TEST_F(GeneralLedgerWindowTest, ARuleRowDeletedAndSavedRemovesThatRuleOnly)
