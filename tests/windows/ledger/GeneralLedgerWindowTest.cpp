@@ -23,6 +23,7 @@
 #include "lib/TextFileIo.h"
 #include "lib/mduFormSettings.h"
 
+#include <QApplication>
 #include <QChartView>
 #include <QTreeWidget>
 
@@ -31,6 +32,7 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -394,6 +396,70 @@ TEST_F(GeneralLedgerWindowTest, AJournalLineWithoutAnAccountIsRefusedAtTheLineAn
                                                  "on a.GLAccountID = j.GLAccountID where j.GeneralLedgerID=%1")
                                              .arg(id)),
               QStringList{"Gym membership|Groceries|20|0"});
+}
+
+// New, then Clear, over a shown journal: the window starts a nameless new ledger. A name typed next
+// asks to be added, never to rename the journal shown before, and a space typed into the
+// description goes into the description, not to a question. Nothing is stored before Save, which
+// adds the new ledger and leaves the other one and its journal as they were.
+TEST_F(GeneralLedgerWindowTest, ClearStartsANamelessLedgerSoATypedNameIsNoRename)
+{
+    const qint32 id = addLedger("Month end", 1);
+    addLine(id, QDate(2025, 3, 3), "Transfer", "Savings Account", 100, 0);
+    addLine(id, QDate(2025, 3, 3), "Transfer", "Groceries", 0, 100);
+    addLedger("Refunds", 1);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    select(w, "Month end");
+    showTab(w, 0);
+    ASSERT_EQ(w->cboName()->currentText(), "Month end");
+    const QString journalBefore = dumpRows(*gLedgerDatabase, "select * from Journal order by JournalID").join("\n");
+    const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+
+    activate(w);
+    clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+    settle();
+    ASSERT_EQ(w->cmdNew()->text(), "&Clear");
+    ASSERT_TRUE(w->cmdNew()->isEnabled());
+    ASSERT_EQ(w->cboName()->currentText(), "Month end") << "New leaves the name in the box, nothing chosen";
+    // Clear is pressed without taking the focus from the name box: leaving the box on the listed
+    // name New left there chooses that ledger again before a mouse press could reach Clear.
+    w->cmdNew()->click();
+    settle();
+    EXPECT_EQ(w->cboName()->currentText(), "");
+    EXPECT_EQ(w->cboName()->ListIndex(), -1);
+    EXPECT_EQ(w->sclRecordMove()->value(), 0);
+    EXPECT_EQ(w->txtDescription()->toPlainText(), "");
+    EXPECT_TRUE(w->grdJournal()->TextMatrix(1, G::ColTransaction).isEmpty());
+
+    {
+        RealMessageBoxes real;
+        real.press(Qt::Key_Y);
+        typeNameAndEnter(w, "Year end");
+        ASSERT_EQ(real.shown().size(), 1) << real.lastText().toStdString();
+        EXPECT_EQ(real.shown()[0].title, "Add New Record Dialog") << real.lastText().toStdString();
+        EXPECT_FALSE(real.shown()[0].text.contains("Month end")) << real.lastText().toStdString();
+        EXPECT_EQ(w->cboName()->currentText(), "Year end");
+
+        activate(w);
+        clickAt(w->txtDescription(), QPoint(10, 10));
+        ASSERT_EQ(QApplication::focusWidget(), w->txtDescription());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        settle();
+        EXPECT_EQ(real.shown().size(), 1) << real.lastText().toStdString();
+        EXPECT_EQ(real.keysLeft(), 0);
+        EXPECT_EQ(w->txtDescription()->toPlainText(), " ");
+        EXPECT_EQ(testdb::describe(testdb::compare(before, testdb::HouseholdDump::ofHousehold())), "");
+    }
+
+    boxes.clear();
+    boxes.answer(AnswerOK);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    EXPECT_EQ(status(), "Record saved.");
+    EXPECT_EQ(dumpRows(*gLedgerDatabase, "select Name from GeneralLedger order by GeneralLedgerID"),
+              (QStringList{"Month end", "Refunds", "Year end"}));
+    EXPECT_EQ(dumpRows(*gLedgerDatabase, "select * from Journal order by JournalID").join("\n"), journalBefore);
 }
 
 TEST_F(GeneralLedgerWindowTest, ARuleRowDeletedAndSavedRemovesThatRuleOnly)
