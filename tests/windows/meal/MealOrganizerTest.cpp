@@ -513,6 +513,53 @@ TEST_F(MealWindow, ShoppingItemsKeepTheirRecipesUnitOnTheTabAndOnTheList)
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
 }
 
+// A stored row whose meal type is gone (and whose date was never stored) takes the defaults of a
+// new row as it is entered: what the row shows then is no edit of the list. A note typed and
+// undone with Escape leaves the list unchanged, Update off, and closing asks nothing and writes
+// nothing.
+TEST_F(MealWindow, TheDefaultsARowTakesAsItIsEnteredAreNoChange)
+{
+    storeSpringWeek();
+    ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
+        QStringLiteral("UPDATE MealItem SET MealTypeID = 99, MealTime = NULL WHERE RecipeID = %1").arg(salad), 128));
+    frmMealOrganizer* w = open();
+    ASSERT_NE(w, nullptr);
+    activate(w);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* g = w->grdMeal();
+    int row = 0;
+    for (int r = 1; r < g->Rows() && row == 0; ++r)
+        if (g->TextMatrix(r, frmMealOrganizer::ColRecipe) == "Salad")
+            row = r;
+    ASSERT_GT(row, 0);
+    ASSERT_EQ(g->TextMatrix(row, frmMealOrganizer::ColType), "");
+    ASSERT_EQ(g->TextMatrix(row, frmMealOrganizer::ColDate), "");
+    ASSERT_FALSE(w->RecordChanged());
+    const bool saveBefore = w->cmdSave()->isEnabled();
+    const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+
+    clickCell(g, row, frmMealOrganizer::ColNotes);
+    settle();
+    EXPECT_FALSE(g->TextMatrix(row, frmMealOrganizer::ColType).isEmpty());
+    EXPECT_FALSE(g->TextMatrix(row, frmMealOrganizer::ColDate).isEmpty());
+    EXPECT_FALSE(w->RecordChanged());
+    QTest::keyClicks(QApplication::focusWidget(), "early");
+    settle();
+    EXPECT_TRUE(w->RecordChanged());
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(w->RecordChanged());
+    EXPECT_EQ(w->cmdSave()->isEnabled(), saveBefore);
+
+    boxes.clear();
+    qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+    settle();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
+    EXPECT_EQ(testdb::describe(testdb::compare(before, testdb::HouseholdDump::ofHousehold())).toStdString(), "");
+}
+
 // A person picks shopping items with the mouse and with Space, as the keys reach the window: the
 // tab's click hands the keyboard to its grid, standing on the first line, which the grid shows,
 // so Space picks that line instead of typing into the name box; a click picks the row under it,
