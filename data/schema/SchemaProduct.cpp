@@ -152,7 +152,7 @@ std::vector<Table> productTables()
          {},
          true},
         {"CurMealItem",
-         {{"ProductID", Long}, {"RecipeID", Long}, {"Qty", Single}, {"RecipeDatabase", Text, 255}},
+         {{"ProductID", Long}, {"RecipeID", Long}, {"Qty", Single}, {"RecipeDatabase", Text, 255}, {"QtyUnitID", Short}},
          "",
          {},
          true},
@@ -273,7 +273,7 @@ std::vector<View> productViews()
          " LEFT JOIN MealType ON MealItem.MealTypeID = MealType.MealTypeID"},
         {"qryCurProductRecipeItem", {{"CurMealItem"}, {"Product"}, {"QtyUnit"}, {"Category"}},
          "CurMealItem INNER JOIN Product ON CurMealItem.ProductID = Product.ProductID"
-         " LEFT JOIN QtyUnit ON Product.QtyUnitID = QtyUnit.QtyUnitID"
+         " LEFT JOIN QtyUnit ON CurMealItem.QtyUnitID = QtyUnit.QtyUnitID"
          " LEFT JOIN Category ON Product.CategoryID = Category.CategoryID"},
     };
 }

@@ -401,6 +401,25 @@ QStringList mealStartDays(cw::clsDatabase& db)
     return out;
 }
 
+// A meal list's shopping items show the unit their recipe gives the quantity in, not the
+// product's own unit (two cans are not two of the recipe's "each"): the work table keeps the
+// recipe item's unit and its query names that unit. The table is rebuilt at every showing, so
+// its rows need no value; a file without the table (not a whole household) needs nothing.
+QStringList mealItemUnits(cw::clsDatabase& db)
+{
+    if (!db.TableExists(QStringLiteral("CurMealItem")))
+        return {};
+    QStringList out;
+    std::unique_ptr<cw::Recordset> rs;
+    db.OpenRecordSet(QStringLiteral("SELECT * FROM CurMealItem WHERE 1 = 0"), rs, 4);
+    if (rs && rs->FieldIndex(QStringLiteral("QtyUnitID")) < 0)
+        out << QStringLiteral("ALTER TABLE [CurMealItem] ADD COLUMN [QtyUnitID] SHORT");
+    for (const View& view : productSchema().views)
+        if (QLatin1String(view.name) == QLatin1String("qryCurProductRecipeItem"))
+            out << QStringLiteral("DROP VIEW [qryCurProductRecipeItem]") << createViewSql(view);
+    return out;
+}
+
 // The product search lists its finds under their category sub groups, which qryProduct does not
 // read: the shipped "Products" source moves to the view made for it. A source the household
 // changed or added keeps what it names.
@@ -553,6 +572,11 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.18", "1.19", {}},
         {DatabaseKind::Ledger, "1.18", "1.19", {}},
         {DatabaseKind::Recipe, "1.18", "1.19", {}},
+        // 1.20: a meal list's shopping items in their recipes' units (see mealItemUnits).
+        {DatabaseKind::Product, "1.19", "1.20", {}, mealItemUnits},
+        {DatabaseKind::Bank, "1.19", "1.20", {}},
+        {DatabaseKind::Ledger, "1.19", "1.20", {}},
+        {DatabaseKind::Recipe, "1.19", "1.20", {}},
     };
     return scripts;
 }

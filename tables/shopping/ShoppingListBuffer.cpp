@@ -28,19 +28,25 @@ QString itemCondition(const QString& item)
     return QStringLiteral("ShoppingItem=") + mduLib::SqlTextLiteral(item);
 }
 
-// The rows of one line: its item at its shop. A blank shop finds the rows without one, whether
-// written blank or left null by a statement that named no shop.
-QString lineCondition(const QString& item, const QString& shop)
+// A text column equal to `value`; a blank value finds the rows without one, whether written
+// blank or left null by a statement that named none.
+QString textCondition(const QString& column, const QString& value)
 {
-    return QStringLiteral("(") + itemCondition(item) +
-           (shop.isEmpty() ? QStringLiteral(" and (Shop='' or Shop is null))")
-                           : QStringLiteral(" and Shop=") + mduLib::SqlTextLiteral(shop) + QStringLiteral(")"));
+    return value.isEmpty() ? QStringLiteral(" and (%1='' or %1 is null)").arg(column)
+                           : QStringLiteral(" and %1=").arg(column) + mduLib::SqlTextLiteral(value);
+}
+
+// The rows of one line: its item at its shop in its unit; without a unit, in every unit.
+QString lineCondition(const QString& item, const QString& shop, const std::optional<QString>& unit = std::nullopt)
+{
+    return QStringLiteral("(") + itemCondition(item) + textCondition(QStringLiteral("Shop"), shop) +
+           (unit ? textCondition(QStringLiteral("Unit"), *unit) : QString()) + QStringLiteral(")");
 }
 
 // The key of a line as the table compares texts (case-insensitively), for lookups in C++.
-QString lineKey(const QString& item, const QString& shop)
+QString lineKey(const QString& item, const QString& shop, const QString& unit)
 {
-    return item.toCaseFolded() + QChar(0x1f) + shop.toCaseFolded();
+    return item.toCaseFolded() + QChar(0x1f) + shop.toCaseFolded() + QChar(0x1f) + unit.toCaseFolded();
 }
 
 // Two reads of an item's row are the same line when every column but No and Total is: Total
@@ -164,12 +170,12 @@ QString ShoppingListBuffer::ItemNameRefusal(const QString& name)
     return QString();
 }
 
-QVariantList ShoppingListBuffer::rowValues(const QString& item, const QString& shop)
+QVariantList ShoppingListBuffer::rowValues(const QString& item, const QString& shop, const QString& unit)
 {
     QVariantList values;
     try {
         auto rs = m_db.OpenRecordSetOrThrow(
-            mduLib::BuildSelectSql(kTable, QString(), lineCondition(item, shop), QString()), dbOpenSnapshot, 1);
+            mduLib::BuildSelectSql(kTable, QString(), lineCondition(item, shop, unit), QString()), dbOpenSnapshot, 1);
         if (rs->IsEOF())
             return values;
         for (int i = 0; i < rs->FieldCount(); ++i)
@@ -223,12 +229,13 @@ ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells
         return {outcome, false};
     const QString item = cells.at(ColItem);
     const QString shop = cells.at(ColShop);
-    const QVariantList before = rowValues(item, shop);
+    const QString unit = cells.at(ColUnit);
+    const QVariantList before = rowValues(item, shop, unit);
     // The delete and the insert stand or fall together: a failed insert must not take the
     // line's earlier row with it.
     try {
         Transaction transaction({&m_db});
-        if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, lineCondition(item, shop))))
+        if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, lineCondition(item, shop, unit))))
             return {WriteOutcome::Failed, false};
         m_db.InsertRows(kTable, BufferColumns(), {values});
         transaction.commit();
@@ -236,7 +243,7 @@ ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells
         data::ShowError(&e, QStringLiteral("SaveGridRowToBuffer"), QString());
         return {WriteOutcome::Failed, false};
     }
-    return {WriteOutcome::Written, !rowsEqual(before, rowValues(item, shop))};
+    return {WriteOutcome::Written, !rowsEqual(before, rowValues(item, shop, unit))};
 }
 
 QHash<QString, QVariantList> ShoppingListBuffer::rowsByLine()
@@ -244,7 +251,8 @@ QHash<QString, QVariantList> ShoppingListBuffer::rowsByLine()
     QHash<QString, QVariantList> rows;
     auto rs = m_db.OpenRecordSetOrThrow(mduLib::BuildSelectSql(kTable, QString(), QString(), QString()), dbOpenSnapshot, 1);
     for (; !rs->IsEOF(); rs->MoveNext()) {
-        const QString key = lineKey(vb::CStr(rs->Field(ColItem)), vb::CStr(rs->Field(ColShop)));
+        const QString key =
+            lineKey(vb::CStr(rs->Field(ColItem)), vb::CStr(rs->Field(ColShop)), vb::CStr(rs->Field(ColUnit)));
         if (rows.contains(key))
             continue;
         QVariantList values;
@@ -263,7 +271,7 @@ QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStr
     for (const QStringList& cells : std::as_const(lines)) {
         if (cells.value(ColItem).trimmed().isEmpty())
             continue;
-        const QString key = lineKey(cells.value(ColItem).trimmed(), cells.value(ColShop));
+        const QString key = lineKey(cells.value(ColItem).trimmed(), cells.value(ColShop), cells.value(ColUnit));
         if (seen.contains(key)) {
             distinct = false;
             break;
@@ -301,8 +309,8 @@ QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStr
             rows.append(std::move(values));
             // Case folding every line's key costs a generated list of thousands of lines more than
             // its totals: with nothing held there is nothing to look up.
-            if (!before.isEmpty() && before.contains(lineKey(cells.at(ColItem), cells.at(ColShop))))
-                held << lineCondition(cells.at(ColItem), cells.at(ColShop));
+            if (!before.isEmpty() && before.contains(lineKey(cells.at(ColItem), cells.at(ColShop), cells.at(ColUnit))))
+                held << lineCondition(cells.at(ColItem), cells.at(ColShop), cells.at(ColUnit));
         }
         if (rows.isEmpty())
             return results;
@@ -319,7 +327,7 @@ QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStr
                 results[i].changed = true;
                 continue;
             }
-            const QString key = lineKey(lines[i].at(ColItem), lines[i].at(ColShop));
+            const QString key = lineKey(lines[i].at(ColItem), lines[i].at(ColShop), lines[i].at(ColUnit));
             results[i].changed = !before.contains(key) || !rowsEqual(before.value(key), after.value(key));
         }
     } catch (const DataError& e) {
@@ -336,9 +344,9 @@ int ShoppingListBuffer::deleteItem(const QString& item)
     return m_db.RecordsAffected();
 }
 
-int ShoppingListBuffer::deleteLine(const QString& item, const QString& shop)
+int ShoppingListBuffer::deleteLine(const QString& item, const QString& shop, const std::optional<QString>& unit)
 {
-    if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, lineCondition(item.trimmed(), shop))))
+    if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, lineCondition(item.trimmed(), shop, unit))))
         return 0;
     return m_db.RecordsAffected();
 }

@@ -15,11 +15,12 @@
 // its unstruck lines when a list is handed over; saving copies it into the stored tables
 // (mduShoppingListSave). It holds one list at a time and no row names its list.
 //
-// The table keeps one row per line, a line being an item at a shop: a stored list may hold one
-// product at two shops, and those are two lines. A line is written by deleting every row of its
-// item at its shop and inserting the line, so a rebuild that brought the same item at the same
-// shop twice leaves one row at its next write. Items and shops compare as the table compares
-// texts, without regard to letter case.
+// The table keeps one row per line, a line being an item at a shop in a unit: a stored list may
+// hold one product at two shops, or in two units (two cans and 400 g of tomatoes: quantities of
+// different units are never added up), and those are two lines. A line is written by deleting
+// every row of its item at its shop in its unit and inserting the line, so a rebuild that brought
+// the same line twice leaves one row at its next write. Items, shops and units compare as the
+// table compares texts, without regard to letter case.
 // Qty, Normal, Special and Total are numbers: the grid's texts ("$2.50", "1,5" in a decimal-comma
 // locale) are read before they are written, so Qty * Normal sums. A LineStatus other than "S",
 // null included, is a normal line.
@@ -78,7 +79,7 @@ public:
     };
 
     // Writes one grid line (cells by ListColumn; missing cells read blank) over the rows of its
-    // item at its shop; the item's lines at other shops stay. The item is trimmed, as the delete
+    // item at its shop in its unit; the item's lines at other shops or in other units stay. The item is trimmed, as the delete
     // trims it; a name holding both quote kinds or longer than 50 characters is
     // refused with the error box titled by `caller`. Qty, Normal and Special are completed in
     // `cells` first, so the grid shows what was written. The rows of the item are replaced in
@@ -88,14 +89,15 @@ public:
     // Several lines written as writeLine writes each, in one transaction: the same rows and
     // outcomes, in the order of `lines`, for the cost of a few statements rather than a commit and
     // three reads of the table per line (a generated list appends thousands). Lines naming the
-    // same item at the same shop replace each other in turn, as one-by-one writes would. When a write fails
+    // same line replace each other in turn, as one-by-one writes would. When a write fails
     // nothing is kept and every line that was to be written reads Failed.
     QList<WriteResult> writeLines(QList<QStringList>& lines, const QString& caller = QString());
 
     // The rows of `item` (compared as the table compares texts) at every shop, deleted; how many.
     int deleteItem(const QString& item);
-    // The rows of one line, `item` at `shop` (a blank shop: the rows without one), deleted; how many.
-    int deleteLine(const QString& item, const QString& shop);
+    // The rows of one line, `item` at `shop` in `unit` (a blank shop or unit: the rows without one;
+    // no unit: in every unit), deleted; how many.
+    int deleteLine(const QString& item, const QString& shop, const std::optional<QString>& unit = std::nullopt);
     // The lines of `from` (at every shop) take the item name `to`: the product they name was
     // renamed. False when the rows could not be written.
     bool renameItem(const QString& from, const QString& to);
@@ -126,8 +128,8 @@ public:
     QString ItemNameRefusal(const QString& name);
 
 private:
-    QVariantList rowValues(const QString& item, const QString& shop);
-    // Every row's values by its line (item and shop, letter case folded), the first row of a
+    QVariantList rowValues(const QString& item, const QString& shop, const QString& unit);
+    // Every row's values by its line (item, shop and unit, letter case folded), the first row of a
     // line kept.
     QHash<QString, QVariantList> rowsByLine();
     // A line's cells completed for writing and the values of its row; empty when the line is

@@ -29,10 +29,11 @@ void run(clsDatabase& db, const QString& sql)
         throw DataError(dataerr::Engine, QStringLiteral("The statement could not be run: %1").arg(sql));
 }
 
-// One item of a recipe: its product and quantity.
+// One item of a recipe: its product, quantity and the unit of that quantity.
 struct RecipeItemRow {
     qint32 productID = 0;
     QVariant qty;
+    QVariant qtyUnitID;
 };
 
 // The items of the recipes from one book's own database, by recipe, in the book's order.
@@ -45,10 +46,10 @@ QHash<qint32, QList<RecipeItemRow>> readItems(clsDatabase& book, const QSet<qint
     for (qint32 id : recipeIDs)
         ids << mduLib::CNumberText(id);
     std::unique_ptr<Recordset> rs = book.OpenRecordSetOrThrow(
-        QStringLiteral("SELECT RecipeID, ProductID, Qty FROM RecipeItem WHERE RecipeID IN (%1) ORDER BY RecipeItemID")
+        QStringLiteral("SELECT RecipeID, ProductID, Qty, QtyUnitID FROM RecipeItem WHERE RecipeID IN (%1) ORDER BY RecipeItemID")
             .arg(ids.join(u',')));
     for (; !rs->IsEOF(); rs->MoveNext())
-        items[rs->Field(0).toInt()].append({rs->Field(1).toInt(), rs->Field(2)});
+        items[rs->Field(0).toInt()].append({rs->Field(1).toInt(), rs->Field(2), rs->Field(3)});
     return items;
 }
 
@@ -256,6 +257,8 @@ void BuildCurMealItems(RecipeBooks& books, const QList<MealRow>& gridRows)
             rs->SetField(QStringLiteral("ProductID"), item.productID);
             rs->SetField(QStringLiteral("RecipeID"), row.recipeID);
             rs->SetField(QStringLiteral("Qty"), item.qty);
+            // The quantity's own unit: the product's catalogue unit may be another one.
+            rs->SetField(QStringLiteral("QtyUnitID"), item.qtyUnitID);
             rs->SetField(QStringLiteral("RecipeDatabase"), row.recipeDatabase);
             rs->Update();
         }

@@ -79,18 +79,19 @@ void SaveMealItems(clsDatabase& product, qint32 mealID, const QList<MealRow>& ro
 void RefreshRecipeNames(RecipeBooks& books, qint32 mealID);
 
 // The work table CurMealItem rebuilt from the grid's rows, in one transaction: each row with a
-// recipe adds the items of its recipe read from its own book; rows of missing books add nothing.
+// recipe adds the items of its recipe read from its own book, each with the unit the recipe gives
+// its quantity in; rows of missing books add nothing.
 void BuildCurMealItems(RecipeBooks& books, const QList<MealRow>& gridRows);
 
 // One shopping item of the list's recipes, as the item grid shows it.
 struct ItemLine {
     QString product;
     QString qty;
-    QString unit;
+    QString unit;       // the unit of the quantity, as the recipe gives it
     QString category;
     qint32 productID = 0;
 };
-// The rows of CurMealItem with their products' names, units and categories.
+// The rows of CurMealItem with their products' names and categories and their quantities' units.
 QList<ItemLine> ReadCurMealItems(clsDatabase& product);
 
 // The work table RecipeProduct rebuilt, in one transaction, from the stored meal rows of one list

@@ -150,6 +150,11 @@ double PickedQuantity(const QString& picked)
     return mduLib::NumberOf(picked.trimmed(), 1);
 }
 
+bool SameUnit(const QString& lineUnit, const QString& pickedUnit)
+{
+    return lineUnit.trimmed().compare(pickedUnit.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 double AddedQuantity(double lineQty, double picked)
 {
     return lineQty + picked;

@@ -57,6 +57,10 @@ QString ItemEditorCondition(bool showAll);
 // What a pick adds to a line: the picked quantity as its cell writes it in the user's locale, or 1
 // when it names none (blank, or a text that is no number).
 double PickedQuantity(const QString& picked);
+// Whether a pick's quantity may be added to a line's: only when both are in one unit (units
+// compare as the list's table compares texts, letter case and surrounding blanks aside). Two cans
+// and two of a recipe's "each" are no four of anything: such a pick makes a line of its own.
+bool SameUnit(const QString& lineUnit, const QString& pickedUnit);
 // A line's quantity after a pick: what the line holds (a cell that is no number holds 0) and the
 // picked quantity. Numbers in and out: the sum is made text once, where the cell shows it, and a
 // text written in one form and read back in another is how 1 + 0.5 became 15 in German.

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -166,8 +167,9 @@ void frmMealOrganizer::buildMealControls()
     connect(m_txtDescription, &QLineEdit::textChanged, this, changed);
     connect(m_txtStartDate, &QLineEdit::textChanged, this, changed);
 
-    // Every change of a meal cell made while the list is shown (typed, stepped, picked or a
-    // default filled in) is an edit of the list; the fills run in load state 1.
+    // Every change of a meal cell made while the list is shown (typed, stepped or picked) is an
+    // edit of the list; the fills run in load state 1, and the defaults a row takes as it is
+    // entered are no edit either.
     connect(m_grdMeal->Grid()->model(), &QAbstractItemModel::dataChanged, this, [this] {
         if (!m_fillingGrid)
             RefreshButtonsOnChange();
@@ -384,6 +386,10 @@ void frmMealOrganizer::SetNewRowDefaults()
     const int r = g->Row();
     if (r < 1)
         return;
+    // What a row shows as it is entered is no edit of the list: only what the user types, steps
+    // or picks differs from the stored list, so typing undone with Escape leaves it unchanged.
+    // The defaults are saved with the list when the user saves it for an edit of their own.
+    const QScopedValueRollback<bool> filling(m_fillingGrid, true);
     const QDate today = mduLib::NowVariant().date();
     const QString own = g->TextMatrix(r, ColDate).trimmed();
     if (own.isEmpty() || !vb::IsDate(own)) {

@@ -342,11 +342,12 @@ private:
 
     int m_shownIndex = -1;        // name-box entry whose list the work table holds
     int m_previousGridRow[2] = {0, 0};
-    // The work-table line (item and shop) each grid line showed when it was filled or last
+    // The work-table line (item, shop and unit) each grid line showed when it was filled or last
     // written, by grid row.
     struct ShownLine {
         QString item;
         QString shop;
+        QString unit;
     };
     QHash<int, ShownLine> m_rowLines[2];
     // The choices made on lines since the list was shown or last saved, in the order the lines

@@ -141,7 +141,7 @@ void frmShoppingList::FillListGrid(int iGrid, const QString& orderBy)
     }
     m_rowLines[iGrid].clear();
     for (int r = 0; r < rows.size(); ++r)
-        m_rowLines[iGrid].insert(r + 1, {rows[r].value(ColItem).trimmed(), rows[r].value(ColShop)});
+        m_rowLines[iGrid].insert(r + 1, {rows[r].value(ColItem).trimmed(), rows[r].value(ColShop), rows[r].value(ColUnit)});
     const int last = grid->LastEditRow();
     grid->setRow(last < grid->Rows() - 1 ? last + 1 : last);
     grid->setCol(ColItem);
@@ -199,21 +199,22 @@ void frmShoppingList::CompleteGridLine(int iGrid, int row, bool categoryKnown, b
 void frmShoppingList::NoteLineWritten(int iGrid, int row, const QStringList& cells, bool changed, bool setTexts)
 {
     ctlEditGrid* grid = listGrid(iGrid);
-    const ShownLine line{cells.at(ColItem), cells.at(ColShop)};
-    // A line whose item or shop was typed over stands for the new line only: the row of the line
-    // it showed before leaves the work table, unless another line of the grid still shows it.
-    // The item's lines at other shops are other lines and stay.
+    const ShownLine line{cells.at(ColItem), cells.at(ColShop), cells.at(ColUnit)};
+    // A line whose item, shop or unit was typed over stands for the new line only: the row of the
+    // line it showed before leaves the work table, unless another line of the grid still shows it.
+    // The item's lines at other shops or in other units are other lines and stay.
     const ShownLine previous = m_rowLines[iGrid].value(row);
     m_rowLines[iGrid].insert(row, line);
     auto same = [](const ShownLine& a, const ShownLine& b) {
-        return a.item.compare(b.item, Qt::CaseInsensitive) == 0 && a.shop.compare(b.shop, Qt::CaseInsensitive) == 0;
+        return a.item.compare(b.item, Qt::CaseInsensitive) == 0 && a.shop.compare(b.shop, Qt::CaseInsensitive) == 0
+               && a.unit.compare(b.unit, Qt::CaseInsensitive) == 0;
     };
     if (!previous.item.isEmpty() && !same(previous, line)) {
         bool shownElsewhere = false;
         for (auto it = m_rowLines[iGrid].cbegin(); it != m_rowLines[iGrid].cend(); ++it)
             shownElsewhere = shownElsewhere || (it.key() != row && same(it.value(), previous));
         if (!shownElsewhere)
-            m_buffer.deleteLine(previous.item, previous.shop);
+            m_buffer.deleteLine(previous.item, previous.shop, previous.unit);
     }
     for (int c : {ColItem, ColQty, ColNormal, ColSpecial})
         if (!setTexts || grid->TextMatrix(row, c) != cells.at(c))

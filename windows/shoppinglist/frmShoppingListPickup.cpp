@@ -389,10 +389,10 @@ bool frmShoppingList::DropOnProductTree(const QMimeData* data)
 
 bool frmShoppingList::RemoveBufferLine(ctlEditGrid* grid, int row)
 {
-    // The line goes, not the item's lines at other shops; the item is back on offer in the
-    // product tree once no line holds it.
+    // The line goes, not the item's lines at other shops or in other units; the item is back on
+    // offer in the product tree once no line holds it.
     const QString item = grid->TextMatrix(row, ColItem).trimmed();
-    if (m_buffer.deleteLine(item, grid->TextMatrix(row, ColShop)) < 1)
+    if (m_buffer.deleteLine(item, grid->TextMatrix(row, ColShop), grid->TextMatrix(row, ColUnit)) < 1)
         return false;
     if (!m_buffer.holdsItem(item))
         ReturnItemToPickup(item, grid->TextMatrix(row, ColCategory));
@@ -566,11 +566,22 @@ bool frmShoppingList::MergePickedItem(int iGrid)
         RefreshTotals();
         return true;
     }
+    // A blank unit is the one the line would be completed with: the catalogue's unit of the
+    // item, else the household's default unit.
+    const auto unitOf = [this](const QString& unit, const QString& lineItem) {
+        return unit.isEmpty() ? DefaultCellValue(ColUnit, mduShoppingCatalogue::LookUpItemUnit(*gProductDatabase,
+                                                                                                lineItem.trimmed()),
+                                                 m_lineDefaults)
+                              : unit;
+    };
+    const QString pickedUnit = unitOf(m_grdPickup->TextMatrix(pickedRow, ColUnit), item);
     // Every row of the grid: a blank row above a line must not hide it, or the pick would add
-    // to the work table a quantity the grid never shows.
+    // to the work table a quantity the grid never shows. Only a line in the pick's unit takes
+    // its quantity; in another unit the pick is a line of its own.
     for (int r = 1; r < grid->Rows(); ++r) {
         const QString lineItem = grid->TextMatrix(r, ColItem).trimmed();
-        if (lineItem.isEmpty() || lineItem != item.trimmed())
+        if (lineItem.isEmpty() || lineItem != item.trimmed()
+            || !mduShoppingPickup::SameUnit(unitOf(grid->TextMatrix(r, ColUnit), lineItem), pickedUnit))
             continue;
         grid->setTextMatrix(r, ColQty, mduLib::NumberText(mduShoppingPickup::AddedQuantity(
                                            mduLib::NumberOf(grid->TextMatrix(r, ColQty).trimmed()), picked)));
@@ -582,7 +593,8 @@ bool frmShoppingList::MergePickedItem(int iGrid)
     // A line the pickup grid does not show (another category) is still a line of the list: it
     // takes the quantity in the work table rather than being replaced by a new line.
     for (QStringList cells : m_buffer.lines()) {
-        if (cells.value(ColItem).trimmed() != item.trimmed())
+        if (cells.value(ColItem).trimmed() != item.trimmed()
+            || !mduShoppingPickup::SameUnit(unitOf(cells.value(ColUnit), item), pickedUnit))
             continue;
         cells[ColQty] = mduLib::NumberText(
             mduShoppingPickup::AddedQuantity(mduLib::NumberOf(cells.value(ColQty).trimmed()), picked));

@@ -111,7 +111,7 @@ TEST_F(FreshHousehold, EveryTableHasItsColumnsInStoredOrder)
         {DatabaseKind::Product, "Sql", "SqlID,Name,TableName,Default,Sql"},
         {DatabaseKind::Product, "ShoppingListBuffer", "No,ShoppingItem,Qty,Unit,Shop,ItemLocation,Normal,Special,Total,Category,LineStatus"},
         {DatabaseKind::Product, "PurchaseBuffer", "PurchaseDetailID,PurchaseID,ShoppingItemID,Qty,Unit,NormalPrice,SpecialPrice,Total,LineStatus,ItemLocation"},
-        {DatabaseKind::Product, "CurMealItem", "ProductID,RecipeID,Qty,RecipeDatabase"},
+        {DatabaseKind::Product, "CurMealItem", "ProductID,RecipeID,Qty,RecipeDatabase,QtyUnitID"},
         {DatabaseKind::Product, "RecipeProduct", "ProductID,RecipeID,Qty,RecipeDatabase,MealID,MealDate,MealType,Week,Month,Year,MonthName"},
         {DatabaseKind::Bank, "Bank", "BankID,Name,Description,AddressID,Notes,LastModified,UsageCount,Status"},
         {DatabaseKind::Bank, "BankAccount", "BankAccountID,Name,Description,OpeningDate,BankID,BranchName,BranchCode,AccountNumber,AccountTypeID,OpeningBalance,AccountFee,InterestRate,StatementPeriodID,LimitAmount,Conditions,Notes,LastModified,UsageCount,Status"},
@@ -679,6 +679,48 @@ TEST(SchemaUpdate, MessageBoardDatabaseColumnJoinsWhereItIsMissingAndKeepsWhatIt
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT Message FROM MessageBoard")).toString(), QStringLiteral("Kept"));
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT DefaultMessageDatabase FROM MessageBoard")).toString(),
                   hadColumn ? QStringLiteral("Tallybook") : QString());
+    }
+}
+
+// A product database of the version whose meal shopping items showed the product's own unit
+// beside the recipe's quantity: the work table gains the recipe item's unit and the query names
+// it. The rows the table holds stay; a file that has the column already (the step run again)
+// keeps it and its values.
+TEST(SchemaUpdate, MealShoppingItemsTakeTheirRecipesUnitKeepingTheWorkTablesRows)
+{
+    cw::test::ScriptedMessageService messages;
+    TestHousehold home;
+    cw::clsDatabase& db = home.product();
+    ASSERT_TRUE(home.exec(DatabaseKind::Product, "DROP VIEW qryCurProductRecipeItem"));
+    ASSERT_TRUE(home.exec(DatabaseKind::Product, "ALTER TABLE [CurMealItem] DROP COLUMN [QtyUnitID]"));
+    ASSERT_TRUE(home.exec(DatabaseKind::Product,
+                          "CREATE VIEW qryCurProductRecipeItem AS SELECT Product.Name AS [Product.Name], Product.ProductID "
+                          "AS [Product.ProductID], CurMealItem.Qty AS [CurMealItem.Qty], QtyUnit.Name AS [QtyUnit.Name], "
+                          "Category.Name AS [Category.Name] FROM CurMealItem INNER JOIN Product ON CurMealItem.ProductID = "
+                          "Product.ProductID LEFT JOIN QtyUnit ON Product.QtyUnitID = QtyUnit.QtyUnitID LEFT JOIN "
+                          "Category ON Product.CategoryID = Category.CategoryID"));
+    // Diced Tomatoes (10) are kept by the can in the catalogue.
+    ASSERT_TRUE(home.insert(DatabaseKind::Product, "CurMealItem", "ProductID,RecipeID,Qty,RecipeDatabase",
+                            {"10, 1, 2, 'a.dat'"}));
+    ASSERT_EQ(scalar(db, QStringLiteral("SELECT QtyUnit.Name FROM qryCurProductRecipeItem")).toString(), QStringLiteral("can"));
+    for (const bool hadColumn : {false, true}) {
+        SCOPED_TRACE(hadColumn ? "having the column" : "lacking it");
+        ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE System SET Version = '1.19'"));
+        QString error;
+        ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM CurMealItem WHERE ProductID = 10 AND Qty = 2 AND "
+                                            "RecipeDatabase = 'a.dat'"))
+                      .toInt(),
+                  1);
+        // A row from before has no unit until the next showing rebuilds the table; a unit the
+        // table holds is kept.
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT QtyUnitID FROM CurMealItem")).toInt(), hadColumn ? 1 : 0);
+        // The recipe's "each" is what the query names now, never the catalogue's "can".
+        ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE CurMealItem SET QtyUnitID = 1"));
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT QtyUnit.Name FROM qryCurProductRecipeItem")).toString(),
+                  QStringLiteral("each"));
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT CurMealItem.Qty FROM qryCurProductRecipeItem")).toDouble(), 2.0);
     }
 }
 

@@ -213,3 +213,27 @@ TEST_F(MealPlan, ShoppingItemQuantitiesAreWrittenInTheUsersLocale)
         EXPECT_EQ(lines[0].qty, c.qty);
     }
 }
+
+// A shopping item of a planned recipe is in the unit the recipe gives its quantity in, not in the
+// product's catalogue unit: two of the recipe's "each" are no two cans. An item the recipe gives
+// no unit shows none.
+TEST_F(MealPlan, ShoppingItemsCarryTheUnitTheirRecipeGives)
+{
+    clsDatabase& b = home.recipe();
+    ASSERT_TRUE(b.ExecuteNoMsg("INSERT INTO Recipe (Name) VALUES ('Chili')", 128));
+    const qint32 chili = test::dumpRows(b, "SELECT RecipeID FROM Recipe WHERE Name = 'Chili'").value(0).toInt();
+    // Diced Tomatoes (10) are kept by the can, Milk (5) by the litre.
+    for (const char* item : {"10, 2, 1", "10, 1, 9", "5, 0.5, NULL"})
+        ASSERT_TRUE(b.ExecuteNoMsg(QStringLiteral("INSERT INTO RecipeItem (Description, IngredientQty, IngredientUnitID, "
+                                                  "RecipeID, ProductID, Qty, QtyUnitID) VALUES ('x', 1, -1, %1, %2)")
+                                       .arg(chili)
+                                       .arg(QLatin1String(item)),
+                                   128));
+    mduMealPlan::RecipeBooks books(home.product(), testdb::password());
+    mduMealPlan::BuildCurMealItems(books, {MealRow{0, "03/04/2026", "Lunch", "Chili", "", book(), chili}});
+    QStringList lines;
+    for (const mduMealPlan::ItemLine& line : mduMealPlan::ReadCurMealItems(home.product()))
+        lines << line.product + '|' + line.qty + '|' + line.unit;
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{"Diced Tomatoes|1|can", "Diced Tomatoes|2|each", "Milk|0.5|"}));
+}

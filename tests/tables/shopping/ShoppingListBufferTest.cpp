@@ -104,6 +104,38 @@ TEST(ShoppingListBuffer, AnItemAtTwoShopsIsTwoLines)
     EXPECT_FALSE(buffer.holdsItem(QStringLiteral("Milk")));
 }
 
+// Two cans and two of a recipe's "each" of one product at one shop are two lines: a write, one
+// by one or many at once, replaces only the line of its own unit, and a line's delete takes only
+// its unit's row.
+TEST(ShoppingListBuffer, AnItemInTwoUnitsIsTwoLines)
+{
+    auto inUnit = [](const char* qty, const char* unit) {
+        QStringList cells = line(QStringLiteral("Diced Tomatoes"), QString::fromLatin1(qty), QStringLiteral("FreshMart"), "1.20");
+        cells[ColUnit] = QString::fromLatin1(unit);
+        return cells;
+    };
+    const auto units = [](clsDatabase& db) {
+        return dumpRows(db, QStringLiteral("select ShoppingItem, Qty, Unit from ShoppingListBuffer order by Unit"));
+    };
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "written at once" : "written one by one");
+        TestHousehold home;
+        ShoppingListBuffer buffer(home.product());
+        QList<QStringList> lines = {inUnit("2", "can"), inUnit("2", "each"), inUnit("3", "EACH")};
+        if (atOnce) {
+            buffer.writeLines(lines);
+        } else {
+            for (QStringList& cells : lines)
+                ASSERT_EQ(buffer.writeLine(cells).outcome, Outcome::Written);
+        }
+        EXPECT_EQ(units(home.product()), (QStringList{"Diced Tomatoes|2|can", "Diced Tomatoes|3|EACH"}));
+        QStringList can = inUnit("2", "can");
+        EXPECT_FALSE(buffer.writeLine(can).changed) << "the other unit's row is not this line's";
+        EXPECT_EQ(buffer.deleteLine(QStringLiteral("Diced Tomatoes"), QStringLiteral("FreshMart"), QStringLiteral("each")), 1);
+        EXPECT_EQ(units(home.product()), QStringList{"Diced Tomatoes|2|can"});
+    }
+}
+
 TEST(ShoppingListBuffer, ReportsWhetherTheWriteChangedTheRow)
 {
     TestHousehold home;

@@ -127,3 +127,17 @@ TEST(ShoppingPickup, APickAddsItsQuantityOrOne)
         EXPECT_EQ(AddedQuantity(mduLib::NumberOf(c.line), PickedQuantity(c.picked)), c.result);
     }
 }
+
+// Only quantities of one unit add up; units compare as the list's table compares them.
+TEST(ShoppingPickup, OnlyAPickInTheLinesUnitAddsToIt)
+{
+    struct Case { const char* line; const char* picked; bool same; };
+    const Case cases[] = {
+        {"each", "each", true}, {"kg", "KG", true}, {" L", "L ", true}, {"", "", true},
+        {"can", "each", false}, {"g", "kg", false}, {"each", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " / " + c.picked);
+        EXPECT_EQ(SameUnit(QString::fromLatin1(c.line), QString::fromLatin1(c.picked)), c.same);
+    }
+}

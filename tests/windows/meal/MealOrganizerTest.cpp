@@ -9,6 +9,7 @@
 #include "shell/mduCartwise.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedPrinting.h"
+#include "tests/support/db/HouseholdDump.h"
 #include "tests/windows/WindowTest.h"
 #include "tests/windows/recipe/ControlLayout.h"
 #include "windows/helpers/MonthView.h"
@@ -39,6 +40,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <tuple>
 
 using namespace cw;
 
@@ -450,6 +453,111 @@ TEST_F(MealWindow, PickedItemsGoToTheChosenShoppingListWithTheirOwnCategory)
     QCoreApplication::sendEvent(items, &menu);
     clickPopupItem(1);
     EXPECT_EQ(ticked(), QStringList{"Send to Shopping List: Weekly"});
+}
+
+// Each shopping item is in the unit its recipe gives the quantity in: Stew's two "each" of Diced
+// Tomatoes are no two cans, though the catalogue keeps them by the can. Sent to a shopping list,
+// quantities of one unit add up into one line and another unit's quantity is a line of its own;
+// the list's work table takes those lines and nothing else of the household changes.
+TEST_F(MealWindow, ShoppingItemsKeepTheirRecipesUnitOnTheTabAndOnTheList)
+{
+    // Chili (book A): 3 each and 1 can of Diced Tomatoes (10). Stew (book B) has 2 each of them.
+    const qint32 chili = addRecipe(*gRecipeDatabase, "Chili", {});
+    for (const char* item : {"3, 1", "1, 9"})
+        ASSERT_TRUE(gRecipeDatabase->ExecuteNoMsg(
+            QStringLiteral("INSERT INTO RecipeItem (Description, IngredientQty, IngredientUnitID, RecipeID, ProductID, "
+                           "Qty, QtyUnitID) VALUES ('x', 1, -1, %1, 10, %2)")
+                .arg(chili)
+                .arg(QLatin1String(item)),
+            128));
+    household().insert(testdb::DatabaseKind::Product, "ShoppingList", "ShoppingListID,Name", {"7, 'Weekly'"});
+    ASSERT_TRUE(gProductDatabase->ExecuteNoMsg("INSERT INTO Meal (Name) VALUES ('Tomato Week')", 128));
+    const qint32 meal = value(*gProductDatabase, "SELECT MealID FROM Meal WHERE Name = 'Tomato Week'").toInt();
+    for (const auto& [recipe, book, day] : {std::tuple{stew, bookB, 1}, std::tuple{chili, bookA, 2}})
+        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
+            QStringLiteral("INSERT INTO MealItem (MealID, RecipeID, RecipeName, RecipeDatabase, MealTime, MealTypeID) "
+                           "VALUES (%1, %2, 'x', '%3', #04/0%4/2026#, 3)")
+                .arg(meal)
+                .arg(recipe)
+                .arg(book)
+                .arg(day),
+            128));
+    frmMealOrganizer* w = open();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
+    ASSERT_EQ(w->cboName()->currentText(), "Tomato Week");
+    ctlEditGrid* items = w->grdItem();
+    QStringList tomatoes;
+    for (int r = 1; r < items->Rows() && !items->TextMatrix(r, frmMealOrganizer::ItemProduct).isEmpty(); ++r) {
+        if (items->TextMatrix(r, frmMealOrganizer::ItemProduct) != "Diced Tomatoes")
+            continue;
+        tomatoes << items->TextMatrix(r, frmMealOrganizer::ItemQty) + ' ' + items->TextMatrix(r, frmMealOrganizer::ItemUnit);
+        items->setRow(r);
+        QTest::keyClick(items->Grid(), Qt::Key_Space);
+    }
+    tomatoes.sort();
+    EXPECT_EQ(tomatoes, (QStringList{"1 can", "2 each", "3 each"}));
+
+    const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), items->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(items, &menu);
+    ASSERT_TRUE(popupCaptions().contains("6=Send to Shopping List: Weekly")) << popupCaptions().join(" / ").toStdString();
+    clickPopupItem(6);
+    EXPECT_EQ(rows(*gProductDatabase, "SELECT ShoppingItem, Qty, Unit FROM ShoppingListBuffer ORDER BY Unit"),
+              (QStringList{"Diced Tomatoes|1|can", "Diced Tomatoes|5|each"}));
+    const std::vector<testdb::AllowedChange> allowed = {{.table = QStringLiteral("ShoppingListBuffer"), .added = true}};
+    EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()), allowed))
+                  .toStdString(),
+              "");
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
+}
+
+// A stored row whose meal type is gone (and whose date was never stored) takes the defaults of a
+// new row as it is entered: what the row shows then is no edit of the list. A note typed and
+// undone with Escape leaves the list unchanged, Update off, and closing asks nothing and writes
+// nothing.
+TEST_F(MealWindow, TheDefaultsARowTakesAsItIsEnteredAreNoChange)
+{
+    storeSpringWeek();
+    ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
+        QStringLiteral("UPDATE MealItem SET MealTypeID = 99, MealTime = NULL WHERE RecipeID = %1").arg(salad), 128));
+    frmMealOrganizer* w = open();
+    ASSERT_NE(w, nullptr);
+    activate(w);
+    w->sstDetails()->setCurrentIndex(1);
+    settle();
+    ctlEditGrid* g = w->grdMeal();
+    int row = 0;
+    for (int r = 1; r < g->Rows() && row == 0; ++r)
+        if (g->TextMatrix(r, frmMealOrganizer::ColRecipe) == "Salad")
+            row = r;
+    ASSERT_GT(row, 0);
+    ASSERT_EQ(g->TextMatrix(row, frmMealOrganizer::ColType), "");
+    ASSERT_EQ(g->TextMatrix(row, frmMealOrganizer::ColDate), "");
+    ASSERT_FALSE(w->RecordChanged());
+    const bool saveBefore = w->cmdSave()->isEnabled();
+    const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+
+    clickCell(g, row, frmMealOrganizer::ColNotes);
+    settle();
+    EXPECT_FALSE(g->TextMatrix(row, frmMealOrganizer::ColType).isEmpty());
+    EXPECT_FALSE(g->TextMatrix(row, frmMealOrganizer::ColDate).isEmpty());
+    EXPECT_FALSE(w->RecordChanged());
+    QTest::keyClicks(QApplication::focusWidget(), "early");
+    settle();
+    EXPECT_TRUE(w->RecordChanged());
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(w->RecordChanged());
+    EXPECT_EQ(w->cmdSave()->isEnabled(), saveBefore);
+
+    boxes.clear();
+    qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+    settle();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
+    EXPECT_EQ(testdb::describe(testdb::compare(before, testdb::HouseholdDump::ofHousehold())).toStdString(), "");
 }
 
 // A person picks shopping items with the mouse and with Space, as the keys reach the window: the

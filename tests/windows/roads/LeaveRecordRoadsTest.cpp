@@ -328,7 +328,6 @@ protected:
 const std::map<std::string, const char*> kKnownFaults = {
     {"TypingIsAChangeUntilItIsUndone/FullList", "the shopping list keeps its own changed flag beside the frame's"},
     {"TypingIsAChangeUntilItIsUndone/Pickup", "the shopping list keeps its own changed flag beside the frame's"},
-    {"TypingIsAChangeUntilItIsUndone/Meals", "the meal grid's row defaults mark the list changed"},
     {"ASecondToolbarSaveStoresTheCellBeingTyped/LedgerAccount", "the second save stores the first amount"},
     {"ASecondToolbarSaveStoresTheCellBeingTyped/RepeatingPostings", "the second save stores the first amount"},
     {"ASecondToolbarSaveStoresTheCellBeingTyped/PurchaseLines", "the second save stores the first quantity"},
@@ -394,7 +393,11 @@ TEST_P(GridChanges, TypingIsAChangeUntilItIsUndone)
             auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
             ASSERT_NE(editor, nullptr);
             editor->selectAll();
-            QTest::keyClicks(editor, held);
+            // An empty cell is typed back by erasing what was typed.
+            if (held.isEmpty())
+                QTest::keyClick(editor, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(editor, held);
         }
         settle();
         EXPECT_FALSE(w->RecordChanged());

@@ -219,10 +219,11 @@ TEST_F(ShoppingListPickup, AddShoppingListDirectlyAddsOrGrowsTheLine)
     exec("insert into PurchaseDetail (PurchaseDetailID, PurchaseID, ShoppingItemID, NormalPrice) values (1, 1, 2, 3.75)");
     frmShoppingList* w = openList();
     ASSERT_NE(w, nullptr);
-    auto add = [w](const char* product, const char* shop, const char* category, const char* price, const char* qty) {
+    auto add = [w](const char* product, const char* shop, const char* category, const char* price, const char* qty,
+                   const char* unit = "kg") {
         QMetaObject::invokeMethod(w, "AddShoppingListDirectly", Qt::DirectConnection, Q_ARG(QString, product),
                                   Q_ARG(QString, shop), Q_ARG(QString, category), Q_ARG(QString, price),
-                                  Q_ARG(QString, QStringLiteral("0")), Q_ARG(QString, QStringLiteral("kg")),
+                                  Q_ARG(QString, QStringLiteral("0")), Q_ARG(QString, QString::fromLatin1(unit)),
                                   Q_ARG(QString, qty));
         settle();
     };
@@ -242,14 +243,15 @@ TEST_F(ShoppingListPickup, AddShoppingListDirectlyAddsOrGrowsTheLine)
                            "Quince Paste|2|Corner Grocer|1.5|"}));
     EXPECT_TRUE(w->lblTotals(0)->text().startsWith(QStringLiteral("Total Item: 5 ")));
 
-    // On the Pickup List tab, showing one category, Milk's line is out of view: it still grows.
+    // On the Pickup List tab, showing one category, Milk's line is out of view: it still grows by
+    // a quantity in its own unit.
     setWindowSetting(w, QStringLiteral("Show Pickup Category"), QStringLiteral("Selected"));
     w->sstDetails()->setCurrentIndex(0);
     settle();
     clickNode(w->tvCategory(), QStringLiteral("Pantry"));
     settle();
     ASSERT_FALSE(gridItems(w->grdShoppingListSelect()).contains(QStringLiteral("Milk")));
-    add("Milk", "FreshMart", "Dairy", "3.10", "3");
+    add("Milk", "FreshMart", "Dairy", "3.10", "3", "L");
     EXPECT_EQ(w->sstDetails()->currentIndex(), 0);
     EXPECT_EQ(rows("select ShoppingItem, Qty from ShoppingListBuffer where ShoppingItem = 'Milk'"),
               (QStringList{"Milk|5"}));
