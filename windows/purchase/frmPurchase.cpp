@@ -657,7 +657,7 @@ void frmPurchase::RenameByPurchaseDate()
 
 void frmPurchase::ApplyWindowSettings()
 {
-    const float step = float(vb::Val(mduLib::GetProperty(QStringLiteral("Small Change"), WindowSettings())));
+    const float step = float(mduLib::CNumberOf(mduLib::GetProperty(QStringLiteral("Small Change"), WindowSettings())));
     m_txtWithdrawAmt->setSmallFloatChange(step);
     m_txtDeliveryCost->setSmallFloatChange(step);
 }
