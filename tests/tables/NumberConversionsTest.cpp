@@ -34,7 +34,8 @@ const QString kAllowList = QStringLiteral("tests/tables/NumberConversions.allow"
 // unwraps a number. The read is recognised where the accessor's call is the object of the
 // conversion (`rs->Field(2).toDouble()`), and taken out of the line before it is scanned, so a
 // second conversion on the same line is still seen. A value first kept in a variable is not
-// told apart from a text: read it at the accessor.
+// told apart from a text: read it at the accessor, or through StoredNumber. The names are the
+// data layer's; lib's clsString::GetValue, which returns text, is not used in these layers.
 bool isDirectConversion(const QString& line)
 {
     static const QRegularExpression storedRead(QStringLiteral(
