@@ -156,4 +156,11 @@ bool ReadCNumber(const QString& text, double& value)
     return true;
 }
 
+double CNumberOf(const QString& text, double otherwise)
+{
+    double value = otherwise;
+    ReadCNumber(text, value);
+    return value;
+}
+
 } // namespace cw::mduLib

@@ -79,5 +79,8 @@ QString CNumberText(qint64 value);
 // Reads the whole of a text CNumberText wrote (blanks around it allowed); false when it is none,
 // and `value` untouched. A locale's form ("1,5", "1.234,5") is no C number.
 bool ReadCNumber(const QString& text, double& value);
+// The number a text in the C form stands for (a setting's value, a file's field); `otherwise`
+// when it is none.
+double CNumberOf(const QString& text, double otherwise = 0);
 
 } // namespace cw::mduLib

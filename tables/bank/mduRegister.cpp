@@ -3,6 +3,7 @@
 #include "data/DataError.h"
 #include "data/DataMessages.h"
 #include "data/Recordset.h"
+#include "data/StoredNumber.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLibDates.h"
 #include "lib/mduLibNumbers.h"
@@ -77,10 +78,10 @@ bool isMoneyText(const QString& text)
     return vb::IsNumeric(t.trimmed());
 }
 
-// The entry amount as the grid keeps it: the leading number, empty reads 0.
+// The entry amount as the grid keeps it in its hidden cell, in the user's locale; empty reads 0.
 double entryOf(const QString& text)
 {
-    return vb::Val(text.trimmed());
+    return mduLib::NumberOf(text);
 }
 
 QString columnList(Buffer buffer)
@@ -100,26 +101,16 @@ QString columnList(Buffer buffer)
 
 QString moneyCell(const QVariant& value)
 {
-    const double amount = value.toDouble();
+    const double amount = StoredNumber(value);
     if (amount == 0)
         return QString();
-    // An amount of whole cents, as nearly every stored one is, is written out directly: the same
-    // text as the "0.00" mask gives, without reading the mask again for each of a long
+    // An amount of whole cents, as nearly every stored one is, is written by the amount writer:
+    // the same text as the "0.00" mask gives, without reading the mask again for each of a long
     // register's amounts. Anything else goes through the mask.
     const double scaled = std::fabs(amount) * 100;
     const double cents = std::nearbyint(scaled);
-    if (scaled < 1e15 && std::fabs(scaled - cents) < 1e-6 && cents > 0) {
-        const QLocale locale;
-        const qint64 whole = qint64(cents) / 100;
-        const qint64 fraction = qint64(cents) % 100;
-        QString text = amount < 0 ? locale.negativeSign() : QString();
-        text += QString::number(whole);
-        text += locale.decimalPoint();
-        if (fraction < 10)
-            text += QLatin1Char('0');
-        text += QString::number(fraction);
-        return text;
-    }
+    if (scaled < 1e15 && std::fabs(scaled - cents) < 1e-6 && cents > 0)
+        return mduLib::AmountText(amount);
     return vb::Format(amount, QStringLiteral("0.00"));
 }
 
@@ -132,7 +123,7 @@ QString sourceCondition(Buffer buffer, qint32 bankAccountID, qint32 statementID)
         return condition + QStringLiteral(" AND ") + mduLib::SqlCondition(QStringLiteral("StatementID"), statementID, false);
     // Once two statements exist the register opens at the newest one's opening balance, which
     // already holds every line of the closed ones: those lines are left out, whatever their date.
-    const QString account = QString::number(bankAccountID);
+    const QString account = mduLib::CNumberText(bankAccountID);
     return condition + QStringLiteral(" AND BankAccountTransaction.BankAccountTransactionID NOT IN (SELECT "
                                       "StatementAccountTransaction.BankAccountTransactionID FROM StatementAccountTransaction "
                                       "INNER JOIN Statement ON StatementAccountTransaction.StatemetID = Statement.StatementID "
@@ -301,7 +292,7 @@ bool DeleteTransaction(clsDatabase& accounts, qint32 key)
     Transaction transaction({&accounts}, Transaction::Report);
     if (!transaction.begun())
         return false;
-    const QString id = QString::number(key);
+    const QString id = mduLib::CNumberText(key);
     if (!accounts.Execute(QStringLiteral("delete from StatementAccountTransaction where BankAccountTransactionID=") + id)
         || !accounts.Execute(QStringLiteral("delete from BankAccountTransaction where BankAccountTransactionID=") + id))
         return false;

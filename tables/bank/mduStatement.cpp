@@ -6,6 +6,7 @@
 #include "tables/bank/clsStatementTransaction.h"
 #include "tables/bank/mduRepeatingTransactions.h"
 #include "data/clsDatabase.h"
+#include "data/StoredNumber.h"
 #include "tables/ledger/mduLedger.h"
 #include "tables/ledger/mduLedgerAccount.h"
 
@@ -181,7 +182,7 @@ std::optional<double> WindowTotal(clsDatabase& accounts, qint32 statementID)
     if (!line.ExecuteSQL(sql))
         return std::nullopt;
     const QVariant total = line.TableObject().GetField(QStringLiteral("Total"));
-    return total.isNull() ? 0.0 : total.toDouble();
+    return StoredNumber(total);
 }
 
 ReconcileAccounts ResolveReconcileAccounts(const QString& accountName,

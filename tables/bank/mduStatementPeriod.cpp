@@ -1,5 +1,7 @@
 #include "tables/bank/mduStatementPeriod.h"
 
+#include "lib/mduLibNumbers.h"
+
 namespace cw::mduStatementPeriod {
 namespace {
 
@@ -56,7 +58,7 @@ QString stepCode(const Step& step)
     const QChar letter = step.unit == Unit::Day ? QLatin1Char('D')
                          : step.unit == Unit::Month ? QLatin1Char('M')
                                                     : QLatin1Char('Y');
-    return letter + QString::number(step.count);
+    return letter + mduLib::CNumberText(step.count);
 }
 
 QDate addStep(const QDate& from, const Step& step)

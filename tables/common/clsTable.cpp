@@ -2,6 +2,7 @@
 
 #include "data/DataMessages.h"
 #include "data/JetSql.h"
+#include "data/StoredNumber.h"
 #include "data/clsDatabase.h"
 #include "lib/Globals.h"
 #include "lib/mduDesktop.h"
@@ -34,7 +35,7 @@ bool readNumber(const QVariant& v, double& out)
     case QMetaType::UShort:
     case QMetaType::Double:
     case QMetaType::Float:
-        out = v.toDouble();
+        out = StoredNumber(v);
         return true;
     case QMetaType::Bool:
         out = v.toBool() ? -1 : 0;
@@ -42,10 +43,8 @@ bool readNumber(const QVariant& v, double& out)
     case QMetaType::QString: {
         const QString s = v.toString().trimmed();
         if (s.isEmpty()) return false;
-        bool ok = false;
-        out = s.toDouble(&ok);
-        if (!ok) out = QLocale().toDouble(s, &ok);
-        return ok;
+        // The C form the engine and the program write, else the user's own as a cell shows it.
+        return mduLib::ReadCNumber(s, out) || mduLib::ReadNumber(s, out);
     }
     default: return false;
     }
@@ -53,16 +52,13 @@ bool readNumber(const QVariant& v, double& out)
 
 QString numberText(double d)
 {
-    if (d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
-    return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    return mduLib::CNumberText(d);
 }
 
 QString dateText(const QDateTime& d)
 {
-    QString fmt = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!fmt.contains(QLatin1String("yyyy"))) fmt.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    QString s = QLocale().toString(d.date(), fmt);
-    if (d.time() != QTime(0, 0)) s += u' ' + QLocale().toString(d.time(), QStringLiteral("H:mm:ss"));
+    QString s = mduLib::DateText(d.date());
+    if (d.time() != QTime(0, 0)) s += u' ' + d.time().toString(QStringLiteral("H:mm:ss"));
     return s;
 }
 
@@ -414,7 +410,7 @@ double clsTable::GetSum(const QString& sTable, const QString& sFieldName, const 
         if (!ExecuteSQL(mduLib::BuildSelectSql(sTable, QString(), QString(), QString()))) return 0;
         if (!ExecuteSQL(mduLib::BuildSelectSql(sTable, QStringLiteral("sum(") + sFieldName + QStringLiteral(") as Sum"), sWhere, QString()))) return 0;
         const QVariant v = rs().Field(QStringLiteral("Sum"));
-        return v.isNull() ? 0.0 : v.toDouble();
+        return StoredNumber(v);
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("GetSum"), m_tableName + QStringLiteral(" Sum"));
         return 0;
@@ -459,7 +455,7 @@ QList<clsTable::SummaryRow> clsTable::GetSummaryRows(const QString& sSql)
             double value = 0;
             double number = 0;
             const QString nameText = readNumber(name, number) ? PlainNumberText(name) : name.toString();
-            if (!count.isNull() && !readNumber(count, value)) value = count.toString().trimmed().toDouble();
+            if (!count.isNull() && !readNumber(count, value)) value = StoredNumber(count);
             rows.append({nameText, value});
             more = MoveRecord(QStringLiteral("Next"));
         }

@@ -1,5 +1,6 @@
 #include "tables/common/clsTableClass.h"
 
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
 
@@ -44,9 +45,8 @@ double numberOf(const QVariant& value)
         const QString text = value.toString().trimmed();
         if (text.isEmpty())
             typeMismatch(value);
-        bool ok = false;
-        const double d = text.toDouble(&ok);
-        if (!ok)
+        double d = 0;
+        if (!mduLib::ReadCNumber(text, d))
             typeMismatch(value);
         return d;
     }
@@ -57,6 +57,7 @@ double numberOf(const QVariant& value)
     case QMetaType::QDate:
         return kZeroDay.daysTo(value.toDate());
     default: {
+        // A stored number of another width (a whole number, a currency): no text is read here.
         bool ok = false;
         const double d = value.toDouble(&ok);
         if (!ok)
@@ -172,6 +173,7 @@ QString clsTableClass::ToText(const QVariant& value)
         return QString();
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    // The value holds the number itself, written in its shortest C form: no text is read here.
     if (value.typeId() == QMetaType::Double)
         return shortest(value.toDouble());
     if (value.typeId() == QMetaType::Float)
@@ -186,17 +188,17 @@ QString clsTableClass::FieldName(const QString& table, const QString& column, qi
 
 QString clsTableClass::Rec2StrValue(qint16 value)
 {
-    return signedText(QString::number(value), value < 0);
+    return signedText(mduLib::CNumberText(value), value < 0);
 }
 
 QString clsTableClass::Rec2StrValue(quint8 value)
 {
-    return signedText(QString::number(value), false);
+    return signedText(mduLib::CNumberText(value), false);
 }
 
 QString clsTableClass::Rec2StrValue(qint32 value)
 {
-    return signedText(QString::number(value), value < 0);
+    return signedText(mduLib::CNumberText(value), value < 0);
 }
 
 QString clsTableClass::Rec2StrValue(float value)

@@ -13,6 +13,7 @@
 #include "controls/ctlFlexGrid.h"
 #include "data/DataError.h"
 #include "data/Recordset.h"
+#include "data/StoredNumber.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduConstant.h"
 #include "lib/mduDesktop.h"
@@ -61,7 +62,7 @@ QString valueText(const QVariant& value)
     if (!value.isValid() || value.isNull())
         return QString();
     if (isNumberType(value))
-        return mduLib::NumberText(value.toDouble());
+        return mduLib::NumberText(StoredNumber(value));
     if (value.typeId() == QMetaType::QString) {
         const QString text = value.toString();
         if (vb::IsNumeric(text))
@@ -309,7 +310,7 @@ qint32 fillGridSeveralCol(clsTable& table, Grid& grid, const QString& sSql, cons
         if (row > grid.Rows() - 1)
             growBy20(grid);
         if (iSetRowNum)
-            grid.setTextMatrix(row, 0, QString::number(row));
+            grid.setTextMatrix(row, 0, mduLib::NumberText(row));
         for (int c = 1; c < grid.Cols(); ++c) {
             if (columnFields[c].isEmpty())
                 continue;

@@ -1,6 +1,7 @@
 #include "tables/ledger/mduJournal.h"
 
 #include "data/DataError.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
 #include "tables/common/clsqryGeneral.h"
@@ -25,14 +26,14 @@ struct Checked {
     la::Account account;
 };
 
-// The leading number of a period text, halves to the even number as the column always took it.
+// The period a cell holds, read as the person typed it in their locale ("3", "3,0" in German);
+// halves go to the even number as the column always took them.
 std::optional<int> periodOf(const QString& text)
 {
     const QString t = text.trimmed();
     double value = 0;
-    if (t.isEmpty() || !(t.at(0).isDigit() || t.at(0) == QLatin1Char('.')))
+    if (t.isEmpty() || !(t.at(0).isDigit() || t.at(0) == QLatin1Char('.')) || !mduLib::ReadNumber(t, value))
         return std::nullopt;
-    value = vb::Val(t);
     const int period = int(std::nearbyint(value));
     if (period < 1 || period > 12)
         return std::nullopt;

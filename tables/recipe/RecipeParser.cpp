@@ -1,5 +1,6 @@
 #include "tables/recipe/RecipeParser.h"
 
+#include "lib/mduLibNumbers.h"
 #include "tables/recipe/RecipeTextReader.h"
 
 #include <QRegularExpression>
@@ -224,24 +225,32 @@ QStringList BadStringsFromLines(const QStringList& lines)
     return pieces;
 }
 
+// A recipe text's quantity is written with a point whatever the reader's locale ("1.5", "1 1/2"),
+// and the patterns below take only its digits, sign and point: the C form.
+static double cNumber(const QString& digits)
+{
+    double value = 0;
+    return mduLib::ReadCNumber(digits, value) ? value : 0;
+}
+
 bool LeadingQuantity(const QString& text, double& quantity)
 {
     static const QRegularExpression mixed(QStringLiteral("^\\s*(\\d+)\\s+(\\d+)\\s*/\\s*(\\d+)"));
     static const QRegularExpression fraction(QStringLiteral("^\\s*(\\d+)\\s*/\\s*(\\d+)"));
     static const QRegularExpression decimal(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
     QRegularExpressionMatch m = mixed.match(text);
-    if (m.hasMatch() && m.captured(3).toDouble() != 0) {
-        quantity = m.captured(1).toDouble() + m.captured(2).toDouble() / m.captured(3).toDouble();
+    if (m.hasMatch() && cNumber(m.captured(3)) != 0) {
+        quantity = cNumber(m.captured(1)) + cNumber(m.captured(2)) / cNumber(m.captured(3));
         return true;
     }
     m = fraction.match(text);
-    if (m.hasMatch() && m.captured(2).toDouble() != 0) {
-        quantity = m.captured(1).toDouble() / m.captured(2).toDouble();
+    if (m.hasMatch() && cNumber(m.captured(2)) != 0) {
+        quantity = cNumber(m.captured(1)) / cNumber(m.captured(2));
         return true;
     }
     m = decimal.match(text);
     if (m.hasMatch()) {
-        quantity = m.captured(0).trimmed().toDouble();
+        quantity = cNumber(m.captured(0));
         return true;
     }
     return false;

@@ -1,6 +1,7 @@
 #include "tables/shopping/PurchaseBuffer.h"
 
 #include "data/DataMessages.h"
+#include "data/StoredNumber.h"
 #include "lib/mduLib.h"
 #include "platform/VbValue.h"
 #include "tables/catalogue/clsProduct.h"
@@ -23,12 +24,12 @@ QString numberText(const QVariant& value)
 {
     if (value.isNull())
         return QString();
-    return mduLib::NumberText(value.toDouble());
+    return mduLib::NumberText(StoredNumber(value));
 }
 
 QString moneyText(const QVariant& value)
 {
-    return value.isNull() ? QString() : mduLib::FormatMoney(value.toDouble());
+    return value.isNull() ? QString() : mduLib::FormatMoney(StoredNumber(value));
 }
 
 // The orders the grid's header offers, by the name the query's columns carry.

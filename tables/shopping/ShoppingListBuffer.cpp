@@ -1,12 +1,14 @@
 #include "tables/shopping/ShoppingListBuffer.h"
 
 #include "data/DataMessages.h"
+#include "data/StoredNumber.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduLib.h"
 #include "platform/VbValue.h"
 #include "tables/catalogue/clsQtyUnit.h"
 #include "tables/catalogue/clsShop.h"
 #include "tables/common/clsMessage.h"
+#include "tables/common/clsTable.h"
 #include "tables/shopping/mduLineValues.h"
 
 #include <QSet>
@@ -20,7 +22,7 @@ const QString kTable = QStringLiteral("ShoppingListBuffer");
 
 QVariant moneyValue(const QString& text)
 {
-    return text.trimmed().isEmpty() ? QVariant() : QVariant(mduLineValues::ReadMoney(text));
+    return text.trimmed().isEmpty() ? QVariant() : QVariant(clsTable::StoredMoney(mduLineValues::ReadMoney(text)));
 }
 
 QString itemCondition(const QString& item)
@@ -49,6 +51,25 @@ QString lineKey(const QString& item, const QString& shop, const QString& unit)
     return item.toCaseFolded() + QChar(0x1f) + shop.toCaseFolded() + QChar(0x1f) + unit.toCaseFolded();
 }
 
+// A price filled in by SQL from a stored one is kept to the cent by the rule every money column
+// keeps: a household written before that rule may hold 2.675, and the list's save copies the
+// buffer's price into the catalogue's money column as it stands.
+void keepPricesToTheCent(clsDatabase& db)
+{
+    auto rs = db.OpenRecordSetOrThrow(kTable, dbOpenDynaset);
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        if (rs->Field(QStringLiteral("Normal")).isNull())
+            continue;
+        const double stored = rs->Field(QStringLiteral("Normal")).toDouble();
+        const double cents = clsTable::StoredMoney(stored);
+        if (cents == stored)
+            continue;
+        rs->Edit();
+        rs->SetField(QStringLiteral("Normal"), cents);
+        rs->Update();
+    }
+}
+
 // Two reads of an item's row are the same line when every column but No and Total is: Total
 // follows from the quantity and prices, and a row rebuilt from a stored list leaves it unset.
 // Numbers compare as numbers and an unset price or quantity as 0, an unset text as the empty
@@ -64,7 +85,7 @@ bool rowsEqual(const QVariantList& before, const QVariantList& after)
                                        int(BufferColumns().indexOf(QStringLiteral("Special")))};
     auto text = [&](const QVariant& v, int column) {
         if (numbers.contains(column))
-            return QString::number(v.isNull() ? 0.0 : v.toDouble(), 'g', 15);
+            return mduLineValues::NumberLiteral(StoredNumber(v));
         if (column == status && (v.isNull() || vb::CStr(v).isEmpty()))
             return QStringLiteral("N");
         return v.isNull() ? QString() : vb::CStr(v);
@@ -400,6 +421,7 @@ bool ShoppingListBuffer::rebuildFromList(qint32 listID)
                                          " where ShoppingListID=%1")
                               .arg(listID)))
             return false;
+        keepPricesToTheCent(m_db);
         if (!m_db.Execute(QStringLiteral("update ShoppingListBuffer,qryCategoryLocation set ItemLocation = "
                                          "CategoryLocation.Name where ShoppingListBuffer.Shop = Shop.Name and "
                                          "ShoppingListBuffer.Category = Category.Name")))
@@ -423,6 +445,7 @@ bool ShoppingListBuffer::repick(bool replace)
                                          "PurchaseBuffer.NormalPrice as Normal,Category.Name as Category"
                                          " from qryPurchaseBuffer")))
             return false;
+        keepPricesToTheCent(m_db);
         transaction.commit();
         return true;
     } catch (const DataError& e) {

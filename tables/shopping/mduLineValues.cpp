@@ -21,6 +21,9 @@ double ReadMoney(const QString& text)
 
 QString NumberLiteral(double value)
 {
+    // Fifteen significant digits, as the statements have always carried a line's numbers: the
+    // last-bit noise of a quantity times a price is no part of the number stored. CNumberText
+    // would keep it.
     return QString::number(value, 'g', 15);
 }
 

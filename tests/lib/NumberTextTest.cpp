@@ -12,6 +12,24 @@ using namespace cw;
 using namespace cw::mduLib;
 using cw::test::LocaleScope;
 
+namespace {
+
+// Every row of a table checked in each of `locales`, the locale set for the row and named in its
+// trace; `check` is given the row and the locale's name.
+template <typename Case, std::size_t N, typename Check>
+void forEachRowInEachLocale(std::initializer_list<const char*> locales, const Case (&cases)[N], Check check)
+{
+    for (const char* name : locales) {
+        LocaleScope locale{QLocale(QString::fromLatin1(name))};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in " + name);
+            check(c, name);
+        }
+    }
+}
+
+} // namespace
+
 // A number written into a cell or box comes back as the same number in the locale that wrote it.
 TEST(NumberText, WritesTheLocalesFormAndReadsBackTheSameNumber)
 {
@@ -26,16 +44,11 @@ TEST(NumberText, WritesTheLocalesFormAndReadsBackTheSameNumber)
         {"small, no exponent", 0.00005, "0.00005", "0,00005"},
         {"negative zero", -0.0, "0", "0"},
     };
-    for (const char* name : {"en_US", "de_DE"}) {
-        LocaleScope locale{QLocale(QString::fromLatin1(name))};
-        const bool german = QLatin1String(name) == QLatin1String("de_DE");
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " in " + name);
-            const QString text = NumberText(c.value);
-            EXPECT_EQ(text, german ? c.german : c.english);
-            EXPECT_DOUBLE_EQ(vb::CDbl(text), c.value == 0 ? 0.0 : QString::number(c.value, 'g', 15).toDouble());
-        }
-    }
+    forEachRowInEachLocale({"en_US", "de_DE"}, cases, [](const Case& c, const char* name) {
+        const QString text = NumberText(c.value);
+        EXPECT_EQ(text, QLatin1String(name) == QLatin1String("de_DE") ? c.german : c.english);
+        EXPECT_DOUBLE_EQ(vb::CDbl(text), c.value == 0 ? 0.0 : QString::number(c.value, 'g', 15).toDouble());
+    });
 }
 
 TEST(NumberText, AmountsAndDecimalsForBoxesTheUserEdits)
@@ -245,21 +258,30 @@ TEST(NumberText, CFormForSqlFilesAndSettingsIgnoresTheLocale)
         {"all digits kept", 0.1 + 0.2, "0.30000000000000004"},
         {"negative zero", -0.0, "0"},
     };
-    for (const char* name : {"en_US", "de_DE", "fr_FR", "de_CH"}) {
-        LocaleScope locale{QLocale(QString::fromLatin1(name))};
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " in " + name);
-            EXPECT_EQ(CNumberText(c.value), c.text);
-            double read = 7;
-            EXPECT_TRUE(ReadCNumber(c.text, read));
-            EXPECT_EQ(read, c.value == 0 ? 0.0 : c.value);
-        }
-        EXPECT_EQ(CNumberText(-42), QString("-42"));
-        EXPECT_EQ(CNumberText(qint64(1) << 40), QString("1099511627776"));
+    const std::initializer_list<const char*> locales = {"en_US", "de_DE", "fr_FR", "de_CH"};
+    forEachRowInEachLocale(locales, cases, [](const Case& c, const char*) {
+        EXPECT_EQ(CNumberText(c.value), c.text);
         double read = 7;
-        EXPECT_FALSE(ReadCNumber(QStringLiteral("1,5"), read));
-        EXPECT_FALSE(ReadCNumber(QStringLiteral("1.234,5"), read));
-        EXPECT_FALSE(ReadCNumber(QString(), read));
+        EXPECT_TRUE(ReadCNumber(c.text, read));
+        EXPECT_EQ(read, c.value == 0 ? 0.0 : c.value);
+        EXPECT_EQ(CNumberOf(c.text, 7), c.value == 0 ? 0.0 : c.value);
+    });
+
+    struct Whole { const char* name; qint64 value; QString text; };
+    const Whole wholes[] = {{"negative", -42, "-42"}, {"beyond 32 bits", qint64(1) << 40, "1099511627776"}};
+    forEachRowInEachLocale(locales, wholes, [](const Whole& c, const char*) {
+        EXPECT_EQ(CNumberText(c.value), c.text);
+        if (c.value == int(c.value)) {
+            EXPECT_EQ(CNumberText(int(c.value)), c.text);
+        }
+    });
+
+    struct Refused { const char* name; QString text; };
+    const Refused refused[] = {{"decimal comma", "1,5"}, {"German groups", "1.234,5"}, {"empty", ""}};
+    forEachRowInEachLocale(locales, refused, [](const Refused& c, const char*) {
+        double read = 7;
+        EXPECT_FALSE(ReadCNumber(c.text, read));
         EXPECT_EQ(read, 7);
-    }
+        EXPECT_EQ(CNumberOf(c.text, 7), 7);
+    });
 }

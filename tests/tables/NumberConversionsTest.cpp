@@ -28,11 +28,23 @@ const QString kAllowList = QStringLiteral("tests/tables/NumberConversions.allow"
 
 // The conversions that bypass the boundary: the C-locale writers and readers of Qt and the
 // classic leading-number reader, and the locale's own writer, which groups and rounds its way.
+//
+// A number read from the database is no text: the data layer's row accessors (Recordset::Field,
+// clsTable::GetField, clsqryGeneral::GetValue) hand out the stored value, and .toDouble() on it
+// unwraps a number. The read is recognised where the accessor's call is the object of the
+// conversion (`rs->Field(2).toDouble()`), and taken out of the line before it is scanned, so a
+// second conversion on the same line is still seen. A value first kept in a variable is not
+// told apart from a text: read it at the accessor, or through StoredNumber. The names are the
+// data layer's; lib's clsString::GetValue, which returns text, is not used in these layers.
 bool isDirectConversion(const QString& line)
 {
+    static const QRegularExpression storedRead(QStringLiteral(
+        R"((->|\.)(Field|GetField|GetValue)\((?:[^()]|\((?:[^()]|\([^()]*\))*\))*\)\.to(Double|Float)\(\))"));
     static const QRegularExpression direct(QStringLiteral(
         R"(QString::number\(|\.toDouble\(|\.toFloat\(|\bvb::Val\(|QLocale[^;]*\.to(String|CurrencyString)\(|\blocale\.to(String|CurrencyString)\()"));
-    return direct.match(line).hasMatch();
+    QString rest = line;
+    rest.replace(storedRead, QStringLiteral("stored"));
+    return direct.match(rest).hasMatch();
 }
 
 QStringList conversionsInSources()
@@ -119,6 +131,14 @@ TEST(NumberConversions, TheScanKnowsTheDirectForms)
         {"cell = mduLib::NumberText(qty);", false},
         {"sql += mduLib::CNumberText(id);", false},
         {"if (mduLib::ReadNumber(text, value))", false},
+        {"amount = rs->Field(0).toDouble();", false},
+        {"sum = q.GetValue(QStringLiteral(\"Total\")).toDouble();", false},
+        {"return q.GetValue(QStringLiteral(\"Amount%1\").arg(amount)).toDouble();", false},
+        {"const double d = row.GetField(QStringLiteral(\"DeliveryCost\")).toDouble();", false},
+        {"const double v = value.toDouble();", true},
+        {"x = mduCsv::Field(line).toDouble();", true},
+        {"cell = QString::number(rs->Field(0).toDouble());", true},
+        {"a = rs->Field(0).toDouble() + box->Text().toDouble();", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

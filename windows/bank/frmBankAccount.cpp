@@ -837,7 +837,7 @@ bool frmBankAccount::SaveRecordCycle()
     if (!failed.skippedLines.isEmpty()) {
         QStringList rows;
         for (int row : failed.skippedLines)
-            rows << QString::number(row);
+            rows << mduLib::NumberText(row);
         tellUser(QStringLiteral("Statement line %1 no longer belongs to a statement and was not saved.")
                      .arg(rows.join(QStringLiteral(", "))));
     }

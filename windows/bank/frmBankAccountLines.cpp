@@ -280,7 +280,7 @@ void frmBankAccount::onRowColChange(ctlEditGrid* grid)
     if (IsTransactionRow(grid, row)) {
         const qint16 state = m_loadState;
         m_loadState = 1;
-        grid->setTextMatrix(row, 10, QString::number(lineAt(grid, row).amount()));
+        grid->setTextMatrix(row, 10, mduLib::NumberText(lineAt(grid, row).amount()));
         m_loadState = state;
     }
     grid->setProperty("cwEnteredText", grid->RowToStr(row, QStringLiteral("6")));
@@ -386,7 +386,7 @@ void frmBankAccount::HandleRegisterKey(int keyCode, int shift)
         grid->AddItem(QString(), row);
         grid->setRow(row);
         // The new row counts as a line while its rules are applied.
-        grid->setTextMatrix(row, 0, QString::number(row));
+        grid->setTextMatrix(row, 0, mduLib::NumberText(row));
         if (ApplyLineDefaults(grid, row)) {
             grid->LastEditRow();
             UpdateBufferRow(grid, row);
@@ -439,7 +439,7 @@ bool deleteTransaction(qint32 key, int row)
     t.SetDatabase(gBankDatabase);
     if (!t.OpenRecordSet(QStringLiteral("BankAccountTransaction"), 1) || !t.IDExists(key))
         return true;
-    if (!t.SeekRecord(QStringLiteral("PrimaryKey"), QString::number(key)))
+    if (!t.SeekRecord(QStringLiteral("PrimaryKey"), mduLib::CNumberText(key)))
         return false;
     if (t.GetPurchaseID() > 0) {
         MessageBox box;
@@ -527,7 +527,7 @@ void frmBankAccount::DeleteStatementLines()
             if (key <= 0)
                 continue;
             ok = line.TableObject().OpenRecordSet(QStringLiteral("StatementAccountTransaction"), 1);
-            if (ok && line.TableObject().SeekRecord(QStringLiteral("PrimaryKey"), QString::number(key)))
+            if (ok && line.TableObject().SeekRecord(QStringLiteral("PrimaryKey"), mduLib::CNumberText(key)))
                 ok = line.TableObject().Delete();
         }
         if (ok)
@@ -768,7 +768,7 @@ bool frmBankAccount::stepRegisterFill()
     }
     putLines(grid, pending.lines, pending.shown, count, pending.balance, pending.markPicked);
     for (int r = pending.shown + 2; r < pending.shown + count + 2; ++r)
-        grid->setTextMatrix(r, 0, QString::number(r));
+        grid->setTextMatrix(r, 0, mduLib::NumberText(r));
     pending.shown += count;
     if (last) {
         endFill(grid, pending.statementID, total, pending.balance);
@@ -1001,7 +1001,7 @@ void frmBankAccount::FillStatementTree()
         do {
             const QString text = vb::ShortDateText(statement.GetStatementDate().date());
             auto* node = new QTreeWidgetItem(m_tvStatement, {text});
-            node->setData(0, kTreeNodeKeyRole, text + QStringLiteral(":") + QString::number(statement.GetStatementID()));
+            node->setData(0, kTreeNodeKeyRole, text + QStringLiteral(":") + mduLib::CNumberText(statement.GetStatementID()));
         } while (statement.TableObject().MoveRecord(QStringLiteral("Next")));
     }
     if (m_tvStatement->topLevelItemCount() > 0)

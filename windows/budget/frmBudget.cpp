@@ -685,8 +685,8 @@ void frmBudget::SetRowEditable()
     }
     if (IsEditableRow(*grid, row)) {
         bool wrote = false;
-        if (grid->TextMatrix(row, ColNo) != QString::number(row)) {
-            grid->setTextMatrix(row, ColNo, QString::number(row));
+        if (grid->TextMatrix(row, ColNo) != mduLib::NumberText(row)) {
+            grid->setTextMatrix(row, ColNo, mduLib::NumberText(row));
             wrote = true;
         }
         if (FirstPeriodCol < grid->Cols() && !isAmountText(grid->TextMatrix(row, FirstPeriodCol))) {
@@ -749,8 +749,15 @@ void frmBudget::onLeaveCell()
     }
     if (IsHeaderRow(*grid, row))
         return;
-    if ((col == ColEstimate || col == ColFreq) && isAmountText(grid->TextMatrix(row, ColEstimate)))
+    const QString estimate = grid->TextMatrix(row, ColEstimate);
+    if ((col == ColEstimate || col == ColFreq) && isAmountText(estimate)) {
         RecalcLine(false);
+    } else if (col == ColEstimate && !estimate.trimmed().isEmpty()) {
+        // An estimate that is no number ("1,5" in English) fills no month; the person hears so, and
+        // the cell is emptied rather than left showing a figure the months do not hold.
+        grid->SayEntryReplaced(row, ColEstimate, estimate, QString());
+        grid->setTextMatrix(row, ColEstimate, QString());
+    }
 }
 
 void frmBudget::onGridKeyUp(int keyCode)
@@ -788,7 +795,7 @@ void frmBudget::InsertBudgetLine()
         return;
     grid->AddItem(QString(), row);
     grid->setRowData(row, 0);
-    grid->setTextMatrix(row, ColNo, QString::number(row));
+    grid->setTextMatrix(row, ColNo, mduLib::NumberText(row));
     grid->setRow(row);
     grid->ResetLineNumber();
     if (FirstPeriodCol < grid->Cols())

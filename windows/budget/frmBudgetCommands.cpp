@@ -312,7 +312,7 @@ void frmBudget::ShowHistoryLines()
         ++row;
         if (row >= grid->Rows())
             grid->setRows(grid->Rows() + 20);
-        grid->setTextMatrix(row, ColNo, QString::number(row));
+        grid->setTextMatrix(row, ColNo, mduLib::NumberText(row));
         grid->setTextMatrix(row, ColItem, query.GetValue(QStringLiteral("Name")).toString());
         for (int p = 0; p < periods; ++p)
             grid->setTextMatrix(row, HistoryFirstPeriodCol + p,

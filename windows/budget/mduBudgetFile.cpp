@@ -21,7 +21,7 @@ using namespace mduBudgetSheet;
 // columns read.
 QString fileNumberText(double value)
 {
-    return QString::number(value, 'g', 15);
+    return mduLib::CNumberText(value);
 }
 
 // A file's number: the C form the writers below use, else the locale's own form of a file typed
@@ -31,15 +31,7 @@ bool readFileNumber(const QString& text, double& value)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return false;
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double read = c.toDouble(trimmed, &ok);
-    if (ok) {
-        value = read;
-        return true;
-    }
-    return vb::TryParseNumber(trimmed, value);
+    return mduLib::ReadCNumber(trimmed, value) || vb::TryParseNumber(trimmed, value);
 }
 
 bool isNumber(const QString& text)
@@ -69,7 +61,7 @@ void setPeriods(ctlEditGrid& grid, int row, const QString& text)
 
 void startRow(ctlEditGrid& grid, int row)
 {
-    grid.setTextMatrix(row, ColNo, QString::number(row));
+    grid.setTextMatrix(row, ColNo, mduLib::NumberText(row));
     grid.setRowData(row, -1);
 }
 
@@ -344,9 +336,8 @@ double mappedAmount(QString text)
     }
     static const QRegularExpression sign(QStringLiteral("^[^0-9.+-]+|[^0-9.]+$"));
     plain.remove(sign);
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain, &ok);
-    if (ok && std::isfinite(value))
+    double value = 0;
+    if (mduLib::ReadCNumber(plain, value))
         return std::round((negative ? -value : value) * 100) / 100;
     text.remove(QLatin1Char(','));
     return mduLib::MoneyTextToDouble(text);
@@ -371,7 +362,7 @@ int readSection(ctlEditGrid& grid, const QStringList& source, int n, const QStri
         growFor(grid, row);
         if (f[n] == section) {
             setPeriods(grid, row, QString());
-            grid.setTextMatrix(row, ColNo, QString::number(row));
+            grid.setTextMatrix(row, ColNo, mduLib::NumberText(row));
             grid.setTextMatrix(row, ColItem, f[n]);
             grid.SetRowStyle(row, QStringLiteral("Bold"), true);
             ++row;
@@ -431,7 +422,7 @@ ReadResult ReadMappedLines(ctlEditGrid& grid, const QStringList& source, const Q
         if (isTotal(mapping[i].key) || mapping[i].key.trimmed().isEmpty())
             continue;
         const QString value = mapping[i].value.trimmed();
-        const double column = vb::Val(value);
+        const double column = value.isEmpty() ? 0 : mduLib::CNumberOf(value, -1);
         if (!std::isfinite(column) || column < 0 || column > MaxMappedColumn || column != std::floor(column)) {
             result.problem = QStringLiteral("line %1 of the mapping file (\"%2=%3\") names column %3, where a column "
                                             "is a whole number from 0 to %4. Correct the line and import again.")
@@ -448,7 +439,7 @@ ReadResult ReadMappedLines(ctlEditGrid& grid, const QStringList& source, const Q
         const QString& key = mapping[i].key;
         if (isTotal(key)) {
             growFor(grid, next);
-            grid.setTextMatrix(next, ColNo, QString::number(next));
+            grid.setTextMatrix(next, ColNo, mduLib::NumberText(next));
             grid.setTextMatrix(next, ColItem, key);
             grid.setTextMatrix(next, FirstPeriodCol, QStringLiteral("0"));
             grid.SetRowStyle(next, QStringLiteral("Bold"), true);

@@ -238,7 +238,7 @@ Totals RefreshTotals(ctlEditGrid& grid)
             netRow = end - 2;
         else if (!item(grid, end - 1).isEmpty()) {
             netRow = end;
-            grid.setTextMatrix(end, ColNo, QString::number(end));
+            grid.setTextMatrix(end, ColNo, mduLib::NumberText(end));
             grid.setTextMatrix(end, ColItem, QStringLiteral("TOTAL"));
         }
         if (netRow < 0)
@@ -307,7 +307,7 @@ int LoadBudgetLines(ctlEditGrid& grid, clsDatabase& ledger, qint32 budgetID)
         ++row;
         if (row >= grid.Rows())
             grid.setRows(grid.Rows() + 20);
-        grid.setTextMatrix(row, ColNo, QString::number(row));
+        grid.setTextMatrix(row, ColNo, mduLib::NumberText(row));
         grid.setTextMatrix(row, ColItem, detail.GetName());
         for (int i = 0; i < periods; ++i)
             grid.setTextMatrix(row, FirstPeriodCol + i, numberText((detail.*kAmountGets[i])()));

@@ -13,6 +13,7 @@
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLibDates.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSettings.h"
 #include "lib/mduLibSql.h"
 #include "lib/mduLibText.h"
@@ -573,7 +574,7 @@ void frmCategory::FillCategoryGrid(const QString& subGroupName)
     ShowMessage(107);
     QString condition;
     if (!subGroupName.trimmed().isEmpty()) {
-        condition = QStringLiteral("Category.CategorySubGroupID=") + QString::number(m_subGroup.GetIDByName(subGroupName));
+        condition = QStringLiteral("Category.CategorySubGroupID=") + mduLib::CNumberText(m_subGroup.GetIDByName(subGroupName));
         if (!m_purchasedOnlyOff && GetShowPurchasedOnly())
             condition += QStringLiteral(" and CategoryID in (select Category.CategoryID from qryPurchase)");
     }
@@ -657,7 +658,7 @@ void frmCategory::FillItemGrid()
         m_query.FillGridSeveralCol(items,
                                    mduLib::BuildSelectSql(QStringLiteral("qryProduct"), QString(),
                                                           QStringLiteral("Product.CategoryID=") +
-                                                              QString::number(selectedCategoryID()),
+                                                              mduLib::CNumberText(selectedCategoryID()),
                                                           QStringLiteral("Product.Name")),
                                    QStringLiteral("ProductID"),
                                    itemGridFields(),

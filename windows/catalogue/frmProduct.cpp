@@ -408,7 +408,7 @@ bool frmProduct::FindFirstUnsavedField()
     if (id == -1)
         return false;
     m_product.OpenRecordSet(QStringLiteral("Product"), 1);
-    if (!m_product.SeekRecord(QStringLiteral("PrimaryKey"), QString::number(id)))
+    if (!m_product.SeekRecord(QStringLiteral("PrimaryKey"), mduLib::CNumberText(id)))
         return false;
     const mduProduct::ProductFields f = fields();
     auto same = [](const std::optional<qint32>& chosen, qint32 stored) { return !chosen || *chosen == stored; };
@@ -514,7 +514,7 @@ void frmProduct::RunWindowStep(int k)
     const qint32 shown = k >= 2 && k <= 4 && cboName()->ListIndex() >= 0 ? m_product.GetIDByName(cboName()->currentText()) : -1;
     if (shown != -1) {
         m_product.OpenRecordSet(QStringLiteral("Product"), 1);
-        if (m_product.SeekRecord(QStringLiteral("PrimaryKey"), QString::number(shown))) {
+        if (m_product.SeekRecord(QStringLiteral("PrimaryKey"), mduLib::CNumberText(shown))) {
             const qint16 state = m_loadState;
             m_loadState = 1;
             selectByData(m_cboProducer, m_product.GetProducerID());
@@ -543,7 +543,7 @@ void frmProduct::FillNutritionGrid()
             m_grdNutrition,
             QStringLiteral("select ProductNutritionalItemID, ProductNutritionalItem.Qty as Qty, NutritionFact.Name, "
                            "[NutritionQtyUnit.Name] from qryProductNutritionFact where Product.ProductID=") +
-                QString::number(key),
+                mduLib::CNumberText(key),
             QStringLiteral("ProductNutritionalItemID"), fieldsOf, headers, false);
     }
     if (rows <= 0) {
@@ -590,7 +590,7 @@ void frmProduct::ShowProductMovie()
     std::unique_ptr<Recordset> rs;
     if (id != -1 && gProductDatabase->OpenRecordSet(QStringLiteral("select MovieFileName from Multimedia where "
                                                                    "TableName='Product' and ID=") +
-                                                        QString::number(id),
+                                                        mduLib::CNumberText(id),
                                                     rs, 4))
         file = rs->Field(0).toString().trimmed();
     if (file.isEmpty() || !QFileInfo::exists(file)) {
@@ -628,7 +628,7 @@ void frmProduct::RefreshItemTab()
             history->setRows(int(lines.size()) + 1);
         int row = 1;
         for (const auto& line : lines) {
-            history->setTextMatrix(row, 0, QString::number(row));
+            history->setTextMatrix(row, 0, mduLib::NumberText(row));
             history->setTextMatrix(row, 1, vb::ShortDateText(line.date.date()));
             history->setTextMatrix(row, 2, mduLib::NumberText(line.qty));
             history->setTextMatrix(row, 3, line.unit);

@@ -12,6 +12,7 @@
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLibDates.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSettings.h"
 #include "lib/mduLibSql.h"
 #include "platform/Clock.h"
@@ -307,7 +308,7 @@ bool frmShop::FindFirstUnsavedField()
     if (id == -1)
         return false;
     m_shop.OpenRecordSet(QStringLiteral("Shop"), 1);
-    if (!m_shop.SeekRecord(QStringLiteral("PrimaryKey"), QString::number(id)))
+    if (!m_shop.SeekRecord(QStringLiteral("PrimaryKey"), mduLib::CNumberText(id)))
         return false;
     return m_shop.GetDescription() == m_txtDescription->text() && m_shop.GetWebsite() == m_txtWebSite->text() &&
            m_shop.Getemailaddress() == m_txteMailAddress->text() && m_shop.GetAddress() == m_txtAddress->text() &&
@@ -474,7 +475,7 @@ void frmShop::LoadShopItems(const QString& sort, const QString& condition)
     const int index = cboName()->ListIndex();
     const bool listable = node && (node->text(0) == kAllCategories || node->parent());
     if (index >= 0 && listable) {
-        const QString shopID = QString::number(cboName()->ItemData(index));
+        const QString shopID = mduLib::CNumberText(cboName()->ItemData(index));
         const QString sql = mduLib::BuildSelectSql(QStringLiteral("qryShoppingItemShop"), QString(),
                                                    QStringLiteral("Shop.ShopID=") + shopID + u' ' + condition, order);
         m_query.FillGridSeveralCol(grid, sql, QStringLiteral("ShoppingItemID"), gridFields(), gridHeaders(), true,

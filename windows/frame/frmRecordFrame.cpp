@@ -438,7 +438,7 @@ void frmRecordFrame::SetProperties(int intSetup)
     }
     mduFormLib::SetFormBackColour(this, mduLib::GetProperty(QStringLiteral("Background Color"), m_windowSettings));
     m_selectedColor = mduFormLib::ColourValue(mduLib::GetProperty(QStringLiteral("Selected Color"), m_windowSettings));
-    const double delay = mduLib::GetProperty(QStringLiteral("Type Ahead in Seconds"), m_windowSettings).toDouble() * 1000.0;
+    const double delay = mduLib::CNumberOf(mduLib::GetProperty(QStringLiteral("Type Ahead in Seconds"), m_windowSettings)) * 1000.0;
     m_cboName->setTypeAheadDelay(delay);
     for (TypeCombo* box : TypeAheadBoxes())
         if (box)
@@ -1059,7 +1059,7 @@ QString frmRecordFrame::Message(int number) const
 {
     clsMessage message;
     message.SetDatabase(FrameDatabase());
-    return message.GetMessageOnly(QString::number(number));
+    return message.GetMessageOnly(mduLib::CNumberText(number));
 }
 
 void frmRecordFrame::ShowMessage(int number) const

@@ -201,7 +201,7 @@ bool frmRecordFrame::LoadSelectedRecord()
     if (!table || m_cboName->ListIndex() < 0 || key == -1)
         return false;
     clsTable& t = table->TableObject();
-    if (!t.OpenRecordSet(t.TableName(), 1) || !t.SeekRecord(QStringLiteral("PrimaryKey"), QString::number(key)))
+    if (!t.OpenRecordSet(t.TableName(), 1) || !t.SeekRecord(QStringLiteral("PrimaryKey"), mduLib::CNumberText(key)))
         return false;
     const qint16 state = m_loadState;
     m_loadState = 1;

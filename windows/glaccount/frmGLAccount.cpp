@@ -389,7 +389,7 @@ void frmGLAccount::FillAccountLists()
     }
     m_grdPosting->ClearCellCombo(ColPeriod);
     for (int p = 1; p <= 12; ++p)
-        m_grdPosting->AddCellComboItem(ColPeriod, QString::number(p));
+        m_grdPosting->AddCellComboItem(ColPeriod, mduLib::NumberText(p));
     m_loadState = state;
 }
 
@@ -644,7 +644,7 @@ void frmGLAccount::FillHistoryGrid(int sortKey)
     for (int i = 0; i < rows.size(); ++i) {
         const mduLedgerAccount::HistoryRow& row = rows[i];
         const int r = i + 1;
-        grid->setTextMatrix(r, HColNo, QString::number(r));
+        grid->setTextMatrix(r, HColNo, mduLib::NumberText(r));
         grid->setTextMatrix(r, HColDate, row.dateText);
         grid->setTextMatrix(r, HColPeriod, row.periodText);
         grid->setTextMatrix(r, HColTransaction, row.description);
@@ -663,11 +663,11 @@ void frmGLAccount::InitPostingRow(int row)
         return;
     const qint16 state = m_loadState;
     m_loadState = 1;
-    m_grdPosting->setTextMatrix(row, ColNo, QString::number(row));
+    m_grdPosting->setTextMatrix(row, ColNo, mduLib::NumberText(row));
     if (!vb::IsDate(m_grdPosting->TextMatrix(row, ColDate).trimmed()))
         m_grdPosting->setTextMatrix(row, ColDate, vb::ShortDateText(today()));
     if (m_grdPosting->TextMatrix(row, ColPeriod).trimmed().isEmpty())
-        m_grdPosting->setTextMatrix(row, ColPeriod, QString::number(mduCartwise::FiscalMonth(today().month())));
+        m_grdPosting->setTextMatrix(row, ColPeriod, mduLib::NumberText(mduCartwise::FiscalMonth(today().month())));
     if (m_grdPosting->TextMatrix(row, ColFrequency).trimmed().isEmpty())
         m_grdPosting->setTextMatrix(row, ColFrequency, m_oneOffName);
     double ignored = 0;
@@ -719,7 +719,7 @@ void frmGLAccount::InsertPostingRow()
         || m_grdPosting->TextMatrix(row - 1, ColTransaction) == QLatin1String("TOTAL"))
         return;
     m_grdPosting->InsertOneLine(-1);
-    m_grdPosting->setTextMatrix(row, ColNo, QString::number(row));
+    m_grdPosting->setTextMatrix(row, ColNo, mduLib::NumberText(row));
     m_grdPosting->ResetLineNumber();
     m_grdPosting->setTextMatrix(row, ColAmount, QStringLiteral("0"));
     MarkChanged();
@@ -1285,7 +1285,7 @@ bool frmGLAccount::LoadGLAccountListFile(const QString& path)
         if (i + 1 >= m_grdPosting->Rows())
             m_grdPosting->setRows(m_grdPosting->Rows() + 5);
         const mduLedgerList::ListRow row = mduLedgerList::ParseListLine(line);
-        m_grdPosting->setTextMatrix(i, ColNo, QString::number(i));
+        m_grdPosting->setTextMatrix(i, ColNo, mduLib::NumberText(i));
         // A new row: the save adds its pair.
         m_grdPosting->setRowData(i, -1);
         for (int c = ColAmount; c < PostingCols; ++c) {

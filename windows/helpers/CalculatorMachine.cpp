@@ -19,6 +19,7 @@ QString numberText(double value)
 // still stand last ("12," while the decimals are to come).
 double operandValue(const QVariant& operand)
 {
+    // A number kept as one is unwrapped: no text is read.
     if (operand.typeId() == QMetaType::Double)
         return operand.toDouble();
     double value = 0;
@@ -63,7 +64,7 @@ void CalculatorMachine::enterDigit(int digit)
         m_readout = symbol;
         m_decimal = false;
     }
-    const QString d = QString::number(digit);
+    const QString d = mduLib::NumberText(digit);
     if (m_decimal) {
         m_readout += d;
     } else {
@@ -122,6 +123,7 @@ bool CalculatorMachine::applyOperator(const QString& op)
             } else if (m_pending == QStringLiteral("=") || m_pending == setCaption()) {
                 m_first = second;
             }
+            // A result kept as a number is unwrapped, not read from text, and shown through the boundary.
             m_readout = m_first.typeId() == QMetaType::Double ? numberText(m_first.toDouble()) : m_first.toString();
             m_count = 1;
         }

@@ -1,5 +1,7 @@
 #include "windows/helpers/MonthView.h"
 
+#include "lib/mduLibNumbers.h"
+
 #include <QCalendarWidget>
 #include <QGridLayout>
 #include <QLabel>
@@ -54,7 +56,7 @@ void MonthView::rebuild()
             const QDate first(m_value.year(), i + 1, 1);
             calendar->setDateRange(first, first.addMonths(1).addDays(-1));
             calendar->setNavigationBarVisible(false);
-            auto* title = new QLabel(QLocale().standaloneMonthName(i + 1) + QLatin1Char(' ') + QString::number(first.year()), this);
+            auto* title = new QLabel(QLocale().standaloneMonthName(i + 1) + QLatin1Char(' ') + mduLib::NumberText(first.year()), this);
             title->setObjectName(QStringLiteral("lblMonth_%1").arg(i + 1));
             title->setFont(m_font);
             title->setAlignment(Qt::AlignCenter);

@@ -65,7 +65,7 @@ frmCalculator::frmCalculator(QWidget* parent)
     };
     const int digitPlace[10][2] = {{4, 0}, {3, 0}, {3, 1}, {3, 2}, {2, 0}, {2, 1}, {2, 2}, {1, 0}, {1, 1}, {1, 2}};
     for (int d = 0; d <= 9; ++d) {
-        QPushButton* b = button(QStringLiteral("Number_%1").arg(d), QString::number(d), digitPlace[d][0], digitPlace[d][1]);
+        QPushButton* b = button(QStringLiteral("Number_%1").arg(d), mduLib::NumberText(d), digitPlace[d][0], digitPlace[d][1]);
         if (d == 1)
             m_one = b;
     }

@@ -9,6 +9,7 @@
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLibDates.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSettings.h"
 #include "lib/mduLibSql.h"
 #include "platform/KeyCodes.h"
@@ -684,9 +685,9 @@ void frmReferences::AddTableState(clsTableClass* table, int row)
     QDateTime created;
     QMetaObject::invokeMethod(table, "LastUpdated", Qt::DirectConnection, Q_RETURN_ARG(QDateTime, updated));
     QMetaObject::invokeMethod(table, "DateCreated", Qt::DirectConnection, Q_RETURN_ARG(QDateTime, created));
-    m_grdTableState->setTextMatrix(row, 0, QString::number(row));
+    m_grdTableState->setTextMatrix(row, 0, mduLib::NumberText(row));
     m_grdTableState->setTextMatrix(row, 1, name);
-    m_grdTableState->setTextMatrix(row, 2, QString::number(count));
+    m_grdTableState->setTextMatrix(row, 2, mduLib::NumberText(count));
     m_grdTableState->setTextMatrix(row, 3, dateText(updated));
     m_grdTableState->setTextMatrix(row, 4, dateText(created));
 }
@@ -697,7 +698,7 @@ void frmReferences::FillPathGrid()
 {
     m_grdPath->setRows(21);
     for (const mduReferences::PathRow& r : mduReferences::PathRows()) {
-        m_grdPath->setTextMatrix(r.number, 0, QString::number(r.number));
+        m_grdPath->setTextMatrix(r.number, 0, mduLib::NumberText(r.number));
         m_grdPath->setTextMatrix(r.number, 1, r.name);
         m_grdPath->setTextMatrix(r.number, 2, QDir::toNativeSeparators(r.path));
     }

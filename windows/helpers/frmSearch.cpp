@@ -2,6 +2,7 @@
 
 #include "controls/ctlFlexGrid.h"
 #include "lib/mduDesktop.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduRtf.h"
 #include "shell/MainWindowApi.h"
 #include "shell/WindowRegistry.h"
@@ -117,7 +118,7 @@ void frmSearch::ShowSearch()
     m_grid->setTextMatrix(0, 0, QStringLiteral("Search Window"));
     m_grid->setRow(1);
     FillSearchList();
-    GetDescription(QString::number(m_grid->Row()));
+    GetDescription(mduLib::CNumberText(m_grid->Row()));
     EnableOpenButton();
     MainWindowApi* main = mainWindow();
     QString address;
@@ -170,7 +171,7 @@ void frmSearch::EnableOpenButton()
 
 void frmSearch::rowChosen()
 {
-    GetDescription(QString::number(m_grid->Row()));
+    GetDescription(mduLib::CNumberText(m_grid->Row()));
     m_grid->setColSel(0);
     EnableOpenButton();
 }

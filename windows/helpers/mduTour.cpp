@@ -1,6 +1,7 @@
 #include "windows/helpers/mduTour.h"
 
 #include "lib/TextFileIo.h"
+#include "lib/mduLibNumbers.h"
 
 #include <QFileInfo>
 
@@ -18,9 +19,7 @@ double leadingNumber(const QString& text)
         ++end;
     while (end < t.size() && (t.at(end).isDigit() || t.at(end) == u'.'))
         ++end;
-    bool ok = false;
-    const double value = t.left(end).toDouble(&ok);
-    return ok ? value : 0;
+    return mduLib::CNumberOf(t.left(end));
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLibDates.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSettings.h"
 #include "lib/mduLibSql.h"
 #include "lib/mduLibText.h"
@@ -211,7 +212,7 @@ void frmProductSearch::ShowResultCount(int count)
     QString text = Message(110);
     const qsizetype at = text.indexOf(QStringLiteral("%1"));
     if (at >= 0)
-        text.replace(at, 2, QString::number(count));
+        text.replace(at, 2, mduLib::NumberText(count));
     mduLib::ShowStatusMessage(text);
 }
 

@@ -805,7 +805,7 @@ void frmPurchasedItem::FillFuturePurchaseRows(qint32 productId)
         ++row;
         if (row >= grid->Rows())
             grid->setRows(grid->Rows() + 5);
-        grid->setTextMatrix(row, 0, QString::number(row));
+        grid->setTextMatrix(row, 0, mduLib::NumberText(row));
         grid->setTextMatrix(row, kItemName, m_query.GetValue(QStringLiteral("Product.Name")).toString());
         // In the user's locale, as the row is read back when it is left: the stored number's own
         // text ("0.5") read so in German was 5, saved at the next change of row.

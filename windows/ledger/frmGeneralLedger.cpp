@@ -379,7 +379,7 @@ void frmGeneralLedger::FillJournalLists()
         return;
     m_grdJournal->ClearCellCombo(ColPeriod);
     for (int p = 1; p <= 12; ++p)
-        m_grdJournal->AddCellComboItem(ColPeriod, QString::number(p));
+        m_grdJournal->AddCellComboItem(ColPeriod, mduLib::NumberText(p));
     clsqryGeneral query;
     query.SetDatabase(gLedgerDatabase);
     m_grdJournal->ClearCellCombo(ColAccount);
@@ -681,7 +681,7 @@ void frmGeneralLedger::FillRowDefaults(int row)
     const qint16 state = m_loadState;
     m_loadState = 1;
     ctlEditGrid* g = m_grdJournal;
-    g->setTextMatrix(row, ColNo, QString::number(row));
+    g->setTextMatrix(row, ColNo, mduLib::NumberText(row));
     if (m_ruleLayout) {
         if (!isNumber(g->TextMatrix(row, RColAmount)))
             g->setTextMatrix(row, RColAmount, QStringLiteral("0"));
@@ -693,7 +693,7 @@ void frmGeneralLedger::FillRowDefaults(int row)
     if (row > 1 && g->TextMatrix(row, ColTransaction).trimmed().isEmpty())
         g->setTextMatrix(row, ColTransaction, g->TextMatrix(row - 1, ColTransaction));
     if (g->TextMatrix(row, ColPeriod).trimmed().isEmpty())
-        g->setTextMatrix(row, ColPeriod, QString::number(mduCartwise::FiscalMonth(today().month())));
+        g->setTextMatrix(row, ColPeriod, mduLib::NumberText(mduCartwise::FiscalMonth(today().month())));
     if (g->TextMatrix(row, ColAccount).trimmed().isEmpty())
         g->setTextMatrix(row, ColAccount,
                          FindAccountByDescription(g->TextMatrix(row, ColTransaction),
@@ -852,7 +852,7 @@ void frmGeneralLedger::InsertJournalRow()
         return;
     m_grdJournal->AddItem(QString(), row);
     m_grdJournal->setRowData(row, 0);
-    m_grdJournal->setTextMatrix(row, ColNo, QString::number(row));
+    m_grdJournal->setTextMatrix(row, ColNo, mduLib::NumberText(row));
     m_grdJournal->ResetLineNumber();
     m_grdJournal->setTextMatrix(row, ColCredit, QStringLiteral("0"));
     MarkChanged();
@@ -1247,7 +1247,7 @@ void frmGeneralLedger::ShowReport(const QString& order)
         g->setRows(int(rows.size()) + 2);
     for (int r = 0; r < rows.size(); ++r) {
         const mduLedgerReport::Row& row = rows[r];
-        g->setTextMatrix(r + 1, 0, row.bold && kind == mduLedgerReport::TransactionList ? QString() : QString::number(r + 1));
+        g->setTextMatrix(r + 1, 0, row.bold && kind == mduLedgerReport::TransactionList ? QString() : mduLib::NumberText(r + 1));
         for (int c = 0; c < row.cells.size() && c + 1 < g->Cols(); ++c)
             g->Grid()->setTextMatrix(r + 1, c + 1, row.cells[c]);
         for (int a = 0; row.hasAmounts && a < 3 && firstAmountCol + a < g->Cols(); ++a)

@@ -4,6 +4,7 @@
 #include "lib/mduConstant.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLibDates.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "lib/mduLibSettings.h"
 #include "lib/mduLibText.h"
@@ -229,7 +230,7 @@ mduLedgerAccount::Context LedgerContext(const QString& source)
         // Every entry naming the account: a household's file may hold fewer program keys before
         // its account entries than the six a look-up from the seventh entry assumes.
         QStringList keys;
-        const QString value = QString::number(id);
+        const QString value = mduLib::CNumberText(id);
         for (const SettingRecord& r : gDefaults)
             if (r.value.trimmed() == value)
                 keys << r.key;
@@ -341,7 +342,7 @@ void SendNodeToEditor(frmRecordFrame& window, const QTreeWidget* tree)
 void ApplyGridTypeAhead(ctlEditGrid& grid, const SettingsArray& settings)
 {
     const QString delay = mduLib::GetProperty(QStringLiteral("Type Ahead in Seconds"), settings);
-    const double ms = std::round(delay.toDouble() * 1000.0);
+    const double ms = std::round(mduLib::CNumberOf(delay) * 1000.0);
     grid.SetTypeCheckingTime(int(qBound(0.0, ms, 32767.0)));
 }
 

@@ -332,13 +332,13 @@ void frmMealOrganizer::FillMealGrid(const QString& sName, const QString& order)
     for (int i = 0; i < rows.size(); ++i) {
         const mduMealPlan::MealRow& row = rows[i];
         const int r = i + 1;
-        g->setTextMatrix(r, ColNo, QString::number(r));
+        g->setTextMatrix(r, ColNo, mduLib::NumberText(r));
         g->setTextMatrix(r, ColDate, row.mealDate);
         g->setTextMatrix(r, ColType, row.mealType);
         g->setTextMatrix(r, ColRecipe, row.recipeName);
         g->setTextMatrix(r, ColNotes, row.notes);
         g->setTextMatrix(r, ColBook, row.recipeDatabase);
-        g->setTextMatrix(r, ColRecipeID, QString::number(row.recipeID));
+        g->setTextMatrix(r, ColRecipeID, mduLib::NumberText(row.recipeID));
         g->setRowData(r, row.mealItemID);
     }
     m_fillingGrid = false;
@@ -363,12 +363,12 @@ void frmMealOrganizer::FillMealShoppingItems()
     g->SetupColHeaders(itemHeaders(), itemHeaders());
     for (int i = 0; i < lines.size(); ++i) {
         const int r = i + 1;
-        g->setTextMatrix(r, ItemNo, QString::number(r));
+        g->setTextMatrix(r, ItemNo, mduLib::NumberText(r));
         g->setTextMatrix(r, ItemProduct, lines[i].product);
         g->setTextMatrix(r, ItemQty, lines[i].qty);
         g->setTextMatrix(r, ItemUnit, lines[i].unit);
         g->setTextMatrix(r, ItemCategory, lines[i].category);
-        g->setTextMatrix(r, ItemProductID, QString::number(lines[i].productID));
+        g->setTextMatrix(r, ItemProductID, mduLib::NumberText(lines[i].productID));
         g->PaintRowForeColor(r, 0);
     }
     // The colour is painted without moving the current cell row by row: each move scrolled the
@@ -432,7 +432,7 @@ void frmMealOrganizer::onMealKeyDown(int& keyCode, int&)
     g->setRows(rows);
     for (int i = 1; i < g->Rows(); ++i)
         if (!g->TextMatrix(i, ColRecipe).isEmpty())
-            g->setTextMatrix(i, ColNo, QString::number(i));
+            g->setTextMatrix(i, ColNo, mduLib::NumberText(i));
     FillMealShoppingItems();
     RefreshButtonsOnChange();
     g->SetFocus();
@@ -875,9 +875,9 @@ void frmMealOrganizer::AddRecipeToMeal(const QString& sRecipe, int lRecipeID, co
     if (r >= g->Rows() - 1)
         g->setRows(r + 20);
     g->setRow(r);
-    g->setTextMatrix(r, ColNo, QString::number(r));
+    g->setTextMatrix(r, ColNo, mduLib::NumberText(r));
     g->setTextMatrix(r, ColRecipe, sRecipe);
-    g->setTextMatrix(r, ColRecipeID, QString::number(lRecipeID));
+    g->setTextMatrix(r, ColRecipeID, mduLib::NumberText(lRecipeID));
     g->setRowData(r, 0);
     SetNewRowDefaults();
     g->SetEditableRow(true);

@@ -178,6 +178,7 @@ void frmPurchase::buildDetailsTab()
     PlaceTwips(m_cboPayBy, 6710, 3120, 1960, 315);
     m_txtWithdrawAmt = new ctlNumericText(page);
     m_txtWithdrawAmt->setObjectName(QStringLiteral("txtWithdrawAmt"));
+    m_txtWithdrawAmt->setAllowNegative(false);   // what is taken from the bank; the window shows its size
     PlaceTwips(m_txtWithdrawAmt, 6710, 3480, 1500, 315);
     for (ctlNumericText* box : {m_txtWithdrawAmt, m_txtDeliveryCost}) {
         box->setSmallFloatChange(1);
@@ -657,7 +658,7 @@ void frmPurchase::RenameByPurchaseDate()
 
 void frmPurchase::ApplyWindowSettings()
 {
-    const float step = float(vb::Val(mduLib::GetProperty(QStringLiteral("Small Change"), WindowSettings())));
+    const float step = float(mduLib::CNumberOf(mduLib::GetProperty(QStringLiteral("Small Change"), WindowSettings())));
     m_txtWithdrawAmt->setSmallFloatChange(step);
     m_txtDeliveryCost->setSmallFloatChange(step);
 }

@@ -340,7 +340,7 @@ void frmPurchase::RefreshPurchaseTotals()
                                                       m_grdPurchase->TextMatrix(r, PColSpecial));
         m_grdPurchase->setTextMatrix(r, PColTotal, mduLib::FormatMoney(line));
     }
-    m_lblTotalItem[0]->setText(QString::number(count));
+    m_lblTotalItem[0]->setText(mduLib::NumberText(count));
     m_lblTotalCost[0]->setText(mduLib::FormatMoney(total));
     FollowCostWithWithdraw(total);
     ShowPurchaseBudget(QString());

@@ -341,7 +341,7 @@ void frmPurchase::AddShoppingItemToPurchase(const QString& sProduct, const QStri
         if (item.isEmpty() && at.isEmpty())
             break;
         if (item == sProduct && at == shop) {
-            MduAppMsgBox::ShowWarning(QString(), sProduct + QStringLiteral(" is already in line") + QString::number(row));
+            MduAppMsgBox::ShowWarning(QString(), sProduct + QStringLiteral(" is already in line") + mduLib::NumberText(row));
             return;
         }
     }

@@ -128,7 +128,7 @@ void frmRecipe::CheckRecipeClasses()
                 continue;
             std::unique_ptr<Recordset> rs = gRecipeDatabase->OpenLookup(
                 QLatin1String(mduRecipe::kRecipeClasses[c].table), QLatin1String(mduRecipe::kRecipeClasses[c].table) + QStringLiteral("ID"), v.key);
-            auto* value = new QTreeWidgetItem({rs->IsEOF() ? QString::number(v.key) : rs->Field(QStringLiteral("Name")).toString()});
+            auto* value = new QTreeWidgetItem({rs->IsEOF() ? mduLib::NumberText(v.key) : rs->Field(QStringLiteral("Name")).toString()});
             value->setData(0, RoleKind, KindValue);
             value->setData(0, RoleClass, c);
             value->setData(0, RoleKey, v.key);

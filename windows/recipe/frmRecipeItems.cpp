@@ -150,7 +150,7 @@ void frmRecipe::FillShoppingItemGrid()
             if (r >= g->Rows())
                 g->setRows(g->Rows() + 20);
             const QString product = rs->Field(2).toString();
-            g->setTextMatrix(r, ColNo, QString::number(r));
+            g->setTextMatrix(r, ColNo, mduLib::NumberText(r));
             g->setTextMatrix(r, 3, rs->Field(1).toString());
             g->setTextMatrix(r, ColProduct, product.isEmpty() ? rs->Field(1).toString() : product);
             g->setTextMatrix(r, ColQty, mduLib::NumberText(rs->Field(3).toDouble()));
@@ -213,16 +213,16 @@ void frmRecipe::FillShoppingItemRow(int row)
         // the line names the same product, or leaving the unit's cell would undo the choice.
         // Another product, or a line new to the grid, brings the product's own unit.
         const QString shownFor = g->TextMatrix(row, ColProductID);
-        if (shownFor != QString::number(made.productID) || g->TextMatrix(row, ColUnit).trimmed().isEmpty())
+        if (shownFor != mduLib::NumberText(made.productID) || g->TextMatrix(row, ColUnit).trimmed().isEmpty())
             g->setTextMatrix(row, ColUnit, rs->Field(1).toString());
-        g->setTextMatrix(row, ColProductID, QString::number(made.productID));
+        g->setTextMatrix(row, ColProductID, mduLib::NumberText(made.productID));
         g->setTextMatrix(row, 1, QStringLiteral("0"));
         // The quantity is typed in the user's locale: "0,5" is half, not a text to replace.
         double qty = 0;
         if (!mduLib::ReadNumber(g->TextMatrix(row, ColQty).trimmed(), qty))
             g->setTextMatrix(row, ColQty, QStringLiteral("1"));
         if (g->TextMatrix(row, ColNo).isEmpty())
-            g->setTextMatrix(row, ColNo, QString::number(row));
+            g->setTextMatrix(row, ColNo, mduLib::NumberText(row));
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("FillShoppingItemRow"), name);
     }
@@ -386,7 +386,7 @@ void frmRecipe::FillUsageGrid()
         for (; !rs->IsEOF(); rs->MoveNext(), ++r) {
             if (r >= g->Rows())
                 g->setRows(g->Rows() + 20);
-            g->setTextMatrix(r, 0, QString::number(r));
+            g->setTextMatrix(r, 0, mduLib::NumberText(r));
             g->setTextMatrix(r, 1, mduLib::StoredDateText(rs->Field(0).toDateTime(), false));
             g->setTextMatrix(r, 2, rs->Field(1).toString());
             g->setTextMatrix(r, 3, rs->Field(2).toString());

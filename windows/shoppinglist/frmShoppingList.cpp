@@ -426,7 +426,7 @@ void frmShoppingList::ApplyWindowSettings()
 {
     const QString all = mduLib::GetProperty(QStringLiteral("Show All Shopping Items"), WindowSettings()).trimmed().toUpper();
     m_showAllShoppingItems = all == QLatin1String("Y") || all == QLatin1String("YES");
-    const double seconds = mduLib::GetProperty(QStringLiteral("Type Ahead in Seconds"), WindowSettings()).toDouble();
+    const double seconds = mduLib::CNumberOf(mduLib::GetProperty(QStringLiteral("Type Ahead in Seconds"), WindowSettings()));
     m_grdAll->SetTypeCheckingTime(int(seconds * 1000.0));
     m_categoryBoxes =
         mduLib::GetProperty(QStringLiteral("Show Category Group"), WindowSettings()).trimmed() == QLatin1String("All");

@@ -11,6 +11,7 @@
 #include "controls/ctlRichText.h"
 #include "data/DataError.h"
 #include "data/DatabaseGlobals.h"
+#include "data/StoredNumber.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduConstant.h"
 #include "lib/mduDesktop.h"
@@ -107,9 +108,9 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
                 return;
             }
             grid->setTextMatrix(row, ColItem, p.name);
-            grid->setTextMatrix(row, ColQty, p.qty.isNull() ? QString() : mduLib::NumberText(p.qty.toDouble()));
+            grid->setTextMatrix(row, ColQty, p.qty.isNull() ? QString() : mduLib::NumberText(StoredNumber(p.qty)));
             grid->setTextMatrix(row, ColUnit, p.unit);
-            grid->setTextMatrix(row, ColNormal, p.normalPrice.isNull() ? QString() : mduLib::NumberText(p.normalPrice.toDouble()));
+            grid->setTextMatrix(row, ColNormal, p.normalPrice.isNull() ? QString() : mduLib::NumberText(StoredNumber(p.normalPrice)));
             grid->setTextMatrix(row, ColCategory, p.category);
             CompleteGridLine(1, row, !p.category.isEmpty(), true);
             ++row;

@@ -119,7 +119,7 @@ void frmShoppingList::FillListGrid(int iGrid, const QString& orderBy)
     if (grid->Rows() < rows.size() + 2)
         grid->setRows(int(rows.size()) + 20);
     for (int r = 0; r < rows.size(); ++r) {
-        grid->setTextMatrix(r + 1, ColNo, QString::number(r + 1));
+        grid->setTextMatrix(r + 1, ColNo, mduLib::NumberText(r + 1));
         for (int c = ColItem; c <= ColStatus; ++c)
             grid->setTextMatrix(r + 1, c, rows[r].value(c));
     }
@@ -599,7 +599,7 @@ void frmShoppingList::SetLineTotal(int row)
 void frmShoppingList::ShowTotals(int itemCount, double amount)
 {
     // The design padded the count to a column of a fixed-width font; ours is proportional.
-    m_lblTotals[0]->setText(QStringLiteral("Total Item: ") + QString::number(itemCount) +
+    m_lblTotals[0]->setText(QStringLiteral("Total Item: ") + mduLib::NumberText(itemCount) +
                             QStringLiteral("    Total Amount:  "));
     m_lblTotals[0]->adjustSize();
     const QRect r = TwipsRect(m_lblTotals[0]);

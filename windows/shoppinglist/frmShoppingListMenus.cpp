@@ -94,14 +94,14 @@ QStringList frmShoppingList::ListGridMenu(ctlEditGrid* grid, bool full, bool cat
     }
     const int row = grid->MouseRow();
     if (row > 0 && !grid->TextMatrix(row, ColItem).isEmpty()) {
-        QString itemText = QStringLiteral("Item ") + QString::number(row);
+        QString itemText = QStringLiteral("Item ") + mduLib::NumberText(row);
         mduFormLib::GridRowPopupItems(items, grid, ColItem, m_showAllShoppingItems, itemText);
         grid->setRow(row);
         m_menuRow = row;
         const QString purchase = mduFormLib::OpenPurchaseNames();
         if (!purchase.isEmpty())
             items << QStringLiteral("-")
-                  << QStringLiteral("Send item") + QString::number(row) + QStringLiteral(" to Purchase: ") + purchase;
+                  << QStringLiteral("Send item") + mduLib::NumberText(row) + QStringLiteral(" to Purchase: ") + purchase;
     }
     grid->SetFocus();
     return items;

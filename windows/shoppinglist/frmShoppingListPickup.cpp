@@ -135,7 +135,7 @@ void frmShoppingList::FillCategoryTree()
         for (int i = 0; i < group.subGroups.size(); ++i) {
             auto* child = new QTreeWidgetItem(root, QStringList{group.subGroups[i]});
             child->setData(0, kTreeNodeKeyRole,
-                           group.subGroups[i] + QLatin1Char(':') + QString::number(group.subGroupIDs[i]));
+                           group.subGroups[i] + QLatin1Char(':') + mduLib::CNumberText(group.subGroupIDs[i]));
             child->setData(0, kSubGroupIDRole, group.subGroupIDs[i]);
             child->setForeground(0, QColor(0, 0, 0xFF));
             if (checkBoxes)
@@ -585,7 +585,7 @@ bool frmShoppingList::MergePickedItem(int iGrid)
             continue;
         grid->setTextMatrix(r, ColQty, mduLib::NumberText(mduShoppingPickup::AddedQuantity(
                                            mduLib::NumberOf(grid->TextMatrix(r, ColQty).trimmed()), picked)));
-        mduLib::ShowStatusMessage(Message(313) + QString::number(r));
+        mduLib::ShowStatusMessage(Message(313) + mduLib::NumberText(r));
         SaveGridRowToBuffer(iGrid, r);
         RefreshTotals();
         return false;

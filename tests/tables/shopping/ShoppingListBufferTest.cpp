@@ -358,6 +358,33 @@ TEST(ShoppingListBuffer, RepickReplacesOrAddsThePurchaseLines)
               (QStringList{"Milk|2|FreshMart|3.1|<null>|N", "Wholemeal Bread|1|FreshMart|4.2|<null>|N"}));
 }
 
+// A price reaches the buffer typed on a line or copied by SQL from a stored list or the purchase
+// being edited; every road keeps it to the cent by the money columns' rule (halves away from
+// zero), and a household written before that rule held fractions of a cent.
+TEST(ShoppingListBuffer, PricesAreKeptToTheCentOnEveryRoadIn)
+{
+    TestHousehold home;
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    home.exec(DatabaseKind::Product, QStringLiteral("update ShoppingItem set NormalPrice = 4.985 where ShoppingItemID = 5"));
+    home.insert(DatabaseKind::Product, QStringLiteral("ShoppingList"), QStringLiteral("ShoppingListID,Name"),
+                {QStringLiteral("5, 'Weekly'")});
+    home.insert(DatabaseKind::Product, QStringLiteral("ShoppingListItem"),
+                QStringLiteral("ShoppingListID,ShoppingItemID,PurchaseQty,PurchaseQtyUnit"), {QStringLiteral("5, 5, 1, 'kg'")});
+    home.insert(DatabaseKind::Product, QStringLiteral("PurchaseBuffer"),
+                QStringLiteral("PurchaseID,ShoppingItemID,Qty,Unit,NormalPrice,LineStatus"),
+                {QStringLiteral("1, 6, 2, 'L', 3.105, 'N'")});
+    ShoppingListBuffer buffer(home.product());
+
+    ASSERT_TRUE(buffer.rebuildFromList(5));
+    ASSERT_TRUE(buffer.repick(false));
+    QStringList typed = line(QStringLiteral("Bread"), QStringLiteral("1"), QStringLiteral("FreshMart"), "2.675");
+    typed[ColSpecial] = QStringLiteral("1.005");
+    ASSERT_EQ(buffer.writeLine(typed).outcome, Outcome::Written);
+    EXPECT_EQ(bufferRows(home.product()),
+              (QStringList{"Apples|1|FreshMart|4.99|<null>|N", "Bread|1|FreshMart|2.68|1.01|N",
+                           "Milk|2|FreshMart|3.11|<null>|N"}));
+}
+
 TEST(ShoppingListBuffer, GridSelectFiltersByCategoryAndOrdersByAKnownColumnOnly)
 {
     TestHousehold home;

@@ -1,20 +1,29 @@
-// The bank account's number boxes (opening balance, account fee, interest rate) typed as a person
-// of each locale types a number, the account saved by a click on Save, and the stored row read in
-// SQL: the number typed is the number stored, a text that is no number is stored as nothing else
-// than the 0 the box says it holds, and the stored value shown again reads back the same.
+// The number boxes of the bank account (opening balance, account fee, interest rate), the product
+// (weight, quantity) and the purchase (delivery cost, withdraw amount) typed as a person of each
+// locale types a number, the record saved by a click on Save, and the stored row read in SQL: the
+// number typed is the number stored (money to the cent), a text that is no number is refused with
+// a word and stored as nothing else than the 0 the box says it holds, the minus of a negative
+// number is not taken where the box takes none (the withdraw amount), and the stored value shown
+// again reads back the same.
 
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/TypedNumberForms.h"
 
 #include "controls/CBalloonToolTip.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlNumericText.h"
 #include "data/DatabaseGlobals.h"
+#include "data/Recordset.h"
 #include "data/clsDatabase.h"
 #include "lib/mduLibNumbers.h"
 #include "tables/common/clsqryGeneral.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedClock.h"
+#include "shell/WindowRegistry.h"
 #include "windows/bank/frmBankAccount.h"
+#include "windows/catalogue/frmProduct.h"
+#include "windows/purchase/frmPurchase.h"
+#include "windows/shoppinglist/frmShoppingList.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,13 +31,106 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 using namespace cw;
 using namespace cw::test;
 
 namespace {
 
+// One box of a window under the table: its name, the stored column, and how the column keeps the
+// number (money to the cent, a Single as a float).
+constexpr int kOk = 1;
+
+enum class Kept { Money, Single };
+struct Box {
+    const char* name;
+    const char* column;
+    Kept kept;
+};
+
+double keptAs(Kept kept, double value)
+{
+    return kept == Kept::Money ? mduLib::RoundToCents(value) : double(float(value));
+}
+
 class NumberBoxes : public WindowTest {
 protected:
+    void beforeMainWindow() override
+    {
+        // The list "Weekly" the purchase is made from (Milk and Dishwashing Liquid at FreshMart), and
+        // a grocery budget its confirmation is held against.
+        auto exec = [](clsDatabase* db, const QString& sql) { ASSERT_TRUE(db->Execute(sql)) << sql.toStdString(); };
+        exec(gProductDatabase, "insert into ShoppingList (ShoppingListID, Name) values (2, 'Weekly')");
+        for (const char* row : {"2, 6, 2, 'L'", "2, 17, 1, 'bottle'"})
+            exec(gProductDatabase, QStringLiteral("insert into ShoppingListItem (ShoppingListID, ShoppingItemID, "
+                                                  "PurchaseQty, PurchaseQtyUnit) values (%1)").arg(row));
+        exec(gLedgerDatabase, "insert into Budget (BudgetID, Name, PeriodTypeID) values (1, 'Household', 5)");
+        exec(gLedgerDatabase, "insert into BudgetDetail (BudgetID, Name, GLAccountID, Amount1) values (1, 'Groceries', 13, 500)");
+    }
+
+    // Every form of the table typed into each of `boxes` of the window `open` gives (one window
+    // for each locale), the record saved by `save`, and the stored row read by `storedSql`
+    // (a select of the boxes' columns).
+    template <typename Open, typename Save>
+    void typeEveryForm(Open open, Save save, const QList<Box>& boxes, const QString& storedSql, clsDatabase* db)
+    {
+        const char* shownLocale = nullptr;
+        QWidget* w = nullptr;
+        std::unique_ptr<LocaleScope> scope;
+        for (const TypedForm& f : kTypedNumberForms) {
+            SCOPED_TRACE(std::string(f.locale) + ", " + f.form + ": " + f.typed.toStdString());
+            if (!shownLocale || qstrcmp(shownLocale, f.locale) != 0) {
+                if (w)
+                    closeWindow(w);
+                scope.reset();
+                scope = std::make_unique<LocaleScope>(QLocale(QString::fromLatin1(f.locale)));
+                shownLocale = f.locale;
+                w = open();
+                ASSERT_NE(w, nullptr);
+            }
+            TestBalloon balloon;
+            QList<bool> refused;
+            QList<double> meant;
+            for (const Box& b : boxes) {
+                auto* box = w->findChild<ctlNumericText*>(QString::fromLatin1(b.name));
+                ASSERT_NE(box, nullptr) << b.name;
+                refused << !f.number;
+                // A box that takes no negative number takes no minus key: the number stands unsigned.
+                meant << (f.value < 0 && !box->AllowNegative() ? -f.value : f.value);
+                typeInto(box, f.typed);
+            }
+            save(w);
+            EXPECT_EQ(balloon.balloon.Title(), refused.contains(true) ? "Entry Replaced" : "")
+                << "a refused text is replaced by 0 with a word";
+            std::unique_ptr<Recordset> rs = db->OpenRecordSetOrThrow(storedSql);
+            ASSERT_FALSE(rs->IsEOF()) << "the record is stored";
+            for (int i = 0; i < boxes.size(); ++i) {
+                const Box& b = boxes[i];
+                SCOPED_TRACE(b.name);
+                const double expected = refused[i] ? 0 : keptAs(b.kept, meant[i]);
+                EXPECT_EQ(rs->Field(QString::fromLatin1(b.column)).toDouble(), expected);
+                if (refused[i])
+                    continue;   // a window may show its own default for the 0 (the withdraw follows the cost)
+                // Shown again, the stored value reads back as the same number.
+                const auto* box = w->findChild<ctlNumericText*>(QString::fromLatin1(b.name));
+                EXPECT_EQ(keptAs(b.kept, mduLib::NumberOf(box->Text(), 7)), expected) << box->Text().toStdString();
+            }
+        }
+        if (w) {
+            saveGrab(w, QStringLiteral("number-boxes-") + w->objectName());
+            closeWindow(w);
+        }
+    }
+
+    static void closeWindow(QWidget* w)
+    {
+        if (auto* record = qobject_cast<frmRecordFrame*>(w))
+            record->setRecordChanged(false);
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        settle();
+    }
+
     static QVariant value(const QString& sql)
     {
         clsqryGeneral q;
@@ -36,26 +138,12 @@ protected:
         return q.ExecuteSQL(sql) ? q.GetValue(QStringLiteral("V")) : QVariant();
     }
 
-    // Keys as a keyboard sends them to the focus widget; QTest types ASCII only, so any other
-    // character comes as a key with its text, as the desktop sends a typographic apostrophe.
-    static void typeKeys(const QString& keys)
-    {
-        for (const QChar key : keys) {
-            QWidget* focus = QApplication::focusWidget();
-            ASSERT_NE(focus, nullptr);
-            if (key.unicode() < 128)
-                QTest::keyClick(focus, char(key.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, QString(key), Qt::NoModifier);
-        }
-    }
-
     // A click into the box, all of it selected with Ctrl+A, the keys typed over it.
     static void typeInto(ctlNumericText* box, const QString& keys)
     {
         clickAt(box->textBox(), box->textBox()->rect().center());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        typeKeys(keys);
+        typeKeysToFocus(keys);
         settle();
     }
 
@@ -137,6 +225,65 @@ TEST_F(NumberBoxes, WhatIsTypedInTheBankAccountsBoxesIsWhatIsStoredInEveryLocale
         qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
         settle();
     }
+}
+
+TEST_F(NumberBoxes, WhatIsTypedInTheProductsBoxesIsWhatIsStoredInEveryLocale)
+{
+    const auto open = []() -> QWidget* {
+        EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 4));
+        settle();
+        auto* w = qobject_cast<frmProduct*>(WindowRegistry::instance().findForm(QStringLiteral("frmProduct")));
+        if (w) {
+            w->Activate();
+            for (int i = 0; i < 7; ++i)
+                w->RunNextTrigger();
+            w->sstDetails()->setCurrentIndex(1);
+            settle();
+        }
+        return w;
+    };
+    const auto save = [this](QWidget* w) {
+        auto* product = static_cast<frmProduct*>(w);
+        boxes.answer(kOk);
+        clickAt(product->cmdSave(), product->cmdSave()->rect().center());
+        settle();
+    };
+    typeEveryForm(open, save, {{"txtWeight", "Weight", Kept::Single}, {"txtQty", "Qty", Kept::Single}},
+                  QStringLiteral("select Weight, Qty from Product where Name='Apples'"), gProductDatabase);
+}
+
+TEST_F(NumberBoxes, WhatIsTypedInThePurchasesBoxesIsWhatIsStoredInEveryLocale)
+{
+    const auto open = [this]() -> QWidget* {
+        frmPurchase* w = nullptr;
+        if (gProductDatabase->OpenRecordSetOrThrow(QStringLiteral("select PurchaseID from Purchase"))->IsEOF()) {
+            // The first purchase made from the list, as its Purchase button makes it.
+            auto* list = openByCommand<frmShoppingList>(1, 1);
+            if (!list)
+                return nullptr;
+            list->sstDetails()->setCurrentIndex(1);
+            settle();
+            list->cmdNew()->click();
+            settle();
+            w = qobject_cast<frmPurchase*>(WindowRegistry::instance().findForm(QStringLiteral("frmPurchase")));
+        } else {
+            w = openByCommand<frmPurchase>(1, 2, 1);
+        }
+        if (w) {
+            w->sstDetails()->setCurrentIndex(0);
+            settle();
+        }
+        return w;
+    };
+    const auto save = [this](QWidget* w) {
+        auto* purchase = static_cast<frmPurchase*>(w);
+        boxes.answer(kOk);
+        clickAt(purchase->cmdSave(), purchase->cmdSave()->rect().center());
+        settle();
+    };
+    typeEveryForm(open, save,
+                  {{"txtDeliveryCost", "DeliveryCost", Kept::Money}, {"txtWithdrawAmt", "WithdrawAmount", Kept::Money}},
+                  QStringLiteral("select DeliveryCost, WithdrawAmount from Purchase"), gProductDatabase);
 }
 
 } // namespace

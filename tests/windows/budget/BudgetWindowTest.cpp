@@ -1,4 +1,5 @@
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/TypedNumberForms.h"
 #include "tests/windows/ledgershared/LedgerWindowChecks.h"
 
 #include "controls/TypeCombo.h"
@@ -37,6 +38,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <memory>
 
 namespace cw::test {
 namespace {
@@ -233,6 +236,61 @@ TEST_F(BudgetWindowTest, AmountsShownTypedAndStoredAreTheSameInEveryLocale)
         saveGrab(w->window(), QStringLiteral("budget-figures-") + QLatin1String(c.locale));
         qobject_cast<QWidget*>(w->parent())->close();
         settle();
+    }
+}
+
+// A monthly line's Estimate typed in every form a person of each locale types a number in (the
+// table the number boxes are typed from): its months store it to the cent and show it again as
+// the same amount; a text that is no number is refused with a word at the cell and stores nothing.
+TEST_F(BudgetWindowTest, AnEstimateTypedInEveryFormOfEachLocaleIsStoredToTheCent)
+{
+    const char* shownLocale = nullptr;
+    frmBudget* w = nullptr;
+    std::unique_ptr<LocaleScope> scope;
+    const auto close = [&w] {
+        w->setRecordChanged(false);
+        qobject_cast<QWidget*>(w->parent())->close();
+        settle();
+    };
+    for (const TypedForm& f : kTypedNumberForms) {
+        SCOPED_TRACE(std::string(f.locale) + ", " + f.form + ": " + f.typed.toStdString());
+        if (!shownLocale || qstrcmp(shownLocale, f.locale) != 0) {
+            if (w)
+                close();
+            scope.reset();
+            scope = std::make_unique<LocaleScope>(QLocale(QString::fromLatin1(f.locale)));
+            shownLocale = f.locale;
+            w = open();
+            ASSERT_NE(w, nullptr);
+            showTab(w, 1);
+        }
+        ctlEditGrid* grid = w->grdBudget();
+        const double before = value("SELECT Amount1 AS V FROM BudgetDetail WHERE BudgetDetailID=3").toDouble();
+        grid->setTextMatrix(3, ColFreq, "Monthly");
+        clickCell(grid, 3, ColEstimate);
+        typeKeysToFocus(f.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        clickCell(grid, 1, ColItem);
+        const QString word = grid->LastEntryReplaced();
+        boxes.answer(kOk);
+        w->cmdSave()->click();
+        settle();
+        const double stored = value("SELECT Amount1 AS V FROM BudgetDetail WHERE BudgetDetailID=3").toDouble();
+        if (!f.number) {
+            EXPECT_TRUE(word.contains(f.typed)) << "the refused text is named: " << word.toStdString();
+            EXPECT_EQ(stored, before) << "a refused estimate stores nothing";
+            continue;
+        }
+        const double cents = mduLib::RoundToCents(f.value);
+        EXPECT_EQ(stored, cents);
+        EXPECT_EQ(value("SELECT Amount12 AS V FROM BudgetDetail WHERE BudgetDetailID=3").toDouble(), cents);
+        // Shown again, the month reads back as the same amount.
+        EXPECT_EQ(grid->TextMatrix(3, FirstPeriodCol), mduLib::FormatCurrencyText(cents));
+    }
+    if (w) {
+        saveGrab(w->window(), QStringLiteral("budget-estimate-forms"));
+        close();
     }
 }
 

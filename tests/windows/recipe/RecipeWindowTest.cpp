@@ -1,6 +1,7 @@
 #include "data/DatabaseGlobals.h"
 #include "data/Recordset.h"
 #include "lib/Globals.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduFormSettings.h"
 #include "lib/ProgramVersion.h"
 #include "shell/ShellGlobals.h"
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QScopeGuard>
+#include <QTabBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -704,6 +706,48 @@ TEST_F(RecipeWindow, ItemQuantitiesAreTypedShownStoredAndSentInTheUsersLocale)
         double sent = 0;
         EXPECT_TRUE(vb::TryParseNumber(list->added[list->added.size() - 2].section('|', -1), sent));
         EXPECT_EQ(sent, 0.5) << "the list reads what it is sent in its own locale";
+        w->setRecordChanged(false);
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        settle();
+    }
+}
+
+// The Usage tab lists the meals that plan the recipe, their dates in the user's short form: the
+// day and month in the locale's order, the year whole, so 3 December is never read as 12 March.
+TEST_F(RecipeWindow, TheUsageTabShowsEachMealsDateInTheUsersLocale)
+{
+    ASSERT_TRUE(gRecipeDatabase->ExecuteNoMsg("INSERT INTO Recipe (RecipeID, Name) VALUES (77, 'Quiche')", 128));
+    ASSERT_TRUE(gProductDatabase->ExecuteNoMsg("INSERT INTO Meal (MealID, Name) VALUES (1, 'Quiche Week')", 128));
+    const QString book = QString(gRecipeDatabase->DatabaseLongName()).replace("'", "''");
+    for (const char* when : {"#2026-01-20#", "#2025-12-03#"})
+        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
+            QString("INSERT INTO MealItem (MealID, RecipeID, RecipeName, RecipeDatabase, MealTime, MealTypeID) "
+                    "VALUES (1, 77, 'Quiche', '%1', %2, 4)").arg(book, QLatin1String(when)), 128));
+    struct Case { const char* locale; QString december, january; };
+    const Case cases[] = {
+        {"en_US", "12/3/2025", "1/20/2026"},
+        {"en_GB", "03/12/2025", "20/01/2026"},
+        {"de_DE", "03.12.2025", "20.01.2026"},
+        {"fr_FR", "03/12/2025", "20/01/2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const test::LocaleScope scope{QLocale(QString::fromLatin1(c.locale))};
+        frmRecipe* w = openRecipe();
+        ASSERT_NE(w, nullptr);
+        w->SetCurrentRecipe("Quiche", gRecipeDatabasePath);
+        ASSERT_EQ(w->cboName()->currentText(), "Quiche");
+        QTabBar* tabs = w->sstDetails()->tabBar();
+        clickAt(tabs, tabs->tabRect(3).center());
+        ASSERT_EQ(w->sstDetails()->currentIndex(), 3);
+        ctlEditGrid* usage = w->grdUsage();
+        EXPECT_EQ(usage->TextMatrix(1, 1), c.december) << "the meals in date order";
+        EXPECT_EQ(usage->TextMatrix(2, 1), c.january);
+        EXPECT_EQ(usage->TextMatrix(1, 3), "Quiche Week");
+        QDate read;
+        EXPECT_TRUE(mduLib::ReadDate(usage->TextMatrix(1, 1), read));
+        EXPECT_EQ(read, QDate(2025, 12, 3)) << "the date shown reads back as the same day";
+        saveGrab(w, QStringLiteral("recipe-usage-") + QLatin1String(c.locale));
         w->setRecordChanged(false);
         qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
         settle();
