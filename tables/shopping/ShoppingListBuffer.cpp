@@ -391,6 +391,25 @@ bool ShoppingListBuffer::holdsItem(const QString& item)
     }
 }
 
+bool ShoppingListBuffer::holdsNewCategory(const QString& category)
+{
+    if (category.trimmed().isEmpty())
+        return false;
+    try {
+        auto rs = m_db.OpenRecordSetOrThrow(
+            mduLib::BuildSelectSql(kTable, QStringLiteral("Category"),
+                                   QStringLiteral("Category=") + mduLib::SqlTextLiteral(category) +
+                                       QStringLiteral(" and not exists (select * from Category c where c.Name = ") + kTable +
+                                       QStringLiteral(".Category)"),
+                                   QString()),
+            dbOpenSnapshot, 1);
+        return !rs->IsEOF();
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("HoldsNewCategory"), QString());
+        return false;
+    }
+}
+
 bool ShoppingListBuffer::deleteAll()
 {
     return m_db.Execute(mduLib::BuildDeleteSql(kTable, QString()));

@@ -103,6 +103,9 @@ public:
     bool renameItem(const QString& from, const QString& to);
     // Whether a line of the list, at any shop, holds `item`.
     bool holdsItem(const QString& item);
+    // Whether a line of the list names `category` while the catalogue has no category of that
+    // name: one an imported list brought, made when the list is saved.
+    bool holdsNewCategory(const QString& category);
     bool deleteAll();
     // The number of rows; 0 for an empty table or a failed count.
     int countRows();

@@ -91,6 +91,16 @@ bool AddImportedCategory(clsDatabase& product, QString& sCategoryName)
     return product.Execute(mduLib::BuildInsertSql(categories.TableName(), values, categories.FieldNameStr()));
 }
 
+bool AddCategoryIfMissing(clsDatabase& product, QString& sCategoryName)
+{
+    sCategoryName = sCategoryName.trimmed();
+    // A category is added only when none of its name exists: the household's own categories
+    // have negative keys and are as real as the catalogue's.
+    if (sCategoryName.isEmpty() || categoryExists(product, sCategoryName))
+        return true;
+    return AddImportedCategory(product, sCategoryName) && categoryExists(product, sCategoryName);
+}
+
 bool InsertTypedProduct(clsDatabase& product, const QString& sName, const QString& sCategory, const QString& sQty,
                         const QString& sUnit)
 {
@@ -112,6 +122,65 @@ bool InsertTypedProduct(clsDatabase& product, const QString& sName, const QStrin
     return product.Execute(sql);
 }
 
+namespace {
+
+// What a line's texts teach a product: the cells it names that the catalogue can take.
+struct Learnt {
+    bool category = false;
+    bool unit = false;
+    bool qty = false;
+};
+
+// The line's texts settled as the catalogue takes them (the category already trimmed): a blank
+// category is a known product's own, else the first category; a unit the catalogue lacks is a
+// known product's own, else the first unit; a quantity that is no number is "1". Nothing is
+// written; a category the catalogue lacks is left as named.
+Learnt settleTexts(clsDatabase& product, const QString& sProduct, bool known, QString& sCategory, QString& sQty,
+                   QString& sUnit)
+{
+    Learnt learnt;
+    // A cell the line leaves blank says nothing about a known product: it keeps its own category,
+    // unit and quantity, and only what the line names is learnt.
+    learnt.category = !sCategory.isEmpty();
+    if (sCategory.isEmpty() && known)
+        sCategory = LookUpItemCategory(product, sProduct);
+    clsCategory categories;
+    categories.SetDatabase(&product);
+    if (sCategory.isEmpty())
+        sCategory = firstName(product, categories.TableName());
+
+    clsQtyUnit units;
+    units.SetDatabase(&product);
+    learnt.unit = units.GetIDByName(sUnit) >= 0;
+    if (!learnt.unit && known)
+        sUnit = LookUpItemUnit(product, sProduct);
+    if (units.GetIDByName(sUnit) < 0)
+        sUnit = firstName(product, units.TableName());
+
+    double qty = 0;
+    learnt.qty = vb::TryParseNumber(sQty.trimmed(), qty);
+    if (!learnt.qty)
+        sQty = QStringLiteral("1");
+    return learnt;
+}
+
+} // namespace
+
+bool SettleLineTexts(clsDatabase& product, const QString& sProduct, QString& sCategory, QString& sQty, QString& sUnit,
+                     bool* productKnown)
+{
+    if (sProduct.trimmed().isEmpty())
+        return false;
+    clsProduct products;
+    products.SetDatabase(&product);
+    const bool known = products.GetIDByName(sProduct) != -1;
+    if (productKnown)
+        *productKnown = known;
+    sCategory = sCategory.trimmed();
+    settleTexts(product, sProduct, known, sCategory, sQty, sUnit);
+    return true;
+}
+
 bool EnsureCatalogueProduct(clsDatabase& product, QString& sProduct, QString& sCategory, QString& sQty,
                             QString& sUnit)
 {
@@ -122,50 +191,29 @@ bool EnsureCatalogueProduct(clsDatabase& product, QString& sProduct, QString& sC
     const qint32 pid = products.GetIDByName(sProduct);
     const bool known = pid != -1;
 
-    clsCategory categories;
-    categories.SetDatabase(&product);
-    sCategory = sCategory.trimmed();
-    // A category is added only when none of its name exists: the household's own categories
-    // have negative keys and are as real as the catalogue's. One that could not be added must
-    // not leave the product with no category.
-    if (!sCategory.isEmpty() && !categoryExists(product, sCategory)
-        && (!AddImportedCategory(product, sCategory) || !categoryExists(product, sCategory)))
+    // One that could not be added must not leave the product with no category.
+    if (!AddCategoryIfMissing(product, sCategory))
         sCategory.clear();
-    // A cell the line leaves blank says nothing about a known product: it keeps its own category,
-    // unit and quantity, and only what the line names is learnt.
-    const bool learnCategory = !sCategory.isEmpty();
-    if (sCategory.isEmpty() && known)
-        sCategory = LookUpItemCategory(product, sProduct);
-    if (sCategory.isEmpty())
-        sCategory = firstName(product, categories.TableName());
-
-    clsQtyUnit units;
-    units.SetDatabase(&product);
-    const bool learnUnit = units.GetIDByName(sUnit) >= 0;
-    if (!learnUnit && known)
-        sUnit = LookUpItemUnit(product, sProduct);
-    if (units.GetIDByName(sUnit) < 0)
-        sUnit = firstName(product, units.TableName());
-
-    double qty = 0;
-    const bool learnQty = vb::TryParseNumber(sQty.trimmed(), qty);
-    if (!learnQty)
-        sQty = QStringLiteral("1");
+    const Learnt learnt = settleTexts(product, sProduct, known, sCategory, sQty, sUnit);
 
     if (!known)
         return InsertTypedProduct(product, sProduct, sCategory, sQty, sUnit);
-    if (!learnCategory && !learnUnit && !learnQty)
+    if (!learnt.category && !learnt.unit && !learnt.qty)
         return true;
 
+    clsCategory categories;
+    categories.SetDatabase(&product);
+    clsQtyUnit units;
+    units.SetDatabase(&product);
     products.OpenRecordSet(products.TableName(), 1);
     if (!products.StartUpdate(pid))
         return false;
     bool ok = true;
-    if (learnCategory)
+    if (learnt.category)
         ok = ok && products.PutCategoryID(categories.GetIDByName(sCategory));
-    if (learnQty)
+    if (learnt.qty)
         ok = ok && products.PutQty(static_cast<float>(quantityOf(sQty)));
-    if (learnUnit)
+    if (learnt.unit)
         ok = ok && products.PutQtyUnitID(static_cast<qint16>(units.GetIDByName(sUnit)));
     return ok && products.Update();
 }

@@ -21,6 +21,14 @@ namespace cw::mduShoppingCatalogue {
 bool EnsureCatalogueProduct(clsDatabase& product, QString& sProduct, QString& sCategory, QString& sQty,
                             QString& sUnit);
 
+// The texts settled as EnsureCatalogueProduct settles them, with nothing written: a list read
+// from a file shows its lines as they will be stored, and the catalogue learns them only when
+// the list is saved. A category the catalogue lacks keeps its (trimmed) name: the save makes it.
+// `productKnown`, when given, says whether the catalogue has the product. False for a blank
+// product.
+bool SettleLineTexts(clsDatabase& product, const QString& sProduct, QString& sCategory, QString& sQty, QString& sUnit,
+                     bool* productKnown = nullptr);
+
 // Adds the product row for a typed name with the category, quantity and unit given.
 bool InsertTypedProduct(clsDatabase& product, const QString& sName, const QString& sCategory, const QString& sQty,
                         const QString& sUnit);
@@ -28,6 +36,11 @@ bool InsertTypedProduct(clsDatabase& product, const QString& sName, const QStrin
 // Adds a category of that name (trimmed in place) with the key below the lowest negative one
 // (-2 for the first) and the sub group FindCategorySubGroup guesses.
 bool AddImportedCategory(clsDatabase& product, QString& sCategoryName);
+
+// The category of that name (trimmed in place), added as AddImportedCategory adds it when none
+// of its name exists. True for a blank name or one that exists now; false when it could not be
+// added.
+bool AddCategoryIfMissing(clsDatabase& product, QString& sCategoryName);
 
 // The sub group whose name holds the longest of the name's first 6 ... 1 characters; when not
 // even its first character occurs in a sub group name, the last word of the name that one holds;

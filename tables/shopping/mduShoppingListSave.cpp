@@ -6,6 +6,7 @@
 #include "tables/shopping/clsShoppinglist.h"
 #include "tables/shopping/mduShoppingCatalogue.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 
@@ -38,7 +39,10 @@ bool makeMissingProducts(clsDatabase& product)
     for (Missing& line : missing) {
         if (line.item.isEmpty() || made.contains(line.item.toCaseFolded()))
             continue;
-        if (!mduShoppingCatalogue::EnsureCatalogueProduct(product, line.item, line.category, line.qty, line.unit))
+        // A category the line names that cannot be made fails the save: the product is never
+        // stored in another one.
+        if (!mduShoppingCatalogue::AddCategoryIfMissing(product, line.category)
+            || !mduShoppingCatalogue::EnsureCatalogueProduct(product, line.item, line.category, line.qty, line.unit))
             return false;
         made.insert(line.item.toCaseFolded());
     }
@@ -53,10 +57,30 @@ bool bufferHoldsItem(clsDatabase& product, const QString& item)
 }
 
 // A product still on the list learns what the person chose on its lines, in the order the
-// lines were left: a later choice of the same cell stands.
+// lines were left: a later choice of the same cell stands. Each product's lessons are folded
+// into one before it learns, so a category an imported line named and the person then chose
+// over is never made.
 bool teachKnownProducts(clsDatabase& product, const QList<LineLesson>& lessons)
 {
+    QList<LineLesson> folded;
+    QHash<QString, qsizetype> byItem;
     for (const LineLesson& lesson : lessons) {
+        const QString key = lesson.item.trimmed().toCaseFolded();
+        const auto found = byItem.constFind(key);
+        if (found == byItem.cend()) {
+            byItem.insert(key, folded.size());
+            folded.append(lesson);
+            continue;
+        }
+        LineLesson& into = folded[*found];
+        if (lesson.category)
+            into.category = lesson.category;
+        if (lesson.qty)
+            into.qty = lesson.qty;
+        if (lesson.unit)
+            into.unit = lesson.unit;
+    }
+    for (const LineLesson& lesson : folded) {
         if (!lesson.category && !lesson.qty && !lesson.unit)
             continue;
         if (!bufferHoldsItem(product, lesson.item))
@@ -65,7 +89,8 @@ bool teachKnownProducts(clsDatabase& product, const QList<LineLesson>& lessons)
         QString category = lesson.category.value_or(QString());
         QString qty = lesson.qty.value_or(QString());
         QString unit = lesson.unit.value_or(QString());
-        if (!mduShoppingCatalogue::EnsureCatalogueProduct(product, item, category, qty, unit))
+        if (!mduShoppingCatalogue::AddCategoryIfMissing(product, category)
+            || !mduShoppingCatalogue::EnsureCatalogueProduct(product, item, category, qty, unit))
             return false;
     }
     return true;

@@ -393,7 +393,11 @@ void frmShoppingList::AddImportedLine(const mduShoppingListFile::ImportedLine& l
     } catch (const DataError&) {
         return;
     }
-    if (!mduShoppingCatalogue::EnsureCatalogueProduct(db, item, category, qty, unit))
+    // The line shows its texts as the save will store them (a unit the catalogue lacks, a quantity
+    // that is no number); nothing reaches the catalogue before the list is saved, where a new
+    // product and category are made from the line and a known product learns what it names.
+    bool known = false;
+    if (!mduShoppingCatalogue::SettleLineTexts(db, item, category, qty, unit, &known))
         return;
     const int tab = sstDetails()->currentIndex();
     if (tab != 0 && tab != 1)
@@ -413,8 +417,21 @@ void frmShoppingList::AddImportedLine(const mduShoppingListFile::ImportedLine& l
     shops.SetDatabase(&db);
     if (tab == 0 || (!line.shop.trimmed().isEmpty() && shops.GetIDByName(line.shop.trimmed()) >= 0))
         grid->setTextMatrix(row, ColShop, tab == 0 ? line.shop : line.shop.trimmed());
-    CompleteGridLine(tab, row);
-    SaveGridRowToBuffer(tab, row);
+    CompleteGridLine(tab, row, true);
+    if (SaveGridRowToBuffer(tab, row) && known) {
+        // What the file's line names is taught to the known product when the list is saved.
+        mduShoppingListSave::LineLesson lesson;
+        lesson.item = item.trimmed();
+        lesson.shop = grid->TextMatrix(row, ColShop);
+        if (!line.category.trimmed().isEmpty())
+            lesson.category = category;
+        if (!line.qty.trimmed().isEmpty())
+            lesson.qty = line.qty;
+        if (!line.unit.trimmed().isEmpty())
+            lesson.unit = line.unit;
+        if (lesson.category || lesson.qty || lesson.unit)
+            m_lessons.append(lesson);
+    }
     grid->setRow(row + 1);
 }
 

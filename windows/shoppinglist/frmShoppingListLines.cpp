@@ -176,7 +176,12 @@ void frmShoppingList::CompleteGridLine(int iGrid, int row, bool categoryKnown, b
     clsCategory categories;
     categories.SetDatabase(gProductDatabase);
     QString category = grid->TextMatrix(row, ColCategory);
-    if (iGrid == 0 || (!categoryKnown && categories.GetIDByName(category) == -1)) {
+    const bool inCatalogue = categories.GetIDByName(category) != -1;
+    // A category only the list's lines name came with an imported list and is made when the list
+    // is saved: until then its lines keep it, on either grid.
+    const bool pending = !categoryKnown && !inCatalogue && m_buffer.holdsNewCategory(category);
+    if (!categoryKnown && !pending && (iGrid == 0 || !inCatalogue)) {
+        const QString held = category;
         category.clear();
         try {
             auto rs = gProductDatabase->OpenRecordSetOrThrow(
@@ -188,6 +193,10 @@ void frmShoppingList::CompleteGridLine(int iGrid, int row, bool categoryKnown, b
         } catch (const DataError&) {
             category.clear();
         }
+        // The pickup view shows a line in its product's category; a product the catalogue lacks
+        // until the list's save has none yet and keeps the category its line holds.
+        if (iGrid == 0 && category.isEmpty() && inCatalogue)
+            category = held;
     }
     if (iGrid == 1 && category.isEmpty() && row > 1)
         category = grid->TextMatrix(row - 1, ColCategory);

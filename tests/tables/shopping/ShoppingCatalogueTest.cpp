@@ -24,6 +24,27 @@ QStringList product(clsDatabase& db, const QString& name)
                             mduLib::SqlTextLiteral(name));
 }
 
+QStringList catalogue(clsDatabase& db)
+{
+    return dumpRows(db, QStringLiteral("select * from Product order by ProductID")) +
+           dumpRows(db, QStringLiteral("select * from Category order by CategoryID"));
+}
+
+// SettleLineTexts settles the line's texts as EnsureCatalogueProduct will, and writes nothing.
+void expectSettledWithoutWrites(clsDatabase& db, const QString& p, QString category, QString qty, QString unit,
+                                const QString& settledCategory, const QString& settledQty, const QString& settledUnit)
+{
+    const QStringList before = catalogue(db);
+    bool known = true;
+    EXPECT_TRUE(cat::SettleLineTexts(db, p, category, qty, unit, &known));
+    EXPECT_EQ(known, !product(db, p).isEmpty());
+    EXPECT_EQ(category, settledCategory);
+    if (!settledQty.isNull())
+        EXPECT_EQ(qty, settledQty);
+    EXPECT_EQ(unit, settledUnit);
+    EXPECT_EQ(catalogue(db), before);
+}
+
 } // namespace
 
 TEST(ShoppingCatalogue, EnsureCatalogueProductSettlesTheLineAndWritesTheProduct)
@@ -53,6 +74,8 @@ TEST(ShoppingCatalogue, EnsureCatalogueProductSettlesTheLineAndWritesTheProduct)
         SCOPED_TRACE(c.name);
         LocaleScope locale(c.locale);
         TestHousehold home;
+        expectSettledWithoutWrites(home.product(), c.product, c.category, c.qty, c.unit, c.settledCategory,
+                                   c.settledQty, c.settledUnit);
         QString p = c.product, category = c.category, qty = c.qty, unit = c.unit;
         EXPECT_TRUE(cat::EnsureCatalogueProduct(home.product(), p, category, qty, unit));
         EXPECT_EQ(category, c.settledCategory);
@@ -82,6 +105,8 @@ TEST(ShoppingCatalogue, AKnownProductKeepsWhatTheLineLeavesBlank)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestHousehold home;
+        expectSettledWithoutWrites(home.product(), c.product, c.category, c.qty, c.unit, c.settledCategory, QString(),
+                                   c.settledUnit);
         QString p = c.product, category = c.category, qty = c.qty, unit = c.unit;
         EXPECT_TRUE(cat::EnsureCatalogueProduct(home.product(), p, category, qty, unit));
         EXPECT_EQ(category, c.settledCategory);
@@ -163,6 +188,7 @@ TEST(ShoppingCatalogue, BlankProductWritesNothing)
 {
     TestHousehold home;
     QString p = QStringLiteral("  "), category, qty, unit;
+    EXPECT_FALSE(cat::SettleLineTexts(home.product(), p, category, qty, unit));
     EXPECT_FALSE(cat::EnsureCatalogueProduct(home.product(), p, category, qty, unit));
     EXPECT_EQ(dumpRows(home.product(), QStringLiteral("select Count(*) from Product where ProductID < 0")),
               QStringList{"0"});

@@ -136,6 +136,58 @@ TEST(ShoppingListSave, AFailingWriteAnywhereLeavesEveryTableAsItWas)
     EXPECT_EQ(storedLines(db, QStringLiteral("Weekly")).size(), 4);
 }
 
+// An imported list's lines name a category the catalogue lacks: the lines hold it by name until
+// the save, which makes it once, with the products that need it. A category a lesson named and a
+// later lesson of the same product chose over is never made.
+TEST(ShoppingListSave, ACategoryTheLinesNameIsMadeWithTheSaveAndOnlyIfStillNamed)
+{
+    TestHousehold home;
+    clsDatabase& db = home.product();
+    ShoppingListBuffer buffer(db);
+    for (const char* item : {"Garden Relish", "Pickled Onions"}) {
+        QStringList cells = line(QString::fromLatin1(item), "1", QStringLiteral("FreshMart"), "$2.00");
+        cells[ColCategory] = QStringLiteral("Condiments");
+        write(buffer, cells);
+    }
+    write(buffer, line(QStringLiteral("Milk"), "2", QStringLiteral("FreshMart"), "$3.10"));
+    EXPECT_TRUE(buffer.holdsNewCategory(QStringLiteral("Condiments")));
+    EXPECT_FALSE(buffer.holdsNewCategory(QStringLiteral("Fruit"))) << "the catalogue has it";
+    EXPECT_FALSE(buffer.holdsNewCategory(QStringLiteral("Spreads"))) << "no line names it";
+    const QStringList categoriesBefore = dumpRows(db, QStringLiteral("select * from Category order by CategoryID"));
+    const QStringList before = storedState(db) + categoriesBefore +
+                               dumpRows(db, QStringLiteral("select * from Product order by ProductID"));
+
+    save::LineLesson imported{.item = QStringLiteral("Milk"), .shop = QStringLiteral("FreshMart")};
+    imported.category = QStringLiteral("Spreads");
+    save::LineLesson chosen{.item = QStringLiteral("milk"), .shop = QStringLiteral("FreshMart")};
+    chosen.category = QStringLiteral("Fruit");
+    // A write failing anywhere, the category's own included, saves nothing: the product is never
+    // stored in another category instead.
+    ScriptedMessageService boxes;
+    bool saved = false;
+    for (int n = 1; n <= 40 && !saved; ++n) {
+        SCOPED_TRACE(n);
+        db.SetFailOnNthWrite(n);
+        saved = save::SaveList(db, {QStringLiteral("Picnic"), QString()}, {imported, chosen}).saved;
+        db.SetFailOnNthWrite(0);
+        if (!saved)
+            EXPECT_EQ(storedState(db) + dumpRows(db, QStringLiteral("select * from Category order by CategoryID")) +
+                          dumpRows(db, QStringLiteral("select * from Product order by ProductID")),
+                      before);
+    }
+    ASSERT_TRUE(saved);
+
+    EXPECT_EQ(dumpRows(db, QStringLiteral("select p.Name, c.Name from Product p, Category c where p.CategoryID = "
+                                          "c.CategoryID and p.Name in ('Garden Relish', 'Pickled Onions', 'Milk') "
+                                          "order by p.Name")),
+              (QStringList{"Garden Relish|Condiments", "Milk|Fruit", "Pickled Onions|Condiments"}));
+    EXPECT_EQ(dumpRows(db, QStringLiteral("select * from Category order by CategoryID")).size(),
+              categoriesBefore.size() + 1)
+        << "Condiments once, Spreads never";
+    EXPECT_FALSE(buffer.holdsNewCategory(QStringLiteral("Condiments")));
+    EXPECT_EQ(storedLines(db, QStringLiteral("Picnic")).size(), 3);
+}
+
 TEST(ShoppingListSave, QuotesInNamesAndItemsAreStoredAsTypedAndTouchNothingElse)
 {
     TestHousehold home;

@@ -194,3 +194,118 @@ TEST_F(ShoppingListFiles, AFileThatIsNoShoppingListIsRefusedWholeAndChangesNothi
     const testdb::AllowedChange workTable{.table = "ShoppingListBuffer", .added = true, .removed = true};
     EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()), {workTable})), "");
 }
+
+namespace {
+
+// The changes to the household outside the work table, one "kind table name" each: what a save
+// stores, where the work table only mirrors the grid.
+QStringList storedChanges(const testdb::HouseholdDump& before)
+{
+    QStringList out;
+    for (const testdb::RowChange& change : testdb::compare(before, testdb::HouseholdDump::ofHousehold())) {
+        if (change.table == QLatin1String("ShoppingListBuffer"))
+            continue;
+        const char* kind = change.kind == testdb::RowChange::Kind::Added     ? "added"
+                           : change.kind == testdb::RowChange::Kind::Removed ? "removed"
+                                                                             : "changed";
+        out << (QString::fromLatin1(kind) + u' ' + change.table + u' ' + change.value(QStringLiteral("Name"))).trimmed();
+    }
+    return out;
+}
+
+} // namespace
+
+// A list read from a file names a product and a category the catalogue lacks, and a known
+// product: neither reaches the catalogue before the list is saved. Closed unsaved, the household
+// is byte for byte as it was; saved, the save makes the new category and product, each line in
+// its own category; a save failing at any of its writes leaves the household as the import left it.
+TEST_F(ShoppingListFiles, AnImportedListReachesTheCatalogueOnlyWithItsSave)
+{
+    const QString path = writeFile("Picnic.txt", "Garden Relish,Condiments,2,jar,$3.40\r\nMilk,Dairy\r\n");
+    const QStringList lines{"Garden Relish|Condiments", "Milk|Dairy"};
+    auto importInto = [&](int tab) -> frmShoppingList* {
+        frmShoppingList* w = openOn(tab);
+        if (!w)
+            return nullptr;
+        boxes.answerFiles({path});
+        EXPECT_TRUE(w->ImportShoppinglist());
+        settle();
+        ctlEditGrid* grid = tab == 0 ? w->grdShoppingListSelect() : w->grdShoppingListAll();
+        EXPECT_EQ(gridLines(grid, {ColItem, ColCategory}), lines);
+        // Lines left and come back to are completed again: the new category stays on its line.
+        clickCell(grid, 1, ColQty);
+        settle();
+        clickCell(grid, 2, ColQty);
+        settle();
+        clickCell(grid, 3, ColQty);
+        settle();
+        EXPECT_EQ(gridLines(grid, {ColItem, ColCategory}), lines);
+        EXPECT_EQ(rows("select Category from ShoppingListBuffer order by ShoppingItem"), (QStringList{"Condiments", "Dairy"}));
+        return w;
+    };
+    auto pressSave = [&](frmShoppingList* w) {
+        boxes.answer(kOk);
+        activate(w);
+        clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+        settle();
+        return main().statusMessage().startsWith(QStringLiteral("Record saved."));
+    };
+
+    for (int tab : {1, 0}) {
+        SCOPED_TRACE(tab == 0 ? "Pickup List" : "Full List");
+        const testdb::HouseholdDump untouched = testdb::HouseholdDump::ofHousehold();
+
+        frmShoppingList* w = importInto(tab);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(rows("select * from Category where Name = 'Condiments'").isEmpty());
+        EXPECT_TRUE(rows("select * from Product where Name = 'Garden Relish'").isEmpty());
+        boxes.answer(kNo);
+        w->parentWidget()->close();
+        settle();
+        EXPECT_EQ(testdb::describe(testdb::compare(untouched, testdb::HouseholdDump::ofHousehold())), "");
+
+        // A save failing at its nth write, for each n in turn until one is saved.
+        w = importInto(tab);
+        ASSERT_NE(w, nullptr);
+        const testdb::HouseholdDump imported = testdb::HouseholdDump::ofHousehold();
+        bool saved = false;
+        for (int n = 1; n <= 40 && !saved; ++n) {
+            SCOPED_TRACE(n);
+            gProductDatabase->SetFailOnNthWrite(n);
+            saved = pressSave(w);
+            gProductDatabase->SetFailOnNthWrite(0);
+            if (!saved) {
+                EXPECT_EQ(storedChanges(imported), QStringList{});
+                EXPECT_TRUE(w->ListModified());
+            }
+        }
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(storedChanges(untouched),
+                  (QStringList{"added Category 'Condiments'", "added Product 'Garden Relish'", "added ShoppingItem",
+                               "added ShoppingList 'Picnic'", "added ShoppingListItem", "added ShoppingListItem"}));
+        EXPECT_EQ(rows("select p.Name, c.Name from Product p, Category c where p.CategoryID = c.CategoryID and p.Name in "
+                       "('Garden Relish', 'Milk') order by p.Name"),
+                  lines);
+        EXPECT_EQ(storedLines("Picnic"), (QStringList{"Garden Relish|FreshMart|2", "Milk|FreshMart|1"}));
+        // The list read back from the catalogue shows each line in its category.
+        w->parentWidget()->close();
+        settle();
+        w = openOn(1);
+        ASSERT_NE(w, nullptr);
+        const QStringList picnic = rows("select ShoppingListID from ShoppingList where Name = 'Picnic'");
+        ASSERT_EQ(picnic.size(), 1);
+        ASSERT_TRUE(w->Prepare(picnic.front().toInt()));
+        settle();
+        EXPECT_EQ(gridLines(w->grdShoppingListAll(), {ColItem, ColCategory}), lines);
+
+        // The next round starts from the household as it was.
+        w->parentWidget()->close();
+        settle();
+        boxes.clear();
+        exec(QStringLiteral("delete from ShoppingListItem where ShoppingListID in (select ShoppingListID from ShoppingList where Name = 'Picnic')"));
+        exec(QStringLiteral("delete from ShoppingList where Name = 'Picnic'"));
+        exec(QStringLiteral("delete from ShoppingItem where ProductID in (select ProductID from Product where Name = 'Garden Relish')"));
+        exec(QStringLiteral("delete from Product where Name = 'Garden Relish'"));
+        exec(QStringLiteral("delete from Category where Name = 'Condiments'"));
+    }
+}
