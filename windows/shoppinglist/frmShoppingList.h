@@ -230,6 +230,10 @@ protected:
     void NameChanged() override;
     // A name typed over the shown list is asked about before the record bar leaves the list.
     bool MoveAsksFirst() override;
+    // Save and Refresh follow the frame's change rule alone: typing lights them, typing undone
+    // puts them out again.
+    void GridCellEdited(ctlEditGrid* grid) override;
+    void GridTypingUndone(ctlEditGrid* grid) override;
     bool CanDeleteRecord() override;
     QVector<TriggerSlot> TriggerPlan() const override;
     void RunWindowStep(int k) override;

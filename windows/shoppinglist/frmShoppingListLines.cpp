@@ -71,6 +71,19 @@ void frmShoppingList::SetListModified(bool modified)
     m_recordChanged = m_loadState == 2 && modified;
 }
 
+void frmShoppingList::GridCellEdited(ctlEditGrid* grid)
+{
+    frmRecordFrame::GridCellEdited(grid);
+    if (m_loadState == 2)
+        SetEditButtonsEnabled(m_recordChanged);
+}
+
+void frmShoppingList::GridTypingUndone(ctlEditGrid* grid)
+{
+    Q_UNUSED(grid);
+    SetEditButtonsEnabled(m_recordChanged);
+}
+
 void frmShoppingList::RebuildListBuffer()
 {
     const qint16 state = m_loadState;
@@ -453,7 +466,6 @@ bool frmShoppingList::ToggleStrikeThrough(ctlEditGrid* grid)
 void frmShoppingList::onListKey(int iGrid, int& keyCode, int& shift)
 {
     Q_UNUSED(shift);
-    SetEditButtonsEnabled(true);
     ctlEditGrid* grid = listGrid(iGrid);
     if (keyCode == 46) {
         keyCode = 0;
@@ -469,7 +481,6 @@ void frmShoppingList::onListKey(int iGrid, int& keyCode, int& shift)
 
 void frmShoppingList::onFullListMouseDown(int button, int shift)
 {
-    SetEditButtonsEnabled(true);
     if (button == 2) {
         ShowControlPopup(QStringLiteral("grdShoppingListAll"));
         return;

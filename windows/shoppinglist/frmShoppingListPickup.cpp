@@ -101,7 +101,6 @@ void frmShoppingList::wirePickup()
                 [this, g](int& button, int& shift, float& x, float& y) { onListGridMouseMove(g, button, shift, x, y); });
     }
     connect(m_grdSelect, &ctlEditGrid::MouseDown, this, [this](int& button, int&, float&, float&) {
-        SetEditButtonsEnabled(true);
         if (button == 2)
             ShowControlPopup(kPickupGrid);
     });
@@ -552,8 +551,7 @@ void frmShoppingList::PickOfferLine(int iGrid)
     if (m_grdPickup->Row() > 0 && (iGrid == 0 || iGrid == 1) && MergePickedItem(iGrid))
         AppendPickedLine(iGrid);
     m_grdPickup->hide();
-    if (!cboName()->currentText().isEmpty())
-        SetEditButtonsEnabled(true);
+    SetEditButtonsEnabled(m_recordChanged);
 }
 
 bool frmShoppingList::MergePickedItem(int iGrid)
@@ -729,7 +727,7 @@ void frmShoppingList::onFullListLeaveCell()
     }
     m_grdAll->setTextMatrix(r, ColLocation,
                             GetCategoryLocation(m_grdAll->TextMatrix(r, ColShop), m_grdAll->TextMatrix(r, ColCategory)));
-    SetEditButtonsEnabled(true);
+    SetEditButtonsEnabled(m_recordChanged);
 }
 
 // --- Double-click, calculator and balloons -------------------------------------------------------

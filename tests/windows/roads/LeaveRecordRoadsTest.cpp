@@ -326,8 +326,6 @@ protected:
 
 // Roads these tests still find faults on: "test/grid" and the fault. Remove a line once mended.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"TypingIsAChangeUntilItIsUndone/FullList", "the shopping list keeps its own changed flag beside the frame's"},
-    {"TypingIsAChangeUntilItIsUndone/Pickup", "the shopping list keeps its own changed flag beside the frame's"},
     {"ASecondToolbarSaveStoresTheCellBeingTyped/LedgerAccount", "the second save stores the first amount"},
     {"ASecondToolbarSaveStoresTheCellBeingTyped/RepeatingPostings", "the second save stores the first amount"},
     {"ASecondToolbarSaveStoresTheCellBeingTyped/PurchaseLines", "the second save stores the first quantity"},
