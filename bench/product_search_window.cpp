@@ -149,12 +149,17 @@ void BM_NameSearchStep(benchmark::State& state)
     cw::frmProductSearch* window = openSearch(&sub, 1);
     window->findChild<QComboBox*>(QStringLiteral("cboSearch"))->setEditText(kName);
     for (auto _ : state) {
+        // Search pressed runs the search step itself: step 3 is timed as the press.
         state.PauseTiming();
-        window->RunSearch();
-        for (int k = 3; k < step; ++k)
+        if (step != 3)
+            window->RunSearch();
+        for (int k = 4; k < step; ++k)
             window->RunTriggerIfPending(k);
         state.ResumeTiming();
-        window->RunTriggerIfPending(step);
+        if (step == 3)
+            window->RunSearch();
+        else
+            window->RunTriggerIfPending(step);
         state.PauseTiming();
         for (int k = step + 1; k <= 6; ++k)
             window->RunTriggerIfPending(k);

@@ -868,6 +868,21 @@ void frmMain::tileChildren()
         if (sub->isMaximized())
             sub->showNormal();
     const QRect area = m_mdi->viewport()->rect();
+    // A helper of one fixed size cannot take a cell: put in one smaller than itself it lay over
+    // its neighbours and out past the area's edge. It takes none, and stays whole on the area.
+    QList<QMdiSubWindow*> fixed;
+    for (QMdiSubWindow* sub : std::as_const(subs))
+        if (sub->minimumSize() == sub->maximumSize())
+            fixed << sub;
+    for (QMdiSubWindow* sub : std::as_const(fixed)) {
+        subs.removeOne(sub);
+        const QPoint inside(qBound(0, sub->x(), qMax(0, area.width() - sub->width())),
+                            qBound(0, sub->y(), qMax(0, area.height() - sub->height())));
+        sub->move(inside);
+        sub->raise();
+    }
+    if (subs.isEmpty())
+        return;
     const int n = int(subs.size());
     const double shape = double(qMax(1, area.width())) / double(qMax(1, area.height()));
     const int columns = qBound(1, int(std::ceil(std::sqrt(n * shape))), n);
@@ -875,7 +890,7 @@ void frmMain::tileChildren()
     const QSize cell(qMax(1, area.width() / columns), qMax(1, area.height() / rows));
     for (int i = 0; i < n; ++i)
         subs[i]->setGeometry(QRect(QPoint((i % columns) * cell.width(), (i / columns) * cell.height()), cell));
-    if (front && subs.contains(front))
+    if (front && (subs.contains(front) || fixed.contains(front)))
         m_mdi->setActiveSubWindow(front);
 }
 

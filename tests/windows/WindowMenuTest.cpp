@@ -1,6 +1,7 @@
 #include "controls/TypeCombo.h"
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
+#include "shell/WindowRegistry.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/frame/frmRecordFrame.h"
 
@@ -285,12 +286,26 @@ TEST_F(WindowMenu, CascadeAndTileKeepEveryWindowOnTheScreen)
     EXPECT_EQ(frame->geometry(), cascaded);
     expectOnScreen("restored");
 
+    // The search chooser, a helper of one fixed size, open among them: it takes no cell of the
+    // tile, which it overflowed out past the area's edge, and the others still share the area.
+    main().DoSoftwareMenuItem(1, 3);
+    settle();
+    QWidget* chooser = WindowRegistry::instance().findForm(QStringLiteral("frmSearch"));
+    ASSERT_NE(chooser, nullptr);
+    auto* chooserFrame = qobject_cast<QMdiSubWindow*>(chooser->parentWidget());
+    ASSERT_NE(chooserFrame, nullptr);
+    ASSERT_EQ(chooserFrame->minimumSize(), chooserFrame->maximumSize());
+
     chooseWindowItem("Tile");
     expectOnScreen("tiled");
+    EXPECT_TRUE(area->viewport()->rect().contains(chooserFrame->geometry()))
+        << chooserFrame->x() << "," << chooserFrame->y() << " " << chooserFrame->width() << "x" << chooserFrame->height();
     saveGrab(&main(), "window-tile");
     for (int i = 0; i < frames.size(); ++i)
         for (int j = i + 1; j < frames.size(); ++j)
             EXPECT_FALSE(frames[i]->geometry().intersects(frames[j]->geometry())) << i << " " << j;
+    chooserFrame->close();
+    settle();
 
     // In a frame with room for them, the windows keep the size they opened at.
     for (int i = 4; i < frames.size(); ++i)

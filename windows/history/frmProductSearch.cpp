@@ -409,8 +409,14 @@ void frmProductSearch::RunSearch()
     m_grdResult->Clear();
     AddSearchEntry(m_cboSearch->currentText(), m_cboBoolean->currentText());
     if (m_lstSearchHistory->count() > 0) {
-        sstDetails()->setCurrentIndex(1);
+        // The search runs now, not at the trigger timer's next tick: the timer keeps the interval
+        // of the step it ran last (up to three seconds after the results' own steps), so a second
+        // search waited that long for its rows. Armed first, the results tab shown runs it.
         ArmResultTriggers();
+        if (sstDetails()->currentIndex() == 1)
+            RunTriggerIfPending(3);
+        else
+            sstDetails()->setCurrentIndex(1);
     }
 }
 

@@ -228,6 +228,40 @@ TEST_F(ProductSearchWindow, TypedEntriesFindTheirProductsAndRunNoSqlOfTheirOwn)
     EXPECT_EQ(w->grdSummary()->TextMatrix(1, 0), cells.value(w->grdSummary()->Cols()));
 }
 
+// Search pressed shows its finds at once, also pressed again on the results tab: the search waited
+// for the trigger timer's next tick, up to three seconds after the results' own steps had run.
+TEST_F(ProductSearchWindow, SearchPressedShowsItsFindsAtOnceAlsoWhenPressedAgain)
+{
+    frmProductSearch* w = open(14);
+    ASSERT_TRUE(w);
+    child<QRadioButton>(w, "optSearch_1")->setChecked(true);
+    auto* box = child<QComboBox>(w, "cboSearch");
+    auto typeAndSearch = [&](const QString& text) {
+        w->sstDetails()->setCurrentIndex(0);
+        settle();
+        clickAt(box->lineEdit(), box->lineEdit()->rect().center());
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        ASSERT_TRUE(w->cmdRefresh()->isEnabled());
+        clickAt(w->cmdRefresh(), w->cmdRefresh()->rect().center());
+        settle();
+    };
+    typeAndSearch(QStringLiteral("milk"));
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+    EXPECT_EQ(resultNames(w), (QStringList{"Milk Chocolate", "Oat Milk"}));
+    // The results' own steps run, as the timer runs them, leaving it at their long interval.
+    for (int k = 4; k <= 6; ++k)
+        w->RunTriggerIfPending(k);
+    // Pressed again from the results tab, and after a new name.
+    clickAt(w->cmdRefresh(), w->cmdRefresh()->rect().center());
+    settle();
+    EXPECT_EQ(resultNames(w), (QStringList{"Milk Chocolate", "Oat Milk"}));
+    typeAndSearch(QStringLiteral("cheese"));
+    EXPECT_EQ(resultNames(w), QStringList{"Goat's Cheese"});
+}
+
 TEST_F(ProductSearchWindow, SavedSearchesKeepEveryConditionInTheModesDatabase)
 {
     frmProductSearch* w = open(14);
