@@ -34,14 +34,7 @@ protected:
             "INSERT INTO GeneralLedger (Name, GeneralLedgerTypeID, UsageCount) VALUES ('Pay run', 1, 0)", 128));
     }
 
-    frmRecordFrame* open(const char* form)
-    {
-        auto* w = qobject_cast<frmRecordFrame*>(openFormLoaded(QString::fromLatin1(form)));
-        EXPECT_NE(w, nullptr) << form;
-        if (w)
-            activate(w);
-        return w;
-    }
+    frmRecordFrame* open(const char* form) { return openRecordWindow(QString::fromLatin1(form)); }
     static void clickName(frmRecordFrame* w)
     {
         QLineEdit* edit = w->cboName()->lineEdit();

@@ -15,6 +15,7 @@
 #include "windows/frame/frmRecordFrame.h"
 #include "cw_test_paths.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -337,6 +338,38 @@ void WindowTest::typeNameAndEnter(frmRecordFrame* window, const QString& text)
     QTest::keyClicks(QApplication::focusWidget(), text);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     settle();
+}
+
+frmRecordFrame* WindowTest::openRecordWindow(const QString& formName)
+{
+    auto* window = qobject_cast<frmRecordFrame*>(openFormLoaded(formName));
+    EXPECT_NE(window, nullptr) << formName.toStdString() << " is no record window";
+    if (window)
+        activate(window);
+    return window;
+}
+
+void WindowTest::chooseFromNameList(frmRecordFrame* window, int index)
+{
+    TypeCombo* names = window->cboName();
+    clickAt(names->lineEdit(), names->lineEdit()->rect().center());
+    settle();
+    for (int i = 0; i < 2 && !names->view()->isVisible(); ++i) {
+        clickAt(names, QPoint(names->width() - 6, names->height() / 2));
+        settle();
+    }
+    QAbstractItemView* view = names->view();
+    ASSERT_TRUE(view->isVisible()) << "the name list did not open";
+    clickAt(view->viewport(), view->visualRect(view->model()->index(index, 0)).center());
+    settle();
+}
+
+QStringList WindowTest::questions() const
+{
+    QStringList out;
+    for (const MessageBox& box : boxes.shown())
+        out << box.text;
+    return out;
 }
 
 void WindowTest::clickToolbarSave()

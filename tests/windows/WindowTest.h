@@ -142,6 +142,14 @@ protected:
     // A click in the record window's name box, its text selected and replaced by typing, and
     // Enter: the keys through the focus widget, as a keyboard's go.
     static void typeNameAndEnter(frmRecordFrame* window, const QString& text);
+    // As openFormLoaded, for a record window, made the active window as a click in it makes it.
+    frmRecordFrame* openRecordWindow(const QString& formName);
+    // The record window's name list opened by its arrow and the entry at `index` clicked, as a
+    // user picks a name. The name box takes the focus first, from a cell being typed in as from
+    // anywhere.
+    static void chooseFromNameList(frmRecordFrame* window, int index);
+    // The text of every box shown through `boxes`, in order.
+    QStringList questions() const;
     // The main window's toolbar Save, clicked as a user clicks it.
     void clickToolbarSave();
     // Pressed at `from`, moved with the button held to `to` (both in `widget`), released there.

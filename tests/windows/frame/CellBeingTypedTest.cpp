@@ -13,7 +13,6 @@
 #include "windows/budget/frmBudget.h"
 #include "windows/budget/mduBudgetSheet.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,36 +88,12 @@ protected:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         settle();
     }
-    // The name list opened by its arrow and the entry at `index` clicked, as a user picks a name.
-    static void chooseFromNameList(frmRecordFrame* w, int index)
-    {
-        TypeCombo* box = w->cboName();
-        // The name box takes the focus first, from a cell being typed in as from anywhere.
-        clickAt(box->lineEdit(), box->lineEdit()->rect().center());
-        settle();
-        for (int i = 0; i < 2 && !box->view()->isVisible(); ++i) {
-            clickAt(box, QPoint(box->width() - 6, box->height() / 2));
-            settle();
-        }
-        QAbstractItemView* view = box->view();
-        ASSERT_TRUE(view->isVisible()) << "the name list did not open";
-        clickAt(view->viewport(), view->visualRect(view->model()->index(index, 0)).center());
-        settle();
-    }
     static void pressClose(frmRecordFrame* w)
     {
         activate(w);
         clickAt(w->cmdClose(), w->cmdClose()->rect().center());
         settle();
     }
-    QStringList questions() const
-    {
-        QStringList out;
-        for (const MessageBox& box : boxes.shown())
-            out << box.text;
-        return out;
-    }
-
     ScriptedClock clock{QDate(2025, 1, 15)};
 };
 

@@ -79,18 +79,7 @@ protected:
     }
 
     // Opens the window as Open > Ledger Account does and lets its deferred loading run.
-    G* open()
-    {
-        EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 11));
-        settle();
-        auto* w = qobject_cast<G*>(WindowRegistry::instance().findForm(QStringLiteral("frmGLAccount")));
-        if (!w)
-            return nullptr;
-        for (int k = 1; k <= 3; ++k)
-            w->RunTriggerIfPending(k);
-        settle();
-        return w;
-    }
+    G* open() { return openByCommand<G>(1, 11, 3); }
 
     static void typeText(QComboBox* box, const QString& text)
     {

@@ -38,15 +38,9 @@ protected:
     // Open > Ledger Account, loaded, on the account typed into its name box.
     G* openAccount(const QString& name)
     {
-        EXPECT_TRUE(WindowRegistry::instance().runCommand(1, 11));
-        settle();
-        auto* w = qobject_cast<G*>(WindowRegistry::instance().findForm(QStringLiteral("frmGLAccount")));
-        if (!w)
-            return nullptr;
-        for (int k = 1; k <= 3; ++k)
-            w->RunTriggerIfPending(k);
-        settle();
-        typeNameAndEnter(w, name);
+        G* w = openByCommand<G>(1, 11, 3);
+        if (w)
+            typeNameAndEnter(w, name);
         return w;
     }
 

@@ -76,6 +76,20 @@ protected:
         w->rtbDescription()->setPlainText("Stew with dumplings");
         return w;
     }
+    // The new book dialog shown and active, as the New Book command shows it; its description
+    // box, or nullptr (and a failure) when it did not come up.
+    static ctlRichText* showNewBookDialog(frmNewRecipe& dialog)
+    {
+        dialog.show();
+        dialog.activateWindow();
+        if (!QTest::qWaitForWindowActive(&dialog)) {
+            ADD_FAILURE() << "the new book dialog did not become active";
+            return nullptr;
+        }
+        auto* desc = dialog.findChild<ctlRichText*>("rtbDesc");
+        EXPECT_NE(desc, nullptr) << "the new book dialog has no description box";
+        return desc;
+    }
     QString addBook(const QString& name, const QDate& opened)
     {
         const QString folder = gRecipesFolder + name + '/';
@@ -611,10 +625,7 @@ TEST_F(RecipeBooks, TheListsMenuTurnsShowPathOverInTheChooser)
 TEST_F(RecipeBooks, TheNewBooksDescriptionHasTheTextMenu)
 {
     frmNewRecipe dialog(&main());
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    auto* desc = dialog.findChild<ctlRichText*>("rtbDesc");
+    ctlRichText* desc = showNewBookDialog(dialog);
     ASSERT_NE(desc, nullptr);
     desc->setPlainText("Sunday roasts and their gravies");
     QTextCursor part = desc->textCursor();
@@ -643,10 +654,7 @@ TEST_F(RecipeBooks, TheNewBooksDescriptionIsWhatWasTypedNeverThePrompt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         frmNewRecipe dialog(&main());
-        dialog.show();
-        dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-        auto* desc = dialog.findChild<ctlRichText*>("rtbDesc");
+        ctlRichText* desc = showNewBookDialog(dialog);
         ASSERT_NE(desc, nullptr);
         ASSERT_TRUE(desc->toPlainText().contains("Describe the new recipe book"));
         QTest::keyClicks(dialog.findChild<QLineEdit*>("txtRecipeBook"), c.book);

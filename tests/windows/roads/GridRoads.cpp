@@ -89,6 +89,14 @@ QString neutralText(const QVariant& value)
     }
 }
 
+const char* firstListed(const std::map<std::string, const char*>& roads, std::initializer_list<std::string> keys)
+{
+    for (const std::string& key : keys)
+        if (auto it = roads.find(key); it != roads.end())
+            return it->second;
+    return nullptr;
+}
+
 QStringList rowsOf(clsDatabase* db, const QString& sql)
 {
     QStringList out;

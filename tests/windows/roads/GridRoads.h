@@ -18,6 +18,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,10 @@ protected:
 private:
     QPointer<QWidget> m_otherWindow;
 };
+
+// What a table of roads says of a road: the entry of the first of `keys` it holds, the most
+// particular key first (a known fault, a road not walked yet); nullptr when it holds none.
+const char* firstListed(const std::map<std::string, const char*>& roads, std::initializer_list<std::string> keys);
 
 // A stored value as text that reads the same in every locale: numbers in the C locale, dates
 // in ISO form, Null as "<null>". What a road stores is compared in this form, so a German road

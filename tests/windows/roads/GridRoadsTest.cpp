@@ -73,10 +73,7 @@ void PrintTo(const Param& p, std::ostream* os)
 const char* lookUp(const std::map<std::string, const char*>& roads, const Param& p)
 {
     const std::string grid = p.grid->name, out = outName(p.out), home = homeName(p.home);
-    for (const std::string& key : {grid + "/" + out + "/" + home, grid + "/" + out, grid + "/*/" + home, "*/" + out, "*/*/" + home, grid})
-        if (auto it = roads.find(key); it != roads.end())
-            return it->second;
-    return nullptr;
+    return firstListed(roads, {grid + "/" + out + "/" + home, grid + "/" + out, grid + "/*/" + home, "*/" + out, "*/*/" + home, grid});
 }
 
 std::vector<Param> allParams()

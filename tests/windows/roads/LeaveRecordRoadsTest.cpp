@@ -1,8 +1,9 @@
-// Every way of leaving a changed record, in every record window: another name chosen from the
-// name list, the record bar, New, Refresh, the Close button and Ctrl+F4, each answered Yes, No or
-// Cancel. One question each time; Yes stores the change and goes on, No stores nothing and goes
-// on, Cancel stores nothing and leaves everything on screen as it was, the typed text included.
-// The tables the window writes are read in SQL before and after.
+// Every way of leaving a changed record, in every record window of a new household and of the
+// generated household of ten years: another name chosen from the name list, the record bar, New,
+// Refresh, the Close button, Ctrl+F4 and File > Exit, each answered Yes, No or Cancel. One
+// question each time; Yes stores the change and goes on, No stores nothing and goes on, Cancel
+// stores nothing and leaves everything on screen as it was, the typed text included. Every row of
+// the household is compared before and after.
 
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
@@ -10,7 +11,6 @@
 #include "tests/windows/roads/GridRoads.h"
 #include "windows/budget/frmBudget.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,9 +24,12 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace cw::test {
 namespace {
@@ -75,34 +78,46 @@ const RecordWindow kWindows[] = {
     {"frmBankAccount", "txtDescription", &gBankDatabase, "BankAccount", "Description"},
 };
 
-class LeaveRecordRoads : public WindowTest {
+// The roads that fail today for a known fault: "form/way/household", "form/way", "form/*/household",
+// "*/way" or "form" (ways as wayName writes them, households as homeName does), and the fault.
+// Remove a line once its fault is mended.
+const std::map<std::string, const char*> kLeavingFaults = {
+    {"frmMealOrganizer/name list/TenYears", "showing the next meal plan after No writes its lines' recipe names from their books, though nothing was saved"},
+    {"frmMealOrganizer/record bar/TenYears", "showing the next meal plan after No writes its lines' recipe names from their books, though nothing was saved"},
+};
+
+const char* leavingFault(const std::string& form, const std::string& way, Home home)
+{
+    const std::string h = homeName(home);
+    return firstListed(kLeavingFaults, {form + "/" + way + "/" + h, form + "/" + way, form + "/*/" + h, "*/" + way, form});
+}
+
+// The record windows' leaving roads, in a new household with two records of each window's own
+// and in the generated household of ten years.
+class LeavingRecords : public RoadsFixture {
 protected:
-    void beforeMainWindow() override
+    void seed() override
     {
+        if (home() != Home::New)
+            return;
         for (const char* sql : {"INSERT INTO Meal (MealID, Name, Description) VALUES (1, 'Week 50', 'first')",
                                 "INSERT INTO Meal (MealID, Name, Description) VALUES (2, 'Week 51', 'second')"})
             ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(sql, 128)) << sql;
         for (const char* sql :
              {"INSERT INTO Budget (BudgetID, Name, Description, PeriodTypeID, Notes, Status) VALUES (1, 'Home', 'first', 3, '', '')",
               "INSERT INTO Budget (BudgetID, Name, Description, PeriodTypeID, Notes, Status) VALUES (2, 'Zed', 'second', 1, '', '')",
+              // A line on an account of the household, as the budget window stores it.
               "INSERT INTO BudgetDetail (BudgetDetailID, BudgetID, Name, GLAccountID, Amount1, Amount2, Amount3, Amount4, "
-              "Amount5, Amount6, Amount7, Amount8, Amount9, Amount10, Amount11, Amount12, LineNumber, Status) VALUES (1, 1, "
-              "'Power', 0, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 1, 'P')",
+              "Amount5, Amount6, Amount7, Amount8, Amount9, Amount10, Amount11, Amount12, Amount1P, Amount2P, Amount3P, "
+              "Amount4P, Amount5P, Amount6P, Amount7P, Amount8P, Amount9P, Amount10P, Amount11P, Amount12P, LineNumber, "
+              "Status) SELECT 1, 1, Name, GLAccountID, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 1, 1, 1, 1, 1, 1, 1, "
+              "1, 1, 1, 1, 1, 1, 'P' FROM GLAccount WHERE GLAccountID = (SELECT Min(GLAccountID) FROM GLAccount)",
               "INSERT INTO GeneralLedger (Name, Description, GeneralLedgerTypeID, UsageCount) VALUES ('Month end', 'first', 1, 0)",
               "INSERT INTO GeneralLedger (Name, Description, GeneralLedgerTypeID, UsageCount) VALUES ('Pay run', 'second', 1, 0)"})
             ASSERT_TRUE(gLedgerDatabase->ExecuteNoMsg(sql, 128)) << sql;
         ASSERT_TRUE(gBankDatabase->ExecuteNoMsg(
             "INSERT INTO BankAccount (BankAccountID, Name, AccountNumber, OpeningBalance, OpeningDate) "
             "VALUES (2, 'Savings Account', '2', 0, #2025-01-01#)", 128));
-    }
-
-    frmRecordFrame* open(const char* form)
-    {
-        auto* w = qobject_cast<frmRecordFrame*>(openFormLoaded(QString::fromLatin1(form)));
-        EXPECT_NE(w, nullptr) << form;
-        if (w)
-            activate(w);
-        return w;
     }
 
     static QString boxText(QWidget* box)
@@ -125,24 +140,13 @@ protected:
         settle();
     }
 
-    void leave(frmRecordFrame* w, Way way)
+    static void leave(frmRecordFrame* w, Way way)
     {
         switch (way) {
-        case Way::NamePick: {
+        case Way::NamePick:
             // The next name, picked from the name list opened by its arrow.
-            TypeCombo* names = w->cboName();
-            const int next = (names->ListIndex() + 1) % names->count();
-            clickAt(names->lineEdit(), names->lineEdit()->rect().center());
-            settle();
-            for (int i = 0; i < 2 && !names->view()->isVisible(); ++i) {
-                clickAt(names, QPoint(names->width() - 6, names->height() / 2));
-                settle();
-            }
-            QAbstractItemView* view = names->view();
-            ASSERT_TRUE(view->isVisible()) << "the name list did not open";
-            clickAt(view->viewport(), view->visualRect(view->model()->index(next, 0)).center());
+            chooseFromNameList(w, (w->cboName()->ListIndex() + 1) % w->cboName()->count());
             break;
-        }
         case Way::RecordBar: {
             QScrollBar* bar = w->sclRecordMove();
             clickAt(bar, QPoint(bar->width() - 4, bar->height() / 2));
@@ -165,110 +169,196 @@ protected:
         }
         settle();
     }
-
-    QStringList questions() const
-    {
-        QStringList out;
-        for (const MessageBox& box : boxes.shown())
-            out << box.text;
-        return out;
-    }
 };
 
-// Still finds roads that do not keep to this in the catalogue windows (the walk stops at the
-// first): enabled again once they are mended.
-TEST_F(LeaveRecordRoads, DISABLED_EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsItAll)
+struct LeaveParam {
+    const RecordWindow* window;
+    Way way;
+    Home home;
+};
+
+void PrintTo(const LeaveParam& p, std::ostream* os)
 {
-    const Way ways[] = {Way::NamePick, Way::RecordBar, Way::New, Way::Refresh, Way::Close, Way::CtrlF4};
-    for (const RecordWindow& win : kWindows) {
-        const QString rowsSql = QStringLiteral("SELECT * FROM %1 ORDER BY %1ID").arg(QLatin1String(win.table));
-        for (Way way : ways) {
-            for (int answer : {kCancel, kNo, kYes}) {
-                SCOPED_TRACE(std::string(win.form) + ", " + wayName(way) + ", " + answerName(answer));
-                const QStringList before = rowsOf(*win.db, rowsSql);
-                frmRecordFrame* w = open(win.form);
-                ASSERT_NE(w, nullptr);
-                QPointer<frmRecordFrame> alive(w);
-                ASSERT_GE(w->cboName()->count(), 2);
-                const int shownIndex = w->cboName()->ListIndex();
-                ASSERT_GE(shownIndex, 0);
-                const QString shown = w->cboName()->currentText();
-                const int barValue = w->sclRecordMove()->value();
-                const qint32 id = w->cboName()->ItemData(shownIndex);
-                auto* box = w->findChild<QWidget*>(QLatin1String(win.box));
-                ASSERT_NE(box, nullptr);
-                w->sstDetails()->setCurrentIndex(0);
-                settle();
-                typeAtEnd(box, QStringLiteral(" road"));
-                const QString typed = boxText(box);
-                ASSERT_TRUE(typed.endsWith(QStringLiteral(" road")))
-                    << typed.toStdString() << " focus "
-                    << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
-                ASSERT_TRUE(w->RecordChanged());
-                EXPECT_TRUE(w->cmdSave()->isEnabled());
+    *os << p.window->form << " / " << wayName(p.way) << " / " << homeName(p.home);
+}
 
-                boxes.clear();
-                boxes.answer(answer);
-                leave(w, way);
-                ASSERT_EQ(questions().size(), 1) << questions().join(" / ").toStdString();
-                EXPECT_TRUE(questions()[0].startsWith(QStringLiteral("Will you save"))) << questions()[0].toStdString();
+std::vector<LeaveParam> everyLeavingRoad()
+{
+    std::vector<LeaveParam> out;
+    for (const RecordWindow& win : kWindows)
+        for (Way way : {Way::NamePick, Way::RecordBar, Way::New, Way::Refresh, Way::Close, Way::CtrlF4})
+            for (Home home : {Home::New, Home::TenYears})
+                out.push_back({&win, way, home});
+    return out;
+}
 
-                const QString storedSql = QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
-                                              .arg(QLatin1String(win.column), QLatin1String(win.table))
-                                              .arg(id);
-                if (answer == kYes) {
-                    EXPECT_EQ(valueOf(*win.db, storedSql), typed);
-                    EXPECT_EQ(rowsOf(*win.db, rowsSql).size(), before.size());
-                } else {
-                    EXPECT_EQ(rowsOf(*win.db, rowsSql), before);
-                }
-                if (answer == kCancel) {
-                    ASSERT_TRUE(alive) << "Cancel closed the window";
-                    EXPECT_EQ(w->cboName()->currentText(), shown);
-                    EXPECT_EQ(w->cboName()->ListIndex(), shownIndex);
-                    EXPECT_EQ(w->sclRecordMove()->value(), barValue);
-                    EXPECT_EQ(boxText(box), typed);
-                    EXPECT_TRUE(w->RecordChanged());
-                } else if (way == Way::Close || way == Way::CtrlF4) {
-                    EXPECT_FALSE(alive) << "the window stayed";
-                } else if (alive && way == Way::New) {
-                    EXPECT_EQ(w->cboName()->ListIndex(), -1);
-                    EXPECT_EQ(w->sclRecordMove()->value(), 0);
-                    EXPECT_FALSE(w->RecordChanged());
-                } else if (alive && way != Way::Refresh) {
-                    EXPECT_NE(w->cboName()->currentText(), shown);
-                    EXPECT_FALSE(w->RecordChanged());
-                } else if (alive) {
-                    EXPECT_EQ(boxText(box), answer == kYes ? typed : typed.chopped(5));
-                    EXPECT_FALSE(w->RecordChanged());
-                }
-                if (alive) {
-                    // Whatever the window still holds is given up.
-                    boxes.clear();
-                    boxes.answer(kNo);
-                    w->parentWidget()->close();
-                    settle();
-                }
-                // The next road starts from the rows as they were.
-                ASSERT_TRUE((*win.db)->ExecuteNoMsg(
-                    QStringLiteral("UPDATE %1 SET %2=Replace(%2, ' road', '')").arg(QLatin1String(win.table), QLatin1String(win.column)),
-                    128));
+class LeaveRecordRoads : public LeavingRecords, public ::testing::WithParamInterface<LeaveParam> {
+protected:
+    Home home() const override { return GetParam().home; }
+};
+
+// Every column of a changed row that changed went from no value to the empty text: a row written
+// whole, as the window shows it.
+bool nullsWrittenEmpty(const testdb::RowChange& c)
+{
+    return std::all_of(c.changed.begin(), c.changed.end(), [](const testdb::ColumnChange& v) {
+        return v.before == QLatin1String("NULL") && v.after == QLatin1String("''");
+    });
+}
+
+// What showing another record may write: the bank window makes an account's first statement when
+// it has none.
+bool mayWriteStatement(const RecordWindow& win)
+{
+    return std::string(win.form) == "frmBankAccount";
+}
+
+// A record window's description typed at, then left one way, answered Cancel, No and Yes in turn.
+// Every row of the household is compared with the rows before: Yes changes the description and
+// nothing else, No and Cancel change nothing.
+TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsItAll)
+{
+    const RecordWindow& win = *GetParam().window;
+    const Way way = GetParam().way;
+    if (const char* fault = leavingFault(win.form, wayName(way), GetParam().home))
+        GTEST_SKIP() << fault;
+    for (int answer : {kCancel, kNo, kYes}) {
+        SCOPED_TRACE(answerName(answer));
+        frmRecordFrame* w = openRecordWindow(QString::fromLatin1(win.form));
+        ASSERT_NE(w, nullptr);
+        QPointer<frmRecordFrame> alive(w);
+        ASSERT_GE(w->cboName()->count(), 2);
+        const int shownIndex = w->cboName()->ListIndex();
+        ASSERT_GE(shownIndex, 0);
+        const QString shown = w->cboName()->currentText();
+        const int barValue = w->sclRecordMove()->value();
+        const qint32 id = w->cboName()->ItemData(shownIndex);
+        auto* box = w->findChild<QWidget*>(QLatin1String(win.box));
+        ASSERT_NE(box, nullptr);
+        w->sstDetails()->setCurrentIndex(0);
+        settle();
+        const testdb::HouseholdDump before = dump();
+        typeAtEnd(box, QStringLiteral(" road"));
+        const QString typed = boxText(box);
+        ASSERT_TRUE(typed.endsWith(QStringLiteral(" road")))
+            << typed.toStdString() << " focus "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        ASSERT_TRUE(w->RecordChanged());
+        EXPECT_TRUE(w->cmdSave()->isEnabled());
+
+        boxes.clear();
+        boxes.answer(answer);
+        leave(w, way);
+        ASSERT_EQ(questions().size(), 1) << questions().join(" / ").toStdString();
+        EXPECT_TRUE(questions()[0].startsWith(QStringLiteral("Will you save"))) << questions()[0].toStdString();
+
+        MeantChanges meant;
+        if (mayWriteStatement(win))
+            meant.allowed.push_back({.table = QStringLiteral("Statement"), .added = true, .changed = false});
+        if (answer == kYes) {
+            EXPECT_EQ(valueOf(*win.db, QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
+                                           .arg(QLatin1String(win.column), QLatin1String(win.table))
+                                           .arg(id))
+                          .toStdString(),
+                      typed.toStdString())
+                << "Yes stored something else";
+            // The record's row is written whole: its save counts and dates, and an empty text
+            // where nothing was stored, are the save's own; any other column is not.
+            const auto theRecord = [id](const testdb::RowChange& c) { return c.id() == id; };
+            meant.allowed.push_back({.table = QLatin1String(win.table),
+                                     .columns = {QLatin1String(win.column), QStringLiteral("LastModified"), QStringLiteral("UsageCount")},
+                                     .row = theRecord});
+            meant.allowed.push_back({.table = QLatin1String(win.table),
+                                     .row = [theRecord](const testdb::RowChange& c) { return theRecord(c) && nullsWrittenEmpty(c); }});
+            // A product that has no nutrition rows shows the template of every fact, which its
+            // save stores, quantity 0 included.
+            if (std::string(win.form) == "frmProduct")
+                meant.allowed.push_back({.table = QStringLiteral("ProductNutritionalItem"),
+                                         .row = [id](const testdb::RowChange& c) { return c.value(QStringLiteral("ProductID")).toLongLong() == id; },
+                                         .added = true,
+                                         .changed = false});
+            // A budget's save numbers its lines from 1 and closes them with their total lines, which
+            // a budget not made in the window (the generated household's) may lack.
+            if (std::string(win.form) == "frmBudget") {
+                const auto ofTheBudget = [id](const testdb::RowChange& c) { return c.value(QStringLiteral("BudgetID")).toLongLong() == id; };
+                meant.allowed.push_back({.table = QStringLiteral("BudgetDetail"), .columns = {"LineNumber"}, .row = ofTheBudget});
+                meant.allowed.push_back({.table = QStringLiteral("BudgetDetail"),
+                                         .row = [ofTheBudget](const testdb::RowChange& c) {
+                                             return ofTheBudget(c) && c.value(QStringLiteral("Status")) == QLatin1String("'T'");
+                                         },
+                                         .added = true,
+                                         .changed = false});
+            }
+            // A meal plan's save writes its lines again under new keys, each recipe named as its
+            // book names it now.
+            if (std::string(win.form) == "frmMealOrganizer") {
+                meant.rewritten.push_back({QStringLiteral("MealItem"), {"MealID", "MealTime", "MealTypeID", "RecipeID"}});
+                meant.allowed.push_back({.table = QStringLiteral("MealItem"), .columns = {"RecipeName"}});
+                meant.allowed.push_back({.table = QStringLiteral("MealItem"), .row = [id](const testdb::RowChange& c) {
+                                             return c.value(QStringLiteral("MealID")).toLongLong() == id && nullsWrittenEmpty(c);
+                                         }});
             }
         }
+        EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "") << "rows other than the description changed";
+        if (answer == kCancel) {
+            ASSERT_TRUE(alive) << "Cancel closed the window";
+            EXPECT_EQ(w->cboName()->currentText(), shown);
+            EXPECT_EQ(w->cboName()->ListIndex(), shownIndex);
+            EXPECT_EQ(w->sclRecordMove()->value(), barValue);
+            EXPECT_EQ(boxText(box), typed);
+            EXPECT_TRUE(w->RecordChanged());
+        } else if (way == Way::Close || way == Way::CtrlF4) {
+            EXPECT_FALSE(alive) << "the window stayed";
+        } else if (alive && way == Way::New) {
+            EXPECT_EQ(w->cboName()->ListIndex(), -1);
+            EXPECT_EQ(w->sclRecordMove()->value(), 0);
+            EXPECT_FALSE(w->RecordChanged());
+        } else if (alive && way != Way::Refresh) {
+            EXPECT_NE(w->cboName()->currentText(), shown);
+            EXPECT_FALSE(w->RecordChanged());
+        } else if (alive) {
+            EXPECT_EQ(boxText(box), answer == kYes ? typed : typed.chopped(5));
+            EXPECT_FALSE(w->RecordChanged());
+        }
+        if (alive) {
+            // Whatever the window still holds is given up.
+            boxes.clear();
+            if (w->RecordChanged())
+                boxes.answer(kNo);
+            w->parentWidget()->close();
+            settle();
+        }
+        // The next answer starts from the rows as they were.
+        ASSERT_TRUE((*win.db)->ExecuteNoMsg(
+            QStringLiteral("UPDATE %1 SET %2=Replace(%2, ' road', '')").arg(QLatin1String(win.table), QLatin1String(win.column)),
+            128));
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(EveryRecordWindow, LeaveRecordRoads, ::testing::ValuesIn(everyLeavingRoad()),
+                         [](const ::testing::TestParamInfo<LeaveParam>& info) {
+                             std::string way = wayName(info.param.way);
+                             std::erase_if(way, [](char c) { return c == ' ' || c == '+'; });
+                             return std::string(info.param.window->form) + "_" + way + "_" + homeName(info.param.home);
+                         });
+
+class FileExitLeaves : public LeavingRecords, public ::testing::WithParamInterface<Home> {
+protected:
+    Home home() const override { return GetParam(); }
+};
+
 // File > Exit closes every window through the same question: Cancel keeps the program, the
-// window and what was typed; the budget is left as stored.
-TEST_F(LeaveRecordRoads, FileExitAnsweredCancelKeepsTheProgramAndTheChange)
+// window and what was typed; the household is left as stored.
+TEST_P(FileExitLeaves, FileExitAnsweredCancelKeepsTheProgramAndTheChange)
 {
-    const QString rowsSql = QStringLiteral("SELECT * FROM Budget ORDER BY BudgetID");
-    const QStringList before = rowsOf(gLedgerDatabase, rowsSql);
-    frmRecordFrame* w = open("frmBudget");
+    if (const char* fault = leavingFault("frmBudget", "File > Exit", GetParam()))
+        GTEST_SKIP() << fault;
+    frmRecordFrame* w = openRecordWindow(QStringLiteral("frmBudget"));
     ASSERT_NE(w, nullptr);
     QPointer<frmRecordFrame> alive(w);
     auto* box = w->findChild<QWidget*>(QStringLiteral("txtDescription"));
     ASSERT_NE(box, nullptr);
+    const testdb::HouseholdDump before = dump();
     typeAtEnd(box, QStringLiteral(" road"));
     const QString typed = boxText(box);
 
@@ -291,11 +381,14 @@ TEST_F(LeaveRecordRoads, FileExitAnsweredCancelKeepsTheProgramAndTheChange)
     ASSERT_TRUE(alive);
     EXPECT_EQ(boxText(box), typed);
     EXPECT_TRUE(w->RecordChanged());
-    EXPECT_EQ(rowsOf(gLedgerDatabase, rowsSql), before);
+    EXPECT_EQ(unmeantChanges(before, MeantChanges{}).toStdString(), "");
     w->setRecordChanged(false);
     w->parentWidget()->close();
     settle();
 }
+
+INSTANTIATE_TEST_SUITE_P(BothHouseholds, FileExitLeaves, ::testing::Values(Home::New, Home::TenYears),
+                         [](const ::testing::TestParamInfo<Home>& info) { return homeName(info.param); });
 
 // --- A change is what differs from the stored record --------------------------------------------
 
@@ -317,10 +410,7 @@ protected:
         activate(w);
         clickAt(w->cmdClose(), w->cmdClose()->rect().center());
         settle();
-        QStringList out;
-        for (const MessageBox& box : scripted().shown())
-            out << box.text;
-        return out;
+        return questions();
     }
 };
 

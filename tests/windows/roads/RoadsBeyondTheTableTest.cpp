@@ -12,11 +12,12 @@
 #include <map>
 #include <ostream>
 
-// The roads the table of roads does not walk, each on every grid of a new household: a second
-// save after a first, with the cell's editor open again; another record picked from the name
-// list with a cell still typed; the record bar's question answered No. And two windows on one
-// record: a product renamed while a shopping list shows it. After each road every row of the
-// household is compared with the rows before it, as in the table.
+// The roads the table of roads does not walk, each on every grid of a new household and of the
+// generated household of ten years: a second save after a first, with the cell's editor open
+// again; another record picked from the name list with a cell still typed; the record bar's
+// question answered No. And two windows on one record: a product renamed while a shopping list
+// shows it. After each road every row of the household is compared with the rows before it, as
+// in the table.
 
 namespace cw::test {
 namespace {
@@ -33,8 +34,9 @@ std::string beyondName(Beyond road)
     return "?";
 }
 
-// The roads that fail today for a fault being mended now: "road/grid" or "road/*" (the two-windows
-// road is "TwoWindows"), and the fault. Remove a line once its fault is mended.
+// The roads that fail today for a fault being mended now: "road/grid/household", "road/grid",
+// "road/*/household" or "road/*" (the two-windows road is "TwoWindows" or "TwoWindows/household"),
+// and the fault. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kKnownFaults = {
     {"NameListPick/Budget", "a name-list pick drops unsaved edits without a question"},
     {"NameListPick/Journal", "a name-list pick drops unsaved edits without a question"},
@@ -45,6 +47,7 @@ const std::map<std::string, const char*> kKnownFaults = {
     {"NameListPick/Register", "a name-list pick drops unsaved edits without a question"},
     {"NameListPick/RepeatingPostings", "a name-list pick drops unsaved edits without a question"},
     {"NameListPick/StatementLines", "a name-list pick drops unsaved edits without a question"},
+    {"RecordBarNo/Meals/TenYears", "showing the next meal plan after No writes its lines' recipe names from their books, though nothing was saved"},
     {"RecordBarNo/FullList", "No to the record bar still teaches the catalogue the typed quantity"},
     {"SecondSave/Budget", "the toolbar Save stores nothing with a cell in its editor after an earlier save"},
     {"SecondSave/Meals", "the toolbar Save stores nothing with a cell in its editor after an earlier save"},
@@ -58,19 +61,18 @@ const std::map<std::string, const char*> kKnownFaults = {
 struct Param {
     const GridCase* grid;
     Beyond road;
+    Home home;
 };
 
 void PrintTo(const Param& p, std::ostream* os)
 {
-    *os << beyondName(p.road) << " / " << p.grid->name;
+    *os << beyondName(p.road) << " / " << p.grid->name << " / " << homeName(p.home);
 }
 
-const char* knownFault(const Param& p)
+const char* knownFault(const std::string& road, const std::string& grid, Home home)
 {
-    for (const std::string& key : {beyondName(p.road) + "/" + p.grid->name, beyondName(p.road) + "/*"})
-        if (auto it = kKnownFaults.find(key); it != kKnownFaults.end())
-            return it->second;
-    return nullptr;
+    const std::string h = homeName(home);
+    return firstListed(kKnownFaults, {road + "/" + grid + "/" + h, road + "/" + grid, road + "/*/" + h, road + "/*"});
 }
 
 std::vector<Param> allParams()
@@ -78,7 +80,8 @@ std::vector<Param> allParams()
     std::vector<Param> params;
     for (const GridCase& g : gridCases())
         for (Beyond road : {Beyond::SecondSave, Beyond::NameListPick, Beyond::RecordBarNo})
-            params.push_back({&g, road});
+            for (Home home : {Home::New, Home::TenYears})
+                params.push_back({&g, road, home});
     return params;
 }
 
@@ -91,10 +94,10 @@ MeantChanges showingAnotherRecord()
 
 class RoadsBeyondTheTable : public RoadsFixture, public ::testing::WithParamInterface<Param> {
 protected:
-    Home home() const override { return Home::New; }
+    Home home() const override { return GetParam().home; }
     void seed() override
     {
-        if (GetParam().grid->seed)
+        if (GetParam().home == Home::New && GetParam().grid->seed)
             GetParam().grid->seed();
     }
 
@@ -114,11 +117,11 @@ protected:
 TEST_P(RoadsBeyondTheTable, WhatIsTypedIsStoredAndNothingElse)
 {
     const Param& p = GetParam();
-    if (const char* fault = knownFault(p))
+    if (const char* fault = knownFault(beyondName(p.road), p.grid->name, p.home))
         GTEST_SKIP() << fault;
     LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
     const GridCase& g = *p.grid;
-    Opened opened = g.open(*this, Home::New);
+    Opened opened = g.open(*this, p.home);
     ASSERT_NE(opened.window, nullptr);
     ASSERT_GE(opened.row, 1) << "the line to type into is not shown";
     const LineKey line = opened.line;
@@ -154,46 +157,49 @@ TEST_P(RoadsBeyondTheTable, WhatIsTypedIsStoredAndNothingElse)
         break;
     }
     if (QWidget* w = opened.window.data())
-        saveGrab(w, QStringLiteral("roads-beyond-%1-%2").arg(QString::fromStdString(beyondName(p.road)), QString::fromLatin1(g.name)));
+        saveGrab(w, QStringLiteral("roads-beyond-%1-%2-%3")
+                        .arg(QString::fromStdString(beyondName(p.road)), QString::fromLatin1(g.name),
+                             QString::fromStdString(homeName(p.home))));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGrid, RoadsBeyondTheTable, ::testing::ValuesIn(allParams()),
                          [](const ::testing::TestParamInfo<Param>& info) {
-                             return beyondName(info.param.road) + "_" + info.param.grid->name;
+                             return beyondName(info.param.road) + "_" + info.param.grid->name + "_" + homeName(info.param.home);
                          });
 
-class TwoWindows : public RoadsFixture {
+class TwoWindows : public RoadsFixture, public ::testing::WithParamInterface<Home> {
 protected:
-    Home home() const override { return Home::New; }
+    Home home() const override { return GetParam(); }
     void seed() override
     {
         for (const GridCase& g : gridCases())
-            if (std::string(g.name) == "FullList")
+            if (GetParam() == Home::New && std::string(g.name) == "FullList")
                 g.seed();
     }
 };
 
-// The shopping list shows Apples; the product window renames it. Back in the list, which still
-// shows the old name, a quantity typed and saved stays on the same product: no second product
-// of the old name, no line cut off from the product's purchases.
-TEST_F(TwoWindows, AProductRenamedWhileAListShowsItStaysOneProduct)
+// The shopping list shows a product (Apples in the new household); the product window renames
+// it. Back in the list, which still shows the old name, a quantity typed and saved stays on the
+// same product: no second product of the old name, no line cut off from the product's purchases.
+TEST_P(TwoWindows, AProductRenamedWhileAListShowsItStaysOneProduct)
 {
-    if (auto it = kKnownFaults.find("TwoWindows"); it != kKnownFaults.end())
-        GTEST_SKIP() << it->second;
+    if (const char* fault = firstListed(kKnownFaults, {"TwoWindows/" + homeName(GetParam()), "TwoWindows"}))
+        GTEST_SKIP() << fault;
     LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
     const GridCase* fullList = nullptr;
     for (const GridCase& g : gridCases())
         if (std::string(g.name) == "FullList")
             fullList = &g;
     ASSERT_NE(fullList, nullptr);
-    Opened list = fullList->open(*this, Home::New);
+    Opened list = fullList->open(*this, GetParam());
     ASSERT_NE(list.window, nullptr);
-    int apples = -1;
-    for (int r = 1; r < list.grid->Rows() && apples < 0; ++r)
-        if (list.grid->TextMatrix(r, ColItem).trimmed() == QLatin1String("Apples"))
-            apples = r;
-    ASSERT_GE(apples, 1) << "the list does not show Apples";
-    const qint64 product = valueOf(gProductDatabase, QStringLiteral("select ProductID from Product where Name = 'Apples'")).toLongLong();
+    ASSERT_GE(list.row, 1) << "the list shows no product";
+    const QString oldName = list.line.text;
+    const QString newName = QStringLiteral("Red ") + oldName;
+    const qint64 product = valueOf(gProductDatabase, QStringLiteral("select ProductID from Product where Name = '%1'")
+                                                         .arg(QString(oldName).replace(QLatin1Char('\''), QStringLiteral("''"))))
+                               .toLongLong();
+    ASSERT_GT(product, 0) << oldName.toStdString() << " is no product";
     const QString item = valueOf(gProductDatabase, QStringLiteral("select sli.ShoppingItemID from ShoppingListItem sli, ShoppingItem si "
                                                                  "where sli.ShoppingItemID = si.ShoppingItemID and si.ProductID = %1 "
                                                                  "and sli.ShoppingListID = %2")
@@ -203,23 +209,25 @@ TEST_F(TwoWindows, AProductRenamedWhileAListShowsItStaysOneProduct)
 
     auto* products = qobject_cast<frmRecordFrame*>(openFormLoadedPublic(QStringLiteral("frmProduct")));
     ASSERT_NE(products, nullptr);
-    products->cboName()->setListIndex(products->cboName()->findText(QStringLiteral("Apples")));
+    products->cboName()->setListIndex(products->cboName()->findText(oldName));
     settle();
     clickAt(products->cboName(), products->cboName()->rect().center());
     products->cboName()->lineEdit()->selectAll();
-    QTest::keyClicks(products->cboName(), QStringLiteral("Red Apples"));
+    QTest::keyClicks(products->cboName(), newName);
     QTest::keyClick(products->cboName(), Qt::Key_Return);   // Yes to the rename, as Enter answers it
     settle();
     ASSERT_EQ(valueOf(gProductDatabase, QStringLiteral("select Name from Product where ProductID = %1").arg(product)),
-              QStringLiteral("Red Apples"));
+              newName);
 
     chooseFromWindowMenu(list.window);
-    typeWithoutLeaving(list.grid, apples, ColQty, QStringLiteral("5"));
+    typeWithoutLeaving(list.grid, list.row, ColQty, QStringLiteral("5"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     settle();
     pressToolbarSave();
 
-    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select count(*) from Product where Name = 'Apples'")), QStringLiteral("0"))
+    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select count(*) from Product where Name = '%1'")
+                                            .arg(QString(oldName).replace(QLatin1Char('\''), QStringLiteral("''")))),
+              QStringLiteral("0"))
         << "the list made a second product of the old name";
     EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select PurchaseQty from ShoppingListItem where ShoppingListID = %1 and "
                                                        "ShoppingItemID = %2")
@@ -237,8 +245,11 @@ TEST_F(TwoWindows, AProductRenamedWhileAListShowsItStaysOneProduct)
                               {.table = QStringLiteral("ShoppingListItem"), .columns = {"PurchaseQty"}, .row = theLine}},
                              {{QStringLiteral("ShoppingListItem"), {"ShoppingListID", "ShoppingItemID"}}}};
     EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
-    saveGrab(list.window, QStringLiteral("roads-two-windows-renamed-product"));
+    saveGrab(list.window, QStringLiteral("roads-two-windows-renamed-product-%1").arg(QString::fromStdString(homeName(GetParam()))));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothHouseholds, TwoWindows, ::testing::Values(Home::New, Home::TenYears),
+                         [](const ::testing::TestParamInfo<Home>& info) { return homeName(info.param); });
 
 } // namespace
 } // namespace cw::test
