@@ -329,9 +329,6 @@ const std::map<std::string, const char*> kKnownFaults = {
     {"TypingIsAChangeUntilItIsUndone/FullList", "the shopping list keeps its own changed flag beside the frame's"},
     {"TypingIsAChangeUntilItIsUndone/Pickup", "the shopping list keeps its own changed flag beside the frame's"},
     {"TypingIsAChangeUntilItIsUndone/Meals", "the meal grid's row defaults mark the list changed"},
-    {"ASecondToolbarSaveStoresTheCellBeingTyped/LedgerAccount", "the second save stores the first amount"},
-    {"ASecondToolbarSaveStoresTheCellBeingTyped/RepeatingPostings", "the second save stores the first amount"},
-    {"ASecondToolbarSaveStoresTheCellBeingTyped/PurchaseLines", "the second save stores the first quantity"},
 };
 
 void skipKnownFault(const char* test, const GridCase& g)
