@@ -175,9 +175,7 @@ protected:
     }
 };
 
-// Still finds roads that do not keep to this in the catalogue windows (the walk stops at the
-// first): enabled again once they are mended.
-TEST_F(LeaveRecordRoads, DISABLED_EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsItAll)
+TEST_F(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsItAll)
 {
     const Way ways[] = {Way::NamePick, Way::RecordBar, Way::New, Way::Refresh, Way::Close, Way::CtrlF4};
     for (const RecordWindow& win : kWindows) {
@@ -249,6 +247,8 @@ TEST_F(LeaveRecordRoads, DISABLED_EveryWayOfLeavingAChangedRecordAsksOnceAndCanc
                     w->parentWidget()->close();
                     settle();
                 }
+                // A window left unchanged closes without asking: its No must not answer the next road.
+                boxes.dropAnswers();
                 // The next road starts from the rows as they were.
                 ASSERT_TRUE((*win.db)->ExecuteNoMsg(
                     QStringLiteral("UPDATE %1 SET %2=Replace(%2, ' road', '')").arg(QLatin1String(win.table), QLatin1String(win.column)),
