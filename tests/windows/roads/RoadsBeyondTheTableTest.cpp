@@ -36,23 +36,12 @@ std::string beyondName(Beyond road)
 // The roads that fail today for a fault being mended now: "road/grid" or "road/*" (the two-windows
 // road is "TwoWindows"), and the fault. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"NameListPick/Budget", "a name-list pick drops unsaved edits without a question"},
     {"NameListPick/Journal", "a name-list pick drops unsaved edits without a question"},
-    {"NameListPick/LedgerAccount", "a name-list pick drops unsaved edits without a question"},
     {"NameListPick/Meals", "a name-list pick drops unsaved edits without a question"},
-    {"NameListPick/PurchaseLines", "a name-list pick drops unsaved edits without a question"},
-    {"NameListPick/RecipeItems", "a name-list pick drops unsaved edits without a question"},
-    {"NameListPick/Register", "a name-list pick drops unsaved edits without a question"},
-    {"NameListPick/RepeatingPostings", "a name-list pick drops unsaved edits without a question"},
-    {"NameListPick/StatementLines", "a name-list pick drops unsaved edits without a question"},
     {"RecordBarNo/FullList", "No to the record bar still teaches the catalogue the typed quantity"},
-    {"SecondSave/Budget", "the toolbar Save stores nothing with a cell in its editor after an earlier save"},
+    {"TwoWindows", "after the product window renames Apples, the quantity typed on the list's Apples row and saved "
+                   "lands on another product's line (and that product's Qty): the list's rows no longer match what it saves"},
     {"SecondSave/Meals", "the toolbar Save stores nothing with a cell in its editor after an earlier save"},
-    {"SecondSave/PurchaseLines", "the toolbar Save stores nothing with a cell in its editor after an earlier save"},
-    {"SecondSave/RecipeItems", "the toolbar Save stores nothing with a cell in its editor after an earlier save"},
-    {"SecondSave/LedgerAccount", "saving a ledger account writes bank rows for postings nobody touched"},
-    {"SecondSave/RepeatingPostings", "saving a ledger account writes bank rows for postings nobody touched"},
-    {"TwoWindows", "a list showing a product another window renamed makes a second product of the old name at save"},
 };
 
 struct Param {
