@@ -359,10 +359,8 @@ void ctlEditGrid::commitBeforeClose()
 {
     if (!isEditing())
         return;
-    CommitCellEdit();
-    HideCellEditors();
     // The window's rules for the line run as for any cell left, before its question reads it.
-    emit LeaveCell();
+    LeaveEditedCell();
     // The focus leaves with the window: the window hears it now, while the line can still be
     // taken into its record, and not once it is gone.
     if (m_hadFocus) {

@@ -55,20 +55,31 @@ void SaveRecipeItems(clsDatabase& book, clsDatabase& product, qint32 recipeID, c
             // A key of another recipe is never taken over: the row is added to this one instead.
             stored = !rs->NoMatch() && rs->Field(QStringLiteral("RecipeID")).toInt() == recipeID;
         }
-        if (stored)
+        const qint32 productID = KeyByName(product, QStringLiteral("Product"), name);
+        // A stored line that keeps its product keeps the ingredient's own words and measure as
+        // the recipe gave them: every save wrote the product's name over them, on lines nobody
+        // touched too. A line given another product (or another name without one) takes its name.
+        bool keepsIngredient = false;
+        if (stored) {
+            const qint32 storedProduct = rs->Field(QStringLiteral("ProductID")).toInt();
+            keepsIngredient = storedProduct == productID
+                              && (productID != -1 || rs->Field(QStringLiteral("Description")).toString() == name);
             rs->Edit();
-        else
+        } else {
             rs->AddNew();
+        }
         // The grid shows and takes quantities in the user's locale ("0,5" in German); a recipe
         // text's forms ("1 1/2", "2 cups") are read as the importer reads them.
         double qty = 0;
         if (!mduLib::ReadNumber(line.qty.trimmed(), qty) && !recipeimport::LeadingQuantity(line.qty, qty))
             qty = 0;
-        rs->SetField(QStringLiteral("Description"), name);
-        rs->SetField(QStringLiteral("IngredientQty"), 1);
-        rs->SetField(QStringLiteral("IngredientUnitID"), -1);
+        if (!keepsIngredient) {
+            rs->SetField(QStringLiteral("Description"), name);
+            rs->SetField(QStringLiteral("IngredientQty"), 1);
+            rs->SetField(QStringLiteral("IngredientUnitID"), -1);
+        }
         rs->SetField(QStringLiteral("RecipeID"), recipeID);
-        rs->SetField(QStringLiteral("ProductID"), KeyByName(product, QStringLiteral("Product"), name));
+        rs->SetField(QStringLiteral("ProductID"), productID);
         rs->SetField(QStringLiteral("Qty"), qty);
         rs->SetField(QStringLiteral("QtyUnitID"), KeyByName(product, QStringLiteral("QtyUnit"), line.unit));
         rs->Update();

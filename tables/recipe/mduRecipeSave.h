@@ -45,8 +45,9 @@ struct RecipeItemLine {
 
 // Writes the recipe's items: the removed keys are deleted (of this recipe only), every line
 // with a product name is written (edited when its key is stored, else added) and a blank line
-// is passed over. Product and unit keys are looked up in `product` (-1 when unknown); the
-// quantity is the text's leading number (0 without one).
+// is passed over; a stored line that keeps its product keeps its ingredient words and measure.
+// Product and unit keys are looked up in `product` (-1 when unknown); the quantity is the text's
+// leading number (0 without one).
 void SaveRecipeItems(clsDatabase& book, clsDatabase& product, qint32 recipeID, const QList<RecipeItemLine>& lines,
                      const QList<qint32>& removedItemIDs);
 

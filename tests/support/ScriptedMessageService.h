@@ -19,6 +19,9 @@ public:
     bool input(const InputRequest& request, QString& text) override;
 
     void answer(int answer) { m_answers.enqueue(answer); }
+    // Answers queued for boxes that were never asked are dropped, so that the next box takes
+    // the answer queued for it and not one left over.
+    void dropAnswers() { m_answers.clear(); }
     // nullopt-like: an empty optional answer cancels the input box.
     void answerInput(const QString& text) { m_inputs.enqueue({true, text}); }
     void cancelInput() { m_inputs.enqueue({false, QString()}); }

@@ -893,9 +893,11 @@ bool frmGLAccount::SaveRecordCycle()
             cboName()->setCurrentIndex(index);
         }
         SyncRecordScroll();
-        ShowMessage(102);
         FillPostingGridLists();
     }
+    // Every save that stored says so, an update as much as a new account: the toolbar's Save
+    // clears the status first, so a silent update read as a press that stored nothing.
+    ShowMessage(102);
     SetButtonsEditMode();
     cmdSave()->setText(mduConstant::CaptionUpdate());
     cmdSave()->setEnabled(false);

@@ -537,9 +537,23 @@ void frmPurchase::MarkChanged()
 
 void frmPurchase::GridCellEdited(ctlEditGrid* grid)
 {
+    if (m_loadState == 2 && !RecordChanged())
+        m_saveEnabledBeforeTyping = m_saveEnabled;
     frmRecordFrame::GridCellEdited(grid);
-    if (m_loadState == 2)
-        SetButtonStates();
+    if (m_loadState != 2)
+        return;
+    // The window's own word on Save follows the frame's: a save turned it off, and the buttons
+    // set from it would take back the Save a cell typed after that save lit, so the toolbar's
+    // Save stored nothing of the second typing.
+    m_saveEnabled = true;
+    SetButtonStates();
+}
+
+void frmPurchase::GridTypingUndone(ctlEditGrid* grid)
+{
+    Q_UNUSED(grid);
+    // The frame put the button back as it was; the window's word on it goes back with it.
+    m_saveEnabled = m_saveEnabledBeforeTyping;
 }
 
 void frmPurchase::SetChanged(bool changed)

@@ -155,6 +155,7 @@ protected:
     // A typed cell is a change: Save reads Update, so the press that takes the cell saves it
     // and leaves confirming to a later press.
     void GridCellEdited(ctlEditGrid* grid) override;
+    void GridTypingUndone(ctlEditGrid* grid) override;
     void RunWindowStep(int k) override;
     void ApplyWindowSettings() override;
     void SizeTab(int tab) override;
@@ -287,6 +288,9 @@ private:
     // The status line says the purchase is over its budget: taken back once it is not.
     bool m_overBudgetShown = false;
     bool m_saveEnabled = false;
+    // m_saveEnabled as it was before the typing that first changed the record, put back when
+    // that typing is undone before its cell takes it.
+    bool m_saveEnabledBeforeTyping = false;
     // The withdraw amount the window put in the box itself; none when the user's own stands.
     std::optional<double> m_defaultWithdraw;
     bool m_keepBuffer = false;

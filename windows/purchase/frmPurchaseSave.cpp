@@ -119,9 +119,9 @@ void frmPurchase::PressSave()
     SetChanged(false);
     SetButtonStates();
     // After a save the status bar says why Confirm is held back, or what it will post beyond the
-    // lines; a failed save's word stays.
+    // lines, after the word that the save stored; a failed save's word stays.
     if (const QString note = saved ? ConfirmNote() : QString(); !note.isEmpty())
-        mduLib::ShowStatusMessage(note);
+        mduLib::ShowStatusMessage(Message(102) + QLatin1Char(' ') + note);
 }
 
 bool frmPurchase::SaveRecordCycle()

@@ -65,6 +65,32 @@ TEST_F(RecipeSave, ItemsSkipBlankRowsEditTheirOwnKeysAndRemoveOnlyThisRecipesRow
     EXPECT_EQ(scalar(home.recipe(), "SELECT Count(*) FROM RecipeItem WHERE RecipeID = " + QString::number(pie)).toInt(), 3);
 }
 
+// A stored line that keeps its product keeps the ingredient's own words and measure; a line
+// given another product takes that product's name.
+TEST_F(RecipeSave, AStoredLineKeepsItsIngredientWordsUntilItsProductChanges)
+{
+    const qint32 pie = addRecipe("Pie");
+    mduRecipe::SaveRecipeItems(home.recipe(), home.product(), pie, {{0, "Milk", "1", "Litre"}, {0, "Apples", "3", ""}}, {});
+    ASSERT_TRUE(home.recipe().ExecuteNoMsg(
+        "UPDATE RecipeItem SET Description = 'a cup of cold milk', IngredientQty = 4, IngredientUnitID = 2", 128));
+    const QString keys = QStringLiteral("SELECT RecipeItemID FROM RecipeItem WHERE RecipeID = %1 ORDER BY RecipeItemID").arg(pie);
+    const qint32 milk = scalar(home.recipe(), keys).toInt();
+    const qint32 apples = scalar(home.recipe(), keys + " DESC").toInt();
+    ASSERT_NE(milk, apples);
+
+    mduRecipe::SaveRecipeItems(home.recipe(), home.product(), pie, {{milk, "Milk", "2", "Litre"}, {apples, "Cheddar Cheese", "1", ""}}, {});
+    const auto field = [&](const char* column, qint32 key) {
+        return scalar(home.recipe(), QStringLiteral("SELECT %1 FROM RecipeItem WHERE RecipeItemID = %2").arg(QLatin1String(column)).arg(key));
+    };
+    EXPECT_EQ(field("Description", milk).toString(), "a cup of cold milk");
+    EXPECT_EQ(field("IngredientQty", milk).toDouble(), 4.0);
+    EXPECT_EQ(field("IngredientUnitID", milk).toInt(), 2);
+    EXPECT_EQ(field("Qty", milk).toDouble(), 2.0);
+    EXPECT_EQ(field("Description", apples).toString(), "Cheddar Cheese");
+    EXPECT_EQ(field("IngredientQty", apples).toDouble(), 1.0);
+    EXPECT_EQ(field("IngredientUnitID", apples).toInt(), -1);
+}
+
 TEST_F(RecipeSave, ClassLinksStaySingleAndUncheckedOnesGo)
 {
     const qint32 id = addRecipe("Lasagne");

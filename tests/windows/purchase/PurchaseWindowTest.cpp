@@ -1538,7 +1538,7 @@ TEST_F(PurchaseWindow, TheStoredTotalIsItsLinesWhateverRoadSavesATypedPrice)
 
 // The withdraw amount the window chose follows the cost; one the user typed stays, and before
 // Confirm the status bar says what Confirm posts for the difference. Over budget it says why
-// Confirm is held back, where "Record saved." stood.
+// Confirm is held back, after "Record saved.".
 TEST_F(PurchaseWindow, TheWithdrawFollowsTheCostOrTheDifferenceIsSaidBeforeConfirm)
 {
     frmPurchase* w = purchaseFromList(false);
@@ -1568,7 +1568,7 @@ TEST_F(PurchaseWindow, TheWithdrawFollowsTheCostOrTheDifferenceIsSaidBeforeConfi
     pressSave(w);
     ASSERT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
     ASSERT_TRUE(w->cmdSave()->isEnabled());
-    EXPECT_EQ(status(), QStringLiteral("The withdraw amount %1 differs from the cost %2: Confirm posts the difference "
+    EXPECT_EQ(status(), QStringLiteral("Record saved. The withdraw amount %1 differs from the cost %2: Confirm posts the difference "
                                        "%3 as Other Cost.")
                             .arg(mduLib::FormatMoney(22), mduLib::FormatMoney(higher), mduLib::FormatMoney(22 - higher)));
 
@@ -1579,7 +1579,7 @@ TEST_F(PurchaseWindow, TheWithdrawFollowsTheCostOrTheDifferenceIsSaidBeforeConfi
     pressSave(w);
     ASSERT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
     EXPECT_FALSE(w->cmdSave()->isEnabled());
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Confirm is held back: the cost of the purchase is over the budget")))
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Record saved. Confirm is held back: the cost of the purchase is over the budget")))
         << status().toStdString();
     EXPECT_EQ(bankRows(), QStringList{}) << "nothing was confirmed";
 }

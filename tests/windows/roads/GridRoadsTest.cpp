@@ -32,11 +32,6 @@ const std::map<std::string, const char*> kKnownFaults = {
 // The road is walked and what was typed checked; the rows the household dump finds changed beyond
 // the road's meaning are reported, not failed. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kKnownDiffs = {
-    {"LedgerAccount", "saving a ledger account writes every shown posting again (week, quarter, notes, status, source) "
-                      "and writes bank rows for postings nobody touched, old ones without a bank row too"},
-    {"RepeatingPostings", "saving a ledger account writes every shown posting again and writes bank rows for postings "
-                          "nobody touched, old ones without a bank row too"},
-    {"RecipeItems", "the recipe save writes its product's name over the description of shopping items nobody touched"},
 };
 
 // The roads this table does not walk yet: the reading of what they store is still to be written.

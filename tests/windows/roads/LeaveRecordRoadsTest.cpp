@@ -82,8 +82,6 @@ const RecordWindow kWindows[] = {
 // "*/way" or "form" (ways as wayName writes them, households as homeName does), and the fault.
 // Remove a line once its fault is mended.
 const std::map<std::string, const char*> kLeavingFaults = {
-    {"frmMealOrganizer/name list/TenYears", "showing the next meal plan after No writes its lines' recipe names from their books, though nothing was saved"},
-    {"frmMealOrganizer/record bar/TenYears", "showing the next meal plan after No writes its lines' recipe names from their books, though nothing was saved"},
 };
 
 const char* leavingFault(const std::string& form, const std::string& way, Home home)
@@ -416,9 +414,6 @@ protected:
 
 // Roads these tests still find faults on: "test/grid" and the fault. Remove a line once mended.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"ASecondToolbarSaveStoresTheCellBeingTyped/LedgerAccount", "the second save stores the first amount"},
-    {"ASecondToolbarSaveStoresTheCellBeingTyped/RepeatingPostings", "the second save stores the first amount"},
-    {"ASecondToolbarSaveStoresTheCellBeingTyped/PurchaseLines", "the second save stores the first quantity"},
 };
 
 void skipKnownFault(const char* test, const GridCase& g)

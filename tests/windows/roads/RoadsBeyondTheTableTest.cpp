@@ -38,24 +38,8 @@ std::string beyondName(Beyond road)
 // "road/*/household" or "road/*" (the two-windows road is "TwoWindows" or "TwoWindows/household"),
 // and the fault. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"NameListPick/Budget", "a name-list pick drops unsaved edits without a question"},
-    {"NameListPick/Journal", "a name-list pick drops unsaved edits without a question"},
-    {"NameListPick/LedgerAccount", "a name-list pick drops unsaved edits without a question"},
-    {"NameListPick/Meals", "a name-list pick drops unsaved edits without a question"},
-    {"NameListPick/PurchaseLines", "a name-list pick drops unsaved edits without a question"},
-    {"NameListPick/RecipeItems", "a name-list pick drops unsaved edits without a question"},
-    {"NameListPick/Register", "a name-list pick drops unsaved edits without a question"},
-    {"NameListPick/RepeatingPostings", "a name-list pick drops unsaved edits without a question"},
-    {"NameListPick/StatementLines", "a name-list pick drops unsaved edits without a question"},
-    {"RecordBarNo/Meals/TenYears", "showing the next meal plan after No writes its lines' recipe names from their books, though nothing was saved"},
-    {"RecordBarNo/FullList", "No to the record bar still teaches the catalogue the typed quantity"},
-    {"SecondSave/Budget", "the toolbar Save stores nothing with a cell in its editor after an earlier save"},
-    {"SecondSave/Meals", "the toolbar Save stores nothing with a cell in its editor after an earlier save"},
-    {"SecondSave/PurchaseLines", "the toolbar Save stores nothing with a cell in its editor after an earlier save"},
-    {"SecondSave/RecipeItems", "the toolbar Save stores nothing with a cell in its editor after an earlier save"},
-    {"SecondSave/LedgerAccount", "saving a ledger account writes bank rows for postings nobody touched"},
-    {"SecondSave/RepeatingPostings", "saving a ledger account writes bank rows for postings nobody touched"},
-    {"TwoWindows", "a list showing a product another window renamed makes a second product of the old name at save"},
+    {"TwoWindows", "after the product window renames Apples, the quantity typed on the list's Apples row and saved "
+                   "lands on another product's line (and that product's Qty): the list's rows no longer match what it saves"},
 };
 
 struct Param {
