@@ -514,14 +514,17 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
         }
 
         // Recipe books.
+        QHash<QString, QStringList> recipeNames;
         for (const QString& book : books) {
             Writer recipes(book, password);
             int item = 0;
             for (int r = 1; r <= size.recipesPerBook; ++r) {
+                const QString name = QStringLiteral("%1 %2 %3").arg(QLatin1String(rng.pick(kMains)), QLatin1String(rng.pick(kDishes))).arg(r);
+                recipeNames[book] << name;
                 recipes(QStringLiteral("INSERT INTO Recipe (RecipeID, Name, Description, Ingredient, Instruction, Status) VALUES "
                                        "(%1, %2, %3, %4, %5, '')")
                             .arg(r)
-                            .arg(q(QStringLiteral("%1 %2 %3").arg(QLatin1String(rng.pick(kMains)), QLatin1String(rng.pick(kDishes))).arg(r)))
+                            .arg(q(name))
                             .arg(q(QStringLiteral("A family favourite.")))
                             .arg(q(QStringLiteral("2 cups flour\n1 cup milk\n2 eggs\nsalt and pepper")))
                             .arg(q(QStringLiteral("Mix, cook gently and serve warm."))));
@@ -540,6 +543,17 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
                 report.recipes++;
             }
             recipes.commit();
+        }
+        // The meal plans' cached recipe names are the books' names, as the meal planner leaves them
+        // each time it shows a plan; the books are written after the plans, so the copy follows here.
+        {
+            Writer product(productPath, password);
+            for (auto it = recipeNames.constBegin(); it != recipeNames.constEnd(); ++it)
+                for (int r = 0; r < it->size(); ++r)
+                    product(QStringLiteral("UPDATE MealItem SET RecipeName = %1 WHERE RecipeDatabase = %2 AND RecipeID = %3")
+                                .arg(q(it->at(r)), q(it.key()))
+                                .arg(r + 1));
+            product.commit();
         }
         report.ok = true;
     } catch (const std::exception& e) {
