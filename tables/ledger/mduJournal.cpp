@@ -418,6 +418,35 @@ qint32 SaveLedger(clsDatabase& ledger, const LedgerFields& fields, const QDateTi
     }
 }
 
+Result SaveLedgerWith(clsDatabase& ledger, const LedgerFields& fields, const QDateTime& now,
+                      const std::function<Result(qint32 ledgerID)>& with)
+{
+    Result result;
+    try {
+        // SaveLedger's and `with`'s own transactions are savepoints of this one: nothing of either
+        // is kept until both have done their part.
+        Transaction transaction({&ledger}, Transaction::Report);
+        if (!transaction.begun())
+            return result;
+        const qint32 id = SaveLedger(ledger, fields, now);
+        if (id <= 0)
+            return result;
+        result = with(id);
+        if (!result.ok || !transaction.commit()) {
+            result.ok = false;
+            result.keys.clear();
+            result.notices.clear();
+            return result;
+        }
+        result.ledgerID = id;
+    } catch (const DataError&) {
+        result.ok = false;
+        result.keys.clear();
+        result.notices.clear();
+    }
+    return result;
+}
+
 bool DeleteLedger(clsDatabase& ledger, qint32 ledgerID)
 {
     if (ledgerID <= 0)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The writes of the general ledger window below the window: named ledgers, their journals parked
 // and posted as linked pairs with the bank mirror rows of bank-class lines, and the repeating
 // rules kept as a list.
@@ -62,6 +64,8 @@ struct Result {
     QStringList notices;
     // By grid row: the stored Journal row after a park, the posting after a post.
     QHash<int, qint32> keys;
+    // The ledger SaveLedgerWith wrote; 0 when it wrote none.
+    qint32 ledgerID = 0;
 };
 
 // Stores the lines as the ledger's journal (status "P"), rewriting the rows the lines name and
@@ -100,6 +104,12 @@ struct LedgerFields {
 // Adds or rewrites the ledger of that name (UsageCount 0 when new, + 1 when rewritten); its key,
 // or -1 when nothing was written.
 qint32 SaveLedger(clsDatabase& ledger, const LedgerFields& fields, const QDateTime& now);
+
+// As SaveLedger, with what goes with the ledger (its journal parked, its rules) written by `with`
+// in the same transaction: when `with` refuses or fails, the ledger row is taken back as well, so a
+// save refused at a journal line leaves a new ledger unwritten. `with`'s answer, with the ledger.
+Result SaveLedgerWith(clsDatabase& ledger, const LedgerFields& fields, const QDateTime& now,
+                      const std::function<Result(qint32 ledgerID)>& with);
 
 // Deletes the ledger with its detail rows and its journal in one transaction.
 bool DeleteLedger(clsDatabase& ledger, qint32 ledgerID);

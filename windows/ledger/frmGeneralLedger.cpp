@@ -909,40 +909,42 @@ bool frmGeneralLedger::SaveRecordCycle()
     const bool isNew = mduFormLib::SelectListItemByText(cboName()) < 0;
     const int typeID = m_cboType->ListIndex() >= 0 ? m_cboType->ItemData(m_cboType->ListIndex()) : 0;
 
-    QString problem;
-    int problemRow = 0;
-    QStringList notices;
-    bool ok = true;
     qint32 id = ledgerID();
+    const bool post = caption == kPost && !isNew;
+    // What goes with the ledger: its rules, or its journal parked or posted.
+    const auto writeDetails = [&](qint32 ledger) {
+        if (IsRuleLedger())
+            return mduJournal::SaveRules(*gLedgerDatabase, RuleLines());
+        if (caption == kPark || caption == kPost || isNew) {
+            const QList<mduJournal::JournalLine> rows = journalRowsToWrite(*m_grdJournal);
+            return post ? mduJournal::PostJournal(*gLedgerDatabase, *gBankDatabase, ledger, rows, IsParkFirstLedger(), LedgerContext())
+                        : mduJournal::ParkJournal(*gLedgerDatabase, ledger, rows, IsParkFirstLedger());
+        }
+        mduJournal::Result nothing;
+        nothing.ok = true;
+        return nothing;
+    };
+    mduJournal::Result r;
     if (isNew || caption == mduConstant::CaptionAdd() || caption == mduConstant::CaptionUpdate()) {
         mduJournal::LedgerFields fields;
         fields.name = name;
         fields.description = m_txtDescription->toPlainText();
         fields.notes = rtbNotes()->TextRTF();
         fields.typeID = typeID;
-        id = mduJournal::SaveLedger(*gLedgerDatabase, fields, QDateTime(today(), QTime::currentTime()));
-        ok = id > 0;
+        // One transaction: a journal line that refuses the park leaves a new ledger unwritten too.
+        r = mduJournal::SaveLedgerWith(*gLedgerDatabase, fields, QDateTime(today(), QTime::currentTime()), writeDetails);
+        if (r.ok)
+            id = r.ledgerID;
+    } else {
+        r = writeDetails(id);
     }
-    if (ok && IsRuleLedger()) {
-        const mduJournal::Result r = mduJournal::SaveRules(*gLedgerDatabase, RuleLines());
-        ok = r.ok;
-        problem = r.problem;
+    const bool ok = r.ok;
+    const QString problem = r.problem;
+    const int problemRow = r.problemRow;
+    const QStringList notices = r.notices;
+    if (ok && (IsRuleLedger() || !post))
         for (auto it = r.keys.cbegin(); it != r.keys.cend(); ++it)
             m_grdJournal->setRowData(it.key(), it.value());
-    } else if (ok && (caption == kPark || caption == kPost || isNew)) {
-        const bool post = caption == kPost && !isNew;
-        const QList<mduJournal::JournalLine> rows = journalRowsToWrite(*m_grdJournal);
-        const mduJournal::Result r =
-            post ? mduJournal::PostJournal(*gLedgerDatabase, *gBankDatabase, id, rows, IsParkFirstLedger(), LedgerContext())
-                 : mduJournal::ParkJournal(*gLedgerDatabase, id, rows, IsParkFirstLedger());
-        ok = r.ok;
-        problem = r.problem;
-        problemRow = r.problemRow;
-        notices = r.notices;
-        if (ok && !post)
-            for (auto it = r.keys.cbegin(); it != r.keys.cend(); ++it)
-                m_grdJournal->setRowData(it.key(), it.value());
-    }
     if (!ok) {
         // Nothing of this save was written: the window keeps what the user typed, and says why,
         // with the line that refused it current on the Journal tab.

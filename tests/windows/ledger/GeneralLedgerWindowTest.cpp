@@ -398,6 +398,61 @@ TEST_F(GeneralLedgerWindowTest, AJournalLineWithoutAnAccountIsRefusedAtTheLineAn
               QStringList{"Gym membership|Groceries|20|0"});
 }
 
+// A new ledger saved with a journal line that has no account: the line refuses the save, and the
+// ledger row is not written either (it once was, before the journal was checked). Nothing in the
+// household changes, the window keeps the name and the line as typed, and once the line has its
+// account the same save adds the ledger with its journal.
+TEST_F(GeneralLedgerWindowTest, ANewLedgerWhoseJournalLineIsRefusedIsNotWrittenEither)
+{
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+    const int ledgers = count(gLedgerDatabase, "GeneralLedger");
+    clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+    settle();
+    w->cboName()->lineEdit()->selectAll();
+    QTest::keyClicks(w->cboName()->lineEdit(), "Petty cash");
+    QTest::keyClick(w->cboName()->lineEdit(), Qt::Key_Tab);
+    settle();
+    showTab(w, 1);
+    ctlEditGrid* g = w->grdJournal();
+    typeCell(g, 1, G::ColTransaction, "Gym membership");
+    typeCell(g, 1, G::ColCredit, "20");
+    ASSERT_TRUE(g->TextMatrix(1, G::ColAccount).trimmed().isEmpty());
+    clickCell(g, 2, G::ColNotes);
+    boxes.clear();
+    for (int i = 0; i < 3; ++i)
+        boxes.answer(AnswerOK);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    EXPECT_EQ(status(), "Record not saved.");
+    EXPECT_EQ(boxes.lastText(), "Line 1: \"Gym membership\" has no account; choose one in GL Account, or clear the line.");
+    EXPECT_EQ(testdb::describe(testdb::compare(before, testdb::HouseholdDump::ofHousehold())), "");
+    EXPECT_EQ(w->cboName()->currentText(), "Petty cash");
+    EXPECT_EQ(w->cboName()->findText("Petty cash"), -1);
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(g->TextMatrix(1, G::ColTransaction), "Gym membership");
+    EXPECT_TRUE(g->TextMatrix(1, G::ColCredit).contains("20")) << g->TextMatrix(1, G::ColCredit).toStdString();
+    EXPECT_TRUE(w->RecordChanged());
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+
+    typeCell(g, 1, G::ColAccount, "Groceries");
+    ASSERT_EQ(g->TextMatrix(1, G::ColAccount), "Groceries");
+    boxes.clear();
+    for (int i = 0; i < 3; ++i)
+        boxes.answer(AnswerOK);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    EXPECT_EQ(status(), "Record saved.") << boxes.lastText().toStdString();
+    EXPECT_EQ(count(gLedgerDatabase, "GeneralLedger"), ledgers + 1);
+    const qint32 id = value(gLedgerDatabase, "select GeneralLedgerID as V from GeneralLedger where Name='Petty cash'").toInt();
+    EXPECT_EQ(dumpRows(*gLedgerDatabase, QString("select j.Description, a.Name, j.Credit, j.Debit from Journal j join GLAccount a "
+                                                 "on a.GLAccountID = j.GLAccountID where j.GeneralLedgerID=%1")
+                                             .arg(id)),
+              QStringList{"Gym membership|Groceries|20|0"});
+}
+
 // New, then Clear, over a shown journal: the window starts a nameless new ledger. A name typed next
 // asks to be added, never to rename the journal shown before, and a space typed into the
 // description goes into the description, not to a question. Nothing is stored before Save, which
