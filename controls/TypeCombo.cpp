@@ -65,6 +65,11 @@ void TypeCombo::setText(const QString& text)
 void TypeCombo::complete()
 {
     const QString typed = currentText();
+    // The text already names the chosen item (a new record saved under the typed name, its item
+    // added and chosen by the window): nothing is left to complete, and a Click would load that
+    // record again over whatever was done since the save.
+    if (ListIndex() >= 0 && itemText(ListIndex()) == typed)
+        return;
     const int found = CompleteTypedText(this);
     if (found < 0)
         return;

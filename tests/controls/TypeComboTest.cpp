@@ -114,6 +114,25 @@ TEST_F(TypeComboTest, SettledTextIsNotCompletedAfterThePause)
     }
 }
 
+// A whole name typed and, before the pause ends, added and chosen by code under a signal blocker
+// (as a window does when it saves a new record under it): the pause ends with nothing to complete,
+// so no Click reloads that record over what was done since.
+TEST_F(TypeComboTest, TextThatNamesTheChosenItemIsNotCompletedAgain)
+{
+    combo.setTypeAheadDelay(50.0);
+    combo.setText(QString());
+    combo.setFocus();
+    QTest::keyClicks(&combo, QStringLiteral("Month end"));
+    QSignalSpy clicks(&combo, &TypeCombo::Click);
+    {
+        const QSignalBlocker block(&combo);
+        combo.AddItem(QStringLiteral("Month end"));
+        combo.setCurrentIndex(combo.count() - 1);
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(combo.Text(), QStringLiteral("Month end"));
+}
 
 TEST_F(TypeComboTest, SelectionStartAndLength)
 {
