@@ -119,6 +119,8 @@ public:
     // The lines of the product `oldName` take its new name, in the work table, the grids and
     // the choices kept for the save.
     void RenameLinesOfProduct(const QString& oldName, const QString& newName);
+    // The rows of a fill put in the order the grid showed its lines (m_rowLines).
+    void KeepShownOrder(int iGrid, QList<QStringList>& rows) const;
     void RebuildListBuffer();
     // Switches the current line of `grid` between struck and normal; false when it is no line of
     // the list or the current column is neither the number nor the item.
@@ -354,6 +356,10 @@ private:
         QString unit;
     };
     QHash<int, ShownLine> m_rowLines[2];
+    // A product renamed in another window renamed the grid's lines where they stand: the next
+    // fill keeps the lines in the rows they showed, so the refresh when the person comes back
+    // does not sort a renamed line away from under the pointer.
+    bool m_keepShownOrder[2] = {false, false};
     // The choices made on lines since the list was shown or last saved, in the order the lines
     // were left.
     QList<mduShoppingListSave::LineLesson> m_lessons;

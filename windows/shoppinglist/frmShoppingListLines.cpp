@@ -59,6 +59,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace cw {
 
@@ -127,7 +128,10 @@ void frmShoppingList::FillListGrid(int iGrid, const QString& orderBy)
     std::optional<QString> category;
     if (iGrid == 0 && mduLib::GetProperty(QStringLiteral("Show Pickup Category"), WindowSettings()) != QLatin1String("All"))
         category = PickupCategory();
-    const QList<QStringList> rows = m_buffer.lines(category, orderBy);
+    QList<QStringList> rows = m_buffer.lines(category, orderBy);
+    if (m_keepShownOrder[iGrid] && orderBy.isEmpty())
+        KeepShownOrder(iGrid, rows);
+    m_keepShownOrder[iGrid] = false;
     grid->GridClear();
     if (grid->Rows() < rows.size() + 2)
         grid->setRows(int(rows.size()) + 20);
@@ -163,6 +167,22 @@ void frmShoppingList::FillListGrid(int iGrid, const QString& orderBy)
     m_previousGridRow[iGrid] = grid->Row();
     grid->SetEditableRow(true);
     m_loadState = state;
+}
+
+void frmShoppingList::KeepShownOrder(int iGrid, QList<QStringList>& rows) const
+{
+    auto key = [](const QString& item, const QString& shop, const QString& unit) {
+        return item.trimmed().toCaseFolded() + QChar(0x1f) + shop.toCaseFolded() + QChar(0x1f) + unit.toCaseFolded();
+    };
+    QHash<QString, int> shownRow;
+    for (auto it = m_rowLines[iGrid].cbegin(); it != m_rowLines[iGrid].cend(); ++it)
+        shownRow.insert(key(it->item, it->shop, it->unit), it.key());
+    // Lines shown before keep their rows' order; a line the grid did not show follows them, in
+    // the order the buffer gives.
+    auto rank = [&](const QStringList& r) {
+        return shownRow.value(key(r.value(ColItem), r.value(ColShop), r.value(ColUnit)), std::numeric_limits<int>::max());
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const QStringList& a, const QStringList& b) { return rank(a) < rank(b); });
 }
 
 void frmShoppingList::CompleteGridLine(int iGrid, int row, bool categoryKnown, bool setTexts)
@@ -371,11 +391,22 @@ void frmShoppingList::RenameLinesOfProduct(const QString& oldName, const QString
     for (mduShoppingListSave::LineLesson& lesson : m_lessons)
         if (lesson.item.trimmed().compare(from, Qt::CaseInsensitive) == 0)
             lesson.item = newName.trimmed();
-    // Filled again now, in the order the new name takes: a refill when the person comes back
-    // would move the lines under the pointer.
-    for (int iGrid : {0, 1})
-        FillListGrid(iGrid);
-    RefreshTotals();
+    // The lines take the new name where they stand. Refilled, they would sort by it and move under
+    // the person's pointer, so the row they come back to, and type on, would be another product's.
+    const QString to = newName.trimmed();
+    const qint16 state = m_loadState;
+    m_loadState = 1;
+    for (int iGrid : {0, 1}) {
+        ctlEditGrid* grid = listGrid(iGrid);
+        for (int r = 1; r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, ColItem).trimmed().compare(from, Qt::CaseInsensitive) == 0)
+                grid->setTextMatrix(r, ColItem, to);
+        for (auto it = m_rowLines[iGrid].begin(); it != m_rowLines[iGrid].end(); ++it)
+            if (it->item.trimmed().compare(from, Qt::CaseInsensitive) == 0)
+                it->item = to;
+        m_keepShownOrder[iGrid] = true;
+    }
+    m_loadState = state;
 }
 
 bool frmShoppingList::CheckTypedLine(const QString& sName)

@@ -38,8 +38,6 @@ std::string beyondName(Beyond road)
 // "road/*/household" or "road/*" (the two-windows road is "TwoWindows" or "TwoWindows/household"),
 // and the fault. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"TwoWindows", "after the product window renames Apples, the quantity typed on the list's Apples row and saved "
-                   "lands on another product's line (and that product's Qty): the list's rows no longer match what it saves"},
 };
 
 struct Param {
@@ -163,8 +161,9 @@ protected:
 };
 
 // The shopping list shows a product (Apples in the new household); the product window renames
-// it. Back in the list, which still shows the old name, a quantity typed and saved stays on the
-// same product: no second product of the old name, no line cut off from the product's purchases.
+// it. Back in the list, whose line shows the new name in the row it stood in, a quantity typed
+// there and saved stays on the same product: no second product of the old name, no line cut off
+// from the product's purchases, no other product's line written.
 TEST_P(TwoWindows, AProductRenamedWhileAListShowsItStaysOneProduct)
 {
     if (const char* fault = firstListed(kKnownFaults, {"TwoWindows/" + homeName(GetParam()), "TwoWindows"}))
@@ -226,7 +225,10 @@ TEST_P(TwoWindows, AProductRenamedWhileAListShowsItStaysOneProduct)
     };
     const MeantChanges meant{{{.table = QStringLiteral("Product"), .columns = {"Name"}, .row = theProduct},
                               {.table = QStringLiteral("Product"), .columns = {"Qty", "QtyUnitID", "CategoryID"}, .row = theProduct},
-                              {.table = QStringLiteral("ShoppingListItem"), .columns = {"PurchaseQty"}, .row = theLine}},
+                              {.table = QStringLiteral("ShoppingListItem"), .columns = {"PurchaseQty"}, .row = theLine},
+                              // The save stamps the list it writes.
+                              {.table = QStringLiteral("ShoppingList"), .columns = {"LastModified"},
+                               .row = [&](const testdb::RowChange& c) { return c.id() == list.line.id; }}},
                              {{QStringLiteral("ShoppingListItem"), {"ShoppingListID", "ShoppingItemID"}}}};
     EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
     saveGrab(list.window, QStringLiteral("roads-two-windows-renamed-product-%1").arg(QString::fromStdString(homeName(GetParam()))));
