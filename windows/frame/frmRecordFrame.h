@@ -275,6 +275,10 @@ protected:
     // The question LeaveRecord asks about a changed record (Yes, No or Cancel as the box answers);
     // `occasion` is empty for closing.
     virtual int AskSaveBeforeLeaving(const QString& occasion);
+    // Whether a changed record whose name box is empty is asked about too. Elsewhere a record
+    // without a name has nothing a save could store; the shopping list's lines are a list of
+    // their own, named or not, and leaving drops them.
+    virtual bool LeavingAsksWithoutName() const { return false; }
     // Yes to that question: the record is checked and saved as Save would (without asking to
     // confirm); false keeps the record shown (the check or the save said why).
     virtual bool SaveBeforeLeaving() { return ValidateAndSave(); }

@@ -757,7 +757,8 @@ bool frmRecordFrame::LeaveRecord(const QString& occasion)
     LeaveTypedCells();
     if (!m_recordChanged)
         m_recordChanged = !FindFirstUnsavedField();
-    if (m_cboName->currentText().trimmed().isEmpty() || !m_recordChanged)
+    const bool named = !m_cboName->currentText().trimmed().isEmpty();
+    if ((!named && !LeavingAsksWithoutName()) || !m_recordChanged)
         return true;
     const int answer = AskSaveBeforeLeaving(occasion);
     if (answer == kYes) {

@@ -237,6 +237,10 @@ void frmShoppingList::rewireFrame()
         disconnect(b, &QPushButton::clicked, this, nullptr);
 
     connect(cboName(), &TypeCombo::Click, this, &frmShoppingList::onListSelected);
+    connect(cboName()->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_boxTextBefore = m_boxText;
+        m_boxText = text;
+    });
     connect(cboName()->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         ConfirmTypedListName();
         setRecordPosition(cboName()->ListIndex() + 1);
@@ -481,34 +485,44 @@ void frmShoppingList::restoreShownEntry()
 
 bool frmShoppingList::LeaveListCheck(const QString& occasion)
 {
-    if (!m_recordChanged)
+    if (LeaveRecord(occasion))
         return true;
-    const QString shown = m_shownIndex >= 0 ? cboName()->itemText(m_shownIndex) : QString();
-    const QString what = shown.isEmpty() ? QStringLiteral("the new Shopping List") : QStringLiteral("Shopping List ") + shown;
-    const int answer = MduAppMsgBox::AskSaveBeforeClosing(what, occasion);
-    if (answer == kNo) {
-        SetListModified(false);
-        return true;
-    }
-    if (answer != kYes) {
-        // What was cancelled is what the user asked for, not a closing: "Importing a list cancelled."
-        QString cancelled = occasion.isEmpty() ? QStringLiteral("leaving the list") : occasion;
+    // What was cancelled is what the user asked for: "Importing a list cancelled." Closing says
+    // its own.
+    if (!occasion.isEmpty()) {
+        QString cancelled = occasion;
         cancelled[0] = cancelled[0].toUpper();
         mduLib::ShowStatusMessage(cancelled + QStringLiteral(" cancelled."));
-        return false;
     }
-    // The list being left is saved under its own name: the box may show the entry chosen.
-    const int wanted = cboName()->ListIndex();
-    const QString wantedText = cboName()->currentText();
-    restoreShownEntry();
-    const bool saved = CheckListName() && SaveAll();
-    if (saved) {
-        const QSignalBlocker block(cboName());
-        cboName()->setCurrentIndex(wanted);
-        if (wanted < 0)
-            cboName()->setEditText(wantedText);
-    }
-    return saved;
+    return false;
+}
+
+bool frmShoppingList::LeavingAsksWithoutName() const
+{
+    return true;
+}
+
+int frmShoppingList::AskSaveBeforeLeaving(const QString& occasion)
+{
+    if (occasion.isEmpty())
+        return MduAppMsgBox::AskSaveBeforeClosing(QStringLiteral("Shopping List"), QString());
+    // The box may show the list chosen next already: the question names the list being left.
+    const QString shown = m_shownIndex >= 0 ? cboName()->itemText(m_shownIndex) : QString();
+    const QString what = shown.isEmpty() ? QStringLiteral("the new Shopping List") : QStringLiteral("Shopping List ") + shown;
+    return MduAppMsgBox::AskSaveBeforeClosing(what, occasion);
+}
+
+bool frmShoppingList::SaveRecordCycle()
+{
+    // A list is stored whole, lines and all, never as the frame's one row.
+    return CheckLinesToSave() && CheckListName() && SaveAll();
+}
+
+void frmShoppingList::showBoxText(int index, const QString& text)
+{
+    const QSignalBlocker block(cboName());
+    cboName()->setCurrentIndex(index);
+    cboName()->setEditText(text);
 }
 
 void frmShoppingList::onListSelected()
@@ -522,10 +536,24 @@ void frmShoppingList::onListSelected()
         SetCaptionName(cboName()->currentText());
         return;
     }
+    // What the box read before the choice: the shown list's name, or a name typed over it.
+    // The box may have changed more than once on the way (emptied, then set): with nothing
+    // typed left, it read the shown list's name.
+    QString typedBefore = m_boxText == cboName()->currentText() ? m_boxTextBefore : m_boxText;
+    if (typedBefore.trimmed().isEmpty() && m_shownIndex >= 0)
+        typedBefore = cboName()->itemText(m_shownIndex);
+    const QString chosenText = cboName()->currentText();
+    // The box goes back to the list shown while it is asked about: a save under Yes stores that
+    // list under the name the box read.
+    showBoxText(m_shownIndex, typedBefore);
     if (!LeaveListCheck(QStringLiteral("opening another list"))) {
-        restoreShownEntry();
+        // Cancel: the box, the caption and the bar stay with the list on screen, as before the choice.
+        showBoxText(m_shownIndex, typedBefore);
+        SetCaptionName(typedBefore);
+        setRecordPosition(m_shownIndex + 1);
         return;
     }
+    showBoxText(index, chosenText);
     if (index < 0) {
         ClearAllFields(1);
         FillUsageHistory(-1);
@@ -732,14 +760,12 @@ void frmShoppingList::onRefreshClick()
 {
     if (cboName()->ListIndex() < 0)
         return;
-    if (!cboName()->currentText().isEmpty() && m_recordChanged) {
-        const int answer = MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), QStringLiteral("Refreshing"));
-        if (answer != kYes && answer != kNo)
-            return;
-        if (answer == kYes && !SaveAll())
-            return;
-    }
-    m_recordChanged = false;
+    if (!LeaveListCheck(QStringLiteral("Refreshing")))
+        return;
+    // The stored list is read again under its stored name: a name typed over it is given up with
+    // the rest, or has just been stored with it.
+    restoreShownEntry();
+    setRecordChanged(false);
     RebuildListBuffer();
     RefreshCurrentTab();
     m_recordChanged = false;
@@ -822,28 +848,17 @@ void frmShoppingList::onTabChanged(int tab)
 void frmShoppingList::closeEvent(QCloseEvent* event)
 {
     if (m_loadState == 2) {
-        // A line whose name the list cannot hold is not written (its write would say the refusal
-        // again before the question), yet it is a change the question asks about.
+        // The cell being typed reaches its line, and the line the work table, before the question:
+        // a line whose write changes the list is a change it asks about. A line whose name the list
+        // cannot hold is not written (its write would say the refusal again before the question),
+        // yet it is a change too; Yes says the refusal once, after the question, and stays.
+        LeaveTypedCells();
         if (RefusalOfLinesToSave().isEmpty())
             SaveLastEditedRow();
         else
             SetListModified(true);
     }
-    bool cancel = false;
-    if (m_recordChanged) {
-        const int answer = MduAppMsgBox::AskSaveBeforeClosing(QStringLiteral("Shopping List"), QString());
-        if (answer == kYes) {
-            // A refused line, a name that fails its check or a save that fails keeps the window
-            // and its lines; the refusal is said once, after the question.
-            cancel = !CheckLinesToSave() || !CheckListName() || !SaveAll();
-        } else if (answer == kNo) {
-            m_recordChanged = false;
-            ShowMessage(103);
-        } else {
-            cancel = true;
-            ShowMessage(201);
-        }
-    }
+    const bool cancel = !LeaveRecord(QString());
     if (!cancel) {
         if (MainWindowApi* main = mainWindow())
             QMetaObject::invokeMethod(main->window(), "UpdateOpenedWindowItem", Qt::DirectConnection,

@@ -236,6 +236,12 @@ protected:
     // puts them out again.
     void GridCellEdited(ctlEditGrid* grid) override;
     void GridTypingUndone(ctlEditGrid* grid) override;
+    // Leaving the list, the frame's one road: a new list's lines are asked about before they go,
+    // named or not; the question names the list being left (closing: "Shopping List"), and Yes
+    // stores the whole list (its lines checked, its name checked, SaveAll).
+    bool LeavingAsksWithoutName() const override;
+    int AskSaveBeforeLeaving(const QString& occasion) override;
+    bool SaveRecordCycle() override;
     bool CanDeleteRecord() override;
     QVector<TriggerSlot> TriggerPlan() const override;
     void RunWindowStep(int k) override;
@@ -272,8 +278,11 @@ private:
     void onFullListLostFocus();
     void onPickupGridLostFocus();
     void loadEntry(int index);
-    // The question when the list shown is left with changes; true when the caller may go on.
+    // The frame's LeaveRecord, with the occasion's "... cancelled." in the status bar after
+    // Cancel; true when the caller may go on.
     bool LeaveListCheck(const QString& occasion);
+    // The name box on entry `index` reading `text`, with no selection event.
+    void showBoxText(int index, const QString& text);
     void restoreShownEntry();
     void SetButtonsForTab();
     void SetSaveCaption();
@@ -368,6 +377,10 @@ private:
     bool m_inStepOne = false;
     bool m_recovered = false;
     bool m_inSelection = false;
+    // The name box's text, and its text before its last change: a choice from the list that is
+    // cancelled puts back what the box read, a name typed over the shown list included.
+    QString m_boxText;
+    QString m_boxTextBefore;
     // The last question about a typed name was answered Cancel.
     bool m_typedNameCancelled = false;
     bool m_inMove = false;

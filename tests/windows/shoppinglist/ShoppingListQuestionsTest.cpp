@@ -123,8 +123,7 @@ TEST_F(ShoppingListQuestions, UpdateAfterARenameCancelledRenamesTheShownList)
 // A name typed over the shown list is asked about before anything leaves the list. The rename
 // question defaults to No; Cancel keeps the typed name as a change: the record bar stays, Update
 // stays on, and closing asks about it.
-// The record bar's road still asks twice: enabled again once it asks once.
-TEST_F(ShoppingListQuestions, DISABLED_ARenameAnsweredCancelKeepsTheTypedNameAndTheChange)
+TEST_F(ShoppingListQuestions, ARenameAnsweredCancelKeepsTheTypedNameAndTheChange)
 {
     struct Case {
         const char* name;
@@ -151,19 +150,22 @@ TEST_F(ShoppingListQuestions, DISABLED_ARenameAnsweredCancelKeepsTheTypedNameAnd
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Weekly Shop"));
         settle();
 
-        RealMessageBoxes real;
-        real.press(c.key);
-        if (c.byBar) {
-            QScrollBar* bar = w->sclRecordMove();
-            const QPoint leftArrow(3, bar->height() / 2);
-            pressAt(bar, leftArrow);
-            QTRY_COMPARE(real.shown().size(), 1);
-            QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-            releaseAt(bar, leftArrow);
-        } else {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QStringList asked;
+        {   // the real boxes answer the rename alone; Close's question is the queued answer's
+            RealMessageBoxes real;
+            real.press(c.key);
+            if (c.byBar) {
+                QScrollBar* bar = w->sclRecordMove();
+                const QPoint leftArrow(3, bar->height() / 2);
+                pressAt(bar, leftArrow);
+                QTRY_COMPARE(real.shown().size(), 1);
+                QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+                releaseAt(bar, leftArrow);
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            asked = boxTextsOnceClosed(real);
         }
-        const QStringList asked = boxTextsOnceClosed(real);
         ASSERT_EQ(asked.size(), 1) << asked.join(" / ").toStdString();
         EXPECT_EQ(asked[0], QStringLiteral("Do you want to rename Weekly to Weekly Shop?"));
         EXPECT_EQ(w->cboName()->currentText(), c.nameShown);
