@@ -2,19 +2,14 @@
 
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
-#include "platform/MessageService.h"
-#include "shell/Startup.h"
 #include "shell/frmMain.h"
-#include "shell/mduCartwise.h"
 #include "windows/history/frmProductSearch.h"
-#include "cw_bench_paths.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -24,10 +19,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
-#include <algorithm>
 #include <cstdio>
 
 // The shopping item search after a long session: the real main window on the large generated
@@ -49,42 +42,13 @@
 
 namespace {
 
+using cwbench::closeWindow;
+using cwbench::settle;
+
 cw::frmMain* gMain = nullptr;
 QMdiArea* gArea = nullptr;
 QPointer<cw::frmProductSearch> gSearch;
 const QString kName = QStringLiteral("Milk");
-
-class DeclineBoxes final : public cw::IMessageService {
-public:
-    int show(const cw::MessageBox& box) override
-    {
-        std::fprintf(stderr, "box: %s: %s\n", qPrintable(box.title), qPrintable(box.text));
-        return box.buttons == cw::MsgButtons::OK ? cw::AnswerOK : cw::AnswerNo;
-    }
-    bool input(const cw::InputRequest&, QString&) override { return false; }
-    QString chooseFile(const cw::FileRequest&) override { return QString(); }
-};
-
-void closeModals()
-{
-    for (int i = 0; i < 5; ++i) {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    }
-}
-
-void settle(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 void clickThroughWindow(QWidget* control)
 {
@@ -92,16 +56,6 @@ void clickThroughWindow(QWidget* control)
     const QPoint at = control->mapTo(control->window(), control->rect().center());
     QTest::mouseMove(top, at);
     QTest::mouseClick(top, Qt::LeftButton, Qt::NoModifier, at);
-}
-
-void closeWindow(QWidget* window)
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        sub->close();
-    else
-        window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settle(50);
 }
 
 // The search opened through its command: the chooser's Open on the shopping item search when the
@@ -200,44 +154,17 @@ int main(int argc, char** argv)
     cwbench::WindowBenchSession session(argc, argv);
     if (!session.ready())
         return 1;
-    DeclineBoxes boxes;
-    cw::installMessageService(&boxes);
-    QTimer modals;
-    QObject::connect(&modals, &QTimer::timeout, closeModals);
-    modals.start(50);
-
-    cw::mduCartwise::StartOptions options;
-    options.home = session.home();
-    options.shareFolder = QStringLiteral(CW_SOURCE_DIR "/share/");
-    cw::StartResult start = cw::StartCartwise(options);
-    if (start.outcome != cw::StartResult::Outcome::Run || !start.window) {
-        std::fprintf(stderr, "the program did not start on the household\n");
+    cwbench::RunningProgram program(session);
+    if (!program.main())
         return 1;
-    }
-    gMain = start.window.get();
-    gArea = gMain->findChild<QMdiArea*>();
-    bool ready = false;
-    QObject::connect(gMain, &cw::frmMain::startSequenceFinished, [&] { ready = true; });
-    QElapsedTimer limit;
-    limit.start();
-    while (!ready && limit.elapsed() < 120000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != gMain && w->isVisible() && !qobject_cast<QMenu*>(w))
-            w->close();
-    gArea->closeAllSubWindows();
-    settle(300);
+    gMain = program.main();
+    gArea = program.area();
 
-    QList<QAction*> commands;
+    const QList<QAction*> commands = program.openCommands();
     QAction* searchCommand = nullptr;
-    for (QAction* a : gMain->findChildren<QAction*>()) {
-        if (a->objectName().startsWith(QStringLiteral("mnu1_")) && a->isEnabled())
-            commands << a;
+    for (QAction* a : commands)
         if (a->objectName() == QLatin1String("mnu1_14"))
             searchCommand = a;
-    }
-    std::sort(commands.begin(), commands.end(),
-              [](QAction* a, QAction* b) { return a->objectName() < b->objectName(); });
     // A long session: every window opened in the menu's order, every third closed again.
     QList<QPointer<QWidget>> opened;
     for (QAction* a : commands) {
@@ -270,11 +197,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    modals.stop();
-    gArea->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    start.window.reset();
-    cw::ShutdownCartwise();
-    cw::installMessageService(nullptr);
     return 0;
 }

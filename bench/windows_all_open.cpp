@@ -1,10 +1,6 @@
 #include "bench/household/BenchHome.h"
 
-#include "platform/MessageService.h"
-#include "shell/Startup.h"
 #include "shell/frmMain.h"
-#include "shell/mduCartwise.h"
-#include "cw_bench_paths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,16 +8,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
-#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 
 // A busy session: the real main window on the large generated household with every window of the
@@ -40,34 +33,11 @@
 
 namespace {
 
+using cwbench::closeWindow;
+using cwbench::settle;
+
 cw::frmMain* gMain = nullptr;
 QMdiArea* gArea = nullptr;
-
-// Answers No (the year-end offer at start) and OK to the rest, and says on stderr that a box came.
-class DeclineBoxes final : public cw::IMessageService {
-public:
-    int show(const cw::MessageBox& box) override
-    {
-        std::fprintf(stderr, "box: %s: %s\n", qPrintable(box.title), qPrintable(box.text));
-        return box.buttons == cw::MsgButtons::OK ? cw::AnswerOK : cw::AnswerNo;
-    }
-    bool input(const cw::InputRequest&, QString&) override { return false; }
-    QString chooseFile(const cw::FileRequest&) override { return QString(); }
-};
-
-// A window's own dialogs (not boxes of the message service) are closed as a user would close them.
-void closeModals()
-{
-    for (int i = 0; i < 5; ++i) {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    }
-}
 
 // True when the window shows a row of the household: a visible grid or list with a row, or a
 // visible name box with a name.
@@ -114,24 +84,6 @@ QWidget* openByCommand(QAction* action, bool* withData)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return opened;
-}
-
-void settle(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-void closeWindow(QWidget* window)
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        sub->close();
-    else
-        window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settle(50);
 }
 
 void BM_OpenWithOthersOpen(benchmark::State& state, QAction* action, QPointer<QWidget>* window, double firstMs)
@@ -181,41 +133,13 @@ int main(int argc, char** argv)
     cwbench::WindowBenchSession session(argc, argv);
     if (!session.ready())
         return 1;
-    DeclineBoxes boxes;
-    cw::installMessageService(&boxes);
-    QTimer modals;
-    QObject::connect(&modals, &QTimer::timeout, closeModals);
-    modals.start(50);
-
-    cw::mduCartwise::StartOptions options;
-    options.home = session.home();
-    options.shareFolder = QStringLiteral(CW_SOURCE_DIR "/share/");
-    cw::StartResult start = cw::StartCartwise(options);
-    if (start.outcome != cw::StartResult::Outcome::Run || !start.window) {
-        std::fprintf(stderr, "the program did not start on the household\n");
+    cwbench::RunningProgram program(session);
+    if (!program.main())
         return 1;
-    }
-    gMain = start.window.get();
-    gArea = gMain->findChild<QMdiArea*>();
-    bool ready = false;
-    QObject::connect(gMain, &cw::frmMain::startSequenceFinished, [&] { ready = true; });
-    QElapsedTimer limit;
-    limit.start();
-    while (!ready && limit.elapsed() < 120000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    // The windows the start opens by itself (tips, videos) are closed: the session is the menus'.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != gMain && w->isVisible() && !qobject_cast<QMenu*>(w))
-            w->close();
-    gArea->closeAllSubWindows();
-    settle(300);
+    gMain = program.main();
+    gArea = program.area();
 
-    QList<QAction*> commands;
-    for (QAction* a : gMain->findChildren<QAction*>())
-        if (a->objectName().startsWith(QStringLiteral("mnu1_")) && a->isEnabled())
-            commands << a;
-    std::sort(commands.begin(), commands.end(),
-              [](QAction* a, QAction* b) { return a->objectName() < b->objectName(); });
+    const QList<QAction*> commands = program.openCommands();
     // Every window opened in the menu's order, the first time, and left open.
     QList<QPointer<QWidget>> windows;
     QList<double> firstMs;
@@ -242,11 +166,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    modals.stop();
-    gArea->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    start.window.reset();
-    cw::ShutdownCartwise();
-    cw::installMessageService(nullptr);
     return 0;
 }

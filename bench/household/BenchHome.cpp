@@ -5,16 +5,24 @@
 #include "shell/mduCartwise.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Startup.h"
+#include "shell/frmMain.h"
 #include "shell/mduControl.h"
 #include "shell/mduRecipeBooks.h"
 #include "cw_bench_paths.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -104,6 +112,104 @@ WindowBenchSession::~WindowBenchSession()
     if (m_opened)
         cw::mduCartwise::CloseDatabases();
     cw::installMessageService(nullptr);
+}
+
+int DeclineBoxes::show(const cw::MessageBox& box)
+{
+    std::fprintf(stderr, "box: %s: %s\n", qPrintable(box.title), qPrintable(box.text));
+    return box.buttons == cw::MsgButtons::OK ? cw::AnswerOK : cw::AnswerNo;
+}
+
+namespace {
+
+void closeModals()
+{
+    for (int i = 0; i < 5; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+}
+
+} // namespace
+
+RunningProgram::RunningProgram(const WindowBenchSession& session)
+{
+    cw::installMessageService(&m_boxes);
+    m_modals = std::make_unique<QTimer>();
+    QObject::connect(m_modals.get(), &QTimer::timeout, closeModals);
+    m_modals->start(50);
+
+    cw::mduCartwise::StartOptions options;
+    options.home = session.home();
+    options.shareFolder = QStringLiteral(CW_SOURCE_DIR "/share/");
+    m_start = std::make_unique<cw::StartResult>(cw::StartCartwise(options));
+    if (m_start->outcome != cw::StartResult::Outcome::Run || !m_start->window) {
+        std::fprintf(stderr, "the program did not start on the household\n");
+        return;
+    }
+    cw::frmMain* window = m_start->window.get();
+    bool ready = false;
+    QObject::connect(window, &cw::frmMain::startSequenceFinished, [&] { ready = true; });
+    QElapsedTimer limit;
+    limit.start();
+    while (!ready && limit.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != window && w->isVisible() && !qobject_cast<QMenu*>(w))
+            w->close();
+    m_area = window->findChild<QMdiArea*>();
+    m_area->closeAllSubWindows();
+    settle(300);
+    m_main = window;
+}
+
+RunningProgram::~RunningProgram()
+{
+    m_modals->stop();
+    if (m_area)
+        m_area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (m_start && m_start->window) {
+        m_start->window.reset();
+        cw::ShutdownCartwise();
+    }
+    cw::installMessageService(nullptr);
+}
+
+QList<QAction*> RunningProgram::openCommands() const
+{
+    QList<QAction*> commands;
+    if (!m_main)
+        return commands;
+    for (QAction* a : m_main->findChildren<QAction*>())
+        if (a->objectName().startsWith(QStringLiteral("mnu1_")) && a->isEnabled())
+            commands << a;
+    std::sort(commands.begin(), commands.end(),
+              [](QAction* a, QAction* b) { return a->objectName() < b->objectName(); });
+    return commands;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void closeWindow(QWidget* window)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        sub->close();
+    else
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle(50);
 }
 
 bool openHouseholdDatabase(cw::clsDatabase& database, const QString& path)

@@ -8,15 +8,19 @@
 #include <QMdiSubWindow>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <initializer_list>
 #include <map>
 #include <memory>
 
+class QAction;
 class QApplication;
 
 namespace cw {
 class clsDatabase;
+class frmMain;
+struct StartResult;
 }
 
 // What every window benchmark does before and around its measurements: the offscreen platform, a
@@ -62,6 +66,41 @@ private:
     bool m_opened = false;
     bool m_ready = false;
 };
+
+// Answers No (the year-end offer at start) and OK to the rest, and says on stderr that a box came.
+class DeclineBoxes final : public cw::IMessageService {
+public:
+    int show(const cw::MessageBox& box) override;
+    bool input(const cw::InputRequest&, QString&) override { return false; }
+    QString chooseFile(const cw::FileRequest&) override { return QString(); }
+};
+
+// The real program started on a session's household as a user starts it: its boxes declined, a
+// window's own dialogs closed as a user would close them, the start sequence awaited, and what the
+// start opened by itself (tips, videos) closed, so the session is the menus'. main() is null, said
+// on stderr, when the program did not start.
+class RunningProgram {
+public:
+    explicit RunningProgram(const WindowBenchSession& session);
+    ~RunningProgram();
+    cw::frmMain* main() const { return m_main; }
+    QMdiArea* area() const { return m_area; }
+    // The enabled commands of the Open menu, in the menu's order.
+    QList<QAction*> openCommands() const;
+
+private:
+    DeclineBoxes m_boxes;
+    std::unique_ptr<cw::StartResult> m_start;
+    std::unique_ptr<QTimer> m_modals;
+    cw::frmMain* m_main = nullptr;
+    QMdiArea* m_area = nullptr;
+};
+
+// Runs the event loop for `ms` milliseconds.
+void settle(int ms);
+
+// Closes a window as its close button does, and lets the deletion run.
+void closeWindow(QWidget* window);
 
 // Opens one of the household's databases with the program's password; false, said on stderr,
 // when it does not open.
