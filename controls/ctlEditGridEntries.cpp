@@ -21,8 +21,11 @@ namespace {
 
 const QString kReplacedTitle = QStringLiteral("Entry Replaced");
 
-// A number or an amount as a cell shows one: the locale's or the C locale's digits, with or
-// without a currency sign, "(60.00)" for a negative one, "DR" or "CR" after a balance.
+// A number or an amount as a cell shows one: the locale's digits, with or without a currency
+// sign, "(60.00)" for a negative one, "DR" or "CR" after a balance. Never the C form besides: in
+// German "12.50" would read 12.5 while "1.250" reads 1250, the same keys meaning two numbers.
+// The program writes its cells with mduLib::NumberText, AmountText or the money formats, which
+// read back here.
 std::optional<double> readFigure(QString text)
 {
     text = text.trimmed();
@@ -42,13 +45,34 @@ std::optional<double> readFigure(QString text)
     text.remove(QChar(0x20AC));   // the euro sign of a German amount
     text = text.trimmed();
     double value = 0;
-    if (!vb::TryParseNumber(text, value)) {
-        bool ok = false;
-        value = QLocale::c().toDouble(text, &ok);
-        if (!ok)
-            return std::nullopt;
-    }
+    if (!vb::TryParseNumber(text, value))
+        return std::nullopt;
     return negative ? -value : value;
+}
+
+// A mask of figures: money ("Currency", "$#,##0.00") or digits ("0", "#,##0.00").
+bool isFigureMask(const QString& mask)
+{
+    const QString m = mask.trimmed().toLower();
+    if (m.isEmpty())
+        return false;
+    if (m == QLatin1String("currency") || m == QLatin1String("fixed") || m == QLatin1String("standard")
+        || m == QLatin1String("general number"))
+        return true;
+    static const QRegularExpression digits(QStringLiteral("^[0#.,$()\\-+ ;%\\x{20AC}]*[0#][0#.,$()\\-+ ;%\\x{20AC}]*$"));
+    return digits.match(m).hasMatch();
+}
+
+// Digits and what goes between them, no word: what a person types for a figure.
+bool looksLikeFigure(const QString& text)
+{
+    bool digit = false;
+    for (const QChar ch : text) {
+        if (ch.isLetter())
+            return false;
+        digit = digit || ch.isDigit();
+    }
+    return digit;
 }
 
 std::optional<QDate> readDate(const QString& text)
@@ -93,6 +117,36 @@ bool ctlEditGrid::SameEntry(const QString& typed, const QString& kept)
         return std::abs(*typedFigure - *keptFigure) < 0.0051;   // cents rounded are no replacement
     return false;
 }
+
+namespace editgrid {
+
+bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, int col, const QString& before,
+                        const QString& typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty() || !looksLikeFigure(t) || readFigure(t) || readDate(t))
+        return false;
+    const QString b = before.trimmed();
+    if (!b.isEmpty())
+        return !readDate(b) && readFigure(b);
+    if (isFigureMask(format))
+        return true;
+    // An empty cell of a column whose other cells all hold figures (a debit on a line of credit).
+    constexpr int kLooked = 50;
+    int figures = 0;
+    for (int r = grid.FixedRows(), seen = 0; r < grid.Rows() && seen < kLooked; ++r) {
+        const QString other = grid.TextMatrix(r, col).trimmed();
+        if (other.isEmpty())
+            continue;
+        ++seen;
+        if (readDate(other) || !readFigure(other))
+            return false;
+        ++figures;
+    }
+    return figures > 0;
+}
+
+} // namespace editgrid
 
 void ctlEditGrid::noteTypedEntry(int row, int col, const QString& typed)
 {
