@@ -124,13 +124,18 @@ bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, int col,
                         const QString& typed)
 {
     const QString t = typed.trimmed();
-    if (t.isEmpty() || !looksLikeFigure(t) || readFigure(t) || readDate(t))
+    if (t.isEmpty() || readFigure(t) || readDate(t))
+        return false;
+    // A word in a column of money or numbers by its mask is no figure either ("12.5x" was stored
+    // as 12.5). Elsewhere a word follows the window's own rule: a column of check numbers takes
+    // "ATM" too.
+    if (isFigureMask(format))
+        return true;
+    if (!looksLikeFigure(t))
         return false;
     const QString b = before.trimmed();
     if (!b.isEmpty())
         return !readDate(b) && readFigure(b);
-    if (isFigureMask(format))
-        return true;
     // An empty cell of a column whose other cells all hold figures (a debit on a line of credit).
     constexpr int kLooked = 50;
     int figures = 0;
