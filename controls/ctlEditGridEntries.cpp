@@ -2,6 +2,7 @@
 
 #include "controls/CBalloonToolTip.h"
 #include "controls/ctlEditGridShared.h"
+#include "lib/mduConstant.h"
 #include "platform/VbValue.h"
 
 #include <QLineEdit>
@@ -50,17 +51,12 @@ std::optional<double> readFigure(QString text)
     return negative ? -value : value;
 }
 
-// A mask of figures: money ("Currency", "$#,##0.00") or digits ("0", "#,##0.00").
-bool isFigureMask(const QString& mask)
+// A mask of money ("Currency", "$#,##0.00"): the column holds amounts and nothing else. A mask
+// of digits ("0") is no such sign: the journal's transaction names carry one from of old.
+bool isMoneyMask(const QString& mask)
 {
-    const QString m = mask.trimmed().toLower();
-    if (m.isEmpty())
-        return false;
-    if (m == QLatin1String("currency") || m == QLatin1String("fixed") || m == QLatin1String("standard")
-        || m == QLatin1String("general number"))
-        return true;
-    static const QRegularExpression digits(QStringLiteral("^[0#.,$()\\-+ ;%\\x{20AC}]*[0#][0#.,$()\\-+ ;%\\x{20AC}]*$"));
-    return digits.match(m).hasMatch();
+    const QString m = mask.trimmed();
+    return m.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0 || mduConstant::HasDollarSign(m);
 }
 
 // Digits and what goes between them, no word: what a person types for a figure.
@@ -126,10 +122,9 @@ bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, int col,
     const QString t = typed.trimmed();
     if (t.isEmpty() || readFigure(t) || readDate(t))
         return false;
-    // A word in a column of money or numbers by its mask is no figure either ("12.5x" was stored
-    // as 12.5). Elsewhere a word follows the window's own rule: a column of check numbers takes
-    // "ATM" too.
-    if (isFigureMask(format))
+    // A word in a column of money by its mask is no amount either ("12.5x" was stored as 12.5).
+    // Elsewhere a word follows the window's own rule: a column of check numbers takes "ATM" too.
+    if (isMoneyMask(format))
         return true;
     if (!looksLikeFigure(t))
         return false;

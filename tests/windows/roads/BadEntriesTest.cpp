@@ -153,8 +153,8 @@ TEST_F(BadEntries, AFigureTheLocaleCannotReadIsRefusedAtTheCellAndNothingIsStore
             const QString kept = opened.grid->TextMatrix(opened.row, g.col);
             const bool word = f.typed.contains(QRegularExpression(QStringLiteral("[a-z]")));
             const QString said = opened.grid->LastEntryReplaced();
-            // The grid refuses every text that is no figure under a money or number mask, and digits
-            // that make no number anywhere; a word elsewhere follows the window's own rule.
+            // The grid refuses every text that is no amount under a money mask, and digits that make
+            // no number anywhere; a word elsewhere follows the window's own rule.
             const bool refusedByGrid = !f.number && (!word || !opened.grid->ColumnFormat(g.col).trimmed().isEmpty());
             if (f.number) {
                 EXPECT_EQ(said.toStdString(), "");
