@@ -309,6 +309,14 @@ void ctlEditGrid::CommitCellEdit()
     const int col = m_grid->Col();
     const bool onCell = row >= 0 && row < m_grid->Rows() && col >= 0 && col < m_grid->Cols();
     const QString before = onCell ? m_grid->TextMatrix(row, col) : QString();
+    // A typed text: a figure the locale cannot read leaves the cell as it was, said at the cell.
+    const auto writeTypedCell = [&](const QString& text) {
+        if (onCell && editgrid::refusesTypedFigure(*m_grid, ColumnFormat(col), col, before, text)) {
+            SayEntryReplaced(row, col, text, before);
+            return;
+        }
+        writeCurrentCell(text);
+    };
     switch (currentKind()) {
     case KindList:
         if (ctlComboBox* combo = GetCellCombo(col); combo && combo->isVisible()) {
@@ -322,18 +330,18 @@ void ctlEditGrid::CommitCellEdit()
         break;
     case KindEditList:
         if (ctlComboBox* combo = GetCellComboEdit(col); combo && combo->isVisible())
-            writeCurrentCell(combo->currentText());
+            writeTypedCell(combo->currentText());
         break;
     case KindNumber:
         if (m_text->isVisible())
-            writeCurrentCell(m_text->text());
+            writeTypedCell(m_text->text());
         break;
     case KindText:
         if (m_text->isVisible()) {
             bool divisionByZero = false;
             const QString typed = m_text->text();
             const QString value = EvaluateCellArithmetic(typed, &divisionByZero);
-            writeCurrentCell(value);
+            writeTypedCell(value);
             if (divisionByZero) {
                 MessageBox box;
                 box.title = QStringLiteral("Cartwise");

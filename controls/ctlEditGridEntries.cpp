@@ -2,6 +2,7 @@
 
 #include "controls/CBalloonToolTip.h"
 #include "controls/ctlEditGridShared.h"
+#include "lib/mduConstant.h"
 #include "platform/VbValue.h"
 
 #include <QLineEdit>
@@ -21,8 +22,11 @@ namespace {
 
 const QString kReplacedTitle = QStringLiteral("Entry Replaced");
 
-// A number or an amount as a cell shows one: the locale's or the C locale's digits, with or
-// without a currency sign, "(60.00)" for a negative one, "DR" or "CR" after a balance.
+// A number or an amount as a cell shows one: the locale's digits, with or without a currency
+// sign, "(60.00)" for a negative one, "DR" or "CR" after a balance. Never the C form besides: in
+// German "12.50" would read 12.5 while "1.250" reads 1250, the same keys meaning two numbers.
+// The program writes its cells with mduLib::NumberText, AmountText or the money formats, which
+// read back here.
 std::optional<double> readFigure(QString text)
 {
     text = text.trimmed();
@@ -42,13 +46,29 @@ std::optional<double> readFigure(QString text)
     text.remove(QChar(0x20AC));   // the euro sign of a German amount
     text = text.trimmed();
     double value = 0;
-    if (!vb::TryParseNumber(text, value)) {
-        bool ok = false;
-        value = QLocale::c().toDouble(text, &ok);
-        if (!ok)
-            return std::nullopt;
-    }
+    if (!vb::TryParseNumber(text, value))
+        return std::nullopt;
     return negative ? -value : value;
+}
+
+// A mask of money ("Currency", "$#,##0.00"): the column holds amounts and nothing else. A mask
+// of digits ("0") is no such sign: the journal's transaction names carry one from of old.
+bool isMoneyMask(const QString& mask)
+{
+    const QString m = mask.trimmed();
+    return m.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0 || mduConstant::HasDollarSign(m);
+}
+
+// Digits and what goes between them, no word: what a person types for a figure.
+bool looksLikeFigure(const QString& text)
+{
+    bool digit = false;
+    for (const QChar ch : text) {
+        if (ch.isLetter())
+            return false;
+        digit = digit || ch.isDigit();
+    }
+    return digit;
 }
 
 std::optional<QDate> readDate(const QString& text)
@@ -93,6 +113,40 @@ bool ctlEditGrid::SameEntry(const QString& typed, const QString& kept)
         return std::abs(*typedFigure - *keptFigure) < 0.0051;   // cents rounded are no replacement
     return false;
 }
+
+namespace editgrid {
+
+bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, int col, const QString& before,
+                        const QString& typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty() || readFigure(t) || readDate(t))
+        return false;
+    // A word in a column of money by its mask is no amount either ("12.5x" was stored as 12.5).
+    // Elsewhere a word follows the window's own rule: a column of check numbers takes "ATM" too.
+    if (isMoneyMask(format))
+        return true;
+    if (!looksLikeFigure(t))
+        return false;
+    const QString b = before.trimmed();
+    if (!b.isEmpty())
+        return !readDate(b) && readFigure(b);
+    // An empty cell of a column whose other cells all hold figures (a debit on a line of credit).
+    constexpr int kLooked = 50;
+    int figures = 0;
+    for (int r = grid.FixedRows(), seen = 0; r < grid.Rows() && seen < kLooked; ++r) {
+        const QString other = grid.TextMatrix(r, col).trimmed();
+        if (other.isEmpty())
+            continue;
+        ++seen;
+        if (readDate(other) || !readFigure(other))
+            return false;
+        ++figures;
+    }
+    return figures > 0;
+}
+
+} // namespace editgrid
 
 void ctlEditGrid::noteTypedEntry(int row, int col, const QString& typed)
 {

@@ -6,6 +6,10 @@
 #include <QLocale>
 #include <QString>
 
+namespace cw {
+class ctlFlexGrid;
+}
+
 // What the editable grid's source files share: the standard row height, the fill's growth step and
 // the readings of cell texts. Private to controls/ctlEditGrid*.cpp.
 
@@ -21,6 +25,15 @@ inline constexpr int kMaxAutoFitWidth = 32700;
 inline constexpr const char* kListEmptied = "cwListEmptied";
 
 inline bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
+
+// Whether a text typed into column `col` of `grid` (its mask `format`), whose cell held `before`,
+// is refused as a figure the locale cannot read: under a money mask any text that is no amount here
+// ("12.5x", "12.50" in German); in another column that holds figures (the cell held one, or it is
+// empty among cells that all hold figures) digits and separators that make no number here ("1,5"
+// in English). Such a text is never read in another form: the cell keeps
+// `before`, and the person is told.
+bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, int col, const QString& before,
+                        const QString& typed);
 
 inline bool isLocaleNumber(const QString& text)
 {

@@ -65,7 +65,10 @@ void ctlNumericText::setText(const QString& text)
     double value = 0;
     if (!vb::TryParseNumber(text, value))
         value = vb::Val(text);
-    m_text->setText(formatNumber(value));
+    const QString shown = formatNumber(value);
+    if (isNumber(shown))
+        m_keptText = shown;
+    m_text->setText(shown);
 }
 
 QString ctlNumericText::SelText() const { return m_text->selectedText(); }
@@ -89,36 +92,88 @@ bool ctlNumericText::isNumberInTheMaking(const QString& text) const
     return !mduLib::ReadNumber(text + QLatin1Char('1'), value) || value >= 0;
 }
 
-void ctlNumericText::replaceByZero(const QString& text)
+namespace {
+
+// A text as a balloon names it: a pasted page by its start.
+QString named(const QString& text)
 {
-    m_text->setText(QStringLiteral("0"));
-    // An emptied box becomes 0 as a matter of course; a typed text that is no number is named,
-    // so the 0 does not stand there unexplained.
-    if (!text.trimmed().isEmpty() && gBalloonToolTip && isVisible())
-        gBalloonToolTip->ShowBalloonWarning(this, QStringLiteral("Entry Replaced"),
-                                            QStringLiteral("\"%1\" is not a number; the box holds 0 instead.")
-                                                .arg(text.trimmed().left(40)),
-                                            pixelsToTwipsX(width() / 2), pixelsToTwipsY(height()));
+    constexpr int kLongest = 40;
+    const QString t = text.trimmed();
+    return t.size() > kLongest ? t.left(kLongest) + QStringLiteral("...") : t;
+}
+
+// Whether `after` is `before` with one stretch of it taken away (a Backspace, a Delete, a cut).
+bool isDeletion(const QString& before, const QString& after)
+{
+    if (after.size() >= before.size())
+        return false;
+    qsizetype common = 0;
+    while (common < after.size() && after[common] == before[common])
+        ++common;
+    return before.endsWith(QStringView(after).mid(common));
+}
+
+} // namespace
+
+void ctlNumericText::sayRefused(const QString& title, const QString& message)
+{
+    if (gBalloonToolTip && isVisible())
+        gBalloonToolTip->ShowBalloonWarning(this, title, message, pixelsToTwipsX(width() / 2), pixelsToTwipsY(height()));
+}
+
+QString ctlNumericText::textWith(const QString& inserted) const
+{
+    QString text = m_text->text();
+    if (m_text->hasSelectedText())
+        return text.replace(m_text->selectionStart(), m_text->selectedText().size(), inserted);
+    return text.insert(m_text->cursorPosition(), inserted);
 }
 
 void ctlNumericText::textChanged()
 {
-    emit Change();
     const QString text = m_text->text();
-    if (isNumber(text))
-        return;
+    const bool typing = m_text->hasFocus();
     // While the person types, "-", "1'" or "12," are numbers on their way; they are checked when
-    // the box is left. Turning them into "0" at once made "-150.25" arrive as "0150.25".
-    if (m_text->hasFocus() && isNumberInTheMaking(text))
+    // the box is left. A digit taken out of a grouped number ("1.24,5" on the way to "1.254,5")
+    // is left standing to be mended too.
+    if (isNumber(text) || (typing && (text == m_lastText || isNumberInTheMaking(text) || isDeletion(m_lastText, text)))) {
+        m_lastText = text;
+        if (!typing)
+            m_keptText = isNumber(text) ? text : m_keptText;
+        emit Change();
         return;
-    replaceByZero(text);
+    }
+    if (!typing && text.trimmed().isEmpty()) {
+        // An emptied box becomes 0 as a matter of course.
+        m_text->setText(QStringLiteral("0"));
+        return;
+    }
+    // A pasted or written text that can never be a number gives way to the text the box held
+    // before it, said at the box; it never stands as another number, and never as 0.
+    const QString back = typing ? m_lastText : m_keptText;
+    sayRefused(QStringLiteral("Entry Replaced"),
+               QStringLiteral("\"%1\" is not a number; the box keeps %2.").arg(named(text), back.trimmed().isEmpty() ? QStringLiteral("what it held") : back));
+    m_text->setText(back);
 }
 
 void ctlNumericText::leaveBox()
 {
     const QString text = m_text->text();
+    if (text.trimmed().isEmpty()) {
+        m_keptText = QStringLiteral("0");
+        m_text->setText(m_keptText);
+        return;
+    }
     if (!isNumber(text)) {
-        replaceByZero(text);
+        // A text left unfinished ("1'23", "1,5" in English) is no number: the box goes back to
+        // the number it held when it was entered, and says so.
+        double value = 0;
+        const bool negative = !m_allowNegative && mduLib::ReadNumber(text, value) && value < 0;
+        sayRefused(QStringLiteral("Entry Replaced"),
+                   negative ? QStringLiteral("This box takes no number below 0; it keeps %1.").arg(m_keptText)
+                            : QStringLiteral("\"%1\" is not a number; the box keeps %2.").arg(named(text), m_keptText));
+        m_text->setText(m_keptText);
+        m_lastText = m_keptText;
         return;
     }
     // What was typed stands in the locale's plain form, so every reader of Text() takes the
@@ -126,6 +181,8 @@ void ctlNumericText::leaveBox()
     const QString plain = mduLib::PlainNumberText(text);
     if (!plain.isEmpty() && plain != text)
         m_text->setText(plain);
+    m_keptText = m_text->text();
+    m_lastText = m_keptText;
 }
 
 void ctlNumericText::step(int direction)
@@ -252,15 +309,32 @@ bool ctlNumericText::eventFilter(QObject* watched, QEvent* event)
         if (code == 0)
             return true;
         const QString text = ke->text();
-        if (text.size() == 1 && text.at(0).isPrint()) {
+        // A shortcut (Ctrl+A, Ctrl+V) is no character typed: the box's own handling, and the
+        // check of the text it leaves, take care of it.
+        const bool shortcut = ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+        if (text.size() == 1 && text.at(0).isPrint() && !shortcut) {
             int ascii = text.at(0).unicode();
             const int typed = ascii;
-            // A box that takes no negative number takes no minus either.
-            if (!m_allowNegative && (text.at(0) == u'-' || text.at(0) == QChar(0x2212)))
+            // A box that takes no negative number takes no minus either, and says so: a minus
+            // dropped unsaid left the person wondering where it went.
+            if (!m_allowNegative && (text.at(0) == u'-' || text.at(0) == QChar(0x2212))) {
+                sayRefused(QStringLiteral("Key Not Taken"),
+                           QStringLiteral("This box takes no number below 0; the minus is not taken."));
                 return true;
+            }
             emit KeyPress(ascii);
             if (ascii == 0)
                 return true;
+            // A key that turns a number, or one on its way, into a text that can never be one (a
+            // second decimal sign, a letter) is not taken: the text stands as it was, and the
+            // balloon says why.
+            const QString key = QString(QChar(char16_t(ascii)));
+            const QString after = textWith(key);
+            if (isNumberInTheMaking(m_text->text()) && !isNumberInTheMaking(after)) {
+                sayRefused(QStringLiteral("Key Not Taken"),
+                           QStringLiteral("\"%1\" cannot be a number; the key \"%2\" is not taken.").arg(named(after), key));
+                return true;
+            }
             if (ascii != typed) {
                 m_text->insert(QString(QChar(ascii)));
                 return true;
@@ -299,6 +373,11 @@ bool ctlNumericText::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseButtonDblClick:
         emit DblClick();
+        return false;
+    case QEvent::FocusIn:
+        m_lastText = m_text->text();
+        if (isNumber(m_lastText))
+            m_keptText = m_lastText;
         return false;
     case QEvent::FocusOut:
         leaveBox();

@@ -11,10 +11,14 @@ class QLineEdit;
 // away `SmallFloatChange` and show the result through the mask `FormatPatten`. Numbers are read
 // by mduLib::ReadNumber's rule. While the box is typed in, a text on its way to a number ("-",
 // "1'", "12,") stands as typed; when the box is left it must be a number, which then stands in
-// the locale's plain form ("1'234.50" becomes "1234.50"), or it becomes "0" with a balloon that
-// says so. A text that can never become a number ("12x") becomes "0" at once. The windows keep
-// the text as the value: they read `Text()` and convert it with mduLib::ReadNumber. Sizes are
-// in twips; the box and the arrows fill the control at whatever width the window gives it.
+// the locale's plain form ("1'234.50" becomes "1234.50"). A key that would make the text one that
+// can never become a number (a second decimal sign, a letter, a minus where the box takes none)
+// is not taken, and a paste of such a text is undone; a text left that is no number gives way to
+// the number the box held when it was entered. Each refusal says so in the program's balloon at
+// the box: the box never holds another number than the one shown, and never one unsaid. An
+// emptied box becomes 0. The windows keep the text as the value: they read `Text()` and convert
+// it with mduLib::ReadNumber. Sizes are in twips; the box and the arrows fill the control at
+// whatever width the window gives it.
 
 namespace cw {
 
@@ -103,8 +107,8 @@ signals:
     void MouseDown(int& Button, int& Shift, float& X, float& Y);
     void MouseMove(int& Button, int& Shift, float& X, float& Y);
     void MouseUp(int& Button, int& Shift, float& X, float& Y);
-    // Raised on every change of the text, before a text that is no number is replaced by "0"
-    // (which raises it once more).
+    // Raised on every change of the text the box takes; a text it refuses raises it only for the
+    // text it puts back.
     void Change();
 
 protected:
@@ -114,8 +118,11 @@ protected:
 private:
     bool isNumber(const QString& text) const;
     bool isNumberInTheMaking(const QString& text) const;
-    void replaceByZero(const QString& text);
+    // Says in the balloon at the box why what was typed is not in it.
+    void sayRefused(const QString& title, const QString& message);
     void leaveBox();
+    // The text that stands when `inserted` replaces the selection (or goes in at the cursor).
+    QString textWith(const QString& inserted) const;
     QString formatNumber(double value) const;
     void step(int direction);
     void textChanged();
@@ -130,6 +137,10 @@ private:
     float m_scaleTop = 0;
     bool m_pressed = false;
     bool m_allowNegative = true;
+    // The number the box held when it was entered or last set (what a text left unfinished gives
+    // way to), and the last text the box took while typed in (what a refused paste gives way to).
+    QString m_keptText = QStringLiteral("0");
+    QString m_lastText = QStringLiteral("0");
 };
 
 } // namespace cw

@@ -106,16 +106,28 @@ TEST_F(NumericText, SettingTextReadsTheNumberInTheUsersLocale)
     }
 }
 
-TEST_F(NumericText, TextThatIsNoNumberBecomesZeroAfterTheChangeIsRaised)
+// A key that would make a text that can never be a number is not taken: the box keeps what it
+// held, raises no change and says why at the box (it became 0 at once, the 12 typed before lost).
+TEST_F(NumericText, AKeyThatCanMakeNoNumberIsNotTakenAndIsSaid)
 {
+    CBalloonToolTip balloon;
+    CBalloonToolTip* const shared = gBalloonToolTip;
+    gBalloonToolTip = &balloon;
     box->textBox()->setText(QStringLiteral("12"));
     QStringList changes;
     QObject::connect(box, &ctlNumericText::Change, box, [&] { changes << box->Text(); });
     box->textBox()->setFocus();
-    box->textBox()->setCursorPosition(2);
-    QTest::keyClick(box->textBox(), Qt::Key_X);
-    EXPECT_EQ(changes, (QStringList{QStringLiteral("12x"), QStringLiteral("0")}));
-    EXPECT_EQ(box->Text(), QStringLiteral("0"));
+    // One balloon for each refused key, none for the key taken between them.
+    for (const auto& [typed, said] : {std::pair{Qt::Key_X, "\"12x\" cannot be"}, std::pair{Qt::Key_Period, "\"12x\" cannot be"},
+                                      std::pair{Qt::Key_Period, "\"12..\" cannot be"}}) {
+        box->textBox()->end(false);
+        QTest::keyClick(box->textBox(), typed);
+        EXPECT_EQ(balloon.Title(), QStringLiteral("Key Not Taken"));
+        EXPECT_TRUE(balloon.TipText().startsWith(QString::fromLatin1(said))) << balloon.TipText().toStdString();
+    }
+    EXPECT_EQ(changes, (QStringList{QStringLiteral("12.")})) << "the decimal sign taken once";
+    EXPECT_EQ(box->Text(), QStringLiteral("12."));
+    gBalloonToolTip = shared;
 
     // Cleared while typing, the box waits for the next digit; left empty, it holds 0.
     box->textBox()->setText(QStringLiteral("5"));
@@ -129,7 +141,8 @@ TEST_F(NumericText, TextThatIsNoNumberBecomesZeroAfterTheChangeIsRaised)
 // A number is typed one key at a time: the minus, a group separator and the decimal sign stand
 // while the box is typed in (they were turned into "0" at once, so "-150.25" arrived as
 // "0150.25"), and the text is checked when the box is left. There it stands in the locale's plain
-// form, so every reader of the box takes the number typed, or it becomes 0 with a word.
+// form, so every reader of the box takes the number typed, or the box goes back to the number it
+// held when it was entered, with a word (never 0 in its place).
 TEST_F(NumericText, TypedNumbersStandWhileTypedAndAreCheckedWhenTheBoxIsLeft)
 {
     struct Case { const char* name; const char* locale; bool negatives; QString typed; QString shown; QString left; QString balloon; };
@@ -138,9 +151,9 @@ TEST_F(NumericText, TypedNumbersStandWhileTypedAndAreCheckedWhenTheBoxIsLeft)
         {"negative rate, minus sign", "de_DE", true, QStringLiteral("\u22122,5"), QStringLiteral("\u22122,5"), "-2,5", ""},
         {"Swiss apostrophe", "de_CH", true, "1'234.50", "1'234.50", "1234.50", ""},
         {"French blank", "fr_FR", true, "5 000,25", "5 000,25", "5000,25", ""},
-        {"lone minus", "en_US", true, "-", "-", "0", "Entry Replaced"},
-        {"group in the wrong place", "en_US", true, "1,5", "1,5", "0", "Entry Replaced"},
-        {"a minus where none is taken is not typed", "en_US", false, "-3", "3", "3", ""},
+        {"lone minus", "en_US", true, "-", "-", "7", "Entry Replaced"},
+        {"group in the wrong place", "en_US", true, "1,5", "1,5", "7", "Entry Replaced"},
+        {"a minus where none is taken is not typed", "en_US", false, "-3", "3", "3", "Key Not Taken"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,9 +2,9 @@
 // (weight, quantity) and the purchase (delivery cost, withdraw amount) typed as a person of each
 // locale types a number, the record saved by a click on Save, and the stored row read in SQL: the
 // number typed is the number stored (money to the cent), a text that is no number is refused with
-// a word and stored as nothing else than the 0 the box says it holds, the minus of a negative
-// number is not taken where the box takes none (the withdraw amount), and the stored value shown
-// again reads back the same.
+// a word and the box keeps the number it held (never 0 in its place), a key that can make no number
+// is not taken and said so, the minus of a negative number is not taken where the box takes none
+// (the withdraw amount) and said so too, and the stored value shown again reads back the same.
 
 #include "tests/windows/WindowTest.h"
 #include "tests/windows/TypedNumberForms.h"
@@ -26,6 +26,7 @@
 #include "windows/shoppinglist/frmShoppingList.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -90,31 +91,41 @@ protected:
                 ASSERT_NE(w, nullptr);
             }
             TestBalloon balloon;
-            QList<bool> refused;
-            QList<double> meant;
+            QList<double> expected;
+            QString lastWord;   // the title of the balloon said last, in the order the boxes are typed and left
             for (const Box& b : boxes) {
                 auto* box = w->findChild<ctlNumericText*>(QString::fromLatin1(b.name));
                 ASSERT_NE(box, nullptr) << b.name;
-                refused << !f.number;
-                // A box that takes no negative number takes no minus key: the number stands unsigned.
-                meant << (f.value < 0 && !box->AllowNegative() ? -f.value : f.value);
+                // What the box holds before the keys: a text refused when the box is left gives way to it.
+                const double held = mduLib::NumberOf(box->Text(), -7);
+                // A box that takes no negative number takes no minus key, and says so: the number
+                // stands unsigned.
+                const bool minusRefused = f.value < 0 && !box->AllowNegative();
+                if (f.lastKeyRefused || minusRefused)
+                    lastWord = "Key Not Taken";
+                if (!f.number && !f.lastKeyRefused) {
+                    lastWord = "Entry Replaced";
+                    expected << keptAs(b.kept, held);
+                } else {
+                    expected << keptAs(b.kept, minusRefused ? -f.value : f.value);
+                }
                 typeInto(box, f.typed);
+                if (f.lastKeyRefused)
+                    EXPECT_EQ(box->Text(), f.typed.chopped(1)) << b.name << ": the text before the refused key stands";
             }
             save(w);
-            EXPECT_EQ(balloon.balloon.Title(), refused.contains(true) ? "Entry Replaced" : "")
-                << "a refused text is replaced by 0 with a word";
+            EXPECT_EQ(balloon.balloon.Title(), lastWord) << "a refused key or text is said at the box";
+            if (!f.number && !f.lastKeyRefused)
+                EXPECT_TRUE(balloon.balloon.TipText().contains(f.typed)) << balloon.balloon.TipText().toStdString();
             std::unique_ptr<Recordset> rs = db->OpenRecordSetOrThrow(storedSql);
             ASSERT_FALSE(rs->IsEOF()) << "the record is stored";
             for (int i = 0; i < boxes.size(); ++i) {
                 const Box& b = boxes[i];
                 SCOPED_TRACE(b.name);
-                const double expected = refused[i] ? 0 : keptAs(b.kept, meant[i]);
-                EXPECT_EQ(rs->Field(QString::fromLatin1(b.column)).toDouble(), expected);
-                if (refused[i])
-                    continue;   // a window may show its own default for the 0 (the withdraw follows the cost)
+                EXPECT_EQ(rs->Field(QString::fromLatin1(b.column)).toDouble(), expected[i]);
                 // Shown again, the stored value reads back as the same number.
                 const auto* box = w->findChild<ctlNumericText*>(QString::fromLatin1(b.name));
-                EXPECT_EQ(keptAs(b.kept, mduLib::NumberOf(box->Text(), 7)), expected) << box->Text().toStdString();
+                EXPECT_EQ(keptAs(b.kept, mduLib::NumberOf(box->Text(), 7)), expected[i]) << box->Text().toStdString();
             }
         }
         if (w) {
@@ -156,7 +167,7 @@ TEST_F(NumberBoxes, WhatIsTypedInTheBankAccountsBoxesIsWhatIsStoredInEveryLocale
         const char* locale; const char* form;
         QString opening, fee, rate;
         double storedOpening, storedFee, storedRate;
-        bool refused;   // a text that is no number: the box holds 0 and says so
+        bool refused;   // a text that is no number: the box keeps the 0 a new account holds, and says so
     };
     const Case cases[] = {
         {"en_US", "plain", "1234.5", "3.75", "2.5", 1234.5, 3.75, 2.5, false},
@@ -221,6 +232,65 @@ TEST_F(NumberBoxes, WhatIsTypedInTheBankAccountsBoxesIsWhatIsStoredInEveryLocale
             EXPECT_EQ(mduLib::RoundToCents(mduLib::NumberOf(box->Text(), 7)), mduLib::RoundToCents(b.stored));
         }
         saveGrab(w, QStringLiteral("number-boxes-%1-%2").arg(QLatin1String(c.locale)).arg(n));
+        w->setRecordChanged(false);
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        settle();
+    }
+}
+
+// A number pasted into the opening balance reads in the locale, grouped as the person's own
+// papers group it; a pasted text that is no number is undone at once with a word, and the box and
+// the stored account keep the number typed before.
+TEST_F(NumberBoxes, APastedNumberIsReadInTheLocaleAndPastedJunkIsRefusedWithAWord)
+{
+    struct Case {
+        const char* locale;
+        QString pasted;
+        double stored;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"de_CH", "1'234.50", 1234.5, false},
+        {"de_CH", QStringLiteral("-1\u2019234.50"), -1234.5, false},
+        {"fr_FR", QStringLiteral("1\u00a0234,50"), 1234.5, false},
+        {"fr_FR", QStringLiteral("-1\u202f234,50"), -1234.5, false},
+        {"de_CH", "twelve francs", 77, true},
+        {"fr_FR", "12,5,0", 77, true},
+        {"de_DE", "1.2.3", 77, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + ": " + c.pasted.toStdString());
+        const LocaleScope scope{QLocale(QString::fromLatin1(c.locale))};
+        auto* w = openByCommand<frmBankAccount>(1, 16);
+        ASSERT_NE(w, nullptr);
+        clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+        settle();
+        const QString name = QStringLiteral("Pasted %1").arg(++n);
+        w->cboName()->lineEdit()->selectAll();
+        QTest::keyClicks(w->cboName()->lineEdit(), name);
+        w->cboAccountNumber()->lineEdit()->selectAll();
+        QTest::keyClicks(w->cboAccountNumber()->lineEdit(), QStringLiteral("88-%1").arg(n));
+        settle();
+        auto* box = w->findChild<ctlNumericText*>(QStringLiteral("ctlOpeningBal"));
+        ASSERT_NE(box, nullptr);
+        typeInto(box, QStringLiteral("77"));
+        TestBalloon balloon;
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(box->Text(), c.refused ? QStringLiteral("77") : c.pasted);
+        EXPECT_EQ(balloon.balloon.Title(), c.refused ? "Entry Replaced" : "");
+        if (c.refused)
+            EXPECT_TRUE(balloon.balloon.TipText().contains(c.pasted)) << balloon.balloon.TipText().toStdString();
+        clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+        settle();
+        const QVariant stored = value(QStringLiteral("SELECT OpeningBalance AS V FROM BankAccount WHERE Name='%1'").arg(name));
+        ASSERT_TRUE(stored.isValid()) << "the account is stored";
+        EXPECT_EQ(stored.toDouble(), c.stored);
+        EXPECT_EQ(mduLib::NumberOf(box->Text(), 7), c.stored) << box->Text().toStdString();
+        saveGrab(w, QStringLiteral("number-boxes-pasted-%1").arg(n));
         w->setRecordChanged(false);
         qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
         settle();

@@ -530,9 +530,13 @@ TEST_F(ProductWindow, WeightAndQuantityTakeNumbersOnly)
     EXPECT_EQ(layoutFaults(w, {}, kTabLayoutRule).join(QLatin1String(" | ")).toStdString(), "");
     for (const char* name : {"txtWeight", "txtQty"}) {
         SCOPED_TRACE(name);
+        const auto* box = w->findChild<ctlNumericText*>(QLatin1String(name));
+        ASSERT_TRUE(box);
+        const QString held = box->Text();
+        // No letter is taken: the box keeps the number it held (it became 0 in its place).
         ctlNumericText* number = typeNumber(w, name, QStringLiteral("abc"));
         ASSERT_TRUE(number);
-        EXPECT_EQ(number->Text(), QStringLiteral("0"));
+        EXPECT_EQ(number->Text(), held);
         EXPECT_EQ(number->Min(), -1000000);
         EXPECT_EQ(number->Max(), 1000000);
         EXPECT_LE(number->upDown()->geometry().right(), number->rect().right()) << "the arrows lie inside the box";
@@ -540,11 +544,12 @@ TEST_F(ProductWindow, WeightAndQuantityTakeNumbersOnly)
         number->updButton_UpClick();
         EXPECT_EQ(number->Text(), QStringLiteral("4"));
     }
-    typeNumber(w, "txtWeight", QStringLiteral("12x"));
+    // The x after 12 is not taken: 12 stands, and is what is stored.
+    EXPECT_EQ(typeNumber(w, "txtWeight", QStringLiteral("12x"))->Text(), QStringLiteral("12"));
     EXPECT_TRUE(w->cmdSave()->isEnabled()) << "typing in a number box is an edit";
     w->ClickCmdSave();
     const QString name = w->cboName()->currentText();
-    EXPECT_FLOAT_EQ(scalar("select Weight from Product where Name='" + name + "'").toFloat(), 0);
+    EXPECT_FLOAT_EQ(scalar("select Weight from Product where Name='" + name + "'").toFloat(), 12);
     EXPECT_FLOAT_EQ(scalar("select Qty from Product where Name='" + name + "'").toFloat(), 4);
     saveGrab(w, QStringLiteral("product-number-boxes"));
 }

@@ -1,10 +1,16 @@
 #include "tests/windows/roads/GridRoads.h"
 
 #include "controls/CBalloonToolTip.h"
+#include "lib/mduLibNumbers.h"
 #include "tests/support/LocaleScope.h"
+#include "tests/windows/TypedNumberForms.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <cmath>
 
 // Bad input keeps the windows' own rules for what is stored, and the person is told at the cell
 // what was typed and what the cell holds instead; good input is taken without a word.
@@ -107,6 +113,82 @@ TEST_F(BadEntries, AReplacedEntryIsSaidAtTheCell)
             scripted().answer(7);
             opened.window->parentWidget()->close();
             settle();
+        }
+    }
+}
+
+// The figure cells of the grids typed as a person of each locale types a number (the table of
+// typed forms: its refused forms, and grouped numbers with decimals), Enter, the toolbar's Save.
+// A figure the locale cannot read is never read in another form ("12.50" in German is not 12.5
+// while "1.250" is 1250): the cell keeps what it held, says so, and nothing of the household
+// changes. A text with a word in it follows the window's own rule, said at the cell, and the
+// cell shows what is stored. A number is taken without a word and stored as typed, to the cent.
+TEST_F(BadEntries, AFigureTheLocaleCannotReadIsRefusedAtTheCellAndNothingIsStored)
+{
+    // The shopping list's grids are walked with the refused forms only: the numbers typed there
+    // are walked by the roads of the grids and of numbers.
+    for (const auto& [name, numbers] : {std::pair{"Register", true}, std::pair{"Budget", true}, std::pair{"FullList", false},
+                                        std::pair{"Pickup", false}}) {
+        const GridCase& g = gridNamed(name);
+        for (const TypedForm& f : kTypedNumberForms) {
+            const std::string form(f.form);
+            if (f.number && (!numbers || (form != "grouped, own" && form != "three decimals")))
+                continue;
+            SCOPED_TRACE(std::string(name) + ", " + f.locale + ", " + form + ": " + f.typed.toStdString());
+            const LocaleScope locale{QLocale(QString::fromLatin1(f.locale))};
+            Opened opened = g.open(*this, Home::New);
+            ASSERT_NE(opened.window, nullptr);
+            ASSERT_GE(opened.row, 1);
+            const QString held = opened.grid->TextMatrix(opened.row, g.col);
+            const QString storedBefore = g.stored(opened.line);
+            const testdb::HouseholdDump before = dump();
+            TestBalloon balloon;
+            clickCell(opened.grid, opened.row, g.col);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            typeKeysToFocus(f.typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            settle();
+            const QString kept = opened.grid->TextMatrix(opened.row, g.col);
+            const bool word = f.typed.contains(QRegularExpression(QStringLiteral("[a-z]")));
+            const QString said = opened.grid->LastEntryReplaced();
+            // The grid refuses every text that is no amount under a money mask, and digits that make
+            // no number anywhere; a word elsewhere follows the window's own rule.
+            const bool refusedByGrid = !f.number && (!word || !opened.grid->ColumnFormat(g.col).trimmed().isEmpty());
+            if (f.number) {
+                EXPECT_EQ(said.toStdString(), "");
+                EXPECT_TRUE(mduLib::SameCents(mduLib::NumberOf(kept, -1), f.value)) << kept.toStdString();
+            } else {
+                EXPECT_TRUE(balloon.balloon.Shown()) << "the cell holds " << kept.toStdString();
+                EXPECT_TRUE(said.contains(f.typed)) << said.toStdString();
+                if (refusedByGrid)
+                    EXPECT_EQ(kept, held) << "the cell keeps what it held";
+            }
+            saveGrabWithBalloon(opened.window, QStringLiteral("typed-figure-%1-%2").arg(QLatin1String(name), QLatin1String(f.locale)));
+            pressToolbarSave();
+            const QString stored = g.stored(opened.line);
+            if (refusedByGrid) {
+                EXPECT_EQ(stored, storedBefore);
+                EXPECT_EQ(unmeantChanges(before, MeantChanges{}).toStdString(), "");
+            } else {
+                // What is stored is what the cell shows (a debit is stored below 0).
+                EXPECT_TRUE(mduLib::SameCents(std::abs(mduLib::CNumberOf(stored, -1)), mduLib::NumberOf(kept, -2)))
+                    << stored.toStdString() << " stored, the cell shows " << kept.toStdString();
+                // (The shopping list is seeded twice here, once for each of its grids: its save
+                // merges the twin lines, so its rows are held to the line typed only.)
+                if (f.number)
+                    EXPECT_EQ(unmeantChanges(before, g.meant(opened.line)).toStdString(), "");
+            }
+            balloon.balloon.Destroy();
+            scripted().clear();
+            scripted().answer(7);
+            if (opened.window)
+                opened.window->parentWidget()->close();
+            settle();
+            // A window closed without a question leaves its answer unused: it must not answer the
+            // next case's save.
+            scripted().dropAnswers();
         }
     }
 }
