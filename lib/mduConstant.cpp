@@ -7,7 +7,7 @@
 namespace cw::mduConstant {
 
 QString CaptionNew() { return mduFormLib::Vocabulary(QStringLiteral("&New")); }
-QString CaptionClear() { return mduFormLib::Vocabulary(QStringLiteral("&Clear")); }
+QString CaptionClear() { return mduFormLib::Vocabulary(QStringLiteral("C&lear")); }
 QString CaptionDelete() { return mduFormLib::Vocabulary(QStringLiteral("&Delete")); }
 QString CaptionAdd() { return mduFormLib::Vocabulary(QStringLiteral("&Add")); }
 QString CaptionUpdate() { return mduFormLib::Vocabulary(QStringLiteral("&Update")); }

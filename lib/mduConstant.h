@@ -10,6 +10,8 @@
 namespace cw::mduConstant {
 
 QString CaptionNew();
+// New's caption while a new record is entered. Its access key is L: Alt+C is the Close button's,
+// and of two buttons sharing a key Alt presses neither, it only moves the focus between them.
 QString CaptionClear();
 QString CaptionDelete();
 QString CaptionAdd();

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace cw;
@@ -32,6 +34,8 @@ protected:
         ASSERT_TRUE(gProductDatabase->ExecuteNoMsg("INSERT INTO Meal (MealID, Name) VALUES (1, 'Week 51')", 128));
         ASSERT_TRUE(gLedgerDatabase->ExecuteNoMsg(
             "INSERT INTO GeneralLedger (Name, GeneralLedgerTypeID, UsageCount) VALUES ('Pay run', 1, 0)", 128));
+        ASSERT_TRUE(gLedgerDatabase->ExecuteNoMsg(
+            "INSERT INTO Budget (BudgetID, Name, Description, PeriodTypeID, Notes, Status) VALUES (1, 'Home', '', 3, '', '')", 128));
     }
 
     frmRecordFrame* open(const char* form) { return openRecordWindow(QString::fromLatin1(form)); }
@@ -66,25 +70,54 @@ TEST_F(RecordButtons, TabFromTheNameGoesToTheDescription)
     }
 }
 
-// After New the name box keeps the last name in these windows: it is selected, so what is typed
-// replaces it instead of running on from its end.
-TEST_F(RecordButtons, TheNameKeptAfterNewIsReplacedByTyping)
+// New starts a nameless new record in every record window: the name box is emptied and chooses
+// nothing, so the focus leaving it chooses no record again (it chose the record left, and Clear
+// turned back into New), and what is typed there names the new record alone. Clear stays within
+// reach while the new record is entered and answers Alt+L (Alt+C is Close's: of two buttons on
+// one key Alt presses neither). A new record with nothing typed closes without a question.
+TEST_F(RecordButtons, NewStartsANamelessRecordAndClearIsWithinReach)
 {
-    for (const char* form : {"frmCategory", "frmShop"}) {
+    for (const char* form : {"frmCategory", "frmShop", "frmProduct", "frmMealOrganizer", "frmBudget", "frmGLAccount",
+                             "frmGeneralLedger", "frmBankAccount"}) {
         SCOPED_TRACE(form);
         frmRecordFrame* w = open(form);
         ASSERT_NE(w, nullptr);
-        w->cboName()->setListIndex(0);
-        settle();
+        ASSERT_GE(w->cboName()->count(), 1);
+        chooseFromNameList(w, 0);
+        const QString shown = w->cboName()->currentText();
+        ASSERT_FALSE(shown.isEmpty());
         ASSERT_EQ(w->cmdNew()->text(), "&New");
         clickAt(w->cmdNew(), w->cmdNew()->rect().center());
         settle();
+        EXPECT_EQ(w->cboName()->currentText(), "");
+        EXPECT_EQ(w->cboName()->ListIndex(), -1);
+        EXPECT_EQ(w->sclRecordMove()->value(), 0);
+        EXPECT_FALSE(w->windowTitle().contains(shown)) << w->windowTitle().toStdString();
+        EXPECT_EQ(w->cmdNew()->text(), "C&lear");
+        EXPECT_TRUE(w->cmdNew()->isEnabled());
+        EXPECT_FALSE(w->cmdDelete()->isEnabled());
         ASSERT_TRUE(QApplication::focusWidget() == w->cboName()->lineEdit() || QApplication::focusWidget() == w->cboName());
-        type("Green Grocer");
-        EXPECT_EQ(w->cboName()->currentText(), "Green Grocer");
-        w->parentWidget()->close();
-        boxes.answer(kNo);
+
+        key(Qt::Key_Tab);
+        EXPECT_EQ(w->cboName()->currentText(), "") << "leaving the name box chose a record";
+        EXPECT_EQ(w->cboName()->ListIndex(), -1);
+        EXPECT_EQ(w->cmdNew()->text(), "C&lear");
+
+        // A button's access key presses it the way a click does, after a moment.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+        QTest::qWaitFor([w] { return w->cmdNew()->text() == QStringLiteral("&New"); });
         settle();
+        EXPECT_EQ(w->cmdNew()->text(), "&New") << "Alt+L did not press Clear";
+        EXPECT_EQ(w->cboName()->currentText(), "");
+        EXPECT_EQ(w->cboName()->ListIndex(), -1);
+
+        EXPECT_FALSE(w->RecordChanged());
+        boxes.clear();
+        QPointer<frmRecordFrame> alive(w);
+        clickAt(w->cmdClose(), w->cmdClose()->rect().center());
+        settle();
+        EXPECT_EQ(boxes.shown().size(), 0) << boxes.lastText().toStdString();
+        EXPECT_FALSE(alive);
     }
 }
 
@@ -185,12 +218,15 @@ TEST_F(RecordButtons, GeneralLedgerButtonsFollowTheChosenLedger)
     EXPECT_EQ(w->cboName()->ListIndex(), -1);
     EXPECT_FALSE(w->cmdRefresh()->isEnabled());
     EXPECT_FALSE(w->cmdDelete()->isEnabled());
-    EXPECT_FALSE(w->cmdNew()->isEnabled());
     EXPECT_TRUE(w->cmdSave()->isEnabled());
+    // The button reads Clear: it acts on the new ledger being typed, which it starts afresh.
+    EXPECT_EQ(w->cmdNew()->text(), "C&lear");
+    EXPECT_TRUE(w->cmdNew()->isEnabled());
 
     w->cboName()->setListIndex(0);
     settle();
     EXPECT_TRUE(w->cmdRefresh()->isEnabled());
+    EXPECT_EQ(w->cmdNew()->text(), "&New");
     EXPECT_TRUE(w->cmdNew()->isEnabled());
 }
 

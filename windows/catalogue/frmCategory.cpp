@@ -7,7 +7,6 @@
 #include "controls/ctlRichText.h"
 #include "data/DatabaseGlobals.h"
 #include "data/Recordset.h"
-#include "lib/mduConstant.h"
 #include "lib/Globals.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduFormSettings.h"
@@ -130,11 +129,6 @@ frmCategory::frmCategory(QWidget* parent) : frmRecordFrame(parent)
     m_cboShop = new TypeCombo(details);
     m_cboShop->setObjectName(QStringLiteral("cboShop"));
     PlaceTwips(m_cboShop, 5150, 2760, 2400, 315);
-    // New keeps the last name in the box: it is selected, so typing a new name replaces it.
-    connect(cmdNew(), &QPushButton::clicked, this, [this] {
-        if (cmdSave()->text() == mduConstant::CaptionAdd())
-            cboName()->lineEdit()->selectAll();
-    });
     // Tab goes from the name through the details in their order: the buttons, made with the
     // frame before these boxes, came first, and a Space meant for the description pressed Clear.
     QWidget* previous = cboName();

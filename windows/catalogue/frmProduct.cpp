@@ -1,7 +1,6 @@
 #include "windows/catalogue/frmProduct.h"
 
 #include "controls/TypeCombo.h"
-#include "lib/mduConstant.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
@@ -259,14 +258,6 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
     connect(m_grdNutrition, &ctlEditGrid::LeaveCell, this, [this] { RefreshButtonsOnChange(); });
     m_lblQty->installEventFilter(this);
     m_lblWeight->installEventFilter(this);
-    // New starts a product with an empty name box: the name shown before belongs to a stored
-    // product, which is no longer the one being edited and is not there to delete.
-    connect(cmdNew(), &QPushButton::clicked, this, [this] {
-        if (cmdNew()->text() != mduConstant::CaptionClear() || cboName()->ListIndex() >= 0)
-            return;
-        cboName()->setEditText(QString());
-        cmdDelete()->setEnabled(false);
-    });
 }
 
 frmProduct::~frmProduct() = default;

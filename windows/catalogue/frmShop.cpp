@@ -5,7 +5,6 @@
 #include "controls/ctlFlexGrid.h"
 #include "controls/ctlRichText.h"
 #include "data/DatabaseGlobals.h"
-#include "lib/mduConstant.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduDesktop.h"
 #include "lib/mduFormLib.h"
@@ -91,11 +90,6 @@ frmShop::frmShop(QWidget* parent) : frmRecordFrame(parent)
     m_txteMailAddress->setObjectName(QStringLiteral("txteMailAddress"));
     m_txteMailAddress->setToolTip(QStringLiteral("Double-click to write to the shop"));
     PlaceTwips(m_txteMailAddress, 1400, 1500, 3600, 315);
-    // New keeps the last name in the box: it is selected, so typing a new name replaces it.
-    connect(cmdNew(), &QPushButton::clicked, this, [this] {
-        if (cmdSave()->text() == mduConstant::CaptionAdd())
-            cboName()->lineEdit()->selectAll();
-    });
     // Tab goes from the name through the details in their order: the buttons, made with the
     // frame before these boxes, came first, and a Space meant for the description pressed Clear.
     QWidget::setTabOrder(cboName(), m_txtDescription);

@@ -119,9 +119,12 @@ public:
     // from the name list, the record bar, New, Clear, Refresh, closing (the Close button, Ctrl+F4,
     // File > Exit) and a window's own commands that show another record. A cell still being typed
     // in is left first, as a move to another cell leaves it, so the question and the save see
-    // what the screen shows. A changed record with a name asks Yes, No or Cancel ("Will you save
-    // ... before <occasion>?", closing when `occasion` is empty). True: go on (nothing to ask,
-    // saved, or the changes given up); false: stay, with the record and all that was typed kept.
+    // what the screen shows. A changed record asks Yes, No or Cancel ("Will you save ... before
+    // <occasion>?", closing when `occasion` is empty), a new one with anything typed whether or
+    // not it has a name yet: Yes to one without a name is refused by the save's name check, and
+    // everything stays. A new record with nothing typed leaves without a question. True: go on
+    // (nothing to ask, saved, or the changes given up); false: stay, with the record and all that
+    // was typed kept.
     bool LeaveRecord(const QString& occasion);
     // Every grid of the window leaves the cell being typed in (LeaveRecord's first step; the
     // toolbar's Save takes it the same way).
@@ -179,6 +182,8 @@ public:
     virtual bool OpenRecordForUpdate(qint32 key, const QString& name);
     void SetButtonsNewMode();
     void SetButtonsEditMode();
+    // New mode: a new record is being entered (New reads Clear, Save reads Add).
+    bool InNewMode() const;
     void SetCaptionName(const QString& name);
     void SelectFirstRecord();
     void SetRecordCount(int n);
@@ -187,8 +192,9 @@ public:
     // ran ValidateAllFields just before asking.
     SaveResult ConfirmAndSave(bool fieldsChecked = false);
     // Every road to a save (the Save button, scrolling away, Refresh and closing answered Yes, a
-    // rename, a new name) comes here: the window's checks, then its save; a failed check stores
-    // nothing, keeps what the user typed and shows 103.
+    // rename, a new name) comes here: the name box must hold a name (a box says so otherwise),
+    // then the window's checks, then its save; a failed check stores nothing, keeps what the user
+    // typed and shows 103.
     bool ValidateAndSave(bool fieldsChecked = false);
     // The save cycle: the window's record written in one transaction; 102 or 103 in the status bar.
     // A window whose record spans several tables and grids saves it its own way. Reached through
@@ -255,7 +261,8 @@ protected:
     virtual void RefreshButtonClick();
     // Whether Delete is enabled in edit mode.
     virtual bool CanDeleteRecord() { return true; }
-    // The button-enabling procedure: New and Refresh follow the name box, Save the flag.
+    // The button-enabling procedure: New and Refresh follow the name box, Save the flag; in new
+    // mode Clear is enabled, so a new record, named or not, can be started afresh.
     virtual void SetEditButtonsEnabled(bool enabled);
     // The name box's change (typing or code).
     virtual void NameChanged();
@@ -270,15 +277,14 @@ protected:
     virtual void AfterRecordSelected() {}
     // The Refresh button's reload of the record's details.
     virtual void ReloadRecordDetails() {}
-    // True when the shown record has nothing unsaved (a name not stored counts as saved).
+    // True when the shown record has nothing unsaved (a name not stored counts as saved). Asked
+    // only while the name box holds a name: a record without one has nothing stored to compare
+    // with, and only what was typed into it (the changed flag) is a change.
     virtual bool FindFirstUnsavedField();
     // The question LeaveRecord asks about a changed record (Yes, No or Cancel as the box answers);
-    // `occasion` is empty for closing.
+    // `occasion` is empty for closing. A record without a name yet is asked about as "the new"
+    // record of the window.
     virtual int AskSaveBeforeLeaving(const QString& occasion);
-    // Whether a changed record whose name box is empty is asked about too. Elsewhere a record
-    // without a name has nothing a save could store; the shopping list's lines are a list of
-    // their own, named or not, and leaving drops them.
-    virtual bool LeavingAsksWithoutName() const { return false; }
     // Yes to that question: the record is checked and saved as Save would (without asking to
     // confirm); false keeps the record shown (the check or the save said why).
     virtual bool SaveBeforeLeaving() { return ValidateAndSave(); }
@@ -485,6 +491,12 @@ private:
     void onChartPoint(int series, bool clicked);
     void connectChartSeries();
     void onNewClick();
+    // The name box chooses nothing and reads nothing: no record is shown, so a name typed next
+    // is a new record's, and leaving the box chooses no record that was left.
+    void EmptyNameBox();
+    // The save's first check: a record is stored, found and listed by its name. Without one a
+    // box says so, the name box takes the focus, and nothing is stored.
+    bool CheckNameGiven();
     // A grid's editor came to read other than its cell, or back (ctlEditGrid::CellBeingTyped).
     void GridCellTyping(ctlEditGrid* grid, bool differs);
     void onRefreshClick();

@@ -14,6 +14,7 @@
 #include "lib/mduConstant.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLib.h"
+#include "platform/MessageService.h"
 #include "shell/services/mduStatus.h"
 #include "tables/common/clsTableClass.h"
 
@@ -385,6 +386,11 @@ void frmRecordFrame::SetButtonsNewMode()
     m_cmdDelete->setEnabled(false);
 }
 
+bool frmRecordFrame::InNewMode() const
+{
+    return m_cmdNew->text() == mduConstant::CaptionClear();
+}
+
 void frmRecordFrame::SetButtonsEditMode()
 {
     m_cmdNew->setText(mduConstant::CaptionNew());
@@ -410,7 +416,7 @@ void frmRecordFrame::ShowNextAfterDelete(const std::function<void()>& disableEdi
 void frmRecordFrame::SetEditButtonsEnabled(bool enabled)
 {
     const bool hasName = !m_cboName->currentText().isEmpty();
-    m_cmdNew->setEnabled(hasName);
+    m_cmdNew->setEnabled(hasName || InNewMode());
     m_cmdRefresh->setEnabled(hasName);
     m_cmdSave->setEnabled(enabled);
 }
@@ -483,10 +489,21 @@ void frmRecordFrame::onNewClick()
     if (caption == mduConstant::CaptionNew()) {
         SetButtonsNewMode();
         SetEditButtonsEnabled(true);
-        // Value 0 through the scroll handler deselects the name and clears the fields; the record
-        // was left above, and is not asked about again.
-        FlagScope left(m_recordLeft);
-        m_sclRecordMove->setValue(m_sclRecordMove->minimum());
+        const bool barMoves = m_sclRecordMove->value() != m_sclRecordMove->minimum();
+        {
+            // Value 0 through the scroll handler empties the name box and clears the fields; the
+            // record was left above, and is not asked about again.
+            FlagScope left(m_recordLeft);
+            m_sclRecordMove->setValue(m_sclRecordMove->minimum());
+        }
+        // The new record starts nameless also where the bar stood at no record already (a name
+        // typed for a record not stored, the fields typed for it): a name left in the box would
+        // be taken, as the focus leaves it, for the record to show or rename.
+        if (!barMoves) {
+            EmptyNameBox();
+            ClearAllFields(1);
+            SetEditButtonsEnabled(false);
+        }
         m_cboName->setFocus();
     } else if (caption == mduConstant::CaptionClear()) {
         // Clear starts a new record afresh, with no name: a name left in the box kept a record
@@ -503,6 +520,13 @@ void frmRecordFrame::onNewClick()
         SetButtonsEditMode();
         SetButtonsForName();
     }
+}
+
+void frmRecordFrame::EmptyNameBox()
+{
+    const QSignalBlocker block(m_cboName);
+    m_cboName->setCurrentIndex(-1);
+    m_cboName->setEditText(QString());
 }
 
 void frmRecordFrame::onRefreshClick()
@@ -571,11 +595,25 @@ frmRecordFrame::SaveResult frmRecordFrame::ConfirmAndSave(bool fieldsChecked)
 
 bool frmRecordFrame::ValidateAndSave(bool fieldsChecked)
 {
-    if ((!fieldsChecked && !ValidateAllFields()) || !Validation()) {
+    if (!CheckNameGiven() || (!fieldsChecked && !ValidateAllFields()) || !Validation()) {
         ShowMessage(103);
         return false;
     }
     return SaveRecordCycle();
+}
+
+bool frmRecordFrame::CheckNameGiven()
+{
+    if (!m_cboName->currentText().trimmed().isEmpty())
+        return true;
+    MessageBox box;
+    box.title = GetFormCaption();
+    box.text = QStringLiteral("A name is required: type the name of the new %1 in the Name box, then save it.")
+                   .arg(GetFormCaption());
+    box.icon = MsgIcon::Exclamation;
+    messages().show(box);
+    m_cboName->setFocus();
+    return false;
 }
 
 namespace {
@@ -696,6 +734,10 @@ void frmRecordFrame::onRecordScroll(int value)
     }
     if (BarAtNoRecordStartsNew() && value == 0)
         SetButtonsNewMode();
+    // At no record the name box names none: the name of the record left would otherwise stay in
+    // it, and leaving the box would choose that record again.
+    if (value == 0)
+        EmptyNameBox();
     SetEditButtonsEnabled(value != 0);
     // The selection event follows every assignment; one already showing the record is not loaded twice.
     if (shownIndex != value - 1 || value == 0)
@@ -741,7 +783,8 @@ void frmRecordFrame::moveAfterBarPress(int target)
 
 int frmRecordFrame::AskSaveBeforeLeaving(const QString& occasion)
 {
-    return MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), occasion);
+    const bool named = !m_cboName->currentText().trimmed().isEmpty();
+    return MduAppMsgBox::AskSaveBeforeClosing(named ? windowTitle() : QStringLiteral("the new ") + GetFormCaption(), occasion);
 }
 
 void frmRecordFrame::LeaveTypedCells()
@@ -755,10 +798,12 @@ bool frmRecordFrame::LeaveRecord(const QString& occasion)
     if (m_loadState == 1)
         return true;
     LeaveTypedCells();
-    if (!m_recordChanged)
-        m_recordChanged = !FindFirstUnsavedField();
+    // A new record is changed by what was typed into it, named or not; the comparison with the
+    // stored record needs a name to find it by.
     const bool named = !m_cboName->currentText().trimmed().isEmpty();
-    if ((!named && !LeavingAsksWithoutName()) || !m_recordChanged)
+    if (!m_recordChanged && named)
+        m_recordChanged = !FindFirstUnsavedField();
+    if (!m_recordChanged)
         return true;
     const int answer = AskSaveBeforeLeaving(occasion);
     if (answer == kYes) {

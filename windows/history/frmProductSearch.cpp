@@ -378,7 +378,8 @@ QString frmProductSearch::BuildSearchCondition()
 void frmProductSearch::RefreshButtons(bool flag)
 {
     const bool hasName = !cboName()->currentText().isEmpty();
-    cmdNew()->setEnabled(hasName);
+    // As the frame's: Clear starts the new search afresh, named or not.
+    cmdNew()->setEnabled(hasName || InNewMode());
     cmdRefresh()->setEnabled(!BuildSearchCondition().isEmpty());
     cmdSave()->setEnabled(hasName && flag);
     cmdDelete()->setEnabled(hasName && flag);

@@ -1589,9 +1589,10 @@ void frmGeneralLedger::SetEditButtonsEnabled(bool enabled)
 {
     frmRecordFrame::SetEditButtonsEnabled(enabled);
     // Refresh, Delete and New act on the ledger chosen in the list: a typed name that chose none
-    // (a new ledger, or No to the typed-name question) leaves them with nothing to act on.
+    // (a new ledger, or No to the typed-name question) leaves them with nothing to act on. Clear
+    // acts on the new ledger being entered, named or not.
     const bool selected = cboName()->ListIndex() >= 0;
-    cmdNew()->setEnabled(selected);
+    cmdNew()->setEnabled(selected || InNewMode());
     cmdRefresh()->setEnabled(selected);
     cmdDelete()->setEnabled(selected && cmdSave()->text() != mduConstant::CaptionAdd() && CanDeleteRecord());
 }

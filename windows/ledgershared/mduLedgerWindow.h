@@ -44,7 +44,7 @@ void EnableEditButtons(const RecordButtons& buttons, bool flag);
 // With a name: Delete reads "&Delete" and every button is enabled; without one Save, New and
 // Refresh are disabled and Delete keeps its caption. Ends with the delete-button refresh.
 void SetButtonsForName(const RecordButtons& buttons);
-// "&Clear" and "&Add" while a new record is entered; "&New" and "&Update" while one is shown.
+// "C&lear" and "&Add" while a new record is entered; "&New" and "&Update" while one is shown.
 void SetButtonsAddMode(const RecordButtons& buttons);
 void SetButtonsUpdateMode(const RecordButtons& buttons);
 void SetSaveCaptionUpdate(const RecordButtons& buttons);

@@ -497,11 +497,6 @@ bool frmShoppingList::LeaveListCheck(const QString& occasion)
     return false;
 }
 
-bool frmShoppingList::LeavingAsksWithoutName() const
-{
-    return true;
-}
-
 int frmShoppingList::AskSaveBeforeLeaving(const QString& occasion)
 {
     if (occasion.isEmpty())

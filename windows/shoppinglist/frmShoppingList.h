@@ -236,10 +236,9 @@ protected:
     // puts them out again.
     void GridCellEdited(ctlEditGrid* grid) override;
     void GridTypingUndone(ctlEditGrid* grid) override;
-    // Leaving the list, the frame's one road: a new list's lines are asked about before they go,
-    // named or not; the question names the list being left (closing: "Shopping List"), and Yes
+    // Leaving the list, the frame's one road (a new list's lines are asked about before they go,
+    // named or not): the question names the list being left (closing: "Shopping List"), and Yes
     // stores the whole list (its lines checked, its name checked, SaveAll).
-    bool LeavingAsksWithoutName() const override;
     int AskSaveBeforeLeaving(const QString& occasion) override;
     bool SaveRecordCycle() override;
     bool CanDeleteRecord() override;

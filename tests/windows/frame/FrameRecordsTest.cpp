@@ -265,3 +265,79 @@ TEST_F(FrameRecords, CancelAtClosingKeepsTheWindow)
     EXPECT_EQ(main.shownTexts().last(), QString("Closing cancelled."));
     EXPECT_EQ(w->txtDescription->text(), QString("Sour apples"));
 }
+
+// A new record is a change once anything is typed into it, whether or not it has a name yet: every
+// way of leaving it asks. Yes to one without a name is refused by the save's name check, which
+// says so and keeps it all; No gives it up; a new record with nothing typed asks nothing.
+TEST_F(FrameRecords, LeavingANewRecordAsksOnceAnythingIsTypedNamedOrNot)
+{
+    enum class Out { Close, RecordBar, Clear };
+    struct Case { const char* name; bool typed; Out out; int answer; bool asks; bool stays; };
+    const Case cases[] = {
+        {"nothing typed, Close", false, Out::Close, 0, false, false},
+        {"nothing typed, record bar", false, Out::RecordBar, 0, false, false},
+        {"typed, Close answered Yes", true, Out::Close, kYes, true, true},
+        {"typed, Close answered No", true, Out::Close, kNo, true, false},
+        {"typed, record bar answered Yes", true, Out::RecordBar, kYes, true, true},
+        {"typed, record bar answered No", true, Out::RecordBar, kNo, true, false},
+        {"typed, Clear answered Cancel", true, Out::Clear, kCancel, true, true},
+        {"typed, Clear answered No", true, Out::Clear, kNo, true, false},
+    };
+    const int products = productCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<frmTestRecord> w = openLoaded();
+        w->cmdNew()->click();
+        ASSERT_EQ(w->cboName()->currentText(), QString());
+        ASSERT_EQ(w->sclRecordMove()->value(), 0);
+        if (c.typed)
+            typeDescription(w, "Sour apples");
+        EXPECT_EQ(w->RecordChanged(), c.typed);
+        boxes.clear();
+        if (c.answer)
+            boxes.answer(c.answer);
+        const char* occasion = "";
+        switch (c.out) {
+        case Out::Close:
+            occasion = "closing";
+            closeWindow(w);
+            break;
+        case Out::RecordBar:
+            occasion = "opening another record";
+            w->sclRecordMove()->setValue(2);
+            break;
+        case Out::Clear:
+            occasion = "clearing";
+            w->cmdNew()->click();
+            break;
+        }
+        if (!c.asks) {
+            EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
+        } else {
+            ASSERT_GE(boxes.shown().size(), 1);
+            EXPECT_EQ(boxes.shown()[0].text, QString("Will you save the new Test Record before %1?").arg(occasion));
+            if (c.answer == kYes) {
+                ASSERT_EQ(boxes.shown().size(), 2);
+                EXPECT_EQ(boxes.shown()[1].text,
+                          QString("A name is required: type the name of the new Test Record in the Name box, then save it."));
+            } else {
+                EXPECT_EQ(boxes.shown().size(), 1) << boxes.lastText().toStdString();
+            }
+        }
+        EXPECT_EQ(productCount(), products);
+        const bool gone = w.isNull();
+        EXPECT_EQ(gone, c.out == Out::Close && !c.stays);
+        if (!gone && c.stays) {
+            EXPECT_EQ(w->cboName()->currentText(), QString());
+            EXPECT_EQ(w->sclRecordMove()->value(), 0);
+            EXPECT_EQ(w->txtDescription->text(), QString("Sour apples"));
+            EXPECT_TRUE(w->RecordChanged());
+        } else if (!gone) {
+            EXPECT_FALSE(w->RecordChanged());
+        }
+        if (w) {
+            w->setRecordChanged(false);
+            closeWindow(w);
+        }
+    }
+}

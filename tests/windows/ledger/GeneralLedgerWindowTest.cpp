@@ -136,6 +136,25 @@ protected:
         typeCell(g, 2, G::ColDebit, "19.99");
         clickCell(g, 3, G::ColTransaction);
     }
+    // A line with a description and a credit but no account, typed on the Journal tab, and the
+    // row below stepped onto, as a person passes on from a line: the journal grid.
+    static ctlEditGrid* typeLineWithoutAccount(G* w)
+    {
+        showTab(w, 1);
+        ctlEditGrid* g = w->grdJournal();
+        typeCell(g, 1, G::ColTransaction, "Gym membership");
+        typeCell(g, 1, G::ColCredit, "20");
+        EXPECT_TRUE(g->TextMatrix(1, G::ColAccount).trimmed().isEmpty());
+        clickCell(g, 2, G::ColNotes);
+        return g;
+    }
+    // The ledger's journal as stored: description, account, credit and debit of each line.
+    static QStringList storedJournal(qint32 ledger)
+    {
+        return dumpRows(*gLedgerDatabase, QString("select j.Description, a.Name, j.Credit, j.Debit from Journal j join "
+                                                  "GLAccount a on a.GLAccountID = j.GLAccountID where j.GeneralLedgerID=%1")
+                                              .arg(ledger));
+    }
     static QStringList captions(const QList<mduFormLib::PopupGroup>& menu)
     {
         QStringList out;
@@ -353,12 +372,7 @@ TEST_F(GeneralLedgerWindowTest, AJournalLineWithoutAnAccountIsRefusedAtTheLineAn
     const qint32 id = addLedger("Refunds", 1);
     G* w = open();
     ASSERT_NE(w, nullptr);
-    showTab(w, 1);
-    ctlEditGrid* g = w->grdJournal();
-    typeCell(g, 1, G::ColTransaction, "Gym membership");
-    typeCell(g, 1, G::ColCredit, "20");
-    ASSERT_TRUE(g->TextMatrix(1, G::ColAccount).trimmed().isEmpty());
-    clickCell(g, 2, G::ColNotes);
+    ctlEditGrid* g = typeLineWithoutAccount(w);
     ASSERT_EQ(w->cmdSave()->text(), "&Park");
     const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
     showTab(w, 0);
@@ -392,10 +406,7 @@ TEST_F(GeneralLedgerWindowTest, AJournalLineWithoutAnAccountIsRefusedAtTheLineAn
     settle();
     EXPECT_EQ(status(), "Record saved.");
     EXPECT_EQ(boxes.shown().size(), 1) << boxes.lastText().toStdString();
-    EXPECT_EQ(dumpRows(*gLedgerDatabase, QString("select j.Description, a.Name, j.Credit, j.Debit from Journal j join GLAccount a "
-                                                 "on a.GLAccountID = j.GLAccountID where j.GeneralLedgerID=%1")
-                                             .arg(id)),
-              QStringList{"Gym membership|Groceries|20|0"});
+    EXPECT_EQ(storedJournal(id), QStringList{"Gym membership|Groceries|20|0"});
 }
 
 // A new ledger saved with a journal line that has no account: the line refuses the save, and the
@@ -414,12 +425,7 @@ TEST_F(GeneralLedgerWindowTest, ANewLedgerWhoseJournalLineIsRefusedIsNotWrittenE
     QTest::keyClicks(w->cboName()->lineEdit(), "Petty cash");
     QTest::keyClick(w->cboName()->lineEdit(), Qt::Key_Tab);
     settle();
-    showTab(w, 1);
-    ctlEditGrid* g = w->grdJournal();
-    typeCell(g, 1, G::ColTransaction, "Gym membership");
-    typeCell(g, 1, G::ColCredit, "20");
-    ASSERT_TRUE(g->TextMatrix(1, G::ColAccount).trimmed().isEmpty());
-    clickCell(g, 2, G::ColNotes);
+    ctlEditGrid* g = typeLineWithoutAccount(w);
     boxes.clear();
     for (int i = 0; i < 3; ++i)
         boxes.answer(AnswerOK);
@@ -447,16 +453,15 @@ TEST_F(GeneralLedgerWindowTest, ANewLedgerWhoseJournalLineIsRefusedIsNotWrittenE
     EXPECT_EQ(status(), "Record saved.") << boxes.lastText().toStdString();
     EXPECT_EQ(count(gLedgerDatabase, "GeneralLedger"), ledgers + 1);
     const qint32 id = value(gLedgerDatabase, "select GeneralLedgerID as V from GeneralLedger where Name='Petty cash'").toInt();
-    EXPECT_EQ(dumpRows(*gLedgerDatabase, QString("select j.Description, a.Name, j.Credit, j.Debit from Journal j join GLAccount a "
-                                                 "on a.GLAccountID = j.GLAccountID where j.GeneralLedgerID=%1")
-                                             .arg(id)),
-              QStringList{"Gym membership|Groceries|20|0"});
+    EXPECT_EQ(storedJournal(id), QStringList{"Gym membership|Groceries|20|0"});
 }
 
-// New, then Clear, over a shown journal: the window starts a nameless new ledger. A name typed next
-// asks to be added, never to rename the journal shown before, and a space typed into the
-// description goes into the description, not to a question. Nothing is stored before Save, which
-// adds the new ledger and leaves the other one and its journal as they were.
+// New, then Clear, over a shown journal, each pressed with the mouse: New empties the name box, so
+// the focus leaving it for Clear chooses no ledger again (it chose "Month end" once, and Clear
+// turned back into New before the press reached it), and Clear starts a nameless new ledger. A
+// name typed next asks to be added, never to rename the journal shown before, and a space typed
+// into the description goes into the description, not to a question. Nothing is stored before
+// Save, which adds the new ledger and leaves the other one and its journal as they were.
 TEST_F(GeneralLedgerWindowTest, ClearStartsANamelessLedgerSoATypedNameIsNoRename)
 {
     const qint32 id = addLedger("Month end", 1);
@@ -465,27 +470,34 @@ TEST_F(GeneralLedgerWindowTest, ClearStartsANamelessLedgerSoATypedNameIsNoRename
     addLedger("Refunds", 1);
     G* w = open();
     ASSERT_NE(w, nullptr);
-    select(w, "Month end");
-    showTab(w, 0);
+    chooseFromNameList(w, w->cboName()->findText("Month end"));
     ASSERT_EQ(w->cboName()->currentText(), "Month end");
-    const QString journalBefore = dumpRows(*gLedgerDatabase, "select * from Journal order by JournalID").join("\n");
+    ASSERT_EQ(w->grdJournal()->TextMatrix(1, G::ColTransaction), "Transfer");
+    const QStringList journalBefore = dumpRows(*gLedgerDatabase, "select * from Journal order by JournalID");
     const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
 
     activate(w);
     clickAt(w->cmdNew(), w->cmdNew()->rect().center());
     settle();
-    ASSERT_EQ(w->cmdNew()->text(), "&Clear");
-    ASSERT_TRUE(w->cmdNew()->isEnabled());
-    ASSERT_EQ(w->cboName()->currentText(), "Month end") << "New leaves the name in the box, nothing chosen";
-    // Clear is pressed without taking the focus from the name box: leaving the box on the listed
-    // name New left there chooses that ledger again before a mouse press could reach Clear.
-    w->cmdNew()->click();
+    EXPECT_EQ(w->cboName()->currentText(), "") << "New leaves no name in the box";
+    EXPECT_EQ(w->cboName()->ListIndex(), -1);
+    EXPECT_EQ(w->sclRecordMove()->value(), 0);
+    EXPECT_EQ(w->windowTitle(), "General Ledger");
+    ASSERT_EQ(w->cmdNew()->text(), "C&lear");
+    ASSERT_TRUE(w->cmdNew()->isEnabled()) << "Clear stays within reach";
+    EXPECT_FALSE(w->cmdDelete()->isEnabled());
+    ASSERT_TRUE(QApplication::focusWidget() == w->cboName()->lineEdit() || QApplication::focusWidget() == w->cboName());
+
+    // The press takes the focus from the name box first, as a person's does.
+    clickAt(w->cmdNew(), w->cmdNew()->rect().center());
     settle();
+    EXPECT_EQ(w->cmdNew()->text(), "&New") << "Clear was not pressed";
     EXPECT_EQ(w->cboName()->currentText(), "");
     EXPECT_EQ(w->cboName()->ListIndex(), -1);
     EXPECT_EQ(w->sclRecordMove()->value(), 0);
     EXPECT_EQ(w->txtDescription()->toPlainText(), "");
     EXPECT_TRUE(w->grdJournal()->TextMatrix(1, G::ColTransaction).isEmpty());
+    EXPECT_FALSE(w->RecordChanged());
 
     {
         RealMessageBoxes real;
@@ -514,7 +526,7 @@ TEST_F(GeneralLedgerWindowTest, ClearStartsANamelessLedgerSoATypedNameIsNoRename
     EXPECT_EQ(status(), "Record saved.");
     EXPECT_EQ(dumpRows(*gLedgerDatabase, "select Name from GeneralLedger order by GeneralLedgerID"),
               (QStringList{"Month end", "Refunds", "Year end"}));
-    EXPECT_EQ(dumpRows(*gLedgerDatabase, "select * from Journal order by JournalID").join("\n"), journalBefore);
+    EXPECT_EQ(dumpRows(*gLedgerDatabase, "select * from Journal order by JournalID"), journalBefore);
 }
 
 TEST_F(GeneralLedgerWindowTest, ARuleRowDeletedAndSavedRemovesThatRuleOnly)

@@ -161,7 +161,7 @@ TEST(LedgerWindowButtons, FollowTheNameBox)
     EXPECT_EQ(cmdDelete.text(), "&Delete");
 
     SetButtonsAddMode(buttons);
-    EXPECT_EQ(cmdNew.text(), "&Clear");
+    EXPECT_EQ(cmdNew.text(), "C&lear");
     EXPECT_EQ(cmdSave.text(), "&Add");
     SetButtonsUpdateMode(buttons);
     EXPECT_EQ(cmdNew.text(), "&New");

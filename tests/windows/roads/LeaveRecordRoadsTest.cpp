@@ -1,6 +1,7 @@
 // Every way of leaving a changed record, in every record window of a new household and of the
 // generated household of ten years: another name chosen from the name list, the record bar, New,
-// Refresh, the Close button, Ctrl+F4 and File > Exit, each answered Yes, No or Cancel. One
+// Refresh, the Close button, Ctrl+F4 and File > Exit, Clear leaving a new record typed at, and the
+// name box left on a stored record's name typed over, each answered Yes, No or Cancel. One
 // question each time; Yes stores the change and goes on, No stores nothing and goes on, Cancel
 // stores nothing and leaves everything on screen as it was, the typed text included. Every row of
 // the household is compared before and after.
@@ -38,20 +39,29 @@ constexpr int kYes = 6;
 constexpr int kNo = 7;
 constexpr int kCancel = 2;
 
-enum class Way { NamePick, RecordBar, New, Refresh, Close, CtrlF4 };
+enum class Way { NamePick, RecordBar, New, Refresh, Close, CtrlF4, Clear, Rename };
 
-std::string wayName(Way way)
-{
-    switch (way) {
-    case Way::NamePick: return "name list";
-    case Way::RecordBar: return "record bar";
-    case Way::New: return "New";
-    case Way::Refresh: return "Refresh";
-    case Way::Close: return "Close";
-    case Way::CtrlF4: return "Ctrl+F4";
-    }
-    return "?";
-}
+// A way of leaving, what it leaves and the question it asks. Most leave a stored record whose
+// description was typed at; Clear leaves a new record, started with New and typed at before it
+// has a name; the rename leaves the name box on a stored record's name typed over.
+struct WayOut {
+    Way way;
+    const char* name;
+    bool newRecord;      // the record left was started with New and has no name
+    bool typesName;      // the name box is typed at, not the description
+    const char* asks;    // how the one question starts
+};
+
+const WayOut kWays[] = {
+    {Way::NamePick, "name list", false, false, "Will you save "},
+    {Way::RecordBar, "record bar", false, false, "Will you save "},
+    {Way::New, "New", false, false, "Will you save "},
+    {Way::Refresh, "Refresh", false, false, "Will you save "},
+    {Way::Close, "Close", false, false, "Will you save "},
+    {Way::CtrlF4, "Ctrl+F4", false, false, "Will you save "},
+    {Way::Clear, "Clear", true, false, "Will you save the new "},
+    {Way::Rename, "rename", false, true, "Do you want to rename "},
+};
 
 std::string answerName(int answer)
 {
@@ -79,7 +89,7 @@ const RecordWindow kWindows[] = {
 };
 
 // The roads that fail today for a known fault: "form/way/household", "form/way", "form/*/household",
-// "*/way" or "form" (ways as wayName writes them, households as homeName does), and the fault.
+// "*/way" or "form" (ways named as in kWays, households as homeName does), and the fault.
 // Remove a line once its fault is mended.
 const std::map<std::string, const char*> kLeavingFaults = {
 };
@@ -164,6 +174,14 @@ protected:
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(w),
                             Qt::Key_F4, Qt::ControlModifier);
             break;
+        case Way::Clear:
+            // New reads Clear while the new record is entered.
+            clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+            break;
+        case Way::Rename:
+            // The name box typed at is left for the next field.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            break;
         }
         settle();
     }
@@ -171,22 +189,22 @@ protected:
 
 struct LeaveParam {
     const RecordWindow* window;
-    Way way;
+    const WayOut* way;
     Home home;
 };
 
 void PrintTo(const LeaveParam& p, std::ostream* os)
 {
-    *os << p.window->form << " / " << wayName(p.way) << " / " << homeName(p.home);
+    *os << p.window->form << " / " << p.way->name << " / " << homeName(p.home);
 }
 
 std::vector<LeaveParam> everyLeavingRoad()
 {
     std::vector<LeaveParam> out;
     for (const RecordWindow& win : kWindows)
-        for (Way way : {Way::NamePick, Way::RecordBar, Way::New, Way::Refresh, Way::Close, Way::CtrlF4})
+        for (const WayOut& way : kWays)
             for (Home home : {Home::New, Home::TenYears})
-                out.push_back({&win, way, home});
+                out.push_back({&win, &way, home});
     return out;
 }
 
@@ -211,14 +229,16 @@ bool mayWriteStatement(const RecordWindow& win)
     return std::string(win.form) == "frmBankAccount";
 }
 
-// A record window's description typed at, then left one way, answered Cancel, No and Yes in turn.
-// Every row of the household is compared with the rows before: Yes changes the description and
-// nothing else, No and Cancel change nothing.
+// A record window's description (or, for the rename, its name) typed at, then left one way,
+// answered Cancel, No and Yes in turn. Every row of the household is compared with the rows
+// before: Yes changes what was typed and nothing else, No and Cancel change nothing. Yes to a new
+// record that has no name yet is refused by the save's name check and keeps it all, as Cancel.
 TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsItAll)
 {
     const RecordWindow& win = *GetParam().window;
-    const Way way = GetParam().way;
-    if (const char* fault = leavingFault(win.form, wayName(way), GetParam().home))
+    const WayOut& road = *GetParam().way;
+    const Way way = road.way;
+    if (const char* fault = leavingFault(win.form, road.name, GetParam().home))
         GTEST_SKIP() << fault;
     for (int answer : {kCancel, kNo, kYes}) {
         SCOPED_TRACE(answerName(answer));
@@ -226,36 +246,61 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
         ASSERT_NE(w, nullptr);
         QPointer<frmRecordFrame> alive(w);
         ASSERT_GE(w->cboName()->count(), 2);
-        const int shownIndex = w->cboName()->ListIndex();
-        ASSERT_GE(shownIndex, 0);
-        const QString shown = w->cboName()->currentText();
-        const int barValue = w->sclRecordMove()->value();
-        const qint32 id = w->cboName()->ItemData(shownIndex);
+        ASSERT_GE(w->cboName()->ListIndex(), 0);
         auto* box = w->findChild<QWidget*>(QLatin1String(win.box));
         ASSERT_NE(box, nullptr);
         w->sstDetails()->setCurrentIndex(0);
         settle();
+        if (road.newRecord) {
+            activate(w);
+            clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+            settle();
+            ASSERT_EQ(w->cboName()->currentText(), QString()) << "New left a name in the box";
+        }
+        const int shownIndex = w->cboName()->ListIndex();
+        const QString shown = w->cboName()->currentText();
+        const int barValue = w->sclRecordMove()->value();
+        const qint32 id = shownIndex >= 0 ? w->cboName()->ItemData(shownIndex) : -1;
+        QWidget* typedBox = road.typesName ? static_cast<QWidget*>(w->cboName()->lineEdit()) : box;
         const testdb::HouseholdDump before = dump();
-        typeAtEnd(box, QStringLiteral(" road"));
-        const QString typed = boxText(box);
+        typeAtEnd(typedBox, QStringLiteral(" road"));
+        const QString typed = boxText(typedBox);
         ASSERT_TRUE(typed.endsWith(QStringLiteral(" road")))
             << typed.toStdString() << " focus "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
         ASSERT_TRUE(w->RecordChanged());
-        EXPECT_TRUE(w->cmdSave()->isEnabled());
+        // Save stores a record under its name: a new record without one has none to offer.
+        if (!road.newRecord)
+            EXPECT_TRUE(w->cmdSave()->isEnabled());
 
         boxes.clear();
-        boxes.answer(answer);
-        leave(w, way);
-        ASSERT_EQ(questions().size(), 1) << questions().join(" / ").toStdString();
-        EXPECT_TRUE(questions()[0].startsWith(QStringLiteral("Will you save"))) << questions()[0].toStdString();
+        QStringList asked;
+        if (way == Way::Rename && answer == kNo) {
+            // The rename question's default is No: Enter answers it so on the real box.
+            RealMessageBoxes real;
+            real.press(Qt::Key_Return);
+            leave(w, way);
+            for (const MessageBox& shownBox : real.shown())
+                asked << shownBox.text;
+        } else {
+            boxes.answer(answer);
+            leave(w, way);
+            asked = questions();
+        }
+        // Yes to a record without a name: the save's name check refuses it, saying so.
+        const bool refused = road.newRecord && answer == kYes;
+        ASSERT_EQ(asked.size(), refused ? 2 : 1) << asked.join(" / ").toStdString();
+        EXPECT_TRUE(asked[0].startsWith(QLatin1String(road.asks))) << asked[0].toStdString();
+        if (refused)
+            EXPECT_TRUE(asked[1].startsWith(QStringLiteral("A name is required"))) << asked[1].toStdString();
 
         MeantChanges meant;
         if (mayWriteStatement(win))
             meant.allowed.push_back({.table = QStringLiteral("Statement"), .added = true, .changed = false});
-        if (answer == kYes) {
+        if (answer == kYes && !refused) {
+            const QLatin1String column(road.typesName ? "Name" : win.column);
             EXPECT_EQ(valueOf(*win.db, QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
-                                           .arg(QLatin1String(win.column), QLatin1String(win.table))
+                                           .arg(column, QLatin1String(win.table))
                                            .arg(id))
                           .toStdString(),
                       typed.toStdString())
@@ -264,7 +309,7 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
             // where nothing was stored, are the save's own; any other column is not.
             const auto theRecord = [id](const testdb::RowChange& c) { return c.id() == id; };
             meant.allowed.push_back({.table = QLatin1String(win.table),
-                                     .columns = {QLatin1String(win.column), QStringLiteral("LastModified"), QStringLiteral("UsageCount")},
+                                     .columns = {column, QStringLiteral("LastModified"), QStringLiteral("UsageCount")},
                                      .row = theRecord});
             meant.allowed.push_back({.table = QLatin1String(win.table),
                                      .row = [theRecord](const testdb::RowChange& c) { return theRecord(c) && nullsWrittenEmpty(c); }});
@@ -297,19 +342,36 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
                                          }});
             }
         }
-        EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "") << "rows other than the description changed";
-        if (answer == kCancel) {
+        EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "") << "rows other than the one typed at changed";
+        if (answer == kCancel || refused) {
             ASSERT_TRUE(alive) << "Cancel closed the window";
-            EXPECT_EQ(w->cboName()->currentText(), shown);
+            EXPECT_EQ(w->cboName()->currentText(), road.typesName ? typed : shown);
             EXPECT_EQ(w->cboName()->ListIndex(), shownIndex);
             EXPECT_EQ(w->sclRecordMove()->value(), barValue);
-            EXPECT_EQ(boxText(box), typed);
+            EXPECT_EQ(boxText(typedBox), typed);
             EXPECT_TRUE(w->RecordChanged());
         } else if (way == Way::Close || way == Way::CtrlF4) {
             EXPECT_FALSE(alive) << "the window stayed";
-        } else if (alive && way == Way::New) {
+        } else if (alive && way == Way::Rename) {
+            EXPECT_EQ(w->cboName()->currentText(), typed);
+            if (answer == kNo) {
+                // The typed name is a new record's, not stored yet: Save adds it.
+                EXPECT_EQ(w->cboName()->ListIndex(), -1);
+                EXPECT_EQ(w->sclRecordMove()->value(), 0);
+                EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Add"));
+                EXPECT_TRUE(w->RecordChanged());
+            } else {
+                EXPECT_EQ(w->cboName()->ListIndex(), shownIndex);
+                EXPECT_EQ(w->cboName()->itemText(shownIndex), typed);
+                EXPECT_FALSE(w->RecordChanged());
+            }
+        } else if (alive && (way == Way::New || way == Way::Clear)) {
+            // A nameless new record, nothing of the one left on screen.
+            EXPECT_EQ(w->cboName()->currentText(), QString());
             EXPECT_EQ(w->cboName()->ListIndex(), -1);
             EXPECT_EQ(w->sclRecordMove()->value(), 0);
+            if (way == Way::Clear)
+                EXPECT_EQ(boxText(box), QString());
             EXPECT_FALSE(w->RecordChanged());
         } else if (alive && way != Way::Refresh) {
             EXPECT_NE(w->cboName()->currentText(), shown);
@@ -326,7 +388,8 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
             w->parentWidget()->close();
             settle();
         }
-        // The next answer starts from the rows as they were.
+        // The next answer starts from the rows as they were. Yes, the last, is the only one that
+        // stores; a stored rename is not undone, as nothing follows it.
         ASSERT_TRUE((*win.db)->ExecuteNoMsg(
             QStringLiteral("UPDATE %1 SET %2=Replace(%2, ' road', '')").arg(QLatin1String(win.table), QLatin1String(win.column)),
             128));
@@ -335,7 +398,7 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
 
 INSTANTIATE_TEST_SUITE_P(EveryRecordWindow, LeaveRecordRoads, ::testing::ValuesIn(everyLeavingRoad()),
                          [](const ::testing::TestParamInfo<LeaveParam>& info) {
-                             std::string way = wayName(info.param.way);
+                             std::string way = info.param.way->name;
                              std::erase_if(way, [](char c) { return c == ' ' || c == '+'; });
                              return std::string(info.param.window->form) + "_" + way + "_" + homeName(info.param.home);
                          });
