@@ -328,10 +328,14 @@ TEST(ShoppingListBuffer, RebuildCopiesTheStoredLinesWithTheirPlaceInTheShop)
     EXPECT_EQ(dumpRows(home.product(),
                        QStringLiteral("select ShoppingItem, Qty, Unit, Shop, ItemLocation, Normal, Special, Total, "
                                       "Category, LineStatus, No from ShoppingListBuffer order by ShoppingItem, Shop, Qty")),
-              (QStringList{"Apples|1|kg|FreshMart|Entrance|4.99|<null>|<null>|Fruit|N|<null>",
-                           "Apples|2|kg|Valley Markets|<null>|4.5|<null>|<null>|Fruit|N|<null>",
-                           "Milk|2|L|FreshMart|Fridges|3.1|<null>|<null>|Dairy|N|<null>",
-                           "Milk|3|L|FreshMart|Fridges|3.1|<null>|<null>|Dairy|N|<null>"}));
+              (QStringList{"Apples|1|kg|FreshMart|Entrance|4.99|<null>|<null>|Fruit|N|1",
+                           "Apples|2|kg|Valley Markets|<null>|4.5|<null>|<null>|Fruit|N|2",
+                           "Milk|2|L|FreshMart|Fridges|3.1|<null>|<null>|Dairy|N|3",
+                           "Milk|3|L|FreshMart|Fridges|3.1|<null>|<null>|Dairy|N|4"}));
+    // Each line holds its product, numbered in item order, the order the grids show.
+    EXPECT_EQ(dumpRows(home.product(), QStringLiteral("select Count(*) from ShoppingListBuffer slb, Product p "
+                                                      "where p.ProductID = slb.ProductID and p.Name = slb.ShoppingItem")),
+              QStringList{"4"});
 
     QStringList milk = line(QStringLiteral("Milk"), QStringLiteral("4"), QStringLiteral("FreshMart"), "3.10");
     buffer.writeLine(milk);
