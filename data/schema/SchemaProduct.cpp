@@ -137,10 +137,13 @@ std::vector<Table> productTables()
          {{"SqlID", Counter}, {"Name", Text, 30}, {"TableName", Text, 30}, {"Default", Short}, {"Sql", Text, 200}}},
         // Work tables of the windows. ShoppingListBuffer mirrors the list grid: `No` first, because
         // statements that read * rely on it, and no key, because rebuilds may repeat an item.
+        // ProductID ties a line to its product whatever the product is called later; null for an
+        // item the catalogue does not know yet (made when the list is saved). Last, where the
+        // 1.21 update step adds it to older files.
         {"ShoppingListBuffer",
          {{"No", Text, 10}, {"ShoppingItem", Text, 50}, {"Qty", Double}, {"Unit", Text, 30}, {"Shop", Text, 30},
           {"ItemLocation", Text, 20}, {"Normal", Currency}, {"Special", Currency}, {"Total", Currency},
-          {"Category", Text, 50}, {"LineStatus", Text, 1, "'N'"}},
+          {"Category", Text, 50}, {"LineStatus", Text, 1, "'N'"}, {"ProductID", Long}},
          "",
          {},
          true},
@@ -222,8 +225,10 @@ std::vector<View> productViews()
          " INNER JOIN Product ON ShoppingItem.ProductID = Product.ProductID"
          " INNER JOIN Shop ON ShoppingItem.ShopID = Shop.ShopID"
          " LEFT JOIN Category ON Product.CategoryID = Category.CategoryID"},
+        // The list's lines with their shopping items, each line's product found by its ID: a
+        // product renamed while the list shows it is still its line's (1.21; by name before).
         {"qryShoppingListBufferShoppingItem", {{"ShoppingListBuffer"}, {"ShoppingItem"}, {"Product"}, {"Shop"}},
-         "ShoppingListBuffer INNER JOIN Product ON Product.Name = ShoppingListBuffer.ShoppingItem"
+         "ShoppingListBuffer INNER JOIN Product ON Product.ProductID = ShoppingListBuffer.ProductID"
          " INNER JOIN Shop ON Shop.Name = ShoppingListBuffer.Shop"
          " INNER JOIN ShoppingItem ON ShoppingItem.ProductID = Product.ProductID AND ShoppingItem.ShopID = Shop.ShopID"},
         {"qryShoppingListPurchase", {{"ShoppingList"}, {"Purchase"}},

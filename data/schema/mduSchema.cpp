@@ -420,6 +420,29 @@ QStringList mealItemUnits(cw::clsDatabase& db)
     return out;
 }
 
+// A shopping list's line keeps its product's ID, so a product renamed in another window while
+// the list shows it stays the line's product (1.21): the work table gains the column where it
+// lacks it and the query of the lines' shopping items joins by it. Rows the table holds (a list
+// kept from a run that ended without closing it) take the ID of the product of their name; a
+// row with an ID keeps it, and a name the catalogue lacks stays without one, made when the list
+// is saved as before.
+QStringList shoppingListLineProducts(cw::clsDatabase& db)
+{
+    if (!db.TableExists(QStringLiteral("ShoppingListBuffer")))
+        return {};
+    QStringList out;
+    std::unique_ptr<cw::Recordset> rs;
+    db.OpenRecordSet(QStringLiteral("SELECT * FROM ShoppingListBuffer WHERE 1 = 0"), rs, 4);
+    if (rs && rs->FieldIndex(QStringLiteral("ProductID")) < 0)
+        out << QStringLiteral("ALTER TABLE [ShoppingListBuffer] ADD COLUMN [ProductID] LONG");
+    out << QStringLiteral("UPDATE ShoppingListBuffer SET ProductID = (SELECT Min(p.ProductID) FROM Product AS p "
+                          "WHERE p.Name = ShoppingListBuffer.ShoppingItem) WHERE ProductID IS NULL");
+    for (const View& view : productSchema().views)
+        if (QLatin1String(view.name) == QLatin1String("qryShoppingListBufferShoppingItem"))
+            out << QStringLiteral("DROP VIEW [qryShoppingListBufferShoppingItem]") << createViewSql(view);
+    return out;
+}
+
 // The product search lists its finds under their category sub groups, which qryProduct does not
 // read: the shipped "Products" source moves to the view made for it. A source the household
 // changed or added keeps what it names.
@@ -577,6 +600,11 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.19", "1.20", {}},
         {DatabaseKind::Ledger, "1.19", "1.20", {}},
         {DatabaseKind::Recipe, "1.19", "1.20", {}},
+        // 1.21: a shopping list's lines keep their products' IDs (see shoppingListLineProducts).
+        {DatabaseKind::Product, "1.20", "1.21", {}, shoppingListLineProducts},
+        {DatabaseKind::Bank, "1.20", "1.21", {}},
+        {DatabaseKind::Ledger, "1.20", "1.21", {}},
+        {DatabaseKind::Recipe, "1.20", "1.21", {}},
     };
     return scripts;
 }

@@ -51,27 +51,47 @@ QString lineKey(const QString& item, const QString& shop, const QString& unit)
     return item.toCaseFolded() + QChar(0x1f) + shop.toCaseFolded() + QChar(0x1f) + unit.toCaseFolded();
 }
 
-// A price filled in by SQL from a stored one is kept to the cent by the rule every money column
-// keeps: a household written before that rule may hold 2.675, and the list's save copies the
-// buffer's price into the catalogue's money column as it stands.
-void keepPricesToTheCent(clsDatabase& db)
+// The number of a line as the table holds it; 0 for none (blank, or a text that is no number).
+int lineNumberOf(const QVariant& value)
+{
+    bool ok = false;
+    const int n = vb::CStr(value).trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+QString lineNumberText(int n)
+{
+    return mduLib::CNumberText(n);
+}
+
+// Lines copied by SQL from a stored list or a purchase, in one pass over the table. A price is
+// kept to the cent by the rule every money column keeps: a household written before that rule
+// may hold 2.675, and the list's save copies the buffer's price into the catalogue's money
+// column as it stands. A line without a number takes the next after `last`, in the order the
+// copy inserted the lines.
+void settleCopiedLines(clsDatabase& db, int last)
 {
     auto rs = db.OpenRecordSetOrThrow(kTable, dbOpenDynaset);
     for (; !rs->IsEOF(); rs->MoveNext()) {
-        if (rs->Field(QStringLiteral("Normal")).isNull())
-            continue;
-        const double stored = rs->Field(QStringLiteral("Normal")).toDouble();
+        const bool numbered = lineNumberOf(rs->Field(QStringLiteral("No"))) > 0;
+        const QVariant normal = rs->Field(QStringLiteral("Normal"));
+        const double stored = normal.isNull() ? 0 : vb::CDbl(normal);
         const double cents = clsTable::StoredMoney(stored);
-        if (cents == stored)
+        const bool repriced = !normal.isNull() && cents != stored;
+        if (numbered && !repriced)
             continue;
         rs->Edit();
-        rs->SetField(QStringLiteral("Normal"), cents);
+        if (!numbered)
+            rs->SetField(QStringLiteral("No"), lineNumberText(++last));
+        if (repriced)
+            rs->SetField(QStringLiteral("Normal"), cents);
         rs->Update();
     }
 }
 
-// Two reads of an item's row are the same line when every column but No and Total is: Total
-// follows from the quantity and prices, and a row rebuilt from a stored list leaves it unset.
+// Two reads of an item's row are the same line when every column but No, Total and ProductID is:
+// Total follows from the quantity and prices, and a row rebuilt from a stored list leaves it
+// unset; the product follows from the item, and a line that only found its product is no edit.
 // Numbers compare as numbers and an unset price or quantity as 0, an unset text as the empty
 // one, an unset status as "N": a rebuilt row written back as the grid shows it is no change.
 bool rowsEqual(const QVariantList& before, const QVariantList& after)
@@ -79,6 +99,7 @@ bool rowsEqual(const QVariantList& before, const QVariantList& after)
     if (before.isEmpty() || before.size() < after.size())
         return false;
     const int total = int(BufferColumns().indexOf(QStringLiteral("Total")));
+    const int productID = int(BufferColumns().indexOf(QStringLiteral("ProductID")));
     const int status = int(BufferColumns().indexOf(QStringLiteral("LineStatus")));
     static const QList<int> numbers = {int(BufferColumns().indexOf(QStringLiteral("Qty"))),
                                        int(BufferColumns().indexOf(QStringLiteral("Normal"))),
@@ -91,7 +112,7 @@ bool rowsEqual(const QVariantList& before, const QVariantList& after)
         return v.isNull() ? QString() : vb::CStr(v);
     };
     for (int i = 1; i < before.size(); ++i) {
-        if (i == total)
+        if (i == total || i == productID)
             continue;
         const QVariant a = i < after.size() ? after.at(i) : QVariant();
         if (text(before.at(i), i) != text(a, i))
@@ -108,7 +129,7 @@ const QStringList& BufferColumns()
         QStringLiteral("No"),     QStringLiteral("ShoppingItem"), QStringLiteral("Qty"),
         QStringLiteral("Unit"),   QStringLiteral("Shop"),         QStringLiteral("ItemLocation"),
         QStringLiteral("Normal"), QStringLiteral("Special"),      QStringLiteral("Total"),
-        QStringLiteral("Category"), QStringLiteral("LineStatus")};
+        QStringLiteral("Category"), QStringLiteral("LineStatus"), QStringLiteral("ProductID")};
     return columns;
 }
 
@@ -228,8 +249,12 @@ QVariantList ShoppingListBuffer::prepareLine(QStringList& cells, const QString& 
 
     const QString status = cells.at(ColStatus).trimmed().isEmpty() ? QStringLiteral("N") : cells.at(ColStatus);
     // Texts go in as texts, a blank one as the empty text; numbers as numbers (BufferColumns order).
+    // A number or product not given stays null here: the writer settles it from the table.
     auto text = [](const QString& t) { return QVariant(t.isNull() ? QStringLiteral("") : t); };
-    return {text(cells.at(ColNo)),
+    const int no = lineNumberOf(cells.at(ColNo));
+    bool known = false;
+    const qint32 productID = cells.at(ColProductID).trimmed().toInt(&known);
+    return {no > 0 ? QVariant(lineNumberText(no)) : QVariant(),
             item,
             mduLineValues::ReadNumber(cells.at(ColQty)),
             text(cells.at(ColUnit)),
@@ -239,13 +264,53 @@ QVariantList ShoppingListBuffer::prepareLine(QStringList& cells, const QString& 
             moneyValue(cells.at(ColSpecial)),
             moneyValue(cells.at(ColTotal)),
             text(cells.at(ColCategory)),
-            status};
+            status,
+            known ? QVariant(productID) : QVariant()};
 }
+
+QVariant ShoppingListBuffer::productOfName(const QString& item)
+{
+    auto rs = m_db.OpenRecordSetOrThrow(QStringLiteral("select ProductID from Product where Name=") +
+                                            mduLib::SqlTextLiteral(item) + QStringLiteral(" order by ProductID"),
+                                        dbOpenSnapshot, 1);
+    return rs->IsEOF() ? QVariant() : QVariant(rs->Field(0).toInt());
+}
+
+int ShoppingListBuffer::lastLineNumber()
+{
+    // The numbers are texts: the highest is found as a number, or "9" would follow "10".
+    auto rs = m_db.OpenRecordSetOrThrow(QStringLiteral("select Max(Val(Nz(No, ''))) from ShoppingListBuffer"));
+    return rs->IsEOF() || rs->Field(0).isNull() ? 0 : std::max(0, int(vb::CDbl(rs->Field(0))));
+}
+
+namespace {
+
+// A line's number and product settled before it is written: those given stay; else the number
+// of the row it replaces, or `next` (counted on), and the product of its item's name.
+template <typename ProductOfName>
+void settleLine(QVariantList& values, const QVariantList& before, int& next, ProductOfName productOfName)
+{
+    if (values[ColNo].isNull()) {
+        const int held = before.isEmpty() ? 0 : lineNumberOf(before.at(ColNo));
+        values[ColNo] = lineNumberText(held > 0 ? held : ++next);
+    }
+    if (values[ColProductID].isNull())
+        values[ColProductID] = productOfName(vb::CStr(values[ColItem]));
+}
+
+// The settled number and product shown back in the line's cells.
+void showSettled(QStringList& cells, const QVariantList& values)
+{
+    cells[ColNo] = vb::CStr(values[ColNo]);
+    cells[ColProductID] = values[ColProductID].isNull() ? QString() : mduLib::CNumberText(values[ColProductID].toInt());
+}
+
+} // namespace
 
 ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells, const QString& caller)
 {
     WriteOutcome outcome = WriteOutcome::Skipped;
-    const QVariantList values = prepareLine(cells, caller, outcome);
+    QVariantList values = prepareLine(cells, caller, outcome);
     if (outcome != WriteOutcome::Written)
         return {outcome, false};
     const QString item = cells.at(ColItem);
@@ -255,6 +320,8 @@ ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells
     // The delete and the insert stand or fall together: a failed insert must not take the
     // line's earlier row with it.
     try {
+        int next = values[ColNo].isNull() ? lastLineNumber() : 0;
+        settleLine(values, before, next, [this](const QString& name) { return productOfName(name); });
         Transaction transaction({&m_db});
         if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, lineCondition(item, shop, unit))))
             return {WriteOutcome::Failed, false};
@@ -264,6 +331,7 @@ ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells
         data::ShowError(&e, QStringLiteral("SaveGridRowToBuffer"), QString());
         return {WriteOutcome::Failed, false};
     }
+    showSettled(cells, values);
     return {WriteOutcome::Written, !rowsEqual(before, rowValues(item, shop, unit))};
 }
 
@@ -319,6 +387,8 @@ QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStr
         // Only the lines the table holds already have rows to give up: a generated list appends
         // thousands of items that it does not hold, and their inserts share one statement.
         const QHash<QString, QVariantList> before = rowsByLine();
+        int next = before.isEmpty() ? 0 : lastLineNumber();
+        const auto productOf = [this](const QString& name) { return productOfName(name); };
         QList<QVariantList> rows;
         QStringList held;
         for (QStringList& cells : lines) {
@@ -327,10 +397,16 @@ QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStr
             results.append({outcome, false});
             if (outcome != WriteOutcome::Written)
                 continue;
-            rows.append(std::move(values));
             // Case folding every line's key costs a generated list of thousands of lines more than
             // its totals: with nothing held there is nothing to look up.
-            if (!before.isEmpty() && before.contains(lineKey(cells.at(ColItem), cells.at(ColShop), cells.at(ColUnit))))
+            const bool isHeld =
+                !before.isEmpty() && before.contains(lineKey(cells.at(ColItem), cells.at(ColShop), cells.at(ColUnit)));
+            const QVariantList heldRow =
+                isHeld ? before.value(lineKey(cells.at(ColItem), cells.at(ColShop), cells.at(ColUnit))) : QVariantList();
+            settleLine(values, heldRow, next, productOf);
+            showSettled(cells, values);
+            rows.append(std::move(values));
+            if (isHeld)
                 held << lineCondition(cells.at(ColItem), cells.at(ColShop), cells.at(ColUnit));
         }
         if (rows.isEmpty())
@@ -372,10 +448,15 @@ int ShoppingListBuffer::deleteLine(const QString& item, const QString& shop, con
     return m_db.RecordsAffected();
 }
 
-bool ShoppingListBuffer::renameItem(const QString& from, const QString& to)
+int ShoppingListBuffer::renameProduct(qint32 productID, const QString& from, const QString& to)
 {
-    return m_db.Execute(QStringLiteral("update ") + kTable + QStringLiteral(" set ShoppingItem=") +
-                        mduLib::SqlTextLiteral(to.trimmed()) + QStringLiteral(" where ") + itemCondition(from.trimmed()));
+    const QString id = mduLib::CNumberText(productID);
+    if (!m_db.Execute(QStringLiteral("update ") + kTable + QStringLiteral(" set ShoppingItem=") +
+                      mduLib::SqlTextLiteral(to.trimmed()) + QStringLiteral(", ProductID=") + id +
+                      QStringLiteral(" where ProductID=") + id + QStringLiteral(" or (ProductID is null and ") +
+                      itemCondition(from.trimmed()) + QStringLiteral(")")))
+        return -1;
+    return m_db.RecordsAffected();
 }
 
 bool ShoppingListBuffer::holdsItem(const QString& item)
@@ -432,15 +513,17 @@ bool ShoppingListBuffer::rebuildFromList(qint32 listID)
         Transaction transaction({&m_db});
         if (!deleteAll())
             return false;
-        // No target columns: the engine matches the selected names, so No, ItemLocation, Special
-        // and Total stay empty and LineStatus takes its default.
+        // No target columns: the engine matches the selected names, so ItemLocation, Special and
+        // Total stay empty and LineStatus takes its default. The lines go in in item order, the
+        // order their numbers then give them.
         if (!m_db.Execute(QStringLiteral("insert into ShoppingListBuffer select Product.Name as ShoppingItem,"
+                                         "Product.ProductID as ProductID,"
                                          "PurchaseQty as Qty,PurchaseQtyUnit as Unit,Shop.Name as Shop,"
                                          "NormalPrice as Normal,Category.Name as Category from qryShoppingListItem"
-                                         " where ShoppingListID=%1")
+                                         " where ShoppingListID=%1 order by Product.Name, Shop.Name, ShoppingListItemID")
                               .arg(listID)))
             return false;
-        keepPricesToTheCent(m_db);
+        settleCopiedLines(m_db, 0);
         if (!m_db.Execute(QStringLiteral("update ShoppingListBuffer,qryCategoryLocation set ItemLocation = "
                                          "CategoryLocation.Name where ShoppingListBuffer.Shop = Shop.Name and "
                                          "ShoppingListBuffer.Category = Category.Name")))
@@ -459,12 +542,14 @@ bool ShoppingListBuffer::repick(bool replace)
         Transaction transaction({&m_db});
         if (replace && !deleteAll())
             return false;
+        const int last = lastLineNumber();
         if (!m_db.Execute(QStringLiteral("insert into ShoppingListBuffer select Product.Name as ShoppingItem,"
+                                         "Product.ProductID as ProductID,"
                                          "PurchaseBuffer.Qty as Qty,PurchaseBuffer.Unit as Unit,Shop.Name as Shop,"
                                          "PurchaseBuffer.NormalPrice as Normal,Category.Name as Category"
-                                         " from qryPurchaseBuffer")))
+                                         " from qryPurchaseBuffer order by Product.Name, Shop.Name, PurchaseDetailID")))
             return false;
-        keepPricesToTheCent(m_db);
+        settleCopiedLines(m_db, last);
         transaction.commit();
         return true;
     } catch (const DataError& e) {
@@ -475,9 +560,9 @@ bool ShoppingListBuffer::repick(bool replace)
 
 QString ShoppingListBuffer::SelectSql(const std::optional<QString>& category, const QString& orderBy)
 {
-    QString order = QStringLiteral("ShoppingItem");
+    QString order = QStringLiteral("Val(Nz(No, '')), ShoppingItem");
     for (const QString& column : BufferColumns()) {
-        if (column.compare(orderBy.trimmed(), Qt::CaseInsensitive) == 0)
+        if (column != QLatin1String("No") && column.compare(orderBy.trimmed(), Qt::CaseInsensitive) == 0)
             order = column;
     }
     QString condition;
@@ -498,7 +583,6 @@ QList<QStringList> ShoppingListBuffer::lines(const std::optional<QString>& categ
             QStringList cells;
             for (const QString& column : BufferColumns())
                 cells.append(vb::CStr(rs->Field(column)));
-            cells.append(QString());
             out.append(cells);
         }
     } catch (const DataError& e) {

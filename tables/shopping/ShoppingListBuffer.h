@@ -24,10 +24,21 @@
 // Qty, Normal, Special and Total are numbers: the grid's texts ("$2.50", "1,5" in a decimal-comma
 // locale) are read before they are written, so Qty * Normal sums. A LineStatus other than "S",
 // null included, is a normal line.
+//
+// A line holds its product by ID (ProductID): given with the line when the writer knows it (a
+// line read back from the table, a stored list, a purchase, a generated list), else the product
+// of the line's item name when the line is written, else none: a name the catalogue does not
+// know yet, made when the list is saved. A product renamed elsewhere stays its lines' product,
+// and a line whose product was deleted keeps the ID of a product that is gone, so the save tells
+// it rather than making the product again.
+// No is the line's place in the list, the order the grids show by default: a line written again,
+// or written with the number of the line it takes the place of, keeps it; a new line comes after
+// the last. A line is found by its item, not its place: the number never makes two lines one.
 
 namespace cw {
 
-// Grid columns of a list line; grid column c holds buffer column c + 1 of BufferColumns().
+// Grid columns of a list line; grid column c holds column c of BufferColumns(), the line's place
+// in the grid shown in ColNo instead of its number in the table.
 enum ListColumn {
     ColNo = 0,
     ColItem = 1,
@@ -40,7 +51,8 @@ enum ListColumn {
     ColTotal = 8,
     ColCategory = 9,
     ColStatus = 10,
-    ListColumnCount = 12   // column 11 is hidden and holds nothing
+    ColProductID = 11,     // hidden; empty for an item the catalogue does not know yet
+    ListColumnCount = 12
 };
 
 // The buffer's columns in table order, which is grid order from column 0.
@@ -82,8 +94,11 @@ public:
     // item at its shop in its unit; the item's lines at other shops or in other units stay. The item is trimmed, as the delete
     // trims it; a name holding both quote kinds or longer than 50 characters is
     // refused with the error box titled by `caller`. Qty, Normal and Special are completed in
-    // `cells` first, so the grid shows what was written. The rows of the item are replaced in
-    // one transaction, so a failure leaves the buffer as it was and the grid line keeps its text.
+    // `cells` first, so the grid shows what was written, and ColNo and ColProductID are set to
+    // the line's number and product as written: a number or ID given is kept; without one the
+    // line keeps the number its row had (else it comes after the last line) and takes the
+    // product of its item's name. The rows of the item are replaced in one transaction, so a
+    // failure leaves the buffer as it was and the grid line keeps its text.
     WriteResult writeLine(QStringList& cells, const QString& caller = QString());
 
     // Several lines written as writeLine writes each, in one transaction: the same rows and
@@ -98,9 +113,10 @@ public:
     // The rows of one line, `item` at `shop` in `unit` (a blank shop or unit: the rows without one;
     // no unit: in every unit), deleted; how many.
     int deleteLine(const QString& item, const QString& shop, const std::optional<QString>& unit = std::nullopt);
-    // The lines of `from` (at every shop) take the item name `to`: the product they name was
-    // renamed. False when the rows could not be written.
-    bool renameItem(const QString& from, const QString& to);
+    // The product `productID` was renamed from `from` to `to`: its lines (at every shop) show the
+    // new name, and so do the lines that name it by `from` without an ID (typed before it was
+    // in the catalogue), which take its ID. How many lines; -1 when they could not be written.
+    int renameProduct(qint32 productID, const QString& from, const QString& to);
     // Whether a line of the list, at any shop, holds `item`.
     bool holdsItem(const QString& item);
     // Whether a line of the list names `category` while the catalogue has no category of that
@@ -111,16 +127,20 @@ public:
     int countRows();
 
     // The buffer replaced by the lines of the stored list `listID`, each line's ItemLocation
-    // taken from the place of its category in its shop. False, the buffer unchanged, on failure.
+    // taken from the place of its category in its shop, numbered in item order. False, the
+    // buffer unchanged, on failure.
     bool rebuildFromList(qint32 listID);
     // The lines of the purchase being edited (the purchase window's work table, struck lines too)
-    // added to the buffer, after emptying it when `replace`. All or nothing.
+    // added to the buffer, after emptying it when `replace`, numbered after the lines it holds in
+    // item order. All or nothing.
     bool repick(bool replace);
 
     // The SELECT that fills a list grid: every row, or only those of `category` when a filter is
-    // given, ordered by a buffer column (any other order text gives ShoppingItem).
+    // given, ordered by a buffer column; any other order text gives the lines' places (No, as a
+    // number), so a refill shows every line in the row it stood in, whatever it is called now.
     static QString SelectSql(const std::optional<QString>& category, const QString& orderBy = QString());
-    // The rows as grid cells (ListColumn order), as SelectSql selects them: numbers as plain texts.
+    // The rows as grid cells (ListColumn order), as SelectSql selects them: numbers as plain texts,
+    // the product's ID in ColProductID (empty without one).
     QList<QStringList> lines(const std::optional<QString>& category = std::nullopt, const QString& orderBy = QString());
 
     // The check of an item name typed on a line: false, after the error box titled by `caller`,
@@ -132,6 +152,10 @@ public:
 
 private:
     QVariantList rowValues(const QString& item, const QString& shop, const QString& unit);
+    // The product named `item` (the first by ID when several share the name); null without one.
+    QVariant productOfName(const QString& item);
+    // The highest line number the table holds; 0 for none.
+    int lastLineNumber();
     // Every row's values by its line (item, shop and unit, letter case folded), the first row of a
     // line kept.
     QHash<QString, QVariantList> rowsByLine();

@@ -384,7 +384,7 @@ qint32 StorePurchaseFromList(clsDatabase& product, const ListPurchase& request)
         if (id <= 0)
             return -1;
         // The list's lines as PurchaseDetail rows, each with its total; struck lines ("S") stay on
-        // the list. The products are matched by name as the list window stores them.
+        // the list. Each line's product is the one its ID names, as the list window stores it.
         const QString source = QStringLiteral(
             "(select %1 as PurchaseID, ShoppingItemID, ShoppingListBuffer.Qty as Qty, Unit, Nz(Normal, 0) as NormalPrice, "
             "Nz(Special, 0) as SpecialPrice, ShoppingListBuffer.Qty * IIf(Nz(Special, 0) <> 0, Special, Nz(Normal, 0)) "

@@ -147,12 +147,14 @@ QList<DueProduct> DueProducts(clsDatabase& product, const QDate& today)
                     s.last = date;
             }
         }
-        // The products not on the list. A line without an item name hides no product: NOT IN
-        // with a Null in its list would hide every one.
+        // The products not on the list: a line holds its product by ID, whatever the product is
+        // called now, or by its item's name while it has none (typed before the product was in
+        // the catalogue).
         auto rs = product.OpenRecordSetOrThrow(QStringLiteral(
             "select p.ProductID, p.Name, c.Name from Product as p"
             " left join Category as c on p.CategoryID = c.CategoryID"
-            " where p.Name not in (select ShoppingItem from ShoppingListBuffer where ShoppingItem is not null)"));
+            " where not exists (select * from ShoppingListBuffer b where b.ProductID = p.ProductID"
+            " or (b.ProductID is null and b.ShoppingItem = p.Name))"));
         due.reserve(seen.size());
         for (; !rs->IsEOF(); rs->MoveNext()) {
             const qint32 productId = rs->Field(0).toInt();

@@ -55,8 +55,8 @@ struct DueProduct {
     qint16 averageDays = 0;
 };
 
-// The products bought before whose name is on no line of the work table ShoppingListBuffer
-// and that are due on `today`, in the order of their names. Their averages are those
+// The products bought before that are on no line of the work table ShoppingListBuffer (by
+// their ID, or by name on a line without one) and that are due on `today`, in the order of their names. Their averages are those
 // AveragePurchasePeriods gives without an extra condition.
 QList<DueProduct> DueProducts(clsDatabase& product, const QDate& today);
 

@@ -18,18 +18,43 @@ namespace {
 // plain "not LineStatus = 'S'" would leave out.
 const QString kUnstruck = QStringLiteral("(slb.LineStatus is null or slb.LineStatus <> 'S')");
 
-// The products the buffer's lines name and the catalogue lacks, each made from its first line
-// as the person left it (completed: its category, quantity and unit). False when one could not
-// be made; its failure was shown.
+// A line without a product takes the product of its item's name: an item typed before another
+// window added it to the catalogue is that product, not a second one of its name.
+bool findProductsByName(clsDatabase& product)
+{
+    return product.Execute(QStringLiteral(
+        "update ShoppingListBuffer set ProductID = (select Min(p.ProductID) from Product as p"
+        " where p.Name = ShoppingListBuffer.ShoppingItem) where ProductID is null"));
+}
+
+// The unstruck lines whose product was deleted from the catalogue while the list held it.
+QList<UnstoredLine> linesOfDeletedProducts(clsDatabase& product)
+{
+    QList<UnstoredLine> lines;
+    auto rs = product.OpenRecordSetOrThrow(
+        QStringLiteral("select slb.ShoppingItem, slb.Shop from ShoppingListBuffer slb where ") + kUnstruck +
+        QStringLiteral(" and slb.ProductID is not null and not exists (select * from Product p where"
+                       " p.ProductID = slb.ProductID) order by slb.ShoppingItem, slb.Shop"));
+    for (; !rs->IsEOF(); rs->MoveNext())
+        lines.append({vb::CStr(rs->Field(0)), vb::CStr(rs->Field(1))});
+    return lines;
+}
+
+// The products the buffer's lines name and the catalogue lacks (lines without a product after
+// findProductsByName), each made from its first line as the person left it (completed: its
+// category, quantity and unit); the lines then hold the products made. False when one could
+// not be made; its failure was shown.
 bool makeMissingProducts(clsDatabase& product)
 {
+    if (!findProductsByName(product))
+        return false;
     struct Missing {
         QString item, category, qty, unit;
     };
     QList<Missing> missing;
     auto rs = product.OpenRecordSetOrThrow(QStringLiteral(
         "select slb.ShoppingItem, slb.Category, slb.Qty, slb.Unit from ShoppingListBuffer slb"
-        " where not exists (select * from Product p where p.Name = slb.ShoppingItem) order by slb.No"));
+        " where slb.ProductID is null order by Val(Nz(slb.No, ''))"));
     for (; !rs->IsEOF(); rs->MoveNext())
         missing.append({vb::CStr(rs->Field(0)).trimmed(), vb::CStr(rs->Field(1)),
                         rs->Field(2).isNull() ? QString() : mduLib::NumberText(vb::CDbl(rs->Field(2))),
@@ -46,14 +71,18 @@ bool makeMissingProducts(clsDatabase& product)
             return false;
         made.insert(line.item.toCaseFolded());
     }
-    return true;
+    return missing.isEmpty() || findProductsByName(product);
 }
 
-bool bufferHoldsItem(clsDatabase& product, const QString& item)
+// The catalogue's name of the product of the list's line of `item`; empty when no line holds the
+// item or its product is gone. A lesson of a line whose product was renamed since reaches it.
+QString productNameOfLine(clsDatabase& product, const QString& item)
 {
-    auto rs = product.OpenRecordSetOrThrow(QStringLiteral("select ShoppingItem from ShoppingListBuffer where ShoppingItem=") +
-                                           mduLib::SqlTextLiteral(item.trimmed()));
-    return !rs->IsEOF();
+    auto rs = product.OpenRecordSetOrThrow(
+        QStringLiteral("select p.Name from ShoppingListBuffer slb inner join Product p on p.ProductID = slb.ProductID"
+                       " where slb.ShoppingItem=") +
+        mduLib::SqlTextLiteral(item.trimmed()));
+    return rs->IsEOF() ? QString() : vb::CStr(rs->Field(0));
 }
 
 // A product still on the list learns what the person chose on its lines, in the order the
@@ -83,9 +112,9 @@ bool teachKnownProducts(clsDatabase& product, const QList<LineLesson>& lessons)
     for (const LineLesson& lesson : folded) {
         if (!lesson.category && !lesson.qty && !lesson.unit)
             continue;
-        if (!bufferHoldsItem(product, lesson.item))
+        QString item = productNameOfLine(product, lesson.item);
+        if (item.isEmpty())
             continue;
-        QString item = lesson.item.trimmed();
         QString category = lesson.category.value_or(QString());
         QString qty = lesson.qty.value_or(QString());
         QString unit = lesson.unit.value_or(QString());
@@ -97,10 +126,11 @@ bool teachKnownProducts(clsDatabase& product, const QList<LineLesson>& lessons)
 }
 
 // The buffer joined to its shopping items, written as the joined update: the saved query
-// qryShoppingListBufferShoppingItem is the same join, but a view takes no writes.
+// qryShoppingListBufferShoppingItem is the same join, but a view takes no writes. Lines find
+// their products by ID, whatever the products are called now.
 const QString kRepriceJoin = QStringLiteral(
     "update ShoppingItem, Product, Shop, ShoppingListBuffer set ShoppingItem.NormalPrice = ShoppingListBuffer.Normal"
-    " where Product.Name = ShoppingListBuffer.ShoppingItem and Shop.Name = ShoppingListBuffer.Shop"
+    " where Product.ProductID = ShoppingListBuffer.ProductID and Shop.Name = ShoppingListBuffer.Shop"
     " and ShoppingItem.ProductID = Product.ProductID and ShoppingItem.ShopID = Shop.ShopID");
 
 bool storeShoppingItems(clsDatabase& product, const QList<LineLesson>& lessons)
@@ -109,7 +139,7 @@ bool storeShoppingItems(clsDatabase& product, const QList<LineLesson>& lessons)
     if (!product.Execute(QStringLiteral(
             "insert into ShoppingItem select p.ProductID as ProductID,s.ShopID as ShopID,slb.Normal as NormalPrice,"
             "'Created by shopping list' as Notes from Shop s, Product p, ShoppingListBuffer slb"
-            " where s.Name=slb.shop and p.Name = slb.shoppingitem")))
+            " where s.Name=slb.shop and p.ProductID = slb.ProductID")))
         return false;
     // A line completed with 0 because nothing was bought at its shop yet says nothing about the
     // price the catalogue holds: only a price, or a 0 the person typed, reprices the pair.
@@ -153,7 +183,7 @@ bool storeListLines(clsDatabase& product, qint32 listID)
     return product.Execute(
         QStringLiteral("insert into ShoppingListItem select %1 as ShoppingListID,si.ShoppingItemID as ShoppingItemID,"
                        "slb.Qty as PurchaseQty,slb.Unit as PurchaseQtyUnit from ShoppingItem si, Shop s, Product p,"
-                       " ShoppingListBuffer slb where s.Name=slb.shop and p.Name = slb.shoppingitem and"
+                       " ShoppingListBuffer slb where s.Name=slb.shop and p.ProductID = slb.ProductID and"
                        " s.ShopID = si.ShopID and p.ProductID = si.ProductID and ")
             .arg(listID) +
         kUnstruck);
@@ -165,6 +195,11 @@ SaveResult SaveList(clsDatabase& product, const ListRow& row, const QList<LineLe
 {
     SaveResult result;
     try {
+        // A product deleted while the list held it is not made again under its old name: the
+        // person is told, and nothing is stored until its lines are dealt with.
+        result.ofDeletedProducts = linesOfDeletedProducts(product);
+        if (!result.ofDeletedProducts.isEmpty())
+            return result;
         Transaction transaction({&product});
         if (!makeMissingProducts(product) || !teachKnownProducts(product, lessons)
             || !storeShoppingItems(product, lessons))
@@ -204,7 +239,7 @@ QList<UnstoredLine> LinesNotStored(clsDatabase& product)
         auto rs = product.OpenRecordSetOrThrow(
             QStringLiteral("select slb.ShoppingItem, slb.Shop from ShoppingListBuffer slb where ") + kUnstruck +
             QStringLiteral(" and (slb.Shop is null or not exists (select * from Shop s where s.Name = slb.Shop)"
-                           " or not exists (select * from Product p where p.Name = slb.ShoppingItem))"
+                           " or not exists (select * from Product p where p.ProductID = slb.ProductID))"
                            " order by slb.ShoppingItem"));
         for (; !rs->IsEOF(); rs->MoveNext())
             lines.append({vb::CStr(rs->Field(0)), vb::CStr(rs->Field(1))});

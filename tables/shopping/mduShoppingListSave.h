@@ -8,8 +8,9 @@
 
 #include <optional>
 
-// Storing the list held in ShoppingListBuffer: the catalogue's products for its lines (a name
-// the catalogue lacks becomes a product, a known product learns what the person chose on its
+// Storing the list held in ShoppingListBuffer: the catalogue's products for its lines (a line
+// holds its product by ID; a line without one takes the product of its item's name, and a name
+// the catalogue lacks becomes a product; a known product learns what the person chose on its
 // line), the shopping items of its product and shop pairs (new pairs made, a pair repriced at
 // its line's normal price), the ShoppingList row of its name and its ShoppingListItem lines, all
 // in one transaction: a failure anywhere, or a save not made, leaves every table as it was.
@@ -50,11 +51,17 @@ struct SaveResult {
     bool saved = false;
     qint32 listID = -1;                  // the stored list's key when saved
     QList<UnstoredLine> notStored;       // unstruck lines left out; they stay in the buffer
+    // Unstruck lines whose product was deleted from the catalogue while the list held them:
+    // when there are any, nothing is saved (and no box was shown; the caller tells them).
+    QList<UnstoredLine> ofDeletedProducts;
 };
 
 // Saves the buffer as the list `row.name` (found by name, else added). Struck lines ("S") are
 // not stored as lines but their shopping items are still made and repriced. On any failure the
 // transaction is rolled back and `saved` is false; the failure was shown by the data layer.
+// A line whose product was deleted is never made a product again by its name: such lines are
+// returned in `ofDeletedProducts` and the save stores nothing, so the person decides (delete
+// the line, or type the item on a new line to make it again) and saves once more.
 //
 // A line's normal price reaches a known pair only when it is not 0 or was typed: a line
 // completed with 0 because nothing was bought there yet keeps the price the catalogue holds.
@@ -64,10 +71,10 @@ SaveResult SaveList(clsDatabase& product, const ListRow& row, const QList<LineLe
 // items of the buffer's product and shop pairs, and copies the lines' normal prices into their
 // pairs as SaveList does, as one transaction (the Purchase button hands the list over after it,
 // so every line it hands has a shopping item). Known products learn nothing here: their lessons
-// wait for the list's save.
+// wait for the list's save. A line whose product was deleted gets no product and is not handed.
 bool StoreShoppingItems(clsDatabase& product, const QList<LineLesson>& lessons = {});
 
-// The unstruck buffer lines whose product or shop the catalogue lacks, in item order.
+// The unstruck buffer lines whose product (by ID) or shop the catalogue lacks, in item order.
 QList<UnstoredLine> LinesNotStored(clsDatabase& product);
 
 // The stored list's Name becomes `newName`; false when the row could not be written.

@@ -181,8 +181,8 @@ void frmShoppingList::buildListControls()
 
     SetupListGrid(m_grdSelect, false);
     SetupListGrid(m_grdAll, true);
-    m_grdSelect->SetupColHeaders(QStringList(BufferColumns()) << QString(), ListColumnHeaders());
-    m_grdAll->SetupColHeaders(QStringList(BufferColumns()) << QString(), ListColumnHeaders());
+    m_grdSelect->SetupColHeaders(BufferColumns(), ListColumnHeaders());
+    m_grdAll->SetupColHeaders(BufferColumns(), ListColumnHeaders());
     for (ctlEditGrid* grid : {m_grdSelect, m_grdAll})
         mduFormLib::FitColumnsToHeadings(grid);
 }
@@ -252,10 +252,12 @@ void frmShoppingList::rewireFrame()
         if (IsLoaded())
             ShowBudgetFigure(QString());
     });
-    // A product renamed in another window: its lines show it under its new name, or the save
-    // would take the old name for a product the catalogue lacks and make it again.
+    // A product renamed in another window: its lines hold it by its ID and show it under its
+    // new name where they stand.
     connect(&mduProduct::productNews(), &mduProduct::ProductNews::productRenamed, this,
-            [this](qint32, const QString& oldName, const QString& newName) { RenameLinesOfProduct(oldName, newName); });
+            [this](qint32 productID, const QString& oldName, const QString& newName) {
+                RenameLinesOfProduct(productID, oldName, newName);
+            });
     connect(cmdNew(), &QPushButton::clicked, this, &frmShoppingList::onNewClick);
     connect(cmdSave(), &QPushButton::clicked, this, [this] { ConfirmAndSaveList(); });
     connect(cmdRefresh(), &QPushButton::clicked, this, &frmShoppingList::onRefreshClick);
@@ -778,6 +780,8 @@ void frmShoppingList::ClearFields(int iStart)
     }
     m_grdSelect->GridClear();
     m_grdAll->GridClear();
+    m_rowLines[0].clear();
+    m_rowLines[1].clear();
     grdUsageHistory()->Clear();
     m_buffer.deleteAll();
     m_lessons.clear();

@@ -116,11 +116,10 @@ public:
     // left, or a question answered No, writes nothing there. The pickup view teaches only a
     // typed price.
     void NoteLineLesson(int iGrid, int row);
-    // The lines of the product `oldName` take its new name, in the work table, the grids and
-    // the choices kept for the save.
-    void RenameLinesOfProduct(const QString& oldName, const QString& newName);
-    // The rows of a fill put in the order the grid showed its lines (m_rowLines).
-    void KeepShownOrder(int iGrid, QList<QStringList>& rows) const;
+    // The lines of the product `productID` (and lines naming it by `oldName` without an ID) take
+    // its new name where they stand, in the work table, the grids and the choices kept for the
+    // save. Their places stay: a refill shows lines by number, not by name.
+    void RenameLinesOfProduct(qint32 productID, const QString& oldName, const QString& newName);
     void RebuildListBuffer();
     // Switches the current line of `grid` between struck and normal; false when it is no line of
     // the list or the current column is neither the number nor the item.
@@ -357,17 +356,16 @@ private:
     int m_shownIndex = -1;        // name-box entry whose list the work table holds
     int m_previousGridRow[2] = {0, 0};
     // The work-table line (item, shop and unit) each grid line showed when it was filled or last
-    // written, by grid row.
+    // written, by grid row, with the line's number and product in the table: a row written again
+    // keeps both, a row whose item was typed over keeps its place and finds its product anew.
     struct ShownLine {
         QString item;
         QString shop;
         QString unit;
+        QString no;
+        QString productID;   // empty: no product yet
     };
     QHash<int, ShownLine> m_rowLines[2];
-    // A product renamed in another window renamed the grid's lines where they stand: the next
-    // fill keeps the lines in the rows they showed, so the refresh when the person comes back
-    // does not sort a renamed line away from under the pointer.
-    bool m_keepShownOrder[2] = {false, false};
     // The choices made on lines since the list was shown or last saved, in the order the lines
     // were left.
     QList<mduShoppingListSave::LineLesson> m_lessons;

@@ -115,12 +115,15 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
             CompleteGridLine(1, row, !p.category.isEmpty(), true);
             ++row;
         }
-        // Numbers the new lines too, so each goes to the work table with its number.
+        // Numbers the new rows too. In the work table the lines come after its last line, in this
+        // order, each with the product it was found as.
         grid->LastEditRow();
         for (int r = first; r < row; ++r) {
             QStringList cells;
             for (int c = 0; c < ListColumnCount; ++c)
                 cells.append(grid->TextMatrix(r, c));
+            cells[ColNo].clear();
+            cells[ColProductID] = mduLib::CNumberText(due[r - first].productId);
             lines.append(cells);
         }
         m_loadState = state;

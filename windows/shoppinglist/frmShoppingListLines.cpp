@@ -59,7 +59,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace cw {
 
@@ -128,10 +127,7 @@ void frmShoppingList::FillListGrid(int iGrid, const QString& orderBy)
     std::optional<QString> category;
     if (iGrid == 0 && mduLib::GetProperty(QStringLiteral("Show Pickup Category"), WindowSettings()) != QLatin1String("All"))
         category = PickupCategory();
-    QList<QStringList> rows = m_buffer.lines(category, orderBy);
-    if (m_keepShownOrder[iGrid] && orderBy.isEmpty())
-        KeepShownOrder(iGrid, rows);
-    m_keepShownOrder[iGrid] = false;
+    const QList<QStringList> rows = m_buffer.lines(category, orderBy);
     grid->GridClear();
     if (grid->Rows() < rows.size() + 2)
         grid->setRows(int(rows.size()) + 20);
@@ -158,7 +154,8 @@ void frmShoppingList::FillListGrid(int iGrid, const QString& orderBy)
     }
     m_rowLines[iGrid].clear();
     for (int r = 0; r < rows.size(); ++r)
-        m_rowLines[iGrid].insert(r + 1, {rows[r].value(ColItem).trimmed(), rows[r].value(ColShop), rows[r].value(ColUnit)});
+        m_rowLines[iGrid].insert(r + 1, {rows[r].value(ColItem).trimmed(), rows[r].value(ColShop), rows[r].value(ColUnit),
+                                         rows[r].value(ColNo), rows[r].value(ColProductID)});
     const int last = grid->LastEditRow();
     grid->setRow(last < grid->Rows() - 1 ? last + 1 : last);
     grid->setCol(ColItem);
@@ -167,22 +164,6 @@ void frmShoppingList::FillListGrid(int iGrid, const QString& orderBy)
     m_previousGridRow[iGrid] = grid->Row();
     grid->SetEditableRow(true);
     m_loadState = state;
-}
-
-void frmShoppingList::KeepShownOrder(int iGrid, QList<QStringList>& rows) const
-{
-    auto key = [](const QString& item, const QString& shop, const QString& unit) {
-        return item.trimmed().toCaseFolded() + QChar(0x1f) + shop.toCaseFolded() + QChar(0x1f) + unit.toCaseFolded();
-    };
-    QHash<QString, int> shownRow;
-    for (auto it = m_rowLines[iGrid].cbegin(); it != m_rowLines[iGrid].cend(); ++it)
-        shownRow.insert(key(it->item, it->shop, it->unit), it.key());
-    // Lines shown before keep their rows' order; a line the grid did not show follows them, in
-    // the order the buffer gives.
-    auto rank = [&](const QStringList& r) {
-        return shownRow.value(key(r.value(ColItem), r.value(ColShop), r.value(ColUnit)), std::numeric_limits<int>::max());
-    };
-    std::stable_sort(rows.begin(), rows.end(), [&](const QStringList& a, const QStringList& b) { return rank(a) < rank(b); });
 }
 
 void frmShoppingList::CompleteGridLine(int iGrid, int row, bool categoryKnown, bool setTexts)
@@ -241,7 +222,7 @@ void frmShoppingList::CompleteGridLine(int iGrid, int row, bool categoryKnown, b
 void frmShoppingList::NoteLineWritten(int iGrid, int row, const QStringList& cells, bool changed, bool setTexts)
 {
     ctlEditGrid* grid = listGrid(iGrid);
-    const ShownLine line{cells.at(ColItem), cells.at(ColShop), cells.at(ColUnit)};
+    const ShownLine line{cells.at(ColItem), cells.at(ColShop), cells.at(ColUnit), cells.at(ColNo), cells.at(ColProductID)};
     // A line whose item, shop or unit was typed over stands for the new line only: the row of the
     // line it showed before leaves the work table, unless another line of the grid still shows it.
     // The item's lines at other shops or in other units are other lines and stay.
@@ -284,6 +265,13 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row, bool* changed)
     const QString item = cells.at(ColItem).trimmed();
     if (item.isEmpty())
         return true;
+    // The row writes the line it showed, in that line's place and with its product, whatever the
+    // product is called now; an item typed over it is another product, found by its name. A row
+    // that showed no line is a new line after the last.
+    const auto shown = m_rowLines[iGrid].constFind(row);
+    const bool showedLine = shown != m_rowLines[iGrid].cend() && !shown->item.isEmpty();
+    cells[ColNo] = showedLine ? shown->no : QString();
+    cells[ColProductID] = showedLine && shown->item.compare(item, Qt::CaseInsensitive) == 0 ? shown->productID : QString();
     const ShoppingListBuffer::WriteResult result = m_buffer.writeLine(cells, GetFormCaption());
     switch (result.outcome) {
     case ShoppingListBuffer::WriteOutcome::Written:
@@ -382,29 +370,34 @@ void frmShoppingList::NoteLineLesson(int iGrid, int row)
         m_lessons.append(lesson);
 }
 
-void frmShoppingList::RenameLinesOfProduct(const QString& oldName, const QString& newName)
+void frmShoppingList::RenameLinesOfProduct(qint32 productID, const QString& oldName, const QString& newName)
 {
     const QString from = oldName.trimmed();
-    if (from.isEmpty() || newName.trimmed().isEmpty() || !m_buffer.holdsItem(from))
+    const QString to = newName.trimmed();
+    const QString id = mduLib::CNumberText(productID);
+    if (from.isEmpty() || to.isEmpty() || m_buffer.renameProduct(productID, from, to) <= 0)
         return;
-    m_buffer.renameItem(from, newName);
+    // The choices kept for the save name their lines by item.
     for (mduShoppingListSave::LineLesson& lesson : m_lessons)
         if (lesson.item.trimmed().compare(from, Qt::CaseInsensitive) == 0)
-            lesson.item = newName.trimmed();
-    // The lines take the new name where they stand. Refilled, they would sort by it and move under
-    // the person's pointer, so the row they come back to, and type on, would be another product's.
-    const QString to = newName.trimmed();
+            lesson.item = to;
+    // The lines take the new name where they stand; their numbers keep them there at the next
+    // refill, so the row the person comes back to, and types on, is still this product's.
     const qint16 state = m_loadState;
     m_loadState = 1;
     for (int iGrid : {0, 1}) {
         ctlEditGrid* grid = listGrid(iGrid);
-        for (int r = 1; r < grid->Rows(); ++r)
-            if (grid->TextMatrix(r, ColItem).trimmed().compare(from, Qt::CaseInsensitive) == 0)
-                grid->setTextMatrix(r, ColItem, to);
-        for (auto it = m_rowLines[iGrid].begin(); it != m_rowLines[iGrid].end(); ++it)
-            if (it->item.trimmed().compare(from, Qt::CaseInsensitive) == 0)
-                it->item = to;
-        m_keepShownOrder[iGrid] = true;
+        for (int r = 1; r < grid->Rows(); ++r) {
+            const auto shown = m_rowLines[iGrid].find(r);
+            const bool ofProduct = shown != m_rowLines[iGrid].end() && shown->productID == id;
+            if (!ofProduct && grid->TextMatrix(r, ColItem).trimmed().compare(from, Qt::CaseInsensitive) != 0)
+                continue;
+            grid->setTextMatrix(r, ColItem, to);
+            if (shown != m_rowLines[iGrid].end() && (ofProduct || shown->item.compare(from, Qt::CaseInsensitive) == 0)) {
+                shown->item = to;
+                shown->productID = id;
+            }
+        }
     }
     m_loadState = state;
 }

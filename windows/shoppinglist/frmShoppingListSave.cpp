@@ -137,6 +137,21 @@ bool frmShoppingList::SaveAll()
     mduShoppingListSave::SaveResult result;
     if (linesWritten)
         result = mduShoppingListSave::SaveList(*gProductDatabase, row, m_lessons);
+    if (!result.ofDeletedProducts.isEmpty()) {
+        // Made again under its old name, a deleted product would come back unasked; left out,
+        // its line would be lost without a word. The person decides, then saves again.
+        QStringList names;
+        for (const mduShoppingListSave::UnstoredLine& line : result.ofDeletedProducts)
+            names.append(line.shop.isEmpty() ? line.item : line.item + QStringLiteral(" (") + line.shop + u')');
+        MessageBox box;
+        box.title = GetFormCaption();
+        box.text = QStringLiteral("The list was not saved. The product of these lines was deleted from the catalogue "
+                                  "while the list showed it:\n\n%1\n\nDelete these lines, or type the items on new "
+                                  "lines to add them to the catalogue again, then save.")
+                       .arg(names.join(QStringLiteral("\n")));
+        box.icon = MsgIcon::Exclamation;
+        messages().show(box);
+    }
     if (!result.saved) {
         // The list and the user's lines stay as they are, still marked as changed.
         ShowMessage(103);

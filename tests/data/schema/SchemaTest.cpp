@@ -109,7 +109,7 @@ TEST_F(FreshHousehold, EveryTableHasItsColumnsInStoredOrder)
         {DatabaseKind::Product, "Keyboard", "KeyboardID,Name,KeyCode"},
         {DatabaseKind::Product, "Multimedia", "MultimediaID,TableName,ID,MovieFileName,VioceFileName"},
         {DatabaseKind::Product, "Sql", "SqlID,Name,TableName,Default,Sql"},
-        {DatabaseKind::Product, "ShoppingListBuffer", "No,ShoppingItem,Qty,Unit,Shop,ItemLocation,Normal,Special,Total,Category,LineStatus"},
+        {DatabaseKind::Product, "ShoppingListBuffer", "No,ShoppingItem,Qty,Unit,Shop,ItemLocation,Normal,Special,Total,Category,LineStatus,ProductID"},
         {DatabaseKind::Product, "PurchaseBuffer", "PurchaseDetailID,PurchaseID,ShoppingItemID,Qty,Unit,NormalPrice,SpecialPrice,Total,LineStatus,ItemLocation"},
         {DatabaseKind::Product, "CurMealItem", "ProductID,RecipeID,Qty,RecipeDatabase,QtyUnitID"},
         {DatabaseKind::Product, "RecipeProduct", "ProductID,RecipeID,Qty,RecipeDatabase,MealID,MealDate,MealType,Week,Month,Year,MonthName"},
@@ -721,6 +721,67 @@ TEST(SchemaUpdate, MealShoppingItemsTakeTheirRecipesUnitKeepingTheWorkTablesRows
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT QtyUnit.Name FROM qryCurProductRecipeItem")).toString(),
                   QStringLiteral("each"));
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT CurMealItem.Qty FROM qryCurProductRecipeItem")).toDouble(), 2.0);
+    }
+}
+
+// A product database of the version whose shopping list tied a line to its product by the
+// item's name: the work table gains the product's ID, a row it holds (a list kept from a run
+// that ended without closing it) takes the ID of the product of its name, and the query of the
+// lines' shopping items joins by it, so a product renamed since is still the line's. Every value
+// the rows hold stays; a name the catalogue lacks stays without a product; a file that has the
+// column already (the step run again) keeps the IDs it holds.
+TEST(SchemaUpdate, ShoppingListLinesTakeTheirProductsIdKeepingTheWorkTablesRows)
+{
+    cw::test::ScriptedMessageService messages;
+    TestHousehold home;
+    cw::clsDatabase& db = home.product();
+    ASSERT_TRUE(home.exec(DatabaseKind::Product, "DROP VIEW qryShoppingListBufferShoppingItem"));
+    ASSERT_TRUE(home.exec(DatabaseKind::Product, "ALTER TABLE [ShoppingListBuffer] DROP COLUMN [ProductID]"));
+    ASSERT_TRUE(home.exec(DatabaseKind::Product,
+                          "CREATE VIEW qryShoppingListBufferShoppingItem AS SELECT ShoppingListBuffer.ShoppingItem AS "
+                          "[ShoppingListBuffer.ShoppingItem], ShoppingItem.ShoppingItemID AS ShoppingItemID FROM "
+                          "ShoppingListBuffer INNER JOIN Product ON Product.Name = ShoppingListBuffer.ShoppingItem INNER "
+                          "JOIN Shop ON Shop.Name = ShoppingListBuffer.Shop INNER JOIN ShoppingItem ON "
+                          "ShoppingItem.ProductID = Product.ProductID AND ShoppingItem.ShopID = Shop.ShopID"));
+    // Apples (1) are sold at FreshMart as shopping item 5; nobody has Kiwi Berries yet.
+    ASSERT_TRUE(home.insert(DatabaseKind::Product, "ShoppingListBuffer", "No,ShoppingItem,Qty,Unit,Shop,Normal,Category,LineStatus",
+                            {"'1', 'Apples', 3, 'kg', 'FreshMart', 4.99, 'Fruit', 'N'",
+                             "'2', 'Kiwi Berries', 2, 'punnet', 'FreshMart', 5.5, 'Fruit', 'S'"}));
+    const QString rows = QStringLiteral("SELECT No & '|' & ShoppingItem & '|' & Qty & '|' & Unit & '|' & Shop & '|' & "
+                                        "Normal & '|' & Category & '|' & LineStatus FROM ShoppingListBuffer ORDER BY No");
+    const auto dump = [&] {
+        QStringList out;
+        std::unique_ptr<cw::Recordset> rs = db.OpenRecordSetOrThrow(rows);
+        for (; !rs->IsEOF(); rs->MoveNext())
+            out << rs->Field(0).toString();
+        return out;
+    };
+    const QStringList before = dump();
+    ASSERT_EQ(before.size(), 2);
+    for (const bool hadColumn : {false, true}) {
+        SCOPED_TRACE(hadColumn ? "having the column" : "lacking it");
+        ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE System SET Version = '1.20'"));
+        QString error;
+        ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+        EXPECT_EQ(dump(), before);
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT ProductID FROM ShoppingListBuffer WHERE ShoppingItem = 'Apples'")).toInt(),
+                  1);
+        // A product made for the kiwi line by hand is kept on the second run; the first leaves it
+        // without one, to be made when the list is saved.
+        const QVariant kiwi = scalar(db, QStringLiteral("SELECT ProductID FROM ShoppingListBuffer WHERE ShoppingItem = "
+                                                        "'Kiwi Berries'"));
+        if (hadColumn)
+            EXPECT_EQ(kiwi.toInt(), 99);
+        else
+            EXPECT_TRUE(kiwi.isNull()) << kiwi.toString().toStdString();
+        ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE ShoppingListBuffer SET ProductID = 99 WHERE ShoppingItem = "
+                                                     "'Kiwi Berries'"));
+        // Renamed, the apples are still the line's shopping item.
+        ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE Product SET Name = 'Red Apples' WHERE ProductID = 1"));
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT ShoppingItemID FROM qryShoppingListBufferShoppingItem")).toInt(), 5);
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM qryShoppingListBufferShoppingItem")).toInt(), 1);
+        ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE Product SET Name = 'Apples' WHERE ProductID = 1"));
     }
 }
 

@@ -110,6 +110,15 @@ TEST_F(PurchasePeriodsFixture, ALineWithoutAnItemNameHidesNoProduct)
     EXPECT_EQ(dueOn(QDate(2026, 3, 18)), QStringList({"Bread", "Milk", "Rice"}));
 }
 
+// A line holds its product by ID: renamed since it was listed, Milk is still on the list and not
+// due again under its new name; a line without an ID (Eggs) hides the product of its name.
+TEST_F(PurchasePeriodsFixture, AProductOnTheListStaysOffTheDueListUnderANewName)
+{
+    home.insert(DatabaseKind::Product, "ShoppingListBuffer", "ShoppingItem,Qty,ProductID", {"'Milk',2,-10"});
+    home.exec(DatabaseKind::Product, QStringLiteral("update Product set Name = 'Full Cream Milk' where ProductID = -10"));
+    EXPECT_EQ(dueOn(QDate(2026, 3, 18)), QStringList({"Bread", "Rice"}));
+}
+
 // The newest line and the averages of due products come from one read of the purchase lines: the
 // averages must stay those of the grouped query, which counts a lower-case "c" as confirmed and
 // counts a confirmed line without a date while its span ignores it.

@@ -328,10 +328,14 @@ TEST(ShoppingListBuffer, RebuildCopiesTheStoredLinesWithTheirPlaceInTheShop)
     EXPECT_EQ(dumpRows(home.product(),
                        QStringLiteral("select ShoppingItem, Qty, Unit, Shop, ItemLocation, Normal, Special, Total, "
                                       "Category, LineStatus, No from ShoppingListBuffer order by ShoppingItem, Shop, Qty")),
-              (QStringList{"Apples|1|kg|FreshMart|Entrance|4.99|<null>|<null>|Fruit|N|<null>",
-                           "Apples|2|kg|Valley Markets|<null>|4.5|<null>|<null>|Fruit|N|<null>",
-                           "Milk|2|L|FreshMart|Fridges|3.1|<null>|<null>|Dairy|N|<null>",
-                           "Milk|3|L|FreshMart|Fridges|3.1|<null>|<null>|Dairy|N|<null>"}));
+              (QStringList{"Apples|1|kg|FreshMart|Entrance|4.99|<null>|<null>|Fruit|N|1",
+                           "Apples|2|kg|Valley Markets|<null>|4.5|<null>|<null>|Fruit|N|2",
+                           "Milk|2|L|FreshMart|Fridges|3.1|<null>|<null>|Dairy|N|3",
+                           "Milk|3|L|FreshMart|Fridges|3.1|<null>|<null>|Dairy|N|4"}));
+    // Each line holds its product, numbered in item order, the order the grids show.
+    EXPECT_EQ(dumpRows(home.product(), QStringLiteral("select Count(*) from ShoppingListBuffer slb, Product p "
+                                                      "where p.ProductID = slb.ProductID and p.Name = slb.ShoppingItem")),
+              QStringList{"4"});
 
     QStringList milk = line(QStringLiteral("Milk"), QStringLiteral("4"), QStringLiteral("FreshMart"), "3.10");
     buffer.writeLine(milk);
@@ -353,9 +357,15 @@ TEST(ShoppingListBuffer, RepickReplacesOrAddsThePurchaseLines)
     EXPECT_EQ(bufferRows(home.product()),
               (QStringList{"Milk|1|FreshMart|3|0|N", "Milk|2|FreshMart|3.1|<null>|N",
                            "Wholemeal Bread|1|FreshMart|4.2|<null>|N"}));
+    // The purchase's lines come after the list's, in item order, each with its product.
+    const QString places = QStringLiteral("select No, ShoppingItem, Qty, ProductID from ShoppingListBuffer order by "
+                                          "Val(No)");
+    EXPECT_EQ(dumpRows(home.product(), places),
+              (QStringList{"1|Milk|1|5", "2|Milk|2|5", "3|Wholemeal Bread|1|8"}));
     ASSERT_TRUE(buffer.repick(true));
     EXPECT_EQ(bufferRows(home.product()),
               (QStringList{"Milk|2|FreshMart|3.1|<null>|N", "Wholemeal Bread|1|FreshMart|4.2|<null>|N"}));
+    EXPECT_EQ(dumpRows(home.product(), places), (QStringList{"1|Milk|2|5", "2|Wholemeal Bread|1|8"}));
 }
 
 // A price reaches the buffer typed on a line or copied by SQL from a stored list or the purchase
@@ -406,4 +416,56 @@ TEST(ShoppingListBuffer, GridSelectFiltersByCategoryAndOrdersByAKnownColumnOnly)
     EXPECT_EQ(items(QStringLiteral("x' or 'a'='a"), QString()), QStringList{});
     EXPECT_EQ(items(std::nullopt, QStringLiteral("Shop; delete from Product")),
               (QStringList{"Apples", "Cheddar Cheese", "Milk", "Mystery"}));
+}
+
+// A line holds its product and its place. Written without them it takes the product of its
+// item's name (none for a name the catalogue lacks, made when the list is saved) and the place
+// after the last line; written again it keeps its place. The grids show the lines by place, so a
+// product renamed while the list shows it keeps its line in its row, and a tenth line follows
+// the ninth, though its number is a text.
+TEST(ShoppingListBuffer, ALineHoldsItsProductAndItsPlace)
+{
+    TestHousehold home;
+    ShoppingListBuffer buffer(home.product());
+    const auto unplaced = [](const QString& item, const QString& qty) {
+        QStringList cells = line(item, qty, QStringLiteral("FreshMart"), "1");
+        cells[ColNo].clear();
+        return cells;
+    };
+    const auto shown = [&] {
+        QStringList out;
+        for (const QStringList& cells : buffer.lines())
+            out << cells[ColNo] + u' ' + cells[ColItem] + u' ' + cells[ColProductID];
+        return out;
+    };
+    QStringList milk = unplaced(QStringLiteral("Milk"), QStringLiteral("1"));
+    QStringList apples = unplaced(QStringLiteral("Apples"), QStringLiteral("2"));
+    QStringList kiwi = unplaced(QStringLiteral("Kiwi Berries"), QStringLiteral("3"));
+    for (QStringList* cells : {&milk, &apples, &kiwi})
+        ASSERT_EQ(buffer.writeLine(*cells).outcome, Outcome::Written);
+    EXPECT_EQ((QStringList{milk[ColNo], milk[ColProductID], apples[ColNo], apples[ColProductID], kiwi[ColNo],
+                           kiwi[ColProductID]}),
+              (QStringList{"1", "5", "2", "1", "3", ""}))
+        << "the line's cells show its place and product as written";
+    EXPECT_EQ(shown(), (QStringList{"1 Milk 5", "2 Apples 1", "3 Kiwi Berries "})) << "by place, not by name";
+
+    QStringList again = unplaced(QStringLiteral("milk"), QStringLiteral("4"));
+    ASSERT_EQ(buffer.writeLine(again).outcome, Outcome::Written);
+    EXPECT_EQ(again[ColNo], QStringLiteral("1")) << "a line written again keeps its place";
+
+    ASSERT_TRUE(home.exec(DatabaseKind::Product, QStringLiteral("update Product set Name = 'Zesty Apples' where ProductID = 1")));
+    EXPECT_EQ(buffer.renameProduct(1, QStringLiteral("Apples"), QStringLiteral("Zesty Apples")), 1);
+    EXPECT_EQ(shown(), (QStringList{"1 milk 5", "2 Zesty Apples 1", "3 Kiwi Berries "}));
+
+    QList<QStringList> more;
+    for (const char* item : {"Carrots", "Potatoes", "Spaghetti", "Tea Bags", "Shampoo", "Toothpaste", "Garden Relish"})
+        more << unplaced(QString::fromLatin1(item), QStringLiteral("1"));
+    // A line given its product keeps it: a generated list knows the products it lists.
+    more[0][ColProductID] = QStringLiteral("3");
+    buffer.writeLines(more);
+    EXPECT_EQ(more.last()[ColNo], QStringLiteral("10"));
+    const QStringList all = shown();
+    ASSERT_EQ(all.size(), 10);
+    EXPECT_EQ(all.mid(3), (QStringList{"4 Carrots 3", "5 Potatoes 4", "6 Spaghetti 12", "7 Tea Bags 14", "8 Shampoo 19",
+                                       "9 Toothpaste 20", "10 Garden Relish "}));
 }

@@ -1,3 +1,4 @@
+#include "tables/catalogue/mduProduct.h"
 #include "tables/shopping/ShoppingListBuffer.h"
 #include "tables/shopping/mduShoppingListFile.h"
 #include "tables/shopping/mduShoppingListSave.h"
@@ -186,6 +187,126 @@ TEST(ShoppingListSave, ACategoryTheLinesNameIsMadeWithTheSaveAndOnlyIfStillNamed
         << "Condiments once, Spreads never";
     EXPECT_FALSE(buffer.holdsNewCategory(QStringLiteral("Condiments")));
     EXPECT_EQ(storedLines(db, QStringLiteral("Picnic")).size(), 3);
+}
+
+// A line holds its product by ID. Renamed in another window while the list shows it, the
+// product is still the line's at the save, whether the list renamed its line or still shows the
+// old name: the quantity typed is stored on the product's shopping item and no product of the
+// old name is made.
+TEST(ShoppingListSave, ALineKeepsItsProductWhenTheProductIsRenamed)
+{
+    for (const bool renamedOnTheList : {true, false}) {
+        SCOPED_TRACE(renamedOnTheList ? "the list renamed its line" : "the list shows the old name");
+        TestHousehold home;
+        clsDatabase& db = home.product();
+        ShoppingListBuffer buffer(db);
+        write(buffer, line(QStringLiteral("Apples"), "2", QStringLiteral("FreshMart"), "$4.99"));
+        write(buffer, line(QStringLiteral("Milk"), "1", QStringLiteral("FreshMart"), "$3.10"));
+        const QString products = QStringLiteral("select ProductID, Name from Product order by ProductID");
+        ASSERT_TRUE(home.exec(DatabaseKind::Product, QStringLiteral("update Product set Name = 'Red Apples' where ProductID = 1")));
+        const QStringList productsBefore = dumpRows(db, products);
+        if (renamedOnTheList)
+            EXPECT_EQ(buffer.renameProduct(1, QStringLiteral("Apples"), QStringLiteral("Red Apples")), 1);
+        // The line as the grid shows it, a quantity typed on it.
+        QStringList apples;
+        for (const QStringList& cells : buffer.lines())
+            if (cells[ColProductID] == QStringLiteral("1"))
+                apples = cells;
+        ASSERT_FALSE(apples.isEmpty()) << "the line lost its product";
+        EXPECT_EQ(apples[ColItem], renamedOnTheList ? QStringLiteral("Red Apples") : QStringLiteral("Apples"));
+        apples[ColQty] = QStringLiteral("5");
+        write(buffer, apples);
+
+        const save::SaveResult saved = save::SaveList(db, {QStringLiteral("Weekly"), QString()});
+        ASSERT_TRUE(saved.saved);
+        EXPECT_TRUE(saved.notStored.isEmpty());
+        EXPECT_EQ(storedLines(db, QStringLiteral("Weekly")),
+                  (QStringList{"Milk|FreshMart|1|each", "Red Apples|FreshMart|5|each"}));
+        EXPECT_EQ(dumpRows(db, QStringLiteral("select ShoppingItemID from ShoppingListItem where PurchaseQty = 5")),
+                  QStringList{"5"})
+            << "the apples' shopping item at FreshMart";
+        EXPECT_EQ(dumpRows(db, products), productsBefore) << "no product of the old name";
+    }
+}
+
+// An item the catalogue lacked when it was typed holds no product until the save, in the save's
+// one transaction: the save takes the product of its name when another window made one
+// meanwhile, else makes it. Either way the line holds it from then on.
+TEST(ShoppingListSave, ALineWithoutAProductTakesTheOneOfItsNameOrMakesIt)
+{
+    for (const bool madeElsewhere : {false, true}) {
+        SCOPED_TRACE(madeElsewhere ? "made in another window meanwhile" : "made by the save");
+        TestHousehold home;
+        clsDatabase& db = home.product();
+        ShoppingListBuffer buffer(db);
+        QStringList kiwi = line(QStringLiteral("Kiwi Berries"), "3", QStringLiteral("FreshMart"), "$5.50");
+        write(buffer, kiwi);
+        EXPECT_EQ(dumpRows(db, QStringLiteral("select ProductID from ShoppingListBuffer")), QStringList{"<null>"});
+        if (madeElsewhere)
+            home.insert(DatabaseKind::Product, QStringLiteral("Product"), QStringLiteral("ProductID,Name,CategoryID"),
+                        {QStringLiteral("30, 'Kiwi Berries', 1")});
+        const QStringList productsBefore = dumpRows(db, QStringLiteral("select ProductID from Product order by ProductID"));
+
+        ASSERT_TRUE(save::SaveList(db, {QStringLiteral("Weekly"), QString()}).saved);
+        const QStringList kiwis = dumpRows(db, QStringLiteral("select ProductID from Product where Name = 'Kiwi Berries'"));
+        ASSERT_EQ(kiwis.size(), 1) << "one product of the name";
+        EXPECT_EQ(dumpRows(db, QStringLiteral("select Count(*) from Product")).value(0).toInt(),
+                  productsBefore.size() + (madeElsewhere ? 0 : 1));
+        if (madeElsewhere)
+            EXPECT_EQ(kiwis.front(), QStringLiteral("30"));
+        EXPECT_EQ(dumpRows(db, QStringLiteral("select ProductID from ShoppingListBuffer")), kiwis);
+        EXPECT_EQ(storedLines(db, QStringLiteral("Weekly")), QStringList{"Kiwi Berries|FreshMart|3|each"});
+    }
+}
+
+// A product deleted from the catalogue while a list held it is never made again by the save
+// under its old name, nor left out without a word: the save stores nothing and names its lines
+// (the window tells them). Once the person deals with the line, the list saves: deleted, it is
+// gone; struck, it stores no line and makes no product.
+TEST(ShoppingListSave, ALineWhoseProductWasDeletedIsToldAndNothingIsStored)
+{
+    enum class Then { DeleteTheLine, StrikeTheLine };
+    for (const Then then : {Then::DeleteTheLine, Then::StrikeTheLine}) {
+        SCOPED_TRACE(then == Then::DeleteTheLine ? "the line deleted" : "the line struck");
+        TestHousehold home;
+        clsDatabase& db = home.product();
+        ScriptedMessageService boxes;
+        // A product no shop sells yet, as the product window deletes only such.
+        home.insert(DatabaseKind::Product, QStringLiteral("Product"), QStringLiteral("ProductID,Name,CategoryID"),
+                    {QStringLiteral("30, 'Kiwi Berries', 1")});
+        ShoppingListBuffer buffer(db);
+        write(buffer, line(QStringLiteral("Milk"), "1", QStringLiteral("FreshMart"), "3.10"));
+        ASSERT_TRUE(save::SaveList(db, {QStringLiteral("Weekly"), QString()}).saved);
+        write(buffer, line(QStringLiteral("Kiwi Berries"), "2", QStringLiteral("FreshMart"), "$5.50"));
+        write(buffer, line(QStringLiteral("Milk"), "3", QStringLiteral("FreshMart"), "3.10"));
+        ASSERT_EQ(mduProduct::DeleteProduct(db, 30), mduProduct::DeleteResult::Deleted);
+        const QString products = QStringLiteral("select * from Product order by ProductID");
+        const QStringList productsBefore = dumpRows(db, products);
+        const QStringList before = storedState(db) + productsBefore;
+
+        const save::SaveResult refused = save::SaveList(db, {QStringLiteral("Weekly"), QStringLiteral("new notes")});
+        EXPECT_FALSE(refused.saved);
+        EXPECT_EQ(refused.ofDeletedProducts,
+                  (QList<save::UnstoredLine>{{QStringLiteral("Kiwi Berries"), QStringLiteral("FreshMart")}}));
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
+        EXPECT_EQ(storedState(db) + dumpRows(db, products), before);
+        // The Purchase button's hand-over makes no product of it either.
+        ASSERT_TRUE(save::StoreShoppingItems(db));
+        EXPECT_EQ(dumpRows(db, products), productsBefore);
+
+        if (then == Then::DeleteTheLine) {
+            EXPECT_EQ(buffer.deleteItem(QStringLiteral("Kiwi Berries")), 1);
+        } else {
+            QStringList struck = line(QStringLiteral("Kiwi Berries"), "2", QStringLiteral("FreshMart"), "$5.50", "S");
+            struck[ColProductID] = QStringLiteral("30");
+            write(buffer, struck);
+        }
+        const save::SaveResult saved = save::SaveList(db, {QStringLiteral("Weekly"), QString()});
+        ASSERT_TRUE(saved.saved);
+        EXPECT_TRUE(saved.ofDeletedProducts.isEmpty());
+        EXPECT_EQ(storedLines(db, QStringLiteral("Weekly")), QStringList{"Milk|FreshMart|3|each"});
+        EXPECT_EQ(dumpRows(db, QStringLiteral("select Count(*) from Product where Name = 'Kiwi Berries'")), QStringList{"0"});
+    }
 }
 
 TEST(ShoppingListSave, QuotesInNamesAndItemsAreStoredAsTypedAndTouchNothingElse)

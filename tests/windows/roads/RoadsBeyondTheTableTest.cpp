@@ -4,9 +4,11 @@
 #include "data/DatabaseGlobals.h"
 #include "tables/shopping/ShoppingListBuffer.h"
 #include "tests/support/LocaleScope.h"
+#include "windows/shoppinglist/frmShoppingList.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <map>
@@ -232,6 +234,106 @@ TEST_P(TwoWindows, AProductRenamedWhileAListShowsItStaysOneProduct)
                              {{QStringLiteral("ShoppingListItem"), {"ShoppingListID", "ShoppingItemID"}}}};
     EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
     saveGrab(list.window, QStringLiteral("roads-two-windows-renamed-product-%1").arg(QString::fromStdString(homeName(GetParam()))));
+}
+
+// The shopping list shows a product no shop sells yet (typed on a new line); the product window
+// deletes it. Back in the list, Save does not make the product again under its old name: it
+// says which line's product is gone and stores nothing, the line still shown and the list still
+// changed. Deleting the line, as the box says, lets the list save without it.
+TEST_P(TwoWindows, AProductDeletedWhileAListShowsItIsToldAtTheSave)
+{
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    const GridCase* fullList = nullptr;
+    for (const GridCase& g : gridCases())
+        if (std::string(g.name) == "FullList")
+            fullList = &g;
+    ASSERT_NE(fullList, nullptr);
+    const qint64 kiwi = valueOf(gProductDatabase, QStringLiteral("select Max(ProductID) from Product")).toLongLong() + 1;
+    const QString category = valueOf(gProductDatabase, QStringLiteral("select Min(CategoryID) from Category"));
+    ASSERT_TRUE(gProductDatabase->Execute(QStringLiteral("insert into Product (ProductID, Name, CategoryID, Qty, QtyUnitID) "
+                                                         "values (%1, 'Kiwi Berries', %2, 1, 1)")
+                                              .arg(kiwi)
+                                              .arg(category)));
+    Opened list = fullList->open(*this, GetParam());
+    ASSERT_NE(list.window, nullptr);
+    auto* shopping = qobject_cast<frmShoppingList*>(list.window.data());
+    ASSERT_NE(shopping, nullptr);
+    ctlEditGrid* grid = list.grid;
+    const int row = grid->LastEditRow() + 1;
+    ASSERT_TRUE(grid->TextMatrix(row, ColItem).trimmed().isEmpty());
+    typeWithoutLeaving(grid, row, ColItem, QStringLiteral("Kiwi Berries"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(valueOf(gProductDatabase, QStringLiteral("select ProductID from ShoppingListBuffer where ShoppingItem = "
+                                                       "'Kiwi Berries'"))
+                  .toLongLong(),
+              kiwi)
+        << "the typed line holds the product of its name";
+    const QString storedBefore = rowsOf(gProductDatabase, QStringLiteral("select ShoppingItemID, PurchaseQty from "
+                                                                         "ShoppingListItem where ShoppingListID = %1 "
+                                                                         "order by ShoppingItemID")
+                                                              .arg(list.line.id))
+                                     .join(u';');
+    const testdb::HouseholdDump before = dump();
+
+    auto* products = qobject_cast<frmRecordFrame*>(openFormLoadedPublic(QStringLiteral("frmProduct")));
+    ASSERT_NE(products, nullptr);
+    products->cboName()->setListIndex(products->cboName()->findText(QStringLiteral("Kiwi Berries")));
+    settle();
+    scripted().clear();
+    clickAt(products->cmdDelete(), products->cmdDelete()->rect().center());   // OK, as Enter answers it
+    settle();
+    ASSERT_EQ(valueOf(gProductDatabase, QStringLiteral("select Count(*) from Product where ProductID = %1").arg(kiwi)),
+              QStringLiteral("0"))
+        << scripted().lastText().toStdString();
+
+    chooseFromWindowMenu(list.window);
+    scripted().clear();
+    pressToolbarSave();
+    ASSERT_EQ(scripted().shown().size(), 2) << "the save's question and what stopped it";
+    EXPECT_TRUE(scripted().shown().back().text.contains(QStringLiteral("deleted")));
+    EXPECT_TRUE(scripted().shown().back().text.contains(QStringLiteral("Kiwi Berries")));
+    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select Count(*) from Product where Name = 'Kiwi Berries'")),
+              QStringLiteral("0"))
+        << "the list made the deleted product again";
+    const MeantChanges deleted{{{.table = QStringLiteral("Product"),
+                                 .row = [kiwi](const testdb::RowChange& c) { return c.id() == kiwi; },
+                                 .removed = true,
+                                 .changed = false}}};
+    EXPECT_EQ(unmeantChanges(before, deleted).toStdString(), "") << "the save stored nothing";
+    bool shownStill = false;
+    for (int r = 1; r < grid->Rows(); ++r)
+        shownStill = shownStill || grid->TextMatrix(r, ColItem).trimmed() == QStringLiteral("Kiwi Berries");
+    EXPECT_TRUE(shownStill) << "the line stays for the person to deal with";
+    EXPECT_TRUE(shopping->cmdSave()->isEnabled()) << "the list is still changed";
+
+    // The line deleted (Delete on its row, Yes to the question), the list saves without it.
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, ColItem).trimmed() == QStringLiteral("Kiwi Berries")) {
+            clickCell(grid, r, ColLocation);
+            break;
+        }
+    settle();
+    scripted().clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    settle();
+    ASSERT_EQ(scripted().shown().size(), 1) << "the Delete key asks about the line";
+    scripted().clear();
+    pressToolbarSave();
+    QStringList asked;
+    for (const MessageBox& box : scripted().shown())
+        asked << box.text;
+    EXPECT_EQ(asked.size(), 1) << asked.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(rowsOf(gProductDatabase, QStringLiteral("select ShoppingItemID, PurchaseQty from ShoppingListItem where "
+                                                      "ShoppingListID = %1 order by ShoppingItemID")
+                                           .arg(list.line.id))
+                  .join(u';'),
+              storedBefore);
+    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select Count(*) from Product where Name = 'Kiwi Berries'")),
+              QStringLiteral("0"));
+    saveGrab(list.window, QStringLiteral("roads-two-windows-deleted-product-%1").arg(QString::fromStdString(homeName(GetParam()))));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothHouseholds, TwoWindows, ::testing::Values(Home::New, Home::TenYears),
