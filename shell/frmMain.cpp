@@ -815,10 +815,25 @@ QList<QMdiSubWindow*> frmMain::arrangedSubWindows() const
 
 namespace {
 
+// The least size of a window: below it its controls lie over one another or leave it.
+QSize leastSize(const QMdiSubWindow* sub)
+{
+    return sub->minimumSizeHint().expandedTo(sub->minimumSize());
+}
+
 // The size a window opened at, below which it is not arranged: its controls were placed for it.
 QSize lowerBound(const QMdiSubWindow* sub)
 {
-    return sub->property("openSize").toSize().expandedTo(sub->minimumSizeHint()).expandedTo(sub->minimumSize());
+    return sub->property("openSize").toSize().expandedTo(leastSize(sub));
+}
+
+// The step between `count` places of `size` along a line `length` long: a whole size apart where
+// the line has room for them, else closer, so that the last still ends on the line.
+int placeStep(int length, int size, int count)
+{
+    if (count <= 1)
+        return 0;
+    return qMax(0, qMin(size, (length - size) / (count - 1)));
 }
 
 } // namespace
@@ -828,24 +843,30 @@ void frmMain::cascadeChildren()
     // The area's own cascade gives each window its size hint, which a window placed by hand has
     // not: every window became a title strip about 110 pixels wide. Here each window keeps the
     // size it opened at while the area has room for it at its step; where it has not, the window
-    // shrinks so that its title bar, its buttons and its close box stay on the screen. The steps
-    // start again at the top left before they would push a window's title bar off the area.
+    // shrinks so that its title bar, its buttons and its close box stay on the screen, never below
+    // its least size. The steps start again at the top left before they would push a window past
+    // the area's edge.
     QMdiSubWindow* front = m_mdi->activeSubWindow();
     const QList<QMdiSubWindow*> subs = arrangedSubWindows();
     const QRect area = m_mdi->viewport()->rect();
     int step = 0;
+    QSize least;
     for (QMdiSubWindow* sub : subs) {
         if (sub->isMaximized())
             sub->showNormal();
         step = qMax(step, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
+        least = least.expandedTo(leastSize(sub));
     }
     step = qMax(step, 20);
-    const int steps = qMax(1, qMin(area.width(), area.height()) / (2 * step));
+    const int room = qMin(area.width() - least.width(), area.height() - least.height());
+    const int steps = qBound(1, room / step + 1, qMax(1, qMin(area.width(), area.height()) / (2 * step)));
     int k = 0;
     for (QMdiSubWindow* sub : subs) {
         const int offset = (k % steps) * step;
-        const QSize size =
-            sub->size().expandedTo(lowerBound(sub)).boundedTo(QSize(area.width() - offset, area.height() - offset));
+        const QSize size = sub->size()
+                               .expandedTo(lowerBound(sub))
+                               .boundedTo(QSize(area.width() - offset, area.height() - offset))
+                               .expandedTo(leastSize(sub));
         sub->setGeometry(QRect(QPoint(offset, offset), size));
         sub->raise();
         ++k;
@@ -857,9 +878,11 @@ void frmMain::cascadeChildren()
 void frmMain::tileChildren()
 {
     // Every window gets a cell of the area, side by side, so that all of them are seen at once
-    // and any can be brought forward by a click; a window smaller than the size its controls were
-    // placed for shows part of them until it is brought to the front or maximised. The columns
-    // follow the area's shape: a wide area takes more columns than rows.
+    // and any can be brought forward by a click. The columns follow the area's shape: a wide area
+    // takes more columns than rows. A cell is never smaller than the least size of the windows:
+    // crushed into smaller cells, a record window's labels ran over one another ("Name:" over
+    // "Opening Date:"). Where the area has no room for as many such cells, the cells overlap in
+    // the order of a cascade, each window's title bar left in view to bring it forward.
     QMdiSubWindow* front = m_mdi->activeSubWindow();
     QList<QMdiSubWindow*> subs = arrangedSubWindows();
     if (subs.isEmpty())
@@ -879,17 +902,30 @@ void frmMain::tileChildren()
         const QPoint inside(qBound(0, sub->x(), qMax(0, area.width() - sub->width())),
                             qBound(0, sub->y(), qMax(0, area.height() - sub->height())));
         sub->move(inside);
-        sub->raise();
     }
-    if (subs.isEmpty())
-        return;
     const int n = int(subs.size());
+    if (n == 0) {
+        if (front && fixed.contains(front))
+            m_mdi->setActiveSubWindow(front);
+        return;
+    }
     const double shape = double(qMax(1, area.width())) / double(qMax(1, area.height()));
     const int columns = qBound(1, int(std::ceil(std::sqrt(n * shape))), n);
     const int rows = (n + columns - 1) / columns;
-    const QSize cell(qMax(1, area.width() / columns), qMax(1, area.height() / rows));
-    for (int i = 0; i < n; ++i)
-        subs[i]->setGeometry(QRect(QPoint((i % columns) * cell.width(), (i / columns) * cell.height()), cell));
+    QSize least(1, 1);
+    for (QMdiSubWindow* sub : std::as_const(subs))
+        least = least.expandedTo(leastSize(sub));
+    const QSize cell =
+        QSize(area.width() / columns, area.height() / rows).expandedTo(least.boundedTo(area.size())).expandedTo(QSize(1, 1));
+    const int stepX = placeStep(area.width(), cell.width(), columns);
+    const int stepY = placeStep(area.height(), cell.height(), rows);
+    for (int i = 0; i < n; ++i) {
+        subs[i]->setGeometry(QRect(QPoint((i % columns) * stepX, (i / columns) * stepY), cell));
+        subs[i]->raise();
+    }
+    // The helpers stand over the cells, where the cells would hide them.
+    for (QMdiSubWindow* sub : std::as_const(fixed))
+        sub->raise();
     if (front && (subs.contains(front) || fixed.contains(front)))
         m_mdi->setActiveSubWindow(front);
 }

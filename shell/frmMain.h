@@ -143,8 +143,9 @@ private:
     void showActiveWindowInCaption();
     // The window in front, its state or its caption changed: the title is made again.
     void frontWindowChanged();
-    // Window > Cascade and Tile. Both leave every window whole on the screen. Cascade keeps each
-    // window at the size it opened at where the area has room for it; Tile gives each a cell.
+    // Window > Cascade and Tile. Both leave every window whole on the screen and none below its
+    // least size. Cascade keeps each window at the size it opened at where the area has room for
+    // it; Tile gives each a cell, side by side where the area has room for them, else overlapping.
     void cascadeChildren();
     void tileChildren();
     QList<QMdiSubWindow*> arrangedSubWindows() const;

@@ -1,7 +1,9 @@
 #include "controls/TypeCombo.h"
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
+#include "lib/mduFormSettings.h"
 #include "shell/WindowRegistry.h"
+#include "tests/windows/LayoutFaults.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/frame/frmRecordFrame.h"
 
@@ -65,6 +67,38 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no Window item " << text.toStdString();
+    }
+    // Each window at least its least size, where no control of the tab it shows lies over
+    // another or leaves it.
+    static void expectWholeLayouts(const QList<QWidget*>& frames, const char* how)
+    {
+        for (QWidget* frame : frames) {
+            SCOPED_TRACE(std::string(how) + " " + frame->windowTitle().toStdString());
+            EXPECT_GE(frame->width(), frame->minimumWidth());
+            EXPECT_GE(frame->height(), frame->minimumHeight());
+            EXPECT_GE(frame->width(), mduFormLib::TwipsToPixels(frmRecordFrame::kDesignWidth) - 1);
+            EXPECT_GE(frame->height(), mduFormLib::TwipsToPixels(frmRecordFrame::kDesignHeight) - 1);
+            auto* sub = static_cast<QMdiSubWindow*>(frame);
+            const QStringList faults = layoutFaults(sub->widget());
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+        }
+    }
+    // Each window's title bar shows a part to click that no other of them above it covers.
+    static void expectTitleBarsInReach(const QList<QWidget*>& frames)
+    {
+        auto* area = frames.value(0) ? qobject_cast<QMdiArea*>(frames[0]->parentWidget()->parentWidget()) : nullptr;
+        ASSERT_NE(area, nullptr);
+        const QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
+        for (QWidget* frame : frames) {
+            SCOPED_TRACE(frame->windowTitle().toStdString());
+            const int title = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+            const QPoint grip = frame->geometry().topLeft() + QPoint(12, title / 2);
+            const qsizetype at = stacked.indexOf(static_cast<QMdiSubWindow*>(frame));
+            ASSERT_GE(at, 0);
+            for (qsizetype above = at + 1; above < stacked.size(); ++above)
+                EXPECT_FALSE(frames.contains(stacked[above]) && stacked[above]->geometry().contains(grip))
+                    << "under " << stacked[above]->windowTitle().toStdString();
+        }
     }
     // A record window shows the list entry `index` as a user's pick in its name box shows it.
     static void pick(frmRecordFrame* w, int index)
@@ -240,8 +274,12 @@ TEST_F(WindowMenu, TheTitleComesToRestWhenAnotherWriterKeepsWritingIt)
 }
 
 // Twelve windows open in a frame smaller than most of them: Cascade and Tile each leave every
-// window whole on the screen, its title bar with its buttons and close box in reach, and Tile
-// lays them side by side. A window keeps the size it opened at wherever the frame has room for it.
+// window whole on the screen, its title bar with its buttons and close box in reach, and none
+// smaller than its least size, where its controls lie apart: tiled into cells of a twelfth of the
+// frame, the bank window's "Opening Date:" ran over its "Name:". Where the frame has no room for
+// as many cells side by side, Tile lets them overlap, each title bar left to be clicked. In a
+// frame with room for them, Tile lays the windows side by side, and each keeps the size it opened
+// at wherever the frame has room for it.
 TEST_F(WindowMenu, CascadeAndTileKeepEveryWindowOnTheScreen)
 {
     main().resize(1000, 700);
@@ -301,9 +339,8 @@ TEST_F(WindowMenu, CascadeAndTileKeepEveryWindowOnTheScreen)
     EXPECT_TRUE(area->viewport()->rect().contains(chooserFrame->geometry()))
         << chooserFrame->x() << "," << chooserFrame->y() << " " << chooserFrame->width() << "x" << chooserFrame->height();
     saveGrab(&main(), "window-tile");
-    for (int i = 0; i < frames.size(); ++i)
-        for (int j = i + 1; j < frames.size(); ++j)
-            EXPECT_FALSE(frames[i]->geometry().intersects(frames[j]->geometry())) << i << " " << j;
+    expectWholeLayouts(frames, "tiled");
+    expectTitleBarsInReach(frames);
     chooserFrame->close();
     settle();
 
@@ -319,6 +356,32 @@ TEST_F(WindowMenu, CascadeAndTileKeepEveryWindowOnTheScreen)
         EXPECT_GE(frames[i]->width(), opened[i].width()) << i;
         EXPECT_GE(frames[i]->height(), opened[i].height()) << i;
     }
+    chooseWindowItem("Tile");
+    expectOnScreen("tiled with room");
+    expectWholeLayouts(frames, "tiled with room");
+    for (int i = 0; i < frames.size(); ++i)
+        for (int j = i + 1; j < frames.size(); ++j)
+            EXPECT_FALSE(frames[i]->geometry().intersects(frames[j]->geometry())) << i << " " << j;
+}
+
+// A record window made smaller by hand stops at the size its controls were placed for: below it
+// the bank window's terms ran over its account ("Opening Date:" over "Name:"), and the other
+// windows' columns over one another likewise.
+TEST_F(WindowMenu, ARecordWindowMadeSmallerByHandStopsWhereItsControlsLieApart)
+{
+    main().resize(1600, 1000);
+    QList<QWidget*> frames;
+    for (const char* form : {"frmCategory", "frmShop", "frmBudget", "frmMealOrganizer", "frmShoppingList", "frmPurchase",
+                             "frmBankAccount", "frmGLAccount", "frmGeneralLedger", "frmRecipe", "frmProduct",
+                             "frmPurchasedItem"}) {
+        QWidget* w = openFormLoaded(form);
+        ASSERT_NE(w, nullptr) << form;
+        QWidget* frame = w->parentWidget();
+        frame->resize(300, 200);
+        settle();
+        frames << frame;
+    }
+    expectWholeLayouts(frames, "made smaller");
 }
 
 // Ctrl+F4 closes the window in front whether it is maximised or not, asking about a change as

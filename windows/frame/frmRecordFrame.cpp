@@ -376,6 +376,11 @@ void frmRecordFrame::ShowTwips(QWidget* control)
 void frmRecordFrame::InitFormSize()
 {
     mduFormLib::SetFormSize(this, kDesignWidth, kDesignHeight);
+    // The controls stand where the design placed them for this size, and a tab's columns give up
+    // their room as the window narrows: smaller, by hand or by Window > Tile, the details' second
+    // column ran over the first ("Opening Date:" over "Name:"). No window of the frame goes below it.
+    mduFormLib::PlacedWindow(this)->setMinimumSize(mduFormLib::TwipsToPixels(kDesignWidth),
+                                                   mduFormLib::TwipsToPixels(kDesignHeight));
     m_formCaption = windowTitle();
 }
 

@@ -589,3 +589,66 @@ TEST_F(ProductWindow, ANewProductTypedAcrossItsFieldsKeepsEveryKeyAndIsStoredWit
     EXPECT_EQ(scalar("SELECT Description & '|' & CategoryID FROM Product WHERE Name = 'Zesty Lime Soda'").toString(),
               "Fizzy drink 330 ml|10");
 }
+
+namespace {
+
+// Keys to the focus widget one at a time, as fast as a test sends them, with the event loop run
+// for `paceMs` after each as a person's typing lets it run: the timers of the window and of its
+// name box (the pause after typing) fire between the keys as they would.
+void typeAtPace(const QString& keys, int paceMs = 30)
+{
+    for (const QChar key : keys) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (key == u'\t')
+            QTest::keyClick(focus, Qt::Key_Tab);
+        else
+            QTest::keyClick(focus, char(key.unicode()));
+        QTest::qWait(paceMs);
+    }
+}
+
+} // namespace
+
+// New, a name, Tab and at once a description, typed at a person's pace, whether New was pressed
+// once the window had filled its lists or as soon as it showed (its name list still to come): the
+// keys after Tab reach the description, none goes to the name box or to a button, and no question
+// comes, neither then nor once the name box's pause after typing has passed. A report had "Fizzy "
+// lost, "drink 330 ml" added to the name, and an "add ... ?" question 1.5 s after Tab.
+TEST_F(ProductWindow, ADescriptionTypedAtOnceAfterTabKeepsEveryKey)
+{
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "New as soon as the window shows" : "New once the window has loaded");
+        frmProduct* w = nullptr;
+        if (atOnce) {
+            ASSERT_TRUE(WindowRegistry::instance().runCommand(1, 4));
+            QApplication::processEvents();
+            w = qobject_cast<frmProduct*>(WindowRegistry::instance().findForm(QStringLiteral("frmProduct")));
+        } else {
+            w = open();
+        }
+        ASSERT_NE(w, nullptr);
+        activate(w);
+        clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+        QApplication::processEvents();
+        const QString name = atOnce ? QStringLiteral("Zesty Lime Soda") : QStringLiteral("Zesty Lemon Soda");
+        typeAtPace(name + u'\t' + QStringLiteral("Fizzy drink 330 ml"));
+        auto* description = w->findChild<QLineEdit*>("txtDescription");
+        EXPECT_EQ(QApplication::focusWidget(), description);
+        // Past the name box's pause after typing (1 s in the shipped settings) and the window's
+        // later loading steps.
+        QTest::qWait(2000);
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.lastText().toStdString();
+        EXPECT_EQ(w->cboName()->currentText(), name);
+        EXPECT_EQ(description->text(), "Fizzy drink 330 ml");
+        EXPECT_EQ(QApplication::focusWidget(), description);
+
+        boxes.answer(AnswerOK);
+        clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+        settle();
+        EXPECT_EQ(scalar("SELECT Description FROM Product WHERE Name = '" + name + "'").toString(), "Fizzy drink 330 ml");
+        boxes.clear();
+        static_cast<QWidget*>(w->parentWidget())->close();
+        settle();
+    }
+}

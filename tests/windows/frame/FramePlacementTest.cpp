@@ -84,14 +84,16 @@ TEST_F(FramePlacement, ASizeTooSmallToUseIsNeitherStoredNorRestored)
     QWidget* placed = mduFormLib::PlacedWindow(w);
     expectNormalSize(placed);
 
-    // Shrunk to a sliver and closed, it keeps its place and stores no size.
+    // Made a sliver by hand, it stops at the size its controls were placed for, keeps its place
+    // and stores that size once closed.
     placed->move(mduFormLib::TwipsToPixels(600), mduFormLib::TwipsToPixels(300));
     placed->resize(mduFormLib::TwipsToPixels(1800), mduFormLib::TwipsToPixels(420));
     settle();
+    expectNormalSize(placed);
     placed->close();
     settle();
     ASSERT_FALSE(w);
-    EXPECT_EQ(stored("frmCategory", "Window Width"), "1800") << "not written over by another sliver";
+    EXPECT_NEAR(stored("frmCategory", "Window Width").toInt(), 9100, 15) << "no sliver stored";
     EXPECT_EQ(stored("frmCategory", "Window Left"), "600");
 
     w = openFormLoaded("frmCategory");
