@@ -34,7 +34,9 @@ void aimAtPdfFile(QPrinter& printer, const QString& jobName)
     if (name.isEmpty())
         name = QStringLiteral("Cartwise");
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    // A desktop without a documents folder has none to write in: the dialog would refuse its
+    // own proposal as not writable.
+    if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QDir(folder).filePath(name + QStringLiteral(".pdf")));
@@ -80,7 +82,7 @@ public:
         const QRect page = painter.viewport();
         const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
         painter.drawImage(QRect(page.topLeft(), size), image);
-        return painter.end();
+        return printed(painter.end(), printer);
     }
 
     bool printText(const QString& text, const QString& jobName) override
@@ -91,7 +93,7 @@ public:
         QTextDocument document;
         document.setPlainText(text);
         document.print(printer.get());
-        return printer->printerState() != QPrinter::Error;
+        return printed(printer->printerState() != QPrinter::Error, *printer);
     }
 
     bool printDialog(DialogRequest& request) override
@@ -152,8 +154,20 @@ public:
             }
             all->print(printer.get());
         }
-        return printer->printerState() != QPrinter::Error;
+        return printed(printer->printerState() != QPrinter::Error, *printer);
     }
+
+    Place lastPlace() const override { return m_lastPlace; }
+
+private:
+    bool printed(bool ok, const QPrinter& printer)
+    {
+        if (ok)
+            m_lastPlace = {.file = printer.outputFileName(), .printer = printer.outputFileName().isEmpty() ? printer.printerName() : QString()};
+        return ok;
+    }
+
+    Place m_lastPlace;
 };
 
 } // namespace
@@ -167,6 +181,16 @@ IPrinting& printing()
 void installPrinting(IPrinting* service)
 {
     g_installed = service;
+}
+
+QString PrintedNote()
+{
+    const IPrinting::Place place = printing().lastPlace();
+    if (!place.file.isEmpty())
+        return QStringLiteral("Printed to %1.").arg(QDir::toNativeSeparators(place.file));
+    if (!place.printer.isEmpty())
+        return QStringLiteral("Printed on %1.").arg(place.printer);
+    return QString();
 }
 
 bool PrintWidget(QWidget* widget)

@@ -47,12 +47,23 @@ public:
     // A formatted document (a rich text box's content), as many pages as it needs, in the
     // copies asked for, on the printer or into the file that the dialog's answer `chosen` names.
     virtual bool printDocument(const QTextDocument& document, const QString& jobName, const DialogRequest& chosen) = 0;
+    // Where the last job that printed went: into a file, or on a printer; both empty before the
+    // first. A person is told it, as a PDF file chosen in the print dialog is otherwise lost.
+    struct Place {
+        QString file;
+        QString printer;
+    };
+    virtual Place lastPlace() const = 0;
 };
 
 // The printing service installed for the whole program; the real one unless a test installed its own.
 IPrinting& printing();
 // Takes no ownership; pass nullptr to go back to the real service.
 void installPrinting(IPrinting* service);
+
+// What a person is told after a job printed: "Printed to FILE." or "Printed on PRINTER."; empty
+// when nothing printed yet.
+QString PrintedNote();
 
 // The widget's image on one page; the job is named after its window title.
 bool PrintWidget(QWidget* widget);

@@ -4,6 +4,7 @@
 #include "controls/ctlFlexGrid.h"
 #include "platform/Printing.h"
 #include "shell/MainWindowApi.h"
+#include "shell/services/mduStatus.h"
 
 #include <QApplication>
 #include <QChart>
@@ -158,8 +159,8 @@ void ChooseControlFont(QTextEdit* edit)
 void PrintActiveWindow()
 {
     QWidget* window = activeWindowOfProgram();
-    if (window && !QMetaObject::invokeMethod(window, "FormPrint", Qt::DirectConnection))
-        PrintWidget(window);
+    if (window && !QMetaObject::invokeMethod(window, "FormPrint", Qt::DirectConnection) && PrintWidget(window))
+        mduLib::ShowStatusMessage(PrintedNote());
 }
 
 void DoChartMenuItem(int code, QChartView* chart)

@@ -2,6 +2,7 @@
 
 #include "lib/TextFileIo.h"
 #include "lib/mduCsv.h"
+#include "lib/mduLibNumbers.h"
 #include "platform/Spreadsheet.h"
 #include "tables/shopping/ShoppingListBuffer.h"
 
@@ -113,7 +114,8 @@ ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines
         return ReadOutcome::Missing;
     const ReadLayout layout = LayoutOfFile(path);
     QList<QStringList> rows;
-    if (path.right(4).compare(QLatin1String(".xls"), Qt::CaseInsensitive) == 0) {
+    const bool workbook = path.right(4).compare(QLatin1String(".xls"), Qt::CaseInsensitive) == 0;
+    if (workbook) {
         if (!ReadSpreadsheet(path, rows))
             return ReadOutcome::Unreadable;
     } else {
@@ -124,6 +126,17 @@ ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines
         rows = mduCsv::ParseRecords(text.join(QLatin1Char('\n')));
     }
     lines = ParseFields(rows, layout, lineNumbers);
+    if (workbook) {
+        // A workbook's figure cells come in the C form ("1.5"), where a list line's figures are
+        // the user's locale's: read in German, "1.5" would be no number.
+        for (ImportedLine& line : lines) {
+            for (QString* figure : {&line.qty, &line.normal}) {
+                double value = 0;
+                if (mduLib::ReadCNumber(*figure, value))
+                    *figure = mduLib::NumberText(value);
+            }
+        }
+    }
     return ReadOutcome::Read;
 }
 
@@ -161,6 +174,18 @@ QString ImportProblem(const QList<ImportedLine>& lines, const QList<int>& lineNu
         const QString item = line.item.trimmed();
         if (!item.isEmpty() && std::none_of(item.cbegin(), item.cend(), [](QChar c) { return c.isLetter(); }))
             return QStringLiteral("%1: the item \"%2\" has no letter, so it is no shopping item.").arg(where, shown(item));
+        // A word in a figure's column is another tool's columns read as ours: the line would go
+        // in with a quantity of 1 and no price, and the catalogue would learn them.
+        const struct {
+            const char* name;
+            const QString& text;
+        } figures[] = {{"Qty", line.qty}, {"Normal", line.normal}};
+        for (const auto& f : figures) {
+            double figure = 0;
+            if (!f.text.trimmed().isEmpty() && !mduLib::ReadNumber(f.text, figure))
+                return QStringLiteral("%1: the %2 \"%3\" is no number, so the file is no shopping list.")
+                    .arg(where, QLatin1String(f.name), shown(f.text));
+        }
     }
     return QString();
 }

@@ -64,7 +64,8 @@ struct FieldLimits {
 
 // Why the lines read from a file are no shopping list, for one box: the file holds no line, or
 // the first line that is none and why (characters that are no text, as in a binary file read as
-// text; an item without a letter; a field longer than its column, named). Empty when every line
+// text; an item without a letter; a field longer than its column, or a Qty or Normal that is no
+// number in the user's locale, named). Empty when every line
 // may be imported. An import refuses such a file whole, before the window or the catalogue changes.
 QString ImportProblem(const QList<ImportedLine>& lines, const QList<int>& lineNumbers, const FieldLimits& limits);
 

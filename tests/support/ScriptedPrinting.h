@@ -36,6 +36,7 @@ public:
         QPainter painter(&writer);
         const QRect page = painter.viewport();
         painter.drawImage(QRect(page.topLeft(), image.size().scaled(page.size(), Qt::KeepAspectRatio)), image);
+        m_lastPlace = {.file = m_files.back()};
         return painter.end();
     }
 
@@ -49,6 +50,7 @@ public:
         QTextDocument document;
         document.setPlainText(text);
         document.print(&writer);
+        m_lastPlace = {.file = m_files.back()};
         return true;
     }
 
@@ -89,8 +91,11 @@ public:
             writer.setPageSize(QPageSize(QPageSize::A4));
             document.print(&writer);
         }
+        m_lastPlace = {.file = chosen.outputFile, .printer = chosen.outputFile.isEmpty() ? chosen.printerName : QString()};
         return true;
     }
+    // Image and text jobs go into this double's files, documents where the dialog's answer says.
+    Place lastPlace() const override { return m_lastPlace; }
     // Where each document copy went: the printer's name, or the file printed to.
     const QStringList& printedOn() const { return m_printers; }
 
@@ -133,6 +138,7 @@ private:
     QStringList m_jobs;
     QList<DialogRequest> m_dialogs;
     int m_dialogCopies = 1;
+    Place m_lastPlace;
 };
 
 } // namespace cw::test

@@ -3,7 +3,15 @@
 #include "tests/support/ScriptedPrinting.h"
 #include "tests/windows/WindowTest.h"
 
+#include "controls/ctlEditGrid.h"
+#include "windows/frame/frmRecordFrame.h"
+
+#include <QAction>
+#include <QDir>
 #include <QFileInfo>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -44,6 +52,38 @@ TEST_F(Print, FilePrintAsksTheWindowAndElsePrintsItsImage)
     ASSERT_EQ(printer.files().size(), 1);
     EXPECT_EQ(printer.jobs().front(), QStringLiteral("Plain"));
     EXPECT_EQ(test::ScriptedPrinting::pageCount(printer.files().front()), 1);
+}
+
+// A print says where it went: the list of a record window printed from the toolbar, as a person
+// prints it (the list clicked, then Print), and File > Print of a window that has no printing of
+// its own.
+TEST_F(Print, APrintSaysWhereItWent)
+{
+    auto* w = qobject_cast<frmRecordFrame*>(openRecordWindow(QStringLiteral("frmCategory")));
+    ASSERT_NE(w, nullptr);
+    QTabBar* tabs = w->sstDetails()->tabBar();
+    clickAt(tabs, tabs->tabRect(4).center());
+    settle();
+    ASSERT_EQ(w->sstDetails()->currentIndex(), 4);
+    ASSERT_GT(w->grdItem()->Rows(), 1);
+    clickCell(w->grdItem(), 1, 0);
+    auto* bar = main().findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    auto* print = main().findChild<QAction*>(QStringLiteral("mnu2_2"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(print, nullptr);
+    QWidget* button = bar->widgetForAction(print);
+    ASSERT_NE(button, nullptr);
+    clickAt(button, button->rect().center());
+    settle();
+    ASSERT_EQ(printer.files().size(), 1);
+    EXPECT_EQ(main().statusMessage(), QStringLiteral("Printed to %1.").arg(QDir::toNativeSeparators(printer.files().back())));
+
+    auto* plain = new QWidget;
+    plain->setWindowTitle(QStringLiteral("Plain"));
+    main().AddChildWindow(plain)->resize(300, 200);
+    main().DoSoftwareMenuItem(2, 2);
+    ASSERT_EQ(printer.files().size(), 2);
+    EXPECT_EQ(main().statusMessage(), QStringLiteral("Printed to %1.").arg(QDir::toNativeSeparators(printer.files().back())));
 }
 
 TEST_F(Print, ThePrinterIsThePrintServices)

@@ -19,6 +19,7 @@
 #include "shell/services/mduGridServices.h"
 #include "shell/services/mduHistory.h"
 #include "shell/services/mduPopup.h"
+#include "shell/services/mduStatus.h"
 #include "tables/common/clsSummary.h"
 #include "tables/common/clsqryGeneral.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
@@ -342,7 +343,8 @@ void frmRecordFrame::PopupMenuAction(const QString& ActiveBy, int Index)
 
 void frmRecordFrame::FormPrint()
 {
-    PrintWidget(this);
+    if (PrintWidget(this))
+        mduLib::ShowStatusMessage(PrintedNote());
 }
 
 bool frmRecordFrame::PrintFocusedControl(std::initializer_list<QWidget*> controls)
@@ -353,8 +355,12 @@ bool frmRecordFrame::PrintFocusedControl(std::initializer_list<QWidget*> control
     if (!focus)
         return false;
     for (QWidget* control : controls) {
-        if (control && (focus == control || control->isAncestorOf(focus)))
-            return printing().printImage(control->grab().toImage(), windowTitle());
+        if (control && (focus == control || control->isAncestorOf(focus))) {
+            const bool printed = printing().printImage(control->grab().toImage(), windowTitle());
+            if (printed)
+                mduLib::ShowStatusMessage(PrintedNote());
+            return printed;
+        }
     }
     return false;
 }

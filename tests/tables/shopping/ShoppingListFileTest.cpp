@@ -1,6 +1,7 @@
 #include "tables/shopping/mduShoppingListFile.h"
 #include "tests/tables/shopping/ShoppingListTestSupport.h"
 #include "cw_test_paths.h"
+#include "tests/support/LocaleScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,15 +94,29 @@ TEST(ShoppingListFileRead, TextFilesAreReadInMemoryWhateverTheirEncoding)
     EXPECT_EQ(ReadShoppingListFile(writeBytes(dir, "fake.xls", "not a workbook"), lines), ReadOutcome::Unreadable);
 }
 
+// A workbook's figure cells read as the user's locale writes them, so that German reads the
+// price 1.2 as 1,2 and the file is not refused for a figure that is no number.
 TEST(ShoppingListFileRead, FirstSheetOfAWorkbookInTheColumnsLayout)
 {
-    QList<ImportedLine> lines;
-    ASSERT_EQ(ReadShoppingListFile(QStringLiteral(CW_TEST_DATA "/shopping/Weekly Shop.XLS"), lines), ReadOutcome::Read);
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], (ImportedLine{"Apples", "Fruit", "3", "kg", "Corner Grocer", "1.2"}));
-    EXPECT_EQ(lines[1], (ImportedLine{"Oat Milk", "Dairy", "2", "L", "FreshMart", "2.5"}));
-    EXPECT_EQ(lines[2].item, QString::fromUtf8("Café Beans"));
-    EXPECT_TRUE(lines[2].category.isEmpty());
+    struct Case {
+        const char* locale;
+        const char* apples;
+        const char* oatMilk;
+    };
+    const Case cases[] = {{"en_US", "1.2", "2.5"}, {"de_DE", "1,2", "2,5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const cw::test::LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
+        QList<ImportedLine> lines;
+        QList<int> numbers;
+        ASSERT_EQ(ReadShoppingListFile(QStringLiteral(CW_TEST_DATA "/shopping/Weekly Shop.XLS"), lines, &numbers), ReadOutcome::Read);
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[0], (ImportedLine{"Apples", "Fruit", "3", "kg", "Corner Grocer", c.apples}));
+        EXPECT_EQ(lines[1], (ImportedLine{"Oat Milk", "Dairy", "2", "L", "FreshMart", c.oatMilk}));
+        EXPECT_EQ(lines[2].item, QString::fromUtf8("Café Beans"));
+        EXPECT_TRUE(lines[2].category.isEmpty());
+        EXPECT_EQ(ImportProblem(lines, numbers, FieldLimits{}), QString());
+    }
 }
 
 // A .csv of another tool quotes what holds a comma; a file of an earlier version quotes nothing.

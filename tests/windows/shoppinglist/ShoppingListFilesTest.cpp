@@ -61,22 +61,27 @@ TEST_F(ShoppingListFiles, ExportedListImportsBackWithItsFields)
 
 TEST_F(ShoppingListFiles, FolderImportStoresEachReadableFileAndAsksBeforeReplacing)
 {
-    writeFile("Barbecue.txt", "Name: Barbecue\r\nChicken Breast,Meat,2,kg,$9.50\r\nsome,,lots\r\n");
+    writeFile("Barbecue.txt", "Name: Barbecue\r\nChicken Breast,Meat,2,kg,$9.50\r\nsome,,\r\n");
+    writeFile("Lots.txt", "Name: Lots\r\nsome,,lots\r\n");
     writeFile("Weekly.csv", "Spaghetti,1,pack\r\n");
     writeFile("broken.xls", "not a workbook");
     frmShoppingList* w = openOn(2);   // from the Summary tab
     ASSERT_NE(w, nullptr);
 
     boxes.answerFiles({folder.path()});
-    boxes.answer(kNo);   // keep the stored Weekly
+    boxes.answer(AnswerOK);   // Lots.txt refused
+    boxes.answer(kNo);        // keep the stored Weekly
     EXPECT_TRUE(w->ImportShoppinglist());
 
-    ASSERT_EQ(boxes.shown().size(), 2);
-    EXPECT_TRUE(boxes.shown()[0].text.contains("Weekly")) << boxes.shown()[0].text.toStdString();
-    EXPECT_TRUE(boxes.shown()[1].text.contains("broken.xls"));
-    EXPECT_EQ(boxes.shown()[1].title, QString("Loading Shopping List"));
+    ASSERT_EQ(boxes.shown().size(), 3);
+    // A quantity that is no number is never stored as a guess: its file is refused.
+    EXPECT_TRUE(boxes.shown()[0].text.contains("Line 2: the Qty \"lots\" is no number")) << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[1].text.contains("Weekly")) << boxes.shown()[1].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[2].text.contains("broken.xls"));
+    EXPECT_EQ(boxes.shown()[2].title, QString("Loading Shopping List"));
     EXPECT_EQ(storedLines("Weekly"), (QStringList{"Apples|Valley Markets|1", "Milk|FreshMart|2"}));
-    // A quantity that is no number stores as 1.
+    EXPECT_TRUE(rows("select * from ShoppingList where Name = 'Lots'").isEmpty());
+    // A blank quantity stores as 1.
     EXPECT_EQ(storedLines("Barbecue"), (QStringList{"Chicken Breast|FreshMart|2", "some|FreshMart|1"}));
     EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
     EXPECT_EQ(w->cboName()->currentText(), QString("Barbecue"));
@@ -146,6 +151,11 @@ TEST_F(ShoppingListFiles, AFileThatIsNoShoppingListIsRefusedWholeAndChangesNothi
          "Line 1: the Shopping Item \"xxxx"},
         {"huge category", "Category.txt", "Milk," + QByteArray(51, 'c') + ",1,L,$2.00\r\n",
          "Line 1: the Category \"ccc"},
+        {"another tool's columns: a word for the Qty", "Shirts.csv", "Shirt,red,large,Corner Grocer,,cheap\r\n",
+         "Line 1: the Qty \"red\" is no number"},
+        {"another tool's columns: a word for the Normal", "Sizes.csv", "Shirt,2,each,Corner Grocer,,cheap\r\n",
+         "Line 1: the Normal \"cheap\" is no number"},
+        {"a word for the Qty in a list file", "Words.txt", "Milk,Dairy,two,L,$2.00\r\n", "Line 1: the Qty \"two\" is no number"},
         {"valid file with one bad line", "Mostly.txt",
          "Name: Mostly\r\nSpaghetti,Pasta,3,pack,$1.80\r\nRolled Oats,Cereal,1,kg,$3.00\r\n12.50,Cereal,1,kg\r\nTea,Drinks,1,box\r\n",
          "Line 4: the item \"12.50\" has no letter"},
