@@ -151,6 +151,15 @@ INSTANTIATE_TEST_SUITE_P(EveryGrid, RoadsBeyondTheTable, ::testing::ValuesIn(all
                              return beyondName(info.param.road) + "_" + info.param.grid->name + "_" + homeName(info.param.home);
                          });
 
+// The shopping list's Full List of the table of grids: the window both roads below share.
+const GridCase* shoppingListCase()
+{
+    for (const GridCase& g : gridCases())
+        if (std::string(g.name) == "FullList")
+            return &g;
+    return nullptr;
+}
+
 class TwoWindows : public RoadsFixture, public ::testing::WithParamInterface<Home> {
 protected:
     Home home() const override { return GetParam(); }
@@ -171,10 +180,7 @@ TEST_P(TwoWindows, AProductRenamedWhileAListShowsItStaysOneProduct)
     if (const char* fault = firstListed(kKnownFaults, {"TwoWindows/" + homeName(GetParam()), "TwoWindows"}))
         GTEST_SKIP() << fault;
     LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
-    const GridCase* fullList = nullptr;
-    for (const GridCase& g : gridCases())
-        if (std::string(g.name) == "FullList")
-            fullList = &g;
+    const GridCase* fullList = shoppingListCase();
     ASSERT_NE(fullList, nullptr);
     Opened list = fullList->open(*this, GetParam());
     ASSERT_NE(list.window, nullptr);
@@ -243,10 +249,7 @@ TEST_P(TwoWindows, AProductRenamedWhileAListShowsItStaysOneProduct)
 TEST_P(TwoWindows, AProductDeletedWhileAListShowsItIsToldAtTheSave)
 {
     LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
-    const GridCase* fullList = nullptr;
-    for (const GridCase& g : gridCases())
-        if (std::string(g.name) == "FullList")
-            fullList = &g;
+    const GridCase* fullList = shoppingListCase();
     ASSERT_NE(fullList, nullptr);
     const qint64 kiwi = valueOf(gProductDatabase, QStringLiteral("select Max(ProductID) from Product")).toLongLong() + 1;
     const QString category = valueOf(gProductDatabase, QStringLiteral("select Min(CategoryID) from Category"));
