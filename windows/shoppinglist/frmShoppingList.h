@@ -91,6 +91,9 @@ public:
     // Writes line `row` of grid `iGrid` (0 pickup view, 1 full list) into the work table.
     // False when the line could not be written (its name refused or the write failed).
     // `changed`, when given, says whether the work table's row differs from before.
+    // The number of the work table's line, other than the one numbered as `cells`, that holds the
+    // item, shop and unit of `cells`; empty when none does.
+    QString LineHolding(const QStringList& cells);
     bool SaveGridRowToBuffer(int iGrid, int row, bool* changed = nullptr);
     // The bookkeeping after a line was written to the work table: the item it showed before
     // dropped, the completed cells shown, the list marked changed when the row changed.

@@ -248,6 +248,18 @@ void frmShoppingList::NoteLineWritten(int iGrid, int row, const QStringList& cel
     }
 }
 
+QString frmShoppingList::LineHolding(const QStringList& cells)
+{
+    const auto key = [](const QStringList& line, int c) { return line.value(c).trimmed(); };
+    for (const QStringList& line : m_buffer.lines())
+        if (key(line, ColNo) != key(cells, ColNo)
+            && key(line, ColItem).compare(key(cells, ColItem), Qt::CaseInsensitive) == 0
+            && key(line, ColShop).compare(key(cells, ColShop), Qt::CaseInsensitive) == 0
+            && key(line, ColUnit).compare(key(cells, ColUnit), Qt::CaseInsensitive) == 0)
+            return key(line, ColNo);
+    return QString();
+}
+
 bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row, bool* changed)
 {
     if (changed)
@@ -262,7 +274,7 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row, bool* changed)
     QStringList cells;
     for (int c = 0; c < ListColumnCount; ++c)
         cells.append(grid->TextMatrix(row, c));
-    const QString item = cells.at(ColItem).trimmed();
+    QString item = cells.at(ColItem).trimmed();
     if (item.isEmpty())
         return true;
     // The row writes the line it showed, in that line's place and with its product, whatever the
@@ -270,8 +282,30 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row, bool* changed)
     // that showed no line is a new line after the last.
     const auto shown = m_rowLines[iGrid].constFind(row);
     const bool showedLine = shown != m_rowLines[iGrid].cend() && !shown->item.isEmpty();
-    cells[ColNo] = showedLine ? shown->no : QString();
-    cells[ColProductID] = showedLine && shown->item.compare(item, Qt::CaseInsensitive) == 0 ? shown->productID : QString();
+    const ShownLine was = showedLine ? *shown : ShownLine{};
+    cells[ColNo] = was.no;
+    // The work table holds one line per item, shop and unit: a line typed over to another line's
+    // would take that line's place and drop its quantity. The row keeps the line it showed, and
+    // the person is told which line holds the other.
+    if (showedLine) {
+        if (const QString holder = LineHolding(cells); !holder.isEmpty()) {
+            MessageBox box;
+            box.title = QStringLiteral("Shopping List");
+            box.text = QStringLiteral("%1 at %2 in %3 is already line %4 of the list. Change that line's quantity, "
+                                      "or give this line another item, shop or unit.")
+                           .arg(cells.at(ColItem).trimmed(), cells.at(ColShop).trimmed(), cells.at(ColUnit).trimmed(), holder);
+            box.icon = MsgIcon::Exclamation;
+            const QString kept[] = {was.item, was.shop, was.unit};
+            messages().show(box);
+            const int columns[] = {ColItem, ColShop, ColUnit};
+            for (int k = 0; k < 3; ++k) {
+                grid->setTextMatrix(row, columns[k], kept[k]);
+                cells[columns[k]] = kept[k];
+            }
+            item = cells.at(ColItem).trimmed();
+        }
+    }
+    cells[ColProductID] = showedLine && was.item.compare(item, Qt::CaseInsensitive) == 0 ? was.productID : QString();
     const ShoppingListBuffer::WriteResult result = m_buffer.writeLine(cells, GetFormCaption());
     switch (result.outcome) {
     case ShoppingListBuffer::WriteOutcome::Written:

@@ -339,6 +339,204 @@ TEST_P(TwoWindows, AProductDeletedWhileAListShowsItIsToldAtTheSave)
     saveGrab(list.window, QStringLiteral("roads-two-windows-deleted-product-%1").arg(QString::fromStdString(homeName(GetParam()))));
 }
 
+// The Full List of the stored list "Weekly" (Milk at FreshMart, Apples at Valley Markets) in the
+// new household, its lines typed, reordered and renamed as a person does; the work table behind
+// the grid read back after each step.
+class FullListLines : public RoadsFixture {
+protected:
+    Home home() const override { return Home::New; }
+    void seed() override
+    {
+        if (const GridCase* g = shoppingListCase())
+            g->seed();
+    }
+
+    // A quantity as one text whatever form it was written in ("2", "2.0", "2.00").
+    static QString number(const QString& text) { return QString::number(text.trimmed().toDouble()); }
+
+    // The grid's filled lines as "item|qty|unit|shop", sorted.
+    static QStringList shownLines(ctlEditGrid* grid)
+    {
+        QStringList out;
+        for (int r = 1; r < grid->Rows(); ++r) {
+            const QString item = grid->TextMatrix(r, ColItem).trimmed();
+            if (!item.isEmpty())
+                out << item + u'|' + number(grid->TextMatrix(r, ColQty)) + u'|' + grid->TextMatrix(r, ColUnit).trimmed()
+                           + u'|' + grid->TextMatrix(r, ColShop).trimmed();
+        }
+        out.sort();
+        return out;
+    }
+
+    // The work table's rows in the same form.
+    static QStringList workLines()
+    {
+        QStringList out;
+        for (const QString& row : rowsOf(gProductDatabase, QStringLiteral("select ShoppingItem, Qty, Unit, Shop from ShoppingListBuffer"))) {
+            QStringList cells = row.split(u'|');
+            if (cells.size() == 4)
+                cells[1] = number(cells[1]);
+            out << cells.join(u'|');
+        }
+        out.sort();
+        return out;
+    }
+
+    // The stored lines of the list as "item|qty|unit|shop", sorted.
+    static QStringList storedLines(qint64 list)
+    {
+        QStringList out;
+        for (const QString& row : rowsOf(gProductDatabase, QStringLiteral("select p.Name, sli.PurchaseQty, sli.PurchaseQtyUnit, s.Name "
+                                                                         "from ShoppingListItem sli, ShoppingItem si, Product p, Shop s "
+                                                                         "where sli.ShoppingItemID = si.ShoppingItemID and "
+                                                                         "si.ProductID = p.ProductID and si.ShopID = s.ShopID and "
+                                                                         "sli.ShoppingListID = %1")
+                                                                  .arg(list))) {
+            QStringList cells = row.split(u'|');
+            if (cells.size() == 4)
+                cells[1] = number(cells[1]);
+            out << cells.join(u'|');
+        }
+        out.sort();
+        return out;
+    }
+
+    // The work table's line numbers that more than one row holds; "" when each is its own.
+    static QString sharedNumbers()
+    {
+        return rowsOf(gProductDatabase, QStringLiteral("select No || ' x' || Count(*) from ShoppingListBuffer group by No "
+                                                       "having Count(*) > 1"))
+            .join(QStringLiteral(", "));
+    }
+
+    // A list of lines as one text, so a failure reads as the lines.
+    static std::string text(const QStringList& lines) { return lines.join(QStringLiteral(", ")).toStdString(); }
+
+    static int rowOf(ctlEditGrid* grid, const QString& item)
+    {
+        for (int r = 1; r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, ColItem).trimmed() == item)
+                return r;
+        return -1;
+    }
+
+    // A cell typed over and its editor closed with Enter.
+    void typeCell(ctlEditGrid* grid, int row, int col, const QString& text)
+    {
+        typeWithoutLeaving(grid, row, col, text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+    }
+
+    // The row left by a click into another filled row.
+    void leaveRow(ctlEditGrid* grid, int row)
+    {
+        for (int r = 1; r < grid->Rows(); ++r)
+            if (r != row && !grid->TextMatrix(r, ColItem).trimmed().isEmpty()) {
+                clickCell(grid, r, ColLocation);
+                settle();
+                return;
+            }
+    }
+};
+
+// A new line typed, the list ordered by quantity and another line's item renamed: every line
+// keeps a number of its own in the work table, and the save stores the lines shown.
+TEST_F(FullListLines, TypedReorderedAndRenamedLinesKeepTheirOwnNumbers)
+{
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    Opened list = shoppingListCase()->open(*this, Home::New);
+    ASSERT_NE(list.window, nullptr);
+    auto* shopping = qobject_cast<frmShoppingList*>(list.window.data());
+    ASSERT_NE(shopping, nullptr);
+    ctlEditGrid* grid = list.grid;
+    ASSERT_GE(rowOf(grid, QStringLiteral("Milk")), 1);
+    ASSERT_GE(rowOf(grid, QStringLiteral("Apples")), 1);
+    scripted().clear();
+
+    const int row = grid->LastEditRow() + 1;
+    ASSERT_TRUE(grid->TextMatrix(row, ColItem).trimmed().isEmpty());
+    typeCell(grid, row, ColItem, QStringLiteral("Orange Juice"));
+    leaveRow(grid, row);
+    EXPECT_EQ(sharedNumbers().toStdString(), "") << "after the new line";
+    EXPECT_EQ(text(workLines()), text(shownLines(grid))) << "after the new line";
+
+    shopping->OrderFullGrid(2);
+    settle();
+    EXPECT_EQ(sharedNumbers().toStdString(), "") << "after ordering by quantity";
+    EXPECT_EQ(text(workLines()), text(shownLines(grid))) << "after ordering by quantity";
+
+    // Another line than the new one, renamed where it stands now.
+    int renamed = -1;
+    for (int r = 1; r < grid->Rows() && renamed < 0; ++r) {
+        const QString item = grid->TextMatrix(r, ColItem).trimmed();
+        if (!item.isEmpty() && item != QStringLiteral("Orange Juice"))
+            renamed = r;
+    }
+    ASSERT_GE(renamed, 1);
+    const QString oldName = grid->TextMatrix(renamed, ColItem).trimmed();
+    typeCell(grid, renamed, ColItem, QStringLiteral("Zorb Fizz"));
+    leaveRow(grid, renamed);
+    EXPECT_EQ(sharedNumbers().toStdString(), "") << "after renaming " << oldName.toStdString();
+    EXPECT_EQ(text(workLines()), text(shownLines(grid))) << "after renaming " << oldName.toStdString();
+    const QStringList shown = shownLines(grid);
+
+    pressToolbarSave();
+    QStringList asked;
+    for (const MessageBox& box : scripted().shown())
+        asked << box.text;
+    EXPECT_EQ(sharedNumbers().toStdString(), "") << "after the save";
+    EXPECT_EQ(text(storedLines(list.line.id)), text(shown)) << "asked: " << asked.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(text(shownLines(grid)), text(shown)) << "the save changed the lines shown";
+    saveGrab(list.window, QStringLiteral("roads-full-list-reordered-renamed"));
+}
+
+// A line typed over to the item of another line of the same shop and unit would take that
+// line's place in the work table and drop its quantity: the box names the line that holds it,
+// the row keeps its own item, and the save stores both lines with their quantities.
+TEST_F(FullListLines, ALineRenamedToAnotherLinesItemIsToldAndLosesNothing)
+{
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    Opened list = shoppingListCase()->open(*this, Home::New);
+    ASSERT_NE(list.window, nullptr);
+    ctlEditGrid* grid = list.grid;
+    const int milk = rowOf(grid, QStringLiteral("Milk"));
+    ASSERT_GE(milk, 1);
+    const QString milkUnit = grid->TextMatrix(milk, ColUnit).trimmed();
+    const QString milkShop = grid->TextMatrix(milk, ColShop).trimmed();
+    scripted().clear();
+
+    const int row = grid->LastEditRow() + 1;
+    typeCell(grid, row, ColItem, QStringLiteral("Orange Juice"));
+    typeCell(grid, row, ColQty, QStringLiteral("3"));
+    typeCell(grid, row, ColUnit, milkUnit);
+    typeCell(grid, row, ColShop, milkShop);
+    leaveRow(grid, row);
+    const int juice = rowOf(grid, QStringLiteral("Orange Juice"));
+    ASSERT_GE(juice, 1);
+    ASSERT_EQ((QStringList{number(grid->TextMatrix(juice, ColQty)), grid->TextMatrix(juice, ColUnit).trimmed(),
+                           grid->TextMatrix(juice, ColShop).trimmed()}),
+              (QStringList{QStringLiteral("3"), milkUnit, milkShop}))
+        << "the new line is not in Milk's shop and unit";
+    const QStringList before = shownLines(grid);
+    ASSERT_EQ(text(workLines()), text(before)) << "before the rename";
+
+    typeCell(grid, juice, ColItem, QStringLiteral("Milk"));
+    leaveRow(grid, juice);
+    QStringList told;
+    for (const MessageBox& box : scripted().shown())
+        told << box.text;
+    EXPECT_TRUE(told.join(u' ').contains(QStringLiteral("is already line"))) << told.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(grid->TextMatrix(juice, ColItem).trimmed().toStdString(), "Orange Juice");
+    EXPECT_EQ(text(shownLines(grid)), text(before));
+    EXPECT_EQ(text(workLines()), text(before)) << "the work table lost or gained a line";
+    EXPECT_EQ(sharedNumbers().toStdString(), "");
+
+    pressToolbarSave();
+    EXPECT_EQ(text(storedLines(list.line.id)), text(before)) << "the save stored other lines than shown";
+    saveGrab(list.window, QStringLiteral("roads-full-list-renamed-to-another-line"));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothHouseholds, TwoWindows, ::testing::Values(Home::New, Home::TenYears),
                          [](const ::testing::TestParamInfo<Home>& info) { return homeName(info.param); });
 
