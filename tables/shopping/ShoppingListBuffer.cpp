@@ -228,6 +228,12 @@ QVariantList ShoppingListBuffer::rowValues(const QString& item, const QString& s
     return values;
 }
 
+QString ShoppingListBuffer::lineNumberHolding(const QString& item, const QString& shop, const QString& unit)
+{
+    const QVariantList row = rowValues(item.trimmed(), shop, unit);
+    return row.isEmpty() ? QString() : vb::CStr(row.at(ColNo)).trimmed();
+}
+
 QVariantList ShoppingListBuffer::prepareLine(QStringList& cells, const QString& caller, WriteOutcome& outcome)
 {
     while (cells.size() < ListColumnCount)

@@ -117,6 +117,10 @@ public:
     // new name, and so do the lines that name it by `from` without an ID (typed before it was
     // in the catalogue), which take its ID. How many lines; -1 when they could not be written.
     int renameProduct(qint32 productID, const QString& from, const QString& to);
+    // The number (No) of the line holding `item` (trimmed) at `shop` in `unit`, compared as the
+    // table compares texts, a blank shop or unit finding the line without one; empty when no line
+    // does. One keyed read: the window asks it each time a row is left.
+    QString lineNumberHolding(const QString& item, const QString& shop, const QString& unit);
     // Whether a line of the list, at any shop, holds `item`.
     bool holdsItem(const QString& item);
     // Whether a line of the list names `category` while the catalogue has no category of that

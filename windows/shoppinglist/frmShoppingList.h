@@ -91,12 +91,13 @@ public:
     // Writes line `row` of grid `iGrid` (0 pickup view, 1 full list) into the work table.
     // False when the line could not be written (its name refused or the write failed).
     // `changed`, when given, says whether the work table's row differs from before.
-    // The number of the work table's line, other than the one numbered as `cells`, that holds the
-    // item, shop and unit of `cells`; empty when none does.
-    QString LineHolding(const QStringList& cells);
+    // Whether writing `cells` on `row` gives up the line the row showed: the work table's line
+    // holding their item, shop and unit is not that line (none holds them, or another does).
+    // Asked before the write.
+    bool LeavesShownLine(int iGrid, int row, const QStringList& cells);
     bool SaveGridRowToBuffer(int iGrid, int row, bool* changed = nullptr);
-    // The bookkeeping after a line was written to the work table: the item it showed before
-    // dropped, the completed cells shown, the list marked changed when the row changed.
+    // The bookkeeping after a line was written to the work table: the row shows that line, its
+    // completed cells shown, the list marked changed when the row changed.
     // `setTexts`: every text of the line went into the grid through setTextMatrix (a generated
     // line), so a cell whose text the write kept is not set again; a typed cell may hold its
     // text unformatted and is always set.
@@ -369,6 +370,9 @@ private:
         QString productID;   // empty: no product yet
     };
     QHash<int, ShownLine> m_rowLines[2];
+    // The line `previous` that a grid row showed and gave up, out of the work table unless a row
+    // of the grid other than `exceptRow` shows it still.
+    void GiveUpShownLine(int iGrid, const ShownLine& previous, int exceptRow = -1);
     // The choices made on lines since the list was shown or last saved, in the order the lines
     // were left.
     QList<mduShoppingListSave::LineLesson> m_lessons;

@@ -128,6 +128,12 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
         }
         m_loadState = state;
     }
+    // A row that showed a line gives it up when the line it now writes is another: asked before
+    // the lines are written, only of the rows that showed one.
+    QHash<int, ShownLine> left;
+    for (int i = 0; i < lines.size(); ++i)
+        if (LeavesShownLine(1, first + i, lines[i]))
+            left.insert(first + i, m_rowLines[1].value(first + i));
     const QList<ShoppingListBuffer::WriteResult> results = m_buffer.writeLines(lines, GetFormCaption());
     // The written cells go back to the grid with its change handling quiet as well: in the
     // ready state each cell set would read the totals again.
@@ -146,6 +152,9 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
             changed = changed || results[i].changed;
             NoteLineWritten(1, first + i, lines[i], results[i].changed, true);
         }
+        // Once every new row shows its line: one of them may show a line another row gave up.
+        for (auto it = left.cbegin(); it != left.cend(); ++it)
+            GiveUpShownLine(1, it.value());
         transaction.commit();
         m_loadState = state;
     }

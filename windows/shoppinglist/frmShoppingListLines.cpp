@@ -219,26 +219,24 @@ void frmShoppingList::CompleteGridLine(int iGrid, int row, bool categoryKnown, b
     grid->setTextMatrix(row, ColCategory, category);
 }
 
+void frmShoppingList::GiveUpShownLine(int iGrid, const ShownLine& previous, int exceptRow)
+{
+    // The line leaves the work table unless a row of the grid shows it still: rows showing one
+    // line show its number. The item's lines at other shops or in other units are other lines and
+    // stay.
+    const QString held = m_buffer.lineNumberHolding(previous.item, previous.shop, previous.unit);
+    if (held.isEmpty())
+        return;
+    for (auto it = m_rowLines[iGrid].cbegin(); it != m_rowLines[iGrid].cend(); ++it)
+        if (it.key() != exceptRow && it.value().no.trimmed() == held)
+            return;
+    m_buffer.deleteLine(previous.item, previous.shop, previous.unit);
+}
+
 void frmShoppingList::NoteLineWritten(int iGrid, int row, const QStringList& cells, bool changed, bool setTexts)
 {
     ctlEditGrid* grid = listGrid(iGrid);
-    const ShownLine line{cells.at(ColItem), cells.at(ColShop), cells.at(ColUnit), cells.at(ColNo), cells.at(ColProductID)};
-    // A line whose item, shop or unit was typed over stands for the new line only: the row of the
-    // line it showed before leaves the work table, unless another line of the grid still shows it.
-    // The item's lines at other shops or in other units are other lines and stay.
-    const ShownLine previous = m_rowLines[iGrid].value(row);
-    m_rowLines[iGrid].insert(row, line);
-    auto same = [](const ShownLine& a, const ShownLine& b) {
-        return a.item.compare(b.item, Qt::CaseInsensitive) == 0 && a.shop.compare(b.shop, Qt::CaseInsensitive) == 0
-               && a.unit.compare(b.unit, Qt::CaseInsensitive) == 0;
-    };
-    if (!previous.item.isEmpty() && !same(previous, line)) {
-        bool shownElsewhere = false;
-        for (auto it = m_rowLines[iGrid].cbegin(); it != m_rowLines[iGrid].cend(); ++it)
-            shownElsewhere = shownElsewhere || (it.key() != row && same(it.value(), previous));
-        if (!shownElsewhere)
-            m_buffer.deleteLine(previous.item, previous.shop, previous.unit);
-    }
+    m_rowLines[iGrid].insert(row, {cells.at(ColItem), cells.at(ColShop), cells.at(ColUnit), cells.at(ColNo), cells.at(ColProductID)});
     for (int c : {ColItem, ColQty, ColNormal, ColSpecial})
         if (!setTexts || grid->TextMatrix(row, c) != cells.at(c))
             grid->setTextMatrix(row, c, cells.at(c));
@@ -248,16 +246,12 @@ void frmShoppingList::NoteLineWritten(int iGrid, int row, const QStringList& cel
     }
 }
 
-QString frmShoppingList::LineHolding(const QStringList& cells)
+bool frmShoppingList::LeavesShownLine(int iGrid, int row, const QStringList& cells)
 {
-    const auto key = [](const QStringList& line, int c) { return line.value(c).trimmed(); };
-    for (const QStringList& line : m_buffer.lines())
-        if (key(line, ColNo) != key(cells, ColNo)
-            && key(line, ColItem).compare(key(cells, ColItem), Qt::CaseInsensitive) == 0
-            && key(line, ColShop).compare(key(cells, ColShop), Qt::CaseInsensitive) == 0
-            && key(line, ColUnit).compare(key(cells, ColUnit), Qt::CaseInsensitive) == 0)
-            return key(line, ColNo);
-    return QString();
+    const auto shown = m_rowLines[iGrid].constFind(row);
+    if (shown == m_rowLines[iGrid].cend() || shown->item.isEmpty())
+        return false;
+    return m_buffer.lineNumberHolding(cells.value(ColItem), cells.value(ColShop), cells.value(ColUnit)) != shown->no.trimmed();
 }
 
 bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row, bool* changed)
@@ -286,27 +280,36 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row, bool* changed)
     cells[ColNo] = was.no;
     // The work table holds one line per item, shop and unit: a line typed over to another line's
     // would take that line's place and drop its quantity. The row keeps the line it showed, and
-    // the person is told which line holds the other.
-    if (showedLine) {
-        if (const QString holder = LineHolding(cells); !holder.isEmpty()) {
-            MessageBox box;
-            box.title = QStringLiteral("Shopping List");
-            box.text = QStringLiteral("%1 at %2 in %3 is already line %4 of the list. Change that line's quantity, "
-                                      "or give this line another item, shop or unit.")
-                           .arg(cells.at(ColItem).trimmed(), cells.at(ColShop).trimmed(), cells.at(ColUnit).trimmed(), holder);
-            box.icon = MsgIcon::Exclamation;
-            const QString kept[] = {was.item, was.shop, was.unit};
-            messages().show(box);
-            const int columns[] = {ColItem, ColShop, ColUnit};
-            for (int k = 0; k < 3; ++k) {
-                grid->setTextMatrix(row, columns[k], kept[k]);
-                cells[columns[k]] = kept[k];
-            }
-            item = cells.at(ColItem).trimmed();
+    // the person is told which line holds the other. One keyed read answers that and whether the
+    // row left the line it showed (its key is held by no line, or by another).
+    QString holder = m_buffer.lineNumberHolding(cells.at(ColItem), cells.at(ColShop), cells.at(ColUnit));
+    if (showedLine && !holder.isEmpty() && holder != was.no.trimmed()) {
+        MessageBox box;
+        box.title = QStringLiteral("Shopping List");
+        box.text = QStringLiteral("%1 at %2 in %3 is already line %4 of the list. Change that line's quantity, "
+                                  "or give this line another item, shop or unit.")
+                       .arg(cells.at(ColItem).trimmed(), cells.at(ColShop).trimmed(), cells.at(ColUnit).trimmed(), holder);
+        box.icon = MsgIcon::Exclamation;
+        const QString kept[] = {was.item, was.shop, was.unit};
+        messages().show(box);
+        const int columns[] = {ColItem, ColShop, ColUnit};
+        for (int k = 0; k < 3; ++k) {
+            grid->setTextMatrix(row, columns[k], kept[k]);
+            cells[columns[k]] = kept[k];
         }
+        item = cells.at(ColItem).trimmed();
+        holder = was.no.trimmed();
     }
+    // A row whose item, shop or unit was typed over stands for the new line only: the line it
+    // showed goes first, so the new line can take its number, and comes back if the write does
+    // not happen.
+    Transaction transaction({gProductDatabase}, Transaction::Report);
+    if (showedLine && holder != was.no.trimmed())
+        GiveUpShownLine(iGrid, was, row);
     cells[ColProductID] = showedLine && was.item.compare(item, Qt::CaseInsensitive) == 0 ? was.productID : QString();
     const ShoppingListBuffer::WriteResult result = m_buffer.writeLine(cells, GetFormCaption());
+    if (result.outcome == ShoppingListBuffer::WriteOutcome::Written && !transaction.commit())
+        return false;
     switch (result.outcome) {
     case ShoppingListBuffer::WriteOutcome::Written:
         NoteLineWritten(iGrid, row, cells, result.changed);

@@ -136,6 +136,37 @@ TEST(ShoppingListBuffer, AnItemInTwoUnitsIsTwoLines)
     }
 }
 
+// The line holding a key is found as the table compares texts: by item (trimmed), shop and unit
+// without regard to case, a blank shop finding the line without one; another shop or unit is
+// another line.
+TEST(ShoppingListBuffer, AnswersTheNumberOfTheLineHoldingAKey)
+{
+    TestHousehold home;
+    ShoppingListBuffer buffer(home.product());
+    QStringList milk = line(QStringLiteral("Milk"), QStringLiteral("2"), QStringLiteral("FreshMart"), "3.10");
+    milk[ColNo] = QStringLiteral("4");
+    QStringList apples = line(QStringLiteral("Apples"), QStringLiteral("1"), QString(), "2.00");
+    apples[ColNo] = QStringLiteral("7");
+    ASSERT_EQ(buffer.writeLine(milk).outcome, Outcome::Written);
+    ASSERT_EQ(buffer.writeLine(apples).outcome, Outcome::Written);
+    struct Case {
+        const char* name;
+        QString item, shop, unit, no;
+    };
+    const Case cases[] = {
+        {"as written", QStringLiteral("Milk"), QStringLiteral("FreshMart"), QStringLiteral("L"), QStringLiteral("4")},
+        {"other case, item with blanks", QStringLiteral(" mILK "), QStringLiteral("freshmart"), QStringLiteral("l"), QStringLiteral("4")},
+        {"another shop", QStringLiteral("Milk"), QStringLiteral("Corner Grocer"), QStringLiteral("L"), QString()},
+        {"another unit", QStringLiteral("Milk"), QStringLiteral("FreshMart"), QStringLiteral("each"), QString()},
+        {"blank shop", QStringLiteral("Apples"), QString(), QStringLiteral("L"), QStringLiteral("7")},
+        {"no such item", QStringLiteral("Pears"), QStringLiteral("FreshMart"), QStringLiteral("L"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(buffer.lineNumberHolding(c.item, c.shop, c.unit), c.no);
+    }
+}
+
 TEST(ShoppingListBuffer, ReportsWhetherTheWriteChangedTheRow)
 {
     TestHousehold home;

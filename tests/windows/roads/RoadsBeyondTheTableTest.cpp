@@ -368,11 +368,11 @@ protected:
         return out;
     }
 
-    // The work table's rows in the same form.
-    static QStringList workLines()
+    // The rows of `sql` (item, qty, unit, shop) as "item|qty|unit|shop", sorted.
+    static QStringList linesOf(const QString& sql)
     {
         QStringList out;
-        for (const QString& row : rowsOf(gProductDatabase, QStringLiteral("select ShoppingItem, Qty, Unit, Shop from ShoppingListBuffer"))) {
+        for (const QString& row : rowsOf(gProductDatabase, sql)) {
             QStringList cells = row.split(u'|');
             if (cells.size() == 4)
                 cells[1] = number(cells[1]);
@@ -382,23 +382,18 @@ protected:
         return out;
     }
 
-    // The stored lines of the list as "item|qty|unit|shop", sorted.
+    // The work table's rows in the same form.
+    static QStringList workLines() { return linesOf(QStringLiteral("select ShoppingItem, Qty, Unit, Shop from ShoppingListBuffer")); }
+
+    // The stored lines of the list in the same form.
     static QStringList storedLines(qint64 list)
     {
-        QStringList out;
-        for (const QString& row : rowsOf(gProductDatabase, QStringLiteral("select p.Name, sli.PurchaseQty, sli.PurchaseQtyUnit, s.Name "
-                                                                         "from ShoppingListItem sli, ShoppingItem si, Product p, Shop s "
-                                                                         "where sli.ShoppingItemID = si.ShoppingItemID and "
-                                                                         "si.ProductID = p.ProductID and si.ShopID = s.ShopID and "
-                                                                         "sli.ShoppingListID = %1")
-                                                                  .arg(list))) {
-            QStringList cells = row.split(u'|');
-            if (cells.size() == 4)
-                cells[1] = number(cells[1]);
-            out << cells.join(u'|');
-        }
-        out.sort();
-        return out;
+        return linesOf(QStringLiteral("select p.Name, sli.PurchaseQty, sli.PurchaseQtyUnit, s.Name "
+                                      "from ShoppingListItem sli, ShoppingItem si, Product p, Shop s "
+                                      "where sli.ShoppingItemID = si.ShoppingItemID and "
+                                      "si.ProductID = p.ProductID and si.ShopID = s.ShopID and "
+                                      "sli.ShoppingListID = %1")
+                           .arg(list));
     }
 
     // The work table's line numbers that more than one row holds; "" when each is its own.
