@@ -96,6 +96,11 @@ public:
     // Asked before the write.
     bool LeavesShownLine(int iGrid, int row, const QStringList& cells);
     bool SaveGridRowToBuffer(int iGrid, int row, bool* changed = nullptr);
+    // A new row (it showed no line) naming the line `holder` of the work table: the row is
+    // emptied, a quantity typed on it added to that line's, and the person told in the status
+    // bar which line holds it. As
+    // SaveGridRowToBuffer answers, for the line written.
+    bool JoinToLine(int iGrid, int row, const QString& holder, bool* changed);
     // The bookkeeping after a line was written to the work table: the row shows that line, its
     // completed cells shown, the list marked changed when the row changed.
     // `setTexts`: every text of the line went into the grid through setTextMatrix (a generated

@@ -39,6 +39,7 @@
 #include "tables/shopping/mduShoppingListFile.h"
 #include "tables/shopping/mduShoppingListSave.h"
 #include "tables/shopping/mduShoppingListTotals.h"
+#include "tables/shopping/mduShoppingPickup.h"
 #include "tables/shopping/mduPurchasePeriods.h"
 #include "windows/shoppinglist/mduShoppingListLayout.h"
 
@@ -300,6 +301,10 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row, bool* changed)
         item = cells.at(ColItem).trimmed();
         holder = was.no.trimmed();
     }
+    // A new row naming a line the list holds is that line: written, it would take the line's
+    // place and drop the quantity the line held.
+    if (!showedLine && !holder.isEmpty())
+        return JoinToLine(iGrid, row, holder, changed);
     // A row whose item, shop or unit was typed over stands for the new line only: the line it
     // showed goes first, so the new line can take its number, and comes back if the write does
     // not happen.
@@ -323,6 +328,54 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row, bool* changed)
         // Refused or failed: the work table holds what it held, the grid line what was typed.
         return false;
     }
+}
+
+bool frmShoppingList::JoinToLine(int iGrid, int row, const QString& holder, bool* changed)
+{
+    ctlEditGrid* grid = listGrid(iGrid);
+    // The row is written as soon as its item is typed, its quantity then only the default: only a
+    // quantity the person typed is added.
+    const double added = grid->CellChosen(row, ColQty) ? mduLib::NumberOf(grid->TextMatrix(row, ColQty).trimmed()) : 0;
+    const QString said = QStringLiteral("%1 at %2 in %3 is already line %4 of the list: its quantity is ")
+                             .arg(grid->TextMatrix(row, ColItem).trimmed(), grid->TextMatrix(row, ColShop).trimmed(),
+                                  grid->TextMatrix(row, ColUnit).trimmed(), holder);
+    int heldRow = -1;
+    for (auto it = m_rowLines[iGrid].cbegin(); it != m_rowLines[iGrid].cend() && heldRow < 0; ++it)
+        if (it.key() != row && it.value().no.trimmed() == holder)
+            heldRow = it.key();
+    grid->ClearRow(row);
+    m_rowLines[iGrid].remove(row);
+    if (added == 0) {
+        mduLib::ShowStatusMessage(said + (heldRow >= 1 ? grid->TextMatrix(heldRow, ColQty).trimmed() : QStringLiteral("kept")));
+        return true;
+    }
+    if (heldRow >= 1) {
+        const double joined = mduShoppingPickup::AddedQuantity(mduLib::NumberOf(grid->TextMatrix(heldRow, ColQty).trimmed()), added);
+        grid->setTextMatrix(heldRow, ColQty, mduLib::NumberText(joined));
+        const bool written = SaveGridRowToBuffer(iGrid, heldRow, changed);
+        if (written)
+            mduLib::ShowStatusMessage(said + QStringLiteral("now ") + grid->TextMatrix(heldRow, ColQty));
+        return written;
+    }
+    // The pickup view shows one category: the line may stand only in the work table.
+    for (QStringList cells : m_buffer.lines()) {
+        if (cells.value(ColNo).trimmed() != holder)
+            continue;
+        const double joined = mduShoppingPickup::AddedQuantity(mduLib::NumberOf(cells.value(ColQty).trimmed()), added);
+        cells[ColQty] = mduLib::NumberText(joined);
+        const ShoppingListBuffer::WriteResult result = m_buffer.writeLine(cells, GetFormCaption());
+        if (result.outcome != ShoppingListBuffer::WriteOutcome::Written)
+            return false;
+        if (result.changed && m_loadState == 2) {
+            SetListModified(true);
+            SetEditButtonsEnabled(true);
+        }
+        if (changed)
+            *changed = result.changed;
+        mduLib::ShowStatusMessage(said + QStringLiteral("now ") + cells.at(ColQty));
+        return true;
+    }
+    return true;
 }
 
 bool frmShoppingList::SaveLastEditedRow()

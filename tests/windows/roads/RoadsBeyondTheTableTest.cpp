@@ -532,6 +532,40 @@ TEST_F(FullListLines, ALineRenamedToAnotherLinesItemIsToldAndLosesNothing)
     saveGrab(list.window, QStringLiteral("roads-full-list-renamed-to-another-line"));
 }
 
+// A new line typed at the bottom with the item of a line already on the list, completed to that
+// line's shop and unit, is that line: it would take the line's place and drop its quantity. The
+// person is told which line holds it, the new row is given up, the line keeps its number and
+// quantity, and a save changes nothing else.
+TEST_F(FullListLines, ANewLineOfAnotherLinesItemIsToldAndLosesNothing)
+{
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    Opened list = shoppingListCase()->open(*this, Home::New);
+    ASSERT_NE(list.window, nullptr);
+    ctlEditGrid* grid = list.grid;
+    ASSERT_GE(rowOf(grid, QStringLiteral("Milk")), 1);
+    const QString milkNo = valueOf(gProductDatabase, QStringLiteral("select No from ShoppingListBuffer where ShoppingItem = 'Milk'"));
+    const QStringList before = shownLines(grid);
+    ASSERT_EQ(text(before), "Apples|1|kg|Valley Markets, Milk|2|L|FreshMart");
+    const testdb::HouseholdDump stored = dump();
+    scripted().clear();
+
+    const int row = grid->LastEditRow() + 1;
+    typeCell(grid, row, ColItem, QStringLiteral("milk"));
+    leaveRow(grid, row);
+
+    EXPECT_TRUE(main().statusMessage().contains(QStringLiteral("is already line ") + milkNo)) << main().statusMessage().toStdString();
+    EXPECT_EQ(text(shownLines(grid)), text(before));
+    EXPECT_EQ(text(workLines()), text(before));
+    EXPECT_EQ(sharedNumbers().toStdString(), "");
+    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select No from ShoppingListBuffer where ShoppingItem = 'Milk'")), milkNo);
+
+    pressToolbarSave();
+    EXPECT_EQ(text(storedLines(list.line.id)), text(before));
+    const MeantChanges meant = shoppingListCase()->meant({list.line.id, QStringLiteral("Milk")});
+    EXPECT_EQ(unmeantChanges(stored, meant).toStdString(), "");
+    saveGrab(list.window, QStringLiteral("roads-full-list-new-line-of-another-line"));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothHouseholds, TwoWindows, ::testing::Values(Home::New, Home::TenYears),
                          [](const ::testing::TestParamInfo<Home>& info) { return homeName(info.param); });
 

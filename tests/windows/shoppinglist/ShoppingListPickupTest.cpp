@@ -435,8 +435,10 @@ TEST_F(ShoppingListPickup, APickGrowsTheLineBelowABlankRowAsTheGridShowsIt)
     ASSERT_NE(w, nullptr);
     ctlEditGrid* grid = w->grdShoppingListAll();
     ASSERT_EQ(grid->TextMatrix(2, ColItem), QStringLiteral("Milk"));
-    // Row 3 left blank, Milk now on row 4 with 3 bottles' worth.
+    // Row 3 left blank, Milk now on row 4 with 3 bottles' worth: its line leaves row 2 and the work
+    // table, so row 4 is its line (a new row naming a line the list holds joins that line).
     grid->ClearRow(2);
+    exec(QStringLiteral("delete from ShoppingListBuffer where ShoppingItem = 'Milk'"));
     putLine(w, 4, {"Milk", "3", "L", "FreshMart", "", "3.10", "0", "", "Dairy", "N"});
     QMetaObject::invokeMethod(w, "AddShoppingListDirectly", Qt::DirectConnection, Q_ARG(QString, QStringLiteral("Milk")),
                               Q_ARG(QString, QStringLiteral("FreshMart")), Q_ARG(QString, QStringLiteral("Dairy")),
