@@ -506,7 +506,8 @@ int frmShoppingList::AskSaveBeforeLeaving(const QString& occasion)
     // The box may show the list chosen next already: the question names the list being left.
     const QString shown = m_shownIndex >= 0 ? cboName()->itemText(m_shownIndex) : QString();
     const QString what = shown.isEmpty() ? QStringLiteral("the new Shopping List") : QStringLiteral("Shopping List ") + shown;
-    return MduAppMsgBox::AskSaveBeforeClosing(what, occasion);
+    m_leaveAnswer = MduAppMsgBox::AskSaveBeforeClosing(what, occasion);
+    return m_leaveAnswer;
 }
 
 bool frmShoppingList::SaveRecordCycle()

@@ -340,7 +340,11 @@ private:
     void AddImportedLine(const mduShoppingListFile::ImportedLine& line);
     // The chooser of Import and of Import > Shopping List (`asNewList`: a cancelled chooser leaves
     // an empty list of the import's own name).
-    bool importChosenFiles(bool asNewList);
+    // `changeGivenUp`: the list shown was changed and No answered to saving it before the import.
+    bool importChosenFiles(bool asNewList, bool changeGivenUp);
+    // The answer to the last question whether to save the list before leaving it; 0 when none
+    // was asked since it was reset.
+    int m_leaveAnswer = 0;
     // Reads a list file and checks it whole; false after one box when it cannot be imported (the
     // window and the catalogue stay as they were).
     bool readImportFile(const QString& file, QList<mduShoppingListFile::ImportedLine>& lines);

@@ -210,25 +210,28 @@ bool reportUnread(const QString& file, mduShoppingListFile::ReadOutcome outcome)
 bool frmShoppingList::ImportNewShoppingList()
 {
     RunTriggerIfPending(1);
+    m_leaveAnswer = 0;
     if (!LeaveListCheck(QStringLiteral("importing a list")))
         return false;
     m_loadState = 4;
-    importChosenFiles(true);
+    importChosenFiles(true, m_leaveAnswer == kNo);
     return false;
 }
 
 bool frmShoppingList::ImportShoppinglist()
 {
     setFocus();
+    m_leaveAnswer = 0;
     if (!LeaveListCheck(QStringLiteral("importing a list"))) {
         m_loadState = 2;
         return false;
     }
-    return importChosenFiles(false);
+    return importChosenFiles(false, m_leaveAnswer == kNo);
 }
 
-bool frmShoppingList::importChosenFiles(bool asNewList)
+bool frmShoppingList::importChosenFiles(bool asNewList, bool changeGivenUp)
 {
+    bool asItWas = false;
     bool answer = false;
     FileRequest request;
     request.title = QStringLiteral("Import Shopping List");
@@ -257,11 +260,20 @@ bool frmShoppingList::importChosenFiles(bool asNewList)
             answer = true;
         } else if (chosen.size() == 1) {
             answer = LoadListFromFile(chosen.front().trimmed());
+            asItWas = !answer;
         } else {
             ImportFilesAsLists(chosen);
         }
+    } else {
+        asItWas = true;
     }
     m_loadState = 2;
+    // No to the question gave up the change for the import, not the lines: an import that brought
+    // nothing leaves them on screen, still unsaved, and leaving them must ask again.
+    if (asItWas && changeGivenUp) {
+        SetListModified(true);
+        SetEditButtonsEnabled(true);
+    }
     return answer;
 }
 

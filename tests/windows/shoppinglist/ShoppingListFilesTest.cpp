@@ -132,6 +132,45 @@ TEST_F(ShoppingListFiles, ImportCommandReadsAWorkbookIntoANewList)
 }
 
 
+// An imported list not saved, Import again answered No to saving it, and a file chosen that is
+// refused: the window still shows the imported lines, so it still counts as changed and Close
+// asks (the real boxes, answered by keys) rather than losing them.
+TEST_F(ShoppingListFiles, ARefusedImportKeepsTheShownListChanged)
+{
+    frmShoppingList* w = openOn(1);
+    ASSERT_NE(w, nullptr);
+    boxes.answerFiles({QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/shopping/Weekly Shop.XLS")});
+    ASSERT_TRUE(WindowRegistry::instance().runCommand(5, 1));
+    settle();
+    const QStringList imported = gridLines(w->grdShoppingListAll(), {ColItem, ColQty, ColUnit});
+    ASSERT_EQ(imported.size(), 3);
+    ASSERT_TRUE(w->ListModified());
+
+    const QString refused = writeFile(QStringLiteral("Words.txt"), "Milk,Dairy,two,L,$2.00\r\n");
+    boxes.answerFiles({refused});
+    {
+        RealMessageBoxes real;
+        real.press(Qt::Key_N);        // "Will you save ... before importing a list?"
+        real.press(Qt::Key_Return);   // the refused file
+        ASSERT_TRUE(WindowRegistry::instance().runCommand(5, 1));
+        settle();
+        ASSERT_EQ(real.shown().size(), 2);
+        EXPECT_TRUE(real.shown()[1].text.contains(QStringLiteral("was not imported"))) << real.shown()[1].text.toStdString();
+    }
+    EXPECT_EQ(w->cboName()->currentText(), QString("Weekly Shop"));
+    EXPECT_EQ(gridLines(w->grdShoppingListAll(), {ColItem, ColQty, ColUnit}), imported);
+    EXPECT_TRUE(w->ListModified());
+
+    RealMessageBoxes real;
+    real.press(Qt::Key_Escape);
+    w->close();
+    settle();
+    ASSERT_EQ(real.shown().size(), 1) << "Close asked nothing";
+    EXPECT_TRUE(w->isVisible()) << "Cancel closed the window";
+    boxes.answer(AnswerNo);
+    w->setRecordChanged(false);
+}
+
 // A file that is no shopping list is refused whole, with one box naming its first bad line: the
 // window keeps the list it showed, and neither the catalogue nor the stored lists change.
 TEST_F(ShoppingListFiles, AFileThatIsNoShoppingListIsRefusedWholeAndChangesNothing)
