@@ -135,11 +135,13 @@ const QString kRepriceJoin = QStringLiteral(
 
 bool storeShoppingItems(clsDatabase& product, const QList<LineLesson>& lessons)
 {
-    // Pairs already known are skipped by the unique index over ProductID and ShopID.
+    // Only the pairs the catalogue lacks, each once: an insert refused by the unique index over
+    // ProductID and ShopID still draws a key, and every save moved the table's key counter on.
     if (!product.Execute(QStringLiteral(
-            "insert into ShoppingItem select p.ProductID as ProductID,s.ShopID as ShopID,slb.Normal as NormalPrice,"
+            "insert into ShoppingItem select p.ProductID as ProductID,s.ShopID as ShopID,Min(slb.Normal) as NormalPrice,"
             "'Created by shopping list' as Notes from Shop s, Product p, ShoppingListBuffer slb"
-            " where s.Name=slb.shop and p.ProductID = slb.ProductID")))
+            " where s.Name=slb.shop and p.ProductID = slb.ProductID and not exists (select * from ShoppingItem x"
+            " where x.ProductID = p.ProductID and x.ShopID = s.ShopID) group by p.ProductID, s.ShopID")))
         return false;
     // A line completed with 0 because nothing was bought at its shop yet says nothing about the
     // price the catalogue holds: only a price, or a 0 the person typed, reprices the pair.
@@ -176,17 +178,37 @@ qint32 writeListRow(clsDatabase& product, const ListRow& row)
     return lists.GetIDByName(row.name);
 }
 
+// The unstruck buffer lines with their shop items, as `from ... where` text: the lines a list
+// stores. A stored line is one of them when it names its shop item in its unit (units compare as
+// the buffer compares them; a blank one and none are one).
+const QString kStoredLinesJoin = QStringLiteral(
+    "ShoppingItem si, Shop s, Product p, ShoppingListBuffer slb where s.Name=slb.shop and p.ProductID = slb.ProductID"
+    " and s.ShopID = si.ShopID and p.ProductID = si.ProductID and ") + kUnstruck;
+const QString kSameStoredLine = QStringLiteral(
+    " and si.ShoppingItemID = ShoppingListItem.ShoppingItemID and Nz(slb.Unit, '') = Nz(ShoppingListItem.PurchaseQtyUnit, '')");
+
+// The list's stored lines made the buffer's: a line the person left as it was keeps its row and
+// key, a changed quantity is written in its row, and only lines added or removed are inserted or
+// deleted. A save that rewrote every line gave unchanged lines new keys.
 bool storeListLines(clsDatabase& product, qint32 listID)
 {
-    if (!product.Execute(QStringLiteral("delete from ShoppingListItem where ShoppingListID=%1").arg(listID)))
+    const QString ofList = QStringLiteral(" where ShoppingListID=%1 and ").arg(listID);
+    const QString held = QStringLiteral("(select %1 from ") + kStoredLinesJoin + kSameStoredLine + QStringLiteral(")");
+    if (!product.Execute(QStringLiteral("delete from ShoppingListItem") + ofList + QStringLiteral("not exists ") +
+                         held.arg(QStringLiteral("*"))))
+        return false;
+    if (!product.Execute(QStringLiteral("update ShoppingListItem set PurchaseQty = ") + held.arg(QStringLiteral("Max(slb.Qty)")) +
+                         ofList + QStringLiteral("(PurchaseQty is null or PurchaseQty <> ") +
+                         held.arg(QStringLiteral("Max(slb.Qty)")) + QStringLiteral(")")))
         return false;
     return product.Execute(
         QStringLiteral("insert into ShoppingListItem select %1 as ShoppingListID,si.ShoppingItemID as ShoppingItemID,"
-                       "slb.Qty as PurchaseQty,slb.Unit as PurchaseQtyUnit from ShoppingItem si, Shop s, Product p,"
-                       " ShoppingListBuffer slb where s.Name=slb.shop and p.ProductID = slb.ProductID and"
-                       " s.ShopID = si.ShopID and p.ProductID = si.ProductID and ")
+                       "slb.Qty as PurchaseQty,slb.Unit as PurchaseQtyUnit from ")
             .arg(listID) +
-        kUnstruck);
+        kStoredLinesJoin +
+        QStringLiteral(" and not exists (select * from ShoppingListItem sli where sli.ShoppingListID=%1 and"
+                       " sli.ShoppingItemID = si.ShoppingItemID and Nz(sli.PurchaseQtyUnit, '') = Nz(slb.Unit, ''))")
+            .arg(listID));
 }
 
 } // namespace

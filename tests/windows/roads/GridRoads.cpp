@@ -295,23 +295,19 @@ QList<qint64> listLineItems(const LineKey& line)
     return idsOf(gProductDatabase, listLineSql(QStringLiteral("si.ShoppingItemID"), isLine(line)));
 }
 
-// A list's save writes its lines anew: a line is named by its list and shop item.
-const std::pair<QString, QStringList> kListLines{QStringLiteral("ShoppingListItem"), {"ShoppingListID", "ShoppingItemID"}};
-
+// A list's save writes the changed line in its own row: every other stored line keeps its key.
 MeantChanges fullListMeant(const LineKey& line)
 {
     return {{{.table = QStringLiteral("ShoppingListItem"), .columns = {"PurchaseQty"},
               .row = both(whereId("ShoppingListID", line.id), whereIdIn("ShoppingItemID", listLineItems(line)))},
-             catalogueLearns(line), savedRecord("ShoppingList", line.id)},
-            {kListLines}};
+             catalogueLearns(line), savedRecord("ShoppingList", line.id)}};
 }
 
 MeantChanges pickupMeant(const LineKey& line)
 {
     // The price is the shop item's, whichever lists show it.
     return {{{.table = QStringLiteral("ShoppingItem"), .columns = {"NormalPrice"}, .row = whereIdIn("ShoppingItemID", listLineItems(line))},
-             catalogueLearns(line), savedRecord("ShoppingList", line.id)},
-            {kListLines}};
+             catalogueLearns(line), savedRecord("ShoppingList", line.id)}};
 }
 
 Opened openList(RoadsFixture& f, int tab, int col)

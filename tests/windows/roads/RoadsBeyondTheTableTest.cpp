@@ -566,6 +566,42 @@ TEST_F(FullListLines, ANewLineOfAnotherLinesItemIsToldAndLosesNothing)
     saveGrab(list.window, QStringLiteral("roads-full-list-new-line-of-another-line"));
 }
 
+// A save stores what the person changed and nothing else: one line's quantity typed over, that
+// line's stored row keeps its key and takes the quantity, every other stored line and shop item is
+// left as it was, and no key counter moves.
+TEST_F(FullListLines, ASaveWritesOnlyTheChangedLineInItsRow)
+{
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    Opened list = shoppingListCase()->open(*this, Home::New);
+    ASSERT_NE(list.window, nullptr);
+    ctlEditGrid* grid = list.grid;
+    const int milk = rowOf(grid, QStringLiteral("Milk"));
+    ASSERT_GE(milk, 1);
+    const QString keys = QStringLiteral("select ShoppingListItemID, ShoppingListID, ShoppingItemID, PurchaseQty, PurchaseQtyUnit "
+                                        "from ShoppingListItem order by ShoppingListItemID");
+    const QString counters = QStringLiteral("select name, seq from sqlite_sequence order by name");
+    const QStringList linesBefore = rowsOf(gProductDatabase, keys);
+    const QStringList countersBefore = rowsOf(gProductDatabase, counters);
+    ASSERT_FALSE(countersBefore.isEmpty());
+    const testdb::HouseholdDump before = dump();
+    scripted().clear();
+
+    typeCell(grid, milk, ColQty, QStringLiteral("3"));
+    leaveRow(grid, milk);
+    pressToolbarSave();
+
+    QStringList expected = linesBefore;
+    for (QString& line : expected)
+        if (line.contains(QStringLiteral("|2|6|2|L")))
+            line.replace(QStringLiteral("|2|6|2|L"), QStringLiteral("|2|6|3|L"));
+    ASSERT_NE(expected, linesBefore) << "Weekly's Milk line (shop item 6) not found";
+    EXPECT_EQ(rowsOf(gProductDatabase, keys), expected);
+    EXPECT_EQ(rowsOf(gProductDatabase, counters), countersBefore);
+    MeantChanges meant = shoppingListCase()->meant({list.line.id, QStringLiteral("Milk")});
+    meant.rewritten.clear();
+    EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothHouseholds, TwoWindows, ::testing::Values(Home::New, Home::TenYears),
                          [](const ::testing::TestParamInfo<Home>& info) { return homeName(info.param); });
 
