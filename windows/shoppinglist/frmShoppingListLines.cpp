@@ -59,6 +59,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace cw {
@@ -307,13 +308,15 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row, bool* changed)
         return JoinToLine(iGrid, row, holder, changed);
     // A row whose item, shop or unit was typed over stands for the new line only: the line it
     // showed goes first, so the new line can take its number, and comes back if the write does
-    // not happen.
-    Transaction transaction({gProductDatabase}, Transaction::Report);
-    if (showedLine && holder != was.no.trimmed())
+    // not happen. Only then is a transaction held open across the write, which may raise a box.
+    std::optional<Transaction> transaction;
+    if (showedLine && holder != was.no.trimmed()) {
+        transaction.emplace(QList<clsDatabase*>{gProductDatabase}, Transaction::Report);
         GiveUpShownLine(iGrid, was, row);
+    }
     cells[ColProductID] = showedLine && was.item.compare(item, Qt::CaseInsensitive) == 0 ? was.productID : QString();
     const ShoppingListBuffer::WriteResult result = m_buffer.writeLine(cells, GetFormCaption());
-    if (result.outcome == ShoppingListBuffer::WriteOutcome::Written && !transaction.commit())
+    if (transaction && result.outcome == ShoppingListBuffer::WriteOutcome::Written && !transaction->commit())
         return false;
     switch (result.outcome) {
     case ShoppingListBuffer::WriteOutcome::Written:
