@@ -189,7 +189,8 @@ const QString kSameStoredLine = QStringLiteral(
 
 // The list's stored lines made the buffer's: a line the person left as it was keeps its row and
 // key, a changed quantity is written in its row, and only lines added or removed are inserted or
-// deleted. A save that rewrote every line gave unchanged lines new keys.
+// deleted. A save that rewrote every line gave unchanged lines new keys. Lines that come to one
+// shop item in one unit are one stored line holding their sum, so no quantity is lost.
 bool storeListLines(clsDatabase& product, qint32 listID)
 {
     const QString ofList = QStringLiteral(" where ShoppingListID=%1 and ").arg(listID);
@@ -197,17 +198,18 @@ bool storeListLines(clsDatabase& product, qint32 listID)
     if (!product.Execute(QStringLiteral("delete from ShoppingListItem") + ofList + QStringLiteral("not exists ") +
                          held.arg(QStringLiteral("*"))))
         return false;
-    if (!product.Execute(QStringLiteral("update ShoppingListItem set PurchaseQty = ") + held.arg(QStringLiteral("Max(slb.Qty)")) +
+    if (!product.Execute(QStringLiteral("update ShoppingListItem set PurchaseQty = ") + held.arg(QStringLiteral("Sum(slb.Qty)")) +
                          ofList + QStringLiteral("(PurchaseQty is null or PurchaseQty <> ") +
-                         held.arg(QStringLiteral("Max(slb.Qty)")) + QStringLiteral(")")))
+                         held.arg(QStringLiteral("Sum(slb.Qty)")) + QStringLiteral(")")))
         return false;
     return product.Execute(
         QStringLiteral("insert into ShoppingListItem select %1 as ShoppingListID,si.ShoppingItemID as ShoppingItemID,"
-                       "slb.Qty as PurchaseQty,slb.Unit as PurchaseQtyUnit from ")
+                       "Sum(slb.Qty) as PurchaseQty,Min(slb.Unit) as PurchaseQtyUnit from ")
             .arg(listID) +
         kStoredLinesJoin +
         QStringLiteral(" and not exists (select * from ShoppingListItem sli where sli.ShoppingListID=%1 and"
-                       " sli.ShoppingItemID = si.ShoppingItemID and Nz(sli.PurchaseQtyUnit, '') = Nz(slb.Unit, ''))")
+                       " sli.ShoppingItemID = si.ShoppingItemID and Nz(sli.PurchaseQtyUnit, '') = Nz(slb.Unit, ''))"
+                       " group by si.ShoppingItemID, Nz(slb.Unit, '')")
             .arg(listID));
 }
 
