@@ -269,6 +269,11 @@ void ctlEditGrid::BeginCellEdit(int code)
         combo->setFocus(Qt::OtherFocusReason);
         if (code < 32) {
             SelectOrAddComboEditItem(combo, cellText);
+            // Opened on the cell's text, as the text box opens: wholly selected, so the first
+            // key typed replaces it (a description the window filled in from the line above
+            // was typed onto, "RentRent") and an arrow key still keeps it to edit.
+            if (combo->lineEdit())
+                combo->lineEdit()->selectAll();
         } else {
             combo->setEditText(QString(QChar(code)));
             if (combo->lineEdit())

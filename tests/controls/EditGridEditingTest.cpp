@@ -466,6 +466,44 @@ TEST_F(EditGridEditing, EditableListAddsAStoredTextThatIsNoItem)
     EXPECT_EQ(list->count(), 1);
 }
 
+// An editable list opened on a filled cell selects its text as the text box does: a word typed
+// replaces it, whether the cell was clicked or reached by Enter, and an arrow key keeps the text
+// to edit. It once opened with the cursor at the end, and the word was typed onto the text.
+TEST_F(EditGridEditing, TypingIntoAFilledEditableListReplacesItsText)
+{
+    makeGrid(5, 4);
+    grid->SetCellCtl(2, ctlEditGrid::KindEditList);
+    grid->SetCellCtl(3, ctlEditGrid::KindEditList);
+    grid->GetCellComboEdit(2)->AddItem(QStringLiteral("Rent"));
+    struct Case { const char* name; int col; bool byEnter; bool arrowFirst; QString typed; QString stored; };
+    const Case cases[] = {
+        {"clicked, an item", 2, false, false, QStringLiteral("Gas"), QStringLiteral("Gas")},
+        {"clicked, no item", 3, false, false, QStringLiteral("Gas"), QStringLiteral("Gas")},
+        {"reached by Enter", 3, true, false, QStringLiteral("Gas"), QStringLiteral("Gas")},
+        {"End first keeps the text", 2, false, true, QStringLiteral(" bill"), QStringLiteral("Rent bill")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->setTextMatrix(1, 2, QStringLiteral("Rent"));
+        grid->setTextMatrix(1, 3, QStringLiteral("Water"));
+        if (c.byEnter) {
+            clickCell(1, 2);
+            press(Qt::Key_Return);
+        } else {
+            clickCell(1, c.col);
+        }
+        ASSERT_EQ(grid->Col(), c.col);
+        ASSERT_TRUE(grid->GetCellComboEdit(c.col)->isVisible());
+        if (c.arrowFirst)
+            press(Qt::Key_End);
+        type(c.typed);
+        press(Qt::Key_Return);
+        EXPECT_EQ(grid->TextMatrix(1, c.col), c.stored);
+        press(Qt::Key_Escape);
+        clickCell(3, 1);
+    }
+}
+
 TEST_F(EditGridEditing, KeyHandlersSeeAndChangeKeysBeforeTheGrid)
 {
     makeGrid(5, 4);

@@ -341,6 +341,13 @@ void frmBankAccount::wireWindow()
             keyCode = 0;
         });
         connect(grid, &ctlEditGrid::KeyPress, this, [this, grid](int& keyAscii) {
+            // A key typed on a register row that takes none is never dropped without a word:
+            // it starts a new line at the register's foot, or the status bar says why not.
+            if (grid == m_grdBATrans && keyAscii > 32 && LoadState() == 2 && !IsTransactionRow(grid, grid->Row())) {
+                if (!TypeOnLineWithoutTyping())
+                    keyAscii = 0;
+                return;
+            }
             if (keyAscii != 32)
                 return;
             // The blank picks the line; it starts no edit of the current cell. The row becomes
@@ -348,9 +355,7 @@ void frmBankAccount::wireWindow()
             keyAscii = 0;
             grid->SetEditableRow(false);
             QTimer::singleShot(0, grid, [this, grid] {
-                const int row = grid->Row();
-                grid->SetEditableRow(IsTransactionRow(grid, row)
-                                     || (grid == grdItem() && grid->TextMatrix(row, 8) == QLatin1String("9999999")));
+                grid->SetEditableRow(RowTakesTyping(grid, grid->Row()));
             });
         });
         connect(grid, &ctlEditGrid::MouseDown, this, [this, grid](int& button, int&, float&, float&) {

@@ -78,6 +78,9 @@ public:
     bool IsLatestStatementSelected() const;
     // Insert (45), Delete (46) and Space (32) on the register.
     void HandleRegisterKey(int keyCode, int shift);
+    // A printable key typed on a register row that takes no typing (the opening and closing
+    // lines, the empty rows under them): whether it may start an edit, in a new line it made.
+    bool TypeOnLineWithoutTyping();
     void HandleStatementKey(int keyCode);
     void DeleteRegisterLines();
     void DeleteStatementLines();
@@ -152,6 +155,11 @@ private:
     void putLine(ctlEditGrid* grid, int row, const Line& line);
     bool IsTransactionRow(const ctlEditGrid* grid, int row) const;
     int closingRow(const ctlEditGrid* grid) const;
+    // Whether the grid's row is one a person types into (its editors open there).
+    bool RowTakesTyping(const ctlEditGrid* grid, int row) const;
+    // The row a new line takes when Insert is pressed on `row`; -1 where it adds none.
+    int newLineRow(const ctlEditGrid* grid, int row) const;
+    void InsertRegisterLine(int row);
     Buffer bufferOf(const ctlEditGrid* grid) const;
     mduRegister::LineContext lineContext(const ctlEditGrid* grid, int row);
     bool ApplyLineDefaults(ctlEditGrid* grid, int row);

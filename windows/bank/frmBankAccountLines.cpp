@@ -117,6 +117,26 @@ int frmBankAccount::closingRow(const ctlEditGrid* grid) const
     return -1;
 }
 
+bool frmBankAccount::RowTakesTyping(const ctlEditGrid* grid, int row) const
+{
+    // The statement's closing line takes its date; an older statement's lines are read-only.
+    if (grid == grdItem())
+        return IsLatestStatementSelected() && (IsTransactionRow(grid, row) || grid->TextMatrix(row, 8) == kClosing);
+    return IsTransactionRow(grid, row);
+}
+
+int frmBankAccount::newLineRow(const ctlEditGrid* grid, int row) const
+{
+    // The lines stay between the opening and the closing line: a new line goes under the
+    // opening line, above any other, and from an empty row under the closing line above that.
+    const int closing = closingRow(grid);
+    if (closing < 0 || row < 1 || row >= grid->Rows())
+        return -1;
+    if (grid->TextMatrix(row, 8) == kOpening)
+        return row + 1;
+    return qMin(row, closing);
+}
+
 mduRegister::Buffer frmBankAccount::bufferOf(const ctlEditGrid* grid) const
 {
     return grid == m_grdBATrans ? Buffer::Register : Buffer::Statement;
@@ -286,7 +306,7 @@ void frmBankAccount::onRowColChange(ctlEditGrid* grid)
     grid->setProperty("cwEnteredText", grid->RowToStr(row, QStringLiteral("6")));
     grid->setProperty("cwEnteredRow", row);
     last = row;
-    grid->SetEditableRow(IsTransactionRow(grid, row) || (grid == grdItem() && grid->TextMatrix(row, 8) == kClosing));
+    grid->SetEditableRow(RowTakesTyping(grid, row));
 }
 
 void frmBankAccount::collapseSelection(ctlEditGrid* grid)
@@ -375,31 +395,12 @@ void frmBankAccount::HandleRegisterKey(int keyCode, int shift)
     FinishRegisterFill();
     Q_UNUSED(shift);
     ctlEditGrid* grid = m_grdBATrans;
-    int row = grid->Row();
+    const int row = grid->Row();
     switch (keyCode) {
-    case 45: {   // Insert: a new line above the current one, or under the opening line
-        const int closing = closingRow(grid);
-        if (closing < 0 || row < 1 || row > closing)
-            return;
-        if (grid->TextMatrix(row, 8) == kOpening)
-            ++row;
-        grid->AddItem(QString(), row);
-        grid->setRow(row);
-        // The new row counts as a line while its rules are applied.
-        grid->setTextMatrix(row, 0, mduLib::NumberText(row));
-        if (ApplyLineDefaults(grid, row)) {
-            grid->LastEditRow();
-            UpdateBufferRow(grid, row);
-        }
-        m_lastRegisterRow = row;
-        grid->setProperty("cwEnteredRow", 0);
-        grid->SetEditableRow(true);
-        ShowRunningBalance(grid, false);
-        MarkChanged();
-        SetSaveCaptionUpdate();
-        SetEditButtonsEnabled(true);
+    case 45:
+        if (const int at = newLineRow(grid, row); at > 0)
+            InsertRegisterLine(at);
         break;
-    }
     case 46:
         if (IsTransactionRow(grid, row))
             DeleteRegisterLines();
@@ -414,6 +415,50 @@ void frmBankAccount::HandleRegisterKey(int keyCode, int shift)
     default:
         break;
     }
+}
+
+void frmBankAccount::InsertRegisterLine(int row)
+{
+    ctlEditGrid* grid = m_grdBATrans;
+    grid->AddItem(QString(), row);
+    grid->setRow(row);
+    // The new row counts as a line while its rules are applied.
+    grid->setTextMatrix(row, 0, mduLib::NumberText(row));
+    if (ApplyLineDefaults(grid, row)) {
+        grid->LastEditRow();
+        UpdateBufferRow(grid, row);
+    }
+    m_lastRegisterRow = row;
+    grid->setProperty("cwEnteredRow", 0);
+    grid->SetEditableRow(true);
+    ShowRunningBalance(grid, false);
+    MarkChanged();
+    SetSaveCaptionUpdate();
+    SetEditButtonsEnabled(true);
+}
+
+bool frmBankAccount::TypeOnLineWithoutTyping()
+{
+    ctlEditGrid* grid = m_grdBATrans;
+    const int row = grid->Row();
+    const int col = grid->Col();
+    const int closing = closingRow(grid);
+    if (closing < 0) {
+        showStatus(QStringLiteral("Choose a bank account before typing its lines."));
+        return false;
+    }
+    // Typing at the foot of the register is a new line at its end, as Insert there adds it; the
+    // key goes into that line's cell of the same column.
+    if (row >= closing && grid->ColumnEditable(col)) {
+        InsertRegisterLine(closing);
+        showStatus(QStringLiteral("A new line is started above the Closing Balance."));
+        return true;
+    }
+    if (grid->TextMatrix(row, 8) == kOpening)
+        showStatus(QStringLiteral("The Opening Balance line takes no typing: press Insert for a new line under it."));
+    else
+        showStatus(QStringLiteral("The Closing Balance line takes no typing: press Insert for a new line above it."));
+    return false;
 }
 
 void frmBankAccount::HandleStatementKey(int keyCode)
@@ -694,6 +739,9 @@ void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order
         m_lastRegisterRow = grid->Row();
     else
         m_lastStatementRow = grid->Row();
+    // The row the fill leaves current is no row change: it takes typing as its kind allows, or
+    // the opening line would take a key typed at once as an edit of its description.
+    grid->SetEditableRow(RowTakesTyping(grid, grid->Row()));
     m_loadState = state;
 }
 
@@ -1188,6 +1236,7 @@ mduBankPopups::GridState frmBankAccount::PopupState(const ctlEditGrid* grid) con
     state.wholeRowSelected = grid->Row() == grid->RowSel() && grid->Col() == 1 && grid->ColSel() == grid->Cols() - 1;
     state.rowKey = row >= 0 && row < grid->Rows() ? grid->RowData(row) : 0;
     state.transactionLine = IsTransactionRow(grid, row);
+    state.takesNewLine = grid == m_grdBATrans && newLineRow(grid, row) > 0;
     state.clipboardHasRow = const_cast<ctlEditGrid*>(grid)->RowOperation(ctlEditGrid::OpHasContent) != 0;
     state.pickedLines = CountPickedLines(grid);
     state.latestStatement = grid == m_grdBATrans || IsLatestStatementSelected();

@@ -41,7 +41,8 @@ bool IsPopupItemGrayed(const GridState& grid, int itemId)
     case SetDebitAmount:
         return grid.rowKey == 0 || !grid.transactionLine;
     case RowInsert:
-        return !grid.transactionLine;
+        // The menu's insert is the Insert key's: it adds a line wherever the key does.
+        return !grid.takesNewLine;
     default:
         return false;
     }

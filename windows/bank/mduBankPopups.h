@@ -15,6 +15,8 @@ struct GridState {
     bool wholeRowSelected = false;   // one row selected from column 1 to the last column
     qint32 rowKey = 0;               // the current row's key (0: nothing stored behind it)
     bool transactionLine = false;    // the current row is neither a balance line nor empty
+    bool takesNewLine = false;       // Insert adds a line at the current row (the register's rows
+                                     // from the opening line down, the empty ones included)
     bool clipboardHasRow = false;    // the grid's row clipboard holds a row
     int pickedLines = 0;             // lines marked "X" above the closing line
     bool latestStatement = true;     // statement lines: the newest statement is shown

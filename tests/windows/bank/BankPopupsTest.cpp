@@ -24,6 +24,7 @@ GridState storedLine()
     s.wholeRowSelected = true;
     s.rowKey = 7;
     s.transactionLine = true;
+    s.takesNewLine = true;
     s.clipboardHasRow = true;
     s.pickedLines = 1;
     return s;
@@ -68,6 +69,9 @@ TEST(BankPopups, GrayedStatesFollowTheCurrentRow)
     unwritten.rowKey = 0;
     GridState balanceLine = storedLine();
     balanceLine.transactionLine = false;
+    GridState noNewLine = storedLine();   // a row the Insert key adds no line at
+    noNewLine.transactionLine = false;
+    noNewLine.takesNewLine = false;
     GridState emptyClipboard = storedLine();
     emptyClipboard.clipboardHasRow = false;
     GridState older = storedLine();
@@ -79,7 +83,8 @@ TEST(BankPopups, GrayedStatesFollowTheCurrentRow)
         {"a new line cannot be copied", newLine, false, RowCopy, true},
         {"a new line takes a date", newLine, false, SetTransactionDate, false},
         {"an unwritten line takes no date", unwritten, false, SetTransactionDate, true},
-        {"a balance line takes no insert", balanceLine, false, RowInsert, true},
+        {"a balance line takes an insert, as the Insert key adds one there", balanceLine, false, RowInsert, false},
+        {"a row the Insert key adds no line at takes no insert", noNewLine, false, RowInsert, true},
         {"a balance line takes no paste", balanceLine, false, RowPaste, true},
         {"an empty clipboard grays paste", emptyClipboard, false, RowPaste, true},
         {"set selected is never grayed in the register", balanceLine, false, SetSelected, false},

@@ -332,6 +332,73 @@ TEST_F(GeneralLedgerWindowTest, AJournalLineOnTheBanksLedgerAccountWritesItsBank
               1);
 }
 
+// The second line of a journal opens with the first one's description in its Transaction cell.
+// A person who types there means a description of its own: what is typed takes the copied
+// text's place, whether the cell was clicked or reached by Enter down from the line above or
+// by Tab from the line's date, and the post stores it. The copied text was once kept and typed onto ("RentRent").
+TEST_F(GeneralLedgerWindowTest, TypingIntoTheDescriptionCopiedFromTheLineAboveReplacesIt)
+{
+    mduCartwise::FindOrAddDefaultKey("Everyday Account", 1);
+    enum class Reach { Click, EnterFromAbove, TabFromDate };
+    struct Road { const char* name; Reach reach; };
+    const Road roads[] = {
+        {"clicked", Reach::Click},
+        {"Enter down from the line above", Reach::EnterFromAbove},
+        {"Tab from the date", Reach::TabFromDate},
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        addLedger(r.name, 1);
+    }
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        select(w, r.name);
+        showTab(w, 1);
+        ctlEditGrid* g = w->grdJournal();
+        typeCell(g, 1, G::ColTransaction, "Refund");
+        typeCell(g, 1, G::ColAccount, "Everyday");
+        typeCell(g, 1, G::ColCredit, "19.99");
+        switch (r.reach) {
+        case Reach::Click:
+            clickCell(g, 2, G::ColTransaction);
+            break;
+        case Reach::EnterFromAbove:
+            clickCell(g, 1, G::ColTransaction);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            break;
+        case Reach::TabFromDate:
+            clickCell(g, 2, G::ColDate);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            break;
+        }
+        settle();
+        ASSERT_EQ(g->Row(), 2);
+        ASSERT_EQ(g->Col(), G::ColTransaction);
+        ASSERT_EQ(g->TextMatrix(2, G::ColTransaction), "Refund") << "the line takes the description above";
+        const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+        QTest::keyClicks(QApplication::focusWidget(), "Rent");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(g->TextMatrix(2, G::ColTransaction), "Rent");
+        typeCell(g, 2, G::ColAccount, "Groceries");
+        ASSERT_EQ(w->cmdSave()->text(), "&Post");
+        clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+        settle();
+        // The post adds the pair and the bank's row of the everyday account, and nothing else.
+        const QList<testdb::RowChange> changes = testdb::compare(before, testdb::HouseholdDump::ofHousehold());
+        EXPECT_EQ(testdb::describe(testdb::unexpected(changes, {{.table = "GLAccountTransaction", .added = true, .changed = false},
+                                                                {.table = "BankAccountTransaction", .added = true, .changed = false}})),
+                  "");
+        QStringList posted;
+        for (const testdb::RowChange& c : changes)
+            if (c.table == "GLAccountTransaction")
+                posted << c.value("Description") + "|" + c.value("Amount");
+        EXPECT_EQ(posted, (QStringList{"'Refund'|19.99", "'Rent'|-19.99"}));
+    }
+}
+
 TEST_F(GeneralLedgerWindowTest, AnEmptyRowBetweenLinesKeepsTheLinesBelowAndAnUnknownAccountRefusesThePark)
 {
     const qint32 id = addLedger("Month end", 1);

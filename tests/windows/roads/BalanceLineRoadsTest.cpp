@@ -1,0 +1,246 @@
+#include "tests/windows/roads/GridRoads.h"
+
+#include "controls/ctlFlexGrid.h"
+#include "data/DatabaseGlobals.h"
+#include "tests/support/LocaleScope.h"
+#include "windows/bank/frmBankAccount.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+// The register's opening and closing lines and the empty rows under them take no typing. A key
+// typed there is never dropped without a word: at the register's foot it starts a new line above
+// the closing line, as Insert there adds one, and elsewhere the status bar says why. The
+// right-press menu's Row Insert adds a line wherever the Insert key does. After each road every
+// row of the household is compared with the rows before it.
+
+namespace cw::test {
+namespace {
+
+constexpr int kColBalance = 6;
+
+class BalanceLineRoads : public RoadsFixture {
+protected:
+    Home home() const override { return Home::New; }
+    void seed() override { gridNamed("Register").seed(); }
+
+    static const GridCase& gridNamed(const char* name)
+    {
+        for (const GridCase& g : gridCases())
+            if (std::string(g.name) == name)
+                return g;
+        static const GridCase none{};
+        ADD_FAILURE() << "no grid " << name;
+        return none;
+    }
+
+    // The everyday account's register: the opening line, its lines (three, and those the roads
+    // before added) and the closing line.
+    frmBankAccount* openRegister(ctlEditGrid*& grid)
+    {
+        const Opened o = gridNamed("Register").open(*this, Home::New);
+        grid = o.grid;
+        return qobject_cast<frmBankAccount*>(o.window.data());
+    }
+
+    static int closingRow(const ctlEditGrid* grid)
+    {
+        for (int r = 1; r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, 8) == QLatin1String("9999999"))
+                return r;
+        return -1;
+    }
+
+    static QString description(const ctlEditGrid* grid, int row) { return grid->TextMatrix(row, 2); }
+
+    enum class Place { Opening, Line, Closing, UnderClosing };
+    static int rowOf(Place place, const ctlEditGrid* grid)
+    {
+        switch (place) {
+        case Place::Opening: return 1;
+        case Place::Line: return 3;
+        case Place::Closing: return closingRow(grid);
+        case Place::UnderClosing: return closingRow(grid) + 2;
+        }
+        return -1;
+    }
+    static std::string joined(const QStringList& list) { return list.join(" ; ").toStdString(); }
+
+    // Each key to the widget that has the focus as it is pressed: the first key may open an
+    // editor that takes the ones after it.
+    static void typeKeys(const QString& text)
+    {
+        for (const QChar ch : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    }
+
+    void saveFromToolbar()
+    {
+        pressToolbarSave();
+        EXPECT_EQ(main().statusMessage(), "Record saved.");
+    }
+
+    // What a save of the register may change: lines of the account added.
+    static MeantChanges newLinesOfTheAccount()
+    {
+        return {{{.table = QStringLiteral("BankAccountTransaction"),
+                  .row = [](const testdb::RowChange& c) { return c.value("BankAccountID") == "1"; },
+                  .added = true,
+                  .changed = false}}};
+    }
+    // The lines added since `before`, as "description|amount" quoted as stored.
+    QStringList addedLines(const testdb::HouseholdDump& before)
+    {
+        QStringList out;
+        for (const testdb::RowChange& c : testdb::compare(before, dump()))
+            if (c.table == "BankAccountTransaction" && c.kind == testdb::RowChange::Kind::Added)
+                out << c.value("Description") + "|" + c.value("Amount");
+        return out;
+    }
+};
+
+// A key typed on the closing line or on an empty row under it: a new line above the closing
+// line takes it, in the column typed into, and the save stores that line and nothing else. On
+// a column no line takes typing in, and on the opening line, the status bar says why nothing
+// was typed, and nothing changes. The opening line, current as the register opens, once took
+// the key as an edit of its description.
+TEST_F(BalanceLineRoads, AKeyTypedOnALineThatTakesNoTypingStartsANewLineOrSaysWhy)
+{
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Road {
+        const char* name;
+        Place place;
+        int col;
+        QString typed;
+        QString status;
+        QStringList stored;   // the lines the save adds: none where nothing is typed
+    };
+    const QString started = QStringLiteral("A new line is started above the Closing Balance.");
+    const Road roads[] = {
+        {"description on the closing line", Place::Closing, 2, "Rent", started, {"'Rent'|0.0"}},
+        {"debit on an empty row under the closing line", Place::UnderClosing, 4, "12.5", started, {"'No Description'|-12.5"}},
+        {"the closing line's balance", Place::Closing, 6, "5",
+         "The Closing Balance line takes no typing: press Insert for a new line above it.", {}},
+        {"the opening line", Place::Opening, 2, "Rent", "The Opening Balance line takes no typing: press Insert for a new line under it.", {}},
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        ctlEditGrid* grid = nullptr;
+        frmBankAccount* w = openRegister(grid);
+        ASSERT_NE(w, nullptr);
+        const int closing = closingRow(grid);
+        ASSERT_GT(closing, 4);
+        const QString above = description(grid, closing - 1);
+        const testdb::HouseholdDump before = dump();
+        clickCell(grid, rowOf(r.place, grid), r.col);
+        settle();
+        typeKeys(r.typed);
+        // Said as the keys are typed; Enter clears the status bar as it does everywhere.
+        EXPECT_EQ(main().statusMessage(), r.status);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        if (r.stored.isEmpty()) {
+            EXPECT_EQ(closingRow(grid), closing);
+            EXPECT_FALSE(w->RecordChanged());
+        } else {
+            ASSERT_EQ(closingRow(grid), closing + 1);
+            EXPECT_EQ(grid->TextMatrix(closing, r.col), r.col == 4 ? QStringLiteral("12.50") : r.typed);
+            EXPECT_EQ(description(grid, closing - 1), above) << "the lines above keep their places";
+            saveFromToolbar();
+        }
+        EXPECT_EQ(joined(addedLines(before)), joined(r.stored));
+        EXPECT_EQ(unmeantChanges(before, newLinesOfTheAccount()).toStdString(), "");
+        w->parentWidget()->close();
+        settle();
+    }
+}
+
+// The Insert key and the right-press menu's Row Insert add the same line on every row: under the
+// opening line, above a line or the closing line, and above the closing line from an empty row
+// under it. The menu's item once stayed grayed on the opening and closing lines.
+TEST_F(BalanceLineRoads, RowInsertAddsALineWhereverTheInsertKeyDoes)
+{
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    enum class By { InsertKey, RowInsertMenu };
+    struct Road {
+        const char* name;
+        By by;
+        Place place;
+    };
+    const Road roads[] = {
+        {"Insert on the opening line", By::InsertKey, Place::Opening},
+        {"Row Insert on the opening line", By::RowInsertMenu, Place::Opening},
+        {"Insert on a line", By::InsertKey, Place::Line},
+        {"Row Insert on a line", By::RowInsertMenu, Place::Line},
+        {"Insert on the closing line", By::InsertKey, Place::Closing},
+        {"Row Insert on the closing line", By::RowInsertMenu, Place::Closing},
+        {"Insert on an empty row under the closing line", By::InsertKey, Place::UnderClosing},
+        {"Row Insert on an empty row under the closing line", By::RowInsertMenu, Place::UnderClosing},
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        ctlEditGrid* grid = nullptr;
+        frmBankAccount* w = openRegister(grid);
+        ASSERT_NE(w, nullptr);
+        const int closing = closingRow(grid);
+        const int row = rowOf(r.place, grid);
+        // Under the opening line, above a line, and at the end of the lines.
+        const int newLine = r.place == Place::Opening ? 2 : qMin(row, closing);
+        QStringList lines;
+        for (int at = 2; at < closing; ++at)
+            lines << description(grid, at);
+        const testdb::HouseholdDump before = dump();
+        // The balance column opens no editor, whose own menu a right press would reach.
+        clickCell(grid, row, kColBalance);
+        settle();
+        if (r.by == By::InsertKey) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        } else {
+            // The grid's menu waits for its answer: "Row Insert" is chosen in it as a hand does,
+            // highlighted and Enter pressed, or the menu closed with Escape when it is grayed.
+            bool offered = false;
+            bool shown = false;
+            QTimer chooser;
+            chooser.setInterval(20);
+            QObject::connect(&chooser, &QTimer::timeout, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                chooser.stop();
+                shown = true;
+                for (QAction* a : menu->actions())
+                    if (a->text() == QLatin1String("Row Insert") && a->isEnabled()) {
+                        offered = true;
+                        menu->setActiveAction(a);
+                    }
+                QTest::keyClick(menu, offered ? Qt::Key_Return : Qt::Key_Escape);
+            });
+            chooser.start();
+            ctlFlexGrid* cells = grid->Grid();
+            const QRect cell = cells->visualRect(cells->model()->index(row - 1, kColBalance - 1));
+            clickAt(cells->viewport(), cell.center(), Qt::RightButton);
+            chooser.stop();
+            ASSERT_TRUE(shown);
+            EXPECT_TRUE(offered) << "Row Insert is grayed";
+        }
+        settle();
+        ASSERT_EQ(closingRow(grid), closing + 1);
+        lines.insert(newLine - 2, QStringLiteral("No Description"));
+        QStringList now;
+        for (int at = 2; at <= closing; ++at)
+            now << description(grid, at);
+        EXPECT_EQ(joined(now), joined(lines));
+        EXPECT_EQ(grid->Row(), newLine);
+        saveFromToolbar();
+        EXPECT_EQ(joined(addedLines(before)), "'No Description'|0.0");
+        EXPECT_EQ(unmeantChanges(before, newLinesOfTheAccount()).toStdString(), "");
+        w->parentWidget()->close();
+        settle();
+    }
+}
+
+} // namespace
+} // namespace cw::test
