@@ -513,8 +513,7 @@ void frmRecordFrame::onNewClick()
             const QSignalBlocker bar(m_sclRecordMove);
             m_sclRecordMove->setValue(m_sclRecordMove->minimum());
         }
-        m_cboName->setListIndex(-1);
-        m_cboName->setEditText(QString());
+        EmptyNameBox();
         ClearAllFields(1);
         m_cboName->setFocus();
         SetButtonsEditMode();
