@@ -376,7 +376,7 @@ qint32 frmCategory::NewRecordKey()
 
 bool frmCategory::PutAllFields()
 {
-    if (cboName()->currentText().trimmed().isEmpty())
+    if (!HasName())
         return false;
     const Recordset* rs = m_category.TableObject().CurrentRecordset();
     const bool adding = rs && rs->EditMode() == 2;

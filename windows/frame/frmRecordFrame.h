@@ -184,6 +184,10 @@ public:
     void SetButtonsEditMode();
     // New mode: a new record is being entered (New reads Clear, Save reads Add).
     bool InNewMode() const;
+    // Whether the name box holds a name. Blanks alone are none: the save trims the name and
+    // refuses an empty one, so the buttons, the leaving question and the name check all read a
+    // box of blanks as the empty box it would be stored as.
+    bool HasName() const;
     void SetCaptionName(const QString& name);
     void SelectFirstRecord();
     void SetRecordCount(int n);
