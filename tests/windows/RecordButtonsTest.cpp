@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -46,6 +47,14 @@ protected:
     }
     static void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
     static void key(int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); settle(); }
+    static QString textOf(QWidget* box)
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            return line->text();
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+            return plain->toPlainText();
+        return QString();
+    }
 };
 
 TEST_F(RecordButtons, TabFromTheNameGoesToTheDescription)
@@ -118,6 +127,61 @@ TEST_F(RecordButtons, NewStartsANamelessRecordAndClearIsWithinReach)
         settle();
         EXPECT_EQ(boxes.shown().size(), 0) << boxes.lastText().toStdString();
         EXPECT_FALSE(alive);
+    }
+}
+
+// A name of blanks is no name, to the buttons as to the leaving question and the save: in a new
+// record with a description typed (and Enter pressed there, which lights nothing of its own),
+// blanks typed into the name box leave Refresh, Save and Delete off as the empty box does, Clear
+// stays on to start afresh, and Ctrl+F4 asks about "the new" record, whose Yes the name check
+// refuses, keeping what was typed.
+TEST_F(RecordButtons, ANameOfBlanksIsNoName)
+{
+    for (const char* form : {"frmCategory", "frmShop", "frmProduct", "frmMealOrganizer", "frmBudget", "frmGLAccount",
+                             "frmGeneralLedger", "frmBankAccount"}) {
+        for (const QString name : {QString(), QStringLiteral("   ")}) {
+            SCOPED_TRACE(std::string(form) + " name '" + name.toStdString() + "'");
+            frmRecordFrame* w = open(form);
+            ASSERT_NE(w, nullptr);
+            QPointer<frmRecordFrame> alive(w);
+            clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+            settle();
+            ASSERT_EQ(w->cboName()->currentText(), "");
+            auto* description = w->findChild<QWidget*>("txtDescription");
+            ASSERT_NE(description, nullptr);
+            clickAt(description, description->rect().center());
+            type("Sour");
+            key(Qt::Key_Return);
+            const QString typed = textOf(description);
+            ASSERT_TRUE(typed.startsWith("Sour")) << typed.toStdString();
+            clickName(w);
+            type(name);
+            settle();
+            ASSERT_EQ(w->cboName()->currentText(), name);
+            EXPECT_TRUE(w->RecordChanged());
+            EXPECT_EQ(w->cmdNew()->text(), "C&lear");
+            EXPECT_TRUE(w->cmdNew()->isEnabled());
+            EXPECT_FALSE(w->cmdRefresh()->isEnabled());
+            EXPECT_FALSE(w->cmdSave()->isEnabled());
+            EXPECT_FALSE(w->cmdDelete()->isEnabled());
+
+            boxes.clear();
+            boxes.answer(AnswerYes);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+            settle();
+            ASSERT_EQ(questions().size(), 2) << questions().join(" / ").toStdString();
+            EXPECT_EQ(questions()[0], QStringLiteral("Will you save the new %1 before closing?").arg(w->GetFormCaption()));
+            EXPECT_TRUE(questions()[1].startsWith("A name is required")) << questions()[1].toStdString();
+            ASSERT_TRUE(alive);
+            EXPECT_EQ(textOf(description), typed);
+            EXPECT_TRUE(w->RecordChanged());
+
+            boxes.clear();
+            boxes.answer(kNo);
+            w->parentWidget()->close();
+            settle();
+            EXPECT_FALSE(alive);
+        }
     }
 }
 

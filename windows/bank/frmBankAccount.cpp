@@ -711,12 +711,12 @@ void frmBankAccount::ReloadRecordDetails()
 bool frmBankAccount::CanDeleteRecord()
 {
     // The only account cannot go.
-    return !cboName()->currentText().isEmpty() && cboName()->count() > 1;
+    return HasName() && cboName()->count() > 1;
 }
 
 bool frmBankAccount::ValidateAllFields()
 {
-    if (cboName()->currentText().trimmed().isEmpty())
+    if (!HasName())
         return false;
     const QString number = m_cboAccountNumber->currentText();
     QString problem;

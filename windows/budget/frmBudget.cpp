@@ -503,7 +503,7 @@ void frmBudget::MarkChanged()
     if (LoadState() != 2)
         return;
     setRecordChanged(true);
-    if (!cboName()->currentText().isEmpty())
+    if (HasName())
         cmdSave()->setEnabled(true);
 }
 
@@ -918,7 +918,7 @@ void frmBudget::FormPrint()
 void frmBudget::SetEditButtonsEnabled(bool enabled)
 {
     frmRecordFrame::SetEditButtonsEnabled(enabled);
-    cmdDelete()->setEnabled(!cboName()->currentText().isEmpty() && CanDeleteRecord());
+    cmdDelete()->setEnabled(HasName() && CanDeleteRecord());
 }
 
 } // namespace cw

@@ -376,7 +376,7 @@ qint32 frmCategory::NewRecordKey()
 
 bool frmCategory::PutAllFields()
 {
-    if (cboName()->currentText().trimmed().isEmpty())
+    if (!HasName())
         return false;
     const Recordset* rs = m_category.TableObject().CurrentRecordset();
     const bool adding = rs && rs->EditMode() == 2;
@@ -729,8 +729,30 @@ void frmCategory::FormPrint()
 {
     if (!printing().printerInstalled())
         return;
-    if (!PrintFocusedControl({m_grdCategory, grdItem(), grdSummary(), chaGraph()}))
-        sstDetails()->setCurrentIndex(4);
+    if (QWidget* focused = FocusedControl({m_grdCategory, grdItem(), grdSummary(), chaGraph()})) {
+        PrintControl(focused);
+        return;
+    }
+    // From anywhere else (the Details tab, the name box, the group tree) Print prints the shown
+    // category's products as the Shopping Item tab lists them, and leaves the user on the tab
+    // they were on. It used to bring that tab up and print nothing, which read as a print that
+    // had silently failed; with nothing to print a box now says why.
+    FillItemGrid();
+    ctlEditGrid* items = grdItem();
+    int products = 0;
+    for (int row = 1; row < items->Rows() && !items->TextMatrix(row, 1).isEmpty(); ++row)
+        ++products;
+    if (cboName()->ListIndex() < 0 || products == 0) {
+        MessageBox box;
+        box.title = GetFormCaption();
+        box.text = cboName()->ListIndex() < 0
+                       ? QStringLiteral("There is nothing to print: choose a category, and Print prints its products.")
+                       : QStringLiteral("There is nothing to print: the category %1 has no products.").arg(cboName()->currentText());
+        box.icon = MsgIcon::Information;
+        messages().show(box);
+        return;
+    }
+    PrintControl(items);
 }
 
 void frmCategory::ZibbaAssistance(int iStep)

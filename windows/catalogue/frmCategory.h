@@ -29,7 +29,8 @@ public:
     // Opens the window on the category of that name (other windows call it by name).
     Q_INVOKABLE void SetCurrentCategory(const QString& sCategory);
     Q_INVOKABLE void SetNameListSql();
-    // The focused grid or the graph on the printer; any other control shows the Shopping Item tab.
+    // The focused grid or the graph on the printer; from any other control the shown category's
+    // products (the Shopping Item tab's list), or a box saying there are none to print.
     Q_INVOKABLE void FormPrint();
     Q_INVOKABLE void ZibbaAssistance(int iStep);
     Q_INVOKABLE void PopupSubMenuAction(const QString& ActiveBy, int Index);

@@ -429,7 +429,7 @@ bool frmProduct::OpenRecordForUpdate(qint32 key, const QString& name)
 
 bool frmProduct::PutAllFields()
 {
-    if (cboName()->currentText().trimmed().isEmpty())
+    if (!HasName())
         return false;
     const Recordset* rs = m_product.TableObject().CurrentRecordset();
     // A row being added takes the key NewRecordKey gave; a row being edited keeps its own.

@@ -291,7 +291,7 @@ void frmShop::stampClearTime()
 bool frmShop::PutAllFields()
 {
     // A nameless shop cannot be found again by name; the save stops here and rolls back.
-    if (cboName()->currentText().trimmed().isEmpty())
+    if (!HasName())
         return false;
     return mduShop::PutShopFields(m_shop, fields(), appClock().now());
 }
@@ -315,16 +315,17 @@ void frmShop::setEditing(bool flag)
 {
     if (m_loadState != 2)
         return;
-    cmdNew()->setEnabled(flag);
-    cmdRefresh()->setEnabled(flag);
-    cmdSave()->setEnabled(flag);
+    // As every record window's: Save for a change to a record with a name to store it under,
+    // New and Refresh by the name box; a new shop typed at before it is named offers neither.
+    SetEditButtonsEnabled(flag && HasName());
     cmdDelete()->setEnabled(CanDeleteRecord());
     m_recordChanged = flag;
 }
 
 bool frmShop::CanDeleteRecord()
 {
-    return cboName()->count() > 1;
+    // A new shop has nothing stored to delete, and the only shop cannot go.
+    return HasName() && !InNewMode() && cboName()->count() > 1;
 }
 
 void frmShop::DeleteRecord()

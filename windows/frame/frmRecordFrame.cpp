@@ -883,8 +883,9 @@ bool frmRecordFrame::eventFilter(QObject* watched, QEvent* event)
             const int code = VirtualKeyCode(ke);
             const int shift = ShiftFlags(ke->modifiers());
             if (event->type() == QEvent::KeyPress && code == 13 && m_loaded) {
-                // Enter lights no Update of its own: a change does (a cell it takes reports one).
-                SetEditButtonsEnabled(m_recordChanged || m_cmdSave->isEnabled());
+                // Enter lights no Update of its own: a change does (a cell it takes reports one),
+                // and only for a record with a name to be stored under.
+                SetEditButtonsEnabled(m_cmdSave->isEnabled() || (m_recordChanged && HasName()));
                 mduLib::ShowStatusMessage(QString());
             } else if (event->type() == QEvent::KeyRelease && !ke->isAutoRepeat()) {
                 if (code == 112)

@@ -184,6 +184,10 @@ public:
     void SetButtonsEditMode();
     // New mode: a new record is being entered (New reads Clear, Save reads Add).
     bool InNewMode() const;
+    // Whether the name box holds a name. Blanks alone are none: the save trims the name and
+    // refuses an empty one, so the buttons, the leaving question and the name check all read a
+    // box of blanks as the empty box it would be stored as.
+    bool HasName() const;
     void SetCaptionName(const QString& name);
     void SelectFirstRecord();
     void SetRecordCount(int n);
@@ -424,6 +428,11 @@ protected:
     // that holds the focus (or is it) is printed as its picture on one page. False when there is
     // no printer or none of them holds the focus; a focused text box prints nothing.
     bool PrintFocusedControl(std::initializer_list<QWidget*> controls);
+    // The first of `controls` that holds the focus (or is it); nullptr when none does.
+    QWidget* FocusedControl(std::initializer_list<QWidget*> controls) const;
+    // One control's picture on one page, the job named after the window; the status bar says
+    // where it went. False when nothing printed.
+    bool PrintControl(QWidget* control);
     // Appends the purchase item (when a purchase can take items) and the recipe item (when
     // `withRecipe` and a recipe window is open), each after a "-", and remembers their positions.
     void AddSendToOpenWindowsItems(QStringList& items, bool withRecipe);

@@ -91,7 +91,7 @@ void frmRecordFrame::FillNameList()
     mduLib::ShowStatusMessage(QString());
     SelectFirstRecord();
     // Nothing stored: there is no record to update or delete, whatever the load left.
-    if (m_cboName->count() == 0 && m_cboName->currentText().isEmpty()) {
+    if (m_cboName->count() == 0 && !HasName()) {
         m_cmdSave->setText(mduConstant::CaptionAdd());
         m_cmdDelete->setEnabled(false);
     }
@@ -99,7 +99,7 @@ void frmRecordFrame::FillNameList()
 
 void frmRecordFrame::SelectFirstRecord()
 {
-    if (m_cboName->currentText().trimmed().isEmpty() && m_cboName->count() > 0) {
+    if (!HasName() && m_cboName->count() > 0) {
         m_cboName->setListIndex(0);
         m_sclRecordMove->setValue(1);
     }
@@ -391,6 +391,11 @@ bool frmRecordFrame::InNewMode() const
     return m_cmdNew->text() == mduConstant::CaptionClear();
 }
 
+bool frmRecordFrame::HasName() const
+{
+    return !m_cboName->currentText().trimmed().isEmpty();
+}
+
 void frmRecordFrame::SetButtonsEditMode()
 {
     m_cmdNew->setText(mduConstant::CaptionNew());
@@ -415,7 +420,7 @@ void frmRecordFrame::ShowNextAfterDelete(const std::function<void()>& disableEdi
 
 void frmRecordFrame::SetEditButtonsEnabled(bool enabled)
 {
-    const bool hasName = !m_cboName->currentText().isEmpty();
+    const bool hasName = HasName();
     m_cmdNew->setEnabled(hasName || InNewMode());
     m_cmdRefresh->setEnabled(hasName);
     m_cmdSave->setEnabled(enabled);
@@ -423,7 +428,7 @@ void frmRecordFrame::SetEditButtonsEnabled(bool enabled)
 
 void frmRecordFrame::SetButtonsForName()
 {
-    if (!m_cboName->currentText().isEmpty()) {
+    if (HasName()) {
         m_cmdDelete->setText(mduConstant::CaptionDelete());
         m_cmdDelete->setEnabled(CanDeleteRecord());
         SetEditButtonsEnabled(true);
@@ -438,7 +443,7 @@ void frmRecordFrame::RefreshButtonsOnChange()
 {
     if (m_loadState != 2)
         return;
-    SetEditButtonsEnabled(!m_cboName->currentText().isEmpty());
+    SetEditButtonsEnabled(HasName());
     m_recordChanged = true;
     m_nameOnlyChange = false;
 }
@@ -450,7 +455,7 @@ void frmRecordFrame::GridCellEdited(ctlEditGrid* grid)
         return;
     m_recordChanged = true;
     m_nameOnlyChange = false;
-    if (!m_cboName->currentText().isEmpty())
+    if (HasName())
         m_cmdSave->setEnabled(true);
 }
 
@@ -513,8 +518,7 @@ void frmRecordFrame::onNewClick()
             const QSignalBlocker bar(m_sclRecordMove);
             m_sclRecordMove->setValue(m_sclRecordMove->minimum());
         }
-        m_cboName->setListIndex(-1);
-        m_cboName->setEditText(QString());
+        EmptyNameBox();
         ClearAllFields(1);
         m_cboName->setFocus();
         SetButtonsEditMode();
@@ -561,8 +565,8 @@ void frmRecordFrame::ClickCmdSave()
 {
     // A status of an earlier save never stands for this one.
     mduLib::ShowStatusMessage(QString());
-    // File > Save with an empty name box has no record to save.
-    if (m_cboName->currentText().isEmpty())
+    // File > Save without a name in the name box has no record to save, as Save is not offered.
+    if (!HasName())
         return;
     // As a click on the button: the focus leaves a grid cell still in its editor first, so the
     // cell is written and the window takes its line before the save. A Save held back takes no
@@ -604,7 +608,7 @@ bool frmRecordFrame::ValidateAndSave(bool fieldsChecked)
 
 bool frmRecordFrame::CheckNameGiven()
 {
-    if (!m_cboName->currentText().trimmed().isEmpty())
+    if (HasName())
         return true;
     MessageBox box;
     box.title = GetFormCaption();
@@ -783,7 +787,7 @@ void frmRecordFrame::moveAfterBarPress(int target)
 
 int frmRecordFrame::AskSaveBeforeLeaving(const QString& occasion)
 {
-    const bool named = !m_cboName->currentText().trimmed().isEmpty();
+    const bool named = HasName();
     return MduAppMsgBox::AskSaveBeforeClosing(named ? windowTitle() : QStringLiteral("the new ") + GetFormCaption(), occasion);
 }
 
@@ -800,8 +804,7 @@ bool frmRecordFrame::LeaveRecord(const QString& occasion)
     LeaveTypedCells();
     // A new record is changed by what was typed into it, named or not; the comparison with the
     // stored record needs a name to find it by.
-    const bool named = !m_cboName->currentText().trimmed().isEmpty();
-    if (!m_recordChanged && named)
+    if (!m_recordChanged && HasName())
         m_recordChanged = !FindFirstUnsavedField();
     if (!m_recordChanged)
         return true;

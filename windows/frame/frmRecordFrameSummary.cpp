@@ -351,18 +351,27 @@ bool frmRecordFrame::PrintFocusedControl(std::initializer_list<QWidget*> control
 {
     if (!printing().printerInstalled())
         return false;
+    QWidget* control = FocusedControl(controls);
+    return control && PrintControl(control);
+}
+
+QWidget* frmRecordFrame::FocusedControl(std::initializer_list<QWidget*> controls) const
+{
     QWidget* focus = QApplication::focusWidget();
     if (!focus)
-        return false;
-    for (QWidget* control : controls) {
-        if (control && (focus == control || control->isAncestorOf(focus))) {
-            const bool printed = printing().printImage(control->grab().toImage(), windowTitle());
-            if (printed)
-                mduLib::ShowStatusMessage(PrintedNote());
-            return printed;
-        }
-    }
-    return false;
+        return nullptr;
+    for (QWidget* control : controls)
+        if (control && (focus == control || control->isAncestorOf(focus)))
+            return control;
+    return nullptr;
+}
+
+bool frmRecordFrame::PrintControl(QWidget* control)
+{
+    const bool printed = printing().printImage(control->grab().toImage(), windowTitle());
+    if (printed)
+        mduLib::ShowStatusMessage(PrintedNote());
+    return printed;
 }
 
 void frmRecordFrame::AddSendToOpenWindowsItems(QStringList& items, bool withRecipe)

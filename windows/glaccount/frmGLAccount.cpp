@@ -816,7 +816,7 @@ mduLedgerAccount::Context frmGLAccount::LedgerContext() const
 
 bool frmGLAccount::ValidateAllFields()
 {
-    if (cboName()->currentText().trimmed().isEmpty())
+    if (!HasName())
         return false;
     if (m_cboClass->ListIndex() >= 0)
         return true;
@@ -951,7 +951,7 @@ void frmGLAccount::MarkChanged()
     if (LoadState() != 2)
         return;
     setRecordChanged(true);
-    if (!cboName()->currentText().isEmpty())
+    if (HasName())
         cmdSave()->setEnabled(true);
 }
 

@@ -377,7 +377,7 @@ QString frmProductSearch::BuildSearchCondition()
 
 void frmProductSearch::RefreshButtons(bool flag)
 {
-    const bool hasName = !cboName()->currentText().isEmpty();
+    const bool hasName = HasName();
     // As the frame's: Clear starts the new search afresh, named or not.
     cmdNew()->setEnabled(hasName || InNewMode());
     cmdRefresh()->setEnabled(!BuildSearchCondition().isEmpty());
@@ -391,7 +391,7 @@ void frmProductSearch::SetEditButtonsEnabled(bool enabled)
     // Search follows the conditions, not the name box.
     cmdRefresh()->setEnabled(!sc::Where(m_mode, ConditionRows(), m_showAll).isEmpty());
     // An empty name box names no saved search to delete.
-    if (cboName()->currentText().isEmpty())
+    if (!HasName())
         cmdDelete()->setEnabled(false);
 }
 
@@ -568,7 +568,7 @@ void frmProductSearch::ClearFields(int iStart)
 
 bool frmProductSearch::PutAllFields()
 {
-    if (cboName()->currentText().trimmed().isEmpty())
+    if (!HasName())
         return false;
     QList<clsSearchSql::HistoryEntry> entries;
     for (const sc::Row& row : ConditionRows())

@@ -669,7 +669,7 @@ void frmGeneralLedger::UpdateRunningBalance()
         cmdSave()->setText(mduConstant::CaptionAdd());
     else
         cmdSave()->setText(balance.post ? kPost : kPark);
-    cmdSave()->setEnabled(!cboName()->currentText().isEmpty());
+    cmdSave()->setEnabled(HasName());
     FitButtonWidths();
     m_loadState = state;
 }
@@ -1019,7 +1019,7 @@ void frmGeneralLedger::MarkChanged()
     if (LoadState() != 2)
         return;
     setRecordChanged(true);
-    if (!cboName()->currentText().isEmpty())
+    if (HasName())
         cmdSave()->setEnabled(true);
 }
 

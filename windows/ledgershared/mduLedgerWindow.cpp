@@ -28,7 +28,7 @@ namespace {
 
 bool hasName(const RecordButtons& b)
 {
-    return b.cboName && !b.cboName->currentText().isEmpty();
+    return b.cboName && !b.cboName->currentText().trimmed().isEmpty();
 }
 
 void setEnabled(QAbstractButton* button, bool flag)

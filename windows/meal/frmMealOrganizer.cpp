@@ -895,7 +895,7 @@ void frmMealOrganizer::SetEditButtonsEnabled(bool enabled)
     frmRecordFrame::SetEditButtonsEnabled(enabled);
     // A list being typed as new (Save reads Add) has nothing stored to delete: No to the
     // typed-name question left Delete enabled on it.
-    cmdDelete()->setEnabled(!cboName()->currentText().isEmpty() && cmdSave()->text() != mduConstant::CaptionAdd()
+    cmdDelete()->setEnabled(HasName() && cmdSave()->text() != mduConstant::CaptionAdd()
                             && CanDeleteRecord());
 }
 

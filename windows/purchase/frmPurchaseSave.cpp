@@ -41,7 +41,7 @@ constexpr int kNameLength = 30;
 void frmPurchase::SetEditButtonsEnabled(bool enabled)
 {
     m_saveEnabled = enabled;
-    cmdSave()->setEnabled(enabled && !cboName()->currentText().isEmpty());
+    cmdSave()->setEnabled(enabled && HasName());
     SetButtonStates();
 }
 
@@ -50,7 +50,7 @@ void frmPurchase::EnableSaveButton()
     m_saveEnabled = true;
     if (sclRecordMove()->value() != 0 && cboName()->currentText().size() > kNameLength)
         return;
-    cmdSave()->setEnabled(!cboName()->currentText().isEmpty());
+    cmdSave()->setEnabled(HasName());
 }
 
 void frmPurchase::SetButtonStates()
@@ -69,7 +69,7 @@ void frmPurchase::SetButtonStates()
         mduLib::ShowStatusMessage(QStringLiteral("The name should be less than 30 characters"));
         return;
     }
-    cmdSave()->setEnabled(m_saveEnabled && !cboName()->currentText().isEmpty());
+    cmdSave()->setEnabled(m_saveEnabled && HasName());
     if (cboName()->ListIndex() < 0) {
         if (RecordChanged())
             cmdSave()->setText(mduConstant::CaptionUpdate());
@@ -102,7 +102,7 @@ void frmPurchase::SaveButtonClick()
 
 void frmPurchase::PressSave()
 {
-    if (cboName()->currentText().isEmpty())
+    if (!HasName())
         return;
     QString action = cmdSave()->text();
     action.remove(QLatin1Char('&'));

@@ -341,7 +341,7 @@ void frmRecipe::RunWindowStep(int k)
         SetTreeFilter(m_tvRecipeAssn->topLevelItem(0));
         FillShoppingItemLists();
         // An empty book: the first name typed is the new recipe's, without a question.
-        if (cboName()->count() == 0 && cboName()->currentText().isEmpty())
+        if (cboName()->count() == 0 && !HasName())
             cmdSave()->setText(mduConstant::CaptionAdd());
     }
 }
@@ -349,7 +349,7 @@ void frmRecipe::RunWindowStep(int k)
 void frmRecipe::NameChanged()
 {
     frmRecordFrame::NameChanged();
-    if (cboName()->currentText().isEmpty())
+    if (!HasName())
         cmdSave()->setText(mduConstant::CaptionAdd());
     UpdateButtonsForName();
     if (NameTooLong())

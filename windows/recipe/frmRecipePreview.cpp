@@ -58,7 +58,7 @@ using namespace recipeparts;
 
 void frmRecipe::ComposePrintPreview()
 {
-    if (cboName()->currentText().isEmpty())
+    if (!HasName())
         return;
     const QString templ = mduRecipe::RecipeTemplateFile(gRecipeBookFolder, gDocFolder);
     QStringList lines;
@@ -106,7 +106,7 @@ void frmRecipe::RefreshCurrentTab()
     if (tab == 0 || tab == 1)
         ExtractFromBrowser();
     // On the preview of a shown recipe, Refresh prints it.
-    cmdRefresh()->setText(tab == 4 && !cboName()->currentText().isEmpty() ? kPrintCaption : QStringLiteral("&Refresh"));
+    cmdRefresh()->setText(tab == 4 && HasName() ? kPrintCaption : QStringLiteral("&Refresh"));
     UpdateButtonsForName();
 }
 
@@ -115,7 +115,7 @@ void frmRecipe::UpdateButtonsForName()
     // The preview of a shown recipe is printed by Refresh, which the name's buttons otherwise
     // leave disabled.
     if (cmdRefresh()->text() == kPrintCaption)
-        cmdRefresh()->setEnabled(!cboName()->currentText().isEmpty());
+        cmdRefresh()->setEnabled(HasName());
     // A recipe's web page on the preview tab: New and Delete move back and forward through the
     // pages it led to.
     if (sstDetails()->currentIndex() == 4 && IsWebAddress()) {
@@ -128,7 +128,7 @@ void frmRecipe::UpdateButtonsForName()
         cmdNew()->setText(mduConstant::CaptionNew());
     if (cmdDelete()->text() == kForwardCaption) {
         cmdDelete()->setText(mduConstant::CaptionDelete());
-        cmdDelete()->setEnabled(!cboName()->currentText().isEmpty());
+        cmdDelete()->setEnabled(HasName());
     }
     if (NameTooLong()) {
         cmdSave()->setEnabled(false);
@@ -172,7 +172,7 @@ void frmRecipe::ExtractRecipe(const QString& sDoc, QString& sMappingFile)
 
 void frmRecipe::FormPrint()
 {
-    if (cboName()->currentText().isEmpty() || !printing().printerInstalled())
+    if (!HasName() || !printing().printerInstalled())
         return;
     if (IsWebAddress()) {
         if (m_browser->HasDocument())

@@ -700,7 +700,7 @@ void frmShoppingList::SetButtonsForTab()
 
 void frmShoppingList::SetEditButtonsEnabled(bool enabled)
 {
-    const bool hasName = !cboName()->currentText().isEmpty();
+    const bool hasName = HasName();
     const bool changed = enabled && hasName;
     if (sstDetails()->currentIndex() == 0 || cmdNew()->text() != mduConstant::CaptionPurchase())
         cmdNew()->setEnabled(hasName);
@@ -716,7 +716,7 @@ bool frmShoppingList::CanDeleteRecord()
 
 bool frmShoppingList::IsListDeletable()
 {
-    if (!IsLoaded() || cboName()->currentText().trimmed().isEmpty())
+    if (!IsLoaded() || !HasName())
         return false;
     return mduShoppingListSave::IsListDeletable(*gProductDatabase, cboName()->currentText());
 }

@@ -19,6 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -215,6 +218,85 @@ TEST_F(CategoryWindow, PrintingTheShoppingItemGridGivesOnePage)
     EXPECT_EQ(ScriptedPrinting::pageCount(printer.files()[0]), 1);
 }
 
+// File > Print from the Details tab, the focus in the description, as a person prints a category:
+// its products are printed, as the Shopping Item tab lists them, and the Details tab stays in
+// front. With no products, or no category shown, nothing prints and a box says why.
+TEST_F(CategoryWindow, FilePrintFromTheDetailsTabPrintsTheProductsOrSaysWhyNot)
+{
+    // The first category of the name list that no product is in.
+    QString empty;
+    {
+        frmCategory* w = open();
+        ASSERT_TRUE(w);
+        for (int i = 0; i < w->cboName()->count() && empty.isEmpty(); ++i) {
+            const QString name = w->cboName()->itemText(i);
+            if (scalar(*gProductDatabase, QStringLiteral("select Count(*) from Product inner join Category on "
+                                                         "Product.CategoryID=Category.CategoryID where Category.Name='%1'")
+                                              .arg(name))
+                    .toInt() == 0)
+                empty = name;
+        }
+        w->parentWidget()->close();
+        settle();
+    }
+    ASSERT_FALSE(empty.isEmpty()) << "every listed category has products";
+    struct Case { const char* name; QString category; bool prints; QString says; };
+    const Case cases[] = {
+        {"a category with products", QStringLiteral("Fruit"), true, QString()},
+        {"a category without", empty, false, QStringLiteral("There is nothing to print: the category %1 has no products.").arg(empty)},
+        {"a new category", QString(), false,
+         QStringLiteral("There is nothing to print: choose a category, and Print prints its products.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ScriptedPrinting printer(folder.path());
+        frmCategory* w = open();
+        ASSERT_TRUE(w);
+        QPointer<frmCategory> alive(w);
+        if (c.category.isEmpty()) {
+            clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+            settle();
+        } else {
+            QMetaObject::invokeMethod(w, "SetCurrentCategory", Q_ARG(QString, c.category));
+            settle();
+        }
+        ASSERT_EQ(w->cboName()->currentText(), c.category);
+        ASSERT_EQ(w->sstDetails()->currentIndex(), 0);
+        auto* description = w->findChild<QLineEdit*>(QStringLiteral("txtDescription"));
+        clickAt(description, description->rect().center());
+        settle();
+
+        auto* print = main().findChild<QAction*>(QStringLiteral("mnu2_2"));
+        ASSERT_NE(print, nullptr);
+        QMenu* fileMenu = nullptr;
+        for (QAction* top : main().menuBar()->actions())
+            if (top->menu() && top->menu()->actions().contains(print))
+                fileMenu = top->menu();
+        ASSERT_NE(fileMenu, nullptr);
+        boxes.clear();
+        clickAt(main().menuBar(), main().menuBar()->actionGeometry(fileMenu->menuAction()).center());
+        settle();
+        ASSERT_TRUE(fileMenu->isVisible());
+        clickAt(fileMenu, fileMenu->actionGeometry(print).center());
+        settle();
+
+        EXPECT_EQ(w->sstDetails()->currentIndex(), 0) << "Print took the user to another tab";
+        if (c.prints) {
+            ASSERT_EQ(printer.files().size(), 1);
+            EXPECT_EQ(ScriptedPrinting::pageCount(printer.files()[0]), 1);
+            EXPECT_TRUE(questions().isEmpty()) << questions().join(" / ").toStdString();
+            EXPECT_TRUE(main().statusMessage().startsWith(QStringLiteral("Printed to "))) << main().statusMessage().toStdString();
+        } else {
+            EXPECT_TRUE(printer.files().isEmpty());
+            EXPECT_EQ(questions(), QStringList{c.says});
+        }
+        ASSERT_TRUE(alive);
+        w->setRecordChanged(false);
+        w->parentWidget()->close();
+        settle();
+    }
+}
 
 // The last-purchase balloon over the Shopping Item grid: titled with the product under the mouse,
 // closed over a row without a product.

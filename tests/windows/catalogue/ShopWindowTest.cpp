@@ -103,13 +103,15 @@ TEST_F(ShopWindow, ChecksStopTheSaveAndTheSaveStampsItsTime)
     EXPECT_EQ(scalar("select Postcode from Shop where ShopID=1").toString(), QStringLiteral("1234567890"));
     EXPECT_EQ(scalar("select LastModified from Shop where ShopID=1").toDateTime(), clock.now());
 
-    // A blank name is refused and adds no shop.
+    // A blank name is no name: Save is not offered, File > Save does what the button would (nothing)
+    // and no shop is added.
     const int shops = scalar("select Count(*) from Shop").toInt();
     w->cmdNew()->click();
     w->cboName()->setText(QStringLiteral("   "));
+    EXPECT_FALSE(w->cmdSave()->isEnabled());
     boxes.clear();
     w->ClickCmdSave();
-    EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("Name is empty"))) << boxes.lastText().toStdString();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
     EXPECT_EQ(scalar("select Count(*) from Shop").toInt(), shops);
 }
 

@@ -1,7 +1,8 @@
 // Every way of leaving a changed record, in every record window of a new household and of the
 // generated household of ten years: another name chosen from the name list, the record bar, New,
-// Refresh, the Close button, Ctrl+F4 and File > Exit, Clear leaving a new record typed at, and the
-// name box left on a stored record's name typed over, each answered Yes, No or Cancel. One
+// Refresh, the Close button, Ctrl+F4 and File > Exit; Clear, the name list, the record bar and
+// Close leaving a new record typed at before it has a name; and the name box left on a stored
+// record's name typed over, each answered Yes, No or Cancel. One
 // question each time; Yes stores the change and goes on, No stores nothing and goes on, Cancel
 // stores nothing and leaves everything on screen as it was, the typed text included. Every row of
 // the household is compared before and after.
@@ -26,6 +27,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -42,8 +44,8 @@ constexpr int kCancel = 2;
 enum class Way { NamePick, RecordBar, New, Refresh, Close, CtrlF4, Clear, Rename };
 
 // A way of leaving, what it leaves and the question it asks. Most leave a stored record whose
-// description was typed at; Clear leaves a new record, started with New and typed at before it
-// has a name; the rename leaves the name box on a stored record's name typed over.
+// description was typed at; the "new" ways leave a new record, started with New and typed at
+// before it has a name; the rename leaves the name box on a stored record's name typed over.
 struct WayOut {
     Way way;
     const char* name;
@@ -60,6 +62,9 @@ const WayOut kWays[] = {
     {Way::Close, "Close", false, false, "Will you save "},
     {Way::CtrlF4, "Ctrl+F4", false, false, "Will you save "},
     {Way::Clear, "Clear", true, false, "Will you save the new "},
+    {Way::NamePick, "new, name list", true, false, "Will you save the new "},
+    {Way::RecordBar, "new, record bar", true, false, "Will you save the new "},
+    {Way::Close, "new, Close", true, false, "Will you save the new "},
     {Way::Rename, "rename", false, true, "Do you want to rename "},
 };
 
@@ -399,7 +404,7 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
 INSTANTIATE_TEST_SUITE_P(EveryRecordWindow, LeaveRecordRoads, ::testing::ValuesIn(everyLeavingRoad()),
                          [](const ::testing::TestParamInfo<LeaveParam>& info) {
                              std::string way = info.param.way->name;
-                             std::erase_if(way, [](char c) { return c == ' ' || c == '+'; });
+                             std::erase_if(way, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
                              return std::string(info.param.window->form) + "_" + way + "_" + homeName(info.param.home);
                          });
 
