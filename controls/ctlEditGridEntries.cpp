@@ -120,13 +120,15 @@ bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, int col,
                         const QString& typed)
 {
     const QString t = typed.trimmed();
-    if (t.isEmpty() || readFigure(t) || readDate(t))
+    if (t.isEmpty() || readFigure(t))
         return false;
-    // A word in a column of money by its mask is no amount either ("12.5x" was stored as 12.5).
-    // Elsewhere a word follows the window's own rule: a column of check numbers takes "ATM" too.
+    // A word in a column of money by its mask is no amount either ("12.5x" was stored as 12.5),
+    // nor is a date: "1.2.3", a second decimal sign typed, read as the 1st of February 2003 and
+    // stood as the amount 37,653.00. Elsewhere a word follows the window's own rule: a column of
+    // check numbers takes "ATM" too, and a date a column of dates.
     if (isMoneyMask(format))
         return true;
-    if (!looksLikeFigure(t))
+    if (!readDate(t) && !looksLikeFigure(t))
         return false;
     const QString b = before.trimmed();
     if (!b.isEmpty())
