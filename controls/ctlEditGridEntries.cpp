@@ -51,14 +51,6 @@ std::optional<double> readFigure(QString text)
     return negative ? -value : value;
 }
 
-// A mask of money ("Currency", "$#,##0.00"): the column holds amounts and nothing else. A mask
-// of digits ("0") is no such sign: the journal's transaction names carry one from of old.
-bool isMoneyMask(const QString& mask)
-{
-    const QString m = mask.trimmed();
-    return m.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0 || mduConstant::HasDollarSign(m);
-}
-
 // Digits and what goes between them, no word: what a person types for a figure.
 bool looksLikeFigure(const QString& text)
 {
@@ -115,6 +107,12 @@ bool ctlEditGrid::SameEntry(const QString& typed, const QString& kept)
 }
 
 namespace editgrid {
+
+bool isMoneyMask(const QString& mask)
+{
+    const QString m = mask.trimmed();
+    return m.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0 || mduConstant::HasDollarSign(m);
+}
 
 bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, int col, const QString& before,
                         const QString& typed)
