@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -238,7 +239,61 @@ bool CBalloonToolTip::eventFilter(QObject* watched, QEvent* event)
             m_window->hide();
         }
     }
+    if (m_watching && m_window && m_window->isVisible() && endsTrackedBalloon(watched, event))
+        hideTracked();
     return QObject::eventFilter(watched, event);
+}
+
+bool CBalloonToolTip::endsTrackedBalloon(QObject* watched, QEvent* event) const
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget == m_window || m_window->isAncestorOf(widget))
+        return false;
+    // The window the balloon speaks of: the record window inside the program's frame, or the
+    // top-level window.
+    const auto holds = [this](const QWidget* w) { return m_parent && (w == m_parent || w->isAncestorOf(m_parent)); };
+    // Another window: a top-level one (not a tip or a popup list) or one inside the frame.
+    const auto otherWindow = [&]() {
+        const bool window = (widget->isWindow() && widget->windowType() != Qt::ToolTip && widget->windowType() != Qt::Popup)
+                            || qobject_cast<QMdiSubWindow*>(widget);
+        return window && !holds(widget);
+    };
+    // Keys leave it standing: a word said while a cell is typed in ("holds at most 255
+    // characters") must still stand when the cell is left by Enter or Tab.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return true;
+    case QEvent::Hide:
+    case QEvent::Close:
+        return holds(widget);
+    case QEvent::WindowDeactivate:
+        return holds(widget);
+    case QEvent::WindowActivate:
+    case QEvent::Show:
+        return otherWindow();
+    default:
+        return false;
+    }
+}
+
+void CBalloonToolTip::watchTracked(bool on)
+{
+    if (on == m_watching)
+        return;
+    m_watching = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+void CBalloonToolTip::hideTracked()
+{
+    watchTracked(false);
+    if (m_window)
+        m_window->hide();
+    m_shown = false;
 }
 
 void CBalloonToolTip::showAtGlobal(const QPoint& point)
@@ -253,6 +308,9 @@ void CBalloonToolTip::showAtGlobal(const QPoint& point)
     m_window->show();
     if (!m_popupOnDemand && m_visibleTime > 0)
         m_autoPop.start();
+    // A balloon shown at a place stays until what it speaks of is gone from the person's eyes:
+    // left standing, it showed over the next window opened.
+    watchTracked(m_popupOnDemand);
 }
 
 void CBalloonToolTip::Show(int X, int Y)
@@ -264,6 +322,7 @@ void CBalloonToolTip::Show(int X, int Y)
 
 void CBalloonToolTip::Destroy()
 {
+    watchTracked(false);
     m_delay.stop();
     m_autoPop.stop();
     if (m_parent)

@@ -13,7 +13,9 @@ class QToolButton;
 // The one balloon tip of the program: a title with an icon, a text and an optional close box,
 // shown at a point of a window. A tracking tip (PopupOnDemand) appears where `Show` puts it;
 // any other tip appears by itself while the mouse rests over its window. Every look and every
-// CreateToolTip replaces the balloon, so one window's balloon never stacks on another's.
+// CreateToolTip replaces the balloon, so one window's balloon never stacks on another's. A
+// tracking tip goes at the next click, when its window is hidden, closed or deactivated, or when
+// another window shows or comes forward; `Show` brings it back.
 // Colours are 32-bit colour values (red in the low byte); 0 keeps the tip's own colour.
 
 namespace cw {
@@ -90,6 +92,11 @@ private:
     void showAtGlobal(const QPoint& point);
     // The warning look; a balloon shown at once (`onDemand`) or one that waits for the pointer.
     void setUpWarning(QWidget* hwnd, const QString& strTitle, const QString& strMsg, bool onDemand);
+    // Whether `event` to `watched` ends a shown tracking tip (see the class comment).
+    bool endsTrackedBalloon(QObject* watched, QEvent* event) const;
+    // Watches the program's events while a tracking tip shows, and only then.
+    void watchTracked(bool on);
+    void hideTracked();
 
     VbColor m_backColor = 0;
     QString m_title;
@@ -106,6 +113,7 @@ private:
     bool m_shown = false;
     int m_maxLength = 0;
     bool m_closeBox = false;
+    bool m_watching = false;
     QTimer m_delay;
     QTimer m_autoPop;
 };

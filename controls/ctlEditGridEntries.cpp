@@ -51,14 +51,6 @@ std::optional<double> readFigure(QString text)
     return negative ? -value : value;
 }
 
-// A mask of money ("Currency", "$#,##0.00"): the column holds amounts and nothing else. A mask
-// of digits ("0") is no such sign: the journal's transaction names carry one from of old.
-bool isMoneyMask(const QString& mask)
-{
-    const QString m = mask.trimmed();
-    return m.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0 || mduConstant::HasDollarSign(m);
-}
-
 // Digits and what goes between them, no word: what a person types for a figure.
 bool looksLikeFigure(const QString& text)
 {
@@ -116,17 +108,25 @@ bool ctlEditGrid::SameEntry(const QString& typed, const QString& kept)
 
 namespace editgrid {
 
+bool isMoneyMask(const QString& mask)
+{
+    const QString m = mask.trimmed();
+    return m.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0 || mduConstant::HasDollarSign(m);
+}
+
 bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, int col, const QString& before,
                         const QString& typed)
 {
     const QString t = typed.trimmed();
-    if (t.isEmpty() || readFigure(t) || readDate(t))
+    if (t.isEmpty() || readFigure(t))
         return false;
-    // A word in a column of money by its mask is no amount either ("12.5x" was stored as 12.5).
-    // Elsewhere a word follows the window's own rule: a column of check numbers takes "ATM" too.
+    // A word in a column of money by its mask is no amount either ("12.5x" was stored as 12.5),
+    // nor is a date: "1.2.3", a second decimal sign typed, read as the 1st of February 2003 and
+    // stood as the amount 37,653.00. Elsewhere a word follows the window's own rule: a column of
+    // check numbers takes "ATM" too, and a date a column of dates.
     if (isMoneyMask(format))
         return true;
-    if (!looksLikeFigure(t))
+    if (!readDate(t) && !looksLikeFigure(t))
         return false;
     const QString b = before.trimmed();
     if (!b.isEmpty())

@@ -204,6 +204,21 @@ bool ctlEditGrid::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
 
+    // A click on a cell of figures (a number column, or money by its mask) is a fresh edit each
+    // time, as the click that opened the editor is: the whole figure is taken and a key typed
+    // replaces it. A click on the open editor put the caret inside, and "5" typed after a second
+    // click on $12.50 stored $12.55. Arrows, Home and End still mend a figure in place.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_text) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        const int col = m_grid->Col();
+        if (me->button() == Qt::LeftButton && me->modifiers() == Qt::NoModifier
+            && (currentKind() == KindNumber || (currentKind() == KindText && isMoneyMask(ColumnFormat(col))))) {
+            m_text->setFocus(Qt::MouseFocusReason);
+            m_text->selectAll();
+            return true;
+        }
+    }
+
     // The first click of a double click on an editable cell opened its text box over the cell:
     // the second reaches the box, and the double click is still the cell's.
     if (event->type() == QEvent::MouseButtonDblClick && watched == m_text) {

@@ -26,11 +26,15 @@ inline constexpr const char* kListEmptied = "cwListEmptied";
 
 inline bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
 
+// A mask of money ("Currency", "$#,##0.00"): the column holds amounts and nothing else. A mask
+// of digits ("0") is no such sign: the journal's transaction names carry one from of old.
+bool isMoneyMask(const QString& mask);
+
 // Whether a text typed into column `col` of `grid` (its mask `format`), whose cell held `before`,
 // is refused as a figure the locale cannot read: under a money mask any text that is no amount here
-// ("12.5x", "12.50" in German); in another column that holds figures (the cell held one, or it is
-// empty among cells that all hold figures) digits and separators that make no number here ("1,5"
-// in English). Such a text is never read in another form: the cell keeps
+// ("12.5x", "12.50" in German, "1.2.3", which reads as a date); in another column that holds
+// figures (the cell held one, or it is empty among cells that all hold figures) digits and
+// separators that make no number here ("1,5" in English), a date among them. Such a text is never read in another form: the cell keeps
 // `before`, and the person is told.
 bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, int col, const QString& before,
                         const QString& typed);

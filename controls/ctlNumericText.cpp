@@ -66,6 +66,7 @@ void ctlNumericText::setText(const QString& text)
     if (!vb::TryParseNumber(text, value))
         value = vb::Val(text);
     const QString shown = formatNumber(value);
+    m_refusedRun.clear();
     if (isNumber(shown))
         m_keptText = shown;
     m_text->setText(shown);
@@ -100,6 +101,19 @@ QString named(const QString& text)
     constexpr int kLongest = 40;
     const QString t = text.trimmed();
     return t.size() > kLongest ? t.left(kLongest) + QStringLiteral("...") : t;
+}
+
+// Keys that leave the box (its check on leaving looks at what was typed) and keys that are only
+// held down with another: neither answers a refused key.
+bool isLeavingKey(int key)
+{
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+           || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
 }
 
 // Whether `after` is `before` with one stretch of it taken away (a Backspace, a Delete, a cut).
@@ -159,6 +173,18 @@ void ctlNumericText::textChanged()
 void ctlNumericText::leaveBox()
 {
     const QString text = m_text->text();
+    if (!m_refusedRun.isEmpty() && m_typedOnAfterRefusal) {
+        // Left with keys typed on past a refused one: what the box holds is not what was typed,
+        // and would stand for another number than the one meant. The box goes back to the number
+        // it held when it was entered, as for any text left that is no number. A refused last key
+        // ("12x") leaves all that was typed before it, which stands.
+        sayRefused(QStringLiteral("Entry Replaced"),
+                   QStringLiteral("\"%1\" is not a number; the box keeps %2.").arg(named(m_refusedRun), m_keptText));
+        m_refusedRun.clear();
+        m_text->setText(m_keptText);
+        m_lastText = m_keptText;
+        return;
+    }
     if (text.trimmed().isEmpty()) {
         m_keptText = QStringLiteral("0");
         m_text->setText(m_keptText);
@@ -315,9 +341,24 @@ bool ctlNumericText::eventFilter(QObject* watched, QEvent* event)
         if (text.size() == 1 && text.at(0).isPrint() && !shortcut) {
             int ascii = text.at(0).unicode();
             const int typed = ascii;
+            // The keys typed on after a refused one are refused with it until the person answers
+            // the refusal: "1.2.3" took the 3 after the refused second point, and 1.23 stood for
+            // what was meant, unsaid.
+            if (!m_refusedRun.isEmpty()) {
+                m_refusedRun += text;
+                m_typedOnAfterRefusal = true;
+                sayRefused(QStringLiteral("Key Not Taken"),
+                           QStringLiteral("\"%1\" cannot be a number; the keys from \"%2\" on are not taken. Mend the number "
+                                          "with Backspace, Delete or the arrow keys.")
+                               .arg(named(m_refusedRun), m_refusedKey));
+                return true;
+            }
             // A box that takes no negative number takes no minus either, and says so: a minus
             // dropped unsaid left the person wondering where it went.
             if (!m_allowNegative && (text.at(0) == u'-' || text.at(0) == QChar(0x2212))) {
+                m_refusedRun = textWith(text);
+                m_refusedKey = text;
+                m_typedOnAfterRefusal = false;
                 sayRefused(QStringLiteral("Key Not Taken"),
                            QStringLiteral("This box takes no number below 0; the minus is not taken."));
                 return true;
@@ -331,6 +372,9 @@ bool ctlNumericText::eventFilter(QObject* watched, QEvent* event)
             const QString key = QString(QChar(char16_t(ascii)));
             const QString after = textWith(key);
             if (isNumberInTheMaking(m_text->text()) && !isNumberInTheMaking(after)) {
+                m_refusedRun = after;
+                m_refusedKey = key;
+                m_typedOnAfterRefusal = false;
                 sayRefused(QStringLiteral("Key Not Taken"),
                            QStringLiteral("\"%1\" cannot be a number; the key \"%2\" is not taken.").arg(named(after), key));
                 return true;
@@ -339,6 +383,10 @@ bool ctlNumericText::eventFilter(QObject* watched, QEvent* event)
                 m_text->insert(QString(QChar(ascii)));
                 return true;
             }
+        } else if (!isLeavingKey(ke->key()) && !isModifierKey(ke->key())) {
+            // Any other key (Backspace, Delete, an arrow, Home, a shortcut) is the person
+            // answering a refusal: typing is taken again from here.
+            m_refusedRun.clear();
         }
         return false;
     }
@@ -360,6 +408,7 @@ bool ctlNumericText::eventFilter(QObject* watched, QEvent* event)
         float y = float(pixelsToTwipsY(int(me->position().y())));
         if (event->type() == QEvent::MouseButtonPress) {
             m_pressed = true;
+            m_refusedRun.clear();
             emit MouseDown(button, shift, x, y);
         } else if (event->type() == QEvent::MouseMove) {
             emit MouseMove(button, shift, x, y);
@@ -375,6 +424,7 @@ bool ctlNumericText::eventFilter(QObject* watched, QEvent* event)
         emit DblClick();
         return false;
     case QEvent::FocusIn:
+        m_refusedRun.clear();
         m_lastText = m_text->text();
         if (isNumber(m_lastText))
             m_keptText = m_lastText;

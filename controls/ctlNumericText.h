@@ -13,8 +13,10 @@ class QLineEdit;
 // "1'", "12,") stands as typed; when the box is left it must be a number, which then stands in
 // the locale's plain form ("1'234.50" becomes "1234.50"). A key that would make the text one that
 // can never become a number (a second decimal sign, a letter, a minus where the box takes none)
-// is not taken, and a paste of such a text is undone; a text left that is no number gives way to
-// the number the box held when it was entered. Each refusal says so in the program's balloon at
+// is not taken, and a paste of such a text is undone. The character keys typed on after a refused
+// key are refused with it until the person answers with another key (Backspace, Delete, an
+// arrow) or a click: "1.2.3" never stands as 1.23. A text left that is no number, or left with
+// keys typed on past a refused one, gives way to the number the box held when it was entered. Each refusal says so in the program's balloon at
 // the box: the box never holds another number than the one shown, and never one unsaid. An
 // emptied box becomes 0. The windows keep the text as the value: they read `Text()` and convert
 // it with mduLib::ReadNumber. Sizes are in twips; the box and the arrows fill the control at
@@ -141,6 +143,11 @@ private:
     // way to), and the last text the box took while typed in (what a refused paste gives way to).
     QString m_keptText = QStringLiteral("0");
     QString m_lastText = QStringLiteral("0");
+    // After a refused key, the text as the person typed it on (refused keys included) and the
+    // key refused first; empty once they answer the refusal with another key or a click.
+    QString m_refusedRun;
+    QString m_refusedKey;
+    bool m_typedOnAfterRefusal = false;
 };
 
 } // namespace cw

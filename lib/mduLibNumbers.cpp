@@ -77,6 +77,11 @@ double NumberOf(const QString& text, double otherwise)
     return value;
 }
 
+double OwnNumberOrZero(const QString& ownText)
+{
+    return NumberOf(ownText, 0);
+}
+
 bool IsNumberInTheMaking(const QString& text)
 {
     // A text on its way to a number becomes one when digits follow: one digit after a sign or a

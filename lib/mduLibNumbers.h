@@ -43,8 +43,14 @@ QString DecimalText(double value, int decimals);
 
 // Reads a cell's or box's text by the rule above. False, and `value` untouched, when it is none.
 bool ReadNumber(const QString& text, double& value);
-// The number a cell's or box's text stands for; `otherwise` when it is none (blank, a word).
-double NumberOf(const QString& text, double otherwise = 0);
+// The number a cell's or box's text stands for; `otherwise` when it is none (blank, a word). A
+// caller reading what a person typed says what a non-number gives, and never takes a silent 0
+// for it: it refuses the text with a word, or keeps the value it held.
+double NumberOf(const QString& text, double otherwise);
+// The number in a text the program wrote itself in the user's locale (a line number, a hidden
+// cell, a stored value read back, the figure split from an item's name), 0 when blank or none:
+// there 0 is the right default, and a person's text never comes this way.
+double OwnNumberOrZero(const QString& ownText);
 // Whether a person typing may still be on the way to a number: the text is one, or becomes one
 // when more digits follow ("", "-", "1'", "1.", "(" are; "12x" and "1..2" are not). A box
 // leaves such a text standing while it is typed and checks it when it is left.

@@ -81,7 +81,7 @@ bool isMoneyText(const QString& text)
 // The entry amount as the grid keeps it in its hidden cell, in the user's locale; empty reads 0.
 double entryOf(const QString& text)
 {
-    return mduLib::NumberOf(text);
+    return mduLib::OwnNumberOrZero(text);
 }
 
 QString columnList(Buffer buffer)

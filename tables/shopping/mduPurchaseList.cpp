@@ -171,13 +171,13 @@ QString GetUnitPrice(const QString& itemName, const QString& normalPrice)
     float quantity = 0;
     QString unit;
     if (vb::IsNumeric(a) && !b.isEmpty()) {
-        quantity = float(mduLib::NumberOf(a));
+        quantity = float(mduLib::OwnNumberOrZero(a));
         unit = b;
     } else if (vb::IsNumeric(b)) {
-        quantity = float(mduLib::NumberOf(b));
+        quantity = float(mduLib::OwnNumberOrZero(b));
     } else {
         const mduLib::NumberAndUnit split = mduLib::SplitNumberAndUnit(b.isEmpty() ? a : b);
-        quantity = float(mduLib::NumberOf(split.number));
+        quantity = float(mduLib::OwnNumberOrZero(split.number));
         unit = split.unit;
     }
     if (!(quantity > 0))

@@ -57,7 +57,7 @@ QList<Offer> Offers(clsDatabase& product, const QString& name)
     for (const QStringList& r : select(product, shopped + QStringLiteral(" order by Shop.Name"))) {
         Offer o{r.value(0), r.value(1), r.value(2), r.value(3), r.value(4), r.value(5)};
         all.append(o);
-        if (mduLib::NumberOf(o.special) > 0)
+        if (mduLib::OwnNumberOrZero(o.special) > 0)
             offers.append(o);
     }
     if (!offers.isEmpty())

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QToolButton>
 
@@ -119,6 +122,93 @@ TEST_F(BalloonToolTip, TitleReachesTheBalloonOnlyWithAnIcon)
     tip.setIcon(CBalloonToolTip::IconWarning);
     tip.setTitle(QStringLiteral("Now"));
     EXPECT_EQ(title->text(), QStringLiteral("Now"));
+}
+
+// A balloon shown at a place goes when what it speaks of is gone from the person's eyes: it stayed
+// until another balloon or a tab change, and showed over the next window opened. The next click,
+// its window hidden or deactivated, or another window shown or come forward ends it; keys (the
+// word stands while the person mends what it speaks of), a mouse moving about and the balloon's
+// own window coming forward again do not.
+TEST_F(BalloonToolTip, ABalloonAtAPlaceGoesWhenItsWindowIsNoLongerBeforeThePerson)
+{
+    enum class What { AnotherWindowOpens, AnotherWindowComesForward, AnotherInnerWindowOpens, ItsInnerWindowCloses,
+                      ItsWindowHides, AKey, AClickElsewhere, AMouseMove, ItsWindowComesForwardAgain };
+    struct Case { const char* name; What what; bool stays; };
+    const Case cases[] = {
+        {"another window opens", What::AnotherWindowOpens, false},
+        {"another window comes forward", What::AnotherWindowComesForward, false},
+        {"another window opens inside the frame", What::AnotherInnerWindowOpens, false},
+        {"its window inside the frame closes", What::ItsInnerWindowCloses, false},
+        {"its window hides", What::ItsWindowHides, false},
+        {"a key", What::AKey, true},
+        {"a click elsewhere", What::AClickElsewhere, false},
+        {"the mouse moves", What::AMouseMove, true},
+        {"its window comes forward again", What::ItsWindowComesForwardAgain, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The program's frame: its record windows are windows inside it.
+        QWidget frameWindow;
+        frameWindow.resize(600, 400);
+        auto* area = new QMdiArea(&frameWindow);
+        area->resize(600, 400);
+        auto* inner = area->addSubWindow(new QWidget);
+        auto* box = new QLineEdit(inner->widget());
+        inner->resize(300, 200);
+        QWidget other;
+        other.resize(200, 100);
+        if (c.what == What::AnotherWindowComesForward || c.what == What::ItsWindowComesForwardAgain) {
+            other.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+        }
+        frameWindow.show();
+        inner->show();
+        frameWindow.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frameWindow));
+        box->setFocus();
+
+        CBalloonToolTip tip;
+        tip.ShowBalloonWarning(box, QStringLiteral("Key Not Taken"), QStringLiteral("\"1.2.\" cannot be a number"), 300, 300);
+        ASSERT_EQ(visibleBalloons(), 1);
+        std::unique_ptr<QWidget> opened;
+        switch (c.what) {
+        case What::AnotherWindowOpens:
+            opened = std::make_unique<QWidget>();
+            opened->show();
+            break;
+        case What::AnotherWindowComesForward:
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            break;
+        case What::AnotherInnerWindowOpens:
+            area->addSubWindow(new QWidget)->show();
+            break;
+        case What::ItsInnerWindowCloses:
+            inner->close();
+            break;
+        case What::ItsWindowHides:
+            frameWindow.hide();
+            break;
+        case What::AKey:
+            QTest::keyClick(box, Qt::Key_Backspace);
+            break;
+        case What::AClickElsewhere:
+            QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 350));
+            break;
+        case What::AMouseMove:
+            QTest::mouseMove(box, QPoint(2, 2));
+            break;
+        case What::ItsWindowComesForwardAgain:
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            tip.ShowBalloonWarning(box, QStringLiteral("Key Not Taken"), QStringLiteral("again"), 300, 300);
+            frameWindow.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&frameWindow));
+            break;
+        }
+        EXPECT_EQ(visibleBalloons(), c.stays ? 1 : 0);
+        EXPECT_EQ(tip.Shown(), c.stays);
+    }
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "EditGridFixture.h"
 
+#include "controls/CBalloonToolTip.h"
+#include "lib/mduLibNumbers.h"
+#include "platform/VbValue.h"
+
 #include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedMessageService.h"
 
@@ -157,6 +161,54 @@ TEST_F(EditGridEditing, LeavingACellFormatsItByItsColumnMask)
     type(QStringLiteral("3"));
     clickCell(2, 3);
     EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("3.00"));
+}
+
+// A second decimal sign typed into a figure makes a text that reads as a date ("1.2.3" is the 1st
+// of February 2003 or the 2nd of January): it stood in a money cell as that date's day number,
+// 37,653.00, said as if it were a replacement. A cell of figures refuses it, keeps its number and
+// says so; a cell of dates still takes a date.
+TEST_F(EditGridEditing, ASecondDecimalSignIsRefusedInACellOfFiguresNeverReadAsADate)
+{
+    CBalloonToolTip balloon;
+    CBalloonToolTip* const shared = gBalloonToolTip;
+    gBalloonToolTip = &balloon;
+    struct Case { const char* locale; int kind; QString typed; };
+    const Case cases[] = {
+        {"en_US", ctlEditGrid::KindNumber, "1.2.3"},
+        {"en_GB", ctlEditGrid::KindText, "1.2.3"},
+        {"de_DE", ctlEditGrid::KindNumber, "1.2.3"},
+        {"de_DE", ctlEditGrid::KindText, "1,2.3"},
+        {"de_CH", ctlEditGrid::KindText, "1.2.3"},
+        {"fr_FR", ctlEditGrid::KindNumber, "1.2.3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + ", kind " + std::to_string(c.kind) + ", " + c.typed.toStdString());
+        const LocaleScope scope{QLocale(QString::fromLatin1(c.locale))};
+        makeGrid(10, 5);
+        // Money by its mask, quantities among figures, dates.
+        grid->SetColFormat(QStringLiteral(",,Currency,0.00,"));
+        for (int col = 2; col <= 4; ++col)
+            grid->SetCellCtl(col, c.kind);
+        grid->setTextMatrix(3, 2, mduLib::AmountText(5));
+        grid->setTextMatrix(3, 3, mduLib::NumberText(2.5));
+        grid->setTextMatrix(3, 4, mduLib::DateText(QDate(2026, 3, 1)));
+        const QString money = grid->TextMatrix(3, 2);
+        const QString quantity = grid->TextMatrix(3, 3);
+        for (const auto& [col, kept] : {std::pair{2, money}, std::pair{3, quantity}}) {
+            clickCell(3, col);
+            type(c.typed);
+            press(Qt::Key_Return);
+            EXPECT_EQ(grid->TextMatrix(3, col), kept) << "column " << col;
+            EXPECT_TRUE(grid->LastEntryReplaced().contains(c.typed)) << grid->LastEntryReplaced().toStdString();
+        }
+        if (vb::IsDate(c.typed)) {
+            clickCell(3, 4);
+            type(c.typed);
+            press(Qt::Key_Return);
+            EXPECT_EQ(vb::CDate(grid->TextMatrix(3, 4)).date(), vb::CDate(c.typed).date()) << "a cell of dates takes a date";
+        }
+    }
+    gBalloonToolTip = shared;
 }
 
 TEST_F(EditGridEditing, UpDownStepsNumbersAndDatesButNotWords)

@@ -1,12 +1,16 @@
 #include "EditGridFixture.h"
 #include "cw_test_paths.h"
 
+#include "lib/mduLibNumbers.h"
+#include "tests/support/LocaleScope.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWindow>
 
 namespace cw::test {
 namespace {
@@ -136,6 +140,47 @@ TEST_F(EditGridMouse, ClosingTheWindowWhileEditingIsSafe)
 
 // Builds a grid with every kind of editor, opens the list editor and saves a picture of the
 // window into the build folder, for a person to look at.
+// A click on a cell of figures is a fresh edit each time: the first click opened the editor with
+// the figure taken whole, a later click on the open editor put the caret inside it, and "5" typed
+// after a second click on 12.50 stored 12.55. The click goes where a person's hand sends it: to
+// the window, at the cell, onto whatever lies over the cell.
+TEST_F(EditGridMouse, EveryClickOnACellOfFiguresStartsAFreshEdit)
+{
+    struct Case { const char* locale; int kind; const char* mask; };
+    const Case cases[] = {
+        {"en_US", ctlEditGrid::KindNumber, "$0.00"},
+        {"en_GB", ctlEditGrid::KindText, "Currency"},
+        {"de_DE", ctlEditGrid::KindNumber, "0.00"},
+        {"de_CH", ctlEditGrid::KindText, "Currency"},
+        {"fr_FR", ctlEditGrid::KindNumber, "Currency"},
+    };
+    for (const Case& c : cases) {
+        for (const int clicks : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(c.locale) + ", kind " + std::to_string(c.kind) + ", " + c.mask + ", clicks "
+                         + std::to_string(clicks));
+            const LocaleScope scope{QLocale(QString::fromLatin1(c.locale))};
+            makeGrid(6, 4);
+            grid->SetColFormat(QStringLiteral(",,%1,").arg(QLatin1String(c.mask)));
+            grid->SetCellCtl(2, c.kind);
+            grid->setTextMatrix(3, 2, mduLib::AmountText(12.5));
+            const QString held = grid->TextMatrix(3, 2);
+            const QRect cell = inner()->visualRect(inner()->model()->index(3 - 1, 2 - 1));
+            // Left of the middle: a caret put there would fall among the digits.
+            const QPoint at = inner()->viewport()->mapTo(window.get(), cell.center() - QPoint(cell.width() / 6, 0));
+            for (int i = 0; i < clicks; ++i) {
+                QTest::mouseMove(window->windowHandle(), at);
+                // Apart enough not to be a double click.
+                QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at, QApplication::doubleClickInterval() + 50);
+                ASSERT_TRUE(textBox()->isVisible());
+            }
+            EXPECT_EQ(textBox()->selectedText(), textBox()->text()) << "the whole figure is taken";
+            type(QStringLiteral("5"));
+            press(Qt::Key_Return);
+            EXPECT_EQ(grid->TextMatrix(3, 2), grid->FormatCellText(mduLib::NumberText(5), 2)) << "held " << held.toStdString();
+        }
+    }
+}
+
 TEST_F(EditGridMouse, DemoWithEveryEditorKind)
 {
     makeGrid(12, 6);

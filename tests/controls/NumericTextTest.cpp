@@ -120,7 +120,8 @@ TEST_F(NumericText, AKeyThatCanMakeNoNumberIsNotTakenAndIsSaid)
     // One balloon for each refused key, none for the key taken between them.
     for (const auto& [typed, said] : {std::pair{Qt::Key_X, "\"12x\" cannot be"}, std::pair{Qt::Key_Period, "\"12x\" cannot be"},
                                       std::pair{Qt::Key_Period, "\"12..\" cannot be"}}) {
-        box->textBox()->end(false);
+        // The End key answers the refusal before it: typing is taken again.
+        QTest::keyClick(box->textBox(), Qt::Key_End);
         QTest::keyClick(box->textBox(), typed);
         EXPECT_EQ(balloon.Title(), QStringLiteral("Key Not Taken"));
         EXPECT_TRUE(balloon.TipText().startsWith(QString::fromLatin1(said))) << balloon.TipText().toStdString();
@@ -153,7 +154,6 @@ TEST_F(NumericText, TypedNumbersStandWhileTypedAndAreCheckedWhenTheBoxIsLeft)
         {"French blank", "fr_FR", true, "5 000,25", "5 000,25", "5000,25", ""},
         {"lone minus", "en_US", true, "-", "-", "7", "Entry Replaced"},
         {"group in the wrong place", "en_US", true, "1,5", "1,5", "7", "Entry Replaced"},
-        {"a minus where none is taken is not typed", "en_US", false, "-3", "3", "3", "Key Not Taken"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,6 +181,57 @@ TEST_F(NumericText, TypedNumbersStandWhileTypedAndAreCheckedWhenTheBoxIsLeft)
         EXPECT_EQ(box->Text(), c.left);
         EXPECT_EQ(balloon.Title(), c.balloon);
         QObject::disconnect(seen);
+        gBalloonToolTip = before;
+    }
+    box->setAllowNegative(true);
+}
+
+// A key refused stops the typing there until the person answers it: the keys typed on after it
+// are refused with it ("1.2.3" stood as 1.23, the 3 taken after the refused second point), and a
+// box left with keys typed on past a refused one goes back to the number it held when it was
+// entered, with a word. Answered with Backspace, Delete, an arrow or a click, typing is taken again.
+TEST_F(NumericText, TypingOnAfterARefusedKeyTakesNothingUntilThePersonAnswersIt)
+{
+    // '<' stands for Backspace and '>' for End in the keys typed.
+    struct Case { const char* name; const char* locale; bool negatives; QString keys; QString shown; QString left; QString balloon; };
+    const Case cases[] = {
+        {"second decimal point", "en_US", true, "1.2.3", "1.2", "7", "Entry Replaced"},
+        {"second decimal point", "en_GB", true, "1.2.3", "1.2", "7", "Entry Replaced"},
+        {"second decimal comma", "de_DE", true, "1,2,3", "1,2", "7", "Entry Replaced"},
+        {"second decimal point", "de_CH", true, "1.2.3", "1.2", "7", "Entry Replaced"},
+        {"second decimal comma", "fr_FR", true, "1,2,3", "1,2", "7", "Entry Replaced"},
+        {"a letter among the digits", "de_DE", true, "12a3", "12", "7", "Entry Replaced"},
+        {"a minus where none is taken", "en_US", false, "-3", "", "7", "Entry Replaced"},
+        {"a refused last key leaves what was typed before it", "fr_FR", true, "12x", "12", "12", "Key Not Taken"},
+        {"answered with Backspace", "en_US", true, "1.2.3<4", "1.4", "1.4", "Key Not Taken"},
+        {"answered with End", "de_DE", true, "1,2,3>4", "1,24", "1,24", "Key Not Taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + ", " + c.name);
+        const LocaleScope scope{QLocale(QString::fromLatin1(c.locale))};
+        CBalloonToolTip balloon;
+        CBalloonToolTip* const before = gBalloonToolTip;
+        gBalloonToolTip = &balloon;
+        box->setAllowNegative(c.negatives);
+        other->setFocus();
+        box->textBox()->setText(QStringLiteral("7"));
+        box->textBox()->setFocus();
+        box->textBox()->selectAll();
+        QTest::keyClick(box->textBox(), Qt::Key_Backspace);
+        for (const QChar key : c.keys) {
+            if (key == u'<')
+                QTest::keyClick(box->textBox(), Qt::Key_Backspace);
+            else if (key == u'>')
+                QTest::keyClick(box->textBox(), Qt::Key_End);
+            else
+                QTest::keyClick(box->textBox(), char(key.unicode()));
+        }
+        EXPECT_EQ(box->Text(), c.shown) << "while the box is typed in";
+        other->setFocus();
+        EXPECT_EQ(box->Text(), c.left) << "once the box is left";
+        EXPECT_EQ(balloon.Title(), c.balloon);
+        if (c.left != c.shown)
+            EXPECT_TRUE(balloon.TipText().contains(QString(c.keys).remove(u'<').remove(u'>'))) << balloon.TipText().toStdString();
         gBalloonToolTip = before;
     }
     box->setAllowNegative(true);

@@ -279,7 +279,7 @@ QList<mduBudgetSave::Line> GridLines(const ctlEditGrid& grid)
         mduBudgetSave::Line line;
         line.detailID = grid.RowData(r);
         line.name = item(grid, r);
-        line.lineNumber = int(mduLib::NumberOf(grid.TextMatrix(r, ColNo).trimmed()));
+        line.lineNumber = int(mduLib::OwnNumberOrZero(grid.TextMatrix(r, ColNo).trimmed()));
         for (int i = 0; i < periods; ++i)
             line.amounts[size_t(i)] = CellAmount(grid, r, FirstPeriodCol + i);
         lines.append(line);

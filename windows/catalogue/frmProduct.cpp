@@ -100,7 +100,7 @@ void showNumber(ctlNumericText* number, const QString& text)
 
 float numberOf(const QString& text)
 {
-    return float(mduLib::NumberOf(text.trimmed()));
+    return float(mduLib::NumberOf(text.trimmed(), 0));
 }
 
 } // namespace

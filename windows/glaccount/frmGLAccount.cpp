@@ -796,7 +796,7 @@ QList<mduLedgerAccount::PostingRow> frmGLAccount::PostingRows() const
         row.row = r;
         row.key = m_grdPosting->RowData(r);
         row.dateText = m_grdPosting->TextMatrix(r, ColDate);
-        row.glPeriodID = int(std::lround(mduLib::NumberOf(m_grdPosting->TextMatrix(r, ColPeriod).trimmed())));
+        row.glPeriodID = int(std::lround(mduLib::OwnNumberOrZero(m_grdPosting->TextMatrix(r, ColPeriod).trimmed())));
         row.description = m_grdPosting->TextMatrix(r, ColTransaction);
         row.amount = moneyOf(m_grdPosting->TextMatrix(r, ColAmount));
         row.linkedAccount = m_grdPosting->TextMatrix(r, ColLinked);

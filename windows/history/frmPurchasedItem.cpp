@@ -782,7 +782,7 @@ void frmPurchasedItem::AddFutureSeparatorRow(int row)
 {
     ctlEditGrid* grid = grdItem();
     grid->AddItem(QString(), row);
-    grid->setTextMatrix(row, 0, mduLib::NumberText(int(mduLib::NumberOf(grid->TextMatrix(row - 1, 0))) + 1));
+    grid->setTextMatrix(row, 0, mduLib::NumberText(int(mduLib::OwnNumberOrZero(grid->TextMatrix(row - 1, 0))) + 1));
     grid->setTextMatrix(row, kItemName, kFuturePurchase);
     grid->setTextMatrix(row, kItemShop, QString(50, u'-'));
     grid->setRowData(row, 0);
@@ -890,7 +890,16 @@ qint32 frmPurchasedItem::SaveFutureRow(int row)
     planned.key = grid->RowData(row) > 0 ? grid->RowData(row) : -1;
     planned.product = grid->TextMatrix(row, kItemName);
     planned.shop = grid->TextMatrix(row, kItemShop);
-    planned.qty = mduLib::NumberOf(grid->TextMatrix(row, kItemQty));
+    // A quantity typed that is no number is never planned as 0: the row is not stored, and the
+    // planned purchase keeps the quantity it has. Left blank, it plans none.
+    const QString qty = grid->TextMatrix(row, kItemQty).trimmed();
+    if (!qty.isEmpty() && !mduLib::ReadNumber(qty, planned.qty)) {
+        messages().show({.title = windowTitle(),
+                         .text = QStringLiteral("\"%1\" is not a quantity; the planned purchase of %2 keeps the quantity it has.")
+                                     .arg(qty, planned.product),
+                         .icon = MsgIcon::Exclamation});
+        return 0;
+    }
     planned.date = vb::CDate(grid->TextMatrix(row, kItemDate));
     const mduFuturePurchase::SaveResult result = mduFuturePurchase::SavePlannedRow(*gProductDatabase, planned);
     if (result != mduFuturePurchase::SaveResult::Saved) {

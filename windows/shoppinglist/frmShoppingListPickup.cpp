@@ -466,8 +466,8 @@ void frmShoppingList::ShowOffers(const QString& sName, const QString& sShop)
         m_grdPickup->setTextMatrix(r, ColItem, o.item);
         m_grdPickup->setTextMatrix(r, ColUnit, o.unit);
         m_grdPickup->setTextMatrix(r, ColShop, o.shop);
-        m_grdPickup->setTextMatrix(r, ColNormal, o.normal.isEmpty() ? QString() : mduLib::FormatCurrencyText(mduLib::NumberOf(o.normal)));
-        m_grdPickup->setTextMatrix(r, ColSpecial, o.special.isEmpty() ? QString() : mduLib::FormatCurrencyText(mduLib::NumberOf(o.special)));
+        m_grdPickup->setTextMatrix(r, ColNormal, o.normal.isEmpty() ? QString() : mduLib::FormatCurrencyText(mduLib::OwnNumberOrZero(o.normal)));
+        m_grdPickup->setTextMatrix(r, ColSpecial, o.special.isEmpty() ? QString() : mduLib::FormatCurrencyText(mduLib::OwnNumberOrZero(o.special)));
         m_grdPickup->setTextMatrix(r, ColCategory, o.category);
     }
     if (offers.size() <= 1) {
@@ -575,14 +575,15 @@ bool frmShoppingList::MergePickedItem(int iGrid)
     const QString pickedUnit = unitOf(m_grdPickup->TextMatrix(pickedRow, ColUnit), item);
     // Every row of the grid: a blank row above a line must not hide it, or the pick would add
     // to the work table a quantity the grid never shows. Only a line in the pick's unit takes
-    // its quantity; in another unit the pick is a line of its own.
+    // its quantity; in another unit the pick is a line of its own. A line whose quantity is in
+    // words ("some") takes the number picked, the one figure the person gave.
     for (int r = 1; r < grid->Rows(); ++r) {
         const QString lineItem = grid->TextMatrix(r, ColItem).trimmed();
         if (lineItem.isEmpty() || lineItem != item.trimmed()
             || !mduShoppingPickup::SameUnit(unitOf(grid->TextMatrix(r, ColUnit), lineItem), pickedUnit))
             continue;
         grid->setTextMatrix(r, ColQty, mduLib::NumberText(mduShoppingPickup::AddedQuantity(
-                                           mduLib::NumberOf(grid->TextMatrix(r, ColQty).trimmed()), picked)));
+                                           mduLib::NumberOf(grid->TextMatrix(r, ColQty).trimmed(), 0), picked)));
         mduLib::ShowStatusMessage(Message(313) + mduLib::NumberText(r));
         SaveGridRowToBuffer(iGrid, r);
         RefreshTotals();
@@ -595,7 +596,7 @@ bool frmShoppingList::MergePickedItem(int iGrid)
             || !mduShoppingPickup::SameUnit(unitOf(cells.value(ColUnit), item), pickedUnit))
             continue;
         cells[ColQty] = mduLib::NumberText(
-            mduShoppingPickup::AddedQuantity(mduLib::NumberOf(cells.value(ColQty).trimmed()), picked));
+            mduShoppingPickup::AddedQuantity(mduLib::NumberOf(cells.value(ColQty).trimmed(), 0), picked));
         if (m_buffer.writeLine(cells, GetFormCaption()).outcome == ShoppingListBuffer::WriteOutcome::Written) {
             mduLib::ShowStatusMessage(Message(313));
             SetListModified(true);

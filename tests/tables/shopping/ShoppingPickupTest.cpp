@@ -124,7 +124,7 @@ TEST(ShoppingPickup, APickAddsItsQuantityOrOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
-        EXPECT_EQ(AddedQuantity(mduLib::NumberOf(c.line), PickedQuantity(c.picked)), c.result);
+        EXPECT_EQ(AddedQuantity(mduLib::NumberOf(c.line, 0), PickedQuantity(c.picked)), c.result);
     }
 }
 

@@ -98,16 +98,17 @@ protected:
                 ASSERT_NE(box, nullptr) << b.name;
                 // What the box holds before the keys: a text refused when the box is left gives way to it.
                 const double held = mduLib::NumberOf(box->Text(), -7);
-                // A box that takes no negative number takes no minus key, and says so: the number
-                // stands unsigned.
+                // A box that takes no negative number takes no minus key, nor the digits typed on
+                // after it, and says so: left, it keeps the number it held (the number stood
+                // unsigned, another than the one typed).
                 const bool minusRefused = f.value < 0 && !box->AllowNegative();
-                if (f.lastKeyRefused || minusRefused)
+                if (f.lastKeyRefused)
                     lastWord = "Key Not Taken";
-                if (!f.number && !f.lastKeyRefused) {
+                if ((!f.number && !f.lastKeyRefused) || minusRefused) {
                     lastWord = "Entry Replaced";
                     expected << keptAs(b.kept, held);
                 } else {
-                    expected << keptAs(b.kept, minusRefused ? -f.value : f.value);
+                    expected << keptAs(b.kept, f.value);
                 }
                 typeInto(box, f.typed);
                 if (f.lastKeyRefused)

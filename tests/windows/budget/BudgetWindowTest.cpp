@@ -756,8 +756,8 @@ TEST_F(BudgetWindowTest, AMappedImportReadsEachSectionWithItsTotalLine)
         EXPECT_EQ(grid->TextMatrix(6, 4), money(1200.4));
         EXPECT_EQ(grid->TextMatrix(7, 10), money(150.25));
         // What the cells show reads back as the file's figures.
-        EXPECT_EQ(mduLib::NumberOf(grid->TextMatrix(3, 15)), 1234.5);
-        EXPECT_EQ(mduLib::NumberOf(grid->TextMatrix(6, 4)), 1200.4);
+        EXPECT_EQ(mduLib::NumberOf(grid->TextMatrix(3, 15), -1), 1234.5);
+        EXPECT_EQ(mduLib::NumberOf(grid->TextMatrix(6, 4), -1), 1200.4);
         EXPECT_EQ(grid->RowData(2), -1);
         EXPECT_TRUE(w->RecordChanged());
         w->setRecordChanged(false);

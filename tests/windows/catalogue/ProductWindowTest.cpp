@@ -89,7 +89,7 @@ protected:
         auto* number = w->findChild<ctlNumericText*>(QLatin1String(name));
         if (!number)
             return nullptr;
-        number->textBox()->selectAll();
+        QTest::keyClick(number->textBox(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(number->textBox(), keys);
         return number;
     }

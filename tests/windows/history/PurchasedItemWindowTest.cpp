@@ -317,7 +317,9 @@ TEST_F(PurchasedItemWindow, APlannedRowWithAnUnknownShopIsRefused)
         const char* text;
         const char* says;
     } cases[] = {{"unknown shop", 6, "Nowhere Mart", "no shop named \"Nowhere Mart\""},
-                 {"unknown product", 1, "Moon Cheese", "no product named \"Moon Cheese\""}};
+                 {"unknown product", 1, "Moon Cheese", "no product named \"Moon Cheese\""},
+                 // Planned as 0 before, unsaid.
+                 {"a quantity that is no number", 2, "a few", "\"a few\" is not a quantity"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         grid->setTextMatrix(3, c.col, QString::fromLatin1(c.text));

@@ -264,7 +264,7 @@ TEST_P(PlannedRoads, APlannedRowKeepsItsQuantityFromRowToRow)
     typeCell(grid, six, 2, mduLib::NumberText(2.75));
     clickCell(grid, half, 1);
     EXPECT_EQ(storedNumber("select Qty from FuturePurchaseItemList where FuturePurchaseItemListID = 301"), 2.75);
-    EXPECT_EQ(mduLib::NumberOf(grid->TextMatrix(six, 2)), 2.75);
+    EXPECT_EQ(mduLib::NumberOf(grid->TextMatrix(six, 2), -1), 2.75);
     saveGrab(w, QStringLiteral("number-roads-planned-") + QString::fromLatin1(GetParam()));
 }
 
