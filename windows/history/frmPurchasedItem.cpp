@@ -1151,14 +1151,31 @@ QString frmPurchasedItem::SummaryCaption(const QString& description) const
 
 void frmPurchasedItem::FormPrint()
 {
-    // With a printer and a control of the window in the focus, a control that is not printed
-    // brings the Item History tab, whose grid is, to the front.
-    if (PrintFocusedControl({static_cast<QWidget*>(m_grdStock), static_cast<QWidget*>(grdItem()),
-                             static_cast<QWidget*>(grdSummary()), static_cast<QWidget*>(chaGraph())}))
+    if (!printing().printerInstalled())
         return;
-    const QWidget* focus = QApplication::focusWidget();
-    if (printing().printerInstalled() && focus && isAncestorOf(focus))
-        sstDetails()->setCurrentIndex(4);
+    if (QWidget* focused = FocusedControl({static_cast<QWidget*>(m_grdStock), static_cast<QWidget*>(grdItem()),
+                                           static_cast<QWidget*>(grdSummary()), static_cast<QWidget*>(chaGraph())})) {
+        PrintControl(focused);
+        return;
+    }
+    // From anywhere else (the filters, the tree, the description) Print prints the window's
+    // list, the products due for restocking as the Purchased Item tab lists them, and leaves the
+    // user on the tab they were on. It used to bring the Item History tab up and print nothing,
+    // which read as a print that had silently failed; with nothing to print a box now says why.
+    RunTriggerIfPending(1);
+    RefreshStockListIfStale();
+    int products = 0;
+    for (int row = 1; row < m_grdStock->Rows() && !m_grdStock->TextMatrix(row, kStockName).isEmpty(); ++row)
+        ++products;
+    if (products == 0) {
+        MessageBox box;
+        box.title = GetFormCaption();
+        box.text = QStringLiteral("There is nothing to print: no product is listed for restocking with these choices.");
+        box.icon = MsgIcon::Information;
+        messages().show(box);
+        return;
+    }
+    PrintControl(m_grdStock);
 }
 
 void frmPurchasedItem::ZibbaAssistance(int iStep)

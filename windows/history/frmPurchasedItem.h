@@ -41,6 +41,9 @@ public:
     Q_INVOKABLE void UpdatePurchaseDetails() { RefreshStockList(); }
     Q_INVOKABLE void AddSelectedShoppingItemToShoppingList(bool iForceAdd);
     Q_INVOKABLE void AddSelectedShoppingItemToPurchase();
+    // The focused grid or the graph on the printer; from any other control the products due for
+    // restocking (the Purchased Item tab's list), or a box saying there are none to print. The
+    // shown tab stays.
     Q_INVOKABLE void FormPrint();
     Q_INVOKABLE void ZibbaAssistance(int iStep);
     Q_INVOKABLE void RunDeferredTask(int k) override;

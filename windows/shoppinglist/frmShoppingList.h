@@ -228,7 +228,8 @@ public:
     void MaximizePickupTree();
     void SendLineToPurchase(ctlEditGrid* grid);
     // The focused list grid, usage history, summary grid or chart printed as its picture on one
-    // page; any other focus prints the pickup grid. Nothing, and no box, without a printer.
+    // page; any other focus prints the pickup grid. One attempt: a print that failed is not tried
+    // on another grid. Nothing, and no box, without a printer.
     Q_INVOKABLE void FormPrint();
     Q_INVOKABLE void ZibbaAssistance(int iStep);
 

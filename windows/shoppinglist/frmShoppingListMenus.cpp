@@ -318,9 +318,11 @@ void frmShoppingList::FormPrint()
 {
     if (!printing().printerInstalled() || !QApplication::focusWidget())
         return;
-    // Any other focused control (a tree, the name box, the notes) prints the pickup grid.
-    if (!PrintFocusedControl({m_grdSelect, m_grdAll, grdUsageHistory(), grdSummary(), chaGraph()}))
-        printing().printImage(m_grdSelect->grab().toImage(), windowTitle());
+    // Any other focused control (a tree, the name box, the notes) prints the pickup grid. One
+    // attempt: a print that failed or was cancelled in the print dialog is not tried again on
+    // another grid, which would ask a second time or print what the user did not choose.
+    QWidget* focused = FocusedControl({m_grdSelect, m_grdAll, grdUsageHistory(), grdSummary(), chaGraph()});
+    PrintControl(focused ? focused : m_grdSelect);
 }
 
 // --- The assistant's steps -----------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "lib/mduFormSettings.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
+#include "shell/services/mduStatus.h"
 #include "tables/common/TreeNodeKeys.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedPrinting.h"
@@ -25,6 +26,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTabBar>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QPushButton>
@@ -34,6 +37,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <functional>
 
 using namespace cw;
 using namespace cw::test;
@@ -513,30 +518,77 @@ TEST_F(PurchasedItemWindow, AChangedShowCategorySettingReachesTheTreeOnTheNextAc
     EXPECT_EQ(w->TreeShowsAll(), !before);
 }
 
-// File > Print prints the focused grid; with any other control of the window in the focus it
-// prints nothing and shows the Item History tab, whose grid it prints.
-TEST_F(PurchasedItemWindow, PrintWithAnotherControlFocusedShowsTheItemHistory)
+// File > Print through the main window's menu, as a person prints: a focused grid prints itself;
+// from the tree or the Details tab the products due for restocking print as the Purchased Item
+// tab lists them. The shown tab stays in front either way; with no product listed (a group node
+// chosen) nothing prints and a box says why.
+TEST_F(PurchasedItemWindow, FilePrintPrintsTheRestockListWithoutChangingTheTabOrSaysWhyNot)
 {
     QTemporaryDir folder;
     ScriptedPrinting printer(folder.path());
     frmPurchasedItem* w = homeGoodsTaking(15);
     ASSERT_NE(w, nullptr);
-    for (QWidget* control : std::initializer_list<QWidget*>{w->tvCategory(), w->txtDescription(), w->cboShop()}) {
-        SCOPED_TRACE(control->objectName().toStdString());
-        w->sstDetails()->setCurrentIndex(control == w->tvCategory() ? 1 : 0);
-        control->setFocus();
-        settle();
-        main().DoSoftwareMenuItem(2, 2);
-        settle();
-        EXPECT_TRUE(printer.files().isEmpty());
-        EXPECT_EQ(w->sstDetails()->currentIndex(), 4);
-    }
-    w->sstDetails()->setCurrentIndex(1);
-    w->grdPurchasedItem()->Grid()->setFocus();
     settle();
-    main().DoSoftwareMenuItem(2, 2);
-    EXPECT_EQ(printer.files().size(), 1);
-    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+    ASSERT_FALSE(stockNames(w).isEmpty());
+    QTreeWidgetItem* group = nullptr;
+    for (int i = 0; i < w->tvCategory()->topLevelItemCount() && !group; ++i)
+        if (w->tvCategory()->topLevelItem(i)->text(0) != QStringLiteral("All Categories"))
+            group = w->tvCategory()->topLevelItem(i);
+    ASSERT_NE(group, nullptr);
+    // A node clicked as a person clicks it, which also puts the focus in the tree.
+    auto clickNode = [&](QTreeWidgetItem* node) {
+        w->tvCategory()->scrollToItem(node);
+        clickAt(w->tvCategory()->viewport(), w->tvCategory()->visualItemRect(node).center());
+    };
+
+    auto* print = main().findChild<QAction*>(QStringLiteral("mnu2_2"));
+    ASSERT_NE(print, nullptr);
+    QMenu* fileMenu = nullptr;
+    for (QAction* top : main().menuBar()->actions())
+        if (top->menu() && top->menu()->actions().contains(print))
+            fileMenu = top->menu();
+    ASSERT_NE(fileMenu, nullptr);
+    auto showTab = [&](int tab) {
+        QTabBar* bar = w->sstDetails()->tabBar();
+        clickAt(bar, bar->tabRect(tab).center());
+        settle();
+        ASSERT_EQ(w->sstDetails()->currentIndex(), tab);
+    };
+
+    struct Case { const char* name; int tab; std::function<void()> focus; bool prints; };
+    const Case cases[] = {
+        {"the stock grid", 1, [&] { clickAt(w->grdPurchasedItem()->Grid()->viewport(), QPoint(30, 30)); }, true},
+        {"the tree", 1, [&] { clickNode(w->tvCategory()->topLevelItem(0)); }, true},
+        {"the description", 0, [&] { clickAt(w->txtDescription(), w->txtDescription()->rect().center()); }, true},
+        {"a group, whose products the grid does not list", 1, [&] { clickNode(group); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showTab(c.tab);
+        c.focus();
+        settle();
+        ASSERT_EQ(w->sstDetails()->currentIndex(), c.tab);
+        const qsizetype printed = printer.files().size();
+        boxes.clear();
+        mduLib::ShowStatusMessage(QString());
+        clickAt(main().menuBar(), main().menuBar()->actionGeometry(fileMenu->menuAction()).center());
+        settle();
+        ASSERT_TRUE(fileMenu->isVisible());
+        clickAt(fileMenu, fileMenu->actionGeometry(print).center());
+        settle();
+
+        EXPECT_EQ(w->sstDetails()->currentIndex(), c.tab) << "Print took the user to another tab";
+        if (c.prints) {
+            ASSERT_EQ(printer.files().size(), printed + 1);
+            EXPECT_EQ(ScriptedPrinting::pageCount(printer.files().back()), 1);
+            EXPECT_TRUE(questions().isEmpty()) << questions().join(" / ").toStdString();
+            EXPECT_TRUE(main().statusMessage().startsWith(QStringLiteral("Printed to "))) << main().statusMessage().toStdString();
+        } else {
+            EXPECT_EQ(printer.files().size(), printed);
+            EXPECT_EQ(questions(),
+                      QStringList{"There is nothing to print: no product is listed for restocking with these choices."});
+        }
+    }
 }
 
 // Every tab, at the shipped size and maximised in a large main window: no control lies over

@@ -6,6 +6,7 @@
 #include "lib/Globals.h"
 #include "lib/mduLib.h"
 #include "lib/mduLibSettings.h"
+#include "shell/services/mduStatus.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "windows/helpers/frmCalculator.h"
 
@@ -13,11 +14,16 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMenu>
+#include <QTabWidget>
+#include <QTabBar>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <optional>
 
 using namespace cw;
 using namespace cw::test;
@@ -347,6 +353,90 @@ TEST_F(ShoppingListPickup, FullListMenuOrdersMarksAndPrints)
     w->FormPrint();
     EXPECT_EQ(printer.files().size(), 1);
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// A printer whose every job fails, as when the print dialog is cancelled: it counts the attempts.
+class FailingPrinting final : public IPrinting {
+public:
+    FailingPrinting() : m_previous(&printing()) { installPrinting(this); }
+    ~FailingPrinting() override { installPrinting(m_previous); }
+    FailingPrinting(const FailingPrinting&) = delete;
+    FailingPrinting& operator=(const FailingPrinting&) = delete;
+    bool printerInstalled() const override { return true; }
+    bool printImage(const QImage&, const QString&) override { return ++attempts, false; }
+    bool printText(const QString&, const QString&) override { return ++attempts, false; }
+    bool printDialog(DialogRequest&) override { return ++attempts, false; }
+    bool printDocument(const QTextDocument&, const QString&, const DialogRequest&) override { return ++attempts, false; }
+    Place lastPlace() const override { return {}; }
+    int attempts = 0;
+
+private:
+    IPrinting* m_previous;
+};
+
+// File > Print through the main window's menu: the focused grid prints, any other control the
+// pickup grid, each once and on the tab in front. A print that fails is tried once, not again on
+// another grid, and no box or "Printed" note follows it.
+TEST_F(ShoppingListPickup, FilePrintPrintsOnceWhatIsFocusedOrThePickupGrid)
+{
+    frmShoppingList* w = openList();
+    ASSERT_NE(w, nullptr);
+    auto* print = main().findChild<QAction*>(QStringLiteral("mnu2_2"));
+    ASSERT_NE(print, nullptr);
+    QMenu* fileMenu = nullptr;
+    for (QAction* top : main().menuBar()->actions())
+        if (top->menu() && top->menu()->actions().contains(print))
+            fileMenu = top->menu();
+    ASSERT_NE(fileMenu, nullptr);
+
+    struct Case { const char* name; int tab; bool fails; };
+    const Case cases[] = {
+        {"the full list's grid", 1, false},
+        {"the category tree, for the pickup grid", 0, false},
+        {"the full list's grid, the print failing", 1, true},
+        {"the category tree, the print failing", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        std::optional<ScriptedPrinting> printer;
+        std::optional<FailingPrinting> failing;
+        if (c.fails)
+            failing.emplace();
+        else
+            printer.emplace(folder.path());
+        QTabBar* bar = w->sstDetails()->tabBar();
+        clickAt(bar, bar->tabRect(c.tab).center());
+        settle();
+        ASSERT_EQ(w->sstDetails()->currentIndex(), c.tab);
+        if (c.tab == 1) {
+            ctlFlexGrid* inner = w->grdShoppingListAll()->Grid();
+            clickAt(inner->viewport(), inner->visualRect(inner->model()->index(0, 2)).center());
+        } else {
+            QWidget* tree = w->tvCategory()->viewport();
+            clickAt(tree, QPoint(tree->width() / 2, tree->height() - 5));
+        }
+        settle();
+        ASSERT_EQ(w->sstDetails()->currentIndex(), c.tab);
+        boxes.clear();
+        mduLib::ShowStatusMessage(QString());
+        clickAt(main().menuBar(), main().menuBar()->actionGeometry(fileMenu->menuAction()).center());
+        settle();
+        ASSERT_TRUE(fileMenu->isVisible());
+        clickAt(fileMenu, fileMenu->actionGeometry(print).center());
+        settle();
+
+        EXPECT_EQ(w->sstDetails()->currentIndex(), c.tab) << "Print took the user to another tab";
+        EXPECT_TRUE(questions().isEmpty()) << questions().join(" / ").toStdString();
+        if (c.fails) {
+            EXPECT_EQ(failing->attempts, 1) << "a failed print was tried again";
+            EXPECT_FALSE(main().statusMessage().startsWith(QStringLiteral("Printed"))) << main().statusMessage().toStdString();
+        } else {
+            ASSERT_EQ(printer->files().size(), 1);
+            EXPECT_EQ(ScriptedPrinting::pageCount(printer->files()[0]), 1);
+            EXPECT_TRUE(main().statusMessage().startsWith(QStringLiteral("Printed to "))) << main().statusMessage().toStdString();
+        }
+    }
 }
 
 // The assistant's steps: step 1 on a maximised window shows it normal with the category tree
