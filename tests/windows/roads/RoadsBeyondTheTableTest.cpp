@@ -566,6 +566,58 @@ TEST_F(FullListLines, ANewLineOfAnotherLinesItemIsToldAndLosesNothing)
     saveGrab(list.window, QStringLiteral("roads-full-list-new-line-of-another-line"));
 }
 
+// A product due to be bought whose line the list holds already (the catalogue knows two products
+// of that name, the line holding the other): generating the list by purchase periods adds the due
+// quantity to the line, as a pick or a recipe's line does, rather than writing the line over and
+// dropping the quantity the person gave it. One row shows the line, and a save changes nothing
+// else.
+TEST_F(FullListLines, AGeneratedLineOfALineOnTheListAddsItsQuantity)
+{
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    Opened list = shoppingListCase()->open(*this, Home::New);
+    ASSERT_NE(list.window, nullptr);
+    ctlEditGrid* grid = list.grid;
+    ASSERT_GE(rowOf(grid, QStringLiteral("Milk")), 1);
+    const QString milkNo = valueOf(gProductDatabase, QStringLiteral("select No from ShoppingListBuffer where ShoppingItem = 'Milk'"));
+    ASSERT_EQ(text(shownLines(grid)), "Apples|1|kg|Valley Markets, Milk|2|L|FreshMart");
+    // Another product named Milk, bought once at FreshMart long ago: due, and not the line's.
+    for (const char* sql :
+         {"insert into Product (Name, CategoryID) select Name, CategoryID from Product where Name = 'Milk'",
+          "insert into ShoppingItem (ShopID, ProductID, NormalPrice) select ShopID, (select Max(ProductID) from Product), "
+          "2.5 from Shop where Name = 'FreshMart'",
+          "insert into Purchase (Name, PurchaseDate, Status) values ('Long ago', #1/5/2001#, 'C')",
+          "insert into PurchaseDetail (PurchaseID, ShoppingItemID, Qty, Unit, NormalPrice) values ((select Max(PurchaseID) "
+          "from Purchase), (select Max(ShoppingItemID) from ShoppingItem), 1.5, 'L', 2.5)"})
+        ASSERT_TRUE(gProductDatabase->Execute(QString::fromLatin1(sql))) << sql;
+    const testdb::HouseholdDump stored = dump();
+    scripted().clear();
+
+    activate(grid->Grid());
+    clickAt(grid->Grid()->viewport(), QPoint(20, 20), Qt::RightButton);
+    settle();
+    int position = -1;
+    for (const QString& item : popupCaptions())
+        if (item.section(u'=', 1) == QStringLiteral("Generate by Average Purchase Period"))
+            position = item.section(u'=', 0, 0).toInt();
+    ASSERT_GT(position, 0) << popupCaptions().join(QStringLiteral(", ")).toStdString();
+    choosePopupItem(position);
+    settle();
+
+    const QStringList after = shownLines(grid);
+    EXPECT_TRUE(after.contains(QStringLiteral("Milk|3.5|L|FreshMart"))) << text(after);
+    EXPECT_EQ(after.filter(QStringLiteral("Milk|")).size(), 1) << text(after);
+    EXPECT_EQ(text(workLines()), text(after));
+    EXPECT_EQ(sharedNumbers().toStdString(), "");
+    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select No from ShoppingListBuffer where ShoppingItem = 'Milk'")), milkNo);
+    EXPECT_TRUE(main().statusMessage().contains(milkNo)) << main().statusMessage().toStdString();
+
+    pressToolbarSave();
+    EXPECT_EQ(text(storedLines(list.line.id)), text(after));
+    const MeantChanges meant = shoppingListCase()->meant({list.line.id, QStringLiteral("Milk")});
+    EXPECT_EQ(unmeantChanges(stored, meant).toStdString(), "");
+    saveGrab(list.window, QStringLiteral("roads-full-list-generated-line-of-a-listed-line"));
+}
+
 // A save stores what the person changed and nothing else: one line's quantity typed over, that
 // line's stored row keeps its key and takes the quantity, every other stored line and shop item is
 // left as it was, and no key counter moves.
