@@ -534,36 +534,68 @@ TEST_F(FullListLines, ALineRenamedToAnotherLinesItemIsToldAndLosesNothing)
 
 // A new line typed at the bottom with the item of a line already on the list, completed to that
 // line's shop and unit, is that line: it would take the line's place and drop its quantity. The
-// person is told which line holds it, the new row is given up, the line keeps its number and
-// quantity, and a save changes nothing else.
+// person is told which line holds it and the new row is given up; the line keeps its number, and
+// its quantity unless one was typed on the new row, which is added to it. A save changes nothing
+// else.
 TEST_F(FullListLines, ANewLineOfAnotherLinesItemIsToldAndLosesNothing)
 {
-    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
-    Opened list = shoppingListCase()->open(*this, Home::New);
-    ASSERT_NE(list.window, nullptr);
-    ctlEditGrid* grid = list.grid;
-    ASSERT_GE(rowOf(grid, QStringLiteral("Milk")), 1);
-    const QString milkNo = valueOf(gProductDatabase, QStringLiteral("select No from ShoppingListBuffer where ShoppingItem = 'Milk'"));
-    const QStringList before = shownLines(grid);
-    ASSERT_EQ(text(before), "Apples|1|kg|Valley Markets, Milk|2|L|FreshMart");
-    const testdb::HouseholdDump stored = dump();
-    scripted().clear();
+    struct Case {
+        const char* name;
+        const char* qty;      // typed on the new row before its item; "" for none
+    };
+    // The cases run one after another on one household: each starts from the quantity the last
+    // one saved.
+    const Case cases[] = {
+        {"item only", ""},
+        {"a quantity typed", "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+        Opened list = shoppingListCase()->open(*this, Home::New);
+        ASSERT_NE(list.window, nullptr);
+        ctlEditGrid* grid = list.grid;
+        ASSERT_GE(rowOf(grid, QStringLiteral("Milk")), 1);
+        const QString milkNo = valueOf(gProductDatabase, QStringLiteral("select No from ShoppingListBuffer where ShoppingItem = 'Milk'"));
+        const QStringList before = shownLines(grid);
+        ASSERT_EQ(before.size(), 2);
+        ASSERT_TRUE(before.at(0).startsWith(QStringLiteral("Apples|")) && before.at(1).startsWith(QStringLiteral("Milk|"))
+                    && before.at(1).endsWith(QStringLiteral("|L|FreshMart")))
+            << text(before);
+        const double held = before.at(1).section(u'|', 1, 1).toDouble();
+        const QString sum = QString::number(held + QString::fromLatin1(c.qty).toDouble());
+        QStringList expected = before;
+        expected.replace(1, QStringLiteral("Milk|") + sum + QStringLiteral("|L|FreshMart"));
+        const QString told = *c.qty ? QStringLiteral("now ") + sum : QStringLiteral("its quantity is ") + QString::number(held);
+        const testdb::HouseholdDump stored = dump();
+        scripted().clear();
 
-    const int row = grid->LastEditRow() + 1;
-    typeCell(grid, row, ColItem, QStringLiteral("milk"));
-    leaveRow(grid, row);
+        const int row = grid->LastEditRow() + 1;
+        // The item's editor is left for the quantity's, so the row is written with the quantity.
+        if (*c.qty) {
+            typeWithoutLeaving(grid, row, ColItem, QStringLiteral("milk"));
+            typeCell(grid, row, ColQty, QString::fromLatin1(c.qty));
+        } else {
+            typeCell(grid, row, ColItem, QStringLiteral("milk"));
+        }
+        leaveRow(grid, row);
 
-    EXPECT_TRUE(main().statusMessage().contains(QStringLiteral("is already line ") + milkNo)) << main().statusMessage().toStdString();
-    EXPECT_EQ(text(shownLines(grid)), text(before));
-    EXPECT_EQ(text(workLines()), text(before));
-    EXPECT_EQ(sharedNumbers().toStdString(), "");
-    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select No from ShoppingListBuffer where ShoppingItem = 'Milk'")), milkNo);
+        EXPECT_TRUE(main().statusMessage().contains(QStringLiteral("is already line ") + milkNo)) << main().statusMessage().toStdString();
+        EXPECT_TRUE(main().statusMessage().endsWith(told)) << main().statusMessage().toStdString();
+        EXPECT_EQ(text(workLines()), text(expected));
+        EXPECT_EQ(sharedNumbers().toStdString(), "");
+        EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select No from ShoppingListBuffer where ShoppingItem = 'Milk'")), milkNo);
+        EXPECT_EQ(text(shownLines(grid)), text(expected));
 
-    pressToolbarSave();
-    EXPECT_EQ(text(storedLines(list.line.id)), text(before));
-    const MeantChanges meant = shoppingListCase()->meant({list.line.id, QStringLiteral("Milk")});
-    EXPECT_EQ(unmeantChanges(stored, meant).toStdString(), "");
-    saveGrab(list.window, QStringLiteral("roads-full-list-new-line-of-another-line"));
+        pressToolbarSave();
+        EXPECT_EQ(text(storedLines(list.line.id)), text(expected));
+        const MeantChanges meant = shoppingListCase()->meant({list.line.id, QStringLiteral("Milk")});
+        EXPECT_EQ(unmeantChanges(stored, meant).toStdString(), "");
+        if (!*c.qty)
+            saveGrab(list.window, QStringLiteral("roads-full-list-new-line-of-another-line"));
+        list.window->close();
+        settle();
+    }
 }
 
 // A product due to be bought whose line the list holds already (the catalogue knows two products
