@@ -304,9 +304,24 @@ void settleLine(QVariantList& values, const QVariantList& before, int& next, Pro
         values[ColProductID] = productOfName(vb::CStr(values[ColItem]));
 }
 
-// The settled number and product shown back in the line's cells.
-void showSettled(QStringList& cells, const QVariantList& values)
+// A line given without a number whose item, shop and unit a row of the table holds is that row's
+// line, not one to take its place: the row is kept, its quantity and the quantity given added
+// (a line given none adds nothing). True when the line was joined to `held`.
+bool joinHeldLine(QVariantList& values, const QVariantList& held, bool qtyGiven)
 {
+    if (held.isEmpty() || !values[ColNo].isNull())
+        return false;
+    const double added = qtyGiven ? vb::CDbl(values[ColQty]) : 0;
+    values = held;
+    values[ColQty] = (held[ColQty].isNull() ? 0 : vb::CDbl(held[ColQty])) + added;
+    return true;
+}
+
+// The settled number and product shown back in the line's cells.
+void showSettled(QStringList& cells, const QVariantList& values, bool joined = false)
+{
+    if (joined)
+        cells[ColQty] = mduLib::NumberText(vb::CDbl(values[ColQty]));
     cells[ColNo] = vb::CStr(values[ColNo]);
     cells[ColProductID] = values[ColProductID].isNull() ? QString() : mduLib::CNumberText(values[ColProductID].toInt());
 }
@@ -315,6 +330,12 @@ void showSettled(QStringList& cells, const QVariantList& values)
 
 ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells, const QString& caller)
 {
+    return writeOne(cells, caller, false);
+}
+
+ShoppingListBuffer::WriteResult ShoppingListBuffer::writeOne(QStringList& cells, const QString& caller, bool joinHeld)
+{
+    const bool qtyGiven = !cells.value(ColQty).trimmed().isEmpty();
     WriteOutcome outcome = WriteOutcome::Skipped;
     QVariantList values = prepareLine(cells, caller, outcome);
     if (outcome != WriteOutcome::Written)
@@ -323,6 +344,7 @@ ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells
     const QString shop = cells.at(ColShop);
     const QString unit = cells.at(ColUnit);
     const QVariantList before = rowValues(item, shop, unit);
+    const bool joined = joinHeld && joinHeldLine(values, before, qtyGiven);
     // The delete and the insert stand or fall together: a failed insert must not take the
     // line's earlier row with it.
     try {
@@ -337,8 +359,8 @@ ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells
         data::ShowError(&e, QStringLiteral("SaveGridRowToBuffer"), QString());
         return {WriteOutcome::Failed, false};
     }
-    showSettled(cells, values);
-    return {WriteOutcome::Written, !rowsEqual(before, rowValues(item, shop, unit))};
+    showSettled(cells, values, joined);
+    return {WriteOutcome::Written, !rowsEqual(before, rowValues(item, shop, unit)), joined};
 }
 
 QHash<QString, QVariantList> ShoppingListBuffer::rowsByLine()
@@ -383,7 +405,7 @@ QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStr
         Transaction transaction({&m_db});
         if (!distinct) {
             for (QStringList& cells : lines) {
-                results.append(writeLine(cells, caller));
+                results.append(writeOne(cells, caller, true));
                 if (results.last().outcome == WriteOutcome::Failed)
                     return allFailed();
             }
@@ -398,6 +420,7 @@ QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStr
         QList<QVariantList> rows;
         QStringList held;
         for (QStringList& cells : lines) {
+            const bool qtyGiven = !cells.value(ColQty).trimmed().isEmpty();
             WriteOutcome outcome = WriteOutcome::Skipped;
             QVariantList values = prepareLine(cells, caller, outcome);
             results.append({outcome, false});
@@ -409,8 +432,10 @@ QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStr
                 !before.isEmpty() && before.contains(lineKey(cells.at(ColItem), cells.at(ColShop), cells.at(ColUnit)));
             const QVariantList heldRow =
                 isHeld ? before.value(lineKey(cells.at(ColItem), cells.at(ColShop), cells.at(ColUnit))) : QVariantList();
+            const bool joined = joinHeldLine(values, heldRow, qtyGiven);
+            results.last().joined = joined;
             settleLine(values, heldRow, next, productOf);
-            showSettled(cells, values);
+            showSettled(cells, values, joined);
             rows.append(std::move(values));
             if (isHeld)
                 held << lineCondition(cells.at(ColItem), cells.at(ColShop), cells.at(ColUnit));

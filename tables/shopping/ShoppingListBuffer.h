@@ -88,6 +88,7 @@ public:
     struct WriteResult {
         WriteOutcome outcome = WriteOutcome::Skipped;
         bool changed = false;   // the buffer row differs from before (always for a new item)
+        bool joined = false;    // written to the line the list held (writeLines): cells show that line
     };
 
     // Writes one grid line (cells by ListColumn; missing cells read blank) over the rows of its
@@ -106,6 +107,12 @@ public:
     // three reads of the table per line (a generated list appends thousands). Lines naming the
     // same line replace each other in turn, as one-by-one writes would. When a write fails
     // nothing is kept and every line that was to be written reads Failed.
+    // The lines of a batch are new lines (a generated list's): one given without a number whose
+    // item, shop and unit the list holds already is that line, not its replacement. The line
+    // keeps its number, product, prices and status, and the quantity given with the new line is
+    // added to its own, as a pick adds to the line it finds (a blank quantity adds nothing); its
+    // result reads joined and its cells show the line's number and summed quantity. A line given
+    // with a number is written over its line, as writeLine writes it.
     QList<WriteResult> writeLines(QList<QStringList>& lines, const QString& caller = QString());
 
     // The rows of `item` (compared as the table compares texts) at every shop, deleted; how many.
@@ -166,6 +173,9 @@ private:
     // A line's cells completed for writing and the values of its row; empty when the line is
     // skipped or refused (`outcome` says which).
     QVariantList prepareLine(QStringList& cells, const QString& caller, WriteOutcome& outcome);
+    // writeLine's write; with `joinHeld`, a line without a number joins the line the table holds
+    // as writeLines joins it.
+    WriteResult writeOne(QStringList& cells, const QString& caller, bool joinHeld);
 
     clsDatabase& m_db;
 };

@@ -139,19 +139,42 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
     // ready state each cell set would read the totals again.
     QSet<QString> written;
     bool changed = false;
+    int joinedRows = 0;
     {
         const qint16 state = m_loadState;
         m_loadState = 1;
         // A row that showed another item before gives its old row up: those deletes share one
         // commit too.
         Transaction transaction({gProductDatabase}, Transaction::Report);
+        // A due product whose line the list holds went to that line: the row above shows it
+        // with its new quantity, and the new rows below close up over the row it took.
+        int to = first;
         for (int i = 0; i < results.size(); ++i) {
-            if (results[i].outcome != ShoppingListBuffer::WriteOutcome::Written)
+            const int from = first + i;
+            if (results[i].outcome == ShoppingListBuffer::WriteOutcome::Written && results[i].joined) {
+                changed = changed || results[i].changed;
+                for (auto it = m_rowLines[1].cbegin(); it != m_rowLines[1].cend(); ++it)
+                    if (it.key() < first && it.value().no.trimmed() == lines[i].at(ColNo).trimmed()) {
+                        grid->setTextMatrix(it.key(), ColQty, lines[i].at(ColQty));
+                        SetLineTotal(it.key());
+                        mduLib::ShowStatusMessage(Message(313) + lines[i].at(ColNo).trimmed());
+                        break;
+                    }
                 continue;
-            written.insert(lines[i].at(ColItem));
-            changed = changed || results[i].changed;
-            NoteLineWritten(1, first + i, lines[i], results[i].changed, true);
+            }
+            if (to != from)
+                for (int c = 1; c < ListColumnCount; ++c)
+                    grid->setTextMatrix(to, c, grid->TextMatrix(from, c));
+            if (results[i].outcome == ShoppingListBuffer::WriteOutcome::Written) {
+                written.insert(lines[i].at(ColItem));
+                changed = changed || results[i].changed;
+                NoteLineWritten(1, to, lines[i], results[i].changed, true);
+            }
+            ++to;
         }
+        for (int r = to; r < first + int(results.size()); ++r)
+            grid->ClearRow(r);
+        joinedRows = first + int(results.size()) - to;
         // Once every new row shows its line: one of them may show a line another row gave up.
         for (auto it = left.cbegin(); it != left.cend(); ++it)
             GiveUpShownLine(1, it.value());
@@ -169,7 +192,7 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
     // The current line goes below the new lines. Left from one of them (the empty line the new
     // lines filled), the row change would only write again what was just written and read the
     // totals again: the move is quiet. A line above them is left as any row change leaves it.
-    const int next = first + int(due.size());
+    const int next = first + int(due.size()) - joinedRows;
     if (m_previousGridRow[1] >= first) {
         const qint16 state = m_loadState;
         m_loadState = 1;

@@ -286,6 +286,47 @@ TEST(ShoppingListBuffer, SeveralLinesAtOnceGiveWhatOneByOneGives)
     }
 }
 
+// A batch's line without a number naming a line the list holds (Milk 2 at FreshMart, $3.10, line
+// 1) is that line: its quantity is added and the line keeps its number and price, alone in a
+// batch or twice in one; a blank quantity adds nothing; a line given its number is written over.
+TEST(ShoppingListBuffer, ABatchLineOfAHeldLineAddsItsQuantity)
+{
+    struct Case {
+        const char* name;
+        QList<QStringList> lines;   // ColNo blank unless the case gives one
+        const char* milk;           // Milk's row afterwards, as bufferRows shows it
+        bool joined;                // the first line's result
+    };
+    auto unnumbered = [](QStringList cells) {
+        cells[ColNo].clear();
+        return cells;
+    };
+    const Case cases[] = {
+        {"a quantity added", {unnumbered(line(QStringLiteral("milk"), QStringLiteral("1.5"), QStringLiteral("FreshMart"), "$9"))},
+         "Milk|3.5|FreshMart|3.1|0|N", true},
+        {"a blank quantity adds nothing", {unnumbered(line(QStringLiteral("Milk"), QString(), QStringLiteral("FreshMart"), "$9"))},
+         "Milk|2|FreshMart|3.1|0|N", true},
+        {"twice in one batch", {unnumbered(line(QStringLiteral("Milk"), QStringLiteral("1"), QStringLiteral("FreshMart"), "$9")),
+                                unnumbered(line(QStringLiteral("Milk"), QStringLiteral("3"), QStringLiteral("FreshMart"), "$9"))},
+         "Milk|6|FreshMart|3.1|0|N", true},
+        {"numbered: written over", {line(QStringLiteral("Milk"), QStringLiteral("5"), QStringLiteral("FreshMart"), "$9")},
+         "Milk|5|FreshMart|9|0|N", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHousehold home;
+        ShoppingListBuffer buffer(home.product());
+        QStringList milk = line(QStringLiteral("Milk"), QStringLiteral("2"), QStringLiteral("FreshMart"), "$3.10");
+        ASSERT_EQ(buffer.writeLine(milk).outcome, Outcome::Written);
+        QList<QStringList> lines = c.lines;
+        const QList<ShoppingListBuffer::WriteResult> results = buffer.writeLines(lines);
+        ASSERT_EQ(results.size(), lines.size());
+        EXPECT_EQ(results[0].joined, c.joined);
+        EXPECT_EQ(lines[0].at(ColNo).toStdString(), "1");
+        EXPECT_EQ(bufferRows(home.product()), QStringList{QString::fromLatin1(c.milk)});
+    }
+}
+
 TEST(ShoppingListBuffer, AFailedBatchKeepsNothing)
 {
     TestHousehold home;

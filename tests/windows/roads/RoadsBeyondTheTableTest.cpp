@@ -534,9 +534,76 @@ TEST_F(FullListLines, ALineRenamedToAnotherLinesItemIsToldAndLosesNothing)
 
 // A new line typed at the bottom with the item of a line already on the list, completed to that
 // line's shop and unit, is that line: it would take the line's place and drop its quantity. The
-// person is told which line holds it, the new row is given up, the line keeps its number and
-// quantity, and a save changes nothing else.
+// person is told which line holds it and the new row is given up; the line keeps its number, and
+// its quantity unless one was typed on the new row, which is added to it. A save changes nothing
+// else.
 TEST_F(FullListLines, ANewLineOfAnotherLinesItemIsToldAndLosesNothing)
+{
+    struct Case {
+        const char* name;
+        const char* qty;      // typed on the new row before its item; "" for none
+    };
+    // The cases run one after another on one household: each starts from the quantity the last
+    // one saved.
+    const Case cases[] = {
+        {"item only", ""},
+        {"a quantity typed", "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+        Opened list = shoppingListCase()->open(*this, Home::New);
+        ASSERT_NE(list.window, nullptr);
+        ctlEditGrid* grid = list.grid;
+        ASSERT_GE(rowOf(grid, QStringLiteral("Milk")), 1);
+        const QString milkNo = valueOf(gProductDatabase, QStringLiteral("select No from ShoppingListBuffer where ShoppingItem = 'Milk'"));
+        const QStringList before = shownLines(grid);
+        ASSERT_EQ(before.size(), 2);
+        ASSERT_TRUE(before.at(0).startsWith(QStringLiteral("Apples|")) && before.at(1).startsWith(QStringLiteral("Milk|"))
+                    && before.at(1).endsWith(QStringLiteral("|L|FreshMart")))
+            << text(before);
+        const double held = before.at(1).section(u'|', 1, 1).toDouble();
+        const QString sum = QString::number(held + QString::fromLatin1(c.qty).toDouble());
+        QStringList expected = before;
+        expected.replace(1, QStringLiteral("Milk|") + sum + QStringLiteral("|L|FreshMart"));
+        const QString told = *c.qty ? QStringLiteral("now ") + sum : QStringLiteral("its quantity is ") + QString::number(held);
+        const testdb::HouseholdDump stored = dump();
+        scripted().clear();
+
+        const int row = grid->LastEditRow() + 1;
+        // The item's editor is left for the quantity's, so the row is written with the quantity.
+        if (*c.qty) {
+            typeWithoutLeaving(grid, row, ColItem, QStringLiteral("milk"));
+            typeCell(grid, row, ColQty, QString::fromLatin1(c.qty));
+        } else {
+            typeCell(grid, row, ColItem, QStringLiteral("milk"));
+        }
+        leaveRow(grid, row);
+
+        EXPECT_TRUE(main().statusMessage().contains(QStringLiteral("is already line ") + milkNo)) << main().statusMessage().toStdString();
+        EXPECT_TRUE(main().statusMessage().endsWith(told)) << main().statusMessage().toStdString();
+        EXPECT_EQ(text(workLines()), text(expected));
+        EXPECT_EQ(sharedNumbers().toStdString(), "");
+        EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select No from ShoppingListBuffer where ShoppingItem = 'Milk'")), milkNo);
+        EXPECT_EQ(text(shownLines(grid)), text(expected));
+
+        pressToolbarSave();
+        EXPECT_EQ(text(storedLines(list.line.id)), text(expected));
+        const MeantChanges meant = shoppingListCase()->meant({list.line.id, QStringLiteral("Milk")});
+        EXPECT_EQ(unmeantChanges(stored, meant).toStdString(), "");
+        if (!*c.qty)
+            saveGrab(list.window, QStringLiteral("roads-full-list-new-line-of-another-line"));
+        list.window->close();
+        settle();
+    }
+}
+
+// A product due to be bought whose line the list holds already (the catalogue knows two products
+// of that name, the line holding the other): generating the list by purchase periods adds the due
+// quantity to the line, as a pick or a recipe's line does, rather than writing the line over and
+// dropping the quantity the person gave it. One row shows the line, and a save changes nothing
+// else.
+TEST_F(FullListLines, AGeneratedLineOfALineOnTheListAddsItsQuantity)
 {
     LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
     Opened list = shoppingListCase()->open(*this, Home::New);
@@ -544,26 +611,43 @@ TEST_F(FullListLines, ANewLineOfAnotherLinesItemIsToldAndLosesNothing)
     ctlEditGrid* grid = list.grid;
     ASSERT_GE(rowOf(grid, QStringLiteral("Milk")), 1);
     const QString milkNo = valueOf(gProductDatabase, QStringLiteral("select No from ShoppingListBuffer where ShoppingItem = 'Milk'"));
-    const QStringList before = shownLines(grid);
-    ASSERT_EQ(text(before), "Apples|1|kg|Valley Markets, Milk|2|L|FreshMart");
+    ASSERT_EQ(text(shownLines(grid)), "Apples|1|kg|Valley Markets, Milk|2|L|FreshMart");
+    // Another product named Milk, bought once at FreshMart long ago: due, and not the line's.
+    for (const char* sql :
+         {"insert into Product (Name, CategoryID) select Name, CategoryID from Product where Name = 'Milk'",
+          "insert into ShoppingItem (ShopID, ProductID, NormalPrice) select ShopID, (select Max(ProductID) from Product), "
+          "2.5 from Shop where Name = 'FreshMart'",
+          "insert into Purchase (Name, PurchaseDate, Status) values ('Long ago', #1/5/2001#, 'C')",
+          "insert into PurchaseDetail (PurchaseID, ShoppingItemID, Qty, Unit, NormalPrice) values ((select Max(PurchaseID) "
+          "from Purchase), (select Max(ShoppingItemID) from ShoppingItem), 1.5, 'L', 2.5)"})
+        ASSERT_TRUE(gProductDatabase->Execute(QString::fromLatin1(sql))) << sql;
     const testdb::HouseholdDump stored = dump();
     scripted().clear();
 
-    const int row = grid->LastEditRow() + 1;
-    typeCell(grid, row, ColItem, QStringLiteral("milk"));
-    leaveRow(grid, row);
+    activate(grid->Grid());
+    clickAt(grid->Grid()->viewport(), QPoint(20, 20), Qt::RightButton);
+    settle();
+    int position = -1;
+    for (const QString& item : popupCaptions())
+        if (item.section(u'=', 1) == QStringLiteral("Generate by Average Purchase Period"))
+            position = item.section(u'=', 0, 0).toInt();
+    ASSERT_GT(position, 0) << popupCaptions().join(QStringLiteral(", ")).toStdString();
+    choosePopupItem(position);
+    settle();
 
-    EXPECT_TRUE(main().statusMessage().contains(QStringLiteral("is already line ") + milkNo)) << main().statusMessage().toStdString();
-    EXPECT_EQ(text(shownLines(grid)), text(before));
-    EXPECT_EQ(text(workLines()), text(before));
+    const QStringList after = shownLines(grid);
+    EXPECT_TRUE(after.contains(QStringLiteral("Milk|3.5|L|FreshMart"))) << text(after);
+    EXPECT_EQ(after.filter(QStringLiteral("Milk|")).size(), 1) << text(after);
+    EXPECT_EQ(text(workLines()), text(after));
     EXPECT_EQ(sharedNumbers().toStdString(), "");
     EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select No from ShoppingListBuffer where ShoppingItem = 'Milk'")), milkNo);
+    EXPECT_TRUE(main().statusMessage().contains(milkNo)) << main().statusMessage().toStdString();
 
     pressToolbarSave();
-    EXPECT_EQ(text(storedLines(list.line.id)), text(before));
+    EXPECT_EQ(text(storedLines(list.line.id)), text(after));
     const MeantChanges meant = shoppingListCase()->meant({list.line.id, QStringLiteral("Milk")});
     EXPECT_EQ(unmeantChanges(stored, meant).toStdString(), "");
-    saveGrab(list.window, QStringLiteral("roads-full-list-new-line-of-another-line"));
+    saveGrab(list.window, QStringLiteral("roads-full-list-generated-line-of-a-listed-line"));
 }
 
 // A save stores what the person changed and nothing else: one line's quantity typed over, that
