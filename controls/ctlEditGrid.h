@@ -327,6 +327,10 @@ public:
     QString LastEntryReplaced() const { return m_lastReplaced; }
     // The same for keys an editor refused because the column holds no more characters.
     void SayEntryTooLong(int col, int length);
+    // A key typed on a cell of a column with no editor is not taken: KeyNotTaken carries the
+    // words for a window that says them itself, and the balloon at the cell says them as well.
+    void SayKeyNotTaken(int col, QChar key);
+    QString LastKeyNotTaken() const { return m_lastKeyNotTaken; }
     // Whether `kept` stands for what was `typed`: the same text but for letter case or a
     // completion of it, the same number or amount, or the same date.
     static bool SameEntry(const QString& typed, const QString& kept);
@@ -340,6 +344,7 @@ public:
 
 signals:
     void EntryReplaced(const QString& text);
+    void KeyNotTaken(const QString& text);
     void Click();
     void DblClick();
     void KeyDown(int& KeyCode, int& Shift);
@@ -477,6 +482,7 @@ private:
     QHash<QPair<quint64, int>, QString> m_chosen;
     bool m_entryCheckQueued = false;
     QString m_lastReplaced;
+    QString m_lastKeyNotTaken;
 };
 
 } // namespace cw

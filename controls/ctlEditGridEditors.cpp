@@ -192,6 +192,8 @@ void ctlEditGrid::StartEditOnKey(int code)
     m_editRow = m_grid->Row();
     if (ColumnEditable(m_grid->Col()))
         BeginCellEdit(code);
+    else if (code > 32)
+        SayKeyNotTaken(m_grid->Col(), QChar(code));
 }
 
 void ctlEditGrid::PlaceCellEditor(QWidget* editor, int kindOfPlace)

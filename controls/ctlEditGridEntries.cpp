@@ -21,6 +21,7 @@ namespace cw {
 namespace {
 
 const QString kReplacedTitle = QStringLiteral("Entry Replaced");
+const QString kKeyNotTakenTitle = QStringLiteral("Key Not Taken");
 
 // A number or an amount as a cell shows one: the locale's digits, with or without a currency
 // sign, "(60.00)" for a negative one, "DR" or "CR" after a balance. Never the C form besides: in
@@ -208,6 +209,23 @@ void ctlEditGrid::SayEntryTooLong(int col, int length)
     const QPoint at = m_grid->viewport()->mapTo(this, cell.center());
     gBalloonToolTip->ShowBalloonWarning(this, kReplacedTitle, m_lastReplaced, pixelsToTwipsX(at.x()),
                                         pixelsToTwipsY(at.y()));
+}
+
+void ctlEditGrid::SayKeyNotTaken(int col, QChar key)
+{
+    const QString heading = m_grid->TextMatrix(0, col).trimmed();
+    const QString text = QStringLiteral("%1 takes no typing; \"%2\" was not taken.")
+                             .arg(heading.isEmpty() ? QStringLiteral("This column") : heading, QString(key));
+    // A run of keys on the same cell is told once while its balloon stands.
+    const bool told = m_lastKeyNotTaken.section(QLatin1Char(';'), 0, 0) == text.section(QLatin1Char(';'), 0, 0)
+                      && gBalloonToolTip && gBalloonToolTip->Shown() && gBalloonToolTip->Title() == kKeyNotTakenTitle;
+    m_lastKeyNotTaken = text;
+    emit KeyNotTaken(text);
+    if (told || !gBalloonToolTip || !isVisible())
+        return;
+    const QRect cell = m_grid->visualRect(m_grid->model()->index(m_grid->Row() - 1, col - 1));
+    const QPoint at = m_grid->viewport()->mapTo(this, cell.center());
+    gBalloonToolTip->ShowBalloonWarning(this, kKeyNotTakenTitle, text, pixelsToTwipsX(at.x()), pixelsToTwipsY(at.y()));
 }
 
 void ctlEditGrid::watchEditorLimit(QLineEdit* editor)

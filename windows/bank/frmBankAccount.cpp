@@ -341,10 +341,10 @@ void frmBankAccount::wireWindow()
             keyCode = 0;
         });
         connect(grid, &ctlEditGrid::KeyPress, this, [this, grid](int& keyAscii) {
-            // A key typed on a register row that takes none is never dropped without a word:
-            // it starts a new line at the register's foot, or the status bar says why not.
-            if (grid == m_grdBATrans && keyAscii > 32 && LoadState() == 2 && !IsTransactionRow(grid, grid->Row())) {
-                if (!TypeOnLineWithoutTyping())
+            // A key typed on a row that takes none is never dropped without a word: it starts a
+            // new line at the register's foot, or the status bar says why not.
+            if (keyAscii > 32 && LoadState() == 2 && !RowTakesTyping(grid, grid->Row())) {
+                if (!TypeOnLineWithoutTyping(grid))
                     keyAscii = 0;
                 return;
             }

@@ -78,9 +78,10 @@ public:
     bool IsLatestStatementSelected() const;
     // Insert (45), Delete (46) and Space (32) on the register.
     void HandleRegisterKey(int keyCode, int shift);
-    // A printable key typed on a register row that takes no typing (the opening and closing
-    // lines, the empty rows under them): whether it may start an edit, in a new line it made.
-    bool TypeOnLineWithoutTyping();
+    // A printable key typed on a row that takes no typing (the opening and closing lines, the
+    // empty rows under them, an older statement's lines): whether it may start an edit, in a new
+    // line it made where Insert adds one; elsewhere the status bar says why not.
+    bool TypeOnLineWithoutTyping(ctlEditGrid* grid);
     void HandleStatementKey(int keyCode);
     void DeleteRegisterLines();
     void DeleteStatementLines();

@@ -437,27 +437,36 @@ void frmBankAccount::InsertRegisterLine(int row)
     SetEditButtonsEnabled(true);
 }
 
-bool frmBankAccount::TypeOnLineWithoutTyping()
+bool frmBankAccount::TypeOnLineWithoutTyping(ctlEditGrid* grid)
 {
-    ctlEditGrid* grid = m_grdBATrans;
+    const bool reg = grid == m_grdBATrans;
     const int row = grid->Row();
     const int col = grid->Col();
     const int closing = closingRow(grid);
     if (closing < 0) {
-        showStatus(QStringLiteral("Choose a bank account before typing its lines."));
+        showStatus(reg ? QStringLiteral("Choose a bank account before typing its lines.")
+                       : QStringLiteral("Choose a statement before typing its lines."));
         return false;
     }
-    // Typing at the foot of the register is a new line at its end, as Insert there adds it; the
-    // key goes into that line's cell of the same column.
-    if (row >= closing && grid->ColumnEditable(col)) {
+    if (!reg && !IsLatestStatementSelected()) {
+        showStatus(QStringLiteral("An older statement's lines take no typing: only the newest statement is changed."));
+        return false;
+    }
+    // Typing where Insert adds a line at the foot (the register's, never a statement's, whose
+    // lines are checked in from the register) is a new line at its end; the key goes into that
+    // line's cell of the same column.
+    if (reg && row >= closing && newLineRow(grid, row) == closing && grid->ColumnEditable(col)) {
         InsertRegisterLine(closing);
         showStatus(QStringLiteral("A new line is started above the Closing Balance."));
         return true;
     }
     if (grid->TextMatrix(row, 8) == kOpening)
-        showStatus(QStringLiteral("The Opening Balance line takes no typing: press Insert for a new line under it."));
-    else
+        showStatus(reg ? QStringLiteral("The Opening Balance line takes no typing: press Insert for a new line under it.")
+                       : QStringLiteral("The Opening Balance line takes no typing."));
+    else if (reg)
         showStatus(QStringLiteral("The Closing Balance line takes no typing: press Insert for a new line above it."));
+    else
+        showStatus(QStringLiteral("A statement takes no new lines here: check lines in from the Register."));
     return false;
 }
 

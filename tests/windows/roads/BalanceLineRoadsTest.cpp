@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -240,6 +242,94 @@ TEST_F(BalanceLineRoads, RowInsertAddsALineWhereverTheInsertKeyDoes)
         w->parentWidget()->close();
         settle();
     }
+}
+
+} // namespace
+} // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+// The statement's lines take typing only on the newest statement, on its lines and its closing
+// line; its lines come from the register, so a key typed anywhere else starts no line there and
+// the status bar says why. The keys were once dropped without a word.
+TEST_F(BalanceLineRoads, AKeyTypedOnAStatementRowThatTakesNoTypingSaysWhy)
+{
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    const Opened o = gridNamed("StatementLines").open(*this, Home::New);
+    auto* w = qobject_cast<frmBankAccount*>(o.window.data());
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = o.grid;
+    ASSERT_GT(o.row, 1);
+    const int closing = closingRow(grid);
+    ASSERT_GT(closing, o.row);
+    ASSERT_GT(grid->Rows(), closing + 2);
+    struct Road {
+        const char* name;
+        int row;
+        QString status;
+    };
+    const Road roads[] = {
+        {"the opening line", 1, "The Opening Balance line takes no typing."},
+        {"an empty row under the closing line", closing + 2, "A statement takes no new lines here: check lines in from the Register."},
+    };
+    const auto typeOn = [&](int row, const QString& status) {
+        const testdb::HouseholdDump before = dump();
+        const QString held = grid->TextMatrix(row, 2);
+        clickCell(grid, row, 2);
+        settle();
+        typeKeys(QStringLiteral("Rent"));
+        EXPECT_EQ(main().statusMessage(), status);
+        EXPECT_EQ(grid->TextMatrix(row, 2), held);
+        EXPECT_EQ(closingRow(grid), closing);
+        EXPECT_FALSE(w->RecordChanged());
+        EXPECT_EQ(unmeantChanges(before, {}).toStdString(), "");
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        typeOn(r.row, r.status);
+    }
+    // Reconciled, the statement is an older one once the next is chosen; its line takes no typing.
+    SCOPED_TRACE("an older statement's line");
+    ASSERT_EQ(w->cmdSave()->text(), QStringLiteral("&Reconcil"));
+    w->cmdSave()->click();
+    settle();
+    ASSERT_EQ(w->tvStatement()->topLevelItemCount(), 2);
+    for (int i = 0; i < 2 && w->IsLatestStatementSelected(); ++i)
+        clickTreeNode(w->tvStatement(), w->tvStatement()->topLevelItem(i)->data(0, Qt::UserRole).toString());
+    settle();
+    ASSERT_FALSE(w->IsLatestStatementSelected());
+    ASSERT_GT(closingRow(grid), 2);
+    typeOn(2, "An older statement's lines take no typing: only the newest statement is changed.");
+    w->parentWidget()->close();
+    settle();
+}
+
+// A key typed on a line's cell whose column has no editor (a line's running balance) is not
+// taken: the grid says so in a balloon at the cell, and nothing changes. Once dropped without a word.
+TEST_F(BalanceLineRoads, AKeyTypedInAColumnWithNoEditorIsToldAtTheCell)
+{
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    TestBalloon balloon;
+    ctlEditGrid* grid = nullptr;
+    frmBankAccount* w = openRegister(grid);
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(grid->ColumnEditable(kColBalance));
+    const QString held = grid->TextMatrix(3, kColBalance);
+    const testdb::HouseholdDump before = dump();
+    clickCell(grid, 3, kColBalance);
+    settle();
+    EXPECT_FALSE(balloon.balloon.Shown());
+    typeKeys(QStringLiteral("5"));
+    EXPECT_TRUE(balloon.balloon.Shown());
+    EXPECT_EQ(balloon.balloon.Title(), QStringLiteral("Key Not Taken"));
+    EXPECT_EQ(balloon.balloon.TipText(), QStringLiteral("Balance takes no typing; \"5\" was not taken."));
+    EXPECT_EQ(grid->LastKeyNotTaken(), balloon.balloon.TipText());
+    EXPECT_EQ(grid->TextMatrix(3, kColBalance), held);
+    EXPECT_FALSE(w->RecordChanged());
+    EXPECT_EQ(unmeantChanges(before, {}).toStdString(), "");
+    w->parentWidget()->close();
+    settle();
 }
 
 } // namespace
