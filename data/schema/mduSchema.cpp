@@ -304,6 +304,29 @@ QStringList missingIndex(cw::clsDatabase& db, const QString& tableName, const QS
     return out;
 }
 
+// The column as a new file has it, added only where the table lacks it: a file that has it
+// already (the step run again, or the column added by an earlier program) keeps it and what it
+// holds. A table that does not open (a file that is not a whole household) needs nothing either.
+QStringList missingColumn(cw::clsDatabase& db, const QString& tableName, const QString& column, const QString& type)
+{
+    std::unique_ptr<cw::Recordset> rs;
+    db.OpenRecordSet(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tableName), rs, 4);
+    if (!rs || rs->FieldIndex(column) >= 0)
+        return {};
+    return {QStringLiteral("ALTER TABLE [%1] ADD COLUMN [%2] %3").arg(tableName, column, type)};
+}
+
+// A saved query of the product file made again as a new file has it. It is dropped first, as a
+// query cannot change in place; a file that never had it (run() passes over that drop) gains it.
+QStringList productViewAgain(const QString& name)
+{
+    QStringList out;
+    for (const View& view : productSchema().views)
+        if (QLatin1String(view.name) == name)
+            out << QStringLiteral("DROP VIEW [%1]").arg(name) << createViewSql(view);
+    return out;
+}
+
 // The postings' index by account, source and description (1.13), as a new ledger has it: the
 // descriptions a window wrote on an account are listed from it alone.
 QStringList ledgerSourceIndex(cw::clsDatabase& db)
@@ -345,12 +368,8 @@ QStringList recipeDescriptionMemo()
 // already (with the user's messages in it): add it only where it is missing.
 QStringList messageBoardDatabaseColumn(cw::clsDatabase& db)
 {
-    std::unique_ptr<cw::Recordset> rs;
-    db.OpenRecordSet(QStringLiteral("SELECT * FROM MessageBoard WHERE MessageBoardID = 0"), rs, 4);
-    // No board at all (a file that is not a whole household) needs nothing either.
-    if (!rs || rs->FieldIndex(QStringLiteral("DefaultMessageDatabase")) >= 0)
-        return {};
-    return {QStringLiteral("ALTER TABLE [MessageBoard] ADD COLUMN [DefaultMessageDatabase] TEXT(20)")};
+    return missingColumn(db, QStringLiteral("MessageBoard"), QStringLiteral("DefaultMessageDatabase"),
+                         QStringLiteral("TEXT(20)"));
 }
 
 // The purchased item window's filter tables, made where a file lacks them, their rows added where
@@ -372,11 +391,8 @@ QStringList purchasedItemWindowStep(cw::clsDatabase& db)
     } catch (const cw::DataError&) {
         hasView = false;
     }
-    if (hasView) {
-        for (const View& view : productSchema().views)
-            if (QLatin1String(view.name) == QLatin1String("qryPurchaseItemTaking"))
-                out << QStringLiteral("DROP VIEW qryPurchaseItemTaking") << createViewSql(view);
-    }
+    if (hasView)
+        out << productViewAgain(QStringLiteral("qryPurchaseItemTaking"));
     return out;
 }
 
@@ -409,15 +425,8 @@ QStringList mealItemUnits(cw::clsDatabase& db)
 {
     if (!db.TableExists(QStringLiteral("CurMealItem")))
         return {};
-    QStringList out;
-    std::unique_ptr<cw::Recordset> rs;
-    db.OpenRecordSet(QStringLiteral("SELECT * FROM CurMealItem WHERE 1 = 0"), rs, 4);
-    if (rs && rs->FieldIndex(QStringLiteral("QtyUnitID")) < 0)
-        out << QStringLiteral("ALTER TABLE [CurMealItem] ADD COLUMN [QtyUnitID] SHORT");
-    for (const View& view : productSchema().views)
-        if (QLatin1String(view.name) == QLatin1String("qryCurProductRecipeItem"))
-            out << QStringLiteral("DROP VIEW [qryCurProductRecipeItem]") << createViewSql(view);
-    return out;
+    return missingColumn(db, QStringLiteral("CurMealItem"), QStringLiteral("QtyUnitID"), QStringLiteral("SHORT"))
+        + productViewAgain(QStringLiteral("qryCurProductRecipeItem"));
 }
 
 // A shopping list's line keeps its product's ID, so a product renamed in another window while
@@ -430,17 +439,11 @@ QStringList shoppingListLineProducts(cw::clsDatabase& db)
 {
     if (!db.TableExists(QStringLiteral("ShoppingListBuffer")))
         return {};
-    QStringList out;
-    std::unique_ptr<cw::Recordset> rs;
-    db.OpenRecordSet(QStringLiteral("SELECT * FROM ShoppingListBuffer WHERE 1 = 0"), rs, 4);
-    if (rs && rs->FieldIndex(QStringLiteral("ProductID")) < 0)
-        out << QStringLiteral("ALTER TABLE [ShoppingListBuffer] ADD COLUMN [ProductID] LONG");
+    QStringList out =
+        missingColumn(db, QStringLiteral("ShoppingListBuffer"), QStringLiteral("ProductID"), QStringLiteral("LONG"));
     out << QStringLiteral("UPDATE ShoppingListBuffer SET ProductID = (SELECT Min(p.ProductID) FROM Product AS p "
                           "WHERE p.Name = ShoppingListBuffer.ShoppingItem) WHERE ProductID IS NULL");
-    for (const View& view : productSchema().views)
-        if (QLatin1String(view.name) == QLatin1String("qryShoppingListBufferShoppingItem"))
-            out << QStringLiteral("DROP VIEW [qryShoppingListBufferShoppingItem]") << createViewSql(view);
-    return out;
+    return out + productViewAgain(QStringLiteral("qryShoppingListBufferShoppingItem"));
 }
 
 // The product search lists its finds under their category sub groups, which qryProduct does not
@@ -448,10 +451,7 @@ QStringList shoppingListLineProducts(cw::clsDatabase& db)
 // changed or added keeps what it names.
 QStringList productSearchSource()
 {
-    QStringList out{QStringLiteral("DROP VIEW [qryProductSearch]")};
-    for (const QString& sql : CreationStatements(DatabaseKind::Product, 2000))
-        if (sql.startsWith(QLatin1String("CREATE VIEW [qryProductSearch]")))
-            out << sql;
+    QStringList out = productViewAgain(QStringLiteral("qryProductSearch"));
     out << QStringLiteral("UPDATE [SearchSource] SET [SearchSource] = 'qryProductSearch' "
                           "WHERE [SearchSourceID] = 1 AND [Name] = 'Products' AND [SearchSource] = 'qryProduct'");
     return out + cw::schema::productSearchSummaryUpdate();

@@ -154,9 +154,7 @@ TEST_F(EditGridEditing, StruckRowsAndTheLineNumberColumnOpenNoEditor)
 
 TEST_F(EditGridEditing, LeavingACellFormatsItByItsColumnMask)
 {
-    makeGrid(5, 4);
-    grid->SetColFormat(QStringLiteral(",,0.00,"));
-    grid->SetCellCtl(2, ctlEditGrid::KindNumber);
+    makeFigureGrid(5, 4, QStringLiteral(",,0.00,"), ctlEditGrid::KindNumber, {2});
     clickCell(1, 2);
     type(QStringLiteral("3"));
     clickCell(2, 3);
@@ -184,11 +182,8 @@ TEST_F(EditGridEditing, ASecondDecimalSignIsRefusedInACellOfFiguresNeverReadAsAD
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + ", kind " + std::to_string(c.kind) + ", " + c.typed.toStdString());
         const LocaleScope scope{QLocale(QString::fromLatin1(c.locale))};
-        makeGrid(10, 5);
         // Money by its mask, quantities among figures, dates.
-        grid->SetColFormat(QStringLiteral(",,Currency,0.00,"));
-        for (int col = 2; col <= 4; ++col)
-            grid->SetCellCtl(col, c.kind);
+        makeFigureGrid(10, 5, QStringLiteral(",,Currency,0.00,"), c.kind, {2, 3, 4});
         grid->setTextMatrix(3, 2, mduLib::AmountText(5));
         grid->setTextMatrix(3, 3, mduLib::NumberText(2.5));
         grid->setTextMatrix(3, 4, mduLib::DateText(QDate(2026, 3, 1)));

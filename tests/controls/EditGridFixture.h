@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 
@@ -37,6 +38,17 @@ protected:
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         grid->SetFocus();
+    }
+
+    // As makeGrid, for figures: `formats` gives each column's mask as SetColFormat reads it, and
+    // each of `figureCols` takes its figures through the editor of `kind` (the number editor, or
+    // the text box whose text the column's mask reads).
+    void makeFigureGrid(int rows, int cols, const QString& formats, int kind, std::initializer_list<int> figureCols)
+    {
+        makeGrid(rows, cols);
+        grid->SetColFormat(formats);
+        for (const int col : figureCols)
+            grid->SetCellCtl(col, kind);
     }
 
     ctlFlexGrid* inner() const { return grid->Grid(); }

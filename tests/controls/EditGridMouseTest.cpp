@@ -159,9 +159,7 @@ TEST_F(EditGridMouse, EveryClickOnACellOfFiguresStartsAFreshEdit)
             SCOPED_TRACE(std::string(c.locale) + ", kind " + std::to_string(c.kind) + ", " + c.mask + ", clicks "
                          + std::to_string(clicks));
             const LocaleScope scope{QLocale(QString::fromLatin1(c.locale))};
-            makeGrid(6, 4);
-            grid->SetColFormat(QStringLiteral(",,%1,").arg(QLatin1String(c.mask)));
-            grid->SetCellCtl(2, c.kind);
+            makeFigureGrid(6, 4, QStringLiteral(",,%1,").arg(QLatin1String(c.mask)), c.kind, {2});
             grid->setTextMatrix(3, 2, mduLib::AmountText(12.5));
             const QString held = grid->TextMatrix(3, 2);
             const QRect cell = inner()->visualRect(inner()->model()->index(3 - 1, 2 - 1));

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -381,6 +382,22 @@ void WindowTest::clickToolbarSave()
     QWidget* button = bar->widgetForAction(save);
     ASSERT_NE(button, nullptr);
     clickAt(button, button->rect().center());
+    settle();
+}
+
+void WindowTest::chooseMenuItem(const QString& actionName)
+{
+    auto* item = main().findChild<QAction*>(actionName);
+    ASSERT_NE(item, nullptr) << actionName.toStdString();
+    QMenu* menu = nullptr;
+    for (QAction* top : main().menuBar()->actions())
+        if (top->menu() && top->menu()->actions().contains(item))
+            menu = top->menu();
+    ASSERT_NE(menu, nullptr) << actionName.toStdString() << " is on no menu of the bar";
+    clickAt(main().menuBar(), main().menuBar()->actionGeometry(menu->menuAction()).center());
+    settle();
+    ASSERT_TRUE(menu->isVisible());
+    clickAt(menu, menu->actionGeometry(item).center());
     settle();
 }
 

@@ -152,6 +152,11 @@ protected:
     QStringList questions() const;
     // The main window's toolbar Save, clicked as a user clicks it.
     void clickToolbarSave();
+    // The main window's menu item whose action has that object name ("mnu2_2" for File > Print),
+    // chosen as a user chooses it: a click on its menu's title in the menu bar opens the menu, a
+    // click on the item runs it. Fails the test when no menu of the bar holds the item or the
+    // menu does not open.
+    void chooseMenuItem(const QString& actionName);
     // Pressed at `from`, moved with the button held to `to` (both in `widget`), released there.
     static void dragAt(QWidget* widget, QPoint from, QPoint to);
     // Lets posted events, deferred deletions and zero timers run.

@@ -52,6 +52,16 @@ QVariant scalar(cw::clsDatabase& db, const QString& sql)
     return o.rs->Field(0);
 }
 
+// Sets the file back to the version before a step and updates it from there, as the start-up
+// does: every step from that version on runs, and the file ends at the program's version.
+void updateFrom(TestHousehold& home, DatabaseKind kind, const char* previous)
+{
+    ASSERT_TRUE(home.exec(kind, QStringLiteral("UPDATE System SET Version = '%1'").arg(QLatin1String(previous))));
+    QString error;
+    ASSERT_TRUE(mduSchema::UpdateDatabase(home.db(kind), kind, &error)) << error.toStdString();
+    EXPECT_EQ(scalar(home.db(kind), QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+}
+
 // The databases as EnsureDatabases makes them on an empty folder (the fixture copies the files of
 // one such household, made once per test program).
 class FreshHousehold : public ::testing::Test {
@@ -553,11 +563,7 @@ TEST(SchemaUpdate, ShoppingListSummariesJoinWithoutReplacingTheUsersOwn)
                           "DELETE FROM Summary WHERE Association = 'frmShoppingList' AND Name <> 'Items by Shop'"));
     ASSERT_TRUE(home.insert(DatabaseKind::Product, "Summary", "Name,Description,Association,Sql",
                             {"'Cost by Shop', 'Mine', 'frmShoppingList', 'select 1'"}));
-    ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE System SET Version = '1.04'"));
-
-    QString error;
-    ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
-    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+    ASSERT_NO_FATAL_FAILURE(updateFrom(home, DatabaseKind::Product, "1.04"));
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Summary WHERE Association = 'frmShoppingList'")).toInt(), 3);
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Description FROM Summary WHERE Name = 'Cost by Shop'")).toString(),
               QStringLiteral("Mine"));
@@ -618,11 +624,7 @@ TEST(SchemaUpdate, LedgerWindowSummariesSelectByNameUnlessTheUserChangedThem)
                              "BudgetDetail where BudgetID=? and Status=''P'' order by LineNumber'",
                              "'Monthly Movement', 'Postings of ? by month', 'frmGLAccount', 'select 1 as Name, 2 as "
                              "[Count]'"}));
-    ASSERT_TRUE(home.exec(DatabaseKind::Ledger, "UPDATE System SET Version = '1.03'"));
-
-    QString error;
-    ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Ledger, &error)) << error.toStdString();
-    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+    ASSERT_NO_FATAL_FAILURE(updateFrom(home, DatabaseKind::Ledger, "1.03"));
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT Description FROM Summary WHERE Name = 'Budget Lines'")).toString(),
               QStringLiteral("Lines of ??"));
     EXPECT_TRUE(scalar(db, QStringLiteral("SELECT Sql FROM Summary WHERE Name = 'Budget Lines'"))
@@ -672,10 +674,7 @@ TEST(SchemaUpdate, MessageBoardDatabaseColumnJoinsWhereItIsMissingAndKeepsWhatIt
                                 {"'Kept', 'S'"}));
         if (hadColumn)
             ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE MessageBoard SET DefaultMessageDatabase = 'Tallybook'"));
-        ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE System SET Version = '1.06'"));
-        QString error;
-        ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
-        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+        ASSERT_NO_FATAL_FAILURE(updateFrom(home, DatabaseKind::Product, "1.06"));
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT Message FROM MessageBoard")).toString(), QStringLiteral("Kept"));
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT DefaultMessageDatabase FROM MessageBoard")).toString(),
                   hadColumn ? QStringLiteral("Tallybook") : QString());
@@ -705,10 +704,7 @@ TEST(SchemaUpdate, MealShoppingItemsTakeTheirRecipesUnitKeepingTheWorkTablesRows
     ASSERT_EQ(scalar(db, QStringLiteral("SELECT QtyUnit.Name FROM qryCurProductRecipeItem")).toString(), QStringLiteral("can"));
     for (const bool hadColumn : {false, true}) {
         SCOPED_TRACE(hadColumn ? "having the column" : "lacking it");
-        ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE System SET Version = '1.19'"));
-        QString error;
-        ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
-        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+        ASSERT_NO_FATAL_FAILURE(updateFrom(home, DatabaseKind::Product, "1.19"));
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM CurMealItem WHERE ProductID = 10 AND Qty = 2 AND "
                                             "RecipeDatabase = 'a.dat'"))
                       .toInt(),
@@ -760,10 +756,7 @@ TEST(SchemaUpdate, ShoppingListLinesTakeTheirProductsIdKeepingTheWorkTablesRows)
     ASSERT_EQ(before.size(), 2);
     for (const bool hadColumn : {false, true}) {
         SCOPED_TRACE(hadColumn ? "having the column" : "lacking it");
-        ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE System SET Version = '1.20'"));
-        QString error;
-        ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
-        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+        ASSERT_NO_FATAL_FAILURE(updateFrom(home, DatabaseKind::Product, "1.20"));
         EXPECT_EQ(dump(), before);
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT ProductID FROM ShoppingListBuffer WHERE ShoppingItem = 'Apples'")).toInt(),
                   1);
@@ -798,11 +791,7 @@ TEST(SchemaUpdate, PurchaseWindowSummariesSelectByKeyOrName)
                             {"'Purchase by Category', 'Spending of ? by category', 'frmPurchase', 'select Category.Name "
                              "as Name, Sum(Total) as [Count] from qryPurchase where Purchase.PurchaseID=? group by "
                              "Category.Name', 'Category,Amount', '$0.00'"}));
-    ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE System SET Version = '1.07'"));
-
-    QString error;
-    ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
-    EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+    ASSERT_NO_FATAL_FAILURE(updateFrom(home, DatabaseKind::Product, "1.07"));
     EXPECT_TRUE(scalar(db, QStringLiteral("SELECT Sql FROM Summary WHERE Name = 'Purchase by Category'"))
                     .toString()
                     .contains(QStringLiteral("Purchase.PurchaseID=?? group by")));
@@ -831,9 +820,7 @@ TEST(SchemaUpdate, DocumentNoticeJoinsEveryDatabaseUnlessTheNumberIsTaken)
         ASSERT_TRUE(home.exec(c.kind, c.before ? QStringLiteral("UPDATE Message SET Message = '%1' WHERE MessageID = 5")
                                                      .arg(QLatin1String(c.before))
                                                : QStringLiteral("DELETE FROM Message WHERE MessageID = 5")));
-        ASSERT_TRUE(home.exec(c.kind, "UPDATE System SET Version = '1.07'"));
-        QString error;
-        ASSERT_TRUE(mduSchema::UpdateDatabase(db, c.kind, &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(updateFrom(home, c.kind, "1.07"));
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT Message FROM Message WHERE MessageID = 5")).toString(),
                   c.before ? QString::fromLatin1(c.before) : QStringLiteral("No program was found to open the document."));
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM Message WHERE MessageID = 5")).toInt(), 1);
@@ -886,10 +873,7 @@ TEST(SchemaUpdate, UnpurchasedListsMessageGainsItsCountUnlessTheHouseholdChanged
                               c.before ? QStringLiteral("UPDATE DefaultMessage SET Message = '%1' WHERE DefaultMessageID = 1")
                                              .arg(QLatin1String(c.before))
                                        : QStringLiteral("DELETE FROM DefaultMessage WHERE DefaultMessageID = 1")));
-        ASSERT_TRUE(home.exec(DatabaseKind::Product, "UPDATE System SET Version = '1.15'"));
-        QString error;
-        ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Product, &error)) << error.toStdString();
-        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+        ASSERT_NO_FATAL_FAILURE(updateFrom(home, DatabaseKind::Product, "1.15"));
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT Message FROM DefaultMessage WHERE DefaultMessageID = 1")).toString(),
                   c.after ? QString::fromLatin1(c.after) : QString());
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM DefaultMessage")).toInt(), c.after ? 1 : 0);
@@ -912,10 +896,7 @@ TEST(SchemaUpdate, LedgerAccountIndexCoversTheAmountKeepingThePostings)
                             {"9001, 12.5, 'Rent'", "9001, -2.5, 'Refund'", "9002, 4, 'Phone'"}));
     for (const char* previous : {"1.11", "1.08", "1.07"}) {
         SCOPED_TRACE(previous);
-        ASSERT_TRUE(home.exec(DatabaseKind::Ledger, QStringLiteral("UPDATE System SET Version = '%1'").arg(previous)));
-        QString error;
-        ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Ledger, &error)) << error.toStdString();
-        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+        ASSERT_NO_FATAL_FAILURE(updateFrom(home, DatabaseKind::Ledger, previous));
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT Sum(Amount) FROM GLAccountTransaction WHERE GLAccountID = 9001")).toDouble(),
                   10.0);
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT Count(*) FROM GLAccountTransaction WHERE GLAccountID >= 9001")).toInt(), 3);
@@ -950,10 +931,7 @@ TEST(SchemaUpdate, LedgerSourceIndexJoinsAPreviousVersionKeepingThePostings)
     ASSERT_FALSE(hasIndex());
     for (const char* run : {"lacking the index", "having it"}) {
         SCOPED_TRACE(run);
-        ASSERT_TRUE(home.exec(DatabaseKind::Ledger, "UPDATE System SET Version = '1.12'"));
-        QString error;
-        ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Ledger, &error)) << error.toStdString();
-        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+        ASSERT_NO_FATAL_FAILURE(updateFrom(home, DatabaseKind::Ledger, "1.12"));
         EXPECT_TRUE(hasIndex());
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT Sum(Amount) FROM GLAccountTransaction WHERE GLAccountID = 9001 AND "
                                             "Source = 'frmGLAccount' AND Description = 'Rent'"))
@@ -979,10 +957,7 @@ TEST(SchemaUpdate, RegisterWorkTableIndexJoinsAPreviousVersionKeepingItsRows)
     ASSERT_FALSE(hasIndex());
     for (const char* run : {"lacking the index", "having it"}) {
         SCOPED_TRACE(run);
-        ASSERT_TRUE(home.exec(DatabaseKind::Bank, "UPDATE System SET Version = '1.14'"));
-        QString error;
-        ASSERT_TRUE(mduSchema::UpdateDatabase(db, DatabaseKind::Bank, &error)) << error.toStdString();
-        EXPECT_EQ(scalar(db, QStringLiteral("SELECT Version FROM System")).toString(), cw::programVersion());
+        ASSERT_NO_FATAL_FAILURE(updateFrom(home, DatabaseKind::Bank, "1.14"));
         EXPECT_TRUE(hasIndex());
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT Sum(Debit) FROM BankTransactionBuffer")).toDouble(), 412.5);
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT Description FROM BankTransactionBuffer WHERE BankAccountTransactionID = -1"))

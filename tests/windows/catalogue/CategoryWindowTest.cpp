@@ -19,8 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -267,19 +265,8 @@ TEST_F(CategoryWindow, FilePrintFromTheDetailsTabPrintsTheProductsOrSaysWhyNot)
         clickAt(description, description->rect().center());
         settle();
 
-        auto* print = main().findChild<QAction*>(QStringLiteral("mnu2_2"));
-        ASSERT_NE(print, nullptr);
-        QMenu* fileMenu = nullptr;
-        for (QAction* top : main().menuBar()->actions())
-            if (top->menu() && top->menu()->actions().contains(print))
-                fileMenu = top->menu();
-        ASSERT_NE(fileMenu, nullptr);
         boxes.clear();
-        clickAt(main().menuBar(), main().menuBar()->actionGeometry(fileMenu->menuAction()).center());
-        settle();
-        ASSERT_TRUE(fileMenu->isVisible());
-        clickAt(fileMenu, fileMenu->actionGeometry(print).center());
-        settle();
+        ASSERT_NO_FATAL_FAILURE(chooseMenuItem(QStringLiteral("mnu2_2")));
 
         EXPECT_EQ(w->sstDetails()->currentIndex(), 0) << "Print took the user to another tab";
         if (c.prints) {

@@ -27,7 +27,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabBar>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QPushButton>
@@ -541,13 +540,6 @@ TEST_F(PurchasedItemWindow, FilePrintPrintsTheRestockListWithoutChangingTheTabOr
         clickAt(w->tvCategory()->viewport(), w->tvCategory()->visualItemRect(node).center());
     };
 
-    auto* print = main().findChild<QAction*>(QStringLiteral("mnu2_2"));
-    ASSERT_NE(print, nullptr);
-    QMenu* fileMenu = nullptr;
-    for (QAction* top : main().menuBar()->actions())
-        if (top->menu() && top->menu()->actions().contains(print))
-            fileMenu = top->menu();
-    ASSERT_NE(fileMenu, nullptr);
     auto showTab = [&](int tab) {
         QTabBar* bar = w->sstDetails()->tabBar();
         clickAt(bar, bar->tabRect(tab).center());
@@ -571,11 +563,7 @@ TEST_F(PurchasedItemWindow, FilePrintPrintsTheRestockListWithoutChangingTheTabOr
         const qsizetype printed = printer.files().size();
         boxes.clear();
         mduLib::ShowStatusMessage(QString());
-        clickAt(main().menuBar(), main().menuBar()->actionGeometry(fileMenu->menuAction()).center());
-        settle();
-        ASSERT_TRUE(fileMenu->isVisible());
-        clickAt(fileMenu, fileMenu->actionGeometry(print).center());
-        settle();
+        ASSERT_NO_FATAL_FAILURE(chooseMenuItem(QStringLiteral("mnu2_2")));
 
         EXPECT_EQ(w->sstDetails()->currentIndex(), c.tab) << "Print took the user to another tab";
         if (c.prints) {

@@ -29,16 +29,6 @@ protected:
     }
 };
 
-const GridCase& gridNamed(const char* name)
-{
-    for (const GridCase& g : gridCases())
-        if (std::string(g.name) == name)
-            return g;
-    static const GridCase none{};
-    ADD_FAILURE() << "no grid " << name;
-    return none;
-}
-
 TEST_F(BadEntries, AReplacedEntryIsSaidAtTheCell)
 {
     const QString longText = QString(300, QLatin1Char('x'));

@@ -29,16 +29,6 @@ protected:
     Home home() const override { return Home::New; }
     void seed() override { gridNamed("Register").seed(); }
 
-    static const GridCase& gridNamed(const char* name)
-    {
-        for (const GridCase& g : gridCases())
-            if (std::string(g.name) == name)
-                return g;
-        static const GridCase none{};
-        ADD_FAILURE() << "no grid " << name;
-        return none;
-    }
-
     // The everyday account's register: the opening line, its lines (three, and those the roads
     // before added) and the closing line.
     frmBankAccount* openRegister(ctlEditGrid*& grid)

@@ -972,6 +972,16 @@ const std::vector<GridCase>& gridCases()
     return cases;
 }
 
+const GridCase& gridNamed(const char* name)
+{
+    for (const GridCase& g : gridCases())
+        if (std::string(g.name) == name)
+            return g;
+    static const GridCase none{};
+    ADD_FAILURE() << "no grid " << name;
+    return none;
+}
+
 // ---- The generated household --------------------------------------------------------------------
 
 QString tenYearHousehold()

@@ -76,6 +76,8 @@ struct GridCase {
 };
 
 const std::vector<GridCase>& gridCases();
+// The case of gridCases() of that name; a name of none fails the test and gives an empty case.
+const GridCase& gridNamed(const char* name);
 
 // The generated household's files, made once per test program run.
 QString tenYearHousehold();

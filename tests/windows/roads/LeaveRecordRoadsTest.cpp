@@ -15,8 +15,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -428,19 +426,8 @@ TEST_P(FileExitLeaves, FileExitAnsweredCancelKeepsTheProgramAndTheChange)
     typeAtEnd(box, QStringLiteral(" road"));
     const QString typed = boxText(box);
 
-    auto* exitAction = main().findChild<QAction*>(QStringLiteral("mnu2_8"));
-    ASSERT_NE(exitAction, nullptr);
-    QMenu* fileMenu = nullptr;
-    for (QAction* top : main().menuBar()->actions())
-        if (top->menu() && top->menu()->actions().contains(exitAction))
-            fileMenu = top->menu();
-    ASSERT_NE(fileMenu, nullptr);
     boxes.answer(kCancel);
-    clickAt(main().menuBar(), main().menuBar()->actionGeometry(fileMenu->menuAction()).center());
-    settle();
-    ASSERT_TRUE(fileMenu->isVisible());
-    clickAt(fileMenu, fileMenu->actionGeometry(exitAction).center());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(chooseMenuItem(QStringLiteral("mnu2_8")));
     ASSERT_EQ(questions().size(), 1) << questions().join(" / ").toStdString();
     EXPECT_TRUE(questions()[0].startsWith(QStringLiteral("Will you save")));
     EXPECT_TRUE(main().isVisible());

@@ -23,6 +23,15 @@ protected:
         return path;
     }
 
+    // The three-line workbook of the tests' data imported through the Import command, as the
+    // person picks it in the file dialog.
+    void importWorkbook()
+    {
+        boxes.answerFiles({QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/shopping/Weekly Shop.XLS")});
+        ASSERT_TRUE(WindowRegistry::instance().runCommand(5, 1));
+        settle();
+    }
+
     QTemporaryDir folder;
 };
 
@@ -112,9 +121,7 @@ TEST_F(ShoppingListFiles, ImportCommandReadsAWorkbookIntoANewList)
 {
     frmShoppingList* w = openOn(1);
     ASSERT_NE(w, nullptr);
-    boxes.answerFiles({QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/shopping/Weekly Shop.XLS")});
-    ASSERT_TRUE(WindowRegistry::instance().runCommand(5, 1));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(importWorkbook());
     EXPECT_EQ(w->cboName()->currentText(), QString("Weekly Shop"));
     EXPECT_EQ(gridLines(w->grdShoppingListAll(), {ColItem, ColQty, ColUnit}),
               (QStringList{"Apples|3|kg", "Oat Milk|2|L", QString::fromUtf8("Café Beans|1|") + w->grdShoppingListAll()->TextMatrix(3, ColUnit).trimmed()}));
@@ -139,9 +146,7 @@ TEST_F(ShoppingListFiles, ARefusedImportKeepsTheShownListChanged)
 {
     frmShoppingList* w = openOn(1);
     ASSERT_NE(w, nullptr);
-    boxes.answerFiles({QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/shopping/Weekly Shop.XLS")});
-    ASSERT_TRUE(WindowRegistry::instance().runCommand(5, 1));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(importWorkbook());
     const QStringList imported = gridLines(w->grdShoppingListAll(), {ColItem, ColQty, ColUnit});
     ASSERT_EQ(imported.size(), 3);
     ASSERT_TRUE(w->ListModified());

@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTabBar>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QRegularExpression>
@@ -381,14 +380,6 @@ TEST_F(ShoppingListPickup, FilePrintPrintsOnceWhatIsFocusedOrThePickupGrid)
 {
     frmShoppingList* w = openList();
     ASSERT_NE(w, nullptr);
-    auto* print = main().findChild<QAction*>(QStringLiteral("mnu2_2"));
-    ASSERT_NE(print, nullptr);
-    QMenu* fileMenu = nullptr;
-    for (QAction* top : main().menuBar()->actions())
-        if (top->menu() && top->menu()->actions().contains(print))
-            fileMenu = top->menu();
-    ASSERT_NE(fileMenu, nullptr);
-
     struct Case { const char* name; int tab; bool fails; };
     const Case cases[] = {
         {"the full list's grid", 1, false},
@@ -420,11 +411,7 @@ TEST_F(ShoppingListPickup, FilePrintPrintsOnceWhatIsFocusedOrThePickupGrid)
         ASSERT_EQ(w->sstDetails()->currentIndex(), c.tab);
         boxes.clear();
         mduLib::ShowStatusMessage(QString());
-        clickAt(main().menuBar(), main().menuBar()->actionGeometry(fileMenu->menuAction()).center());
-        settle();
-        ASSERT_TRUE(fileMenu->isVisible());
-        clickAt(fileMenu, fileMenu->actionGeometry(print).center());
-        settle();
+        ASSERT_NO_FATAL_FAILURE(chooseMenuItem(QStringLiteral("mnu2_2")));
 
         EXPECT_EQ(w->sstDetails()->currentIndex(), c.tab) << "Print took the user to another tab";
         EXPECT_TRUE(questions().isEmpty()) << questions().join(" / ").toStdString();
