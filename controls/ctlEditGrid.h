@@ -90,10 +90,10 @@ public:
     void SetLastEditRow();
     bool RowChanges() const { return m_grid->Row() != m_editRow; }
     int LastEnterRow() const { return m_enterRow; }
+    int LastEnterCol() const { return m_enterCol; }
     // Whether the cell change being raised (RowColChange) is the move Enter makes, rather than a
     // click, an arrow or Tab: a window may keep a row that Enter would leave unfinished.
     bool MovingOnEnter() const { return m_movingOnEnter; }
-    int LastEnterCol() const { return m_enterCol; }
     // The column mask applied to a text: "//" reads as empty. A text written to a masked column
     // is kept as written and masked when the cell is first read or painted (a change of the
     // masks first masks what waits), so a long fill masks only the rows in view.
