@@ -91,6 +91,9 @@ public:
     bool RowChanges() const { return m_grid->Row() != m_editRow; }
     int LastEnterRow() const { return m_enterRow; }
     int LastEnterCol() const { return m_enterCol; }
+    // Whether the cell change being raised (RowColChange) is the move Enter makes, rather than a
+    // click, an arrow or Tab: a window may keep a row that Enter would leave unfinished.
+    bool MovingOnEnter() const { return m_movingOnEnter; }
     // The column mask applied to a text: "//" reads as empty. A text written to a masked column
     // is kept as written and masked when the cell is first read or painted (a change of the
     // masks first masks what waits), so a long fill masks only the rows in view.
@@ -452,6 +455,7 @@ private:
     int m_enterCol = 0;
     bool m_rowsEditable = true;
     bool m_moveDownOnEnter = false;
+    bool m_movingOnEnter = false;
     bool m_tabWrapsInRow = false;
     int m_orientation = 0;
 

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QScrollBar>
 
@@ -31,10 +32,13 @@ void ctlEditGrid::HandleNavigationKey(int key)
     case 13: {
         const int row = m_grid->Row();
         const int col = m_grid->Col();
-        if (m_moveDownOnEnter)
-            MoveToNextRow();
-        else
-            MoveToNextCell();
+        {
+            const QScopedValueRollback<bool> moving(m_movingOnEnter, true);
+            if (m_moveDownOnEnter)
+                MoveToNextRow();
+            else
+                MoveToNextCell();
+        }
         if (m_grid->Row() == row && m_grid->Col() == col) {
             // Nothing moved, so no cell change committed the edit: commit it here, or the
             // reopened editor would replace what was typed with the stored text.

@@ -333,6 +333,11 @@ ShoppingListBuffer::WriteResult ShoppingListBuffer::writeLine(QStringList& cells
     return writeOne(cells, caller, false);
 }
 
+ShoppingListBuffer::WriteResult ShoppingListBuffer::writeNewLine(QStringList& cells, const QString& caller)
+{
+    return writeOne(cells, caller, true);
+}
+
 ShoppingListBuffer::WriteResult ShoppingListBuffer::writeOne(QStringList& cells, const QString& caller, bool joinHeld)
 {
     const bool qtyGiven = !cells.value(ColQty).trimmed().isEmpty();

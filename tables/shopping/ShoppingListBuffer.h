@@ -101,6 +101,12 @@ public:
     // product of its item's name. The rows of the item are replaced in one transaction, so a
     // failure leaves the buffer as it was and the grid line keeps its text.
     WriteResult writeLine(QStringList& cells, const QString& caller = QString());
+    // A new line (given without a number) written as writeLine writes it, unless the list holds
+    // its item, shop and unit already: then it is that line, joined as writeLines joins a batch
+    // line. The held line keeps its number, product, prices and status, the quantity given is
+    // added to its own (a blank one adds nothing), the result reads joined and `cells` show the
+    // held line's number, product and summed quantity. One rule for every road that adds a line.
+    WriteResult writeNewLine(QStringList& cells, const QString& caller = QString());
 
     // Several lines written as writeLine writes each, in one transaction: the same rows and
     // outcomes, in the order of `lines`, for the cost of a few statements rather than a commit and

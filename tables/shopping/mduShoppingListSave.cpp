@@ -202,6 +202,12 @@ bool storeListLines(clsDatabase& product, qint32 listID)
                          ofList + QStringLiteral("(PurchaseQty is null or PurchaseQty <> ") +
                          held.arg(QStringLiteral("Sum(slb.Qty)")) + QStringLiteral(")")))
         return false;
+    // A unit respelt only in letter case ("kg" to "KG") is still the line's unit, so the line
+    // keeps its row, but it is an edit the person made: the stored line takes the new spelling.
+    const QString unit = held.arg(QStringLiteral("Min(slb.Unit)"));
+    if (!product.Execute(QStringLiteral("update ShoppingListItem set PurchaseQtyUnit = ") + unit + ofList +
+                         QStringLiteral("StrComp(Nz(PurchaseQtyUnit, ''), Nz(") + unit + QStringLiteral(", ''), 0) <> 0")))
+        return false;
     return product.Execute(
         QStringLiteral("insert into ShoppingListItem select %1 as ShoppingListID,si.ShoppingItemID as ShoppingItemID,"
                        "Sum(slb.Qty) as PurchaseQty,Min(slb.Unit) as PurchaseQtyUnit from ")

@@ -96,11 +96,17 @@ public:
     // Asked before the write.
     bool LeavesShownLine(int iGrid, int row, const QStringList& cells);
     bool SaveGridRowToBuffer(int iGrid, int row, bool* changed = nullptr);
-    // A new row (it showed no line) naming the line `holder` of the work table: the row is
-    // emptied, a quantity typed on it added to that line's, and the person told in the status
-    // bar which line holds it. As
-    // SaveGridRowToBuffer answers, for the line written.
-    bool JoinToLine(int iGrid, int row, const QString& holder, bool* changed);
+    // A new row (it showed no line), its `cells` naming a line of the work table: the work table
+    // joins it to that line (ShoppingListBuffer::writeNewLine), the row's quantity added to the
+    // line's (on a row the person typed, only a quantity typed on it); the row is emptied, a row
+    // of the grid showing the line shows its quantity, and the status bar says which line holds
+    // it. As SaveGridRowToBuffer answers.
+    bool JoinToLine(int iGrid, int row, QStringList& cells, bool* changed);
+    // Row `row`, completed and being left by Enter from its item, is a new row naming a line the
+    // work table holds, and no quantity was typed on it: the cursor goes back to its quantity
+    // and the row is kept unwritten until it is left again (true). False leaves the row to be
+    // written.
+    bool OfferQuantityToJoin(int iGrid, int row);
     // The bookkeeping after a line was written to the work table: the row shows that line, its
     // completed cells shown, the list marked changed when the row changed.
     // `setTexts`: every text of the line went into the grid through setTextMatrix (a generated

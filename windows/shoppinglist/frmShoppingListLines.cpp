@@ -39,7 +39,6 @@
 #include "tables/shopping/mduShoppingListFile.h"
 #include "tables/shopping/mduShoppingListSave.h"
 #include "tables/shopping/mduShoppingListTotals.h"
-#include "tables/shopping/mduShoppingPickup.h"
 #include "tables/shopping/mduPurchasePeriods.h"
 #include "windows/shoppinglist/mduShoppingListLayout.h"
 
@@ -305,7 +304,7 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row, bool* changed)
     // A new row naming a line the list holds is that line: written, it would take the line's
     // place and drop the quantity the line held.
     if (!showedLine && !holder.isEmpty())
-        return JoinToLine(iGrid, row, holder, changed);
+        return JoinToLine(iGrid, row, cells, changed);
     // A row whose item, shop or unit was typed over stands for the new line only: the line it
     // showed goes first, so the new line can take its number, and comes back if the write does
     // not happen. Only then is a transaction held open across the write, which may raise a box.
@@ -333,51 +332,77 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row, bool* changed)
     }
 }
 
-bool frmShoppingList::JoinToLine(int iGrid, int row, const QString& holder, bool* changed)
+bool frmShoppingList::JoinToLine(int iGrid, int row, QStringList& cells, bool* changed)
 {
     ctlEditGrid* grid = listGrid(iGrid);
-    // The row is written as soon as its item is typed, its quantity then only the default: only a
-    // quantity the person typed is added.
-    const double added = grid->CellChosen(row, ColQty) ? mduLib::NumberOf(grid->TextMatrix(row, ColQty).trimmed(), 0) : 0;
-    const QString said = QStringLiteral("%1 at %2 in %3 is already line %4 of the list: its quantity is ")
-                             .arg(grid->TextMatrix(row, ColItem).trimmed(), grid->TextMatrix(row, ColShop).trimmed(),
-                                  grid->TextMatrix(row, ColUnit).trimmed(), holder);
+    // A row the person typed gives the quantity typed on it, not the default its completion put
+    // there; a row filled for them (a pick) gives the quantity it was filled with.
+    if (grid->CellChosen(row, ColItem) && !grid->CellChosen(row, ColQty))
+        cells[ColQty].clear();
+    const QString named = QStringLiteral("%1 at %2 in %3").arg(cells.at(ColItem).trimmed(), cells.at(ColShop).trimmed(),
+                                                               cells.at(ColUnit).trimmed());
+    const ShoppingListBuffer::WriteResult result = m_buffer.writeNewLine(cells, GetFormCaption());
+    if (result.outcome == ShoppingListBuffer::WriteOutcome::Skipped)
+        return true;
+    if (result.outcome != ShoppingListBuffer::WriteOutcome::Written)
+        return false;
+    if (changed)
+        *changed = result.changed;
+    if (!result.joined) {
+        // The line was gone by the write: the row is a line of its own.
+        NoteLineWritten(iGrid, row, cells, result.changed);
+        NoteLineLesson(iGrid, row);
+        return true;
+    }
+    // The row is given up; a row of this grid showing the line shows its quantity now (the
+    // pickup view shows one category, and the line may stand in another).
+    const QString holder = cells.at(ColNo).trimmed();
     int heldRow = -1;
     for (auto it = m_rowLines[iGrid].cbegin(); it != m_rowLines[iGrid].cend() && heldRow < 0; ++it)
         if (it.key() != row && it.value().no.trimmed() == holder)
             heldRow = it.key();
     grid->ClearRow(row);
     m_rowLines[iGrid].remove(row);
-    if (added == 0) {
-        mduLib::ShowStatusMessage(said + (heldRow >= 1 ? grid->TextMatrix(heldRow, ColQty).trimmed() : QStringLiteral("kept")));
-        return true;
-    }
     if (heldRow >= 1) {
-        const double joined = mduShoppingPickup::AddedQuantity(mduLib::NumberOf(grid->TextMatrix(heldRow, ColQty).trimmed(), 0), added);
-        grid->setTextMatrix(heldRow, ColQty, mduLib::NumberText(joined));
-        const bool written = SaveGridRowToBuffer(iGrid, heldRow, changed);
-        if (written)
-            mduLib::ShowStatusMessage(said + QStringLiteral("now ") + grid->TextMatrix(heldRow, ColQty));
-        return written;
+        grid->setTextMatrix(heldRow, ColQty, cells.at(ColQty));
+        if (grid == m_grdAll)
+            SetLineTotal(heldRow);
     }
-    // The pickup view shows one category: the line may stand only in the work table.
-    for (QStringList cells : m_buffer.lines()) {
-        if (cells.value(ColNo).trimmed() != holder)
-            continue;
-        const double joined = mduShoppingPickup::AddedQuantity(mduLib::NumberOf(cells.value(ColQty).trimmed(), 0), added);
-        cells[ColQty] = mduLib::NumberText(joined);
-        const ShoppingListBuffer::WriteResult result = m_buffer.writeLine(cells, GetFormCaption());
-        if (result.outcome != ShoppingListBuffer::WriteOutcome::Written)
-            return false;
-        if (result.changed && m_loadState == 2) {
-            SetListModified(true);
-            SetEditButtonsEnabled(true);
-        }
-        if (changed)
-            *changed = result.changed;
-        mduLib::ShowStatusMessage(said + QStringLiteral("now ") + cells.at(ColQty));
-        return true;
+    if (result.changed && m_loadState == 2) {
+        SetListModified(true);
+        SetEditButtonsEnabled(true);
     }
+    mduLib::ShowStatusMessage(named + QStringLiteral(" is already line %1 of the list: its quantity is ").arg(holder) +
+                              (result.changed ? QStringLiteral("now ") : QString()) + cells.at(ColQty));
+    return true;
+}
+
+bool frmShoppingList::OfferQuantityToJoin(int iGrid, int row)
+{
+    ctlEditGrid* grid = listGrid(iGrid);
+    // Enter moves down from every item typed, so a list is typed an item a line. A new row naming
+    // a line the list holds would join it there with nothing added, and the quantity typed next
+    // would land on the row below: the row stays, at its quantity, as Tab from the item leaves it,
+    // and joins the line when it is left.
+    if (!grid->MovingOnEnter() || grid->Col() != ColItem || grid->CellChosen(row, ColQty))
+        return false;
+    const auto shown = m_rowLines[iGrid].constFind(row);
+    if (shown != m_rowLines[iGrid].cend() && !shown->item.isEmpty())
+        return false;
+    const QString item = grid->TextMatrix(row, ColItem).trimmed();
+    const QString shop = grid->TextMatrix(row, ColShop);
+    const QString unit = grid->TextMatrix(row, ColUnit);
+    const QString holder = m_buffer.lineNumberHolding(item, shop, unit);
+    if (holder.isEmpty())
+        return false;
+    // Blank, as the quantity Tab reaches: the default would read as a quantity to add.
+    grid->setTextMatrix(row, ColQty, QString());
+    m_previousGridRow[iGrid] = row;
+    grid->setRow(row);
+    grid->setCol(ColQty);
+    mduLib::ShowStatusMessage(QStringLiteral("%1 at %2 in %3 is already line %4 of the list: a quantity typed here is "
+                                             "added to it")
+                                  .arg(item, shop.trimmed(), unit.trimmed(), holder));
     return true;
 }
 
@@ -419,6 +444,8 @@ void frmShoppingList::onGridRowColChange(int iGrid)
         CompleteGridLine(iGrid, p);
         if (iGrid == 1)
             FillLastNormalPrice(p);
+        if (OfferQuantityToJoin(iGrid, p))
+            return;
         SaveGridRowToBuffer(iGrid, p);
         RefreshTotals();
         RemovePickupNode(item);

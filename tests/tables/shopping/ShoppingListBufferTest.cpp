@@ -324,6 +324,18 @@ TEST(ShoppingListBuffer, ABatchLineOfAHeldLineAddsItsQuantity)
         EXPECT_EQ(results[0].joined, c.joined);
         EXPECT_EQ(lines[0].at(ColNo).toStdString(), "1");
         EXPECT_EQ(bufferRows(home.product()), QStringList{QString::fromLatin1(c.milk)});
+
+        // A line the window adds is written as a new line one at a time, by the same rule.
+        TestHousehold single;
+        ShoppingListBuffer one(single.product());
+        ASSERT_EQ(one.writeLine(milk).outcome, Outcome::Written);
+        QList<QStringList> added = c.lines;
+        QList<bool> joined;
+        for (QStringList& cells : added)
+            joined << one.writeNewLine(cells).joined;
+        EXPECT_EQ(joined.front(), c.joined) << "one at a time";
+        EXPECT_EQ(added, lines) << "one at a time: the cells shown";
+        EXPECT_EQ(bufferRows(single.product()), QStringList{QString::fromLatin1(c.milk)}) << "one at a time";
     }
 }
 

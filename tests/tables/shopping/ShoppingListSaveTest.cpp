@@ -104,6 +104,28 @@ TEST(ShoppingListSave, StoresUnstruckKnownLinesAndMakesAndRepricesShoppingItems)
     EXPECT_EQ(shoppingItems(db), itemsAfter);
 }
 
+// A unit respelt only in letter case is the line's unit still, so the line keeps its stored row
+// and key, but the row takes the new spelling; the quantity stays as it was.
+TEST(ShoppingListSave, AUnitRespeltInLetterCaseIsStoredInTheLinesRow)
+{
+    TestHousehold home;
+    clsDatabase& db = home.product();
+    ShoppingListBuffer buffer(db);
+    write(buffer, line(QStringLiteral("Milk"), "2", QStringLiteral("FreshMart"), "$3.10"));
+    ASSERT_TRUE(save::SaveList(db, {QStringLiteral("Weekly"), QString()}).saved);
+    const QString keys = QStringLiteral("select ShoppingListItemID, ShoppingItemID from ShoppingListItem order by ShoppingListItemID");
+    const QStringList keysBefore = dumpRows(db, keys);
+    ASSERT_EQ(storedLines(db, QStringLiteral("Weekly")), QStringList{"Milk|FreshMart|2|each"});
+
+    QStringList respelt = line(QStringLiteral("Milk"), "2", QStringLiteral("FreshMart"), "$3.10");
+    respelt[ColUnit] = QStringLiteral("EACH");
+    EXPECT_TRUE(buffer.writeLine(respelt).changed);
+    EXPECT_EQ(buffer.countRows(), 1);
+    ASSERT_TRUE(save::SaveList(db, {QStringLiteral("Weekly"), QString()}).saved);
+    EXPECT_EQ(storedLines(db, QStringLiteral("Weekly")), QStringList{"Milk|FreshMart|2|EACH"});
+    EXPECT_EQ(dumpRows(db, keys), keysBefore);
+}
+
 TEST(ShoppingListSave, AFailingWriteAnywhereLeavesEveryTableAsItWas)
 {
     TestHousehold home;

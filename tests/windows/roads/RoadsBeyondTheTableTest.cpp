@@ -2,6 +2,7 @@
 
 #include "controls/TypeCombo.h"
 #include "data/DatabaseGlobals.h"
+#include "lib/mduLib.h"
 #include "tables/shopping/ShoppingListBuffer.h"
 #include "tests/support/LocaleScope.h"
 #include "windows/shoppinglist/frmShoppingList.h"
@@ -10,8 +11,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTabWidget>
+#include <QTabBar>
 
 #include <map>
+#include <optional>
 #include <ostream>
 
 // The roads the table of roads does not walk, each on every grid of a new household and of the
@@ -351,6 +356,28 @@ protected:
             g->seed();
     }
 
+    // Weekly opened on its Full List in US English, held until the test ends or opens it again;
+    // Milk and Apples shown, the boxes of the opening forgotten. A test asserts list.window.
+    Opened openWeekly()
+    {
+        m_locale.reset();
+        m_locale.emplace(QLocale(QLocale::English, QLocale::UnitedStates));
+        Opened list = shoppingListCase()->open(*this, Home::New);
+        if (list.window) {
+            EXPECT_GE(rowOf(list.grid, QStringLiteral("Milk")), 1);
+            EXPECT_GE(rowOf(list.grid, QStringLiteral("Apples")), 1);
+        }
+        scripted().clear();
+        return list;
+    }
+
+    // The number of the work table's line of `item`.
+    static QString lineNo(const QString& item)
+    {
+        return valueOf(gProductDatabase, QStringLiteral("select No from ShoppingListBuffer where ShoppingItem = %1")
+                                             .arg(mduLib::SqlTextLiteral(item)));
+    }
+
     // A quantity as one text whatever form it was written in ("2", "2.0", "2.00").
     static QString number(const QString& text) { return QString::number(text.trimmed().toDouble()); }
 
@@ -433,21 +460,32 @@ protected:
                 return;
             }
     }
+
+    // Keys typed into the widget holding the focus, as a person types on from where the cursor
+    // stands, and Enter.
+    void typeOn(const QString& text)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClicks(focus, text);
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+    }
+
+private:
+    std::optional<LocaleScope> m_locale;
 };
 
 // A new line typed, the list ordered by quantity and another line's item renamed: every line
 // keeps a number of its own in the work table, and the save stores the lines shown.
 TEST_F(FullListLines, TypedReorderedAndRenamedLinesKeepTheirOwnNumbers)
 {
-    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
-    Opened list = shoppingListCase()->open(*this, Home::New);
+    Opened list = openWeekly();
     ASSERT_NE(list.window, nullptr);
     auto* shopping = qobject_cast<frmShoppingList*>(list.window.data());
     ASSERT_NE(shopping, nullptr);
     ctlEditGrid* grid = list.grid;
-    ASSERT_GE(rowOf(grid, QStringLiteral("Milk")), 1);
-    ASSERT_GE(rowOf(grid, QStringLiteral("Apples")), 1);
-    scripted().clear();
 
     const int row = grid->LastEditRow() + 1;
     ASSERT_TRUE(grid->TextMatrix(row, ColItem).trimmed().isEmpty());
@@ -491,15 +529,13 @@ TEST_F(FullListLines, TypedReorderedAndRenamedLinesKeepTheirOwnNumbers)
 // the row keeps its own item, and the save stores both lines with their quantities.
 TEST_F(FullListLines, ALineRenamedToAnotherLinesItemIsToldAndLosesNothing)
 {
-    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
-    Opened list = shoppingListCase()->open(*this, Home::New);
+    Opened list = openWeekly();
     ASSERT_NE(list.window, nullptr);
     ctlEditGrid* grid = list.grid;
     const int milk = rowOf(grid, QStringLiteral("Milk"));
     ASSERT_GE(milk, 1);
     const QString milkUnit = grid->TextMatrix(milk, ColUnit).trimmed();
     const QString milkShop = grid->TextMatrix(milk, ColShop).trimmed();
-    scripted().clear();
 
     const int row = grid->LastEditRow() + 1;
     typeCell(grid, row, ColItem, QStringLiteral("Orange Juice"));
@@ -551,12 +587,10 @@ TEST_F(FullListLines, ANewLineOfAnotherLinesItemIsToldAndLosesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
-        Opened list = shoppingListCase()->open(*this, Home::New);
+        Opened list = openWeekly();
         ASSERT_NE(list.window, nullptr);
         ctlEditGrid* grid = list.grid;
-        ASSERT_GE(rowOf(grid, QStringLiteral("Milk")), 1);
-        const QString milkNo = valueOf(gProductDatabase, QStringLiteral("select No from ShoppingListBuffer where ShoppingItem = 'Milk'"));
+        const QString milkNo = lineNo(QStringLiteral("Milk"));
         const QStringList before = shownLines(grid);
         ASSERT_EQ(before.size(), 2);
         ASSERT_TRUE(before.at(0).startsWith(QStringLiteral("Apples|")) && before.at(1).startsWith(QStringLiteral("Milk|"))
@@ -568,7 +602,6 @@ TEST_F(FullListLines, ANewLineOfAnotherLinesItemIsToldAndLosesNothing)
         expected.replace(1, QStringLiteral("Milk|") + sum + QStringLiteral("|L|FreshMart"));
         const QString told = *c.qty ? QStringLiteral("now ") + sum : QStringLiteral("its quantity is ") + QString::number(held);
         const testdb::HouseholdDump stored = dump();
-        scripted().clear();
 
         const int row = grid->LastEditRow() + 1;
         // The item's editor is left for the quantity's, so the row is written with the quantity.
@@ -584,7 +617,7 @@ TEST_F(FullListLines, ANewLineOfAnotherLinesItemIsToldAndLosesNothing)
         EXPECT_TRUE(main().statusMessage().endsWith(told)) << main().statusMessage().toStdString();
         EXPECT_EQ(text(workLines()), text(expected));
         EXPECT_EQ(sharedNumbers().toStdString(), "");
-        EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select No from ShoppingListBuffer where ShoppingItem = 'Milk'")), milkNo);
+        EXPECT_EQ(lineNo(QStringLiteral("Milk")), milkNo);
         EXPECT_EQ(text(shownLines(grid)), text(expected));
 
         pressToolbarSave();
@@ -598,6 +631,144 @@ TEST_F(FullListLines, ANewLineOfAnotherLinesItemIsToldAndLosesNothing)
     }
 }
 
+// Enter moves down from a cell of this grid, so a list is typed an item a line. A new line's item
+// typed and left by Enter, naming a line the list holds, would be joined to it there with nothing
+// added, and the quantity typed next would go to the row below. The row waits at its quantity, as
+// Tab from the item leaves it: the quantity typed there and Enter join the line, which keeps its
+// number. A save stores the sum and nothing else.
+TEST_F(FullListLines, EnterOnANewLineOfAnotherLinesItemWaitsForTheQuantityToAdd)
+{
+    Opened list = openWeekly();
+    ASSERT_NE(list.window, nullptr);
+    ctlEditGrid* grid = list.grid;
+    const QString milkNo = lineNo(QStringLiteral("Milk"));
+    ASSERT_EQ(text(shownLines(grid)), "Apples|1|kg|Valley Markets, Milk|2|L|FreshMart");
+    const QString expected = QStringLiteral("Apples|1|kg|Valley Markets, Milk|5|L|FreshMart");
+    const testdb::HouseholdDump stored = dump();
+
+    const int row = grid->LastEditRow() + 1;
+    typeCell(grid, row, ColItem, QStringLiteral("milk"));
+    EXPECT_EQ(grid->Row(), row);
+    EXPECT_EQ(grid->Col(), int(ColQty));
+    EXPECT_TRUE(main().statusMessage().contains(QStringLiteral("is already line ") + milkNo)) << main().statusMessage().toStdString();
+    typeOn(QStringLiteral("3"));
+
+    EXPECT_EQ(text(workLines()), expected.toStdString());
+    EXPECT_EQ(text(shownLines(grid)), expected.toStdString());
+    EXPECT_EQ(lineNo(QStringLiteral("Milk")), milkNo);
+    EXPECT_EQ(sharedNumbers().toStdString(), "");
+    EXPECT_TRUE(main().statusMessage().endsWith(QStringLiteral("now 5"))) << main().statusMessage().toStdString();
+    EXPECT_TRUE(scripted().shown().isEmpty()) << scripted().shown().front().text.toStdString();
+
+    pressToolbarSave();
+    EXPECT_EQ(text(storedLines(list.line.id)), expected.toStdString());
+    const MeantChanges meant = shoppingListCase()->meant({list.line.id, QStringLiteral("Milk")});
+    EXPECT_EQ(unmeantChanges(stored, meant).toStdString(), "");
+    saveGrab(list.window, QStringLiteral("roads-full-list-enter-waits-for-quantity"));
+}
+
+// The Pickup tab shows the lines of one category. A product picked there whose line the list holds
+// out of view, under its name respelt "milk" on the Full List (so the pick finds no line of its
+// name): the new row is that line, joined in the work table with the picked quantity added, and
+// given up; the status bar names the line. Respelling the item kept its line. A save stores the
+// sum and nothing else.
+TEST_F(FullListLines, APickOfALineOutOfThePickupViewJoinsIt)
+{
+    Opened list = openWeekly();
+    ASSERT_NE(list.window, nullptr);
+    auto* shopping = qobject_cast<frmShoppingList*>(list.window.data());
+    ASSERT_NE(shopping, nullptr);
+    ctlEditGrid* grid = list.grid;
+    QTabBar* tabs = shopping->sstDetails()->tabBar();
+    const auto showTab = [&](int tab) {
+        clickAt(tabs, tabs->tabRect(tab).center());
+        settle();
+        ASSERT_EQ(shopping->sstDetails()->currentIndex(), tab);
+    };
+    // Set first, and the tabs shown once: the settings applied load the list again at the next
+    // tab shown.
+    setWindowSetting(shopping, QStringLiteral("Show Pickup Category"), QStringLiteral("Selected"));
+    showTab(0);
+    showTab(1);
+    const QString milkNo = lineNo(QStringLiteral("Milk"));
+    const testdb::HouseholdDump stored = dump();
+
+    const int milk = rowOf(grid, QStringLiteral("Milk"));
+    typeCell(grid, milk, ColItem, QStringLiteral("milk"));
+    leaveRow(grid, milk);
+    ASSERT_EQ(text(workLines()), "Apples|1|kg|Valley Markets, milk|2|L|FreshMart");
+    EXPECT_EQ(lineNo(QStringLiteral("milk")), milkNo) << "respelt, the line is another";
+
+    showTab(0);
+    QTreeWidget* categories = shopping->tvCategory();
+    const QList<QTreeWidgetItem*> pantry = categories->findItems(QStringLiteral("Pantry"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(pantry.isEmpty());
+    categories->scrollToItem(pantry.front());
+    clickAt(categories->viewport(), categories->visualItemRect(pantry.front()).center());
+    settle();
+    ctlEditGrid* pickup = shopping->grdShoppingListSelect();
+    ASSERT_LT(rowOf(pickup, QStringLiteral("milk")), 1) << "the line is in view";
+    scripted().clear();
+
+    // The call another window makes to put a product on the list, as the pickup test makes it.
+    QMetaObject::invokeMethod(shopping, "AddShoppingListDirectly", Qt::DirectConnection, Q_ARG(QString, QStringLiteral("Milk")),
+                              Q_ARG(QString, QStringLiteral("FreshMart")), Q_ARG(QString, QStringLiteral("Dairy")),
+                              Q_ARG(QString, QStringLiteral("3.10")), Q_ARG(QString, QStringLiteral("0")),
+                              Q_ARG(QString, QStringLiteral("L")), Q_ARG(QString, QStringLiteral("3")));
+    settle();
+
+    EXPECT_EQ(text(workLines()), "Apples|1|kg|Valley Markets, milk|5|L|FreshMart");
+    EXPECT_EQ(lineNo(QStringLiteral("milk")), milkNo);
+    EXPECT_EQ(sharedNumbers().toStdString(), "");
+    EXPECT_LT(rowOf(pickup, QStringLiteral("Milk")), 1) << "the joined row stays in the pickup view";
+    EXPECT_TRUE(main().statusMessage().contains(QStringLiteral("is already line ") + milkNo)) << main().statusMessage().toStdString();
+    EXPECT_TRUE(scripted().shown().isEmpty()) << scripted().shown().front().text.toStdString();
+
+    pressToolbarSave();
+    EXPECT_EQ(text(storedLines(list.line.id)), "Apples|1|kg|Valley Markets, Milk|5|L|FreshMart");
+    const MeantChanges meant = shoppingListCase()->meant({list.line.id, QStringLiteral("Milk")});
+    EXPECT_EQ(unmeantChanges(stored, meant).toStdString(), "");
+    saveGrab(list.window, QStringLiteral("roads-pickup-joins-a-line-out-of-view"));
+}
+
+// A line's unit respelt only in letter case ("kg" to "KG", the catalogue's unit renamed since the
+// list was stored) is the same line, in its place and stored row, and an edit all the same: the
+// work table and the stored line take the new spelling, and nothing else changes.
+TEST_F(FullListLines, AUnitRespeltInLetterCaseIsStoredInTheLinesRow)
+{
+    ASSERT_TRUE(gProductDatabase->Execute(QStringLiteral("update QtyUnit set Name = 'KG' where Name = 'kg'")));
+    Opened list = openWeekly();
+    ASSERT_NE(list.window, nullptr);
+    ctlEditGrid* grid = list.grid;
+    const int apples = rowOf(grid, QStringLiteral("Apples"));
+    ASSERT_EQ(grid->TextMatrix(apples, ColUnit).toStdString(), "kg");
+    const QString applesNo = lineNo(QStringLiteral("Apples"));
+    const QString keys = QStringLiteral("select ShoppingListItemID, ShoppingListID, ShoppingItemID, PurchaseQty, PurchaseQtyUnit "
+                                        "from ShoppingListItem order by ShoppingListItemID");
+    const QStringList keysBefore = rowsOf(gProductDatabase, keys);
+    const testdb::HouseholdDump before = dump();
+
+    typeCell(grid, apples, ColUnit, QStringLiteral("KG"));
+    ASSERT_EQ(grid->TextMatrix(apples, ColUnit).toStdString(), "KG");
+    leaveRow(grid, apples);
+    EXPECT_EQ(text(workLines()), "Apples|1|KG|Valley Markets, Milk|2|L|FreshMart");
+    EXPECT_EQ(lineNo(QStringLiteral("Apples")), applesNo);
+    EXPECT_EQ(sharedNumbers().toStdString(), "");
+    pressToolbarSave();
+
+    QStringList expected = keysBefore;
+    for (QString& line : expected)
+        if (line.endsWith(QStringLiteral("|2|1|1|kg")))
+            line.replace(QStringLiteral("|2|1|1|kg"), QStringLiteral("|2|1|1|KG"));
+    ASSERT_NE(expected, keysBefore) << "Weekly's Apples line (shop item 1) not found: " << keysBefore.join(u';').toStdString();
+    EXPECT_EQ(rowsOf(gProductDatabase, keys), expected);
+    MeantChanges meant = shoppingListCase()->meant({list.line.id, QStringLiteral("Apples")});
+    for (testdb::AllowedChange& change : meant.allowed)
+        if (change.table == QLatin1String("ShoppingListItem"))
+            change.columns << QStringLiteral("PurchaseQtyUnit");
+    EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
+}
+
 // A product due to be bought whose line the list holds already (the catalogue knows two products
 // of that name, the line holding the other): generating the list by purchase periods adds the due
 // quantity to the line, as a pick or a recipe's line does, rather than writing the line over and
@@ -605,12 +776,10 @@ TEST_F(FullListLines, ANewLineOfAnotherLinesItemIsToldAndLosesNothing)
 // else.
 TEST_F(FullListLines, AGeneratedLineOfALineOnTheListAddsItsQuantity)
 {
-    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
-    Opened list = shoppingListCase()->open(*this, Home::New);
+    Opened list = openWeekly();
     ASSERT_NE(list.window, nullptr);
     ctlEditGrid* grid = list.grid;
-    ASSERT_GE(rowOf(grid, QStringLiteral("Milk")), 1);
-    const QString milkNo = valueOf(gProductDatabase, QStringLiteral("select No from ShoppingListBuffer where ShoppingItem = 'Milk'"));
+    const QString milkNo = lineNo(QStringLiteral("Milk"));
     ASSERT_EQ(text(shownLines(grid)), "Apples|1|kg|Valley Markets, Milk|2|L|FreshMart");
     // Another product named Milk, bought once at FreshMart long ago: due, and not the line's.
     for (const char* sql :
@@ -622,7 +791,6 @@ TEST_F(FullListLines, AGeneratedLineOfALineOnTheListAddsItsQuantity)
           "from Purchase), (select Max(ShoppingItemID) from ShoppingItem), 1.5, 'L', 2.5)"})
         ASSERT_TRUE(gProductDatabase->Execute(QString::fromLatin1(sql))) << sql;
     const testdb::HouseholdDump stored = dump();
-    scripted().clear();
 
     activate(grid->Grid());
     clickAt(grid->Grid()->viewport(), QPoint(20, 20), Qt::RightButton);
@@ -640,7 +808,7 @@ TEST_F(FullListLines, AGeneratedLineOfALineOnTheListAddsItsQuantity)
     EXPECT_EQ(after.filter(QStringLiteral("Milk|")).size(), 1) << text(after);
     EXPECT_EQ(text(workLines()), text(after));
     EXPECT_EQ(sharedNumbers().toStdString(), "");
-    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select No from ShoppingListBuffer where ShoppingItem = 'Milk'")), milkNo);
+    EXPECT_EQ(lineNo(QStringLiteral("Milk")), milkNo);
     EXPECT_TRUE(main().statusMessage().contains(milkNo)) << main().statusMessage().toStdString();
 
     pressToolbarSave();
@@ -655,8 +823,7 @@ TEST_F(FullListLines, AGeneratedLineOfALineOnTheListAddsItsQuantity)
 // left as it was, and no key counter moves.
 TEST_F(FullListLines, ASaveWritesOnlyTheChangedLineInItsRow)
 {
-    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
-    Opened list = shoppingListCase()->open(*this, Home::New);
+    Opened list = openWeekly();
     ASSERT_NE(list.window, nullptr);
     ctlEditGrid* grid = list.grid;
     const int milk = rowOf(grid, QStringLiteral("Milk"));
@@ -668,7 +835,6 @@ TEST_F(FullListLines, ASaveWritesOnlyTheChangedLineInItsRow)
     const QStringList countersBefore = rowsOf(gProductDatabase, counters);
     ASSERT_FALSE(countersBefore.isEmpty());
     const testdb::HouseholdDump before = dump();
-    scripted().clear();
 
     typeCell(grid, milk, ColQty, QStringLiteral("3"));
     leaveRow(grid, milk);
