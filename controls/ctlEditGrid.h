@@ -330,8 +330,8 @@ public:
     QString LastEntryReplaced() const { return m_lastReplaced; }
     // The same for keys an editor refused because the column holds no more characters.
     void SayEntryTooLong(int col, int length);
-    // A key typed on a cell of a column with no editor is not taken: KeyNotTaken carries the
-    // words for a window that says them itself, and the balloon at the cell says them as well.
+    // A key typed on a cell of a column with no editor is not taken: the balloon at the cell
+    // says so, and KeyNotTaken carries the same words for a status bar.
     void SayKeyNotTaken(int col, QChar key);
     QString LastKeyNotTaken() const { return m_lastKeyNotTaken; }
     // Whether `kept` stands for what was `typed`: the same text but for letter case or a

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -206,6 +207,32 @@ bool ctlEditGrid::eventFilter(QObject* watched, QEvent* event)
             }
         }
         return false;
+    }
+
+    // A right press on the open editor is a right press on its cell: the cells take the press
+    // and the context-menu request after it, so the focus going to the grid commits the edit and
+    // the window opens the grid's menu (from MouseDown, or from the grid's context-menu request),
+    // as for a right press on any other cell. Left to the editor, a text box opened its own text
+    // menu and a list let the press pass on to the window, whose settings menu came instead.
+    if (watched != m_grid && watched != m_colCombo && holdsCellKeys(watched)) {
+        QWidget* cells = m_grid->viewport();
+        if (event->type() == QEvent::ContextMenu) {
+            const auto* ce = static_cast<QContextMenuEvent*>(event);
+            if (ce->reason() != QContextMenuEvent::Mouse)
+                return false;
+            QContextMenuEvent onCell(ce->reason(), cells->mapFromGlobal(ce->globalPos()), ce->globalPos(), ce->modifiers());
+            QCoreApplication::sendEvent(cells, &onCell);
+            return true;
+        }
+        const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                           || event->type() == QEvent::MouseButtonDblClick;
+        if (mouse && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            const auto* me = static_cast<QMouseEvent*>(event);
+            QMouseEvent onCell(event->type(), cells->mapFromGlobal(me->globalPosition()), me->globalPosition(),
+                               me->button(), me->buttons(), me->modifiers());
+            QCoreApplication::sendEvent(cells, &onCell);
+            return true;
+        }
     }
 
     // A click on a cell of figures (a number column, or money by its mask) is a fresh edit each

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWindow>
 
 namespace cw::test {
@@ -91,6 +92,78 @@ TEST_F(EditGridMouse, RightClickOpensTheEditorAfterTheWindowsMouseDown)
     EXPECT_EQ(buttonSeen, 2);
     EXPECT_FALSE(editorOpenAtMouseDown);
     EXPECT_TRUE(textBox()->isVisible());
+}
+
+// A right press on the open editor is the cell's: the editor's own text menu stays shut (a list
+// let the press pass on to the window behind), the cell takes what was typed as a right press on
+// another cell makes it, and the window hears MouseDown at the cell to open the grid's menu. The
+// press goes where a person's hand sends it: to the window, at the cell, onto the editor there.
+TEST_F(EditGridMouse, RightPressOnTheOpenEditorIsTheCellsWithTheEditCommitted)
+{
+    struct Case { const char* name; int kind; QString typed; QString taken; };
+    const Case cases[] = {
+        {"text box", ctlEditGrid::KindText, QStringLiteral("Kiwi"), QStringLiteral("Kiwi")},
+        {"list typed into", ctlEditGrid::KindEditList, QStringLiteral("Litre"), QStringLiteral("Litre")},
+        {"list chosen from", ctlEditGrid::KindList, QStringLiteral("L"), QStringLiteral("Litre")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeGrid(6, 4);
+        grid->SetCellCtl(2, c.kind);
+        for (const char* unit : {"Each", "Kg", "Litre"}) {
+            grid->AddCellComboItem(2, QString::fromLatin1(unit));
+            grid->AddCellComboEditItem(2, QString::fromLatin1(unit));
+        }
+        grid->setTextMatrix(3, 2, QStringLiteral("Each"));
+        clickCell(3, 2);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(grid->isEditing());
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->selectAll();
+        type(c.typed);
+
+        struct Seen { int button = 0; int row = -1; int col = -1; QString cell; };
+        QList<Seen> downs;
+        QObject::connect(grid, &ctlEditGrid::MouseDown, grid, [&](int& button, int&, float&, float&) {
+            downs.append({button, grid->MouseRow(), grid->MouseCol(), grid->TextMatrix(3, 2)});
+        });
+        // A menu that waits for its answer is noted and closed from a timer, one that does not
+        // once the press is over.
+        QStringList popups;
+        const auto closeMenu = [&] {
+            if (QWidget* shown = QApplication::activePopupWidget()) {
+                popups << shown->objectName();
+                shown->close();
+            }
+        };
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, closeMenu);
+        closer.start();
+        const QRect cell = inner()->visualRect(inner()->model()->index(3 - 1, 2 - 1));
+        const QPoint at = inner()->viewport()->mapTo(window.get(), cell.center());
+        QWidget* under = window->childAt(at);
+        ASSERT_TRUE(under == editor || editor->isAncestorOf(under)) << "the editor lies over the cell";
+        QTest::mouseMove(window->windowHandle(), at);
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        closer.stop();
+        closeMenu();
+
+        EXPECT_EQ(popups.join(u',').toStdString(), "") << "a menu of its own";
+        EXPECT_EQ(grid->TextMatrix(3, 2).toStdString(), c.taken.toStdString());
+        if (downs.size() != 1) {
+            ADD_FAILURE() << "the window heard " << downs.size() << " right presses";
+            continue;
+        }
+        EXPECT_EQ(downs[0].button, 2);
+        EXPECT_EQ(downs[0].row, 3);
+        EXPECT_EQ(downs[0].col, 2);
+        EXPECT_EQ(downs[0].cell, c.taken) << "taken before the window's menu";
+        EXPECT_EQ(grid->Row(), 3);
+        EXPECT_EQ(grid->Col(), 2);
+    }
 }
 
 TEST_F(EditGridMouse, LeavingTheGridCommitsTheEdit)

@@ -412,6 +412,9 @@ void frmRecordFrame::Load()
         // A cell being typed in is a change from the first key, and no change once typed back or
         // undone with Escape: the one rule for every record window.
         connect(grid, &ctlEditGrid::CellBeingTyped, this, [this, grid](bool differs) { GridCellTyping(grid, differs); });
+        // The balloon at the cell goes with the next move; the status bar keeps the word where
+        // the windows' own refusals stand.
+        connect(grid, &ctlEditGrid::KeyNotTaken, this, [](const QString& text) { mduLib::ShowStatusMessage(text); });
     }
     SetRecordCount(0);
     m_loadState = 2;

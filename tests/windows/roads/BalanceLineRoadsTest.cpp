@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -185,7 +186,7 @@ TEST_F(BalanceLineRoads, RowInsertAddsALineWhereverTheInsertKeyDoes)
         for (int at = 2; at < closing; ++at)
             lines << description(grid, at);
         const testdb::HouseholdDump before = dump();
-        // The balance column opens no editor, whose own menu a right press would reach.
+        // The balance column opens no editor: the press meets the cell itself.
         clickCell(grid, row, kColBalance);
         settle();
         if (r.by == By::InsertKey) {
@@ -232,6 +233,63 @@ TEST_F(BalanceLineRoads, RowInsertAddsALineWhereverTheInsertKeyDoes)
         w->parentWidget()->close();
         settle();
     }
+}
+
+// A right press on the open editor of a typed amount opens the register's menu, and its Row
+// Insert, chosen with the keys, adds a line above the typed one: the typed line keeps its
+// amount, taken as a right press on another cell takes it, and the save stores both. The press
+// once reached the text box, whose own text menu came instead.
+TEST_F(BalanceLineRoads, RowInsertFromARightPressOnTheOpenEditorKeepsTheTypedAmount)
+{
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    const GridCase& g = gridNamed("Register");
+    const Opened o = g.open(*this, Home::New);
+    ASSERT_NE(o.window, nullptr);
+    ctlEditGrid* grid = o.grid;
+    ASSERT_GT(o.row, 1);
+    const int closing = closingRow(grid);
+    const QString typedLine = description(grid, o.row);
+    const testdb::HouseholdDump before = dump();
+    typeWithoutLeaving(grid, o.row, g.col, QString::fromLatin1(g.typed));
+    QLineEdit* editor = grid->GetCellTextBox(0);
+    ASSERT_TRUE(editor->isVisible());
+
+    // The menu waits for its answer: "Row Insert" highlighted and Enter pressed, as a hand does.
+    QStringList shown;
+    bool offered = false;
+    QTimer chooser;
+    chooser.setInterval(20);
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        chooser.stop();
+        shown << menu->objectName();
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String("Row Insert") && a->isEnabled()) {
+                offered = true;
+                menu->setActiveAction(a);
+            }
+        QTest::keyClick(menu, offered ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    chooser.start();
+    clickAt(editor, editor->rect().center(), Qt::RightButton);
+    chooser.stop();
+    settle();
+    ASSERT_EQ(shown.size(), 1) << "no menu came";
+    EXPECT_NE(shown.front(), QStringLiteral("qt_edit_menu")) << "the text box's own menu came";
+    ASSERT_TRUE(offered) << "the register's menu offers no Row Insert";
+
+    ASSERT_EQ(closingRow(grid), closing + 1);
+    EXPECT_EQ(description(grid, o.row), QStringLiteral("No Description"));
+    EXPECT_EQ(description(grid, o.row + 1), typedLine);
+    saveFromToolbar();
+    EXPECT_EQ(g.stored(o.line).toStdString(), g.expected);
+    EXPECT_EQ(joined(addedLines(before)), "'No Description'|0.0");
+    MeantChanges meant = g.meant(o.line);
+    for (const testdb::AllowedChange& added : newLinesOfTheAccount().allowed)
+        meant.allowed.push_back(added);
+    EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
 }
 
 } // namespace
