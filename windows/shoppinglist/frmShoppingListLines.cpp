@@ -338,7 +338,7 @@ bool frmShoppingList::JoinToLine(int iGrid, int row, const QString& holder, bool
     ctlEditGrid* grid = listGrid(iGrid);
     // The row is written as soon as its item is typed, its quantity then only the default: only a
     // quantity the person typed is added.
-    const double added = grid->CellChosen(row, ColQty) ? mduLib::NumberOf(grid->TextMatrix(row, ColQty).trimmed(), 0) : 0;
+    const double added = grid->CellChosen(row, ColQty) ? mduShoppingPickup::LineQuantity(grid->TextMatrix(row, ColQty)).value_or(0) : 0;
     const QString said = QStringLiteral("%1 at %2 in %3 is already line %4 of the list: its quantity is ")
                              .arg(grid->TextMatrix(row, ColItem).trimmed(), grid->TextMatrix(row, ColShop).trimmed(),
                                   grid->TextMatrix(row, ColUnit).trimmed(), holder);
@@ -353,7 +353,7 @@ bool frmShoppingList::JoinToLine(int iGrid, int row, const QString& holder, bool
         return true;
     }
     if (heldRow >= 1) {
-        const double joined = mduShoppingPickup::AddedQuantity(mduLib::NumberOf(grid->TextMatrix(heldRow, ColQty).trimmed(), 0), added);
+        const double joined = mduShoppingPickup::AddedQuantity(mduShoppingPickup::LineQuantity(grid->TextMatrix(heldRow, ColQty)), added);
         grid->setTextMatrix(heldRow, ColQty, mduLib::NumberText(joined));
         const bool written = SaveGridRowToBuffer(iGrid, heldRow, changed);
         if (written)
@@ -364,7 +364,7 @@ bool frmShoppingList::JoinToLine(int iGrid, int row, const QString& holder, bool
     for (QStringList cells : m_buffer.lines()) {
         if (cells.value(ColNo).trimmed() != holder)
             continue;
-        const double joined = mduShoppingPickup::AddedQuantity(mduLib::NumberOf(cells.value(ColQty).trimmed(), 0), added);
+        const double joined = mduShoppingPickup::AddedQuantity(mduShoppingPickup::LineQuantity(cells.value(ColQty)), added);
         cells[ColQty] = mduLib::NumberText(joined);
         const ShoppingListBuffer::WriteResult result = m_buffer.writeLine(cells, GetFormCaption());
         if (result.outcome != ShoppingListBuffer::WriteOutcome::Written)
