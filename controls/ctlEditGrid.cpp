@@ -226,6 +226,12 @@ void ctlEditGrid::SetCellCtlVisible(int iCol, bool iFlag)
 
 int ctlEditGrid::EditorKind(int iCol) const { return validColumn(iCol) ? m_editors[size_t(iCol)].kind : 0; }
 bool ctlEditGrid::ColumnEditable(int iCol) const { return validColumn(iCol) && m_editors[size_t(iCol)].editable; }
+void ctlEditGrid::SetColNumbersOnly(int iCol, bool only)
+{
+    if (validColumn(iCol))
+        m_editors[size_t(iCol)].numbersOnly = only;
+}
+bool ctlEditGrid::ColumnNumbersOnly(int iCol) const { return validColumn(iCol) && m_editors[size_t(iCol)].numbersOnly; }
 QString ctlEditGrid::ColumnFormat(int iCol) const { return iCol >= 0 && iCol < m_formats.size() ? m_formats[iCol] : QString(); }
 void ctlEditGrid::SetColMaxLength(int iCol, int length)
 {

@@ -80,6 +80,12 @@ public:
     // column is stored in (clsDatabase::TextFieldSizes), so a save never meets a field too small
     // for what was typed. 0 takes any length (the default).
     void SetColMaxLength(int iCol, int length);
+    // The column holds numbers and nothing else, as a column of money by its mask holds amounts: a
+    // word typed there is refused at the cell, which keeps what it held, instead of reaching a
+    // window that reads it as a number. A column of quantities that takes words ("some") says
+    // nothing here and keeps its window's own rule.
+    void SetColNumbersOnly(int iCol, bool only = true);
+    bool ColumnNumbersOnly(int iCol) const;
 
     // ---- cell text and edit state --------------------------------------------------------
     QString TextMatrix(int Row, int Col) const;
@@ -390,6 +396,7 @@ private:
     struct ColumnEditor {
         int kind = 0;
         bool editable = false;
+        bool numbersOnly = false;
     };
 
     bool validColumn(int col) const { return col >= 0 && col < int(m_editors.size()); }
@@ -421,6 +428,10 @@ private:
     void columnMenuChosen(int index);
     void HideAllEditors();
     void writeCurrentCell(const QString& text);
+    // SayEntryReplaced with the balloon shown once the event loop turns (`balloonLater`); the
+    // words and EntryReplaced go out at once either way.
+    void SayEntryReplaced(int row, int col, const QString& typed, const QString& kept, bool balloonLater);
+    void showReplacedBalloon(int row, int col);
     bool rowFilled(int row) const;
     bool cellBlank(int row, int col) const;
     // The cell editor's limit for a column (QLineEdit's own when the column has none).

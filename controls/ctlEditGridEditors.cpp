@@ -318,8 +318,11 @@ void ctlEditGrid::CommitCellEdit()
     const QString before = onCell ? m_grid->TextMatrix(row, col) : QString();
     // A typed text: a figure the locale cannot read leaves the cell as it was, said at the cell.
     const auto writeTypedCell = [&](const QString& text) {
-        if (onCell && editgrid::refusesTypedFigure(*m_grid, ColumnFormat(col), col, before, text)) {
-            SayEntryReplaced(row, col, text, before);
+        if (onCell && editgrid::refusesTypedFigure(*m_grid, ColumnFormat(col), ColumnNumbersOnly(col), col, before, text)) {
+            // The balloon shows once the event loop turns, as a replaced entry's does: a cell left
+            // by a click on another one is committed inside that press, which closed a balloon
+            // shown at once, and the person was told nothing.
+            SayEntryReplaced(row, col, text, before, true);
             return;
         }
         writeCurrentCell(text);

@@ -115,8 +115,8 @@ bool isMoneyMask(const QString& mask)
     return m.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0 || mduConstant::HasDollarSign(m);
 }
 
-bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, int col, const QString& before,
-                        const QString& typed)
+bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, bool numbersOnly, int col,
+                        const QString& before, const QString& typed)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty() || readFigure(t))
@@ -124,8 +124,9 @@ bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, int col,
     // A word in a column of money by its mask is no amount either ("12.5x" was stored as 12.5),
     // nor is a date: "1.2.3", a second decimal sign typed, read as the 1st of February 2003 and
     // stood as the amount 37,653.00. Elsewhere a word follows the window's own rule: a column of
-    // check numbers takes "ATM" too, and a date a column of dates.
-    if (isMoneyMask(format))
+    // check numbers takes "ATM" too, and a date a column of dates. A column that holds numbers
+    // only is as strict as one of money: a product's nutrition quantity "abc" was stored as 0.
+    if (isMoneyMask(format) || numbersOnly)
         return true;
     if (!readDate(t) && !looksLikeFigure(t))
         return false;
@@ -176,6 +177,11 @@ void ctlEditGrid::checkTypedEntry()
 
 void ctlEditGrid::SayEntryReplaced(int row, int col, const QString& typed, const QString& kept)
 {
+    SayEntryReplaced(row, col, typed, kept, false);
+}
+
+void ctlEditGrid::SayEntryReplaced(int row, int col, const QString& typed, const QString& kept, bool balloonLater)
+{
     const QString heading = m_grid->TextMatrix(0, col).trimmed();
     const QString where = heading.isEmpty() ? QStringLiteral("this cell") : heading;
     m_lastReplaced = kept.trimmed().isEmpty()
@@ -183,7 +189,20 @@ void ctlEditGrid::SayEntryReplaced(int row, int col, const QString& typed, const
                          : QStringLiteral("\"%1\" cannot be taken in %2; it holds \"%3\" instead.")
                                .arg(shown(typed), where, shown(kept));
     emit EntryReplaced(m_lastReplaced);
-    if (!gBalloonToolTip || !isVisible())
+    if (balloonLater) {
+        const QString said = m_lastReplaced;
+        QTimer::singleShot(0, this, [this, row, col, said] {
+            if (said == m_lastReplaced)
+                showReplacedBalloon(row, col);
+        });
+        return;
+    }
+    showReplacedBalloon(row, col);
+}
+
+void ctlEditGrid::showReplacedBalloon(int row, int col)
+{
+    if (!gBalloonToolTip || !isVisible() || row >= m_grid->Rows() || col >= m_grid->Cols())
         return;
     const QRect cell = m_grid->visualRect(m_grid->model()->index(row - 1, col - 1));
     const QPoint at = m_grid->viewport()->mapTo(this, cell.center());

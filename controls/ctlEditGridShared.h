@@ -31,13 +31,14 @@ inline bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
 bool isMoneyMask(const QString& mask);
 
 // Whether a text typed into column `col` of `grid` (its mask `format`), whose cell held `before`,
-// is refused as a figure the locale cannot read: under a money mask any text that is no amount here
-// ("12.5x", "12.50" in German, "1.2.3", which reads as a date); in another column that holds
+// is refused as a figure the locale cannot read: under a money mask, or in a column that holds
+// numbers only (`numbersOnly`), any text that is no number here ("12.5x", "abc", "12.50" in German,
+// "1.2.3", which reads as a date); in another column that holds
 // figures (the cell held one, or it is empty among cells that all hold figures) digits and
 // separators that make no number here ("1,5" in English), a date among them. Such a text is never read in another form: the cell keeps
 // `before`, and the person is told.
-bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, int col, const QString& before,
-                        const QString& typed);
+bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, bool numbersOnly, int col,
+                        const QString& before, const QString& typed);
 
 inline bool isLocaleNumber(const QString& text)
 {

@@ -155,9 +155,25 @@ bool SameUnit(const QString& lineUnit, const QString& pickedUnit)
     return lineUnit.trimmed().compare(pickedUnit.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-double AddedQuantity(double lineQty, double picked)
+std::optional<double> LineQuantity(const QString& cell)
 {
-    return lineQty + picked;
+    double qty = 0;
+    if (!mduLib::ReadNumber(cell.trimmed(), qty))
+        return std::nullopt;
+    return qty;
+}
+
+double AddedQuantity(std::optional<double> lineQty, double picked)
+{
+    return lineQty ? *lineQty + picked : picked;
+}
+
+QString PickTakenAsQuantity(int row, const QString& held, double picked)
+{
+    const QString t = held.trimmed();
+    return QStringLiteral("Line %1 held no quantity%2: it now holds the %3 picked.")
+        .arg(mduLib::NumberText(row), t.isEmpty() ? QString() : QStringLiteral(" (\"%1\" is no number)").arg(t),
+             mduLib::NumberText(picked));
 }
 
 } // namespace cw::mduShoppingPickup

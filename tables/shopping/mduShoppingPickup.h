@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What the shopping list window's pickers read: the shops that offer a product with their
 // prices, the place of a category in a shop, the categories and products of a pickup tree, and
 // the quantity a picked item adds to a line that already holds it. Every name reaches SQL as a
@@ -61,9 +63,18 @@ double PickedQuantity(const QString& picked);
 // compare as the list's table compares texts, letter case and surrounding blanks aside). Two cans
 // and two of a recipe's "each" are no four of anything: such a pick makes a line of its own.
 bool SameUnit(const QString& lineUnit, const QString& pickedUnit);
-// A line's quantity after a pick: what the line holds (a cell that is no number holds 0) and the
-// picked quantity. Numbers in and out: the sum is made text once, where the cell shows it, and a
-// text written in one form and read back in another is how 1 + 0.5 became 15 in German.
-double AddedQuantity(double lineQty, double picked);
+// The quantity a list line's cell holds, as a pick or a joined line adds to it: its number, in the
+// user's locale; none for a blank cell or a word. The line's own rule makes a typed quantity that
+// is no number 1 as its cell is left (said at the cell), and the work table keeps numbers only,
+// so a word stands on no line a pick meets; a blank does where a stored list kept no quantity.
+std::optional<double> LineQuantity(const QString& cell);
+// A line's quantity after a pick: what the line holds and the picked quantity. A line that holds
+// none takes the picked quantity as its own, the one figure the person gave; its caller says so.
+// Numbers in and out: the sum is made text once, where the cell shows it, and a text written in
+// one form and read back in another is how 1 + 0.5 became 15 in German.
+double AddedQuantity(std::optional<double> lineQty, double picked);
+// The status bar's word for a pick that gave line `row`, which held no quantity (`held`, a blank
+// or a word), the picked quantity as its own.
+QString PickTakenAsQuantity(int row, const QString& held, double picked);
 
 } // namespace cw::mduShoppingPickup

@@ -98,9 +98,20 @@ void showNumber(ctlNumericText* number, const QString& text)
     number->textBox()->setText(text.isEmpty() ? QStringLiteral("0") : text);
 }
 
+// The number a box or a nutrition cell holds. A blank one holds none, which the product stores
+// as 0, as a new product's boxes and the nutrition template show it; a text that is no number
+// never reaches here: the boxes take no letter, the grid refuses one in the column, and the save
+// checks what is left (ValidateAllFields) before anything is read.
 float numberOf(const QString& text)
 {
-    return float(mduLib::NumberOf(text.trimmed(), 0));
+    return text.trimmed().isEmpty() ? 0.0f : float(mduLib::NumberOf(text.trimmed(), 0));
+}
+
+// Whether a nutrition cell holds what the product can store: a number, or nothing.
+bool holdsNumberOrNothing(const QString& text)
+{
+    double value = 0;
+    return text.trimmed().isEmpty() || mduLib::ReadNumber(text.trimmed(), value);
 }
 
 } // namespace
@@ -204,6 +215,8 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
     m_grdNutrition->Setup();
     m_grdNutrition->SetCellCtl(1, ctlEditGrid::KindList);
     m_grdNutrition->SetCellCtl(2, ctlEditGrid::KindNumber);
+    // A quantity of a nutrient is a number: a word typed there is refused at the cell.
+    m_grdNutrition->SetColNumbersOnly(2);
     m_grdNutrition->SetCellCtl(3, ctlEditGrid::KindList);
     m_grdNutrition->SetColComboOption(QString());
     m_grdNutrition->setGeometry(mduFormLib::TwipsToPixels(100), mduFormLib::TwipsToPixels(300),
@@ -354,6 +367,33 @@ bool frmProduct::ValidateAllFields()
             c.control->setFocus();
             return false;
         }
+    }
+    return ValidateNutritionRows();
+}
+
+bool frmProduct::ValidateNutritionRows()
+{
+    // The grid refuses a word typed in the Qty column; a text that reached it some other way is
+    // named here, before anything is written, instead of being stored as 0.
+    for (int row = 1; row < m_grdNutrition->Rows(); ++row) {
+        const QString name = m_grdNutrition->TextMatrix(row, 1);
+        if (name.isEmpty())
+            break;
+        const QString qty = m_grdNutrition->TextMatrix(row, 2);
+        if (holdsNumberOrNothing(qty))
+            continue;
+        sstDetails()->setCurrentIndex(1);
+        m_grdNutrition->setRow(row);
+        m_grdNutrition->setCol(2);
+        messages().show({.title = windowTitle(),
+                         .text = QStringLiteral("The quantity of %1 (nutrition line %2), \"%3\", is not a number. Type "
+                                                "the quantity as a number, then save again.")
+                                     .arg(name.trimmed())
+                                     .arg(row)
+                                     .arg(qty.trimmed()),
+                         .icon = MsgIcon::Exclamation});
+        m_grdNutrition->SetFocus();
+        return false;
     }
     return true;
 }

@@ -75,6 +75,8 @@ protected:
 private:
     mduProduct::ProductFields fields() const;
     QList<mduProduct::NutritionRow> nutritionRows() const;
+    // False, with a box naming the line, when a nutrition quantity is a text that is no number.
+    bool ValidateNutritionRows();
     static std::optional<qint32> chosenKey(const ctlComboBox* list);
     void selectByData(ctlComboBox* list, qint32 key);
     void limitDescription(const QString& text);

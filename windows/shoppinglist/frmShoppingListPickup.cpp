@@ -575,16 +575,18 @@ bool frmShoppingList::MergePickedItem(int iGrid)
     const QString pickedUnit = unitOf(m_grdPickup->TextMatrix(pickedRow, ColUnit), item);
     // Every row of the grid: a blank row above a line must not hide it, or the pick would add
     // to the work table a quantity the grid never shows. Only a line in the pick's unit takes
-    // its quantity; in another unit the pick is a line of its own. A line whose quantity is in
-    // words ("some") takes the number picked, the one figure the person gave.
+    // its quantity; in another unit the pick is a line of its own. A line that holds no quantity
+    // takes the number picked, the one figure the person gave, and the status bar says so.
     for (int r = 1; r < grid->Rows(); ++r) {
         const QString lineItem = grid->TextMatrix(r, ColItem).trimmed();
         if (lineItem.isEmpty() || lineItem != item.trimmed()
             || !mduShoppingPickup::SameUnit(unitOf(grid->TextMatrix(r, ColUnit), lineItem), pickedUnit))
             continue;
-        grid->setTextMatrix(r, ColQty, mduLib::NumberText(mduShoppingPickup::AddedQuantity(
-                                           mduLib::NumberOf(grid->TextMatrix(r, ColQty).trimmed(), 0), picked)));
-        mduLib::ShowStatusMessage(Message(313) + mduLib::NumberText(r));
+        const QString heldText = grid->TextMatrix(r, ColQty);
+        const std::optional<double> held = mduShoppingPickup::LineQuantity(heldText);
+        grid->setTextMatrix(r, ColQty, mduLib::NumberText(mduShoppingPickup::AddedQuantity(held, picked)));
+        mduLib::ShowStatusMessage(held ? Message(313) + mduLib::NumberText(r)
+                                       : mduShoppingPickup::PickTakenAsQuantity(r, heldText, picked));
         SaveGridRowToBuffer(iGrid, r);
         RefreshTotals();
         return false;
@@ -595,10 +597,13 @@ bool frmShoppingList::MergePickedItem(int iGrid)
         if (cells.value(ColItem).trimmed() != item.trimmed()
             || !mduShoppingPickup::SameUnit(unitOf(cells.value(ColUnit), item), pickedUnit))
             continue;
-        cells[ColQty] = mduLib::NumberText(
-            mduShoppingPickup::AddedQuantity(mduLib::NumberOf(cells.value(ColQty).trimmed(), 0), picked));
+        const QString heldText = cells.value(ColQty);
+        const std::optional<double> held = mduShoppingPickup::LineQuantity(heldText);
+        cells[ColQty] = mduLib::NumberText(mduShoppingPickup::AddedQuantity(held, picked));
         if (m_buffer.writeLine(cells, GetFormCaption()).outcome == ShoppingListBuffer::WriteOutcome::Written) {
-            mduLib::ShowStatusMessage(Message(313));
+            mduLib::ShowStatusMessage(held ? Message(313)
+                                           : mduShoppingPickup::PickTakenAsQuantity(int(mduLib::OwnNumberOrZero(cells.value(ColNo))),
+                                                                                    heldText, picked));
             SetListModified(true);
         }
         RefreshTotals();

@@ -114,7 +114,9 @@ TEST(ShoppingPickup, APickAddsItsQuantityOrOne)
         {"picked quantity", "en_US", "3", "2", 5},
         {"blank pick adds one", "en_US", "3", "", 4},
         {"pick that is no number adds one", "en_US", "3", "a few", 4},
-        {"line that is no number", "en_US", "some", "2", 2},
+        {"line that is no number takes the pick", "en_US", "some", "2", 2},
+        {"blank line takes the pick", "en_US", "", "2", 2},
+        {"line in the locale's form", "de_DE", "1,5", "2", 3.5},
         {"fractions", "en_US", "1.5", "0.25", 1.75},
         {"fractions, British", "en_GB", "1", "0.5", 1.5},
         {"fractions, German", "de_DE", "1", "0,5", 1.5},
@@ -124,7 +126,7 @@ TEST(ShoppingPickup, APickAddsItsQuantityOrOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
-        EXPECT_EQ(AddedQuantity(mduLib::NumberOf(c.line, 0), PickedQuantity(c.picked)), c.result);
+        EXPECT_EQ(AddedQuantity(LineQuantity(c.line), PickedQuantity(c.picked)), c.result);
     }
 }
 

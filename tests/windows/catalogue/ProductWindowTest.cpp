@@ -3,11 +3,13 @@
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlNumericText.h"
 #include "controls/ctlUpDown.h"
+#include "lib/mduLibNumbers.h"
 #include "data/DatabaseGlobals.h"
 #include "platform/Media.h"
 #include "shell/WindowRegistry.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedPrinting.h"
+#include "tests/support/db/HouseholdDump.h"
 #include "tests/windows/WindowTest.h"
 #include "tests/windows/catalogue/TabLayoutCheck.h"
 #include "windows/catalogue/frmProduct.h"
@@ -552,6 +554,139 @@ TEST_F(ProductWindow, WeightAndQuantityTakeNumbersOnly)
     EXPECT_FLOAT_EQ(scalar("select Weight from Product where Name='" + name + "'").toFloat(), 12);
     EXPECT_FLOAT_EQ(scalar("select Qty from Product where Name='" + name + "'").toFloat(), 4);
     saveGrab(w, QStringLiteral("product-number-boxes"));
+}
+
+// Apples' stored nutrition: Energy 218 and Protein 2.5, the facts' first two lines.
+class ProductNutrition : public ProductWindow {
+protected:
+    void beforeMainWindow() override
+    {
+        ProductWindow::beforeMainWindow();
+        household().insert(testdb::DatabaseKind::Product, "ProductNutritionalItem",
+                           "ProductNutritionalItemID,ProductID,NutritionaFactID,Qty", {"1, 1, 1, 218", "2, 1, 2, 2.5"});
+    }
+    // Apples shown on the Other tab, its nutrition grid holding the stored lines.
+    ctlEditGrid* openNutrition(frmProduct*& w)
+    {
+        w = open();
+        if (!w)
+            return nullptr;
+        w->sstDetails()->setCurrentIndex(1);
+        settle();
+        auto* grid = w->findChild<ctlEditGrid*>(QStringLiteral("grdNutrition"));
+        EXPECT_TRUE(grid && grid->isVisible()) << "Apples' category shows the nutrition grid";
+        if (grid)
+            EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("Energy"));
+        return grid;
+    }
+    static QString energy() { return scalar("select Qty from ProductNutritionalItem where ProductNutritionalItemID=1").toString(); }
+};
+
+// The nutrition Qty column holds numbers only: a word typed there is refused at the cell, which
+// keeps its number, however the cell is left, and the save stores nothing of it (it was stored
+// as 0). A number in the locale's own form is stored as typed.
+TEST_F(ProductNutrition, AWordInTheQtyColumnIsRefusedAtTheCellAndNothingIsStored)
+{
+    enum class Out { Enter, Tab, ClickOtherRow };
+    struct Case {
+        const char* name;
+        const char* locale;
+        QString typed;
+        Out out;
+        double stored;   // -1: refused, the stored 218 stays
+    };
+    const Case cases[] = {
+        {"word, Enter", "en_US", "abc", Out::Enter, -1},
+        {"word, Tab", "en_GB", "some", Out::Tab, -1},
+        {"word, a click on another line", "de_DE", "abc", Out::ClickOtherRow, -1},
+        {"digits and a letter", "de_CH", "12x", Out::Enter, -1},
+        {"word, French", "fr_FR", "beaucoup", Out::Tab, -1},
+        {"English number", "en_US", "220.5", Out::Enter, 220.5},
+        {"German number", "de_DE", "220,5", Out::Tab, 220.5},
+        {"Swiss grouped number", "de_CH", "1'220.5", Out::ClickOtherRow, 1220.5},
+        {"French number", "fr_FR", "220,5", Out::Enter, 220.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + c.locale + ": " + c.typed.toStdString());
+        const LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
+        ASSERT_TRUE(gProductDatabase->Execute(QStringLiteral("update ProductNutritionalItem set Qty=218 where ProductNutritionalItemID=1")));
+        frmProduct* w = nullptr;
+        ctlEditGrid* grid = openNutrition(w);
+        ASSERT_TRUE(grid);
+        const QString held = grid->TextMatrix(1, 2);
+        ASSERT_EQ(mduLib::NumberOf(held, -1), 218);
+        const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+        TestBalloon balloon;
+        clickCell(grid, 1, 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        if (c.out == Out::Enter)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else if (c.out == Out::Tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        else
+            clickCell(grid, 3, 2);
+        settle();
+        const bool refused = c.stored < 0;
+        if (refused) {
+            EXPECT_EQ(grid->TextMatrix(1, 2), held) << "the cell keeps its number";
+            EXPECT_TRUE(balloon.balloon.Shown());
+            EXPECT_TRUE(grid->LastEntryReplaced().contains(c.typed)) << grid->LastEntryReplaced().toStdString();
+        } else {
+            EXPECT_FALSE(balloon.balloon.Shown()) << balloon.balloon.TipText().toStdString();
+            EXPECT_EQ(mduLib::NumberOf(grid->TextMatrix(1, 2), -1), c.stored);
+        }
+        saveGrabWithBalloon(w, QStringLiteral("product-nutrition-%1-%2").arg(QLatin1String(c.locale)).arg(refused ? "word" : "number"));
+        balloon.balloon.Destroy();
+        w->ClickCmdSave();
+        settle();
+        EXPECT_TRUE(boxes.shown().isEmpty() || boxes.lastText().contains(QStringLiteral("Update")))
+            << boxes.lastText().toStdString();
+        const QList<testdb::RowChange> changes = testdb::compare(before, testdb::HouseholdDump::ofHousehold());
+        // The save stamps the product, and its notes box gives an empty text for none.
+        std::vector<testdb::AllowedChange> allowed = {
+            {.table = QStringLiteral("Product"), .columns = {QStringLiteral("LastModified")}},
+            {.table = QStringLiteral("Product"), .columns = {QStringLiteral("Notes")}, .row = [](const testdb::RowChange& r) {
+                 for (const testdb::ColumnChange& change : r.changed)
+                     if (change.column == QLatin1String("Notes"))
+                         return change.before == QLatin1String("NULL") && change.after == QLatin1String("''");
+                 return true;
+             }}};
+        if (!refused)
+            allowed.push_back({.table = QStringLiteral("ProductNutritionalItem"), .columns = {QStringLiteral("Qty")},
+                               .row = [](const testdb::RowChange& r) { return r.id() == 1; }});
+        EXPECT_EQ(testdb::describe(testdb::unexpected(changes, allowed)).toStdString(), "");
+        EXPECT_DOUBLE_EQ(energy().toDouble(), refused ? 218 : c.stored);
+        EXPECT_EQ(scalar("select Count(*) from ProductNutritionalItem where ProductID=1 and Qty=0").toInt(), 0);
+        boxes.clear();
+        w->parentWidget()->close();
+        settle();
+    }
+}
+
+// A nutrition quantity that is no number and reached the grid by no typing (a cell written by
+// code, which the grid does not check) stops the save with a box naming the line, the Other tab
+// and the cell shown; nothing is written.
+TEST_F(ProductNutrition, TheSaveRefusesANutritionQuantityThatIsNoNumber)
+{
+    frmProduct* w = nullptr;
+    ctlEditGrid* grid = openNutrition(w);
+    ASSERT_TRUE(grid);
+    grid->setTextMatrix(2, 2, QStringLiteral("lots"));
+    w->findChild<QLineEdit*>(QStringLiteral("txtDescription"))->setText(QStringLiteral("Green apples"));
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+    w->ClickCmdSave();
+    settle();
+    EXPECT_EQ(describe(compare(before, testdb::HouseholdDump::ofHousehold())).toStdString(), "");
+    EXPECT_TRUE(questions().join(QLatin1Char('|')).contains(QStringLiteral("Protein (nutrition line 2), \"lots\", is not a number")))
+        << questions().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->TextMatrix(2, 2), QStringLiteral("lots")) << "what was there stays on screen";
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtDescription"))->text(), QStringLiteral("Green apples"));
 }
 
 } // namespace

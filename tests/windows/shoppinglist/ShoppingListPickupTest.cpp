@@ -8,6 +8,7 @@
 #include "lib/mduLibSettings.h"
 #include "shell/services/mduStatus.h"
 #include "tests/support/ScriptedPrinting.h"
+#include "tables/shopping/mduShoppingPickup.h"
 #include "windows/helpers/frmCalculator.h"
 
 #include <QAction>
@@ -530,6 +531,40 @@ TEST_F(ShoppingListPickup, APickGrowsTheLineBelowABlankRowAsTheGridShowsIt)
     EXPECT_EQ(milkLines, 1);
     ASSERT_TRUE(w->SaveAll());
     EXPECT_EQ(storedLines("Weekly"), (QStringList{"Apples|Valley Markets|1", "Milk|FreshMart|5"}));
+}
+
+// A line that holds no quantity (a stored list kept none for it) takes the quantity picked onto it
+// as its own, and the status bar says so, where it was added to a silent 0; a line that holds one
+// grows by the pick under the usual word.
+TEST_F(ShoppingListPickup, APickOntoALineWithoutAQuantityIsSaidOnTheStatusBar)
+{
+    exec(QStringLiteral("update ShoppingListItem set PurchaseQty = NULL where ShoppingListID = 2 and ShoppingItemID = 6"));
+    frmShoppingList* w = openFullList();
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    int milk = -1;
+    for (int r = 1; r < grid->Rows() && milk < 0; ++r)
+        if (grid->TextMatrix(r, ColItem) == QLatin1String("Milk"))
+            milk = r;
+    ASSERT_GT(milk, 0);
+    const QString held = grid->TextMatrix(milk, ColQty);
+    ASSERT_FALSE(mduShoppingPickup::LineQuantity(held)) << held.toStdString();
+    const auto add = [w](const char* qty) {
+        QMetaObject::invokeMethod(w, "AddShoppingListDirectly", Qt::DirectConnection, Q_ARG(QString, QStringLiteral("Milk")),
+                                  Q_ARG(QString, QStringLiteral("FreshMart")), Q_ARG(QString, QStringLiteral("Dairy")),
+                                  Q_ARG(QString, QStringLiteral("3.10")), Q_ARG(QString, QStringLiteral("0")),
+                                  Q_ARG(QString, QStringLiteral("L")), Q_ARG(QString, QString::fromLatin1(qty)));
+        settle();
+    };
+    add("2");
+    EXPECT_EQ(grid->TextMatrix(milk, ColQty), QStringLiteral("2"));
+    EXPECT_EQ(rows("select Qty from ShoppingListBuffer where ShoppingItem = 'Milk'"), QStringList{"2"});
+    EXPECT_EQ(main().statusMessage(), mduShoppingPickup::PickTakenAsQuantity(milk, held, 2));
+    EXPECT_TRUE(main().statusMessage().contains(QStringLiteral("held no quantity"))) << main().statusMessage().toStdString();
+    add("3");
+    EXPECT_EQ(grid->TextMatrix(milk, ColQty), QStringLiteral("5"));
+    EXPECT_FALSE(main().statusMessage().contains(QStringLiteral("held no quantity"))) << main().statusMessage().toStdString();
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
 // A quantity entered with the calculator (a double click on the cell, the keys, Set) is what the
