@@ -1696,3 +1696,42 @@ TEST_F(PurchaseWindow, AQuantityStillInItsEditorIsWhatEveryRoadToASaveStores)
         EXPECT_EQ(ledgerRows(), QStringList{});
     }
 }
+
+// A line struck or deleted after a save is a change Update stores: the save had turned Save off,
+// and the strike and the Delete key left the Update button they captioned grayed, so the line
+// stayed bought.
+TEST_F(PurchaseWindow, ALineStruckOrDeletedAfterASaveIsSavedByUpdate)
+{
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = showLines(w);
+    const int dish = rowOf(grid, QStringLiteral("Dishwashing Liquid"));
+    ASSERT_GT(dish, 0);
+    typeCell(grid, dish, PColNormal, QStringLiteral("4.25"));
+    boxes.answer(kOk);
+    clickToolbarSave();
+    ASSERT_EQ(details(), (QStringList{"1|1|4.5|0|4.5", "6|2|3.1|0|6.2", "17|1|4.25|0|4.25"}));
+
+    showLines(w);
+    ctrlClick(grid, rowOf(grid, QStringLiteral("Apples")));
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+    boxes.answer(kOk);
+    pressSave(w);
+    EXPECT_EQ(details(), (QStringList{"6|2|3.1|0|6.2", "17|1|4.25|0|4.25"})) << "the struck line is not bought";
+
+    showLines(w);
+    const int milk = rowOf(grid, QStringLiteral("Milk"));
+    ASSERT_GT(milk, 0);
+    grid->setRow(milk);
+    grid->setRowSel(milk);
+    boxes.answer(kYes);
+    grid->SetFocus();
+    QTest::keyClick(grid->Grid(), Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+    boxes.answer(kOk);
+    pressSave(w);
+    EXPECT_EQ(details(), (QStringList{"17|1|4.25|0|4.25"})) << "the deleted line is gone";
+}
