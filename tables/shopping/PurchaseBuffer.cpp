@@ -173,7 +173,8 @@ qint32 PurchaseBuffer::ensureShoppingItem(const QString& product, const QString&
     clsShoppingItem item;
     item.SetDatabase(&m_db);
     const qint32 found = item.GetIDByProductShopID(productID, shopID);
-    if (found != -1 && !reprice)
+    // A price of 0 is no price: it never writes over the one the shop item holds.
+    if (found != -1 && (!reprice || normalPrice == 0))
         return found;
     item.OpenRecordSet(item.TableName(), 1);
     if (!item.StartUpdate(found))

@@ -80,8 +80,8 @@ public:
     bool deleteLine(qint32 detailID);
 
     // The shopping item of `product` at `shop`, made when missing (notes "Created by Purchase")
-    // or, with `reprice`, given the normal price. -1 when the product or shop is not in the
-    // catalogue or the row could not be written.
+    // or, with `reprice` and a price other than 0 (none), given the normal price. -1 when the
+    // product or shop is not in the catalogue or the row could not be written.
     qint32 ensureShoppingItem(const QString& product, const QString& shop, double normalPrice, bool reprice);
 
     // The value a grid cell is kept as when its line is left: Qty 1 unless it reads as a number

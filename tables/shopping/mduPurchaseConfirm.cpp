@@ -93,14 +93,46 @@ qint32 storeHeader(clsDatabase& product, qint32 purchaseID, const Header& h, con
     return purchase.GetPurchaseID();
 }
 
-// The purchase's lines replaced by the unstruck rows of the work table.
+// The purchase's lines made the unstruck rows of the work table. A work row loaded from a stored
+// line carries that line's key: the line is written in its own row and keeps its key (a line left
+// as it was keeps its row as stored), a stored line no unstruck row carries is deleted, and only
+// the rows typed or sent since are inserted. Every save deleted and inserted every line under new
+// keys, rewriting the lines nobody touched.
 bool storeLines(clsDatabase& product, qint32 purchaseID)
 {
+    const QString id = mduLib::CNumberText(purchaseID);
+    const QString unstruck = QStringLiteral("(PurchaseBuffer.LineStatus is null or PurchaseBuffer.LineStatus<>'P')");
+    const auto keysOf = [&product](const QString& sql) {
+        QStringList keys;
+        auto rs = product.OpenRecordSetOrThrow(sql);
+        for (; !rs->IsEOF(); rs->MoveNext())
+            if (!rs->Field(0).isNull())
+                keys << mduLib::CNumberText(vb::CLng(rs->Field(0)));
+        return keys;
+    };
+    const QStringList stored = keysOf(QStringLiteral("select PurchaseDetailID from PurchaseDetail where PurchaseID=") + id);
+    const QStringList kept = keysOf(QStringLiteral("select PurchaseDetailID from PurchaseBuffer where ") + unstruck);
+    QStringList gone;
+    for (const QString& key : stored)
+        if (!kept.contains(key))
+            gone << key;
     clsPurchaseDetail detail;
     detail.SetDatabase(&product);
-    return product.Execute(QStringLiteral("delete from PurchaseDetail where PurchaseID=%1").arg(purchaseID))
-           && product.Execute(QStringLiteral("update PurchaseBuffer set PurchaseID=%1").arg(purchaseID))
-           && detail.InsertLinesFrom(QStringLiteral("PurchaseBuffer"), QStringLiteral("LineStatus is null or LineStatus<>'P'"));
+    QStringList assignments;
+    for (const QString& column : detail.LineFieldNameStr().split(QLatin1Char(',')))
+        if (column != QLatin1String("PurchaseID"))
+            assignments << QStringLiteral("PurchaseDetail.%1 = PurchaseBuffer.%1").arg(column);
+    const QString none = QStringLiteral("0");   // no line has the key 0: "in ()" is no SQL
+    return product.Execute(QStringLiteral("update PurchaseBuffer set PurchaseID=") + id)
+           && (gone.isEmpty()
+               || product.Execute(QStringLiteral("delete from PurchaseDetail where PurchaseID=%1 and PurchaseDetailID in (%2)")
+                                      .arg(id, gone.join(QLatin1Char(',')))))
+           && product.Execute(QStringLiteral("update PurchaseDetail, PurchaseBuffer set %1 where PurchaseDetail.PurchaseDetailID = "
+                                             "PurchaseBuffer.PurchaseDetailID and PurchaseDetail.PurchaseID=%2 and %3")
+                                  .arg(assignments.join(QStringLiteral(", ")), id, unstruck))
+           && detail.InsertLinesFrom(QStringLiteral("PurchaseBuffer"),
+                                     unstruck + QStringLiteral(" and PurchaseBuffer.PurchaseDetailID not in (%1)")
+                                                    .arg(stored.isEmpty() ? none : stored.join(QLatin1Char(','))));
 }
 
 // The header's total and count are those of the purchase's stored lines. A purchase made from a

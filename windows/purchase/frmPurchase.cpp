@@ -559,6 +559,10 @@ void frmPurchase::GridTypingUndone(ctlEditGrid* grid)
 void frmPurchase::SetChanged(bool changed)
 {
     setRecordChanged(m_loadState == 2 && changed);
+    // A line struck or deleted is a change Save stores, as a typed cell is (GridCellEdited): a
+    // save before it had turned Save off, and the Update it captioned stayed grayed.
+    if (m_loadState == 2 && changed)
+        m_saveEnabled = true;
     SetButtonStates();
 }
 

@@ -329,11 +329,11 @@ void frmPurchase::AddShoppingItemToPurchase(const QString& sProduct, const QStri
         return;
     }
     QString shop = sShop.trimmed();
-    if (shop.isEmpty()) {
+    const bool defaultShop = shop.isEmpty();
+    if (defaultShop) {
         clsShop shops;
         shops.SetDatabase(gProductDatabase);
         shop = shops.GetNameByID(mduCartwise::GetDefaultID(QStringLiteral("Shop")));
-        m_buffer.ensureShoppingItem(sProduct, shop, moneyOf(sNormalPrice), true);
     }
     for (int row = 1; row < m_grdPurchase->Rows(); ++row) {
         const QString item = m_grdPurchase->TextMatrix(row, PColItem);
@@ -345,6 +345,11 @@ void frmPurchase::AddShoppingItemToPurchase(const QString& sProduct, const QStri
             return;
         }
     }
+    // The sender's price becomes the item's normal price at the default shop; a sender that
+    // knows no price (a recipe, a meal, a category) sends none, and a line refused above takes
+    // nothing into the catalogue.
+    if (defaultShop)
+        m_buffer.ensureShoppingItem(sProduct, shop, moneyOf(sNormalPrice), true);
     const PurchaseBuffer::WriteResult r = m_buffer.insertLine(CurrentPurchaseID(), sProduct, shop, sQty, sQtyUnit,
                                                               sNormalPrice, sSpecialPrice);
     if (!r.written) {

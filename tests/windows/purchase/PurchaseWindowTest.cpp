@@ -21,6 +21,7 @@
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedPrinting.h"
+#include "tests/support/db/HouseholdDump.h"
 #include "controls/ctlRichText.h"
 #include "lib/mduLib.h"
 #include "shell/ShellGlobals.h"
@@ -539,6 +540,42 @@ TEST_F(PurchaseWindow, StrikingAndDeletingLinesOfAnUnconfirmedPurchase)
     EXPECT_EQ(boxes.shown().front().title, QStringLiteral("Conform Row Deletion"));
     EXPECT_EQ(rows(gProductDatabase, "select ShoppingItemID from PurchaseBuffer"), QStringList{"17"});
     EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+}
+
+// A save writes the purchase's lines in their rows: a price typed on one line changes that row,
+// and the lines nobody touched keep their rows and keys. Every save deleted all the lines and
+// inserted them again under new keys.
+TEST_F(PurchaseWindow, ASaveWritesOnlyTheLinesThatChangedInTheirRows)
+{
+    using testdb::AllowedChange;
+    using testdb::HouseholdDump;
+    using testdb::RowChange;
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    const auto lineOf = [](qint64 item) {
+        return [item](const RowChange& r) { return r.value(QStringLiteral("ShoppingItemID")) == QString::number(item); };
+    };
+    const auto unexpectedSince = [](const HouseholdDump& before, std::vector<AllowedChange> allowed) {
+        allowed.push_back({.table = QStringLiteral("Purchase")});
+        allowed.push_back({.table = QStringLiteral("PurchaseBuffer"), .added = true, .removed = true});
+        return testdb::describe(testdb::unexpected(testdb::compare(before, HouseholdDump::ofHousehold()), allowed)).toStdString();
+    };
+    const QStringList keys = rows(gProductDatabase, "select PurchaseDetailID from PurchaseDetail order by PurchaseDetailID");
+    ASSERT_EQ(keys.size(), 3);
+
+    ctlEditGrid* grid = showLines(w);
+    const int dish = rowOf(grid, QStringLiteral("Dishwashing Liquid"));
+    ASSERT_GT(dish, 0);
+    const HouseholdDump before = HouseholdDump::ofHousehold();
+    typeCell(grid, dish, PColNormal, QStringLiteral("4.25"));
+    boxes.answer(kOk);
+    clickToolbarSave();
+    EXPECT_EQ(unexpectedSince(before, {{.table = QStringLiteral("PurchaseDetail"),
+                                        .columns = {QStringLiteral("NormalPrice"), QStringLiteral("Total")},
+                                        .row = lineOf(17)}}),
+              "");
+    EXPECT_EQ(rows(gProductDatabase, "select PurchaseDetailID from PurchaseDetail order by PurchaseDetailID"), keys);
+    EXPECT_EQ(details(), (QStringList{"1|1|4.5|0|4.5", "6|2|3.1|0|6.2", "17|1|4.25|0|4.25"}));
 }
 
 TEST_F(PurchaseWindow, AFailedStoreOfTheListStopsMakePurchaseWithNothingEntered)
@@ -1658,4 +1695,43 @@ TEST_F(PurchaseWindow, AQuantityStillInItsEditorIsWhatEveryRoadToASaveStores)
         EXPECT_EQ(bankRows(), QStringList{});
         EXPECT_EQ(ledgerRows(), QStringList{});
     }
+}
+
+// A line struck or deleted after a save is a change Update stores: the save had turned Save off,
+// and the strike and the Delete key left the Update button they captioned grayed, so the line
+// stayed bought.
+TEST_F(PurchaseWindow, ALineStruckOrDeletedAfterASaveIsSavedByUpdate)
+{
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = showLines(w);
+    const int dish = rowOf(grid, QStringLiteral("Dishwashing Liquid"));
+    ASSERT_GT(dish, 0);
+    typeCell(grid, dish, PColNormal, QStringLiteral("4.25"));
+    boxes.answer(kOk);
+    clickToolbarSave();
+    ASSERT_EQ(details(), (QStringList{"1|1|4.5|0|4.5", "6|2|3.1|0|6.2", "17|1|4.25|0|4.25"}));
+
+    showLines(w);
+    ctrlClick(grid, rowOf(grid, QStringLiteral("Apples")));
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+    boxes.answer(kOk);
+    pressSave(w);
+    EXPECT_EQ(details(), (QStringList{"6|2|3.1|0|6.2", "17|1|4.25|0|4.25"})) << "the struck line is not bought";
+
+    showLines(w);
+    const int milk = rowOf(grid, QStringLiteral("Milk"));
+    ASSERT_GT(milk, 0);
+    grid->setRow(milk);
+    grid->setRowSel(milk);
+    boxes.answer(kYes);
+    grid->SetFocus();
+    QTest::keyClick(grid->Grid(), Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+    boxes.answer(kOk);
+    pressSave(w);
+    EXPECT_EQ(details(), (QStringList{"17|1|4.25|0|4.25"})) << "the deleted line is gone";
 }

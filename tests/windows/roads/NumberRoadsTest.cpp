@@ -3,11 +3,13 @@
 #include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "tests/support/ScriptedClock.h"
+#include "tests/support/db/HouseholdDump.h"
 #include "tests/windows/history/PurchasedItemFixture.h"
 #include "windows/helpers/frmCalculator.h"
 #include "windows/history/frmProductSearch.h"
 #include "windows/history/frmPurchasedItem.h"
 #include "windows/meal/frmMealOrganizer.h"
+#include "windows/purchase/frmPurchase.h"
 #include "windows/recipe/frmRecipe.h"
 
 #include <QMenu>
@@ -138,6 +140,51 @@ TEST_P(NumberRoads, RecipeAndMealSendTheirQuantitiesToTheList)
                            "and p.Name = 'Milk'"),
               3);
     EXPECT_EQ(storedNumber("select Sum(PurchaseQty) from ShoppingListItem where ShoppingListID = 2"), 8);
+}
+
+// Recipe → Shopping Item tab → "Send selected items to Purchase": the items, sent without a
+// price or a shop, become lines at the default shop (FreshMart) of the purchase the list made.
+// Milk is a line already and is refused with a word; Apples comes as a new line; Bananas, which
+// FreshMart does not sell yet, becomes a shop item there. The shop items' normal prices stay as
+// they are: an item sent with no price was stored at 0.00 in the catalogue, refused or not.
+TEST_P(NumberRoads, RecipeItemsSentToAPurchaseLeaveTheCataloguePricesAlone)
+{
+    frmShoppingList* list = openFullList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->cmdNew()->text(), QStringLiteral("&Purchase"));
+    QTest::mouseClick(list->cmdNew(), Qt::LeftButton);
+    settle();
+    auto* purchase = qobject_cast<frmPurchase*>(WindowRegistry::instance().findForm(QStringLiteral("frmPurchase")));
+    ASSERT_NE(purchase, nullptr);
+    const QString purchaseName = purchase->cboName()->currentText();
+
+    auto* recipe = qobject_cast<frmRecipe*>(openFormLoaded(QStringLiteral("frmRecipe")));
+    ASSERT_NE(recipe, nullptr);
+    recipe->cboName()->setListIndex(recipe->cboName()->findText(QStringLiteral("Quiche")));
+    settle();
+    recipe->sstDetails()->setCurrentIndex(2);
+    settle();
+    chooseFromGridMenu(recipe->grdShoppingItem(), QStringLiteral("Select All"));
+    const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+    boxes.clear();
+    boxes.answer(1);
+    chooseFromGridMenu(recipe->grdShoppingItem(), QStringLiteral("Send selected items to Purchase ") + purchaseName);
+    settle();
+    EXPECT_EQ(questions().filter(QStringLiteral("Milk is already in line")).size(), 1) << questions().join(" / ").toStdString();
+
+    const std::vector<testdb::AllowedChange> allowed = {
+        {.table = QStringLiteral("PurchaseBuffer"), .added = true, .changed = false},
+        {.table = QStringLiteral("ShoppingItem"), .row = [](const testdb::RowChange& r) {
+             return r.value(QStringLiteral("ShopID")) == QLatin1String("2") && r.value(QStringLiteral("ProductID")) == QLatin1String("2");
+         }, .added = true, .changed = false},
+    };
+    EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()), allowed))
+                  .toStdString(),
+              "");
+    EXPECT_EQ(rows("select i.ShoppingItemID & '|' & p.Name from PurchaseBuffer b, ShoppingItem i, Product p "
+                   "where b.ShoppingItemID = i.ShoppingItemID and i.ProductID = p.ProductID and i.ShopID = 2 "
+                   "and p.Name in ('Apples', 'Bananas') order by p.Name").size(),
+              2);
 }
 
 // Product search → "Send to Shopping List": a find the list holds grows its line by one, a
