@@ -125,10 +125,12 @@ void frmPurchase::buildDetailsTab()
     m_lblTotalCost[1] = mduFormLib::NamedLabel(page, QStringLiteral("lblTotalCost_1"), mduLib::FormatMoneyAmount(0));
     m_lblTotalCost[0] = mduFormLib::NamedLabel(page, QStringLiteral("lblTotalCost_0"), mduLib::FormatMoneyAmount(0));
     m_lblTotalItem[0] = mduFormLib::NamedLabel(page, QStringLiteral("lblTotalItem_0"), QStringLiteral("0"));
+    // The figures reach to the frame's inner edge, so a total of millions with its currency sign
+    // and group separators (CHF 1'234'567.89, -1 234 567,89 €) still shows whole.
     QLabel* values[4] = {m_lblTotalItem[1], m_lblTotalCost[1], m_lblTotalCost[0], m_lblTotalItem[0]};
     for (int i = 0; i < 4; ++i) {
         values[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        PlaceTwips(values[i], 2200, 2040 + i * 330, 1400, 255);
+        PlaceTwips(values[i], 2200, 2040 + i * 330, 2450, 255);
     }
     m_label1[0]->setCursor(Qt::PointingHandCursor);
     // The budget balloon follows the pointer over the labels, buttons held or not.
@@ -203,6 +205,12 @@ void frmPurchase::ArrangeDetailsTab()
     for (QWidget* box : std::initializer_list<QWidget*>{cboName(), m_txtDescription}) {
         const QRect r = TwipsRect(box);
         PlaceTwips(box, r.left(), r.top(), boxWidth, r.height());
+    }
+    // The budget figures keep reaching the frame's inner edge as it widens.
+    const int figureWidth = int(mduFormLib::FitSize(frame1.width(), 2200, 0));
+    for (QLabel* figure : {m_lblTotalItem[1], m_lblTotalCost[1], m_lblTotalCost[0], m_lblTotalItem[0]}) {
+        const QRect r = TwipsRect(figure);
+        PlaceTwips(figure, r.left(), r.top(), figureWidth, r.height());
     }
     // The dates and the payment frames keep 200 twips from Frame1's right edge, their controls
     // moving with them.

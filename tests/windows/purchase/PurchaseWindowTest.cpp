@@ -1735,3 +1735,20 @@ TEST_F(PurchaseWindow, ALineStruckOrDeletedAfterASaveIsSavedByUpdate)
     pressSave(w);
     EXPECT_EQ(details(), (QStringList{"17|1|4.25|0|4.25"})) << "the deleted line is gone";
 }
+
+TEST_F(PurchaseWindow, TheBudgetFrameShowsLargeTotalsWhole)
+{
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Switzerland),
+                               QLocale(QLocale::French, QLocale::France)};
+    for (const QLocale& locale : locales) {
+        QLocale::setDefault(locale);
+        const QString total = mduLib::FormatMoney(-1234567.89);
+        for (QLabel* label : {w->lblTotalItem(1), w->lblTotalCost(1), w->lblTotalCost(0)}) {
+            SCOPED_TRACE((locale.name() + QLatin1Char(' ') + label->objectName()).toStdString());
+            label->setText(total);
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width()) << label->text().toStdString();
+        }
+    }
+}
