@@ -9,8 +9,11 @@
 #include "tests/support/db/HouseholdDump.h"
 #include "lib/mduLib.h"
 #include "windows/catalogue/frmProduct.h"
+#include "windows/helpers/frmReferences.h"
 
+#include <QListWidget>
 #include <QPointer>
+#include <QTabBar>
 
 namespace cw::test {
 
@@ -243,6 +246,71 @@ TEST_F(ShoppingListChoices, ALineTypedOverLeavesNoProductOrLineBehind)
               "");
     EXPECT_EQ(rows("select ProductID, Name, Description from Product where ProductID < 0"),
               QStringList{"-2|Zesty Cola|Created by shopping list"});
+}
+
+// A quantity changed and not yet saved, then the window's settings applied as the preferences
+// window applies them and the tabs switched there and back: the line keeps what was typed, and
+// the save stores that line and nothing else.
+TEST_F(ShoppingListChoices, ASettingsChangeKeepsTheUnsavedLines)
+{
+    frmShoppingList* w = openFullList();
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    int row = 1;
+    while (row < grid->Rows() && grid->TextMatrix(row, ColItem) != QLatin1String("Milk"))
+        ++row;
+    ASSERT_LT(row, grid->Rows());
+    const HouseholdDump before = HouseholdDump::ofHousehold();
+    clickCell(grid, row, ColQty);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+
+    // Tools > Preferences: a setting of this window changed and saved, then back to the list,
+    // whose activation applies the settings; the main window's property menu applies them again.
+    frmReferences* preferences = openByCommand<frmReferences>(6, 1);
+    ASSERT_NE(preferences, nullptr);
+    preferences->sstDetails()->setCurrentIndex(3);
+    settle();
+    const auto entries = preferences->lstForms()->findItems(QStringLiteral("ShoppingList"), Qt::MatchExactly);
+    ASSERT_EQ(entries.size(), 1);
+    preferences->lstForms()->setCurrentItem(entries.first());
+    settle();
+    ctlEditGrid* properties = preferences->grdProperty();
+    int setting = 1;
+    while (setting < properties->Rows() && properties->TextMatrix(setting, 0) != QLatin1String("Show All Shopping Items"))
+        ++setting;
+    ASSERT_LT(setting, properties->Rows());
+    for (int r : {setting, setting + 1}) {
+        properties->setCol(1);
+        properties->setRow(r);
+        preferences->PropertyRowChange();
+        if (r == setting)
+            properties->setTextMatrix(r, 1, QStringLiteral("Yes"));
+    }
+    QTest::mouseClick(preferences->cmdSave(), Qt::LeftButton);
+    settle();
+    activate(w);
+    settle();
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "SetProperties", Qt::DirectConnection, Q_ARG(int, 0)));
+    settle();
+    QMetaObject::invokeMethod(w, "SetFormProperty", Qt::DirectConnection);
+    ASSERT_EQ(mduLib::GetProperty(QStringLiteral("Show All Shopping Items"), gWindowSettings), QStringLiteral("Yes"));
+    QTabBar* tabs = w->sstDetails()->tabBar();
+    for (int tab : {0, 1}) {
+        clickAt(tabs, tabs->tabRect(tab).center());
+        settle();
+        ASSERT_EQ(w->sstDetails()->currentIndex(), tab);
+    }
+    EXPECT_TRUE(boxes.lastText().isEmpty()) << boxes.lastText().toStdString();
+    EXPECT_EQ(grid->TextMatrix(row, ColQty), QStringLiteral("7"));
+    saveList(w);
+
+    EXPECT_EQ(storedLines(QStringLiteral("Weekly")), (QStringList{"Apples|Valley Markets|1", "Milk|FreshMart|7"}));
+    // The save also teaches the catalogue the quantity last bought, as every save does.
+    EXPECT_EQ(unexpectedChanges(before, {{.table = QStringLiteral("Product"), .columns = {QStringLiteral("Qty")},
+                                          .row = keyIn({5})}}),
+              "");
 }
 
 } // namespace cw::test
