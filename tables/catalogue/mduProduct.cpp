@@ -5,6 +5,7 @@
 #include "tables/catalogue/clsProduct.h"
 #include "tables/catalogue/clsProductNutritionalItem.h"
 #include "tables/catalogue/mduCatalogue.h"
+#include "data/Recordset.h"
 #include "data/clsDatabase.h"
 
 #include <QStringList>
@@ -57,7 +58,12 @@ bool PutProductFields(clsProduct& row, const ProductFields& f, std::optional<qin
     putKey(f.qtyUnitID, [&](qint32 v) { return row.PutQtyUnitID(static_cast<qint16>(v)); });
     ok = row.PutWeight(f.weight) && ok;
     putKey(f.weightUnitID, [&](qint32 v) { return row.PutWeightUnitID(static_cast<qint16>(v)); });
-    ok = row.PutNotes(f.notes) && ok;
+    // Empty notes over a row that holds none leave it alone: a Null shows as the empty box, and a
+    // save that never touched the notes must not rewrite them.
+    const Recordset* rs = row.TableObject().CurrentRecordset();
+    const bool keepsNullNotes = !isNew && f.notes.isEmpty() && rs && rs->Field(QStringLiteral("Notes")).isNull();
+    if (!keepsNullNotes)
+        ok = row.PutNotes(f.notes) && ok;
     ok = row.PutLastModified(savedAt) && ok;
     return ok;
 }

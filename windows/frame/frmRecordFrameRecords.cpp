@@ -698,7 +698,10 @@ bool frmRecordFrame::SaveRecordCycle()
         SyncRecordScroll();
     }
     ShowMessage(102);
-    m_recordChanged = false;
+    // Choosing the new name in the list shows the stored record again, and that showing may pass
+    // through the change handlers: what is shown now is what was stored, so nothing is changed.
+    setRecordChanged(false);
+    SetEditButtonsEnabled(false);
     return true;
 }
 

@@ -643,15 +643,9 @@ TEST_F(ProductNutrition, AWordInTheQtyColumnIsRefusedAtTheCellAndNothingIsStored
         EXPECT_TRUE(boxes.shown().isEmpty() || boxes.lastText().contains(QStringLiteral("Update")))
             << boxes.lastText().toStdString();
         const QList<testdb::RowChange> changes = testdb::compare(before, testdb::HouseholdDump::ofHousehold());
-        // The save stamps the product, and its notes box gives an empty text for none.
+        // The save stamps the product; its untouched notes (none stored) stay none.
         std::vector<testdb::AllowedChange> allowed = {
-            {.table = QStringLiteral("Product"), .columns = {QStringLiteral("LastModified")}},
-            {.table = QStringLiteral("Product"), .columns = {QStringLiteral("Notes")}, .row = [](const testdb::RowChange& r) {
-                 for (const testdb::ColumnChange& change : r.changed)
-                     if (change.column == QLatin1String("Notes"))
-                         return change.before == QLatin1String("NULL") && change.after == QLatin1String("''");
-                 return true;
-             }}};
+            {.table = QStringLiteral("Product"), .columns = {QStringLiteral("LastModified")}}};
         if (!refused)
             allowed.push_back({.table = QStringLiteral("ProductNutritionalItem"), .columns = {QStringLiteral("Qty")},
                                .row = [](const testdb::RowChange& r) { return r.id() == 1; }});

@@ -282,6 +282,8 @@ TEST_F(MealWindow, AListOfTwoBooksSavesItsRowsWholeOrNotAtAll)
                                "Spring Week|03/04/2026|Salad|" + bookA + "|", "Spring Week|04/04/2026|Stew|" + bookB + "|"};
     EXPECT_EQ(mealItems(), saved);
     EXPECT_EQ(value(*gProductDatabase, "SELECT StartDate FROM Meal").toString(), "01/04");
+    EXPECT_FALSE(w->RecordChanged());
+    EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Update lit after adding the list with nothing changed";
     const qint32 mealID = value(*gProductDatabase, "SELECT MealID FROM Meal").toInt();
 
     // A second save keeps the list's key and writes its rows again.
@@ -293,6 +295,8 @@ TEST_F(MealWindow, AListOfTwoBooksSavesItsRowsWholeOrNotAtAll)
     QStringList again = saved;
     again[1] += "double batch";
     EXPECT_EQ(mealItems(), again);
+    EXPECT_FALSE(w->RecordChanged());
+    EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Update lit after the save with nothing changed";
 
     // A day that is no date is refused before anything is written, and named.
     typeInto(grid, 3, frmMealOrganizer::ColDate, "31/02");

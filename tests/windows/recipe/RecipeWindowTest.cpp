@@ -254,6 +254,10 @@ TEST_F(RecipeWindow, ANewRecipeStoresItsLongDescriptionItsItemsAndItsNewProducts
                                               "%2").arg(id).arg(value(*gProductDatabase, "SELECT ProductID FROM Product WHERE Name = 'Milk'").toInt())), 1);
     EXPECT_FALSE(w->RecordChanged());
     EXPECT_EQ(w->cmdSave()->text(), "&Update");
+    // The recipe shown is the one stored: nothing is offered to save until something changes.
+    settle();
+    EXPECT_FALSE(w->RecordChanged());
+    EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Update lit after the add with nothing changed";
     // The grid was read back with the stored keys, so a second save edits the same three rows.
     EXPECT_GT(w->grdShoppingItem()->RowData(1), 0);
     typeInto(w->rtbIngredient(), "400 g cod");
