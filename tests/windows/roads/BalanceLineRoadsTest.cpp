@@ -5,14 +5,11 @@
 #include "tests/support/LocaleScope.h"
 #include "windows/bank/frmBankAccount.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTest>
-#include <QTimer>
 
 // The register's opening and closing lines and the empty rows under them take no typing. A key
 // typed there is never dropped without a word: at the register's foot it starts a new line above
@@ -192,32 +189,15 @@ TEST_F(BalanceLineRoads, RowInsertAddsALineWhereverTheInsertKeyDoes)
         if (r.by == By::InsertKey) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
         } else {
-            // The grid's menu waits for its answer: "Row Insert" is chosen in it as a hand does,
-            // highlighted and Enter pressed, or the menu closed with Escape when it is grayed.
-            bool offered = false;
-            bool shown = false;
-            QTimer chooser;
-            chooser.setInterval(20);
-            QObject::connect(&chooser, &QTimer::timeout, [&] {
-                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                if (!menu)
-                    return;
-                chooser.stop();
-                shown = true;
-                for (QAction* a : menu->actions())
-                    if (a->text() == QLatin1String("Row Insert") && a->isEnabled()) {
-                        offered = true;
-                        menu->setActiveAction(a);
-                    }
-                QTest::keyClick(menu, offered ? Qt::Key_Return : Qt::Key_Escape);
-            });
-            chooser.start();
+            // "Row Insert" is chosen in the grid's menu as a hand does, or the menu closed with
+            // Escape when it is grayed.
+            MenuAnswer answer(QStringLiteral("Row Insert"));
             ctlFlexGrid* cells = grid->Grid();
             const QRect cell = cells->visualRect(cells->model()->index(row - 1, kColBalance - 1));
             clickAt(cells->viewport(), cell.center(), Qt::RightButton);
-            chooser.stop();
-            ASSERT_TRUE(shown);
-            EXPECT_TRUE(offered) << "Row Insert is grayed";
+            answer.stop();
+            ASSERT_FALSE(answer.shown.isEmpty());
+            EXPECT_TRUE(answer.chosen) << "Row Insert is grayed";
         }
         settle();
         ASSERT_EQ(closingRow(grid), closing + 1);
@@ -254,31 +234,14 @@ TEST_F(BalanceLineRoads, RowInsertFromARightPressOnTheOpenEditorKeepsTheTypedAmo
     QLineEdit* editor = grid->GetCellTextBox(0);
     ASSERT_TRUE(editor->isVisible());
 
-    // The menu waits for its answer: "Row Insert" highlighted and Enter pressed, as a hand does.
-    QStringList shown;
-    bool offered = false;
-    QTimer chooser;
-    chooser.setInterval(20);
-    QObject::connect(&chooser, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        chooser.stop();
-        shown << menu->objectName();
-        for (QAction* a : menu->actions())
-            if (a->text() == QLatin1String("Row Insert") && a->isEnabled()) {
-                offered = true;
-                menu->setActiveAction(a);
-            }
-        QTest::keyClick(menu, offered ? Qt::Key_Return : Qt::Key_Escape);
-    });
-    chooser.start();
+    // "Row Insert" is chosen in the menu as a hand does.
+    MenuAnswer answer(QStringLiteral("Row Insert"));
     clickAt(editor, editor->rect().center(), Qt::RightButton);
-    chooser.stop();
+    answer.stop();
     settle();
-    ASSERT_EQ(shown.size(), 1) << "no menu came";
-    EXPECT_NE(shown.front(), QStringLiteral("qt_edit_menu")) << "the text box's own menu came";
-    ASSERT_TRUE(offered) << "the register's menu offers no Row Insert";
+    ASSERT_EQ(answer.shown.size(), 1) << "no menu came";
+    EXPECT_NE(answer.shown.front().front(), QStringLiteral("qt_edit_menu")) << "the text box's own menu came";
+    ASSERT_TRUE(answer.chosen) << "the register's menu offers no Row Insert";
 
     ASSERT_EQ(closingRow(grid), closing + 1);
     EXPECT_EQ(description(grid, o.row), QStringLiteral("No Description"));

@@ -5,9 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -105,33 +103,17 @@ TEST_P(GridEditorRoads, ARightPressOnTheOpenEditorOpensTheGridsMenuAndKeepsTheTy
     QWidget* editor = openEditor(grid);
     ASSERT_NE(editor, nullptr) << "no editor open";
 
-    // Some grids' menus wait for their answer: every menu shown is noted and closed with Escape,
-    // as a person closes it, from a timer.
-    QList<QStringList> menusShown;
+    // Every menu shown is noted and closed with Escape, as a person closes it.
     QString cellAtMenu;
-    QTimer answer;
-    answer.setInterval(20);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        QStringList items{menu->objectName()};
-        for (QAction* a : menu->actions())
-            if (!a->isSeparator() && a->isVisible())
-                items << a->text();
-        menusShown << items;
-        cellAtMenu = grid->TextMatrix(opened.row, g.col);
-        QTest::keyClick(menu, Qt::Key_Escape);
-    });
-    answer.start();
+    MenuAnswer answer({}, [&] { cellAtMenu = grid->TextMatrix(opened.row, g.col); });
     activate(editor);
     clickAt(editor, editor->rect().center(), Qt::RightButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !menusShown.isEmpty() && !QApplication::activePopupWidget(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !answer.shown.isEmpty() && !QApplication::activePopupWidget(); }, 3000));
     answer.stop();
     settle();
 
-    ASSERT_EQ(menusShown.size(), 1) << "menus shown: " << menusShown.size();
-    const QStringList& menu = menusShown.front();
+    ASSERT_EQ(answer.shown.size(), 1) << "menus shown: " << answer.shown.size();
+    const QStringList& menu = answer.shown.front();
     // Every grid's menu offers Find; the text box's menu and the window's settings menu do not.
     EXPECT_NE(menu.front(), QStringLiteral("qt_edit_menu")) << "the editor's own text menu: " << menu.join(", ").toStdString();
     EXPECT_TRUE(menu.contains(QStringLiteral("Find"))) << "not the grid's menu: " << menu.join(", ").toStdString();

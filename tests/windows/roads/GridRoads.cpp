@@ -89,6 +89,34 @@ QString neutralText(const QVariant& value)
     }
 }
 
+MenuAnswer::MenuAnswer(QString choose, std::function<void()> onShown)
+{
+    m_timer.setInterval(20);
+    QObject::connect(&m_timer, &QTimer::timeout, [this, choose, onShown] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QStringList items{menu->objectName()};
+        QAction* offered = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            items << a->text();
+            if (!choose.isEmpty() && a->text() == choose && a->isEnabled())
+                offered = a;
+        }
+        shown << items;
+        if (onShown)
+            onShown();
+        if (offered) {
+            chosen = true;
+            menu->setActiveAction(offered);
+        }
+        QTest::keyClick(menu, offered ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    m_timer.start();
+}
+
 const char* firstListed(const std::map<std::string, const char*>& roads, std::initializer_list<std::string> keys)
 {
     for (const std::string& key : keys)

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <initializer_list>
@@ -117,6 +118,22 @@ protected:
 
 private:
     QPointer<QWidget> m_otherWindow;
+};
+
+// Answers the popup menus that come while it stands, from a timer, as a hand does: each menu is
+// noted (its object name, then its items' texts), `onShown` runs while it is up, and the item
+// `choose` is highlighted and Enter pressed when the menu offers it enabled; any other menu is
+// closed with Escape. A menu waits for its answer, so the road's press returns after it.
+class MenuAnswer {
+public:
+    explicit MenuAnswer(QString choose = {}, std::function<void()> onShown = {});
+    void stop() { m_timer.stop(); }
+
+    QList<QStringList> shown;
+    bool chosen = false;
+
+private:
+    QTimer m_timer;
 };
 
 // What a table of roads says of a road: the entry of the first of `keys` it holds, the most

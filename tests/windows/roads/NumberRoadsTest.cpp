@@ -93,6 +93,19 @@ protected:
         choosePopupItem(position);
     }
 
+    // The recipe "Quiche" on its Shopping Item tab.
+    frmRecipe* openQuicheItems()
+    {
+        auto* recipe = qobject_cast<frmRecipe*>(openFormLoaded(QStringLiteral("frmRecipe")));
+        if (!recipe)
+            return nullptr;
+        recipe->cboName()->setListIndex(recipe->cboName()->findText(QStringLiteral("Quiche")));
+        settle();
+        recipe->sstDetails()->setCurrentIndex(2);
+        settle();
+        return recipe;
+    }
+
     frmShoppingList* listWindow()
     {
         return qobject_cast<frmShoppingList*>(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")));
@@ -106,12 +119,8 @@ protected:
 // what it stores, and Save stores it.
 TEST_P(NumberRoads, RecipeAndMealSendTheirQuantitiesToTheList)
 {
-    auto* recipe = qobject_cast<frmRecipe*>(openFormLoaded(QStringLiteral("frmRecipe")));
+    frmRecipe* recipe = openQuicheItems();
     ASSERT_NE(recipe, nullptr);
-    recipe->cboName()->setListIndex(recipe->cboName()->findText(QStringLiteral("Quiche")));
-    settle();
-    recipe->sstDetails()->setCurrentIndex(2);
-    settle();
     ASSERT_EQ(recipe->grdShoppingItem()->TextMatrix(1, frmRecipe::ColQty), mduLib::NumberText(0.5));
     chooseFromGridMenu(recipe->grdShoppingItem(), QStringLiteral("Send to Shopping List: Weekly"));
     frmShoppingList* list = listWindow();
@@ -158,12 +167,8 @@ TEST_P(NumberRoads, RecipeItemsSentToAPurchaseLeaveTheCataloguePricesAlone)
     ASSERT_NE(purchase, nullptr);
     const QString purchaseName = purchase->cboName()->currentText();
 
-    auto* recipe = qobject_cast<frmRecipe*>(openFormLoaded(QStringLiteral("frmRecipe")));
+    frmRecipe* recipe = openQuicheItems();
     ASSERT_NE(recipe, nullptr);
-    recipe->cboName()->setListIndex(recipe->cboName()->findText(QStringLiteral("Quiche")));
-    settle();
-    recipe->sstDetails()->setCurrentIndex(2);
-    settle();
     chooseFromGridMenu(recipe->grdShoppingItem(), QStringLiteral("Select All"));
     const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
     boxes.clear();
