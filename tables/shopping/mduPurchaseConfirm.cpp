@@ -102,37 +102,26 @@ bool storeLines(clsDatabase& product, qint32 purchaseID)
 {
     const QString id = mduLib::CNumberText(purchaseID);
     const QString unstruck = QStringLiteral("(PurchaseBuffer.LineStatus is null or PurchaseBuffer.LineStatus<>'P')");
-    const auto keysOf = [&product](const QString& sql) {
-        QStringList keys;
-        auto rs = product.OpenRecordSetOrThrow(sql);
-        for (; !rs->IsEOF(); rs->MoveNext())
-            if (!rs->Field(0).isNull())
-                keys << mduLib::CNumberText(vb::CLng(rs->Field(0)));
-        return keys;
-    };
-    const QStringList stored = keysOf(QStringLiteral("select PurchaseDetailID from PurchaseDetail where PurchaseID=") + id);
-    const QStringList kept = keysOf(QStringLiteral("select PurchaseDetailID from PurchaseBuffer where ") + unstruck);
-    QStringList gone;
-    for (const QString& key : stored)
-        if (!kept.contains(key))
-            gone << key;
+    const QString stored = QStringLiteral("PurchaseDetail.PurchaseID=") + id;
     clsPurchaseDetail detail;
     detail.SetDatabase(&product);
     QStringList assignments;
     for (const QString& column : detail.LineFieldNameStr().split(QLatin1Char(',')))
         if (column != QLatin1String("PurchaseID"))
             assignments << QStringLiteral("PurchaseDetail.%1 = PurchaseBuffer.%1").arg(column);
-    const QString none = QStringLiteral("0");   // no line has the key 0: "in ()" is no SQL
+    // Once the gone lines are deleted, the purchase's stored lines are those the work table
+    // carries: a row whose key names none of them is a line to insert.
     return product.Execute(QStringLiteral("update PurchaseBuffer set PurchaseID=") + id)
-           && (gone.isEmpty()
-               || product.Execute(QStringLiteral("delete from PurchaseDetail where PurchaseID=%1 and PurchaseDetailID in (%2)")
-                                      .arg(id, gone.join(QLatin1Char(',')))))
+           && product.Execute(QStringLiteral("delete from PurchaseDetail where %1 and not exists (select * from PurchaseBuffer "
+                                             "where PurchaseBuffer.PurchaseDetailID = PurchaseDetail.PurchaseDetailID and %2)")
+                                  .arg(stored, unstruck))
            && product.Execute(QStringLiteral("update PurchaseDetail, PurchaseBuffer set %1 where PurchaseDetail.PurchaseDetailID = "
-                                             "PurchaseBuffer.PurchaseDetailID and PurchaseDetail.PurchaseID=%2 and %3")
-                                  .arg(assignments.join(QStringLiteral(", ")), id, unstruck))
+                                             "PurchaseBuffer.PurchaseDetailID and %2 and %3")
+                                  .arg(assignments.join(QStringLiteral(", ")), stored, unstruck))
            && detail.InsertLinesFrom(QStringLiteral("PurchaseBuffer"),
-                                     unstruck + QStringLiteral(" and PurchaseBuffer.PurchaseDetailID not in (%1)")
-                                                    .arg(stored.isEmpty() ? none : stored.join(QLatin1Char(','))));
+                                     unstruck + QStringLiteral(" and not exists (select * from PurchaseDetail where %1 and "
+                                                               "PurchaseDetail.PurchaseDetailID = PurchaseBuffer.PurchaseDetailID)")
+                                                    .arg(stored));
 }
 
 // The header's total and count are those of the purchase's stored lines. A purchase made from a
