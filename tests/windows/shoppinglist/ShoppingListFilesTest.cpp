@@ -68,6 +68,71 @@ TEST_F(ShoppingListFiles, ExportedListImportsBackWithItsFields)
     EXPECT_TRUE(w->ListModified());
 }
 
+// Full List, right-press, Export Shopping List under a name of any ending, then Import Shopping
+// List of that file: the same list comes back, whatever the name says, and nothing but the work
+// table changes. A file of neither layout is still refused.
+TEST_F(ShoppingListFiles, AnExportedListImportsBackUnderAnyName)
+{
+    frmShoppingList* w = openOn(1);
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    const auto fields = {int(ColItem), int(ColCategory), int(ColQty), int(ColUnit), int(ColShop), int(ColNormal)};
+    const QStringList before = gridLines(grid, fields);
+    ASSERT_EQ(before.size(), 2);
+    const testdb::HouseholdDump household = testdb::HouseholdDump::ofHousehold();
+    const testdb::AllowedChange workTable{.table = "ShoppingListBuffer", .added = true, .removed = true, .changed = true};
+    // The grid's menu at its first line, the item at `position` chosen as a hand does.
+    auto chooseFromGridMenu = [&](int position, const char* caption) {
+        ctlFlexGrid* cells = grid->Grid();
+        clickAt(cells->viewport(), cells->visualRect(cells->model()->index(0, ColItem - 1)).center(), Qt::RightButton);
+        settle();
+        ASSERT_TRUE(popupCaptions().contains(QStringLiteral("%1=%2").arg(position).arg(QLatin1String(caption))))
+            << popupCaptions().join(u'|').toStdString();
+        choosePopupItem(position);
+        settle();
+    };
+    struct Case { const char* name; const char* file; const char* list; };
+    const Case cases[] = {{"a .csv name", "Roundtrip.csv", "Roundtrip"},
+                          {"a .CSV name", "LOUD.CSV", "LOUD"},
+                          {"a .txt name", "Weekly copy.txt", "Weekly copy"},
+                          {"no ending", "Plain", "Plain"},
+                          {"an .xls name", "Sheet.xls", "Sheet"},
+                          {"an .out name", "Names.out", "Names"}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        const QString path = QDir(folder.path()).filePath(QString::fromLatin1(c.file));
+        boxes.answerFile(path);
+        ASSERT_NO_FATAL_FAILURE(chooseFromGridMenu(17, "Export Shopping List"));
+        ASSERT_TRUE(QFileInfo::exists(path));
+        boxes.answerFiles({path});
+        if (!first)
+            boxes.answer(AnswerNo);   // the list imported before is not saved
+        ASSERT_NO_FATAL_FAILURE(chooseFromGridMenu(16, "Import Shopping List"));
+        EXPECT_EQ(boxes.shown().size(), first ? 0 : 1) << boxes.lastText().toStdString();
+        EXPECT_EQ(w->cboName()->currentText(), QString::fromLatin1(c.list));
+        EXPECT_EQ(gridLines(grid, fields), before);
+        EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(household, testdb::HouseholdDump::ofHousehold()), {workTable})),
+                  "");
+        first = false;
+    }
+
+    // Another tool's columns, six to a line as ours, that read as a list in neither layout.
+    const QString foreign = writeFile("Shirts.csv", "Shirt,red,large,Corner Grocer,,cheap\r\n");
+    boxes.clear();
+    boxes.answerFiles({foreign});
+    boxes.answer(AnswerNo);
+    boxes.answer(AnswerOK);
+    ASSERT_NO_FATAL_FAILURE(chooseFromGridMenu(16, "Import Shopping List"));
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_TRUE(boxes.lastText().contains("Line 1: the Qty \"red\" is no number")) << boxes.lastText().toStdString();
+    EXPECT_EQ(gridLines(grid, fields), before);
+    EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(household, testdb::HouseholdDump::ofHousehold()), {workTable})), "");
+    boxes.answer(AnswerNo);
+    w->setRecordChanged(false);
+}
+
 TEST_F(ShoppingListFiles, FolderImportStoresEachReadableFileAndAsksBeforeReplacing)
 {
     writeFile("Barbecue.txt", "Name: Barbecue\r\nChicken Breast,Meat,2,kg,$9.50\r\nsome,,\r\n");
