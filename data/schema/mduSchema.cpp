@@ -3,6 +3,7 @@
 #include "data/Recordset.h"
 #include "data/Engine.h"
 #include "data/clsDatabase.h"
+#include "lib/mduFiles.h"
 #include "lib/ProgramVersion.h"
 #include "lib/mduLibDates.h"
 #include "platform/Clock.h"
@@ -446,6 +447,28 @@ QStringList shoppingListLineProducts(cw::clsDatabase& db)
     return out + productViewAgain(QStringLiteral("qryShoppingListBufferShoppingItem"));
 }
 
+// A meal row names its recipe book relative to the household's recipe folder (1.22), so that a
+// household copied, restored or moved elsewhere reads its own books, not those of the folder it
+// came from, and keeps them when that folder has gone. Earlier versions kept the book's full path:
+// a path into a household's recipe folder ("<anything>/Recipes/<book>/<file>") becomes
+// "<book>/<file>", whichever folder or system it was written on; any other path is not a book of
+// the household's and stays as it is, read as before.
+QStringList mealItemBooks(cw::clsDatabase& db)
+{
+    if (!db.TableExists(QStringLiteral("MealItem")))
+        return {};
+    QStringList out;
+    std::unique_ptr<cw::Recordset> rows = db.OpenRecordSetOrThrow(
+        QStringLiteral("SELECT DISTINCT RecipeDatabase FROM MealItem WHERE RecipeDatabase IS NOT NULL"));
+    for (; !rows->IsEOF(); rows->MoveNext()) {
+        const QString full = rows->Field(0).toString();
+        const QString stored = cw::mduLib::HouseholdBookOfFullPath(full);
+        if (!stored.isEmpty())
+            out << QStringLiteral("UPDATE MealItem SET RecipeDatabase = %1 WHERE RecipeDatabase = %2").arg(quoted(stored), quoted(full));
+    }
+    return out;
+}
+
 // The product search lists its finds under their category sub groups, which qryProduct does not
 // read: the shipped "Products" source moves to the view made for it. A source the household
 // changed or added keeps what it names.
@@ -605,6 +628,12 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.20", "1.21", {}},
         {DatabaseKind::Ledger, "1.20", "1.21", {}},
         {DatabaseKind::Recipe, "1.20", "1.21", {}},
+        // 1.22: a meal row's recipe book relative to the household's recipe folder (see
+        // mealItemBooks); the mended help pages reach the household at start.
+        {DatabaseKind::Product, "1.21", "1.22", {}, mealItemBooks},
+        {DatabaseKind::Bank, "1.21", "1.22", {}},
+        {DatabaseKind::Ledger, "1.21", "1.22", {}},
+        {DatabaseKind::Recipe, "1.21", "1.22", {}},
     };
     return scripts;
 }
