@@ -1,10 +1,12 @@
 #include "tests/windows/shoppinglist/StoredListsFixture.h"
 #include "tests/support/db/HouseholdDump.h"
 #include "tests/support/RandomBytes.h"
+#include "shell/mduYearDatabases.h"
 #include "cw_test_paths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace cw;
@@ -427,4 +429,31 @@ TEST_F(ShoppingListFiles, AnImportedListReachesTheCatalogueOnlyWithItsSave)
         exec(QStringLiteral("delete from Product where Name = 'Garden Relish'"));
         exec(QStringLiteral("delete from Category where Name = 'Condiments'"));
     }
+}
+
+// A list saved while a year's databases are open is that year's copy's: its text backup goes
+// beside the year's working copies, and the household's own backups are left as they were.
+TEST_F(ShoppingListFiles, ASaveInAYearKeepsItsBackupBesideTheYearsDatabases)
+{
+    const QString set = mduCartwise::BackupDatabases();
+    ASSERT_FALSE(set.isEmpty());
+    QString error;
+    ASSERT_TRUE(mduCartwise::OpenYearDatabases(set, &error)) << error.toStdString();
+    const auto back = qScopeGuard([] { mduCartwise::OpenCurrentDatabases(); });
+    const QDir household(gShoppingListFolder + "backup");
+    const QStringList before = household.entryList(QDir::Files);
+    frmShoppingList* w = openOn(1);
+    ASSERT_NE(w, nullptr);
+    typeCell(w->grdShoppingListAll(), 1, ColQty, "5");
+    boxes.answer(kOk);
+    activate(w);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    ASSERT_TRUE(main().statusMessage().startsWith(QStringLiteral("Record saved."))) << main().statusMessage().toStdString();
+    EXPECT_EQ(household.entryList(QDir::Files), before);
+    const QString yearBackups = mduCartwise::TextBackupFolder(gShoppingListFolder) + "backup";
+    EXPECT_TRUE(yearBackups.startsWith(mduCartwise::YearWorkingFolder())) << yearBackups.toStdString();
+    EXPECT_EQ(QDir(yearBackups).entryList(QDir::Files).size(), 1);
+    w->parentWidget()->close();
+    settle();
 }
