@@ -13,6 +13,7 @@
 #include "lib/mduLibSettings.h"
 #include "lib/mduLibSql.h"
 #include "platform/Clock.h"
+#include "platform/MessageService.h"
 #include "platform/Progress.h"
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
@@ -298,6 +299,16 @@ bool OpenRecipeDatabase()
 {
     if (!QFileInfo::exists(gRecipeDatabasePath))
         return false;
+    // A file of the recipe tables' names with other columns would open, and each window would
+    // then stop on its first read with the engine's "no such column": it is not opened, and the
+    // person learns what is wrong with it.
+    if (const QString problem = mduSchema::RecipeBookProblem(gRecipeDatabasePath); !problem.isEmpty()) {
+        messages().show({.title = QStringLiteral("Recipe Book"),
+                         .text = problem + QStringLiteral(" Cartwise does not open it: a book of Cartwise is made with "
+                                                          "Import > New Recipe Book, or added from a recipe-book package."),
+                         .icon = MsgIcon::Exclamation});
+        return false;
+    }
     if (!openOne(gRecipeDatabase, gRecipeDatabasePath))
         return false;
     try {

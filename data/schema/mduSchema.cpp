@@ -231,6 +231,43 @@ bool CreateLedgerDatabase(const QString& path, const QString& password, const QS
     return CreateDatabase(DatabaseKind::Ledger, path, password, productDatabase, error);
 }
 
+QString RecipeBookProblem(const QString& path)
+{
+    const std::vector<cw::schema::Table>& tables = cw::schema::recipeSchema().tables;
+    QStringList names;
+    for (const cw::schema::Table& table : tables)
+        names << QString::fromLatin1(table.name);
+    const QHash<QString, QStringList> held = cw::engine::tableColumns(path, names);
+    QStringList missing;
+    for (const char* required : {"Recipe", "RecipeItem"})
+        if (!held.contains(QString::fromLatin1(required).toLower()))
+            missing << QString::fromLatin1(required);
+    if (!missing.isEmpty())
+        return QStringLiteral("%1 holds no recipes (it has no %2 table).")
+            .arg(QDir::toNativeSeparators(path), missing.join(QStringLiteral(" or ")));
+    // A table a book lacks is one an older book did without; a table it has must have every column.
+    for (const cw::schema::Table& table : tables) {
+        const QString name = QString::fromLatin1(table.name);
+        const auto found = held.constFind(name.toLower());
+        if (found == held.constEnd())
+            continue;
+        QStringList lacking;
+        for (const cw::schema::Column& column : table.columns)
+            if (!found->contains(QString::fromLatin1(column.name), Qt::CaseInsensitive))
+                lacking << QString::fromLatin1(column.name);
+        if (lacking.isEmpty())
+            continue;
+        // A few names are enough to see what is wrong, and keep the box within the screen.
+        constexpr int kNamed = 4;
+        QString named = lacking.mid(0, kNamed).join(QStringLiteral(", "));
+        if (lacking.size() > kNamed)
+            named += QStringLiteral(" and %1 more").arg(lacking.size() - kNamed);
+        return QStringLiteral("%1 is no recipe book of Cartwise: its %2 table lacks the column%3 %4.")
+            .arg(QDir::toNativeSeparators(path), name, lacking.size() == 1 ? QString() : QStringLiteral("s"), named);
+    }
+    return QString();
+}
+
 bool CreateRecipeDatabase(const QString& path, const QString& password, const QString& productDatabase, QString* error)
 {
     return CreateDatabase(DatabaseKind::Recipe, path, password, productDatabase, error);
