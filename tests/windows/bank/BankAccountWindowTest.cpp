@@ -995,6 +995,7 @@ TEST_F(BankWindowTest, AStatementEndsTheDayBeforeTheNextOneStarts)
     EXPECT_EQ(value(gBankDatabase, "SELECT StatementToDate AS V FROM Statement WHERE StatementNumber=2").toDateTime().date(),
               QDate(2025, 2, 28));
     EXPECT_EQ(w->tvStatement()->topLevelItem(0)->text(0), vb::ShortDateText(QDate(2025, 2, 28)));
+    saveGrab(w, "bank-statement-periods");
 }
 
 // Leaving the type or the period box with no entry chosen chooses one, and a save never stores a

@@ -117,6 +117,8 @@ TEST_F(ShoppingListFiles, AnExportedListImportsBackUnderAnyName)
         EXPECT_EQ(gridLines(grid, fields), before);
         EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(household, testdb::HouseholdDump::ofHousehold()), {workTable})),
                   "");
+        if (first)
+            saveGrab(w, "shoppinglist-csv-export-imported-back");
         first = false;
     }
 
