@@ -3,17 +3,21 @@
 #include "data/DataError.h"
 #include "data/DataMessages.h"
 #include "data/Recordset.h"
+#include "lib/mduFiles.h"
 #include "lib/mduLib.h"
 #include "lib/mduLibDates.h"
 #include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace cw::mduMealPlan {
 namespace {
@@ -74,14 +78,18 @@ QString monthName(int month)
 
 } // namespace
 
-RecipeBooks::RecipeBooks(clsDatabase& product, QString password) : m_product(product), m_password(std::move(password)) {}
+RecipeBooks::RecipeBooks(clsDatabase& product, QString password, QString recipesFolder)
+    : m_product(product), m_password(std::move(password)), m_recipesFolder(std::move(recipesFolder))
+{
+}
 
 RecipeBooks::~RecipeBooks() = default;
 
-clsDatabase* RecipeBooks::Use(const QString& book)
+clsDatabase* RecipeBooks::Use(const QString& stored)
 {
-    if (book.isEmpty())
+    if (stored.isEmpty())
         return nullptr;
+    const QString book = mduLib::BookFileOfStored(stored, m_recipesFolder);
     const auto it = m_books.find(book);
     if (!QFileInfo::exists(book)) {
         // Gone (moved, deleted, a disk taken away): let go of it, so nothing reads the old file.
@@ -112,7 +120,7 @@ QString DateText(const QDate& date)
     return vb::Format(QDateTime(date, QTime(0, 0)), QStringLiteral("Short Date"));
 }
 
-QList<MealRow> ReadMealRows(clsDatabase& product, qint32 mealID, const QString& order)
+QList<MealRow> ReadMealRows(clsDatabase& product, qint32 mealID, const QString& order, const QString& recipesFolder)
 {
     QList<MealRow> rows;
     const QString sql = QStringLiteral("SELECT MealItem.MealItemID, MealItem.MealTime, MealType.Name, MealItem.RecipeName, "
@@ -129,7 +137,7 @@ QList<MealRow> ReadMealRows(clsDatabase& product, qint32 mealID, const QString& 
         row.mealType = rs->Field(2).toString();
         row.recipeName = rs->Field(3).toString();
         row.notes = rs->Field(4).toString();
-        row.recipeDatabase = rs->Field(5).toString();
+        row.recipeDatabase = mduLib::BookFileOfStored(rs->Field(5).toString(), recipesFolder);
         row.recipeID = rs->Field(6).toInt();
         rows.append(row);
     }
@@ -162,7 +170,7 @@ int FirstBadDateRow(const QList<MealRow>& gridRows)
     return -1;
 }
 
-void SaveMealItems(clsDatabase& product, qint32 mealID, const QList<MealRow>& rows)
+void SaveMealItems(clsDatabase& product, qint32 mealID, const QList<MealRow>& rows, const QString& recipesFolder)
 {
     run(product, QStringLiteral("DELETE FROM MealItem WHERE MealID = %1").arg(mealID));
     if (rows.isEmpty())
@@ -185,9 +193,52 @@ void SaveMealItems(clsDatabase& product, qint32 mealID, const QList<MealRow>& ro
         // The cached name goes with the row: a book that is missing now cannot give it back.
         rs->SetField(QStringLiteral("RecipeName"), row.recipeName);
         rs->SetField(QStringLiteral("Notes"), row.notes);
-        rs->SetField(QStringLiteral("RecipeDatabase"), row.recipeDatabase);
+        rs->SetField(QStringLiteral("RecipeDatabase"), mduLib::StoredBookPath(row.recipeDatabase, recipesFolder));
         rs->Update();
     }
+}
+
+QList<MissingBook> MissingBooks(const QList<MealRow>& gridRows, const QString& recipesFolder)
+{
+    QList<MissingBook> missing;
+    for (const MealRow& row : gridRows) {
+        if (row.recipeName.trimmed().isEmpty())
+            break;
+        const QString file = mduLib::BookFileOfStored(row.recipeDatabase, recipesFolder);
+        if (file.trimmed().isEmpty() || QFileInfo::exists(file))
+            continue;
+        auto known = std::find_if(missing.begin(), missing.end(), [&](const MissingBook& m) { return m.file == file; });
+        if (known == missing.end())
+            missing.append({file, 1});
+        else
+            ++known->meals;
+    }
+    return missing;
+}
+
+QString MissingBooksText(const QList<MissingBook>& missing)
+{
+    if (missing.isEmpty())
+        return QString();
+    // A few books at most are named, so that the box fits the screen however many there are.
+    constexpr int kNamed = 5;
+    QStringList lines;
+    int meals = 0;
+    for (int i = 0; i < missing.size(); ++i) {
+        meals += missing[i].meals;
+        if (i < kNamed)
+            lines << QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(missing[i].file),
+                                                   missing[i].meals == 1 ? QStringLiteral("1 meal")
+                                                                         : QStringLiteral("%1 meals").arg(missing[i].meals));
+    }
+    if (missing.size() > kNamed)
+        lines << QStringLiteral("and %1 more").arg(missing.size() - kNamed);
+    return QStringLiteral("%1 of this list %2 planned from a recipe book that is not found, so %3 recipes add no "
+                          "shopping items:\n\n%4\n\nThe meals are kept as they are. Put the book back in its "
+                          "folder (or restore it from a backup set) and they come back whole.")
+        .arg(meals == 1 ? QStringLiteral("1 meal") : QStringLiteral("%1 meals").arg(meals),
+             meals == 1 ? QStringLiteral("is") : QStringLiteral("are"), meals == 1 ? QStringLiteral("its") : QStringLiteral("their"),
+             lines.join(u'\n'));
 }
 
 void RefreshRecipeNames(RecipeBooks& books, qint32 mealID)

@@ -17,6 +17,7 @@
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLib.h"
 #include "lib/mduLibDates.h"
+#include "platform/MessageService.h"
 #include "platform/Printing.h"
 #include "platform/VbValue.h"
 #include "shell/MainWindowApi.h"
@@ -111,7 +112,7 @@ mduMealPlan::RecipeBooks& frmMealOrganizer::books() const
     // The books are kept with the product database they feed; another one (a household opened
     // since) starts them afresh.
     if (!m_books || &m_books->Product() != gProductDatabase)
-        m_books = std::make_unique<mduMealPlan::RecipeBooks>(*gProductDatabase, mduControl::DatabasePassword());
+        m_books = std::make_unique<mduMealPlan::RecipeBooks>(*gProductDatabase, mduControl::DatabasePassword(), gRecipesFolder);
     return *m_books;
 }
 
@@ -315,7 +316,7 @@ void frmMealOrganizer::FillMealGrid(const QString& sName, const QString& order)
     QList<mduMealPlan::MealRow> rows;
     try {
         mduMealPlan::RefreshRecipeNames(books(), id);
-        rows = mduMealPlan::ReadMealRows(*gProductDatabase, id, order);
+        rows = mduMealPlan::ReadMealRows(*gProductDatabase, id, order, gRecipesFolder);
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("FillMealGrid"), sName);
     }
@@ -578,6 +579,10 @@ void frmMealOrganizer::ShowRecord()
     rtbNotes()->setTextRTF(m_meal.GetNotes());
     FillMealGrid(cboName()->currentText(), QString());
     FillMealShoppingItems();
+    // Meals whose book has gone would drop out of the shopping items without a word.
+    if (const QString missing = mduMealPlan::MissingBooksText(mduMealPlan::MissingBooks(GridRows(), gRecipesFolder));
+        !missing.isEmpty())
+        messages().show({.title = QStringLiteral("Recipe Book Not Found"), .text = missing, .icon = MsgIcon::Exclamation});
 }
 
 void frmMealOrganizer::ClearFields(int)
@@ -605,7 +610,7 @@ bool frmMealOrganizer::PutAllFields()
 
 bool frmMealOrganizer::SaveDetails(qint32 key)
 {
-    mduMealPlan::SaveMealItems(*gProductDatabase, key, mduMealPlan::RowsToSave(GridRows()));
+    mduMealPlan::SaveMealItems(*gProductDatabase, key, mduMealPlan::RowsToSave(GridRows()), gRecipesFolder);
     return true;
 }
 

@@ -244,6 +244,9 @@ protected:
 
     QLocale m_savedLocale;
     QString bookA, bookB;
+    // The two books as a meal row stores them: relative to the household's recipe folder.
+    const QString storedA = QStringLiteral("Dishlore/Dishlore.dat");
+    const QString storedB = QStringLiteral("Soups/Soups.dat");
     qint32 pie = 0, salad = 0, soup = 0, stew = 0;
 };
 
@@ -278,8 +281,8 @@ TEST_F(MealWindow, AListOfTwoBooksSavesItsRowsWholeOrNotAtAll)
     settle();
     EXPECT_EQ(status(), "Record saved.");
     EXPECT_EQ(value(*gProductDatabase, "SELECT Count(*) FROM Meal WHERE Name = 'Spring Week'").toInt(), 1);
-    const QStringList saved = {"Spring Week|01/04/2026|Pie|" + bookA + "|", "Spring Week|02/04/2026|Soup|" + bookB + "|",
-                               "Spring Week|03/04/2026|Salad|" + bookA + "|", "Spring Week|04/04/2026|Stew|" + bookB + "|"};
+    const QStringList saved = {"Spring Week|01/04/2026|Pie|" + storedA + "|", "Spring Week|02/04/2026|Soup|" + storedB + "|",
+                               "Spring Week|03/04/2026|Salad|" + storedA + "|", "Spring Week|04/04/2026|Stew|" + storedB + "|"};
     EXPECT_EQ(mealItems(), saved);
     EXPECT_EQ(value(*gProductDatabase, "SELECT StartDate FROM Meal").toString(), "01/04");
     EXPECT_FALSE(w->RecordChanged());
@@ -358,20 +361,28 @@ TEST_F(MealWindow, ShoppingItemsComeFromEveryBookAndTheOpenBookStaysOpen)
     EXPECT_EQ(column(w->grdItem(), frmMealOrganizer::ItemProduct).size(), 11);
     EXPECT_FALSE(w->RecordChanged());
 
-    // Book B goes away: its rows keep their names, are saved, and A's items still show.
+    // Book B goes away: its rows keep their names, are saved, and A's items still show; the list
+    // says which book is missing and how many meals it leaves without items.
     ASSERT_TRUE(QFile::rename(bookB, bookB + ".moved"));
+    boxes.clear();
     QTest::mouseClick(w->cmdRefresh(), Qt::LeftButton);
     settle();
     EXPECT_EQ(column(w->grdMeal(), frmMealOrganizer::ColRecipe), (QStringList{"Apple Pie", "Soup", "Salad", "Stew"}));
     products = column(w->grdItem(), frmMealOrganizer::ItemProduct);
     products.sort();
     EXPECT_EQ(products, (QStringList{"Apples", "Apples", "Carrots", "Cheddar Cheese", "Milk", "Potatoes"}));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].title, "Recipe Book Not Found");
+    EXPECT_TRUE(boxes.lastText().startsWith("2 meals of this list are planned from a recipe book that is not found"))
+        << boxes.lastText().toStdString();
+    EXPECT_TRUE(boxes.lastText().contains(QDir::toNativeSeparators(bookB) + " (2 meals)")) << boxes.lastText().toStdString();
     typeInto(w->grdMeal(), 1, frmMealOrganizer::ColNotes, "early");
     QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
     settle();
     EXPECT_EQ(status(), "Record saved.");
+    // Both books lie in the household's recipe folder: each is kept relative to it.
     EXPECT_EQ(rows(*gProductDatabase, "SELECT RecipeName, RecipeDatabase FROM MealItem ORDER BY MealTime"),
-              (QStringList{"Apple Pie|" + bookA, "Soup|" + bookB, "Salad|" + bookA, "Stew|" + bookB}));
+              (QStringList{"Apple Pie|" + storedA, "Soup|" + storedB, "Salad|" + storedA, "Stew|" + storedB}));
     EXPECT_EQ(gRecipeDatabase->DatabaseLongName(), bookA);
 }
 
@@ -752,7 +763,7 @@ TEST_F(MealWindow, TheDeleteKeyTakesARowOutAndTheSaveWritesTheRest)
     settle();
     EXPECT_EQ(status(), "Record saved.");
     EXPECT_EQ(rows(*gProductDatabase, "SELECT RecipeName, RecipeDatabase FROM MealItem ORDER BY MealTime"),
-              (QStringList{"Pie|" + bookA, "Salad|" + bookA, "Stew|" + bookB}));
+              (QStringList{"Pie|" + storedA, "Salad|" + storedA, "Stew|" + storedB}));
 }
 
 TEST_F(MealWindow, ADoubleClickOnAMealDateFillsTheRowsFromTheCalendar)
@@ -779,8 +790,8 @@ TEST_F(MealWindow, ADoubleClickOnAMealDateFillsTheRowsFromTheCalendar)
     QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
     settle();
     EXPECT_EQ(status(), "Record saved.");
-    EXPECT_EQ(mealItems().mid(2), (QStringList{"Spring Week|10/05/2026|Soup|" + bookB + "|",
-                                               "Spring Week|11/05/2026|Salad|" + bookA + "|"}));
+    EXPECT_EQ(mealItems().mid(2), (QStringList{"Spring Week|10/05/2026|Soup|" + storedB + "|",
+                                               "Spring Week|11/05/2026|Salad|" + storedA + "|"}));
 }
 
 TEST_F(MealWindow, ADoubleClickOnAHeaderSortsByThatColumn)
