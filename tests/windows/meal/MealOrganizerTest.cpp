@@ -286,7 +286,8 @@ TEST_F(MealWindow, AListOfTwoBooksSavesItsRowsWholeOrNotAtAll)
     EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Update lit after adding the list with nothing changed";
     const qint32 mealID = value(*gProductDatabase, "SELECT MealID FROM Meal").toInt();
 
-    // A second save keeps the list's key and writes its rows again.
+    // A second save keeps the list's key and its rows' keys, and writes the row typed at.
+    const QStringList keys = rows(*gProductDatabase, "SELECT MealItemID FROM MealItem ORDER BY MealItemID");
     typeInto(grid, 2, frmMealOrganizer::ColNotes, "double batch");
     EXPECT_TRUE(w->RecordChanged());
     QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
@@ -295,6 +296,7 @@ TEST_F(MealWindow, AListOfTwoBooksSavesItsRowsWholeOrNotAtAll)
     QStringList again = saved;
     again[1] += "double batch";
     EXPECT_EQ(mealItems(), again);
+    EXPECT_EQ(rows(*gProductDatabase, "SELECT MealItemID FROM MealItem ORDER BY MealItemID"), keys);
     EXPECT_FALSE(w->RecordChanged());
     EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Update lit after the save with nothing changed";
 
@@ -326,7 +328,7 @@ TEST_F(MealWindow, AListOfTwoBooksSavesItsRowsWholeOrNotAtAll)
         EXPECT_TRUE(w->RecordChanged()) << "write " << n;
         EXPECT_EQ(grid->TextMatrix(3, frmMealOrganizer::ColDate), "05/04/2026") << "write " << n;
     }
-    EXPECT_GT(n, 5) << "the list and each of its four rows are writes of the save";
+    EXPECT_EQ(n, 3) << "the list and the one row typed at are the writes of the save";
     EXPECT_EQ(rows(*gProductDatabase, "SELECT RecipeName FROM MealItem ORDER BY MealTime"),
               (QStringList{"Pie", "Soup", "Stew", "Salad"}));
 }
