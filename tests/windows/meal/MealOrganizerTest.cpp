@@ -41,6 +41,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <tuple>
 
 using namespace cw;
@@ -755,6 +756,77 @@ TEST_F(MealWindow, TheDeleteKeyTakesARowOutAndTheSaveWritesTheRest)
     EXPECT_EQ(status(), "Record saved.");
     EXPECT_EQ(rows(*gProductDatabase, "SELECT RecipeName, RecipeDatabase FROM MealItem ORDER BY MealTime"),
               (QStringList{"Pie|" + bookA, "Salad|" + bookA, "Stew|" + bookB}));
+}
+
+// The stored spring week (its notes, description and rows' notes never written), one row's note
+// typed and saved: that note is all the save writes besides the list's date of change; every other
+// row keeps its row and key untouched, and no text nobody typed becomes an empty one. Then a row
+// taken out with the Delete key and a recipe added in one save: that row goes, the new one comes,
+// and the others stay as they were.
+TEST_F(MealWindow, ASaveWritesOnlyTheRowsThatChangedAndKeepsTheOthersByTheirKeys)
+{
+    frmMealOrganizer* w = openOnSpringWeek();
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdMeal();
+    ASSERT_EQ(column(grid, frmMealOrganizer::ColRecipe), (QStringList{"Pie", "Soup", "Salad", "Stew"}));
+    QList<qint32> keys;
+    for (int r = 1; r <= 4; ++r)
+        keys << grid->RowData(r);
+    const auto meal = [](const QStringList& columns) {
+        return testdb::AllowedChange{.table = "Meal", .columns = columns};
+    };
+    const auto mealItem = [](qint32 key, const QStringList& columns) {
+        return testdb::AllowedChange{.table = "MealItem", .columns = columns,
+                                     .row = [key](const testdb::RowChange& c) { return c.id() == key; }};
+    };
+
+    testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+    typeInto(grid, 2, frmMealOrganizer::ColNotes, "double batch");
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(status(), "Record saved.");
+    QList<testdb::RowChange> changes = testdb::compare(before, testdb::HouseholdDump::ofHousehold());
+    EXPECT_EQ(testdb::describe(testdb::unexpected(changes, {meal({"LastModified"}), mealItem(keys[1], {"Notes"})})), "");
+    EXPECT_EQ(value(*gProductDatabase, QString("SELECT Notes FROM MealItem WHERE MealItemID = %1").arg(keys[1])).toString(),
+              "double batch");
+
+    // Salad taken out, a pie added below Stew.
+    before = testdb::HouseholdDump::ofHousehold();
+    grid->SetFocus();
+    grid->setRow(3);
+    grid->setCol(frmMealOrganizer::ColRecipe);
+    settle();
+    QTest::keyClick(grid->Grid(), Qt::Key_Delete);
+    settle();
+    w->AddRecipeToMeal("Pie", pie, "Spring Week");
+    ASSERT_EQ(column(grid, frmMealOrganizer::ColRecipe), (QStringList{"Pie", "Soup", "Stew", "Pie"}));
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(status(), "Record saved.");
+    changes = testdb::compare(before, testdb::HouseholdDump::ofHousehold());
+    const std::vector<testdb::AllowedChange> allowed = {
+        meal({"LastModified"}),
+        {.table = "MealItem", .row = [&](const testdb::RowChange& c) { return c.id() == keys[2]; }, .removed = true, .changed = false},
+        {.table = "MealItem", .row = [&](const testdb::RowChange& c) { return c.value("RecipeID").toInt() == pie; }, .added = true,
+         .changed = false},
+        // The shopping items of the rows shown, rebuilt as rows come and go.
+        {.table = "CurMealItem", .added = true, .removed = true}};
+    EXPECT_EQ(testdb::describe(testdb::unexpected(changes, allowed)), "");
+    EXPECT_EQ(std::count_if(changes.begin(), changes.end(), [](const testdb::RowChange& c) { return c.table == "MealItem"; }), 2)
+        << testdb::describe(changes).toStdString();
+    // The row added took its key in the grid: typed at and saved again, it is that row that changes.
+    EXPECT_EQ(grid->RowData(1), keys[0]);
+    EXPECT_EQ(grid->RowData(3), keys[3]);
+    const qint32 added = grid->RowData(4);
+    EXPECT_GT(added, keys[3]);
+    before = testdb::HouseholdDump::ofHousehold();
+    typeInto(grid, 4, frmMealOrganizer::ColNotes, "for guests");
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(status(), "Record saved.");
+    EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()),
+                                                  {meal({"LastModified"}), mealItem(added, {"Notes"})})),
+              "");
 }
 
 TEST_F(MealWindow, ADoubleClickOnAMealDateFillsTheRowsFromTheCalendar)
