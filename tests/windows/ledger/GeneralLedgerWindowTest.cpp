@@ -477,7 +477,7 @@ TEST_F(GeneralLedgerWindowTest, AParkWritesOnlyTheLinesThatChangedAndKeepsTheOth
     EXPECT_TRUE(g->TextMatrix(4, G::ColDebit).contains("45")) << g->TextMatrix(4, G::ColDebit).toStdString();
     EXPECT_TRUE(w->RecordChanged());
     park();
-    EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()), {journal(keys[3], {"Debit"})})),
+    EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()), {journal(keys[3], {"Debit"})})).toStdString(),
               "");
 
     // The first repayment line deleted, a fee added below the last line.
@@ -501,7 +501,7 @@ TEST_F(GeneralLedgerWindowTest, AParkWritesOnlyTheLinesThatChangedAndKeepsTheOth
                   changes, {{.table = "Journal", .row = [&](const testdb::RowChange& c) { return c.id() == keys[2]; },
                              .removed = true, .changed = false},
                             {.table = "Journal", .row = [](const testdb::RowChange& c) { return c.value("Description") == "'Fee'"; },
-                             .added = true, .changed = false}})),
+                             .added = true, .changed = false}})).toStdString(),
               "");
     EXPECT_EQ(changes.size(), 2) << testdb::describe(changes).toStdString();
     EXPECT_EQ(g->RowData(3), keys[3]);
@@ -520,7 +520,7 @@ TEST_F(GeneralLedgerWindowTest, AParkWritesOnlyTheLinesThatChangedAndKeepsTheOth
     settle();
     ASSERT_EQ(status(), "Record saved.") << boxes.lastText().toStdString();
     EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()),
-                                                  {{.table = "GeneralLedger", .columns = {"Description", "LastModified", "UsageCount"}}})),
+                                                  {{.table = "GeneralLedger", .columns = {"Description", "LastModified", "UsageCount"}}})).toStdString(),
               "");
 }
 

@@ -786,7 +786,7 @@ TEST_F(MealWindow, ASaveWritesOnlyTheRowsThatChangedAndKeepsTheOthersByTheirKeys
     settle();
     ASSERT_EQ(status(), "Record saved.");
     QList<testdb::RowChange> changes = testdb::compare(before, testdb::HouseholdDump::ofHousehold());
-    EXPECT_EQ(testdb::describe(testdb::unexpected(changes, {meal({"LastModified"}), mealItem(keys[1], {"Notes"})})), "");
+    EXPECT_EQ(testdb::describe(testdb::unexpected(changes, {meal({"LastModified"}), mealItem(keys[1], {"Notes"})})).toStdString(), "");
     EXPECT_EQ(value(*gProductDatabase, QString("SELECT Notes FROM MealItem WHERE MealItemID = %1").arg(keys[1])).toString(),
               "double batch");
 
@@ -811,7 +811,7 @@ TEST_F(MealWindow, ASaveWritesOnlyTheRowsThatChangedAndKeepsTheOthersByTheirKeys
          .changed = false},
         // The shopping items of the rows shown, rebuilt as rows come and go.
         {.table = "CurMealItem", .added = true, .removed = true}};
-    EXPECT_EQ(testdb::describe(testdb::unexpected(changes, allowed)), "");
+    EXPECT_EQ(testdb::describe(testdb::unexpected(changes, allowed)).toStdString(), "");
     EXPECT_EQ(std::count_if(changes.begin(), changes.end(), [](const testdb::RowChange& c) { return c.table == "MealItem"; }), 2)
         << testdb::describe(changes).toStdString();
     // The row added took its key in the grid: typed at and saved again, it is that row that changes.
@@ -825,7 +825,7 @@ TEST_F(MealWindow, ASaveWritesOnlyTheRowsThatChangedAndKeepsTheOthersByTheirKeys
     settle();
     ASSERT_EQ(status(), "Record saved.");
     EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()),
-                                                  {meal({"LastModified"}), mealItem(added, {"Notes"})})),
+                                                  {meal({"LastModified"}), mealItem(added, {"Notes"})})).toStdString(),
               "");
 }
 

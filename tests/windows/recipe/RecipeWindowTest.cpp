@@ -377,18 +377,20 @@ TEST_F(RecipeWindow, AProductLearnsOnlyTheUnitOrCategoryChosenOnItsLine)
     }
 }
 
-// A stored recipe whose notes, ingredients and instructions were never written, with three items
-// whose ingredient words are the recipe's own. One item's quantity typed and saved: that quantity
-// is all the save writes; the other items keep their rows and keys untouched and no text nobody
-// typed becomes an empty one. Then an item taken out with the Delete key and a product added in
+// A stored recipe whose notes, ingredients and instructions were never written, with four items
+// whose ingredient words are the recipe's own, the last of a product and unit since gone from the
+// catalogue. One item's quantity typed and saved: that quantity is all the save writes; the other
+// items keep their rows and keys untouched and no text nobody typed becomes an empty one. Then an item taken out with the Delete key and a product added in
 // one save: that item goes, the new one comes, and the others stay as they were.
 TEST_F(RecipeWindow, ASaveWritesOnlyTheItemsThatChangedAndKeepsTheOthersByTheirKeys)
 {
     ASSERT_TRUE(gRecipeDatabase->ExecuteNoMsg("INSERT INTO Recipe (Name, Description) VALUES ('Layers', 'Pasta in layers')", 128));
     const int recipe = value(*gRecipeDatabase, "SELECT RecipeID FROM Recipe WHERE Name = 'Layers'").toInt();
-    for (const char* item : {"'2 cups milk', 5, 2, 4", "'3 apples', 1, 3, 2", "'a carrot', 3, 1, 2"})
+    // Description, product, quantity, unit, then the ingredient's own measure.
+    for (const char* item : {"'2 cups milk', 5, 2, 4, 1, -1", "'3 apples', 1, 3, 2, 1, -1", "'a carrot', 3, 1, 2, 1, -1",
+                             "'2 pinches of saffron', 99, 1, 99, 2, 3"})
         ASSERT_TRUE(gRecipeDatabase->ExecuteNoMsg(QString("INSERT INTO RecipeItem (Description, ProductID, Qty, QtyUnitID, "
-                                                          "IngredientQty, IngredientUnitID, RecipeID) VALUES (%1, 1, -1, %2)")
+                                                          "IngredientQty, IngredientUnitID, RecipeID) VALUES (%1, %2)")
                                                       .arg(item)
                                                       .arg(recipe),
                                                   128));
@@ -399,8 +401,9 @@ TEST_F(RecipeWindow, ASaveWritesOnlyTheItemsThatChangedAndKeepsTheOthersByTheirK
     settle();
     ctlEditGrid* grid = w->grdShoppingItem();
     QList<qint32> keys;
-    for (int r = 1; r <= 3; ++r)
+    for (int r = 1; r <= 4; ++r)
         keys << grid->RowData(r);
+    ASSERT_EQ(grid->TextMatrix(4, frmRecipe::ColProduct), "2 pinches of saffron");
     const auto item = [](qint32 key, const QStringList& columns) {
         return testdb::AllowedChange{.table = "RecipeItem", .columns = columns,
                                      .row = [key](const testdb::RowChange& c) { return c.id() == key; }};
@@ -411,11 +414,11 @@ TEST_F(RecipeWindow, ASaveWritesOnlyTheItemsThatChangedAndKeepsTheOthersByTheirK
     save(w);
     settle();
     ASSERT_EQ(status(), "Record saved.");
-    EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()), {item(keys[1], {"Qty"})})),
+    EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()), {item(keys[1], {"Qty"})})).toStdString(),
               "");
     EXPECT_EQ(value(*gRecipeDatabase, QString("SELECT Qty FROM RecipeItem WHERE RecipeItemID = %1").arg(keys[1])).toDouble(), 4.0);
 
-    // Milk taken out, potatoes added below the carrot.
+    // Milk taken out, potatoes added below the saffron.
     before = testdb::HouseholdDump::ofHousehold();
     clickCell(grid, 1, frmRecipe::ColQty);
     boxes.answer(AnswerYes);
@@ -431,7 +434,7 @@ TEST_F(RecipeWindow, ASaveWritesOnlyTheItemsThatChangedAndKeepsTheOthersByTheirK
                   changes, {{.table = "RecipeItem", .row = [&](const testdb::RowChange& c) { return c.id() == keys[0]; },
                              .removed = true, .changed = false},
                             {.table = "RecipeItem", .row = [](const testdb::RowChange& c) { return c.value("ProductID") == "4"; },
-                             .added = true, .changed = false}})),
+                             .added = true, .changed = false}})).toStdString(),
               "");
     EXPECT_EQ(changes.size(), 2) << testdb::describe(changes).toStdString();
     QStringList stored;
@@ -440,7 +443,7 @@ TEST_F(RecipeWindow, ASaveWritesOnlyTheItemsThatChangedAndKeepsTheOthersByTheirK
     for (; !rs->IsEOF(); rs->MoveNext())
         stored << rs->Field(0).toString() + '|' + rs->Field(1).toString();
     EXPECT_EQ(stored, (QStringList{QString("%1|3 apples").arg(keys[1]), QString("%1|a carrot").arg(keys[2]),
-                                   QString("%1|Potatoes").arg(keys[2] + 1)}));
+                                   QString("%1|2 pinches of saffron").arg(keys[3]), QString("%1|Potatoes").arg(keys[3] + 1)}));
 }
 
 // The class tree, shown without its check boxes, filters the recipe list by the node clicked:
@@ -507,7 +510,7 @@ TEST_F(RecipeWindow, AClickInTheClassTreeLeavesAChangedRecipeOnlyThroughTheQuest
         EXPECT_TRUE(asked[0].startsWith("Will you save Layers")) << asked[0].toStdString();
         const QList<testdb::RowChange> changes = testdb::compare(before, testdb::HouseholdDump::ofHousehold());
         if (answer == AnswerCancel) {
-            EXPECT_EQ(testdb::describe(changes), "");
+            EXPECT_EQ(testdb::describe(changes).toStdString(), "");
             EXPECT_EQ(tree->currentItem() ? tree->currentItem()->text(0) : QString(), current);
             EXPECT_EQ(listNames(w), listed);
             EXPECT_EQ(w->cboName()->currentText(), "Layers");
@@ -519,11 +522,11 @@ TEST_F(RecipeWindow, AClickInTheClassTreeLeavesAChangedRecipeOnlyThroughTheQuest
             EXPECT_FALSE(w->RecordChanged());
         }
         if (answer == AnswerNo)
-            EXPECT_EQ(testdb::describe(changes), "");
+            EXPECT_EQ(testdb::describe(changes).toStdString(), "");
         if (answer == AnswerYes) {
             EXPECT_EQ(testdb::describe(testdb::unexpected(
                           changes, {{.table = "Recipe", .columns = {"Description"},
-                                     .row = [layers](const testdb::RowChange& c) { return c.id() == layers; }}})),
+                                     .row = [layers](const testdb::RowChange& c) { return c.id() == layers; }}})).toStdString(),
                       "");
             EXPECT_EQ(changes.size(), 1) << testdb::describe(changes).toStdString();
             EXPECT_TRUE(value(*gRecipeDatabase, QString("SELECT Description FROM Recipe WHERE RecipeID = %1").arg(layers))
