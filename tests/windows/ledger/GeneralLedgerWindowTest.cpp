@@ -27,6 +27,7 @@
 #include <QChartView>
 #include <QTreeWidget>
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMap>
@@ -522,6 +523,47 @@ TEST_F(GeneralLedgerWindowTest, AParkWritesOnlyTheLinesThatChangedAndKeepsTheOth
     EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()),
                                                   {{.table = "GeneralLedger", .columns = {"Description", "LastModified", "UsageCount"}}})).toStdString(),
               "");
+}
+
+// A double click on a journal header reads the lines again in that column's order (the account's
+// here): with a figure typed and not parked, it asks first. Cancel keeps the lines and the typing
+// as they were; No gives the typing up and sorts; nothing is stored either way.
+TEST_F(GeneralLedgerWindowTest, SortingTheJournalAsksAboutTheTypingFirst)
+{
+    const qint32 id = addLedger("Month end", 1);
+    addLine(id, QDate(2025, 3, 3), "Transfer", "Savings Account", 100, 0);
+    addLine(id, QDate(2025, 3, 3), "Repay", "Groceries", 0, 100);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* g = w->grdJournal();
+    typeCell(g, 2, G::ColDebit, "90");
+    ASSERT_TRUE(w->RecordChanged());
+    const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+    QHeaderView* header = g->Grid()->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(G::ColAccount) + header->sectionSize(G::ColAccount) / 2,
+                    header->height() / 2);
+    for (int answer : {int(AnswerCancel), int(AnswerNo)}) {
+        SCOPED_TRACE(answer);
+        boxes.clear();
+        boxes.answer(answer);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, at);
+        settle();
+        ASSERT_EQ(questions().size(), 1);
+        EXPECT_EQ(questions()[0], "Will you save Month end - General Ledger before Sorting?");
+        const QStringList shown = {g->TextMatrix(1, G::ColTransaction), g->TextMatrix(2, G::ColTransaction)};
+        if (answer == AnswerCancel) {
+            EXPECT_EQ(shown, (QStringList{"Transfer", "Repay"}));
+            EXPECT_TRUE(g->TextMatrix(2, G::ColDebit).contains("90")) << g->TextMatrix(2, G::ColDebit).toStdString();
+            EXPECT_TRUE(w->RecordChanged());
+        } else {
+            EXPECT_EQ(shown, (QStringList{"Repay", "Transfer"}));
+            EXPECT_TRUE(g->TextMatrix(1, G::ColDebit).contains("100")) << g->TextMatrix(1, G::ColDebit).toStdString();
+            EXPECT_FALSE(w->RecordChanged());
+        }
+    }
+    EXPECT_EQ(testdb::describe(testdb::compare(before, testdb::HouseholdDump::ofHousehold())).toStdString(), "");
 }
 
 // A line typed without its account is refused at the line, naming it: nothing is stored, the
