@@ -144,16 +144,25 @@ QList<MealRow> ReadMealRows(clsDatabase& product, qint32 mealID, const QString& 
     return rows;
 }
 
-QList<MealRow> RowsToSave(const QList<MealRow>& gridRows)
+QList<int> RowIndexesToSave(const QList<MealRow>& gridRows)
 {
-    QList<MealRow> out;
-    for (const MealRow& row : gridRows) {
+    QList<int> out;
+    for (int i = 0; i < gridRows.size(); ++i) {
+        const MealRow& row = gridRows[i];
         const bool hasRecipe = !row.recipeName.trimmed().isEmpty();
         if (!hasRecipe && row.mealDate.trimmed().isEmpty())
             break;
         if (hasRecipe)
-            out.append(row);
+            out.append(i);
     }
+    return out;
+}
+
+QList<MealRow> RowsToSave(const QList<MealRow>& gridRows)
+{
+    QList<MealRow> out;
+    for (int i : RowIndexesToSave(gridRows))
+        out.append(gridRows[i]);
     return out;
 }
 
@@ -170,32 +179,90 @@ int FirstBadDateRow(const QList<MealRow>& gridRows)
     return -1;
 }
 
-void SaveMealItems(clsDatabase& product, qint32 mealID, const QList<MealRow>& rows, const QString& recipesFolder)
+QList<qint32> SaveMealItems(clsDatabase& product, qint32 mealID, const QList<MealRow>& rows, const QString& recipesFolder)
 {
-    run(product, QStringLiteral("DELETE FROM MealItem WHERE MealID = %1").arg(mealID));
-    if (rows.isEmpty())
-        return;
-    QHash<QString, qint32> types;
+    QHash<QString, qint32> typeByName;
+    QHash<qint32, QString> typeName;
     {
         std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(QStringLiteral("SELECT MealTypeID, Name FROM MealType"));
-        for (; !rs->IsEOF(); rs->MoveNext())
-            types.insert(rs->Field(1).toString(), rs->Field(0).toInt());
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            typeByName.insert(rs->Field(1).toString(), rs->Field(0).toInt());
+            typeName.insert(rs->Field(0).toInt(), rs->Field(1).toString());
+        }
     }
+    // The list's stored rows, and which of them the rows carry: each key is taken once.
+    QSet<qint32> stored;
+    {
+        std::unique_ptr<Recordset> rs =
+            product.OpenRecordSetOrThrow(QStringLiteral("SELECT MealItemID FROM MealItem WHERE MealID = %1").arg(mealID));
+        for (; !rs->IsEOF(); rs->MoveNext())
+            stored.insert(rs->Field(0).toInt());
+    }
+    QSet<qint32> kept;
+    for (const MealRow& row : rows)
+        if (row.mealItemID > 0 && stored.contains(row.mealItemID))
+            kept.insert(row.mealItemID);
+    QStringList gone;
+    for (qint32 key : std::as_const(stored))
+        if (!kept.contains(key))
+            gone << mduLib::CNumberText(key);
+    if (!gone.isEmpty())
+        run(product, QStringLiteral("DELETE FROM MealItem WHERE MealID = %1 AND MealItemID IN (%2)").arg(mealID).arg(gone.join(u',')));
+
+    QList<qint32> keys;
     std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(QStringLiteral("MealItem"), dbOpenTable);
+    rs->SetIndex(QStringLiteral("PrimaryKey"));
     for (const MealRow& row : rows) {
         if (!readsAsDate(row.mealDate))
             throw DataError(dataerr::Engine, QStringLiteral("'%1' is not a date.").arg(row.mealDate));
-        rs->AddNew();
-        rs->SetField(QStringLiteral("MealID"), mealID);
-        rs->SetField(QStringLiteral("MealTime"), QDateTime(vb::CDate(row.mealDate).date(), QTime(0, 0)));
-        rs->SetField(QStringLiteral("MealTypeID"), types.value(row.mealType, -1));
-        rs->SetField(QStringLiteral("RecipeID"), row.recipeID);
-        // The cached name goes with the row: a book that is missing now cannot give it back.
-        rs->SetField(QStringLiteral("RecipeName"), row.recipeName);
-        rs->SetField(QStringLiteral("Notes"), row.notes);
-        rs->SetField(QStringLiteral("RecipeDatabase"), mduLib::StoredBookPath(row.recipeDatabase, recipesFolder));
-        rs->Update();
+        const QDate day = vb::CDate(row.mealDate).date();
+        const QString storedBook = mduLib::StoredBookPath(row.recipeDatabase, recipesFolder);
+        const bool keeps = kept.remove(row.mealItemID);
+        if (!keeps) {
+            rs->AddNew();
+            rs->SetField(QStringLiteral("MealID"), mealID);
+            rs->SetField(QStringLiteral("MealTime"), QDateTime(day, QTime(0, 0)));
+            rs->SetField(QStringLiteral("MealTypeID"), typeByName.value(row.mealType, -1));
+            rs->SetField(QStringLiteral("RecipeID"), row.recipeID);
+            // The cached name goes with the row: a book that is missing now cannot give it back.
+            rs->SetField(QStringLiteral("RecipeName"), row.recipeName);
+            rs->SetField(QStringLiteral("Notes"), row.notes);
+            rs->SetField(QStringLiteral("RecipeDatabase"), storedBook);
+            rs->Update();
+            rs->SetBookmark(rs->LastModified());
+            keys.append(rs->Field(QStringLiteral("MealItemID")).toInt());
+            continue;
+        }
+        rs->Seek(QStringLiteral("="), {row.mealItemID});
+        if (rs->NoMatch())
+            throw DataError(dataerr::Engine, QStringLiteral("The meal row %1 is gone.").arg(row.mealItemID));
+        // Only what the row shows otherwise is written. The grid shows a date without its time,
+        // a meal type by its name (none for a type no MealType row has) and a note never written
+        // as an empty one.
+        QList<std::pair<QString, QVariant>> changes;
+        const QVariant when = rs->Field(QStringLiteral("MealTime"));
+        if (when.isNull() || vb::CDate(when).date() != day)
+            changes.append({QStringLiteral("MealTime"), QDateTime(day, QTime(0, 0))});
+        const QVariant type = rs->Field(QStringLiteral("MealTypeID"));
+        if (typeName.value(type.toInt()) != row.mealType)
+            changes.append({QStringLiteral("MealTypeID"), typeByName.value(row.mealType, -1)});
+        if (rs->Field(QStringLiteral("RecipeID")).toInt() != row.recipeID)
+            changes.append({QStringLiteral("RecipeID"), row.recipeID});
+        for (const auto& [column, text] : {std::pair{QStringLiteral("RecipeName"), row.recipeName},
+                                           std::pair{QStringLiteral("Notes"), row.notes},
+                                           std::pair{QStringLiteral("RecipeDatabase"), storedBook}}) {
+            if (rs->Field(column).toString() != text)
+                changes.append({column, text});
+        }
+        if (!changes.isEmpty()) {
+            rs->Edit();
+            for (const auto& [column, value] : std::as_const(changes))
+                rs->SetField(column, value);
+            rs->Update();
+        }
+        keys.append(row.mealItemID);
     }
+    return keys;
 }
 
 QList<MissingBook> MissingBooks(const QList<MealRow>& gridRows, const QString& recipesFolder)

@@ -71,14 +71,20 @@ QList<MealRow> ReadMealRows(clsDatabase& product, qint32 mealID, const QString& 
 // The rows a save writes, in grid order: it ends at the first row with neither a recipe nor a
 // date; a row with a date and no recipe is passed over.
 QList<MealRow> RowsToSave(const QList<MealRow>& gridRows);
+// The indexes in `gridRows` of the rows RowsToSave gives, in its order.
+QList<int> RowIndexesToSave(const QList<MealRow>& gridRows);
 // The index in `gridRows` of the first row to be saved whose date reads as no date, else -1.
 int FirstBadDateRow(const QList<MealRow>& gridRows);
 
-// Within the caller's transaction: the list's stored rows are deleted and `rows` written as new
-// ones (already filtered by RowsToSave, dates checked). Any failed write throws DataError, so the
-// caller's transaction takes back the whole save. A meal type that no MealType row has is
-// stored as -1; each book is stored as mduLib::StoredBookPath gives it for `recipesFolder`.
-void SaveMealItems(clsDatabase& product, qint32 mealID, const QList<MealRow>& rows, const QString& recipesFolder);
+// Within the caller's transaction: the list's stored rows made `rows` (already filtered by
+// RowsToSave, dates checked), kept by key. A row whose key names a stored row of the list is that
+// row: only the columns it shows otherwise are written (the same day, a note left empty over none
+// and a meal type shown by its name are no change), so a row left as it was keeps its row and key
+// untouched. A stored row no row names is deleted; a row without a stored one is added. Any failed
+// write throws DataError, so the caller's transaction takes back the whole save. A meal type that
+// no MealType row has is stored as -1; each book is stored as mduLib::StoredBookPath gives it for
+// `recipesFolder`. The answer is each row's key, in the order of `rows`.
+QList<qint32> SaveMealItems(clsDatabase& product, qint32 mealID, const QList<MealRow>& rows, const QString& recipesFolder);
 
 // A book the planned rows name whose file is not there, with how many rows plan from it.
 struct MissingBook {

@@ -1,5 +1,6 @@
 #include "data/Recordset.h"
 #include "data/schema/mduSchema.h"
+#include "lib/mduFiles.h"
 #include "tables/shopping/mduMealPlan.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/db/TestHousehold.h"
@@ -103,15 +104,58 @@ TEST_F(MealPlan, ANewRowTakesTheStartDayTheDayAfterADinnerOrTheDateAbove)
     }
 }
 
-TEST_F(MealPlan, SavingWritesEveryRowAsANewOneAndAnUnknownTypeAsMinusOne)
+// The list's rows are kept by key: a row left as it was is not written (its note never written
+// stays none), a row changed writes what it shows otherwise in its own row, a stored row the grid
+// no longer holds is deleted, and a row without a stored one of the list (a key of another list
+// among them) is added, an unknown meal type as -1. Another list's rows are not touched.
+TEST_F(MealPlan, SavingKeepsEachRowByItsKeyAndWritesOnlyWhatChanged)
+{
+    ASSERT_TRUE(home.product().ExecuteNoMsg("INSERT INTO Meal (Name) VALUES ('Week')", 128));
+    const qint32 other = 99;
+    addMealRow(other, 1, "2026-01-01", 2, book());
+    const qint32 otherRow = test::dumpRows(home.product(), "SELECT MealItemID FROM MealItem").value(0).toInt();
+    const qint32 meal = test::dumpRows(home.product(), "SELECT MealID FROM Meal WHERE Name = 'Week'").value(0).toInt();
+    // Stored as the program stores a book of the household's recipe folder.
+    for (const char* day : {"2026-04-03", "2026-04-04", "2026-04-05"})
+        addMealRow(meal, 1, day, 2, mduLib::StoredBookPath(book(), recipesFolder()));
+    const QStringList keys =
+        test::dumpRows(home.product(), QStringLiteral("SELECT MealItemID FROM MealItem WHERE MealID = %1 ORDER BY MealTime").arg(meal));
+    ASSERT_EQ(keys.size(), 3);
+    const auto stored = [&] {
+        return test::dumpRows(home.product(), QStringLiteral("SELECT MealItemID, Format(MealTime, 'yyyy-mm-dd'), MealTypeID, "
+                                                             "RecipeName, IIf(IsNull(Notes), '(none)', Notes), RecipeID "
+                                                             "FROM MealItem WHERE MealID = %1 ORDER BY MealItemID")
+                                                  .arg(meal));
+    };
+
+    // The first row as shown, the second with a note typed, the third taken out, two rows added.
+    const QList<MealRow> rows = {{keys[0].toInt(), "03/04/2026", "Lunch", "cached", "", book(), 1},
+                                 {keys[1].toInt(), "04/04/2026", "Lunch", "cached", "with peas", book(), 1},
+                                 {otherRow, "06/04/2026", "Lunch", "Pie", "", "a.dat", 1},
+                                 {0, "07/04/2026", "Brunch", "Stew", "", "b.dat", 2}};
+    QList<qint32> saved;
+    {
+        Transaction t({&home.product()});
+        saved = mduMealPlan::SaveMealItems(home.product(), meal, rows, recipesFolder());
+        ASSERT_TRUE(t.commit());
+    }
+    ASSERT_EQ(saved.size(), 4);
+    EXPECT_EQ(saved[0], keys[0].toInt());
+    EXPECT_EQ(saved[1], keys[1].toInt());
+    EXPECT_EQ(stored(), (QStringList{keys[0] + "|2026-04-03|2|cached|(none)|1", keys[1] + "|2026-04-04|2|cached|with peas|1",
+                                     QString("%1|2026-04-06|2|Pie||1").arg(saved[2]), QString("%1|2026-04-07|-1|Stew||2").arg(saved[3])}));
+    EXPECT_EQ(test::dumpRows(home.product(), QStringLiteral("SELECT MealID FROM MealItem WHERE MealItemID = %1").arg(otherRow)),
+              QStringList{QString::number(other)});
+}
+
+// A book of the household's recipe folder is stored relative to it, any other by its path, and
+// read back as its file.
+TEST_F(MealPlan, ABookOfTheRecipeFolderIsStoredRelativeToIt)
 {
     ASSERT_TRUE(home.product().ExecuteNoMsg("INSERT INTO Meal (Name) VALUES ('Week')", 128));
     const qint32 other = 99;
     addMealRow(other, 1, "2026-01-01", 2, book());
     const qint32 meal = test::dumpRows(home.product(), "SELECT MealID FROM Meal WHERE Name = 'Week'").value(0).toInt();
-    addMealRow(meal, 1, "2026-01-01", 2, book());
-
-    // A book of the household's recipe folder is stored relative to it, any other by its path.
     const QList<MealRow> rows = {{7, "03/04/2026", "Lunch", "Pie", "with peas", book(), 1},
                                  {0, "04/04/2026", "Brunch", "Stew", "", "/elsewhere/b.dat", 2}};
     {
