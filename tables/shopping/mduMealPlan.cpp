@@ -249,11 +249,15 @@ QList<qint32> SaveMealItems(clsDatabase& product, qint32 mealID, const QList<Mea
         if (rs->Field(QStringLiteral("RecipeID")).toInt() != row.recipeID)
             changes.append({QStringLiteral("RecipeID"), row.recipeID});
         for (const auto& [column, text] : {std::pair{QStringLiteral("RecipeName"), row.recipeName},
-                                           std::pair{QStringLiteral("Notes"), row.notes},
-                                           std::pair{QStringLiteral("RecipeDatabase"), storedBook}}) {
+                                           std::pair{QStringLiteral("Notes"), row.notes}}) {
             if (rs->Field(column).toString() != text)
                 changes.append({column, text});
         }
+        // A book stored by the full path an earlier version wrote is the same book: only another
+        // book is a change.
+        const QString bookBefore = rs->Field(QStringLiteral("RecipeDatabase")).toString();
+        if (mduLib::StoredBookPath(mduLib::BookFileOfStored(bookBefore, recipesFolder), recipesFolder) != storedBook)
+            changes.append({QStringLiteral("RecipeDatabase"), storedBook});
         if (!changes.isEmpty()) {
             rs->Edit();
             for (const auto& [column, value] : std::as_const(changes))

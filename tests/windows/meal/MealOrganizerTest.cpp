@@ -174,13 +174,14 @@ protected:
         return w;
     }
 
-    // "Spring Week" stored with a row of A, B, A and B, on 1 to 4 April, under stale names.
+    // "Spring Week" stored with a row of A, B, A and B, on 1 to 4 April, under stale names, each
+    // book as the program stores it.
     void storeSpringWeek()
     {
         ASSERT_TRUE(gProductDatabase->ExecuteNoMsg("INSERT INTO Meal (Name, StartDate) VALUES ('Spring Week', '01/04')", 128));
         const qint32 meal = value(*gProductDatabase, "SELECT MealID FROM Meal WHERE Name = 'Spring Week'").toInt();
         const struct { qint32 recipe; QString book; int day; int type; } planned[] = {
-            {pie, bookA, 1, 2}, {soup, bookB, 2, 3}, {salad, bookA, 3, 2}, {stew, bookB, 4, 3}};
+            {pie, storedA, 1, 2}, {soup, storedB, 2, 3}, {salad, storedA, 3, 2}, {stew, storedB, 4, 3}};
         for (const auto& p : planned)
             ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
                 QStringLiteral("INSERT INTO MealItem (MealID, RecipeID, RecipeName, RecipeDatabase, MealTime, MealTypeID) "
