@@ -484,6 +484,7 @@ private:
 
     // The entry last written from an editor, looked at once the window's handlers have run.
     void noteTypedEntry(int row, int col, const QString& typed);
+    QRect cellArea(int row, int col) const;
     void checkTypedEntry();
     void watchEditorLimit(QLineEdit* editor);
     struct TypedEntry {

@@ -204,10 +204,15 @@ void ctlEditGrid::showReplacedBalloon(int row, int col)
 {
     if (!gBalloonToolTip || !isVisible() || row >= m_grid->Rows() || col >= m_grid->Cols())
         return;
+    gBalloonToolTip->ShowWarningBeside(this, kReplacedTitle, m_lastReplaced, cellArea(row, col));
+}
+
+QRect ctlEditGrid::cellArea(int row, int col) const
+{
+    // The cell as it shows, in this control's pixels: the balloon speaking of it stands clear of
+    // it, so the person sees what they retype.
     const QRect cell = m_grid->visualRect(m_grid->model()->index(row - 1, col - 1));
-    const QPoint at = m_grid->viewport()->mapTo(this, cell.center());
-    gBalloonToolTip->ShowBalloonWarning(this, kReplacedTitle, m_lastReplaced, pixelsToTwipsX(at.x()),
-                                        pixelsToTwipsY(at.y()));
+    return QRect(m_grid->viewport()->mapTo(this, cell.topLeft()), cell.size());
 }
 
 void ctlEditGrid::SayEntryTooLong(int col, int length)
@@ -223,11 +228,7 @@ void ctlEditGrid::SayEntryTooLong(int col, int length)
     emit EntryReplaced(m_lastReplaced);
     if (!gBalloonToolTip || !isVisible())
         return;
-    const int row = m_grid->Row();
-    const QRect cell = m_grid->visualRect(m_grid->model()->index(row - 1, col - 1));
-    const QPoint at = m_grid->viewport()->mapTo(this, cell.center());
-    gBalloonToolTip->ShowBalloonWarning(this, kReplacedTitle, m_lastReplaced, pixelsToTwipsX(at.x()),
-                                        pixelsToTwipsY(at.y()));
+    gBalloonToolTip->ShowWarningBeside(this, kReplacedTitle, m_lastReplaced, cellArea(m_grid->Row(), col));
 }
 
 void ctlEditGrid::SayKeyNotTaken(int col, QChar key)
@@ -242,9 +243,7 @@ void ctlEditGrid::SayKeyNotTaken(int col, QChar key)
     emit KeyNotTaken(text);
     if (told || !gBalloonToolTip || !isVisible())
         return;
-    const QRect cell = m_grid->visualRect(m_grid->model()->index(m_grid->Row() - 1, col - 1));
-    const QPoint at = m_grid->viewport()->mapTo(this, cell.center());
-    gBalloonToolTip->ShowBalloonWarning(this, kKeyNotTakenTitle, text, pixelsToTwipsX(at.x()), pixelsToTwipsY(at.y()));
+    gBalloonToolTip->ShowWarningBeside(this, kKeyNotTakenTitle, text, cellArea(m_grid->Row(), col));
 }
 
 void ctlEditGrid::watchEditorLimit(QLineEdit* editor)
