@@ -152,7 +152,7 @@ bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, bool num
 
 void ctlEditGrid::noteTypedEntry(int row, int col, const QString& typed)
 {
-    m_typedEntry = {row, col, typed};
+    m_typedEntry = {m_grid->rowSerial(row), col, typed};
     if (!m_entryCheckQueued) {
         m_entryCheckQueued = true;
         QTimer::singleShot(0, this, [this] {
@@ -165,14 +165,17 @@ void ctlEditGrid::noteTypedEntry(int row, int col, const QString& typed)
 void ctlEditGrid::checkTypedEntry()
 {
     const TypedEntry entry = m_typedEntry;
-    if (entry.row < 0 || entry.row >= m_grid->Rows() || entry.col < 0 || entry.col >= m_grid->Cols())
-        return;
-    // Looked at once the event loop turns: the window's handlers of the cell and of the line
-    // left with it have run by then.
     m_typedEntry = TypedEntry();
-    const QString kept = m_grid->TextMatrix(entry.row, entry.col);
+    // Looked at once the event loop turns: the window's handlers of the cell and of the line
+    // left with it have run by then. The entry's row is followed through a sort or a line put in
+    // above it; a row the window removed or gave up (its line joined another, or was deleted)
+    // holds no entry of the person's, and nothing was replaced in it.
+    const int row = m_grid->rowOfSerial(entry.row);
+    if (row < 0 || entry.col < 0 || entry.col >= m_grid->Cols())
+        return;
+    const QString kept = m_grid->TextMatrix(row, entry.col);
     if (!SameEntry(entry.typed, kept))
-        SayEntryReplaced(entry.row, entry.col, entry.typed, kept);
+        SayEntryReplaced(row, entry.col, entry.typed, kept);
 }
 
 void ctlEditGrid::SayEntryReplaced(int row, int col, const QString& typed, const QString& kept)
