@@ -862,6 +862,42 @@ TEST_F(BankWindowTest, PrintPrintsTheFocusedGridOrNothing)
     EXPECT_EQ(printer.files().size(), 1) << "no printer, no job";
 }
 
+// Ctrl+P on a long register prints every line over as many pages as they need, the header row on
+// each page, from the opening to the closing line; not the lines in view with the cell editor
+// drawn in. What is typed in the open cell and not yet entered is not printed.
+TEST_F(BankWindowTest, CtrlPPrintsTheWholeRegisterWithItsHeaderOnEachPage)
+{
+    QTemporaryDir folder;
+    ScriptedPrinting printer(folder.path());
+    for (int n = 1; n <= 250; ++n)
+        addTransaction(n, QDate(2025, 1, 1).addDays(n / 3).toString(Qt::ISODate), -n, QStringLiteral("Payee %1").arg(n, 3, 10, QLatin1Char('0')));
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    settleRegister(w);
+    activate(w);
+    ctlEditGrid* grid = w->grdBATrans();
+    ASSERT_EQ(closingRow(grid), 252);
+    clickCell(grid, 5, kColDescription);
+    QTest::keyClicks(QApplication::focusWidget(), "Half typed");
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    settle();
+
+    ASSERT_EQ(printer.files().size(), 1);
+    const QStringList pages = ScriptedPrinting::pageTexts(printer.files()[0]);
+    ASSERT_GE(pages.size(), 3) << "pdftotext read nothing (scripts/deps installs it), or the register did not page";
+    EXPECT_EQ(ScriptedPrinting::pageCount(printer.files()[0]), pages.size());
+    for (const QString& page : pages)
+        EXPECT_TRUE(page.contains("Description") && page.contains("Balance")) << "a page without the header row";
+    const QString all = pages.join('\n');
+    EXPECT_TRUE(pages.front().contains("Opening Balance"));
+    EXPECT_TRUE(all.contains("Payee 001") && all.contains("Payee 125") && all.contains("Payee 250"));
+    EXPECT_TRUE(pages.back().contains(grid->TextMatrix(252, kColDescription).trimmed()));
+    EXPECT_FALSE(all.contains("Half typed")) << "the open cell's typing was printed";
+    EXPECT_EQ(transactions(), 250);
+}
+
 TEST_F(BankWindowTest, TheLedgerAccountLabelOpensTheLedgerWindowOnTheChosenAccount)
 {
     ASSERT_TRUE(gGeneralLedgerEnabled);
