@@ -58,7 +58,7 @@ public:
         closeSpace = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
         layout->addWidget(icon, 0, 0);
         layout->addWidget(title, 0, 1);
-        layout->addItem(closeSpace, 0, 2, Qt::AlignRight | Qt::AlignTop);
+        layout->addItem(closeSpace, 0, 2, 1, 1, Qt::AlignRight | Qt::AlignTop);
         layout->addWidget(text, 1, 0, 1, 3);
         setStemUp(true);
     }

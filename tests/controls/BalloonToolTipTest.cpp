@@ -275,6 +275,13 @@ TEST_F(BalloonToolTip, ABalloonTakesNoClickButItsCloseBoxAndFitsTheScreen)
     QTest::mouseClick(close, Qt::LeftButton, Qt::NoModifier, close->rect().center());
     EXPECT_EQ(visibleBalloons(), 0);
     EXPECT_FALSE(tip.Shown());
+
+    // A word of one line stands in a box of its title and that line, not a tall empty one that
+    // covers what lies under it (and does not fit a small screen).
+    tip.ShowWarningBeside(window.get(), QStringLiteral("Entry Replaced"),
+                          QStringLiteral("\"abc\" cannot be taken in Debit; it holds \"0.00\" instead."), QRect(100, 100, 50, 18));
+    const int lines = 2 * QFontMetrics(tip.tipWindow()->font()).height();
+    EXPECT_LT(tip.tipWindow()->height(), lines + 60);
 }
 
 } // namespace
