@@ -12,10 +12,13 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QRegion>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +69,7 @@ public:
     void setBalloonShape(bool balloon)
     {
         m_balloon = balloon;
+        updateShape();
         update();
     }
     void setColors(const QColor& back, const QColor& fore)
@@ -96,12 +100,14 @@ public:
     {
         m_stemUp = up;
         layout->setContentsMargins(10, 8 + (up ? kStem : 0), 8, 8 + (up ? 0 : kStem));
+        updateShape();
         update();
     }
     // The stem's tip, in pixels from the balloon's left edge.
     void setStemX(int x)
     {
         m_stemX = x;
+        updateShape();
         update();
     }
     // The text wraps at `width` pixels when it runs longer.
@@ -113,10 +119,19 @@ public:
             longest = std::max(longest, metrics.horizontalAdvance(line));
         const bool wrap = longest > width;
         text->setWordWrap(wrap);
-        if (wrap)
-            text->setFixedWidth(width);
-        else
-            text->setMinimumWidth(0), text->setMaximumWidth(QWIDGETSIZE_MAX);
+        text->setMinimumWidth(wrap ? width : 0);
+        text->setMaximumWidth(wrap ? width : QWIDGETSIZE_MAX);
+    }
+    // The window is made with the flag, yet on X it took the clicks (a real click on it reached
+    // nothing under it) until the flag was given again to the window shown.
+    void passClicks()
+    {
+        QWindow* handle = windowHandle();
+        if (!handle)
+            return;
+        const Qt::WindowFlags flags = handle->flags();
+        handle->setFlags(flags & ~Qt::WindowTransparentForInput);
+        handle->setFlags(flags | Qt::WindowTransparentForInput);
     }
     void placeCloseBox()
     {
@@ -138,10 +153,9 @@ public:
     static constexpr int kStem = 10;
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    // The box with its stem, in the window's pixels.
+    QPainterPath shape() const
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const QRectF body = QRectF(rect()).adjusted(0.5, m_stemUp ? kStem + 0.5 : 0.5, -0.5, m_stemUp ? -0.5 : -kStem - 0.5);
         QPainterPath path;
         path.addRoundedRect(body, m_balloon ? 8 : 2, m_balloon ? 8 : 2);
@@ -157,12 +171,32 @@ protected:
             stem.closeSubpath();
             path = path.united(stem);
         }
+        return path;
+    }
+    // A desktop without a compositor draws a translucent window's clear corners black: the
+    // window is cut to its shape.
+    void updateShape()
+    {
+        QPainterPath outline = shape();
+        QPainterPathStroker pen;
+        pen.setWidth(2);
+        outline = outline.united(pen.createStroke(outline));
+        setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(palette().color(QPalette::Mid), 1));
         p.setBrush(m_back);
-        p.drawPath(path);
+        p.drawPath(shape());
     }
     void moveEvent(QMoveEvent*) override { placeCloseBox(); }
-    void resizeEvent(QResizeEvent*) override { placeCloseBox(); }
+    void resizeEvent(QResizeEvent*) override
+    {
+        updateShape();
+        placeCloseBox();
+    }
     void showEvent(QShowEvent*) override { placeCloseBox(); }
     void hideEvent(QHideEvent*) override { close->hide(); }
 
@@ -416,6 +450,7 @@ void CBalloonToolTip::showAt(const QRect& area)
     m_window->setStemX(place.stemX);
     m_window->setGeometry(place.frame);
     m_window->show();
+    m_window->passClicks();
     m_window->placeCloseBox();
     if (!m_popupOnDemand && m_visibleTime > 0)
         m_autoPop.start();

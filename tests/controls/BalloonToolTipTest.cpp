@@ -264,6 +264,13 @@ TEST_F(BalloonToolTip, ABalloonTakesNoClickButItsCloseBoxAndFitsTheScreen)
     EXPECT_FALSE(close->windowFlags().testFlag(Qt::WindowTransparentForInput));
     EXPECT_TRUE(balloon->frameGeometry().contains(close->frameGeometry())) << "the close box stands on the balloon";
 
+    // On X the desktop finds, at the balloon's middle, the window under it: a person's click goes
+    // there. (The offscreen desktop knows no windows that let clicks through.)
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QApplication::processEvents();
+        QWidget* under = QApplication::widgetAt(balloon->geometry().center());
+        EXPECT_EQ(under ? under->window() : nullptr, window.get());
+    }
     // A click on the window under the balloon ends it.
     QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(balloon->geometry().center()));
     EXPECT_EQ(visibleBalloons(), 0);
