@@ -7,29 +7,38 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QRegion>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QToolButton>
+#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cw {
 
 // A frameless tip window drawn as a rounded box (with a stem for the balloon shape) holding
-// the icon, the title, the text and the close box.
+// the icon, the title and the text. It takes no click: a press on it reaches the control under
+// it, as though the balloon were not there, and ends it (the program's event filter sees the
+// press). Only its close box, a window of its own standing on the balloon's corner, takes one.
 class BalloonWindow : public QWidget {
 public:
     explicit BalloonWindow(QWidget* owner)
-        : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+        : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus
+                             | Qt::WindowTransparentForInput)
     {
         setObjectName(QStringLiteral("balloonTip"));
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_ShowWithoutActivating);
-        auto* layout = new QGridLayout(this);
-        layout->setContentsMargins(10, 8 + kStem, 8, 8);
+        layout = new QGridLayout(this);
         layout->setHorizontalSpacing(6);
         icon = new QLabel(this);
         icon->setObjectName(QStringLiteral("balloonIcon"));
@@ -42,20 +51,25 @@ public:
         text->setObjectName(QStringLiteral("balloonText"));
         text->setTextFormat(Qt::PlainText);
         close = new QToolButton(this);
+        close->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        close->setAttribute(Qt::WA_ShowWithoutActivating);
         close->setObjectName(QStringLiteral("balloonClose"));
         close->setText(QStringLiteral("\u00d7"));
         close->setAutoRaise(true);
         close->setFocusPolicy(Qt::NoFocus);
+        close->adjustSize();
+        closeSpace = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
         layout->addWidget(icon, 0, 0);
         layout->addWidget(title, 0, 1);
-        layout->addWidget(close, 0, 2, Qt::AlignRight | Qt::AlignTop);
+        layout->addItem(closeSpace, 0, 2, 1, 1, Qt::AlignRight | Qt::AlignTop);
         layout->addWidget(text, 1, 0, 1, 3);
-        close->hide();
+        setStemUp(true);
     }
 
     void setBalloonShape(bool balloon)
     {
         m_balloon = balloon;
+        updateShape();
         update();
     }
     void setColors(const QColor& back, const QColor& fore)
@@ -65,38 +79,132 @@ public:
         p.setColor(QPalette::WindowText, fore);
         title->setPalette(p);
         text->setPalette(p);
+        QPalette box = p;
+        box.setColor(QPalette::Window, back);
+        box.setColor(QPalette::Button, back);
+        box.setColor(QPalette::ButtonText, fore);
+        close->setPalette(box);
         update();
     }
+    // The close box is room kept in the balloon's corner, filled by its own window.
+    void setCloseBoxOn(bool on)
+    {
+        m_closeOn = on;
+        const QSize room = on ? close->sizeHint() : QSize(0, 0);
+        closeSpace->changeSize(room.width(), room.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
+        layout->invalidate();
+        placeCloseBox();
+    }
+    // The stem points up at what the balloon speaks of from below it, or down at it from above.
+    void setStemUp(bool up)
+    {
+        m_stemUp = up;
+        layout->setContentsMargins(10, 8 + (up ? kStem : 0), 8, 8 + (up ? 0 : kStem));
+        updateShape();
+        update();
+    }
+    // The stem's tip, in pixels from the balloon's left edge.
+    void setStemX(int x)
+    {
+        m_stemX = x;
+        updateShape();
+        update();
+    }
+    // The text wraps at `width` pixels when it runs longer.
+    void limitTextWidth(int width)
+    {
+        const QFontMetrics metrics(text->font());
+        int longest = 0;
+        for (const QString& line : text->text().split(QLatin1Char('\n')))
+            longest = std::max(longest, metrics.horizontalAdvance(line));
+        const bool wrap = longest > width;
+        text->setWordWrap(wrap);
+        text->setMinimumWidth(wrap ? width : 0);
+        text->setMaximumWidth(wrap ? width : QWIDGETSIZE_MAX);
+    }
+    // The window is made with the flag, yet on X it took the clicks (a real click on it reached
+    // nothing under it) until the flag was given again to the window shown.
+    void passClicks()
+    {
+        QWindow* handle = windowHandle();
+        if (!handle)
+            return;
+        const Qt::WindowFlags flags = handle->flags();
+        handle->setFlags(flags & ~Qt::WindowTransparentForInput);
+        handle->setFlags(flags | Qt::WindowTransparentForInput);
+    }
+    void placeCloseBox()
+    {
+        if (!m_closeOn || !isVisible()) {
+            close->hide();
+            return;
+        }
+        layout->activate();
+        close->move(mapToGlobal(closeSpace->geometry().topLeft()));
+        close->show();
+    }
 
+    QGridLayout* layout;
     QLabel* icon;
     QLabel* title;
     QLabel* text;
     QToolButton* close;
+    QSpacerItem* closeSpace;
     static constexpr int kStem = 10;
 
 protected:
+    // The box with its stem, in the window's pixels.
+    QPainterPath shape() const
+    {
+        const QRectF body = QRectF(rect()).adjusted(0.5, m_stemUp ? kStem + 0.5 : 0.5, -0.5, m_stemUp ? -0.5 : -kStem - 0.5);
+        QPainterPath path;
+        path.addRoundedRect(body, m_balloon ? 8 : 2, m_balloon ? 8 : 2);
+        if (m_balloon) {
+            // The stem's foot stands beside its tip, inside the body's straight edge.
+            const double tip = std::clamp(m_stemX, 2, std::max(2, width() - 2)) + 0.5;
+            const double foot = std::clamp(tip + 10, 8.5, std::max(8.5, width() - 22.5));
+            const double edge = m_stemUp ? body.top() + 1 : body.bottom() - 1;
+            QPainterPath stem;
+            stem.moveTo(foot, edge);
+            stem.lineTo(tip, m_stemUp ? 0.5 : height() - 0.5);
+            stem.lineTo(foot + 14, edge);
+            stem.closeSubpath();
+            path = path.united(stem);
+        }
+        return path;
+    }
+    // A desktop without a compositor draws a translucent window's clear corners black: the
+    // window is cut to its shape.
+    void updateShape()
+    {
+        QPainterPath outline = shape();
+        QPainterPathStroker pen;
+        pen.setWidth(2);
+        outline = outline.united(pen.createStroke(outline));
+        setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF body = QRectF(rect()).adjusted(0.5, kStem + 0.5, -0.5, -0.5);
-        QPainterPath path;
-        path.addRoundedRect(body, m_balloon ? 8 : 2, m_balloon ? 8 : 2);
-        if (m_balloon) {
-            QPainterPath stem;
-            stem.moveTo(14, body.top() + 1);
-            stem.lineTo(4, 0.5);
-            stem.lineTo(28, body.top() + 1);
-            stem.closeSubpath();
-            path = path.united(stem);
-        }
         p.setPen(QPen(palette().color(QPalette::Mid), 1));
         p.setBrush(m_back);
-        p.drawPath(path);
+        p.drawPath(shape());
     }
+    void moveEvent(QMoveEvent*) override { placeCloseBox(); }
+    void resizeEvent(QResizeEvent*) override
+    {
+        updateShape();
+        placeCloseBox();
+    }
+    void showEvent(QShowEvent*) override { placeCloseBox(); }
+    void hideEvent(QHideEvent*) override { close->hide(); }
 
 private:
     bool m_balloon = true;
+    bool m_stemUp = true;
+    bool m_closeOn = false;
+    int m_stemX = 4;
     QColor m_back = QColor(255, 255, 225);
 };
 
@@ -106,7 +214,7 @@ CBalloonToolTip::CBalloonToolTip(QObject* parent) : QObject(parent)
     m_autoPop.setSingleShot(true);
     connect(&m_delay, &QTimer::timeout, this, [this] {
         if (m_window && !m_popupOnDemand)
-            showAtGlobal(QCursor::pos() + QPoint(0, 16));
+            showAt(QRect(QCursor::pos(), QSize(1, 16)));
     });
     connect(&m_autoPop, &QTimer::timeout, this, [this] {
         if (m_window && !m_popupOnDemand)
@@ -197,7 +305,7 @@ void CBalloonToolTip::setCloseBox(bool on)
 {
     m_closeBox = on;
     if (m_window) {
-        m_window->close->setVisible(on);
+        m_window->setCloseBoxOn(on);
         m_window->adjustSize();
     }
 }
@@ -218,7 +326,7 @@ void CBalloonToolTip::CreateToolTip(QWidget* ParentHwnd)
     }
     window->icon->setVisible(m_icon != 0);
     window->title->setVisible(!m_title.isEmpty() || m_icon != 0);
-    window->close->setVisible(m_closeBox);
+    window->setCloseBoxOn(m_closeBox);
     connect(window->close, &QToolButton::clicked, this, &CBalloonToolTip::Destroy);
     applyLook();
     m_autoPop.setInterval(std::max(0, m_visibleTime));
@@ -247,7 +355,8 @@ bool CBalloonToolTip::eventFilter(QObject* watched, QEvent* event)
 bool CBalloonToolTip::endsTrackedBalloon(QObject* watched, QEvent* event) const
 {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget == m_window || m_window->isAncestorOf(widget))
+    // The balloon's close box is a window of its own: its click closes the balloon itself.
+    if (!widget || widget == m_window || m_window->isAncestorOf(widget) || widget == m_window->close)
         return false;
     // The window the balloon speaks of: the record window inside the program's frame, or the
     // top-level window.
@@ -296,16 +405,53 @@ void CBalloonToolTip::hideTracked()
     m_shown = false;
 }
 
-void CBalloonToolTip::showAtGlobal(const QPoint& point)
+CBalloonToolTip::Placement CBalloonToolTip::placeBeside(const QSize& size, const QRect& area, const QRect& screen,
+                                                        bool centered)
+{
+    Placement place;
+    const int tipX = area.left() + area.width() / 2;
+    const int below = area.top() + area.height();
+    const int above = area.top() - size.height();
+    const int roomBelow = screen.bottom() + 1 - below;
+    const int roomAbove = area.top() - screen.top();
+    // Below what it speaks of, as a tip hangs from its point; above it where the screen ends
+    // first; where neither holds it, on the side with more room, kept on the screen.
+    place.stemUp = size.height() <= roomBelow || (size.height() > roomAbove && roomBelow >= roomAbove);
+    int top = place.stemUp ? below : above;
+    top = std::max(screen.top(), std::min(top, screen.bottom() + 1 - size.height()));
+    int left = centered ? tipX - size.width() / 2 : tipX - 4;
+    left = std::max(screen.left(), std::min(left, screen.right() + 1 - size.width()));
+    place.frame = QRect(QPoint(left, top), size);
+    place.stemX = tipX - left;
+    return place;
+}
+
+int CBalloonToolTip::textWidthFor(const QRect& screen, const QFont& font)
+{
+    // A line of about sixty characters reads at a glance; the balloon's edges and margins
+    // (18 pixels) and a pixel of screen on each side stand around it.
+    const int readable = 60 * QFontMetrics(font).averageCharWidth();
+    return std::max(1, std::min(readable, screen.width() - 20));
+}
+
+void CBalloonToolTip::showAt(const QRect& area)
 {
     if (!m_window)
         return;
+    const QScreen* screen = QGuiApplication::screenAt(area.center());
+    if (!screen)
+        screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    const QRect free = screen ? screen->availableGeometry() : QRect(area.center() - QPoint(400, 300), QSize(800, 600));
+    m_window->limitTextWidth(textWidthFor(free, m_window->text->font()));
+    m_window->setStemUp(true);
     m_window->adjustSize();
-    QPoint topLeft = point - QPoint(4, 0);
-    if (m_centered)
-        topLeft.rx() -= m_window->width() / 2;
-    m_window->move(topLeft);
+    const Placement place = placeBeside(m_window->size(), area, free, m_centered);
+    m_window->setStemUp(place.stemUp);
+    m_window->setStemX(place.stemX);
+    m_window->setGeometry(place.frame);
     m_window->show();
+    m_window->passClicks();
+    m_window->placeCloseBox();
     if (!m_popupOnDemand && m_visibleTime > 0)
         m_autoPop.start();
     // A balloon shown at a place stays until what it speaks of is gone from the person's eyes:
@@ -316,7 +462,15 @@ void CBalloonToolTip::showAtGlobal(const QPoint& point)
 void CBalloonToolTip::Show(int X, int Y)
 {
     if (m_window && m_parent)
-        showAtGlobal(m_parent->mapToGlobal(QPoint(X, Y)));
+        showAt(QRect(m_parent->mapToGlobal(QPoint(X, Y)), QSize(1, 1)));
+    m_shown = true;
+}
+
+void CBalloonToolTip::ShowWarningBeside(QWidget* hwnd, const QString& strTitle, const QString& strMsg, const QRect& area)
+{
+    setUpWarning(hwnd, strTitle, strMsg, true);
+    if (m_window && m_parent)
+        showAt(QRect(m_parent->mapToGlobal(area.topLeft()), area.size()));
     m_shown = true;
 }
 

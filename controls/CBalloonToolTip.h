@@ -2,8 +2,10 @@
 
 #include "controls/ctlFlexGrid.h"
 
+#include <QFont>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 
@@ -15,7 +17,9 @@ class QToolButton;
 // any other tip appears by itself while the mouse rests over its window. Every look and every
 // CreateToolTip replaces the balloon, so one window's balloon never stacks on another's. A
 // tracking tip goes at the next click, when its window is hidden, closed or deactivated, or when
-// another window shows or comes forward; `Show` brings it back.
+// another window shows or comes forward; `Show` brings it back. A balloon never takes a click
+// meant for the control under it: the click goes through to that control (and ends the balloon);
+// only the close box takes one. It stands on the screen whole, its text wrapped to fit.
 // Colours are 32-bit colour values (red in the low byte); 0 keeps the tip's own colour.
 
 namespace cw {
@@ -75,6 +79,22 @@ public:
     void ShowBalloonError(QWidget* hwnd, const QString& strTitle, const QString& strMsg, int X, int Y);
     void BalloonWarningSetup(QWidget* hwnd, const QString& strTitle, const QString& strMsg);
     void ShowBalloonWarning(QWidget* hwnd, const QString& strTitle, const QString& strMsg, int X, int Y);
+    // The warning balloon about `area` (pixels of hwnd, a cell or a box): it stands clear of the
+    // area, below it or, where the screen ends first, above it, so the person sees what they retype.
+    void ShowWarningBeside(QWidget* hwnd, const QString& strTitle, const QString& strMsg, const QRect& area);
+
+    // Where a balloon of `size` stands for `area` (global pixels) on a screen whose free part is
+    // `screen`: hanging below the area from its stem, or standing above it where the screen ends
+    // first, and moved sideways to stay on the screen; the stem's tip, from the balloon's left
+    // edge, stays at the area's middle.
+    struct Placement {
+        QRect frame;
+        bool stemUp = true;
+        int stemX = 0;
+    };
+    static Placement placeBeside(const QSize& size, const QRect& area, const QRect& screen, bool centered);
+    // The widest a balloon's text runs on that screen before it wraps, in pixels.
+    static int textWidthFor(const QRect& screen, const QFont& font);
 
     // Twips of a client area to its pixels, as the balloon places itself: X / twips per
     // pixel - 1, rounded to the nearest, halves to even.
@@ -89,7 +109,8 @@ protected:
 
 private:
     void applyLook();
-    void showAtGlobal(const QPoint& point);
+    // Shows the balloon for `area` in global pixels (a point is an area of one pixel).
+    void showAt(const QRect& area);
     // The warning look; a balloon shown at once (`onDemand`) or one that waits for the pointer.
     void setUpWarning(QWidget* hwnd, const QString& strTitle, const QString& strMsg, bool onDemand);
     // Whether `event` to `watched` ends a shown tracking tip (see the class comment).

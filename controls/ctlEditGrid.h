@@ -153,6 +153,8 @@ public:
     // ---- rows ----------------------------------------------------------------------------
     void GridClear();
     void Clear();
+    // Empties the row's cells and row data: the line is given up, so an entry typed on it and not
+    // yet looked at is no replaced entry.
     void ClearRow(int iRow);
     void AddItem(const QString& Item, int Index = -1);
     void RemoveItem(int Index);
@@ -484,10 +486,11 @@ private:
 
     // The entry last written from an editor, looked at once the window's handlers have run.
     void noteTypedEntry(int row, int col, const QString& typed);
+    QRect cellArea(int row, int col) const;
     void checkTypedEntry();
     void watchEditorLimit(QLineEdit* editor);
     struct TypedEntry {
-        int row = -1;
+        quint64 row = 0;   // the row's identity: its place may change before the entry is looked at
         int col = -1;
         QString typed;
     };

@@ -152,7 +152,7 @@ bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, bool num
 
 void ctlEditGrid::noteTypedEntry(int row, int col, const QString& typed)
 {
-    m_typedEntry = {row, col, typed};
+    m_typedEntry = {m_grid->rowSerial(row), col, typed};
     if (!m_entryCheckQueued) {
         m_entryCheckQueued = true;
         QTimer::singleShot(0, this, [this] {
@@ -165,14 +165,17 @@ void ctlEditGrid::noteTypedEntry(int row, int col, const QString& typed)
 void ctlEditGrid::checkTypedEntry()
 {
     const TypedEntry entry = m_typedEntry;
-    if (entry.row < 0 || entry.row >= m_grid->Rows() || entry.col < 0 || entry.col >= m_grid->Cols())
-        return;
-    // Looked at once the event loop turns: the window's handlers of the cell and of the line
-    // left with it have run by then.
     m_typedEntry = TypedEntry();
-    const QString kept = m_grid->TextMatrix(entry.row, entry.col);
+    // Looked at once the event loop turns: the window's handlers of the cell and of the line
+    // left with it have run by then. The entry's row is followed through a sort or a line put in
+    // above it; a row the window removed or gave up (its line joined another, or was deleted)
+    // holds no entry of the person's, and nothing was replaced in it.
+    const int row = m_grid->rowOfSerial(entry.row);
+    if (row < 0 || entry.col < 0 || entry.col >= m_grid->Cols())
+        return;
+    const QString kept = m_grid->TextMatrix(row, entry.col);
     if (!SameEntry(entry.typed, kept))
-        SayEntryReplaced(entry.row, entry.col, entry.typed, kept);
+        SayEntryReplaced(row, entry.col, entry.typed, kept);
 }
 
 void ctlEditGrid::SayEntryReplaced(int row, int col, const QString& typed, const QString& kept)
@@ -204,10 +207,15 @@ void ctlEditGrid::showReplacedBalloon(int row, int col)
 {
     if (!gBalloonToolTip || !isVisible() || row >= m_grid->Rows() || col >= m_grid->Cols())
         return;
+    gBalloonToolTip->ShowWarningBeside(this, kReplacedTitle, m_lastReplaced, cellArea(row, col));
+}
+
+QRect ctlEditGrid::cellArea(int row, int col) const
+{
+    // The cell as it shows, in this control's pixels: the balloon speaking of it stands clear of
+    // it, so the person sees what they retype.
     const QRect cell = m_grid->visualRect(m_grid->model()->index(row - 1, col - 1));
-    const QPoint at = m_grid->viewport()->mapTo(this, cell.center());
-    gBalloonToolTip->ShowBalloonWarning(this, kReplacedTitle, m_lastReplaced, pixelsToTwipsX(at.x()),
-                                        pixelsToTwipsY(at.y()));
+    return QRect(m_grid->viewport()->mapTo(this, cell.topLeft()), cell.size());
 }
 
 void ctlEditGrid::SayEntryTooLong(int col, int length)
@@ -223,11 +231,7 @@ void ctlEditGrid::SayEntryTooLong(int col, int length)
     emit EntryReplaced(m_lastReplaced);
     if (!gBalloonToolTip || !isVisible())
         return;
-    const int row = m_grid->Row();
-    const QRect cell = m_grid->visualRect(m_grid->model()->index(row - 1, col - 1));
-    const QPoint at = m_grid->viewport()->mapTo(this, cell.center());
-    gBalloonToolTip->ShowBalloonWarning(this, kReplacedTitle, m_lastReplaced, pixelsToTwipsX(at.x()),
-                                        pixelsToTwipsY(at.y()));
+    gBalloonToolTip->ShowWarningBeside(this, kReplacedTitle, m_lastReplaced, cellArea(m_grid->Row(), col));
 }
 
 void ctlEditGrid::SayKeyNotTaken(int col, QChar key)
@@ -242,9 +246,7 @@ void ctlEditGrid::SayKeyNotTaken(int col, QChar key)
     emit KeyNotTaken(text);
     if (told || !gBalloonToolTip || !isVisible())
         return;
-    const QRect cell = m_grid->visualRect(m_grid->model()->index(m_grid->Row() - 1, col - 1));
-    const QPoint at = m_grid->viewport()->mapTo(this, cell.center());
-    gBalloonToolTip->ShowBalloonWarning(this, kKeyNotTakenTitle, text, pixelsToTwipsX(at.x()), pixelsToTwipsY(at.y()));
+    gBalloonToolTip->ShowWarningBeside(this, kKeyNotTakenTitle, text, cellArea(m_grid->Row(), col));
 }
 
 void ctlEditGrid::watchEditorLimit(QLineEdit* editor)

@@ -70,6 +70,9 @@ void ctlEditGrid::Clear()
 void ctlEditGrid::ClearRow(int iRow)
 {
     ClearCellCtl();
+    // The line is given up: what was typed on it went elsewhere or nowhere, not into its cells.
+    if (m_typedEntry.row != 0 && m_typedEntry.row == m_grid->rowSerial(iRow))
+        m_typedEntry = TypedEntry();
     for (int c = 1; c < m_grid->Cols(); ++c)
         m_grid->setTextMatrix(iRow, c, QString());
     m_grid->setRowData(iRow, 0);

@@ -3,6 +3,7 @@
 #include "controls/FigureColumns.h"
 
 #include "platform/KeyCodes.h"
+#include "platform/Printing.h"
 #include "platform/VbValue.h"
 
 #include <QAbstractTableModel>
@@ -426,6 +427,47 @@ void ctlFlexGrid::applyHeaderVisibility()
 }
 
 // ---- texts -------------------------------------------------------------------------------
+
+PrintedTable ctlFlexGrid::printedTable() const
+{
+    PrintedTable table;
+    QList<int> shown;
+    for (int c = 0; c < Cols(); ++c) {
+        const bool hidden = c < headerCols() ? verticalHeader()->isHidden() || ColWidth(c) == 0
+                                             : isColumnHidden(c - headerCols()) || ColWidth(c) == 0;
+        if (!hidden) {
+            shown << c;
+            table.widths << ColWidth(c);
+        }
+    }
+    const auto rowHasText = [&](int r) {
+        for (int c : shown)
+            if (c >= FixedCols() && !cellText(r, c).trimmed().isEmpty())
+                return true;
+        return false;
+    };
+    // A grid keeps blank rows below its last line for the next ones typed.
+    int last = Rows() - 1;
+    while (last >= FixedRows() && !rowHasText(last))
+        --last;
+    if (headerRows() > 0 && !horizontalHeader()->isHidden())
+        for (int c : shown)
+            table.header << cellText(0, c);
+    table.rows.reserve(std::max(0, last - FixedRows() + 1));
+    for (int r = FixedRows(); r <= last; ++r) {
+        PrintedTable::Row row;
+        for (int c : shown) {
+            const QString text = cellText(r, c);
+            const ColRec& col = m_cols[size_t(c)];
+            const int code = c < FixedCols() ? col.fixedAlignment : col.alignment;
+            row.cells << text;
+            row.alignments << flexAlignment(code, code == 9 && looksNumeric(text));
+            row.struck = row.struck || (c >= FixedCols() && (m_rows[size_t(r)].cells[size_t(c)].flags & Strike));
+        }
+        table.rows << row;
+    }
+    return table;
+}
 
 QString ctlFlexGrid::TextMatrix(int row, int col) const
 {

@@ -38,6 +38,8 @@ int pixelsToTwipsY(int pixels);
 
 class FlexGridModel;
 
+struct PrintedTable;
+
 class ctlFlexGrid : public QTableView {
     Q_OBJECT
 public:
@@ -222,6 +224,10 @@ public:
     void setPictureType(int type) { m_pictureType = type; }
     // The grid as drawn.
     QPixmap Picture();
+    // The grid as it prints: the header row and every row under it down to the last that holds
+    // text, in the columns shown, each cell's text and alignment as drawn; no scroll bar, no
+    // cell editor, whatever part of it is in view.
+    PrintedTable printedTable() const;
     QString ToolTipText() const { return toolTip(); }
     void setToolTipText(const QString& text) { setToolTip(text); }
     float FontWidth() const { return m_fontWidth; }

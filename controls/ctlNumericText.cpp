@@ -132,7 +132,7 @@ bool isDeletion(const QString& before, const QString& after)
 void ctlNumericText::sayRefused(const QString& title, const QString& message)
 {
     if (gBalloonToolTip && isVisible())
-        gBalloonToolTip->ShowBalloonWarning(this, title, message, pixelsToTwipsX(width() / 2), pixelsToTwipsY(height()));
+        gBalloonToolTip->ShowWarningBeside(this, title, message, rect());
 }
 
 QString ctlNumericText::textWith(const QString& inserted) const

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
+class QPagedPaintDevice;
 class QPrinter;
 class QTextDocument;
 class QTextEdit;
@@ -18,6 +21,26 @@ class QWidget;
 
 namespace cw {
 
+// A grid as it prints: its header row and every row under it, not the rows in view, each cell as
+// the grid shows its text. Columns share the page's width in proportion to `widths`; a column the
+// grid hides is left out by the one who makes the table.
+struct PrintedTable {
+    struct Row {
+        QStringList cells;
+        // Per cell; a cell without one is aligned left.
+        QList<Qt::Alignment> alignments;
+        bool struck = false;
+    };
+    QStringList header;
+    QList<int> widths;
+    QList<Row> rows;
+};
+
+// Paints `table` on the device's pages, as many as its rows need, with `title` and the header row
+// on top of each page and the page's number at its foot. The number of pages painted; 0 when the
+// device could not be painted on.
+int PaintTable(QPagedPaintDevice& device, const PrintedTable& table, const QString& title);
+
 class IPrinting {
 public:
     virtual ~IPrinting() = default;
@@ -29,6 +52,9 @@ public:
     virtual bool printImage(const QImage& image, const QString& jobName) = 0;
     // The text in the default font, as many pages as it needs. False when nothing printed.
     virtual bool printText(const QString& text, const QString& jobName) = 0;
+    // A grid, every row of it, painted by PaintTable under the job's name. False when nothing
+    // printed.
+    virtual bool printTable(const PrintedTable& table, const QString& jobName) = 0;
     // The print dialog of a list printed from a window: false when the user cancels it. It opens
     // on the selection when `selectionOnly` is set; what the user chose comes back: the range,
     // the copies and where to print.

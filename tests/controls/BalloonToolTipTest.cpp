@@ -7,12 +7,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 
 namespace cw::test {
 namespace {
@@ -209,6 +211,84 @@ TEST_F(BalloonToolTip, ABalloonAtAPlaceGoesWhenItsWindowIsNoLongerBeforeThePerso
         EXPECT_EQ(visibleBalloons(), c.stays ? 1 : 0);
         EXPECT_EQ(tip.Shown(), c.stays);
     }
+}
+
+// A balloon stands for what it speaks of, clear of it and whole on the screen: on a small screen of
+// 320 by 240 pixels, a balloon of 200 by 60 hangs below a cell, stands above it where the screen
+// ends first, and moves sideways rather than run off an edge, its stem still at the cell.
+TEST(BalloonPlacement, ABalloonStandsClearOfItsCellAndOnTheScreen)
+{
+    const QRect screen(0, 0, 320, 240);
+    const QSize size(200, 60);
+    struct Case { const char* name; QRect cell; bool centered; QRect frame; bool stemUp; int stemX; };
+    const Case cases[] = {
+        {"room below", QRect(40, 50, 60, 20), false, QRect(66, 70, 200, 60), true, 4},
+        {"the screen ends below: above", QRect(40, 200, 60, 20), false, QRect(66, 140, 200, 60), false, 4},
+        {"near the right edge: moved left", QRect(260, 50, 60, 20), false, QRect(120, 70, 200, 60), true, 170},
+        {"centred at the left edge: moved right", QRect(0, 50, 40, 20), true, QRect(0, 70, 200, 60), true, 20},
+        {"a tall area: the side with more room, on the screen", QRect(100, 30, 60, 200), false, QRect(120, 0, 200, 60), false, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CBalloonToolTip::Placement place = CBalloonToolTip::placeBeside(size, c.cell, screen, c.centered);
+        EXPECT_EQ(place.frame, c.frame);
+        EXPECT_EQ(place.stemUp, c.stemUp);
+        EXPECT_EQ(place.stemX, c.stemX);
+        EXPECT_TRUE(screen.contains(place.frame));
+        if (c.name != std::string_view("a tall area: the side with more room, on the screen"))
+            EXPECT_FALSE(place.frame.intersects(c.cell));
+    }
+    // The text wraps before it runs wider than the screen.
+    QFont font;
+    EXPECT_LE(CBalloonToolTip::textWidthFor(screen, font), 300);
+    EXPECT_GE(CBalloonToolTip::textWidthFor(QRect(0, 0, 1600, 1000), font), 40 * QFontMetrics(font).averageCharWidth());
+}
+
+// A balloon takes no click: the desktop gives a click on it to the control under it (the window
+// is transparent for input), and that click ends the balloon. Only its close box takes a click,
+// which closes it. A long text is wrapped to stand on the screen.
+TEST_F(BalloonToolTip, ABalloonTakesNoClickButItsCloseBoxAndFitsTheScreen)
+{
+    CBalloonToolTip tip;
+    const QString longText = QString(QStringLiteral("a word ")).repeated(200).trimmed();
+    tip.ShowBalloonInfo(window.get(), QStringLiteral("Milk"), longText, 300, 300, 0);
+    QWidget* balloon = tip.tipWindow();
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_TRUE(balloon->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    const QRect free = balloon->screen()->availableGeometry();
+    EXPECT_TRUE(free.contains(balloon->frameGeometry())) << "the balloon runs off the screen";
+    auto* close = balloon->findChild<QToolButton*>(QStringLiteral("balloonClose"));
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->isVisible());
+    EXPECT_TRUE(close->isWindow());
+    EXPECT_FALSE(close->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(balloon->frameGeometry().contains(close->frameGeometry())) << "the close box stands on the balloon";
+
+    // On X the desktop finds, at the balloon's middle, the window under it: a person's click goes
+    // there. (The offscreen desktop knows no windows that let clicks through.)
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QApplication::processEvents();
+        QWidget* under = QApplication::widgetAt(balloon->geometry().center());
+        EXPECT_EQ(under ? under->window() : nullptr, window.get());
+    }
+    // A click on the window under the balloon ends it.
+    QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(balloon->geometry().center()));
+    EXPECT_EQ(visibleBalloons(), 0);
+    EXPECT_FALSE(tip.Shown());
+
+    tip.ShowBalloonInfo(window.get(), QStringLiteral("Milk"), QStringLiteral("bought Monday"), 300, 300, 0);
+    close = tip.tipWindow()->findChild<QToolButton*>(QStringLiteral("balloonClose"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton, Qt::NoModifier, close->rect().center());
+    EXPECT_EQ(visibleBalloons(), 0);
+    EXPECT_FALSE(tip.Shown());
+
+    // A word of one line stands in a box of its title and that line, not a tall empty one that
+    // covers what lies under it (and does not fit a small screen).
+    tip.ShowWarningBeside(window.get(), QStringLiteral("Entry Replaced"),
+                          QStringLiteral("\"abc\" cannot be taken in Debit; it holds \"0.00\" instead."), QRect(100, 100, 50, 18));
+    const int lines = 2 * QFontMetrics(tip.tipWindow()->font()).height();
+    EXPECT_LT(tip.tipWindow()->height(), lines + 60);
 }
 
 } // namespace

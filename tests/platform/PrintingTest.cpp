@@ -1,4 +1,5 @@
 #include "platform/Printing.h"
+#include "tests/support/ScriptedPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -82,4 +84,41 @@ TEST(Printing, WithoutAPrinterThePrintDialogOffersAPdfFile)
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5) == "%PDF-");
+}
+
+// A grid prints every row, over as many pages as they need, with the header row on top of each
+// page: here 300 rows, printed where the print dialog sends them (a PDF file on a computer without
+// a printer), read back page by page.
+TEST(Printing, ATablePrintsEveryRowWithItsHeaderOnEachPage)
+{
+    if (!QPrinterInfo::defaultPrinterName().isEmpty())
+        GTEST_SKIP() << "this computer has a printer";
+    HomeScope home;
+    PrintedTable table;
+    table.header = {QStringLiteral("No."), QStringLiteral("Shopping Item"), QStringLiteral("Qty")};
+    table.widths = {500, 2500, 800};
+    for (int r = 1; r <= 300; ++r)
+        table.rows.append({.cells = {QString::number(r), QStringLiteral("Item %1").arg(r, 3, 10, QLatin1Char('0')),
+                                     QString::number(r % 7)},
+                           .alignments = {Qt::AlignRight, Qt::AlignLeft, Qt::AlignRight}});
+    const QString pdf = QDir(home.dir.path()).filePath(QStringLiteral("Documents/Weekly - Shopping List.pdf"));
+    DialogAnswer accept([](QPrintDialog* d) { d->accept(); });
+    ASSERT_TRUE(printing().printTable(table, QStringLiteral("Weekly - Shopping List")));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+
+    const QStringList pages = test::ScriptedPrinting::pageTexts(pdf);
+    ASSERT_GE(pages.size(), 3) << "300 rows on fewer than three pages";
+    EXPECT_EQ(test::ScriptedPrinting::pageCount(pdf), pages.size());
+    int rows = 0;
+    for (int p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Weekly - Shopping List")));
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Shopping Item")) && pages[p].contains(QStringLiteral("Qty")))
+            << "the header row is not on the page";
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages.size())));
+        rows += int(pages[p].count(QRegularExpression(QStringLiteral("Item \\d{3}"))));
+    }
+    EXPECT_TRUE(pages.front().contains(QStringLiteral("Item 001")));
+    EXPECT_TRUE(pages.back().contains(QStringLiteral("Item 300")));
+    EXPECT_EQ(rows, 300) << "a row printed twice or left out";
 }

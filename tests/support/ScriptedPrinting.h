@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QStringList>
 #include <QTextDocument>
 
@@ -53,6 +54,22 @@ public:
         m_lastPlace = {.file = m_files.back()};
         return true;
     }
+
+    // A grid's job painted as the real service paints it, into this double's file.
+    bool printTable(const PrintedTable& table, const QString& jobName) override
+    {
+        if (!m_installed)
+            return false;
+        m_tables << table;
+        QPdfWriter writer(nextFile(jobName));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        if (PaintTable(writer, table, jobName) == 0)
+            return false;
+        m_lastPlace = {.file = m_files.back()};
+        return true;
+    }
+    // The tables of the grid jobs, in order.
+    const QList<PrintedTable>& tables() const { return m_tables; }
 
     // The print dialog answers with `copies`, or is cancelled with 0; the requests it saw.
     void setDialogCopies(int copies) { m_dialogCopies = copies; }
@@ -107,6 +124,20 @@ public:
     // The documents of the document jobs as HTML, in order, so a test sees the formatting printed.
     const QStringList& documents() const { return m_documents; }
 
+    // The text of a PDF file page by page, as pdftotext reads it (its pages end in a form feed);
+    // empty when the file cannot be read.
+    static QStringList pageTexts(const QString& pdfFile)
+    {
+        QProcess reader;
+        reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")});
+        if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
+            return {};
+        QStringList pages = QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\f'));
+        if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+            pages.removeLast();
+        return pages;
+    }
+
     // Pages of a PDF file this double wrote (its page objects counted).
     static int pageCount(const QString& pdfFile)
     {
@@ -128,6 +159,7 @@ private:
 
     QString m_folder;
     QStringList m_texts;
+    QList<PrintedTable> m_tables;
     QStringList m_documents;
     QStringList m_printers;
     QString m_dialogPrinter = QStringLiteral("Default Printer");

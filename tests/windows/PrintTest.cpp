@@ -4,6 +4,7 @@
 #include "tests/windows/WindowTest.h"
 
 #include "controls/ctlEditGrid.h"
+#include "controls/ctlFlexGrid.h"
 #include "windows/frame/frmRecordFrame.h"
 
 #include <QAction>
@@ -93,6 +94,56 @@ TEST_F(Print, ThePrinterIsThePrintServices)
     EXPECT_FALSE(mduLib::PrinterInstalled());
     EXPECT_FALSE(PrintWidget(&main()));
     EXPECT_TRUE(printer.files().isEmpty());
+}
+
+// Every record window's grid prints as a table through the one print service: the purchase list,
+// the bank register and statement, the ledger account's postings, the general ledger's journal
+// and the budget, each with its header row and every row it holds.
+TEST_F(Print, EveryRecordWindowsGridPrintsAsATable)
+{
+    struct Case { const char* name; const char* form; const char* grid; };
+    const Case cases[] = {
+        {"purchase list", "frmPurchase", "grdPurchase"},
+        {"bank register", "frmBankAccount", "grdBATrans"},
+        {"bank statement", "frmBankAccount", "grdItem"},
+        {"ledger account postings", "frmGLAccount", "grdGLAccountTransaction"},
+        {"general ledger journal", "frmGeneralLedger", "grdJournal"},
+        {"budget", "frmBudget", "grdBudget"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmRecordFrame* w = openRecordWindow(QString::fromLatin1(c.form));
+        ASSERT_NE(w, nullptr);
+        auto* grid = w->findChild<ctlEditGrid*>(QString::fromLatin1(c.grid));
+        ASSERT_NE(grid, nullptr);
+        for (int tab = 0; tab < w->sstDetails()->count(); ++tab)
+            if (w->sstDetails()->widget(tab)->isAncestorOf(grid)) {
+                QTabBar* tabs = w->sstDetails()->tabBar();
+                clickAt(tabs, tabs->tabRect(tab).center());
+                settle();
+            }
+        ASSERT_TRUE(grid->isVisible());
+        grid->Grid()->setFocus();
+        settle();
+        const qsizetype before = printer.tables().size();
+        chooseMenuItem(QStringLiteral("mnu2_2"));
+        settle();
+        ASSERT_EQ(printer.tables().size(), before + 1) << "the grid did not print as a table";
+        const PrintedTable& table = printer.tables().back();
+        ctlFlexGrid* cells = grid->Grid();
+        EXPECT_TRUE(table.header.contains(cells->TextMatrix(0, 1).trimmed()) || cells->TextMatrix(0, 1).trimmed().isEmpty())
+            << table.header.join(u'|').toStdString();
+        int filled = 0;
+        for (int r = cells->FixedRows(); r < cells->Rows(); ++r)
+            for (int col = cells->FixedCols(); col < cells->Cols(); ++col)
+                if (cells->ColWidth(col) > 0 && !cells->TextMatrix(r, col).trimmed().isEmpty()) {
+                    filled = r;
+                    break;
+                }
+        EXPECT_EQ(table.rows.size(), std::max(0, filled - cells->FixedRows() + 1));
+        w->parentWidget()->close();
+        settle();
+    }
 }
 
 #include "PrintTest.moc"

@@ -282,9 +282,16 @@ namespace {
 // The top-level window a widget stands in and where `at` in the widget lies in it.
 QWindow* handleAt(QWidget* widget, QPoint at, QPoint* inWindow)
 {
-    QWidget* top = widget->window();
-    QWindow* window = top->windowHandle();
-    *inWindow = window ? window->mapFromGlobal(widget->mapToGlobal(at)) : QPoint();
+    const QPoint global = widget->mapToGlobal(at);
+    QWindow* window = widget->window()->windowHandle();
+    // A tip standing over the point takes the click, as the desktop gives it the window on top
+    // there, unless it lets clicks through.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowType() == Qt::ToolTip && top->isVisible() && top->windowHandle()
+            && !top->windowFlags().testFlag(Qt::WindowTransparentForInput) && top->frameGeometry().contains(global)
+            && top != widget->window())
+            window = top->windowHandle();
+    *inWindow = window ? window->mapFromGlobal(global) : QPoint();
     return window;
 }
 

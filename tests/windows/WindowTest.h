@@ -128,7 +128,8 @@ protected:
     static void movePointer(QWidget* widget, QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier);
     // A hand on the mouse: each event goes to the top-level window at `at` in `widget`, so Qt finds
     // the control under the pointer and gives the pressed one the pointer grab, as the desktop
-    // does. A control that is covered, hidden or lets the grab go fails here as it fails a user.
+    // does. A control that is covered, hidden or lets the grab go fails here as it fails a user;
+    // a tip window standing over the point (a balloon) takes the event unless it lets clicks through.
     static void pressAt(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton,
                         Qt::KeyboardModifiers keys = Qt::NoModifier);
     static void releaseAt(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton,

@@ -368,7 +368,13 @@ QWidget* frmRecordFrame::FocusedControl(std::initializer_list<QWidget*> controls
 
 bool frmRecordFrame::PrintControl(QWidget* control)
 {
-    const bool printed = printing().printImage(control->grab().toImage(), windowTitle());
+    // A grid prints every row over as many pages as they need, not its picture: that held the
+    // rows in view, the scroll bar and an open cell editor.
+    ctlFlexGrid* grid = qobject_cast<ctlFlexGrid*>(control);
+    if (auto* edit = qobject_cast<ctlEditGrid*>(control))
+        grid = edit->Grid();
+    const bool printed = grid ? printing().printTable(grid->printedTable(), windowTitle())
+                              : printing().printImage(control->grab().toImage(), windowTitle());
     if (printed)
         mduLib::ShowStatusMessage(PrintedNote());
     return printed;

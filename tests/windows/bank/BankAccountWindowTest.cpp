@@ -771,6 +771,74 @@ TEST_F(BankWindowTest, DeletingACheckedInLineTakesItsStatementLineInTheSameTrans
     EXPECT_EQ(closingRow(w->grdItem()), 2) << "the statement lists the opening and closing lines only";
 }
 
+// A word typed as a debit is refused with a balloon about the Debit cell. The balloon stands clear
+// of the cell and on the screen, and takes no click: the click on Debit to type again reaches the
+// cell and ends the balloon, so the amount typed next is the debit stored. The balloon once lay
+// over the cell and took that click, and "42.50" went into Credit and was stored as a credit.
+TEST_F(BankWindowTest, AClickOnTheCellABalloonSpeaksOfReachesTheCell)
+{
+    TestBalloon tip;
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    activate(w);
+    ctlEditGrid* grid = w->grdBATrans();
+    const int closing = closingRow(grid);
+    ASSERT_EQ(closing, 2);
+    clickCell(grid, closing, kColDescription);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+    settle();
+    ASSERT_EQ(grid->Row(), 2);
+    ASSERT_EQ(closingRow(grid), 3);
+    // Each key to the widget with the focus, as a keyboard's go: the first opens the cell's editor.
+    const auto type = [](const QString& keys) {
+        for (const QChar key : keys)
+            QTest::keyClicks(QApplication::focusWidget(), QString(key));
+        settle();
+    };
+    type("Groceries cash");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    ASSERT_EQ(grid->Col(), kColDebit);
+    type("abc");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(grid->TextMatrix(2, kColDescription), "Groceries cash");
+    ASSERT_TRUE(tip.balloon.Shown());
+    QWidget* balloon = tip.balloon.tipWindow();
+    ASSERT_NE(balloon, nullptr);
+    ASSERT_TRUE(balloon->isVisible());
+    EXPECT_EQ(tip.balloon.Title(), "Entry Replaced");
+    saveGrabWithBalloon(w, "bank-debit-refused");
+
+    ctlFlexGrid* cells = grid->Grid();
+    const QRect debit = cells->visualRect(cells->model()->index(2 - 1, kColDebit - 1));
+    const QRect debitOnScreen(cells->viewport()->mapToGlobal(debit.topLeft()), debit.size());
+    EXPECT_FALSE(balloon->frameGeometry().intersects(debitOnScreen)) << "the balloon lies over the cell it speaks of";
+    EXPECT_TRUE(balloon->screen()->availableGeometry().contains(balloon->frameGeometry())) << "the balloon runs off the screen";
+    // What the desktop finds under the pointer there (on X, through its stacking and the windows'
+    // input shapes): the cell, not the balloon.
+    QWidget* under = QApplication::widgetAt(debitOnScreen.center());
+    EXPECT_TRUE(under && (under == cells->viewport() || cells->isAncestorOf(under)))
+        << (under ? under->objectName().toStdString() + " " + under->metaObject()->className() : std::string("nothing"));
+
+    clickAt(cells->viewport(), debit.center());
+    EXPECT_FALSE(tip.balloon.Shown()) << "the click on the cell left the balloon standing";
+    EXPECT_FALSE(balloon->isVisible());
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->Col(), kColDebit);
+    type("42.50");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(grid->TextMatrix(2, kColCredit).trimmed(), "");
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    EXPECT_EQ(value(gBankDatabase, "SELECT Amount AS V FROM BankAccountTransaction WHERE Description='Groceries cash'").toDouble(),
+              -42.5);
+    EXPECT_EQ(transactions(), 1);
+}
+
 TEST_F(BankWindowTest, PrintPrintsTheFocusedGridOrNothing)
 {
     QTemporaryDir folder;
@@ -792,6 +860,42 @@ TEST_F(BankWindowTest, PrintPrintsTheFocusedGridOrNothing)
     printer.setPrinterInstalled(false);
     QMetaObject::invokeMethod(w, "FormPrint");
     EXPECT_EQ(printer.files().size(), 1) << "no printer, no job";
+}
+
+// Ctrl+P on a long register prints every line over as many pages as they need, the header row on
+// each page, from the opening to the closing line; not the lines in view with the cell editor
+// drawn in. What is typed in the open cell and not yet entered is not printed.
+TEST_F(BankWindowTest, CtrlPPrintsTheWholeRegisterWithItsHeaderOnEachPage)
+{
+    QTemporaryDir folder;
+    ScriptedPrinting printer(folder.path());
+    for (int n = 1; n <= 250; ++n)
+        addTransaction(n, QDate(2025, 1, 1).addDays(n / 3).toString(Qt::ISODate), -n, QStringLiteral("Payee %1").arg(n, 3, 10, QLatin1Char('0')));
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    settleRegister(w);
+    activate(w);
+    ctlEditGrid* grid = w->grdBATrans();
+    ASSERT_EQ(closingRow(grid), 252);
+    clickCell(grid, 5, kColDescription);
+    QTest::keyClicks(QApplication::focusWidget(), "Half typed");
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    settle();
+
+    ASSERT_EQ(printer.files().size(), 1);
+    const QStringList pages = ScriptedPrinting::pageTexts(printer.files()[0]);
+    ASSERT_GE(pages.size(), 3) << "pdftotext read nothing (scripts/deps installs it), or the register did not page";
+    EXPECT_EQ(ScriptedPrinting::pageCount(printer.files()[0]), pages.size());
+    for (const QString& page : pages)
+        EXPECT_TRUE(page.contains("Description") && page.contains("Balance")) << "a page without the header row";
+    const QString all = pages.join('\n');
+    EXPECT_TRUE(pages.front().contains("Opening Balance"));
+    EXPECT_TRUE(all.contains("Payee 001") && all.contains("Payee 125") && all.contains("Payee 250"));
+    EXPECT_TRUE(pages.back().contains(grid->TextMatrix(252, kColDescription).trimmed()));
+    EXPECT_FALSE(all.contains("Half typed")) << "the open cell's typing was printed";
+    EXPECT_EQ(transactions(), 250);
 }
 
 TEST_F(BankWindowTest, TheLedgerAccountLabelOpensTheLedgerWindowOnTheChosenAccount)

@@ -667,6 +667,58 @@ TEST_F(FullListLines, EnterOnANewLineOfAnotherLinesItemWaitsForTheQuantityToAdd)
     saveGrab(list.window, QStringLiteral("roads-full-list-enter-waits-for-quantity"));
 }
 
+// A quantity typed on a new row of a line the list holds is joined to that line, and the row is
+// given up: the status bar says the line's quantity now, and nothing else speaks. The grid once
+// found the given-up row's Qty cell empty and said in a balloon, over the new row, that the
+// quantity "cannot be taken in Qty; the cell was left empty", against the status bar's word. By
+// keys only: the item, left by Tab or by Enter (which waits at the quantity), then the quantity and
+// Enter.
+TEST_F(FullListLines, AQuantityJoinedToItsLineIsSaidOnceAndNotRefused)
+{
+    struct Case { const char* name; Qt::Key leaveItem; const char* qty; };
+    const Case cases[] = {
+        {"Tab from the item", Qt::Key_Tab, "2"},
+        {"Enter from the item", Qt::Key_Return, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBalloon tip;
+        Opened list = openWeekly();
+        ASSERT_NE(list.window, nullptr);
+        ctlEditGrid* grid = list.grid;
+        QStringList said;
+        QObject::connect(grid, &ctlEditGrid::EntryReplaced, list.window, [&said](const QString& text) { said << text; });
+        const QString milkNo = lineNo(QStringLiteral("Milk"));
+        const QStringList before = shownLines(grid);
+        ASSERT_EQ(before.size(), 2);
+        const double held = before.at(1).section(u'|', 1, 1).toDouble();
+        const QString sum = QString::number(held + QString::fromLatin1(c.qty).toDouble());
+
+        const int row = grid->LastEditRow() + 1;
+        typeWithoutLeaving(grid, row, ColItem, QStringLiteral("Milk"));
+        QTest::keyClick(QApplication::focusWidget(), c.leaveItem);
+        settle();
+        ASSERT_EQ(grid->Row(), row);
+        ASSERT_EQ(grid->Col(), int(ColQty));
+        typeOn(QString::fromLatin1(c.qty));
+
+        EXPECT_EQ(text(workLines()), text({before.at(0), QStringLiteral("Milk|") + sum + QStringLiteral("|L|FreshMart")}));
+        EXPECT_EQ(lineNo(QStringLiteral("Milk")), milkNo);
+        EXPECT_TRUE(main().statusMessage().contains(QStringLiteral("is already line ") + milkNo)
+                    && main().statusMessage().endsWith(QStringLiteral("now ") + sum))
+            << main().statusMessage().toStdString();
+        EXPECT_EQ(said.join(u' ').toStdString(), "");
+        EXPECT_FALSE(tip.balloon.Shown() && tip.balloon.Title() == QStringLiteral("Entry Replaced"))
+            << tip.balloon.TipText().toStdString();
+        EXPECT_TRUE(scripted().shown().isEmpty()) << scripted().shown().front().text.toStdString();
+        if (c.leaveItem == Qt::Key_Tab)
+            saveGrabWithBalloon(list.window, QStringLiteral("roads-full-list-quantity-joined-said-once"));
+        pressToolbarSave();
+        list.window->close();
+        settle();
+    }
+}
+
 // The Pickup tab shows the lines of one category. A product picked there whose line the list holds
 // out of view, under its name respelt "milk" on the Full List (so the pick finds no line of its
 // name): the new row is that line, joined in the work table with the picked quantity added, and

@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 #include <optional>
 
@@ -355,6 +356,72 @@ TEST_F(ShoppingListPickup, FullListMenuOrdersMarksAndPrints)
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
+// "Weekly" of 40 lines: Apples, Milk and "Line 03" to "Line 40", products of their own at FreshMart.
+class LongShoppingList : public ShoppingListPickup {
+protected:
+    void beforeMainWindow() override
+    {
+        ShoppingListPickup::beforeMainWindow();
+        for (int n = 3; n <= 40; ++n) {
+            const int id = 5000 + n;
+            exec(QStringLiteral("insert into Product (ProductID, Name, CategoryID, QtyUnitID, Status) select %1, 'Line %2', "
+                                "CategoryID, QtyUnitID, 'N' from Product where ProductID = (select ProductID from "
+                                "ShoppingItem where ShoppingItemID = 6)")
+                     .arg(id)
+                     .arg(n, 2, 10, QLatin1Char('0')));
+            exec(QStringLiteral("insert into ShoppingItem (ShoppingItemID, ShopID, ProductID, NormalPrice, Status) select "
+                                "%1, ShopID, %1, 1.25, 'N' from ShoppingItem where ShoppingItemID = 6")
+                     .arg(id));
+            exec(QStringLiteral("insert into ShoppingListItem (ShoppingListID, ShoppingItemID, PurchaseQty, PurchaseQtyUnit) "
+                                "values (2, %1, %2, 'L')")
+                     .arg(id)
+                     .arg(n));
+        }
+    }
+};
+
+// The toolbar's Print on the Full List prints the list, every line of it over as many pages as
+// they need with the header row on each, not the lines in view with the scroll bar and the cell
+// being typed in. What is typed in the open cell and not yet entered is not printed.
+TEST_F(LongShoppingList, PrintPrintsEveryLineWithTheHeaderOnEachPage)
+{
+    QTemporaryDir folder;
+    ScriptedPrinting printer(folder.path());
+    frmShoppingList* w = openFullList();
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    ASSERT_EQ(grid->LastEditRow(), 40);
+    const QString first = grid->TextMatrix(1, ColItem).trimmed();
+    const QString last = grid->TextMatrix(40, ColItem).trimmed();
+    ASSERT_FALSE(grid->Grid()->RowIsVisible(40)) << "the window shows every line: nothing to prove";
+    clickCell(grid, 5, ColQty);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9876"));
+    settle();
+    auto* bar = main().findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+    auto* print = main().findChild<QAction*>(QStringLiteral("mnu2_2"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(print, nullptr);
+    QWidget* button = bar->widgetForAction(print);
+    ASSERT_NE(button, nullptr);
+    clickAt(button, button->rect().center());
+    settle();
+
+    ASSERT_EQ(printer.files().size(), 1);
+    EXPECT_EQ(main().statusMessage(), QStringLiteral("Printed to %1.").arg(QDir::toNativeSeparators(printer.files().back())));
+    const QStringList pages = ScriptedPrinting::pageTexts(printer.files().back());
+    ASSERT_FALSE(pages.isEmpty()) << "pdftotext read nothing (scripts/deps installs it)";
+    EXPECT_EQ(ScriptedPrinting::pageCount(printer.files().back()), pages.size());
+    const QString all = pages.join(QLatin1Char('\n'));
+    for (const QString& item : {first, QStringLiteral("Line 03"), QStringLiteral("Line 21"), last})
+        EXPECT_TRUE(all.contains(item)) << item.toStdString();
+    for (const QString& page : pages)
+        EXPECT_TRUE(page.contains(QStringLiteral("Shopping Item")) && page.contains(QStringLiteral("Qty")))
+            << "a page without the header row";
+    EXPECT_FALSE(all.contains(QStringLiteral("9876"))) << "the open cell's typing was printed";
+    ASSERT_EQ(printer.tables().size(), 1);
+    EXPECT_EQ(printer.tables().front().rows.size(), 40);
+}
+
 // A printer whose every job fails, as when the print dialog is cancelled: it counts the attempts.
 class FailingPrinting final : public IPrinting {
 public:
@@ -365,6 +432,7 @@ public:
     bool printerInstalled() const override { return true; }
     bool printImage(const QImage&, const QString&) override { return ++attempts, false; }
     bool printText(const QString&, const QString&) override { return ++attempts, false; }
+    bool printTable(const PrintedTable&, const QString&) override { return ++attempts, false; }
     bool printDialog(DialogRequest&) override { return ++attempts, false; }
     bool printDocument(const QTextDocument&, const QString&, const DialogRequest&) override { return ++attempts, false; }
     Place lastPlace() const override { return {}; }
