@@ -31,8 +31,9 @@ function(cw_add_layer name)
 endfunction()
 
 # One test program per layer, linking that layer and the test support only.
+# PROPERTIES are set on each of its tests besides the platform (a fixture they require).
 function(cw_add_layer_tests layer)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.h)
   if(NOT sources)
@@ -59,5 +60,5 @@ function(cw_add_layer_tests layer)
     # Listing the tests of a sanitizer build on a busy machine takes longer than the default 5 s.
     DISCOVERY_TIMEOUT 300
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
 endfunction()
