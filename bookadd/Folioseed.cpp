@@ -1,7 +1,7 @@
 #include "bookadd/Folioseed.h"
 
-#include "data/Engine.h"
 #include "data/clsDatabase.h"
+#include "data/schema/mduSchema.h"
 #include "lib/HouseholdLock.h"
 #include "lib/mduLibSettings.h"
 #include "lib/mduLibText.h"
@@ -54,11 +54,7 @@ QString RecipeBookProblem(const QString& bookPath, const QString& password)
     // never opened as a database of the household.
     if (const QString why = clsDatabase::CheckCopy(bookPath, password); !why.isEmpty())
         return why;
-    const QStringList missing = engine::missingTables(bookPath, {QStringLiteral("Recipe"), QStringLiteral("RecipeItem")});
-    if (!missing.isEmpty())
-        return QStringLiteral("%1 holds no recipes (it has no %2 table).")
-            .arg(QDir::toNativeSeparators(bookPath), missing.join(QStringLiteral(" or ")));
-    return QString();
+    return mduSchema::RecipeBookProblem(bookPath);
 }
 
 QString HouseholdFolder(const QString& installPath)

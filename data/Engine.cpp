@@ -882,6 +882,32 @@ QStringList missingTables(const QString& path, const QStringList& names)
     return missing;
 }
 
+QHash<QString, QStringList> tableColumns(const QString& path, const QStringList& tables)
+{
+    QHash<QString, QStringList> columns;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return columns;
+    }
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1)", -1, &s, nullptr) == SQLITE_OK) {
+        for (const QString& table : tables) {
+            const QByteArray utf8 = table.toUtf8();
+            sqlite3_reset(s);
+            sqlite3_bind_text(s, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            QStringList names;
+            while (sqlite3_step(s) == SQLITE_ROW)
+                names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+            if (!names.isEmpty())
+                columns.insert(table.toLower(), names);
+        }
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return columns;
+}
+
 std::optional<QString> checkFileBeside(const QString& path, const QString& password, const std::atomic<bool>& stop)
 {
     while (!stop.load()) {

@@ -288,6 +288,10 @@ QString checkFile(const QString& path, const QString& password);
 // The tables of `names` the file lacks (any letter case), read on a read-only connection of its
 // own; every name when the file cannot be read.
 QStringList missingTables(const QString& path, const QStringList& names);
+// The columns of each table of `tables` the file holds, by the table's name in lower case, read
+// on a read-only connection of its own; a table the file lacks (or a file that cannot be read)
+// has no entry.
+QHash<QString, QStringList> tableColumns(const QString& path, const QStringList& tables);
 // The same of a file this program has open, read in a thread of its own while the program works
 // on: the reading gives way to the program's writes (it ends and reads the file again once they
 // pause), waits while a write holds the file, and reads again a file put in its place meanwhile.

@@ -81,7 +81,18 @@ QStringList ExportedHeader(const GridCells& grid)
 QString WorkbookCell(const QString& text)
 {
     double value = 0;
-    if (text.trimmed().isEmpty() || !mduLib::ReadNumber(text, value))
+    QString figure = text.trimmed();
+    // A balance marked credit or debit ("$2,034.68 DR", as a budget's TOTAL row and the bank's
+    // running balance show it) is an amount too: a debit below zero, as the program reads it.
+    double sign = 1;
+    if (figure.endsWith(QLatin1String("DR")) || figure.endsWith(QLatin1String("CR"))) {
+        sign = figure.endsWith(QLatin1String("DR")) ? -1 : 1;
+        figure = figure.chopped(2).trimmed();
+        if (figure.isEmpty() || !mduLib::ReadNumber(figure, value) || value < 0)
+            return text;
+        return QString::number(sign * value, 'g', 15);
+    }
+    if (figure.isEmpty() || !mduLib::ReadNumber(text, value))
         return text;
     return QString::number(value, 'g', 15);
 }

@@ -32,7 +32,8 @@ QList<QStringList> ExportedCells(const GridCells& grid);
 QStringList ExportedHeader(const GridCells& grid);
 // A cell as the workbook takes it: a text that reads as a number or amount in the user's locale
 // ("$7.54", "1.234,50 €", "(12.00)") becomes the number in the C form ("7.54"), which the sheet
-// stores as a number a spreadsheet can sum; any other text stays as it is.
+// stores as a number a spreadsheet can sum; so does a balance marked "CR" or "DR" ("$2,034.68 DR"
+// gives "-2034.68"). Any other text stays as it is.
 QString WorkbookCell(const QString& text);
 // The folder exports are written to, created when missing.
 QString ExportFolder();

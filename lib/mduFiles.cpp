@@ -85,6 +85,40 @@ QString FindFileIgnoringCase(const QString& folder, const QString& relativePath)
     return at;
 }
 
+QString StoredBookPath(const QString& bookFile, const QString& recipesFolder)
+{
+    if (bookFile.trimmed().isEmpty() || recipesFolder.isEmpty())
+        return bookFile;
+    const QString file = QDir::cleanPath(QFileInfo(bookFile).absoluteFilePath());
+    const QString relative = QDir(QDir::cleanPath(QFileInfo(recipesFolder).absoluteFilePath())).relativeFilePath(file);
+    if (relative.isEmpty() || relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative))
+        return file;
+    return relative;
+}
+
+QString BookFileOfStored(const QString& stored, const QString& recipesFolder)
+{
+    if (stored.trimmed().isEmpty() || QDir::isAbsolutePath(stored) || recipesFolder.isEmpty())
+        return stored;
+    return QDir::cleanPath(QDir(recipesFolder).filePath(stored));
+}
+
+QString HouseholdBookOfFullPath(const QString& fullPath)
+{
+    const bool full = fullPath.startsWith(QLatin1Char('/')) || fullPath.startsWith(QLatin1Char('\\'))
+                      || (fullPath.size() > 2 && fullPath.at(1) == QLatin1Char(':'));
+    if (!full)
+        return QString();
+    const QStringList names = QString(fullPath).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    if (names.size() < 4 || names.at(names.size() - 3).compare(QLatin1String("Recipes"), Qt::CaseInsensitive) != 0)
+        return QString();
+    const QString folder = names.at(names.size() - 2);
+    const QString file = names.last();
+    if (folder.isEmpty() || file.isEmpty() || folder == QLatin1String(".") || folder == QLatin1String(".."))
+        return QString();
+    return folder + QLatin1Char('/') + file;
+}
+
 bool DeleteFileIfExists(const QString& path)
 {
     if (!QFileInfo(path).isFile())

@@ -20,6 +20,18 @@ bool FileExists(const QString& path);
 // matched without regard to letter case, the exact spelling first: files copied from other
 // systems arrive as "MAPPING.INI" or "Recipe.RTF". Empty when there is none.
 QString FindFileIgnoringCase(const QString& folder, const QString& relativePath);
+// A recipe book as a meal row stores it: the book's file relative to the household's recipe folder,
+// with "/" ("Dishlore/Dishlore.dat"), when the file lies below that folder, so that the household
+// reads its own books wherever its folder is (restored elsewhere, on a new computer, in a renamed
+// home); any other file by its full path.
+QString StoredBookPath(const QString& bookFile, const QString& recipesFolder);
+// The book file a stored book names: a relative path below `recipesFolder`, a full path as it stands.
+QString BookFileOfStored(const QString& stored, const QString& recipesFolder);
+// The stored form of a full path that earlier versions kept for a book of a household's recipe
+// folder, whichever household and system it was written on: the last two names of a path whose
+// third name from the end is "Recipes" (any case, with "/" or a backslash between them), as
+// "<folder>/<file>". Empty for any other text, which stays as it is.
+QString HouseholdBookOfFullPath(const QString& fullPath);
 // Deletes the file when it exists; false only when an existing file could not be deleted.
 bool DeleteFileIfExists(const QString& path);
 // Deletes every file in the folder, then the folder; failures are ignored, so a folder that

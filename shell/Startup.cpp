@@ -132,7 +132,7 @@ StartResult start(const mduCartwise::StartOptions& options)
     // user learns which file it is and how to put back a backup instead.
     if (const QStringList damaged = mduCartwise::DamagedDatabaseHeaders(); !damaged.isEmpty()) {
         messages().show({.title = QStringLiteral("Damaged Database"),
-                         .text = damaged.join(QStringLiteral("\n\n")) + QStringLiteral("\n\nCartwise cannot start on it."),
+                         .text = damaged.join(QStringLiteral("\n\n")),
                          .icon = MsgIcon::Critical});
         return result;
     }

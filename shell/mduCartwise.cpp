@@ -13,6 +13,7 @@
 #include "lib/mduLibSettings.h"
 #include "lib/mduLibSql.h"
 #include "platform/Clock.h"
+#include "platform/MessageService.h"
 #include "platform/Progress.h"
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
@@ -298,6 +299,16 @@ bool OpenRecipeDatabase()
 {
     if (!QFileInfo::exists(gRecipeDatabasePath))
         return false;
+    // A file of the recipe tables' names with other columns would open, and each window would
+    // then stop on its first read with the engine's "no such column": it is not opened, and the
+    // person learns what is wrong with it.
+    if (const QString problem = mduSchema::RecipeBookProblem(gRecipeDatabasePath); !problem.isEmpty()) {
+        messages().show({.title = QStringLiteral("Recipe Book"),
+                         .text = problem + QStringLiteral(" Cartwise does not open it: a book of Cartwise is made with "
+                                                          "Import > New Recipe Book, or added from a recipe-book package."),
+                         .icon = MsgIcon::Exclamation});
+        return false;
+    }
     if (!openOne(gRecipeDatabase, gRecipeDatabasePath))
         return false;
     try {
@@ -569,10 +580,17 @@ QStringList householdFiles()
 
 } // namespace
 
-QString DamagedDatabaseText(const QString& path, const QString& why)
+QString DamagedDatabaseText(const QString& path, const QString& why, DamageTold when)
 {
+    const bool atStart = when == DamageTold::AtStart;
     QString text = QStringLiteral("%1 is damaged: %2. Nothing more was written to %3.\n\n")
                        .arg(databaseTitle(path), why, QDir::toNativeSeparators(path));
+    // At start the program does not come up on the file: whatever is advised is done outside it,
+    // and the damaged file is kept beside, in case the set put back is not the one wanted.
+    if (atStart)
+        text += QStringLiteral("Cartwise cannot start on it. ");
+    const QString keep = QStringLiteral("rename the damaged file (so that it is kept, say to %1.damaged)")
+                             .arg(QFileInfo(path).fileName());
     const QString relative = QDir(gDatabasesFolder).relativeFilePath(path);
     const QStringList sets = YearDatabaseSets();
     QString newest;
@@ -581,7 +599,13 @@ QString DamagedDatabaseText(const QString& path, const QString& why)
             newest = withSlash(gDatabaseBackupFolder + set);
             break;
         }
-    if (!newest.isEmpty())
+    const QString original = OriginalDatabasesFolder() + QFileInfo(path).fileName();
+    if (!newest.isEmpty() && atStart)
+        // File > Year Databases would show what the set holds, but it needs the program running.
+        text += QStringLiteral("To put back the newest backup set, %1, copy %2 in its place and start Cartwise "
+                               "again. What was entered since that backup has to be entered again.")
+                    .arg(keep, QDir::toNativeSeparators(newest + relative));
+    else if (!newest.isEmpty())
         text += QStringLiteral("To put back the newest backup set, close Cartwise and copy %1 over the damaged file. "
                                "What was entered since that backup has to be entered again; File > Year Databases "
                                "shows what the set holds before you do.")
@@ -591,6 +615,14 @@ QString DamagedDatabaseText(const QString& path, const QString& why)
         text += QStringLiteral("There is no backup set holding it. Delete the book with Tools > Clean Up Manager "
                                "(Recipe Books), then add it again from the package it came from; until then no "
                                "backup set can be made.");
+    else if (atStart && QFileInfo::exists(original))
+        text += QStringLiteral("There is no backup set holding it. To put back the empty database the household "
+                               "began with, %1, copy %2 in its place and start Cartwise again.")
+                    .arg(keep, QDir::toNativeSeparators(original));
+    else if (atStart)
+        text += QStringLiteral("There is no backup set holding it. To begin it again empty, %1 and start Cartwise "
+                               "again: it makes a new one in its place.")
+                    .arg(keep);
     else
         text += QStringLiteral("There is no backup set holding it. Preferences > File Location puts back the empty "
                                "database the household began with (Restore).");
@@ -603,7 +635,7 @@ QStringList DamagedDatabaseHeaders()
     for (const QString& file : {gProductDatabasePath, gBankDatabasePath, gLedgerDatabasePath})
         if (QFileInfo::exists(file))
             if (const QString why = DatabaseFileHeaderProblem(file); !why.isEmpty())
-                damaged << DamagedDatabaseText(file, why);
+                damaged << DamagedDatabaseText(file, why, DamageTold::AtStart);
     return damaged;
 }
 

@@ -21,12 +21,16 @@ namespace cw::mduCartwise {
 bool TakeHousehold(const QString& home, QString* refusal);
 void ReleaseHousehold();
 
+// When the user learns of a damaged file: while the program runs (its commands can help), or at
+// start, when it does not come up on the file and only what is done outside it can.
+enum class DamageTold { Running, AtStart };
 // What a damaged household file means to the user, for one box: which database and file, why,
 // that nothing more was written to it, and how to put back the newest backup set (or, with none,
 // the empty database the household began with).
-QString DamagedDatabaseText(const QString& path, const QString& why);
+QString DamagedDatabaseText(const QString& path, const QString& why, DamageTold when = DamageTold::Running);
 // The product, accounts and ledger files that are no whole database by their header and size:
-// one DamagedDatabaseText each. Cheap: for every start, before the files are opened.
+// one DamagedDatabaseText each, as told at start. Cheap: for every start, before the files are
+// opened.
 QStringList DamagedDatabaseHeaders();
 // Those files and the open recipe book read through page by page (the engine's integrity check
 // and the password check): one DamagedDatabaseText each. Costs a read of every file; see

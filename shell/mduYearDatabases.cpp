@@ -25,6 +25,7 @@ struct DatabasePaths {
 };
 
 QString setInUse;
+QString workInUse;            // the folder of the year's working copies, while a year set is open
 DatabasePaths currentPaths;   // the household's own, kept while a year set is open
 
 DatabasePaths pathsInUse()
@@ -202,6 +203,7 @@ bool OpenYearDatabases(const QString& setFolder, QString* error)
     // The year open before (if any) is closed now, and so are its copies.
     removeWorkingCopies(workFolder);
     setInUse = folder;
+    workInUse = workFolder;
     return true;
 }
 
@@ -212,6 +214,7 @@ bool OpenCurrentDatabases(QString* error)
     if (!openOn(currentPaths, error))
         return false;
     setInUse.clear();
+    workInUse.clear();
     removeWorkingCopies();
     return true;
 }
@@ -226,7 +229,22 @@ void ForgetYearDatabases()
     if (!setInUse.isEmpty())
         removeWorkingCopies();
     setInUse.clear();
+    workInUse.clear();
     currentPaths = {};
+}
+
+QString TextBackupFolder(const QString& householdFolder)
+{
+    QString folder = withSlash(householdFolder);
+    if (!workInUse.isEmpty()) {
+        const QString relative = QDir(gDataHome).relativeFilePath(folder);
+        // A folder outside the data folder has no place among the copies: the year's own folder takes it.
+        folder = withSlash(relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative)
+                               ? workInUse + QDir(folder).dirName()
+                               : workInUse + relative);
+    }
+    QDir().mkpath(folder);
+    return folder;
 }
 
 } // namespace cw::mduCartwise

@@ -30,5 +30,10 @@ bool OpenCurrentDatabases(QString* error = nullptr);
 QString YearDatabaseSetInUse();
 // Forgets the year set without reopening anything (the program's end closes the databases).
 void ForgetYearDatabases();
+// Where a save's text backup goes that the household keeps in `householdFolder` (a folder below
+// its data folder): there while the current databases are open; while a year's are, the same
+// folder below the year's working copies, so the year's saves leave the household's own backups
+// alone and go with the copies. Made when missing; ends with "/".
+QString TextBackupFolder(const QString& householdFolder);
 
 } // namespace cw::mduCartwise

@@ -2,6 +2,7 @@
 
 #include "data/clsDatabase.h"
 #include "data/schema/mduSchema.h"
+#include "lib/mduFiles.h"
 #include "lib/mduLibDates.h"
 
 #include <QDate>
@@ -285,7 +286,7 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
                                 .arg(m)
                                 .arg(rng.between(1, size.recipesPerBook))
                                 .arg(q(QStringLiteral("Recipe")))
-                                .arg(q(book))
+                                .arg(q(cw::mduLib::StoredBookPath(book, mduSchema::RecipesFolder(databases))))
                                 .arg(d(firstDay.addDays(m * 7 + i / 2)))
                                 .arg(i % 2 == 0 ? 2 : 3));
                 }
@@ -551,7 +552,7 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
             for (auto it = recipeNames.constBegin(); it != recipeNames.constEnd(); ++it)
                 for (int r = 0; r < it->size(); ++r)
                     product(QStringLiteral("UPDATE MealItem SET RecipeName = %1 WHERE RecipeDatabase = %2 AND RecipeID = %3")
-                                .arg(q(it->at(r)), q(it.key()))
+                                .arg(q(it->at(r)), q(cw::mduLib::StoredBookPath(it.key(), mduSchema::RecipesFolder(databases))))
                                 .arg(r + 1));
             product.commit();
         }

@@ -3,6 +3,7 @@
 #include "data/Recordset.h"
 #include "data/Engine.h"
 #include "data/clsDatabase.h"
+#include "lib/mduFiles.h"
 #include "lib/ProgramVersion.h"
 #include "lib/mduLibDates.h"
 #include "platform/Clock.h"
@@ -230,6 +231,43 @@ bool CreateLedgerDatabase(const QString& path, const QString& password, const QS
     return CreateDatabase(DatabaseKind::Ledger, path, password, productDatabase, error);
 }
 
+QString RecipeBookProblem(const QString& path)
+{
+    const std::vector<cw::schema::Table>& tables = cw::schema::recipeSchema().tables;
+    QStringList names;
+    for (const cw::schema::Table& table : tables)
+        names << QString::fromLatin1(table.name);
+    const QHash<QString, QStringList> held = cw::engine::tableColumns(path, names);
+    QStringList missing;
+    for (const char* required : {"Recipe", "RecipeItem"})
+        if (!held.contains(QString::fromLatin1(required).toLower()))
+            missing << QString::fromLatin1(required);
+    if (!missing.isEmpty())
+        return QStringLiteral("%1 holds no recipes (it has no %2 table).")
+            .arg(QDir::toNativeSeparators(path), missing.join(QStringLiteral(" or ")));
+    // A table a book lacks is one an older book did without; a table it has must have every column.
+    for (const cw::schema::Table& table : tables) {
+        const QString name = QString::fromLatin1(table.name);
+        const auto found = held.constFind(name.toLower());
+        if (found == held.constEnd())
+            continue;
+        QStringList lacking;
+        for (const cw::schema::Column& column : table.columns)
+            if (!found->contains(QString::fromLatin1(column.name), Qt::CaseInsensitive))
+                lacking << QString::fromLatin1(column.name);
+        if (lacking.isEmpty())
+            continue;
+        // A few names are enough to see what is wrong, and keep the box within the screen.
+        constexpr int kNamed = 4;
+        QString named = lacking.mid(0, kNamed).join(QStringLiteral(", "));
+        if (lacking.size() > kNamed)
+            named += QStringLiteral(" and %1 more").arg(lacking.size() - kNamed);
+        return QStringLiteral("%1 is no recipe book of Cartwise: its %2 table lacks the column%3 %4.")
+            .arg(QDir::toNativeSeparators(path), name, lacking.size() == 1 ? QString() : QStringLiteral("s"), named);
+    }
+    return QString();
+}
+
 bool CreateRecipeDatabase(const QString& path, const QString& password, const QString& productDatabase, QString* error)
 {
     return CreateDatabase(DatabaseKind::Recipe, path, password, productDatabase, error);
@@ -446,6 +484,28 @@ QStringList shoppingListLineProducts(cw::clsDatabase& db)
     return out + productViewAgain(QStringLiteral("qryShoppingListBufferShoppingItem"));
 }
 
+// A meal row names its recipe book relative to the household's recipe folder (1.22), so that a
+// household copied, restored or moved elsewhere reads its own books, not those of the folder it
+// came from, and keeps them when that folder has gone. Earlier versions kept the book's full path:
+// a path into a household's recipe folder ("<anything>/Recipes/<book>/<file>") becomes
+// "<book>/<file>", whichever folder or system it was written on; any other path is not a book of
+// the household's and stays as it is, read as before.
+QStringList mealItemBooks(cw::clsDatabase& db)
+{
+    if (!db.TableExists(QStringLiteral("MealItem")))
+        return {};
+    QStringList out;
+    std::unique_ptr<cw::Recordset> rows = db.OpenRecordSetOrThrow(
+        QStringLiteral("SELECT DISTINCT RecipeDatabase FROM MealItem WHERE RecipeDatabase IS NOT NULL"));
+    for (; !rows->IsEOF(); rows->MoveNext()) {
+        const QString full = rows->Field(0).toString();
+        const QString stored = cw::mduLib::HouseholdBookOfFullPath(full);
+        if (!stored.isEmpty())
+            out << QStringLiteral("UPDATE MealItem SET RecipeDatabase = %1 WHERE RecipeDatabase = %2").arg(quoted(stored), quoted(full));
+    }
+    return out;
+}
+
 // The product search lists its finds under their category sub groups, which qryProduct does not
 // read: the shipped "Products" source moves to the view made for it. A source the household
 // changed or added keeps what it names.
@@ -605,6 +665,12 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.20", "1.21", {}},
         {DatabaseKind::Ledger, "1.20", "1.21", {}},
         {DatabaseKind::Recipe, "1.20", "1.21", {}},
+        // 1.22: a meal row's recipe book relative to the household's recipe folder (see
+        // mealItemBooks); the mended help pages reach the household at start.
+        {DatabaseKind::Product, "1.21", "1.22", {}, mealItemBooks},
+        {DatabaseKind::Bank, "1.21", "1.22", {}},
+        {DatabaseKind::Ledger, "1.21", "1.22", {}},
+        {DatabaseKind::Recipe, "1.21", "1.22", {}},
     };
     return scripts;
 }

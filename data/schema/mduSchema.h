@@ -63,6 +63,13 @@ bool CreateLedgerDatabase(const QString& path, const QString& password, const QS
 bool CreateRecipeDatabase(const QString& path, const QString& password, const QString& productDatabase,
                           QString* error = nullptr);
 
+// Why the file at `path` holds no recipe book this program can read, for one box: it lacks the
+// Recipe or RecipeItem table, or a recipe table it has lacks columns a book of this version has
+// (another program's file of the same table names; the program would stop at the first column
+// it reads). Empty when it is one. Only the tables' columns are read; damage and the password are
+// clsDatabase::CheckCopy's.
+QString RecipeBookProblem(const QString& path);
+
 struct EnsureResult {
     bool ok = true;
     QStringList created;   // paths of the files made by this call

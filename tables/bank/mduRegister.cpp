@@ -424,7 +424,7 @@ void CheckLineDate(Line& line, const LineContext& context)
         // keeps a date it has, and an undated one starts from today.
         const QDate from = opening.isValid() ? opening : context.today;
         if (!closing.isValid() || (opening.isValid() && closing <= opening))
-            line.date = vb::ShortDateText(context.addPeriod ? context.addPeriod(from) : from);
+            line.date = vb::ShortDateText(context.periodLastDay ? context.periodLastDay(from) : from);
         return;
     }
     if (isDateText(line.date))

@@ -117,7 +117,7 @@ struct LineContext {
     QString oneOffName;            // the name of period type 6
     QDate today;
     QString openingDate;           // the opening line's date text (closing-line rule)
-    std::function<QDate(const QDate&)> addPeriod;   // one statement period on
+    std::function<QDate(const QDate&)> periodLastDay;   // the last day of a statement period from a date
 };
 
 // The rules a line follows when the user leaves it; false for a balance line.

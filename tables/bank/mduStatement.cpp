@@ -105,7 +105,7 @@ std::optional<Statement> EnsureLatestStatement(clsDatabase& accounts, qint32 ban
 {
     if (std::optional<Statement> latest = LatestStatement(accounts, bankAccountID))
         return latest;
-    if (!AddStatement(accounts, bankAccountID, openingDate, mduStatementPeriod::addStep(openingDate, step), 1, 0))
+    if (!AddStatement(accounts, bankAccountID, openingDate, mduStatementPeriod::lastDay(openingDate, step), 1, 0))
         return std::nullopt;
     return LatestStatement(accounts, bankAccountID);
 }
@@ -120,7 +120,7 @@ bool FollowOpeningDate(clsDatabase& accounts, qint32 bankAccountID, const QDate&
     if (!startStatementUpdate(s, accounts, latest->statementID))
         return false;
     const QDate toDate = latest->toDate.isValid() && latest->toDate >= openingDate ? latest->toDate
-                                                                                   : mduStatementPeriod::addStep(openingDate, step);
+                                                                                   : mduStatementPeriod::lastDay(openingDate, step);
     return s.PutStatementFromDate(openingDate.startOfDay()) && s.PutName(statementName(1, openingDate))
            && s.PutStatementToDate(toDate.startOfDay()) && s.PutStatementDate(toDate.startOfDay()) && s.Update();
 }
@@ -235,7 +235,7 @@ std::optional<CloseResult> CloseStatement(clsDatabase& accounts, clsDatabase& le
     CloseResult result;
     result.next.number = open->number + 1;
     result.next.fromDate = closedTo.addDays(1);
-    result.next.toDate = mduStatementPeriod::addStep(result.next.fromDate, request.step);
+    result.next.toDate = mduStatementPeriod::lastDay(result.next.fromDate, request.step);
     result.next.openingBalance = request.closingBalance;
     const std::optional<qint32> key = addStatementRow(accounts, request.bankAccountID, result.next.fromDate,
                                                       result.next.toDate, result.next.number, request.closingBalance);

@@ -35,16 +35,17 @@ std::optional<qint32> AddStatement(clsDatabase& accounts, qint32 bankAccountID, 
                                    const QDate& toDate, qint32 number, double openingBalance);
 
 // The open statement, making statement 1 first when the account has none: from the account's
-// opening date to one step later, opening balance 0.
+// opening date to the last day of that period (mduStatementPeriod::lastDay), opening balance 0.
 std::optional<Statement> EnsureLatestStatement(clsDatabase& accounts, qint32 bankAccountID,
                                                const QDate& openingDate, const mduStatementPeriod::Step& step);
 
 // Keeps the first statement on the account's opening date while it is the only statement (the
 // window lets the opening date change only then): its first day and its name follow the date, and
-// its last day stays unless it would fall before the new first day, when it becomes one step after
-// it. Made once from the opening date and never moved, the statement went on naming and starting on
-// the old date, and lines dated from the new opening date on could not be checked in. True when
-// nothing needed changing or the statement was moved; false when a write failed.
+// its last day stays unless it would fall before the new first day, when it becomes the last day of
+// the period from it. Made once from the opening date and never moved, the statement went on
+// naming and starting on the old date, and lines dated from the new opening date on could not be
+// checked in. True when nothing needed changing or the statement was moved; false when a write
+// failed.
 bool FollowOpeningDate(clsDatabase& accounts, qint32 bankAccountID, const QDate& openingDate,
                        const mduStatementPeriod::Step& step);
 
@@ -104,8 +105,8 @@ struct CloseResult {
     mduPosting::PairKeys posting;
 };
 
-// Closes the open statement n: adds statement n+1 from the day after n's last day, one step
-// long, opening with the closing balance, and posts the pair "Total Cash in Bank Statement n"
+// Closes the open statement n: adds statement n+1 from the day after n's last day to the last
+// day of its period, opening with the closing balance, and posts the pair "Total Cash in Bank Statement n"
 // (the window total on a link account of the bank class, the account's own ledger account, and
 // minus it on the control account; the other way round for a link of another class) dated the
 // closed statement's last day; a total of 0 posts no pair (`posting` keeps its zero keys). The

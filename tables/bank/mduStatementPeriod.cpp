@@ -2,6 +2,8 @@
 
 #include "lib/mduLibNumbers.h"
 
+#include <algorithm>
+
 namespace cw::mduStatementPeriod {
 namespace {
 
@@ -69,6 +71,11 @@ QDate addStep(const QDate& from, const Step& step)
     case Unit::Year: return from.addYears(step.count);
     }
     return from;
+}
+
+QDate lastDay(const QDate& from, const Step& step)
+{
+    return std::max(from, addStep(from, step).addDays(-1));
 }
 
 } // namespace cw::mduStatementPeriod

@@ -37,4 +37,9 @@ QString stepCode(const Step& step);
 // last day of the target month when that day does not exist there (31 Jan + 1 month = 28/29 Feb).
 QDate addStep(const QDate& from, const Step& step);
 
+// The last day of a statement period that starts on `from`: the day before the next period
+// starts (addStep), so that one statement ends where the next begins and no day falls in two of
+// them. Never before `from`.
+QDate lastDay(const QDate& from, const Step& step);
+
 } // namespace cw::mduStatementPeriod

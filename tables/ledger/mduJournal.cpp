@@ -1,6 +1,7 @@
 #include "tables/ledger/mduJournal.h"
 
 #include "data/DataError.h"
+#include "data/Recordset.h"
 #include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
@@ -89,34 +90,97 @@ std::optional<QString> checkLines(clsDatabase& ledger, const QList<JournalLine>&
     return std::nullopt;
 }
 
-// The stored journal row a line names, when it is this ledger's.
-qint32 ownJournalRow(clsDatabase& ledger, qint32 ledgerID, qint32 key)
+// A journal row as stored, for the comparison with the line that keeps it.
+struct StoredLine {
+    qint32 account = 0;
+    QString description;
+    QVariant credit;
+    QVariant debit;
+    qint32 period = 0;
+    QVariant date;
+    QString notes;
+    QString status;
+};
+
+// Money as the grid shows it: to the cent.
+bool sameMoney(const QVariant& stored, double shown)
 {
-    if (key <= 0)
-        return -1;
-    clsqryGeneral q;
-    q.SetDatabase(&ledger);
-    return q.ExecuteSQL(QStringLiteral("select JournalID from Journal where JournalID=%1 and GeneralLedgerID=%2").arg(key).arg(ledgerID))
-        ? key
-        : -1;
+    return !stored.isNull() && std::llround(stored.toDouble() * 100.0) == std::llround(shown * 100.0);
 }
 
-// Within the caller's transaction: the lines become the ledger's journal.
+// Within the caller's transaction: the lines become the ledger's journal, kept by key. A line
+// whose key names a stored row of the ledger is that row and writes only what it shows otherwise
+// (a line left as it was keeps its row untouched, a note never written stays none); a stored row
+// no line keeps is deleted; the other lines are added. The journal is read back in the order of
+// its keys, which is the order its lines pair in: a line keeps its row only while every line above
+// it kept its own in that order, so the lines from one typed in between (or moved) on are stored
+// as new rows after them. `newRows` stores every line as a new row.
 bool parkLines(clsDatabase& ledger, qint32 ledgerID, const QList<Checked>& lines, bool newRows, Result& result)
 {
+    QHash<qint32, StoredLine> stored;
+    {
+        std::unique_ptr<Recordset> rs = ledger.OpenRecordSetOrThrow(
+            QStringLiteral("select JournalID, GLAccountID, Description, Credit, Debit, GLPeriodID, TransactionDate, Notes, "
+                           "Status from Journal where GeneralLedgerID=%1")
+                .arg(ledgerID));
+        for (; !rs->IsEOF(); rs->MoveNext())
+            stored.insert(rs->Field(0).toInt(), {rs->Field(1).toInt(), rs->Field(2).toString(), rs->Field(3), rs->Field(4),
+                                                 rs->Field(5).toInt(), rs->Field(6), rs->Field(7).toString(),
+                                                 rs->Field(8).toString()});
+    }
+    QList<qint32> keys;
+    QStringList kept;
+    for (qint32 last = 0; !newRows && keys.size() < lines.size(); ) {
+        const qint32 key = lines[keys.size()].line.key;
+        if (key <= last || !stored.contains(key))
+            break;
+        keys.append(key);
+        kept << mduLib::CNumberText(key);
+        last = key;
+    }
     const QString ofLedger = QStringLiteral(" where GeneralLedgerID=%1").arg(ledgerID);
-    if (!ledger.Execute(QStringLiteral("update Journal set Status='D'") + ofLedger))
+    if (!ledger.Execute(QStringLiteral("delete from Journal") + ofLedger +
+                        (kept.isEmpty() ? QString() : QStringLiteral(" and JournalID not in (%1)").arg(kept.join(u',')))))
         return false;
     clsJournal j;
     j.SetDatabase(&ledger);
-    for (const Checked& c : lines) {
-        const qint32 key = newRows ? -1 : ownJournalRow(ledger, ledgerID, c.line.key);
+    for (int i = 0; i < lines.size(); ++i) {
+        const Checked& c = lines[i];
+        const QString description = c.line.description.trimmed();
+        if (i < keys.size()) {
+            const StoredLine& was = stored[keys[i]];
+            const bool account = was.account != c.account.id;
+            const bool text = was.description != description;
+            const bool credit = !sameMoney(was.credit, c.line.credit);
+            const bool debit = !sameMoney(was.debit, c.line.debit);
+            const bool period = was.period != c.period;
+            const bool date = was.date.isNull() || vb::CDate(was.date).date() != c.date;
+            const bool notes = was.notes != c.line.notes;
+            const bool status = was.status != QLatin1String("P");
+            result.keys.insert(c.line.row, keys[i]);
+            if (!(account || text || credit || debit || period || date || notes || status))
+                continue;
+            j.OpenRecordSet(QStringLiteral("Journal"), 1);
+            if (!j.StartUpdate(keys[i]))
+                return false;
+            bool ok = !account || j.PutGLAccountID(c.account.id);
+            ok = (!text || j.PutDescription(description)) && ok;
+            ok = (!credit || j.PutCredit(c.line.credit)) && ok;
+            ok = (!debit || j.PutDebit(c.line.debit)) && ok;
+            ok = (!period || j.PutGLPeriodID(static_cast<qint16>(c.period))) && ok;
+            ok = (!date || j.PutTransactionDate(c.date.startOfDay())) && ok;
+            ok = (!notes || j.PutNotes(c.line.notes)) && ok;
+            ok = (!status || j.PutStatus(QStringLiteral("P"))) && ok;
+            if (!ok || !j.Update())
+                return false;
+            continue;
+        }
         j.OpenRecordSet(QStringLiteral("Journal"), 1);
-        if (!j.StartUpdate(key))
+        if (!j.StartUpdate(-1))
             return false;
         bool ok = j.PutGeneralLedgerID(ledgerID);
         ok = j.PutGLAccountID(c.account.id) && ok;
-        ok = j.PutDescription(c.line.description.trimmed()) && ok;
+        ok = j.PutDescription(description) && ok;
         ok = j.PutCredit(c.line.credit) && ok;
         ok = j.PutDebit(c.line.debit) && ok;
         ok = j.PutGLPeriodID(static_cast<qint16>(c.period)) && ok;
@@ -125,9 +189,10 @@ bool parkLines(clsDatabase& ledger, qint32 ledgerID, const QList<Checked>& lines
         ok = j.PutStatus(QStringLiteral("P")) && ok;
         if (!ok || !j.Update())
             return false;
+        j.SetBookmarkToLastModified();
         result.keys.insert(c.line.row, j.GetJournalID());
     }
-    return ledger.Execute(QStringLiteral("delete from Journal") + ofLedger + QStringLiteral(" and Status='D'"));
+    return true;
 }
 
 mduPosting::Leg legOf(const Checked& c, const QString& source)
@@ -396,16 +461,28 @@ qint32 SaveLedger(clsDatabase& ledger, const LedgerFields& fields, const QDateTi
         clsGeneralLedger g;
         g.SetDatabase(&ledger);
         qint32 usage = 0;
-        if (found > 0 && g.ExecuteSQL(QStringLiteral("select UsageCount from GeneralLedger where GeneralLedgerID=%1").arg(found)))
-            usage = g.GetUsageCount() + 1;
+        // A text the ledger holds none of stays none while the window shows it empty: a Null
+        // shows as the empty box, and a save must not write texts nobody typed.
+        bool noDescription = false;
+        bool noNotes = false;
+        if (found > 0) {
+            std::unique_ptr<Recordset> rs = ledger.OpenRecordSetOrThrow(
+                QStringLiteral("select UsageCount, Description, Notes from GeneralLedger where GeneralLedgerID=%1").arg(found));
+            if (!rs->IsEOF()) {
+                usage = rs->Field(0).toInt() + 1;
+                noDescription = rs->Field(1).isNull();
+                noNotes = rs->Field(2).isNull();
+            }
+        }
+        const QString description = fields.description.left(255);
         g.OpenRecordSet(QStringLiteral("GeneralLedger"), 1);
         if (!g.StartUpdate(found))
             return -1;
         bool ok = g.PutName(name);
-        ok = g.PutDescription(fields.description.left(255)) && ok;
+        ok = ((noDescription && description.isEmpty()) || g.PutDescription(description)) && ok;
         ok = g.PutGeneralLedgerTypeID(static_cast<qint16>(fields.typeID)) && ok;
         ok = g.PutUsageCount(usage) && ok;
-        ok = g.PutNotes(fields.notes) && ok;
+        ok = ((noNotes && fields.notes.isEmpty()) || g.PutNotes(fields.notes)) && ok;
         ok = g.PutLastModified(now) && ok;
         if (!ok || !g.Update())
             return -1;

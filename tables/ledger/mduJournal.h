@@ -68,8 +68,12 @@ struct Result {
     qint32 ledgerID = 0;
 };
 
-// Stores the lines as the ledger's journal (status "P"), rewriting the rows the lines name and
-// deleting the stored rows no line names. A park-first ledger stores every line as a new row.
+// Stores the lines as the ledger's journal (status "P"), kept by key: a line that names a stored
+// row of the ledger writes only what it shows otherwise (left as it was, it writes nothing), the
+// stored rows no line keeps are deleted and the other lines added. The journal reads back in the
+// order of its keys, the order its lines pair in, so the lines from one typed in between the
+// stored ones (or moved above them) on are added anew after them. A park-first ledger stores
+// every line as a new row.
 Result ParkJournal(clsDatabase& ledger, qint32 ledgerID, const QList<JournalLine>& lines, bool parkFirst);
 
 // Posts the lines, two by two, as linked pairs (an odd last line alone), each bank-class line
@@ -102,7 +106,8 @@ struct LedgerFields {
 };
 
 // Adds or rewrites the ledger of that name (UsageCount 0 when new, + 1 when rewritten); its key,
-// or -1 when nothing was written.
+// or -1 when nothing was written. An empty description or notes over a stored ledger's none
+// leaves none.
 qint32 SaveLedger(clsDatabase& ledger, const LedgerFields& fields, const QDateTime& now);
 
 // As SaveLedger, with what goes with the ledger (its journal parked, its rules) written by `with`

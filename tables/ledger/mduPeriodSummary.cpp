@@ -2,7 +2,9 @@
 
 #include "data/DataError.h"
 #include "lib/mduLibNumbers.h"
+#include "lib/mduLibSql.h"
 
+#include <QLocale>
 #include <QStringList>
 
 namespace cw::mduPeriodSummary {
@@ -83,20 +85,22 @@ QStringList statements(const Period& p)
                               "WHERE Position = 1 AND GLAccountID > 0 AND GLAccountID NOT IN (SELECT GLAccountID FROM GLAccount "
                               "WHERE Status = 'C') GROUP BY GLAccountClassID, ColumnIndex, GLAccountClassName")
                    .arg(y);
-    // Net income & expenses: the class 1 and 2 totals of each column.
+    // Net income & expenses: the class 1 and 2 totals of each column. The net lines name the
+    // currency their figures are shown in, the user's.
+    const QString currency = QStringLiteral(" (") + QLocale().currencySymbol() + u')';
     s << kColumns
-             + QStringLiteral("Amount) SELECT 0, 'Net ', 2, 'Income & Expenses ($)', %1, ColumnIndex, 20, Sum(Amount) FROM "
+             + QStringLiteral("Amount) SELECT 0, 'Net ', 2, %2, %1, ColumnIndex, 20, Sum(Amount) FROM "
                               "GLPeriodSummary WHERE Position = 10 AND GLAccountClassID IN (1,2) GROUP BY ColumnIndex")
-                   .arg(y);
+                   .arg(y, mduLib::SqlTextLiteral(QStringLiteral("Income & Expenses") + currency));
     // Net worth: every balance class with its sign, the liabilities (class 7) negative as their
     // postings leave them, so they are added; taking them off counted them twice. Amount holds the
     // movement of the net worth, as every other row does.
     s << kColumns
-             + QStringLiteral("Amount, Balance) SELECT 0, 'Net ', 7, 'Worth ($)', %1, ColumnIndex, 20, Sum(Amount), Sum(Balance) "
+             + QStringLiteral("Amount, Balance) SELECT 0, 'Net ', 7, %2, %1, ColumnIndex, 20, Sum(Amount), Sum(Balance) "
                               "FROM GLPeriodSummary WHERE Position = 10 "
                               "AND GLAccountClassID IN (4,5,6,7) GROUP BY ColumnIndex HAVING Sum(IIf(GLAccountClassID IN (4,5,6), "
                               "1, 0)) > 0")
-                   .arg(y);
+                   .arg(y, mduLib::SqlTextLiteral(QStringLiteral("Worth") + currency));
     return s;
 }
 

@@ -12,7 +12,8 @@
 // balances, a total row per class and the net income & expenses and net worth lines.
 //
 // Rows: Position 1 accounts, 10 class totals ("Total", GLAccountID 0), 20 net lines ("Net ", class 2
-// "Income & Expenses ($)" and class 7 "Worth ($)"). ColumnIndex 0 is the opening column (balance
+// "Income & Expenses ($)" and class 7 "Worth ($)", with the user's currency symbol in place of
+// "$": "Worth (€)" in Germany). ColumnIndex 0 is the opening column (balance
 // classes 4 to 7 only), 1..n the periods: n = 1 yearly, 4 quarterly, 12 monthly. On every row
 // Amount is the period's movement (the opening amount in column 0) and, for the balance classes,
 // Balance the running balance; a total row sums the rows of its class. Net worth is the sum of the

@@ -183,7 +183,9 @@ void writeMealItem(const ImportSetup& setup, qint32 recipeID, const QString& rec
         for (; !found->IsEOF(); found->MoveNext()) {
             if (found->Field(QStringLiteral("MealTime")).toDateTime().date() == date
                 && found->Field(QStringLiteral("MealTypeID")).toInt() == mealTypeID
-                && found->Field(QStringLiteral("RecipeDatabase")).toString().compare(setup.bookPath, Qt::CaseInsensitive) == 0) {
+                && mduLib::BookFileOfStored(found->Field(QStringLiteral("RecipeDatabase")).toString(), setup.recipesFolder)
+                           .compare(mduLib::BookFileOfStored(setup.bookPath, setup.recipesFolder), Qt::CaseInsensitive)
+                       == 0) {
                 existing = found->Field(QStringLiteral("MealItemID")).toInt();
                 break;
             }

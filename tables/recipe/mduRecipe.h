@@ -35,8 +35,8 @@ namespace cw::mduRecipe {
 struct ImportSetup {
     clsDatabase* book = nullptr;        // the open recipe book
     clsDatabase* product = nullptr;     // the product database
-    QString bookPath;                   // the book's file, kept with each meal row
-    QString recipesFolder;              // holds "Mapping.ini" and "BadString.txt"
+    QString bookPath;                   // the book as each meal row stores it (mduLib::StoredBookPath)
+    QString recipesFolder;              // holds "Mapping.ini" and "BadString.txt"; meal rows store books relative to it
     QString iniFolder;                  // holds RecipeMapping/Mapping.ini
     std::function<void(const QString&)> status;   // the status bar
     // Told, now and then, how many bytes of the import's files have been read of how many;

@@ -49,6 +49,13 @@ qint32 KeyByName(clsDatabase& db, const QString& table, const QString& name)
     return rs->Field(table + QStringLiteral("ID")).toInt();
 }
 
+QString NameByKey(clsDatabase& db, const QString& table, qint32 key)
+{
+    std::unique_ptr<Recordset> rs =
+        db.OpenRecordSetOrThrow(QStringLiteral("SELECT Name FROM %1 WHERE %1ID = %2").arg(table).arg(key));
+    return rs->IsEOF() ? QString() : rs->Field(0).toString();
+}
+
 RecipeProductResult InsertRecipeProduct(clsDatabase& product, const QString& name, const QString& category,
                                         const QString& quantity, const QString& unit, ProductOrigin origin)
 {

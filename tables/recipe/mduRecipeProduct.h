@@ -47,5 +47,8 @@ RecipeProductResult InsertRecipeProduct(clsDatabase& product, const QString& nam
 // The key of the first row of `table` whose Name is `name` (letter case aside); -1 when none.
 // Throws DataError when the table cannot be read.
 qint32 KeyByName(clsDatabase& db, const QString& table, const QString& name);
+// The Name of the row of `table` with that key; empty when none. Throws DataError when the table
+// cannot be read.
+QString NameByKey(clsDatabase& db, const QString& table, qint32 key);
 
 } // namespace cw::mduRecipe

@@ -9,6 +9,7 @@
 #include "tables/recipe/mduRecipeProduct.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 namespace cw::mduRecipe {
@@ -45,43 +46,68 @@ void SaveRecipeItems(clsDatabase& book, clsDatabase& product, qint32 recipeID, c
     }
     std::unique_ptr<Recordset> rs = book.OpenRecordSetOrThrow(QStringLiteral("RecipeItem"), dbOpenTable);
     rs->SetIndex(QStringLiteral("PrimaryKey"));
+    QSet<qint32> taken;
     for (const RecipeItemLine& line : lines) {
         const QString name = line.product.trimmed();
         if (name.isEmpty())
             continue;
         bool stored = false;
-        if (line.recipeItemID > 0) {
+        if (line.recipeItemID > 0 && !taken.contains(line.recipeItemID)) {
             rs->Seek(QStringLiteral("="), {line.recipeItemID});
             // A key of another recipe is never taken over: the row is added to this one instead.
             stored = !rs->NoMatch() && rs->Field(QStringLiteral("RecipeID")).toInt() == recipeID;
-        }
-        const qint32 productID = KeyByName(product, QStringLiteral("Product"), name);
-        // A stored line that keeps its product keeps the ingredient's own words and measure as
-        // the recipe gave them: every save wrote the product's name over them, on lines nobody
-        // touched too. A line given another product (or another name without one) takes its name.
-        bool keepsIngredient = false;
-        if (stored) {
-            const qint32 storedProduct = rs->Field(QStringLiteral("ProductID")).toInt();
-            keepsIngredient = storedProduct == productID
-                              && (productID != -1 || rs->Field(QStringLiteral("Description")).toString() == name);
-            rs->Edit();
-        } else {
-            rs->AddNew();
         }
         // The grid shows and takes quantities in the user's locale ("0,5" in German); a recipe
         // text's forms ("1 1/2", "2 cups") are read as the importer reads them.
         double qty = 0;
         if (!mduLib::ReadNumber(line.qty.trimmed(), qty) && !recipeimport::LeadingQuantity(line.qty, qty))
             qty = 0;
-        if (!keepsIngredient) {
+        if (!stored) {
+            rs->AddNew();
             rs->SetField(QStringLiteral("Description"), name);
             rs->SetField(QStringLiteral("IngredientQty"), 1);
             rs->SetField(QStringLiteral("IngredientUnitID"), -1);
+            rs->SetField(QStringLiteral("RecipeID"), recipeID);
+            rs->SetField(QStringLiteral("ProductID"), KeyByName(product, QStringLiteral("Product"), name));
+            rs->SetField(QStringLiteral("Qty"), qty);
+            rs->SetField(QStringLiteral("QtyUnitID"), KeyByName(product, QStringLiteral("QtyUnit"), line.unit));
+            rs->Update();
+            continue;
         }
-        rs->SetField(QStringLiteral("RecipeID"), recipeID);
-        rs->SetField(QStringLiteral("ProductID"), productID);
-        rs->SetField(QStringLiteral("Qty"), qty);
-        rs->SetField(QStringLiteral("QtyUnitID"), KeyByName(product, QStringLiteral("QtyUnit"), line.unit));
+        taken.insert(line.recipeItemID);
+        // A stored line is written only where the grid shows it otherwise than it was stored, as
+        // the grid shows a line: its product by the product's name (the ingredient's own words
+        // when the catalogue has no such product), its quantity as a number and its unit by name.
+        // A line left as it was keeps its row untouched, ingredient words and measure included.
+        QList<std::pair<QString, QVariant>> changes;
+        const qint32 storedProduct = rs->Field(QStringLiteral("ProductID")).toInt();
+        QString shownProduct = NameByKey(product, QStringLiteral("Product"), storedProduct);
+        if (shownProduct.isEmpty())
+            shownProduct = rs->Field(QStringLiteral("Description")).toString();
+        if (shownProduct.trimmed() != name) {
+            // A line given another product takes its name as the ingredient's words.
+            changes.append({QStringLiteral("Description"), name});
+            changes.append({QStringLiteral("IngredientQty"), 1});
+            changes.append({QStringLiteral("IngredientUnitID"), -1});
+            const qint32 productID = KeyByName(product, QStringLiteral("Product"), name);
+            if (productID != storedProduct)
+                changes.append({QStringLiteral("ProductID"), productID});
+        }
+        const QVariant storedQty = rs->Field(QStringLiteral("Qty"));
+        // The column holds single precision: a quantity shown from it and read back is the same.
+        if (storedQty.isNull() || float(storedQty.toDouble()) != float(qty))
+            changes.append({QStringLiteral("Qty"), qty});
+        const qint32 storedUnit = rs->Field(QStringLiteral("QtyUnitID")).toInt();
+        if (NameByKey(product, QStringLiteral("QtyUnit"), storedUnit) != line.unit.trimmed()) {
+            const qint32 unitID = KeyByName(product, QStringLiteral("QtyUnit"), line.unit);
+            if (unitID != storedUnit)
+                changes.append({QStringLiteral("QtyUnitID"), unitID});
+        }
+        if (changes.isEmpty())
+            continue;
+        rs->Edit();
+        for (const auto& [column, value] : std::as_const(changes))
+            rs->SetField(column, value);
         rs->Update();
     }
 }

@@ -43,11 +43,12 @@ struct RecipeItemLine {
     QString unit;
 };
 
-// Writes the recipe's items: the removed keys are deleted (of this recipe only), every line
-// with a product name is written (edited when its key is stored, else added) and a blank line
-// is passed over; a stored line that keeps its product keeps its ingredient words and measure.
-// Product and unit keys are looked up in `product` (-1 when unknown); the quantity is the text's
-// leading number (0 without one).
+// Writes the recipe's items, kept by key: the removed keys are deleted (of this recipe only), a
+// line whose key names a stored item of the recipe is that item and writes only what it shows
+// otherwise (its product, quantity or unit; a line left as it was writes nothing), a line without
+// one is added, and a blank line is passed over. A stored line that keeps its product keeps its
+// ingredient words and measure. Product and unit keys are looked up in `product` (-1 when
+// unknown); the quantity is the text's leading number (0 without one).
 void SaveRecipeItems(clsDatabase& book, clsDatabase& product, qint32 recipeID, const QList<RecipeItemLine>& lines,
                      const QList<qint32>& removedItemIDs);
 

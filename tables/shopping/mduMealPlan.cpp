@@ -3,17 +3,21 @@
 #include "data/DataError.h"
 #include "data/DataMessages.h"
 #include "data/Recordset.h"
+#include "lib/mduFiles.h"
 #include "lib/mduLib.h"
 #include "lib/mduLibDates.h"
 #include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace cw::mduMealPlan {
 namespace {
@@ -74,14 +78,18 @@ QString monthName(int month)
 
 } // namespace
 
-RecipeBooks::RecipeBooks(clsDatabase& product, QString password) : m_product(product), m_password(std::move(password)) {}
+RecipeBooks::RecipeBooks(clsDatabase& product, QString password, QString recipesFolder)
+    : m_product(product), m_password(std::move(password)), m_recipesFolder(std::move(recipesFolder))
+{
+}
 
 RecipeBooks::~RecipeBooks() = default;
 
-clsDatabase* RecipeBooks::Use(const QString& book)
+clsDatabase* RecipeBooks::Use(const QString& stored)
 {
-    if (book.isEmpty())
+    if (stored.isEmpty())
         return nullptr;
+    const QString book = mduLib::BookFileOfStored(stored, m_recipesFolder);
     const auto it = m_books.find(book);
     if (!QFileInfo::exists(book)) {
         // Gone (moved, deleted, a disk taken away): let go of it, so nothing reads the old file.
@@ -112,7 +120,7 @@ QString DateText(const QDate& date)
     return vb::Format(QDateTime(date, QTime(0, 0)), QStringLiteral("Short Date"));
 }
 
-QList<MealRow> ReadMealRows(clsDatabase& product, qint32 mealID, const QString& order)
+QList<MealRow> ReadMealRows(clsDatabase& product, qint32 mealID, const QString& order, const QString& recipesFolder)
 {
     QList<MealRow> rows;
     const QString sql = QStringLiteral("SELECT MealItem.MealItemID, MealItem.MealTime, MealType.Name, MealItem.RecipeName, "
@@ -129,23 +137,32 @@ QList<MealRow> ReadMealRows(clsDatabase& product, qint32 mealID, const QString& 
         row.mealType = rs->Field(2).toString();
         row.recipeName = rs->Field(3).toString();
         row.notes = rs->Field(4).toString();
-        row.recipeDatabase = rs->Field(5).toString();
+        row.recipeDatabase = mduLib::BookFileOfStored(rs->Field(5).toString(), recipesFolder);
         row.recipeID = rs->Field(6).toInt();
         rows.append(row);
     }
     return rows;
 }
 
-QList<MealRow> RowsToSave(const QList<MealRow>& gridRows)
+QList<int> RowIndexesToSave(const QList<MealRow>& gridRows)
 {
-    QList<MealRow> out;
-    for (const MealRow& row : gridRows) {
+    QList<int> out;
+    for (int i = 0; i < gridRows.size(); ++i) {
+        const MealRow& row = gridRows[i];
         const bool hasRecipe = !row.recipeName.trimmed().isEmpty();
         if (!hasRecipe && row.mealDate.trimmed().isEmpty())
             break;
         if (hasRecipe)
-            out.append(row);
+            out.append(i);
     }
+    return out;
+}
+
+QList<MealRow> RowsToSave(const QList<MealRow>& gridRows)
+{
+    QList<MealRow> out;
+    for (int i : RowIndexesToSave(gridRows))
+        out.append(gridRows[i]);
     return out;
 }
 
@@ -162,32 +179,137 @@ int FirstBadDateRow(const QList<MealRow>& gridRows)
     return -1;
 }
 
-void SaveMealItems(clsDatabase& product, qint32 mealID, const QList<MealRow>& rows)
+QList<qint32> SaveMealItems(clsDatabase& product, qint32 mealID, const QList<MealRow>& rows, const QString& recipesFolder)
 {
-    run(product, QStringLiteral("DELETE FROM MealItem WHERE MealID = %1").arg(mealID));
-    if (rows.isEmpty())
-        return;
-    QHash<QString, qint32> types;
+    QHash<QString, qint32> typeByName;
+    QHash<qint32, QString> typeName;
     {
         std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(QStringLiteral("SELECT MealTypeID, Name FROM MealType"));
-        for (; !rs->IsEOF(); rs->MoveNext())
-            types.insert(rs->Field(1).toString(), rs->Field(0).toInt());
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            typeByName.insert(rs->Field(1).toString(), rs->Field(0).toInt());
+            typeName.insert(rs->Field(0).toInt(), rs->Field(1).toString());
+        }
     }
+    // The list's stored rows, and which of them the rows carry: each key is taken once.
+    QSet<qint32> stored;
+    {
+        std::unique_ptr<Recordset> rs =
+            product.OpenRecordSetOrThrow(QStringLiteral("SELECT MealItemID FROM MealItem WHERE MealID = %1").arg(mealID));
+        for (; !rs->IsEOF(); rs->MoveNext())
+            stored.insert(rs->Field(0).toInt());
+    }
+    QSet<qint32> kept;
+    for (const MealRow& row : rows)
+        if (row.mealItemID > 0 && stored.contains(row.mealItemID))
+            kept.insert(row.mealItemID);
+    QStringList gone;
+    for (qint32 key : std::as_const(stored))
+        if (!kept.contains(key))
+            gone << mduLib::CNumberText(key);
+    if (!gone.isEmpty())
+        run(product, QStringLiteral("DELETE FROM MealItem WHERE MealID = %1 AND MealItemID IN (%2)").arg(mealID).arg(gone.join(u',')));
+
+    QList<qint32> keys;
     std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(QStringLiteral("MealItem"), dbOpenTable);
+    rs->SetIndex(QStringLiteral("PrimaryKey"));
     for (const MealRow& row : rows) {
         if (!readsAsDate(row.mealDate))
             throw DataError(dataerr::Engine, QStringLiteral("'%1' is not a date.").arg(row.mealDate));
-        rs->AddNew();
-        rs->SetField(QStringLiteral("MealID"), mealID);
-        rs->SetField(QStringLiteral("MealTime"), QDateTime(vb::CDate(row.mealDate).date(), QTime(0, 0)));
-        rs->SetField(QStringLiteral("MealTypeID"), types.value(row.mealType, -1));
-        rs->SetField(QStringLiteral("RecipeID"), row.recipeID);
-        // The cached name goes with the row: a book that is missing now cannot give it back.
-        rs->SetField(QStringLiteral("RecipeName"), row.recipeName);
-        rs->SetField(QStringLiteral("Notes"), row.notes);
-        rs->SetField(QStringLiteral("RecipeDatabase"), row.recipeDatabase);
-        rs->Update();
+        const QDate day = vb::CDate(row.mealDate).date();
+        const QString storedBook = mduLib::StoredBookPath(row.recipeDatabase, recipesFolder);
+        const bool keeps = kept.remove(row.mealItemID);
+        if (!keeps) {
+            rs->AddNew();
+            rs->SetField(QStringLiteral("MealID"), mealID);
+            rs->SetField(QStringLiteral("MealTime"), QDateTime(day, QTime(0, 0)));
+            rs->SetField(QStringLiteral("MealTypeID"), typeByName.value(row.mealType, -1));
+            rs->SetField(QStringLiteral("RecipeID"), row.recipeID);
+            // The cached name goes with the row: a book that is missing now cannot give it back.
+            rs->SetField(QStringLiteral("RecipeName"), row.recipeName);
+            rs->SetField(QStringLiteral("Notes"), row.notes);
+            rs->SetField(QStringLiteral("RecipeDatabase"), storedBook);
+            rs->Update();
+            rs->SetBookmark(rs->LastModified());
+            keys.append(rs->Field(QStringLiteral("MealItemID")).toInt());
+            continue;
+        }
+        rs->Seek(QStringLiteral("="), {row.mealItemID});
+        if (rs->NoMatch())
+            throw DataError(dataerr::Engine, QStringLiteral("The meal row %1 is gone.").arg(row.mealItemID));
+        // Only what the row shows otherwise is written. The grid shows a date without its time,
+        // a meal type by its name (none for a type no MealType row has) and a note never written
+        // as an empty one.
+        QList<std::pair<QString, QVariant>> changes;
+        const QVariant when = rs->Field(QStringLiteral("MealTime"));
+        if (when.isNull() || vb::CDate(when).date() != day)
+            changes.append({QStringLiteral("MealTime"), QDateTime(day, QTime(0, 0))});
+        const QVariant type = rs->Field(QStringLiteral("MealTypeID"));
+        if (typeName.value(type.toInt()) != row.mealType)
+            changes.append({QStringLiteral("MealTypeID"), typeByName.value(row.mealType, -1)});
+        if (rs->Field(QStringLiteral("RecipeID")).toInt() != row.recipeID)
+            changes.append({QStringLiteral("RecipeID"), row.recipeID});
+        for (const auto& [column, text] : {std::pair{QStringLiteral("RecipeName"), row.recipeName},
+                                           std::pair{QStringLiteral("Notes"), row.notes}}) {
+            if (rs->Field(column).toString() != text)
+                changes.append({column, text});
+        }
+        // A book stored by the full path an earlier version wrote is the same book: only another
+        // book is a change.
+        const QString bookBefore = rs->Field(QStringLiteral("RecipeDatabase")).toString();
+        if (mduLib::StoredBookPath(mduLib::BookFileOfStored(bookBefore, recipesFolder), recipesFolder) != storedBook)
+            changes.append({QStringLiteral("RecipeDatabase"), storedBook});
+        if (!changes.isEmpty()) {
+            rs->Edit();
+            for (const auto& [column, value] : std::as_const(changes))
+                rs->SetField(column, value);
+            rs->Update();
+        }
+        keys.append(row.mealItemID);
     }
+    return keys;
+}
+
+QList<MissingBook> MissingBooks(const QList<MealRow>& gridRows, const QString& recipesFolder)
+{
+    QList<MissingBook> missing;
+    for (const MealRow& row : gridRows) {
+        if (row.recipeName.trimmed().isEmpty())
+            break;
+        const QString file = mduLib::BookFileOfStored(row.recipeDatabase, recipesFolder);
+        if (file.trimmed().isEmpty() || QFileInfo::exists(file))
+            continue;
+        auto known = std::find_if(missing.begin(), missing.end(), [&](const MissingBook& m) { return m.file == file; });
+        if (known == missing.end())
+            missing.append({file, 1});
+        else
+            ++known->meals;
+    }
+    return missing;
+}
+
+QString MissingBooksText(const QList<MissingBook>& missing)
+{
+    if (missing.isEmpty())
+        return QString();
+    // A few books at most are named, so that the box fits the screen however many there are.
+    constexpr int kNamed = 5;
+    QStringList lines;
+    int meals = 0;
+    for (int i = 0; i < missing.size(); ++i) {
+        meals += missing[i].meals;
+        if (i < kNamed)
+            lines << QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(missing[i].file),
+                                                   missing[i].meals == 1 ? QStringLiteral("1 meal")
+                                                                         : QStringLiteral("%1 meals").arg(missing[i].meals));
+    }
+    if (missing.size() > kNamed)
+        lines << QStringLiteral("and %1 more").arg(missing.size() - kNamed);
+    return QStringLiteral("%1 of this list %2 planned from a recipe book that is not found, so %3 recipes add no "
+                          "shopping items:\n\n%4\n\nThe meals are kept as they are. Put the book back in its "
+                          "folder (or restore it from a backup set) and they come back whole.")
+        .arg(meals == 1 ? QStringLiteral("1 meal") : QStringLiteral("%1 meals").arg(meals),
+             meals == 1 ? QStringLiteral("is") : QStringLiteral("are"), meals == 1 ? QStringLiteral("its") : QStringLiteral("their"),
+             lines.join(u'\n'));
 }
 
 void RefreshRecipeNames(RecipeBooks& books, qint32 mealID)

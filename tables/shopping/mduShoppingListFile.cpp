@@ -54,6 +54,63 @@ bool WriteShoppingListFile(const QString& path, const QList<QStringList>& rows, 
     return textio::WriteLinesAtomically(path, FileLines(rows, layout));
 }
 
+namespace {
+
+// Whether the lines read in a layout stand as a shopping list's lines: each item and category
+// holds a letter, each Qty and Normal is empty or a number. A list read in the wrong layout fails
+// here, as a word comes where a figure is looked for or a figure where a name is.
+bool readsAsList(const QList<ImportedLine>& lines)
+{
+    auto wordless = [](const QString& text) {
+        const QString t = text.trimmed();
+        return !t.isEmpty() && std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLetter(); });
+    };
+    for (const ImportedLine& line : lines) {
+        if (wordless(line.item) || wordless(line.category))
+            return false;
+        for (const QString* figure : {&line.qty, &line.normal}) {
+            double value = 0;
+            if (!figure->trimmed().isEmpty() && !mduLib::ReadNumber(*figure, value))
+                return false;
+        }
+    }
+    return !lines.isEmpty();
+}
+
+// Whether every line of the file has the fields the export writes: five (files of earlier
+// versions) or six. The first line holding "Name:" and blank lines are no list lines.
+bool hasWrittenShape(const QList<QStringList>& rows)
+{
+    bool headingSeen = false;
+    bool any = false;
+    for (const QStringList& fields : rows) {
+        if (std::all_of(fields.cbegin(), fields.cend(), [](const QString& f) { return f.trimmed().isEmpty(); }))
+            continue;
+        if (!headingSeen && fields.join(QLatin1Char(',')).contains(QLatin1String("Name:"))) {
+            headingSeen = true;
+            continue;
+        }
+        if (fields.size() != 5 && fields.size() != 6)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// The layout the file is read in: the one its ending names, unless the file is one the program
+// wrote (it has the written fields and reads as a list in their order) and cannot be read as a
+// list by its ending. An export may be named anything, "Weekly.csv" too, and is read back as the
+// same list; a file that reads as a list by its ending is read so, as before.
+ReadLayout layoutOfContent(const QString& path, const QList<QStringList>& rows)
+{
+    const ReadLayout byEnding = LayoutOfFile(path);
+    if (byEnding == ReadLayout::Written || !hasWrittenShape(rows) || readsAsList(ParseFields(rows, byEnding)))
+        return byEnding;
+    return readsAsList(ParseFields(rows, ReadLayout::Written)) ? ReadLayout::Written : byEnding;
+}
+
+} // namespace
+
 ReadLayout LayoutOfFile(const QString& path)
 {
     const QString ending = path.right(4).toLower();
@@ -112,19 +169,28 @@ ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         return ReadOutcome::Missing;
-    const ReadLayout layout = LayoutOfFile(path);
     QList<QStringList> rows;
-    const bool workbook = path.right(4).compare(QLatin1String(".xls"), Qt::CaseInsensitive) == 0;
-    if (workbook) {
-        if (!ReadSpreadsheet(path, rows))
-            return ReadOutcome::Unreadable;
-    } else {
+    bool workbook = path.right(4).compare(QLatin1String(".xls"), Qt::CaseInsensitive) == 0;
+    auto readText = [&] {
         QStringList text;
         if (!textio::ReadLines(path, text))
-            return ReadOutcome::Unreadable;
+            return false;
         // A quoted field may hold a line break, so the lines are read as one text.
         rows = mduCsv::ParseRecords(text.join(QLatin1Char('\n')));
+        return true;
+    };
+    if (workbook && !ReadSpreadsheet(path, rows)) {
+        // An export named ".xls" is the program's own text file: it is read as one, and any
+        // other file that is no workbook stays unreadable.
+        if (!readText() || !hasWrittenShape(rows) || !readsAsList(ParseFields(rows, ReadLayout::Written))) {
+            rows.clear();
+            return ReadOutcome::Unreadable;
+        }
+        workbook = false;
+    } else if (!workbook && !readText()) {
+        return ReadOutcome::Unreadable;
     }
+    const ReadLayout layout = workbook ? ReadLayout::Columns : layoutOfContent(path, rows);
     lines = ParseFields(rows, layout, lineNumbers);
     if (workbook) {
         // A workbook's figure cells come in the C form ("1.5"), where a list line's figures are

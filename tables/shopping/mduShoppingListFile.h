@@ -23,7 +23,8 @@ QStringList FileLines(const QList<QStringList>& rows, int layout);
 // an older file whole. False when it could not be written.
 bool WriteShoppingListFile(const QString& path, const QList<QStringList>& rows, int layout);
 
-// How the lines of a file read are laid out, by the file's ending in any letter case.
+// How the lines of a file read are laid out, by the file's ending in any letter case. A file the
+// program wrote is read in the written layout whatever its ending (ReadShoppingListFile).
 enum class ReadLayout {
     Written,   // item, category, qty, unit, normal price, shop (what FileLine writes; older files end at the price)
     Columns,   // ".csv" and ".xls": the full list's columns from "Shopping Item" on
@@ -51,7 +52,9 @@ QList<ImportedLine> ParseFields(const QList<QStringList>& rows, ReadLayout layou
 
 enum class ReadOutcome { Read, Missing, Unreadable };
 // Reads a list file whole, in memory: the user's file is never rewritten and no temporary file
-// is made.
+// is made. The layout is the file's ending's, unless the file has the fields the program writes
+// and reads as a list only in their order: then it is the program's own file under another name
+// (an export saved as "Weekly.csv" or ".xls") and is read as written.
 ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines, QList<int>* lineNumbers = nullptr);
 
 // The longest text of each field a list line stores (its columns in the list's work table).

@@ -303,8 +303,23 @@ TEST_F(Folioseed, RefusesAPackageWhoseBookDoesNotOpenAsARecipeBook)
         ASSERT_TRUE(clsDatabase::CreateNewDatabase(path, QStringLiteral("another password")));
         otherPassword = fileBytes(path);
     }
+    // The recipe tables by name, with other columns: another program's file of the same names.
+    QByteArray otherColumns;
+    {
+        QTemporaryDir made;
+        const QString path = made.filePath(QStringLiteral("x.dat"));
+        ASSERT_TRUE(clsDatabase::CreateNewDatabase(path, testdb::password()));
+        clsDatabase db;
+        ASSERT_TRUE(db.OpenTheDatabase(path, QStringLiteral("Admin"), testdb::password()));
+        ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TABLE Recipe (Title TEXT(50), Body MEMO)")));
+        ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TABLE RecipeItem (RecipeID LONG, Line TEXT(50))")));
+        db.CloseDatabase();
+        otherColumns = fileBytes(path);
+    }
     struct Case { const char* name; QByteArray first; QByteArray second; const char* why; };
     const Case cases[] = {
+        {"recipe tables of other columns", otherColumns, QByteArray(),
+         "Junk Book.dat is no recipe book of Cartwise: its Recipe table lacks the columns RecipeID, Name, "},
         {"random bytes", random, QByteArray(), "Junk Book.dat is damaged"},
         {"empty file", QByteArray(), QByteArray(), "Junk Book.dat has no password check"},
         {"cut off", cutOff, QByteArray(), "Junk Book.dat is damaged"},
@@ -330,6 +345,9 @@ TEST_F(Folioseed, RefusesAPackageWhoseBookDoesNotOpenAsARecipeBook)
         EXPECT_TRUE(said.contains(QLatin1String(c.why))) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("Nothing was copied."))) << said.toStdString();
         EXPECT_NE(said, QStringLiteral("The recipe book has been added to the current Cartwise") + householdLine());
+        // One short box, however much of the file is wrong.
+        EXPECT_LT(said.count(QLatin1Char('\n')), 10) << said.toStdString();
+        EXPECT_LT(said.size(), 600) << said.toStdString();
     }
     // The package left as it was.
     EXPECT_EQ(read(QStringLiteral("package/Junk Book.dat")), book());

@@ -228,3 +228,44 @@ TEST(Files, WhatTheProgramWritesIsTheOwnersAlone)
     writeFile(dir.filePath("file"), "x");
     EXPECT_FALSE(mduLib::MakeOwnerOnlyPath(dir.filePath("file/sub")));
 }
+
+// A meal row keeps a book of the household's recipe folder relative to it, so the household reads
+// its own books wherever its folder is; a full path of an earlier version becomes that form when
+// it leads into any household's recipe folder.
+TEST(Files, RecipeBooksAreKeptRelativeToTheRecipeFolder)
+{
+    const QString recipes = QStringLiteral("/home/ann/Cartwise/Databases/Recipes/");
+    struct Stored { const char* name; QString file; QString stored; };
+    const Stored stored[] = {
+        {"a book of the folder", recipes + "Dishlore/Dishlore.dat", "Dishlore/Dishlore.dat"},
+        {"written with a dot step", "/home/ann/Cartwise/Databases/./Recipes/Soups/Soups.dat", "Soups/Soups.dat"},
+        {"a book elsewhere", "/media/usb/Books/Cakes.dat", "/media/usb/Books/Cakes.dat"},
+        {"another household's book", "/home/bob/Cartwise/Databases/Recipes/Soups/Soups.dat",
+         "/home/bob/Cartwise/Databases/Recipes/Soups/Soups.dat"},
+        {"no book", "", ""},
+    };
+    for (const Stored& c : stored) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mduLib::StoredBookPath(c.file, recipes), c.stored);
+        EXPECT_EQ(mduLib::BookFileOfStored(c.stored, recipes), QDir::cleanPath(c.file));
+    }
+    // The same stored book in a household moved elsewhere.
+    EXPECT_EQ(mduLib::BookFileOfStored("Dishlore/Dishlore.dat", "/mnt/restored/Databases/Recipes/"),
+              QStringLiteral("/mnt/restored/Databases/Recipes/Dishlore/Dishlore.dat"));
+
+    struct Old { const char* name; QString full; QString stored; };
+    const Old old[] = {
+        {"this household's", recipes + "Dishlore/Dishlore.dat", "Dishlore/Dishlore.dat"},
+        {"a folder since renamed", "/home/ann/Old Cartwise/Databases/Recipes/Soups/Soups.dat", "Soups/Soups.dat"},
+        {"written on Windows", "C:\\Cartwise\\Databases\\Recipes\\Dishlore\\Dishlore.dat", "Dishlore/Dishlore.dat"},
+        {"the recipes folder in other letters", "/srv/x/RECIPES/Cakes/Cakes.dat", "Cakes/Cakes.dat"},
+        {"a book outside any recipes folder", "/media/usb/Books/Cakes.dat", ""},
+        {"a file right in the recipes folder", "/home/ann/Cartwise/Databases/Recipes/DishloreNew.dat", ""},
+        {"already relative", "Dishlore/Dishlore.dat", ""},
+        {"empty", "", ""},
+    };
+    for (const Old& c : old) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mduLib::HouseholdBookOfFullPath(c.full), c.stored);
+    }
+}

@@ -278,9 +278,24 @@ TEST_F(StartupTest, ACutOffDatabaseStopsTheStartWithWhatToPutBack)
             << text.toStdString();
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(set + QStringLiteral("Cartwise.dat")))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("3343")));
+        // What it says is done without Cartwise, which does not come up: no command of its own.
+        EXPECT_TRUE(text.contains(QStringLiteral("Cartwise cannot start on it. To put back the newest backup set, rename the "
+                                                 "damaged file (so that it is kept, say to Cartwise.dat.damaged), copy")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Year Databases"))) << text.toStdString();
         EXPECT_EQ(gProductDatabase, nullptr);
         stop();
     }
+    // With no backup set, the copy the household began with.
+    ASSERT_TRUE(QDir(set).removeRecursively());
+    m_boxes.clear();
+    EXPECT_EQ(start(), StartResult::Outcome::Failed);
+    ASSERT_EQ(m_boxes.shown().size(), 1);
+    const QString text = m_boxes.lastText();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(mduCartwise::OriginalDatabasesFolder() + QStringLiteral("Cartwise.dat"))))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Preferences"))) << text.toStdString();
+    stop();
 }
 
 // Bytes overwritten inside the accounts file started silently and showed only when a page was
@@ -335,6 +350,8 @@ TEST_F(StartupTest, ADamagedPageIsToldAfterTheWindowShowsAndKeptOutOfBackups)
     ASSERT_EQ(damaged.size(), 1);
     EXPECT_TRUE(damaged[0].startsWith(QStringLiteral("The accounts database (Pennyroll.dat) is damaged"))) << damaged[0].toStdString();
     EXPECT_TRUE(damaged[0].contains(QDir::toNativeSeparators(set + QStringLiteral("Pennyroll.dat"))));
+    // The program runs: its year databases show what the set holds.
+    EXPECT_TRUE(damaged[0].contains(QStringLiteral("File > Year Databases"))) << damaged[0].toStdString();
 
     const QStringList setsBefore = QDir(gDatabaseBackupFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     m_clock.advanceSecs(60);

@@ -167,7 +167,7 @@ mduRegister::LineContext frmBankAccount::lineContext(const ctlEditGrid* grid, in
     context.today = today();
     context.openingDate = grid->TextMatrix(1, 1);
     const mduStatementPeriod::Step step = statementStep();
-    context.addPeriod = [step](const QDate& from) { return mduStatementPeriod::addStep(from, step); };
+    context.periodLastDay = [step](const QDate& from) { return mduStatementPeriod::lastDay(from, step); };
     return context;
 }
 
@@ -894,14 +894,17 @@ void frmBankAccount::ShowOpeningBalanceLine(ctlEditGrid* grid, qint32 statementI
 QString frmBankAccount::OpenStatementClosingDate(QString opening)
 {
     // The open statement's own last day, once it has one after the opening line: a save writes
-    // the closing line's date back as that day, and one period after the opening date would move
-    // a last day the user never touched (or typed at the closing line and saved).
+    // the closing line's date back as that day, and the period's last day counted from the
+    // opening date would move a last day the user never touched (or typed at the closing line and
+    // saved).
     QDate to;
     const QDate from = dateOfText(opening);
     if (gBankDatabase && accountID() > 0 && from.isValid())
         if (const auto latest = mduStatement::LatestStatement(*gBankDatabase, accountID()); latest && latest->toDate > from)
             to = latest->toDate;
-    return vb::ShortDateText(to.isValid() ? to : AddStatementPeriod(opening));
+    if (!to.isValid())
+        to = mduStatementPeriod::lastDay(from.isValid() ? from : today(), statementStep());
+    return vb::ShortDateText(to);
 }
 
 void frmBankAccount::ShowClosingBalanceLine(ctlEditGrid* grid, qint32 statementID, int row)
@@ -918,8 +921,7 @@ void frmBankAccount::ShowClosingBalanceLine(ctlEditGrid* grid, qint32 statementI
             if (to < statement.GetStatementFromDate().date())
                 to = QDate();
         }
-        QString todayText = vb::ShortDateText(today());
-        date = vb::ShortDateText(to.isValid() ? to : AddStatementPeriod(todayText));
+        date = vb::ShortDateText(to.isValid() ? to : mduStatementPeriod::lastDay(today(), statementStep()));
     } else {
         date = OpenStatementClosingDate(grid->TextMatrix(1, 1));
         if (m_tvStatement->topLevelItemCount() > 0)

@@ -23,6 +23,7 @@
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
+#include "shell/mduYearDatabases.h"
 #include "shell/services/mduGridServices.h"
 #include "shell/services/mduStatus.h"
 #include "tables/common/clsqryGeneral.h"
@@ -523,8 +524,9 @@ bool frmBudget::SaveRecordCycle()
     const PeriodType* type = selectedPeriodType();
     header.periodTypeID = type ? type->id : qint16(6);
     // The backup copy comes first; a copy that cannot be written does not stop the save.
-    WriteBudgettoFile(mduBudgetHistory::BackupFilePath(gDocFolder + QStringLiteral("Tallybook/backup/"), name,
-                                                       appClock().now()),
+    // Beside a year's working copies while a year is open: its saves are not the household's.
+    WriteBudgettoFile(mduBudgetHistory::BackupFilePath(
+                          mduCartwise::TextBackupFolder(gDocFolder + QStringLiteral("Tallybook/backup/")), name, appClock().now()),
                       m_grdBudget);
     header.notes = rtbNotes()->TextRTF();
     QList<mduBudgetSave::Line> lines = GridLines(*m_grdBudget);

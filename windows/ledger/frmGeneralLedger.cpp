@@ -760,7 +760,12 @@ void frmGeneralLedger::JournalDblClick()
         const QStringList journal = {"", "", "Journal.Description", "", "Name", "Credit", "Debit", "Journal.Notes", ""};
         const QStringList rules = {"", "", "Description", "", "GLAccount.Name", "Amount", "PeriodType.Name", "NextProcessDate", ""};
         const QStringList& orders = m_ruleLayout ? rules : journal;
+        // The lines are read again from the ledger: typing not saved yet is asked about first,
+        // and stays on screen when the question is cancelled.
+        if (!LeaveRecord(QStringLiteral("Sorting")))
+            return;
         ReloadJournalGrid(col >= 0 && col < orders.size() ? orders[col] : QString());
+        setRecordChanged(false);
         return;
     }
     if (g->MouseRow() < 0)

@@ -17,6 +17,7 @@
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLib.h"
 #include "lib/mduLibDates.h"
+#include "platform/MessageService.h"
 #include "platform/Printing.h"
 #include "platform/VbValue.h"
 #include "shell/MainWindowApi.h"
@@ -111,7 +112,7 @@ mduMealPlan::RecipeBooks& frmMealOrganizer::books() const
     // The books are kept with the product database they feed; another one (a household opened
     // since) starts them afresh.
     if (!m_books || &m_books->Product() != gProductDatabase)
-        m_books = std::make_unique<mduMealPlan::RecipeBooks>(*gProductDatabase, mduControl::DatabasePassword());
+        m_books = std::make_unique<mduMealPlan::RecipeBooks>(*gProductDatabase, mduControl::DatabasePassword(), gRecipesFolder);
     return *m_books;
 }
 
@@ -315,7 +316,7 @@ void frmMealOrganizer::FillMealGrid(const QString& sName, const QString& order)
     QList<mduMealPlan::MealRow> rows;
     try {
         mduMealPlan::RefreshRecipeNames(books(), id);
-        rows = mduMealPlan::ReadMealRows(*gProductDatabase, id, order);
+        rows = mduMealPlan::ReadMealRows(*gProductDatabase, id, order, gRecipesFolder);
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("FillMealGrid"), sName);
     }
@@ -578,6 +579,10 @@ void frmMealOrganizer::ShowRecord()
     rtbNotes()->setTextRTF(m_meal.GetNotes());
     FillMealGrid(cboName()->currentText(), QString());
     FillMealShoppingItems();
+    // Meals whose book has gone would drop out of the shopping items without a word.
+    if (const QString missing = mduMealPlan::MissingBooksText(mduMealPlan::MissingBooks(GridRows(), gRecipesFolder));
+        !missing.isEmpty())
+        messages().show({.title = QStringLiteral("Recipe Book Not Found"), .text = missing, .icon = MsgIcon::Exclamation});
 }
 
 void frmMealOrganizer::ClearFields(int)
@@ -597,16 +602,44 @@ void frmMealOrganizer::ClearFields(int)
 bool frmMealOrganizer::PutAllFields()
 {
     const QDateTime today(mduLib::NowVariant().date(), QTime(0, 0));
-    return m_meal.PutDescription(m_txtDescription->text()) && m_meal.PutLastModified(today)
-           && m_meal.PutStartDate(mduLib::StoredStartDay(m_txtStartDate->text(), today.date()))
-           && m_meal.PutNotes(rtbNotes()->TextRTF())
-           && m_meal.PutStatus(QString());
+    // A column the list holds none in stays none while the window shows it empty: a Null shows
+    // as the empty box, and a save must not write texts nobody typed. A new list is written whole.
+    const Recordset* rs = m_meal.TableObject().CurrentRecordset();
+    const bool adding = !rs || rs->EditMode() == dbEditAdd;
+    const auto keepsNull = [&](const char* column, const QString& shown) {
+        return !adding && shown.isEmpty() && rs->Field(QString::fromLatin1(column)).isNull();
+    };
+    const QString startDate = mduLib::StoredStartDay(m_txtStartDate->text(), today.date());
+    const QString notes = rtbNotes()->TextRTF();
+    return (keepsNull("Description", m_txtDescription->text()) || m_meal.PutDescription(m_txtDescription->text()))
+           && m_meal.PutLastModified(today) && (keepsNull("StartDate", startDate) || m_meal.PutStartDate(startDate))
+           && (keepsNull("Notes", notes) || m_meal.PutNotes(notes))
+           // A save leaves the status empty; one that holds none is empty already.
+           && (keepsNull("Status", QString()) || m_meal.PutStatus(QString()));
 }
 
 bool frmMealOrganizer::SaveDetails(qint32 key)
 {
-    mduMealPlan::SaveMealItems(*gProductDatabase, key, mduMealPlan::RowsToSave(GridRows()));
+    const QList<mduMealPlan::MealRow> rows = GridRows();
+    const QList<int> saved = mduMealPlan::RowIndexesToSave(rows);
+    QList<mduMealPlan::MealRow> toSave;
+    for (int i : saved)
+        toSave.append(rows[i]);
+    const QList<qint32> keys = mduMealPlan::SaveMealItems(*gProductDatabase, key, toSave, gRecipesFolder);
+    // The keys reach the grid once the save is committed: a row added now is the stored row the
+    // next save keeps, not a row to add again.
+    m_savedRowKeys.clear();
+    for (int i = 0; i < saved.size() && i < keys.size(); ++i)
+        m_savedRowKeys.append({saved[i] + 1, keys[i]});
     return true;
+}
+
+void frmMealOrganizer::AfterSave()
+{
+    for (const auto& [row, key] : std::as_const(m_savedRowKeys))
+        if (row < m_grdMeal->Rows())
+            m_grdMeal->setRowData(row, key);
+    m_savedRowKeys.clear();
 }
 
 bool frmMealOrganizer::CheckMealDates()

@@ -76,6 +76,7 @@ protected:
     void ClearFields(int iStart) override;
     bool PutAllFields() override;
     bool SaveDetails(qint32 key) override;
+    void AfterSave() override;
     bool SaveRecordCycle() override;
     void DeleteRecord() override;
     void RunWindowStep(int k) override;
@@ -114,6 +115,8 @@ private:
     QLabel* m_lblLastModifiedCaption = nullptr;
     ctlEditGrid* m_grdMeal = nullptr;
     bool m_fillingGrid = false;
+    // The grid rows a save wrote and their keys, given to the rows once it is committed.
+    QList<QPair<int, qint32>> m_savedRowKeys;
     // The shopping list last chosen as a send-to target from the item grid's menu (empty name
     // until the first send); kept for the window's life.
     mduFormLib::NameIdEntry m_lastShoppingList;

@@ -166,6 +166,7 @@ void frmRecipe::buildRecipeControls()
     for (ctlRichText* box : {m_rtbDescription, m_rtbIngredient, m_rtbInstruction})
         connect(box, &QTextEdit::textChanged, this, [this] { RefreshButtonsOnChange(); });
     connect(m_tvRecipeAssn, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { ClickTreeNode(node); });
+    m_tvRecipeAssn->viewport()->installEventFilter(this);
     connect(m_tvRecipeAssn, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node) { onTreeItemChanged(node); });
     connect(m_tvRecipeAssn, &QWidget::customContextMenuRequested, this,
             [this] { ShowControlPopup(QStringLiteral("tvRecipeAssn")); });
@@ -263,9 +264,20 @@ void frmRecipe::ClearFields(int)
 
 bool frmRecipe::PutAllFields()
 {
-    return m_recipe->PutDescription(m_rtbDescription->TextRTF()) && m_recipe->PutIngredient(m_rtbIngredient->TextRTF())
-           && m_recipe->PutInstruction(m_rtbInstruction->TextRTF()) && m_recipe->PutNotes(rtbNotes()->TextRTF())
-           && m_recipe->PutStatus(QString());
+    // A text the recipe holds none of stays none while its box shows it empty: a Null shows as the
+    // empty box, and a save must not write texts nobody typed. A new recipe is written whole.
+    const Recordset* rs = m_recipe->TableObject().CurrentRecordset();
+    const bool adding = !rs || rs->EditMode() == dbEditAdd;
+    const auto put = [&](const char* column, const QString& shown, bool (clsRecipe::*putField)(const QString&)) {
+        if (!adding && shown.isEmpty() && rs->Field(QString::fromLatin1(column)).isNull())
+            return true;
+        return (m_recipe.get()->*putField)(shown);
+    };
+    // A save leaves the status empty; one that holds none is empty already.
+    return put("Description", m_rtbDescription->TextRTF(), &clsRecipe::PutDescription)
+           && put("Ingredient", m_rtbIngredient->TextRTF(), &clsRecipe::PutIngredient)
+           && put("Instruction", m_rtbInstruction->TextRTF(), &clsRecipe::PutInstruction)
+           && put("Notes", rtbNotes()->TextRTF(), &clsRecipe::PutNotes) && put("Status", QString(), &clsRecipe::PutStatus);
 }
 
 bool frmRecipe::SaveDetails(qint32 key)
@@ -395,6 +407,12 @@ void frmRecipe::ApplyWindowSettings() {}
 
 bool frmRecipe::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_tvRecipeAssn && watched == m_tvRecipeAssn->viewport() && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const QTreeWidgetItem* current = m_tvRecipeAssn->currentItem();
+        m_nodeAtPress = current ? recipeparts::NodeKey(current) : QString();
+        m_treePressed = true;
+    }
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
         for (ctlRichText* box : {m_rtbDescription, m_rtbIngredient, m_rtbInstruction, m_rtbPrintPreview})
             if (box && watched == box->viewport())

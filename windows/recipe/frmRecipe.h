@@ -220,6 +220,10 @@ private:
     QList<QPair<QString, QString>> m_rememberedChecks;
     QTreeWidgetItem* m_chosenNode = nullptr;
     QString m_chosenNodeKey;
+    // The node current when the left button went down on the tree: a click answered Cancel
+    // gives the tree its current node back.
+    QString m_nodeAtPress;
+    bool m_treePressed = false;
     bool m_fillingTree = false;
 };
 

@@ -46,27 +46,16 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QResizeEvent>
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace cw {
 
 using namespace recipeparts;
-
-namespace {
-
-QString nodeKey(const QTreeWidgetItem* node)
-{
-    if (!node)
-        return QString();
-    return QStringLiteral("%1:%2:%3")
-        .arg(node->data(0, RoleKind).toInt())
-        .arg(node->data(0, RoleClass).toInt())
-        .arg(node->data(0, RoleKey).toInt());
-}
-
-} // namespace
 
 // --- Classifications ---------------------------------------------------------------------------
 
@@ -247,7 +236,7 @@ bool frmRecipe::SetTreeFilter(QTreeWidgetItem* node)
 {
     if (!node)
         return false;
-    const QString key = nodeKey(node);
+    const QString key = NodeKey(node);
     if (key == m_chosenNodeKey)
         return false;
     const int cls = node->data(0, RoleClass).toInt();
@@ -264,10 +253,26 @@ bool frmRecipe::SetTreeFilter(QTreeWidgetItem* node)
 
 void frmRecipe::ClickTreeNode(QTreeWidgetItem* node)
 {
+    // The node that was current before this click: the press has made the clicked one current.
+    const QString before = std::exchange(m_treePressed, false) ? m_nodeAtPress : NodeKey(m_tvRecipeAssn->currentItem());
     // With check boxes shown a click only checks.
     if (m_treeCheckBoxes || !node)
         return;
     m_tvRecipeAssn->setCurrentItem(node);
+    if (NodeKey(node) == m_chosenNodeKey)
+        return;
+    // Another node lists other recipes and leaves the one shown: that is a leave like every
+    // other, asked about when the recipe changed. Cancel keeps the tree, the list and the recipe
+    // with everything typed into it as they were.
+    if (!LeaveRecord(QStringLiteral("opening another record"))) {
+        QTreeWidgetItem* was = nullptr;
+        for (QTreeWidgetItemIterator it(m_tvRecipeAssn); *it && !was; ++it)
+            if (NodeKey(*it) == before)
+                was = *it;
+        const QSignalBlocker block(m_tvRecipeAssn);
+        m_tvRecipeAssn->setCurrentItem(was);
+        return;
+    }
     if (!SetTreeFilter(node))
         return;
     ClearAllFields(1);

@@ -378,10 +378,14 @@ void frmRecipe::FillUsageGrid()
         return;
     try {
         std::unique_ptr<Recordset> rs = gProductDatabase->OpenRecordSetOrThrow(
+            // A meal row names the book as it is stored now (relative to the recipe folder), or by
+            // its full path as an earlier version stored it.
             QStringLiteral("SELECT MealItem.MealTime, MealType.Name, Meal.Name, MealItem.Notes FROM qryMealItem "
-                           "WHERE MealItem.RecipeID = %1 AND MealItem.RecipeDatabase = %2 ORDER BY MealItem.MealTime, MealType.Name")
+                           "WHERE MealItem.RecipeID = %1 AND MealItem.RecipeDatabase IN (%2, %3) ORDER BY MealItem.MealTime, "
+                           "MealType.Name")
                 .arg(id)
-                .arg(mduLib::SqlTextLiteral(gRecipeDatabase->DatabaseLongName())));
+                .arg(mduLib::SqlTextLiteral(mduLib::StoredBookPath(gRecipeDatabase->DatabaseLongName(), gRecipesFolder)),
+                     mduLib::SqlTextLiteral(gRecipeDatabase->DatabaseLongName())));
         int r = 1;
         for (; !rs->IsEOF(); rs->MoveNext(), ++r) {
             if (r >= g->Rows())

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTreeWidgetItem>
 #include <QtCore/qnamespace.h>
 
 namespace cw::recipeparts {
@@ -24,6 +25,17 @@ enum NodeKind { KindAll = 1, KindHeading, KindValue, KindOther };
 inline constexpr int RoleKind = Qt::UserRole;
 inline constexpr int RoleClass = Qt::UserRole + 1;
 inline constexpr int RoleKey = Qt::UserRole + 2;
+
+// A node of the tree by what it stands for, whichever view of the tree holds it.
+inline QString NodeKey(const QTreeWidgetItem* node)
+{
+    if (!node)
+        return QString();
+    return QStringLiteral("%1:%2:%3")
+        .arg(node->data(0, RoleKind).toInt())
+        .arg(node->data(0, RoleClass).toInt())
+        .arg(node->data(0, RoleKey).toInt());
+}
 
 inline QStringList itemHeaders()
 {

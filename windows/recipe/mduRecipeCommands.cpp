@@ -3,6 +3,7 @@
 #include "data/DatabaseGlobals.h"
 #include "lib/Globals.h"
 #include "lib/HouseholdLock.h"
+#include "lib/mduFiles.h"
 #include "platform/MessageService.h"
 #include "shell/MainWindowApi.h"
 #include "shell/ShellGlobals.h"
@@ -128,7 +129,7 @@ mduRecipe::ImportSetup CurrentImportSetup()
     mduRecipe::ImportSetup setup;
     setup.book = gRecipeDatabase;
     setup.product = gProductDatabase;
-    setup.bookPath = gRecipeDatabasePath;
+    setup.bookPath = mduLib::StoredBookPath(gRecipeDatabasePath, gRecipesFolder);
     setup.recipesFolder = gRecipesFolder;
     setup.iniFolder = gIniFolder;
     setup.status = [](const QString& text) { mduLib::ShowStatusMessage(text); };

@@ -26,6 +26,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
+#include "shell/mduYearDatabases.h"
 #include "shell/services/mduGridServices.h"
 #include "shell/services/mduStatus.h"
 #include "shell/services/mduTranslate.h"
@@ -116,8 +117,10 @@ void frmShoppingList::WriteBackupFile()
 {
     if (gShoppingListFolder.isEmpty())
         return;
-    QDir().mkpath(gShoppingListFolder + QStringLiteral("backup"));
-    const QString path = mduShoppingListSave::BackupFilePath(gShoppingListFolder, QDateTime::currentDateTime());
+    // Beside a year's working copies while a year is open: its saves are not the household's.
+    const QString folder = mduCartwise::TextBackupFolder(gShoppingListFolder);
+    QDir().mkpath(folder + QStringLiteral("backup"));
+    const QString path = mduShoppingListSave::BackupFilePath(folder, QDateTime::currentDateTime());
     QList<QStringList> rows = m_buffer.lines();
     mduShoppingListFile::WriteShoppingListFile(path, rows, 0);
 }

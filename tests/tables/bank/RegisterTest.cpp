@@ -156,7 +156,7 @@ TEST(RegisterLineRules, LeavingALine)
     context.oneOffName = "One Off";
     context.today = QDate(2025, 3, 9);
     context.openingDate = day(2025, 1, 1);
-    context.addPeriod = [](const QDate& d) { return d.addMonths(1); };
+    context.periodLastDay = [](const QDate& d) { return d.addMonths(1).addDays(-1); };
 
     struct Case {
         const char* name;
@@ -192,7 +192,7 @@ TEST(RegisterLineRules, LeavingALine)
     Line early = typed(day(2024, 12, 1), "Early", "2.00", "");
 
     Line closingUndated = closing("");
-    Line closingMoved = closing(day(2025, 2, 1));
+    Line closingMoved = closing(day(2025, 1, 31));
     Line closingEarly = closing(day(2024, 12, 31));
     Line closingLate = closing(day(2025, 1, 20));
 
@@ -203,7 +203,7 @@ TEST(RegisterLineRules, LeavingALine)
         {"a debit typed over a credit keeps the debit", debitTyped, false, debitKept},
         {"a date that is no date takes the one above", undated, false, undatedDone},
         {"a date before the opening date stays", early, false, early},
-        {"an undated closing line moves one period past the opening", closingUndated, false, closingMoved},
+        {"an undated closing line takes the last day of the period from the opening", closingUndated, false, closingMoved},
         {"a closing line before the opening moves", closingEarly, false, closingMoved},
         {"a closing line after the opening stays", closingLate, false, closingLate},
     };

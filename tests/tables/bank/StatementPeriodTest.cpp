@@ -30,19 +30,24 @@ TEST(StatementPeriod, PeriodTextsAndCodes)
     EXPECT_EQ(mduStatementPeriod::stepCode(Step{Unit::Month, 1}), "M1");
 }
 
+// A period's last day is the day before the next one starts, so no day is in two statements.
 TEST(StatementPeriod, StepsKeepTheDayOrTakeTheMonthEnd)
 {
-    struct Case { const char* name; QDate from; Step step; QDate to; };
+    struct Case { const char* name; QDate from; Step step; QDate next; QDate last; };
     const Case cases[] = {
-        {"31 January + 1 month", QDate(2023, 1, 31), Step{Unit::Month, 1}, QDate(2023, 2, 28)},
-        {"31 January + 1 month, leap year", QDate(2024, 1, 31), Step{Unit::Month, 1}, QDate(2024, 2, 29)},
-        {"1 March + 14 days", QDate(2023, 3, 1), Step{Unit::Day, 14}, QDate(2023, 3, 15)},
-        {"1 April + 1 month", QDate(2023, 4, 1), Step{Unit::Month, 1}, QDate(2023, 5, 1)},
-        {"29 February + 1 year", QDate(2024, 2, 29), Step{Unit::Year, 1}, QDate(2025, 2, 28)},
+        {"31 January + 1 month", QDate(2023, 1, 31), Step{Unit::Month, 1}, QDate(2023, 2, 28), QDate(2023, 2, 27)},
+        {"31 January + 1 month, leap year", QDate(2024, 1, 31), Step{Unit::Month, 1}, QDate(2024, 2, 29), QDate(2024, 2, 28)},
+        {"1 January + 1 month: to the month's end", QDate(2025, 1, 1), Step{Unit::Month, 1}, QDate(2025, 2, 1), QDate(2025, 1, 31)},
+        {"1 March + 14 days", QDate(2023, 3, 1), Step{Unit::Day, 14}, QDate(2023, 3, 15), QDate(2023, 3, 14)},
+        {"a week over the year's end", QDate(2025, 12, 29), Step{Unit::Day, 7}, QDate(2026, 1, 5), QDate(2026, 1, 4)},
+        {"1 April + 1 month", QDate(2023, 4, 1), Step{Unit::Month, 1}, QDate(2023, 5, 1), QDate(2023, 4, 30)},
+        {"29 February + 1 year", QDate(2024, 2, 29), Step{Unit::Year, 1}, QDate(2025, 2, 28), QDate(2025, 2, 27)},
+        {"one day: the day itself", QDate(2025, 3, 1), Step{Unit::Day, 1}, QDate(2025, 3, 2), QDate(2025, 3, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(mduStatementPeriod::addStep(c.from, c.step), c.to);
+        EXPECT_EQ(mduStatementPeriod::addStep(c.from, c.step), c.next);
+        EXPECT_EQ(mduStatementPeriod::lastDay(c.from, c.step), c.last);
     }
 }
 

@@ -59,12 +59,15 @@ int count(clsDatabase& db, const QString& table)
 
 TEST(Statements, FirstStatementRunsOnePeriodFromTheOpeningDate)
 {
+    // To the day before the next period starts.
     struct Case { const char* name; QDate opening; Step step; QDate to; };
     const Case cases[] = {
-        {"opened 31 January, 1 Month", QDate(2023, 1, 31), Step{Unit::Month, 1}, QDate(2023, 2, 28)},
-        {"opened 31 January in a leap year", QDate(2024, 1, 31), Step{Unit::Month, 1}, QDate(2024, 2, 29)},
-        {"14 Day", QDate(2023, 3, 1), Step{Unit::Day, 14}, QDate(2023, 3, 15)},
-        {"1 year", QDate(2023, 3, 1), Step{Unit::Year, 1}, QDate(2024, 3, 1)},
+        {"opened 1 January, 1 Month: to 31 January", QDate(2025, 1, 1), Step{Unit::Month, 1}, QDate(2025, 1, 31)},
+        {"opened 31 January, 1 Month", QDate(2023, 1, 31), Step{Unit::Month, 1}, QDate(2023, 2, 27)},
+        {"opened 31 January in a leap year", QDate(2024, 1, 31), Step{Unit::Month, 1}, QDate(2024, 2, 28)},
+        {"14 Day", QDate(2023, 3, 1), Step{Unit::Day, 14}, QDate(2023, 3, 14)},
+        {"7 Day", QDate(2025, 1, 1), Step{Unit::Day, 7}, QDate(2025, 1, 7)},
+        {"1 year", QDate(2023, 3, 1), Step{Unit::Year, 1}, QDate(2024, 2, 29)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,10 +107,10 @@ TEST(Statements, TheOnlyStatementFollowsTheOpeningDate)
         QDate to;
     };
     const Case cases[] = {
-        {"moved back", 1, QDate(2026, 4, 3), QDate(2026, 4, 3), QDate(2027, 1, 16)},
-        {"moved past the last day", 1, QDate(2027, 3, 1), QDate(2027, 3, 1), QDate(2027, 4, 1)},
-        {"unchanged", 1, QDate(2026, 12, 16), QDate(2026, 12, 16), QDate(2027, 1, 16)},
-        {"a second statement", 2, QDate(2026, 4, 3), QDate(2026, 12, 16), QDate(2027, 1, 16)},
+        {"moved back", 1, QDate(2026, 4, 3), QDate(2026, 4, 3), QDate(2027, 1, 15)},
+        {"moved past the last day", 1, QDate(2027, 3, 1), QDate(2027, 3, 1), QDate(2027, 3, 31)},
+        {"unchanged", 1, QDate(2026, 12, 16), QDate(2026, 12, 16), QDate(2027, 1, 15)},
+        {"a second statement", 2, QDate(2026, 4, 3), QDate(2026, 12, 16), QDate(2027, 1, 15)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +118,7 @@ TEST(Statements, TheOnlyStatementFollowsTheOpeningDate)
         const auto first = mduStatement::EnsureLatestStatement(db.accounts(), 3, QDate(2026, 12, 16), Step{Unit::Month, 1});
         ASSERT_TRUE(first);
         if (c.statements == 2)
-            ASSERT_TRUE(mduStatement::AddStatement(db.accounts(), 3, QDate(2027, 1, 17), QDate(2027, 2, 17), 2, 0));
+            ASSERT_TRUE(mduStatement::AddStatement(db.accounts(), 3, QDate(2027, 1, 16), QDate(2027, 2, 15), 2, 0));
         ASSERT_TRUE(mduStatement::FollowOpeningDate(db.accounts(), 3, c.opening, Step{Unit::Month, 1}));
         clsStatement s;
         s.SetDatabase(&db.accounts());
@@ -125,6 +128,59 @@ TEST(Statements, TheOnlyStatementFollowsTheOpeningDate)
         EXPECT_EQ(s.GetStatementDate().date(), c.to);
         EXPECT_EQ(s.GetName(), "Statement1 begin with " + vb::ShortDateText(c.from));
         EXPECT_EQ(count(db.accounts(), "Statement"), c.statements);
+    }
+}
+
+namespace {
+
+// Each statement of account 3 as "from..to", by number.
+QStringList statementDays(clsDatabase& accounts)
+{
+    QStringList out;
+    clsStatement s;
+    s.SetDatabase(&accounts);
+    if (!s.ExecuteSQL("select * from Statement where BankAccountID=3 order by StatementNumber"))
+        return out;
+    do {
+        out << s.GetStatementFromDate().date().toString(Qt::ISODate) + ".." + s.GetStatementToDate().date().toString(Qt::ISODate);
+    } while (s.Move("Next"));
+    return out;
+}
+
+} // namespace
+
+// A new statement starts the day after the one closed ends and runs to the day before the next
+// period starts: no day is in two statements. A statement stored with the day after its period
+// keeps it, and the next one starts after it.
+TEST(Statements, EachNewStatementStartsTheDayAfterTheLastOneEnds)
+{
+    struct Case { const char* name; Step step; std::optional<QDate> storedTo; QStringList days; };
+    const Case cases[] = {
+        {"monthly", Step{Unit::Month, 1}, std::nullopt,
+         {"2025-01-01..2025-01-31", "2025-02-01..2025-02-28", "2025-03-01..2025-03-31", "2025-04-01..2025-04-30"}},
+        {"fortnightly", Step{Unit::Day, 14}, std::nullopt,
+         {"2025-01-01..2025-01-14", "2025-01-15..2025-01-28", "2025-01-29..2025-02-11", "2025-02-12..2025-02-25"}},
+        {"weekly", Step{Unit::Day, 7}, std::nullopt,
+         {"2025-01-01..2025-01-07", "2025-01-08..2025-01-14", "2025-01-15..2025-01-21", "2025-01-22..2025-01-28"}},
+        {"a stored statement that ends a period late", Step{Unit::Month, 1}, QDate(2025, 2, 1),
+         {"2025-01-01..2025-02-01", "2025-02-02..2025-03-01", "2025-03-02..2025-04-01", "2025-04-02..2025-05-01"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::MoneyDatabases db;
+        if (c.storedTo)
+            ASSERT_TRUE(mduStatement::AddStatement(db.accounts(), 3, QDate(2025, 1, 1), *c.storedTo, 1, 0));
+        else
+            ASSERT_TRUE(mduStatement::EnsureLatestStatement(db.accounts(), 3, QDate(2025, 1, 1), c.step));
+        for (int i = 0; i < 3; ++i) {
+            mduStatement::CloseRequest close;
+            close.bankAccountID = 3;
+            close.step = c.step;
+            close.linkAccountID = 41;
+            close.controlAccountID = 42;
+            ASSERT_TRUE(mduStatement::CloseStatement(db.accounts(), db.ledger(), close));
+        }
+        EXPECT_EQ(statementDays(db.accounts()), c.days);
     }
 }
 
@@ -185,7 +241,7 @@ TEST(Statements, CloseOpensTheNextAndPostsTheWindowTotal)
     ASSERT_TRUE(closed);
     EXPECT_EQ(closed->next.number, 5);
     EXPECT_EQ(closed->next.fromDate, QDate(2023, 4, 1));
-    EXPECT_EQ(closed->next.toDate, QDate(2023, 5, 1));
+    EXPECT_EQ(closed->next.toDate, QDate(2023, 4, 30));
     EXPECT_EQ(closed->next.openingBalance, -1234.56);
 
     clsStatement s;

@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 using namespace cw;
 using cw::test::rowsOf;
 namespace mj = cw::mduJournal;
@@ -103,6 +105,100 @@ TEST_F(Journal, ParkKeepsTheKeysOfLinesStillShownAndDropsTheRest)
     const mj::Result second = mj::ParkJournal(db.ledger(), ledgerID, again, false);
     ASSERT_TRUE(second.ok);
     EXPECT_EQ(journal(), (QStringList{stored[0], stored[2], stored[3]}));
+}
+
+// Parked again, a line left as it was writes nothing and a line changed writes what it shows
+// otherwise, each in its own row. A line typed between the stored ones takes its place in the
+// journal, which reads back in the order of its keys: the lines above it keep their rows, the line
+// and those below it are stored anew after them, in the grid's order.
+TEST_F(Journal, AParkKeepsEachLineInItsRowAndTheJournalInTheGridsOrder)
+{
+    QList<mj::JournalLine> lines = {line(1, "Savings", 100, 0), line(2, "Groceries", 0, 100), line(3, "Savings", 50, 0),
+                                    line(4, "Groceries", 0, 50)};
+    lines[0].notes.clear();
+    const mj::Result first = mj::ParkJournal(db.ledger(), ledgerID, lines, false);
+    ASSERT_TRUE(first.ok);
+    // A note never written stays none, where the grid shows it as an empty note.
+    ASSERT_TRUE(db.ledger().Execute(QString("update Journal set Notes=Null where JournalID=%1").arg(first.keys.value(1))));
+    const auto stored = [this] {
+        return rowsOf(db.ledger(),
+                      QString("select JournalID, Description, Credit, Debit, IIf(IsNull(Notes), '(none)', Notes) as Note "
+                              "from Journal where GeneralLedgerID=%1 order by JournalID")
+                          .arg(ledgerID),
+                      {"JournalID", "Description", "Credit", "Debit", "Note"});
+    };
+    const QStringList before = stored();
+
+    lines = withKeys(lines, first);
+    lines[2].credit = 55;
+    lines[3].debit = 55;
+    const mj::Result second = mj::ParkJournal(db.ledger(), ledgerID, lines, false);
+    ASSERT_TRUE(second.ok);
+    QStringList changed = before;
+    changed[2].replace("|50|0|", "|55|0|");
+    changed[3].replace("|0|50|", "|0|55|");
+    EXPECT_EQ(stored(), changed);
+    EXPECT_EQ(second.keys, first.keys);
+
+    // A fee typed between the pairs: the first pair keeps its rows.
+    QList<mj::JournalLine> inserted = withKeys(lines, second);
+    inserted.insert(2, line(3, "Groceries", 5, 0, "Fee"));
+    for (int i = 3; i < inserted.size(); ++i)
+        inserted[i].row = i + 1;
+    const mj::Result third = mj::ParkJournal(db.ledger(), ledgerID, inserted, false);
+    ASSERT_TRUE(third.ok);
+    const QStringList after = stored();
+    ASSERT_EQ(after.size(), 5);
+    EXPECT_EQ(after.mid(0, 2), before.mid(0, 2));
+    QStringList descriptions;
+    for (const QString& row : after)
+        descriptions << row.section('|', 1, 1) + ' ' + row.section('|', 2, 3);
+    EXPECT_EQ(descriptions, (QStringList{"Transfer 100|0", "Transfer 0|100", "Fee 5|0", "Transfer 55|0", "Transfer 0|55"}));
+    EXPECT_EQ(third.keys.value(1), first.keys.value(1));
+    EXPECT_EQ(third.keys.value(2), first.keys.value(2));
+    EXPECT_GT(third.keys.value(3), first.keys.value(4));
+}
+
+// Whichever write of a park fails, the journal stays as it was parked before, and so do the books;
+// a park-first ledger's post, which parks its lines anew in the same transaction, likewise.
+TEST_F(Journal, AParkOrAParkFirstPostStoppedByAnyFailingWriteLeavesTheJournalAsItWas)
+{
+    const QList<mj::JournalLine> lines = {line(1, "Savings", 100, 0), line(2, "Groceries", 0, 100),
+                                          line(3, "Groceries", 50, 0), line(4, "Cheque", 0, 50)};
+    const mj::Result first = mj::ParkJournal(db.ledger(), ledgerID, lines, false);
+    ASSERT_TRUE(first.ok);
+    QList<mj::JournalLine> again = withKeys(lines, first);
+    again.removeAt(1);
+    again[1].credit = 60;
+    again.append(line(5, "Groceries", 0, 10, "Fee"));
+    struct Case {
+        const char* name;
+        std::function<mj::Result()> write;
+    };
+    const Case cases[] = {
+        {"park", [&] { return mj::ParkJournal(db.ledger(), ledgerID, again, false); }},
+        {"park-first post", [&] { return mj::PostJournal(db.ledger(), db.accounts(), ledgerID, again, true, context); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList parked = journal();
+        int failing = 1;
+        for (;; ++failing) {
+            SCOPED_TRACE(failing);
+            db.failLedgerWrite(failing);
+            const mj::Result r = c.write();
+            db.failLedgerWrite(0);
+            if (r.ok)
+                break;
+            ASSERT_LT(failing, 40) << "the write never got through";
+            EXPECT_EQ(journal(), parked);
+            EXPECT_TRUE(postings().isEmpty());
+            EXPECT_TRUE(mirrors().isEmpty());
+        }
+        EXPECT_GT(failing, 1);
+        EXPECT_EQ(journal().size(), 4);
+    }
+    EXPECT_EQ(postings().size(), 4);
 }
 
 TEST_F(Journal, AParkFirstLedgerStoresEveryParkAsNewRows)

@@ -1,6 +1,7 @@
 #include "lib/mduLibDates.h"
 #include "platform/VbValue.h"
 #include "tables/ledger/mduLedgerReport.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/tables/MoneyDatabases.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,29 @@ TEST_F(LedgerReport, TheBalanceSheetOpensWithEveryEarlierYearAndTheMovementSheet
     EXPECT_EQ(q2->name, "Savings");
     EXPECT_EQ(q2->amount, -50);
     EXPECT_FALSE(lr::MovementOf(db.ledger(), savings, 2025, 0).has_value());
+}
+
+// The net lines name the currency their figures are shown in: the user's, not always dollars.
+TEST_F(LedgerReport, TheNetLinesNameTheUsersCurrency)
+{
+    const qint32 savings = db.addGLAccount("Savings", 4);
+    const qint32 wages = db.addGLAccount("Wages", 1);
+    post(savings, QDate(2025, 5, 1), 50);
+    post(wages, QDate(2025, 5, 1), -50);
+    struct Case { const char* locale; const char* worth; const char* income; };
+    const Case cases[] = {{"en_US", "Net  Worth ($)", "Net  Income & Expenses ($)"},
+                          {"de_DE", "Net  Worth (\u20ac)", "Net  Income & Expenses (\u20ac)"},
+                          {"en_GB", "Net  Worth (\u00a3)", "Net  Income & Expenses (\u00a3)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const test::LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
+        const QList<lr::Row> balance = lr::BalanceRows(db.ledger(), "2025:BalanceHeader:Year", true);
+        ASSERT_FALSE(balance.isEmpty());
+        EXPECT_EQ(balance.last().cells[0], QString::fromUtf8(c.worth));
+        const QList<lr::Row> income = lr::IncomeExpenseRows(db.ledger(), "2025:IEHeader:Year");
+        ASSERT_FALSE(income.isEmpty());
+        EXPECT_EQ(income.last().cells[0], QString::fromUtf8(c.income));
+    }
 }
 
 TEST_F(LedgerReport, TheTransactionListOfAMonthEndsInItsTotal)

@@ -1,4 +1,6 @@
 #include "data/Recordset.h"
+#include "data/schema/mduSchema.h"
+#include "lib/mduFiles.h"
 #include "tables/shopping/mduMealPlan.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/db/TestHousehold.h"
@@ -8,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace cw;
 using cw::schema::DatabaseKind;
@@ -20,6 +24,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(home.isValid()); }
 
     QString book() const { return home.path(DatabaseKind::Recipe); }
+    QString recipesFolder() const { return mduSchema::RecipesFolder(home.databasesFolder()); }
 
     // A recipe of the household's book with items of the given catalogue products (quantity 1).
     qint32 addRecipe(const QString& name, const QList<int>& products)
@@ -99,25 +104,74 @@ TEST_F(MealPlan, ANewRowTakesTheStartDayTheDayAfterADinnerOrTheDateAbove)
     }
 }
 
-TEST_F(MealPlan, SavingWritesEveryRowAsANewOneAndAnUnknownTypeAsMinusOne)
+// The list's rows are kept by key: a row left as it was is not written (its note never written
+// stays none), a row changed writes what it shows otherwise in its own row, a stored row the grid
+// no longer holds is deleted, and a row without a stored one of the list (a key of another list
+// among them) is added, an unknown meal type as -1. Another list's rows are not touched.
+TEST_F(MealPlan, SavingKeepsEachRowByItsKeyAndWritesOnlyWhatChanged)
+{
+    ASSERT_TRUE(home.product().ExecuteNoMsg("INSERT INTO Meal (Name) VALUES ('Week')", 128));
+    const qint32 other = 99;
+    addMealRow(other, 1, "2026-01-01", 2, book());
+    const qint32 otherRow = test::dumpRows(home.product(), "SELECT MealItemID FROM MealItem").value(0).toInt();
+    const qint32 meal = test::dumpRows(home.product(), "SELECT MealID FROM Meal WHERE Name = 'Week'").value(0).toInt();
+    // Stored as the program stores a book of the household's recipe folder.
+    for (const char* day : {"2026-04-03", "2026-04-04", "2026-04-05"})
+        addMealRow(meal, 1, day, 2, mduLib::StoredBookPath(book(), recipesFolder()));
+    const QStringList keys =
+        test::dumpRows(home.product(), QStringLiteral("SELECT MealItemID FROM MealItem WHERE MealID = %1 ORDER BY MealTime").arg(meal));
+    ASSERT_EQ(keys.size(), 3);
+    const auto stored = [&] {
+        return test::dumpRows(home.product(), QStringLiteral("SELECT MealItemID, Format(MealTime, 'yyyy-mm-dd'), MealTypeID, "
+                                                             "RecipeName, IIf(IsNull(Notes), '(none)', Notes), RecipeID "
+                                                             "FROM MealItem WHERE MealID = %1 ORDER BY MealItemID")
+                                                  .arg(meal));
+    };
+
+    // The first row as shown, the second with a note typed, the third taken out, two rows added.
+    const QList<MealRow> rows = {{keys[0].toInt(), "03/04/2026", "Lunch", "cached", "", book(), 1},
+                                 {keys[1].toInt(), "04/04/2026", "Lunch", "cached", "with peas", book(), 1},
+                                 {otherRow, "06/04/2026", "Lunch", "Pie", "", "a.dat", 1},
+                                 {0, "07/04/2026", "Brunch", "Stew", "", "b.dat", 2}};
+    QList<qint32> saved;
+    {
+        Transaction t({&home.product()});
+        saved = mduMealPlan::SaveMealItems(home.product(), meal, rows, recipesFolder());
+        ASSERT_TRUE(t.commit());
+    }
+    ASSERT_EQ(saved.size(), 4);
+    EXPECT_EQ(saved[0], keys[0].toInt());
+    EXPECT_EQ(saved[1], keys[1].toInt());
+    EXPECT_EQ(stored(), (QStringList{keys[0] + "|2026-04-03|2|cached|(none)|1", keys[1] + "|2026-04-04|2|cached|with peas|1",
+                                     QString("%1|2026-04-06|2|Pie||1").arg(saved[2]), QString("%1|2026-04-07|-1|Stew||2").arg(saved[3])}));
+    EXPECT_EQ(test::dumpRows(home.product(), QStringLiteral("SELECT MealID FROM MealItem WHERE MealItemID = %1").arg(otherRow)),
+              QStringList{QString::number(other)});
+}
+
+// A book of the household's recipe folder is stored relative to it, any other by its path, and
+// read back as its file.
+TEST_F(MealPlan, ABookOfTheRecipeFolderIsStoredRelativeToIt)
 {
     ASSERT_TRUE(home.product().ExecuteNoMsg("INSERT INTO Meal (Name) VALUES ('Week')", 128));
     const qint32 other = 99;
     addMealRow(other, 1, "2026-01-01", 2, book());
     const qint32 meal = test::dumpRows(home.product(), "SELECT MealID FROM Meal WHERE Name = 'Week'").value(0).toInt();
-    addMealRow(meal, 1, "2026-01-01", 2, book());
-
-    const QList<MealRow> rows = {{7, "03/04/2026", "Lunch", "Pie", "with peas", "a.dat", 1},
-                                 {0, "04/04/2026", "Brunch", "Stew", "", "b.dat", 2}};
+    const QList<MealRow> rows = {{7, "03/04/2026", "Lunch", "Pie", "with peas", book(), 1},
+                                 {0, "04/04/2026", "Brunch", "Stew", "", "/elsewhere/b.dat", 2}};
     {
         Transaction t({&home.product()});
-        mduMealPlan::SaveMealItems(home.product(), meal, rows);
+        mduMealPlan::SaveMealItems(home.product(), meal, rows, recipesFolder());
         ASSERT_TRUE(t.commit());
     }
     EXPECT_EQ(test::dumpRows(home.product(), QStringLiteral("SELECT Format(MealTime, 'yyyy-mm-dd'), MealTypeID, RecipeName, "
                                                             "Notes, RecipeDatabase, RecipeID FROM MealItem WHERE MealID = %1 "
                                                             "ORDER BY MealTime").arg(meal)),
-              (QStringList{"2026-04-03|2|Pie|with peas|a.dat|1", "2026-04-04|-1|Stew||b.dat|2"}));
+              (QStringList{"2026-04-03|2|Pie|with peas|Dishlore/Dishlore.dat|1", "2026-04-04|-1|Stew||/elsewhere/b.dat|2"}));
+    // Read back, each book by its file.
+    QStringList read;
+    for (const MealRow& row : mduMealPlan::ReadMealRows(home.product(), meal, QString(), recipesFolder()))
+        read << row.recipeDatabase;
+    EXPECT_EQ(read, (QStringList{QFileInfo(book()).absoluteFilePath(), "/elsewhere/b.dat"}));
     EXPECT_EQ(test::dumpRows(home.product(), QStringLiteral("SELECT Count(*) FROM MealItem WHERE MealID = %1").arg(other)),
               QStringList{"1"});
 }
@@ -141,7 +195,7 @@ TEST_F(MealPlan, RecipeProductStampsEachItemWithItsMealAndTheProgramsWeekNumber)
     addMealRow(meal, pie, "2026-01-01", 3, "/nowhere/Missing.dat");
 
     // The table holds the list shown only.
-    mduMealPlan::RecipeBooks books(home.product(), testdb::password());
+    mduMealPlan::RecipeBooks books(home.product(), testdb::password(), recipesFolder());
     meal = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,11 +283,82 @@ TEST_F(MealPlan, ShoppingItemsCarryTheUnitTheirRecipeGives)
                                        .arg(chili)
                                        .arg(QLatin1String(item)),
                                    128));
-    mduMealPlan::RecipeBooks books(home.product(), testdb::password());
+    mduMealPlan::RecipeBooks books(home.product(), testdb::password(), recipesFolder());
     mduMealPlan::BuildCurMealItems(books, {MealRow{0, "03/04/2026", "Lunch", "Chili", "", book(), chili}});
     QStringList lines;
     for (const mduMealPlan::ItemLine& line : mduMealPlan::ReadCurMealItems(home.product()))
         lines << line.product + '|' + line.qty + '|' + line.unit;
     lines.sort();
     EXPECT_EQ(lines, (QStringList{"Diced Tomatoes|1|can", "Diced Tomatoes|2|each", "Milk|0.5|"}));
+}
+
+// A household copied to another folder reads the books of its own recipe folder: the meal rows of
+// the copy read the copy's book, whatever the original folder still holds; a book gone from the
+// household's folder adds nothing, and is named with the meals planned from it.
+TEST_F(MealPlan, AMovedHouseholdReadsItsOwnBooksAndNamesAMissingOne)
+{
+    const qint32 pie = addRecipe("Pie", {5, 6});
+    ASSERT_TRUE(home.product().ExecuteNoMsg("INSERT INTO Meal (Name) VALUES ('Week')", 128));
+    const qint32 meal = test::dumpRows(home.product(), "SELECT MealID FROM Meal WHERE Name = 'Week'").value(0).toInt();
+    {
+        Transaction t({&home.product()});
+        mduMealPlan::SaveMealItems(home.product(), meal, {{0, "03/04/2026", "Lunch", "Pie", "", book(), pie},
+                                                          {0, "04/04/2026", "Lunch", "Pie", "", book(), pie}},
+                                   recipesFolder());
+        ASSERT_TRUE(t.commit());
+    }
+    // The copy's folder holds the book as it was; the original's book then gains an item.
+    QTemporaryDir moved;
+    const QString movedRecipes = moved.filePath("Databases/Recipes/");
+    ASSERT_TRUE(QDir().mkpath(movedRecipes + "Dishlore"));
+    home.recipe().CloseDatabase();
+    ASSERT_TRUE(QFile::copy(book(), movedRecipes + "Dishlore/Dishlore.dat"));
+    clsDatabase original;
+    ASSERT_TRUE(original.OpenTheDatabase(book(), "Admin", testdb::password()));
+    ASSERT_TRUE(original.ExecuteNoMsg(QStringLiteral("INSERT INTO RecipeItem (Description, IngredientQty, IngredientUnitID, "
+                                                     "RecipeID, ProductID, Qty, QtyUnitID) VALUES ('x', 1, -1, %1, 7, 1, 1)")
+                                          .arg(pie),
+                                      128));
+    original.CloseDatabase();
+    auto products = [&](const QString& folder) {
+        mduMealPlan::RecipeBooks books(home.product(), testdb::password(), folder);
+        mduMealPlan::BuildRecipeProduct(books, meal);
+        return test::dumpRows(home.product(), "SELECT ProductID FROM RecipeProduct ORDER BY ProductID");
+    };
+    EXPECT_EQ(products(movedRecipes), (QStringList{"5", "5", "6", "6"}));
+    EXPECT_EQ(products(recipesFolder()), (QStringList{"5", "5", "6", "6", "7", "7"}));
+    const QList<MealRow> rows = mduMealPlan::ReadMealRows(home.product(), meal, QString(), movedRecipes);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].recipeDatabase, QDir::cleanPath(movedRecipes + "Dishlore/Dishlore.dat"));
+    EXPECT_TRUE(mduMealPlan::MissingBooks(rows, movedRecipes).isEmpty());
+
+    // The copy's book gone: nothing of it is read, and it is named with its two meals.
+    ASSERT_TRUE(QFile::remove(movedRecipes + "Dishlore/Dishlore.dat"));
+    EXPECT_EQ(products(movedRecipes), QStringList{});
+    const QList<mduMealPlan::MissingBook> missing = mduMealPlan::MissingBooks(rows, movedRecipes);
+    EXPECT_EQ(missing, (QList<mduMealPlan::MissingBook>{{QDir::cleanPath(movedRecipes + "Dishlore/Dishlore.dat"), 2}}));
+    const QString said = mduMealPlan::MissingBooksText(missing);
+    EXPECT_TRUE(said.startsWith("2 meals of this list are planned from a recipe book that is not found")) << said.toStdString();
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(movedRecipes + "Dishlore/Dishlore.dat") + " (2 meals)")) << said.toStdString();
+    EXPECT_TRUE(said.contains("The meals are kept as they are.")) << said.toStdString();
+    // The stored rows are as they were.
+    EXPECT_EQ(test::dumpRows(home.product(), QStringLiteral("SELECT RecipeDatabase, RecipeName FROM MealItem WHERE MealID = %1").arg(meal)),
+              (QStringList{"Dishlore/Dishlore.dat|Pie", "Dishlore/Dishlore.dat|Pie"}));
+}
+
+TEST_F(MealPlan, MissingBooksAreNamedAFewAtATime)
+{
+    QList<MealRow> rows;
+    for (int b = 1; b <= 7; ++b)
+        rows << MealRow{0, "03/04/2026", "Lunch", "Pie", "", QStringLiteral("/gone/Book %1/Book %1.dat").arg(b), 1};
+    rows << MealRow{0, "03/04/2026", "Lunch", "Pie", "", "/gone/Book 1/Book 1.dat", 1};
+    rows << MealRow{} << MealRow{0, "03/04/2026", "Lunch", "Pie", "", "/gone/below/the/end.dat", 1};
+    const QList<mduMealPlan::MissingBook> missing = mduMealPlan::MissingBooks(rows, recipesFolder());
+    ASSERT_EQ(missing.size(), 7) << "rows below the first empty one are not planned";
+    EXPECT_EQ(missing[0].meals, 2);
+    const QString said = mduMealPlan::MissingBooksText(missing);
+    EXPECT_TRUE(said.startsWith("8 meals of this list are planned")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Book 5.dat (1 meal)\nand 2 more")) << said.toStdString();
+    EXPECT_FALSE(said.contains("Book 6.dat"));
+    EXPECT_EQ(mduMealPlan::MissingBooksText({}), QString());
 }

@@ -161,3 +161,51 @@ TEST(ShoppingListFileRead, WrittenLinesReadBack)
     EXPECT_EQ(ListNameOfFile(QString("C:\\Lists\\Weekly shop.v2.txt")), QString("Weekly shop.v2"));
     EXPECT_EQ(ListNameOfFile(QString("/lists/Party")), QString("Party"));
 }
+
+// A list the program wrote reads back as the same list whatever its name says, in English and in
+// German (whose prices hold a comma); a file of another tool keeps the layout of its ending.
+TEST(ShoppingListFileRead, AWrittenListReadsBackWhateverItsEnding)
+{
+    struct Locale { const char* name; const char* price; };
+    const Locale locales[] = {{"en_US", "$2.50"}, {"de_DE", "2,50 \u20ac"}};
+    for (const Locale& l : locales) {
+        SCOPED_TRACE(l.name);
+        const cw::test::LocaleScope locale{QLocale(QString::fromLatin1(l.name))};
+        QTemporaryDir dir;
+        const QList<QStringList> rows = {{"1", "Milk", "2", "L", "FreshMart", "", QString::fromUtf8(l.price), "", "", "Dairy", "N", ""},
+                                         {"2", "Bread", "1", "loaf", "", "", "", "", "", "Bakery", "N", ""}};
+        const QList<ImportedLine> list = {{"Milk", "Dairy", "2", "L", "FreshMart", QString::fromUtf8(l.price)},
+                                          {"Bread", "Bakery", "1", "loaf", "", ""}};
+        for (const char* name : {"Weekly.csv", "WEEKLY.CSV", "Weekly.txt", "Weekly", "Weekly.out", "Weekly.xls"}) {
+            SCOPED_TRACE(name);
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            ASSERT_TRUE(WriteShoppingListFile(path, rows, 0));
+            QList<ImportedLine> lines;
+            QList<int> numbers;
+            ASSERT_EQ(ReadShoppingListFile(path, lines, &numbers), ReadOutcome::Read);
+            EXPECT_EQ(lines, list);
+            EXPECT_EQ(ImportProblem(lines, numbers, FieldLimits{}), QString());
+        }
+    }
+
+    QTemporaryDir dir;
+    QList<ImportedLine> lines;
+    struct Foreign { const char* name; const char* file; QByteArray bytes; QList<ImportedLine> lines; };
+    const Foreign foreign[] = {
+        {"six columns that read either way keep the .csv layout", "Tool.csv", "Apples,3,,Corner Shop,,1.20\r\n",
+         {{"Apples", "", "3", "", "Corner Shop", "1.20"}}},
+        {"an earlier version's file of five fields", "Old.csv", "Milk,Dairy,2,L,$2.50\r\nTea,Drinks,1,box,$3.00\r\n",
+         {{"Milk", "Dairy", "2", "L", "", "$2.50"}, {"Tea", "Drinks", "1", "box", "", "$3.00"}}},
+        {"names of an .out file, five to a line", "Party.out", "milk,bread,eggs,flour,sugar\r\n",
+         {{"milk"}, {"bread"}, {"eggs"}, {"flour"}, {"sugar"}}},
+        {"another tool's columns that read as a list in neither layout stay as read", "Shirts.csv",
+         "Shirt,red,large,Corner Grocer,,cheap\r\n", {{"Shirt", "", "red", "large", "Corner Grocer", "cheap"}}},
+    };
+    for (const Foreign& f : foreign) {
+        SCOPED_TRACE(f.name);
+        ASSERT_EQ(ReadShoppingListFile(writeBytes(dir, QString::fromLatin1(f.file), f.bytes), lines), ReadOutcome::Read);
+        EXPECT_EQ(lines, f.lines);
+    }
+    // A text file named ".xls" that is no list of ours is no workbook either.
+    EXPECT_EQ(ReadShoppingListFile(writeBytes(dir, "Tool.xls", "Apples,3,,Corner Shop,,1.20\r\n"), lines), ReadOutcome::Unreadable);
+}

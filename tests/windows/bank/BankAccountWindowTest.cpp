@@ -215,7 +215,7 @@ TEST_F(BankWindowTest, OpenBankAccountShowsTheRegisterWithSignedBalances)
     EXPECT_EQ(grid->TextMatrix(2, kColBalance), balance(55, "DR"));
     EXPECT_EQ(grid->TextMatrix(3, kColBalance), balance(45, "CR"));
     EXPECT_EQ(grid->TextMatrix(4, kColBalance), balance(45, "CR"));
-    EXPECT_EQ(grid->TextMatrix(4, kColDate), vb::ShortDateText(QDate(2025, 2, 1)));   // one statement period after the opening
+    EXPECT_EQ(grid->TextMatrix(4, kColDate), vb::ShortDateText(QDate(2025, 1, 31)));   // the last day of the first period
 
     // An overdrawn opening read back from its own text stays a debit, however often it is shown.
     w->cmdRefresh()->click();
@@ -964,6 +964,38 @@ TEST_F(BankWindowTest, TheFirstStatementFollowsTheOpeningDateMovedBack)
     checkIn(w, {2});
     EXPECT_EQ(count(gBankDatabase, "StatementAccountTransaction WHERE BankAccountTransactionID=1"), 1);
     saveGrab(w, "bank-opening-date-moved");
+}
+
+// The account opened on 1 January, one statement a month: its first statement ends on 31 January,
+// as both closing lines show, and the one the reconcile opens starts on 1 February.
+TEST_F(BankWindowTest, AStatementEndsTheDayBeforeTheNextOneStarts)
+{
+    frmBankAccount* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 4);
+    ASSERT_EQ(w->tvStatement()->topLevelItemCount(), 1);
+    const QString end = vb::ShortDateText(QDate(2025, 1, 31));
+    EXPECT_EQ(value(gBankDatabase, "SELECT StatementToDate AS V FROM Statement").toDateTime().date(), QDate(2025, 1, 31));
+    EXPECT_EQ(w->tvStatement()->topLevelItem(0)->text(0), end);
+    ASSERT_GT(closingRow(w->grdItem()), 0);
+    EXPECT_EQ(w->grdItem()->TextMatrix(closingRow(w->grdItem()), 1), end);
+    showTab(w, 1);
+    ASSERT_GT(closingRow(w->grdBATrans()), 0);
+    EXPECT_EQ(w->grdBATrans()->TextMatrix(closingRow(w->grdBATrans()), 1), end);
+
+    showTab(w, 4);
+    ASSERT_EQ(w->cmdSave()->text(), "&Reconcil");
+    w->cmdSave()->click();
+    settle();
+    ASSERT_EQ(w->tvStatement()->topLevelItemCount(), 2);
+    EXPECT_EQ(value(gBankDatabase, "SELECT StatementToDate AS V FROM Statement WHERE StatementNumber=1").toDateTime().date(),
+              QDate(2025, 1, 31));
+    EXPECT_EQ(value(gBankDatabase, "SELECT StatementFromDate AS V FROM Statement WHERE StatementNumber=2").toDateTime().date(),
+              QDate(2025, 2, 1));
+    EXPECT_EQ(value(gBankDatabase, "SELECT StatementToDate AS V FROM Statement WHERE StatementNumber=2").toDateTime().date(),
+              QDate(2025, 2, 28));
+    EXPECT_EQ(w->tvStatement()->topLevelItem(0)->text(0), vb::ShortDateText(QDate(2025, 2, 28)));
+    saveGrab(w, "bank-statement-periods");
 }
 
 // Leaving the type or the period box with no entry chosen chooses one, and a save never stores a

@@ -12,6 +12,7 @@
 #include "tables/common/clsqryGeneral.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedClock.h"
+#include "tests/support/ScriptedDesktop.h"
 #include "tests/support/ScriptedPrinting.h"
 #include "tests/support/RandomBytes.h"
 #include "tests/support/db/HouseholdDump.h"
@@ -28,6 +29,7 @@
 #include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QLabel>
@@ -828,6 +830,49 @@ TEST_F(BudgetWindowTest, CopyBudgetToConvertsYearlyAmountsIntoTheTarget)
     EXPECT_EQ(grid->TextMatrix(1, 15), money(108.33));
     EXPECT_TRUE(w->RecordChanged());
     EXPECT_EQ(count("BudgetDetail WHERE BudgetID=1 AND Name='Fuel'"), 0);   // stored only when saved
+}
+
+// Copy Budget To > MS Excel: the TOTAL row's balances, shown with their credit or debit mark, go
+// into the sheet as numbers, as the lines above them do, a debit below zero.
+TEST_F(BudgetWindowTest, CopyBudgetToMsExcelWritesTheTotalRowAsNumbers)
+{
+    // Income of 215 a month against costs of 280: the budget runs 65 short.
+    ASSERT_TRUE(exec("UPDATE BudgetDetail SET Amount1=215, Amount2=215, Amount3=215, Amount4=215, Amount5=215, Amount6=215, "
+                     "Amount7=215, Amount8=215, Amount9=215, Amount10=215, Amount11=215, Amount12=215 WHERE BudgetDetailID=1"));
+    QTemporaryDir user;
+    const QString keptUserFolder = gUserFolder;
+    gUserFolder = user.path() + "/";
+    test::ScriptedDesktop desktop;
+    frmBudget* w = open();
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdBudget();
+    int total = -1;
+    for (int r = 1; r < grid->Rows() && total < 0; ++r)
+        if (grid->TextMatrix(r, ColItem) == "TOTAL")
+            total = r;
+    ASSERT_GT(total, 0);
+    ASSERT_EQ(grid->TextMatrix(total, 4), money(65) + " DR");
+    qint32 excel = 0;
+    const QList<mduFormLib::PopupGroup> menu = w->BudgetGridMenu();
+    for (const mduFormLib::PopupSubItem& item : menu[20].items)
+        if (item.caption == "MS Excel")
+            excel = item.id;
+    ASSERT_GT(excel, 0);
+    w->PopupSubMenuAction("grdBudget", excel);
+    settle();
+    ASSERT_EQ(desktop.opened().size(), 1);
+    auto part = [&](const char* name) {
+        QProcess unzip;
+        unzip.start("unzip", {"-p", desktop.opened()[0].toLocalFile(), QString::fromLatin1(name)});
+        unzip.waitForFinished();
+        return QString::fromUtf8(unzip.readAllStandardOutput());
+    };
+    const QString sheet = part("xl/worksheets/sheet1.xml");
+    // The header is row 1, the budget's row r the sheet's row r + 1; its first month in column B.
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"B%1\"><v>-65</v></c>").arg(total + 1))) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"B2\"><v>215</v></c>"))) << sheet.toStdString();
+    EXPECT_FALSE(part("xl/sharedStrings.xml").contains("DR"));
+    gUserFolder = keptUserFolder;
 }
 
 TEST_F(BudgetWindowTest, TheBalloonShowsThisYearsPostingsOfTheLinesAccount)

@@ -165,3 +165,16 @@ TEST_F(HelpWindow, AMissingPageIsNamedInABoxAndTheContentsShow)
     ASSERT_EQ(boxes.shown().size(), 1) << "Help > Contents without its page";
     EXPECT_TRUE(boxes.lastText().contains("index.html"));
 }
+
+// The year-end page once sent the reader to restore the backup set, a command the program does not
+// have: it says how the set made before the roll-over is put back, by hand, with Cartwise closed.
+TEST_F(HelpWindow, TheYearEndPageSaysHowToPutBackTheSetMadeBeforeTheRollOver)
+{
+    QFile page(gHelpFolder + "800.html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    EXPECT_FALSE(text.contains("restore the backup set", Qt::CaseInsensitive));
+    for (const char* step : {"Close Cartwise.", "<code>DatabaseBackup/</code>", "over those in <code>Databases/</code>",
+                             "Start Cartwise again"})
+        EXPECT_TRUE(text.contains(QLatin1String(step))) << step;
+}

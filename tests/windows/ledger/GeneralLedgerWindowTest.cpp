@@ -27,6 +27,7 @@
 #include <QChartView>
 #include <QTreeWidget>
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMap>
@@ -428,6 +429,141 @@ TEST_F(GeneralLedgerWindowTest, AnEmptyRowBetweenLinesKeepsTheLinesBelowAndAnUnk
     EXPECT_EQ(status(), "Record not saved.");
     EXPECT_TRUE(boxes.lastText().contains("Line 2")) << boxes.lastText().toStdString();
     EXPECT_EQ(count(gLedgerDatabase, "Journal where GLAccountID=-1"), 0);
+}
+
+// A ledger whose description and notes were never written, its journal of four lines parked
+// without notes. One line's debit typed: the report tree, used meanwhile, shows reports and sends
+// a period to the editor without touching the journal typed at. Parked, that figure is all the
+// park writes: the other lines keep their rows and keys untouched, and no note nobody typed
+// becomes an empty one. Then a line deleted and one added at the end in one park: that line goes,
+// the new one comes. Last the description typed and updated: the ledger's notes stay none.
+TEST_F(GeneralLedgerWindowTest, AParkWritesOnlyTheLinesThatChangedAndKeepsTheOthersByTheirKeys)
+{
+    const qint32 id = addLedger("Month end", 1);
+    const QDate day(2025, 3, 3);
+    addLine(id, day, "Transfer", "Savings Account", 100, 0);
+    addLine(id, day, "Transfer", "Groceries", 0, 100);
+    addLine(id, day, "Repay", "Savings Account", 50, 0);
+    addLine(id, day, "Repay", "Groceries", 0, 40);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* g = w->grdJournal();
+    QList<qint32> keys;
+    for (int r = 1; r <= 4; ++r)
+        keys << g->RowData(r);
+    const auto journal = [](qint32 key, const QStringList& columns) {
+        return testdb::AllowedChange{.table = "Journal", .columns = columns,
+                                     .row = [key](const testdb::RowChange& c) { return c.id() == key; }};
+    };
+    const auto park = [&] {
+        ASSERT_EQ(w->cmdSave()->text(), "&Park");
+        boxes.clear();
+        boxes.answer(AnswerOK);
+        clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+        settle();
+        ASSERT_EQ(status(), "Record saved.") << boxes.lastText().toStdString();
+    };
+
+    testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+    typeCell(g, 4, G::ColDebit, "45");
+    ASSERT_TRUE(w->RecordChanged());
+    showTab(w, 4);
+    showReport(w, "2025:HeaderMarch:3");
+    boxes.clear();
+    w->PopupMenuAction("tvHistory", 2);
+    settle();
+    EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
+    EXPECT_TRUE(g->TextMatrix(4, G::ColDebit).contains("45")) << g->TextMatrix(4, G::ColDebit).toStdString();
+    EXPECT_TRUE(w->RecordChanged());
+    park();
+    EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()), {journal(keys[3], {"Debit"})})).toStdString(),
+              "");
+
+    // The first repayment line deleted, a fee added below the last line.
+    before = testdb::HouseholdDump::ofHousehold();
+    clickCell(g, 3, G::ColBalance);
+    ASSERT_EQ(g->Row(), 3);
+    boxes.clear();
+    boxes.answer(AnswerYes);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    settle();
+    ASSERT_EQ(boxes.lastText(), "Do you want to delete Repay") << g->isEditing() << " "
+                                                                 << QApplication::focusWidget()->objectName().toStdString();
+    ASSERT_TRUE(g->TextMatrix(3, G::ColDebit).contains("45")) << g->TextMatrix(3, G::ColDebit).toStdString();
+    typeCell(g, 4, G::ColTransaction, "Fee");
+    typeCell(g, 4, G::ColAccount, "Groceries");
+    typeCell(g, 4, G::ColCredit, "5");
+    park();
+    const QList<testdb::RowChange> changes = testdb::compare(before, testdb::HouseholdDump::ofHousehold());
+    EXPECT_EQ(testdb::describe(testdb::unexpected(
+                  changes, {{.table = "Journal", .row = [&](const testdb::RowChange& c) { return c.id() == keys[2]; },
+                             .removed = true, .changed = false},
+                            {.table = "Journal", .row = [](const testdb::RowChange& c) { return c.value("Description") == "'Fee'"; },
+                             .added = true, .changed = false}})).toStdString(),
+              "");
+    EXPECT_EQ(changes.size(), 2) << testdb::describe(changes).toStdString();
+    EXPECT_EQ(g->RowData(3), keys[3]);
+    EXPECT_GT(g->RowData(4), keys[3]);
+
+    // The description, updated: the notes never written stay none.
+    before = testdb::HouseholdDump::ofHousehold();
+    showTab(w, 0);
+    w->txtDescription()->setFocus();
+    QTest::keyClicks(w->txtDescription(), "Transfers");
+    settle();
+    ASSERT_EQ(w->cmdSave()->text(), "&Update");
+    boxes.clear();
+    boxes.answer(AnswerOK);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    ASSERT_EQ(status(), "Record saved.") << boxes.lastText().toStdString();
+    EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()),
+                                                  {{.table = "GeneralLedger", .columns = {"Description", "LastModified", "UsageCount"}}})).toStdString(),
+              "");
+}
+
+// A double click on a journal header reads the lines again in that column's order (the account's
+// here): with a figure typed and not parked, it asks first. Cancel keeps the lines and the typing
+// as they were; No gives the typing up and sorts; nothing is stored either way.
+TEST_F(GeneralLedgerWindowTest, SortingTheJournalAsksAboutTheTypingFirst)
+{
+    const qint32 id = addLedger("Month end", 1);
+    addLine(id, QDate(2025, 3, 3), "Transfer", "Savings Account", 100, 0);
+    addLine(id, QDate(2025, 3, 3), "Repay", "Groceries", 0, 100);
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    showTab(w, 1);
+    ctlEditGrid* g = w->grdJournal();
+    typeCell(g, 2, G::ColDebit, "90");
+    ASSERT_TRUE(w->RecordChanged());
+    const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+    QHeaderView* header = g->Grid()->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(G::ColAccount) + header->sectionSize(G::ColAccount) / 2,
+                    header->height() / 2);
+    for (int answer : {int(AnswerCancel), int(AnswerNo)}) {
+        SCOPED_TRACE(answer);
+        boxes.clear();
+        boxes.answer(answer);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, at);
+        settle();
+        ASSERT_EQ(questions().size(), 1);
+        EXPECT_EQ(questions()[0], "Will you save Month end - General Ledger before Sorting?");
+        const QStringList shown = {g->TextMatrix(1, G::ColTransaction), g->TextMatrix(2, G::ColTransaction)};
+        if (answer == AnswerCancel) {
+            EXPECT_EQ(shown, (QStringList{"Transfer", "Repay"}));
+            EXPECT_TRUE(g->TextMatrix(2, G::ColDebit).contains("90")) << g->TextMatrix(2, G::ColDebit).toStdString();
+            EXPECT_TRUE(w->RecordChanged());
+        } else {
+            EXPECT_EQ(shown, (QStringList{"Repay", "Transfer"}));
+            EXPECT_TRUE(g->TextMatrix(1, G::ColDebit).contains("100")) << g->TextMatrix(1, G::ColDebit).toStdString();
+            EXPECT_FALSE(w->RecordChanged());
+        }
+    }
+    EXPECT_EQ(testdb::describe(testdb::compare(before, testdb::HouseholdDump::ofHousehold())).toStdString(), "");
 }
 
 // A line typed without its account is refused at the line, naming it: nothing is stored, the

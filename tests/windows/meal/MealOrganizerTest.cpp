@@ -41,6 +41,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <tuple>
 
 using namespace cw;
@@ -173,13 +174,14 @@ protected:
         return w;
     }
 
-    // "Spring Week" stored with a row of A, B, A and B, on 1 to 4 April, under stale names.
+    // "Spring Week" stored with a row of A, B, A and B, on 1 to 4 April, under stale names, each
+    // book as the program stores it.
     void storeSpringWeek()
     {
         ASSERT_TRUE(gProductDatabase->ExecuteNoMsg("INSERT INTO Meal (Name, StartDate) VALUES ('Spring Week', '01/04')", 128));
         const qint32 meal = value(*gProductDatabase, "SELECT MealID FROM Meal WHERE Name = 'Spring Week'").toInt();
         const struct { qint32 recipe; QString book; int day; int type; } planned[] = {
-            {pie, bookA, 1, 2}, {soup, bookB, 2, 3}, {salad, bookA, 3, 2}, {stew, bookB, 4, 3}};
+            {pie, storedA, 1, 2}, {soup, storedB, 2, 3}, {salad, storedA, 3, 2}, {stew, storedB, 4, 3}};
         for (const auto& p : planned)
             ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
                 QStringLiteral("INSERT INTO MealItem (MealID, RecipeID, RecipeName, RecipeDatabase, MealTime, MealTypeID) "
@@ -244,6 +246,9 @@ protected:
 
     QLocale m_savedLocale;
     QString bookA, bookB;
+    // The two books as a meal row stores them: relative to the household's recipe folder.
+    const QString storedA = QStringLiteral("Dishlore/Dishlore.dat");
+    const QString storedB = QStringLiteral("Soups/Soups.dat");
     qint32 pie = 0, salad = 0, soup = 0, stew = 0;
 };
 
@@ -278,15 +283,16 @@ TEST_F(MealWindow, AListOfTwoBooksSavesItsRowsWholeOrNotAtAll)
     settle();
     EXPECT_EQ(status(), "Record saved.");
     EXPECT_EQ(value(*gProductDatabase, "SELECT Count(*) FROM Meal WHERE Name = 'Spring Week'").toInt(), 1);
-    const QStringList saved = {"Spring Week|01/04/2026|Pie|" + bookA + "|", "Spring Week|02/04/2026|Soup|" + bookB + "|",
-                               "Spring Week|03/04/2026|Salad|" + bookA + "|", "Spring Week|04/04/2026|Stew|" + bookB + "|"};
+    const QStringList saved = {"Spring Week|01/04/2026|Pie|" + storedA + "|", "Spring Week|02/04/2026|Soup|" + storedB + "|",
+                               "Spring Week|03/04/2026|Salad|" + storedA + "|", "Spring Week|04/04/2026|Stew|" + storedB + "|"};
     EXPECT_EQ(mealItems(), saved);
     EXPECT_EQ(value(*gProductDatabase, "SELECT StartDate FROM Meal").toString(), "01/04");
     EXPECT_FALSE(w->RecordChanged());
     EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Update lit after adding the list with nothing changed";
     const qint32 mealID = value(*gProductDatabase, "SELECT MealID FROM Meal").toInt();
 
-    // A second save keeps the list's key and writes its rows again.
+    // A second save keeps the list's key and its rows' keys, and writes the row typed at.
+    const QStringList keys = rows(*gProductDatabase, "SELECT MealItemID FROM MealItem ORDER BY MealItemID");
     typeInto(grid, 2, frmMealOrganizer::ColNotes, "double batch");
     EXPECT_TRUE(w->RecordChanged());
     QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
@@ -295,6 +301,7 @@ TEST_F(MealWindow, AListOfTwoBooksSavesItsRowsWholeOrNotAtAll)
     QStringList again = saved;
     again[1] += "double batch";
     EXPECT_EQ(mealItems(), again);
+    EXPECT_EQ(rows(*gProductDatabase, "SELECT MealItemID FROM MealItem ORDER BY MealItemID"), keys);
     EXPECT_FALSE(w->RecordChanged());
     EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Update lit after the save with nothing changed";
 
@@ -326,7 +333,7 @@ TEST_F(MealWindow, AListOfTwoBooksSavesItsRowsWholeOrNotAtAll)
         EXPECT_TRUE(w->RecordChanged()) << "write " << n;
         EXPECT_EQ(grid->TextMatrix(3, frmMealOrganizer::ColDate), "05/04/2026") << "write " << n;
     }
-    EXPECT_GT(n, 5) << "the list and each of its four rows are writes of the save";
+    EXPECT_EQ(n, 3) << "the list and the one row typed at are the writes of the save";
     EXPECT_EQ(rows(*gProductDatabase, "SELECT RecipeName FROM MealItem ORDER BY MealTime"),
               (QStringList{"Pie", "Soup", "Stew", "Salad"}));
 }
@@ -358,20 +365,28 @@ TEST_F(MealWindow, ShoppingItemsComeFromEveryBookAndTheOpenBookStaysOpen)
     EXPECT_EQ(column(w->grdItem(), frmMealOrganizer::ItemProduct).size(), 11);
     EXPECT_FALSE(w->RecordChanged());
 
-    // Book B goes away: its rows keep their names, are saved, and A's items still show.
+    // Book B goes away: its rows keep their names, are saved, and A's items still show; the list
+    // says which book is missing and how many meals it leaves without items.
     ASSERT_TRUE(QFile::rename(bookB, bookB + ".moved"));
+    boxes.clear();
     QTest::mouseClick(w->cmdRefresh(), Qt::LeftButton);
     settle();
     EXPECT_EQ(column(w->grdMeal(), frmMealOrganizer::ColRecipe), (QStringList{"Apple Pie", "Soup", "Salad", "Stew"}));
     products = column(w->grdItem(), frmMealOrganizer::ItemProduct);
     products.sort();
     EXPECT_EQ(products, (QStringList{"Apples", "Apples", "Carrots", "Cheddar Cheese", "Milk", "Potatoes"}));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].title, "Recipe Book Not Found");
+    EXPECT_TRUE(boxes.lastText().startsWith("2 meals of this list are planned from a recipe book that is not found"))
+        << boxes.lastText().toStdString();
+    EXPECT_TRUE(boxes.lastText().contains(QDir::toNativeSeparators(bookB) + " (2 meals)")) << boxes.lastText().toStdString();
     typeInto(w->grdMeal(), 1, frmMealOrganizer::ColNotes, "early");
     QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
     settle();
     EXPECT_EQ(status(), "Record saved.");
+    // Both books lie in the household's recipe folder: each is kept relative to it.
     EXPECT_EQ(rows(*gProductDatabase, "SELECT RecipeName, RecipeDatabase FROM MealItem ORDER BY MealTime"),
-              (QStringList{"Apple Pie|" + bookA, "Soup|" + bookB, "Salad|" + bookA, "Stew|" + bookB}));
+              (QStringList{"Apple Pie|" + storedA, "Soup|" + storedB, "Salad|" + storedA, "Stew|" + storedB}));
     EXPECT_EQ(gRecipeDatabase->DatabaseLongName(), bookA);
 }
 
@@ -752,7 +767,78 @@ TEST_F(MealWindow, TheDeleteKeyTakesARowOutAndTheSaveWritesTheRest)
     settle();
     EXPECT_EQ(status(), "Record saved.");
     EXPECT_EQ(rows(*gProductDatabase, "SELECT RecipeName, RecipeDatabase FROM MealItem ORDER BY MealTime"),
-              (QStringList{"Pie|" + bookA, "Salad|" + bookA, "Stew|" + bookB}));
+              (QStringList{"Pie|" + storedA, "Salad|" + storedA, "Stew|" + storedB}));
+}
+
+// The stored spring week (its notes, description and rows' notes never written), one row's note
+// typed and saved: that note is all the save writes besides the list's date of change; every other
+// row keeps its row and key untouched, and no text nobody typed becomes an empty one. Then a row
+// taken out with the Delete key and a recipe added in one save: that row goes, the new one comes,
+// and the others stay as they were.
+TEST_F(MealWindow, ASaveWritesOnlyTheRowsThatChangedAndKeepsTheOthersByTheirKeys)
+{
+    frmMealOrganizer* w = openOnSpringWeek();
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdMeal();
+    ASSERT_EQ(column(grid, frmMealOrganizer::ColRecipe), (QStringList{"Pie", "Soup", "Salad", "Stew"}));
+    QList<qint32> keys;
+    for (int r = 1; r <= 4; ++r)
+        keys << grid->RowData(r);
+    const auto meal = [](const QStringList& columns) {
+        return testdb::AllowedChange{.table = "Meal", .columns = columns};
+    };
+    const auto mealItem = [](qint32 key, const QStringList& columns) {
+        return testdb::AllowedChange{.table = "MealItem", .columns = columns,
+                                     .row = [key](const testdb::RowChange& c) { return c.id() == key; }};
+    };
+
+    testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+    typeInto(grid, 2, frmMealOrganizer::ColNotes, "double batch");
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(status(), "Record saved.");
+    QList<testdb::RowChange> changes = testdb::compare(before, testdb::HouseholdDump::ofHousehold());
+    EXPECT_EQ(testdb::describe(testdb::unexpected(changes, {meal({"LastModified"}), mealItem(keys[1], {"Notes"})})).toStdString(), "");
+    EXPECT_EQ(value(*gProductDatabase, QString("SELECT Notes FROM MealItem WHERE MealItemID = %1").arg(keys[1])).toString(),
+              "double batch");
+
+    // Salad taken out, a pie added below Stew.
+    before = testdb::HouseholdDump::ofHousehold();
+    grid->SetFocus();
+    grid->setRow(3);
+    grid->setCol(frmMealOrganizer::ColRecipe);
+    settle();
+    QTest::keyClick(grid->Grid(), Qt::Key_Delete);
+    settle();
+    w->AddRecipeToMeal("Pie", pie, "Spring Week");
+    ASSERT_EQ(column(grid, frmMealOrganizer::ColRecipe), (QStringList{"Pie", "Soup", "Stew", "Pie"}));
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(status(), "Record saved.");
+    changes = testdb::compare(before, testdb::HouseholdDump::ofHousehold());
+    const std::vector<testdb::AllowedChange> allowed = {
+        meal({"LastModified"}),
+        {.table = "MealItem", .row = [&](const testdb::RowChange& c) { return c.id() == keys[2]; }, .removed = true, .changed = false},
+        {.table = "MealItem", .row = [&](const testdb::RowChange& c) { return c.value("RecipeID").toInt() == pie; }, .added = true,
+         .changed = false},
+        // The shopping items of the rows shown, rebuilt as rows come and go.
+        {.table = "CurMealItem", .added = true, .removed = true}};
+    EXPECT_EQ(testdb::describe(testdb::unexpected(changes, allowed)).toStdString(), "");
+    EXPECT_EQ(std::count_if(changes.begin(), changes.end(), [](const testdb::RowChange& c) { return c.table == "MealItem"; }), 2)
+        << testdb::describe(changes).toStdString();
+    // The row added took its key in the grid: typed at and saved again, it is that row that changes.
+    EXPECT_EQ(grid->RowData(1), keys[0]);
+    EXPECT_EQ(grid->RowData(3), keys[3]);
+    const qint32 added = grid->RowData(4);
+    EXPECT_GT(added, keys[3]);
+    before = testdb::HouseholdDump::ofHousehold();
+    typeInto(grid, 4, frmMealOrganizer::ColNotes, "for guests");
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(status(), "Record saved.");
+    EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()),
+                                                  {meal({"LastModified"}), mealItem(added, {"Notes"})})).toStdString(),
+              "");
 }
 
 TEST_F(MealWindow, ADoubleClickOnAMealDateFillsTheRowsFromTheCalendar)
@@ -779,8 +865,8 @@ TEST_F(MealWindow, ADoubleClickOnAMealDateFillsTheRowsFromTheCalendar)
     QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
     settle();
     EXPECT_EQ(status(), "Record saved.");
-    EXPECT_EQ(mealItems().mid(2), (QStringList{"Spring Week|10/05/2026|Soup|" + bookB + "|",
-                                               "Spring Week|11/05/2026|Salad|" + bookA + "|"}));
+    EXPECT_EQ(mealItems().mid(2), (QStringList{"Spring Week|10/05/2026|Soup|" + storedB + "|",
+                                               "Spring Week|11/05/2026|Salad|" + storedA + "|"}));
 }
 
 TEST_F(MealWindow, ADoubleClickOnAHeaderSortsByThatColumn)

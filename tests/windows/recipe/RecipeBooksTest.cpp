@@ -299,6 +299,41 @@ TEST_F(RecipeBooks, OpenOnACorruptBookKeepsThePreviousBook)
     chooser->close();
 }
 
+// A file of the recipe tables' names with other columns (put there by hand, or by an older
+// Folioseed): opened, every window stopped on the engine's "no such column". It is not opened,
+// one short box says what is wrong with it, and the book open before stays open.
+TEST_F(RecipeBooks, OpenOnABookOfOtherColumnsSaysWhatIsWrongAndKeepsThePreviousBook)
+{
+    const QString other = gRecipesFolder + "Cakes/Cakes.dat";
+    ASSERT_TRUE(QFile::remove(other));
+    ASSERT_TRUE(clsDatabase::CreateNewDatabase(other, testdb::password()));
+    {
+        clsDatabase db;
+        ASSERT_TRUE(db.OpenTheDatabase(other, "Admin", testdb::password()));
+        ASSERT_TRUE(db.Execute("CREATE TABLE Recipe (Title TEXT(50), Body MEMO)"));
+        ASSERT_TRUE(db.Execute("CREATE TABLE RecipeItem (RecipeID LONG, Line TEXT(50))"));
+    }
+    const QString before = gRecipeDatabasePath;
+    frmRecipeBook* chooser = openChooser();
+    ASSERT_NE(chooser, nullptr);
+    grid(chooser)->setRow(rowOf(grid(chooser), "Cakes.dat"));
+    boxes.clear();
+    boxes.answer(AnswerOK);   // what is wrong with the book
+    boxes.answer(AnswerOK);   // the chooser's
+    EXPECT_FALSE(chooser->openChosenBook());
+    ASSERT_EQ(boxes.shown().size(), 2);
+    const QString said = boxes.shown()[0].text;
+    EXPECT_TRUE(said.startsWith(QDir::toNativeSeparators(other) + " is no recipe book of Cartwise: its Recipe table lacks "
+                                "the columns RecipeID, Name, Description, Ingredient and 8 more."))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("3075"));
+    EXPECT_LT(said.count('\n'), 5);
+    EXPECT_EQ(gRecipeDatabasePath, before);
+    EXPECT_TRUE(gRecipeDatabase->IsOpen());
+    EXPECT_EQ(gRecipeDatabase->DatabaseLongName(), QFileInfo(before).absoluteFilePath());
+    chooser->close();
+}
+
 TEST_F(RecipeBooks, ARefusedNameWritesNothingAndANewBookImportsAChosenFile)
 {
     frmNewRecipe dialog;

@@ -377,6 +377,170 @@ TEST_F(RecipeWindow, AProductLearnsOnlyTheUnitOrCategoryChosenOnItsLine)
     }
 }
 
+// A stored recipe whose notes, ingredients and instructions were never written, with four items
+// whose ingredient words are the recipe's own, the last of a product and unit since gone from the
+// catalogue. One item's quantity typed and saved: that quantity is all the save writes; the other
+// items keep their rows and keys untouched and no text nobody typed becomes an empty one. Then an item taken out with the Delete key and a product added in
+// one save: that item goes, the new one comes, and the others stay as they were.
+TEST_F(RecipeWindow, ASaveWritesOnlyTheItemsThatChangedAndKeepsTheOthersByTheirKeys)
+{
+    ASSERT_TRUE(gRecipeDatabase->ExecuteNoMsg("INSERT INTO Recipe (Name, Description) VALUES ('Layers', 'Pasta in layers')", 128));
+    const int recipe = value(*gRecipeDatabase, "SELECT RecipeID FROM Recipe WHERE Name = 'Layers'").toInt();
+    // Description, product, quantity, unit, then the ingredient's own measure.
+    for (const char* item : {"'2 cups milk', 5, 2, 4, 1, -1", "'3 apples', 1, 3, 2, 1, -1", "'a carrot', 3, 1, 2, 1, -1",
+                             "'2 pinches of saffron', 99, 1, 99, 2, 3"})
+        ASSERT_TRUE(gRecipeDatabase->ExecuteNoMsg(QString("INSERT INTO RecipeItem (Description, ProductID, Qty, QtyUnitID, "
+                                                          "IngredientQty, IngredientUnitID, RecipeID) VALUES (%1, %2)")
+                                                      .arg(item)
+                                                      .arg(recipe),
+                                                  128));
+    frmRecipe* w = openRecipe();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->cboName()->currentText(), "Layers");
+    w->sstDetails()->setCurrentIndex(2);
+    settle();
+    ctlEditGrid* grid = w->grdShoppingItem();
+    QList<qint32> keys;
+    for (int r = 1; r <= 4; ++r)
+        keys << grid->RowData(r);
+    ASSERT_EQ(grid->TextMatrix(4, frmRecipe::ColProduct), "2 pinches of saffron");
+    const auto item = [](qint32 key, const QStringList& columns) {
+        return testdb::AllowedChange{.table = "RecipeItem", .columns = columns,
+                                     .row = [key](const testdb::RowChange& c) { return c.id() == key; }};
+    };
+
+    testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+    typeCell(grid, 2, frmRecipe::ColQty, "4");
+    save(w);
+    settle();
+    ASSERT_EQ(status(), "Record saved.");
+    EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()), {item(keys[1], {"Qty"})})).toStdString(),
+              "");
+    EXPECT_EQ(value(*gRecipeDatabase, QString("SELECT Qty FROM RecipeItem WHERE RecipeItemID = %1").arg(keys[1])).toDouble(), 4.0);
+
+    // Milk taken out, potatoes added below the saffron.
+    before = testdb::HouseholdDump::ofHousehold();
+    clickCell(grid, 1, frmRecipe::ColQty);
+    boxes.answer(AnswerYes);
+    QTest::keyClick(grid->Grid(), Qt::Key_Delete);
+    settle();
+    w->AddShoppingItemToRecipe("Potatoes");
+    settle();
+    save(w);
+    settle();
+    ASSERT_EQ(status(), "Record saved.");
+    const QList<testdb::RowChange> changes = testdb::compare(before, testdb::HouseholdDump::ofHousehold());
+    EXPECT_EQ(testdb::describe(testdb::unexpected(
+                  changes, {{.table = "RecipeItem", .row = [&](const testdb::RowChange& c) { return c.id() == keys[0]; },
+                             .removed = true, .changed = false},
+                            {.table = "RecipeItem", .row = [](const testdb::RowChange& c) { return c.value("ProductID") == "4"; },
+                             .added = true, .changed = false}})).toStdString(),
+              "");
+    EXPECT_EQ(changes.size(), 2) << testdb::describe(changes).toStdString();
+    QStringList stored;
+    std::unique_ptr<Recordset> rs = gRecipeDatabase->OpenRecordSetOrThrow(
+        QString("SELECT RecipeItemID, Description FROM RecipeItem WHERE RecipeID = %1 ORDER BY RecipeItemID").arg(recipe));
+    for (; !rs->IsEOF(); rs->MoveNext())
+        stored << rs->Field(0).toString() + '|' + rs->Field(1).toString();
+    EXPECT_EQ(stored, (QStringList{QString("%1|3 apples").arg(keys[1]), QString("%1|a carrot").arg(keys[2]),
+                                   QString("%1|2 pinches of saffron").arg(keys[3]), QString("%1|Potatoes").arg(keys[3] + 1)}));
+}
+
+// The class tree, shown without its check boxes, filters the recipe list by the node clicked:
+// a click on another node leaves the recipe shown. With " and cheese" typed into the description
+// the click asks the one question: Cancel keeps the tree's node, the list, the recipe and the
+// typing as they were; No lists the node's recipes and stores nothing; Yes stores the typing
+// first. The household is compared before and after each answer.
+TEST_F(RecipeWindow, AClickInTheClassTreeLeavesAChangedRecipeOnlyThroughTheQuestion)
+{
+    for (const char* name : {"Layers", "Soup"})
+        ASSERT_TRUE(gRecipeDatabase->ExecuteNoMsg(QString("INSERT INTO Recipe (Name, Description) VALUES ('%1', '%1')").arg(name), 128));
+    ASSERT_TRUE(gRecipeDatabase->ExecuteNoMsg(
+        "INSERT INTO RecipeCuisine (RecipeID, CuisineID) SELECT RecipeID, 5 FROM Recipe WHERE Name = 'Layers'", 128));
+    const int layers = value(*gRecipeDatabase, "SELECT RecipeID FROM Recipe WHERE Name = 'Layers'").toInt();
+
+    for (int answer : {int(AnswerCancel), int(AnswerNo), int(AnswerYes)}) {
+        SCOPED_TRACE(answer);
+        frmRecipe* w = openRecipe();
+        ASSERT_NE(w, nullptr);
+        w->PopupMenuAction("tvRecipeAssn", 8);
+        ASSERT_FALSE(w->TreeCheckBoxes());
+        w->sclRecordMove()->setValue(listNames(w).indexOf("Layers") + 1);
+        settle();
+        ASSERT_EQ(w->cboName()->currentText(), "Layers");
+        const QStringList listed = listNames(w);
+        QTreeWidget* tree = w->tvRecipeAssn();
+        const QString current = tree->currentItem() ? tree->currentItem()->text(0) : QString();
+        ASSERT_EQ(current, "All Recipes");
+
+        w->sstDetails()->setCurrentIndex(0);
+        settle();
+        activate(w->rtbDescription());
+        clickAt(w->rtbDescription()->viewport(), w->rtbDescription()->viewport()->rect().center());
+        settle();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), " and cheese");
+        settle();
+        const QString typed = w->rtbDescription()->toPlainText();
+        ASSERT_EQ(typed, "Layers and cheese");
+        ASSERT_TRUE(w->RecordChanged());
+        const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+
+        // The "Cuisine" heading clicked as a user clicks it.
+        QTreeWidgetItem* cuisine = w->FindTreeNode("Cuisine", QString());
+        ASSERT_NE(cuisine, nullptr);
+        QStringList asked;
+        if (answer == AnswerCancel) {
+            // The one road answered on the real box, by its key.
+            test::RealMessageBoxes real;
+            real.press(Qt::Key_Escape);
+            clickAt(tree->viewport(), tree->visualItemRect(cuisine).center());
+            settle();
+            for (const MessageBox& box : real.shown())
+                asked << box.text;
+        } else {
+            boxes.clear();
+            boxes.answer(answer);
+            clickAt(tree->viewport(), tree->visualItemRect(cuisine).center());
+            settle();
+            asked = questions();
+        }
+        ASSERT_EQ(asked.size(), 1) << asked.join(" / ").toStdString();
+        EXPECT_TRUE(asked[0].startsWith("Will you save Layers")) << asked[0].toStdString();
+        const QList<testdb::RowChange> changes = testdb::compare(before, testdb::HouseholdDump::ofHousehold());
+        if (answer == AnswerCancel) {
+            EXPECT_EQ(testdb::describe(changes).toStdString(), "");
+            EXPECT_EQ(tree->currentItem() ? tree->currentItem()->text(0) : QString(), current);
+            EXPECT_EQ(listNames(w), listed);
+            EXPECT_EQ(w->cboName()->currentText(), "Layers");
+            EXPECT_EQ(w->rtbDescription()->toPlainText(), typed);
+            EXPECT_TRUE(w->RecordChanged());
+        } else {
+            EXPECT_EQ(listNames(w), QStringList{"Layers"}) << "the list is the node's";
+            EXPECT_EQ(tree->currentItem() ? tree->currentItem()->text(0) : QString(), "Cuisine");
+            EXPECT_FALSE(w->RecordChanged());
+        }
+        if (answer == AnswerNo)
+            EXPECT_EQ(testdb::describe(changes).toStdString(), "");
+        if (answer == AnswerYes) {
+            EXPECT_EQ(testdb::describe(testdb::unexpected(
+                          changes, {{.table = "Recipe", .columns = {"Description"},
+                                     .row = [layers](const testdb::RowChange& c) { return c.id() == layers; }}})).toStdString(),
+                      "");
+            EXPECT_EQ(changes.size(), 1) << testdb::describe(changes).toStdString();
+            EXPECT_TRUE(value(*gRecipeDatabase, QString("SELECT Description FROM Recipe WHERE RecipeID = %1").arg(layers))
+                            .toString()
+                            .contains("and cheese"));
+        }
+        boxes.clear();
+        if (w->RecordChanged())
+            boxes.answer(AnswerNo);
+        w->parentWidget()->close();
+        settle();
+    }
+}
+
 TEST_F(RecipeWindow, AFailedItemWriteLeavesNoRecipeAndKeepsTheEdits)
 {
     frmRecipe* w = openRecipe();

@@ -217,14 +217,6 @@ AllowedChange savedRecord(const char* table, qint64 id)
     return {.table = QString::fromLatin1(table), .row = withId(id)};
 }
 
-// A row whose only change is nulls written as the empty texts the window shows.
-bool nullsWrittenEmpty(const RowChange& c)
-{
-    return std::all_of(c.changed.begin(), c.changed.end(), [](const testdb::ColumnChange& col) {
-        return col.before == QLatin1String("NULL") && col.after == QLatin1String("''");
-    });
-}
-
 bool copyTree(const QString& from, const QString& to)
 {
     QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -829,12 +821,10 @@ MeantChanges journalMeant(const LineKey& line)
     const qint64 account = valueOf(gLedgerDatabase, QStringLiteral("select GLAccountID from GLAccount where Name = %1")
                                                         .arg(quoted(line.text)))
                                .toLongLong();
-    // The journal is written whole: its other line's empty notes too.
+    // The line typed at is all the park writes: the other lines keep their rows, keys and notes,
+    // and the ledger's own row is not the park's.
     return {{{.table = QStringLiteral("Journal"), .columns = {"Debit"},
-              .row = both(whereId("GeneralLedgerID", line.id), whereId("GLAccountID", account))},
-             {.table = QStringLiteral("Journal"), .row = both(whereId("GeneralLedgerID", line.id), nullsWrittenEmpty)},
-             savedRecord("GeneralLedger", line.id)},
-            {{QStringLiteral("Journal"), {"GeneralLedgerID", "GLAccountID", "Description"}}}};
+              .row = both(whereId("GeneralLedgerID", line.id), whereId("GLAccountID", account))}}};
 }
 
 // ---- The recipe's shopping items --------------------------------------------------------------
@@ -870,10 +860,8 @@ Opened openRecipeItems(RoadsFixture& f, Home home)
 
 MeantChanges recipeMeant(const LineKey& line)
 {
-    const qint64 recipe = valueOf(gRecipeDatabase, QStringLiteral("select RecipeID from RecipeItem where RecipeItemID = %1")
-                                                       .arg(line.id))
-                              .toLongLong();
-    return {{{.table = QStringLiteral("RecipeItem"), .columns = {"Qty"}, .row = withId(line.id)}, savedRecord("Recipe", recipe)}};
+    // The line typed at is all the save writes: the recipe's own row holds nothing it changed.
+    return {{{.table = QStringLiteral("RecipeItem"), .columns = {"Qty"}, .row = withId(line.id)}}};
 }
 
 // ---- The meal plan ----------------------------------------------------------------------------
@@ -929,17 +917,14 @@ QString mealLineWhere(const LineKey& line)
 
 MeantChanges mealMeant(const LineKey& line)
 {
-    // A save writes the whole plan again (its rows are deleted and added anew), so a row is named
-    // by its day, meal and recipe; a note never written is written as the empty note the grid
-    // shows.
+    // The row typed at is all the save writes of the plan's rows, each kept in its row by its
+    // key; the plan's own row takes the day of the save, and keeps the texts never written none.
     const QString day = vb::CDate(line.text).date().toString(Qt::ISODate);
     const RowTest typedDay = [day](const RowChange& c) { return textIn(c, "MealTime").startsWith(day); };
     // A plan shown takes its recipes' names again from their books.
     return {{{.table = QStringLiteral("MealItem"), .columns = {"Notes"}, .row = both(whereId("MealID", line.id), typedDay)},
-             {.table = QStringLiteral("MealItem"), .row = both(whereId("MealID", line.id), nullsWrittenEmpty)},
              {.table = QStringLiteral("MealItem"), .columns = {"RecipeName"}},
-             savedRecord("Meal", line.id)},
-            {{QStringLiteral("MealItem"), {"MealID", "MealTime", "MealTypeID", "RecipeID"}}}};
+             {.table = QStringLiteral("Meal"), .columns = {"LastModified"}, .row = withId(line.id)}}};
 }
 
 } // namespace

@@ -232,6 +232,14 @@ bool nullsWrittenEmpty(const testdb::RowChange& c)
     });
 }
 
+// The windows whose save still writes their record's row whole, an empty text over each text
+// never written. The meal organizer and the general ledger keep such texts none.
+bool writesNullsEmpty(const RecordWindow& win)
+{
+    const std::string form = win.form;
+    return form != "frmMealOrganizer" && form != "frmGeneralLedger";
+}
+
 // What showing another record may write: the bank window makes an account's first statement when
 // it has none.
 bool mayWriteStatement(const RecordWindow& win)
@@ -321,8 +329,9 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
             meant.allowed.push_back({.table = QLatin1String(win.table),
                                      .columns = {column, QStringLiteral("LastModified"), QStringLiteral("UsageCount")},
                                      .row = theRecord});
-            meant.allowed.push_back({.table = QLatin1String(win.table),
-                                     .row = [theRecord](const testdb::RowChange& c) { return theRecord(c) && nullsWrittenEmpty(c); }});
+            if (writesNullsEmpty(win))
+                meant.allowed.push_back({.table = QLatin1String(win.table),
+                                         .row = [theRecord](const testdb::RowChange& c) { return theRecord(c) && nullsWrittenEmpty(c); }});
             // A product that has no nutrition rows shows the template of every fact, which its
             // save stores, quantity 0 included.
             if (std::string(win.form) == "frmProduct")
@@ -342,15 +351,10 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
                                          .added = true,
                                          .changed = false});
             }
-            // A meal plan's save writes its lines again under new keys, each recipe named as its
-            // book names it now.
-            if (std::string(win.form) == "frmMealOrganizer") {
-                meant.rewritten.push_back({QStringLiteral("MealItem"), {"MealID", "MealTime", "MealTypeID", "RecipeID"}});
+            // A meal plan shown takes its recipes' names again from their books; its rows, none of
+            // them typed at, are not the save's.
+            if (std::string(win.form) == "frmMealOrganizer")
                 meant.allowed.push_back({.table = QStringLiteral("MealItem"), .columns = {"RecipeName"}});
-                meant.allowed.push_back({.table = QStringLiteral("MealItem"), .row = [id](const testdb::RowChange& c) {
-                                             return c.value(QStringLiteral("MealID")).toLongLong() == id && nullsWrittenEmpty(c);
-                                         }});
-            }
         }
         EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "") << "rows other than the one typed at changed";
         if (answer == kCancel || refused) {

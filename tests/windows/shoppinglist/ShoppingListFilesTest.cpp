@@ -1,10 +1,12 @@
 #include "tests/windows/shoppinglist/StoredListsFixture.h"
 #include "tests/support/db/HouseholdDump.h"
 #include "tests/support/RandomBytes.h"
+#include "shell/mduYearDatabases.h"
 #include "cw_test_paths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace cw;
@@ -66,6 +68,73 @@ TEST_F(ShoppingListFiles, ExportedListImportsBackWithItsFields)
     // One file stays in the window, not stored, and leaving it asks.
     EXPECT_TRUE(rows("select * from ShoppingList where Name = 'Weekly copy'").isEmpty());
     EXPECT_TRUE(w->ListModified());
+}
+
+// Full List, right-press, Export Shopping List under a name of any ending, then Import Shopping
+// List of that file: the same list comes back, whatever the name says, and nothing but the work
+// table changes. A file of neither layout is still refused.
+TEST_F(ShoppingListFiles, AnExportedListImportsBackUnderAnyName)
+{
+    frmShoppingList* w = openOn(1);
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdShoppingListAll();
+    const auto fields = {int(ColItem), int(ColCategory), int(ColQty), int(ColUnit), int(ColShop), int(ColNormal)};
+    const QStringList before = gridLines(grid, fields);
+    ASSERT_EQ(before.size(), 2);
+    const testdb::HouseholdDump household = testdb::HouseholdDump::ofHousehold();
+    const testdb::AllowedChange workTable{.table = "ShoppingListBuffer", .added = true, .removed = true, .changed = true};
+    // The grid's menu at its first line, the item at `position` chosen as a hand does.
+    auto chooseFromGridMenu = [&](int position, const char* caption) {
+        ctlFlexGrid* cells = grid->Grid();
+        clickAt(cells->viewport(), cells->visualRect(cells->model()->index(0, ColItem - 1)).center(), Qt::RightButton);
+        settle();
+        ASSERT_TRUE(popupCaptions().contains(QStringLiteral("%1=%2").arg(position).arg(QLatin1String(caption))))
+            << popupCaptions().join(u'|').toStdString();
+        choosePopupItem(position);
+        settle();
+    };
+    struct Case { const char* name; const char* file; const char* list; };
+    const Case cases[] = {{"a .csv name", "Roundtrip.csv", "Roundtrip"},
+                          {"a .CSV name", "LOUD.CSV", "LOUD"},
+                          {"a .txt name", "Weekly copy.txt", "Weekly copy"},
+                          {"no ending", "Plain", "Plain"},
+                          {"an .xls name", "Sheet.xls", "Sheet"},
+                          {"an .out name", "Names.out", "Names"}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        const QString path = QDir(folder.path()).filePath(QString::fromLatin1(c.file));
+        boxes.answerFile(path);
+        ASSERT_NO_FATAL_FAILURE(chooseFromGridMenu(17, "Export Shopping List"));
+        ASSERT_TRUE(QFileInfo::exists(path));
+        boxes.answerFiles({path});
+        if (!first)
+            boxes.answer(AnswerNo);   // the list imported before is not saved
+        ASSERT_NO_FATAL_FAILURE(chooseFromGridMenu(16, "Import Shopping List"));
+        EXPECT_EQ(boxes.shown().size(), first ? 0 : 1) << boxes.lastText().toStdString();
+        EXPECT_EQ(w->cboName()->currentText(), QString::fromLatin1(c.list));
+        EXPECT_EQ(gridLines(grid, fields), before);
+        EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(household, testdb::HouseholdDump::ofHousehold()), {workTable})),
+                  "");
+        if (first)
+            saveGrab(w, "shoppinglist-csv-export-imported-back");
+        first = false;
+    }
+
+    // Another tool's columns, six to a line as ours, that read as a list in neither layout.
+    const QString foreign = writeFile("Shirts.csv", "Shirt,red,large,Corner Grocer,,cheap\r\n");
+    boxes.clear();
+    boxes.answerFiles({foreign});
+    boxes.answer(AnswerNo);
+    boxes.answer(AnswerOK);
+    ASSERT_NO_FATAL_FAILURE(chooseFromGridMenu(16, "Import Shopping List"));
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_TRUE(boxes.lastText().contains("Line 1: the Qty \"red\" is no number")) << boxes.lastText().toStdString();
+    EXPECT_EQ(gridLines(grid, fields), before);
+    EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(household, testdb::HouseholdDump::ofHousehold()), {workTable})), "");
+    boxes.answer(AnswerNo);
+    w->setRecordChanged(false);
 }
 
 TEST_F(ShoppingListFiles, FolderImportStoresEachReadableFileAndAsksBeforeReplacing)
@@ -362,4 +431,31 @@ TEST_F(ShoppingListFiles, AnImportedListReachesTheCatalogueOnlyWithItsSave)
         exec(QStringLiteral("delete from Product where Name = 'Garden Relish'"));
         exec(QStringLiteral("delete from Category where Name = 'Condiments'"));
     }
+}
+
+// A list saved while a year's databases are open is that year's copy's: its text backup goes
+// beside the year's working copies, and the household's own backups are left as they were.
+TEST_F(ShoppingListFiles, ASaveInAYearKeepsItsBackupBesideTheYearsDatabases)
+{
+    const QString set = mduCartwise::BackupDatabases();
+    ASSERT_FALSE(set.isEmpty());
+    QString error;
+    ASSERT_TRUE(mduCartwise::OpenYearDatabases(set, &error)) << error.toStdString();
+    const auto back = qScopeGuard([] { mduCartwise::OpenCurrentDatabases(); });
+    const QDir household(gShoppingListFolder + "backup");
+    const QStringList before = household.entryList(QDir::Files);
+    frmShoppingList* w = openOn(1);
+    ASSERT_NE(w, nullptr);
+    typeCell(w->grdShoppingListAll(), 1, ColQty, "5");
+    boxes.answer(kOk);
+    activate(w);
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    ASSERT_TRUE(main().statusMessage().startsWith(QStringLiteral("Record saved."))) << main().statusMessage().toStdString();
+    EXPECT_EQ(household.entryList(QDir::Files), before);
+    const QString yearBackups = mduCartwise::TextBackupFolder(gShoppingListFolder) + "backup";
+    EXPECT_TRUE(yearBackups.startsWith(mduCartwise::YearWorkingFolder())) << yearBackups.toStdString();
+    EXPECT_EQ(QDir(yearBackups).entryList(QDir::Files).size(), 1);
+    w->parentWidget()->close();
+    settle();
 }
