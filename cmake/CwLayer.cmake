@@ -31,8 +31,9 @@ function(cw_add_layer name)
 endfunction()
 
 # One test program per layer, linking that layer and the test support only.
+# PROPERTIES are set on each of its tests besides the platform (a fixture they require).
 function(cw_add_layer_tests layer)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.h)
   if(NOT sources)
@@ -41,6 +42,13 @@ function(cw_add_layer_tests layer)
   set(target test_${layer})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} cw_testsupport)
+  # ctest starts each case in a process of its own, thousands per run. A position-independent
+  # test program of the sanitizer build has millions of relocations (the sanitizers' data about
+  # every global and every checked operation), which the loader applies, page by page, at every
+  # start: linked at a fixed address it has none, and starts in half the time.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
   # Places the tests read files from are compiled in: a list-valued ENVIRONMENT property would
   # be split apart on its way through test discovery. They come from a generated header that only
   # the tests reading files include: a compiler cache shared by several checkouts hashes its text,
@@ -56,8 +64,12 @@ function(cw_add_layer_tests layer)
   target_include_directories(${target} PRIVATE ${paths_dir})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
+    # A test's name is its gtest name alone: ctest keeps each test's cost (CTestCostData.txt) in a
+    # file of names split at blanks, and the "  # GetParam() = ..." a named parameter adds would
+    # lose the cost of every parameterised test, so that ctest could not start the longest first.
+    NO_PRETTY_VALUES
     # Listing the tests of a sanitizer build on a busy machine takes longer than the default 5 s.
     DISCOVERY_TIMEOUT 300
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
 endfunction()

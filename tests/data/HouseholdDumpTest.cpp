@@ -73,6 +73,31 @@ TEST(HouseholdDump, RowsWrittenAgainUnderNewKeysAreComparedByWhatTheyHold)
     EXPECT_EQ(matched[1].value("ShoppingItemID").toStdString(), "9");
 }
 
+// A table is compared by a hash of its pages before any row is read: a change of the same length
+// deep in a table of many pages, or in a long text kept on overflow pages, must still be named.
+TEST(HouseholdDump, FindsAChangeOfTheSameLengthDeepInATableOfManyPages)
+{
+    TestHousehold home;
+    QStringList shops;
+    for (int i = 0; i < 400; ++i)
+        shops << QStringLiteral("%1, 'Shop %2', 'Open from %3 to %3', '%4'").arg(-100 - i).arg(i).arg(i % 10).arg(QString(i == 7 ? 6000 : 20, u'n'));
+    home.product().BeginTrans();
+    home.insert(DatabaseKind::Product, "Shop", "ShopID,Name,Description,Notes", shops);
+    home.product().CommitTrans();
+    const HouseholdDump before = dumpOf(home);
+    EXPECT_EQ(describe(compare(before, dumpOf(home))).toStdString(), "");
+
+    home.exec(DatabaseKind::Product, "UPDATE Shop SET Description = 'Open from 9 to 5' WHERE ShopID = -350");
+    home.exec(DatabaseKind::Product, "UPDATE Shop SET Notes = Left(Notes, 5999) & 'm' WHERE ShopID = -107");
+    const QList<RowChange> changes = compare(before, dumpOf(home));
+    ASSERT_EQ(changes.size(), 2) << describe(changes).toStdString();
+    EXPECT_EQ(changes[0].id(), -350);
+    EXPECT_EQ(changes[0].text().toStdString(),
+              "Cartwise.dat Shop [ShopID=-350] changed Description: 'Open from 0 to 0' -> 'Open from 9 to 5'");
+    EXPECT_EQ(changes[1].id(), -107);
+    EXPECT_TRUE(changes[1].hasChanged("Notes")) << changes[1].text().toStdString();
+}
+
 TEST(HouseholdDump, UnexpectedKeepsOnlyWhatNoRuleAllows)
 {
     RowChange typed;

@@ -5,12 +5,50 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 namespace cw::testdb {
+
+// A file's bytes as a dump read them, and, once rows are needed, a copy of them opened.
+struct DumpedFile {
+    QString path;                 // the file dumped, for messages
+    QByteArray bytes;
+    std::unique_ptr<QTemporaryDir> copyFolder;
+    std::shared_ptr<engine::Connection> copy;
+    bool failed = false;
+
+    ~DumpedFile()
+    {
+        if (copy)
+            copy->close();
+    }
+
+    // The copy of the bytes opened, made on first use; nullptr (and a failure) when it cannot be.
+    engine::Connection* opened()
+    {
+        if (copy || failed)
+            return copy.get();
+        try {
+            copyFolder = std::make_unique<QTemporaryDir>();
+            QFile out(copyFolder->filePath(QFileInfo(path).fileName()));
+            if (!copyFolder->isValid() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+                throw std::runtime_error("its copy cannot be written");
+            out.close();
+            copy = engine::Connection::open(out.fileName(), false);
+        } catch (const std::exception& e) {
+            failed = true;
+            ADD_FAILURE() << "The household file cannot be dumped: " << path.toStdString() << ": " << e.what();
+        }
+        return copy.get();
+    }
+};
 
 namespace {
 
@@ -32,88 +70,144 @@ bool isBookkeeping(const QString& table)
            || table.startsWith(QLatin1String("cw_"), Qt::CaseInsensitive);
 }
 
-DumpedTable readTable(engine::Connection& c, const QString& name)
+// Reads the table's columns and rows from the dump's copy of its file, once.
+void readRows(DumpedDatabase& d, DumpedTable& t)
 {
-    DumpedTable t;
-    t.name = name;
-    QList<std::pair<int, QString>> key;
-    const engine::Result info = c.read(QStringLiteral("PRAGMA table_info(%1)").arg(identifier(name)), {});
-    for (const engine::Row& row : info.rows) {
-        t.columns << textOf(row.value(1));
-        if (const int pk = row.value(5).toInt(); pk > 0)
-            key.append({pk, textOf(row.value(1))});
-    }
-    std::sort(key.begin(), key.end());
-    for (const auto& k : key)
-        t.keyColumns << k.second;
-    if (t.keyColumns.isEmpty())
-        t.keyColumns << QStringLiteral("rowid");
+    if (t.read)
+        return;
+    t.read = true;
+    engine::Connection* copy = d.file ? d.file->opened() : nullptr;
+    if (!copy)
+        return;
+    try {
+        QList<std::pair<int, QString>> key;
+        const engine::Result info = copy->read(QStringLiteral("PRAGMA table_info(%1)").arg(identifier(t.name)), {});
+        for (const engine::Row& row : info.rows) {
+            t.columns << textOf(row.value(1));
+            if (const int pk = row.value(5).toInt(); pk > 0)
+                key.append({pk, textOf(row.value(1))});
+        }
+        std::sort(key.begin(), key.end());
+        for (const auto& k : key)
+            t.keyColumns << k.second;
+        if (t.keyColumns.isEmpty())
+            t.keyColumns << QStringLiteral("rowid");
 
-    QStringList selected, order;
-    for (const QString& k : t.keyColumns) {
-        selected << QStringLiteral("quote(%1)").arg(k == QLatin1String("rowid") ? k : identifier(k));
-        order << (k == QLatin1String("rowid") ? k : identifier(k));
+        QStringList selected, order;
+        for (const QString& k : t.keyColumns) {
+            selected << QStringLiteral("quote(%1)").arg(k == QLatin1String("rowid") ? k : identifier(k));
+            order << (k == QLatin1String("rowid") ? k : identifier(k));
+        }
+        for (const QString& column : t.columns)
+            selected << QStringLiteral("quote(%1)").arg(identifier(column));
+        const engine::Result r = copy->read(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                                .arg(selected.join(QStringLiteral(", ")), identifier(t.name), order.join(QStringLiteral(", "))),
+                                            {});
+        const int keys = t.keyColumns.size();
+        t.keys.reserve(r.rows.size());
+        t.rows.reserve(r.rows.size());
+        QStringList values;
+        for (const engine::Row& row : r.rows) {
+            values.clear();
+            for (int i = 0; i < keys; ++i)
+                values << textOf(row.value(i));
+            const QString keyText = values.join(QLatin1Char(','));
+            values.clear();
+            for (int i = keys; i < row.size(); ++i)
+                values << textOf(row.value(i));
+            t.byKey.insert(keyText, int(t.keys.size()));
+            t.keys << keyText;
+            t.rows << values.join(QLatin1Char(','));
+        }
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "The household file cannot be dumped: " << d.file->path.toStdString() << ": " << e.what();
     }
-    for (const QString& column : t.columns)
-        selected << QStringLiteral("quote(%1)").arg(identifier(column));
-    const engine::Result r = c.read(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                        .arg(selected.join(QStringLiteral(", ")), identifier(name), order.join(QStringLiteral(", "))),
-                                    {});
-    const int keys = t.keyColumns.size();
-    t.keys.reserve(r.rows.size());
-    t.rows.reserve(r.rows.size());
-    QStringList values;
-    for (const engine::Row& row : r.rows) {
-        values.clear();
-        for (int i = 0; i < keys; ++i)
-            values << textOf(row.value(i));
-        const QString keyText = values.join(QLatin1Char(','));
-        values.clear();
-        for (int i = keys; i < row.size(); ++i)
-            values << textOf(row.value(i));
-        t.byKey.insert(keyText, int(t.keys.size()));
-        t.keys << keyText;
-        t.rows << values.join(QLatin1Char(','));
-    }
-    return t;
+}
+
+// The page size the file's header gives (bytes 16 and 17, big-endian; 1 stands for 65536).
+qsizetype pageSizeOf(const QByteArray& bytes)
+{
+    if (bytes.size() < 100)
+        return 0;
+    const int size = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+    return size == 1 ? 65536 : size;
 }
 
 DumpedDatabase readFile(const QString& path)
 {
     DumpedDatabase d;
     d.name = QFileInfo(path).fileName();
+    d.file = std::make_shared<DumpedFile>();
+    d.file->path = path;
     try {
         // A connection of its own reads the file as committed, whatever the program's objects hold
-        // open or cached.
+        // open or cached; while its read transaction stands no writer can change the file, so the
+        // bytes read beside it are what it reads.
         std::shared_ptr<engine::Connection> c = engine::Connection::open(path, false);
-        const engine::Result names = c->read(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+        c->begin();
+        const engine::Result names = c->read(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
                                                             "ORDER BY name COLLATE NOCASE, name"),
                                              {});
+        // The pages of every table, overflow pages included, in the order of its tree.
+        QHash<QString, QList<qint64>> pages;
+        bool pagesKnown = true;
+        try {
+            for (const engine::Row& row : c->read(QStringLiteral("SELECT name, pageno FROM dbstat"), {}).rows)
+                pages[textOf(row.value(0))].append(row.value(1).toLongLong());
+        } catch (const std::exception&) {
+            pagesKnown = false;   // an engine without the page statistics: every table is read
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(file.errorString().toStdString());
+        d.file->bytes = file.readAll();
+        c->rollback();
+        c->close();
+
+        const QByteArray& bytes = d.file->bytes;
+        const qsizetype pageSize = pageSizeOf(bytes);
         for (const engine::Row& row : names.rows) {
             const QString name = textOf(row.value(0));
-            if (!isBookkeeping(name))
-                d.tables.push_back(readTable(*c, name));
+            if (isBookkeeping(name))
+                continue;
+            DumpedTable t;
+            t.name = name;
+            if (pagesKnown && pageSize > 0) {
+                QCryptographicHash hash(QCryptographicHash::Sha1);
+                hash.addData(textOf(row.value(1)).toUtf8());
+                bool whole = true;
+                for (const qint64 page : pages.value(name)) {
+                    const qsizetype at = (page - 1) * pageSize;
+                    if (page < 1 || at + pageSize > bytes.size()) {
+                        whole = false;
+                        break;
+                    }
+                    hash.addData(QByteArrayView(bytes.constData() + at, pageSize));
+                }
+                if (whole)
+                    t.hash = hash.result();
+            }
+            d.tables.push_back(std::move(t));
         }
-        c->close();
     } catch (const std::exception& e) {
         ADD_FAILURE() << "The household file cannot be dumped: " << path.toStdString() << ": " << e.what();
     }
     return d;
 }
 
-const DumpedDatabase* findDatabase(const HouseholdDump& dump, const QString& name)
+DumpedDatabase* findDatabase(std::vector<DumpedDatabase>& databases, const QString& name)
 {
-    for (const DumpedDatabase& d : dump.databases())
+    for (DumpedDatabase& d : databases)
         if (d.name == name)
             return &d;
     return nullptr;
 }
 
-const DumpedTable* findIn(const DumpedDatabase* d, const QString& name)
+DumpedTable* findIn(DumpedDatabase* d, const QString& name)
 {
     if (!d)
         return nullptr;
-    for (const DumpedTable& t : d->tables)
+    for (DumpedTable& t : d->tables)
         if (t.name == name)
             return &t;
     return nullptr;
@@ -134,8 +228,15 @@ RowChange rowChange(RowChange::Kind kind, const QString& database, const DumpedT
     return c;
 }
 
-void compareTables(const QString& database, const DumpedTable* before, const DumpedTable* after, QList<RowChange>& out)
+void compareTables(const QString& database, DumpedDatabase* beforeFile, DumpedTable* before, DumpedDatabase* afterFile,
+                   DumpedTable* after, QList<RowChange>& out)
 {
+    if (before && after && !before->hash.isEmpty() && before->hash == after->hash)
+        return;
+    if (before)
+        readRows(*beforeFile, *before);
+    if (after)
+        readRows(*afterFile, *after);
     static const DumpedTable none;
     const DumpedTable& b = before ? *before : none;
     const DumpedTable& a = after ? *after : none;
@@ -200,18 +301,28 @@ HouseholdDump HouseholdDump::ofHousehold()
     return ofFiles(paths);
 }
 
+const std::vector<DumpedDatabase>& HouseholdDump::databases() const
+{
+    for (DumpedDatabase& d : m_databases)
+        for (DumpedTable& t : d.tables)
+            readRows(d, t);
+    return m_databases;
+}
+
 const DumpedTable* HouseholdDump::table(const QString& name) const
 {
-    for (const DumpedDatabase& d : m_databases)
-        if (const DumpedTable* t = findIn(&d, name))
+    for (DumpedDatabase& d : m_databases)
+        if (DumpedTable* t = findIn(&d, name)) {
+            readRows(d, *t);
             return t;
+        }
     return nullptr;
 }
 
 qint64 HouseholdDump::rowCount() const
 {
     qint64 n = 0;
-    for (const DumpedDatabase& d : m_databases)
+    for (const DumpedDatabase& d : databases())
         for (const DumpedTable& t : d.tables)
             n += t.rows.size();
     return n;
@@ -256,14 +367,14 @@ QList<RowChange> compare(const HouseholdDump& before, const HouseholdDump& after
 {
     QList<RowChange> out;
     QStringList databases;
-    for (const DumpedDatabase& d : before.databases())
+    for (const DumpedDatabase& d : before.m_databases)
         databases << d.name;
-    for (const DumpedDatabase& d : after.databases())
+    for (const DumpedDatabase& d : after.m_databases)
         if (!databases.contains(d.name))
             databases << d.name;
     for (const QString& name : databases) {
-        const DumpedDatabase* b = findDatabase(before, name);
-        const DumpedDatabase* a = findDatabase(after, name);
+        DumpedDatabase* b = findDatabase(before.m_databases, name);
+        DumpedDatabase* a = findDatabase(after.m_databases, name);
         QStringList tables;
         for (const DumpedDatabase* d : {b, a})
             if (d)
@@ -275,7 +386,7 @@ QList<RowChange> compare(const HouseholdDump& before, const HouseholdDump& after
             return c != 0 ? c < 0 : x < y;
         });
         for (const QString& table : tables)
-            compareTables(name, findIn(b, table), findIn(a, table), out);
+            compareTables(name, b, findIn(b, table), a, findIn(a, table), out);
     }
     return out;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Every row of every table of a household's databases, read from the files as stored, and the
@@ -24,6 +26,11 @@
 // and rows in the order of their primary key (the row id where a table has none). The engine's
 // own bookkeeping (sqlite_* and cw_* tables: sequences, table dates, saved query texts) is left
 // out: every write touches a table date, and none of it is a person's data.
+//
+// A household of years holds tens of thousands of rows and a test dumps it twice or more, while a
+// save changes a few tables. So a dump keeps each file's bytes as they stood under the file's read
+// lock, and a hash of each table: its definition and the pages that hold its rows. Rows are read,
+// from those bytes, only where they are looked at or where two dumps' hashes of a table differ.
 
 namespace cw::testdb {
 
@@ -34,12 +41,21 @@ struct DumpedTable {
     QStringList keys;             // each row's key values, quoted and joined by ","
     QStringList rows;             // each row's values, quoted and joined by ","
     QHash<QString, int> byKey;    // key -> index in keys and rows
+    // The table's definition and its pages as stored, hashed: equal hashes hold equal rows. Empty
+    // where the engine cannot tell which pages hold the table: its rows are then always compared.
+    QByteArray hash;
+    bool read = false;            // columns, keys and rows are read, on first need
 };
+
+struct DumpedFile;                // a file's bytes as dumped, which the rows are read from
 
 struct DumpedDatabase {
     QString name;                 // the file's name: Cartwise.dat, Pennyroll.dat, ...
     std::vector<DumpedTable> tables;
+    std::shared_ptr<DumpedFile> file;
 };
+
+struct RowChange;
 
 class HouseholdDump {
 public:
@@ -48,12 +64,14 @@ public:
     // The program's open databases: product, bank, ledger and the open recipe book.
     static HouseholdDump ofHousehold();
 
-    const std::vector<DumpedDatabase>& databases() const { return m_databases; }
+    const std::vector<DumpedDatabase>& databases() const;   // every table's rows read
     const DumpedTable* table(const QString& name) const;   // in any database; nullptr when none
     qint64 rowCount() const;
 
 private:
-    std::vector<DumpedDatabase> m_databases;
+    friend QList<RowChange> compare(const HouseholdDump& before, const HouseholdDump& after);
+    // Rows are read where looked at, also through a const dump.
+    mutable std::vector<DumpedDatabase> m_databases;
 };
 
 struct ColumnChange {

@@ -1,6 +1,5 @@
 #include "tests/windows/roads/GridRoads.h"
 
-#include "bench/household/HouseholdGenerator.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlFlexGrid.h"
 #include "data/DatabaseGlobals.h"
@@ -12,6 +11,7 @@
 #include "shell/mduCartwise.h"
 #include "tables/shopping/PurchaseBuffer.h"
 #include "tables/shopping/ShoppingListBuffer.h"
+#include "tests/support/db/TenYearHousehold.h"
 #include "tests/support/db/TestHousehold.h"
 #include "windows/bank/frmBankAccount.h"
 #include "windows/budget/frmBudget.h"
@@ -22,8 +22,10 @@
 #include "windows/recipe/frmRecipe.h"
 #include "windows/purchase/frmPurchase.h"
 #include "windows/shoppinglist/frmShoppingList.h"
+#include "cw_test_paths.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -999,23 +1001,17 @@ const GridCase& gridNamed(const char* name)
 
 QString tenYearHousehold()
 {
-    // Ten years of rows over a small catalogue: the old lines, statements and postings of a
-    // household that has used the program for years, made in seconds instead of minutes.
+    // Made once per ctest run by the fixture TenYearHousehold; a test run by hand that finds none
+    // made for this program makes its own, once per process.
+    static const QString shared =
+        testdb::sharedTenYearHousehold(QStringLiteral(CW_BINARY_DIR), QCoreApplication::applicationFilePath());
+    if (!shared.isEmpty())
+        return shared;
     static std::unique_ptr<QTemporaryDir> made;
     static QString error;
     if (!made && error.isEmpty()) {
         made = std::make_unique<QTemporaryDir>();
-        cwbench::HouseholdSize size;
-        size.products = 60;
-        size.years = 10;
-        size.linesPerPurchase = 3;
-        size.bankTransactions = 1500;
-        size.ledgerPostings = 3000;
-        size.recipeBooks = 1;
-        size.recipesPerBook = 12;
-        const cwbench::HouseholdReport report = cwbench::generateHousehold(made->path(), testdb::password(), size);
-        if (!report.ok)
-            error = report.error.isEmpty() ? QStringLiteral("the household was not made") : report.error;
+        error = testdb::makeTenYearHousehold(made->path());
     }
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     return error.isEmpty() ? made->path() + QStringLiteral("/Databases") : QString();

@@ -14,6 +14,7 @@
 #include "windows/budget/frmBudget.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -92,15 +93,21 @@ const RecordWindow kWindows[] = {
 };
 
 // The roads that fail today for a known fault: "form/way/household", "form/way", "form/*/household",
-// "*/way" or "form" (ways named as in kWays, households as homeName does), and the fault.
-// Remove a line once its fault is mended.
+// "*/way" or "form" (ways named as in kWays, households as homeName does), and the fault. A key
+// starting "xcb:" names a fault that only a real X server's focus events show: the road is skipped
+// on X (the X/ tests) and still walked offscreen. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kLeavingFaults = {
 };
 
 const char* leavingFault(const std::string& form, const std::string& way, Home home)
 {
     const std::string h = homeName(home);
-    return firstListed(kLeavingFaults, {form + "/" + way + "/" + h, form + "/" + way, form + "/*/" + h, "*/" + way, form});
+    const std::string on = QGuiApplication::platformName() == QLatin1String("xcb") ? "xcb:" : "";
+    for (const std::string& p : on.empty() ? std::vector<std::string>{""} : std::vector<std::string>{"", on})
+        if (const char* fault = firstListed(kLeavingFaults, {p + form + "/" + way + "/" + h, p + form + "/" + way, p + form + "/*/" + h,
+                                                             p + "*/" + way, p + form}))
+            return fault;
+    return nullptr;
 }
 
 // The record windows' leaving roads, in a new household with two records of each window's own
