@@ -8,6 +8,9 @@
 #include "controls/ctlFlexGrid.h"
 #include "controls/ctlRichText.h"
 #include "data/DatabaseGlobals.h"
+#include "data/DataError.h"
+#include "data/Recordset.h"
+#include "data/clsDatabase.h"
 #include "lib/mduConstant.h"
 #include "lib/mduDesktop.h"
 #include "lib/mduFormSettings.h"
@@ -24,6 +27,7 @@
 #include "shell/services/mduTranslate.h"
 #include "tables/catalogue/clsProduct.h"
 #include "tables/common/clsMessage.h"
+#include "tables/common/clsTableClass.h"
 
 #include <QApplication>
 #include <QChart>
@@ -45,6 +49,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace cw {
 
@@ -398,20 +403,31 @@ void frmRecordFrame::Load()
     m_grdSummary->setColAlignment(2, 1);
     InitTriggers();
     limitTextsToFields(*this, MainTable(), FrameDatabase(), m_cboName->lineEdit());
+    // The bound columns' types, so a field compares with its column as the column stores values
+    // also before any record was read.
+    if (clsTableClass* table = MainTable(); UsesRecordModel() && table && FrameDatabase() && FrameDatabase()->IsOpen()) {
+        try {
+            if (const std::unique_ptr<Recordset> none =
+                    FrameDatabase()->OpenLookup(table->TableName(), table->TableName() + QStringLiteral("ID"), QVariant()))
+                m_model.takeFieldTypes(*none);
+        } catch (const DataError&) {
+            // The first record read gives them.
+        }
+    }
     SetProperties(1);
     mduFormLib::TranslateForm(this);
     installKeyPreview(this);
     // What is typed into a cell is a change of the record as much as what is typed into a box:
     // leaving or closing asks about it, whether or not the window takes the line in yet.
     for (ctlEditGrid* grid : findChildren<ctlEditGrid*>()) {
-        connect(grid, &ctlEditGrid::CellEdited, this, [this, grid] {
-            // The cell took what was typed: no Escape undoes that.
-            m_typingOnly = {};
-            GridCellEdited(grid);
-        });
+        connect(grid, &ctlEditGrid::CellEdited, this, [this, grid] { GridCellEdited(grid); });
         // A cell being typed in is a change from the first key, and no change once typed back or
         // undone with Escape: the one rule for every record window.
         connect(grid, &ctlEditGrid::CellBeingTyped, this, [this, grid](bool differs) { GridCellTyping(grid, differs); });
+        // A cell taken is a change while it differs from what it held when the record was shown:
+        // typed back, even after Enter, it is none again.
+        connect(grid, &ctlEditGrid::CellEditedFrom, this,
+                [this, grid](int row, int col, const QString& before) { GridCellTaken(grid, row, col, before); });
         // The balloon at the cell goes with the next move; the status bar keeps the word where
         // the windows' own refusals stand.
         connect(grid, &ctlEditGrid::KeyNotTaken, this, [](const QString& text) { mduLib::ShowStatusMessage(text); });
