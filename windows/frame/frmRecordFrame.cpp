@@ -420,7 +420,11 @@ void frmRecordFrame::Load()
     // What is typed into a cell is a change of the record as much as what is typed into a box:
     // leaving or closing asks about it, whether or not the window takes the line in yet.
     for (ctlEditGrid* grid : findChildren<ctlEditGrid*>()) {
-        connect(grid, &ctlEditGrid::CellEdited, this, [this, grid] { GridCellEdited(grid); });
+        connect(grid, &ctlEditGrid::CellEdited, this, [this, grid] {
+            // A cell taken: typed back later, it may still leave the record as stored.
+            const QScopedValueRollback<bool> taking(m_takingCell, true);
+            GridCellEdited(grid);
+        });
         // A cell being typed in is a change from the first key, and no change once typed back or
         // undone with Escape: the one rule for every record window.
         connect(grid, &ctlEditGrid::CellBeingTyped, this, [this, grid](bool differs) { GridCellTyping(grid, differs); });

@@ -115,8 +115,8 @@ public:
     // the stored record stays a change. A window not on the model sets its flag here.
     void setRecordChanged(bool changed)
     {
-        if (!changed)
-            m_typingOnly = {};
+        // Set or cleared by hand, the change is no cell typing that typing back could undo.
+        m_typingOnly = {};
         if (UsesRecordModel()) {
             UpdateRecordChanged();
             return;
@@ -629,6 +629,10 @@ private:
     // A question about leaving the shown record is on screen: the name box, which loses the focus
     // to its box, is not read as typed into meanwhile.
     bool m_askingToLeave = false;
+    // A cell's CellEdited is being handled: a GridCellEdited outside it is a change of the window's
+    // own (a line added or struck), which typing a cell back never undoes.
+    bool m_takingCell = false;
+    bool m_typingCell = false;
     QString m_formCaption;
     SettingsArray m_windowSettings;
     qint32 m_selectedColor = 0;

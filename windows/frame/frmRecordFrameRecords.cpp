@@ -264,7 +264,7 @@ void frmRecordFrame::ProcessTypedName()
         // Leaving the name box on the shown record's own name loads nothing: its unsaved edits stay.
         // The record shown is the one the frame showed, not the one the record bar points at: a
         // move of the bar asks first, and the box may lose the focus to that question.
-        if (m_shownKey == -1 || m_cboName->ItemData(found) != m_shownKey)
+        if (found != m_sclRecordMove->value() - 1 && (m_shownKey == -1 || m_cboName->ItemData(found) != m_shownKey))
             m_cboName->setListIndex(found);
         return;
     }
@@ -296,8 +296,10 @@ void frmRecordFrame::ProcessTypedName()
                 m_model.setName(text);
             m_cboName->setItemText(current, text);
             m_cboName->setText(m_cboName->itemText(current));
-            // Shown again from its row, the record would lose the edits its save is to store.
-            if (const int found = mduFormLib::SelectListItemByText(m_cboName); found >= 0 && !RenameSavesRecord())
+            // Shown again from its row, the record would lose the edits its save is to store. A
+            // window on the model knows its record under the new name: nothing is read again.
+            if (const int found = mduFormLib::SelectListItemByText(m_cboName);
+                found >= 0 && !RenameSavesRecord() && !UsesRecordModel())
                 m_cboName->setListIndex(found);
             AfterRename();
         } else if (answer == kYes) {
@@ -497,6 +499,8 @@ void frmRecordFrame::GridCellEdited(ctlEditGrid* grid)
         UpdateRecordChanged();
         return;
     }
+    if (!m_takingCell && !m_typingCell)
+        m_typingOnly = {};
     m_recordChanged = true;
     m_nameOnlyChange = false;
     if (HasName())
@@ -537,6 +541,7 @@ void frmRecordFrame::GridCellTyping(ctlEditGrid* grid, bool differs)
         // only an enabled button, stores what is still being typed.
         if (!m_recordChanged)
             m_typingOnly = {grid, m_cmdSave->isEnabled(), m_cmdSave->text()};
+        const QScopedValueRollback<bool> typing(m_typingCell, true);
         GridCellEdited(grid);
         return;
     }
@@ -632,7 +637,7 @@ void frmRecordFrame::RefreshButtonClick()
         return;
     LoadSelectedRecord();
     ReloadRecordDetails();
-    m_recordChanged = false;
+    setRecordChanged(false);
 }
 
 void frmRecordFrame::onSaveClick()
