@@ -580,7 +580,12 @@ void frmRecordFrame::RunDeferredTask(int k)
     }
     m_triggers[k].Pending = 0;
     m_loadState = 2;
-    setRecordChanged(false);
+    // A step fills lists, it types nothing: a window on the model works out whether what the user
+    // may have typed meanwhile differs, the others start unchanged.
+    if (UsesRecordModel())
+        UpdateRecordChanged();
+    else
+        setRecordChanged(false);
 }
 
 void frmRecordFrame::AutoSpeakWindow()

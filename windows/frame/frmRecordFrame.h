@@ -111,13 +111,18 @@ public:
     qint16 LoadState() const { return m_loadState; }
     bool RecordChanged() const { return m_recordChanged; }
     // A window on the record model has its changed state worked out (UpdateRecordChanged): a
-    // `false` here takes back only the typing the grids remembered, and what still differs from
-    // the stored record stays a change. A window not on the model sets its flag here.
+    // `false` here makes what the fields and cells show now count as unchanged (a window's or a
+    // test's way of giving the typing up), while the save still compares with the stored row.
+    // A window not on the model sets its flag here.
     void setRecordChanged(bool changed)
     {
         // Set or cleared by hand, the change is no cell typing that typing back could undo.
         m_typingOnly = {};
         if (UsesRecordModel()) {
+            if (!changed) {
+                m_model.takeShownAsStart();
+                ForgetTypedCells();
+            }
             UpdateRecordChanged();
             return;
         }
@@ -572,6 +577,8 @@ private:
     bool NameDiffers() const;
     // The record the model holds is shown: read from its row (the main table's set is on it).
     void TakeShownRecord();
+    // The record stored under `key` is the one on the screen now (just added): read from its row.
+    void TakeStoredRecord(qint32 key);
     void onRefreshClick();
     void onSaveClick();
     void SetButtonsForName();

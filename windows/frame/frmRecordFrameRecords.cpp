@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+
+#include <memory>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QLabel>
@@ -767,13 +769,15 @@ bool frmRecordFrame::SaveRecordCycle()
         key = NewRecordKey();
 
     bool written = savedShown.value_or(false);
+    qint32 savedKey = savedShown ? m_model.key().toInt() : -1;
     if (!savedShown) try {
         Transaction transaction({db});
         written = openForWrite(t) && t.StartUpdate(key)
                   && t.PutField(QStringLiteral("Name"), name).toBool() && PutAllFields() && t.Update();
         if (written) {
             t.SetBookmarkToLastModified();
-            written = SaveDetails(t.GetField(t.TableName() + QStringLiteral("ID")).toInt());
+            savedKey = t.GetField(t.TableName() + QStringLiteral("ID")).toInt();
+            written = SaveDetails(savedKey);
         }
         if (written)
             transaction.commit();
@@ -793,6 +797,10 @@ bool frmRecordFrame::SaveRecordCycle()
         m_cboName->setEditText(name);
         m_typedNameAnswered.clear();
     }
+    // A record added (or stored whole under another name) is the record shown from now on: the
+    // model reads it as stored, so listing and choosing it asks nothing.
+    if (UsesRecordModel() && !savedShown)
+        TakeStoredRecord(savedKey);
     AfterSave();
     m_recordChanged = false;
     SetEditButtonsEnabled(false);
@@ -1037,6 +1045,26 @@ void frmRecordFrame::UpdateRecordChanged()
     m_nameOnlyChange = name && !fields;
     // Update lights on a change and goes off once the record is as stored again.
     SetEditButtonsEnabled(m_recordChanged && HasName());
+}
+
+void frmRecordFrame::TakeStoredRecord(qint32 key)
+{
+    clsTableClass* table = MainTable();
+    clsDatabase* db = FrameDatabase();
+    if (!table || !db || key == -1)
+        return;
+    try {
+        const std::unique_ptr<Recordset> row =
+            db->OpenLookup(table->TableName(), table->TableName() + QStringLiteral("ID"), key);
+        if (!row || row->IsEOF())
+            return;
+        m_model.load(*row, row->Field(table->TableName() + QStringLiteral("ID")), row->Field(QStringLiteral("Name")).toString());
+        m_model.takeShownAsStart();
+        m_shownKey = key;
+        ForgetTypedCells();
+    } catch (const DataError&) {
+        // The record stays as the model held it; the next showing reads it.
+    }
 }
 
 void frmRecordFrame::TakeShownRecord()

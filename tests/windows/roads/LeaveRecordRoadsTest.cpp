@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -907,8 +908,12 @@ TEST_P(GridChanges, ACellTakenAndTypedBackIsNoChange)
     typeCell(opened.grid, opened.row, g.col, QString::fromLatin1(g.typed));
     EXPECT_NE(opened.grid->TextMatrix(opened.row, g.col), held) << "the cell did not take the typing";
     EXPECT_TRUE(w->RecordChanged());
-    typeCell(opened.grid, opened.row, g.col, held);
-    EXPECT_EQ(opened.grid->TextMatrix(opened.row, g.col), held);
+    // A figure is typed back as a person types it: the digits, without the currency sign.
+    QString typedBack = held;
+    if (g.figure)
+        typedBack.remove(QRegularExpression(QStringLiteral("[^0-9.,\\-]")));
+    typeCell(opened.grid, opened.row, g.col, typedBack);
+    EXPECT_EQ(opened.grid->TextMatrix(opened.row, g.col).toStdString(), held.toStdString());
     EXPECT_FALSE(w->RecordChanged());
     EXPECT_EQ(w->cmdSave()->isEnabled(), saveBefore);
     QPointer<frmRecordFrame> alive(w);
