@@ -29,6 +29,7 @@
 #include "tables/common/clsMessage.h"
 #include "tables/common/clsTableClass.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -56,6 +57,9 @@ namespace cw {
 namespace {
 
 const char* const kTwips = "twips";
+// The name box's property while the person's choice from its list is handled (the same name in
+// frmRecordFrameRecords.cpp).
+const char* const kPickedByHand = "cwPickedByHand";
 
 // Button lefts of the design, in the order New, Refresh, Save, Close, Delete.
 constexpr int kButtonLefts[5] = {240, 1560, 2835, 4080, 5400};
@@ -309,6 +313,10 @@ void frmRecordFrame::wireControls()
     // Enter reaches the combo box and its line edit both; the line edit reports it once.
     connect(m_cboName->lineEdit(), &QLineEdit::returnPressed, this, [this] { onNameKey(13, 0); });
     m_cboName->installEventFilter(this);
+    // A name chosen by the person in the list, not assigned by code: its release or Enter is seen
+    // before the list takes it (onNameSelected asks before showing the shown record again).
+    m_cboName->view()->installEventFilter(this);
+    m_cboName->view()->viewport()->installEventFilter(this);
     connect(m_sclRecordMove, &QScrollBar::valueChanged, this, &frmRecordFrame::onRecordScroll);
     connect(m_sclRecordMove, &QScrollBar::actionTriggered, this, &frmRecordFrame::onRecordBarAction);
     connect(m_cmdNew, &QPushButton::clicked, this, &frmRecordFrame::onNewClick);
@@ -874,6 +882,17 @@ bool frmRecordFrame::eventFilter(QObject* watched, QEvent* event)
         }
     }
 
+    if (watched == m_cboName->view()->viewport() || watched == m_cboName->view()) {
+        const bool pick = (event->type() == QEvent::MouseButtonRelease && watched != m_cboName->view())
+                          || (event->type() == QEvent::KeyPress && watched == m_cboName->view()
+                              && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
+                                  || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter));
+        if (pick) {
+            m_cboName->setProperty(kPickedByHand, true);
+            // The choice it makes is handled at once; a press that chose nothing is forgotten.
+            QTimer::singleShot(0, m_cboName, [box = m_cboName] { box->setProperty(kPickedByHand, false); });
+        }
+    }
     if (watched == m_cboName) {
         if (event->type() == QEvent::FocusIn)
             m_sstDetails->setCurrentIndex(0);

@@ -42,6 +42,10 @@ namespace cw {
 
 namespace {
 
+// The name box's property while the person's choice from its list is handled (set by the frame's
+// event filter).
+const char* const kPickedByHand = "cwPickedByHand";
+
 constexpr int kYes = 6;
 constexpr int kNo = 7;
 constexpr int kCancel = 2;
@@ -163,9 +167,12 @@ void frmRecordFrame::onNameSelected()
         UpdateRecordChanged();
     // Another name chosen from the list leaves the shown record: the same question as any other
     // way of leaving it. The record bar asked already when it moved (its value is the choice).
-    // The shown record's own name chosen again shows it again from its row: that too would drop
-    // what was typed, and asks first.
-    const bool again = index == shown && index >= 0 && m_cboName->ItemData(index) == m_shownKey;
+    // The shown record's own name chosen again by the person shows it again from its row: that
+    // too would drop what was typed, and asks first. Code that assigns the shown name means to
+    // show the record again, as the frame's rename does.
+    const bool picked = m_cboName->property(kPickedByHand).toBool();
+    m_cboName->setProperty(kPickedByHand, false);
+    const bool again = picked && index == shown && index >= 0 && m_cboName->ItemData(index) == m_shownKey;
     if ((index != shown || again) && m_loadState == 2 && !m_inScroll && m_recordChanged && !m_nameOnlyChange) {
         const QString typedBefore = m_nameTextBefore;
         bool stays = false;
