@@ -381,6 +381,9 @@ signals:
     void Compare(int Row1, int Row2, int& Cmp);
     // A cell editor wrote a text other than the cell held: the user changed the cell.
     void CellEdited(int row, int col);
+    // The same, with the text the cell held before: raised right after CellEdited, so a record
+    // window can tell a cell typed back to its first text from one still changed.
+    void CellEditedFrom(int row, int col, const QString& before);
     // The open editor came to read other than its cell (true: a key, a paste, a pick, an arrow's
     // step), or back to what the cell holds, or it closed (false). Raised when this turns only. A
     // change the cell takes raises CellEdited before the editor closes.

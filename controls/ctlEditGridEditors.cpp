@@ -369,6 +369,7 @@ void ctlEditGrid::CommitCellEdit()
         if (m_grid->TextMatrix(row, col) != before) {
             m_chosen.insert({m_grid->rowSerial(row), col}, m_grid->TextMatrix(row, col));
             emit CellEdited(row, col);
+            emit CellEditedFrom(row, col, before);
         }
     }
 }

@@ -268,6 +268,37 @@ void clsDatabase::InsertRows(const QString& table, const QStringList& columns, c
         m_recordsAffected += qint32(m_conn->write(table, build, row));
 }
 
+qint64 clsDatabase::UpdateRowWhere(const QString& table, const QList<QPair<QString, QVariant>>& set,
+                                   const QList<RowCondition>& where)
+{
+    if (!IsOpen()) throw notOpen();
+    m_recordsAffected = 0;
+    if (set.isEmpty())
+        return 0;
+    QVariantList params;
+    QStringList assignments, conditions;
+    for (const auto& [column, value] : set) {
+        params.append(value);
+        assignments.append(jet::quoteIdent(column) + QStringLiteral(" = ?%1").arg(params.size()));
+    }
+    for (const RowCondition& c : where) {
+        const QString name = jet::quoteIdent(c.column);
+        if (c.emptyIsNone) {
+            conditions.append(QStringLiteral("(") + name + QStringLiteral(" IS NULL OR ") + name + QStringLiteral(" = '')"));
+        } else {
+            params.append(c.value);
+            conditions.append(name + QStringLiteral(" IS ?%1").arg(params.size()));
+        }
+    }
+    const QString tail = QStringLiteral(" SET ") + assignments.join(QStringLiteral(", "))
+                         + (conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")));
+    // The statement names the table as the connection that runs it reaches it (its own or a link).
+    const auto build = [&tail, &table](engine::Connection& on) { return QStringLiteral("UPDATE ") + on.sqlName(table) + tail; };
+    const qint64 written = m_conn->write(table, build, params);
+    m_recordsAffected = qint32(written);
+    return written;
+}
+
 bool clsDatabase::ExecuteNoMsg(const QString& sSql, qint16& iOption) { return execute(sSql, iOption, false); }
 bool clsDatabase::ExecuteNoMsg(const QString& sSql, int iOption) { return execute(sSql, iOption, false); }
 bool clsDatabase::Execute(const QString& sSql, qint16& iOption) { return execute(sSql, iOption, true); }

@@ -90,6 +90,19 @@ public:
     // test hook. Throws DataError at the first row that fails; a transaction around the call
     // takes back the rows written before it.
     void InsertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
+    // One condition of UpdateRowWhere: the column holds `value` (compared as SQLite's IS does, so
+    // a Null matches a Null), or, with `emptyIsNone`, holds no text at all: Null or ''.
+    struct RowCondition {
+        QString column;
+        QVariant value;
+        bool emptyIsNone = false;
+    };
+    // The columns of `set` written with bound values in the rows of `table` that meet every one
+    // of `where` (UPDATE T SET a=? WHERE TID=? AND a IS ?): a save that writes only where the row
+    // still holds what it read. The rows written, 0 when none met the conditions. One write for
+    // the test hook; throws DataError when it fails.
+    qint64 UpdateRowWhere(const QString& table, const QList<QPair<QString, QVariant>>& set,
+                          const QList<RowCondition>& where);
 
     bool DeleteTable(const QString& sTable);  // always false, as before; failures throw
     bool TableExists(const QString& sTableName);

@@ -180,34 +180,26 @@ frmCategory::frmCategory(QWidget* parent) : frmRecordFrame(parent)
     m_cboGLAccount->setEnabled(gGeneralLedgerEnabled);
     m_lblAccount->setEnabled(gGeneralLedgerEnabled);
 
-    connect(m_txtDescription, &QLineEdit::textChanged, this, [this] { RefreshButtonsOnChange(); });
+    // The category's fields, each bound to its column: what differs from the stored category is
+    // the change. Its location and its sub group's account are kept apart (DetailsChanged).
+    BindField(m_txtDescription, QStringLiteral("Description"));
+    BindField(m_cboSubGroup, QStringLiteral("CategorySubGroupID"));
+    BindField(rtbNotes(), QStringLiteral("Notes"));
     connect(m_cboSubGroup, qOverload<int>(&QComboBox::activated), this, [this] {
         showSuperGroupName();
         // The account shown is the chosen sub group's, so the save links what the user sees.
         ShowSubGroupAccount();
-        RefreshButtonsOnChange();
+        UpdateRecordChanged();
     });
     connect(m_cboGLAccount, qOverload<int>(&QComboBox::activated), this, [this] {
-        SetEditButtonsEnabled(true);
+        UpdateRecordChanged();
         cmdDelete()->setEnabled(CanDeleteRecord() && cboName()->ListIndex() >= 0);
-        RefreshButtonsOnChange();
     });
-    connect(m_cboCategoryLocation, &TypeCombo::Click, this, [this] {
-        SetEditButtonsEnabled(!m_cboCategoryLocation->currentText().isEmpty());
-        m_recordChanged = m_loadState == 2;
-    });
-    connect(m_cboCategoryLocation, &TypeCombo::Change, this, [this] {
-        if (m_loadState == 2)
-            RefreshButtonsOnChange();
-    });
+    connect(m_cboCategoryLocation, &TypeCombo::Click, this, [this] { UpdateRecordChanged(); });
+    connect(m_cboCategoryLocation, &TypeCombo::Change, this, [this] { UpdateRecordChanged(); });
     connect(m_cboShop, &TypeCombo::Click, this, [this] {
         onLocationShopSelected();
-        if (m_loadState == 2)
-            RefreshButtonsOnChange();
-    });
-    connect(m_cboShop, &TypeCombo::Change, this, [this] {
-        if (m_loadState == 2)
-            RefreshButtonsOnChange();
+        UpdateRecordChanged();
     });
     connect(m_tvCategoryGroups, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
         if (cboName()->count() == 0 || node->text(0) != kAllCategories) {
@@ -314,13 +306,36 @@ void frmCategory::ShowRecord()
 {
     const qint16 state = m_loadState;
     m_loadState = 1;
+    m_statusShown = m_category.GetStatus();
     m_txtDescription->setText(m_category.GetDescription());
     m_lblLastModified->setText(mduLib::StoredDateText(m_category.GetLastModified(), false));
     const qint32 subGroup = m_category.GetCategorySubGroupID();
     rtbNotes()->setTextRTF(m_category.GetNotes());
     showSubGroup(subGroup);
     ShowSubGroupAccount();
+    m_accountShown = chosenAccount();
     m_loadState = state;
+}
+
+qint32 frmCategory::chosenAccount() const
+{
+    const int account = m_cboGLAccount->ListIndex();
+    return account >= 0 ? m_cboGLAccount->ItemData(account) : -1;
+}
+
+bool frmCategory::DetailsChanged() const
+{
+    // The aisle location and the sub group's account are written after the category: a change
+    // of either is a change to save, and typed back it is none.
+    return m_cboCategoryLocation->currentText() != m_locationShown || chosenAccount() != m_accountShown;
+}
+
+QList<QPair<QString, QVariant>> frmCategory::OwnColumns() const
+{
+    // Saving takes a deletion mark set elsewhere away; a category without one keeps its Status.
+    if (m_statusShown.isEmpty())
+        return {};
+    return {{QStringLiteral("Status"), QString()}};
 }
 
 void frmCategory::ClearFields(int iStart)
@@ -330,6 +345,9 @@ void frmCategory::ClearFields(int iStart)
     m_lblLastModified->clear();
     m_cboCategoryLocation->setText(QString());
     m_cboSubGroup->setEnabled(true);
+    m_statusShown.clear();
+    m_locationShown.clear();
+    m_accountShown = chosenAccount();
 }
 
 void frmCategory::showSubGroup(qint32 subGroupID)
@@ -386,7 +404,9 @@ bool frmCategory::PutAllFields()
 
 void frmCategory::AfterSave()
 {
-    const qint32 id = m_category.GetIDByName(cboName()->currentText());
+    // The record saved is the one shown, whatever the name box reads (Yes to leaving it for
+    // another name chosen in the list); a new one is found by its name.
+    const qint32 id = Model().isStored() ? Model().key().toInt() : m_category.GetIDByName(cboName()->currentText());
     if (!m_cboCategoryLocation->currentText().isEmpty()) {
         qint32 shopID = -1;
         const mduCategory::LocationResult result = mduCategory::SaveCategoryLocation(
@@ -408,6 +428,9 @@ void frmCategory::AfterSave()
     const int account = m_cboGLAccount->ListIndex();
     if (sub >= 0 && account >= 0)
         mduCategory::SaveSubGroupAccountLink(*gLedgerDatabase, m_cboSubGroup->ItemData(sub), m_cboGLAccount->ItemData(account));
+    m_locationShown = m_cboCategoryLocation->currentText();
+    m_accountShown = chosenAccount();
+    m_statusShown.clear();
 }
 
 void frmCategory::DeleteRecord()
@@ -470,10 +493,6 @@ void frmCategory::RunWindowStep(int k)
     SyncGroupTree();
     selectCategoryGridRow();
     LoadCategoryLocation();
-    // The window opens on its first category as stored: the scroll to it and the fields it
-    // filled are no change of the user's, and Update waits for one.
-    SetEditButtonsEnabled(false);
-    m_recordChanged = false;
 }
 
 void frmCategory::ApplyWindowSettings()
@@ -693,7 +712,9 @@ void frmCategory::LoadCategoryLocation()
     m_loadState = 1;
     m_cboCategoryLocation->setText(shown.location);
     mduFormLib::SelectListItemByData(m_cboShop, shown.shopID);
+    m_locationShown = m_cboCategoryLocation->currentText();
     m_loadState = state;
+    UpdateRecordChanged();
 }
 
 void frmCategory::onLocationShopSelected()
@@ -702,8 +723,11 @@ void frmCategory::onLocationShopSelected()
     if (index < 0)
         return;
     const qint32 id = m_category.GetIDByName(cboName()->currentText());
-    if (const std::optional<QString> location = mduCategory::LocationInShop(*gProductDatabase, id, m_cboShop->ItemData(index)))
+    if (const std::optional<QString> location = mduCategory::LocationInShop(*gProductDatabase, id, m_cboShop->ItemData(index))) {
+        // The stored location of the shop chosen: shown, not typed.
         m_cboCategoryLocation->setText(*location);
+        m_locationShown = *location;
+    }
 }
 
 // --- Public members ------------------------------------------------------------------------------
@@ -721,7 +745,7 @@ void frmCategory::SetCurrentCategory(const QString& sCategory)
     if (index >= 0)
         cboName()->setListIndex(index);
     RefreshCurrentTab();
-    m_recordChanged = false;
+    UpdateRecordChanged();
     setFocus();
 }
 

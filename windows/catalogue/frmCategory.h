@@ -64,6 +64,8 @@ protected:
     qint32 NewRecordKey() override;
     bool PutAllFields() override;
     void AfterSave() override;
+    bool DetailsChanged() const override;
+    QList<QPair<QString, QVariant>> OwnColumns() const override;
     void DeleteRecord() override;
     bool CanDeleteRecord() override;
     void AfterRecordSelected() override;
@@ -83,6 +85,7 @@ protected:
 private:
     mduCategory::CategoryFields fields() const;
     qint32 selectedCategoryID() const;
+    qint32 chosenAccount() const;
     void showSubGroup(qint32 subGroupID);
     void showSuperGroupName();
     void setSubGroupEnabled();
@@ -101,6 +104,10 @@ private:
     bool m_purchasedOnlyOff = false;
     QString m_lastListedCategory;
     bool m_checkBoxes = false;
+    // What the shown category's own row, location and account read when they were shown.
+    QString m_statusShown;
+    QString m_locationShown;
+    qint32 m_accountShown = -1;
 
     QLineEdit* m_txtDescription = nullptr;
     QLabel* m_lblSuperGroup = nullptr;

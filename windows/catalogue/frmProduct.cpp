@@ -251,24 +251,31 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
         previous = field;
     }
 
+    // The product's fields, each bound to its column: what differs from the stored product is the
+    // change. A list with nothing chosen keeps what the row holds; a blank number box stores 0.
+    const auto numberIn = [](ctlNumericText* number) {
+        return [number]() -> std::optional<QVariant> { return QVariant(double(numberOf(number->Text()))); };
+    };
+    BindField(m_txtDescription, QStringLiteral("Description"));
+    BindField(m_cboProducer, QStringLiteral("ProducerID"));
+    BindField(m_cboCategory, QStringLiteral("CategoryID"));
+    BindField(m_txtQty, QStringLiteral("Qty"), RecordModel::Kind::Number, numberIn(m_txtQty));
+    BindField(m_cboQtyUnit, QStringLiteral("QtyUnitID"));
+    BindField(m_txtWeight, QStringLiteral("Weight"), RecordModel::Kind::Number, numberIn(m_txtWeight));
+    BindField(m_cboWeightUnit, QStringLiteral("WeightUnitID"));
+    BindField(rtbNotes(), QStringLiteral("Notes"));
     connect(m_txtDescription, &QLineEdit::textEdited, this, &frmProduct::limitDescription);
-    connect(m_txtDescription, &QLineEdit::textChanged, this, [this] { RefreshButtonsOnChange(); });
-    for (ctlComboBox* c : {m_cboProducer, m_cboQtyUnit, m_cboWeightUnit})
-        connect(c, qOverload<int>(&QComboBox::activated), this, [this] { RefreshButtonsOnChange(); });
     connect(m_cboCategory, qOverload<int>(&QComboBox::activated), this, [this] {
         ApplyCategoryKind();
         showNumber(m_txtWeight, QStringLiteral("1"));
         showNumber(m_txtQty, QStringLiteral("1"));
-        RefreshButtonsOnChange();
+        UpdateRecordChanged();
     });
-    for (ctlNumericText* number : {m_txtWeight, m_txtQty})
-        connect(number, &ctlNumericText::Change, this, [this] { RefreshButtonsOnChange(); });
     connect(m_cboIngredients, &QComboBox::currentTextChanged, this, &frmProduct::RefreshIngredientButton);
     connect(m_cmdAddIngredient, &QPushButton::clicked, this, [this] {
         ApplyIngredientButton();
         RefreshIngredientButton();
     });
-    connect(m_grdNutrition, &ctlEditGrid::LeaveCell, this, [this] { RefreshButtonsOnChange(); });
     m_lblQty->installEventFilter(this);
     m_lblWeight->installEventFilter(this);
 }
@@ -433,20 +440,9 @@ void frmProduct::ClearFields(int iStart)
     m_lblLastModified->setText(vb::GeneralDateText(appClock().now()));
 }
 
-bool frmProduct::FindFirstUnsavedField()
+QList<QPair<QString, QVariant>> frmProduct::OwnColumns() const
 {
-    const qint32 id = m_product.GetIDByName(cboName()->currentText());
-    if (id == -1)
-        return false;
-    m_product.OpenRecordSet(QStringLiteral("Product"), 1);
-    if (!m_product.SeekRecord(QStringLiteral("PrimaryKey"), mduLib::CNumberText(id)))
-        return false;
-    const mduProduct::ProductFields f = fields();
-    auto same = [](const std::optional<qint32>& chosen, qint32 stored) { return !chosen || *chosen == stored; };
-    return m_product.GetDescription() == f.description && same(f.producerID, m_product.GetProducerID()) &&
-           same(f.categoryID, m_product.GetCategoryID()) && same(f.qtyUnitID, m_product.GetQtyUnitID()) &&
-           same(f.weightUnitID, m_product.GetWeightUnitID()) && f.qty == m_product.GetQty() &&
-           f.weight == m_product.GetWeight();
+    return {{QStringLiteral("LastModified"), appClock().now()}};
 }
 
 qint32 frmProduct::NewRecordKey()

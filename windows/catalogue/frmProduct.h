@@ -66,7 +66,7 @@ protected:
     bool SaveDetails(qint32 key) override;
     void AfterSave() override;
     void DeleteRecord() override;
-    bool FindFirstUnsavedField() override;
+    QList<QPair<QString, QVariant>> OwnColumns() const override;
     QVector<TriggerSlot> TriggerPlan() const override;
     void RunWindowStep(int k) override;
     void SizeTab(int tab) override;

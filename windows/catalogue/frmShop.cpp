@@ -168,10 +168,16 @@ frmShop::frmShop(QWidget* parent) : frmRecordFrame(parent)
     imgSplitter(0)->show();
     imgSplitter(0)->raise();
 
-    connect(m_txtDescription, &QLineEdit::textChanged, this, [this] { setEditing(true); });
-    connect(m_cboSuburb, &QComboBox::editTextChanged, this, [this] { setEditing(true); });
-    connect(m_cboPostcode, &QComboBox::editTextChanged, this, [this] { setEditing(true); });
-    connect(rtbNotes(), &ctlRichText::textChanged, this, [this] { setEditing(true); });
+    // The shop's fields, each bound to its column: what differs from the stored shop is the change.
+    BindField(m_txtDescription, QStringLiteral("Description"));
+    BindField(m_txtWebSite, QStringLiteral("Website"));
+    BindField(m_txteMailAddress, QStringLiteral("emailaddress"));
+    BindField(m_txtAddress, QStringLiteral("Address"));
+    BindField(m_cboSuburb, QStringLiteral("Suburb"));
+    BindField(m_cboPostcode, QStringLiteral("Postcode"));
+    BindField(m_txtPhoneNo, QStringLiteral("PhoneNo"));
+    BindField(m_txtFaxNo, QStringLiteral("FaxNo"));
+    BindField(rtbNotes(), QStringLiteral("Notes"));
     m_txtWebSite->installEventFilter(this);
     m_txteMailAddress->installEventFilter(this);
     m_tvCategory->installEventFilter(this);
@@ -296,30 +302,16 @@ bool frmShop::PutAllFields()
     return mduShop::PutShopFields(m_shop, fields(), appClock().now());
 }
 
-bool frmShop::FindFirstUnsavedField()
+QList<QPair<QString, QVariant>> frmShop::OwnColumns() const
 {
-    const qint32 id = m_shop.GetIDByName(cboName()->currentText());
-    if (id == -1)
-        return false;
-    m_shop.OpenRecordSet(QStringLiteral("Shop"), 1);
-    if (!m_shop.SeekRecord(QStringLiteral("PrimaryKey"), mduLib::CNumberText(id)))
-        return false;
-    return m_shop.GetDescription() == m_txtDescription->text() && m_shop.GetWebsite() == m_txtWebSite->text() &&
-           m_shop.Getemailaddress() == m_txteMailAddress->text() && m_shop.GetAddress() == m_txtAddress->text() &&
-           m_shop.GetSuburb() == m_cboSuburb->currentText() && m_shop.GetPostcode() == m_cboPostcode->currentText() &&
-           m_shop.GetPhoneNo() == m_txtPhoneNo->text() && m_shop.GetFaxNo() == m_txtFaxNo->text() &&
-           !rtbNotes()->ChangedSinceGiven();
+    return {{QStringLiteral("LastModified"), appClock().now()}};
 }
 
-void frmShop::setEditing(bool flag)
+void frmShop::SetEditButtonsEnabled(bool enabled)
 {
-    if (m_loadState != 2)
-        return;
-    // As every record window's: Save for a change to a record with a name to store it under,
-    // New and Refresh by the name box; a new shop typed at before it is named offers neither.
-    SetEditButtonsEnabled(flag && HasName());
-    cmdDelete()->setEnabled(CanDeleteRecord());
-    m_recordChanged = flag;
+    frmRecordFrame::SetEditButtonsEnabled(enabled);
+    if (m_loadState == 2)
+        cmdDelete()->setEnabled(CanDeleteRecord());
 }
 
 bool frmShop::CanDeleteRecord()
@@ -348,7 +340,7 @@ void frmShop::DeleteRecord()
         ShowMessage(106);
         return;
     }
-    ShowNextAfterDelete([this] { setEditing(false); });
+    ShowNextAfterDelete();
 }
 
 void frmShop::ZibbaAssistance(int iStep)
@@ -706,12 +698,7 @@ void frmShop::SizeSplitGridColumns(ctlEditGrid* grid, int gridWidth)
 
 void frmShop::RunWindowStep(int k)
 {
-    // The window opens on its first shop as stored: the scroll to it and the fields it filled
-    // are no change of the user's, and Update waits for one.
-    if (k == 1) {
-        SetEditButtonsEnabled(false);
-        m_recordChanged = false;
-    }
+    Q_UNUSED(k);
 }
 
 } // namespace cw

@@ -49,7 +49,8 @@ protected:
     void DeleteRecord() override;
     bool CanDeleteRecord() override;
     bool BarAtNoRecordStartsNew() const override { return true; }
-    bool FindFirstUnsavedField() override;
+    QList<QPair<QString, QVariant>> OwnColumns() const override;
+    void SetEditButtonsEnabled(bool enabled) override;
     void ApplyWindowSettings() override;
     void SizeTab(int tab) override;
     QTreeWidget* SplitTree() const override { return m_tvCategory; }
@@ -65,7 +66,6 @@ protected:
 private:
     mduShop::ShopFields fields() const;
     QWidget* fieldControl(mduShop::Field field) const;
-    void setEditing(bool flag);
     void stampClearTime();
     void sendEmail();
     void openWebsite();

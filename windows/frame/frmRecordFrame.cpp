@@ -8,6 +8,9 @@
 #include "controls/ctlFlexGrid.h"
 #include "controls/ctlRichText.h"
 #include "data/DatabaseGlobals.h"
+#include "data/DataError.h"
+#include "data/Recordset.h"
+#include "data/clsDatabase.h"
 #include "lib/mduConstant.h"
 #include "lib/mduDesktop.h"
 #include "lib/mduFormSettings.h"
@@ -24,7 +27,9 @@
 #include "shell/services/mduTranslate.h"
 #include "tables/catalogue/clsProduct.h"
 #include "tables/common/clsMessage.h"
+#include "tables/common/clsTableClass.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -45,12 +50,16 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace cw {
 
 namespace {
 
 const char* const kTwips = "twips";
+// The name box's property while the person's choice from its list is handled (the same name in
+// frmRecordFrameRecords.cpp).
+const char* const kPickedByHand = "cwPickedByHand";
 
 // Button lefts of the design, in the order New, Refresh, Save, Close, Delete.
 constexpr int kButtonLefts[5] = {240, 1560, 2835, 4080, 5400};
@@ -304,6 +313,10 @@ void frmRecordFrame::wireControls()
     // Enter reaches the combo box and its line edit both; the line edit reports it once.
     connect(m_cboName->lineEdit(), &QLineEdit::returnPressed, this, [this] { onNameKey(13, 0); });
     m_cboName->installEventFilter(this);
+    // A name chosen by the person in the list, not assigned by code: its release or Enter is seen
+    // before the list takes it (onNameSelected asks before showing the shown record again).
+    m_cboName->view()->installEventFilter(this);
+    m_cboName->view()->viewport()->installEventFilter(this);
     connect(m_sclRecordMove, &QScrollBar::valueChanged, this, &frmRecordFrame::onRecordScroll);
     connect(m_sclRecordMove, &QScrollBar::actionTriggered, this, &frmRecordFrame::onRecordBarAction);
     connect(m_cmdNew, &QPushButton::clicked, this, &frmRecordFrame::onNewClick);
@@ -398,6 +411,17 @@ void frmRecordFrame::Load()
     m_grdSummary->setColAlignment(2, 1);
     InitTriggers();
     limitTextsToFields(*this, MainTable(), FrameDatabase(), m_cboName->lineEdit());
+    // The bound columns' types, so a field compares with its column as the column stores values
+    // also before any record was read.
+    if (clsTableClass* table = MainTable(); UsesRecordModel() && table && FrameDatabase() && FrameDatabase()->IsOpen()) {
+        try {
+            if (const std::unique_ptr<Recordset> none =
+                    FrameDatabase()->OpenLookup(table->TableName(), table->TableName() + QStringLiteral("ID"), QVariant()))
+                m_model.takeFieldTypes(*none);
+        } catch (const DataError&) {
+            // The first record read gives them.
+        }
+    }
     SetProperties(1);
     mduFormLib::TranslateForm(this);
     installKeyPreview(this);
@@ -405,13 +429,17 @@ void frmRecordFrame::Load()
     // leaving or closing asks about it, whether or not the window takes the line in yet.
     for (ctlEditGrid* grid : findChildren<ctlEditGrid*>()) {
         connect(grid, &ctlEditGrid::CellEdited, this, [this, grid] {
-            // The cell took what was typed: no Escape undoes that.
-            m_typingOnly = {};
+            // A cell taken: typed back later, it may still leave the record as stored.
+            const QScopedValueRollback<bool> taking(m_takingCell, true);
             GridCellEdited(grid);
         });
         // A cell being typed in is a change from the first key, and no change once typed back or
         // undone with Escape: the one rule for every record window.
         connect(grid, &ctlEditGrid::CellBeingTyped, this, [this, grid](bool differs) { GridCellTyping(grid, differs); });
+        // A cell taken is a change while it differs from what it held when the record was shown:
+        // typed back, even after Enter, it is none again.
+        connect(grid, &ctlEditGrid::CellEditedFrom, this,
+                [this, grid](int row, int col, const QString& before) { GridCellTaken(grid, row, col, before); });
         // The balloon at the cell goes with the next move; the status bar keeps the word where
         // the windows' own refusals stand.
         connect(grid, &ctlEditGrid::KeyNotTaken, this, [](const QString& text) { mduLib::ShowStatusMessage(text); });
@@ -560,7 +588,12 @@ void frmRecordFrame::RunDeferredTask(int k)
     }
     m_triggers[k].Pending = 0;
     m_loadState = 2;
-    setRecordChanged(false);
+    // A step fills lists, it types nothing: a window on the model works out whether what the user
+    // may have typed meanwhile differs, the others start unchanged.
+    if (UsesRecordModel())
+        UpdateRecordChanged();
+    else
+        setRecordChanged(false);
 }
 
 void frmRecordFrame::AutoSpeakWindow()
@@ -849,6 +882,17 @@ bool frmRecordFrame::eventFilter(QObject* watched, QEvent* event)
         }
     }
 
+    if (watched == m_cboName->view()->viewport() || watched == m_cboName->view()) {
+        const bool pick = (event->type() == QEvent::MouseButtonRelease && watched != m_cboName->view())
+                          || (event->type() == QEvent::KeyPress && watched == m_cboName->view()
+                              && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
+                                  || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter));
+        if (pick) {
+            m_cboName->setProperty(kPickedByHand, true);
+            // The choice it makes is handled at once; a press that chose nothing is forgotten.
+            QTimer::singleShot(0, m_cboName, [box = m_cboName] { box->setProperty(kPickedByHand, false); });
+        }
+    }
     if (watched == m_cboName) {
         if (event->type() == QEvent::FocusIn)
             m_sstDetails->setCurrentIndex(0);

@@ -2,6 +2,7 @@
 
 #include "lib/SettingsArray.h"
 #include "shell/services/mduSendTo.h"
+#include "windows/frame/RecordModel.h"
 
 #include <QHash>
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -16,6 +18,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QChartView;
 class QComboBox;
@@ -107,13 +110,48 @@ public:
     // --- State -------------------------------------------------------------------------------
     qint16 LoadState() const { return m_loadState; }
     bool RecordChanged() const { return m_recordChanged; }
+    // A window on the record model has its changed state worked out (UpdateRecordChanged): a
+    // `false` here makes what the fields and cells show now count as unchanged (a window's or a
+    // test's way of giving the typing up), while the save still compares with the stored row.
+    // A window not on the model sets its flag here.
     void setRecordChanged(bool changed)
     {
+        // Set or cleared by hand, the change is no cell typing that typing back could undo.
+        m_typingOnly = {};
+        if (UsesRecordModel()) {
+            if (!changed) {
+                m_model.takeShownAsStart();
+                ForgetTypedCells();
+            }
+            UpdateRecordChanged();
+            return;
+        }
         m_recordChanged = changed;
         m_nameOnlyChange = false;
+        // What the grids remembered of the cells typed at is the record's as stored from now on.
         if (!changed)
-            m_typingOnly = {};
+            ForgetTypedCells();
     }
+
+    // --- The shown record ----------------------------------------------------------------------
+    // A window binds each of its fields to its column of the main table, once, in its
+    // constructor: a line or text box, the notes box, a check box, a list (by item data, or by
+    // text when editable), a date box or a number box (RecordModel::Kind::Auto tells them
+    // apart; a reader of its own covers any other control). From then on the window is "on the
+    // model": the frame reads the bound columns of the stored row whenever it shows a record,
+    // works out "changed" by comparing (no handler sets a flag), and its save writes only the
+    // changed columns, where the row still holds what was read. The field's change signal is
+    // wired here.
+    void BindField(QWidget* widget, const QString& column, RecordModel::Kind kind = RecordModel::Kind::Auto,
+                   RecordModel::Reader read = {});
+    bool UsesRecordModel() const { return m_model.isBound(); }
+    const RecordModel& Model() const { return m_model; }
+    // Works out whether the shown record differs from the stored one (the bound fields, the name
+    // box, the grid cells typed at and the window's DetailsChanged) and lights Update by it. A
+    // window on the model calls it after a change of its own state that no bound field reports.
+    void UpdateRecordChanged();
+    // Whether a cell of one of the window's grids holds other than when the record was shown.
+    bool AnyCellChanged() const;
 
     // The one road away from the shown record, for every way of leaving it: another name chosen
     // from the name list, the record bar, New, Clear, Refresh, closing (the Close button, Ctrl+F4,
@@ -170,6 +208,9 @@ public:
 
     // The item under the record scroll bar's value (value 1 is the first name).
     qint32 CurrentRecordID() const;
+    // The key of the record on the screen, -1 when none is: what the name box and the record bar
+    // point at may be a record being moved to while the question about leaving this one is open.
+    qint32 ShownRecordKey() const { return m_shownKey; }
 
     // --- Pieces a window or a test drives directly -------------------------------------------
     void ProcessTypedName();
@@ -309,6 +350,15 @@ protected:
     // Whether moving the record bar away from the shown record asks first (a changed record). A
     // move the user makes on the bar itself waits until the bar's own press is over when it asks.
     virtual bool MoveAsksFirst();
+    // A window on the record model: its state beyond the bound fields (a link, a tree's choice,
+    // grid lines added or struck) that differs from what was shown, counted as a change.
+    virtual bool DetailsChanged() const { return false; }
+    // The save's own columns of a stored record (a date stamped, a deletion mark taken away),
+    // written with the changed columns whatever the row holds. Only a save that stores a change
+    // writes them.
+    virtual QList<QPair<QString, QVariant>> OwnColumns() const { return {}; }
+    // The caption a column is shown under, for the box that says another window changed it.
+    virtual QString FieldCaption(const QString& column) const;
     // The window's own step of the deferred loading (steps beyond the frame's 1 and 2, and step 1's
     // lists besides the name list).
     virtual void RunWindowStep(int k) { Q_UNUSED(k); }
@@ -471,6 +521,7 @@ protected:
 
     qint16 m_loadState = 1;
     bool m_recordChanged = false;
+    RecordModel m_model;
     QString m_nameListSql;   // set by SetNameListSql; empty: the window's own order
 
 private:
@@ -508,6 +559,26 @@ private:
     bool CheckNameGiven();
     // A grid's editor came to read other than its cell, or back (ctlEditGrid::CellBeingTyped).
     void GridCellTyping(ctlEditGrid* grid, bool differs);
+    // A cell took a text (ctlEditGrid::CellEditedFrom): it is changed while it differs from what
+    // it held when the record was shown.
+    void GridCellTaken(ctlEditGrid* grid, int row, int col, const QString& before);
+    // The record model's save of a stored record: the changed columns where the row still holds
+    // what was read, the window's details, in one transaction. Null: the record is not the one
+    // the model holds (a new one, or another name), which the window's own writes store.
+    std::optional<bool> SaveShownRecord(const QString& name);
+    // Forgets the cells typed at: the record was shown, cleared or saved.
+    void ForgetTypedCells();
+    // A cell typed in or taken: changed while it (or its editor, `typing`) differs from the text
+    // it held when the record was shown, `before` when it was not touched yet.
+    void NoteCell(ctlEditGrid* grid, int row, int col, const QString& before, bool typing);
+    // A window not on the model: the record changed only by typing in cells, all of them back to
+    // what they held, is as stored again (the changed flag and the Save button put back).
+    void UndoTypingIfBack();
+    bool NameDiffers() const;
+    // The record the model holds is shown: read from its row (the main table's set is on it).
+    void TakeShownRecord();
+    // The record stored under `key` is the one on the screen now (just added): read from its row.
+    void TakeStoredRecord(qint32 key);
     void onRefreshClick();
     void onSaveClick();
     void SetButtonsForName();
@@ -550,6 +621,25 @@ private:
         QString saveCaption;
     };
     TypingOnly m_typingOnly;
+    // A cell of a grid, by its line's key (its row data, else its row) and column.
+    using CellKey = QPair<qint64, int>;
+    // Each cell typed at since the record was shown: the text it held then.
+    QHash<const ctlEditGrid*, QHash<CellKey, QString>> m_cellStart;
+    // The cells that hold other than that text now.
+    QHash<const ctlEditGrid*, QSet<CellKey>> m_cellsChanged;
+    // The name the record is stored under while a question asked on a name-list choice is
+    // answered: the box reads the name chosen, the record shown keeps its own.
+    QString m_leavingName;
+    // The key of the record on the screen, -1 for none: set when a record is shown, cleared with
+    // the fields. The name box and the record bar move ahead of it while a move is asked about.
+    qint32 m_shownKey = -1;
+    // A question about leaving the shown record is on screen: the name box, which loses the focus
+    // to its box, is not read as typed into meanwhile.
+    bool m_askingToLeave = false;
+    // A cell's CellEdited is being handled: a GridCellEdited outside it is a change of the window's
+    // own (a line added or struck), which typing a cell back never undoes.
+    bool m_takingCell = false;
+    bool m_typingCell = false;
     QString m_formCaption;
     SettingsArray m_windowSettings;
     qint32 m_selectedColor = 0;

@@ -5,6 +5,7 @@
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
+#include "controls/ctlNumericText.h"
 #include "controls/ctlRichText.h"
 #include "data/DataError.h"
 #include "data/DataMessages.h"
@@ -17,9 +18,18 @@
 #include "platform/MessageService.h"
 #include "shell/services/mduStatus.h"
 #include "tables/common/clsTableClass.h"
+#include "tables/common/mduRecordSave.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QChartView>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include <memory>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QLabel>
@@ -31,6 +41,10 @@
 namespace cw {
 
 namespace {
+
+// The name box's property while the person's choice from its list is handled (set by the frame's
+// event filter).
+const char* const kPickedByHand = "cwPickedByHand";
 
 constexpr int kYes = 6;
 constexpr int kNo = 7;
@@ -149,24 +163,41 @@ void frmRecordFrame::onNameSelected()
 {
     const int index = m_cboName->ListIndex();
     const int shown = m_sclRecordMove->value() - 1;
+    if (UsesRecordModel() && m_loadState == 2)
+        UpdateRecordChanged();
     // Another name chosen from the list leaves the shown record: the same question as any other
     // way of leaving it. The record bar asked already when it moved (its value is the choice).
-    if (index != shown && m_loadState == 2 && !m_inScroll && m_recordChanged && !m_nameOnlyChange) {
+    // The shown record's own name chosen again by the person shows it again from its row: that
+    // too would drop what was typed, and asks first. Code that assigns the shown name means to
+    // show the record again, as the frame's rename does.
+    const bool picked = m_cboName->property(kPickedByHand).toBool();
+    m_cboName->setProperty(kPickedByHand, false);
+    const bool again = picked && index == shown && index >= 0 && m_cboName->ItemData(index) == m_shownKey;
+    if ((index != shown || again) && m_loadState == 2 && !m_inScroll && m_recordChanged && !m_nameOnlyChange) {
         const QString typedBefore = m_nameTextBefore;
         bool stays = false;
-        {
-            // The box goes back to the shown record while the question is asked: a save under
-            // Yes stores that record under its own name.
-            const QSignalBlocker block(m_cboName);
-            m_cboName->setListIndex(shown);
-            m_cboName->setEditText(shown >= 0 ? m_cboName->itemText(shown) : typedBefore);
+        if (UsesRecordModel() && m_model.isStored()) {
+            // The question and a save under Yes are about the record the model holds, under its
+            // own name, whatever the box reads now: nothing on the screen moves while it is asked.
+            m_leavingName = m_model.name().trimmed();
+            stays = !LeaveRecord(again ? QStringLiteral("showing it again") : QStringLiteral("opening another record"));
+            m_leavingName.clear();
+        } else {
+            {
+                // The box goes back to the shown record while the question is asked: a save under
+                // Yes stores that record under its own name.
+                const QSignalBlocker block(m_cboName);
+                m_cboName->setListIndex(shown);
+                m_cboName->setEditText(shown >= 0 ? m_cboName->itemText(shown) : typedBefore);
+            }
+            stays = !LeaveRecord(again ? QStringLiteral("showing it again") : QStringLiteral("opening another record"));
         }
-        stays = !LeaveRecord(QStringLiteral("opening another record"));
         if (stays) {
             // Cancel: the list shows the record still on screen, as it was before the choice.
             const QSignalBlocker block(m_cboName);
-            m_cboName->setEditText(typedBefore);
-            SetCaptionName(typedBefore);
+            m_cboName->setListIndex(shown);
+            m_cboName->setEditText(again ? m_cboName->itemText(shown) : typedBefore);
+            SetCaptionName(m_cboName->currentText());
             return;
         }
         const QSignalBlocker block(m_cboName);
@@ -204,10 +235,18 @@ bool frmRecordFrame::LoadSelectedRecord()
     clsTable& t = table->TableObject();
     if (!t.OpenRecordSet(t.TableName(), 1) || !t.SeekRecord(QStringLiteral("PrimaryKey"), mduLib::CNumberText(key)))
         return false;
+    // What the row holds is read before the window shows it: showing may move the table's set.
+    if (UsesRecordModel())
+        TakeShownRecord();
+    m_shownKey = key;
     const qint16 state = m_loadState;
     m_loadState = 1;
     ShowRecord();
     m_loadState = state;
+    if (UsesRecordModel()) {
+        m_model.takeShownAsStart();
+        ForgetTypedCells();
+    }
     setRecordChanged(false);
     SetButtonsEditMode();
     mduLib::ShowStatusMessage(QString());
@@ -219,7 +258,7 @@ void frmRecordFrame::ProcessTypedName()
 {
     // The question box takes the focus from the name box, whose leaving comes back here while it
     // is asked; a second box would ask again, and its answer undo the first.
-    if (m_askingTypedName)
+    if (m_askingTypedName || m_askingToLeave)
         return;
     const QString text = m_cboName->currentText().trimmed();
     if (text != m_cboName->currentText())
@@ -232,7 +271,9 @@ void frmRecordFrame::ProcessTypedName()
         m_cboName->setText(m_cboName->itemText(listed).trimmed());
     if (const int found = mduFormLib::SelectListItemByText(m_cboName); found >= 0) {
         // Leaving the name box on the shown record's own name loads nothing: its unsaved edits stay.
-        if (found != m_sclRecordMove->value() - 1)
+        // The record shown is the one the frame showed, not the one the record bar points at: a
+        // move of the bar asks first, and the box may lose the focus to that question.
+        if (found != m_sclRecordMove->value() - 1 && (m_shownKey == -1 || m_cboName->ItemData(found) != m_shownKey))
             m_cboName->setListIndex(found);
         return;
     }
@@ -260,10 +301,14 @@ void frmRecordFrame::ProcessTypedName()
         // neither renamed nor saved.
         const bool checked = answer != kYes || !RenameSavesRecord() || (ValidateAllFields() && Validation());
         if (answer == kYes && checked && OpenRecordForUpdate(m_cboName->ItemData(current), text)) {
+            if (m_model.isStored() && m_model.key().toInt() == m_cboName->ItemData(current))
+                m_model.setName(text);
             m_cboName->setItemText(current, text);
             m_cboName->setText(m_cboName->itemText(current));
-            // Shown again from its row, the record would lose the edits its save is to store.
-            if (const int found = mduFormLib::SelectListItemByText(m_cboName); found >= 0 && !RenameSavesRecord())
+            // Shown again from its row, the record would lose the edits its save is to store. A
+            // window on the model knows its record under the new name: nothing is read again.
+            if (const int found = mduFormLib::SelectListItemByText(m_cboName);
+                found >= 0 && !RenameSavesRecord() && !UsesRecordModel())
                 m_cboName->setListIndex(found);
             AfterRename();
         } else if (answer == kYes) {
@@ -443,9 +488,15 @@ void frmRecordFrame::RefreshButtonsOnChange()
 {
     if (m_loadState != 2)
         return;
+    if (UsesRecordModel()) {
+        UpdateRecordChanged();
+        return;
+    }
     SetEditButtonsEnabled(HasName());
     m_recordChanged = true;
     m_nameOnlyChange = false;
+    // A change beyond the cells: typing a cell back no longer makes the record as stored.
+    m_typingOnly = {};
 }
 
 void frmRecordFrame::GridCellEdited(ctlEditGrid* grid)
@@ -453,34 +504,83 @@ void frmRecordFrame::GridCellEdited(ctlEditGrid* grid)
     Q_UNUSED(grid);
     if (m_loadState != 2)
         return;
+    if (UsesRecordModel()) {
+        UpdateRecordChanged();
+        return;
+    }
+    if (!m_takingCell && !m_typingCell)
+        m_typingOnly = {};
     m_recordChanged = true;
     m_nameOnlyChange = false;
     if (HasName())
         m_cmdSave->setEnabled(true);
 }
 
+void frmRecordFrame::NoteCell(ctlEditGrid* grid, int row, int col, const QString& before, bool typing)
+{
+    if (row < 0 || row >= grid->Rows())
+        return;
+    const qint32 data = grid->RowData(row);
+    const CellKey key{data != 0 ? qint64(data) * 2 : qint64(row) * 2 + 1, col};
+    QHash<CellKey, QString>& starts = m_cellStart[grid];
+    if (!starts.contains(key))
+        starts.insert(key, before);
+    if (typing || grid->TextMatrix(row, col) != starts.value(key))
+        m_cellsChanged[grid].insert(key);
+    else
+        m_cellsChanged[grid].remove(key);
+}
+
 void frmRecordFrame::GridCellTyping(ctlEditGrid* grid, bool differs)
 {
     if (m_loadState != 2)
         return;
+    // A cell being typed in is a change from the first key, and none once its editor reads what
+    // the cell held when the record was shown.
+    const int row = grid->Row();
+    const int col = grid->Col();
+    if (row >= 0 && row < grid->Rows() && col >= 0 && col < grid->Cols())
+        NoteCell(grid, row, col, grid->TextMatrix(row, col), differs);
+    if (UsesRecordModel()) {
+        UpdateRecordChanged();
+        return;
+    }
     if (differs) {
         // The first key is the change: Update lights now, so the toolbar's Save, which presses
         // only an enabled button, stores what is still being typed.
         if (!m_recordChanged)
             m_typingOnly = {grid, m_cmdSave->isEnabled(), m_cmdSave->text()};
+        const QScopedValueRollback<bool> typing(m_typingCell, true);
         GridCellEdited(grid);
         return;
     }
-    if (m_typingOnly.grid != grid || !m_recordChanged)
+    UndoTypingIfBack();
+}
+
+void frmRecordFrame::GridCellTaken(ctlEditGrid* grid, int row, int col, const QString& before)
+{
+    if (m_loadState != 2)
         return;
-    // Typed back, or undone with Escape, before the cell took it: the record is as stored.
+    NoteCell(grid, row, col, before, false);
+    if (UsesRecordModel())
+        UpdateRecordChanged();
+    else
+        UndoTypingIfBack();
+}
+
+void frmRecordFrame::UndoTypingIfBack()
+{
+    // The record was unchanged until a cell was typed in, and every cell typed at holds again
+    // what it held (typed back, taken or not, or undone with Escape): the record is as stored.
+    if (!m_typingOnly.grid || !m_recordChanged || AnyCellChanged())
+        return;
     const TypingOnly before = m_typingOnly;
     m_typingOnly = {};
     m_recordChanged = false;
     m_nameOnlyChange = false;
     m_cmdSave->setText(before.saveCaption);
     m_cmdSave->setEnabled(before.saveEnabled);
-    GridTypingUndone(grid);
+    GridTypingUndone(before.grid);
 }
 
 void frmRecordFrame::onNewClick()
@@ -546,7 +646,7 @@ void frmRecordFrame::RefreshButtonClick()
         return;
     LoadSelectedRecord();
     ReloadRecordDetails();
-    m_recordChanged = false;
+    setRecordChanged(false);
 }
 
 void frmRecordFrame::onSaveClick()
@@ -641,6 +741,15 @@ bool frmRecordFrame::SaveRecordCycle()
     if (!table || !db)
         return false;
     clsTable& t = table->TableObject();
+    // Yes to leaving for a name chosen in the list stores the record shown, under its own name.
+    if (UsesRecordModel() && !m_leavingName.isEmpty()) {
+        const std::optional<bool> saved = SaveShownRecord(m_leavingName);
+        if (saved && *saved) {
+            AfterSave();
+            ShowMessage(102);
+        }
+        return saved.value_or(false);
+    }
     // Saved without leaving the name box, a name typed with blanks around it is not trimmed yet:
     // the row is found, stored and listed under the trimmed name, or every save would add a row.
     const QString name = m_cboName->currentText().trimmed();
@@ -656,17 +765,26 @@ bool frmRecordFrame::SaveRecordCycle()
                                && m_cboName->ItemData(chosen) != -1 && m_cboName->itemText(chosen).trimmed() != name;
     if (renamesChosen)
         key = m_cboName->ItemData(chosen);
-    if (key == -1)
+
+    // The record the model holds: its changed columns, where the row still holds what was read.
+    std::optional<bool> savedShown;
+    if (UsesRecordModel() && m_model.isStored() && (key == m_model.key().toInt() || (key == -1 && chosen >= 0 && m_cboName->ItemData(chosen) == m_model.key().toInt())))
+        savedShown = SaveShownRecord(name);
+    if (savedShown && !*savedShown)
+        return false;
+    if (key == -1 && !savedShown)
         key = NewRecordKey();
 
-    bool written = false;
-    try {
+    bool written = savedShown.value_or(false);
+    qint32 savedKey = savedShown ? m_model.key().toInt() : -1;
+    if (!savedShown) try {
         Transaction transaction({db});
         written = openForWrite(t) && t.StartUpdate(key)
                   && t.PutField(QStringLiteral("Name"), name).toBool() && PutAllFields() && t.Update();
         if (written) {
             t.SetBookmarkToLastModified();
-            written = SaveDetails(t.GetField(t.TableName() + QStringLiteral("ID")).toInt());
+            savedKey = t.GetField(t.TableName() + QStringLiteral("ID")).toInt();
+            written = SaveDetails(savedKey);
         }
         if (written)
             transaction.commit();
@@ -686,6 +804,10 @@ bool frmRecordFrame::SaveRecordCycle()
         m_cboName->setEditText(name);
         m_typedNameAnswered.clear();
     }
+    // A record added (or stored whole under another name) is the record shown from now on: the
+    // model reads it as stored, so listing and choosing it asks nothing.
+    if (UsesRecordModel() && !savedShown)
+        TakeStoredRecord(savedKey);
     AfterSave();
     m_recordChanged = false;
     SetEditButtonsEnabled(false);
@@ -713,6 +835,11 @@ void frmRecordFrame::ClearAllFields(int iStart)
     SetCaptionName(m_cboName->currentText());
     m_rtbNotes->clear();
     ClearFields(iStart);
+    m_shownKey = -1;
+    if (UsesRecordModel()) {
+        m_model.loadNew();
+        ForgetTypedCells();
+    }
     m_loadState = 2;
     setRecordChanged(false);
 }
@@ -756,6 +883,10 @@ bool frmRecordFrame::MoveAsksFirst()
 {
     if (m_loadState == 1)
         return false;
+    if (UsesRecordModel()) {
+        UpdateRecordChanged();
+        return m_recordChanged;
+    }
     return m_recordChanged || !FindFirstUnsavedField();
 }
 
@@ -790,6 +921,9 @@ void frmRecordFrame::moveAfterBarPress(int target)
 
 int frmRecordFrame::AskSaveBeforeLeaving(const QString& occasion)
 {
+    // Asked on a name chosen in the list, the question is about the record still shown, under its own name.
+    if (!m_leavingName.isEmpty())
+        return MduAppMsgBox::AskSaveBeforeClosing(m_leavingName + QStringLiteral(" - ") + GetFormCaption(), occasion);
     const bool named = HasName();
     return MduAppMsgBox::AskSaveBeforeClosing(named ? windowTitle() : QStringLiteral("the new ") + GetFormCaption(), occasion);
 }
@@ -806,12 +940,21 @@ bool frmRecordFrame::LeaveRecord(const QString& occasion)
         return true;
     LeaveTypedCells();
     // A new record is changed by what was typed into it, named or not; the comparison with the
-    // stored record needs a name to find it by.
-    if (!m_recordChanged && HasName())
+    // stored record needs a name to find it by. A window on the record model compares with what
+    // it read when it showed the record.
+    if (UsesRecordModel())
+        UpdateRecordChanged();
+    else if (!m_recordChanged && HasName())
         m_recordChanged = !FindFirstUnsavedField();
     if (!m_recordChanged)
         return true;
-    const int answer = AskSaveBeforeLeaving(occasion);
+    int answer = kCancel;
+    {
+        // The box takes the focus from whatever had it, the name box included: that leaving is no
+        // typed name to look up.
+        QScopedValueRollback<bool> asking(m_askingToLeave, true);
+        answer = AskSaveBeforeLeaving(occasion);
+    }
     if (answer == kYes) {
         // The record is checked as Save checks it; a record that fails a check or the save stays
         // on screen with what the user typed.
@@ -826,6 +969,174 @@ bool frmRecordFrame::LeaveRecord(const QString& occasion)
     if (occasion.isEmpty())
         ShowMessage(201);
     return false;
+}
+
+} // namespace cw
+
+// --- The record model --------------------------------------------------------------------------
+
+namespace cw {
+
+void frmRecordFrame::BindField(QWidget* widget, const QString& column, RecordModel::Kind kind, RecordModel::Reader read)
+{
+    if (!widget)
+        return;
+    m_model.bind(widget, column, kind, std::move(read));
+    const auto edited = [this] {
+        if (m_loadState == 2)
+            UpdateRecordChanged();
+    };
+    if (auto* number = qobject_cast<ctlNumericText*>(widget))
+        connect(number, &ctlNumericText::Change, this, edited);
+    else if (auto* line = qobject_cast<QLineEdit*>(widget))
+        connect(line, &QLineEdit::textChanged, this, edited);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        connect(plain, &QPlainTextEdit::textChanged, this, edited);
+    else if (auto* text = qobject_cast<QTextEdit*>(widget))
+        connect(text, &QTextEdit::textChanged, this, edited);
+    else if (auto* date = qobject_cast<QDateTimeEdit*>(widget))
+        connect(date, &QDateTimeEdit::dateTimeChanged, this, edited);
+    else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+        connect(list, &QComboBox::currentIndexChanged, this, edited);
+        connect(list, &QComboBox::editTextChanged, this, edited);
+    } else if (auto* check = qobject_cast<QAbstractButton*>(widget))
+        connect(check, &QAbstractButton::toggled, this, edited);
+}
+
+QString frmRecordFrame::FieldCaption(const QString& column) const
+{
+    // The label the window shows beside the field ("Description:"), else the column's words.
+    if (const RecordModel::Field* f = m_model.fieldOf(column); f && f->widget)
+        for (QLabel* label : findChildren<QLabel*>())
+            if (label->buddy() == f->widget || label->objectName().compare(QStringLiteral("lbl") + column, Qt::CaseInsensitive) == 0)
+                return label->text().remove(u'&').remove(u':').trimmed();
+    QString words;
+    for (int i = 0; i < column.size(); ++i) {
+        if (i > 0 && column[i].isUpper() && column[i - 1].isLower())
+            words += u' ';
+        words += column[i];
+    }
+    return words;
+}
+
+bool frmRecordFrame::NameDiffers() const
+{
+    // While a question about leaving for a chosen name is answered, the box reads that name; the
+    // record shown keeps its own.
+    if (!m_leavingName.isEmpty())
+        return false;
+    return m_cboName->currentText().trimmed() != m_model.name().trimmed();
+}
+
+bool frmRecordFrame::AnyCellChanged() const
+{
+    for (auto it = m_cellsChanged.constBegin(); it != m_cellsChanged.constEnd(); ++it)
+        if (!it.value().isEmpty())
+            return true;
+    return false;
+}
+
+void frmRecordFrame::ForgetTypedCells()
+{
+    m_cellStart.clear();
+    m_cellsChanged.clear();
+}
+
+void frmRecordFrame::UpdateRecordChanged()
+{
+    if (!UsesRecordModel() || m_loadState != 2)
+        return;
+    const bool fields = m_model.differs() || AnyCellChanged() || DetailsChanged();
+    const bool name = NameDiffers();
+    m_recordChanged = fields || name;
+    m_nameOnlyChange = name && !fields;
+    // Update lights on a change and goes off once the record is as stored again.
+    SetEditButtonsEnabled(m_recordChanged && HasName());
+}
+
+void frmRecordFrame::TakeStoredRecord(qint32 key)
+{
+    clsTableClass* table = MainTable();
+    clsDatabase* db = FrameDatabase();
+    if (!table || !db || key == -1)
+        return;
+    try {
+        const std::unique_ptr<Recordset> row =
+            db->OpenLookup(table->TableName(), table->TableName() + QStringLiteral("ID"), key);
+        if (!row || row->IsEOF())
+            return;
+        m_model.load(*row, row->Field(table->TableName() + QStringLiteral("ID")), row->Field(QStringLiteral("Name")).toString());
+        m_model.takeShownAsStart();
+        m_shownKey = key;
+        ForgetTypedCells();
+    } catch (const DataError&) {
+        // The record stays as the model held it; the next showing reads it.
+    }
+}
+
+void frmRecordFrame::TakeShownRecord()
+{
+    clsTableClass* table = MainTable();
+    if (!table)
+        return;
+    const Recordset* row = table->TableObject().CurrentRecordset();
+    if (!row || row->IsEOF() || row->IsBOF())
+        return;
+    const QString keyColumn = table->TableName() + QStringLiteral("ID");
+    m_model.load(*row, row->Field(keyColumn), row->Field(QStringLiteral("Name")).toString());
+}
+
+std::optional<bool> frmRecordFrame::SaveShownRecord(const QString& name)
+{
+    clsTableClass* table = MainTable();
+    clsDatabase* db = FrameDatabase();
+    if (!table || !db || !m_model.isStored())
+        return std::nullopt;
+    clsTable& t = table->TableObject();
+    const QString keyColumn = t.TableName() + QStringLiteral("ID");
+    const QVariant key = m_model.key();
+    QList<mduRecordSave::ColumnChange> changes = m_model.changes();
+    if (name != m_model.name().trimmed())
+        changes.prepend({QStringLiteral("Name"), m_model.name(), name, dbText});
+    const bool anything = !changes.isEmpty() || AnyCellChanged() || DetailsChanged();
+    mduRecordSave::UpdateResult result;
+    bool written = false;
+    try {
+        Transaction transaction({db});
+        result = mduRecordSave::UpdateChanged(*db, t.TableName(), keyColumn, key, changes,
+                                              anything ? OwnColumns() : QList<QPair<QString, QVariant>>{});
+        written = result.outcome == mduRecordSave::UpdateResult::Written ||
+                  result.outcome == mduRecordSave::UpdateResult::Unchanged;
+        // The window's details (its lines, its rows in other tables) go with the row, in the same
+        // transaction; the main table's set is put on the row for them.
+        if (written && t.OpenRecordSet(t.TableName(), 1))
+            t.SeekRecord(QStringLiteral("PrimaryKey"), mduLib::CNumberText(key.toInt()));
+        if (written)
+            written = SaveDetails(key.toInt());
+        if (written)
+            transaction.commit();
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("SaveRecord"), t.TableName());
+        written = false;
+    }
+    if (result.outcome == mduRecordSave::UpdateResult::Moved || result.outcome == mduRecordSave::UpdateResult::Gone) {
+        MessageBox box;
+        box.title = GetFormCaption();
+        box.text = mduRecordSave::MovedMessage(m_model.name(), result.moved,
+                                               [this](const QString& column) { return FieldCaption(column); });
+        box.icon = MsgIcon::Exclamation;
+        messages().show(box);
+        ShowMessage(103);
+        return false;
+    }
+    if (!written) {
+        ShowMessage(103);
+        return false;
+    }
+    m_model.takeWritten(changes);
+    m_model.setName(name);
+    ForgetTypedCells();
+    return true;
 }
 
 } // namespace cw

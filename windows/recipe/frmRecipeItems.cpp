@@ -270,7 +270,7 @@ void frmRecipe::AddShoppingItemToRecipe(const QString& sProductName)
         g->setRows(g->Rows() + 10);
     g->setTextMatrix(row, ColProduct, sProductName);
     FillShoppingItemRow(row);
-    m_recordChanged = true;
+    setRecordChanged(true);
     SetEditButtonsEnabled(true);
 }
 

@@ -409,7 +409,7 @@ bool frmShoppingList::LoadListFromFile(const QString& sFile)
         AddImportedLine(line);
     // The list is not stored yet: leaving it asks.
     if (m_buffer.countRows() > 0) {
-        m_recordChanged = true;
+        setRecordChanged(true);
         SetEditButtonsEnabled(true);
     }
     mduLib::ShowStatusMessage(QStringLiteral("Loading shopping items from ") + sFile + QStringLiteral(" is completed."));

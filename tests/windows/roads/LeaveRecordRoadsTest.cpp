@@ -9,6 +9,7 @@
 
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
+#include "controls/ctlNumericText.h"
 #include "data/DatabaseGlobals.h"
 #include "tests/windows/roads/GridRoads.h"
 #include "windows/budget/frmBudget.h"
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -97,6 +99,11 @@ const RecordWindow kWindows[] = {
 // starting "xcb:" names a fault that only a real X server's focus events show: the road is skipped
 // on X (the X/ tests) and still walked offscreen. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kLeavingFaults = {
+    {"frmMealOrganizer/typed back", "a change is still a flag the window sets: not on the record model yet"},
+    {"frmBudget/typed back", "a change is still a flag the window sets: not on the record model yet"},
+    {"frmGLAccount/typed back", "a change is still a flag the window sets: not on the record model yet"},
+    {"frmGeneralLedger/typed back", "a change is still a flag the window sets: not on the record model yet"},
+    {"frmBankAccount/typed back", "a change is still a flag the window sets: not on the record model yet"},
 };
 
 const char* leavingFault(const std::string& form, const std::string& way, Home home)
@@ -232,12 +239,15 @@ bool nullsWrittenEmpty(const testdb::RowChange& c)
     });
 }
 
-// The windows whose save still writes their record's row whole, an empty text over each text
-// never written. The meal organizer and the general ledger keep such texts none.
-bool writesNullsEmpty(const RecordWindow& win)
+// The windows whose save writes only what was typed, every column nobody typed at keeping what is
+// stored, Null included (no Null written as ''): those on the record model, and the meal organizer
+// and the general ledger, whose saves keep untyped texts none.
+bool keepsUntouchedColumns(const RecordWindow& win)
 {
-    const std::string form = win.form;
-    return form != "frmMealOrganizer" && form != "frmGeneralLedger";
+    for (const char* form : {"frmCategory", "frmShop", "frmProduct", "frmMealOrganizer", "frmGeneralLedger"})
+        if (std::string(win.form) == form)
+            return true;
+    return false;
 }
 
 // What showing another record may write: the bank window makes an account's first statement when
@@ -329,7 +339,7 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
             meant.allowed.push_back({.table = QLatin1String(win.table),
                                      .columns = {column, QStringLiteral("LastModified"), QStringLiteral("UsageCount")},
                                      .row = theRecord});
-            if (writesNullsEmpty(win))
+            if (!keepsUntouchedColumns(win))
                 meant.allowed.push_back({.table = QLatin1String(win.table),
                                          .row = [theRecord](const testdb::RowChange& c) { return theRecord(c) && nullsWrittenEmpty(c); }});
             // A product that has no nutrition rows shows the template of every fact, which its
@@ -417,6 +427,330 @@ INSTANTIATE_TEST_SUITE_P(EveryRecordWindow, LeaveRecordRoads, ::testing::ValuesI
                              return std::string(info.param.window->form) + "_" + way + "_" + homeName(info.param.home);
                          });
 
+// --- Cancel, then another way out --------------------------------------------------------------
+
+// The second way out, taken after a name-list choice was answered Cancel.
+struct AfterCancel {
+    Way way;
+    const char* name;
+};
+
+const AfterCancel kAfterCancel[] = {
+    {Way::NamePick, "name list"}, {Way::RecordBar, "record bar"}, {Way::New, "New"},
+    {Way::Refresh, "Refresh"},    {Way::Close, "Close"},
+};
+
+struct CancelParam {
+    const RecordWindow* window;
+    const AfterCancel* then;
+};
+
+void PrintTo(const CancelParam& p, std::ostream* os)
+{
+    *os << p.window->form << " / Cancel, then " << p.then->name;
+}
+
+std::vector<CancelParam> everyRoadAfterCancel()
+{
+    std::vector<CancelParam> out;
+    for (const RecordWindow& win : kWindows)
+        for (const AfterCancel& then : kAfterCancel)
+            out.push_back({&win, &then});
+    return out;
+}
+
+class CancelThenLeave : public LeavingRecords, public ::testing::WithParamInterface<CancelParam> {
+protected:
+    Home home() const override { return Home::New; }
+};
+
+// Typed at, another name chosen from the name list and the question answered Cancel: everything
+// stays. Then the record is left another way and Yes answered: what is on the screen is stored,
+// the typed text included, and no other column of the household moves. The boxes are the real
+// ones, answered by keys: their focus going and coming is what a person's road goes through.
+TEST_P(CancelThenLeave, YesAfterACancelledChoiceStoresWhatIsOnTheScreen)
+{
+    const RecordWindow& win = *GetParam().window;
+    const AfterCancel& then = *GetParam().then;
+    if (const char* fault = leavingFault(win.form, std::string("Cancel, then ") + then.name, Home::New))
+        GTEST_SKIP() << fault;
+    frmRecordFrame* w = openRecordWindow(QString::fromLatin1(win.form));
+    ASSERT_NE(w, nullptr);
+    QPointer<frmRecordFrame> alive(w);
+    ASSERT_GE(w->cboName()->count(), 2);
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    auto* box = w->findChild<QWidget*>(QLatin1String(win.box));
+    ASSERT_NE(box, nullptr);
+    const int shownIndex = w->cboName()->ListIndex();
+    const QString shown = w->cboName()->currentText();
+    const qint32 id = w->cboName()->ItemData(shownIndex);
+    const testdb::HouseholdDump before = dump();
+    typeAtEnd(box, QStringLiteral(" G"));
+    const QString typed = boxText(box);
+    ASSERT_TRUE(typed.endsWith(QStringLiteral(" G")));
+
+    RealMessageBoxes real;
+    real.press(Qt::Key_Escape);
+    chooseFromNameList(w, (shownIndex + 1) % w->cboName()->count());
+    ASSERT_EQ(real.shown().size(), 1);
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(w->cboName()->currentText(), shown);
+    EXPECT_EQ(w->cboName()->ListIndex(), shownIndex);
+    EXPECT_EQ(w->sclRecordMove()->value(), shownIndex + 1);
+    EXPECT_EQ(boxText(box), typed);
+    EXPECT_TRUE(w->RecordChanged());
+
+    real.clear();
+    real.press(Qt::Key_Y);
+    leave(w, then.way);
+    ASSERT_EQ(real.shown().size(), 1) << real.lastText().toStdString();
+    EXPECT_TRUE(real.shown()[0].text.startsWith(QStringLiteral("Will you save "))) << real.shown()[0].text.toStdString();
+    EXPECT_EQ(valueOf(*win.db, QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
+                                   .arg(QLatin1String(win.column), QLatin1String(win.table))
+                                   .arg(id))
+                  .toStdString(),
+              typed.toStdString())
+        << "Yes stored something else than the screen showed";
+    MeantChanges meant;
+    if (mayWriteStatement(win))
+        meant.allowed.push_back({.table = QStringLiteral("Statement"), .added = true, .changed = false});
+    const auto theRecord = [id](const testdb::RowChange& c) { return c.id() == id; };
+    meant.allowed.push_back({.table = QLatin1String(win.table),
+                             .columns = {QLatin1String(win.column), QStringLiteral("LastModified"), QStringLiteral("UsageCount")},
+                             .row = theRecord});
+    if (!keepsUntouchedColumns(win))
+        meant.allowed.push_back({.table = QLatin1String(win.table),
+                                 .row = [theRecord](const testdb::RowChange& c) { return theRecord(c) && nullsWrittenEmpty(c); }});
+    if (std::string(win.form) == "frmProduct")
+        meant.allowed.push_back({.table = QStringLiteral("ProductNutritionalItem"),
+                                 .row = [id](const testdb::RowChange& c) { return c.value(QStringLiteral("ProductID")).toLongLong() == id; },
+                                 .added = true,
+                                 .changed = false});
+    if (std::string(win.form) == "frmBudget") {
+        const auto ofTheBudget = [id](const testdb::RowChange& c) { return c.value(QStringLiteral("BudgetID")).toLongLong() == id; };
+        meant.allowed.push_back({.table = QStringLiteral("BudgetDetail"), .columns = {"LineNumber"}, .row = ofTheBudget});
+        meant.allowed.push_back({.table = QStringLiteral("BudgetDetail"),
+                                 .row = [ofTheBudget](const testdb::RowChange& c) {
+                                     return ofTheBudget(c) && c.value(QStringLiteral("Status")) == QLatin1String("'T'");
+                                 },
+                                 .added = true,
+                                 .changed = false});
+    }
+    if (std::string(win.form) == "frmMealOrganizer") {
+        meant.rewritten.push_back({QStringLiteral("MealItem"), {"MealID", "MealTime", "MealTypeID", "RecipeID"}});
+        meant.allowed.push_back({.table = QStringLiteral("MealItem"), .columns = {"RecipeName"}});
+    }
+    EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "") << "rows other than the one typed at changed";
+    if (alive) {
+        boxes.clear();
+        if (w->RecordChanged())
+            boxes.answer(kNo);
+        w->parentWidget()->close();
+        settle();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRecordWindow, CancelThenLeave, ::testing::ValuesIn(everyRoadAfterCancel()),
+                         [](const ::testing::TestParamInfo<CancelParam>& info) {
+                             std::string way = info.param.then->name;
+                             std::erase_if(way, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+                             return std::string(info.param.window->form) + "_" + way;
+                         });
+
+// --- The shown name chosen again, and a box typed back ----------------------------------------
+
+class SameRecordRoads : public LeavingRecords, public ::testing::WithParamInterface<const RecordWindow*> {
+protected:
+    Home home() const override { return Home::New; }
+};
+
+// The name of the record shown, chosen again from the name list: shown again from its row, the
+// record would lose what was typed, so the one question comes first. Cancel keeps it all, Yes
+// stores what was typed and shows the record as stored.
+TEST_P(SameRecordRoads, TheShownNameChosenAgainAsksFirst)
+{
+    const RecordWindow& win = *GetParam();
+    for (int answer : {kCancel, kYes}) {
+        SCOPED_TRACE(answerName(answer));
+        frmRecordFrame* w = openRecordWindow(QString::fromLatin1(win.form));
+        ASSERT_NE(w, nullptr);
+        w->sstDetails()->setCurrentIndex(0);
+        settle();
+        auto* box = w->findChild<QWidget*>(QLatin1String(win.box));
+        ASSERT_NE(box, nullptr);
+        const int shownIndex = w->cboName()->ListIndex();
+        const QString shown = w->cboName()->currentText();
+        const qint32 id = w->cboName()->ItemData(shownIndex);
+        typeAtEnd(box, QStringLiteral(" same pick"));
+        const QString typed = boxText(box);
+        boxes.clear();
+        boxes.answer(answer);
+        chooseFromNameList(w, shownIndex);
+        ASSERT_EQ(questions().size(), 1) << questions().join(" / ").toStdString();
+        EXPECT_TRUE(questions()[0].startsWith(QStringLiteral("Will you save "))) << questions()[0].toStdString();
+        EXPECT_EQ(w->cboName()->currentText(), shown);
+        EXPECT_EQ(w->cboName()->ListIndex(), shownIndex);
+        EXPECT_EQ(boxText(box), typed);
+        if (answer == kCancel) {
+            EXPECT_TRUE(w->RecordChanged());
+        } else {
+            EXPECT_FALSE(w->RecordChanged());
+            EXPECT_EQ(valueOf(*win.db, QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
+                                           .arg(QLatin1String(win.column), QLatin1String(win.table))
+                                           .arg(id))
+                          .toStdString(),
+                      typed.toStdString());
+        }
+        boxes.clear();
+        if (w->RecordChanged())
+            boxes.answer(kNo);
+        w->parentWidget()->close();
+        settle();
+        ASSERT_TRUE((*win.db)->ExecuteNoMsg(
+            QStringLiteral("UPDATE %1 SET %2=Replace(%2, ' same pick', '')").arg(QLatin1String(win.table), QLatin1String(win.column)),
+            128));
+    }
+}
+
+// Typed at and typed back to what is stored: no change. Update goes off again, and every way out
+// leaves without a question.
+TEST_P(SameRecordRoads, ABoxTypedBackIsNoChange)
+{
+    const RecordWindow& win = *GetParam();
+    if (const char* fault = leavingFault(win.form, "typed back", Home::New))
+        GTEST_SKIP() << fault;
+    frmRecordFrame* w = openRecordWindow(QString::fromLatin1(win.form));
+    ASSERT_NE(w, nullptr);
+    QPointer<frmRecordFrame> alive(w);
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    EXPECT_FALSE(w->RecordChanged()) << "changed at open";
+    EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Update lit at open";
+    auto* box = w->findChild<QWidget*>(QLatin1String(win.box));
+    ASSERT_NE(box, nullptr);
+    const testdb::HouseholdDump before = dump();
+    typeAtEnd(box, QStringLiteral(" x"));
+    EXPECT_TRUE(w->RecordChanged());
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    settle();
+    EXPECT_FALSE(w->RecordChanged());
+    EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Update stayed lit";
+    // The record bar moves without a question, and back: Update stays off.
+    boxes.clear();
+    QScrollBar* bar = w->sclRecordMove();
+    clickAt(bar, QPoint(bar->width() - 4, bar->height() / 2));
+    settle();
+    clickAt(bar, QPoint(4, bar->height() / 2));
+    settle();
+    EXPECT_EQ(questions().join(" / ").toStdString(), "");
+    EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Update lit after a record-bar move";
+    clickAt(w->cmdClose(), w->cmdClose()->rect().center());
+    settle();
+    EXPECT_EQ(questions().join(" / ").toStdString(), "");
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(unmeantChanges(before, MeantChanges{}).toStdString(), "");
+}
+
+std::vector<const RecordWindow*> everyRecordWindow()
+{
+    std::vector<const RecordWindow*> out;
+    for (const RecordWindow& win : kWindows)
+        out.push_back(&win);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRecordWindow, SameRecordRoads, ::testing::ValuesIn(everyRecordWindow()),
+                         [](const ::testing::TestParamInfo<const RecordWindow*>& info) { return std::string(info.param->form); });
+
+// --- Two windows on one record -------------------------------------------------------------------
+
+class TwoWindowsOnAProduct : public LeavingRecords {
+protected:
+    Home home() const override { return Home::New; }
+    void seed() override
+    {
+        LeavingRecords::seed();
+        gridNamed("FullList").seed();
+    }
+    using RoadsFixture::pressToolbarSave;
+};
+
+// The product window, left open on a product it renamed, and the shopping list, whose save
+// teaches the product its quantity. Nothing was typed in the product window since the rename, so
+// closing it asks nothing and the list's quantity stays; a quantity typed there later finds the
+// row moved: nothing is written over the list's, the person is told what it holds now, and the
+// typed quantity stays on the screen.
+TEST_F(TwoWindowsOnAProduct, TheProductWindowNeverWritesOverTheListsNewerSave)
+{
+    frmRecordFrame* product = openRecordWindow(QStringLiteral("frmProduct"));
+    ASSERT_NE(product, nullptr);
+    QPointer<frmRecordFrame> alive(product);
+    const int apples = product->ListedNameIndex(QStringLiteral("Apples"));
+    ASSERT_GE(apples, 0);
+    chooseFromNameList(product, apples);
+    const qint32 id = product->cboName()->ItemData(product->cboName()->ListIndex());
+    const QString qtySql = QStringLiteral("SELECT Qty FROM Product WHERE ProductID=%1").arg(id);
+    const QString stored = valueOf(gProductDatabase, qtySql);
+
+    boxes.clear();
+    boxes.answer(kYes);
+    typeNameAndEnter(product, QStringLiteral("Red Apples"));
+    ASSERT_EQ(questions().size(), 1) << questions().join(" / ").toStdString();
+    ASSERT_EQ(valueOf(gProductDatabase, QStringLiteral("SELECT Name FROM Product WHERE ProductID=%1").arg(id)),
+              QStringLiteral("Red Apples"));
+    EXPECT_FALSE(product->RecordChanged()) << "the rename left the product changed";
+
+    const GridCase& fullList = gridNamed("FullList");
+    Opened list = fullList.open(*this, Home::New);
+    ASSERT_NE(list.window, nullptr);
+    int row = -1;
+    for (int r = 1; r < list.grid->Rows() && row < 0; ++r)
+        for (int c = 0; c < list.grid->Cols() && row < 0; ++c)
+            if (list.grid->TextMatrix(r, c).trimmed() == QStringLiteral("Red Apples"))
+                row = r;
+    ASSERT_GE(row, 1) << "the list shows no line of the product";
+    const QString taught = stored == QStringLiteral("5") ? QStringLiteral("6") : QStringLiteral("5");
+    typeCell(list.grid, row, fullList.col, taught);
+    pressToolbarSave();
+    ASSERT_EQ(valueOf(gProductDatabase, qtySql), taught) << "the list's save taught the product no quantity";
+    list.window->parentWidget()->close();
+    settle();
+
+    activate(product);
+    EXPECT_FALSE(product->RecordChanged()) << "nothing was typed in the product window since the rename";
+    EXPECT_FALSE(product->cmdSave()->isEnabled());
+
+    // A quantity typed now: the row moved since the window read it.
+    product->sstDetails()->setCurrentIndex(1);
+    settle();
+    auto* qty = product->findChild<ctlNumericText*>(QStringLiteral("txtQty"));
+    ASSERT_NE(qty, nullptr);
+    clickAt(qty->textBox(), qty->textBox()->rect().center());
+    QTest::keyClick(qty->textBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(qty->textBox(), QStringLiteral("7"));
+    settle();
+    ASSERT_TRUE(product->RecordChanged());
+    boxes.clear();
+    boxes.answer(1);   // OK to "Do you want to Update this record?"
+    clickAt(product->cmdSave(), product->cmdSave()->rect().center());
+    settle();
+    ASSERT_EQ(questions().size(), 2) << questions().join(" / ").toStdString();
+    EXPECT_TRUE(questions()[1].contains(QStringLiteral("changed in another window"))) << questions()[1].toStdString();
+    EXPECT_TRUE(questions()[1].contains(QStringLiteral("now holds ") + taught)) << questions()[1].toStdString();
+    EXPECT_EQ(valueOf(gProductDatabase, qtySql), taught) << "the product window wrote over the list's save";
+    EXPECT_EQ(qty->Text(), QStringLiteral("7")) << "the typed quantity was lost";
+    EXPECT_TRUE(product->RecordChanged());
+
+    boxes.clear();
+    boxes.answer(kNo);
+    product->parentWidget()->close();
+    settle();
+    EXPECT_FALSE(alive);
+}
+
 class FileExitLeaves : public LeavingRecords, public ::testing::WithParamInterface<Home> {
 protected:
     Home home() const override { return GetParam(); }
@@ -480,6 +814,12 @@ protected:
 
 // Roads these tests still find faults on: "test/grid" and the fault. Remove a line once mended.
 const std::map<std::string, const char*> kKnownFaults = {
+    {"ACellTakenAndTypedBackIsNoChange/FullList", "the list's line rules set its changed flag: not on the record model yet"},
+    {"ACellTakenAndTypedBackIsNoChange/Pickup", "the list's line rules set its changed flag: not on the record model yet"},
+    {"ACellTakenAndTypedBackIsNoChange/Register", "the register's line rules set its changed flag: not on the record model yet"},
+    {"ACellTakenAndTypedBackIsNoChange/StatementLines", "the statement's line rules set its changed flag: not on the record model yet"},
+    {"ACellTakenAndTypedBackIsNoChange/PurchaseLines", "the purchase's line rules set its changed flag: not on the record model yet"},
+    {"ACellTakenAndTypedBackIsNoChange/Meals", "the meal plan's line rules set its changed flag: not on the record model yet"},
 };
 
 void skipKnownFault(const char* test, const GridCase& g)
@@ -556,6 +896,39 @@ TEST_P(GridChanges, TypingIsAChangeUntilItIsUndone)
         EXPECT_FALSE(alive);
         EXPECT_EQ(unmeantChanges(before, MeantChanges{}).toStdString(), "");
     }
+}
+
+// A cell taken with Enter and then typed back to what it held is no change: Update goes back as it
+// was and closing asks nothing. The frame compares the cells typed at with what they held when the
+// record was shown, by the line's key and the column.
+TEST_P(GridChanges, ACellTakenAndTypedBackIsNoChange)
+{
+    const GridCase& g = *GetParam();
+    skipKnownFault("ACellTakenAndTypedBackIsNoChange", g);
+    if (IsSkipped())
+        return;
+    Opened opened = g.open(*this, Home::New);
+    ASSERT_NE(opened.window, nullptr);
+    frmRecordFrame* w = opened.window;
+    const testdb::HouseholdDump before = dump();
+    const bool saveBefore = w->cmdSave()->isEnabled();
+    const QString held = opened.grid->TextMatrix(opened.row, g.col);
+    ASSERT_FALSE(held.isEmpty()) << "the case's cell holds nothing to type back";
+    typeCell(opened.grid, opened.row, g.col, QString::fromLatin1(g.typed));
+    EXPECT_NE(opened.grid->TextMatrix(opened.row, g.col), held) << "the cell did not take the typing";
+    EXPECT_TRUE(w->RecordChanged());
+    // A figure is typed back as a person types it: the digits, without the currency sign.
+    QString typedBack = held;
+    if (g.figure)
+        typedBack.remove(QRegularExpression(QStringLiteral("[^0-9.,\\-]")));
+    typeCell(opened.grid, opened.row, g.col, typedBack);
+    EXPECT_EQ(opened.grid->TextMatrix(opened.row, g.col).toStdString(), held.toStdString());
+    EXPECT_FALSE(w->RecordChanged());
+    EXPECT_EQ(w->cmdSave()->isEnabled(), saveBefore);
+    QPointer<frmRecordFrame> alive(w);
+    EXPECT_EQ(closeAndAsked(w).join(" / ").toStdString(), "");
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(unmeantChanges(before, MeantChanges{}).toStdString(), "");
 }
 
 // The toolbar's Save stores the cell being typed, also once an earlier save turned Update off.
