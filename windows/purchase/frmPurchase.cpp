@@ -687,6 +687,12 @@ void frmPurchase::ApplyWindowSettings()
     const float step = float(mduLib::CNumberOf(mduLib::GetProperty(QStringLiteral("Small Change"), WindowSettings())));
     m_txtWithdrawAmt->setSmallFloatChange(step);
     m_txtDeliveryCost->setSmallFloatChange(step);
+    // "Period Type" and "Budget Control" chosen in the settings menu show at once: the budget of
+    // the period type and, through it, whether Confirm is open.
+    if (IsLoaded() && m_loadState == 2) {
+        ShowPurchaseBudget(QString());
+        SetButtonStates();
+    }
 }
 
 void frmPurchase::ZibbaAssistance(int iStep)

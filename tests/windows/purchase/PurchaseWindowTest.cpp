@@ -1752,3 +1752,116 @@ TEST_F(PurchaseWindow, TheBudgetFrameShowsLargeTotalsWhole)
         }
     }
 }
+
+namespace {
+
+// Answers the window's settings menu as a hand does: the submenu of `setting` opened and its
+// item `choice` taken, by the arrow keys, Right and Enter, or by clicks on the two items. The
+// menu waits for its answer, so the press that opened it returns after it.
+class SettingsMenuAnswer {
+public:
+    SettingsMenuAnswer(QString setting, QString choice, bool byMouse)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, setting, choice, byMouse] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            const bool submenu = menu->menuAction() && menu->menuAction()->text() == setting;
+            const QString wanted = submenu ? choice : setting;
+            QAction* item = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text() == wanted)
+                    item = a;
+            if (!item) {
+                QTest::keyClick(menu, Qt::Key_Escape);
+                return;
+            }
+            if (byMouse) {
+                const QPoint at = menu->actionGeometry(item).center();
+                QTest::mouseMove(menu, at);
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+            } else {
+                for (int n = 0; n < menu->actions().size() && menu->activeAction() != item; ++n)
+                    QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, submenu ? Qt::Key_Return : Qt::Key_Right);
+            }
+            if (submenu) {
+                chosen = true;
+                m_timer.stop();
+            }
+        });
+        m_timer.start();
+    }
+    bool chosen = false;
+
+private:
+    QTimer m_timer;
+};
+
+// A free spot of the details tab, where no control stands: the window's own surface.
+QPoint freeSpot(QWidget* page)
+{
+    for (int y = page->height() - 4; y > 0; y -= 6)
+        for (int x = page->width() - 4; x > 0; x -= 6)
+            if (!page->childAt(x, y))
+                return QPoint(x, y);
+    ADD_FAILURE() << "the details tab has no free spot";
+    return QPoint(1, 1);
+}
+
+QString storedSetting(const QString& key)
+{
+    SettingsArray settings;
+    mduLib::LoadPropertyFile(mduFormLib::UserSettingsPath(QStringLiteral("frmPurchase")), settings);
+    return mduLib::GetProperty(key, settings);
+}
+
+} // namespace
+
+// The window's settings menu takes: Budget Control set to No by the keys opens Confirm in a
+// household without a budget, and Period Type set to Fortnightly by the mouse shows that
+// budget; each is in the settings file and still holds in the window opened again. A choice
+// was kept in memory only and the window read its unchanged file again, so Confirm stayed grey.
+TEST_F(PurchaseWindow, ASettingChosenInTheSettingsMenuIsAppliedAndKept)
+{
+    exec(gLedgerDatabase, "delete from BudgetDetail");
+    exec(gLedgerDatabase, "delete from Budget");
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    activate(w);
+    ASSERT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    ASSERT_FALSE(w->cmdSave()->isEnabled()) << "over the budget of a household without one";
+    const auto rightPressOnTheWindow = [](frmPurchase* window) {
+        clickAt(window->TabPage(0), freeSpot(window->TabPage(0)), Qt::RightButton);
+    };
+
+    {
+        SettingsMenuAnswer answer(QStringLiteral("Budget Control"), QStringLiteral("No"), false);
+        rightPressOnTheWindow(w);
+        settle();
+        ASSERT_TRUE(answer.chosen);
+    }
+    EXPECT_EQ(storedSetting(QStringLiteral("Budget Control")).toStdString(), "No");
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    EXPECT_TRUE(w->cmdSave()->isEnabled()) << "Budget Control No opens Confirm at once";
+
+    {
+        SettingsMenuAnswer answer(QStringLiteral("Period Type"), QStringLiteral("Fortnightly"), true);
+        rightPressOnTheWindow(w);
+        settle();
+        ASSERT_TRUE(answer.chosen);
+    }
+    EXPECT_EQ(storedSetting(QStringLiteral("Period Type")).toStdString(), "Fortnightly");
+    EXPECT_EQ(w->budgetLabel()->text().toStdString(), "Fortnightly Budget:");
+
+    // Closed and opened again, the window holds both choices.
+    mduFormLib::PlacedWindow(w)->close();
+    settle();
+    w = openPurchase();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->budgetLabel()->text().toStdString(), "Fortnightly Budget:");
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+    saveGrab(w->parentWidget(), QStringLiteral("purchase-settings-menu-taken"));
+}
