@@ -107,10 +107,10 @@ void frmPurchase::PressSave()
         return;
     QString action = cmdSave()->text();
     action.remove(QLatin1Char('&'));
-    if (MduAppMsgBox::AskRecordAction(windowTitle(), action) != kOk) {
-        SetChanged(false);
+    // Cancel stores nothing and leaves the purchase as it stands: a change still on screen keeps
+    // Save on Update, so the next press stores it instead of confirming past it.
+    if (MduAppMsgBox::AskRecordAction(windowTitle(), action) != kOk)
         return;
-    }
     bool saved = false;
     {
         LoadStateScope scope(m_loadState, 1);
@@ -118,7 +118,9 @@ void frmPurchase::PressSave()
         saved = SaveRecordCycle();
     }
     UpdateCaption(cboName()->currentText());
-    SetChanged(false);
+    // A save that stored nothing (refused, or failed and rolled back) keeps what was typed as a
+    // change, for the next press to store.
+    SetChanged(!saved && RecordChanged());
     SetButtonStates();
     // After a save the status bar says why Confirm is held back, or what it will post beyond the
     // lines, after the word that the save stored; a failed save's word stays.

@@ -345,3 +345,37 @@ TEST_F(PurchaseRoadsNew, ThePurchaseSavesFirstAndTheBankWindowKeepsWhatItStored)
 
 } // namespace
 } // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+// Another window stores the purchase's description while the purchase window shows it; the
+// description typed here is then not written over that: the save stores nothing, says which field
+// another window changed and what it holds now, and keeps the typing on screen. A second save,
+// the person told, stores the typing.
+TEST_F(PurchaseRoadsNew, AFieldAnotherWindowChangedIsNamedAndTheTypingKept)
+{
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    frmPurchase* w = openPurchaseOn(8);
+    ASSERT_NE(w, nullptr);
+    run(gProductDatabase, "update Purchase set Description = 'Boxing Day' where PurchaseID = 8");
+    const testdb::HouseholdDump before = dump();
+
+    typeAtEnd(w->txtDescription(), QStringLiteral(" and bread"));
+    scripted().clear();
+    scripted().answer(kOk);   // the refusal's box
+    pressSave(w);
+    ASSERT_EQ(scripted().shown().size(), 2);
+    EXPECT_TRUE(scripted().lastText().contains(QStringLiteral("Description now reads \"Boxing Day\"")))
+        << scripted().lastText().toStdString();
+    EXPECT_EQ(w->txtDescription()->toPlainText(), QStringLiteral("market and bread"));
+    EXPECT_EQ(unmeantChanges(before, {}).toStdString(), "") << "the refused save wrote";
+
+    pressSave(w);
+    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select Description from Purchase where PurchaseID = 8")),
+              QStringLiteral("market and bread"));
+    EXPECT_EQ(unmeantChanges(before, {{columnsOf("Purchase", {"Description"}, 8)}}).toStdString(), "");
+}
+
+} // namespace
+} // namespace cw::test
