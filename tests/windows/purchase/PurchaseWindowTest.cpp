@@ -2037,3 +2037,43 @@ TEST_F(PurchaseWindow, ASettingChosenInTheSettingsMenuIsAppliedAndKept)
     EXPECT_TRUE(w->cmdSave()->isEnabled());
     saveGrab(w->parentWidget(), QStringLiteral("purchase-settings-menu-taken"));
 }
+
+// Tab from the name goes on through the details in the order they stand, so what is typed after
+// a Tab lands in the field a person expects and a blank presses no button.
+TEST_F(PurchaseWindow, TabFromTheNameGoesThroughTheDetailsInTheirOrder)
+{
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    activate(w);
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    const QString name = w->cboName()->currentText();
+    QLineEdit* box = w->cboName()->lineEdit();
+    clickAt(box, box->rect().center());
+    settle();
+    const QStringList order = {QStringLiteral("txtDescription"), QStringLiteral("txtPurchaseDate"),
+                               QStringLiteral("txtDeliveryDate"), QStringLiteral("txtDeliveryCost"),
+                               QStringLiteral("cboBank"),         QStringLiteral("lstBankAccounts"),
+                               QStringLiteral("cboPayBy"),        QStringLiteral("txtWithdrawAmt")};
+    // The control the focus is in: a combo box's line edit, a number box's edit stand for it.
+    const auto focusName = [w, &order] {
+        QWidget* focus = QApplication::focusWidget();
+        for (const QString& control : order)
+            if (QWidget* c = w->findChild<QWidget*>(control); c && (c == focus || c->isAncestorOf(focus)))
+                return control;
+        return focus ? focus->objectName() : QStringLiteral("none");
+    };
+    QStringList walked;
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        walked << focusName();
+        if (i == 0) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sunday market"));
+            settle();
+        }
+    }
+    EXPECT_EQ(walked.join(u' ').toStdString(), order.join(u' ').toStdString());
+    EXPECT_TRUE(w->txtDescription()->toPlainText().contains(QStringLiteral("Sunday market")));
+    EXPECT_EQ(w->cboName()->currentText(), name);
+}
