@@ -16,6 +16,8 @@
 #include "windows/purchase/frmPurchase.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,6 +35,10 @@ constexpr int kOk = 1;
 // The roads that fail today for a fault left to a later piece of work, and why; a road listed
 // here is skipped. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kKnownFaults = {
+    {"X/CancelledPickThenRecordBar",
+     "on a real X server the name box's selection event fires again while the record bar's question is "
+     "open (the box takes the focus), and the frame shows the stored purchase over the typing before "
+     "Yes saves it: the frame's leaving (issue 78 fault 1)"},
     {"BankSavesLast",
      "the register writes every line that differs from its stored transaction, so a line it shows "
      "from before the purchase's save puts the old method back: the register's lines are to be kept "
@@ -372,6 +378,46 @@ TEST_F(PurchaseRoadsNew, AFieldAnotherWindowChangedIsNamedAndTheTypingKept)
     EXPECT_EQ(unmeantChanges(before, {}).toStdString(), "") << "the refused save wrote";
 
     pressSave(w);
+    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select Description from Purchase where PurchaseID = 8")),
+              QStringLiteral("market and bread"));
+    EXPECT_EQ(unmeantChanges(before, {{columnsOf("Purchase", {"Description"}, 8)}}).toStdString(), "");
+}
+
+} // namespace
+} // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+// Another purchase picked and its question cancelled, then the record bar answered Yes, each with
+// the real box answered by a key: the purchase on screen, with what was typed, is what is stored,
+// and its untouched notes stay Null.
+TEST_F(PurchaseRoadsNew, ACancelledPickThenTheRecordBarAnsweredYesStoresTheTyping)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (const char* fault = firstListed(kKnownFaults, {"X/CancelledPickThenRecordBar"}))
+            GTEST_SKIP() << fault;
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    frmPurchase* w = openPurchaseOn(8);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->cboName()->ListIndex(), 0);
+    const testdb::HouseholdDump before = dump();
+    typeAtEnd(w->txtDescription(), QStringLiteral(" and bread"));
+
+    RealMessageBoxes real;
+    real.press(Qt::Key_Escape);
+    chooseFromNameList(w, 1);
+    QTest::qWaitFor([&real] { return real.keysLeft() == 0 && !QApplication::activeModalWidget(); });
+    settle();
+    ASSERT_EQ(w->cboName()->currentText(), QStringLiteral("Saturday"));
+    ASSERT_EQ(w->txtDescription()->toPlainText(), QStringLiteral("market and bread"));
+
+    real.press(Qt::Key_Y);
+    QScrollBar* bar = w->sclRecordMove();
+    clickAt(bar, QPoint(bar->width() - 4, bar->height() / 2));
+    QTest::qWaitFor([&real] { return real.keysLeft() == 0 && !QApplication::activeModalWidget(); });
+    settle();
+    EXPECT_EQ(real.shown().size(), 2);
     EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select Description from Purchase where PurchaseID = 8")),
               QStringLiteral("market and bread"));
     EXPECT_EQ(unmeantChanges(before, {{columnsOf("Purchase", {"Description"}, 8)}}).toStdString(), "");
