@@ -46,6 +46,8 @@ struct Header {
     QDate purchaseDate;
     QDate deliveryDate;
     double deliveryCost = 0;
+    // What the window's labels show; a new purchase starts with them, and every save that
+    // changes lines derives them from the stored lines.
     double totalAmount = 0;
     int totalItem = 0;
     qint32 bankAccountID = 0;
@@ -67,8 +69,8 @@ struct Loaded {
     QVariantHash bank;       // its BankAccountTransaction row; empty when it had none
 };
 
-// The stored rows of a purchase as they stand now (`shown` left as a default header). Throws
-// DataError when they cannot be read.
+// The stored rows of a purchase as they stand now, `shown` the header they show (ShownHeader).
+// Throws DataError when they cannot be read.
 Loaded ReadStored(clsDatabase& product, clsDatabase& accounts, qint32 purchaseID);
 // The header the stored rows show: the bank transaction's account, method and amount where the
 // purchase has one, else its own columns, as the window shows them.
