@@ -1068,6 +1068,13 @@ void frmMain::ChildFormPropertyPopup(const QString& strFormName)
                 QStringList values = gWindowSettings[i].value.split(QLatin1Char(','));
                 values[0] = choice;
                 gWindowSettings[i].value = values.join(QLatin1Char(','));
+                // The choice goes into the window's settings file: the window reads its settings
+                // from there as it applies them (and as it opens next time). Kept in memory only,
+                // the window read the file again and lost it, so no choice ever took.
+                const QString file = mduFormLib::UserSettingsPath(strFormName);
+                SettingsArray stored;
+                mduLib::LoadPropertyFile(file, stored);
+                mduLib::SetPropertyAndSave(gWindowSettings[i].key, gWindowSettings[i].value, stored, file);
                 for (QWidget* child : childWindows())
                     if (child->objectName() == strFormName)
                         QMetaObject::invokeMethod(child, "SetProperties", Qt::DirectConnection, Q_ARG(int, 0));

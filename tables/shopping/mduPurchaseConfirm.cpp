@@ -1,6 +1,8 @@
 #include "tables/shopping/mduPurchaseConfirm.h"
 
 #include "data/DataMessages.h"
+#include "data/Engine.h"
+#include "data/JetSql.h"
 #include "lib/mduLib.h"
 #include "platform/VbValue.h"
 #include "tables/bank/clsBankAccountTransaction.h"
@@ -8,6 +10,7 @@
 #include "tables/ledger/mduPosting.h"
 #include "tables/shopping/clsPurchase.h"
 #include "tables/shopping/clsPurchaseDetail.h"
+#include "tables/shopping/mduPurchaseFigures.h"
 
 #include <cmath>
 
@@ -40,12 +43,29 @@ qint32 expenseAccount(clsDatabase& ledger, qint32 subGroupID, const LedgerDefaul
     return id > 0 ? id : defaults.groceryAccountID;
 }
 
-// Every line's Total as the grid shows it, so the sums per sub group are what the user sees.
-bool refreshLineTotals(clsDatabase& product)
+// A line's Total where it has none (a row other programs wrote): the ledger's sums per sub group
+// read it. Totals a line holds stay as stored.
+bool fillMissingLineTotals(clsDatabase& product)
 {
-    return product.Execute(QStringLiteral("update PurchaseBuffer set Total = Qty * SpecialPrice where SpecialPrice <> 0"))
-           && product.Execute(QStringLiteral("update PurchaseBuffer set Total = Qty * NormalPrice where SpecialPrice = 0 "
-                                             "or SpecialPrice is null"));
+    return product.Execute(QStringLiteral("update PurchaseBuffer set Total = Qty * SpecialPrice where Total is null and "
+                                          "SpecialPrice <> 0"))
+           && product.Execute(QStringLiteral("update PurchaseBuffer set Total = Qty * NormalPrice where Total is null and "
+                                             "(SpecialPrice = 0 or SpecialPrice is null)"));
+}
+
+QDate storedDate(const QVariant& value)
+{
+    if (value.isNull() || !vb::IsDate(value))
+        return QDate();
+    return vb::CDate(value).date();
+}
+
+QVariantHash rowOf(const Recordset& rs)
+{
+    QVariantHash row;
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        row.insert(rs.FieldName(i), rs.Field(i));
+    return row;
 }
 
 bool writeHeader(clsPurchase& purchase, const Header& h, const QString& status)
@@ -70,9 +90,9 @@ bool writeHeader(clsPurchase& purchase, const Header& h, const QString& status)
     return ok;
 }
 
-// Writes the header row (a new one for a key no row holds); its key, or -1.
-qint32 storeHeader(clsDatabase& product, qint32 purchaseID, const Header& h, const QString& status,
-                   std::optional<qint32> shoppingListID = std::nullopt)
+// Adds the header row of a new purchase; its key, or -1.
+qint32 addHeader(clsDatabase& product, const Header& h, const QString& status,
+                 std::optional<qint32> shoppingListID = std::nullopt)
 {
     // Week, month and year are the purchase date's: a purchase is never stored without one.
     if (!h.purchaseDate.isValid())
@@ -81,7 +101,7 @@ qint32 storeHeader(clsDatabase& product, qint32 purchaseID, const Header& h, con
     purchase.SetDatabase(&product);
     // An empty table opens without a row, which is no failure: its first purchase is added.
     purchase.OpenRecordSet(purchase.TableName(), 1);
-    if (!purchase.StartUpdate(purchaseID > 0 ? purchaseID : -1))
+    if (!purchase.StartUpdate(-1))
         return -1;
     if (!writeHeader(purchase, h, status))
         return -1;
@@ -93,78 +113,250 @@ qint32 storeHeader(clsDatabase& product, qint32 purchaseID, const Header& h, con
     return purchase.GetPurchaseID();
 }
 
-// The purchase's lines made the unstruck rows of the work table. A work row loaded from a stored
-// line carries that line's key: the line is written in its own row and keeps its key (a line left
-// as it was keeps its row as stored), a stored line no unstruck row carries is deleted, and only
-// the rows typed or sent since are inserted. Every save deleted and inserted every line under new
-// keys, rewriting the lines nobody touched.
-bool storeLines(clsDatabase& product, qint32 purchaseID)
+// One column a save writes: its new value and the value the window read, which the row must
+// still hold. Columns derived from another one (the week of the purchase date) go unguarded.
+struct Write {
+    QString column;
+    QVariant value;
+    QVariant read;
+    bool guarded = true;
+};
+
+// UPDATE <table> SET a = ? ... WHERE <key> = ? AND a IS ? ...: the row is written only where it
+// still holds what was read for every guarded column, the values bound (a Null read compares as
+// Null). The rows written: 0 when another window changed one of those columns or the row is gone.
+qint64 writeWhereUnchanged(clsDatabase& db, const QString& table, const QString& keyColumn, const QVariant& key,
+                           const QList<Write>& writes)
 {
+    QVariantList params;
+    QStringList sets;
+    QStringList conditions;
+    for (const Write& w : writes) {
+        params.append(w.value);
+        sets.append(jet::quoteIdent(w.column) + QStringLiteral(" = ?%1").arg(params.size()));
+    }
+    params.append(key);
+    conditions.append(jet::quoteIdent(keyColumn) + QStringLiteral(" = ?%1").arg(params.size()));
+    for (const Write& w : writes) {
+        if (!w.guarded)
+            continue;
+        params.append(w.read);
+        conditions.append(jet::quoteIdent(w.column) + QStringLiteral(" IS ?%1").arg(params.size()));
+    }
+    const QString tail = QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
+                         + conditions.join(QStringLiteral(" AND "));
+    // The statement names the table as the connection that runs it reaches it (its own or a link).
+    return db.Connection()->write(
+        table, [&tail, &table](engine::Connection& on) { return QStringLiteral("UPDATE ") + on.sqlName(table) + tail; },
+        params);
+}
+
+QString captionOf(const QString& column)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("Name"), QStringLiteral("Name")},
+        {QStringLiteral("Description"), QStringLiteral("Description")},
+        {QStringLiteral("PurchaseDate"), QStringLiteral("Purchase Date")},
+        {QStringLiteral("DeliveryDate"), QStringLiteral("Delivery Date")},
+        {QStringLiteral("DeliveryCost"), QStringLiteral("Delivery Cost")},
+        {QStringLiteral("BankAccountID"), QStringLiteral("Bank Account")},
+        {QStringLiteral("PayByID"), QStringLiteral("Pay by")},
+        {QStringLiteral("WithdrawAmount"), QStringLiteral("Withdraw Amount")},
+        {QStringLiteral("Notes"), QStringLiteral("Notes")},
+        {QStringLiteral("Amount"), QStringLiteral("the bank transaction's amount")},
+    };
+    return captions.value(column, column);
+}
+
+QString valueText(const QString& column, const QVariant& value)
+{
+    if (value.isNull())
+        return QStringLiteral("nothing");
+    if (value.typeId() == QMetaType::QDateTime)
+        return vb::ShortDateText(value.toDateTime().date());
+    if (column == QLatin1String("DeliveryCost") || column == QLatin1String("WithdrawAmount") || column == QLatin1String("Amount"))
+        return mduLib::FormatMoney(qAbs(value.toDouble()));
+    return QLatin1Char('"') + value.toString() + QLatin1Char('"');
+}
+
+// After a guarded write that wrote nothing: the written columns whose stored value is no longer
+// the one read, with what they hold now; one entry without a column when the row is gone.
+QList<Conflict> conflictsOf(clsDatabase& db, const QString& table, const QString& keyColumn, const QVariant& key,
+                            const QList<Write>& writes)
+{
+    QList<Conflict> conflicts;
+    auto rs = db.OpenLookup(table, keyColumn, key);
+    if (rs->IsEOF()) {
+        conflicts.append({table, QString(), QString(), QVariant()});
+        return conflicts;
+    }
+    for (const Write& w : writes) {
+        if (!w.guarded)
+            continue;
+        const QVariant now = rs->Field(w.column);
+        if (now != w.read)
+            conflicts.append({table, w.column, captionOf(w.column), now});
+    }
+    return conflicts;
+}
+
+QString conflictText(const QString& name, const QList<Conflict>& conflicts)
+{
+    QStringList changed;
+    for (const Conflict& c : conflicts) {
+        if (c.column.isEmpty())
+            return c.table == QLatin1String("Purchase")
+                       ? QStringLiteral("The purchase \"%1\" was deleted in another window: nothing was saved.").arg(name)
+                       : QStringLiteral("The bank transaction of the purchase \"%1\" was deleted in another window: "
+                                        "nothing was saved.")
+                             .arg(name);
+        changed << QStringLiteral("%1 now reads %2").arg(c.caption, valueText(c.column, c.now));
+    }
+    return QStringLiteral("The purchase \"%1\" was not saved: another window changed it since it was shown here. %2. "
+                          "What you typed is still on screen; save again to store it over that.")
+        .arg(name, changed.join(QStringLiteral("; ")));
+}
+
+// The header columns the window changed since it read the purchase: the header on screen against
+// the header as it showed it then. What a new bank posting posts (account, method, withdrawal) is
+// stored with it whether it changed or not.
+QList<Write> headerWrites(const Header& h, const Loaded& loaded, bool posting)
+{
+    const Header& was = loaded.shown;
+    const QVariantHash& row = loaded.purchase;
+    QList<Write> writes;
+    const auto add = [&](const char* column, const QVariant& value, bool guarded = true) {
+        const QString name = QString::fromLatin1(column);
+        writes.append({name, value, row.value(name), guarded});
+    };
+    if (h.name != was.name)
+        add("Name", h.name);
+    if (h.description != was.description)
+        add("Description", h.description);
+    if (h.purchaseDate.isValid() && h.purchaseDate != was.purchaseDate) {
+        add("PurchaseDate", h.purchaseDate.startOfDay());
+        add("Week", mduLib::WeekOfYear(h.purchaseDate), false);
+        add("Month", h.purchaseDate.month(), false);
+        add("Year", h.purchaseDate.year(), false);
+    }
+    if (h.deliveryDate != was.deliveryDate)
+        add("DeliveryDate", h.deliveryDate.isValid() ? QVariant(h.deliveryDate.startOfDay()) : QVariant());
+    if (!mduLib::SameCents(h.deliveryCost, was.deliveryCost))
+        add("DeliveryCost", clsTable::StoredMoney(h.deliveryCost));
+    const QVariant account = row.value(QStringLiteral("BankAccountID"));
+    if (h.bankAccountID != was.bankAccountID || (posting && (account.isNull() || account.toInt() != h.bankAccountID)))
+        add("BankAccountID", h.bankAccountID);
+    const QVariant method = row.value(QStringLiteral("PayByID"));
+    if (h.payByID != was.payByID || (posting && (method.isNull() || method.toInt() != h.payByID)))
+        add("PayByID", h.payByID);
+    const QVariant withdraw = row.value(QStringLiteral("WithdrawAmount"));
+    if (!mduLib::SameCents(h.withdrawAmount, was.withdrawAmount)
+        || (posting && (withdraw.isNull() || !mduLib::SameCents(withdraw.toDouble(), h.withdrawAmount))))
+        add("WithdrawAmount", clsTable::StoredMoney(h.withdrawAmount));
+    if (h.notes != was.notes)
+        add("Notes", h.notes);
+    return writes;
+}
+
+// The purchase's lines made the unstruck rows of the work table. A work row loaded from a stored
+// line carries that line's key: a line left as it was keeps its row untouched, a line that
+// differs is written in its own row and keeps its key, a stored line no unstruck row carries is
+// deleted, and only the rows typed or sent since are inserted. `changed` tells whether any line
+// row was written. A total recomputed in the work table when a line was left is no change of its
+// own: an untouched line keeps the total it was stored with.
+bool storeLines(clsDatabase& product, qint32 purchaseID, bool& changed)
+{
+    changed = false;
     const QString id = mduLib::CNumberText(purchaseID);
     const QString unstruck = QStringLiteral("(PurchaseBuffer.LineStatus is null or PurchaseBuffer.LineStatus<>'P')");
     const QString stored = QStringLiteral("PurchaseDetail.PurchaseID=") + id;
+    const QString differs = QStringLiteral(
+        "(Nz(PurchaseDetail.ShoppingItemID, 0) <> Nz(PurchaseBuffer.ShoppingItemID, 0) or Nz(PurchaseDetail.Qty, 0) <> "
+        "Nz(PurchaseBuffer.Qty, 0) or Nz(PurchaseDetail.Unit, '') <> Nz(PurchaseBuffer.Unit, '') or "
+        "Nz(PurchaseDetail.NormalPrice, 0) <> Nz(PurchaseBuffer.NormalPrice, 0) or Nz(PurchaseDetail.SpecialPrice, 0) <> "
+        "Nz(PurchaseBuffer.SpecialPrice, 0))");
     clsPurchaseDetail detail;
     detail.SetDatabase(&product);
     QStringList assignments;
     for (const QString& column : detail.LineFieldNameStr().split(QLatin1Char(',')))
         if (column != QLatin1String("PurchaseID"))
             assignments << QStringLiteral("PurchaseDetail.%1 = PurchaseBuffer.%1").arg(column);
+    if (!product.Execute(QStringLiteral("update PurchaseBuffer set PurchaseID=") + id))
+        return false;
     // Once the gone lines are deleted, the purchase's stored lines are those the work table
     // carries: a row whose key names none of them is a line to insert.
-    return product.Execute(QStringLiteral("update PurchaseBuffer set PurchaseID=") + id)
-           && product.Execute(QStringLiteral("delete from PurchaseDetail where %1 and not exists (select * from PurchaseBuffer "
-                                             "where PurchaseBuffer.PurchaseDetailID = PurchaseDetail.PurchaseDetailID and %2)")
-                                  .arg(stored, unstruck))
-           && product.Execute(QStringLiteral("update PurchaseDetail, PurchaseBuffer set %1 where PurchaseDetail.PurchaseDetailID = "
-                                             "PurchaseBuffer.PurchaseDetailID and %2 and %3")
-                                  .arg(assignments.join(QStringLiteral(", ")), stored, unstruck))
-           && detail.InsertLinesFrom(QStringLiteral("PurchaseBuffer"),
-                                     unstruck + QStringLiteral(" and not exists (select * from PurchaseDetail where %1 and "
-                                                               "PurchaseDetail.PurchaseDetailID = PurchaseBuffer.PurchaseDetailID)")
-                                                    .arg(stored));
+    if (!product.Execute(QStringLiteral("delete from PurchaseDetail where %1 and not exists (select * from PurchaseBuffer "
+                                        "where PurchaseBuffer.PurchaseDetailID = PurchaseDetail.PurchaseDetailID and %2)")
+                             .arg(stored, unstruck)))
+        return false;
+    changed = changed || product.RecordsAffected() > 0;
+    if (!product.Execute(QStringLiteral("update PurchaseDetail, PurchaseBuffer set %1 where PurchaseDetail.PurchaseDetailID = "
+                                        "PurchaseBuffer.PurchaseDetailID and %2 and %3 and %4")
+                             .arg(assignments.join(QStringLiteral(", ")), stored, unstruck, differs)))
+        return false;
+    changed = changed || product.RecordsAffected() > 0;
+    if (!detail.InsertLinesFrom(QStringLiteral("PurchaseBuffer"),
+                                unstruck + QStringLiteral(" and not exists (select * from PurchaseDetail where %1 and "
+                                                          "PurchaseDetail.PurchaseDetailID = PurchaseBuffer.PurchaseDetailID)")
+                                               .arg(stored)))
+        return false;
+    changed = changed || product.RecordsAffected() > 0;
+    return true;
 }
 
-// The header's total and count are those of the purchase's stored lines. A purchase made from a
-// list (or a list merged into one) is stored before the purchase window shows it, and the window's
-// labels then still held the purchase shown before.
-bool storeTotalsOfLines(clsDatabase& product, qint32 purchaseID)
-{
-    auto rs = product.OpenRecordSetOrThrow(
-        QStringLiteral("select Sum(Qty * NormalPrice), Count(*) from PurchaseDetail where PurchaseID=%1").arg(purchaseID));
-    const double total = rs->IsEOF() || rs->Field(0).isNull() ? 0.0 : vb::CDbl(rs->Field(0));
-    const qint32 items = rs->IsEOF() ? 0 : vb::CLng(rs->Field(1));
-    clsPurchase purchase;
-    purchase.SetDatabase(&product);
-    purchase.OpenRecordSet(purchase.TableName(), 1);
-    return purchase.StartUpdate(purchaseID) && purchase.PutTotalAmount(toCents(total))
-           && purchase.PutTotalItem(static_cast<qint16>(items)) && purchase.Update();
-}
-
-bool postToBank(clsDatabase& accounts, qint32 purchaseID, const Header& h, const QDate& today)
+// The purchase's bank transaction: a new one with everything it posts, or the columns this save
+// changed (account, method, the name in its description, the withdrawal) where the row still
+// holds what the window read, so a change made in the bank window meanwhile is not written over.
+// A transaction on a statement was reconciled against the bank's own figures: it stays.
+bool postToBank(clsDatabase& accounts, qint32 purchaseID, const Header& h, const Loaded& loaded, const QDate& today,
+                SaveResult& result)
 {
     clsBankAccountTransaction bank;
     bank.SetDatabase(&accounts);
-    qint32 key = -1;
-    if (bank.ExecuteSQL(mduLib::BuildSelectSql(bank.TableName(), QString(),
-                                               QStringLiteral("PurchaseID=%1").arg(purchaseID), QString()))) {
-        // A transaction on a statement was reconciled against the bank's own figures: it stays.
+    auto rs = accounts.OpenRecordSetOrThrow(
+        QStringLiteral("select * from BankAccountTransaction where PurchaseID=%1 order by BankAccountTransactionID").arg(purchaseID));
+    if (!rs->IsEOF()) {
         if (IsPostingInStatement(accounts, purchaseID))
             return true;
-        key = bank.GetBankAccountTransactionID();
+        const QVariantHash now = rowOf(*rs);
+        // A row the window did not read (another window confirmed the purchase meanwhile) is
+        // compared with what it holds now: only what this save changed is written.
+        const QVariantHash& read = loaded.bank.isEmpty() ? now : loaded.bank;
+        const Header& was = loaded.shown;
+        QList<Write> writes;
+        const auto add = [&](const char* column, const QVariant& value) {
+            const QString name = QString::fromLatin1(column);
+            writes.append({name, value, read.value(name), true});
+        };
+        if (h.bankAccountID != was.bankAccountID)
+            add("BankAccountID", h.bankAccountID);
+        if (h.payByID != was.payByID)
+            add("PayByID", h.payByID);
+        if (h.name != was.name)
+            add("Description", QStringLiteral("Purchase - ") + h.name);
+        if (!mduLib::SameCents(h.withdrawAmount, was.withdrawAmount))
+            add("Amount", clsTable::StoredMoney(-h.withdrawAmount));
+        if (writes.isEmpty())
+            return true;
+        const QVariant key = now.value(QStringLiteral("BankAccountTransactionID"));
+        if (writeWhereUnchanged(accounts, bank.TableName(), QStringLiteral("BankAccountTransactionID"), key, writes) == 0) {
+            result.conflicts = conflictsOf(accounts, bank.TableName(), QStringLiteral("BankAccountTransactionID"), key, writes);
+            result.refusal = conflictText(h.name, result.conflicts);
+            return false;
+        }
+        return true;
     }
     bank.OpenRecordSet(bank.TableName(), 1);
-    if (!bank.StartUpdate(key))
+    if (!bank.StartUpdate(-1))
         return false;
-    bool ok = bank.PutBankAccountID(h.bankAccountID) && bank.PutPayByID(static_cast<qint16>(h.payByID))
-              && bank.PutPurchaseID(purchaseID) && bank.PutDescription(QStringLiteral("Purchase - ") + h.name)
-              && bank.PutAmount(-h.withdrawAmount);
-    if (key == -1) {
-        ok = ok && bank.PutWeek(static_cast<qint16>(mduLib::WeekOfYear(h.purchaseDate)))
-             && bank.PutMonth(static_cast<qint16>(h.purchaseDate.month()))
-             && bank.PutYear(static_cast<qint16>(h.purchaseDate.year()))
-             && bank.PutTransactionDate(today.startOfDay()) && bank.PutSource(kSource) && bank.PutSourceID(purchaseID)
-             && bank.PutSourceSubID(purchaseID) && bank.PutPeriodTypeID(kOneOff);
-    }
+    const bool ok = bank.PutBankAccountID(h.bankAccountID) && bank.PutPayByID(static_cast<qint16>(h.payByID))
+                    && bank.PutPurchaseID(purchaseID) && bank.PutDescription(QStringLiteral("Purchase - ") + h.name)
+                    && bank.PutAmount(-h.withdrawAmount)
+                    && bank.PutWeek(static_cast<qint16>(mduLib::WeekOfYear(h.purchaseDate)))
+                    && bank.PutMonth(static_cast<qint16>(h.purchaseDate.month()))
+                    && bank.PutYear(static_cast<qint16>(h.purchaseDate.year()))
+                    && bank.PutTransactionDate(today.startOfDay()) && bank.PutSource(kSource)
+                    && bank.PutSourceID(purchaseID) && bank.PutSourceSubID(purchaseID) && bank.PutPeriodTypeID(kOneOff);
     return ok && bank.Update();
 }
 
@@ -280,6 +472,40 @@ bool IsPostingInStatement(clsDatabase& accounts, qint32 purchaseID)
     }
 }
 
+Loaded ReadStored(clsDatabase& product, clsDatabase& accounts, qint32 purchaseID)
+{
+    Loaded stored;
+    auto purchase = product.OpenRecordSetOrThrow(QStringLiteral("select * from Purchase where PurchaseID=%1").arg(purchaseID));
+    if (!purchase->IsEOF())
+        stored.purchase = rowOf(*purchase);
+    auto bank = accounts.OpenRecordSetOrThrow(
+        QStringLiteral("select * from BankAccountTransaction where PurchaseID=%1 order by BankAccountTransactionID").arg(purchaseID));
+    if (!bank->IsEOF())
+        stored.bank = rowOf(*bank);
+    stored.shown = ShownHeader(stored);
+    return stored;
+}
+
+Header ShownHeader(const Loaded& stored)
+{
+    const QVariantHash& p = stored.purchase;
+    Header h;
+    h.name = p.value(QStringLiteral("Name")).toString();
+    h.description = p.value(QStringLiteral("Description")).toString();
+    h.purchaseDate = storedDate(p.value(QStringLiteral("PurchaseDate")));
+    h.deliveryDate = storedDate(p.value(QStringLiteral("DeliveryDate")));
+    h.deliveryCost = p.value(QStringLiteral("DeliveryCost")).toDouble();
+    h.totalAmount = p.value(QStringLiteral("TotalAmount")).toDouble();
+    h.totalItem = p.value(QStringLiteral("TotalItem")).toInt();
+    // A posted purchase shows its bank transaction's account, method and amount.
+    const QVariantHash& paid = stored.bank.isEmpty() ? p : stored.bank;
+    h.bankAccountID = paid.value(QStringLiteral("BankAccountID")).toInt();
+    h.payByID = paid.value(QStringLiteral("PayByID")).toInt();
+    h.withdrawAmount = qAbs(paid.value(stored.bank.isEmpty() ? QStringLiteral("WithdrawAmount") : QStringLiteral("Amount")).toDouble());
+    h.notes = p.value(QStringLiteral("Notes")).toString();
+    return h;
+}
+
 SaveResult SavePurchase(clsDatabase& product, clsDatabase& accounts, clsDatabase& ledger, const SaveRequest& request)
 {
     SaveResult result;
@@ -332,18 +558,46 @@ SaveResult SavePurchase(clsDatabase& product, clsDatabase& accounts, clsDatabase
                 return result;
             }
         }
-        if (!refreshLineTotals(product))
+        if (!fillMissingLineTotals(product))
             return result;
-        // The stored total is its lines', read from the lines being stored: the window's total
-        // label trails a line still being left when the save runs.
-        Header stored = h;
-        const std::optional<QVariant> lineTotal =
-            firstValue(product, QStringLiteral("select Sum(Qty * NormalPrice) as [Sum] from PurchaseBuffer"));
-        stored.totalAmount = lineTotal && !lineTotal->isNull() ? vb::CDbl(*lineTotal) : 0.0;
-        const qint32 id = storeHeader(product, request.purchaseID, stored, result.status);
-        if (id <= 0 || !storeLines(product, id))
-            return result;
-        if (postsToBank && !postToBank(accounts, id, h, request.today))
+
+        // A stored purchase is compared with what the window read of it; without that, with what
+        // it holds as the save begins.
+        const Loaded now = request.purchaseID > 0 ? ReadStored(product, accounts, request.purchaseID) : Loaded();
+        const bool stored = !now.purchase.isEmpty();
+        qint32 id = -1;
+        if (stored) {
+            id = request.purchaseID;
+            const Loaded& loaded = request.loaded ? *request.loaded : now;
+            // A first bank posting stores with the purchase what it posts.
+            const bool newPosting = postsToBank && now.bank.isEmpty();
+            const QList<Write> writes = headerWrites(h, loaded, newPosting);
+            if (!writes.isEmpty()
+                && writeWhereUnchanged(product, QStringLiteral("Purchase"), QStringLiteral("PurchaseID"), id, writes) == 0) {
+                result.conflicts = conflictsOf(product, QStringLiteral("Purchase"), QStringLiteral("PurchaseID"), id, writes);
+                result.refusal = conflictText(h.name, result.conflicts);
+                return result;
+            }
+            if (!storeLines(product, id, result.linesChanged))
+                return result;
+            if (postsToBank && !postToBank(accounts, id, h, loaded, request.today, result))
+                return result;
+        } else {
+            if (request.loaded) {
+                // The purchase the window showed is gone.
+                result.conflicts = {{QStringLiteral("Purchase"), QString(), QString(), QVariant()}};
+                result.refusal = conflictText(h.name, result.conflicts);
+                return result;
+            }
+            id = addHeader(product, h, result.status);
+            if (id <= 0 || !storeLines(product, id, result.linesChanged))
+                return result;
+            if (postsToBank && !postToBank(accounts, id, h, Loaded(), request.today, result))
+                return result;
+        }
+        // The header's figures follow its stored lines, when they changed; a confirmed purchase
+        // whose lines did not change keeps the money it was posted with.
+        if (result.linesChanged && !mduPurchaseFigures::StoreFiguresOfLines(product, id, h.withdrawProposed))
             return result;
         if (request.confirm) {
             const std::optional<QList<PlannedPair>> pairs =
@@ -401,7 +655,7 @@ qint32 StorePurchaseFromList(clsDatabase& product, const ListPurchase& request)
             return -1;
         qint32 id = request.mergeInto;
         if (id <= 0)
-            id = storeHeader(product, -1, request.header, request.status, request.shoppingListID);
+            id = addHeader(product, request.header, request.status, request.shoppingListID);
         if (id <= 0)
             return -1;
         // The list's lines as PurchaseDetail rows, each with its total; struck lines ("S") stay on
@@ -413,7 +667,9 @@ qint32 StorePurchaseFromList(clsDatabase& product, const ListPurchase& request)
             "from qryShoppingListBufferShoppingItem where LineStatus is null or LineStatus <> 'S') as ListLines").arg(id);
         clsPurchaseDetail detail;
         detail.SetDatabase(&product);
-        if (!detail.InsertLinesFrom(source, QString()) || !storeTotalsOfLines(product, id))
+        // The header's figures are its stored lines', by the rule of every save: the window's
+        // labels still held the purchase shown before.
+        if (!detail.InsertLinesFrom(source, QString()) || !mduPurchaseFigures::StoreFiguresOfLines(product, id, false))
             return -1;
         if (!transaction.commit())
             return -1;
@@ -422,12 +678,6 @@ qint32 StorePurchaseFromList(clsDatabase& product, const ListPurchase& request)
         data::ShowError(&e, QStringLiteral("SavePurchase"), QString());
         return -1;
     }
-}
-
-double DefaultWithdrawAmount(double totalCost, double deliveryCost)
-{
-    // Halves go to the even amount, as the withdrawal was always rounded.
-    return std::nearbyint(toCents(totalCost) + toCents(deliveryCost));
 }
 
 } // namespace cw::mduPurchaseConfirm

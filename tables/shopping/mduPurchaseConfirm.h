@@ -1,10 +1,12 @@
 #pragma once
 
 #include "data/clsDatabase.h"
+#include "tables/shopping/mduPurchaseFigures.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantHash>
 
 #include <optional>
 
@@ -13,6 +15,16 @@
 // confirmation, the linked ledger pairs in the ledger file.
 //
 // Guarantees:
+// - A save of a stored purchase writes only the header columns whose value the window shows
+//   changed since it read the purchase, and only where the row still holds what was read then
+//   (UPDATE ... WHERE col IS <read>, values bound): a column nobody changed keeps what is stored,
+//   Null included, and a column another window changed meanwhile is not written over; the save
+//   then writes nothing and names the column and what it holds now.
+// - Only the lines that differ from their stored rows are written; the totals, the item count
+//   and a withdrawal that follows them are derived from the stored lines by one rule
+//   (mduPurchaseFigures), and only when a line changed. A confirmed purchase's money is never
+//   rewritten by a save that changed none of it; its bank transaction is written only in the
+//   columns the save changed, where it still holds what the window read.
 // - A save is one cw::Transaction over every file it touches and is committed once: after any
 //   failed write, a failed leg of a ledger pair included, no file holds any of it (the purchase
 //   stays as it was, unconfirmed), and a later confirmation posts exactly once.
@@ -34,13 +46,35 @@ struct Header {
     QDate purchaseDate;
     QDate deliveryDate;
     double deliveryCost = 0;
+    // What the window's labels show; a new purchase starts with them, and every save that
+    // changes lines derives them from the stored lines.
     double totalAmount = 0;
     int totalItem = 0;
     qint32 bankAccountID = 0;
     qint32 payByID = 0;
     double withdrawAmount = 0;
+    // The withdrawal shown is the window's proposal for the lines, which follows them, and no
+    // amount the user typed: the save derives it from the stored lines.
+    bool withdrawProposed = false;
     QString notes;
 };
+
+// A stored purchase as the window read it to show it: the header as then shown (defaults the
+// window chose included) and the rows it came from, each column as stored, Null kept. A save
+// compares the header on screen with `shown` column by column and writes only what differs,
+// where the row still holds what `purchase` or `bank` read.
+struct Loaded {
+    Header shown;
+    QVariantHash purchase;   // the Purchase row by column
+    QVariantHash bank;       // its BankAccountTransaction row; empty when it had none
+};
+
+// The stored rows of a purchase as they stand now, `shown` the header they show (ShownHeader).
+// Throws DataError when they cannot be read.
+Loaded ReadStored(clsDatabase& product, clsDatabase& accounts, qint32 purchaseID);
+// The header the stored rows show: the bank transaction's account, method and amount where the
+// purchase has one, else its own columns, as the window shows them.
+Header ShownHeader(const Loaded& stored);
 
 // What the defaults file and the main window's settings give the ledger posting.
 struct LedgerDefaults {
@@ -55,6 +89,18 @@ struct SaveRequest {
     bool confirm = false;     // the Save button read "C&onfirm"
     LedgerDefaults ledger;
     QDate today;              // the bank transaction's date
+    // The purchase as the window read it; none: as it is stored when the save begins (only what
+    // differs from the stored rows is written).
+    std::optional<Loaded> loaded;
+};
+
+// A column another window changed since the purchase was read: its table, its caption and what
+// it holds now (a row gone has no column).
+struct Conflict {
+    QString table;
+    QString column;
+    QString caption;
+    QVariant now;
 };
 
 struct SaveResult {
@@ -66,15 +112,21 @@ struct SaveResult {
     // A confirmation found the purchase confirmed already (by another window or program):
     // nothing was written, and the window should show the purchase as stored.
     bool alreadyConfirmed = false;
+    // Columns another window changed meanwhile that this save would have written: nothing was
+    // written, `refusal` names them. A second save that reads them as they are now writes over.
+    QList<Conflict> conflicts;
+    // Whether any line row was written (changed, deleted or added).
+    bool linesChanged = false;
 };
 
 // The status a save stores: "C" for a confirmation, else "T" for a new purchase, else the stored
 // one ("T" when empty).
 QString StatusToStore(clsDatabase& product, qint32 purchaseID, bool confirm);
 
-// Saves the purchase and its lines (the unstruck rows of PurchaseBuffer replace its PurchaseDetail
-// rows); a purchase stored as "C" gets its bank transaction inserted or updated (left alone once it
-// is on a statement), a confirmation its ledger pairs, all in one transaction over the files.
+// Saves the purchase and its lines (the unstruck rows of PurchaseBuffer become its PurchaseDetail
+// rows, each written only where it differs); a purchase stored as "C" gets its bank transaction
+// inserted, or updated in the columns the save changed (left alone once it is on a statement), a
+// confirmation its ledger pairs, all in one transaction over the files.
 SaveResult SavePurchase(clsDatabase& product, clsDatabase& accounts, clsDatabase& ledger, const SaveRequest& request);
 
 // One ledger pair a confirmation writes.
@@ -105,8 +157,9 @@ QString MakePurchaseName(clsDatabase& product, const QString& dateText, bool uni
 
 // A purchase made from the shopping list's work table: a new row (`mergeInto` -1) with `header`,
 // the list's ID and status, or the lines appended to the purchase `mergeInto`. The unstruck
-// lines of ShoppingListBuffer become its PurchaseDetail rows with their totals. One transaction;
-// the purchase's ID, or -1 when nothing was stored.
+// lines of ShoppingListBuffer become its PurchaseDetail rows with their totals, and the header's
+// figures follow the stored lines (mduPurchaseFigures). One transaction; the purchase's ID, or
+// -1 when nothing was stored.
 struct ListPurchase {
     qint32 mergeInto = -1;
     Header header;
@@ -115,8 +168,7 @@ struct ListPurchase {
 };
 qint32 StorePurchaseFromList(clsDatabase& product, const ListPurchase& request);
 
-// The withdrawal proposed for a purchase: total cost plus delivery cost, each to cents, rounded
-// to a whole amount with halves to the even one.
-double DefaultWithdrawAmount(double totalCost, double deliveryCost);
+// The withdrawal proposed for a purchase (mduPurchaseFigures).
+using mduPurchaseFigures::DefaultWithdrawAmount;
 
 } // namespace cw::mduPurchaseConfirm

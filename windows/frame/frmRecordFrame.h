@@ -229,7 +229,9 @@ public:
     // refuses an empty one, so the buttons, the leaving question and the name check all read a
     // box of blanks as the empty box it would be stored as.
     bool HasName() const;
-    void SetCaptionName(const QString& name);
+    // The caption for the record named `name`: "<name> - <design caption>"; a window whose
+    // caption reads otherwise writes its own.
+    virtual void SetCaptionName(const QString& name);
     void SelectFirstRecord();
     void SetRecordCount(int n);
     void SyncRecordScroll();

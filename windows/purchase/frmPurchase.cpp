@@ -9,6 +9,7 @@
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlNumericText.h"
 #include "controls/ctlRichText.h"
+#include "data/DataMessages.h"
 #include "data/DatabaseGlobals.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduConstant.h"
@@ -187,6 +188,18 @@ void frmPurchase::buildDetailsTab()
         box->setFormatPatten(QStringLiteral("0.00"));
         box->setText(QStringLiteral("0"));
     }
+    // Tab goes from the name through the details in their order: the buttons, made with the frame
+    // before these boxes, came first, so what was typed after the name went to Save and was lost;
+    // and Tab in the description goes on to the next field instead of into the text.
+    m_txtDescription->setTabChangesFocus(true);
+    // A number box takes the focus in its edit, which stands in the order in its place.
+    QWidget* previous = cboName();
+    for (QWidget* field : std::initializer_list<QWidget*>{m_txtDescription, m_txtPurchaseDate, m_txtDeliveryDate,
+                                                          m_txtDeliveryCost->focusProxy(), m_cboBank, m_lstBankAccounts,
+                                                          m_cboPayBy, m_txtWithdrawAmt->focusProxy()}) {
+        QWidget::setTabOrder(previous, field);
+        previous = field;
+    }
     m_rightFrameControls = {m_frame20,        m_frame31,         m_lblPurchaseDate, m_lblDeliveryDate,
                             m_lblDeliveryCost, m_txtPurchaseDate, m_txtDeliveryDate, m_txtDeliveryCost,
                             lblBank,           lblAccount,        lblPayBy,          m_lblWithdraw,
@@ -299,9 +312,10 @@ void frmPurchase::wireWindow()
     });
 
     connect(m_txtDescription, &QPlainTextEdit::textChanged, this, [this] { MarkChanged(); });
+    // Notes typed are a change like any other field's: leaving the purchase asks about them.
     connect(rtbNotes(), &QTextEdit::textChanged, this, [this] {
         if (m_loadState == 2)
-            SetButtonStates();
+            MarkChanged();
     });
     connect(m_txtPurchaseDate, &QLineEdit::textChanged, this, [this] { onDateEdited(m_txtPurchaseDate); });
     connect(m_txtDeliveryDate, &QLineEdit::textChanged, this, [this] { onDateEdited(m_txtDeliveryDate); });
@@ -417,8 +431,11 @@ void frmPurchase::ShowPurchaseHistory(qint32 PurchaseID)
     RunTriggerIfPending(1);
     for (int i = 0; i < cboName()->count(); ++i) {
         if (cboName()->ItemData(i) == PurchaseID) {
+            // The choice asks about a changed purchase first; Cancel keeps it on screen under
+            // its own name.
             cboName()->setListIndex(i);
-            cboName()->setText(cboName()->itemText(i));
+            if (cboName()->ListIndex() == i)
+                cboName()->setText(cboName()->itemText(i));
             return;
         }
     }
@@ -485,6 +502,34 @@ void frmPurchase::AfterRecordSelected()
     ShowLineEditors(PurchaseEditable());
     UpdateCaption(cboName()->currentText());
     SetButtonStates();
+    KeepLoaded();
+}
+
+void frmPurchase::KeepLoaded()
+{
+    m_loaded.reset();
+    const qint32 id = CurrentPurchaseID();
+    if (id <= 0)
+        return;
+    try {
+        m_loaded = mduPurchaseConfirm::ReadStored(*gProductDatabase, *gBankDatabase, id);
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("KeepLoaded"), QString());
+        return;
+    }
+    if (m_loaded->purchase.isEmpty()) {
+        m_loaded.reset();
+        return;
+    }
+    m_loaded->shown = ReadHeader();
+}
+
+void frmPurchase::AfterRename()
+{
+    // The row holds the new name now; the next save still finds the name changed from the one
+    // shown, and writes it into the bank transaction's description too.
+    if (m_loaded)
+        m_loaded->purchase.insert(QStringLiteral("Name"), cboName()->currentText().trimmed());
 }
 
 void frmPurchase::ClearFields(int iStart)
@@ -513,6 +558,7 @@ void frmPurchase::ClearFields(int iStart)
         m_buffer.clear();
     m_linesChanged = false;
     m_reviewBeforeConfirm = false;
+    m_loaded.reset();
     ShowLineEditors(true);
 }
 
@@ -598,6 +644,7 @@ mduPurchaseConfirm::Header frmPurchase::ReadHeader()
     h.bankAccountID = selectedBankAccountID();
     h.payByID = selectedPayByID();
     h.withdrawAmount = moneyOf(m_txtWithdrawAmt->Text());
+    h.withdrawProposed = m_defaultWithdraw && mduLib::SameCents(h.withdrawAmount, *m_defaultWithdraw);
     h.notes = rtbNotes()->TextRTF();
     return h;
 }
@@ -613,16 +660,13 @@ double frmPurchase::moneyOf(const QString& text) const
 bool frmPurchase::FindFirstUnsavedField()
 {
     const qint32 id = CurrentPurchaseID();
-    if (id <= 0 || m_purchase.GetNameByID(id).isEmpty())
+    if (id <= 0 || !m_loaded)
         return true;
-    clsTable& row = m_purchase.TableObject();
-    if (m_txtDescription->toPlainText() != vb::CStr(row.GetField(QStringLiteral("Description"))))
-        return false;
-    if (dateOf(m_txtPurchaseDate->text()) != storedDate(row.GetField(QStringLiteral("PurchaseDate"))))
-        return false;
-    if (dateOf(m_txtDeliveryDate->text()) != storedDate(row.GetField(QStringLiteral("DeliveryDate"))))
-        return false;
-    if (qAbs(moneyOf(m_txtDeliveryCost->Text()) - row.GetField(QStringLiteral("DeliveryCost")).toDouble()) > 0.004)
+    // The fields compared are those a person types into; the bank fields mark their own changes.
+    const mduPurchaseConfirm::Header now = ReadHeader();
+    const mduPurchaseConfirm::Header& was = m_loaded->shown;
+    if (now.description != was.description || now.purchaseDate != was.purchaseDate
+        || now.deliveryDate != was.deliveryDate || !mduLib::SameCents(now.deliveryCost, was.deliveryCost))
         return false;
     if (m_linesChanged)
         return false;
@@ -687,6 +731,12 @@ void frmPurchase::ApplyWindowSettings()
     const float step = float(mduLib::CNumberOf(mduLib::GetProperty(QStringLiteral("Small Change"), WindowSettings())));
     m_txtWithdrawAmt->setSmallFloatChange(step);
     m_txtDeliveryCost->setSmallFloatChange(step);
+    // "Period Type" and "Budget Control" chosen in the settings menu show at once: the budget of
+    // the period type and, through it, whether Confirm is open.
+    if (IsLoaded() && m_loadState == 2) {
+        ShowPurchaseBudget(QString());
+        SetButtonStates();
+    }
 }
 
 void frmPurchase::ZibbaAssistance(int iStep)
@@ -794,16 +844,6 @@ void frmPurchase::resizeEvent(QResizeEvent* event)
 {
     frmRecordFrame::resizeEvent(event);
     placeButtons();
-}
-
-int frmPurchase::AskSaveBeforeLeaving(const QString& occasion)
-{
-    const QString caption = cmdSave()->text();
-    if (caption == mduConstant::CaptionAdd())
-        return MduAppMsgBox::AskAddNewRecord(windowTitle());
-    if (caption == mduConstant::CaptionUpdate())
-        return MduAppMsgBox::AskSaveBeforeClosing(windowTitle(), occasion);
-    return MduAppMsgBox::AskConfirm(windowTitle());
 }
 
 void frmPurchase::closeEvent(QCloseEvent* event)

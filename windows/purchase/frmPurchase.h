@@ -148,10 +148,12 @@ protected:
     // the user's own way to confirm a purchase over (or without) a budget.
     void EnableSaveButton();
     void NameChanged() override;
+    // The purchase's caption names its state: "Purchase - <name>(Unconfirmed)".
+    void SetCaptionName(const QString& name) override { UpdateCaption(name); }
     void AfterRecordSelected() override;
     bool FindFirstUnsavedField() override;
-    // Closing asks what the Save button would do: add, save the changes, or confirm.
-    int AskSaveBeforeLeaving(const QString& occasion) override;
+    // A rename through the name box wrote the stored name: the purchase as read holds it.
+    void AfterRename() override;
     // A typed cell is a change: Save reads Update, so the press that takes the cell saves it
     // and leaves confirming to a later press.
     void GridCellEdited(ctlEditGrid* grid) override;
@@ -199,6 +201,9 @@ private:
 
     // Header.
     mduPurchaseConfirm::Header ReadHeader();
+    // The shown purchase as read, kept beside the fields once it is on screen: its stored rows and
+    // the header as the window then showed it. None while no stored purchase is shown.
+    void KeepLoaded();
     void UpdateCaption(const QString& name);
     void SetChanged(bool changed);
     // A field's change: the changed flag, then the buttons.
@@ -294,6 +299,11 @@ private:
     // The withdraw amount the window put in the box itself; none when the user's own stands.
     std::optional<double> m_defaultWithdraw;
     bool m_keepBuffer = false;
+    // The shown purchase as it was read (KeepLoaded): a save writes only what differs from it.
+    std::optional<mduPurchaseConfirm::Loaded> m_loaded;
+    // The Save button's own press read "C&onfirm": only that press confirms; a save on leaving
+    // the purchase stores it as it stands.
+    bool m_confirmPress = false;
     // The purchase a shopping list was merged into or stored under a numbered name: Save reads
     // "&Update" until it was saved or another purchase is shown.
     bool m_reviewBeforeConfirm = false;

@@ -21,6 +21,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -106,17 +107,20 @@ void frmPurchase::PressSave()
         return;
     QString action = cmdSave()->text();
     action.remove(QLatin1Char('&'));
-    if (MduAppMsgBox::AskRecordAction(windowTitle(), action) != kOk) {
-        SetChanged(false);
+    // Cancel stores nothing and leaves the purchase as it stands: a change still on screen keeps
+    // Save on Update, so the next press stores it instead of confirming past it.
+    if (MduAppMsgBox::AskRecordAction(windowTitle(), action) != kOk)
         return;
-    }
     bool saved = false;
     {
         LoadStateScope scope(m_loadState, 1);
+        const QScopedValueRollback<bool> confirming(m_confirmPress, cmdSave()->text() == mduConstant::CaptionConfirm());
         saved = SaveRecordCycle();
     }
     UpdateCaption(cboName()->currentText());
-    SetChanged(false);
+    // A save that stored nothing (refused, or failed and rolled back) keeps what was typed as a
+    // change, for the next press to store.
+    SetChanged(!saved && RecordChanged());
     SetButtonStates();
     // After a save the status bar says why Confirm is held back, or what it will post beyond the
     // lines, after the word that the save stored; a failed save's word stays.
@@ -126,9 +130,11 @@ void frmPurchase::PressSave()
 
 bool frmPurchase::SaveRecordCycle()
 {
-    // The line the user is on counts as left, and the totals and a withdraw amount that follows
-    // them take it in before the header is read; the press was for the caption it read.
-    const bool confirm = cmdSave()->text() == mduConstant::CaptionConfirm();
+    // Only the Save button's press that read "C&onfirm" confirms: a save on leaving the purchase
+    // (a Yes to "Will you save ...?") stores it as it stands and posts nothing. The line the user
+    // is on counts as left, and the totals and a withdraw amount that follows them take it in
+    // before the header is read.
+    const bool confirm = m_confirmPress;
     const int row = m_grdPurchase->Row();
     if (row > 0 && !m_grdPurchase->TextMatrix(row, PColItem).trimmed().isEmpty() && UpdatePurchaseLine(row)) {
         const QString caption = cmdSave()->text();
@@ -146,6 +152,7 @@ bool frmPurchase::SaveRecordCycle()
     request.ledger.controlBankAccountID = mduCartwise::GetDefaultID(QStringLiteral("Control Bank Account"));
     request.ledger.fiscalStartMonth = mduCartwise::GLPeriodStartOn();
     request.today = cw::today();
+    request.loaded = m_loaded;
     if (request.header.name.size() > kNameLength) {
         mduLib::ShowStatusMessage(QStringLiteral("The name should be less than 30 characters"));
         return false;
@@ -155,6 +162,16 @@ bool frmPurchase::SaveRecordCycle()
     if (!result.saved) {
         if (!result.refusal.isEmpty())
             tellUser(result.refusal);
+        // What another window stored meanwhile is what the purchase now holds: the typing stays
+        // on screen, and a second save, told so, writes it over that.
+        if (m_loaded) {
+            for (const mduPurchaseConfirm::Conflict& c : result.conflicts) {
+                if (c.column.isEmpty())
+                    continue;
+                QVariantHash& row = c.table == QLatin1String("Purchase") ? m_loaded->purchase : m_loaded->bank;
+                row.insert(c.column, c.now);
+            }
+        }
         if (result.alreadyConfirmed) {
             // What the other confirmation stored is what holds: show it, locked as confirmed.
             setRecordChanged(false);
@@ -255,6 +272,10 @@ void frmPurchase::Repick()
 void frmPurchase::MakePurchase(qint32 lShoppingListID, const QString& strShoppingListName)
 {
     RunTriggerIfPending(1);
+    // The purchase on show is left as every other way leaves it: a changed one is asked about,
+    // and Cancel keeps it on screen with nothing made of the list.
+    if (!LeaveRecord(QStringLiteral("opening another record")))
+        return;
     LoadStateScope scope(m_loadState, 1);
     const QString today = vb::ShortDateText(cw::today());
     m_txtPurchaseDate->setText(today);

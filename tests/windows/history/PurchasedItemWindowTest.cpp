@@ -21,8 +21,11 @@
 #include "windows/purchase/frmPurchase.h"
 #include "windows/shoppinglist/frmShoppingList.h"
 
+#include <QApplication>
 #include <QChartView>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -614,4 +617,46 @@ TEST_F(PurchasedItemWindow, PlannedPurchasesBoughtSinceAreGoneBeforeTheyShow)
         if (w->IsFutureRow(row))
             planned << w->grdItem()->TextMatrix(row, 6);
     EXPECT_EQ(planned.size(), 3) << planned.join(u'|').toStdString();
+}
+
+// Tab from the name goes on through the details in the order they stand: what is typed after a
+// Tab lands in the field a person expects, and a blank typed there presses no button (Tab from
+// the name went to Clear or New: the letters were lost and a blank pressed it).
+TEST_F(PurchasedItemWindow, TabFromTheNameGoesThroughTheDetailsInTheirOrder)
+{
+    exec("insert into PurchasedItemList (PurchasedItemListID, Name, Description, ShopID, PurchaseHistoryPeriodID, "
+         "PurchaseRequiredDaysID, CategorySuperGroupID) values (1, 'Deli run', '', 0, -24, 0, 0)");
+    frmPurchasedItem* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->cboName()->currentText(), QStringLiteral("Deli run"));
+    activate(w);
+    QLineEdit* name = w->cboName()->lineEdit();
+    clickAt(name, name->rect().center());
+    settle();
+    const auto focusName = [] {
+        QWidget* focus = QApplication::focusWidget();
+        // A combo box's own line edit stands for the box.
+        if (focus && qobject_cast<QComboBox*>(focus->parentWidget()))
+            focus = focus->parentWidget();
+        return focus ? focus->objectName() : QStringLiteral("none");
+    };
+    const QStringList order = {QStringLiteral("txtDescription"), QStringLiteral("cboShop"),
+                               QStringLiteral("cboCategoryGroup"), QStringLiteral("cboPurchaseHistoryPeriod"),
+                               QStringLiteral("cboPurchaseRequiredDays")};
+    for (const QString& expected : order) {
+        SCOPED_TRACE(expected.toStdString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(focusName().toStdString(), expected.toStdString());
+        if (expected == QLatin1String("txtDescription")) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sunday deli"));
+            settle();
+            EXPECT_EQ(w->txtDescription()->toPlainText().toStdString(), "Sunday deli");
+        }
+    }
+    EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Deli run")) << "a key pressed Clear or New";
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+    boxes.answer(kOk);
+    clickToolbarSave();
+    EXPECT_EQ(rows("select Name, Description from PurchasedItemList"), QStringList{"Deli run|Sunday deli"});
 }

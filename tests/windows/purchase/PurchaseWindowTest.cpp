@@ -1315,53 +1315,225 @@ TEST_F(PurchaseWindow, CtrlPShowsTheProductWindowInsteadOfPrinting)
     EXPECT_EQ(description->toPlainText(), typed);
 }
 
-// Closing a purchase with unsaved changes asks what its Save button would do: add it, save the
-// changes, or confirm it. Cancel keeps the window; No closes it and stores nothing.
-TEST_F(PurchaseWindow, ClosingAsksTheQuestionOfTheSaveButton)
+namespace {
+
+// The ways out of a shown purchase.
+enum class Way { NamePick, RecordBar, Close, CtrlF4, FileExit, ListPurchase, ShownFromElsewhere };
+
+struct WayOut {
+    Way way;
+    const char* name;
+    bool yesToo;   // the way is walked again answered Yes (Cancel only where Yes goes elsewhere)
+};
+
+const WayOut kWaysOut[] = {
+    {Way::NamePick, "name list", true},
+    {Way::RecordBar, "record bar", true},
+    {Way::Close, "Close", true},
+    {Way::CtrlF4, "Ctrl+F4", true},
+    {Way::FileExit, "File > Exit", false},
+    {Way::ListPurchase, "the shopping list's Purchase", false},
+    {Way::ShownFromElsewhere, "another window shows a purchase", true},
+};
+
+// What a person sees of the purchase window: the name box and its choice, the record bar, the
+// typed fields, the caption and the Save button.
+QString screenOf(frmPurchase* w)
 {
-    ASSERT_NE(purchaseFromList(false), nullptr);
-    const QStringList stored = purchases();
-    struct Case {
-        const char* name;
-        std::function<void(frmPurchase*)> change;
-        QString caption, title, question;
-    };
-    const Case cases[] = {
-        {"a changed purchase",
-         [](frmPurchase* w) { w->findChild<QPlainTextEdit*>(QStringLiteral("txtDescription"))->setPlainText("Extra bread"); },
-         "&Update", "Save Dialog", "Will you save "},
-        {"an unconfirmed purchase with changes left", [](frmPurchase* w) { w->setRecordChanged(true); }, "C&onfirm",
-         "Confirm Dialog", "Will you Confirm "},
-        {"a new purchase",
-         [](frmPurchase* w) {
-             w->sclRecordMove()->setValue(0);
-             settle();
-             w->cboName()->setText(QStringLiteral("Market Run"));
-         },
-         "&Add", "Add New Record Dialog", "Do you want to add "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    return QStringList{w->cboName()->currentText(), QString::number(w->cboName()->ListIndex()),
+                       QString::number(w->sclRecordMove()->value()), w->txtDescription()->toPlainText(),
+                       w->rtbNotes()->toPlainText(), w->windowTitle(), w->cmdSave()->text(),
+                       w->cmdSave()->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("grey")}
+        .join(QStringLiteral(" | "));
+}
+
+} // namespace
+
+// Every way out of a changed purchase asks the one question of every record window, "Will you
+// save ...?", and Cancel leaves the screen exactly as it was, the typing included; Yes stores
+// what was typed and nothing else, and never confirms the purchase. Leaving asked "Will you
+// Confirm ...?" when Save read neither Add nor Update (notes typed left Save on Confirm), so Yes
+// posted the purchase to the bank and the ledger; the shopping list's Purchase made and showed
+// another purchase without asking, and a purchase shown from another window after Cancel left
+// the other purchase's name in the name box.
+TEST_F(PurchaseWindow, EveryWayOutOfAChangedPurchaseAsksTheOneSaveQuestion)
+{
+    exec(gProductDatabase, "insert into Purchase (PurchaseID, Name, Description, PurchaseDate, BankAccountID, PayByID, "
+                           "WithdrawAmount, Status) values (1, 'Friday', 'weekly', #2026-11-19#, 1, 2, 12, 'T')");
+    exec(gProductDatabase, "insert into Purchase (PurchaseID, Name, Description, PurchaseDate, BankAccountID, PayByID, "
+                           "WithdrawAmount, Status) values (2, 'Saturday', 'market', #2026-11-20#, 1, 2, 7, 'T')");
+    exec(gProductDatabase, "insert into PurchaseDetail (PurchaseDetailID, PurchaseID, ShoppingItemID, Qty, Unit, "
+                           "NormalPrice, SpecialPrice, Total) values (1, 1, 6, 2, 'L', 3.1, 0, 6.2)");
+    exec(gProductDatabase, "insert into PurchaseDetail (PurchaseDetailID, PurchaseID, ShoppingItemID, Qty, Unit, "
+                           "NormalPrice, SpecialPrice, Total) values (2, 2, 1, 1, 'kg', 4.99, 0, 4.99)");
+    // What the typing may change, and the work tables the windows fill as they show things.
+    const std::vector<testdb::AllowedChange> scratch = {{.table = QStringLiteral("PurchaseBuffer"), .added = true, .removed = true},
+                                                        {.table = QStringLiteral("ShoppingListBuffer"), .added = true, .removed = true}};
+    const auto openOnSaturday = [this]() -> frmPurchase* {
         frmPurchase* w = openPurchase();
-        ASSERT_NE(w, nullptr);
-        c.change(w);
+        if (!w)
+            return nullptr;
+        activate(w);
+        EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Saturday"));
+        return w;
+    };
+    const auto typeInto = [](QWidget* box, const QString& text) {
+        clickAt(box, box->rect().center());
         settle();
-        ASSERT_EQ(w->cmdSave()->text(), c.caption);
-        const QString caption = w->windowTitle();
-        for (int answer : {2, 7}) {   // Cancel, then No
-            boxes.clear();
-            boxes.answer(answer);
-            mduFormLib::PlacedWindow(w)->close();
-            settle();
-            ASSERT_EQ(boxes.shown().size(), 1);
-            EXPECT_EQ(boxes.shown().front().title, c.title);
-            EXPECT_TRUE(boxes.lastText().startsWith(c.question + caption)) << boxes.lastText().toStdString();
-            if (answer == 2)
-                ASSERT_NE(WindowRegistry::instance().findForm(QStringLiteral("frmPurchase")), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        settle();
+    };
+    const auto leave = [this](frmPurchase* w, Way way) {
+        switch (way) {
+        case Way::NamePick:
+            chooseFromNameList(w, 1 - w->cboName()->ListIndex());
+            break;
+        case Way::RecordBar: {
+            QScrollBar* bar = w->sclRecordMove();
+            clickAt(bar, QPoint(bar->width() - 4, bar->height() / 2));
+            break;
         }
-        EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmPurchase")), nullptr);
-        EXPECT_EQ(purchases(), stored);
+        case Way::Close:
+            clickAt(w->cmdClose(), w->cmdClose()->rect().center());
+            break;
+        case Way::CtrlF4:
+            activate(w);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+            break;
+        case Way::FileExit:
+            chooseMenuItem(QStringLiteral("mnu2_8"));
+            break;
+        case Way::ListPurchase: {
+            auto* list = openByCommand<frmShoppingList>(1, 1);
+            ASSERT_NE(list, nullptr);
+            list->sstDetails()->setCurrentIndex(1);
+            settle();
+            ASSERT_EQ(list->cmdNew()->text(), QStringLiteral("&Purchase"));
+            clickAt(list->cmdNew(), list->cmdNew()->rect().center());
+            break;
+        }
+        case Way::ShownFromElsewhere:
+            QMetaObject::invokeMethod(w, "ShowPurchaseHistory", Qt::DirectConnection, Q_ARG(qint32, 1));
+            break;
+        }
+        settle();
+    };
+
+    for (const WayOut& way : kWaysOut) {
+        SCOPED_TRACE(way.name);
+        frmPurchase* w = openOnSaturday();
+        ASSERT_NE(w, nullptr);
+        w->sstDetails()->setCurrentIndex(0);
+        settle();
+        typeInto(w->txtDescription(), QStringLiteral(" and bread"));
+        ASSERT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+        const QString screen = screenOf(w);
+        const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+
+        boxes.clear();
+        boxes.answer(2);
+        leave(w, way.way);
+        ASSERT_EQ(boxes.shown().size(), 1) << questions().join(u'/').toStdString();
+        EXPECT_EQ(boxes.shown().front().title, QStringLiteral("Save Dialog"));
+        EXPECT_TRUE(boxes.lastText().startsWith(QStringLiteral("Will you save Purchase - Saturday")))
+            << boxes.lastText().toStdString();
+        ASSERT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmPurchase")), w) << "Cancel closed the window";
+        EXPECT_EQ(screenOf(w).toStdString(), screen.toStdString()) << "Cancel left the screen as it was";
+        EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()), scratch))
+                      .toStdString(),
+                  "");
+
+        if (way.yesToo) {
+            boxes.clear();
+            boxes.answer(kYes);
+            leave(w, way.way);
+            ASSERT_EQ(boxes.shown().size(), 1) << questions().join(u'/').toStdString();
+            std::vector<testdb::AllowedChange> meant = scratch;
+            meant.push_back({.table = QStringLiteral("Purchase"), .columns = {QStringLiteral("Description")},
+                             .row = [](const testdb::RowChange& c) { return c.id() == 2; }});
+            EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()), meant))
+                          .toStdString(),
+                      "");
+            EXPECT_EQ(rows(gProductDatabase, "select Description, Status from Purchase where PurchaseID = 2"),
+                      QStringList{"market and bread|T"});
+            exec(gProductDatabase, "update Purchase set Description = 'market' where PurchaseID = 2");
+        }
+        // Out of the way for the next road: the window closed without its change.
+        for (const QString& form : {QStringLiteral("frmPurchase"), QStringLiteral("frmShoppingList")}) {
+            if (QWidget* open = WindowRegistry::instance().findForm(form)) {
+                boxes.clear();
+                boxes.answer(7);
+                mduFormLib::PlacedWindow(open)->close();
+                settle();
+                boxes.dropAnswers();
+            }
+        }
     }
+
+    // Notes typed, and a new purchase named in an empty window, are changes too: the same
+    // question, and Yes stores them as they stand, posting nothing.
+    frmPurchase* w = openOnSaturday();
+    ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(5);
+    settle();
+    typeInto(w->rtbNotes(), QStringLiteral("Ask for the receipt"));
+    boxes.clear();
+    boxes.answer(kYes);
+    clickAt(w->cmdClose(), w->cmdClose()->rect().center());
+    settle();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.lastText().startsWith(QStringLiteral("Will you save "))) << boxes.lastText().toStdString();
+    EXPECT_EQ(rows(gProductDatabase, "select Status from Purchase where PurchaseID = 2"), QStringList{"T"});
+    EXPECT_TRUE(rows(gProductDatabase, "select Notes from Purchase where PurchaseID = 2").value(0).contains("Ask for the receipt"));
+    EXPECT_TRUE(bankRows().isEmpty());
+    EXPECT_TRUE(ledgerRows().isEmpty());
+
+    w = openPurchase();
+    ASSERT_NE(w, nullptr);
+    w->sclRecordMove()->setValue(0);
+    settle();
+    w->cboName()->setText(QStringLiteral("Market Run"));
+    settle();
+    ASSERT_EQ(w->cmdSave()->text(), QStringLiteral("&Add"));
+    boxes.clear();
+    boxes.answer(2);
+    mduFormLib::PlacedWindow(w)->close();
+    settle();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.lastText().startsWith(QStringLiteral("Will you save "))) << boxes.lastText().toStdString();
+    EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Market Run"));
+}
+
+// The question road once with the real box, answered by Escape: the purchase stays on screen
+// as typed, and nothing is stored.
+TEST_F(PurchaseWindow, TheRealSaveQuestionAnsweredEscapeKeepsThePurchaseAsTyped)
+{
+    exec(gProductDatabase, "insert into Purchase (PurchaseID, Name, Description, PurchaseDate, Status) values "
+                           "(1, 'Friday', 'weekly', #2026-11-19#, 'T')");
+    exec(gProductDatabase, "insert into Purchase (PurchaseID, Name, Description, PurchaseDate, Status) values "
+                           "(2, 'Saturday', 'market', #2026-11-20#, 'T')");
+    frmPurchase* w = openPurchase();
+    ASSERT_NE(w, nullptr);
+    activate(w);
+    QPlainTextEdit* description = w->txtDescription();
+    clickAt(description, description->rect().center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" and bread"));
+    settle();
+    const QStringList stored = purchases();
+    RealMessageBoxes real;
+    real.press(Qt::Key_Escape);
+    QScrollBar* bar = w->sclRecordMove();
+    clickAt(bar, QPoint(bar->width() - 4, bar->height() / 2));
+    QTest::qWaitFor([&real] { return real.keysLeft() == 0 && !QApplication::activeModalWidget(); });
+    settle();
+    ASSERT_EQ(real.shown().size(), 1);
+    EXPECT_TRUE(real.lastText().startsWith(QStringLiteral("Will you save "))) << real.lastText().toStdString();
+    EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Saturday"));
+    EXPECT_EQ(w->txtDescription()->toPlainText(), QStringLiteral("market and bread"));
+    EXPECT_EQ(bar->value(), w->cboName()->ListIndex() + 1);
+    EXPECT_EQ(purchases(), stored);
 }
 
 // A second list of the day, merged into today's purchase or stored under a numbered name, shows
@@ -1751,4 +1923,157 @@ TEST_F(PurchaseWindow, TheBudgetFrameShowsLargeTotalsWhole)
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width()) << label->text().toStdString();
         }
     }
+}
+
+namespace {
+
+// Answers the window's settings menu as a hand does: the submenu of `setting` opened and its
+// item `choice` taken, by the arrow keys, Right and Enter, or by clicks on the two items. The
+// menu waits for its answer, so the press that opened it returns after it.
+class SettingsMenuAnswer {
+public:
+    SettingsMenuAnswer(QString setting, QString choice, bool byMouse)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, setting, choice, byMouse] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            const bool submenu = menu->menuAction() && menu->menuAction()->text() == setting;
+            const QString wanted = submenu ? choice : setting;
+            QAction* item = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text() == wanted)
+                    item = a;
+            if (!item) {
+                QTest::keyClick(menu, Qt::Key_Escape);
+                return;
+            }
+            if (byMouse) {
+                const QPoint at = menu->actionGeometry(item).center();
+                QTest::mouseMove(menu, at);
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+            } else {
+                for (int n = 0; n < menu->actions().size() && menu->activeAction() != item; ++n)
+                    QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, submenu ? Qt::Key_Return : Qt::Key_Right);
+            }
+            if (submenu) {
+                chosen = true;
+                m_timer.stop();
+            }
+        });
+        m_timer.start();
+    }
+    bool chosen = false;
+
+private:
+    QTimer m_timer;
+};
+
+// A free spot of the details tab, where no control stands: the window's own surface.
+QPoint freeSpot(QWidget* page)
+{
+    for (int y = page->height() - 4; y > 0; y -= 6)
+        for (int x = page->width() - 4; x > 0; x -= 6)
+            if (!page->childAt(x, y))
+                return QPoint(x, y);
+    ADD_FAILURE() << "the details tab has no free spot";
+    return QPoint(1, 1);
+}
+
+QString storedSetting(const QString& key)
+{
+    SettingsArray settings;
+    mduLib::LoadPropertyFile(mduFormLib::UserSettingsPath(QStringLiteral("frmPurchase")), settings);
+    return mduLib::GetProperty(key, settings);
+}
+
+} // namespace
+
+// The window's settings menu takes: Budget Control set to No by the keys opens Confirm in a
+// household without a budget, and Period Type set to Fortnightly by the mouse shows that
+// budget; each is in the settings file and still holds in the window opened again. A choice
+// was kept in memory only and the window read its unchanged file again, so Confirm stayed grey.
+TEST_F(PurchaseWindow, ASettingChosenInTheSettingsMenuIsAppliedAndKept)
+{
+    exec(gLedgerDatabase, "delete from BudgetDetail");
+    exec(gLedgerDatabase, "delete from Budget");
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    activate(w);
+    ASSERT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    ASSERT_FALSE(w->cmdSave()->isEnabled()) << "over the budget of a household without one";
+    const auto rightPressOnTheWindow = [](frmPurchase* window) {
+        clickAt(window->TabPage(0), freeSpot(window->TabPage(0)), Qt::RightButton);
+    };
+
+    {
+        SettingsMenuAnswer answer(QStringLiteral("Budget Control"), QStringLiteral("No"), false);
+        rightPressOnTheWindow(w);
+        settle();
+        ASSERT_TRUE(answer.chosen);
+    }
+    EXPECT_EQ(storedSetting(QStringLiteral("Budget Control")).toStdString(), "No");
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    EXPECT_TRUE(w->cmdSave()->isEnabled()) << "Budget Control No opens Confirm at once";
+
+    {
+        SettingsMenuAnswer answer(QStringLiteral("Period Type"), QStringLiteral("Fortnightly"), true);
+        rightPressOnTheWindow(w);
+        settle();
+        ASSERT_TRUE(answer.chosen);
+    }
+    EXPECT_EQ(storedSetting(QStringLiteral("Period Type")).toStdString(), "Fortnightly");
+    EXPECT_EQ(w->budgetLabel()->text().toStdString(), "Fortnightly Budget:");
+
+    // Closed and opened again, the window holds both choices.
+    mduFormLib::PlacedWindow(w)->close();
+    settle();
+    w = openPurchase();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->budgetLabel()->text().toStdString(), "Fortnightly Budget:");
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+    saveGrab(w->parentWidget(), QStringLiteral("purchase-settings-menu-taken"));
+}
+
+// Tab from the name goes on through the details in the order they stand, so what is typed after
+// a Tab lands in the field a person expects and a blank presses no button.
+TEST_F(PurchaseWindow, TabFromTheNameGoesThroughTheDetailsInTheirOrder)
+{
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    activate(w);
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    const QString name = w->cboName()->currentText();
+    QLineEdit* box = w->cboName()->lineEdit();
+    clickAt(box, box->rect().center());
+    settle();
+    const QStringList order = {QStringLiteral("txtDescription"), QStringLiteral("txtPurchaseDate"),
+                               QStringLiteral("txtDeliveryDate"), QStringLiteral("txtDeliveryCost"),
+                               QStringLiteral("cboBank"),         QStringLiteral("lstBankAccounts"),
+                               QStringLiteral("cboPayBy"),        QStringLiteral("txtWithdrawAmt")};
+    // The control the focus is in: a combo box's line edit, a number box's edit stand for it.
+    const auto focusName = [w, &order] {
+        QWidget* focus = QApplication::focusWidget();
+        for (const QString& control : order)
+            if (QWidget* c = w->findChild<QWidget*>(control); c && (c == focus || c->isAncestorOf(focus)))
+                return control;
+        return focus ? focus->objectName() : QStringLiteral("none");
+    };
+    QStringList walked;
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        walked << focusName();
+        if (i == 0) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Sunday market"));
+            settle();
+        }
+    }
+    EXPECT_EQ(walked.join(u' ').toStdString(), order.join(u' ').toStdString());
+    EXPECT_TRUE(w->txtDescription()->toPlainText().contains(QStringLiteral("Sunday market")));
+    EXPECT_EQ(w->cboName()->currentText(), name);
 }

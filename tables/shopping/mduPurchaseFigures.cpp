@@ -1,0 +1,74 @@
+#include "tables/shopping/mduPurchaseFigures.h"
+
+#include "lib/mduLib.h"
+#include "platform/VbValue.h"
+#include "tables/shopping/clsPurchase.h"
+
+#include <cmath>
+
+namespace cw::mduPurchaseFigures {
+
+namespace {
+
+double toCents(double amount)
+{
+    return std::round(amount * 100.0) / 100.0;
+}
+
+} // namespace
+
+Figures OfStoredLines(clsDatabase& product, qint32 purchaseID)
+{
+    auto rs = product.OpenRecordSetOrThrow(
+        QStringLiteral("select Sum(Qty * NormalPrice), Count(*) from PurchaseDetail where PurchaseID=%1").arg(purchaseID));
+    Figures figures;
+    if (rs->IsEOF())
+        return figures;
+    figures.totalAmount = rs->Field(0).isNull() ? 0.0 : toCents(vb::CDbl(rs->Field(0)));
+    figures.totalItem = vb::CLng(rs->Field(1));
+    return figures;
+}
+
+double DefaultWithdrawAmount(double totalCost, double deliveryCost)
+{
+    // Halves go to the even amount, as the withdrawal was always rounded.
+    return std::nearbyint(toCents(totalCost) + toCents(deliveryCost));
+}
+
+bool StoreFiguresOfLines(clsDatabase& product, qint32 purchaseID, bool withdrawalFollows)
+{
+    const Figures now = OfStoredLines(product, purchaseID);
+    auto rs = product.OpenRecordSetOrThrow(QStringLiteral("select TotalAmount, TotalItem, WithdrawAmount, DeliveryCost, "
+                                                          "Status from Purchase where PurchaseID=%1")
+                                               .arg(purchaseID));
+    if (rs->IsEOF())
+        return false;
+    const QVariant storedTotal = rs->Field(0);
+    const QVariant storedItems = rs->Field(1);
+    const double withdraw = vb::CDbl(rs->Field(2));
+    const double delivery = vb::CDbl(rs->Field(3));
+    const bool confirmed = vb::CStr(rs->Field(4)) == QLatin1String("C");
+
+    const bool total = storedTotal.isNull() || !mduLib::SameCents(vb::CDbl(storedTotal), now.totalAmount);
+    const bool items = storedItems.isNull() || vb::CLng(storedItems) != now.totalItem;
+    // A confirmed purchase's withdrawal was posted to its bank account as it stands.
+    const bool follows = withdrawalFollows && !confirmed;
+    const double amount = DefaultWithdrawAmount(now.totalAmount, delivery);
+    const bool withdrawal = follows && !mduLib::SameCents(withdraw, amount);
+    if (!total && !items && !withdrawal)
+        return true;
+
+    clsPurchase purchase;
+    purchase.SetDatabase(&product);
+    purchase.OpenRecordSet(purchase.TableName(), 1);
+    bool ok = purchase.StartUpdate(purchaseID);
+    if (total)
+        ok = ok && purchase.PutTotalAmount(now.totalAmount);
+    if (items)
+        ok = ok && purchase.PutTotalItem(static_cast<qint16>(now.totalItem));
+    if (withdrawal)
+        ok = ok && purchase.PutWithdrawAmount(amount);
+    return ok && purchase.Update();
+}
+
+} // namespace cw::mduPurchaseFigures
