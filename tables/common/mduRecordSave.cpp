@@ -1,6 +1,7 @@
 #include "tables/common/mduRecordSave.h"
 
 #include "data/Recordset.h"
+#include "data/StoredNumber.h"
 #include "data/clsDatabase.h"
 #include "lib/mduLibDates.h"
 #include "lib/mduLibNumbers.h"
@@ -36,14 +37,29 @@ bool isTextType(qint16 fieldType)
     return fieldType == dbText || fieldType == dbMemo;
 }
 
-// A number held as a text that reads as one ("4" from a box bound to a number column).
+// A number held as a text that reads as one ("4" from a box bound to a number column, in the C
+// form the boxes hand over), or as a number.
 std::optional<double> numberIn(const QVariant& v)
 {
-    bool ok = false;
-    const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
-    if (!ok)
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        double d = 0;
+        if (!mduLib::ReadCNumber(v.toString().trimmed(), d))
+            return std::nullopt;
+        return d;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return StoredNumber(v);
+    default:
         return std::nullopt;
-    return d;
+    }
 }
 
 QString shownText(const QVariant& v, qint16 fieldType)

@@ -2,6 +2,7 @@
 
 #include "data/DataError.h"
 #include "data/Recordset.h"
+#include "data/StoredNumber.h"
 #include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
@@ -105,7 +106,7 @@ struct StoredLine {
 // Money as the grid shows it: to the cent.
 bool sameMoney(const QVariant& stored, double shown)
 {
-    return !stored.isNull() && std::llround(stored.toDouble() * 100.0) == std::llround(shown * 100.0);
+    return !stored.isNull() && std::llround(StoredNumber(stored) * 100.0) == std::llround(shown * 100.0);
 }
 
 // Within the caller's transaction: the lines become the ledger's journal, kept by key. A line

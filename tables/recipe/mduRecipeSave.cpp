@@ -2,6 +2,7 @@
 
 #include "data/DataError.h"
 #include "data/Recordset.h"
+#include "data/StoredNumber.h"
 #include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "platform/VbValue.h"
@@ -95,7 +96,7 @@ void SaveRecipeItems(clsDatabase& book, clsDatabase& product, qint32 recipeID, c
         }
         const QVariant storedQty = rs->Field(QStringLiteral("Qty"));
         // The column holds single precision: a quantity shown from it and read back is the same.
-        if (storedQty.isNull() || float(storedQty.toDouble()) != float(qty))
+        if (storedQty.isNull() || float(StoredNumber(storedQty)) != float(qty))
             changes.append({QStringLiteral("Qty"), qty});
         const qint32 storedUnit = rs->Field(QStringLiteral("QtyUnitID")).toInt();
         if (NameByKey(product, QStringLiteral("QtyUnit"), storedUnit) != line.unit.trimmed()) {

@@ -3,6 +3,7 @@
 #include "data/DataMessages.h"
 #include "data/Engine.h"
 #include "data/JetSql.h"
+#include "data/StoredNumber.h"
 #include "lib/mduLib.h"
 #include "platform/VbValue.h"
 #include "tables/bank/clsBankAccountTransaction.h"
@@ -175,7 +176,7 @@ QString valueText(const QString& column, const QVariant& value)
     if (value.typeId() == QMetaType::QDateTime)
         return vb::ShortDateText(value.toDateTime().date());
     if (column == QLatin1String("DeliveryCost") || column == QLatin1String("WithdrawAmount") || column == QLatin1String("Amount"))
-        return mduLib::FormatMoney(qAbs(value.toDouble()));
+        return mduLib::FormatMoney(qAbs(StoredNumber(value)));
     return QLatin1Char('"') + value.toString() + QLatin1Char('"');
 }
 
@@ -251,7 +252,7 @@ QList<Write> headerWrites(const Header& h, const Loaded& loaded, bool posting)
         add("PayByID", h.payByID);
     const QVariant withdraw = row.value(QStringLiteral("WithdrawAmount"));
     if (!mduLib::SameCents(h.withdrawAmount, was.withdrawAmount)
-        || (posting && (withdraw.isNull() || !mduLib::SameCents(withdraw.toDouble(), h.withdrawAmount))))
+        || (posting && (withdraw.isNull() || !mduLib::SameCents(StoredNumber(withdraw), h.withdrawAmount))))
         add("WithdrawAmount", clsTable::StoredMoney(h.withdrawAmount));
     if (h.notes != was.notes)
         add("Notes", h.notes);
@@ -494,14 +495,14 @@ Header ShownHeader(const Loaded& stored)
     h.description = p.value(QStringLiteral("Description")).toString();
     h.purchaseDate = storedDate(p.value(QStringLiteral("PurchaseDate")));
     h.deliveryDate = storedDate(p.value(QStringLiteral("DeliveryDate")));
-    h.deliveryCost = p.value(QStringLiteral("DeliveryCost")).toDouble();
-    h.totalAmount = p.value(QStringLiteral("TotalAmount")).toDouble();
+    h.deliveryCost = StoredNumber(p.value(QStringLiteral("DeliveryCost")));
+    h.totalAmount = StoredNumber(p.value(QStringLiteral("TotalAmount")));
     h.totalItem = p.value(QStringLiteral("TotalItem")).toInt();
     // A posted purchase shows its bank transaction's account, method and amount.
     const QVariantHash& paid = stored.bank.isEmpty() ? p : stored.bank;
     h.bankAccountID = paid.value(QStringLiteral("BankAccountID")).toInt();
     h.payByID = paid.value(QStringLiteral("PayByID")).toInt();
-    h.withdrawAmount = qAbs(paid.value(stored.bank.isEmpty() ? QStringLiteral("WithdrawAmount") : QStringLiteral("Amount")).toDouble());
+    h.withdrawAmount = qAbs(StoredNumber(paid.value(stored.bank.isEmpty() ? QStringLiteral("WithdrawAmount") : QStringLiteral("Amount"))));
     h.notes = p.value(QStringLiteral("Notes")).toString();
     return h;
 }
