@@ -30,6 +30,9 @@
 //     CW_BENCH_X=1 scripts/bench windows_all_open        on a real X server, as a user pays it
 //     xvfb-run -a env QT_QPA_PLATFORM=xcb windows_all_open   the same by hand
 //     CW_BENCH_HOME=/path windows_all_open               the household there (made when missing)
+//     CW_BENCH_WAIT_MS=600000 valgrind --tool=callgrind windows_all_open
+//                                                        longer than 4 s for a window to show its data,
+//                                                        for a run under a profiler that slows it 50 times
 
 namespace {
 
@@ -38,6 +41,14 @@ using cwbench::settle;
 
 cw::frmMain* gMain = nullptr;
 QMdiArea* gArea = nullptr;
+
+// How long a window may take to show its data before the run gives up on it.
+qint64 waitMs()
+{
+    bool ok = false;
+    const qint64 ms = qEnvironmentVariableIntValue("CW_BENCH_WAIT_MS", &ok);
+    return ok && ms > 0 ? ms : 4000;
+}
 
 // True when the window shows a row of the household: a visible grid or list with a row, or a
 // visible name box with a name.
@@ -53,7 +64,7 @@ bool showsData(QWidget* window)
     return false;
 }
 
-// Triggers the command and waits (at most 4 s) for its window to show and then to show its data;
+// Triggers the command and waits (at most waitMs(), 4 s) for its window to show and then to show its data;
 // the window, or null when none opened.
 QWidget* openByCommand(QAction* action, bool* withData)
 {
@@ -63,7 +74,7 @@ QWidget* openByCommand(QAction* action, bool* withData)
     clock.start();
     action->trigger();
     QWidget* opened = nullptr;
-    while (!opened && clock.elapsed() < 4000) {
+    while (!opened && clock.elapsed() < waitMs()) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         if (int(gArea->subWindowList().size()) > before) {
             opened = gArea->subWindowList().last()->widget();
@@ -76,7 +87,7 @@ QWidget* openByCommand(QAction* action, bool* withData)
             }
     }
     *withData = false;
-    while (opened && clock.elapsed() < 4000) {
+    while (opened && clock.elapsed() < waitMs()) {
         if (showsData(opened)) {
             *withData = true;
             break;
@@ -99,7 +110,7 @@ void BM_OpenWithOthersOpen(benchmark::State& state, QAction* action, QPointer<QW
         *window = openByCommand(action, &withData);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         if (!*window || !withData) {
-            state.SkipWithError("the window did not show its data within 4 s");
+            state.SkipWithError("the window did not show its data in time");
             return;
         }
         settle(300);   // its deferred steps, untimed, as a user reads the window
