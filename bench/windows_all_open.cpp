@@ -16,13 +16,16 @@
 #include <QPointer>
 
 #include <cstdio>
+#include <ctime>
 
 // A busy session: the real main window on the large generated household with every window of the
 // Open menu open at once. BM_OpenWithOthersOpen/<command>: that command's window closed and opened
 // again while every other window stays open, timed to its data (the first row of a grid or list or
 // name of a name box, as a user sees it); its counter first_ms is the window's first open in the
 // session, in the menu's order with the windows before it open, as a user first pays it (the
-// program's first use of a font, style or query counts there). BM_AllWindowsOpenMemory: the process's peak and resident
+// program's first use of a font, style or query counts there). The counters cpu_ms and first_cpu_ms
+// are the processor time the program's thread spent in the same spans: on a machine busy with other
+// work the times grow with the wait for a processor, the processor time much less. BM_AllWindowsOpenMemory: the process's peak and resident
 // memory with them all open. Goal: each window at most 100 ms to its data, whatever else is open,
 // and the peak at most 150 MiB on a real X server.
 //
@@ -41,6 +44,14 @@ using cwbench::settle;
 
 cw::frmMain* gMain = nullptr;
 QMdiArea* gArea = nullptr;
+
+// The processor time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // How long a window may take to show its data before the run gives up on it.
 qint64 waitMs()
@@ -97,18 +108,24 @@ QWidget* openByCommand(QAction* action, bool* withData)
     return opened;
 }
 
-void BM_OpenWithOthersOpen(benchmark::State& state, QAction* action, QPointer<QWidget>* window, double firstMs)
+void BM_OpenWithOthersOpen(benchmark::State& state, QAction* action, QPointer<QWidget>* window, double firstMs,
+                           double firstCpuMs)
 {
     state.counters["windows_open"] = double(gArea->subWindowList().size());
     state.counters["first_ms"] = firstMs;
+    state.counters["first_cpu_ms"] = firstCpuMs;
+    double cpuMs = 0;
     for (auto _ : state) {
         if (*window)
             closeWindow(*window);
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = threadCpuMs();
         bool withData = false;
         *window = openByCommand(action, &withData);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        cpuMs += threadCpuMs() - cpuStart;
+        state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
         if (!*window || !withData) {
             state.SkipWithError("the window did not show its data in time");
             return;
@@ -154,12 +171,15 @@ int main(int argc, char** argv)
     // Every window opened in the menu's order, the first time, and left open.
     QList<QPointer<QWidget>> windows;
     QList<double> firstMs;
+    QList<double> firstCpuMs;
     for (QAction* a : commands) {
         bool withData = false;
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = threadCpuMs();
         windows << QPointer<QWidget>(openByCommand(a, &withData));
         firstMs << double(clock.nsecsElapsed()) / 1e6;
+        firstCpuMs << threadCpuMs() - cpuStart;
         settle(300);
     }
     for (int i = 0; i < commands.size(); ++i) {
@@ -167,7 +187,7 @@ int main(int argc, char** argv)
             continue;
         const QString name = commands[i]->objectName() + u'/' + commands[i]->text().remove(u'&').remove(u'.').replace(u' ', u'_');
         benchmark::RegisterBenchmark(qPrintable(QStringLiteral("BM_OpenWithOthersOpen/") + name),
-                                     BM_OpenWithOthersOpen, commands[i], &windows[i], firstMs[i])
+                                     BM_OpenWithOthersOpen, commands[i], &windows[i], firstMs[i], firstCpuMs[i])
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
