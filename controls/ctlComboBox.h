@@ -20,6 +20,9 @@ public:
 
     // Adds an item (at its sorted place, or at the end / at `index` when not sorted).
     void AddItem(const QString& text, int index = -1);
+    // Adds the items with their values as AddItem and setItemData one after the other would, in
+    // the same places (NewIndex the last one's), but in one insertion into the list.
+    void AddItems(const QStringList& texts, const QList<qint32>& values);
     void RemoveItem(int index);
     void Clear();
     int NewIndex() const { return m_newIndex; }

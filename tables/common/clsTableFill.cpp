@@ -150,17 +150,27 @@ public:
             m_listWidget->clear();
     }
 
+    // The controls' own list takes its items in one insertion at flush(), called once the rows
+    // are read (or a failure stops the reading: the list keeps what was read before it).
     void add(const QString& text, qint32 data)
     {
         if (m_list) {
-            m_list->AddItem(text);
-            m_list->setItemData(m_list->NewIndex(), data);
+            m_texts.append(text);
+            m_values.append(data);
         } else if (m_combo) {
             m_combo->addItem(text, data);
         } else {
             auto* item = new QListWidgetItem(text, m_listWidget);
             item->setData(Qt::UserRole, data);
         }
+    }
+
+    void flush()
+    {
+        if (m_list)
+            m_list->AddItems(m_texts, m_values);
+        m_texts.clear();
+        m_values.clear();
     }
 
     int count() const { return m_combo ? m_combo->count() : m_listWidget->count(); }
@@ -177,6 +187,8 @@ private:
     ctlComboBox* m_list;
     QComboBox* m_combo;
     QListWidget* m_listWidget;
+    QStringList m_texts;
+    QList<qint32> m_values;
 };
 
 // Grids: the editable grid, or the plain grid the summaries use.
@@ -231,21 +243,27 @@ bool clsTable::FillList(QWidget* ctlList, const QString& sSql, QString& sKeyColN
 
     const QString sql = sSql.isEmpty() ? mduLib::BuildSelectSql(TableName(), QStringLiteral("*"), QString(), QString()) : sSql;
     const bool noKey = sKeyColName == QLatin1String("Not Required");
-    if (ExecuteSQL(sql)) {
-        bool onRow = MoveRecord(QStringLiteral("First"));
-        while (onRow && !CurrentRecordset()->IsEOF()) {
-            QStringList values;
-            values.reserve(fields.size());
-            for (const QString& field : fields)
-                values << valueText(GetField(field));
-            const QString text = values.join(sSeparater);
-            const qint32 data = noKey ? -1 : keyValue(GetField(sKeyColName));
-            // Rows standing for "Unknown" placeholders are never offered in a list.
-            if (!text.contains(QLatin1String("Unknown")))
-                list.add(text, data);
-            onRow = MoveRecord(QStringLiteral("Next"));
+    try {
+        if (ExecuteSQL(sql)) {
+            bool onRow = MoveRecord(QStringLiteral("First"));
+            while (onRow && !CurrentRecordset()->IsEOF()) {
+                QStringList values;
+                values.reserve(fields.size());
+                for (const QString& field : fields)
+                    values << valueText(GetField(field));
+                const QString text = values.join(sSeparater);
+                const qint32 data = noKey ? -1 : keyValue(GetField(sKeyColName));
+                // Rows standing for "Unknown" placeholders are never offered in a list.
+                if (!text.contains(QLatin1String("Unknown")))
+                    list.add(text, data);
+                onRow = MoveRecord(QStringLiteral("Next"));
+            }
         }
+    } catch (...) {
+        list.flush();
+        throw;
     }
+    list.flush();
     // A single item stays unselected, so choosing it still raises the list's click.
     list.select(list.count() > 1 ? 0 : -1);
     return true;
@@ -270,6 +288,7 @@ QVariant clsTable::FillListWithFieldDef(QWidget* ctlList)
             return false;
         for (int i = 0; i < rs->FieldCount(); ++i)
             list.add(rs->FieldName(i), rs->FieldType(i));
+        list.flush();
         return true;
     } catch (const std::exception& e) {
         showFillError(QStringLiteral("FillListWithFieldDef"), QString(), e);

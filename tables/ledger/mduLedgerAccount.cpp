@@ -813,6 +813,15 @@ QHash<qint32, double> AccountTotals(clsDatabase& ledger)
     return totals;
 }
 
+double AccountTotal(clsDatabase& ledger, qint32 accountID)
+{
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    if (!q.ExecuteSQL(QStringLiteral("select Sum(Amount) as Total from GLAccountTransaction where GLAccountID=%1").arg(accountID)))
+        return 0;
+    return q.GetValue(QStringLiteral("Total")).toDouble();
+}
+
 QList<HistoryRow> HistoryRows(clsDatabase& ledger, qint32 accountID, int year, int month, HistoryOrder order,
                               double opening)
 {

@@ -165,6 +165,9 @@ std::optional<SourceTip> SourceTipOf(clsDatabase& ledger, clsDatabase& product, 
 
 // Every account's posting total, by account, from one grouped query.
 QHash<qint32, double> AccountTotals(clsDatabase& ledger);
+// One account's posting total, the same sum AccountTotals gives it (0 for an account without
+// postings), read from the index on the account's key.
+double AccountTotal(clsDatabase& ledger, qint32 accountID);
 
 // The order of an account's history: by date, description or amount, each then by key.
 enum class HistoryOrder { Date, Description, Amount };

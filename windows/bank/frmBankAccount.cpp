@@ -408,13 +408,21 @@ void frmBankAccount::FillNameList()
     // The lists the shown account's fields choose from are there before the first account shows.
     FillAccountLists();
     FillTransactionEditors();
+    if (m_descriptionsFilled)
+        FillDescriptionEditor();
     frmRecordFrame::FillNameList();
 }
 
 void frmBankAccount::RunWindowStep(int k)
 {
-    if (k == 2)
-        CatchUpDueRepeats();
+    if (k != 2)
+        return;
+    // The used descriptions are sorted out of every line the household has (20,000 over ten
+    // years): read before the first account showed, they made up half of the window's opening.
+    // The first step shows the account; this one follows at the next turn of the event loop.
+    if (!m_descriptionsFilled)
+        FillDescriptionEditor();
+    CatchUpDueRepeats();
 }
 
 void frmBankAccount::CatchUpDueRepeats()
@@ -511,16 +519,28 @@ void frmBankAccount::FillTransactionEditors()
         m_payByOneName = payBys.front();
     if (m_payByAccount <= 0)
         m_defaultPayBy = m_payByOneName;
+}
+
+void frmBankAccount::FillDescriptionEditor()
+{
+    if (!gBankDatabase)
+        return;
+    m_descriptionsFilled = true;
     // A line's description is typed or taken from those the household has used.
     m_grdBATrans->ClearCellComboEdit(2);
-    if (query.ExecuteSQL(QStringLiteral("SELECT DISTINCT Description FROM BankAccountTransaction WHERE Description "
-                                        "IS NOT NULL ORDER BY Description"))) {
-        do {
-            const QString description = query.GetValue(QStringLiteral("Description")).toString();
-            if (!description.isEmpty())
-                m_grdBATrans->AddCellComboEditItem(2, description);
-        } while (query.Move(QStringLiteral("Next")));
-    }
+    ctlComboBox* editor = m_grdBATrans->GetCellComboEdit(2);
+    clsqryGeneral query;
+    query.SetDatabase(gBankDatabase);
+    if (!editor || !query.ExecuteSQL(QStringLiteral("SELECT DISTINCT Description FROM BankAccountTransaction WHERE "
+                                                    "Description IS NOT NULL ORDER BY Description")))
+        return;
+    QStringList descriptions;
+    do {
+        const QString description = query.GetValue(QStringLiteral("Description")).toString();
+        if (!description.isEmpty())
+            descriptions << description;
+    } while (query.Move(QStringLiteral("Next")));
+    editor->AddItems(descriptions, QList<qint32>(descriptions.size(), 0));
 }
 
 QList<TypeCombo*> frmBankAccount::TypeAheadBoxes() const

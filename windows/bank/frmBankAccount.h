@@ -150,6 +150,8 @@ private:
     void wireWindow();
     void FillAccountLists();
     void FillTransactionEditors();
+    // The descriptions the household has used, offered by the register's description cells.
+    void FillDescriptionEditor();
 
     // Grid rows and lines.
     Line lineAt(const ctlEditGrid* grid, int row) const;
@@ -257,6 +259,7 @@ private:
     QString m_payByOneName;        // the name of pay-by method 1, the household's default
     QString m_oneOffName;
     qint32 m_currentStatement = 0;
+    bool m_descriptionsFilled = false;   // FillDescriptionEditor has run (the window's second step)
     bool m_registerStale = true;   // the register's work table is not the shown account's yet
     qint32 m_registerToBuild = 0;  // the account whose register work table is still to be copied
     qint32 m_payByAccount = 0;     // the account whose newest pay-by is still to be looked up

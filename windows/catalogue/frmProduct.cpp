@@ -123,7 +123,10 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
     for (clsTableClass* t : std::initializer_list<clsTableClass*>{&m_product, &m_producer, &m_category, &m_qtyUnit,
                                                                    &m_weightUnit, &m_query})
         t->SetDatabase(gProductDatabase);
-    m_nameListSql = mduLib::BuildSelectSql(QStringLiteral("Product"), QString(), QString(), QStringLiteral("Name"));
+    // The name list reads the key and the name alone: the index on Name holds both, where every
+    // column of 5,000 products (notes and all) cost the window's opening a look-up per row.
+    m_nameListSql = mduLib::BuildSelectSql(QStringLiteral("Product"), QStringLiteral("ProductID, Name"), QString(),
+                                           QStringLiteral("Name"));
 
     sstDetails()->setTabText(1, QStringLiteral("Other"));
     // "Other" divides no tree from a grid: the frame's splitter of that tab is not shown.

@@ -275,7 +275,15 @@ void frmShop::ShowRecord()
     rtbNotes()->setTextRTF(m_shop.GetNotes());
     m_lblLastModified->setText(mduLib::StoredDateText(m_shop.GetLastModified(), true));
     m_loadState = state;
-    LoadShopItems(QString(), GetCategoryCondition());
+    // The shop's items are read when their tab shows (RefreshItemTab): behind another tab they
+    // were read for nobody at every shop shown, the window's opening included. The hidden grid
+    // keeps no rows of the shop shown before.
+    if (sstDetails()->currentIndex() == 4) {
+        LoadShopItems(QString(), GetCategoryCondition());
+    } else {
+        grdItem()->Clear();
+        grdItem()->SetupColHeaders(gridFields(), gridHeaders());
+    }
 }
 
 void frmShop::ClearFields(int iStart)
@@ -357,7 +365,10 @@ void frmShop::ApplyWindowSettings()
                             QStringLiteral("All")
                         ? QStringLiteral("1")
                         : QStringLiteral("0");
-    FillCategoryTree();
+    // The tree stands on the Shopping Item tab, which fills it whenever it shows (RefreshItemTab);
+    // behind another tab it was filled at every activation of the window for nobody to see.
+    if (sstDetails()->currentIndex() == 4)
+        FillCategoryTree();
 }
 
 // --- Summaries -----------------------------------------------------------------------------------

@@ -335,20 +335,22 @@ QString frmGLAccount::NameListSql() const
     return mduLedgerWindow::NameListSql(QStringLiteral("GLAccount"), WindowSettings());
 }
 
+void frmGLAccount::FillNameList()
+{
+    // The year tree the history reads and the lists the account's fields choose from come before
+    // the first account is shown, which is then shown once, whole: shown without them and again
+    // after them, it cost the window's opening twice.
+    if (!m_firstListsFilled) {
+        m_firstListsFilled = true;
+        mduFormLib::FillYearTree(m_tvHistory, QString());
+        FillAccountLists();
+    }
+    frmRecordFrame::FillNameList();
+}
+
 void frmGLAccount::RunWindowStep(int k)
 {
     switch (k) {
-    case 1: {
-        // The lists the shown account's fields choose from come before the account is shown again.
-        mduFormLib::FillYearTree(m_tvHistory, QString());
-        FillAccountLists();
-        const int index = cboName()->ListIndex();
-        if (index >= 0) {
-            LoadSelectedRecord();
-            AfterRecordSelected();
-        }
-        break;
-    }
     case 3: {
         // Rules that fell due while the window was closed make their pairs before balances show.
         if (gLedgerDatabase && gBankDatabase) {
@@ -517,11 +519,14 @@ void frmGLAccount::ShowBalances()
     const qint32 id = accountID();
     if (id <= 0 || !gLedgerDatabase)
         return;
-    // One grouped query gives every account's total; it is read again only after a write.
+    // Each account's total is read once, and again only after a write: the shown account's
+    // alone, where every account's total (61,000 postings over ten years) held up the opening.
     if (!m_totalsRead) {
-        m_totals = mduLedgerAccount::AccountTotals(*gLedgerDatabase);
+        m_totals.clear();
         m_totalsRead = true;
     }
+    if (!m_totals.contains(id))
+        m_totals.insert(id, mduLedgerAccount::AccountTotal(*gLedgerDatabase, id));
     const double sum = m_totals.value(id);
     m_lblTotal->setText(money(sum));
     m_lblClosing->setText(money(moneyOf(m_txtAmount0->text()) + sum));

@@ -105,6 +105,7 @@ protected:
     void AfterRecordSelected() override;
     void ReloadRecordDetails() override;
     void RunWindowStep(int k) override;
+    void FillNameList() override;
     void ApplyWindowSettings() override;
     void SizeTab(int tab) override;
     void RefreshItemTab() override;
@@ -172,8 +173,9 @@ private:
     bool m_saving = false;
     int m_proposedInSave = 0;
     // Every account's posting total, read at once by one grouped query and again after each write.
-    QHash<qint32, double> m_totals;
+    QHash<qint32, double> m_totals;   // the accounts' totals read since the last write
     bool m_totalsRead = false;
+    bool m_firstListsFilled = false;
 };
 
 } // namespace cw
