@@ -427,13 +427,13 @@ void frmShoppingList::FillGridComboLists()
     units.SetDatabase(gProductDatabase);
     clsCategory categories;
     categories.SetDatabase(gProductDatabase);
-    shops.FillList(m_grdSelect->GetComboCtl(ColShop), QStringLiteral("select * from Shop"), QStringLiteral("ShopID"),
+    shops.FillList(m_grdSelect->GetComboCtl(ColShop), QStringLiteral("select ShopID, Name from Shop"), QStringLiteral("ShopID"),
                    QStringLiteral("Name"));
-    units.FillList(m_grdAll->GetComboCtl(ColUnit), QStringLiteral("select * from QtyUnit"), QStringLiteral("QtyUnitID"),
+    units.FillList(m_grdAll->GetComboCtl(ColUnit), QStringLiteral("select QtyUnitID, Name from QtyUnit"), QStringLiteral("QtyUnitID"),
                    QStringLiteral("Name"));
-    shops.FillList(m_grdAll->GetComboCtl(ColShop), QStringLiteral("select * from Shop"), QStringLiteral("ShopID"),
+    shops.FillList(m_grdAll->GetComboCtl(ColShop), QStringLiteral("select ShopID, Name from Shop"), QStringLiteral("ShopID"),
                    QStringLiteral("Name"));
-    categories.FillList(m_grdAll->GetComboCtl(ColCategory), QStringLiteral("select * from Category"),
+    categories.FillList(m_grdAll->GetComboCtl(ColCategory), QStringLiteral("select CategoryID, Name from Category"),
                         QStringLiteral("CategoryID"), QStringLiteral("Name"));
     mduLib::ShowStatusMessage(QString());
 }
