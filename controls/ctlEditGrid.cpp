@@ -56,22 +56,14 @@ ctlEditGrid::ctlEditGrid(QWidget* parent) : QWidget(parent)
     connect(m_upDown, &ctlUpDown::UpClick, this, [this] { StepUpDown(+1); });
     connect(m_upDown, &ctlUpDown::DownClick, this, [this] { StepUpDown(-1); });
 
-    // Member 0 of each list editor exists from the start, as the column menu does.
-    m_combos[0] = makeListEditor(false, 0);
-    m_comboEdits[0] = makeListEditor(true, 0);
+    // Member 0 of each list editor is made when it is first asked for (GetCellCombo), like the
+    // info box (ShowInfo): no grid shows them as it opens, and each cost a window's opening as
+    // much as a grid's own table.
 
     m_colCombo = new ctlComboBox(this, false, true);
     m_colCombo->setObjectName(QStringLiteral("ctlColCombo"));
     m_colCombo->installEventFilter(this);
     connect(m_colCombo, &QComboBox::activated, this, &ctlEditGrid::columnMenuChosen);
-
-    m_info = new QPlainTextEdit(this);
-    m_info->setObjectName(QStringLiteral("txtInfo"));
-    m_info->setReadOnly(true);
-    m_info->setPlainText(QStringLiteral("Text1"));
-    QPalette infoPalette = m_info->palette();
-    infoPalette.setColor(QPalette::Base, vbColorToQColor(vbSystemColor(24)));
-    m_info->setPalette(infoPalette);
 
     HideAllEditors();
 
@@ -163,7 +155,8 @@ void ctlEditGrid::HideAllEditors()
         combo->hide();
     m_upDown->hide();
     m_text->hide();
-    m_info->hide();
+    if (m_info)
+        m_info->hide();
     --m_quietFocus;
     noteEditorText();
 }

@@ -39,13 +39,22 @@ ctlComboBox* ctlEditGrid::currentListEditor() const
 ctlComboBox* ctlEditGrid::GetCellCombo(int iCol) const
 {
     const auto it = m_combos.find(iCol);
-    return it == m_combos.end() ? nullptr : it->second;
+    if (it != m_combos.end())
+        return it->second;
+    // Member 0 is there whenever it is asked for, made at the first ask.
+    if (iCol == 0)
+        return const_cast<ctlEditGrid*>(this)->m_combos[0] = const_cast<ctlEditGrid*>(this)->makeListEditor(false, 0);
+    return nullptr;
 }
 
 ctlComboBox* ctlEditGrid::GetCellComboEdit(int iCol) const
 {
     const auto it = m_comboEdits.find(iCol);
-    return it == m_comboEdits.end() ? nullptr : it->second;
+    if (it != m_comboEdits.end())
+        return it->second;
+    if (iCol == 0)
+        return const_cast<ctlEditGrid*>(this)->m_comboEdits[0] = const_cast<ctlEditGrid*>(this)->makeListEditor(true, 0);
+    return nullptr;
 }
 
 QLineEdit* ctlEditGrid::GetCellTextBox(int iCol) const { return iCol == 0 ? m_text : nullptr; }
@@ -133,13 +142,25 @@ void ctlEditGrid::RemoveComboEditItem(const QString& sItem)
 
 void ctlEditGrid::ShowInfo(int X, int Y, const QString& sInfo)
 {
+    if (!m_info) {
+        m_info = new QPlainTextEdit(this);
+        m_info->setObjectName(QStringLiteral("txtInfo"));
+        m_info->setReadOnly(true);
+        QPalette infoPalette = m_info->palette();
+        infoPalette.setColor(QPalette::Base, vbColorToQColor(vbSystemColor(24)));
+        m_info->setPalette(infoPalette);
+    }
     m_info->move(twipsToPixelsX(X), twipsToPixelsY(Y));
     m_info->setPlainText(sInfo);
     m_info->raise();
     m_info->show();
 }
 
-void ctlEditGrid::HideInfo() { m_info->hide(); }
+void ctlEditGrid::HideInfo()
+{
+    if (m_info)
+        m_info->hide();
+}
 
 void ctlEditGrid::ClearCellCtl()
 {

@@ -308,7 +308,8 @@ bool IsListDeletable(clsDatabase& product, const QString& listName)
     if (listName.trimmed().isEmpty())
         return false;
     try {
-        auto rs = product.OpenRecordSetOrThrow(QStringLiteral("select * from qryShoppingListPurchase where "
+        // Whether a purchase names the list: one column answers it.
+        auto rs = product.OpenRecordSetOrThrow(QStringLiteral("select ShoppingList.Name from qryShoppingListPurchase where "
                                                               "ShoppingList.Name=") +
                                                mduLib::SqlTextLiteral(listName.trimmed()));
         return rs->IsEOF();

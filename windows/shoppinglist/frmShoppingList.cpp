@@ -343,7 +343,10 @@ void frmShoppingList::FillNameList()
             QRegularExpression::CaseInsensitiveOption);
         if (!column.match(order).hasMatch())
             order = QStringLiteral("Name");
-        m_nameListSql = mduLib::BuildSelectSql(QStringLiteral("ShoppingList"), QString(), QString(), order);
+        // The list reads the key and the name alone: every column of hundreds of lists (their
+        // notes and all) cost each opening of the window a read it never shows.
+        m_nameListSql = mduLib::BuildSelectSql(QStringLiteral("ShoppingList"), QStringLiteral("ShoppingListID, Name"),
+                                               QString(), order);
     }
     {
         const QSignalBlocker block(cboName());
@@ -381,8 +384,15 @@ void frmShoppingList::StartUp()
     ClearAllFields(1);
     FillCategoryTree();
     FillNameList();
-    SelectDefaultList();
-    SetButtonsForTab();
+    {
+        // The default list shows without the window's second step: its lists for the hidden
+        // tabs and the cells' drop-downs follow at the next turn of the timer, as for any window.
+        FlagScope scope(m_startingUp);
+        SelectDefaultList();
+    }
+    // A list shown has set the buttons for itself already.
+    if (m_shownIndex < 0)
+        SetButtonsForTab();
 }
 
 void frmShoppingList::SelectDefaultList()
@@ -417,13 +427,13 @@ void frmShoppingList::FillGridComboLists()
     units.SetDatabase(gProductDatabase);
     clsCategory categories;
     categories.SetDatabase(gProductDatabase);
-    shops.FillList(m_grdSelect->GetComboCtl(ColShop), QStringLiteral("select * from Shop"), QStringLiteral("ShopID"),
+    shops.FillList(m_grdSelect->GetComboCtl(ColShop), QStringLiteral("select ShopID, Name from Shop"), QStringLiteral("ShopID"),
                    QStringLiteral("Name"));
-    units.FillList(m_grdAll->GetComboCtl(ColUnit), QStringLiteral("select * from QtyUnit"), QStringLiteral("QtyUnitID"),
+    units.FillList(m_grdAll->GetComboCtl(ColUnit), QStringLiteral("select QtyUnitID, Name from QtyUnit"), QStringLiteral("QtyUnitID"),
                    QStringLiteral("Name"));
-    shops.FillList(m_grdAll->GetComboCtl(ColShop), QStringLiteral("select * from Shop"), QStringLiteral("ShopID"),
+    shops.FillList(m_grdAll->GetComboCtl(ColShop), QStringLiteral("select ShopID, Name from Shop"), QStringLiteral("ShopID"),
                    QStringLiteral("Name"));
-    categories.FillList(m_grdAll->GetComboCtl(ColCategory), QStringLiteral("select * from Category"),
+    categories.FillList(m_grdAll->GetComboCtl(ColCategory), QStringLiteral("select CategoryID, Name from Category"),
                         QStringLiteral("CategoryID"), QStringLiteral("Name"));
     mduLib::ShowStatusMessage(QString());
 }
@@ -795,7 +805,8 @@ void frmShoppingList::RefreshCurrentTab()
 {
     const int tab = sstDetails()->currentIndex();
     m_loadState = 1;
-    RunTriggerIfPending(2);
+    if (!m_startingUp)
+        RunTriggerIfPending(2);
     switch (tab) {
     case 0:
         FillListGrid(0);

@@ -395,6 +395,8 @@ private:
     int m_strikeAnchor = 0;
     int m_lastTab = 0;
     bool m_inStepOne = false;
+    // The first step is showing the default list: the second step waits for its own turn.
+    bool m_startingUp = false;
     bool m_recovered = false;
     bool m_inSelection = false;
     // The name box's text, and its text before its last change: a choice from the list that is

@@ -97,7 +97,9 @@ void frmShoppingList::RebuildListBuffer()
     if (id >= 0) {
         m_buffer.rebuildFromList(id);
         ShowNotes(id);
-        FillUsageHistory(id);
+        // The purchases made from the list are read when their tab shows (RefreshCurrentTab).
+        if (sstDetails()->currentIndex() == 4)
+            FillUsageHistory(id);
     }
     TakeListItemsFromOffers();
     mduLib::ShowStatusMessage(QString());
