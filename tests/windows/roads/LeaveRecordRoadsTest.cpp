@@ -99,7 +99,6 @@ const RecordWindow kWindows[] = {
 // starting "xcb:" names a fault that only a real X server's focus events show: the road is skipped
 // on X (the X/ tests) and still walked offscreen. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kLeavingFaults = {
-    {"frmMealOrganizer/typed back", "a change is still a flag the window sets: not on the record model yet"},
     {"frmBudget/typed back", "a change is still a flag the window sets: not on the record model yet"},
     {"frmGLAccount/typed back", "a change is still a flag the window sets: not on the record model yet"},
     {"frmGeneralLedger/typed back", "a change is still a flag the window sets: not on the record model yet"},
@@ -537,10 +536,6 @@ TEST_P(CancelThenLeave, YesAfterACancelledChoiceStoresWhatIsOnTheScreen)
                                  .added = true,
                                  .changed = false});
     }
-    if (std::string(win.form) == "frmMealOrganizer") {
-        meant.rewritten.push_back({QStringLiteral("MealItem"), {"MealID", "MealTime", "MealTypeID", "RecipeID"}});
-        meant.allowed.push_back({.table = QStringLiteral("MealItem"), .columns = {"RecipeName"}});
-    }
     EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "") << "rows other than the one typed at changed";
     if (alive) {
         boxes.clear();
@@ -819,7 +814,6 @@ const std::map<std::string, const char*> kKnownFaults = {
     {"ACellTakenAndTypedBackIsNoChange/Register", "the register's line rules set its changed flag: not on the record model yet"},
     {"ACellTakenAndTypedBackIsNoChange/StatementLines", "the statement's line rules set its changed flag: not on the record model yet"},
     {"ACellTakenAndTypedBackIsNoChange/PurchaseLines", "the purchase's line rules set its changed flag: not on the record model yet"},
-    {"ACellTakenAndTypedBackIsNoChange/Meals", "the meal plan's line rules set its changed flag: not on the record model yet"},
 };
 
 void skipKnownFault(const char* test, const GridCase& g)
