@@ -133,7 +133,10 @@ void frmRecipe::FillShoppingItemGrid()
     m_previousRow = -1;
     for (int r = 1; r < g->Rows(); ++r)
         g->setRowData(r, 0);
-    const qint32 id = m_recipe->GetIDByName(cboName()->currentText());
+    m_itemsShown.clear();
+    // The record shown, not the name box: after a Yes to leaving for a chosen name the box
+    // already reads that name while the shown recipe is saved.
+    const qint32 id = Model().isStored() ? Model().key().toInt() : m_recipe->GetIDByName(cboName()->currentText());
     if (id < 0)
         return;
     try {
@@ -162,6 +165,26 @@ void frmRecipe::FillShoppingItemGrid()
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("FillShoppingItemGrid"), cboName()->currentText());
     }
+    takeItemsAsShown();
+}
+
+QList<QStringList> frmRecipe::itemLinesNow() const
+{
+    QList<QStringList> lines;
+    const ctlEditGrid* g = m_grdShoppingItem;
+    for (int r = 1; r < g->Rows(); ++r) {
+        const QString product = g->TextMatrix(r, ColProduct).trimmed();
+        if (product.isEmpty())
+            break;
+        lines.append({QString::number(g->RowData(r)), product, g->TextMatrix(r, ColQty).trimmed(),
+                      g->TextMatrix(r, ColUnit), g->TextMatrix(r, ColCategory)});
+    }
+    return lines;
+}
+
+void frmRecipe::takeItemsAsShown()
+{
+    m_itemsShown = itemLinesNow();
 }
 
 void frmRecipe::FillShoppingItemRow(int row)
@@ -270,8 +293,8 @@ void frmRecipe::AddShoppingItemToRecipe(const QString& sProductName)
         g->setRows(g->Rows() + 10);
     g->setTextMatrix(row, ColProduct, sProductName);
     FillShoppingItemRow(row);
-    setRecordChanged(true);
-    SetEditButtonsEnabled(true);
+    // A line added is a change of the recipe (DetailsChanged).
+    RefreshButtonsOnChange();
 }
 
 void frmRecipe::SetShoppingItemSelection(int row, bool select)

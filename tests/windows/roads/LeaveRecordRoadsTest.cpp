@@ -1,6 +1,6 @@
 // Every way of leaving a changed record, in every record window of a new household and of the
 // generated household of ten years: another name chosen from the name list, the record bar, New,
-// Refresh, the Close button, Ctrl+F4 and File > Exit; Clear, the name list, the record bar and
+// Refresh, the Close button, Ctrl+F4 and File > Exit (and the recipe's class tree); Clear, the name list, the record bar and
 // Close leaving a new record typed at before it has a name; and the name box left on a stored
 // record's name typed over, each answered Yes, No or Cancel. One
 // question each time; Yes stores the change and goes on, No stores nothing and goes on, Cancel
@@ -11,8 +11,10 @@
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlNumericText.h"
 #include "data/DatabaseGlobals.h"
+#include "lib/mduRtf.h"
 #include "tests/windows/roads/GridRoads.h"
 #include "windows/budget/frmBudget.h"
+#include "windows/recipe/frmRecipe.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -26,6 +28,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cctype>
@@ -42,7 +46,7 @@ constexpr int kYes = 6;
 constexpr int kNo = 7;
 constexpr int kCancel = 2;
 
-enum class Way { NamePick, RecordBar, New, Refresh, Close, CtrlF4, Clear, Rename };
+enum class Way { NamePick, RecordBar, New, Refresh, Close, CtrlF4, Clear, Rename, TreeNode };
 
 // A way of leaving, what it leaves and the question it asks. Most leave a stored record whose
 // description was typed at; the "new" ways leave a new record, started with New and typed at
@@ -53,6 +57,7 @@ struct WayOut {
     bool newRecord;      // the record left was started with New and has no name
     bool typesName;      // the name box is typed at, not the description
     const char* asks;    // how the one question starts
+    const char* only = nullptr;   // the one window that has this way out (its class tree)
 };
 
 const WayOut kWays[] = {
@@ -67,6 +72,7 @@ const WayOut kWays[] = {
     {Way::RecordBar, "new, record bar", true, false, "Will you save the new "},
     {Way::Close, "new, Close", true, false, "Will you save the new "},
     {Way::Rename, "rename", false, true, "Do you want to rename "},
+    {Way::TreeNode, "tree node", false, false, "Will you save ", "frmRecipe"},
 };
 
 std::string answerName(int answer)
@@ -77,10 +83,11 @@ std::string answerName(int answer)
 // A record window, the text box whose change is left, and the table row it is stored in.
 struct RecordWindow {
     const char* form;
-    const char* box;             // a QLineEdit or QPlainTextEdit on the Details tab
-    clsDatabase** db;
+    const char* box;             // a QLineEdit, QPlainTextEdit or rich text box on the Details tab
+    clsDatabase** db;            // the window's database (the recipe window's: the open recipe book)
     const char* table;           // the window's main table, its key <table>ID
     const char* column;          // where the box is stored
+    bool rich = false;           // the box's text is stored as rich text
 };
 
 const RecordWindow kWindows[] = {
@@ -92,7 +99,17 @@ const RecordWindow kWindows[] = {
     {"frmGLAccount", "txtDescription", &gLedgerDatabase, "GLAccount", "Description"},
     {"frmGeneralLedger", "txtDescription", &gLedgerDatabase, "GeneralLedger", "Description"},
     {"frmBankAccount", "txtDescription", &gBankDatabase, "BankAccount", "Description"},
+    {"frmRecipe", "rtbDescription", &gRecipeDatabase, "Recipe", "Description", true},
 };
+
+// What a record's row holds in the column of the window's box, as the box shows it.
+QString storedText(const RecordWindow& win, const QString& column, qint64 id)
+{
+    const QString stored = valueOf(*win.db, QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
+                                                .arg(column, QLatin1String(win.table))
+                                                .arg(id));
+    return win.rich && column != QLatin1String("Name") ? mduRtf::RtfToPlainText(stored).trimmed() : stored;
+}
 
 // The roads that fail today for a known fault: "form/way/household", "form/way", "form/*/household",
 // "*/way" or "form" (ways named as in kWays, households as homeName does), and the fault. A key
@@ -142,6 +159,10 @@ protected:
         ASSERT_TRUE(gBankDatabase->ExecuteNoMsg(
             "INSERT INTO BankAccount (BankAccountID, Name, AccountNumber, OpeningBalance, OpeningDate) "
             "VALUES (2, 'Savings Account', '2', 0, #2025-01-01#)", 128));
+        // Two recipes of the open book, their notes and status never written.
+        for (const char* sql : {"INSERT INTO Recipe (Name, Description) VALUES ('Fish Pie', 'first')",
+                                "INSERT INTO Recipe (Name, Description) VALUES ('Pea Soup', 'second')"})
+            ASSERT_TRUE(gRecipeDatabase->ExecuteNoMsg(sql, 128)) << sql;
     }
 
     static QString boxText(QWidget* box)
@@ -150,6 +171,8 @@ protected:
             return line->text();
         if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
             return plain->toPlainText();
+        if (auto* rich = qobject_cast<QTextEdit*>(box))
+            return rich->toPlainText();
         return QString();
     }
 
@@ -157,9 +180,12 @@ protected:
     static void typeAtEnd(QWidget* box, const QString& text)
     {
         activate(box);
-        clickAt(box, box->rect().center());
+        // A text box of several lines takes the click on its page and goes to the end of its text.
+        auto* rich = qobject_cast<QTextEdit*>(box);
+        QWidget* target = rich ? rich->viewport() : box;
+        clickAt(target, target->rect().center());
         settle();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, rich ? Qt::ControlModifier : Qt::NoModifier);
         QTest::keyClicks(QApplication::focusWidget(), text);
         settle();
     }
@@ -198,8 +224,28 @@ protected:
             // The name box typed at is left for the next field.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             break;
+        case Way::TreeNode: {
+            // "Other Recipes" clicked in the class tree shown without its check boxes: another list.
+            auto* recipe = qobject_cast<frmRecipe*>(w);
+            QTreeWidget* tree = recipe->tvRecipeAssn();
+            QTreeWidgetItem* node = recipe->FindTreeNode(QStringLiteral("Other Recipes"), QString());
+            ASSERT_NE(node, nullptr);
+            clickAt(tree->viewport(), tree->visualItemRect(node).center());
+            break;
+        }
         }
         settle();
+    }
+
+    // The recipe's class tree is shown without its check boxes, so a click on a node lists its
+    // recipes (the tree's own menu item).
+    static void treeFilters(frmRecordFrame* w)
+    {
+        auto* recipe = qobject_cast<frmRecipe*>(w);
+        ASSERT_NE(recipe, nullptr);
+        if (recipe->TreeCheckBoxes())
+            recipe->PopupMenuAction(QStringLiteral("tvRecipeAssn"), 8);
+        ASSERT_FALSE(recipe->TreeCheckBoxes());
     }
 };
 
@@ -220,7 +266,8 @@ std::vector<LeaveParam> everyLeavingRoad()
     for (const RecordWindow& win : kWindows)
         for (const WayOut& way : kWays)
             for (Home home : {Home::New, Home::TenYears})
-                out.push_back({&win, &way, home});
+                if (!way.only || std::string(way.only) == win.form)
+                    out.push_back({&win, &way, home});
     return out;
 }
 
@@ -243,7 +290,7 @@ bool nullsWrittenEmpty(const testdb::RowChange& c)
 // and the general ledger, whose saves keep untyped texts none.
 bool keepsUntouchedColumns(const RecordWindow& win)
 {
-    for (const char* form : {"frmCategory", "frmShop", "frmProduct", "frmMealOrganizer", "frmGeneralLedger"})
+    for (const char* form : {"frmCategory", "frmShop", "frmProduct", "frmMealOrganizer", "frmGeneralLedger", "frmRecipe"})
         if (std::string(win.form) == form)
             return true;
     return false;
@@ -278,6 +325,8 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
         ASSERT_NE(box, nullptr);
         w->sstDetails()->setCurrentIndex(0);
         settle();
+        if (way == Way::TreeNode)
+            ASSERT_NO_FATAL_FAILURE(treeFilters(w));
         if (road.newRecord) {
             activate(w);
             clickAt(w->cmdNew(), w->cmdNew()->rect().center());
@@ -326,12 +375,7 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
             meant.allowed.push_back({.table = QStringLiteral("Statement"), .added = true, .changed = false});
         if (answer == kYes && !refused) {
             const QLatin1String column(road.typesName ? "Name" : win.column);
-            EXPECT_EQ(valueOf(*win.db, QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
-                                           .arg(column, QLatin1String(win.table))
-                                           .arg(id))
-                          .toStdString(),
-                      typed.toStdString())
-                << "Yes stored something else";
+            EXPECT_EQ(storedText(win, column, id).toStdString(), typed.toStdString()) << "Yes stored something else";
             // The record's row is written whole: its save counts and dates, and an empty text
             // where nothing was stored, are the save's own; any other column is not.
             const auto theRecord = [id](const testdb::RowChange& c) { return c.id() == id; };
@@ -388,6 +432,11 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
                 EXPECT_EQ(w->cboName()->itemText(shownIndex), typed);
                 EXPECT_FALSE(w->RecordChanged());
             }
+        } else if (alive && way == Way::TreeNode) {
+            // The node's list, its first recipe (if any) shown as stored.
+            auto* tree = qobject_cast<frmRecipe*>(w)->tvRecipeAssn();
+            EXPECT_EQ(tree->currentItem() ? tree->currentItem()->text(0) : QString(), QStringLiteral("Other Recipes"));
+            EXPECT_FALSE(w->RecordChanged());
         } else if (alive && (way == Way::New || way == Way::Clear)) {
             // A nameless new record, nothing of the one left on screen.
             EXPECT_EQ(w->cboName()->currentText(), QString());
@@ -505,11 +554,7 @@ TEST_P(CancelThenLeave, YesAfterACancelledChoiceStoresWhatIsOnTheScreen)
     leave(w, then.way);
     ASSERT_EQ(real.shown().size(), 1) << real.lastText().toStdString();
     EXPECT_TRUE(real.shown()[0].text.startsWith(QStringLiteral("Will you save "))) << real.shown()[0].text.toStdString();
-    EXPECT_EQ(valueOf(*win.db, QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
-                                   .arg(QLatin1String(win.column), QLatin1String(win.table))
-                                   .arg(id))
-                  .toStdString(),
-              typed.toStdString())
+    EXPECT_EQ(storedText(win, QLatin1String(win.column), id).toStdString(), typed.toStdString())
         << "Yes stored something else than the screen showed";
     MeantChanges meant;
     if (mayWriteStatement(win))
@@ -591,11 +636,7 @@ TEST_P(SameRecordRoads, TheShownNameChosenAgainAsksFirst)
             EXPECT_TRUE(w->RecordChanged());
         } else {
             EXPECT_FALSE(w->RecordChanged());
-            EXPECT_EQ(valueOf(*win.db, QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
-                                           .arg(QLatin1String(win.column), QLatin1String(win.table))
-                                           .arg(id))
-                          .toStdString(),
-                      typed.toStdString());
+            EXPECT_EQ(storedText(win, QLatin1String(win.column), id).toStdString(), typed.toStdString());
         }
         boxes.clear();
         if (w->RecordChanged())
