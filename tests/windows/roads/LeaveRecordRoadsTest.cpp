@@ -11,9 +11,12 @@
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlNumericText.h"
 #include "data/DatabaseGlobals.h"
+#include "lib/mduLibSql.h"
 #include "lib/mduRtf.h"
+#include "shell/ShellGlobals.h"
 #include "tests/windows/roads/GridRoads.h"
 #include "windows/budget/frmBudget.h"
+#include "windows/meal/frmMealOrganizer.h"
 #include "windows/recipe/frmRecipe.h"
 
 #include <QApplication>
@@ -101,6 +104,15 @@ const RecordWindow kWindows[] = {
     {"frmBankAccount", "txtDescription", &gBankDatabase, "BankAccount", "Description"},
     {"frmRecipe", "rtbDescription", &gRecipeDatabase, "Recipe", "Description", true},
 };
+
+const RecordWindow& windowOf(const char* form)
+{
+    for (const RecordWindow& win : kWindows)
+        if (std::string(win.form) == form)
+            return win;
+    ADD_FAILURE() << "no window " << form;
+    return kWindows[0];
+}
 
 // What a record's row holds in the column of the window's box, as the box shows it.
 QString storedText(const RecordWindow& win, const QString& column, qint64 id)
@@ -785,6 +797,115 @@ TEST_F(TwoWindowsOnAProduct, TheProductWindowNeverWritesOverTheListsNewerSave)
     product->parentWidget()->close();
     settle();
     EXPECT_FALSE(alive);
+}
+
+// A recipe shown in the recipe window while the meal plan that uses it is shown in the meal
+// organizer. The pair shares no column both windows write: the recipe window writes the recipe,
+// its items and its links in the book; the meal organizer writes the plan and its meal rows,
+// whose recipe name it takes from the book itself. Each saves in turn, and each save writes its
+// own and leaves what the other stored.
+class TwoWindowsOnARecipe : public LeavingRecords {
+protected:
+    Home home() const override { return Home::New; }
+    void seed() override
+    {
+        LeavingRecords::seed();
+        const QString pie = valueOf(gRecipeDatabase, QStringLiteral("SELECT RecipeID FROM Recipe WHERE Name = 'Fish Pie'"));
+        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
+            QStringLiteral("INSERT INTO MealItem (MealID, RecipeID, RecipeName, RecipeDatabase, MealTime, MealTypeID, Notes) "
+                           "VALUES (1, %1, 'Fish Pie', %2, #2026-04-01#, 2, '')")
+                .arg(pie, mduLib::SqlTextLiteral(gRecipeDatabasePath)),
+            128));
+    }
+
+    // The window brought to the front from the Window menu, its Update pressed and its question
+    // answered OK.
+    void update(frmRecordFrame* w)
+    {
+        chooseFromWindowMenu(w);
+        boxes.clear();
+        boxes.answer(1);
+        clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+        settle();
+    }
+};
+
+TEST_F(TwoWindowsOnARecipe, EachSavesItsOwnAndLeavesTheOthers)
+{
+    frmRecordFrame* recipe = openRecordWindow(QStringLiteral("frmRecipe"));
+    ASSERT_NE(recipe, nullptr);
+    const int pie = recipe->ListedNameIndex(QStringLiteral("Fish Pie"));
+    ASSERT_GE(pie, 0);
+    if (recipe->cboName()->ListIndex() != pie)
+        chooseFromNameList(recipe, pie);
+    const qint32 pieID = recipe->cboName()->ItemData(pie);
+    recipe->sstDetails()->setCurrentIndex(0);
+    settle();
+    auto* description = recipe->findChild<QWidget*>(QStringLiteral("rtbDescription"));
+    ASSERT_NE(description, nullptr);
+    typeAtEnd(description, QStringLiteral(" with peas"));
+    ASSERT_TRUE(recipe->RecordChanged());
+
+    // The plan that uses the recipe: its description and the recipe's meal note, saved.
+    auto* meal = qobject_cast<frmMealOrganizer*>(openRecordWindow(QStringLiteral("frmMealOrganizer")));
+    ASSERT_NE(meal, nullptr);
+    const int week = meal->ListedNameIndex(QStringLiteral("Week 50"));
+    ASSERT_GE(week, 0);
+    if (meal->cboName()->ListIndex() != week)
+        chooseFromNameList(meal, week);
+    ASSERT_EQ(meal->grdMeal()->TextMatrix(1, frmMealOrganizer::ColRecipe), QStringLiteral("Fish Pie"));
+    const qint32 row = meal->grdMeal()->RowData(1);
+    ASSERT_GT(row, 0);
+    testdb::HouseholdDump before = dump();
+    meal->sstDetails()->setCurrentIndex(0);
+    settle();
+    typeAtEnd(meal->txtDescription(), QStringLiteral(" G"));
+    meal->sstDetails()->setCurrentIndex(1);
+    settle();
+    typeCell(meal->grdMeal(), 1, frmMealOrganizer::ColNotes, QStringLiteral("Bring bread"));
+    update(meal);
+    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("SELECT Description FROM Meal WHERE MealID = 1")), QStringLiteral("first G"));
+    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("SELECT Notes FROM MealItem WHERE MealItemID = %1").arg(row)),
+              QStringLiteral("Bring bread"));
+    const auto theRow = [row](const testdb::RowChange& c) { return c.id() == row; };
+    const auto thePlan = [](const testdb::RowChange& c) { return c.id() == 1; };
+    EXPECT_EQ(unmeantChanges(before, {{{.table = QStringLiteral("Meal"), .columns = {"Description", "LastModified"}, .row = thePlan},
+                                       {.table = QStringLiteral("MealItem"), .columns = {"Notes"}, .row = theRow}}})
+                  .toStdString(),
+              "")
+        << "the plan's save wrote more than the plan";
+
+    // The recipe's save, the plan's newer save stored meanwhile.
+    before = dump();
+    ASSERT_TRUE(recipe->RecordChanged()) << "the plan's save took the recipe's typing";
+    ASSERT_TRUE(recipe->cmdSave()->isEnabled());
+    update(recipe);
+    EXPECT_EQ(questions().join(" / ").toStdString(), "Do you want to Update this record?");
+    EXPECT_TRUE(storedText(windowOf("frmRecipe"), QStringLiteral("Description"), pieID).endsWith(QStringLiteral(" with peas")));
+    EXPECT_FALSE(recipe->RecordChanged());
+    const auto thePie = [pieID](const testdb::RowChange& c) { return c.id() == pieID; };
+    EXPECT_EQ(unmeantChanges(before, {{{.table = QStringLiteral("Recipe"), .columns = {"Description"}, .row = thePie}}}).toStdString(), "")
+        << "the recipe's save wrote more than the recipe";
+
+    // The plan again, after the recipe's save: its note alone.
+    before = dump();
+    chooseFromWindowMenu(meal);
+    typeCell(meal->grdMeal(), 1, frmMealOrganizer::ColNotes, QStringLiteral("Bring butter"));
+    update(meal);
+    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("SELECT Notes FROM MealItem WHERE MealItemID = %1").arg(row)),
+              QStringLiteral("Bring butter"));
+    EXPECT_EQ(unmeantChanges(before, {{{.table = QStringLiteral("Meal"), .columns = {"LastModified"}, .row = thePlan},
+                                       {.table = QStringLiteral("MealItem"), .columns = {"Notes"}, .row = theRow}}})
+                  .toStdString(),
+              "")
+        << "the plan's second save wrote over the recipe's";
+    for (frmRecordFrame* w : {static_cast<frmRecordFrame*>(meal), recipe}) {
+        boxes.clear();
+        if (w->RecordChanged())
+            boxes.answer(kNo);
+        w->parentWidget()->close();
+        settle();
+    }
 }
 
 class FileExitLeaves : public LeavingRecords, public ::testing::WithParamInterface<Home> {
