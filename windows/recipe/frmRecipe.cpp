@@ -262,6 +262,7 @@ void frmRecipe::ClearFields(int)
     m_selectedCount = 0;
     m_removedItems.clear();
     m_itemsShown.clear();
+    m_productShown.clear();
     m_classesStored.clear();
     m_statusShown.clear();
     // No recipe: none of the user's checks belong to it any more.
@@ -329,8 +330,11 @@ void frmRecipe::AfterSave()
             return m_grdShoppingItem->CellChosen(r, col) ? std::optional<QString>(m_grdShoppingItem->TextMatrix(r, col))
                                                          : std::nullopt;
         };
-        const mduRecipe::RecipeProductResult taught =
-            mduRecipe::TeachRecipeProduct(*gProductDatabase, name, chosen(ColCategory), chosen(ColUnit));
+        const qint32 productID = m_grdShoppingItem->TextMatrix(r, ColProductID).toInt();
+        const auto shown = m_productShown.constFind(productID);
+        const mduRecipe::RecipeProductResult taught = mduRecipe::TeachRecipeProduct(
+            *gProductDatabase, name, chosen(ColCategory), chosen(ColUnit),
+            shown == m_productShown.constEnd() ? std::nullopt : std::optional<mduRecipe::ProductShown>(*shown));
         if (!taught.ok())
             MduAppMsgBox::ShowError(std::nullopt, windowTitle(), name + QStringLiteral(": ") + taught.error);
     }

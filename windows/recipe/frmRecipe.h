@@ -1,9 +1,11 @@
 #pragma once
 
+#include "tables/recipe/mduRecipeProduct.h"
 #include "tables/recipe/mduRecipeSave.h"
 #include "windows/frame/frmRecordFrame.h"
 #include "windows/recipe/mduRecipeLayout.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -220,6 +222,9 @@ private:
     // The recipe as shown: its item lines, the values it is linked to and its Status.
     QList<QStringList> m_itemsShown;
     QList<mduRecipe::ClassValue> m_classesStored;
+    // What the catalogue held of each line's product when the line showed it, by product key:
+    // the product learns a line's choice only where it still holds that.
+    QHash<qint32, mduRecipe::ProductShown> m_productShown;
     QString m_statusShown;
     // The book the name list was read from.
     QString m_listedBook;

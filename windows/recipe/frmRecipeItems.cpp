@@ -134,6 +134,7 @@ void frmRecipe::FillShoppingItemGrid()
     for (int r = 1; r < g->Rows(); ++r)
         g->setRowData(r, 0);
     m_itemsShown.clear();
+    m_productShown.clear();
     // The record shown, not the name box: after a Yes to leaving for a chosen name the box
     // already reads that name while the shown recipe is saved.
     const qint32 id = Model().isStored() ? Model().key().toInt() : m_recipe->GetIDByName(cboName()->currentText());
@@ -142,10 +143,11 @@ void frmRecipe::FillShoppingItemGrid()
     try {
         std::unique_ptr<Recordset> rs = gRecipeDatabase->OpenRecordSetOrThrow(
             QStringLiteral("SELECT RecipeItem.RecipeItemID, RecipeItem.Description, Product.Name, RecipeItem.Qty, "
-                           "QtyUnit.Name, Category.Name, RecipeItem.ProductID FROM RecipeItem "
+                           "QtyUnit.Name, Category.Name, RecipeItem.ProductID, ProductUnit.Name FROM RecipeItem "
                            "LEFT JOIN Product ON RecipeItem.ProductID = Product.ProductID "
                            "LEFT JOIN QtyUnit ON RecipeItem.QtyUnitID = QtyUnit.QtyUnitID "
                            "LEFT JOIN Category ON Product.CategoryID = Category.CategoryID "
+                           "LEFT JOIN QtyUnit AS ProductUnit ON Product.QtyUnitID = ProductUnit.QtyUnitID "
                            "WHERE RecipeItem.RecipeID = %1 ORDER BY RecipeItem.RecipeItemID")
                 .arg(id));
         int r = 1;
@@ -161,6 +163,8 @@ void frmRecipe::FillShoppingItemGrid()
             g->setTextMatrix(r, ColCategory, rs->Field(5).toString());
             g->setTextMatrix(r, ColProductID, rs->Field(6).toString());
             g->setRowData(r, rs->Field(0).toInt());
+            if (!rs->Field(6).isNull())
+                m_productShown.insert(rs->Field(6).toInt(), {rs->Field(5).toString(), rs->Field(7).toString()});
         }
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("FillShoppingItemGrid"), cboName()->currentText());
@@ -229,6 +233,8 @@ void frmRecipe::FillShoppingItemRow(int row)
                 .arg(made.productID));
         if (rs->IsEOF())
             return;
+        if (!m_productShown.contains(made.productID))
+            m_productShown.insert(made.productID, {rs->Field(0).toString(), rs->Field(1).toString()});
         // A category the person chose stays on the line until the save teaches it.
         if (!g->CellChosen(row, ColCategory))
             g->setTextMatrix(row, ColCategory, rs->Field(0).toString());

@@ -19,7 +19,9 @@
 #include "windows/meal/frmMealOrganizer.h"
 #include "windows/recipe/frmRecipe.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -900,6 +902,87 @@ TEST_F(TwoWindowsOnARecipe, EachSavesItsOwnAndLeavesTheOthers)
               "")
         << "the plan's second save wrote over the recipe's";
     for (frmRecordFrame* w : {static_cast<frmRecordFrame*>(meal), recipe}) {
+        boxes.clear();
+        if (w->RecordChanged())
+            boxes.answer(kNo);
+        w->parentWidget()->close();
+        settle();
+    }
+}
+
+// The recipe window and the catalogue share one thing: a household's own product learns the
+// unit a person chose on a recipe line, after the recipe's save, as the product window and a
+// shopping list's save may write it too. Saffron's line of the recipe gets "kg" chosen; the
+// product window stores another unit meanwhile; the recipe's save then stores the recipe and its
+// line, leaves the product's newer unit as it is and says what it holds now.
+TEST_F(TwoWindowsOnARecipe, ALinesChoiceNeverWritesOverTheProductsNewerUnit)
+{
+    ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
+        "INSERT INTO Product (ProductID, Name, CategoryID, Qty, QtyUnitID, Status) VALUES (-2, 'Saffron', 1, 1, 1, 'B')", 128));
+    ASSERT_TRUE(gRecipeDatabase->ExecuteNoMsg(
+        "INSERT INTO RecipeItem (Description, IngredientQty, IngredientUnitID, RecipeID, ProductID, Qty, QtyUnitID) "
+        "SELECT 'Saffron', 1, -1, RecipeID, -2, 1, 1 FROM Recipe WHERE Name = 'Fish Pie'", 128));
+    const QString kg = valueOf(gProductDatabase, QStringLiteral("SELECT Name FROM QtyUnit WHERE QtyUnitID = 2"));
+    const QString newer = valueOf(gProductDatabase, QStringLiteral("SELECT Name FROM QtyUnit WHERE QtyUnitID = 3"));
+    ASSERT_FALSE(newer.isEmpty());
+
+    auto* recipe = qobject_cast<frmRecipe*>(openRecordWindow(QStringLiteral("frmRecipe")));
+    ASSERT_NE(recipe, nullptr);
+    const int pie = recipe->ListedNameIndex(QStringLiteral("Fish Pie"));
+    ASSERT_GE(pie, 0);
+    if (recipe->cboName()->ListIndex() != pie)
+        chooseFromNameList(recipe, pie);
+    recipe->sstDetails()->setCurrentIndex(2);
+    settle();
+    ctlEditGrid* items = recipe->grdShoppingItem();
+    ASSERT_EQ(items->TextMatrix(1, frmRecipe::ColProduct), QStringLiteral("Saffron"));
+    clickCell(items, 1, frmRecipe::ColUnit);
+    QTest::keyClicks(QApplication::focusWidget(), kg);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    ASSERT_EQ(items->TextMatrix(1, frmRecipe::ColUnit), kg);
+    ASSERT_TRUE(recipe->RecordChanged());
+
+    // The product window stores Saffron's unit.
+    frmRecordFrame* product = openRecordWindow(QStringLiteral("frmProduct"));
+    ASSERT_NE(product, nullptr);
+    ASSERT_GE(product->ListedNameIndex(QStringLiteral("Saffron")), 0);
+    // Far down the catalogue's list: its name typed into the name box chooses it.
+    typeNameAndEnter(product, QStringLiteral("Saffron"));
+    ASSERT_EQ(product->cboName()->currentText(), QStringLiteral("Saffron"));
+    product->sstDetails()->setCurrentIndex(1);
+    settle();
+    auto* unit = product->findChild<QComboBox*>(QStringLiteral("cboQtyUnit"));
+    ASSERT_NE(unit, nullptr);
+    clickAt(unit, unit->rect().center());
+    settle();
+    ASSERT_TRUE(unit->view()->isVisible()) << "the unit list did not open";
+    const int at = unit->findText(newer);
+    ASSERT_GE(at, 0);
+    // The open list walked with the arrow keys to the unit, and Enter.
+    QTest::keyClick(unit->view(), Qt::Key_Home);
+    for (int i = 0; i < at; ++i)
+        QTest::keyClick(unit->view(), Qt::Key_Down);
+    QTest::keyClick(unit->view(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(unit->currentText(), newer);
+    ASSERT_TRUE(product->RecordChanged());
+    update(product);
+    ASSERT_EQ(questions().join(" / ").toStdString(), "Do you want to Update this record?");
+    ASSERT_EQ(valueOf(gProductDatabase, QStringLiteral("SELECT QtyUnitID FROM Product WHERE ProductID = -2")), QStringLiteral("3"));
+
+    // The recipe's save: its line keeps the unit chosen, the product its newer one, and the
+    // person is told.
+    const testdb::HouseholdDump before = dump();
+    update(recipe);
+    ASSERT_GE(questions().size(), 2) << questions().join(" / ").toStdString();
+    EXPECT_TRUE(questions()[1].contains(QStringLiteral("changed in another window and now holds ") + newer))
+        << questions()[1].toStdString();
+    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("SELECT QtyUnitID FROM Product WHERE ProductID = -2")), QStringLiteral("3"))
+        << "the recipe's line wrote over the product window's save";
+    EXPECT_EQ(valueOf(gRecipeDatabase, QStringLiteral("SELECT QtyUnitID FROM RecipeItem WHERE ProductID = -2")), QStringLiteral("2"));
+    EXPECT_EQ(unmeantChanges(before, {{{.table = QStringLiteral("RecipeItem"), .columns = {"QtyUnitID"}}}}).toStdString(), "");
+    for (frmRecordFrame* w : {product, static_cast<frmRecordFrame*>(recipe)}) {
         boxes.clear();
         if (w->RecordChanged())
             boxes.answer(kNo);
