@@ -1,6 +1,8 @@
 #include "tables/recipe/mduRecipeProduct.h"
 
+#include "data/Recordset.h"
 #include "lib/mduLibDates.h"
+#include "tables/common/mduRecordSave.h"
 #include "tables/catalogue/mduCatalogue.h"
 #include "tables/recipe/RecipeParser.h"
 
@@ -130,7 +132,8 @@ RecipeProductResult EnsureRecipeProduct(clsDatabase& product, const QString& nam
 }
 
 RecipeProductResult TeachRecipeProduct(clsDatabase& product, const QString& name,
-                                       const std::optional<QString>& category, const std::optional<QString>& unit)
+                                       const std::optional<QString>& category, const std::optional<QString>& unit,
+                                       const std::optional<ProductShown>& shown)
 {
     RecipeProductResult result;
     try {
@@ -144,6 +147,35 @@ RecipeProductResult TeachRecipeProduct(clsDatabase& product, const QString& name
         // A choice the catalogue has no row for names nothing to learn.
         if (categoryID == -1 && unitID == -1)
             return result;
+        if (shown) {
+            // Written where the product still holds what the line showed of it.
+            const auto keyOf = [&product](const QString& table, const QString& shownName) -> QVariant {
+                const qint32 key = shownName.trimmed().isEmpty() ? -1 : KeyByName(product, table, shownName);
+                return key == -1 ? QVariant() : QVariant(key);
+            };
+            QList<mduRecordSave::ColumnChange> changes;
+            if (categoryID != -1)
+                changes.append({QStringLiteral("CategoryID"), keyOf(QStringLiteral("Category"), shown->category), categoryID, dbLong});
+            if (unitID != -1)
+                changes.append({QStringLiteral("QtyUnitID"), keyOf(QStringLiteral("QtyUnit"), shown->unit), unitID, dbInteger});
+            const mduRecordSave::UpdateResult written =
+                mduRecordSave::UpdateChanged(product, QStringLiteral("Product"), QStringLiteral("ProductID"), id, changes);
+            if (written.outcome == mduRecordSave::UpdateResult::Moved || written.outcome == mduRecordSave::UpdateResult::Gone) {
+                QStringList moved;
+                for (const mduRecordSave::MovedColumn& m : written.moved) {
+                    const bool isCategory = m.column == QLatin1String("CategoryID");
+                    moved << QStringLiteral("its %1 was changed in another window and now holds %2")
+                                 .arg(isCategory ? QStringLiteral("category") : QStringLiteral("unit"),
+                                      NameByKey(product, isCategory ? QStringLiteral("Category") : QStringLiteral("QtyUnit"),
+                                                m.stored.toInt()));
+                }
+                return failed(moved.isEmpty() ? QStringLiteral("the product is gone") : moved.join(QStringLiteral("; "))
+                                  + QStringLiteral(": what the recipe's line chose was not learnt"));
+            }
+            result.outcome = written.outcome == mduRecordSave::UpdateResult::Written ? RecipeProductResult::Outcome::Updated
+                                                                                     : RecipeProductResult::Outcome::Catalogue;
+            return result;
+        }
         std::unique_ptr<Recordset> rs = editProductRow(product, id);
         if (!rs)
             return failed(QStringLiteral("the product \"%1\" could not be found").arg(name));

@@ -34,11 +34,20 @@ struct RecipeProductResult {
 RecipeProductResult EnsureRecipeProduct(clsDatabase& product, const QString& name, const QString& category,
                                         const QString& quantity, const QString& unit, ProductOrigin origin);
 
+// What the product held (its category's and unit's names) when a recipe line showed it.
+struct ProductShown {
+    QString category;
+    QString unit;
+};
+
 // A user product learns the category and unit a person chose on a recipe line; an unset one,
 // a name the catalogue lacks, and every column of a catalogue product stay as they are. A
-// product the catalogue lacks is not made here.
+// product the catalogue lacks is not made here. Given what the line showed of the product, a
+// column is learnt only where the product still holds it: one another window stored meanwhile
+// is left as it is, nothing is written, and the error names it and what it holds now.
 RecipeProductResult TeachRecipeProduct(clsDatabase& product, const QString& name,
-                                       const std::optional<QString>& category, const std::optional<QString>& unit);
+                                       const std::optional<QString>& category, const std::optional<QString>& unit,
+                                       const std::optional<ProductShown>& shown = std::nullopt);
 
 // Adds the user product without looking for one of that name first.
 RecipeProductResult InsertRecipeProduct(clsDatabase& product, const QString& name, const QString& category,

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -164,13 +165,18 @@ void frmMealOrganizer::buildMealControls()
     m_grdMeal->setObjectName(QStringLiteral("grdMeal"));
     place(this, m_grdMeal, meallayout::MealGrid(kDesignTabWidth, kDesignTabHeight));
 
-    const auto changed = [this] { RefreshButtonsOnChange(); };
-    connect(m_txtDescription, &QLineEdit::textChanged, this, changed);
-    connect(m_txtStartDate, &QLineEdit::textChanged, this, changed);
+    // The list's fields as its row stores them: a change is what differs from the row, so a
+    // box typed back is none, and a save writes only what differs (an untouched Null stays).
+    // The start date is stored in its own form: the box is read as the save would store it.
+    BindField(m_txtDescription, QStringLiteral("Description"));
+    BindField(m_txtStartDate, QStringLiteral("StartDate"), RecordModel::Kind::Text, [this]() -> std::optional<QVariant> {
+        return QVariant(mduLib::StoredStartDay(m_txtStartDate->text(), mduLib::NowVariant().date()));
+    });
+    BindField(rtbNotes(), QStringLiteral("Notes"));
 
-    // Every change of a meal cell made while the list is shown (typed, stepped or picked) is an
-    // edit of the list; the fills run in load state 1, and the defaults a row takes as it is
-    // entered are no edit either.
+    // Every change of a meal cell made while the list is shown (typed, stepped or picked) is
+    // weighed against the rows as shown (DetailsChanged); the fills run in load state 1, and the
+    // defaults a row takes as it is entered are no edit.
     connect(m_grdMeal->Grid()->model(), &QAbstractItemModel::dataChanged, this, [this] {
         if (!m_fillingGrid)
             RefreshButtonsOnChange();
@@ -344,7 +350,46 @@ void frmMealOrganizer::FillMealGrid(const QString& sName, const QString& order)
     }
     m_fillingGrid = false;
     m_loadState = state;
+    TakeRowsAsShown();
     mduLib::ShowStatusMessage(QString());
+}
+
+QList<mduMealPlan::MealRow> frmMealOrganizer::RowsShownNow() const
+{
+    return mduMealPlan::RowsToSave(GridRows());
+}
+
+void frmMealOrganizer::TakeRowsAsShown()
+{
+    m_rowsShown.clear();
+    for (const mduMealPlan::MealRow& row : RowsShownNow())
+        if (row.mealItemID > 0)
+            m_rowsShown.insert(row.mealItemID, row);
+}
+
+bool frmMealOrganizer::DetailsChanged() const
+{
+    // The rows are kept by key: a row added or removed, or one showing other than it did, is a
+    // change; a cell typed back, or rows only ordered otherwise, is none.
+    const QList<mduMealPlan::MealRow> now = RowsShownNow();
+    if (now.size() != m_rowsShown.size())
+        return true;
+    for (const mduMealPlan::MealRow& row : now) {
+        const auto shown = m_rowsShown.constFind(row.mealItemID);
+        if (row.mealItemID <= 0 || shown == m_rowsShown.constEnd() || !(*shown == row))
+            return true;
+    }
+    return false;
+}
+
+QList<QPair<QString, QVariant>> frmMealOrganizer::OwnColumns() const
+{
+    // A save dates the list, and takes away a mark set elsewhere; a list without one keeps its
+    // Status as stored.
+    QList<QPair<QString, QVariant>> own = {{QStringLiteral("LastModified"), QDateTime(mduLib::NowVariant().date(), QTime(0, 0))}};
+    if (!m_statusShown.isEmpty())
+        own.append({QStringLiteral("Status"), QString()});
+    return own;
 }
 
 void frmMealOrganizer::FillMealShoppingItems()
@@ -391,6 +436,22 @@ void frmMealOrganizer::SetNewRowDefaults()
     // or picks differs from the stored list, so typing undone with Escape leaves it unchanged.
     // The defaults are saved with the list when the user saves it for an edit of their own.
     const QScopedValueRollback<bool> filling(m_fillingGrid, true);
+    const QList<mduMealPlan::MealRow> before = GridRows();
+    // A stored row given a default as it is entered shows it as the list's own.
+    const auto defaultsShown = qScopeGuard([this, before] {
+        const QList<mduMealPlan::MealRow> after = GridRows();
+        for (int i = 0; i < before.size() && i < after.size(); ++i) {
+            const auto shown = m_rowsShown.find(before[i].mealItemID);
+            if (before[i].mealItemID <= 0 || shown == m_rowsShown.end())
+                continue;
+            if (before[i].mealDate != after[i].mealDate)
+                shown->mealDate = after[i].mealDate;
+            if (before[i].mealType != after[i].mealType)
+                shown->mealType = after[i].mealType;
+            if (before[i].recipeDatabase != after[i].recipeDatabase)
+                shown->recipeDatabase = after[i].recipeDatabase;
+        }
+    });
     const QDate today = mduLib::NowVariant().date();
     const QString own = g->TextMatrix(r, ColDate).trimmed();
     if (own.isEmpty() || !vb::IsDate(own)) {
@@ -571,6 +632,7 @@ QString frmMealOrganizer::NameListSql() const
 
 void frmMealOrganizer::ShowRecord()
 {
+    m_statusShown = m_meal.GetStatus();
     m_txtDescription->setText(m_meal.GetDescription());
     const QDateTime changed = m_meal.GetLastModified();
     m_lblLastModified->setText(changed.isValid() && changed.date().year() > 1900 ? mduMealPlan::DateText(changed.date())
@@ -597,6 +659,8 @@ void frmMealOrganizer::ClearFields(int)
     m_fillingGrid = false;
     grdItem()->Clear();
     grdItem()->SetupColHeaders(itemHeaders(), itemHeaders());
+    m_rowsShown.clear();
+    m_statusShown.clear();
 }
 
 bool frmMealOrganizer::PutAllFields()
@@ -640,6 +704,9 @@ void frmMealOrganizer::AfterSave()
         if (row < m_grdMeal->Rows())
             m_grdMeal->setRowData(row, key);
     m_savedRowKeys.clear();
+    // The rows are stored as shown now, each under its key.
+    TakeRowsAsShown();
+    m_statusShown.clear();
 }
 
 bool frmMealOrganizer::CheckMealDates()

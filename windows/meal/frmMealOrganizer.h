@@ -4,6 +4,7 @@
 #include "tables/shopping/mduMealPlan.h"
 #include "windows/frame/frmRecordFrame.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -75,6 +76,8 @@ protected:
     void ShowRecord() override;
     void ClearFields(int iStart) override;
     bool PutAllFields() override;
+    bool DetailsChanged() const override;
+    QList<QPair<QString, QVariant>> OwnColumns() const override;
     bool SaveDetails(qint32 key) override;
     void AfterSave() override;
     bool SaveRecordCycle() override;
@@ -98,6 +101,10 @@ private:
     void onItemMouseMove(float x);
     // False, with the first bad row named, when a row to be saved has no date.
     bool CheckMealDates();
+    // The rows a save would write, as the grid shows them now.
+    QList<mduMealPlan::MealRow> RowsShownNow() const;
+    // What the grid shows now counts as the list as stored.
+    void TakeRowsAsShown();
     // Walks the item grid to its first row without a product and hands each picked row (marked
     // "X" exactly, or with any mark) to `send` with the open window of that form.
     void SendPickedItems(const QString& form, bool markedX, const std::function<void(QWidget*, int)>& send);
@@ -117,6 +124,11 @@ private:
     bool m_fillingGrid = false;
     // The grid rows a save wrote and their keys, given to the rows once it is committed.
     QList<QPair<int, qint32>> m_savedRowKeys;
+    // The meal rows as the list was shown or last saved (those a save writes), by key: a row
+    // added, removed or showing other than this is a change of the list.
+    QHash<qint32, mduMealPlan::MealRow> m_rowsShown;
+    // The list's Status when shown: a save takes a mark set elsewhere away.
+    QString m_statusShown;
     // The shopping list last chosen as a send-to target from the item grid's menu (empty name
     // until the first send); kept for the window's life.
     mduFormLib::NameIdEntry m_lastShoppingList;

@@ -163,8 +163,12 @@ void frmRecipe::buildRecipeControls()
     SizeTab(4);
     ArrangeRecipeTab();
 
-    for (ctlRichText* box : {m_rtbDescription, m_rtbIngredient, m_rtbInstruction})
-        connect(box, &QTextEdit::textChanged, this, [this] { RefreshButtonsOnChange(); });
+    // The recipe's texts as its row stores them: a change is what differs from the row, so a
+    // text typed back is none, and a save writes only what differs (an untouched Null stays).
+    BindField(m_rtbDescription, QStringLiteral("Description"));
+    BindField(m_rtbIngredient, QStringLiteral("Ingredient"));
+    BindField(m_rtbInstruction, QStringLiteral("Instruction"));
+    BindField(rtbNotes(), QStringLiteral("Notes"));
     connect(m_tvRecipeAssn, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { ClickTreeNode(node); });
     m_tvRecipeAssn->viewport()->installEventFilter(this);
     connect(m_tvRecipeAssn, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node) { onTreeItemChanged(node); });
@@ -223,6 +227,7 @@ QString frmRecipe::NameListSql() const
 void frmRecipe::ShowRecord()
 {
     ShowMessage(107);
+    m_statusShown = m_recipe->GetStatus();
     m_rtbDescription->setTextRTF(m_recipe->GetDescription());
     m_rtbInstruction->setTextRTF(m_recipe->GetInstruction());
     m_rtbIngredient->setTextRTF(m_recipe->GetIngredient());
@@ -239,6 +244,7 @@ void frmRecipe::ShowRecord()
     } else {
         RefreshRecipeTree();
     }
+    takeClassesAsStored();
     if (sstDetails()->currentIndex() == 4 && !IsWebAddress())
         ComposePrintPreview();
     mduLib::ShowStatusMessage(QString());
@@ -255,6 +261,10 @@ void frmRecipe::ClearFields(int)
     m_grdUsage->SetupColHeaders(usageHeaders(), usageHeaders());
     m_selectedCount = 0;
     m_removedItems.clear();
+    m_itemsShown.clear();
+    m_productShown.clear();
+    m_classesStored.clear();
+    m_statusShown.clear();
     // No recipe: none of the user's checks belong to it any more.
     if (m_treeAll) {
         m_rememberedChecks.clear();
@@ -293,6 +303,21 @@ bool frmRecipe::SaveDetails(qint32 key)
     return true;
 }
 
+bool frmRecipe::DetailsChanged() const
+{
+    // The item lines are kept by key: a line added, removed or showing other than it did is a
+    // change, one typed back is none; so is a link the tree's checks would add or take away.
+    return itemLinesNow() != m_itemsShown || classesChanged();
+}
+
+QList<QPair<QString, QVariant>> frmRecipe::OwnColumns() const
+{
+    // A save takes away a mark set elsewhere; a recipe without one keeps its Status as stored.
+    if (m_statusShown.isEmpty())
+        return {};
+    return {{QStringLiteral("Status"), QString()}};
+}
+
 void frmRecipe::AfterSave()
 {
     // The recipe is stored: the household's own products learn the units and categories the
@@ -305,8 +330,11 @@ void frmRecipe::AfterSave()
             return m_grdShoppingItem->CellChosen(r, col) ? std::optional<QString>(m_grdShoppingItem->TextMatrix(r, col))
                                                          : std::nullopt;
         };
-        const mduRecipe::RecipeProductResult taught =
-            mduRecipe::TeachRecipeProduct(*gProductDatabase, name, chosen(ColCategory), chosen(ColUnit));
+        const qint32 productID = m_grdShoppingItem->TextMatrix(r, ColProductID).toInt();
+        const auto shown = m_productShown.constFind(productID);
+        const mduRecipe::RecipeProductResult taught = mduRecipe::TeachRecipeProduct(
+            *gProductDatabase, name, chosen(ColCategory), chosen(ColUnit),
+            shown == m_productShown.constEnd() ? std::nullopt : std::optional<mduRecipe::ProductShown>(*shown));
         if (!taught.ok())
             MduAppMsgBox::ShowError(std::nullopt, windowTitle(), name + QStringLiteral(": ") + taught.error);
     }
@@ -315,6 +343,8 @@ void frmRecipe::AfterSave()
     FillShoppingItemGrid();
     if (!m_treeAll)
         CheckRecipeClasses();
+    takeClassesAsStored();
+    m_statusShown.clear();
 }
 
 void frmRecipe::DeleteRecord()
@@ -538,7 +568,8 @@ void frmRecipe::SaveBeforeBookChange()
 {
     if (LoadState() != 1 && RecordChanged() && listsOpenBook())
         ConfirmAndSave();
-    m_recordChanged = false;
+    // The edits were offered for saving: what is left of them belongs to the book being closed.
+    setRecordChanged(false);
 }
 
 bool frmRecipe::listsOpenBook() const
@@ -629,8 +660,8 @@ void frmRecipe::SetCurrentRecipe(const QString& sRecipe, const QString& sRecipeD
     const int index = mduFormLib::SelectListItemByText(cboName());
     if (index >= 0)
         sclRecordMove()->setValue(index + 1);
-    m_recordChanged = false;
     m_loadState = 2;
+    setRecordChanged(false);
 }
 
 void frmRecipe::ZibbaAssistance(int)

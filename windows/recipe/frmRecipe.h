@@ -1,9 +1,11 @@
 #pragma once
 
+#include "tables/recipe/mduRecipeProduct.h"
 #include "tables/recipe/mduRecipeSave.h"
 #include "windows/frame/frmRecordFrame.h"
 #include "windows/recipe/mduRecipeLayout.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -113,6 +115,8 @@ protected:
     void ClearFields(int iStart) override;
     bool PutAllFields() override;
     bool SaveDetails(qint32 key) override;
+    bool DetailsChanged() const override;
+    QList<QPair<QString, QVariant>> OwnColumns() const override;
     void AfterSave() override;
     void RefreshItemTab() override;
     void DeleteRecord() override;
@@ -186,6 +190,14 @@ private:
     void previewSelectionTo(int index);
     QList<mduRecipe::ClassValue> checkedValues() const;
     QList<mduRecipe::ClassValue> uncheckedValues() const;
+    // The item lines a save writes, as the grid shows them now: up to the first line without a
+    // shopping item, each with its key.
+    QList<QStringList> itemLinesNow() const;
+    // What the grid and the tree show now counts as the recipe's as stored.
+    void takeItemsAsShown();
+    void takeClassesAsStored();
+    // The tree's checks would store a link added or taken away.
+    bool classesChanged() const;
 
     std::unique_ptr<clsRecipe> m_recipe;
     mduFormLib::EntryList m_mealLists;
@@ -207,6 +219,13 @@ private:
     bool m_detailsSplitPlaced = false;
     int m_instructionSplit = recipelayout::kInstructionSplit;
     QList<qint32> m_removedItems;
+    // The recipe as shown: its item lines, the values it is linked to and its Status.
+    QList<QStringList> m_itemsShown;
+    QList<mduRecipe::ClassValue> m_classesStored;
+    // What the catalogue held of each line's product when the line showed it, by product key:
+    // the product learns a line's choice only where it still holds that.
+    QHash<qint32, mduRecipe::ProductShown> m_productShown;
+    QString m_statusShown;
     // The book the name list was read from.
     QString m_listedBook;
     int m_selectedCount = 0;

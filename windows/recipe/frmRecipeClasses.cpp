@@ -98,7 +98,7 @@ void frmRecipe::CheckRecipeClasses()
 {
     m_fillingTree = true;
     m_tvRecipeAssn->clear();
-    const qint32 id = m_recipe->GetIDByName(cboName()->currentText());
+    const qint32 id = Model().isStored() ? Model().key().toInt() : m_recipe->GetIDByName(cboName()->currentText());
     QList<mduRecipe::ClassValue> stored;
     try {
         if (id >= 0)
@@ -278,6 +278,34 @@ void frmRecipe::ClickTreeNode(QTreeWidgetItem* node)
     ClearAllFields(1);
     cboName()->setText(QString());
     FillNameList();
+}
+
+void frmRecipe::takeClassesAsStored()
+{
+    m_classesStored.clear();
+    if (!Model().isStored())
+        return;
+    try {
+        m_classesStored = mduRecipe::RecipeClassValues(*gRecipeDatabase, Model().key().toInt());
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("RecipeClassValues"), cboName()->currentText());
+    }
+}
+
+bool frmRecipe::classesChanged() const
+{
+    // A value checked that the recipe is not linked to would be linked; in the recipe's own view
+    // a linked value unchecked would be taken away.
+    const QList<mduRecipe::ClassValue> checked = checkedValues();
+    for (const mduRecipe::ClassValue& v : checked)
+        if (!m_classesStored.contains(v))
+            return true;
+    if (m_treeAll)
+        return false;
+    for (const mduRecipe::ClassValue& v : uncheckedValues())
+        if (m_classesStored.contains(v))
+            return true;
+    return false;
 }
 
 QList<mduRecipe::ClassValue> frmRecipe::checkedValues() const

@@ -133,16 +133,21 @@ void frmRecipe::FillShoppingItemGrid()
     m_previousRow = -1;
     for (int r = 1; r < g->Rows(); ++r)
         g->setRowData(r, 0);
-    const qint32 id = m_recipe->GetIDByName(cboName()->currentText());
+    m_itemsShown.clear();
+    m_productShown.clear();
+    // The record shown, not the name box: after a Yes to leaving for a chosen name the box
+    // already reads that name while the shown recipe is saved.
+    const qint32 id = Model().isStored() ? Model().key().toInt() : m_recipe->GetIDByName(cboName()->currentText());
     if (id < 0)
         return;
     try {
         std::unique_ptr<Recordset> rs = gRecipeDatabase->OpenRecordSetOrThrow(
             QStringLiteral("SELECT RecipeItem.RecipeItemID, RecipeItem.Description, Product.Name, RecipeItem.Qty, "
-                           "QtyUnit.Name, Category.Name, RecipeItem.ProductID FROM RecipeItem "
+                           "QtyUnit.Name, Category.Name, RecipeItem.ProductID, ProductUnit.Name FROM RecipeItem "
                            "LEFT JOIN Product ON RecipeItem.ProductID = Product.ProductID "
                            "LEFT JOIN QtyUnit ON RecipeItem.QtyUnitID = QtyUnit.QtyUnitID "
                            "LEFT JOIN Category ON Product.CategoryID = Category.CategoryID "
+                           "LEFT JOIN QtyUnit AS ProductUnit ON Product.QtyUnitID = ProductUnit.QtyUnitID "
                            "WHERE RecipeItem.RecipeID = %1 ORDER BY RecipeItem.RecipeItemID")
                 .arg(id));
         int r = 1;
@@ -158,10 +163,32 @@ void frmRecipe::FillShoppingItemGrid()
             g->setTextMatrix(r, ColCategory, rs->Field(5).toString());
             g->setTextMatrix(r, ColProductID, rs->Field(6).toString());
             g->setRowData(r, rs->Field(0).toInt());
+            if (!rs->Field(6).isNull())
+                m_productShown.insert(rs->Field(6).toInt(), {rs->Field(5).toString(), rs->Field(7).toString()});
         }
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("FillShoppingItemGrid"), cboName()->currentText());
     }
+    takeItemsAsShown();
+}
+
+QList<QStringList> frmRecipe::itemLinesNow() const
+{
+    QList<QStringList> lines;
+    const ctlEditGrid* g = m_grdShoppingItem;
+    for (int r = 1; r < g->Rows(); ++r) {
+        const QString product = g->TextMatrix(r, ColProduct).trimmed();
+        if (product.isEmpty())
+            break;
+        lines.append({QString::number(g->RowData(r)), product, g->TextMatrix(r, ColQty).trimmed(),
+                      g->TextMatrix(r, ColUnit), g->TextMatrix(r, ColCategory)});
+    }
+    return lines;
+}
+
+void frmRecipe::takeItemsAsShown()
+{
+    m_itemsShown = itemLinesNow();
 }
 
 void frmRecipe::FillShoppingItemRow(int row)
@@ -206,6 +233,8 @@ void frmRecipe::FillShoppingItemRow(int row)
                 .arg(made.productID));
         if (rs->IsEOF())
             return;
+        if (!m_productShown.contains(made.productID))
+            m_productShown.insert(made.productID, {rs->Field(0).toString(), rs->Field(1).toString()});
         // A category the person chose stays on the line until the save teaches it.
         if (!g->CellChosen(row, ColCategory))
             g->setTextMatrix(row, ColCategory, rs->Field(0).toString());
@@ -270,8 +299,8 @@ void frmRecipe::AddShoppingItemToRecipe(const QString& sProductName)
         g->setRows(g->Rows() + 10);
     g->setTextMatrix(row, ColProduct, sProductName);
     FillShoppingItemRow(row);
-    setRecordChanged(true);
-    SetEditButtonsEnabled(true);
+    // A line added is a change of the recipe (DetailsChanged).
+    RefreshButtonsOnChange();
 }
 
 void frmRecipe::SetShoppingItemSelection(int row, bool select)

@@ -875,7 +875,7 @@ void seedMeals()
         const QString id = valueOf(gProductDatabase, QStringLiteral("select MealID from Meal where Name = '%1'").arg(meal));
         for (int day : {1, 2})
             exec(gProductDatabase, QStringLiteral("insert into MealItem (MealID, RecipeID, RecipeName, RecipeDatabase, MealTime, "
-                                                  "MealTypeID, Notes) values (%1, %2, 'Pie', %3, #2026-04-0%4#, 2, '')")
+                                                  "MealTypeID, Notes) values (%1, %2, 'Pie', %3, #2026-04-0%4#, 2, 'Make ahead')")
                                        .arg(id, pie, quoted(gRecipeDatabasePath))
                                        .arg(day));
     }

@@ -1,6 +1,6 @@
 // Every way of leaving a changed record, in every record window of a new household and of the
 // generated household of ten years: another name chosen from the name list, the record bar, New,
-// Refresh, the Close button, Ctrl+F4 and File > Exit; Clear, the name list, the record bar and
+// Refresh, the Close button, Ctrl+F4 and File > Exit (and the recipe's class tree); Clear, the name list, the record bar and
 // Close leaving a new record typed at before it has a name; and the name box left on a stored
 // record's name typed over, each answered Yes, No or Cancel. One
 // question each time; Yes stores the change and goes on, No stores nothing and goes on, Cancel
@@ -11,10 +11,17 @@
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlNumericText.h"
 #include "data/DatabaseGlobals.h"
+#include "lib/mduLibSql.h"
+#include "lib/mduRtf.h"
+#include "shell/ShellGlobals.h"
 #include "tests/windows/roads/GridRoads.h"
 #include "windows/budget/frmBudget.h"
+#include "windows/meal/frmMealOrganizer.h"
+#include "windows/recipe/frmRecipe.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -26,6 +33,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cctype>
@@ -42,7 +51,7 @@ constexpr int kYes = 6;
 constexpr int kNo = 7;
 constexpr int kCancel = 2;
 
-enum class Way { NamePick, RecordBar, New, Refresh, Close, CtrlF4, Clear, Rename };
+enum class Way { NamePick, RecordBar, New, Refresh, Close, CtrlF4, Clear, Rename, TreeNode };
 
 // A way of leaving, what it leaves and the question it asks. Most leave a stored record whose
 // description was typed at; the "new" ways leave a new record, started with New and typed at
@@ -53,6 +62,7 @@ struct WayOut {
     bool newRecord;      // the record left was started with New and has no name
     bool typesName;      // the name box is typed at, not the description
     const char* asks;    // how the one question starts
+    const char* only = nullptr;   // the one window that has this way out (its class tree)
 };
 
 const WayOut kWays[] = {
@@ -67,6 +77,7 @@ const WayOut kWays[] = {
     {Way::RecordBar, "new, record bar", true, false, "Will you save the new "},
     {Way::Close, "new, Close", true, false, "Will you save the new "},
     {Way::Rename, "rename", false, true, "Do you want to rename "},
+    {Way::TreeNode, "tree node", false, false, "Will you save ", "frmRecipe"},
 };
 
 std::string answerName(int answer)
@@ -77,10 +88,11 @@ std::string answerName(int answer)
 // A record window, the text box whose change is left, and the table row it is stored in.
 struct RecordWindow {
     const char* form;
-    const char* box;             // a QLineEdit or QPlainTextEdit on the Details tab
-    clsDatabase** db;
+    const char* box;             // a QLineEdit, QPlainTextEdit or rich text box on the Details tab
+    clsDatabase** db;            // the window's database (the recipe window's: the open recipe book)
     const char* table;           // the window's main table, its key <table>ID
     const char* column;          // where the box is stored
+    bool rich = false;           // the box's text is stored as rich text
 };
 
 const RecordWindow kWindows[] = {
@@ -92,14 +104,32 @@ const RecordWindow kWindows[] = {
     {"frmGLAccount", "txtDescription", &gLedgerDatabase, "GLAccount", "Description"},
     {"frmGeneralLedger", "txtDescription", &gLedgerDatabase, "GeneralLedger", "Description"},
     {"frmBankAccount", "txtDescription", &gBankDatabase, "BankAccount", "Description"},
+    {"frmRecipe", "rtbDescription", &gRecipeDatabase, "Recipe", "Description", true},
 };
+
+const RecordWindow& windowOf(const char* form)
+{
+    for (const RecordWindow& win : kWindows)
+        if (std::string(win.form) == form)
+            return win;
+    ADD_FAILURE() << "no window " << form;
+    return kWindows[0];
+}
+
+// What a record's row holds in the column of the window's box, as the box shows it.
+QString storedText(const RecordWindow& win, const QString& column, qint64 id)
+{
+    const QString stored = valueOf(*win.db, QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
+                                                .arg(column, QLatin1String(win.table))
+                                                .arg(id));
+    return win.rich && column != QLatin1String("Name") ? mduRtf::RtfToPlainText(stored).trimmed() : stored;
+}
 
 // The roads that fail today for a known fault: "form/way/household", "form/way", "form/*/household",
 // "*/way" or "form" (ways named as in kWays, households as homeName does), and the fault. A key
 // starting "xcb:" names a fault that only a real X server's focus events show: the road is skipped
 // on X (the X/ tests) and still walked offscreen. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kLeavingFaults = {
-    {"frmMealOrganizer/typed back", "a change is still a flag the window sets: not on the record model yet"},
     {"frmBudget/typed back", "a change is still a flag the window sets: not on the record model yet"},
     {"frmGLAccount/typed back", "a change is still a flag the window sets: not on the record model yet"},
     {"frmGeneralLedger/typed back", "a change is still a flag the window sets: not on the record model yet"},
@@ -143,6 +173,10 @@ protected:
         ASSERT_TRUE(gBankDatabase->ExecuteNoMsg(
             "INSERT INTO BankAccount (BankAccountID, Name, AccountNumber, OpeningBalance, OpeningDate) "
             "VALUES (2, 'Savings Account', '2', 0, #2025-01-01#)", 128));
+        // Two recipes of the open book, their notes and status never written.
+        for (const char* sql : {"INSERT INTO Recipe (Name, Description) VALUES ('Fish Pie', 'first')",
+                                "INSERT INTO Recipe (Name, Description) VALUES ('Pea Soup', 'second')"})
+            ASSERT_TRUE(gRecipeDatabase->ExecuteNoMsg(sql, 128)) << sql;
     }
 
     static QString boxText(QWidget* box)
@@ -151,6 +185,8 @@ protected:
             return line->text();
         if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
             return plain->toPlainText();
+        if (auto* rich = qobject_cast<QTextEdit*>(box))
+            return rich->toPlainText();
         return QString();
     }
 
@@ -158,9 +194,12 @@ protected:
     static void typeAtEnd(QWidget* box, const QString& text)
     {
         activate(box);
-        clickAt(box, box->rect().center());
+        // A text box of several lines takes the click on its page and goes to the end of its text.
+        auto* rich = qobject_cast<QTextEdit*>(box);
+        QWidget* target = rich ? rich->viewport() : box;
+        clickAt(target, target->rect().center());
         settle();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, rich ? Qt::ControlModifier : Qt::NoModifier);
         QTest::keyClicks(QApplication::focusWidget(), text);
         settle();
     }
@@ -199,8 +238,28 @@ protected:
             // The name box typed at is left for the next field.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             break;
+        case Way::TreeNode: {
+            // "Other Recipes" clicked in the class tree shown without its check boxes: another list.
+            auto* recipe = qobject_cast<frmRecipe*>(w);
+            QTreeWidget* tree = recipe->tvRecipeAssn();
+            QTreeWidgetItem* node = recipe->FindTreeNode(QStringLiteral("Other Recipes"), QString());
+            ASSERT_NE(node, nullptr);
+            clickAt(tree->viewport(), tree->visualItemRect(node).center());
+            break;
+        }
         }
         settle();
+    }
+
+    // The recipe's class tree is shown without its check boxes, so a click on a node lists its
+    // recipes (the tree's own menu item).
+    static void treeFilters(frmRecordFrame* w)
+    {
+        auto* recipe = qobject_cast<frmRecipe*>(w);
+        ASSERT_NE(recipe, nullptr);
+        if (recipe->TreeCheckBoxes())
+            recipe->PopupMenuAction(QStringLiteral("tvRecipeAssn"), 8);
+        ASSERT_FALSE(recipe->TreeCheckBoxes());
     }
 };
 
@@ -221,7 +280,8 @@ std::vector<LeaveParam> everyLeavingRoad()
     for (const RecordWindow& win : kWindows)
         for (const WayOut& way : kWays)
             for (Home home : {Home::New, Home::TenYears})
-                out.push_back({&win, &way, home});
+                if (!way.only || std::string(way.only) == win.form)
+                    out.push_back({&win, &way, home});
     return out;
 }
 
@@ -244,7 +304,7 @@ bool nullsWrittenEmpty(const testdb::RowChange& c)
 // and the general ledger, whose saves keep untyped texts none.
 bool keepsUntouchedColumns(const RecordWindow& win)
 {
-    for (const char* form : {"frmCategory", "frmShop", "frmProduct", "frmMealOrganizer", "frmGeneralLedger"})
+    for (const char* form : {"frmCategory", "frmShop", "frmProduct", "frmMealOrganizer", "frmGeneralLedger", "frmRecipe"})
         if (std::string(win.form) == form)
             return true;
     return false;
@@ -279,6 +339,8 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
         ASSERT_NE(box, nullptr);
         w->sstDetails()->setCurrentIndex(0);
         settle();
+        if (way == Way::TreeNode)
+            ASSERT_NO_FATAL_FAILURE(treeFilters(w));
         if (road.newRecord) {
             activate(w);
             clickAt(w->cmdNew(), w->cmdNew()->rect().center());
@@ -327,12 +389,7 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
             meant.allowed.push_back({.table = QStringLiteral("Statement"), .added = true, .changed = false});
         if (answer == kYes && !refused) {
             const QLatin1String column(road.typesName ? "Name" : win.column);
-            EXPECT_EQ(valueOf(*win.db, QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
-                                           .arg(column, QLatin1String(win.table))
-                                           .arg(id))
-                          .toStdString(),
-                      typed.toStdString())
-                << "Yes stored something else";
+            EXPECT_EQ(storedText(win, column, id).toStdString(), typed.toStdString()) << "Yes stored something else";
             // The record's row is written whole: its save counts and dates, and an empty text
             // where nothing was stored, are the save's own; any other column is not.
             const auto theRecord = [id](const testdb::RowChange& c) { return c.id() == id; };
@@ -389,6 +446,11 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
                 EXPECT_EQ(w->cboName()->itemText(shownIndex), typed);
                 EXPECT_FALSE(w->RecordChanged());
             }
+        } else if (alive && way == Way::TreeNode) {
+            // The node's list, its first recipe (if any) shown as stored.
+            auto* tree = qobject_cast<frmRecipe*>(w)->tvRecipeAssn();
+            EXPECT_EQ(tree->currentItem() ? tree->currentItem()->text(0) : QString(), QStringLiteral("Other Recipes"));
+            EXPECT_FALSE(w->RecordChanged());
         } else if (alive && (way == Way::New || way == Way::Clear)) {
             // A nameless new record, nothing of the one left on screen.
             EXPECT_EQ(w->cboName()->currentText(), QString());
@@ -506,11 +568,7 @@ TEST_P(CancelThenLeave, YesAfterACancelledChoiceStoresWhatIsOnTheScreen)
     leave(w, then.way);
     ASSERT_EQ(real.shown().size(), 1) << real.lastText().toStdString();
     EXPECT_TRUE(real.shown()[0].text.startsWith(QStringLiteral("Will you save "))) << real.shown()[0].text.toStdString();
-    EXPECT_EQ(valueOf(*win.db, QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
-                                   .arg(QLatin1String(win.column), QLatin1String(win.table))
-                                   .arg(id))
-                  .toStdString(),
-              typed.toStdString())
+    EXPECT_EQ(storedText(win, QLatin1String(win.column), id).toStdString(), typed.toStdString())
         << "Yes stored something else than the screen showed";
     MeantChanges meant;
     if (mayWriteStatement(win))
@@ -536,10 +594,6 @@ TEST_P(CancelThenLeave, YesAfterACancelledChoiceStoresWhatIsOnTheScreen)
                                  },
                                  .added = true,
                                  .changed = false});
-    }
-    if (std::string(win.form) == "frmMealOrganizer") {
-        meant.rewritten.push_back({QStringLiteral("MealItem"), {"MealID", "MealTime", "MealTypeID", "RecipeID"}});
-        meant.allowed.push_back({.table = QStringLiteral("MealItem"), .columns = {"RecipeName"}});
     }
     EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "") << "rows other than the one typed at changed";
     if (alive) {
@@ -596,11 +650,7 @@ TEST_P(SameRecordRoads, TheShownNameChosenAgainAsksFirst)
             EXPECT_TRUE(w->RecordChanged());
         } else {
             EXPECT_FALSE(w->RecordChanged());
-            EXPECT_EQ(valueOf(*win.db, QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
-                                           .arg(QLatin1String(win.column), QLatin1String(win.table))
-                                           .arg(id))
-                          .toStdString(),
-                      typed.toStdString());
+            EXPECT_EQ(storedText(win, QLatin1String(win.column), id).toStdString(), typed.toStdString());
         }
         boxes.clear();
         if (w->RecordChanged())
@@ -751,6 +801,196 @@ TEST_F(TwoWindowsOnAProduct, TheProductWindowNeverWritesOverTheListsNewerSave)
     EXPECT_FALSE(alive);
 }
 
+// A recipe shown in the recipe window while the meal plan that uses it is shown in the meal
+// organizer. The pair shares no column both windows write: the recipe window writes the recipe,
+// its items and its links in the book; the meal organizer writes the plan and its meal rows,
+// whose recipe name it takes from the book itself. Each saves in turn, and each save writes its
+// own and leaves what the other stored.
+class TwoWindowsOnARecipe : public LeavingRecords {
+protected:
+    Home home() const override { return Home::New; }
+    void seed() override
+    {
+        LeavingRecords::seed();
+        const QString pie = valueOf(gRecipeDatabase, QStringLiteral("SELECT RecipeID FROM Recipe WHERE Name = 'Fish Pie'"));
+        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
+            QStringLiteral("INSERT INTO MealItem (MealID, RecipeID, RecipeName, RecipeDatabase, MealTime, MealTypeID, Notes) "
+                           "VALUES (1, %1, 'Fish Pie', %2, #2026-04-01#, 2, '')")
+                .arg(pie, mduLib::SqlTextLiteral(gRecipeDatabasePath)),
+            128));
+    }
+
+    // The window brought to the front from the Window menu, its Update pressed and its question
+    // answered OK.
+    void update(frmRecordFrame* w)
+    {
+        chooseFromWindowMenu(w);
+        boxes.clear();
+        boxes.answer(1);
+        clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+        settle();
+    }
+};
+
+TEST_F(TwoWindowsOnARecipe, EachSavesItsOwnAndLeavesTheOthers)
+{
+    frmRecordFrame* recipe = openRecordWindow(QStringLiteral("frmRecipe"));
+    ASSERT_NE(recipe, nullptr);
+    const int pie = recipe->ListedNameIndex(QStringLiteral("Fish Pie"));
+    ASSERT_GE(pie, 0);
+    if (recipe->cboName()->ListIndex() != pie)
+        chooseFromNameList(recipe, pie);
+    const qint32 pieID = recipe->cboName()->ItemData(pie);
+    recipe->sstDetails()->setCurrentIndex(0);
+    settle();
+    auto* description = recipe->findChild<QWidget*>(QStringLiteral("rtbDescription"));
+    ASSERT_NE(description, nullptr);
+    typeAtEnd(description, QStringLiteral(" with peas"));
+    ASSERT_TRUE(recipe->RecordChanged());
+
+    // The plan that uses the recipe: its description and the recipe's meal note, saved.
+    auto* meal = qobject_cast<frmMealOrganizer*>(openRecordWindow(QStringLiteral("frmMealOrganizer")));
+    ASSERT_NE(meal, nullptr);
+    const int week = meal->ListedNameIndex(QStringLiteral("Week 50"));
+    ASSERT_GE(week, 0);
+    if (meal->cboName()->ListIndex() != week)
+        chooseFromNameList(meal, week);
+    ASSERT_EQ(meal->grdMeal()->TextMatrix(1, frmMealOrganizer::ColRecipe), QStringLiteral("Fish Pie"));
+    const qint32 row = meal->grdMeal()->RowData(1);
+    ASSERT_GT(row, 0);
+    testdb::HouseholdDump before = dump();
+    meal->sstDetails()->setCurrentIndex(0);
+    settle();
+    typeAtEnd(meal->txtDescription(), QStringLiteral(" G"));
+    meal->sstDetails()->setCurrentIndex(1);
+    settle();
+    typeCell(meal->grdMeal(), 1, frmMealOrganizer::ColNotes, QStringLiteral("Bring bread"));
+    update(meal);
+    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("SELECT Description FROM Meal WHERE MealID = 1")), QStringLiteral("first G"));
+    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("SELECT Notes FROM MealItem WHERE MealItemID = %1").arg(row)),
+              QStringLiteral("Bring bread"));
+    const auto theRow = [row](const testdb::RowChange& c) { return c.id() == row; };
+    const auto thePlan = [](const testdb::RowChange& c) { return c.id() == 1; };
+    EXPECT_EQ(unmeantChanges(before, {{{.table = QStringLiteral("Meal"), .columns = {"Description", "LastModified"}, .row = thePlan},
+                                       {.table = QStringLiteral("MealItem"), .columns = {"Notes"}, .row = theRow}}})
+                  .toStdString(),
+              "")
+        << "the plan's save wrote more than the plan";
+
+    // The recipe's save, the plan's newer save stored meanwhile.
+    before = dump();
+    ASSERT_TRUE(recipe->RecordChanged()) << "the plan's save took the recipe's typing";
+    ASSERT_TRUE(recipe->cmdSave()->isEnabled());
+    update(recipe);
+    EXPECT_EQ(questions().join(" / ").toStdString(), "Do you want to Update this record?");
+    EXPECT_TRUE(storedText(windowOf("frmRecipe"), QStringLiteral("Description"), pieID).endsWith(QStringLiteral(" with peas")));
+    EXPECT_FALSE(recipe->RecordChanged());
+    const auto thePie = [pieID](const testdb::RowChange& c) { return c.id() == pieID; };
+    EXPECT_EQ(unmeantChanges(before, {{{.table = QStringLiteral("Recipe"), .columns = {"Description"}, .row = thePie}}}).toStdString(), "")
+        << "the recipe's save wrote more than the recipe";
+
+    // The plan again, after the recipe's save: its note alone.
+    before = dump();
+    chooseFromWindowMenu(meal);
+    typeCell(meal->grdMeal(), 1, frmMealOrganizer::ColNotes, QStringLiteral("Bring butter"));
+    update(meal);
+    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("SELECT Notes FROM MealItem WHERE MealItemID = %1").arg(row)),
+              QStringLiteral("Bring butter"));
+    EXPECT_EQ(unmeantChanges(before, {{{.table = QStringLiteral("Meal"), .columns = {"LastModified"}, .row = thePlan},
+                                       {.table = QStringLiteral("MealItem"), .columns = {"Notes"}, .row = theRow}}})
+                  .toStdString(),
+              "")
+        << "the plan's second save wrote over the recipe's";
+    for (frmRecordFrame* w : {static_cast<frmRecordFrame*>(meal), recipe}) {
+        boxes.clear();
+        if (w->RecordChanged())
+            boxes.answer(kNo);
+        w->parentWidget()->close();
+        settle();
+    }
+}
+
+// The recipe window and the catalogue share one thing: a household's own product learns the
+// unit a person chose on a recipe line, after the recipe's save, as the product window and a
+// shopping list's save may write it too. Saffron's line of the recipe gets "kg" chosen; the
+// product window stores another unit meanwhile; the recipe's save then stores the recipe and its
+// line, leaves the product's newer unit as it is and says what it holds now.
+TEST_F(TwoWindowsOnARecipe, ALinesChoiceNeverWritesOverTheProductsNewerUnit)
+{
+    ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(
+        "INSERT INTO Product (ProductID, Name, CategoryID, Qty, QtyUnitID, Status) VALUES (-2, 'Saffron', 1, 1, 1, 'B')", 128));
+    ASSERT_TRUE(gRecipeDatabase->ExecuteNoMsg(
+        "INSERT INTO RecipeItem (Description, IngredientQty, IngredientUnitID, RecipeID, ProductID, Qty, QtyUnitID) "
+        "SELECT 'Saffron', 1, -1, RecipeID, -2, 1, 1 FROM Recipe WHERE Name = 'Fish Pie'", 128));
+    const QString kg = valueOf(gProductDatabase, QStringLiteral("SELECT Name FROM QtyUnit WHERE QtyUnitID = 2"));
+    const QString newer = valueOf(gProductDatabase, QStringLiteral("SELECT Name FROM QtyUnit WHERE QtyUnitID = 3"));
+    ASSERT_FALSE(newer.isEmpty());
+
+    auto* recipe = qobject_cast<frmRecipe*>(openRecordWindow(QStringLiteral("frmRecipe")));
+    ASSERT_NE(recipe, nullptr);
+    const int pie = recipe->ListedNameIndex(QStringLiteral("Fish Pie"));
+    ASSERT_GE(pie, 0);
+    if (recipe->cboName()->ListIndex() != pie)
+        chooseFromNameList(recipe, pie);
+    recipe->sstDetails()->setCurrentIndex(2);
+    settle();
+    ctlEditGrid* items = recipe->grdShoppingItem();
+    ASSERT_EQ(items->TextMatrix(1, frmRecipe::ColProduct), QStringLiteral("Saffron"));
+    clickCell(items, 1, frmRecipe::ColUnit);
+    QTest::keyClicks(QApplication::focusWidget(), kg);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    ASSERT_EQ(items->TextMatrix(1, frmRecipe::ColUnit), kg);
+    ASSERT_TRUE(recipe->RecordChanged());
+
+    // The product window stores Saffron's unit.
+    frmRecordFrame* product = openRecordWindow(QStringLiteral("frmProduct"));
+    ASSERT_NE(product, nullptr);
+    ASSERT_GE(product->ListedNameIndex(QStringLiteral("Saffron")), 0);
+    // Far down the catalogue's list: its name typed into the name box chooses it.
+    typeNameAndEnter(product, QStringLiteral("Saffron"));
+    ASSERT_EQ(product->cboName()->currentText(), QStringLiteral("Saffron"));
+    product->sstDetails()->setCurrentIndex(1);
+    settle();
+    auto* unit = product->findChild<QComboBox*>(QStringLiteral("cboQtyUnit"));
+    ASSERT_NE(unit, nullptr);
+    clickAt(unit, unit->rect().center());
+    settle();
+    ASSERT_TRUE(unit->view()->isVisible()) << "the unit list did not open";
+    const int at = unit->findText(newer);
+    ASSERT_GE(at, 0);
+    // The open list walked with the arrow keys to the unit, and Enter.
+    QTest::keyClick(unit->view(), Qt::Key_Home);
+    for (int i = 0; i < at; ++i)
+        QTest::keyClick(unit->view(), Qt::Key_Down);
+    QTest::keyClick(unit->view(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(unit->currentText(), newer);
+    ASSERT_TRUE(product->RecordChanged());
+    update(product);
+    ASSERT_EQ(questions().join(" / ").toStdString(), "Do you want to Update this record?");
+    ASSERT_EQ(valueOf(gProductDatabase, QStringLiteral("SELECT QtyUnitID FROM Product WHERE ProductID = -2")), QStringLiteral("3"));
+
+    // The recipe's save: its line keeps the unit chosen, the product its newer one, and the
+    // person is told.
+    const testdb::HouseholdDump before = dump();
+    update(recipe);
+    ASSERT_GE(questions().size(), 2) << questions().join(" / ").toStdString();
+    EXPECT_TRUE(questions()[1].contains(QStringLiteral("changed in another window and now holds ") + newer))
+        << questions()[1].toStdString();
+    EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("SELECT QtyUnitID FROM Product WHERE ProductID = -2")), QStringLiteral("3"))
+        << "the recipe's line wrote over the product window's save";
+    EXPECT_EQ(valueOf(gRecipeDatabase, QStringLiteral("SELECT QtyUnitID FROM RecipeItem WHERE ProductID = -2")), QStringLiteral("2"));
+    EXPECT_EQ(unmeantChanges(before, {{{.table = QStringLiteral("RecipeItem"), .columns = {"QtyUnitID"}}}}).toStdString(), "");
+    for (frmRecordFrame* w : {product, static_cast<frmRecordFrame*>(recipe)}) {
+        boxes.clear();
+        if (w->RecordChanged())
+            boxes.answer(kNo);
+        w->parentWidget()->close();
+        settle();
+    }
+}
+
 class FileExitLeaves : public LeavingRecords, public ::testing::WithParamInterface<Home> {
 protected:
     Home home() const override { return GetParam(); }
@@ -819,7 +1059,6 @@ const std::map<std::string, const char*> kKnownFaults = {
     {"ACellTakenAndTypedBackIsNoChange/Register", "the register's line rules set its changed flag: not on the record model yet"},
     {"ACellTakenAndTypedBackIsNoChange/StatementLines", "the statement's line rules set its changed flag: not on the record model yet"},
     {"ACellTakenAndTypedBackIsNoChange/PurchaseLines", "the purchase's line rules set its changed flag: not on the record model yet"},
-    {"ACellTakenAndTypedBackIsNoChange/Meals", "the meal plan's line rules set its changed flag: not on the record model yet"},
 };
 
 void skipKnownFault(const char* test, const GridCase& g)
