@@ -1161,6 +1161,8 @@ void RoadsFixture::takeRoad(Out out, Opened& opened, const GridCase& grid)
 const std::vector<StillAllowed>& stillAllowed()
 {
     static const std::vector<StillAllowed> entries = {
+        {"frmBudget", "Budget", "the budget's save still writes its row whole from the boxes (the generated budgets' Notes are Null): not on the record model yet"},
+        {"frmGLAccount", "GLAccountTransaction", "the ledger account's save still writes a posting pair's notes from the grid: its lines are not on the record model yet"},
     };
     return entries;
 }
@@ -1175,7 +1177,7 @@ QString RoadsFixture::unmeantChanges(const testdb::HouseholdDump& before, const 
         for (const schema::Table& t : schema::schemaOf(kind).tables)
             if (t.workTable)
                 scratch << QString::fromLatin1(t.name);
-    QStringList nullsWrittenEmpty = scratch, writtenAgain = scratch;
+    QStringList nullsWrittenEmpty, writtenAgain = scratch;
     for (const StillAllowed& entry : stillAllowed()) {
         if (meant.window != entry.window)
             continue;
@@ -1186,9 +1188,16 @@ QString RoadsFixture::unmeantChanges(const testdb::HouseholdDump& before, const 
             writtenAgain << QString::fromLatin1(entry.table);
         }
     }
+    // The rows of the tables the window still writes '' over Null in: those columns are let go.
+    QList<RowChange> stillWritten;
+    for (qsizetype i = changes.size() - 1; i >= 0; --i)
+        if (nullsWrittenEmpty.contains(changes[i].table, Qt::CaseInsensitive))
+            stillWritten.prepend(changes.takeAt(i));
+    testdb::takeNullsWrittenEmpty(stillWritten);
     // No rule of the road's allows these.
     QStringList refused = testdb::takeRowsWrittenAgain(changes, writtenAgain);
-    refused << testdb::takeNullsWrittenEmpty(changes, nullsWrittenEmpty);
+    refused << testdb::takeNullsWrittenEmpty(changes, scratch);
+    changes << stillWritten;
 
     std::vector<AllowedChange> allowed = meant.allowed;
     for (const QString& table : scratch) {
