@@ -2,7 +2,15 @@
 
 #include "tests/support/db/TestHousehold.h"
 
+#include "data/Engine.h"
+
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
 
 // The whole-household dump the window tests hold a save to: it must name the row, the column and
 // both values of every change, and nothing when nothing changed.
@@ -138,6 +146,65 @@ TEST(HouseholdDump, UnexpectedKeepsOnlyWhatNoRuleAllows)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(describe(unexpected({typed, other, added}, c.allowed)).toStdString(), c.left);
     }
+}
+
+// The household is every database of it: a book other than the open one, the template new books
+// are made from, and the program's own tables beside the data (table dates, links, saved queries).
+TEST(HouseholdDump, ReadsEveryRecipeBookAndTheProgramsOwnTables)
+{
+    TestHousehold home;
+    home.setGlobals();
+    const QString soups = home.databasesFolder() + QStringLiteral("/Recipes/Soups/Soups.dat");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(soups).absolutePath()));
+    ASSERT_TRUE(QFile::copy(home.recipeTemplatePath(), soups));
+    const HouseholdDump before = HouseholdDump::ofHousehold();
+    QStringList names;
+    for (const DumpedDatabase& d : before.databases())
+        names << d.name;
+    EXPECT_EQ(names.join(u' ').toStdString(),
+              "Cartwise.dat Pennyroll.dat Tallybook.dat Dishlore.dat Recipes/DishloreNew.dat Recipes/Soups/Soups.dat");
+    EXPECT_EQ(describe(compare(before, HouseholdDump::ofHousehold())).toStdString(), "");
+
+    {
+        std::shared_ptr<engine::Connection> book = engine::Connection::open(soups, false);
+        book->exec(QStringLiteral("INSERT INTO Recipe (RecipeID, Name) VALUES (-4, 'Pea Soup')"));
+        book->exec(QStringLiteral("INSERT INTO cw_link (name, path) VALUES ('Pantry', '/elsewhere/Pantry.dat')"));
+        book->close();
+    }
+    home.exec(DatabaseKind::Product, "CREATE TABLE Scratch (ScratchID long)");
+    const QList<RowChange> changes = compare(before, HouseholdDump::ofHousehold());
+    QStringList named;
+    for (const RowChange& c : changes)
+        named << QStringLiteral("%1 %2 %3").arg(c.database, c.table, c.keyValues.join(u','));
+    EXPECT_EQ(named.join(u'\n').toStdString(),
+              "Cartwise.dat cw_tabledef 'Scratch'\n"
+              "Recipes/Soups/Soups.dat cw_link 'Pantry'\n"
+              "Recipes/Soups/Soups.dat Recipe -4");
+}
+
+// No save writes '' over a Null it was never given, nor a row again under a new key: each is
+// named on a line of its own and taken out of the changes, the rest of the change left.
+TEST(HouseholdDump, TakesOutNullsWrittenEmptyAndRowsWrittenAgain)
+{
+    TestHousehold home;
+    home.insert(DatabaseKind::Product, "Shop", "ShopID,Name,Description,Notes", {"-2, 'Corner Store', 'Open late', Null"});
+    home.insert(DatabaseKind::Product, "ShoppingListItem", "ShoppingListItemID,ShoppingListID,ShoppingItemID,PurchaseQty",
+                {"-7, 1, 6, 2", "-8, 1, 9, 3"});
+    const HouseholdDump before = dumpOf(home);
+    home.exec(DatabaseKind::Product, "UPDATE Shop SET Description = 'Open early', Notes = '' WHERE ShopID = -2");
+    home.exec(DatabaseKind::Product, "DELETE FROM ShoppingListItem WHERE ShoppingListItemID = -7");
+    home.insert(DatabaseKind::Product, "ShoppingListItem", "ShoppingListItemID,ShoppingListID,ShoppingItemID,PurchaseQty",
+                {"-17, 1, 6, 2"});
+    QList<RowChange> changes = compare(before, dumpOf(home));
+    QList<RowChange> kept = changes;
+    EXPECT_EQ(takeRowsWrittenAgain(kept, {"ShoppingListItem"}).join(u'\n').toStdString(), "") << "a table excepted";
+    EXPECT_EQ(kept.size(), changes.size());
+
+    EXPECT_EQ(takeRowsWrittenAgain(changes).join(u'\n').toStdString(),
+              "Cartwise.dat ShoppingListItem [ShoppingListItemID=-7] written again under a new key [ShoppingListItemID=-17], "
+              "nothing in it changed");
+    EXPECT_EQ(takeNullsWrittenEmpty(changes).join(u'\n').toStdString(), "Cartwise.dat Shop [ShopID=-2] wrote '' over Null in Notes");
+    EXPECT_EQ(describe(changes).toStdString(), "Cartwise.dat Shop [ShopID=-2] changed Description: 'Open late' -> 'Open early'");
 }
 
 TEST(HouseholdDump, SplitsQuotedValuesAtTheirCommasOnly)

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -62,12 +64,12 @@ QString textOf(const QVariant& value)
     return value.toString();
 }
 
-// The engine's bookkeeping: sequences, table dates and saved query texts, which every write or
-// opening touches and no person typed.
+// The engine's own bookkeeping: its key counters and statistics, which every insert moves. The
+// program's tables of table dates, saved queries, links and the password (cw_*) are dumped: a save
+// that changes them changes the household.
 bool isBookkeeping(const QString& table)
 {
-    return table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
-           || table.startsWith(QLatin1String("cw_"), Qt::CaseInsensitive);
+    return table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
 }
 
 // Reads the table's columns and rows from the dump's copy of its file, once.
@@ -294,11 +296,32 @@ HouseholdDump HouseholdDump::ofHousehold()
     QStringList paths;
     for (clsDatabase* db : {gProductDatabase, gBankDatabase, gLedgerDatabase, gRecipeDatabase}) {
         if (db && db->IsOpen() && db->Connection())
-            paths << db->Connection()->path();
+            paths << QFileInfo(db->Connection()->path()).absoluteFilePath();
         else
             ADD_FAILURE() << "A household database is not open to be dumped";
     }
-    return ofFiles(paths);
+    HouseholdDump dump = ofFiles(paths);
+    if (paths.isEmpty())
+        return dump;
+    // Every other recipe book of the household, and the template new books are made from: the
+    // folder of books beside the product file. A road that writes into a book it does not show
+    // changes the household as much as one that writes into the open one.
+    const QString recipes = QFileInfo(paths.first()).absolutePath() + QStringLiteral("/Recipes");
+    QStringList books;
+    QDirIterator it(recipes, {QStringLiteral("*.dat")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString book = QFileInfo(it.next()).absoluteFilePath();
+        if (!paths.contains(book))
+            books << book;
+    }
+    books.sort();
+    for (const QString& book : books) {
+        DumpedDatabase d = readFile(book);
+        // Named by their place in the folder of books: two books may have files of one name.
+        d.name = QStringLiteral("Recipes/") + QDir(recipes).relativeFilePath(book);
+        dump.m_databases.push_back(std::move(d));
+    }
+    return dump;
 }
 
 const std::vector<DumpedDatabase>& HouseholdDump::databases() const
@@ -491,6 +514,72 @@ QList<RowChange> matchRewrittenRows(const QList<RowChange>& changes, const QStri
         for (const RowChange& c : *left)
             out.insert(at++, c);
     return out;
+}
+
+namespace {
+
+QString keyText(const RowChange& c)
+{
+    QStringList key;
+    for (int i = 0; i < c.keyColumns.size(); ++i)
+        key << c.keyColumns[i] + QLatin1Char('=') + c.keyValues.value(i);
+    return key.join(QStringLiteral(", "));
+}
+
+bool excepted(const QStringList& except, const QString& table)
+{
+    return except.contains(table, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QStringList takeRowsWrittenAgain(QList<RowChange>& changes, const QStringList& except)
+{
+    QStringList lines;
+    QList<qsizetype> gone;
+    for (qsizetype r = 0; r < changes.size(); ++r) {
+        const RowChange& was = changes[r];
+        if (was.kind != RowChange::Kind::Removed || excepted(except, was.table))
+            continue;
+        for (qsizetype a = 0; a < changes.size(); ++a) {
+            const RowChange& now = changes[a];
+            if (now.kind != RowChange::Kind::Added || gone.contains(a) || now.database != was.database
+                || now.table != was.table || now.columns != was.columns
+                || heldValues(was, was.before) != heldValues(now, now.after))
+                continue;
+            lines << QStringLiteral("%1 %2 [%3] written again under a new key [%4], nothing in it changed")
+                         .arg(was.database, was.table, keyText(was), keyText(now));
+            gone << r << a;
+            break;
+        }
+    }
+    std::sort(gone.begin(), gone.end());
+    for (qsizetype i = gone.size() - 1; i >= 0; --i)
+        changes.removeAt(gone[i]);
+    return lines;
+}
+
+QStringList takeNullsWrittenEmpty(QList<RowChange>& changes, const QStringList& except)
+{
+    QStringList lines;
+    for (qsizetype i = changes.size() - 1; i >= 0; --i) {
+        RowChange& c = changes[i];
+        if (c.kind != RowChange::Kind::Changed || excepted(except, c.table))
+            continue;
+        QStringList columns;
+        c.changed.removeIf([&](const ColumnChange& col) {
+            const bool empty = col.before == QLatin1String("NULL") && col.after == QLatin1String("''");
+            if (empty)
+                columns << col.column;
+            return empty;
+        });
+        if (columns.isEmpty())
+            continue;
+        lines.prepend(QStringLiteral("%1 %2 [%3] wrote '' over Null in %4").arg(c.database, c.table, keyText(c), columns.join(QStringLiteral(", "))));
+        if (c.changed.isEmpty())
+            changes.removeAt(i);
+    }
+    return lines;
 }
 
 QString describe(const QList<RowChange>& changes, int limit)

@@ -24,8 +24,8 @@
 // Values are compared as SQLite quotes them, so 3.1 and 3.10000000000000009 differ, as do the
 // integer 3 and the text '3': byte for byte what the file holds. Tables are read in name order
 // and rows in the order of their primary key (the row id where a table has none). The engine's
-// own bookkeeping (sqlite_* and cw_* tables: sequences, table dates, saved query texts) is left
-// out: every write touches a table date, and none of it is a person's data.
+// own bookkeeping (sqlite_* tables: key counters, statistics) is left out; the program's tables
+// beside the data (cw_*: table dates, saved queries, links, the password) are dumped as data.
 //
 // A household of years holds tens of thousands of rows and a test dumps it twice or more, while a
 // save changes a few tables. So a dump keeps each file's bytes as they stood under the file's read
@@ -61,7 +61,9 @@ class HouseholdDump {
 public:
     // The files given, in that order; a file that cannot be read fails the running test.
     static HouseholdDump ofFiles(const QStringList& paths);
-    // The program's open databases: product, bank, ledger and the open recipe book.
+    // Every database of the program's household: product, bank, ledger, the open recipe book,
+    // and every other file of the folder of recipe books (Databases/Recipes, beside the product
+    // file), the template books are made from included; those are named "Recipes/<folder>/<file>".
     static HouseholdDump ofHousehold();
 
     const std::vector<DumpedDatabase>& databases() const;   // every table's rows read
@@ -129,6 +131,14 @@ QList<RowChange> unexpected(const QList<RowChange>& changes, const std::vector<A
 // row of the columns that differ, named by that key. What is left is what the save really added
 // or removed.
 QList<RowChange> matchRewrittenRows(const QList<RowChange>& changes, const QString& table, const QStringList& naturalKey);
+
+// What no save may do, taken out of `changes` and told one line each; tables named in `except`
+// are left as they are. A row deleted and added again under a new key holding the same values
+// (the save wrote rows nobody changed, and each lost its key):
+QStringList takeRowsWrittenAgain(QList<RowChange>& changes, const QStringList& except = {});
+// A column that held Null and now holds the empty text (the save wrote a row whole from its
+// boxes, an empty box over a value never given); the rest of the row's change stays in `changes`:
+QStringList takeNullsWrittenEmpty(QList<RowChange>& changes, const QStringList& except = {});
 
 // One line per change, for a test's failure message; "" when there is none. At most `limit`
 // lines, then how many more.

@@ -322,14 +322,16 @@ MeantChanges fullListMeant(const LineKey& line)
 {
     return {{{.table = QStringLiteral("ShoppingListItem"), .columns = {"PurchaseQty"},
               .row = both(whereId("ShoppingListID", line.id), whereIdIn("ShoppingItemID", listLineItems(line)))},
-             catalogueLearns(line), savedRecord("ShoppingList", line.id)}};
+             catalogueLearns(line), savedRecord("ShoppingList", line.id)},
+            "frmShoppingList"};
 }
 
 MeantChanges pickupMeant(const LineKey& line)
 {
     // The price is the shop item's, whichever lists show it.
     return {{{.table = QStringLiteral("ShoppingItem"), .columns = {"NormalPrice"}, .row = whereIdIn("ShoppingItemID", listLineItems(line))},
-             catalogueLearns(line), savedRecord("ShoppingList", line.id)}};
+             catalogueLearns(line), savedRecord("ShoppingList", line.id)},
+            "frmShoppingList"};
 }
 
 Opened openList(RoadsFixture& f, int tab, int col)
@@ -351,6 +353,17 @@ Opened openList(RoadsFixture& f, int tab, int col)
     o.line.text = o.grid->TextMatrix(o.row, ColItem).trimmed();
     Q_UNUSED(col);
     return o;
+}
+
+// The list with its lines' shop items priced nowhere: never bought at their shops (the new
+// household holds no purchase) and without a price in the catalogue. A line written from the grid
+// completes its empty price as nought, a nought nobody typed: the save leaves the catalogue's
+// price as it is, none.
+Opened openListWithoutPrices(RoadsFixture& f)
+{
+    exec(gProductDatabase, QStringLiteral("update ShoppingItem set NormalPrice = Null where ShoppingItemID in (select "
+                                          "ShoppingItemID from ShoppingListItem where ShoppingListID = 2)"));
+    return openList(f, 1, ColQty);
 }
 
 // A stored figure as C-locale text: a German run compares the same number with the same words.
@@ -462,7 +475,8 @@ MeantChanges registerMeant(const LineKey& line)
               .columns = {"Amount", "Week", "Month", "Year", "SourceID", "SourceSubID"},
               .row = withId(line.id)},
              {.table = QStringLiteral("Statement"), .row = [](const RowChange& c) { return idIn(c, "BankAccountID") != 1; },
-              .added = true, .changed = false}}};
+              .added = true, .changed = false}},
+            "frmBankAccount"};
 }
 
 // ---- The ledger account's postings ----------------------------------------------------------
@@ -538,7 +552,7 @@ std::vector<AllowedChange> postingPair(const LineKey& line)
 
 MeantChanges ledgerMeant(const LineKey& line)
 {
-    return {postingPair(line)};
+    return {postingPair(line), "frmGLAccount"};
 }
 
 // ---- The ledger account's repeating postings ------------------------------------------------
@@ -640,7 +654,7 @@ MeantChanges repeatingMeant(const LineKey& line)
     std::vector<AllowedChange> allowed = postingPair(line);
     allowed.push_back({.table = QStringLiteral("RepeatGLAccTransaction"), .columns = {"Amount", "StartDate", "NextProcessDate"},
                        .row = whereText("Description", line.text)});
-    return {allowed};
+    return {allowed, "frmGLAccount"};
 }
 
 // ---- The budget -------------------------------------------------------------------------------
@@ -703,7 +717,7 @@ MeantChanges budgetMeant(const LineKey& line)
              {.table = QStringLiteral("BudgetDetail"), .row = both(ofBudget, whereText("Status", QStringLiteral("T"))), .added = true},
              {.table = QStringLiteral("GLAccount"), .added = true, .changed = false},
              savedRecord("Budget", line.id)},
-            {{QStringLiteral("BudgetDetail"), {"BudgetID", "Name"}}}};
+            "frmBudget"};
 }
 
 // ---- The purchase's lines ---------------------------------------------------------------------
@@ -773,7 +787,7 @@ MeantChanges purchaseMeant(const LineKey& line)
     return {{{.table = QStringLiteral("PurchaseDetail"), .columns = {"Qty", "Total"},
               .row = both(whereId("PurchaseID", line.id), whereIdIn("ShoppingItemID", items))},
              savedRecord("Purchase", line.id), catalogueLearns(line)},
-            {{QStringLiteral("PurchaseDetail"), {"PurchaseID", "ShoppingItemID"}}}};
+            "frmPurchase"};
 }
 
 // ---- The general ledger's journal -------------------------------------------------------------
@@ -824,7 +838,8 @@ MeantChanges journalMeant(const LineKey& line)
     // The line typed at is all the park writes: the other lines keep their rows, keys and notes,
     // and the ledger's own row is not the park's.
     return {{{.table = QStringLiteral("Journal"), .columns = {"Debit"},
-              .row = both(whereId("GeneralLedgerID", line.id), whereId("GLAccountID", account))}}};
+              .row = both(whereId("GeneralLedgerID", line.id), whereId("GLAccountID", account))}},
+            "frmGeneralLedger"};
 }
 
 // ---- The recipe's shopping items --------------------------------------------------------------
@@ -861,7 +876,7 @@ Opened openRecipeItems(RoadsFixture& f, Home home)
 MeantChanges recipeMeant(const LineKey& line)
 {
     // The line typed at is all the save writes: the recipe's own row holds nothing it changed.
-    return {{{.table = QStringLiteral("RecipeItem"), .columns = {"Qty"}, .row = withId(line.id)}}};
+    return {{{.table = QStringLiteral("RecipeItem"), .columns = {"Qty"}, .row = withId(line.id)}}, "frmRecipe"};
 }
 
 // ---- The meal plan ----------------------------------------------------------------------------
@@ -924,7 +939,8 @@ MeantChanges mealMeant(const LineKey& line)
     // A plan shown takes its recipes' names again from their books.
     return {{{.table = QStringLiteral("MealItem"), .columns = {"Notes"}, .row = both(whereId("MealID", line.id), typedDay)},
              {.table = QStringLiteral("MealItem"), .columns = {"RecipeName"}},
-             {.table = QStringLiteral("Meal"), .columns = {"LastModified"}, .row = withId(line.id)}}};
+             {.table = QStringLiteral("Meal"), .columns = {"LastModified"}, .row = withId(line.id)}},
+            "frmMealOrganizer"};
 }
 
 } // namespace
@@ -936,6 +952,10 @@ const std::vector<GridCase>& gridCases()
          [](RoadsFixture& f, Home) { return openList(f, 1, ColQty); },
          [](const LineKey& line) { return valueOf(gProductDatabase, listLineSql(QStringLiteral("sli.PurchaseQty"), isLine(line))); },
          fullListMeant},
+        {"FullListNoPrice", true, ColQty, "2.5", "2.5", seedWeeklyList,
+         [](RoadsFixture& f, Home) { return openListWithoutPrices(f); },
+         [](const LineKey& line) { return valueOf(gProductDatabase, listLineSql(QStringLiteral("sli.PurchaseQty"), isLine(line))); },
+         fullListMeant, false},
         {"Pickup", true, ColNormal, "3.25", "3.25", seedWeeklyList,
          [](RoadsFixture& f, Home) { return openList(f, 0, ColNormal); },
          [](const LineKey& line) {
@@ -1138,18 +1158,60 @@ void RoadsFixture::takeRoad(Out out, Opened& opened, const GridCase& grid)
     }
 }
 
+const std::vector<StillAllowed>& stillAllowed()
+{
+    static const std::vector<StillAllowed> entries = {
+        {"frmBudget", "Budget", "the budget's save still writes its row whole from the boxes (the generated budgets' Notes are Null): not on the record model yet"},
+        {"frmGLAccount", "GLAccountTransaction", "the ledger account's save still writes a posting pair's notes from the grid: its lines are not on the record model yet"},
+    };
+    return entries;
+}
+
 QString RoadsFixture::unmeantChanges(const testdb::HouseholdDump& before, const MeantChanges& meant)
 {
     QList<RowChange> changes = testdb::compare(before, dump());
-    for (const auto& [table, naturalKey] : meant.rewritten)
-        changes = testdb::matchRewrittenRows(changes, table, naturalKey);
-    std::vector<AllowedChange> allowed = meant.allowed;
+    // The windows' work tables mirror a grid while it is edited: scratch, written as they like.
+    QStringList scratch;
     for (schema::DatabaseKind kind : {schema::DatabaseKind::Product, schema::DatabaseKind::Bank, schema::DatabaseKind::Ledger,
                                       schema::DatabaseKind::Recipe})
         for (const schema::Table& t : schema::schemaOf(kind).tables)
             if (t.workTable)
-                allowed.push_back({.table = QString::fromLatin1(t.name), .added = true, .removed = true});
-    return testdb::describe(testdb::unexpected(changes, allowed));
+                scratch << QString::fromLatin1(t.name);
+    QStringList nullsWrittenEmpty, writtenAgain = scratch;
+    for (const StillAllowed& entry : stillAllowed()) {
+        if (meant.window != entry.window)
+            continue;
+        if (entry.naturalKey.isEmpty()) {
+            nullsWrittenEmpty << QString::fromLatin1(entry.table);
+        } else {
+            changes = testdb::matchRewrittenRows(changes, QString::fromLatin1(entry.table), entry.naturalKey);
+            writtenAgain << QString::fromLatin1(entry.table);
+        }
+    }
+    // The rows of the tables the window still writes '' over Null in: those columns are let go.
+    QList<RowChange> stillWritten;
+    for (qsizetype i = changes.size() - 1; i >= 0; --i)
+        if (nullsWrittenEmpty.contains(changes[i].table, Qt::CaseInsensitive))
+            stillWritten.prepend(changes.takeAt(i));
+    testdb::takeNullsWrittenEmpty(stillWritten);
+    // No rule of the road's allows these.
+    QStringList refused = testdb::takeRowsWrittenAgain(changes, writtenAgain);
+    refused << testdb::takeNullsWrittenEmpty(changes, scratch);
+    changes << stillWritten;
+
+    std::vector<AllowedChange> allowed = meant.allowed;
+    for (const QString& table : scratch) {
+        allowed.push_back({.table = table, .added = true, .removed = true});
+        // A work table made again is dated again.
+        allowed.push_back({.table = QStringLiteral("cw_tabledef"),
+                           .row = [table](const RowChange& c) { return textIn(c, "name").compare(table, Qt::CaseInsensitive) == 0; },
+                           .added = true,
+                           .removed = true});
+    }
+    const QString rest = testdb::describe(testdb::unexpected(changes, allowed));
+    if (!rest.isEmpty())
+        refused << rest;
+    return refused.join(QLatin1Char('\n'));
 }
 
 } // namespace cw::test

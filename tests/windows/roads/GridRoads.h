@@ -46,12 +46,24 @@ struct LineKey {
 class RoadsFixture;
 
 // What a road's save means to change: the rows it may touch (every other row of the household
-// stays byte for byte), and the tables it writes anew under new keys, whose rows are compared by
-// the columns that name them instead.
+// stays byte for byte), and the window that saves, whose entries of stillAllowed() apply. No rule
+// of `allowed` lets a save write '' over Null or write a row again under a new key.
 struct MeantChanges {
     std::vector<testdb::AllowedChange> allowed;
-    std::vector<std::pair<QString, QStringList>> rewritten = {};
+    std::string window = {};      // the form that saves, as the window registry names it
 };
+
+// What a window's save still does that no save may, allowed to that window by name until its save
+// is on the record model: '' written over Null in `table`'s rows, or (with a natural key) the
+// table's rows deleted and written again under new keys, compared by `naturalKey` instead. Remove
+// an entry once the window's save keeps its Nulls and keys.
+struct StillAllowed {
+    const char* window;
+    const char* table;
+    const char* reason;
+    QStringList naturalKey = {};
+};
+const std::vector<StillAllowed>& stillAllowed();
 
 // The window a grid stands in, opened on the record and tab of the line typed into.
 struct Opened {
@@ -74,6 +86,7 @@ struct GridCase {
     // The typed line's row and column, and the rows its save derives from it (a total, the
     // other leg of a posting, what the catalogue learns); read once the road is taken.
     std::function<MeantChanges(const LineKey&)> meant;
+    bool tenYears = true;        // walked in the generated household too, where every line was bought
 };
 
 const std::vector<GridCase>& gridCases();

@@ -78,7 +78,7 @@ std::vector<Param> allParams()
         for (Out out : allOuts())
             for (Home home : {Home::New, Home::TenYears})
                 for (bool german : {false, true})
-                    if ((!german || g.figure) && !lookUp(kNoSuchRoad, {&g, out, home, german}))
+                    if ((!german || g.figure) && (home == Home::New || g.tenYears) && !lookUp(kNoSuchRoad, {&g, out, home, german}))
                         params.push_back({&g, out, home, german});
     return params;
 }

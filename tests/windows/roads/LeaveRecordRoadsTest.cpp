@@ -290,26 +290,6 @@ protected:
     Home home() const override { return GetParam().home; }
 };
 
-// Every column of a changed row that changed went from no value to the empty text: a row written
-// whole, as the window shows it.
-bool nullsWrittenEmpty(const testdb::RowChange& c)
-{
-    return std::all_of(c.changed.begin(), c.changed.end(), [](const testdb::ColumnChange& v) {
-        return v.before == QLatin1String("NULL") && v.after == QLatin1String("''");
-    });
-}
-
-// The windows whose save writes only what was typed, every column nobody typed at keeping what is
-// stored, Null included (no Null written as ''): those on the record model, and the meal organizer
-// and the general ledger, whose saves keep untyped texts none.
-bool keepsUntouchedColumns(const RecordWindow& win)
-{
-    for (const char* form : {"frmCategory", "frmShop", "frmProduct", "frmMealOrganizer", "frmGeneralLedger", "frmRecipe"})
-        if (std::string(win.form) == form)
-            return true;
-    return false;
-}
-
 // What showing another record may write: the bank window makes an account's first statement when
 // it has none.
 bool mayWriteStatement(const RecordWindow& win)
@@ -384,21 +364,18 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
         if (refused)
             EXPECT_TRUE(asked[1].startsWith(QStringLiteral("A name is required"))) << asked[1].toStdString();
 
-        MeantChanges meant;
+        MeantChanges meant{.allowed = {}, .window = win.form};
         if (mayWriteStatement(win))
             meant.allowed.push_back({.table = QStringLiteral("Statement"), .added = true, .changed = false});
         if (answer == kYes && !refused) {
             const QLatin1String column(road.typesName ? "Name" : win.column);
             EXPECT_EQ(storedText(win, column, id).toStdString(), typed.toStdString()) << "Yes stored something else";
-            // The record's row is written whole: its save counts and dates, and an empty text
-            // where nothing was stored, are the save's own; any other column is not.
+            // The record's row takes what was typed, its save count and its date; any other
+            // column keeps what is stored, Null included.
             const auto theRecord = [id](const testdb::RowChange& c) { return c.id() == id; };
             meant.allowed.push_back({.table = QLatin1String(win.table),
                                      .columns = {column, QStringLiteral("LastModified"), QStringLiteral("UsageCount")},
                                      .row = theRecord});
-            if (!keepsUntouchedColumns(win))
-                meant.allowed.push_back({.table = QLatin1String(win.table),
-                                         .row = [theRecord](const testdb::RowChange& c) { return theRecord(c) && nullsWrittenEmpty(c); }});
             // A product that has no nutrition rows shows the template of every fact, which its
             // save stores, quantity 0 included.
             if (std::string(win.form) == "frmProduct")
@@ -570,16 +547,13 @@ TEST_P(CancelThenLeave, YesAfterACancelledChoiceStoresWhatIsOnTheScreen)
     EXPECT_TRUE(real.shown()[0].text.startsWith(QStringLiteral("Will you save "))) << real.shown()[0].text.toStdString();
     EXPECT_EQ(storedText(win, QLatin1String(win.column), id).toStdString(), typed.toStdString())
         << "Yes stored something else than the screen showed";
-    MeantChanges meant;
+    MeantChanges meant{.allowed = {}, .window = win.form};
     if (mayWriteStatement(win))
         meant.allowed.push_back({.table = QStringLiteral("Statement"), .added = true, .changed = false});
     const auto theRecord = [id](const testdb::RowChange& c) { return c.id() == id; };
     meant.allowed.push_back({.table = QLatin1String(win.table),
                              .columns = {QLatin1String(win.column), QStringLiteral("LastModified"), QStringLiteral("UsageCount")},
                              .row = theRecord});
-    if (!keepsUntouchedColumns(win))
-        meant.allowed.push_back({.table = QLatin1String(win.table),
-                                 .row = [theRecord](const testdb::RowChange& c) { return theRecord(c) && nullsWrittenEmpty(c); }});
     if (std::string(win.form) == "frmProduct")
         meant.allowed.push_back({.table = QStringLiteral("ProductNutritionalItem"),
                                  .row = [id](const testdb::RowChange& c) { return c.value(QStringLiteral("ProductID")).toLongLong() == id; },
@@ -1055,6 +1029,7 @@ protected:
 // Roads these tests still find faults on: "test/grid" and the fault. Remove a line once mended.
 const std::map<std::string, const char*> kKnownFaults = {
     {"ACellTakenAndTypedBackIsNoChange/FullList", "the list's line rules set its changed flag: not on the record model yet"},
+    {"ACellTakenAndTypedBackIsNoChange/FullListNoPrice", "the list's line rules set its changed flag: not on the record model yet"},
     {"ACellTakenAndTypedBackIsNoChange/Pickup", "the list's line rules set its changed flag: not on the record model yet"},
     {"ACellTakenAndTypedBackIsNoChange/Register", "the register's line rules set its changed flag: not on the record model yet"},
     {"ACellTakenAndTypedBackIsNoChange/StatementLines", "the statement's line rules set its changed flag: not on the record model yet"},

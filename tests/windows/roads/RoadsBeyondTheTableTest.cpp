@@ -70,7 +70,8 @@ std::vector<Param> allParams()
     for (const GridCase& g : gridCases())
         for (Beyond road : {Beyond::SecondSave, Beyond::NameListPick, Beyond::RecordBarNo})
             for (Home home : {Home::New, Home::TenYears})
-                params.push_back({&g, road, home});
+                if (home == Home::New || g.tenYears)
+                    params.push_back({&g, road, home});
     return params;
 }
 
@@ -242,7 +243,7 @@ TEST_P(TwoWindows, AProductRenamedWhileAListShowsItStaysOneProduct)
                               // The save stamps the list it writes.
                               {.table = QStringLiteral("ShoppingList"), .columns = {"LastModified"},
                                .row = [&](const testdb::RowChange& c) { return c.id() == list.line.id; }}},
-                             {{QStringLiteral("ShoppingListItem"), {"ShoppingListID", "ShoppingItemID"}}}};
+                             "frmShoppingList"};
     EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
     saveGrab(list.window, QStringLiteral("roads-two-windows-renamed-product-%1").arg(QString::fromStdString(homeName(GetParam()))));
 }
@@ -899,8 +900,7 @@ TEST_F(FullListLines, ASaveWritesOnlyTheChangedLineInItsRow)
     ASSERT_NE(expected, linesBefore) << "Weekly's Milk line (shop item 6) not found";
     EXPECT_EQ(rowsOf(gProductDatabase, keys), expected);
     EXPECT_EQ(rowsOf(gProductDatabase, counters), countersBefore);
-    MeantChanges meant = shoppingListCase()->meant({list.line.id, QStringLiteral("Milk")});
-    meant.rewritten.clear();
+    const MeantChanges meant = shoppingListCase()->meant({list.line.id, QStringLiteral("Milk")});
     EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
 }
 
