@@ -814,8 +814,6 @@ protected:
 
 // Roads these tests still find faults on: "test/grid" and the fault. Remove a line once mended.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"ACellTakenAndTypedBackIsNoChange/FullList", "the list's line rules set its changed flag: not on the record model yet"},
-    {"ACellTakenAndTypedBackIsNoChange/Pickup", "the list's line rules set its changed flag: not on the record model yet"},
     {"ACellTakenAndTypedBackIsNoChange/Register", "the register's line rules set its changed flag: not on the record model yet"},
     {"ACellTakenAndTypedBackIsNoChange/StatementLines", "the statement's line rules set its changed flag: not on the record model yet"},
     {"ACellTakenAndTypedBackIsNoChange/PurchaseLines", "the purchase's line rules set its changed flag: not on the record model yet"},
