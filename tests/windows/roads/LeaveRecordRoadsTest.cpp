@@ -10,6 +10,8 @@
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlNumericText.h"
+#include "controls/ctlRichText.h"
+#include "data/Recordset.h"
 #include "data/DatabaseGlobals.h"
 #include "tests/windows/roads/GridRoads.h"
 #include "windows/budget/frmBudget.h"
@@ -26,6 +28,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <cctype>
@@ -77,10 +80,12 @@ std::string answerName(int answer)
 // A record window, the text box whose change is left, and the table row it is stored in.
 struct RecordWindow {
     const char* form;
-    const char* box;             // a QLineEdit or QPlainTextEdit on the Details tab
+    const char* box;             // a QLineEdit, QPlainTextEdit or QTextEdit
     clsDatabase** db;
     const char* table;           // the window's main table, its key <table>ID
     const char* column;          // where the box is stored
+    int tab = 0;                 // the tab the box stands on; the ways out are taken from tab 0
+    bool richText = false;       // the box is the notes box, its column holding rich text
 };
 
 const RecordWindow kWindows[] = {
@@ -92,7 +97,37 @@ const RecordWindow kWindows[] = {
     {"frmGLAccount", "txtDescription", &gLedgerDatabase, "GLAccount", "Description"},
     {"frmGeneralLedger", "txtDescription", &gLedgerDatabase, "GeneralLedger", "Description"},
     {"frmBankAccount", "txtDescription", &gBankDatabase, "BankAccount", "Description"},
+    // The shopping list's own row holds its name and notes; its lines are the grid roads'.
+    {"frmShoppingList", "rtbNotes", &gProductDatabase, "ShoppingList", "Notes", 5, true},
+    {"frmPurchasedItem", "txtDescription", &gProductDatabase, "PurchasedItemList", "Description"},
+    {"frmProductSearch", "txtDescription", &gProductDatabase, "SearchSql", "Description"},
 };
+
+// Ways of leaving a window does not have: its button of that place does something else.
+const std::map<std::string, const char*> kNoSuchWay = {
+    {"frmProductSearch/Refresh", "the search window's Refresh button is its Search: it runs the conditions and leaves no record"},
+    {"frmShoppingList/Clear", "the shopping list's New never reads Clear: a new list without a name has no New to press"},
+};
+
+const char* noSuchWay(const std::string& form, const std::string& way)
+{
+    return firstListed(kNoSuchWay, {form + "/" + way});
+}
+
+// What the box's column stores, as the box shows it: the notes box's rich text read as its words.
+QString storedBoxText(const RecordWindow& win, qint64 id)
+{
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
+                            .arg(QLatin1String(win.column), QLatin1String(win.table))
+                            .arg(id);
+    if (!win.richText)
+        return valueOf(*win.db, sql);
+    const std::unique_ptr<Recordset> row = (*win.db)->OpenRecordSetOrThrow(sql);
+    const QVariant stored = row->IsEOF() ? QVariant() : row->Field(0);
+    ctlRichText notes;
+    notes.setTextRTF(stored.isNull() ? QString() : stored.toString());
+    return notes.toPlainText();
+}
 
 // The roads that fail today for a known fault: "form/way/household", "form/way", "form/*/household",
 // "*/way" or "form" (ways named as in kWays, households as homeName does), and the fault. A key
@@ -123,8 +158,22 @@ class LeavingRecords : public RoadsFixture {
 protected:
     void seed() override
     {
+        // Two restock lists and two saved searches of the shopping items, in both households: the
+        // generated one has none of its own.
+        for (const char* sql :
+             {"INSERT INTO PurchasedItemList (PurchasedItemListID, Name, Description, ShopID, PurchaseHistoryPeriodID, "
+              "PurchaseRequiredDaysID, CategorySuperGroupID) VALUES (1, 'Deli run', 'first', 0, -24, -3, 0)",
+              "INSERT INTO PurchasedItemList (PurchasedItemListID, Name, Description, ShopID, PurchaseHistoryPeriodID, "
+              "PurchaseRequiredDaysID, CategorySuperGroupID) VALUES (2, 'Pantry', 'second', 0, -24, -3, 0)",
+              "INSERT INTO SearchSql (SearchSqlID, Name, Description, SearchStr, SearchSourceID) VALUES (1, 'Apples', 'first', "
+              "'', 1)",
+              "INSERT INTO SearchSql (SearchSqlID, Name, Description, SearchStr, SearchSourceID) VALUES (2, 'Milk', 'second', "
+              "'', 1)"})
+            ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(sql, 128)) << sql;
         if (home() != Home::New)
             return;
+        // Two shopping lists with their lines, Weekly the default list.
+        gridNamed("FullList").seed();
         for (const char* sql : {"INSERT INTO Meal (MealID, Name, Description) VALUES (1, 'Week 50', 'first')",
                                 "INSERT INTO Meal (MealID, Name, Description) VALUES (2, 'Week 51', 'second')"})
             ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(sql, 128)) << sql;
@@ -151,7 +200,28 @@ protected:
             return line->text();
         if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
             return plain->toPlainText();
+        if (auto* text = qobject_cast<QTextEdit*>(box))
+            return text->toPlainText();
         return QString();
+    }
+
+    // The tab's title clicked, as a person turns to a tab.
+    static void turnToTab(frmRecordFrame* w, int tab)
+    {
+        if (w->sstDetails()->currentIndex() == tab)
+            return;
+        QTabBar* bar = w->sstDetails()->tabBar();
+        activate(w);
+        clickAt(bar, bar->tabRect(tab).center());
+        settle();
+    }
+
+    // The window's box typed at on its tab, then tab 0 shown again, where the ways out are.
+    static void typeInBox(frmRecordFrame* w, const RecordWindow& win, QWidget* box, const QString& text)
+    {
+        turnToTab(w, win.tab);
+        typeAtEnd(box, text);
+        turnToTab(w, 0);
     }
 
     // The box clicked and the text typed at its end, as a user types.
@@ -173,8 +243,11 @@ protected:
             chooseFromNameList(w, (w->cboName()->ListIndex() + 1) % w->cboName()->count());
             break;
         case Way::RecordBar: {
+            // The arrow to the next record; on the last record (a window that opens on its
+            // default record), the arrow to the one before.
             QScrollBar* bar = w->sclRecordMove();
-            clickAt(bar, QPoint(bar->width() - 4, bar->height() / 2));
+            const bool last = bar->value() >= bar->maximum();
+            clickAt(bar, QPoint(last ? 4 : bar->width() - 4, bar->height() / 2));
             break;
         }
         case Way::New:
@@ -268,6 +341,8 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
     const Way way = road.way;
     if (const char* fault = leavingFault(win.form, road.name, GetParam().home))
         GTEST_SKIP() << fault;
+    if (const char* none = noSuchWay(win.form, road.name))
+        GTEST_SKIP() << none;
     for (int answer : {kCancel, kNo, kYes}) {
         SCOPED_TRACE(answerName(answer));
         frmRecordFrame* w = openRecordWindow(QString::fromLatin1(win.form));
@@ -291,7 +366,10 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
         const qint32 id = shownIndex >= 0 ? w->cboName()->ItemData(shownIndex) : -1;
         QWidget* typedBox = road.typesName ? static_cast<QWidget*>(w->cboName()->lineEdit()) : box;
         const testdb::HouseholdDump before = dump();
-        typeAtEnd(typedBox, QStringLiteral(" road"));
+        if (road.typesName)
+            typeAtEnd(typedBox, QStringLiteral(" road"));
+        else
+            typeInBox(w, win, typedBox, QStringLiteral(" road"));
         const QString typed = boxText(typedBox);
         ASSERT_TRUE(typed.endsWith(QStringLiteral(" road")))
             << typed.toStdString() << " focus "
@@ -327,12 +405,11 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
             meant.allowed.push_back({.table = QStringLiteral("Statement"), .added = true, .changed = false});
         if (answer == kYes && !refused) {
             const QLatin1String column(road.typesName ? "Name" : win.column);
-            EXPECT_EQ(valueOf(*win.db, QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
-                                           .arg(column, QLatin1String(win.table))
-                                           .arg(id))
-                          .toStdString(),
-                      typed.toStdString())
-                << "Yes stored something else";
+            const QString stored = road.typesName ? valueOf(*win.db, QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
+                                                                          .arg(column, QLatin1String(win.table))
+                                                                          .arg(id))
+                                                  : storedBoxText(win, id);
+            EXPECT_EQ(stored.toStdString(), typed.toStdString()) << "Yes stored something else";
             // The record's row is written whole: its save counts and dates, and an empty text
             // where nothing was stored, are the save's own; any other column is not.
             const auto theRecord = [id](const testdb::RowChange& c) { return c.id() == id; };
@@ -376,6 +453,12 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
             EXPECT_TRUE(w->RecordChanged());
         } else if (way == Way::Close || way == Way::CtrlF4) {
             EXPECT_FALSE(alive) << "the window stayed";
+        } else if (alive && way == Way::Rename && answer == kNo && std::string(win.form) == "frmShoppingList") {
+            // The shopping list's No drops the typed name alone: the list shown stays, under its name.
+            EXPECT_EQ(w->cboName()->currentText(), shown);
+            EXPECT_EQ(w->cboName()->ListIndex(), shownIndex);
+            EXPECT_EQ(w->sclRecordMove()->value(), barValue);
+            EXPECT_FALSE(w->RecordChanged());
         } else if (alive && way == Way::Rename) {
             EXPECT_EQ(w->cboName()->currentText(), typed);
             if (answer == kNo) {
@@ -474,6 +557,8 @@ TEST_P(CancelThenLeave, YesAfterACancelledChoiceStoresWhatIsOnTheScreen)
     const AfterCancel& then = *GetParam().then;
     if (const char* fault = leavingFault(win.form, std::string("Cancel, then ") + then.name, Home::New))
         GTEST_SKIP() << fault;
+    if (const char* none = noSuchWay(win.form, then.name))
+        GTEST_SKIP() << none;
     frmRecordFrame* w = openRecordWindow(QString::fromLatin1(win.form));
     ASSERT_NE(w, nullptr);
     QPointer<frmRecordFrame> alive(w);
@@ -486,7 +571,7 @@ TEST_P(CancelThenLeave, YesAfterACancelledChoiceStoresWhatIsOnTheScreen)
     const QString shown = w->cboName()->currentText();
     const qint32 id = w->cboName()->ItemData(shownIndex);
     const testdb::HouseholdDump before = dump();
-    typeAtEnd(box, QStringLiteral(" G"));
+    typeInBox(w, win, box, QStringLiteral(" G"));
     const QString typed = boxText(box);
     ASSERT_TRUE(typed.endsWith(QStringLiteral(" G")));
 
@@ -506,12 +591,7 @@ TEST_P(CancelThenLeave, YesAfterACancelledChoiceStoresWhatIsOnTheScreen)
     leave(w, then.way);
     ASSERT_EQ(real.shown().size(), 1) << real.lastText().toStdString();
     EXPECT_TRUE(real.shown()[0].text.startsWith(QStringLiteral("Will you save "))) << real.shown()[0].text.toStdString();
-    EXPECT_EQ(valueOf(*win.db, QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
-                                   .arg(QLatin1String(win.column), QLatin1String(win.table))
-                                   .arg(id))
-                  .toStdString(),
-              typed.toStdString())
-        << "Yes stored something else than the screen showed";
+    EXPECT_EQ(storedBoxText(win, id).toStdString(), typed.toStdString()) << "Yes stored something else than the screen showed";
     MeantChanges meant;
     if (mayWriteStatement(win))
         meant.allowed.push_back({.table = QStringLiteral("Statement"), .added = true, .changed = false});
@@ -582,7 +662,7 @@ TEST_P(SameRecordRoads, TheShownNameChosenAgainAsksFirst)
         const int shownIndex = w->cboName()->ListIndex();
         const QString shown = w->cboName()->currentText();
         const qint32 id = w->cboName()->ItemData(shownIndex);
-        typeAtEnd(box, QStringLiteral(" same pick"));
+        typeInBox(w, win, box, QStringLiteral(" same pick"));
         const QString typed = boxText(box);
         boxes.clear();
         boxes.answer(answer);
@@ -596,11 +676,7 @@ TEST_P(SameRecordRoads, TheShownNameChosenAgainAsksFirst)
             EXPECT_TRUE(w->RecordChanged());
         } else {
             EXPECT_FALSE(w->RecordChanged());
-            EXPECT_EQ(valueOf(*win.db, QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
-                                           .arg(QLatin1String(win.column), QLatin1String(win.table))
-                                           .arg(id))
-                          .toStdString(),
-                      typed.toStdString());
+            EXPECT_EQ(storedBoxText(win, id).toStdString(), typed.toStdString());
         }
         boxes.clear();
         if (w->RecordChanged())
@@ -630,6 +706,7 @@ TEST_P(SameRecordRoads, ABoxTypedBackIsNoChange)
     auto* box = w->findChild<QWidget*>(QLatin1String(win.box));
     ASSERT_NE(box, nullptr);
     const testdb::HouseholdDump before = dump();
+    turnToTab(w, win.tab);
     typeAtEnd(box, QStringLiteral(" x"));
     EXPECT_TRUE(w->RecordChanged());
     EXPECT_TRUE(w->cmdSave()->isEnabled());
@@ -670,11 +747,6 @@ INSTANTIATE_TEST_SUITE_P(EveryRecordWindow, SameRecordRoads, ::testing::ValuesIn
 class TwoWindowsOnAProduct : public LeavingRecords {
 protected:
     Home home() const override { return Home::New; }
-    void seed() override
-    {
-        LeavingRecords::seed();
-        gridNamed("FullList").seed();
-    }
     using RoadsFixture::pressToolbarSave;
 };
 
