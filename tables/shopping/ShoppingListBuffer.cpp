@@ -365,7 +365,14 @@ ShoppingListBuffer::WriteResult ShoppingListBuffer::writeOne(QStringList& cells,
         return {WriteOutcome::Failed, false};
     }
     showSettled(cells, values, joined);
-    return {WriteOutcome::Written, !rowsEqual(before, rowValues(item, shop, unit)), joined};
+    QVariantList after = rowValues(item, shop, unit);
+    const bool changed = !rowsEqual(before, after);
+    return {WriteOutcome::Written, changed, joined, before, std::move(after)};
+}
+
+bool ShoppingListBuffer::SameLine(const QVariantList& a, const QVariantList& b)
+{
+    return rowsEqual(a, b);
 }
 
 QHash<QString, QVariantList> ShoppingListBuffer::rowsByLine()

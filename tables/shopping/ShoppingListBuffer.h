@@ -89,7 +89,15 @@ public:
         WriteOutcome outcome = WriteOutcome::Skipped;
         bool changed = false;   // the buffer row differs from before (always for a new item)
         bool joined = false;    // written to the line the list held (writeLines): cells show that line
+        // The row of the line's item, shop and unit before and after a single write (writeLine,
+        // writeNewLine); empty where there was none. A window tells by them whether a line
+        // written again reads as it did when the list was shown.
+        QVariantList before;
+        QVariantList after;
     };
+    // Whether two reads of a line's row are the same line as the person sees it (the rule that
+    // sets WriteResult::changed): numbers as numbers, the total and the product left aside.
+    static bool SameLine(const QVariantList& a, const QVariantList& b);
 
     // Writes one grid line (cells by ListColumn; missing cells read blank) over the rows of its
     // item at its shop in its unit; the item's lines at other shops or in other units stay. The item is trimmed, as the delete

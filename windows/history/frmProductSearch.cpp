@@ -80,6 +80,17 @@ frmProductSearch::frmProductSearch(QWidget* parent) : frmRecordFrame(parent)
     buildResultsTab();
     wireSearchControls();
     wireGrids();
+    // The saved search's row as the record model reads it: its conditions are the list's rows
+    // as PutAllFields encodes them.
+    BindField(m_txtDescription, QStringLiteral("Description"));
+    BindField(m_cboSearchSource, QStringLiteral("SearchSourceID"));
+    BindField(m_lstSearchHistory, QStringLiteral("SearchStr"), RecordModel::Kind::Text, [this]() -> std::optional<QVariant> {
+        QList<clsSearchSql::HistoryEntry> entries;
+        for (const sc::Row& row : ConditionRows())
+            entries.append({row.text, row.connector});
+        return QVariant(clsSearchSql::EncodeHistory(entries));
+    });
+    BindField(rtbNotes(), QStringLiteral("Notes"));
     BindDatabases();
     ApplySearchMode();
     FormatResultGrid();
@@ -270,9 +281,12 @@ void frmProductSearch::ArmResultTriggers()
 
 void frmProductSearch::FillNameList()
 {
+    const QScopedValueRollback<bool> filling(m_fillingNames, true);
     ClearAllFields(1);
     FillSearchSourceList();
     FillConnectorList();
+    // The lists just filled are no typing: the new search starts from what they show.
+    m_model.loadNew();
     frmRecordFrame::FillNameList();
 }
 
@@ -296,7 +310,9 @@ void frmProductSearch::RefreshCurrentTab()
 {
     static const int taskOfTab[] = {1, 3, 4, 5, 6, 0};
     const int tab = sstDetails()->currentIndex();
-    if (tab >= 0 && tab < 6 && taskOfTab[tab] > 0)
+    // The first step shows the first saved search, which refreshes this tab: the step is not
+    // run again from inside itself, or its second fill would empty the choice the first made.
+    if (tab >= 0 && tab < 6 && taskOfTab[tab] > 0 && !(taskOfTab[tab] == 1 && m_fillingNames))
         RunTriggerIfPending(taskOfTab[tab]);
     frmRecordFrame::RefreshCurrentTab();
 }
@@ -397,7 +413,13 @@ void frmProductSearch::SetEditButtonsEnabled(bool enabled)
 
 int frmProductSearch::AskSaveBeforeLeaving(const QString& occasion)
 {
-    return MduAppMsgBox::AskSaveBeforeClosing(QStringLiteral("Search list"), occasion);
+    return MduAppMsgBox::AskSaveBeforeClosing(HasName() ? QStringLiteral("Search list") : QStringLiteral("the new Search list"),
+                                              occasion);
+}
+
+QList<QPair<QString, QVariant>> frmProductSearch::OwnColumns() const
+{
+    return {{QStringLiteral("LastModified"), appClock().now()}};
 }
 
 void frmProductSearch::MarkChanged()

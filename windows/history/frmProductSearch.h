@@ -78,6 +78,8 @@ protected:
     void AfterRecordSelected() override;
     void ClearFields(int iStart) override;
     bool PutAllFields() override;
+    // A save of a stored search stamps when it was changed.
+    QList<QPair<QString, QVariant>> OwnColumns() const override;
     void DeleteRecord() override;
     void RefreshButtonClick() override;
     int AskSaveBeforeLeaving(const QString& occasion) override;
@@ -139,6 +141,7 @@ private:
     QStringList m_refusedConditions;   // of the saved search being shown, named once it shows
     bool m_showAll = true;
     bool m_dragArmed = false;
+    bool m_fillingNames = false;   // the name list is being filled (its first choice refreshes the tab)
     qint32 m_lastBalloonProduct = -1;
     mduFormLib::EntryList m_mealLists;   // the meal lists as the recipe menu showed them
 

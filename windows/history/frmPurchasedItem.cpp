@@ -145,8 +145,23 @@ frmPurchasedItem::frmPurchasedItem(QWidget* parent) : frmRecordFrame(parent)
     buildStockTab();
     buildHistoryTab();
 
-    connect(m_txtDescription, &QPlainTextEdit::textChanged, this, [this] { RefreshButtonsOnChange(); });
-    connect(rtbNotes(), &ctlRichText::textChanged, this, [this] { RefreshButtonsOnChange(); });
+    // The list's row as the record model reads it: a change is what differs from it, and a save
+    // writes only that (each filter as PutAllFields stores it, a box with no choice keeping the
+    // row's value).
+    BindField(m_txtDescription, QStringLiteral("Description"));
+    const auto chosenData = [](QComboBox* box) {
+        return [box]() -> std::optional<QVariant> {
+            if (box->currentIndex() < 0)
+                return std::nullopt;
+            return QVariant(box->currentData().toInt());
+        };
+    };
+    BindField(m_cboShop, QStringLiteral("ShopID"), RecordModel::Kind::ListData, chosenData(m_cboShop));
+    BindField(m_cboGroup, QStringLiteral("CategorySuperGroupID"), RecordModel::Kind::ListData, chosenData(m_cboGroup));
+    BindField(m_cboPeriod, QStringLiteral("PurchaseHistoryPeriodID"), RecordModel::Kind::ListData, chosenData(m_cboPeriod));
+    BindField(m_cboRequiredDays, QStringLiteral("PurchaseRequiredDaysID"), RecordModel::Kind::ListData,
+              chosenData(m_cboRequiredDays));
+    BindField(rtbNotes(), QStringLiteral("Notes"));
     connect(m_cboPeriod, &QComboBox::currentIndexChanged, this, [this] { onPeriodChosen(); });
     connect(m_cboRequiredDays, &QComboBox::currentIndexChanged, this, [this] { onRequiredDaysChosen(); });
     for (TypeCombo* box : {m_cboShop, m_cboGroup}) {
@@ -367,6 +382,12 @@ void frmPurchasedItem::RunDeferredTask(int k)
     m_deferStock = first;
     frmRecordFrame::RunDeferredTask(k);
     m_deferStock = false;
+    // Without a list to show, the filter lists just filled are where a new list starts, not a
+    // change of one.
+    if (first && !Model().isStored()) {
+        m_model.loadNew();
+        UpdateRecordChanged();
+    }
     if (!first)
         RefreshStockListIfStale();
 }
@@ -508,6 +529,11 @@ bool frmPurchasedItem::PutAllFields()
            && m_list.PutPurchaseHistoryPeriodID(data(m_cboPeriod))
            && m_list.PutPurchaseRequiredDaysID(data(m_cboRequiredDays)) && m_list.PutNotes(rtbNotes()->TextRTF())
            && m_list.PutStatus(QString());
+}
+
+QList<QPair<QString, QVariant>> frmPurchasedItem::OwnColumns() const
+{
+    return {{QStringLiteral("LastModified"), QDateTime(today(), QTime(0, 0))}};
 }
 
 bool frmPurchasedItem::CanDeleteRecord()

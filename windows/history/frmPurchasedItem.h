@@ -98,6 +98,8 @@ protected:
     void ShowRecord() override;
     void ClearFields(int iStart) override;
     bool PutAllFields() override;
+    // A save of a stored list stamps the day it was changed.
+    QList<QPair<QString, QVariant>> OwnColumns() const override;
     void DeleteRecord() override;
     bool CanDeleteRecord() override;
     QVector<TriggerSlot> TriggerPlan() const override;

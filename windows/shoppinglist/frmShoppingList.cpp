@@ -63,6 +63,8 @@ using namespace shoppinglist_detail;
 namespace {
 
 const QString kPurchaseForm = QStringLiteral("frmPurchase");
+// The frame's mark on the name box of a choice made by hand from its list.
+const char* const kPickedByHand = "cwPickedByHand";
 
 // Colours of the design (0x00BBGGRR).
 constexpr VbColor kFixedColour = 0xC0FFF0;
@@ -91,6 +93,9 @@ frmShoppingList::frmShoppingList(QWidget* parent)
     buildListControls();
     rewireFrame();
     wirePickup();
+    // The list's own row holds its name and notes; its lines are the model's details
+    // (DetailsChanged), kept by their numbers in the work table.
+    BindField(rtbNotes(), QStringLiteral("Notes"));
 }
 
 frmShoppingList::~frmShoppingList() = default;
@@ -493,6 +498,11 @@ void frmShoppingList::restoreShownEntry()
         cboName()->setEditText(QString());
     SetCaptionName(cboName()->currentText());
     setRecordPosition(m_shownIndex + 1);
+    // The box reads the list's own name again: no typed name is left to count as a change.
+    if (m_loadState == 2) {
+        UpdateRecordChanged();
+        SetEditButtonsEnabled(m_recordChanged);
+    }
 }
 
 bool frmShoppingList::LeaveListCheck(const QString& occasion)
@@ -511,8 +521,11 @@ bool frmShoppingList::LeaveListCheck(const QString& occasion)
 
 int frmShoppingList::AskSaveBeforeLeaving(const QString& occasion)
 {
+    // A list without a name is asked about as the new list, whatever the occasion.
     if (occasion.isEmpty())
-        return MduAppMsgBox::AskSaveBeforeClosing(QStringLiteral("Shopping List"), QString());
+        return MduAppMsgBox::AskSaveBeforeClosing(HasName() ? QStringLiteral("Shopping List")
+                                                            : QStringLiteral("the new Shopping List"),
+                                                  QString());
     // The box may show the list chosen next already: the question names the list being left.
     const QString shown = m_shownIndex >= 0 ? cboName()->itemText(m_shownIndex) : QString();
     const QString what = shown.isEmpty() ? QStringLiteral("the new Shopping List") : QStringLiteral("Shopping List ") + shown;
@@ -539,7 +552,23 @@ void frmShoppingList::onListSelected()
         return;
     FlagScope scope(m_inSelection);
     const int index = cboName()->ListIndex();
+    // Chosen by hand from the list, the name of the list shown shows it again from its rows:
+    // what was typed would be lost, so a changed list asks first, as leaving it does.
+    const bool picked = cboName()->property(kPickedByHand).toBool();
+    cboName()->setProperty(kPickedByHand, false);
     if (index >= 0 && index == m_shownIndex) {
+        const bool changed = m_loadState == 2 && (m_model.differs() || AnyCellChanged() || DetailsChanged());
+        if (picked && changed) {
+            if (!LeaveListCheck(QStringLiteral("showing it again"))) {
+                showBoxText(m_shownIndex, cboName()->itemText(m_shownIndex));
+                SetCaptionName(cboName()->currentText());
+                setRecordPosition(m_shownIndex + 1);
+                return;
+            }
+            showBoxText(m_shownIndex, cboName()->itemText(m_shownIndex));
+            loadEntry(index);
+            return;
+        }
         setRecordPosition(index + 1);
         SetCaptionName(cboName()->currentText());
         return;
@@ -554,7 +583,10 @@ void frmShoppingList::onListSelected()
     // The box goes back to the list shown while it is asked about: a save under Yes stores that
     // list under the name the box read.
     showBoxText(m_shownIndex, typedBefore);
-    if (!LeaveListCheck(QStringLiteral("opening another list"))) {
+    // A list whose only change is a name typed into the box asks nothing when another name is
+    // chosen: the choice replaces the typed name.
+    const bool onlyNameTyped = m_loadState == 2 && !m_model.differs() && !AnyCellChanged() && !DetailsChanged();
+    if (!onlyNameTyped && !LeaveListCheck(QStringLiteral("opening another list"))) {
         // Cancel: the box, the caption and the bar stay with the list on screen, as before the choice.
         showBoxText(m_shownIndex, typedBefore);
         SetCaptionName(typedBefore);
@@ -585,7 +617,7 @@ void frmShoppingList::loadEntry(int index)
     SetButtonsForTab();
     RebuildListBuffer();
     SetCaptionName(cboName()->currentText());
-    m_recordChanged = false;
+    SetListModified(false);
     RefreshCurrentTab();
     SetEditButtonsEnabled(false);
 }
@@ -628,6 +660,9 @@ void frmShoppingList::onRecordMoved(int value)
 void frmShoppingList::NameChanged()
 {
     SetButtonsForTab();
+    // A name typed over the list's own is a change of it, as any other field's typing.
+    if (m_loadState == 2)
+        UpdateRecordChanged();
     SetEditButtonsEnabled(m_recordChanged);
     SetCaptionName(cboName()->currentText());
 }
@@ -773,10 +808,9 @@ void frmShoppingList::onRefreshClick()
     // The stored list is read again under its stored name: a name typed over it is given up with
     // the rest, or has just been stored with it.
     restoreShownEntry();
-    setRecordChanged(false);
     RebuildListBuffer();
     RefreshCurrentTab();
-    m_recordChanged = false;
+    SetListModified(false);
     SetEditButtonsEnabled(false);
 }
 
@@ -796,6 +830,7 @@ void frmShoppingList::ClearFields(int iStart)
     grdUsageHistory()->Clear();
     m_buffer.deleteAll();
     m_lessons.clear();
+    ForgetListChanges();
     m_shownIndex = -1;
     m_previousGridRow[0] = m_previousGridRow[1] = 0;
     SetCaptionName(QString());

@@ -87,6 +87,9 @@ public:
     void DeleteCurrentList();
 
     // --- The work table and the grids -------------------------------------------------------
+    // True: the list's lines changed beyond a line written again in its place (a line added,
+    // struck, joined, removed, generated or imported), which no typing undoes; the list is then
+    // changed until it is shown again or saved. False: the list shown counts as stored.
     void SetListModified(bool modified);
     // Writes line `row` of grid `iGrid` (0 pickup view, 1 full list) into the work table.
     // False when the line could not be written (its name refused or the write failed).
@@ -256,6 +259,11 @@ protected:
     // stores the whole list (its lines checked, its name checked, SaveAll).
     int AskSaveBeforeLeaving(const QString& occasion) override;
     bool SaveRecordCycle() override;
+    // The list's lines as the record model's details: a line added, struck, joined or removed
+    // since the list was shown, or a line written again that reads otherwise than it did then.
+    bool DetailsChanged() const override;
+    // No to leaving: what the lines changed is given up with them.
+    void DiscardChanges() override;
     bool CanDeleteRecord() override;
     QVector<TriggerSlot> TriggerPlan() const override;
     void RunWindowStep(int k) override;
@@ -392,6 +400,18 @@ private:
     // The choices made on lines since the list was shown or last saved, in the order the lines
     // were left.
     QList<mduShoppingListSave::LineLesson> m_lessons;
+    // The change of the lines since the list was shown or saved: the lines written again in
+    // their place, each by its number with its row as it read before its first write, the ones
+    // of them that read otherwise now, and whether the lines changed any other way.
+    QHash<QString, QVariantList> m_lineStart;
+    QSet<QString> m_linesDiffering;
+    bool m_linesChanged = false;
+    void ForgetListChanges();
+    // A line written again in its place (number `no`): changed while it reads otherwise than
+    // before its first write since the list was shown.
+    void NoteLineRewritten(const QString& no, const ShoppingListBuffer::WriteResult& result);
+    // The stored list `listID`'s row read into the record model (its name and notes as stored).
+    void TakeListRow(qint32 listID);
     int m_strikeAnchor = 0;
     int m_lastTab = 0;
     bool m_inStepOne = false;

@@ -23,6 +23,7 @@
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
 #include "platform/VbValue.h"
+#include "data/Recordset.h"
 #include "shell/MainWindowApi.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
@@ -69,7 +70,65 @@ using namespace shoppinglist_detail;
 
 void frmShoppingList::SetListModified(bool modified)
 {
-    m_recordChanged = m_loadState == 2 && modified;
+    if (!modified) {
+        ForgetListChanges();
+        // What is shown now is the list as stored (the model still saves against its row).
+        if (m_loadState == 2)
+            setRecordChanged(false);
+        else
+            m_recordChanged = false;
+        return;
+    }
+    if (m_loadState != 2) {
+        m_recordChanged = false;
+        return;
+    }
+    m_linesChanged = true;
+    UpdateRecordChanged();
+}
+
+void frmShoppingList::ForgetListChanges()
+{
+    m_lineStart.clear();
+    m_linesDiffering.clear();
+    m_linesChanged = false;
+}
+
+bool frmShoppingList::DetailsChanged() const
+{
+    return m_linesChanged || !m_linesDiffering.isEmpty();
+}
+
+void frmShoppingList::DiscardChanges()
+{
+    ForgetListChanges();
+}
+
+void frmShoppingList::NoteLineRewritten(const QString& no, const ShoppingListBuffer::WriteResult& result)
+{
+    const QString key = no.trimmed();
+    if (key.isEmpty()) {
+        if (result.changed)
+            SetListModified(true);
+        return;
+    }
+    // The row before the line's first write since the list was shown is the line as shown.
+    if (!m_lineStart.contains(key))
+        m_lineStart.insert(key, result.before);
+    if (ShoppingListBuffer::SameLine(m_lineStart.value(key), result.after))
+        m_linesDiffering.remove(key);
+    else
+        m_linesDiffering.insert(key);
+    if (m_loadState == 2)
+        UpdateRecordChanged();
+}
+
+void frmShoppingList::TakeListRow(qint32 listID)
+{
+    if (listID < 0 || !m_lists->ExecuteSQL(QStringLiteral("select * from ShoppingList where ShoppingListID=%1").arg(listID)))
+        return;
+    if (const Recordset* row = m_lists->TableObject().CurrentRecordset(); row && !row->IsEOF())
+        m_model.load(*row, row->Field(QStringLiteral("ShoppingListID")), vb::CStr(row->Field(QStringLiteral("Name"))));
 }
 
 void frmShoppingList::GridCellEdited(ctlEditGrid* grid)
@@ -108,8 +167,12 @@ void frmShoppingList::RebuildListBuffer()
 
 void frmShoppingList::ShowNotes(qint32 listID)
 {
-    if (m_lists->ExecuteSQL(QStringLiteral("select * from ShoppingList where ShoppingListID=%1").arg(listID)))
-        rtbNotes()->setTextRTF(m_lists->GetNotes());
+    if (!m_lists->ExecuteSQL(QStringLiteral("select * from ShoppingList where ShoppingListID=%1").arg(listID)))
+        return;
+    rtbNotes()->setTextRTF(m_lists->GetNotes());
+    // The row just read is the record the model holds: no second read.
+    if (const Recordset* row = m_lists->TableObject().CurrentRecordset(); row && !row->IsEOF())
+        m_model.load(*row, row->Field(QStringLiteral("ShoppingListID")), vb::CStr(row->Field(QStringLiteral("Name"))));
 }
 
 QString frmShoppingList::PickupCategory() const
@@ -321,7 +384,16 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row, bool* changed)
         return false;
     switch (result.outcome) {
     case ShoppingListBuffer::WriteOutcome::Written:
-        NoteLineWritten(iGrid, row, cells, result.changed);
+        if (showedLine && !transaction) {
+            // The line written again in its place: changed while it reads otherwise than when
+            // the list was shown, so a cell typed back makes it the stored line again.
+            NoteLineWritten(iGrid, row, cells, false);
+            NoteLineRewritten(was.no, result);
+            if (m_loadState == 2)
+                SetEditButtonsEnabled(m_recordChanged);
+        } else {
+            NoteLineWritten(iGrid, row, cells, result.changed);
+        }
         NoteLineLesson(iGrid, row);
         if (changed)
             *changed = result.changed;

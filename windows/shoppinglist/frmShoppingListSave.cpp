@@ -160,9 +160,7 @@ bool frmShoppingList::SaveAll()
         ShowMessage(103);
         return false;
     }
-    m_recordChanged = false;
     m_lessons.clear();
-    SetEditButtonsEnabled(false);
     if (renamesShown && result.listID == cboName()->ItemData(m_shownIndex)) {
         const QSignalBlocker block(cboName());
         cboName()->setItemText(m_shownIndex, name.trimmed());
@@ -178,6 +176,11 @@ bool frmShoppingList::SaveAll()
     m_shownIndex = cboName()->ListIndex();
     if (m_loadState == 4)
         m_loadState = 2;
+    // The list shown is the list as stored now: the model reads its row again, and the lines
+    // start afresh from what the work table holds.
+    TakeListRow(result.listID);
+    SetListModified(false);
+    SetEditButtonsEnabled(false);
     setRecordPosition(m_shownIndex + 1);
     SetButtonsForTab();
     QString status = Message(102);
@@ -240,6 +243,8 @@ bool frmShoppingList::ConfirmTypedListName()
         const QString oldName = cboName()->itemText(m_shownIndex);
         answer = MduAppMsgBox::AskRename(oldName, text);
         if (answer == kYes && mduShoppingListSave::RenameList(*gProductDatabase, cboName()->ItemData(m_shownIndex), text)) {
+            // The stored list is under the new name now: the name box reads no change.
+            m_model.setName(text);
             const QSignalBlocker block(cboName());
             cboName()->setItemText(m_shownIndex, text);
             cboName()->setCurrentIndex(m_shownIndex);
@@ -249,6 +254,11 @@ bool frmShoppingList::ConfirmTypedListName()
     if (answer == kYes) {
         if (CheckListName() && (position <= 0 || m_shownIndex < 0))
             SaveAll();
+        // A rename stored the name alone: the list is changed only by what else was typed.
+        if (m_loadState == 2) {
+            UpdateRecordChanged();
+            SetEditButtonsEnabled(m_recordChanged);
+        }
     } else if (answer == kNo) {
         if (m_shownIndex >= 0) {
             // The list shown keeps its name and its lines; only the typed name is dropped.
@@ -280,7 +290,7 @@ void frmShoppingList::DeleteCurrentList()
         return;
     if (id == -1) {
         if (m_buffer.deleteAll()) {
-            m_recordChanged = false;
+            SetListModified(false);
             RefreshCurrentTab();
             ShowMessage(109);
         } else {
@@ -292,7 +302,7 @@ void frmShoppingList::DeleteCurrentList()
         MduAppMsgBox::ShowError(std::nullopt, windowTitle(), Message(106));
         return;
     }
-    m_recordChanged = false;
+    SetListModified(false);
     const int removed = m_shownIndex;
     {
         FlagScope scope(m_inSelection);

@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QTabBar>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -368,6 +369,95 @@ TEST_F(PurchasedItemWindow, MarkedRowsGoToAShoppingListAndToThePurchase)
         ADD_FAILURE() << b.text.toStdString();
     EXPECT_EQ(rows("select Product.Name, PurchaseBuffer.Qty from qryPurchaseBuffer order by Product.Name"),
               (QStringList{"Milk|4", "Spaghetti|3", "Wholemeal Bread|1"}));
+}
+
+// Two windows on one list: the shopping list shows Weekly with a quantity typed and not saved;
+// the purchased item window sends Milk to Weekly by its menu. The send adds to what the list
+// shows, the typed quantity included: nothing the list holds is written over, nothing is stored,
+// and the list is still changed until Yes at closing stores the sum.
+class TwoWindowsOnAList : public PurchasedItemWindow {};
+
+TEST_F(TwoWindowsOnAList, ASendToAChangedListAddsToWhatItShowsAndStoresNothing)
+{
+    exec("insert into ShoppingList (ShoppingListID, Name) values (2, 'Weekly')");
+    const QStringList unit = rows("select QtyUnit.Name from Product, QtyUnit where Product.QtyUnitID = QtyUnit.QtyUnitID "
+                                  "and Product.Name = 'Milk'");
+    ASSERT_EQ(unit.size(), 1);
+    exec(QStringLiteral("insert into ShoppingListItem (ShoppingListID, ShoppingItemID, PurchaseQty, PurchaseQtyUnit) "
+                        "select 2, si.ShoppingItemID, 2, '%1' from ShoppingItem si, Product p, Shop s where "
+                        "si.ProductID = p.ProductID and si.ShopID = s.ShopID and p.Name = 'Milk' and s.Name = 'FreshMart'")
+             .arg(unit.front())
+             .toLatin1()
+             .constData());
+    const QString storedLines = QStringLiteral("select ShoppingListID, ShoppingItemID, PurchaseQty, PurchaseQtyUnit "
+                                               "from ShoppingListItem order by ShoppingListID, ShoppingItemID");
+    const QStringList stored = rows(storedLines);
+    ASSERT_EQ(stored.size(), 1) << "Milk at FreshMart is no shopping item";
+    const QStringList listRow = rows("select * from ShoppingList");
+
+    auto* list = qobject_cast<frmShoppingList*>(openFormLoaded(QStringLiteral("frmShoppingList")));
+    ASSERT_NE(list, nullptr);
+    QPointer<frmShoppingList> alive(list);
+    ASSERT_EQ(list->cboName()->currentText(), QStringLiteral("Weekly"));
+    activate(list);
+    QTabBar* tabs = list->sstDetails()->tabBar();
+    clickAt(tabs, tabs->tabRect(1).center());
+    settle();
+    ctlEditGrid* full = list->grdShoppingListAll();
+    int milk = -1;
+    for (int r = 1; r < full->Rows() && milk < 0; ++r)
+        if (full->TextMatrix(r, ColItem) == QStringLiteral("Milk"))
+            milk = r;
+    ASSERT_GE(milk, 1) << "the full list shows no Milk";
+    typeCell(full, milk, ColQty, QStringLiteral("7"));
+    ASSERT_TRUE(list->RecordChanged());
+
+    frmPurchasedItem* w = homeGoodsTaking(15);
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = w->grdPurchasedItem();
+    const int stockRow = stockRowOf(w, QStringLiteral("Milk"));
+    ASSERT_GE(stockRow, 1);
+    // The quantity this taking sends for Milk, as MarkedRowsGoToAShoppingListAndToThePurchase shows.
+    const double sent = 4;
+    activate(w);
+    grid->setRow(stockRow);
+    grid->Grid()->setFocus();
+    QTest::keyClick(grid->Grid(), Qt::Key_Space);
+    ASSERT_TRUE(w->StockRowMarked(stockRow));
+    ctlFlexGrid* inner = grid->Grid();
+    const QPoint at = inner->visualRect(inner->model()->index(stockRow - 1, 0)).center();
+    QTest::mousePress(inner->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(inner->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    settle();
+    const QStringList items = popupCaptions();
+    int weekly = -1;
+    for (const QString& item : items)
+        if (item.endsWith(QStringLiteral("Send to Shopping List: Weekly")))
+            weekly = item.section(u'=', 0, 0).toInt();
+    ASSERT_GT(weekly, 0) << items.join(u'|').toStdString();
+    boxes.clear();
+    choosePopupItem(weekly);
+    settle();
+    EXPECT_EQ(boxes.shown().size(), 0) << "the send asked about the list it adds to";
+
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(list->cboName()->currentText(), QStringLiteral("Weekly"));
+    const QString sum = QString::number(7 + sent);
+    EXPECT_EQ(rows("select ShoppingItem, Qty from ShoppingListBuffer where ShoppingItem = 'Milk'"),
+              QStringList{QStringLiteral("Milk|") + sum})
+        << "the send did not add to the quantity the list shows";
+    EXPECT_EQ(rows(storedLines), stored) << "the send stored or wrote over the list's lines";
+    EXPECT_EQ(rows("select * from ShoppingList"), listRow);
+    EXPECT_TRUE(list->RecordChanged());
+
+    // Closing the list, Yes: the sum the list showed is stored.
+    boxes.clear();
+    boxes.answer(6);
+    list->parentWidget()->close();
+    settle();
+    EXPECT_FALSE(alive);
+    ASSERT_EQ(rows(storedLines).size(), 1);
+    EXPECT_TRUE(rows(storedLines).front().contains(QStringLiteral("|") + sum + QStringLiteral("|"))) << rows(storedLines).front().toStdString();
 }
 
 // A part quantity goes to the shopping list as the user's locale writes it: written with a point,

@@ -10,6 +10,8 @@
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlNumericText.h"
+#include "controls/ctlRichText.h"
+#include "data/Recordset.h"
 #include "data/DatabaseGlobals.h"
 #include "lib/mduLibSql.h"
 #include "lib/mduRtf.h"
@@ -88,10 +90,11 @@ std::string answerName(int answer)
 // A record window, the text box whose change is left, and the table row it is stored in.
 struct RecordWindow {
     const char* form;
-    const char* box;             // a QLineEdit, QPlainTextEdit or rich text box on the Details tab
+    const char* box;             // a QLineEdit, QPlainTextEdit or rich text box
     clsDatabase** db;            // the window's database (the recipe window's: the open recipe book)
     const char* table;           // the window's main table, its key <table>ID
     const char* column;          // where the box is stored
+    int tab = 0;                 // the tab the box stands on; the ways out are taken from tab 0
     bool rich = false;           // the box's text is stored as rich text
 };
 
@@ -104,8 +107,23 @@ const RecordWindow kWindows[] = {
     {"frmGLAccount", "txtDescription", &gLedgerDatabase, "GLAccount", "Description"},
     {"frmGeneralLedger", "txtDescription", &gLedgerDatabase, "GeneralLedger", "Description"},
     {"frmBankAccount", "txtDescription", &gBankDatabase, "BankAccount", "Description"},
-    {"frmRecipe", "rtbDescription", &gRecipeDatabase, "Recipe", "Description", true},
+    {"frmRecipe", "rtbDescription", &gRecipeDatabase, "Recipe", "Description", 0, true},
+    // The shopping list's own row holds its name and notes; its lines are the grid roads'.
+    {"frmShoppingList", "rtbNotes", &gProductDatabase, "ShoppingList", "Notes", 5, true},
+    {"frmPurchasedItem", "txtDescription", &gProductDatabase, "PurchasedItemList", "Description"},
+    {"frmProductSearch", "txtDescription", &gProductDatabase, "SearchSql", "Description"},
 };
+
+// Ways of leaving a window does not have: its button of that place does something else.
+const std::map<std::string, const char*> kNoSuchWay = {
+    {"frmProductSearch/Refresh", "the search window's Refresh button is its Search: it runs the conditions and leaves no record"},
+    {"frmShoppingList/Clear", "the shopping list's New never reads Clear: a new list without a name has no New to press"},
+};
+
+const char* noSuchWay(const std::string& form, const std::string& way)
+{
+    return firstListed(kNoSuchWay, {form + "/" + way});
+}
 
 const RecordWindow& windowOf(const char* form)
 {
@@ -153,8 +171,22 @@ class LeavingRecords : public RoadsFixture {
 protected:
     void seed() override
     {
+        // Two restock lists and two saved searches of the shopping items, in both households: the
+        // generated one has none of its own.
+        for (const char* sql :
+             {"INSERT INTO PurchasedItemList (PurchasedItemListID, Name, Description, ShopID, PurchaseHistoryPeriodID, "
+              "PurchaseRequiredDaysID, CategorySuperGroupID) VALUES (1, 'Deli run', 'first', 0, -24, -3, 0)",
+              "INSERT INTO PurchasedItemList (PurchasedItemListID, Name, Description, ShopID, PurchaseHistoryPeriodID, "
+              "PurchaseRequiredDaysID, CategorySuperGroupID) VALUES (2, 'Pantry', 'second', 0, -24, -3, 0)",
+              "INSERT INTO SearchSql (SearchSqlID, Name, Description, SearchStr, SearchSourceID) VALUES (1, 'Apples', 'first', "
+              "'', 1)",
+              "INSERT INTO SearchSql (SearchSqlID, Name, Description, SearchStr, SearchSourceID) VALUES (2, 'Milk', 'second', "
+              "'', 1)"})
+            ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(sql, 128)) << sql;
         if (home() != Home::New)
             return;
+        // Two shopping lists with their lines, Weekly the default list.
+        gridNamed("FullList").seed();
         for (const char* sql : {"INSERT INTO Meal (MealID, Name, Description) VALUES (1, 'Week 50', 'first')",
                                 "INSERT INTO Meal (MealID, Name, Description) VALUES (2, 'Week 51', 'second')"})
             ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(sql, 128)) << sql;
@@ -190,6 +222,25 @@ protected:
         return QString();
     }
 
+    // The tab's title clicked, as a person turns to a tab.
+    static void turnToTab(frmRecordFrame* w, int tab)
+    {
+        if (w->sstDetails()->currentIndex() == tab)
+            return;
+        QTabBar* bar = w->sstDetails()->tabBar();
+        activate(w);
+        clickAt(bar, bar->tabRect(tab).center());
+        settle();
+    }
+
+    // The window's box typed at on its tab, then tab 0 shown again, where the ways out are.
+    static void typeInBox(frmRecordFrame* w, const RecordWindow& win, QWidget* box, const QString& text)
+    {
+        turnToTab(w, win.tab);
+        typeAtEnd(box, text);
+        turnToTab(w, 0);
+    }
+
     // The box clicked and the text typed at its end, as a user types.
     static void typeAtEnd(QWidget* box, const QString& text)
     {
@@ -212,8 +263,11 @@ protected:
             chooseFromNameList(w, (w->cboName()->ListIndex() + 1) % w->cboName()->count());
             break;
         case Way::RecordBar: {
+            // The arrow to the next record; on the last record (a window that opens on its
+            // default record), the arrow to the one before.
             QScrollBar* bar = w->sclRecordMove();
-            clickAt(bar, QPoint(bar->width() - 4, bar->height() / 2));
+            const bool last = bar->value() >= bar->maximum();
+            clickAt(bar, QPoint(last ? 4 : bar->width() - 4, bar->height() / 2));
             break;
         }
         case Way::New:
@@ -308,6 +362,8 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
     const Way way = road.way;
     if (const char* fault = leavingFault(win.form, road.name, GetParam().home))
         GTEST_SKIP() << fault;
+    if (const char* none = noSuchWay(win.form, road.name))
+        GTEST_SKIP() << none;
     for (int answer : {kCancel, kNo, kYes}) {
         SCOPED_TRACE(answerName(answer));
         frmRecordFrame* w = openRecordWindow(QString::fromLatin1(win.form));
@@ -333,7 +389,10 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
         const qint32 id = shownIndex >= 0 ? w->cboName()->ItemData(shownIndex) : -1;
         QWidget* typedBox = road.typesName ? static_cast<QWidget*>(w->cboName()->lineEdit()) : box;
         const testdb::HouseholdDump before = dump();
-        typeAtEnd(typedBox, QStringLiteral(" road"));
+        if (road.typesName)
+            typeAtEnd(typedBox, QStringLiteral(" road"));
+        else
+            typeInBox(w, win, typedBox, QStringLiteral(" road"));
         const QString typed = boxText(typedBox);
         ASSERT_TRUE(typed.endsWith(QStringLiteral(" road")))
             << typed.toStdString() << " focus "
@@ -410,6 +469,12 @@ TEST_P(LeaveRecordRoads, EveryWayOfLeavingAChangedRecordAsksOnceAndCancelKeepsIt
             EXPECT_TRUE(w->RecordChanged());
         } else if (way == Way::Close || way == Way::CtrlF4) {
             EXPECT_FALSE(alive) << "the window stayed";
+        } else if (alive && way == Way::Rename && answer == kNo && std::string(win.form) == "frmShoppingList") {
+            // The shopping list's No drops the typed name alone: the list shown stays, under its name.
+            EXPECT_EQ(w->cboName()->currentText(), shown);
+            EXPECT_EQ(w->cboName()->ListIndex(), shownIndex);
+            EXPECT_EQ(w->sclRecordMove()->value(), barValue);
+            EXPECT_FALSE(w->RecordChanged());
         } else if (alive && way == Way::Rename) {
             EXPECT_EQ(w->cboName()->currentText(), typed);
             if (answer == kNo) {
@@ -513,6 +578,8 @@ TEST_P(CancelThenLeave, YesAfterACancelledChoiceStoresWhatIsOnTheScreen)
     const AfterCancel& then = *GetParam().then;
     if (const char* fault = leavingFault(win.form, std::string("Cancel, then ") + then.name, Home::New))
         GTEST_SKIP() << fault;
+    if (const char* none = noSuchWay(win.form, then.name))
+        GTEST_SKIP() << none;
     frmRecordFrame* w = openRecordWindow(QString::fromLatin1(win.form));
     ASSERT_NE(w, nullptr);
     QPointer<frmRecordFrame> alive(w);
@@ -525,7 +592,7 @@ TEST_P(CancelThenLeave, YesAfterACancelledChoiceStoresWhatIsOnTheScreen)
     const QString shown = w->cboName()->currentText();
     const qint32 id = w->cboName()->ItemData(shownIndex);
     const testdb::HouseholdDump before = dump();
-    typeAtEnd(box, QStringLiteral(" G"));
+    typeInBox(w, win, box, QStringLiteral(" G"));
     const QString typed = boxText(box);
     ASSERT_TRUE(typed.endsWith(QStringLiteral(" G")));
 
@@ -610,7 +677,7 @@ TEST_P(SameRecordRoads, TheShownNameChosenAgainAsksFirst)
         const int shownIndex = w->cboName()->ListIndex();
         const QString shown = w->cboName()->currentText();
         const qint32 id = w->cboName()->ItemData(shownIndex);
-        typeAtEnd(box, QStringLiteral(" same pick"));
+        typeInBox(w, win, box, QStringLiteral(" same pick"));
         const QString typed = boxText(box);
         boxes.clear();
         boxes.answer(answer);
@@ -654,6 +721,7 @@ TEST_P(SameRecordRoads, ABoxTypedBackIsNoChange)
     auto* box = w->findChild<QWidget*>(QLatin1String(win.box));
     ASSERT_NE(box, nullptr);
     const testdb::HouseholdDump before = dump();
+    turnToTab(w, win.tab);
     typeAtEnd(box, QStringLiteral(" x"));
     EXPECT_TRUE(w->RecordChanged());
     EXPECT_TRUE(w->cmdSave()->isEnabled());
@@ -694,11 +762,6 @@ INSTANTIATE_TEST_SUITE_P(EveryRecordWindow, SameRecordRoads, ::testing::ValuesIn
 class TwoWindowsOnAProduct : public LeavingRecords {
 protected:
     Home home() const override { return Home::New; }
-    void seed() override
-    {
-        LeavingRecords::seed();
-        gridNamed("FullList").seed();
-    }
     using RoadsFixture::pressToolbarSave;
 };
 
@@ -1028,9 +1091,6 @@ protected:
 
 // Roads these tests still find faults on: "test/grid" and the fault. Remove a line once mended.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"ACellTakenAndTypedBackIsNoChange/FullList", "the list's line rules set its changed flag: not on the record model yet"},
-    {"ACellTakenAndTypedBackIsNoChange/FullListNoPrice", "the list's line rules set its changed flag: not on the record model yet"},
-    {"ACellTakenAndTypedBackIsNoChange/Pickup", "the list's line rules set its changed flag: not on the record model yet"},
     {"ACellTakenAndTypedBackIsNoChange/Register", "the register's line rules set its changed flag: not on the record model yet"},
     {"ACellTakenAndTypedBackIsNoChange/StatementLines", "the statement's line rules set its changed flag: not on the record model yet"},
     {"ACellTakenAndTypedBackIsNoChange/PurchaseLines", "the purchase's line rules set its changed flag: not on the record model yet"},
