@@ -100,9 +100,6 @@ const RecordWindow kWindows[] = {
 // on X (the X/ tests) and still walked offscreen. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kLeavingFaults = {
     {"frmMealOrganizer/typed back", "a change is still a flag the window sets: not on the record model yet"},
-    {"frmBudget/typed back", "a change is still a flag the window sets: not on the record model yet"},
-    {"frmGLAccount/typed back", "a change is still a flag the window sets: not on the record model yet"},
-    {"frmGeneralLedger/typed back", "a change is still a flag the window sets: not on the record model yet"},
     {"frmBankAccount/typed back", "a change is still a flag the window sets: not on the record model yet"},
 };
 
@@ -244,7 +241,7 @@ bool nullsWrittenEmpty(const testdb::RowChange& c)
 // and the general ledger, whose saves keep untyped texts none.
 bool keepsUntouchedColumns(const RecordWindow& win)
 {
-    for (const char* form : {"frmCategory", "frmShop", "frmProduct", "frmMealOrganizer", "frmGeneralLedger"})
+    for (const char* form : {"frmCategory", "frmShop", "frmProduct", "frmMealOrganizer", "frmBudget", "frmGLAccount", "frmGeneralLedger"})
         if (std::string(win.form) == form)
             return true;
     return false;
