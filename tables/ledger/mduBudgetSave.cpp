@@ -138,20 +138,24 @@ std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QLis
     if (!transaction.begun())
         return std::nullopt;
 
-    clsBudget budget;
-    budget.SetDatabase(&ledger);
-    const qint32 found = budget.GetIDByName(header.name);
-    budget.OpenRecordSet(QStringLiteral("Budget"), 1);
-    if (!budget.StartUpdate(found))
-        return std::nullopt;
-    bool ok = budget.PutName(header.name);
-    ok = budget.PutDescription(header.description) && ok;
-    ok = budget.PutPeriodTypeID(header.periodTypeID) && ok;
-    ok = budget.PutNotes(header.notes) && ok;
-    ok = budget.PutStatus(QString()) && ok;
-    if (!ok || !budget.Update())
-        return std::nullopt;
-    const qint32 budgetID = budget.GetBudgetID();
+    qint32 budgetID = header.storedID;
+    bool ok = true;
+    if (budgetID <= 0) {
+        clsBudget budget;
+        budget.SetDatabase(&ledger);
+        const qint32 found = budget.GetIDByName(header.name);
+        budget.OpenRecordSet(QStringLiteral("Budget"), 1);
+        if (!budget.StartUpdate(found))
+            return std::nullopt;
+        ok = budget.PutName(header.name);
+        ok = budget.PutDescription(header.description) && ok;
+        ok = budget.PutPeriodTypeID(header.periodTypeID) && ok;
+        ok = budget.PutNotes(header.notes) && ok;
+        ok = budget.PutStatus(QString()) && ok;
+        if (!ok || !budget.Update())
+            return std::nullopt;
+        budgetID = budget.GetBudgetID();
+    }
     const QString id = mduLib::CNumberText(budgetID);
 
     if (!ledger.Execute(QStringLiteral("update BudgetDetail set Status='D' where BudgetID=") + id))

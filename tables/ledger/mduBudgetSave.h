@@ -47,6 +47,9 @@ struct Header {
     QString description;
     qint32 periodTypeID = 6;   // 6 (one-off) when the window has no period chosen
     QString notes;
+    // A stored budget whose row its window wrote itself (only the columns the person changed):
+    // its key, the lines going under it. -1: the row is found by its name, or added, and written.
+    qint32 storedID = -1;
 };
 
 struct Line {

@@ -12,6 +12,9 @@
 #include "tables/ledger/clsRepeatGLAccTransaction.h"
 #include "tables/ledger/mduPeriodType.h"
 #include "tables/ledger/mduPosting.h"
+#include "tables/common/mduRecordSave.h"
+
+#include <QSet>
 
 #include <cmath>
 #include <optional>
@@ -380,7 +383,7 @@ Result PostJournal(clsDatabase& ledger, clsDatabase& accounts, qint32 ledgerID, 
     return result;
 }
 
-Result SaveRules(clsDatabase& ledger, const QList<RuleLine>& rows)
+Result SaveRules(clsDatabase& ledger, const QList<RuleLine>& rows, const QList<qint32>* shownKeys)
 {
     Result result;
     struct Rule {
@@ -406,14 +409,53 @@ Result SaveRules(clsDatabase& ledger, const QList<RuleLine>& rows)
     }
     try {
         Transaction transaction({&ledger}, Transaction::Report);
-        if (!transaction.begun() || !ledger.Execute(QStringLiteral("update RepeatGLAccTransaction set Status='D'")))
+        if (!transaction.begun())
             return result;
+        if (!shownKeys) {
+            if (!ledger.Execute(QStringLiteral("update RepeatGLAccTransaction set Status='D'")))
+                return result;
+        } else {
+            // Only the rules shown and taken out of the grid go.
+            QSet<qint32> kept;
+            for (const RuleLine& row : rows)
+                kept.insert(row.key);
+            for (const qint32 key : *shownKeys)
+                if (key > 0 && !kept.contains(key)
+                    && !ledger.Execute(QStringLiteral("update RepeatGLAccTransaction set Status='D' where "
+                                                      "RepeatGLAccTransactionID=%1")
+                                           .arg(key)))
+                    return result;
+        }
         clsRepeatGLAccTransaction r;
         r.SetDatabase(&ledger);
         for (const Rule& rule : rules) {
             // Rules are made by the ledger account window, with their accounts; this list only keeps them.
-            if (rule.line.key <= 0 || !r.IDExists(rule.line.key))
+            if (rule.line.key <= 0 || !rule.line.write)
                 continue;
+            if (!r.IDExists(rule.line.key)) {
+                if (!shownKeys)
+                    continue;
+                result.problem = mduRecordSave::MovedMessage(
+                    QStringLiteral("Line %1: the rule \"%2\"").arg(rule.line.row).arg(rule.line.description.trimmed()), {});
+                result.problemRow = rule.line.row;
+                return result;
+            }
+            if (rule.line.amountShown) {
+                clsqryGeneral stored;
+                stored.SetDatabase(&ledger);
+                if (stored.ExecuteSQL(QStringLiteral("select Amount from RepeatGLAccTransaction where "
+                                                     "RepeatGLAccTransactionID=%1")
+                                          .arg(rule.line.key))) {
+                    const double now = stored.GetValue(QStringLiteral("Amount")).toDouble();
+                    if (std::abs(now - *rule.line.amountShown) >= 0.005) {
+                        result.problem = mduRecordSave::MovedMessage(
+                            QStringLiteral("Line %1: the rule \"%2\"").arg(rule.line.row).arg(rule.line.description.trimmed()),
+                            {{QStringLiteral("Amount"), *rule.line.amountShown, now, dbDouble}});
+                        result.problemRow = rule.line.row;
+                        return result;
+                    }
+                }
+            }
             r.OpenRecordSet(QStringLiteral("RepeatGLAccTransaction"), 1);
             if (!r.StartUpdate(rule.line.key))
                 return result;

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <optional>
 #include <QStringList>
 
 #include <functional>
@@ -90,12 +92,19 @@ struct RuleLine {
     QString description;
     double amount = 0;
     QString frequency;    // a period type's name
+    // False: the row is as it was shown and its rule keeps what is stored.
+    bool write = true;
+    // The rule's amount when the row was shown: a rule written only where it still holds it (a
+    // rule another window saved since is not written over); nothing: not checked.
+    std::optional<double> amountShown;
 };
 
-// The rule grid is the whole list of rules: each row rewrites its rule's start date, description,
-// amount and frequency; the rules no row shows are deleted. Account, due date and the other
-// columns keep their stored values.
-Result SaveRules(clsDatabase& ledger, const QList<RuleLine>& rows);
+// The rule grid is the whole list of rules: each row to write rewrites its rule's start date,
+// description, amount and frequency. Without `shownKeys` the rules no row shows are deleted; with
+// them only the rules that were shown and no row shows any more (taken out of the grid), so a rule
+// another window added since stays. Account, due date and the other columns keep their stored
+// values. A rule found changed or gone since it was shown stops the save, its problem naming it.
+Result SaveRules(clsDatabase& ledger, const QList<RuleLine>& rows, const QList<qint32>* shownKeys = nullptr);
 
 // A named ledger's own fields.
 struct LedgerFields {

@@ -17,8 +17,11 @@
 #include "tables/ledger/mduLedger.h"
 #include "tables/ledger/mduPeriodType.h"
 #include "tables/ledger/mduPosting.h"
+#include "tables/common/mduRecordSave.h"
 
 #include <QSet>
+
+#include <cmath>
 
 namespace cw::mduLedgerAccount {
 namespace {
@@ -260,6 +263,22 @@ bool writeRow(clsDatabase& ledger, clsDatabase& accounts, const Account& account
     two.periodTypeID = second.exists ? second.periodTypeID : mduPosting::Leg{}.periodTypeID;
     two.sourceSubID = second.sourceSubID;
 
+    if (r.row.ruleShownKnown) {
+        // The rule of the row's description is written below: only where it still holds what the
+        // window showed, so a rule another window saved meanwhile is never written over.
+        const std::optional<double> stored = RuleAmount(ledger, account.id, one.description);
+        const bool same = stored.has_value() == r.row.ruleShown.has_value()
+                          && (!stored || std::abs(*stored - *r.row.ruleShown) < 0.005);
+        if (!same) {
+            QList<mduRecordSave::MovedColumn> moved;
+            if (stored)
+                moved.append({QStringLiteral("Amount"), r.row.ruleShown ? QVariant(*r.row.ruleShown) : QVariant(),
+                              QVariant(*stored), dbDouble});
+            result.problem = mduRecordSave::MovedMessage(
+                QStringLiteral("Row %1: the repeating posting \"%2\"").arg(r.row.row).arg(one.description), moved);
+            return false;
+        }
+    }
     const std::optional<mduPosting::PairKeys> keys = mduPosting::WritePair(ledger, one, two);
     if (!keys)
         return false;
@@ -375,15 +394,17 @@ std::optional<qint32> writeAccount(clsDatabase& ledger, clsDatabase& accounts, c
     return id;
 }
 
+// `writeRow` false: the account's row was written by the caller, under `accountID`.
 SaveResult save(clsDatabase& ledger, clsDatabase& accounts, const AccountFields* fields, qint32 accountID,
-                const QList<PostingRow>& rows, const Context& context)
+                const QList<PostingRow>& rows, const Context& context, bool writeRow = true)
 {
     SaveResult result;
     if (fields) {
         result.problem = NameProblem(*fields);
         if (!result.problem.isEmpty())
             return result;
-        if (const std::optional<Account> found = accountByName(ledger, fields->name))
+        const std::optional<Account> found = writeRow ? accountByName(ledger, fields->name) : std::nullopt;
+        if (found)
             accountID = found->id;
     }
     QList<Resolved> resolved;
@@ -407,11 +428,16 @@ SaveResult save(clsDatabase& ledger, clsDatabase& accounts, const AccountFields*
         Transaction transaction({&ledger, &accounts}, Transaction::Report);
         if (!transaction.begun())
             return result;
-        if (fields) {
+        if (fields && writeRow) {
             saved = writeAccount(ledger, accounts, *fields, ctx);
             if (!saved)
                 return result;
             accountID = *saved;
+        } else if (fields) {
+            saved = accountID;
+            if (IsBankAccount(fields->classID, fields->typeID)
+                && !writeTwin(ledger, accounts, fields->name.trimmed(), accountID, ctx))
+                return result;
         }
         const std::optional<Account> account = accountByID(ledger, accountID);
         if (!account) {
@@ -651,10 +677,27 @@ SaveResult SaveAccountAndPostings(clsDatabase& ledger, clsDatabase& accounts, co
     return save(ledger, accounts, &fields, -1, rows, context);
 }
 
+SaveResult SaveAccountDetails(clsDatabase& ledger, clsDatabase& accounts, const AccountFields& fields, qint32 accountID,
+                              const QList<PostingRow>& rows, const Context& context)
+{
+    return save(ledger, accounts, &fields, accountID, rows, context, false);
+}
+
 SaveResult SavePostings(clsDatabase& ledger, clsDatabase& accounts, qint32 accountID, const QList<PostingRow>& rows,
                         const Context& context)
 {
     return save(ledger, accounts, nullptr, accountID, rows, context);
+}
+
+std::optional<double> RuleAmount(clsDatabase& ledger, qint32 accountID, const QString& description)
+{
+    clsqryGeneral q;
+    q.SetDatabase(&ledger);
+    if (!q.ExecuteSQL(QStringLiteral("select Amount from %1 where Description=%2 and GLAccountID=%3")
+                          .arg(kRuleTable, mduLib::SqlTextLiteral(description))
+                          .arg(accountID)))
+        return std::nullopt;
+    return q.GetValue(QStringLiteral("Amount")).toDouble();
 }
 
 bool SaveRepeatRule(clsDatabase& ledger, qint32 accountID, qint32 linkedAccountID, const QString& description,

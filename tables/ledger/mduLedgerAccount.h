@@ -98,6 +98,11 @@ struct PostingRow {
     QString linkedAccount;  // the other account's name
     QString frequency;      // a period type's name; empty counts as one-off
     QString notes;
+    // The amount of the account's repeating rule of this description when the row was shown,
+    // nothing when it had none; checked when `ruleShownKnown`: a rule another window stored,
+    // changed or deleted since is not written over, and the save stops saying so.
+    bool ruleShownKnown = false;
+    std::optional<double> ruleShown;
 };
 
 struct SaveResult {
@@ -120,6 +125,16 @@ struct SaveResult {
 // bank account and link row when no bank account has its name.
 SaveResult SaveAccountAndPostings(clsDatabase& ledger, clsDatabase& accounts, const AccountFields& fields,
                                   const QList<PostingRow>& rows, const Context& context);
+
+// What goes with a stored account whose row its window wrote itself (only the columns the person
+// changed): the twin bank account and link row of a bank-class posting account that has none, and
+// the grid's rows, in one transaction (inside the window's, when it has one open). The account's
+// row is not written here.
+// The amount of the account's repeating rule of that description; nothing when it has none.
+std::optional<double> RuleAmount(clsDatabase& ledger, qint32 accountID, const QString& description);
+
+SaveResult SaveAccountDetails(clsDatabase& ledger, clsDatabase& accounts, const AccountFields& fields, qint32 accountID,
+                              const QList<PostingRow>& rows, const Context& context);
 
 // The rows alone, for an account that is stored (the grid saved before it is filled again).
 SaveResult SavePostings(clsDatabase& ledger, clsDatabase& accounts, qint32 accountID, const QList<PostingRow>& rows,

@@ -182,17 +182,19 @@ void frmBudget::wireWindow()
             const QSignalBlocker block(m_txtDescription);
             m_txtDescription->setPlainText(m_txtDescription->toPlainText().left(255));
         }
-        MarkChanged();
-        RefreshButtonsOnChange();
     });
-    connect(rtbNotes(), &ctlRichText::textChanged, this, [this] { MarkChanged(); });
     connect(m_cboPeriodType, QOverload<int>::of(&QComboBox::activated), this, [this] {
         // The user's pick: the grid takes the type's columns; its amounts are not converted.
         if (LoadState() != 2)
             return;
         layOutForSelectedPeriod();
-        MarkChanged();
     });
+    // The budget's details, each bound to its column: what differs from the stored budget is the
+    // change. Lines inserted, taken out or worked out again are kept apart (DetailsChanged);
+    // cells typed in the grid the frame follows itself.
+    BindField(m_txtDescription, QStringLiteral("Description"));
+    BindField(m_cboPeriodType, QStringLiteral("PeriodTypeID"));
+    BindField(rtbNotes(), QStringLiteral("Notes"));
     connect(m_grdBudget, &ctlEditGrid::RowColChange, this, [this] { onRowColChange(); });
     connect(m_grdBudget, &ctlEditGrid::LeaveCell, this, [this] { onLeaveCell(); });
     // An estimate or frequency the cell takes is worked into the line at once, whatever took it
@@ -450,6 +452,8 @@ void frmBudget::SizeTab(int tab)
 void frmBudget::ShowRecord()
 {
     const qint32 id = m_budget.GetBudgetID();
+    m_statusShown = m_budget.GetStatus();
+    m_linesChanged = false;
     const QString notes = m_budget.GetNotes();
     const QString description = m_budget.GetDescription();
     FillPeriodTypeList();
@@ -497,22 +501,49 @@ void frmBudget::ClearFields(int iStart)
     // typed is saved under the type it was typed for.
     layOutForSelectedPeriod();
     m_previousRow = 0;
+    m_statusShown.clear();
+    m_linesChanged = false;
 }
 
 void frmBudget::MarkChanged()
 {
     if (LoadState() != 2)
         return;
-    setRecordChanged(true);
-    if (HasName())
-        cmdSave()->setEnabled(true);
+    m_linesChanged = true;
+    UpdateRecordChanged();
+}
+
+bool frmBudget::SaveDetails(qint32 key)
+{
+    if (!m_linesToSave || !gLedgerDatabase)
+        return false;
+    m_linesToSave->header.storedID = key;
+    m_linesSaved = mduBudgetSave::SaveBudget(*gLedgerDatabase, m_linesToSave->header, m_linesToSave->lines,
+                                             m_grdBudget->Cols() - FirstPeriodCol, m_totals.income, m_totals.expense, m_numbers);
+    return m_linesSaved.has_value();
+}
+
+QList<QPair<QString, QVariant>> frmBudget::OwnColumns() const
+{
+    // Saving takes a mark set elsewhere away; a budget without one keeps its Status, Null included.
+    if (m_statusShown.isEmpty())
+        return {};
+    return {{QStringLiteral("Status"), QString()}};
+}
+
+void frmBudget::DiscardChanges()
+{
+    m_linesChanged = false;
 }
 
 bool frmBudget::SaveRecordCycle()
 {
     if (!gLedgerDatabase)
         return false;
-    const QString name = cboName()->currentText();
+    // The budget shown is saved under its own name, whatever the box reads: under Yes to another
+    // name chosen in the list, or a rename typed over it and cancelled.
+    const std::optional<QString> shownName = ShownRecordSaveName();
+    const QString name = shownName ? *shownName : cboName()->currentText();
     if (name.trimmed().isEmpty())
         return false;
     // The totals the shares are taken against are those of the lines as they stand.
@@ -530,9 +561,21 @@ bool frmBudget::SaveRecordCycle()
                       m_grdBudget);
     header.notes = rtbNotes()->TextRTF();
     QList<mduBudgetSave::Line> lines = GridLines(*m_grdBudget);
-    const std::optional<qint32> saved =
-        mduBudgetSave::SaveBudget(*gLedgerDatabase, header, lines, m_grdBudget->Cols() - FirstPeriodCol,
-                                  m_totals.income, m_totals.expense, m_numbers);
+    std::optional<qint32> saved;
+    if (shownName) {
+        // Its changed columns, where the row still holds what the window read, and its lines, in
+        // one transaction.
+        m_linesToSave = LinesToSave{header, lines};
+        m_linesSaved.reset();
+        const bool written = SaveShownRecord(*shownName).value_or(false);
+        if (written && m_linesSaved)
+            lines = m_linesToSave->lines;
+        saved = written ? m_linesSaved : std::nullopt;
+        m_linesToSave.reset();
+    } else {
+        saved = mduBudgetSave::SaveBudget(*gLedgerDatabase, header, lines, m_grdBudget->Cols() - FirstPeriodCol,
+                                          m_totals.income, m_totals.expense, m_numbers);
+    }
     if (!saved) {
         // Nothing was written: the grid, its keys, the list and the changed flag stay as they were,
         // so a second try saves the same lines again.
@@ -540,7 +583,27 @@ bool frmBudget::SaveRecordCycle()
         return false;
     }
     PutLineKeys(*m_grdBudget, lines);
+    if (shownName && *shownName != cboName()->currentText().trimmed()) {
+        // Saved on the way to the name chosen in the list: that budget is shown next.
+        StyleBudgetRows();
+        ShowMessage(102);
+        return true;
+    }
+    // A budget added is the budget shown from now on, as stored.
+    if (!shownName)
+        TakeStoredRecord(*saved);
+    if (shownName) {
+        // A rename typed over the chosen name and cancelled: the record shown is stored under the
+        // typed name, and the list shows it so, never as a copy beside the original.
+        const int chosen = cboName()->ListIndex();
+        if (chosen >= 0 && cboName()->ItemData(chosen) == Model().key().toInt() && cboName()->itemText(chosen).trimmed() != name) {
+            const QSignalBlocker block(cboName());
+            cboName()->setItemText(chosen, name);
+            cboName()->setEditText(name);
+        }
+    }
     SetCaptionName(name);
+    m_linesChanged = false;
     setRecordChanged(false);
     if (mduFormLib::SelectListItemByText(cboName()) < 0) {
         {
@@ -654,7 +717,9 @@ void frmBudget::RecalcLine(bool force)
         grid->setTextMatrix(row, ColFreq, periodText());
     const float factor = FreqFactor(m_periodTypes, grid->TextMatrix(row, ColFreq), periodText());
     FillLineFromEstimate(*grid, row, factor, force);
-    cmdSave()->setEnabled(true);
+    // The months worked out from the estimate are the line's change, whatever the estimate
+    // cell reads afterwards.
+    MarkChanged();
 }
 
 void frmBudget::RecalcAllLines(bool zero)
@@ -686,19 +751,13 @@ void frmBudget::SetRowEditable()
         return;
     }
     if (IsEditableRow(*grid, row)) {
-        bool wrote = false;
-        if (grid->TextMatrix(row, ColNo) != mduLib::NumberText(row)) {
+        // The number and the 0 a row takes as it is entered are no change of the budget: a row
+        // without a name is stored nowhere, and what the person types into it is the change.
+        if (grid->TextMatrix(row, ColNo) != mduLib::NumberText(row))
             grid->setTextMatrix(row, ColNo, mduLib::NumberText(row));
-            wrote = true;
-        }
-        if (FirstPeriodCol < grid->Cols() && !isAmountText(grid->TextMatrix(row, FirstPeriodCol))) {
+        if (FirstPeriodCol < grid->Cols() && !isAmountText(grid->TextMatrix(row, FirstPeriodCol)))
             grid->setTextMatrix(row, FirstPeriodCol, QStringLiteral("0"));
-            wrote = true;
-        }
         grid->SetEditableRow(true);
-        // Only a row that became a line changes the budget; looking at a line does not.
-        if (wrote)
-            MarkChanged();
         return;
     }
     if (!IsTotalRow(*grid, row) && !IsSubtotalRow(*grid, row) && FirstPeriodCol < grid->Cols()
@@ -818,10 +877,8 @@ void frmBudget::DeleteBudgetLine()
         box.text = QStringLiteral("Do you want to delete ") + itemText;
         box.icon = MsgIcon::Question;
         box.buttons = MsgButtons::YesNo;
-        if (messages().show(box) != kYes) {
-            MarkChanged();
+        if (messages().show(box) != kYes)
             return;
-        }
     }
     grid->RemoveItem(row);
     MarkChanged();

@@ -109,6 +109,10 @@ protected:
     void ShowRecord() override;
     void ClearFields(int iStart) override;
     bool SaveRecordCycle() override;
+    bool SaveDetails(qint32 key) override;
+    QList<QPair<QString, QVariant>> OwnColumns() const override;
+    bool DetailsChanged() const override { return m_linesChanged; }
+    void DiscardChanges() override;
     void DeleteRecord() override;
     void RunWindowStep(int k) override;
     void ApplyWindowSettings() override;
@@ -166,6 +170,17 @@ private:
     int m_previousRow = 0;
     int m_lastTipRow = 0;
     int m_lastTipCol = 0;
+    // The stored budget's Status as shown; lines inserted, taken out or worked out again since it
+    // was shown or saved.
+    QString m_statusShown;
+    bool m_linesChanged = false;
+    // What the save of the shown budget writes beside its row (SaveDetails), and what that did.
+    struct LinesToSave {
+        mduBudgetSave::Header header;
+        QList<mduBudgetSave::Line> lines;
+    };
+    std::optional<LinesToSave> m_linesToSave;
+    std::optional<qint32> m_linesSaved;
 
     QPlainTextEdit* m_txtDescription = nullptr;
     ctlComboBox* m_cboPeriodType = nullptr;

@@ -152,6 +152,9 @@ public:
     void UpdateRecordChanged();
     // Whether a cell of one of the window's grids holds other than when the record was shown.
     bool AnyCellChanged() const;
+    // Whether a cell of that line of the grid (found by its row data, else its row) holds other
+    // than when the record was shown: a save that writes only the lines changed asks.
+    bool LineChanged(const ctlEditGrid* grid, int row) const;
 
     // The one road away from the shown record, for every way of leaving it: another name chosen
     // from the name list, the record bar, New, Clear, Refresh, closing (the Close button, Ctrl+F4,
@@ -361,6 +364,20 @@ protected:
     virtual QList<QPair<QString, QVariant>> OwnColumns() const { return {}; }
     // The caption a column is shown under, for the box that says another window changed it.
     virtual QString FieldCaption(const QString& column) const;
+    // For a window on the model with a save of its own (SaveRecordCycle): the name the record the
+    // model holds is saved under, when the save is of that record. While a question asked on a
+    // name chosen in the list is answered that is the record's own name (the box reads the name
+    // chosen); else the name box's, a rename typed over the chosen name included. Nothing when
+    // the save is of a new record or of another name, which the window's own writes store whole.
+    std::optional<QString> ShownRecordSaveName();
+    // The record model's save of a stored record: the changed columns where the row still holds
+    // what was read (with OwnColumns), then SaveDetails(key), in one transaction; a row another
+    // window stored meanwhile is named in a box and nothing is written. Null: the record is not
+    // the one the model holds (a new one, or another name), which the window's own writes store.
+    std::optional<bool> SaveShownRecord(const QString& name);
+    // The record stored under `key` is the one on the screen now (just added, by the frame or by a
+    // window's own save): read from its row.
+    void TakeStoredRecord(qint32 key);
     // The window's own step of the deferred loading (steps beyond the frame's 1 and 2, and step 1's
     // lists besides the name list).
     virtual void RunWindowStep(int k) { Q_UNUSED(k); }
@@ -564,10 +581,6 @@ private:
     // A cell took a text (ctlEditGrid::CellEditedFrom): it is changed while it differs from what
     // it held when the record was shown.
     void GridCellTaken(ctlEditGrid* grid, int row, int col, const QString& before);
-    // The record model's save of a stored record: the changed columns where the row still holds
-    // what was read, the window's details, in one transaction. Null: the record is not the one
-    // the model holds (a new one, or another name), which the window's own writes store.
-    std::optional<bool> SaveShownRecord(const QString& name);
     // Forgets the cells typed at: the record was shown, cleared or saved.
     void ForgetTypedCells();
     // A cell typed in or taken: changed while it (or its editor, `typing`) differs from the text
@@ -579,8 +592,6 @@ private:
     bool NameDiffers() const;
     // The record the model holds is shown: read from its row (the main table's set is on it).
     void TakeShownRecord();
-    // The record stored under `key` is the one on the screen now (just added): read from its row.
-    void TakeStoredRecord(qint32 key);
     void onRefreshClick();
     void onSaveClick();
     void SetButtonsForName();

@@ -1036,6 +1036,21 @@ bool frmRecordFrame::AnyCellChanged() const
     return false;
 }
 
+bool frmRecordFrame::LineChanged(const ctlEditGrid* grid, int row) const
+{
+    if (!grid || row < 0 || row >= grid->Rows())
+        return false;
+    const qint32 data = grid->RowData(row);
+    const qint64 line = data != 0 ? qint64(data) * 2 : qint64(row) * 2 + 1;
+    const auto cells = m_cellsChanged.constFind(grid);
+    if (cells == m_cellsChanged.constEnd())
+        return false;
+    for (const CellKey& key : cells.value())
+        if (key.first == line)
+            return true;
+    return false;
+}
+
 void frmRecordFrame::ForgetTypedCells()
 {
     m_cellStart.clear();
@@ -1084,6 +1099,22 @@ void frmRecordFrame::TakeShownRecord()
         return;
     const QString keyColumn = table->TableName() + QStringLiteral("ID");
     m_model.load(*row, row->Field(keyColumn), row->Field(QStringLiteral("Name")).toString());
+}
+
+std::optional<QString> frmRecordFrame::ShownRecordSaveName()
+{
+    clsTableClass* table = MainTable();
+    if (!UsesRecordModel() || !m_model.isStored() || !table)
+        return std::nullopt;
+    if (!m_leavingName.isEmpty())
+        return m_leavingName;
+    const QString name = m_cboName->currentText().trimmed();
+    const qint32 modelKey = m_model.key().toInt();
+    const qint32 key = table->TableObject().GetIDByName(table->TableName(), name);
+    const int chosen = m_cboName->ListIndex();
+    if (key == modelKey || (key == -1 && chosen >= 0 && m_cboName->ItemData(chosen) == modelKey))
+        return name;
+    return std::nullopt;
 }
 
 std::optional<bool> frmRecordFrame::SaveShownRecord(const QString& name)

@@ -37,6 +37,7 @@
 #include "windows/ledgershared/mduLedgerWindow.h"
 
 #include <QChartView>
+#include <QDateTime>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -111,6 +112,16 @@ frmGLAccount::frmGLAccount(QWidget* parent) : frmRecordFrame(parent)
     buildPostingTab();
     buildHistoryTab();
     wireWindow();
+    // The account's fields, each bound to its column: what differs from the stored account is the
+    // change, and a save writes only that. Rows inserted or taken out of the posting grid are
+    // kept apart (DetailsChanged); cells typed in it the frame follows itself.
+    BindField(m_txtDescription, QStringLiteral("Description"));
+    BindField(m_txtAccNumber, QStringLiteral("GLAccountNumber"));
+    BindField(m_cboClass, QStringLiteral("GLAccountClassID"));
+    BindField(m_cboType, QStringLiteral("GLAccountTypeID"));
+    BindField(m_txtAmount0, QStringLiteral("OpeningBalance"), RecordModel::Kind::Number,
+              [this]() -> std::optional<QVariant> { return QVariant(moneyOf(m_txtAmount0->text())); });
+    BindField(rtbNotes(), QStringLiteral("Notes"));
 }
 
 frmGLAccount::~frmGLAccount() = default;
@@ -228,26 +239,19 @@ void frmGLAccount::SetPostingGridHeaders()
 
 void frmGLAccount::wireWindow()
 {
-    const auto changed = [this] { RefreshButtonsOnChange(); MarkChanged(); };
-    connect(m_txtDescription, &QPlainTextEdit::textChanged, this, [this, changed] {
+    connect(m_txtDescription, &QPlainTextEdit::textChanged, this, [this] {
         // At most 255 characters, as the column holds.
         if (m_txtDescription->toPlainText().size() > 255) {
             const QSignalBlocker block(m_txtDescription);
             m_txtDescription->setPlainText(m_txtDescription->toPlainText().left(255));
         }
-        changed();
     });
-    connect(m_txtAccNumber, &QLineEdit::textEdited, this, changed);
-    connect(m_txtAmount0, &QLineEdit::textEdited, this, changed);
     connect(m_txtAmount0, &QLineEdit::editingFinished, this, [this] {
         if (!m_txtAmount0->isEnabled())
             return;
         m_txtAmount0->setText(money(moneyOf(m_txtAmount0->text())));
         ShowBalances();
     });
-    for (ctlComboBox* box : {m_cboType, m_cboClass})
-        connect(box, QOverload<int>::of(&QComboBox::activated), this, [this] { MarkChanged(); });
-    connect(rtbNotes(), &ctlRichText::textChanged, this, [this] { MarkChanged(); });
 
     connect(m_grdPosting, &ctlEditGrid::RowColChange, this, [this] {
         if (LoadState() != 2 || m_grdPosting->Row() == m_lastPostingRow)
@@ -444,6 +448,8 @@ bool frmGLAccount::IsBudgetAccount() const
 
 void frmGLAccount::ShowRecord()
 {
+    m_linesChanged = false;
+    m_renamed = false;
     const int classID = m_account.GetGLAccountClassID();
     const int typeID = m_account.GetGLAccountTypeID();
     mduFormLib::SelectListItemByData(m_cboClass, classID);
@@ -480,6 +486,7 @@ void frmGLAccount::AfterRecordSelected()
     FillHistoryGrid(0);
     m_grdPosting->setRow(1);
     m_lastPostingRow = 1;
+    m_linesChanged = false;
     setRecordChanged(false);
     cmdSave()->setText(mduConstant::CaptionUpdate());
     cmdSave()->setEnabled(false);
@@ -512,6 +519,7 @@ void frmGLAccount::ClearFields(int iStart)
     m_txtAccNumber->setEnabled(true);
     m_grdPosting->setEnabled(true);
     m_lastPostingRow = 0;
+    m_linesChanged = false;
 }
 
 void frmGLAccount::ShowBalances()
@@ -607,6 +615,40 @@ void frmGLAccount::FillPostingGrid()
                              QStringLiteral("GLAccountTransaction.GLAccountTransactionID"), fields, postingHeaders(), true,
                              QString(), QStringLiteral(",,0,,Currency,0"));
     m_grdPosting->setTopRow(1);
+    ReadRulesShown();
+}
+
+void frmGLAccount::ReadRulesShown()
+{
+    m_rulesShown.clear();
+    const qint32 id = accountID();
+    if (id <= 0 || !gLedgerDatabase)
+        return;
+    clsqryGeneral query;
+    query.SetDatabase(gLedgerDatabase);
+    if (query.ExecuteSQL(QStringLiteral("select Description, Amount from RepeatGLAccTransaction where GLAccountID=%1").arg(id)))
+        do
+            m_rulesShown.insert(query.GetValue(QStringLiteral("Description")).toString().trimmed(),
+                                query.GetValue(QStringLiteral("Amount")).toDouble());
+        while (query.Move(QStringLiteral("Next")));
+}
+
+QList<mduLedgerAccount::PostingRow> frmGLAccount::PostingRowsToSave() const
+{
+    // Lines added, pasted or taken out: every row, as the grid shows it. Otherwise a stored row
+    // nobody typed in keeps its pair and its rule as stored (another window may have saved them
+    // since), and a row typed in writes its rule only where it still holds what was shown.
+    QList<mduLedgerAccount::PostingRow> rows;
+    for (mduLedgerAccount::PostingRow row : PostingRows()) {
+        if (!m_linesChanged && row.key > 0 && !LineChanged(m_grdPosting, row.row))
+            continue;
+        const QString description = row.description.trimmed();
+        row.ruleShownKnown = true;
+        if (m_rulesShown.contains(description))
+            row.ruleShown = m_rulesShown.value(description);
+        rows.append(row);
+    }
+    return rows;
 }
 
 void frmGLAccount::FillHistoryGrid(int sortKey)
@@ -735,10 +777,8 @@ void frmGLAccount::DeletePostingRow()
     const int row = m_grdPosting->Row();
     if (row < 1 || row >= m_grdPosting->Rows())
         return;
-    if (!mduLedgerWindow::AskDeleteGridRow(m_grdPosting->TextMatrix(row, ColTransaction))) {
-        MarkChanged();
+    if (!mduLedgerWindow::AskDeleteGridRow(m_grdPosting->TextMatrix(row, ColTransaction)))
         return;
-    }
     // Only the grid's row goes: its postings stay in the ledger and show at the next fill.
     m_grdPosting->RemoveItem(row);
     m_grdPosting->ResetLineNumber();
@@ -866,9 +906,39 @@ bool frmGLAccount::SaveRecordCycle()
     fields.typeID = m_cboType->ListIndex() >= 0 ? m_cboType->ItemData(m_cboType->ListIndex()) : 0;
     fields.openingBalance = moneyOf(m_txtAmount0->text());
     fields.notes = rtbNotes()->TextRTF();
-    const QList<mduLedgerAccount::PostingRow> rows = fields.typeID == 0 ? PostingRows() : QList<mduLedgerAccount::PostingRow>{};
-    const mduLedgerAccount::SaveResult result =
-        mduLedgerAccount::SaveAccountAndPostings(*gLedgerDatabase, *gBankDatabase, fields, rows, LedgerContext());
+    const QList<mduLedgerAccount::PostingRow> rows = fields.typeID == 0 ? PostingRowsToSave() : QList<mduLedgerAccount::PostingRow>{};
+    mduLedgerAccount::SaveResult result;
+    const std::optional<QString> shownName = ShownRecordSaveName();
+    if (shownName) {
+        // The account shown: only its changed columns, where the row still holds what the window
+        // read, then its twin and postings, in one transaction. Under Yes to a name chosen in the
+        // list the box reads that name; the account saved is the one shown, under its own.
+        fields.name = *shownName;
+        if (const QString problem = mduLedgerAccount::NameProblem(fields); !problem.isEmpty()) {
+            tellUser(problem);
+            ShowMessage(103);
+            return false;
+        }
+        m_detailsToSave = {fields, rows};
+        m_detailsSaved = {};
+        bool saved = false;
+        {
+            // The twin bank account and the postings' mirror rows are the accounts file's: both
+            // files are in the save's one transaction from its start.
+            Transaction both({gLedgerDatabase, gBankDatabase}, Transaction::Report);
+            saved = both.begun() && SaveShownRecord(*shownName).value_or(false) && both.commit();
+        }
+        result = m_detailsSaved;
+        m_detailsToSave = {};
+        if (!saved) {
+            // SaveShownRecord said what stopped it, or the rows' write did.
+            if (!result.problem.isEmpty())
+                tellUser(result.problem);
+            return false;
+        }
+    } else {
+        result = mduLedgerAccount::SaveAccountAndPostings(*gLedgerDatabase, *gBankDatabase, fields, rows, LedgerContext());
+    }
     if (!result.ok) {
         // Nothing was written: the window keeps what the user typed, and says what stopped it.
         if (!result.problem.isEmpty())
@@ -887,7 +957,30 @@ bool frmGLAccount::SaveRecordCycle()
                          .arg(name));
     }
     m_totalsRead = false;
+    ReadRulesShown();
+    // An account added is the account shown from now on, as stored.
+    if (!shownName)
+        TakeStoredRecord(result.accountID);
+    if (shownName) {
+        // A rename typed over the chosen name and cancelled: the record shown is stored under the
+        // typed name, and the list shows it so, never as a copy beside the original.
+        const int chosen = cboName()->ListIndex();
+        if (chosen >= 0 && cboName()->ItemData(chosen) == Model().key().toInt() && cboName()->itemText(chosen).trimmed() != name) {
+            const QSignalBlocker block(cboName());
+            cboName()->setItemText(chosen, name);
+            cboName()->setEditText(name);
+        }
+    }
+    if (shownName && name != *shownName) {
+        // Saved on the way to the name chosen in the list: that account is shown next.
+        ShowMessage(102);
+        if (!result.notices.isEmpty())
+            tellUser(result.notices.join(QLatin1Char('\n')));
+        return true;
+    }
     SetCaptionName(name);
+    m_linesChanged = false;
+    m_renamed = false;
     setRecordChanged(false);
     if (mduFormLib::SelectListItemByText(cboName()) < 0) {
         {
@@ -931,6 +1024,8 @@ bool frmGLAccount::OpenRecordForUpdate(qint32 key, const QString& name)
 void frmGLAccount::AfterRename()
 {
     FillPostingGridLists();
+    // The rename is a save of the account (the frame saves it next): it counts and is stamped.
+    m_renamed = true;
 }
 
 void frmGLAccount::DeleteRecord()
@@ -955,9 +1050,37 @@ void frmGLAccount::MarkChanged()
 {
     if (LoadState() != 2)
         return;
-    setRecordChanged(true);
-    if (HasName())
-        cmdSave()->setEnabled(true);
+    m_linesChanged = true;
+    UpdateRecordChanged();
+}
+
+bool frmGLAccount::SaveDetails(qint32 key)
+{
+    if (!m_detailsToSave || !gLedgerDatabase || !gBankDatabase)
+        return false;
+    m_detailsSaved = mduLedgerAccount::SaveAccountDetails(*gLedgerDatabase, *gBankDatabase, m_detailsToSave->fields, key,
+                                                          m_detailsToSave->rows, LedgerContext());
+    return m_detailsSaved.ok;
+}
+
+QList<QPair<QString, QVariant>> frmGLAccount::OwnColumns() const
+{
+    // Every save of the account counts, and stamps it.
+    qint32 usage = 0;
+    if (gLedgerDatabase && Model().isStored()) {
+        clsqryGeneral query;
+        query.SetDatabase(gLedgerDatabase);
+        if (query.ExecuteSQL(QStringLiteral("select UsageCount from GLAccount where GLAccountID=%1").arg(Model().key().toInt())))
+            usage = query.GetValue(QStringLiteral("UsageCount")).toInt() + 1;
+    }
+    return {{QStringLiteral("UsageCount"), usage},
+            {QStringLiteral("LastModified"), QDateTime(LedgerContext().today, QTime::currentTime())}};
+}
+
+void frmGLAccount::DiscardChanges()
+{
+    m_linesChanged = false;
+    m_renamed = false;
 }
 
 void frmGLAccount::RefreshCurrentTab()
@@ -972,9 +1095,10 @@ void frmGLAccount::RefreshCurrentTab()
             FillPostingGrid();
         } else if (cboName()->ListIndex() >= 0 && sstDetails()->tabText(1) != kCurrent && gLedgerDatabase && gBankDatabase) {
             const mduLedgerAccount::SaveResult saved =
-                mduLedgerAccount::SavePostings(*gLedgerDatabase, *gBankDatabase, accountID(), PostingRows(), LedgerContext());
+                mduLedgerAccount::SavePostings(*gLedgerDatabase, *gBankDatabase, accountID(), PostingRowsToSave(), LedgerContext());
             if (saved.ok) {
                 m_totalsRead = false;
+                m_linesChanged = false;
                 setRecordChanged(false);
                 FillPostingGrid();
             } else if (!saved.problem.isEmpty()) {

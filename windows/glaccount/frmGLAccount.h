@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -99,6 +101,10 @@ protected:
     void ShowRecord() override;
     void ClearFields(int iStart) override;
     bool SaveRecordCycle() override;
+    bool SaveDetails(qint32 key) override;
+    QList<QPair<QString, QVariant>> OwnColumns() const override;
+    bool DetailsChanged() const override { return m_linesChanged || m_renamed; }
+    void DiscardChanges() override;
     bool OpenRecordForUpdate(qint32 key, const QString& name) override;
     void AfterRename() override;
     void DeleteRecord() override;
@@ -135,6 +141,10 @@ private:
     bool IsBudgetAccount() const;
     QString BuildPeriodCondition() const;
     void MarkChanged();
+    // The account's repeating rules as the posting grid was shown (by description), and the rows
+    // a save writes: the ones changed since.
+    void ReadRulesShown();
+    QList<mduLedgerAccount::PostingRow> PostingRowsToSave() const;
     void EnableRowEditing();
     void InitPostingRow(int row);
     void SetLinkedByDescription(int row, const QString& text);
@@ -176,6 +186,18 @@ private:
     QHash<qint32, double> m_totals;   // the accounts' totals read since the last write
     bool m_totalsRead = false;
     bool m_firstListsFilled = false;
+    // Rows inserted into or taken out of the posting grid since the account was shown or saved.
+    bool m_linesChanged = false;
+    QHash<QString, double> m_rulesShown;
+    // Renamed from the name box, the save that follows not done yet.
+    bool m_renamed = false;
+    // What the save of the shown account writes beside its row (SaveDetails), and what that did.
+    struct DetailsToSave {
+        mduLedgerAccount::AccountFields fields;
+        QList<mduLedgerAccount::PostingRow> rows;
+    };
+    std::optional<DetailsToSave> m_detailsToSave;
+    mduLedgerAccount::SaveResult m_detailsSaved;
 };
 
 } // namespace cw

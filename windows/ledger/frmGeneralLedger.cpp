@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QDateTime>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -288,14 +289,14 @@ void frmGeneralLedger::wireWindow()
             const QSignalBlocker block(m_txtDescription);
             m_txtDescription->setPlainText(m_txtDescription->toPlainText().left(255));
         }
-        RefreshButtonsOnChange();
-        MarkChanged();
     });
-    connect(m_cboType, QOverload<int>::of(&QComboBox::activated), this, [this] {
-        MarkChanged();
-        SetJournalEditors();
-    });
-    connect(rtbNotes(), &ctlRichText::textChanged, this, [this] { MarkChanged(); });
+    connect(m_cboType, QOverload<int>::of(&QComboBox::activated), this, [this] { SetJournalEditors(); });
+    // The ledger's fields, each bound to its column: what differs from the stored ledger is the
+    // change, and a save writes only that. Lines inserted or taken out of the journal are kept
+    // apart (DetailsChanged); cells typed in it the frame follows itself.
+    BindField(m_txtDescription, QStringLiteral("Description"));
+    BindField(m_cboType, QStringLiteral("GeneralLedgerTypeID"));
+    BindField(rtbNotes(), QStringLiteral("Notes"));
 
     connect(m_grdJournal, &ctlEditGrid::RowColChange, this, [this] {
         if (LoadState() != 2 || m_grdJournal->Row() == m_lastJournalRow)
@@ -437,6 +438,7 @@ bool frmGeneralLedger::IsParkFirstLedger() const
 
 void frmGeneralLedger::ShowRecord()
 {
+    m_linesChanged = false;
     rtbNotes()->setTextRTF(m_ledger.GetNotes());
     {
         const QSignalBlocker block(m_txtDescription);
@@ -467,6 +469,7 @@ void frmGeneralLedger::ShowLedgerDetails()
     ReloadJournalGrid(QString());
     m_grdJournal->setRow(1);
     m_lastJournalRow = 1;
+    m_linesChanged = false;
     setRecordChanged(false);
     cmdSave()->setText(mduConstant::CaptionUpdate());
     cmdSave()->setEnabled(false);
@@ -492,6 +495,7 @@ void frmGeneralLedger::ClearFields(int iStart)
     SetupJournalGridHeaders();
     SetJournalEditors();
     m_lastJournalRow = 0;
+    m_linesChanged = false;
 }
 
 // --- The journal grid ----------------------------------------------------------------------------
@@ -568,6 +572,44 @@ void frmGeneralLedger::FillRuleGrid(const QString& sOrderBy)
                                  QString(), kRuleFormats);
     }
     m_grdJournal->setTopRow(1);
+    KeepRulesShown();
+}
+
+void frmGeneralLedger::KeepRulesShown()
+{
+    m_ruleKeysShown.clear();
+    m_ruleAmountsShown.clear();
+    if (!gLedgerDatabase)
+        return;
+    QHash<qint32, double> stored;
+    clsqryGeneral query;
+    query.SetDatabase(gLedgerDatabase);
+    if (query.ExecuteSQL(QStringLiteral("select RepeatGLAccTransactionID, Amount from RepeatGLAccTransaction")))
+        do
+            stored.insert(query.GetValue(QStringLiteral("RepeatGLAccTransactionID")).toInt(),
+                          query.GetValue(QStringLiteral("Amount")).toDouble());
+        while (query.Move(QStringLiteral("Next")));
+    for (int r = 1; r < m_grdJournal->Rows(); ++r) {
+        const qint32 key = m_grdJournal->RowData(r);
+        if (key <= 0 || !stored.contains(key))
+            continue;
+        m_ruleKeysShown.append(key);
+        m_ruleAmountsShown.insert(key, stored.value(key));
+    }
+}
+
+QList<mduJournal::RuleLine> frmGeneralLedger::RuleLinesToSave() const
+{
+    // A rule nobody typed at keeps what is stored (another window may have saved it since); one
+    // typed at is written only where it still holds what was shown. Lines taken out or pasted:
+    // every line is written, each checked so.
+    QList<mduJournal::RuleLine> rules = RuleLines();
+    for (mduJournal::RuleLine& rule : rules) {
+        rule.write = m_linesChanged || LineChanged(m_grdJournal, rule.row);
+        if (m_ruleAmountsShown.contains(rule.key))
+            rule.amountShown = m_ruleAmountsShown.value(rule.key);
+    }
+    return rules;
 }
 
 namespace {
@@ -765,6 +807,7 @@ void frmGeneralLedger::JournalDblClick()
         if (!LeaveRecord(QStringLiteral("Sorting")))
             return;
         ReloadJournalGrid(col >= 0 && col < orders.size() ? orders[col] : QString());
+        m_linesChanged = false;
         setRecordChanged(false);
         return;
     }
@@ -869,10 +912,8 @@ void frmGeneralLedger::DeleteJournalRow()
     if (row < 1 || row >= m_grdJournal->Rows())
         return;
     const QString description = m_grdJournal->TextMatrix(row, ColTransaction);
-    if (!mduLedgerWindow::AskDeleteGridRow(description)) {
-        MarkChanged();
+    if (!mduLedgerWindow::AskDeleteGridRow(description))
         return;
-    }
     // Nothing is written here: the next save drops the stored row the grid no longer shows.
     m_grdJournal->RemoveItem(row);
     m_grdJournal->ResetLineNumber();
@@ -911,15 +952,18 @@ bool frmGeneralLedger::SaveRecordCycle()
     if (m_grdJournal->isEditing())
         m_grdJournal->Grid()->setFocus();
     const QString caption = cmdSave()->text();
-    const bool isNew = mduFormLib::SelectListItemByText(cboName()) < 0;
+    // The ledger shown is saved under its own name, whatever the box reads: under Yes to another
+    // name chosen in the list, or a rename typed over it and cancelled.
+    const std::optional<QString> shownName = ShownRecordSaveName();
+    const bool isNew = !shownName && mduFormLib::SelectListItemByText(cboName()) < 0;
     const int typeID = m_cboType->ListIndex() >= 0 ? m_cboType->ItemData(m_cboType->ListIndex()) : 0;
 
-    qint32 id = ledgerID();
+    qint32 id = shownName ? Model().key().toInt() : ledgerID();
     const bool post = caption == kPost && !isNew;
     // What goes with the ledger: its rules, or its journal parked or posted.
     const auto writeDetails = [&](qint32 ledger) {
         if (IsRuleLedger())
-            return mduJournal::SaveRules(*gLedgerDatabase, RuleLines());
+            return mduJournal::SaveRules(*gLedgerDatabase, RuleLinesToSave(), &m_ruleKeysShown);
         if (caption == kPark || caption == kPost || isNew) {
             const QList<mduJournal::JournalLine> rows = journalRowsToWrite(*m_grdJournal);
             return post ? mduJournal::PostJournal(*gLedgerDatabase, *gBankDatabase, ledger, rows, IsParkFirstLedger(), LedgerContext())
@@ -930,7 +974,24 @@ bool frmGeneralLedger::SaveRecordCycle()
         return nothing;
     };
     mduJournal::Result r;
-    if (isNew || caption == mduConstant::CaptionAdd() || caption == mduConstant::CaptionUpdate()) {
+    // A park, post or rule save of the lines alone writes nothing of the ledger's own row.
+    const bool writesRecord = caption == mduConstant::CaptionAdd() || caption == mduConstant::CaptionUpdate();
+    if (shownName && (writesRecord || Model().differs())) {
+        // The ledger's changed columns, where the row still holds what the window read, and what
+        // goes with it, in one transaction.
+        m_detailsWriter = writeDetails;
+        m_detailsSaved = {};
+        bool saved = false;
+        {
+            // A post's mirror rows are the accounts file's: both files are in the save's one
+            // transaction from its start.
+            Transaction both({gLedgerDatabase, gBankDatabase}, Transaction::Report);
+            saved = both.begun() && SaveShownRecord(*shownName).value_or(false) && both.commit();
+        }
+        m_detailsWriter = nullptr;
+        r = m_detailsSaved;
+        r.ok = saved && r.ok;
+    } else if (!shownName && (isNew || writesRecord)) {
         mduJournal::LedgerFields fields;
         fields.name = name;
         fields.description = m_txtDescription->toPlainText();
@@ -965,6 +1026,26 @@ bool frmGeneralLedger::SaveRecordCycle()
         return false;
     }
 
+    if (shownName && name != *shownName) {
+        // Saved on the way to the name chosen in the list: that ledger is shown next.
+        ShowMessage(102);
+        if (!notices.isEmpty())
+            tellUser(notices.join(QLatin1Char('\n')));
+        return true;
+    }
+    // A ledger added is the ledger shown from now on, as stored.
+    if (!shownName)
+        TakeStoredRecord(id);
+    if (shownName) {
+        // A rename typed over the chosen name and cancelled: the record shown is stored under the
+        // typed name, and the list shows it so, never as a copy beside the original.
+        const int chosen = cboName()->ListIndex();
+        if (chosen >= 0 && cboName()->ItemData(chosen) == Model().key().toInt() && cboName()->itemText(chosen).trimmed() != name) {
+            const QSignalBlocker block(cboName());
+            cboName()->setItemText(chosen, name);
+            cboName()->setEditText(name);
+        }
+    }
     SetCaptionName(name);
     if (isNew) {
         {
@@ -984,6 +1065,9 @@ bool frmGeneralLedger::SaveRecordCycle()
     ShowMessage(102);
     if (caption == kPost)
         ReloadJournalGrid(QString());
+    if (IsRuleLedger())
+        KeepRulesShown();
+    m_linesChanged = false;
     setRecordChanged(false);
     SetButtonsEditMode();
     cmdSave()->setText(mduConstant::CaptionUpdate());
@@ -1023,9 +1107,34 @@ void frmGeneralLedger::MarkChanged()
 {
     if (LoadState() != 2)
         return;
-    setRecordChanged(true);
-    if (HasName())
-        cmdSave()->setEnabled(true);
+    m_linesChanged = true;
+    UpdateRecordChanged();
+}
+
+bool frmGeneralLedger::SaveDetails(qint32 key)
+{
+    if (!m_detailsWriter)
+        return false;
+    m_detailsSaved = m_detailsWriter(key);
+    return m_detailsSaved.ok;
+}
+
+QList<QPair<QString, QVariant>> frmGeneralLedger::OwnColumns() const
+{
+    // Every save of the ledger counts, and stamps it.
+    qint32 usage = 0;
+    if (gLedgerDatabase && Model().isStored()) {
+        clsqryGeneral query;
+        query.SetDatabase(gLedgerDatabase);
+        if (query.ExecuteSQL(QStringLiteral("select UsageCount from GeneralLedger where GeneralLedgerID=%1").arg(Model().key().toInt())))
+            usage = query.GetValue(QStringLiteral("UsageCount")).toInt() + 1;
+    }
+    return {{QStringLiteral("UsageCount"), usage}, {QStringLiteral("LastModified"), QDateTime(today(), QTime::currentTime())}};
+}
+
+void frmGeneralLedger::DiscardChanges()
+{
+    m_linesChanged = false;
 }
 
 void frmGeneralLedger::RefreshCurrentTab()
@@ -1592,7 +1701,9 @@ void frmGeneralLedger::tellUser(const QString& text) const
 
 void frmGeneralLedger::SetEditButtonsEnabled(bool enabled)
 {
-    frmRecordFrame::SetEditButtonsEnabled(enabled);
+    // Post is offered for balanced lines as they stand, parked and unchanged included: posting
+    // them is no change of the ledger, and working out whether it changed does not take it away.
+    frmRecordFrame::SetEditButtonsEnabled(enabled || (cmdSave()->text() == kPost && HasName()));
     // Refresh, Delete and New act on the ledger chosen in the list: a typed name that chose none
     // (a new ledger, or No to the typed-name question) leaves them with nothing to act on. Clear
     // acts on the new ledger being entered, named or not.

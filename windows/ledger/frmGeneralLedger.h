@@ -7,8 +7,11 @@
 #include "shell/services/mduPopup.h"
 #include "windows/frame/frmRecordFrame.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 class QPlainTextEdit;
 class QTreeWidget;
@@ -90,6 +93,10 @@ protected:
     void ShowRecord() override;
     void ClearFields(int iStart) override;
     bool SaveRecordCycle() override;
+    bool SaveDetails(qint32 key) override;
+    QList<QPair<QString, QVariant>> OwnColumns() const override;
+    bool DetailsChanged() const override { return m_linesChanged; }
+    void DiscardChanges() override;
     void DeleteRecord() override;
     void AfterRecordSelected() override;
     void ReloadRecordDetails() override;
@@ -126,6 +133,9 @@ private:
     bool AskIncomeDebit() const;
     bool IsIncomeAccount(const QString& name) const;
     void MarkChanged();
+    // The rules the rule layout shows and their amounts as shown, and the rule lines a save writes.
+    void KeepRulesShown();
+    QList<mduJournal::RuleLine> RuleLinesToSave() const;
     void RunDueRules();
     mduLedgerAccount::Context LedgerContext() const;
     void tellUser(const QString& text) const;
@@ -162,6 +172,13 @@ private:
     // A ledger was chosen with the Report tab in front: the refresh that follows the choice
     // leaves the report shown.
     bool m_keepReport = false;
+    // Lines inserted into or taken out of the journal since the ledger was shown or saved.
+    bool m_linesChanged = false;
+    QList<qint32> m_ruleKeysShown;
+    QHash<qint32, double> m_ruleAmountsShown;
+    // What the save of the shown ledger writes beside its row (SaveDetails), and what that did.
+    std::function<mduJournal::Result(qint32)> m_detailsWriter;
+    mduJournal::Result m_detailsSaved;
 };
 
 } // namespace cw

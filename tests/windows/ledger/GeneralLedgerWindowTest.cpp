@@ -255,7 +255,10 @@ TEST_F(GeneralLedgerWindowTest, UnderAGermanLocaleABalancedJournalPostsAsPairsAn
     ASSERT_EQ(count(gLedgerDatabase, QString("Journal where GeneralLedgerID=%1").arg(id)), 3);
     w->UpdateRunningBalance();
     ASSERT_EQ(w->cmdSave()->text(), "&Post");
-    w->setRecordChanged(true);
+    // A note typed on a parked line before the post: the journal differs from what is stored.
+    typeCell(g, 1, G::ColNotes, "by post");
+    ASSERT_TRUE(w->RecordChanged());
+    ASSERT_EQ(w->cmdSave()->text(), "&Post");
     const int mirrors = count(gBankDatabase, "BankAccountTransaction");
     int n = 1;
     for (; n < 40; ++n) {

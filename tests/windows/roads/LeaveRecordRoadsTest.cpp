@@ -20,6 +20,8 @@
 #include "windows/budget/frmBudget.h"
 #include "windows/meal/frmMealOrganizer.h"
 #include "windows/recipe/frmRecipe.h"
+#include "windows/glaccount/frmGLAccount.h"
+#include "windows/ledger/frmGeneralLedger.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -148,9 +150,6 @@ QString storedText(const RecordWindow& win, const QString& column, qint64 id)
 // starting "xcb:" names a fault that only a real X server's focus events show: the road is skipped
 // on X (the X/ tests) and still walked offscreen. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kLeavingFaults = {
-    {"frmBudget/typed back", "a change is still a flag the window sets: not on the record model yet"},
-    {"frmGLAccount/typed back", "a change is still a flag the window sets: not on the record model yet"},
-    {"frmGeneralLedger/typed back", "a change is still a flag the window sets: not on the record model yet"},
     {"frmBankAccount/typed back", "a change is still a flag the window sets: not on the record model yet"},
 };
 
@@ -1026,6 +1025,145 @@ TEST_F(TwoWindowsOnARecipe, ALinesChoiceNeverWritesOverTheProductsNewerUnit)
         w->parentWidget()->close();
         settle();
     }
+}
+
+class TwoWindowsOnALedgerAccount : public LeavingRecords {
+protected:
+    Home home() const override { return Home::New; }
+    void seed() override
+    {
+        LeavingRecords::seed();
+        // Groceries' monthly milk delivery, its posting pair and its rule, beside a one-off posting.
+        gridNamed("RepeatingPostings").seed();
+        ASSERT_TRUE(gLedgerDatabase->ExecuteNoMsg(
+            "INSERT INTO GeneralLedger (Name, Description, GeneralLedgerTypeID, UsageCount) VALUES ('Standing orders', 'rules', 3, 0)",
+            128));
+    }
+    using RoadsFixture::pressToolbarSave;
+    using RoadsFixture::chooseFromWindowMenu;
+
+    static int rowOf(ctlEditGrid* grid, int col, const QString& text)
+    {
+        for (int r = 1; r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, col).trimmed() == text)
+                return r;
+        return -1;
+    }
+};
+
+// The ledger account window on Groceries and the general ledger's rule list, both showing the
+// milk delivery's rule, each saving in turn. The list's new amount is not written over by the
+// account's later save of its description; an amount typed on the account's repeating line finds
+// the rule moved: nothing is written, the person is told what the rule holds now, and the typing
+// stays. The list, saving again from what it stored, writes its own change and nothing of the
+// account's.
+TEST_F(TwoWindowsOnALedgerAccount, NeitherWindowWritesOverTheOthersNewerSave)
+{
+    const QString rule = QStringLiteral("SELECT Amount FROM RepeatGLAccTransaction WHERE GLAccountID=13 AND Description='Milk delivery'");
+    Opened account = gridNamed("RepeatingPostings").open(*this, Home::New);
+    ASSERT_NE(account.window, nullptr);
+    ASSERT_GE(account.row, 1) << "the account shows no milk delivery";
+    auto* ledger = qobject_cast<frmGLAccount*>(account.window.data());
+    ASSERT_NE(ledger, nullptr);
+
+    auto* rules = openCommand<frmGeneralLedger>(1, 12, 3);
+    ASSERT_NE(rules, nullptr);
+    const int standing = rules->ListedNameIndex(QStringLiteral("Standing orders"));
+    ASSERT_GE(standing, 0);
+    chooseFromNameList(rules, standing);
+    ASSERT_TRUE(rules->IsRuleLedger());
+    rules->sstDetails()->setCurrentIndex(1);
+    settle();
+    const int ruleRow = rowOf(rules->grdJournal(), frmGeneralLedger::ColTransaction, QStringLiteral("Milk delivery"));
+    ASSERT_GE(ruleRow, 1) << "the rule list shows no milk delivery";
+
+    // The rule list saves first: the rule takes its new amount.
+    testdb::HouseholdDump before = dump();
+    typeCell(rules->grdJournal(), ruleRow, frmGeneralLedger::RColAmount, QStringLiteral("19.2"));
+    ASSERT_TRUE(rules->RecordChanged());
+    boxes.clear();
+    pressToolbarSave();
+    ASSERT_EQ(valueOf(gLedgerDatabase, rule), QStringLiteral("19.2")) << questions().join(" / ").toStdString();
+    EXPECT_FALSE(rules->RecordChanged());
+    {
+        MeantChanges meant;
+        meant.allowed.push_back({.table = QStringLiteral("RepeatGLAccTransaction"), .columns = {"Amount"}});
+        meant.allowed.push_back({.table = QStringLiteral("GeneralLedger"), .columns = {"UsageCount", "LastModified"}});
+        EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "") << "the rule list's save wrote more than its rule";
+    }
+
+    // The account window, open since before, saves a description: the rule keeps the list's amount.
+    chooseFromWindowMenu(ledger);
+    ledger->sstDetails()->setCurrentIndex(0);
+    settle();
+    before = dump();
+    typeAtEnd(ledger->txtDescription(), QStringLiteral(" weekly"));
+    const QString description = ledger->txtDescription()->toPlainText();
+    boxes.clear();
+    pressToolbarSave();
+    EXPECT_EQ(valueOf(gLedgerDatabase, QStringLiteral("SELECT Description FROM GLAccount WHERE GLAccountID=13")), description)
+        << questions().join(" / ").toStdString();
+    EXPECT_EQ(valueOf(gLedgerDatabase, rule), QStringLiteral("19.2")) << "the account window wrote its old rule over the list's";
+    {
+        MeantChanges meant;
+        meant.allowed.push_back({.table = QStringLiteral("GLAccount"),
+                                 .columns = {"Description", "UsageCount", "LastModified"},
+                                 .row = [](const testdb::RowChange& c) { return c.id() == 13; }});
+        EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "") << "the account's save wrote more than its description";
+    }
+    EXPECT_FALSE(ledger->RecordChanged());
+
+    // The account's postings shown; the rule list then saves the rule again; an amount typed on
+    // the account's repeating line finds its rule moved since the window showed it.
+    QTabBar* tabs = ledger->sstDetails()->tabBar();
+    clickAt(tabs, tabs->tabRect(1).center());
+    settle();
+    ASSERT_EQ(ledger->sstDetails()->currentIndex(), 1);
+    chooseFromWindowMenu(rules);
+    typeCell(rules->grdJournal(), ruleRow, frmGeneralLedger::RColAmount, QStringLiteral("19.5"));
+    boxes.clear();
+    pressToolbarSave();
+    ASSERT_EQ(valueOf(gLedgerDatabase, rule), QStringLiteral("19.5")) << questions().join(" / ").toStdString();
+    chooseFromWindowMenu(ledger);
+    before = dump();
+    typeCell(ledger->grdGLAccountTransaction(), account.row, frmGLAccount::ColAmount, QStringLiteral("20"));
+    const QString typed = ledger->grdGLAccountTransaction()->TextMatrix(account.row, frmGLAccount::ColAmount);
+    ASSERT_TRUE(ledger->RecordChanged()) << "typed " << typed.toStdString() << " at row " << account.row;
+    boxes.clear();
+    pressToolbarSave();
+    const QString told = questions().join(" / ");
+    EXPECT_TRUE(told.contains(QStringLiteral("changed in another window"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Milk delivery"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("now holds 19.5"))) << told.toStdString();
+    EXPECT_EQ(valueOf(gLedgerDatabase, rule), QStringLiteral("19.5"));
+    EXPECT_EQ(unmeantChanges(before, MeantChanges{}).toStdString(), "") << "the refused save stored something";
+    EXPECT_EQ(ledger->grdGLAccountTransaction()->TextMatrix(account.row, frmGLAccount::ColAmount), typed)
+        << "the typed amount was lost";
+    EXPECT_TRUE(ledger->RecordChanged());
+
+    // The rule list saves again from what it stored: its own change goes in, the account's rows stay.
+    chooseFromWindowMenu(rules);
+    before = dump();
+    typeCell(rules->grdJournal(), ruleRow, frmGeneralLedger::RColAmount, QStringLiteral("21"));
+    boxes.clear();
+    pressToolbarSave();
+    EXPECT_EQ(valueOf(gLedgerDatabase, rule), QStringLiteral("21")) << questions().join(" / ").toStdString();
+    {
+        MeantChanges meant;
+        meant.allowed.push_back({.table = QStringLiteral("RepeatGLAccTransaction"), .columns = {"Amount"}});
+        meant.allowed.push_back({.table = QStringLiteral("GeneralLedger"), .columns = {"UsageCount", "LastModified"}});
+        EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "") << "the rule list's second save wrote more than its rule";
+    }
+
+    boxes.clear();
+    boxes.answer(kNo);
+    ledger->parentWidget()->close();
+    settle();
+    boxes.clear();
+    if (rules->RecordChanged())
+        boxes.answer(kNo);
+    rules->parentWidget()->close();
+    settle();
 }
 
 class FileExitLeaves : public LeavingRecords, public ::testing::WithParamInterface<Home> {
