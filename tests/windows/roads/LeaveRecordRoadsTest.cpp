@@ -81,6 +81,7 @@ struct RecordWindow {
     clsDatabase** db;
     const char* table;           // the window's main table, its key <table>ID
     const char* column;          // where the box is stored
+    bool newAndRefresh = true;   // the window has the frame's New (Clear) and Refresh buttons
 };
 
 const RecordWindow kWindows[] = {
@@ -94,6 +95,15 @@ const RecordWindow kWindows[] = {
     {"frmBankAccount", "txtDescription", &gBankDatabase, "BankAccount", "Description"},
 };
 
+// Whether the window offers the way out: New, Clear and Refresh are buttons of the frame that a
+// window may replace with its own.
+bool offersWay(const RecordWindow& win, Way way, bool newRecord)
+{
+    if (win.newAndRefresh)
+        return true;
+    return !newRecord && way != Way::New && way != Way::Refresh && way != Way::Clear;
+}
+
 // The roads that fail today for a known fault: "form/way/household", "form/way", "form/*/household",
 // "*/way" or "form" (ways named as in kWays, households as homeName does), and the fault. A key
 // starting "xcb:" names a fault that only a real X server's focus events show: the road is skipped
@@ -103,7 +113,6 @@ const std::map<std::string, const char*> kLeavingFaults = {
     {"frmBudget/typed back", "a change is still a flag the window sets: not on the record model yet"},
     {"frmGLAccount/typed back", "a change is still a flag the window sets: not on the record model yet"},
     {"frmGeneralLedger/typed back", "a change is still a flag the window sets: not on the record model yet"},
-    {"frmBankAccount/typed back", "a change is still a flag the window sets: not on the record model yet"},
 };
 
 const char* leavingFault(const std::string& form, const std::string& way, Home home)
@@ -143,6 +152,15 @@ protected:
         ASSERT_TRUE(gBankDatabase->ExecuteNoMsg(
             "INSERT INTO BankAccount (BankAccountID, Name, AccountNumber, OpeningBalance, OpeningDate) "
             "VALUES (2, 'Savings Account', '2', 0, #2025-01-01#)", 128));
+        // Two purchases being made, their notes and delivery cost never stored (Null).
+        for (const char* sql :
+             {"INSERT INTO Purchase (PurchaseID, Name, Description, PurchaseDate, DeliveryDate, TotalAmount, TotalItem, "
+              "Week, Month, Year, BankAccountID, PayByID, WithdrawAmount, Status) VALUES (1, 'Shopping 2026-11-20', "
+              "'first', #2026-11-20#, #2026-11-20#, 0, 0, 47, 11, 2026, 1, 2, 0, 'T')",
+              "INSERT INTO Purchase (PurchaseID, Name, Description, PurchaseDate, DeliveryDate, TotalAmount, TotalItem, "
+              "Week, Month, Year, BankAccountID, PayByID, WithdrawAmount, Status) VALUES (2, 'Shopping 2026-11-27', "
+              "'second', #2026-11-27#, #2026-11-27#, 0, 0, 48, 11, 2026, 1, 2, 0, 'T')"})
+            ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(sql, 128)) << sql;
     }
 
     static QString boxText(QWidget* box)
@@ -220,8 +238,9 @@ std::vector<LeaveParam> everyLeavingRoad()
     std::vector<LeaveParam> out;
     for (const RecordWindow& win : kWindows)
         for (const WayOut& way : kWays)
-            for (Home home : {Home::New, Home::TenYears})
-                out.push_back({&win, &way, home});
+            if (offersWay(win, way.way, way.newRecord))
+                for (Home home : {Home::New, Home::TenYears})
+                    out.push_back({&win, &way, home});
     return out;
 }
 
@@ -244,7 +263,7 @@ bool nullsWrittenEmpty(const testdb::RowChange& c)
 // and the general ledger, whose saves keep untyped texts none.
 bool keepsUntouchedColumns(const RecordWindow& win)
 {
-    for (const char* form : {"frmCategory", "frmShop", "frmProduct", "frmMealOrganizer", "frmGeneralLedger"})
+    for (const char* form : {"frmCategory", "frmShop", "frmProduct", "frmMealOrganizer", "frmGeneralLedger", "frmBankAccount"})
         if (std::string(win.form) == form)
             return true;
     return false;
@@ -455,7 +474,8 @@ std::vector<CancelParam> everyRoadAfterCancel()
     std::vector<CancelParam> out;
     for (const RecordWindow& win : kWindows)
         for (const AfterCancel& then : kAfterCancel)
-            out.push_back({&win, &then});
+            if (offersWay(win, then.way, false))
+                out.push_back({&win, &then});
     return out;
 }
 
@@ -651,7 +671,10 @@ TEST_P(SameRecordRoads, ABoxTypedBackIsNoChange)
     settle();
     EXPECT_EQ(questions().join(" / ").toStdString(), "");
     EXPECT_FALSE(alive);
-    EXPECT_EQ(unmeantChanges(before, MeantChanges{}).toStdString(), "");
+    MeantChanges meant;
+    if (mayWriteStatement(win))
+        meant.allowed.push_back({.table = QStringLiteral("Statement"), .added = true, .changed = false});
+    EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
 }
 
 std::vector<const RecordWindow*> everyRecordWindow()
@@ -816,8 +839,6 @@ protected:
 const std::map<std::string, const char*> kKnownFaults = {
     {"ACellTakenAndTypedBackIsNoChange/FullList", "the list's line rules set its changed flag: not on the record model yet"},
     {"ACellTakenAndTypedBackIsNoChange/Pickup", "the list's line rules set its changed flag: not on the record model yet"},
-    {"ACellTakenAndTypedBackIsNoChange/Register", "the register's line rules set its changed flag: not on the record model yet"},
-    {"ACellTakenAndTypedBackIsNoChange/StatementLines", "the statement's line rules set its changed flag: not on the record model yet"},
     {"ACellTakenAndTypedBackIsNoChange/PurchaseLines", "the purchase's line rules set its changed flag: not on the record model yet"},
     {"ACellTakenAndTypedBackIsNoChange/Meals", "the meal plan's line rules set its changed flag: not on the record model yet"},
 };
