@@ -93,6 +93,8 @@ const RecordWindow kWindows[] = {
     {"frmGLAccount", "txtDescription", &gLedgerDatabase, "GLAccount", "Description"},
     {"frmGeneralLedger", "txtDescription", &gLedgerDatabase, "GeneralLedger", "Description"},
     {"frmBankAccount", "txtDescription", &gBankDatabase, "BankAccount", "Description"},
+    // Repick, Print and Cancel stand where New, Refresh and Delete stand.
+    {"frmPurchase", "txtDescription", &gProductDatabase, "Purchase", "Description", false},
 };
 
 // Whether the window offers the way out: New, Clear and Refresh are buttons of the frame that a
@@ -113,6 +115,7 @@ const std::map<std::string, const char*> kLeavingFaults = {
     {"frmBudget/typed back", "a change is still a flag the window sets: not on the record model yet"},
     {"frmGLAccount/typed back", "a change is still a flag the window sets: not on the record model yet"},
     {"frmGeneralLedger/typed back", "a change is still a flag the window sets: not on the record model yet"},
+    {"frmPurchase/typed back", "a change is still a flag the window sets: not on the record model yet"},
 };
 
 const char* leavingFault(const std::string& form, const std::string& way, Home home)
@@ -263,7 +266,8 @@ bool nullsWrittenEmpty(const testdb::RowChange& c)
 // and the general ledger, whose saves keep untyped texts none.
 bool keepsUntouchedColumns(const RecordWindow& win)
 {
-    for (const char* form : {"frmCategory", "frmShop", "frmProduct", "frmMealOrganizer", "frmGeneralLedger", "frmBankAccount"})
+    for (const char* form : {"frmCategory", "frmShop", "frmProduct", "frmMealOrganizer", "frmGeneralLedger", "frmBankAccount",
+                             "frmPurchase"})
         if (std::string(win.form) == form)
             return true;
     return false;
