@@ -99,6 +99,21 @@ std::optional<qint32> SaveAccount(clsDatabase& accounts, const AccountFields& fi
     }
 }
 
+std::optional<qint32> BankIDFor(clsDatabase& accounts, const QString& name)
+{
+    clsBank bank;
+    bank.SetDatabase(&accounts);
+    const qint32 id = bank.GetIDByName(name);
+    if (id > 0)
+        return id;
+    return saveBank(accounts, name);
+}
+
+bool SaveLedgerLink(clsDatabase& accounts, qint32 bankAccountID, qint32 glAccountID)
+{
+    return saveLedgerLink(accounts, bankAccountID, glAccountID);
+}
+
 qint32 LinkedLedgerAccount(clsDatabase& accounts, qint32 bankAccountID)
 {
     clsGLAccountToBankAccount link;

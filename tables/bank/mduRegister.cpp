@@ -629,7 +629,100 @@ bool sameAsStored(clsDatabase& accounts, const Prepared& p, const Line& line, bo
            && mduLib::SameCents(vb::CDbl(rs->Field(QStringLiteral("Amount"))), p.amount);
 }
 
+// What a save writes of a line: its date, pay-by method and (register) frequency as keys, its
+// amount. The lookups are kept by name over a save.
+struct LineValues {
+    QDate date;
+    QString description;
+    qint32 payByID = -1;
+    qint32 periodTypeID = -1;
+    double amount = 0;
+};
+
+class LineReader {
+public:
+    explicit LineReader(clsDatabase& accounts) : m_accounts(accounts)
+    {
+        m_payBy.SetDatabase(&accounts);
+        m_periodType.SetDatabase(&accounts);
+    }
+    LineValues values(const Line& line)
+    {
+        LineValues v;
+        v.date = dateOf(line.date);
+        v.description = line.description;
+        if (!m_payByIDs.contains(line.payBy))
+            m_payByIDs.insert(line.payBy, line.payBy.isEmpty() ? -1 : m_payBy.GetIDByName(line.payBy));
+        v.payByID = m_payByIDs.value(line.payBy);
+        if (!m_periodIDs.contains(line.frequency))
+            m_periodIDs.insert(line.frequency, line.frequency.isEmpty() ? -1 : m_periodType.GetIDByName(line.frequency));
+        const qint32 period = m_periodIDs.value(line.frequency);
+        v.periodTypeID = period > 0 ? period : 6;
+        v.amount = line.amount();
+        return v;
+    }
+    QString payByName(const QVariant& id)
+    {
+        if (id.isNull() || !id.isValid())
+            return QString();
+        auto rs = m_accounts.OpenRecordSetOrThrow(
+            QStringLiteral("select Name from PayBy where PaybyID=%1").arg(vb::CLng(id)));
+        return rs->IsEOF() ? QString() : vb::CStr(rs->Field(QStringLiteral("Name")));
+    }
+
+private:
+    clsDatabase& m_accounts;
+    clsPayBy m_payBy;
+    clsPeriodType m_periodType;
+    QHash<QString, qint32> m_payByIDs;
+    QHash<QString, qint32> m_periodIDs;
+};
+
+// The columns of a line that differ from the line as read: each from its read value to what the
+// line holds now.
+QList<mduRecordSave::ColumnChange> changedSinceRead(const LineValues& now, const LineValues& read, bool isRegister)
+{
+    QList<mduRecordSave::ColumnChange> changes;
+    const auto dateValue = [](const QDate& d) { return d.isValid() ? QVariant(d.startOfDay()) : QVariant(); };
+    const auto keyValue = [](qint32 id) { return id >= 0 ? QVariant(id) : QVariant(); };
+    if (now.date != read.date)
+        changes.append({QStringLiteral("TransactionDate"), dateValue(read.date), dateValue(now.date), dbDate});
+    if (now.description != read.description)
+        changes.append({QStringLiteral("Description"), read.description, now.description, dbText});
+    if (now.payByID != read.payByID)
+        changes.append({QStringLiteral("PayByID"), keyValue(read.payByID), keyValue(now.payByID), dbInteger});
+    if (isRegister && now.periodTypeID != read.periodTypeID)
+        changes.append({QStringLiteral("PeriodTypeID"), keyValue(read.periodTypeID), keyValue(now.periodTypeID), dbInteger});
+    if (!mduLib::SameCents(now.amount, read.amount))
+        changes.append({QStringLiteral("Amount"), read.amount, now.amount, dbDouble});
+    return changes;
+}
+
+// Whether a stored value and a value read for a line's column are the same, as the line shows it.
+bool sameForLine(const QVariant& stored, const QVariant& value, const mduRecordSave::ColumnChange& c)
+{
+    if (c.column == QLatin1String("Amount"))
+        return !stored.isNull() && !value.isNull() && mduLib::SameCents(vb::CDbl(stored), vb::CDbl(value));
+    if (c.column == QLatin1String("TransactionDate")) {
+        const QDate a = stored.isNull() ? QDate() : vb::CDate(stored).date();
+        const QDate b = value.isNull() ? QDate() : value.toDateTime().date();
+        return a == b;
+    }
+    return mduRecordSave::SameStored(stored, value, c.fieldType);
+}
+
 } // namespace
+
+QString LineColumnCaption(const QString& column)
+{
+    if (column == QLatin1String("TransactionDate"))
+        return QStringLiteral("Date");
+    if (column == QLatin1String("PayByID"))
+        return QStringLiteral("Payby");
+    if (column == QLatin1String("PeriodTypeID"))
+        return QStringLiteral("Frequency");
+    return column;
+}
 
 QSet<int> ChangedRows(clsDatabase& accounts, const QList<Line>& lines, const SaveRequest& request)
 {
@@ -661,18 +754,115 @@ SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRe
         return result;
     QList<Prepared> prepared;
     QList<qint32> written;
+    // The lines kept as read: the columns each changed since, where the stored row still holds
+    // what was read (by grid row).
+    QHash<int, QList<mduRecordSave::ColumnChange>> guarded;
     try {
-        // A line as its transaction stores it is not written again: a rewrite gave the untouched
-        // lines of a statement the program's week and source over what they held.
-        for (const Prepared& p : *checked)
-            if (request.rows ? request.rows->contains(p.row) : !sameAsStored(accounts, p, lines[p.row - 1], isRegister))
+        LineReader reader(accounts);
+        for (const Prepared& p : *checked) {
+            const Line& line = lines[p.row - 1];
+            const auto read = request.asRead ? request.asRead->constFind(line.key) : QHash<qint32, Line>::const_iterator();
+            if (request.asRead && line.key != 0 && p.storedKey >= 1 && read != request.asRead->constEnd()) {
+                // A line left as it was read is not written, whatever its transaction holds now:
+                // another window may have stored it since.
+                const LineValues readValues = reader.values(*read);
+                QList<mduRecordSave::ColumnChange> changes = changedSinceRead(reader.values(line), readValues, isRegister);
+                if (changes.isEmpty())
+                    continue;
+                auto rs = accounts.OpenRecordSetOrThrow(
+                    QStringLiteral("select TransactionDate, Description, PayByID, PeriodTypeID, Amount from "
+                                   "BankAccountTransaction where BankAccountTransactionID=%1")
+                        .arg(p.storedKey));
+                if (rs->IsEOF()) {
+                    result.failedLine = p.row;
+                    result.gone = true;
+                    result.reason = QStringLiteral("Line %1 was deleted in another window since it was shown here.").arg(p.row);
+                    return result;
+                }
+                QList<mduRecordSave::ColumnChange> kept;
+                for (mduRecordSave::ColumnChange c : changes) {
+                    const QVariant stored = rs->Field(c.column);
+                    // A value read that the line could not name (a method or date it did not
+                    // show) is no value another window can have moved.
+                    const bool unread = c.loaded.isNull();
+                    if (sameForLine(stored, c.value, c))
+                        continue;   // holds already what is to be stored
+                    if (!unread && !sameForLine(stored, c.loaded, c)) {
+                        QVariant was = c.loaded;
+                        QVariant now = stored;
+                        qint16 type = c.fieldType;
+                        if (c.column == QLatin1String("PayByID")) {
+                            was = read->payBy;
+                            now = reader.payByName(stored);
+                            type = dbText;
+                        }
+                        result.moved.append({c.column, was, now, type});
+                        continue;
+                    }
+                    c.loaded = stored;   // compared by the update as stored, to the last digit
+                    kept.append(c);
+                }
+                if (!result.moved.isEmpty()) {
+                    result.failedLine = p.row;
+                    result.reason = QStringLiteral("Line %1 was changed in another window since it was shown here.").arg(p.row);
+                    return result;
+                }
+                if (kept.isEmpty())
+                    continue;
+                guarded.insert(p.row, kept);
                 prepared.append(p);
+                continue;
+            }
+            // A line as its transaction stores it is not written again: a rewrite gave the
+            // untouched lines of a statement the program's week and source over what they held.
+            if (request.rows ? request.rows->contains(p.row) : !sameAsStored(accounts, p, line, isRegister))
+                prepared.append(p);
+        }
         Transaction transaction({&accounts});
         clsBankAccountTransaction t;
         t.SetDatabase(&accounts);
         t.OpenRecordSet(QStringLiteral("BankAccountTransaction"), 1);
         for (const Prepared& p : prepared) {
             const Line& line = lines[p.row - 1];
+            if (const auto only = guarded.constFind(p.row); only != guarded.constEnd()) {
+                // Only the columns changed since the line was read, with the week, month and year
+                // of a new date, and the register named as the line's writer.
+                QList<QPair<QString, QVariant>> own;
+                for (const mduRecordSave::ColumnChange& c : *only)
+                    if (c.column == QLatin1String("TransactionDate")) {
+                        own.append({QStringLiteral("Week"), static_cast<qint16>(mduLib::WeekOfYear(p.date))});
+                        own.append({QStringLiteral("Month"), static_cast<qint16>(p.date.month())});
+                        own.append({QStringLiteral("Year"), static_cast<qint16>(p.date.year())});
+                    }
+                own.append({QStringLiteral("SourceID"), p.storedKey});
+                own.append({QStringLiteral("SourceSubID"), p.storedKey});
+                const mduRecordSave::UpdateResult r = mduRecordSave::UpdateChanged(
+                    accounts, QStringLiteral("BankAccountTransaction"), QStringLiteral("BankAccountTransactionID"),
+                    p.storedKey, *only, own);
+                if (r.outcome != mduRecordSave::UpdateResult::Written) {
+                    result.failedLine = p.row;
+                    result.moved = r.moved;
+                    result.gone = r.outcome == mduRecordSave::UpdateResult::Gone;
+                    result.reason = QStringLiteral("Line %1 was changed in another window since it was shown here.").arg(p.row);
+                    return result;
+                }
+                written.append(p.storedKey);
+                if (!isRegister)
+                    continue;
+                Line storedLine = line;
+                storedLine.key = p.storedKey;
+                bool kept = line.key == p.storedKey || RemoveBufferLine(accounts, request.buffer, line.key);
+                kept = kept && WriteBufferLine(accounts, request.buffer, storedLine, p.row);
+                kept = kept && mduRepeatingTransactions::KeepRepeatTransaction(accounts, request.bankAccountID,
+                                                                               line.description, p.payByID, p.amount,
+                                                                               p.date, p.periodTypeID);
+                if (!kept) {
+                    result.failedLine = p.row;
+                    result.reason = QStringLiteral("Line %1 could not be written.").arg(p.row);
+                    return result;
+                }
+                continue;
+            }
             const bool isNew = p.storedKey < 1 || !t.IDExists(p.storedKey);
             t.OpenRecordSet(QStringLiteral("BankAccountTransaction"), 1);
             bool ok = t.StartUpdate(isNew ? -1 : p.storedKey);

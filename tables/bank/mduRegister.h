@@ -1,8 +1,10 @@
 #pragma once
 
 #include "data/clsDatabase.h"
+#include "tables/common/mduRecordSave.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -149,6 +151,12 @@ struct SaveRequest {
     // back whole, that copy undid the change. Otherwise the lines that differ from their stored
     // transactions (ChangedRows) are written.
     std::optional<QSet<int>> rows;
+    // When given, the grid's lines as it read them from their stored transactions, by the line's
+    // key (the row data). A line found here is written only where it differs from what was read,
+    // and only those of its columns, where the stored transaction still holds what was read: a
+    // line left as read keeps what another window stored since, and a column another window
+    // changed meanwhile stops the save (SaveResult::moved) instead of being written over.
+    std::optional<QHash<qint32, Line>> asRead;
 };
 
 struct SaveResult {
@@ -156,7 +164,16 @@ struct SaveResult {
     int failedLine = 0;          // the grid row (1-based as the grid numbers lines) that stopped the save
     QString reason;              // why, for the status bar
     QList<int> skippedLines;     // statement lines whose line row is gone: not written
+    // The columns of line `failedLine` another window stored since the grid read it (what was
+    // read, what is stored now; the pay-by method by its name); empty with `gone` when the
+    // transaction itself was deleted meanwhile.
+    QList<mduRecordSave::MovedColumn> moved;
+    bool gone = false;
 };
+
+// The caption a moved column of a line is shown under ("Date", "Description", "Payby", "Amount",
+// "Frequency").
+QString LineColumnCaption(const QString& column);
 
 // Writes the transaction lines of a grid (from the opening line to the closing line, as the
 // grid shows them: lines[0] the opening line) to BankAccountTransaction. Each line's date must

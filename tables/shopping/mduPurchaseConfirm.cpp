@@ -180,10 +180,31 @@ QString valueText(const QString& column, const QVariant& value)
     return QLatin1Char('"') + value.toString() + QLatin1Char('"');
 }
 
+// The name a person knows a method or bank account key by (the accounts database holds both);
+// empty for any other column, or a key no row names.
+QString keyName(clsDatabase& accounts, const QString& column, const QVariant& key)
+{
+    if (key.isNull())
+        return QString();
+    QString sql;
+    if (column == QLatin1String("PayByID"))
+        sql = QStringLiteral("select Name from PayBy where PaybyID=%1");
+    else if (column == QLatin1String("BankAccountID"))
+        sql = QStringLiteral("select Name from BankAccount where BankAccountID=%1");
+    else
+        return QString();
+    try {
+        auto rs = accounts.OpenRecordSetOrThrow(sql.arg(vb::CLng(key)));
+        return rs->IsEOF() ? QString() : vb::CStr(rs->Field(QStringLiteral("Name")));
+    } catch (const DataError&) {
+        return QString();
+    }
+}
+
 // After a guarded write that wrote nothing: the written columns whose stored value is no longer
 // the one read, with what they hold now; one entry without a column when the row is gone.
-QList<Conflict> conflictsOf(clsDatabase& db, const QString& table, const QString& keyColumn, const QVariant& key,
-                            const QList<Write>& writes)
+QList<Conflict> conflictsOf(clsDatabase& db, clsDatabase& accounts, const QString& table, const QString& keyColumn,
+                            const QVariant& key, const QList<Write>& writes)
 {
     QList<Conflict> conflicts;
     auto rs = db.OpenLookup(table, keyColumn, key);
@@ -196,7 +217,7 @@ QList<Conflict> conflictsOf(clsDatabase& db, const QString& table, const QString
             continue;
         const QVariant now = rs->Field(w.column);
         if (now != w.read)
-            conflicts.append({table, w.column, captionOf(w.column), now});
+            conflicts.append({table, w.column, captionOf(w.column), now, keyName(accounts, w.column, now)});
     }
     return conflicts;
 }
@@ -211,7 +232,9 @@ QString conflictText(const QString& name, const QList<Conflict>& conflicts)
                        : QStringLiteral("The bank transaction of the purchase \"%1\" was deleted in another window: "
                                         "nothing was saved.")
                              .arg(name);
-        changed << QStringLiteral("%1 now reads %2").arg(c.caption, valueText(c.column, c.now));
+        changed << QStringLiteral("%1 now reads %2")
+                       .arg(c.caption, c.nowName.isEmpty() ? valueText(c.column, c.now)
+                                                           : QLatin1Char('"') + c.nowName + QLatin1Char('"'));
     }
     return QStringLiteral("The purchase \"%1\" was not saved: another window changed it since it was shown here. %2. "
                           "What you typed is still on screen; save again to store it over that.")
@@ -341,7 +364,7 @@ bool postToBank(clsDatabase& accounts, qint32 purchaseID, const Header& h, const
             return true;
         const QVariant key = now.value(QStringLiteral("BankAccountTransactionID"));
         if (writeWhereUnchanged(accounts, bank.TableName(), QStringLiteral("BankAccountTransactionID"), key, writes) == 0) {
-            result.conflicts = conflictsOf(accounts, bank.TableName(), QStringLiteral("BankAccountTransactionID"), key, writes);
+            result.conflicts = conflictsOf(accounts, accounts, bank.TableName(), QStringLiteral("BankAccountTransactionID"), key, writes);
             result.refusal = conflictText(h.name, result.conflicts);
             return false;
         }
@@ -575,7 +598,7 @@ SaveResult SavePurchase(clsDatabase& product, clsDatabase& accounts, clsDatabase
             const QList<Write> writes = headerWrites(h, loaded, newPosting);
             if (!writes.isEmpty()
                 && writeWhereUnchanged(product, QStringLiteral("Purchase"), QStringLiteral("PurchaseID"), id, writes) == 0) {
-                result.conflicts = conflictsOf(product, QStringLiteral("Purchase"), QStringLiteral("PurchaseID"), id, writes);
+                result.conflicts = conflictsOf(product, accounts, QStringLiteral("Purchase"), QStringLiteral("PurchaseID"), id, writes);
                 result.refusal = conflictText(h.name, result.conflicts);
                 return result;
             }

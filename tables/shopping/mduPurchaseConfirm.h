@@ -101,6 +101,7 @@ struct Conflict {
     QString column;
     QString caption;
     QVariant now;
+    QString nowName;   // a method or account key's name, as the window shows it; empty for other columns
 };
 
 struct SaveResult {

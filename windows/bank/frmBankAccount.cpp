@@ -105,6 +105,30 @@ frmBankAccount::frmBankAccount(QWidget* parent) : frmRecordFrame(parent)
     buildRegisterTab();
     buildStatementTab();
     wireWindow();
+    // The account's fields, each bound to its column: a change is what differs from the row as it
+    // was read, and the save of a stored account writes only that, where the row still holds it.
+    BindField(m_txtDescription, QStringLiteral("Description"));
+    BindField(m_txtConditions, QStringLiteral("Conditions"));
+    BindField(m_cboAccountNumber, QStringLiteral("AccountNumber"), RecordModel::Kind::ListText);
+    BindField(m_cboAccountType, QStringLiteral("AccountTypeID"), RecordModel::Kind::ListData);
+    BindField(m_cboBank, QStringLiteral("BankID"), RecordModel::Kind::ListData, [this] { return ShownBankID(); });
+    BindField(m_txtOpeningDate, QStringLiteral("OpeningDate"), RecordModel::Kind::Date, [this]() -> std::optional<QVariant> {
+        // A date being typed that reads as none yet keeps what the row holds.
+        const QString text = m_txtOpeningDate->text().trimmed();
+        if (text.isEmpty() || !vb::IsDate(text))
+            return std::nullopt;
+        return QVariant(vb::CDate(text).date().startOfDay());
+    });
+    const char* const terms[3] = {"OpeningBalance", "AccountFee", "InterestRate"};
+    for (int i = 0; i < 3; ++i) {
+        ctlNumericText* box = TermsBox(i);
+        BindField(box, QString::fromLatin1(terms[i]), RecordModel::Kind::Number, [box]() -> std::optional<QVariant> {
+            const QString text = box->Text().trimmed();
+            return text.isEmpty() ? QVariant() : QVariant(boxNumber(text));
+        });
+    }
+    BindField(m_cboStatementPeriod, QStringLiteral("StatementPeriodID"), RecordModel::Kind::ListData);
+    BindField(rtbNotes(), QStringLiteral("Notes"));
     // "Reconcil" is the longest of the Save button's captions: a touch smaller, it fits the button.
     QFont saveFont = cmdSave()->font();
     saveFont.setPointSizeF(saveFont.pointSizeF() - 0.75);
@@ -275,10 +299,8 @@ void frmBankAccount::wireWindow()
 {
     const auto changed = [this] { RefreshButtonsOnChange(); };
     // The frame keeps the description within what its column holds.
-    connect(m_txtDescription, &QPlainTextEdit::textChanged, this, [this] {
-        MarkChanged();
-        RefreshButtonsOnChange();
-    });
+    connect(m_txtDescription, &QPlainTextEdit::textChanged, this, changed);
+    connect(m_cboGLAccounts, &QComboBox::currentIndexChanged, this, changed);
     connect(m_txtConditions, &QPlainTextEdit::textChanged, this, changed);
     connect(m_txtOpeningDate, &QLineEdit::textChanged, this, changed);
     connect(m_txtOpeningDate, &QLineEdit::editingFinished, this, [this] {
@@ -620,6 +642,8 @@ void frmBankAccount::ShowRecord()
     m_cboBank->setEditText(bank.GetNameByID(QStringLiteral("Bank"), m_account.GetBankID()));
     mduFormLib::SelectListItemByData(m_cboStatementPeriod, int(m_account.GetStatementPeriodID()));
     const qint32 link = mduBankAccount::LinkedLedgerAccount(*gBankDatabase, m_account.GetBankAccountID());
+    m_shownLink = link;
+    ForgetLineChanges();
     if (link > 0)
         mduFormLib::SelectListItemByData(m_cboGLAccounts, link);
     else
@@ -688,6 +712,8 @@ void frmBankAccount::ClearFields(int iStart)
     m_grdBATrans->Clear();
     m_tvStatement->clear();
     m_cboGLAccounts->setListIndex(-1);
+    m_shownLink = 0;
+    ForgetLineChanges();
     m_currentStatement = 0;
     m_lastRegisterRow = 0;
     m_lastStatementRow = 0;
@@ -713,6 +739,7 @@ void frmBankAccount::ReloadRecordDetails()
     LoadStatementLines();
     // Refreshed, the account shows as stored: Update waits for the next change, and the Save
     // button offers what the tab shown offers.
+    ForgetLineChanges();
     setRecordChanged(false);
     SetEditButtonsEnabled(false);
     switch (sstDetails()->currentIndex()) {
@@ -766,9 +793,91 @@ bool frmBankAccount::SaveRecordCycle()
     // The line the user is on counts as left: its rules apply before anything is checked (the
     // save itself writes the work table, inside its transaction).
     for (ctlEditGrid* grid : {m_grdBATrans, grdItem()})
-        if (IsTransactionRow(grid, grid->Row()))
+        if (IsTransactionRow(grid, grid->Row())) {
             ApplyLineDefaults(grid, grid->Row());
+        }
+    {
+        // Chosen for the save, the type leaves the name as the user typed it.
+        const QSignalBlocker quiet(m_cboAccountType);
+        ChooseAccountTypeIfNone();
+    }
+    ChooseStatementPeriodIfNone();
+    // Both grids show the lines of the newest statement, each from its own fill: the grid typed
+    // in last is written last, so that what the user typed last is what stays.
+    for (ctlEditGrid* grid : {m_grdBATrans, grdItem()})
+        if (grid->isAncestorOf(QApplication::focusWidget()))
+            m_lastEditedGrid = grid;
+    m_lineSave = mduRegister::SaveResult();
+    m_lineSaveGrid = nullptr;
 
+    std::optional<qint32> key;
+    if (Model().isStored()) {
+        // The account shown: its changed columns, where the row still holds what was read, then
+        // its details (SaveDetails), in one transaction; the frame tells of a row another window
+        // changed meanwhile.
+        const qint32 shown = Model().key().toInt();
+        const bool saved = frmRecordFrame::SaveRecordCycle();
+        if (!saved) {
+            showLineSaveProblem();
+            ShowMessage(103);
+            return false;
+        }
+        key = shown;
+        // Saved on the way to another account (Yes to the question asked on a name chosen in the
+        // list): that account is shown next, and this one's screen is not built again.
+        if (CurrentRecordID() != shown)
+            return true;
+    } else {
+        key = SaveNewAccount();
+        if (!key) {
+            showLineSaveProblem();
+            ShowMessage(103);
+            return false;
+        }
+        m_shownLink = ChosenLedgerAccount();
+    }
+    if (!m_lineSave.skippedLines.isEmpty()) {
+        QStringList rows;
+        for (int row : m_lineSave.skippedLines)
+            rows << mduLib::NumberText(row);
+        tellUser(QStringLiteral("Statement line %1 no longer belongs to a statement and was not saved.")
+                     .arg(rows.join(QStringLiteral(", "))));
+    }
+
+    m_lastEditedGrid = nullptr;
+    double written[3];
+    for (int i = 0; i < 3; ++i)
+        written[i] = TermValue(i);
+    RememberShownTerms(written);
+    SetCaptionName(cboName()->currentText());
+    if (mduFormLib::SelectListItemByText(cboName()) < 0) {
+        {
+            const QSignalBlocker block(cboName());
+            cboName()->AddItem(cboName()->currentText().trimmed());
+            cboName()->setItemData(cboName()->count() - 1, *key);
+            cboName()->setCurrentIndex(-1);
+        }
+        // The account added is shown from its row: the record the window knows from now on, so
+        // choosing it asks nothing and its next save writes only what changes.
+        ForgetLineChanges();
+        setRecordChanged(false);
+        cboName()->setListIndex(cboName()->count() - 1);
+        SyncRecordScroll();
+    }
+    SetButtonsEditMode();
+    FillStatementTree();
+    RefreshRegister();
+    LoadStatementLines();
+    ForgetLineChanges();
+    // What is on the screen is now what is stored: Update waits for the next change.
+    setRecordChanged(false);
+    SetEditButtonsEnabled(false);
+    ShowMessage(102);
+    return true;
+}
+
+std::optional<qint32> frmBankAccount::SaveNewAccount()
+{
     mduBankAccount::AccountFields fields;
     fields.name = cboName()->currentText().trimmed();
     fields.description = m_txtDescription->toPlainText();
@@ -776,12 +885,6 @@ bool frmBankAccount::SaveRecordCycle()
     fields.bankName = m_cboBank->currentText();
     fields.conditions = m_txtConditions->toPlainText();
     fields.accountNumber = m_cboAccountNumber->currentText();
-    {
-        // Chosen for the save, the type leaves the name as the user typed it.
-        const QSignalBlocker quiet(m_cboAccountType);
-        ChooseAccountTypeIfNone();
-    }
-    ChooseStatementPeriodIfNone();
     const int type = m_cboAccountType->ListIndex();
     fields.accountTypeID = qint16(type >= 0 ? m_cboAccountType->ItemData(type) : 1);
     fields.openingBalance = TermValue(0);
@@ -791,20 +894,7 @@ bool frmBankAccount::SaveRecordCycle()
     fields.interestRate = TermValue(2);
     const int period = m_cboStatementPeriod->ListIndex();
     fields.statementPeriodID = qint16(period >= 0 ? m_cboStatementPeriod->ItemData(period) : 0);
-    const int gl = m_cboGLAccounts->ListIndex();
-    fields.glAccountID = gl >= 0 ? m_cboGLAccounts->ItemData(gl) : 0;
-
-    QList<Line> register_ = GridLines(m_grdBATrans);
-    QList<Line> statementLines = GridLines(grdItem());
-    // Both grids show the lines of the newest statement, each from its own fill: only the lines
-    // changed since are written, each grid's found before either is written, and the grid typed
-    // in last is written last, so that what the user typed last is what stays.
-    for (ctlEditGrid* grid : {m_grdBATrans, grdItem()})
-        if (grid->isAncestorOf(QApplication::focusWidget()))
-            m_lastEditedGrid = grid;
-    const bool statementLast = m_lastEditedGrid == grdItem();
-    mduRegister::SaveResult failed;
-    bool saved = false;
+    fields.glAccountID = ChosenLedgerAccount();
     std::optional<qint32> key;
     try {
         // The account, its register and its statement lines stand or fall together: a line that
@@ -817,91 +907,114 @@ bool frmBankAccount::SaveRecordCycle()
             std::optional<mduStatement::Statement> newest;
             if (key)
                 newest = mduStatement::EnsureLatestStatement(*gBankDatabase, *key, fields.openingDate, statementStep());
-            if (key && newest) {
-                mduRegister::SaveRequest registerRequest{*key, Buffer::Register, newest->statementID};
-                mduRegister::SaveRequest statementRequest{*key, Buffer::Statement, newest->statementID};
-                registerRequest.rows = mduRegister::ChangedRows(*gBankDatabase, register_, registerRequest);
-                const bool withStatement = statementLines.size() > 1;
-                if (withStatement)
-                    statementRequest.rows = mduRegister::ChangedRows(*gBankDatabase, statementLines, statementRequest);
-                const auto saveRegister = [&] {
-                    failed = mduRegister::SaveGridLines(*gBankDatabase, register_, registerRequest);
-                };
-                QList<int> skipped;
-                const auto saveStatement = [&] {
-                    if (!withStatement)
-                        return;
-                    failed = mduRegister::SaveGridLines(*gBankDatabase, statementLines, statementRequest);
-                    skipped = failed.skippedLines;
-                };
-                failed.ok = true;
-                if (statementLast) {
-                    saveRegister();
-                    if (failed.ok)
-                        saveStatement();
-                } else {
-                    saveStatement();
-                    if (failed.ok)
-                        saveRegister();
-                }
-                failed.skippedLines = skipped;
-                saved = failed.ok && transaction.commit();
-            }
+            if (!key || !newest || !SaveLines(*key, newest->statementID) || !transaction.commit())
+                key.reset();
         }
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("SaveBankAccount"), QStringLiteral("BankAccount"));
-        saved = false;
+        key.reset();
     }
-    if (!saved) {
-        // The screen keeps what the user typed; the status bar names the line that stopped it.
-        if (!failed.reason.isEmpty())
-            showStatus(failed.reason);
-        ShowMessage(103);
-        return false;
-    }
-    if (!failed.skippedLines.isEmpty()) {
-        QStringList rows;
-        for (int row : failed.skippedLines)
-            rows << mduLib::NumberText(row);
-        tellUser(QStringLiteral("Statement line %1 no longer belongs to a statement and was not saved.")
-                     .arg(rows.join(QStringLiteral(", "))));
-    }
+    return key;
+}
 
-    m_lastEditedGrid = nullptr;
-    const double written[3] = {fields.openingBalance, fields.accountFee, fields.interestRate};
-    RememberShownTerms(written);
-    setRecordChanged(false);
-    SetCaptionName(cboName()->currentText());
-    if (mduFormLib::SelectListItemByText(cboName()) < 0) {
-        const QSignalBlocker block(cboName());
-        cboName()->AddItem(fields.name);
-        const int index = cboName()->count() - 1;
-        cboName()->setItemData(index, *key);
-        cboName()->setCurrentIndex(index);
-        SyncRecordScroll();
+bool frmBankAccount::SaveDetails(qint32 key)
+{
+    // A bank name no bank has yet is added, and the account takes it.
+    if (const std::optional<QVariant> bank = ShownBankID(); bank && bank->toInt() < 0) {
+        const std::optional<qint32> bankID = mduBankAccount::BankIDFor(*gBankDatabase, m_cboBank->currentText().trimmed());
+        if (!bankID || gBankDatabase->UpdateRowWhere(QStringLiteral("BankAccount"), {{QStringLiteral("BankID"), *bankID}},
+                                                     {{QStringLiteral("BankAccountID"), key}}) <= 0)
+            return false;
     }
-    SetButtonsEditMode();
-    FillStatementTree();
-    RefreshRegister();
-    LoadStatementLines();
-    // What is on the screen is now what is stored: Update waits for the next change.
-    SetEditButtonsEnabled(false);
-    ShowMessage(102);
-    setRecordChanged(false);
+    const qint32 gl = ChosenLedgerAccount();
+    if (gl > 0 && gl != m_shownLink && !mduBankAccount::SaveLedgerLink(*gBankDatabase, key, gl))
+        return false;
+    const QString openingText = m_txtOpeningDate->text().trimmed();
+    const QDate opening = vb::IsDate(openingText) ? vb::CDate(openingText).date() : today();
+    if (!mduStatement::FollowOpeningDate(*gBankDatabase, key, opening, statementStep()))
+        return false;
+    const std::optional<mduStatement::Statement> newest =
+        mduStatement::EnsureLatestStatement(*gBankDatabase, key, opening, statementStep());
+    if (!newest || !SaveLines(key, newest->statementID))
+        return false;
+    m_shownLink = gl > 0 ? gl : m_shownLink;
     return true;
+}
+
+bool frmBankAccount::SaveLines(qint32 key, qint32 newestStatement)
+{
+    QList<Line> register_ = GridLines(m_grdBATrans);
+    QList<Line> statementLines = GridLines(grdItem());
+    const bool statementLast = m_lastEditedGrid == grdItem();
+    mduRegister::SaveRequest registerRequest{key, Buffer::Register, newestStatement};
+    mduRegister::SaveRequest statementRequest{key, Buffer::Statement, newestStatement};
+    // Each grid writes only the lines that differ from what it read, and of them only the
+    // columns changed, where the transaction still holds what was read; a line not read from a
+    // transaction is written when it differs from the one stored.
+    registerRequest.rows = mduRegister::ChangedRows(*gBankDatabase, register_, registerRequest);
+    registerRequest.asRead = m_registerAsRead;
+    const bool withStatement = statementLines.size() > 1;
+    if (withStatement) {
+        statementRequest.rows = mduRegister::ChangedRows(*gBankDatabase, statementLines, statementRequest);
+        statementRequest.asRead = m_statementAsRead;
+    }
+    mduRegister::SaveResult& result = m_lineSave;
+    QList<int> skipped;
+    const auto saveRegister = [&] {
+        result = mduRegister::SaveGridLines(*gBankDatabase, register_, registerRequest);
+        if (!result.ok)
+            m_lineSaveGrid = m_grdBATrans;
+    };
+    const auto saveStatement = [&] {
+        if (!withStatement)
+            return;
+        result = mduRegister::SaveGridLines(*gBankDatabase, statementLines, statementRequest);
+        skipped = result.skippedLines;
+        if (!result.ok)
+            m_lineSaveGrid = grdItem();
+    };
+    result.ok = true;
+    if (statementLast) {
+        saveRegister();
+        if (result.ok)
+            saveStatement();
+    } else {
+        saveStatement();
+        if (result.ok)
+            saveRegister();
+    }
+    if (result.ok)
+        result.skippedLines = skipped;
+    return result.ok;
+}
+
+void frmBankAccount::showLineSaveProblem()
+{
+    const mduRegister::SaveResult& failed = m_lineSave;
+    if (failed.ok || failed.failedLine <= 0)
+        return;
+    // The screen keeps what the user typed; the status bar names the line that stopped it.
+    if (!failed.reason.isEmpty())
+        showStatus(failed.reason);
+    if (failed.moved.isEmpty() && !failed.gone)
+        return;
+    const QString line = QStringLiteral("Line %1 of the %2")
+                             .arg(failed.failedLine)
+                             .arg(m_lineSaveGrid == grdItem() ? QStringLiteral("statement") : QStringLiteral("register"));
+    MessageBox box;
+    box.title = GetFormCaption();
+    box.text = mduRecordSave::MovedMessage(line, failed.moved, [](const QString& column) {
+        return mduRegister::LineColumnCaption(column);
+    });
+    box.icon = MsgIcon::Exclamation;
+    messages().show(box);
 }
 
 void frmBankAccount::NameChanged()
 {
-    const bool saveEnabled = cmdSave()->isEnabled();
-    const bool changed = RecordChanged();
+    // An account put in by a choice from the list is shown as it is stored: the frame compares
+    // the name box with the shown account's name, so only a typed name is a change.
     frmRecordFrame::NameChanged();
-    // An account put in by a choice from the list (the user's, or the first account's as the
-    // window opens) is shown as it is stored: only a typed name is a change to update.
-    if (!cboName()->lineEdit()->isModified()) {
-        cmdSave()->setEnabled(saveEnabled);
-        setRecordChanged(changed);
-    }
 }
 
 void frmBankAccount::SaveButtonClick()
@@ -940,10 +1053,63 @@ void frmBankAccount::DeleteRecord()
 
 // --- Buttons and captions ------------------------------------------------------------------------
 
-void frmBankAccount::MarkChanged()
+void frmBankAccount::MarkLinesChanged()
 {
     if (LoadState() == 2)
-        setRecordChanged(true);
+        m_linesChanged = true;
+    UpdateRecordChanged();
+}
+
+void frmBankAccount::ForgetLineChanges()
+{
+    m_linesChanged = false;
+}
+
+bool frmBankAccount::DetailsChanged() const
+{
+    // A cell typed at is the frame's to compare (typed back, it is none again); lines added or
+    // taken away are the window's.
+    if (m_linesChanged)
+        return true;
+    const qint32 gl = ChosenLedgerAccount();
+    return gl > 0 && gl != m_shownLink;
+}
+
+std::optional<QVariant> frmBankAccount::ShownBankID() const
+{
+    const QString name = m_cboBank->currentText().trimmed();
+    if (name.isEmpty())
+        return std::nullopt;
+    for (int i = 0; i < m_cboBank->count(); ++i)
+        if (m_cboBank->itemText(i).trimmed() == name)
+            return QVariant(m_cboBank->ItemData(i));
+    return QVariant(-1);
+}
+
+qint32 frmBankAccount::ChosenLedgerAccount() const
+{
+    const int gl = m_cboGLAccounts->ListIndex();
+    return gl >= 0 ? m_cboGLAccounts->ItemData(gl) : 0;
+}
+
+void frmBankAccount::SetEditButtonsEnabled(bool enabled)
+{
+    frmRecordFrame::SetEditButtonsEnabled(enabled);
+    if (LoadState() != 2)
+        return;
+    if (RecordChanged()) {
+        // The Save button stores the change: it reads Update, never Check In or Reconcile,
+        // which would act on the lines as they were before the typing.
+        if (enabled)
+            SetSaveCaptionUpdate();
+        return;
+    }
+    if (enabled)
+        return;
+    if (sstDetails()->currentIndex() == 4)
+        SetSaveCaptionReconcile();
+    else if (sstDetails()->currentIndex() == 1 && CountPickedLines(m_grdBATrans) > 0)
+        SetSaveCaptionCheckIn();
 }
 
 void frmBankAccount::SetSaveCaptionUpdate()

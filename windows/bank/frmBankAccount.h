@@ -7,8 +7,12 @@
 #include "windows/frame/frmRecordFrame.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -110,7 +114,18 @@ protected:
     void ShowRecord() override;
     void ClearFields(int iStart) override;
     bool SaveRecordCycle() override;
+    // An account is added by its own save (SaveAccount); a stored account's changed columns are
+    // written by the frame's save, then its details here, in the same transaction: a new bank
+    // name, the ledger link, the statements that follow the opening date, the lines.
+    bool PutAllFields() override { return false; }
+    bool SaveDetails(qint32 key) override;
+    // Beyond the bound fields and the cells typed at: lines added, pasted, cut or removed, and
+    // another ledger account.
+    bool DetailsChanged() const override;
     void SaveButtonClick() override;
+    // Update follows the change; with nothing changed the Save button offers what the tab
+    // shown offers (Check In, Reconcile), as it did before the typing.
+    void SetEditButtonsEnabled(bool enabled) override;
     void NameChanged() override;
     // A cell written with a new text is a change, and so is a cell still being typed in (the
     // frame's rule): Update is enabled, and every road to a save writes the cell first.
@@ -213,7 +228,21 @@ private:
     void SetSaveCaptionCheckIn();
     void SetSaveCaptionReconcile();
     void SetSaveCaptionUpdate();
-    void MarkChanged();
+    // Lines added, pasted, cut or removed: the record differs from the stored one until a save
+    // or a new showing.
+    void MarkLinesChanged();
+    // The grids' change state forgotten: the account was shown, cleared or saved.
+    void ForgetLineChanges();
+    // The lines of both grids written for the account, in the save's transaction.
+    bool SaveLines(qint32 key, qint32 newestStatement);
+    // A new account with its lines, in one transaction; its key, nothing when it was not stored.
+    std::optional<qint32> SaveNewAccount();
+    // The line another window changed since the grid read it, told in a box; the reason a line
+    // stopped the save in the status bar.
+    void showLineSaveProblem();
+    // The bank the bank box names: its key, -1 for a name no bank has yet, nothing when empty.
+    std::optional<QVariant> ShownBankID() const;
+    qint32 ChosenLedgerAccount() const;
     void UseFieldHelper(int index);
     void ChooseAccountTypeIfNone();
     void ChooseStatementPeriodIfNone();
@@ -286,6 +315,19 @@ private:
     double m_statementOpening = 0;
     double m_registerClosing = 0;
     double m_statementClosing = 0;
+    // Each grid's lines as it read them from their stored transactions, by key: a save writes
+    // only what differs from these, where the transaction still holds them (another window may
+    // have stored the line since). Taken by the fill that follows a build of the work table.
+    QHash<qint32, Line> m_registerAsRead;
+    QHash<qint32, Line> m_statementAsRead;
+    bool m_takeRegisterAsRead = false;
+    bool m_takeStatementAsRead = false;
+    bool m_linesChanged = false;
+    // The ledger account linked when the account was shown or saved (0: none).
+    qint32 m_shownLink = 0;
+    // What the last save of the lines found: the line another window changed meanwhile.
+    mduRegister::SaveResult m_lineSave;
+    const ctlEditGrid* m_lineSaveGrid = nullptr;
 };
 
 } // namespace cw

@@ -265,9 +265,7 @@ void frmBankAccount::onRowColChange(ctlEditGrid* grid)
         if (grid->property("cwEnteredRow").toInt() == row && !remembered.isEmpty()
             && now.left(n) != remembered.left(n)) {
             m_lastEditedGrid = grid;
-            MarkChanged();
             SetSaveCaptionUpdate();
-            cmdSave()->setEnabled(true);
         }
         return;
     }
@@ -290,9 +288,7 @@ void frmBankAccount::onRowColChange(ctlEditGrid* grid)
             const int n = int(qMin(before.size(), remembered.size()));
             if (before.left(n) != remembered.left(n)) {
                 m_lastEditedGrid = grid;
-                MarkChanged();
                 SetSaveCaptionUpdate();
-                cmdSave()->setEnabled(true);
             }
         }
     }
@@ -404,7 +400,6 @@ void frmBankAccount::HandleRegisterKey(int keyCode, int shift)
     case 46:
         if (IsTransactionRow(grid, row))
             DeleteRegisterLines();
-        MarkChanged();
         break;
     case 32:
         if (IsTransactionRow(grid, row)) {
@@ -432,7 +427,7 @@ void frmBankAccount::InsertRegisterLine(int row)
     grid->setProperty("cwEnteredRow", 0);
     grid->SetEditableRow(true);
     ShowRunningBalance(grid, false);
-    MarkChanged();
+    MarkLinesChanged();
     SetSaveCaptionUpdate();
     SetEditButtonsEnabled(true);
 }
@@ -543,7 +538,7 @@ void frmBankAccount::DeleteRegisterLines()
     }
     if (done)
         SortRegister(0);
-    MarkChanged();
+    MarkLinesChanged();
 }
 
 void frmBankAccount::DeleteStatementLines()
@@ -634,6 +629,8 @@ void frmBankAccount::MarkRegisterStale()
     cancelRegisterFill();
     m_registerToBuild = 0;
     m_registerStale = true;
+    m_registerAsRead.clear();
+    m_takeRegisterAsRead = false;
     // (the rows of a long register go before the rest are emptied)
     m_grdBATrans->setRows(qMin(m_grdBATrans->Rows(), 3));
     m_grdBATrans->Clear();
@@ -651,6 +648,9 @@ bool frmBankAccount::BuildRegister()
     // most: the first lines are read from the account itself and the copy made after them.
     m_registerToBuild = id;
     m_registerStale = false;
+    // The fill that follows shows the account's lines as stored: they are the lines as read.
+    m_registerAsRead.clear();
+    m_takeRegisterAsRead = true;
     GetLatestStatement();
     return true;
 }
@@ -763,6 +763,12 @@ void frmBankAccount::putLines(ctlEditGrid* grid, const QList<Line>& lines, int f
     // The register shows its picked lines in the selected colour whatever filled it: they are
     // the lines a check-in or a deletion of picked lines takes.
     markPicked = markPicked || grid == m_grdBATrans;
+    const bool isRegister = grid == m_grdBATrans;
+    if (isRegister ? m_takeRegisterAsRead : m_takeStatementAsRead) {
+        QHash<qint32, Line>& asRead = isRegister ? m_registerAsRead : m_statementAsRead;
+        for (const Line& line : std::as_const(part))
+            asRead.insert(line.key, line);
+    }
     for (int i = 0; i < part.size(); ++i) {
         const int row = from + i + 2;
         putLine(grid, row, part[i]);
@@ -776,6 +782,11 @@ void frmBankAccount::endFill(ctlEditGrid* grid, qint32 statementID, int lineCoun
     const int closing = lineCount + 2;
     ShowClosingBalanceLine(grid, statementID, closing);
     grid->setValueMatrix(closing, 6, balance);
+    bool& taking = grid == m_grdBATrans ? m_takeRegisterAsRead : m_takeStatementAsRead;
+    if (taking) {
+        (grid == m_grdBATrans ? m_registerAsRead : m_statementAsRead).insert(mduRegister::ClosingKey, lineAt(grid, closing));
+        taking = false;
+    }
     if (grid == m_grdBATrans)
         m_registerClosing = balance;
     else
@@ -1097,7 +1108,11 @@ void frmBankAccount::LoadStatementLines()
         mduRegister::BuildWorkTable(*gBankDatabase, Buffer::Statement, CurrentRecordID(), statement);
     else
         mduRegister::EmptyWorkTable(*gBankDatabase, Buffer::Statement);
+    // The statement's lines as stored are the lines as read.
+    m_statementAsRead.clear();
+    m_takeStatementAsRead = true;
     FillTransactionGrid(grdItem(), QString(), statement, false);
+    m_takeStatementAsRead = false;
 }
 
 void frmBankAccount::RefreshItemTab()
@@ -1230,6 +1245,7 @@ bool frmBankAccount::ReconcileStatement()
     FillStatementTree();
     LoadStatementLines();
     RefreshRegister();
+    ForgetLineChanges();
     setRecordChanged(false);
     SetSaveCaptionReconcile();
     showStatus(QStringLiteral("Statement %1 reconciled; statement %2 is open.")
@@ -1323,8 +1339,8 @@ void frmBankAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
     case mduBankPopups::RowCut:
     case mduBankPopups::RowCopy:
         mduLedgerWindow::GridOperation(*grid, Index, bounds);
-        if (isRegister)
-            MarkChanged();
+        if (isRegister && Index == mduBankPopups::RowCut)
+            MarkLinesChanged();
         break;
     case mduBankPopups::RowPaste:
         if (isRegister)
@@ -1333,7 +1349,7 @@ void frmBankAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
         if (isRegister) {
             grid->LastEditRow();
             UpdateBufferRow(grid, grid->Row());
-            MarkChanged();
+            MarkLinesChanged();
         }
         break;
     case mduBankPopups::RowDelete:

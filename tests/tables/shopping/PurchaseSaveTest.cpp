@@ -216,7 +216,8 @@ TEST(PurchaseSave, WhatAnotherWindowStoredMeanwhileIsNotWrittenOver)
     };
     const Case cases[] = {
         {"the purchase's description", true, false, QStringLiteral("Description now reads \"Boxing Day\"")},
-        {"the bank transaction's method", false, true, QStringLiteral("Pay by now reads \"3\"")},
+        // The method by the name the person chooses it by, not its key.
+        {"the bank transaction's method", false, true, QStringLiteral("Pay by now reads \"Credit Card\"")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -98,6 +98,7 @@ struct RecordWindow {
     const char* column;          // where the box is stored
     int tab = 0;                 // the tab the box stands on; the ways out are taken from tab 0
     bool rich = false;           // the box's text is stored as rich text
+    bool newAndRefresh = true;   // the window has the frame's New (Clear) and Refresh buttons
 };
 
 const RecordWindow kWindows[] = {
@@ -114,6 +115,8 @@ const RecordWindow kWindows[] = {
     {"frmShoppingList", "rtbNotes", &gProductDatabase, "ShoppingList", "Notes", 5, true},
     {"frmPurchasedItem", "txtDescription", &gProductDatabase, "PurchasedItemList", "Description"},
     {"frmProductSearch", "txtDescription", &gProductDatabase, "SearchSql", "Description"},
+    // Repick, Print and Cancel stand where New, Refresh and Delete stand.
+    {"frmPurchase", "txtDescription", &gProductDatabase, "Purchase", "Description", 0, false, false},
 };
 
 // Ways of leaving a window does not have: its button of that place does something else.
@@ -145,12 +148,21 @@ QString storedText(const RecordWindow& win, const QString& column, qint64 id)
     return win.rich && column != QLatin1String("Name") ? mduRtf::RtfToPlainText(stored).trimmed() : stored;
 }
 
+// Whether the window offers the way out: New, Clear and Refresh are buttons of the frame that a
+// window may replace with its own.
+bool offersWay(const RecordWindow& win, Way way, bool newRecord)
+{
+    if (win.newAndRefresh)
+        return true;
+    return !newRecord && way != Way::New && way != Way::Refresh && way != Way::Clear;
+}
+
 // The roads that fail today for a known fault: "form/way/household", "form/way", "form/*/household",
 // "*/way" or "form" (ways named as in kWays, households as homeName does), and the fault. A key
 // starting "xcb:" names a fault that only a real X server's focus events show: the road is skipped
 // on X (the X/ tests) and still walked offscreen. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kLeavingFaults = {
-    {"frmBankAccount/typed back", "a change is still a flag the window sets: not on the record model yet"},
+    {"frmPurchase/typed back", "a change is still a flag the window sets: not on the record model yet"},
 };
 
 const char* leavingFault(const std::string& form, const std::string& way, Home home)
@@ -208,6 +220,15 @@ protected:
         for (const char* sql : {"INSERT INTO Recipe (Name, Description) VALUES ('Fish Pie', 'first')",
                                 "INSERT INTO Recipe (Name, Description) VALUES ('Pea Soup', 'second')"})
             ASSERT_TRUE(gRecipeDatabase->ExecuteNoMsg(sql, 128)) << sql;
+        // Two purchases being made, their notes and delivery cost never stored (Null).
+        for (const char* sql :
+             {"INSERT INTO Purchase (PurchaseID, Name, Description, PurchaseDate, DeliveryDate, TotalAmount, TotalItem, "
+              "Week, Month, Year, BankAccountID, PayByID, WithdrawAmount, Status) VALUES (1, 'Shopping 2026-11-20', "
+              "'first', #2026-11-20#, #2026-11-20#, 0, 0, 47, 11, 2026, 1, 2, 0, 'T')",
+              "INSERT INTO Purchase (PurchaseID, Name, Description, PurchaseDate, DeliveryDate, TotalAmount, TotalItem, "
+              "Week, Month, Year, BankAccountID, PayByID, WithdrawAmount, Status) VALUES (2, 'Shopping 2026-11-27', "
+              "'second', #2026-11-27#, #2026-11-27#, 0, 0, 48, 11, 2026, 1, 2, 0, 'T')"})
+            ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(sql, 128)) << sql;
     }
 
     static QString boxText(QWidget* box)
@@ -332,9 +353,10 @@ std::vector<LeaveParam> everyLeavingRoad()
     std::vector<LeaveParam> out;
     for (const RecordWindow& win : kWindows)
         for (const WayOut& way : kWays)
-            for (Home home : {Home::New, Home::TenYears})
-                if (!way.only || std::string(way.only) == win.form)
-                    out.push_back({&win, &way, home});
+            if (offersWay(win, way.way, way.newRecord))
+                for (Home home : {Home::New, Home::TenYears})
+                    if (!way.only || std::string(way.only) == win.form)
+                        out.push_back({&win, &way, home});
     return out;
 }
 
@@ -558,7 +580,8 @@ std::vector<CancelParam> everyRoadAfterCancel()
     std::vector<CancelParam> out;
     for (const RecordWindow& win : kWindows)
         for (const AfterCancel& then : kAfterCancel)
-            out.push_back({&win, &then});
+            if (offersWay(win, then.way, false))
+                out.push_back({&win, &then});
     return out;
 }
 
@@ -742,7 +765,10 @@ TEST_P(SameRecordRoads, ABoxTypedBackIsNoChange)
     settle();
     EXPECT_EQ(questions().join(" / ").toStdString(), "");
     EXPECT_FALSE(alive);
-    EXPECT_EQ(unmeantChanges(before, MeantChanges{}).toStdString(), "");
+    MeantChanges meant;
+    if (mayWriteStatement(win))
+        meant.allowed.push_back({.table = QStringLiteral("Statement"), .added = true, .changed = false});
+    EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
 }
 
 std::vector<const RecordWindow*> everyRecordWindow()
@@ -1229,8 +1255,6 @@ protected:
 
 // Roads these tests still find faults on: "test/grid" and the fault. Remove a line once mended.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"ACellTakenAndTypedBackIsNoChange/Register", "the register's line rules set its changed flag: not on the record model yet"},
-    {"ACellTakenAndTypedBackIsNoChange/StatementLines", "the statement's line rules set its changed flag: not on the record model yet"},
     {"ACellTakenAndTypedBackIsNoChange/PurchaseLines", "the purchase's line rules set its changed flag: not on the record model yet"},
 };
 

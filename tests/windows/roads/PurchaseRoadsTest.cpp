@@ -39,10 +39,6 @@ const std::map<std::string, const char*> kKnownFaults = {
      "on a real X server the name box's selection event fires again while the record bar's question is "
      "open (the box takes the focus), and the frame shows the stored purchase over the typing before "
      "Yes saves it: the frame's leaving (issue 78 fault 1)"},
-    {"BankSavesLast",
-     "the register writes every line that differs from its stored transaction, so a line it shows "
-     "from before the purchase's save puts the old method back: the register's lines are to be kept "
-     "as they were read, the model the record windows share (issue 78)"},
 };
 
 void run(clsDatabase* db, const QString& sql)
@@ -346,6 +342,113 @@ TEST_F(PurchaseRoadsNew, ThePurchaseSavesFirstAndTheBankWindowKeepsWhatItStored)
     const MeantChanges meant{{columnsOf("Purchase", {"PayByID"}, 7), columnsOf("BankAccountTransaction", {"PayByID"}, 50),
                               columnsOf("BankAccountTransaction",
                                         {"Description", "Week", "Month", "Year", "SourceID", "SourceSubID"}, 51)}};
+    EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
+}
+
+// Two windows on one purchase's bank transaction, each told when the other stored the same field
+// since it was shown there: the purchase window and the bank account window, each saving in turn.
+class TwoWindowsOnABankTransaction : public PurchaseRoadsNew {
+protected:
+    // The method typed into the register line's Payby cell, as a person picks it from its list.
+    void typeMethod(frmBankAccount* bank, int row, const QString& method)
+    {
+        activate(bank);
+        typeCell(bank->grdBATrans(), row, 3, method);
+        ASSERT_EQ(bank->grdBATrans()->TextMatrix(row, 3), method);
+    }
+    static QString methodOf(qint64 transaction)
+    {
+        return valueOf(gBankDatabase, QStringLiteral("select p.Name from BankAccountTransaction t, PayBy p where "
+                                                     "t.PayByID = p.PaybyID and t.BankAccountTransactionID = %1")
+                                          .arg(transaction));
+    }
+};
+
+// The purchase stores another method; the bank window, showing the line from before, then has the
+// same line's method typed: its save writes nothing over the purchase's method, names the field
+// and what it holds now, and keeps the typing on screen. A description typed on that line alone
+// is written alone, the purchase's method kept.
+TEST_F(TwoWindowsOnABankTransaction, TheBankWindowIsToldOfTheMethodThePurchaseStored)
+{
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    frmBankAccount* bank = openRegister();
+    ASSERT_NE(bank, nullptr);
+    const int row = rowOfKey(bank->grdBATrans(), 50);
+    ASSERT_GT(row, 0);
+    frmPurchase* w = openPurchaseOn(7);
+    ASSERT_NE(w, nullptr);
+    chooseAnotherMethod(w);
+    pressSave(w);
+    const QString stored = methodOf(50);
+    ASSERT_NE(stored, QStringLiteral("EFTPOS"));
+    const testdb::HouseholdDump before = dump();
+
+    chooseFromWindowMenu(bank);
+    typeMethod(bank, row, QStringLiteral("Cheque"));
+    scripted().clear();
+    scripted().answer(kOk);
+    pressToolbarSave();
+    EXPECT_TRUE(questions().join(" / ").contains(QStringLiteral("Payby now holds \"%1\"").arg(stored)))
+        << questions().join(" / ").toStdString();
+    EXPECT_EQ(methodOf(50), stored) << "the bank window wrote its method over the purchase's";
+    EXPECT_EQ(bank->grdBATrans()->TextMatrix(row, 3), QStringLiteral("Cheque")) << "the typing was lost";
+    EXPECT_TRUE(bank->RecordChanged());
+    EXPECT_EQ(unmeantChanges(before, {}).toStdString(), "") << "the refused save wrote";
+
+    // The method typed back to what the line showed, and its description typed: the description
+    // alone is written.
+    typeMethod(bank, row, QStringLiteral("EFTPOS"));
+    typeCell(bank->grdBATrans(), row, 2, QStringLiteral("Christmas shop"));
+    scripted().clear();
+    pressToolbarSave();
+    EXPECT_FALSE(questions().join(" / ").contains(QStringLiteral("another window"))) << questions().join(" / ").toStdString();
+    EXPECT_EQ(rowsOf(gBankDatabase, QStringLiteral("select Description from BankAccountTransaction where "
+                                                   "BankAccountTransactionID = 50")),
+              QStringList{QStringLiteral("Christmas shop")});
+    EXPECT_EQ(methodOf(50), stored);
+    const MeantChanges meant{{columnsOf("BankAccountTransaction", {"Description", "SourceID", "SourceSubID"}, 50)}};
+    EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
+}
+
+// The bank window stores another method on the purchase's line; the purchase window, showing the
+// purchase from before, then has another method chosen: its save writes nothing over the bank
+// window's, says which field moved and what it holds, and keeps the choice; saved again, told so,
+// it stores it.
+TEST_F(TwoWindowsOnABankTransaction, ThePurchaseIsToldOfTheMethodTheBankWindowStored)
+{
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    frmPurchase* w = openPurchaseOn(7);
+    ASSERT_NE(w, nullptr);
+    frmBankAccount* bank = openRegister();
+    ASSERT_NE(bank, nullptr);
+    const int row = rowOfKey(bank->grdBATrans(), 50);
+    ASSERT_GT(row, 0);
+    typeMethod(bank, row, QStringLiteral("Cheque"));
+    pressToolbarSave();
+    ASSERT_EQ(methodOf(50), QStringLiteral("Cheque"));
+    const testdb::HouseholdDump before = dump();
+
+    chooseFromWindowMenu(w);
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    chooseAnotherMethod(w);
+    const qint32 method = w->cboPayBy()->ItemData(w->cboPayBy()->ListIndex());
+    ASSERT_NE(method, 4);
+    scripted().clear();
+    scripted().answer(kOk);   // the refusal's box
+    pressSave(w);
+    ASSERT_EQ(scripted().shown().size(), 2) << scripted().lastText().toStdString();
+    EXPECT_TRUE(scripted().lastText().contains(QStringLiteral("now reads"))) << scripted().lastText().toStdString();
+    EXPECT_TRUE(scripted().lastText().contains(QStringLiteral("Cheque"))) << scripted().lastText().toStdString();
+    EXPECT_EQ(methodOf(50), QStringLiteral("Cheque")) << "the purchase wrote its method over the bank window's";
+    EXPECT_EQ(w->cboPayBy()->ItemData(w->cboPayBy()->ListIndex()), method) << "the choice was lost";
+    EXPECT_EQ(unmeantChanges(before, {}).toStdString(), "") << "the refused save wrote";
+
+    pressSave(w);
+    EXPECT_EQ(valueOf(gBankDatabase, QStringLiteral("select PayByID from BankAccountTransaction where "
+                                                    "BankAccountTransactionID = 50")),
+              QString::number(method));
+    const MeantChanges meant{{columnsOf("Purchase", {"PayByID"}, 7), columnsOf("BankAccountTransaction", {"PayByID"}, 50)}};
     EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
 }
 
