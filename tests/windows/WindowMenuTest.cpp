@@ -290,6 +290,9 @@ TEST_F(WindowMenu, CascadeAndTileKeepEveryWindowOnTheScreen)
                              "frmPurchasedItem"}) {
         QWidget* w = openFormLoaded(form);
         ASSERT_NE(w, nullptr) << form;
+        // Opened in a new household, where several windows show a new record: nothing is changed.
+        if (auto* record = qobject_cast<frmRecordFrame*>(w))
+            EXPECT_FALSE(record->RecordChanged()) << form << " opens changed";
         frames << w->parentWidget();
         opened << w->parentWidget()->size();
     }

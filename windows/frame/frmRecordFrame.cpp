@@ -570,6 +570,9 @@ void frmRecordFrame::RunDeferredTask(int k)
 {
     if (k < 0 || k >= m_triggers.size())
         return;
+    // A new record nobody has typed at yet starts from what it shows once its lists are filled
+    // and its defaults set: a household with no record of the window's own opens unchanged.
+    const bool untouchedNew = UsesRecordModel() && !m_model.isStored() && !m_recordChanged;
     m_loadState = 1;
     switch (k) {
     case 1:
@@ -590,10 +593,13 @@ void frmRecordFrame::RunDeferredTask(int k)
     m_loadState = 2;
     // A step fills lists, it types nothing: a window on the model works out whether what the user
     // may have typed meanwhile differs, the others start unchanged.
-    if (UsesRecordModel())
+    if (UsesRecordModel()) {
+        if (untouchedNew && !m_model.isStored())
+            m_model.takeShownAsStart();
         UpdateRecordChanged();
-    else
+    } else {
         setRecordChanged(false);
+    }
 }
 
 void frmRecordFrame::AutoSpeakWindow()

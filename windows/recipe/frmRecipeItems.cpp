@@ -180,6 +180,8 @@ QList<QStringList> frmRecipe::itemLinesNow() const
         const QString product = g->TextMatrix(r, ColProduct).trimmed();
         if (product.isEmpty())
             break;
+        // The line's key is an integer held only to compare lines as they were shown, never a figure
+        // a person reads, so it needs no locale's form.
         lines.append({QString::number(g->RowData(r)), product, g->TextMatrix(r, ColQty).trimmed(),
                       g->TextMatrix(r, ColUnit), g->TextMatrix(r, ColCategory)});
     }

@@ -145,7 +145,13 @@ QString storedText(const RecordWindow& win, const QString& column, qint64 id)
     const QString stored = valueOf(*win.db, QStringLiteral("SELECT %1 FROM %2 WHERE %2ID=%3")
                                                 .arg(column, QLatin1String(win.table))
                                                 .arg(id));
-    return win.rich && column != QLatin1String("Name") ? mduRtf::RtfToPlainText(stored).trimmed() : stored;
+    if (!win.rich || column == QLatin1String("Name"))
+        return stored;
+    // The words of the rich text, without the line end it closes with; a typed leading blank stays.
+    QString words = mduRtf::RtfToPlainText(stored);
+    while (!words.isEmpty() && words.back().isSpace())
+        words.chop(1);
+    return words;
 }
 
 // Whether the window offers the way out: New, Clear and Refresh are buttons of the frame that a
