@@ -1161,7 +1161,6 @@ void RoadsFixture::takeRoad(Out out, Opened& opened, const GridCase& grid)
 const std::vector<StillAllowed>& stillAllowed()
 {
     static const std::vector<StillAllowed> entries = {
-        {"frmBudget", "Budget", "the budget's save still writes its row whole from the boxes (the generated budgets' Notes are Null): not on the record model yet"},
         {"frmGLAccount", "GLAccountTransaction", "the ledger account's save still writes a posting pair's notes from the grid: its lines are not on the record model yet"},
     };
     return entries;
