@@ -824,6 +824,17 @@ SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRe
         t.OpenRecordSet(QStringLiteral("BankAccountTransaction"), 1);
         for (const Prepared& p : prepared) {
             const Line& line = lines[p.row - 1];
+            // The register's work table takes the line under the key its transaction is stored
+            // by, in place of the one it was shown under, and the line's repeating rule is kept.
+            const auto keepInBuffer = [&](qint32 stored) {
+                if (line.key != 0 && line.key != stored && !RemoveBufferLine(accounts, request.buffer, line.key))
+                    return false;
+                Line storedLine = line;
+                storedLine.key = stored;
+                return WriteBufferLine(accounts, request.buffer, storedLine, p.row)
+                    && mduRepeatingTransactions::KeepRepeatTransaction(accounts, request.bankAccountID, line.description,
+                                                                       p.payByID, p.amount, p.date, p.periodTypeID);
+            };
             if (const auto only = guarded.constFind(p.row); only != guarded.constEnd()) {
                 // Only the columns changed since the line was read, with the week, month and year
                 // of a new date, and the register named as the line's writer.
@@ -849,14 +860,7 @@ SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRe
                 written.append(p.storedKey);
                 if (!isRegister)
                     continue;
-                Line storedLine = line;
-                storedLine.key = p.storedKey;
-                bool kept = line.key == p.storedKey || RemoveBufferLine(accounts, request.buffer, line.key);
-                kept = kept && WriteBufferLine(accounts, request.buffer, storedLine, p.row);
-                kept = kept && mduRepeatingTransactions::KeepRepeatTransaction(accounts, request.bankAccountID,
-                                                                               line.description, p.payByID, p.amount,
-                                                                               p.date, p.periodTypeID);
-                if (!kept) {
+                if (!keepInBuffer(p.storedKey)) {
                     result.failedLine = p.row;
                     result.reason = QStringLiteral("Line %1 could not be written.").arg(p.row);
                     return result;
@@ -890,18 +894,7 @@ SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRe
             written.append(stored);
             if (!isRegister)
                 continue;
-            Line storedLine = line;
-            if (line.key != 0 && line.key != stored && !RemoveBufferLine(accounts, request.buffer, line.key)) {
-                result.failedLine = p.row;
-                result.reason = QStringLiteral("Line %1 could not be written.").arg(p.row);
-                return result;
-            }
-            storedLine.key = stored;
-            bool kept = WriteBufferLine(accounts, request.buffer, storedLine, p.row);
-            kept = kept && mduRepeatingTransactions::KeepRepeatTransaction(accounts, request.bankAccountID,
-                                                                           line.description, p.payByID, p.amount,
-                                                                           p.date, p.periodTypeID);
-            if (!kept) {
+            if (!keepInBuffer(stored)) {
                 result.failedLine = p.row;
                 result.reason = QStringLiteral("Line %1 could not be written.").arg(p.row);
                 return result;
