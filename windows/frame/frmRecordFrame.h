@@ -122,6 +122,12 @@ public:
             if (!changed) {
                 m_model.takeShownAsStart();
                 ForgetTypedCells();
+                // While the window fills its fields (a save showing what it stored, a record made
+                // elsewhere) nothing is worked out; what they show is unchanged all the same.
+                if (m_loadState != 2) {
+                    m_recordChanged = false;
+                    m_nameOnlyChange = false;
+                }
             }
             UpdateRecordChanged();
             return;

@@ -26,6 +26,7 @@
 #include "shell/services/mduStatus.h"
 #include "tables/ledger/mduBudgetSave.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -81,6 +82,24 @@ frmPurchase::frmPurchase(QWidget* parent) : frmRecordFrame(parent), m_buffer(*gP
     m_deliveryDateTag = m_purchaseDateTag;
     m_txtPurchaseDate->setText(m_purchaseDateTag);
     m_txtDeliveryDate->setText(m_deliveryDateTag);
+    // The header fields a person types, each bound to its column: a change is what differs from
+    // the purchase as it was read. A date being typed that reads as none yet keeps the stored one.
+    const auto dateIn = [](QLineEdit* box) -> RecordModel::Reader {
+        return [box]() -> std::optional<QVariant> {
+            const QDate date = dateOf(box->text());
+            if (!date.isValid())
+                return std::nullopt;
+            return QVariant(date.startOfDay());
+        };
+    };
+    BindField(m_txtDescription, QStringLiteral("Description"));
+    BindField(rtbNotes(), QStringLiteral("Notes"));
+    BindField(m_txtPurchaseDate, QStringLiteral("PurchaseDate"), RecordModel::Kind::Date, dateIn(m_txtPurchaseDate));
+    BindField(m_txtDeliveryDate, QStringLiteral("DeliveryDate"), RecordModel::Kind::Date, dateIn(m_txtDeliveryDate));
+    BindField(m_txtDeliveryCost, QStringLiteral("DeliveryCost"), RecordModel::Kind::Number,
+              [this]() -> std::optional<QVariant> { return QVariant(moneyOf(m_txtDeliveryCost->Text())); });
+    BindField(m_txtWithdrawAmt, QStringLiteral("WithdrawAmount"), RecordModel::Kind::Number,
+              [this]() -> std::optional<QVariant> { return QVariant(moneyOf(m_txtWithdrawAmt->Text())); });
 }
 
 frmPurchase::~frmPurchase() = default;
@@ -328,17 +347,35 @@ void frmPurchase::wireWindow()
     if (auto* edit = m_txtWithdrawAmt->findChild<QLineEdit*>())
         connect(edit, &QLineEdit::editingFinished, this, &frmPurchase::onWithdrawLeft);
 
-    connect(m_cboBank, &QComboBox::currentIndexChanged, this, [this] {
+    // A bank field changed by the person (the window fills and chooses them on its own too).
+    const auto byPerson = [this](QWidget* field) {
+        if (m_loadState != 2)
+            return false;
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == field || field->isAncestorOf(focus))
+            return true;
+        const auto* list = qobject_cast<QComboBox*>(field);
+        return list && list->view() && list->view()->isVisible();
+    };
+    connect(m_cboBank, &QComboBox::currentIndexChanged, this, [this, byPerson] {
+        if (byPerson(m_cboBank))
+            m_bankEdited = true;
         FillBankAccountList();
         MarkChanged();
         if (m_lstBankAccounts->count() > 0 && m_lstBankAccounts->currentRow() < 0)
             m_lstBankAccounts->setCurrentRow(0);
     });
-    connect(m_lstBankAccounts, &QListWidget::currentRowChanged, this, [this] {
+    connect(m_lstBankAccounts, &QListWidget::currentRowChanged, this, [this, byPerson] {
+        if (byPerson(m_lstBankAccounts))
+            m_bankEdited = true;
         SelectAccountPayBy();
         MarkChanged();
     });
-    connect(m_cboPayBy, &QComboBox::currentIndexChanged, this, [this] { MarkChanged(); });
+    connect(m_cboPayBy, &QComboBox::currentIndexChanged, this, [this, byPerson] {
+        if (byPerson(m_cboPayBy))
+            m_bankEdited = true;
+        MarkChanged();
+    });
 
     connect(m_grdPurchase, &ctlEditGrid::RowColChange, this, &frmPurchase::onGridRowColChange);
     connect(m_grdPurchase, &ctlEditGrid::KeyDown, this, [this](int& keyCode, int& shift) { onGridKey(keyCode, shift); });
@@ -422,6 +459,9 @@ void frmPurchase::FillNameList()
         }
     }
     SetRecordCount(cboName()->count());
+    // No purchase shown: the fields as they stand start a new one, which nothing changed yet.
+    if (!Model().isStored() && cboName()->ListIndex() < 0)
+        setRecordChanged(false);
     mduLib::ShowStatusMessage(QString());
 }
 
@@ -443,6 +483,8 @@ void frmPurchase::ShowPurchaseHistory(qint32 PurchaseID)
 
 qint32 frmPurchase::CurrentPurchaseID()
 {
+    if (m_leavingID > 0)
+        return m_leavingID;
     const int index = cboName()->ListIndex();
     if (index >= 0)
         return cboName()->ItemData(index);
@@ -493,8 +535,52 @@ void frmPurchase::ShowRecord()
     rtbNotes()->setTextRTF(notes);
     FillPurchaseGrid();
     m_linesChanged = false;
+    TakeLinesAsRead();
     RefreshPurchaseTotals();
     LoadBankFields(id);
+    m_bankEdited = false;
+    m_passedGate = false;
+}
+
+void frmPurchase::TakeLinesAsRead()
+{
+    m_linesAsRead.clear();
+    m_changedLines.clear();
+    for (int r = 1; r <= lastLineRow(); ++r) {
+        const PurchaseLine line = lineAt(r);
+        if (line.detailID() > 0)
+            m_linesAsRead.insert(line.detailID(), line.cells.mid(1));
+    }
+}
+
+void frmPurchase::NoteLineChange(int row)
+{
+    if (m_loadState != 2 || row < 1 || m_grdPurchase->TextMatrix(row, PColItem).trimmed().isEmpty())
+        return;
+    const PurchaseLine line = lineAt(row);
+    const auto read = m_linesAsRead.constFind(line.detailID());
+    if (read == m_linesAsRead.constEnd()) {
+        m_linesChanged = true;   // a line the purchase did not have
+    } else {
+        // The line number is the grid's, not the line's.
+        if (line.cells.mid(1) != *read)
+            m_changedLines.insert(line.detailID());
+        else
+            m_changedLines.remove(line.detailID());
+    }
+    UpdateRecordChanged();
+}
+
+bool frmPurchase::DetailsChanged() const
+{
+    if (m_linesChanged || !m_changedLines.isEmpty())
+        return true;
+    if (!m_bankEdited)
+        return false;
+    if (!m_loaded)
+        return true;
+    const mduPurchaseConfirm::Header& was = m_loaded->shown;
+    return selectedBankAccountID() != was.bankAccountID || selectedPayByID() != was.payByID;
 }
 
 void frmPurchase::AfterRecordSelected()
@@ -557,9 +643,24 @@ void frmPurchase::ClearFields(int iStart)
     if (!m_keepBuffer)
         m_buffer.clear();
     m_linesChanged = false;
+    m_linesAsRead.clear();
+    m_changedLines.clear();
+    m_bankEdited = false;
+    m_passedGate = false;
     m_reviewBeforeConfirm = false;
     m_loaded.reset();
     ShowLineEditors(true);
+}
+
+int frmPurchase::AskSaveBeforeLeaving(const QString& occasion)
+{
+    if (!Model().isStored() || CurrentPurchaseID() == Model().key().toInt())
+        return frmRecordFrame::AskSaveBeforeLeaving(occasion);
+    const QString shown = Model().name().trimmed();
+    const bool unconfirmed = PurchaseStatus(Model().key().toInt()) != QLatin1String("C");
+    const QString caption = (GetFormCaption().isEmpty() ? kTitle : GetFormCaption()) + QStringLiteral(" - ") + shown
+                            + (unconfirmed ? QStringLiteral("(Unconfirmed)") : QStringLiteral("(Confirmed)"));
+    return MduAppMsgBox::AskSaveBeforeClosing(caption, occasion);
 }
 
 void frmPurchase::UpdateCaption(const QString& name)
@@ -598,8 +699,8 @@ void frmPurchase::GridCellEdited(ctlEditGrid* grid)
         return;
     // The window's own word on Save follows the frame's: a save turned it off, and the buttons
     // set from it would take back the Save a cell typed after that save lit, so the toolbar's
-    // Save stored nothing of the second typing.
-    m_saveEnabled = true;
+    // Save stored nothing of the second typing. A cell typed back leaves the record as stored.
+    m_saveEnabled = RecordChanged() || m_passedGate;
     SetButtonStates();
 }
 
@@ -612,6 +713,10 @@ void frmPurchase::GridTypingUndone(ctlEditGrid* grid)
 
 void frmPurchase::SetChanged(bool changed)
 {
+    // Lines struck, deleted or struck for leaving the preview: a change of the lines that no
+    // bound field or cell reports.
+    if (m_loadState == 2 && changed)
+        m_linesChanged = true;
     setRecordChanged(m_loadState == 2 && changed);
     // A line struck or deleted is a change Save stores, as a typed cell is (GridCellEdited): a
     // save before it had turned Save off, and the Update it captioned stayed grayed.
@@ -655,22 +760,6 @@ double frmPurchase::moneyOf(const QString& text) const
     if (copy.isEmpty())
         return 0;
     return mduLib::MoneyTextToDouble(copy);
-}
-
-bool frmPurchase::FindFirstUnsavedField()
-{
-    const qint32 id = CurrentPurchaseID();
-    if (id <= 0 || !m_loaded)
-        return true;
-    // The fields compared are those a person types into; the bank fields mark their own changes.
-    const mduPurchaseConfirm::Header now = ReadHeader();
-    const mduPurchaseConfirm::Header& was = m_loaded->shown;
-    if (now.description != was.description || now.purchaseDate != was.purchaseDate
-        || now.deliveryDate != was.deliveryDate || !mduLib::SameCents(now.deliveryCost, was.deliveryCost))
-        return false;
-    if (m_linesChanged)
-        return false;
-    return !rtbNotes()->ChangedSinceGiven();
 }
 
 // --- Dates ---------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 class QLabel;
@@ -151,7 +152,12 @@ protected:
     // The purchase's caption names its state: "Purchase - <name>(Unconfirmed)".
     void SetCaptionName(const QString& name) override { UpdateCaption(name); }
     void AfterRecordSelected() override;
-    bool FindFirstUnsavedField() override;
+    // Beyond the bound fields: lines added, struck or deleted, lines that differ from what the
+    // grid read, and a bank field the person changed from what the purchase showed.
+    bool DetailsChanged() const override;
+    // Asked on another name chosen in the list, the question names the purchase shown as its
+    // caption does, under its own name.
+    int AskSaveBeforeLeaving(const QString& occasion) override;
     // A rename through the name box wrote the stored name: the purchase as read holds it.
     void AfterRename() override;
     // A typed cell is a change: Save reads Update, so the press that takes the cell saves it
@@ -209,6 +215,10 @@ private:
     // A field's change: the changed flag, then the buttons.
     void MarkChanged();
     void RenameByPurchaseDate();
+    // The line of grid row `row` left: changed while it differs from the line as it was read.
+    void NoteLineChange(int row);
+    // The grid's lines, as filled from the stored purchase, are the lines as read.
+    void TakeLinesAsRead();
     void onDateEdited(QLineEdit* box);
     void onDateLeft(QLineEdit* box);
     void ShowLineEditors(bool editable);
@@ -290,6 +300,18 @@ private:
     QString m_renamedFrom;      // the stored name of a purchase whose name follows its new date
     QString m_budgetLineName;
     bool m_linesChanged = false;
+    // The lines as the purchase was shown, by purchase detail ID (their cells), and the IDs of
+    // the lines left differing from them.
+    QHash<qint32, QStringList> m_linesAsRead;
+    QSet<qint32> m_changedLines;
+    // A bank field was changed by the person since the purchase was shown.
+    bool m_bankEdited = false;
+    // Enter or a key in the line grid let the purchase past the budget gate: Save stays enabled
+    // for Confirm while nothing is changed.
+    bool m_passedGate = false;
+    // The purchase shown, saved on the way to another one chosen in the name list (whose name
+    // the box reads meanwhile); 0 otherwise.
+    qint32 m_leavingID = 0;
     // The status line says the purchase is over its budget: taken back once it is not.
     bool m_overBudgetShown = false;
     bool m_saveEnabled = false;

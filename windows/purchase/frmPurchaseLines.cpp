@@ -161,8 +161,8 @@ void frmPurchase::onGridRowColChange()
         if (!grid->TextMatrix(previous, PColItem).trimmed().isEmpty()) {
             if (PurchaseEditable() && UpdatePurchaseLine(previous)) {
                 RefreshPurchaseTotals();
+                NoteLineChange(previous);
                 MarkChanged();
-                m_linesChanged = true;
             }
         } else {
             for (int c = 1; c < grid->Cols(); ++c)

@@ -41,7 +41,8 @@ constexpr int kNameLength = 30;
 
 void frmPurchase::SetEditButtonsEnabled(bool enabled)
 {
-    m_saveEnabled = enabled;
+    // A purchase let past the budget gate keeps Save for Confirm while nothing is changed.
+    m_saveEnabled = enabled || (m_loadState == 2 && (m_passedGate || m_reviewBeforeConfirm));
     cmdSave()->setEnabled(enabled && HasName());
     SetButtonStates();
 }
@@ -49,6 +50,7 @@ void frmPurchase::SetEditButtonsEnabled(bool enabled)
 void frmPurchase::EnableSaveButton()
 {
     m_saveEnabled = true;
+    m_passedGate = true;
     if (sclRecordMove()->value() != 0 && cboName()->currentText().size() > kNameLength)
         return;
     cmdSave()->setEnabled(HasName());
@@ -106,6 +108,8 @@ void frmPurchase::PressSave()
     if (!HasName())
         return;
     QString action = cmdSave()->text();
+    // The press does what its question named, whatever the button reads once the box is answered.
+    const bool confirmPress = action == mduConstant::CaptionConfirm();
     action.remove(QLatin1Char('&'));
     // Cancel stores nothing and leaves the purchase as it stands: a change still on screen keeps
     // Save on Update, so the next press stores it instead of confirming past it.
@@ -114,13 +118,16 @@ void frmPurchase::PressSave()
     bool saved = false;
     {
         LoadStateScope scope(m_loadState, 1);
-        const QScopedValueRollback<bool> confirming(m_confirmPress, cmdSave()->text() == mduConstant::CaptionConfirm());
+        const QScopedValueRollback<bool> confirming(m_confirmPress, confirmPress);
         saved = SaveRecordCycle();
     }
     UpdateCaption(cboName()->currentText());
     // A save that stored nothing (refused, or failed and rolled back) keeps what was typed as a
-    // change, for the next press to store.
-    SetChanged(!saved && RecordChanged());
+    // change, for the next press to store; what differs from the stored purchase says so.
+    if (saved)
+        SetChanged(false);
+    else
+        UpdateRecordChanged();
     SetButtonStates();
     // After a save the status bar says why Confirm is held back, or what it will post beyond the
     // lines, after the word that the save stored; a failed save's word stays.
@@ -135,6 +142,11 @@ bool frmPurchase::SaveRecordCycle()
     // is on counts as left, and the totals and a withdraw amount that follows them take it in
     // before the header is read.
     const bool confirm = m_confirmPress;
+    // Yes to the question asked on another name chosen in the list: the name box reads that
+    // name, and the purchase stored is the one shown, under its own name.
+    const bool leaving = Model().isStored() && cboName()->ListIndex() >= 0
+                         && cboName()->ItemData(cboName()->ListIndex()) != Model().key().toInt();
+    const QScopedValueRollback<qint32> shownPurchase(m_leavingID, leaving ? Model().key().toInt() : 0);
     const int row = m_grdPurchase->Row();
     if (row > 0 && !m_grdPurchase->TextMatrix(row, PColItem).trimmed().isEmpty() && UpdatePurchaseLine(row)) {
         const QString caption = cmdSave()->text();
@@ -147,6 +159,8 @@ bool frmPurchase::SaveRecordCycle()
     mduPurchaseConfirm::SaveRequest request;
     request.purchaseID = CurrentPurchaseID();
     request.header = ReadHeader();
+    if (leaving)
+        request.header.name = Model().name().trimmed();
     request.confirm = confirm;
     request.ledger.groceryAccountID = mduCartwise::GetDefaultID(QStringLiteral("Grocery Shopping Acc"));
     request.ledger.controlBankAccountID = mduCartwise::GetDefaultID(QStringLiteral("Control Bank Account"));
@@ -186,9 +200,18 @@ bool frmPurchase::SaveRecordCycle()
         return false;
     }
     m_renamedFrom.clear();
+    m_linesChanged = false;
+    m_changedLines.clear();
+    m_bankEdited = false;
+    if (leaving) {
+        // The purchase chosen is shown next: nothing of this one is shown again.
+        setRecordChanged(false);
+        m_saveEnabled = false;
+        ShowMessage(102);
+        return true;
+    }
     setRecordChanged(false);
     m_saveEnabled = false;
-    m_linesChanged = false;
     const QString name = request.header.name;
     int index = -1;
     for (int i = 0; i < cboName()->count(); ++i)
@@ -328,11 +351,16 @@ void frmPurchase::MakePurchase(qint32 lShoppingListID, const QString& strShoppin
         cboName()->setCurrentIndex(-1);
     }
     SetRecordCount(cboName()->count());
+    // The purchase left above was asked about; the fields written for the list's purchase since
+    // are no change of it to ask about again when the new purchase is shown.
+    setRecordChanged(false);
     m_loadState = 2;
     cboName()->setListIndex(index);
     SyncRecordScroll();
     if (existing > 0) {
+        // Update stores the merged list before anything can confirm it.
         m_reviewBeforeConfirm = true;
+        m_saveEnabled = true;
         SetButtonStates();
     }
     Q_UNUSED(merged);

@@ -15,6 +15,7 @@
 #include "data/DatabaseGlobals.h"
 #include "data/Recordset.h"
 #include "data/clsDatabase.h"
+#include "lib/mduConstant.h"
 #include "lib/mduLibNumbers.h"
 #include "tables/common/clsqryGeneral.h"
 #include "tests/support/LocaleScope.h"
@@ -29,6 +30,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -348,6 +350,13 @@ TEST_F(NumberBoxes, WhatIsTypedInThePurchasesBoxesIsWhatIsStoredInEveryLocale)
     };
     const auto save = [this](QWidget* w) {
         auto* purchase = static_cast<frmPurchase*>(w);
+        // A form that leaves both boxes as stored (a refused minus, a figure that rounds to the
+        // stored cents) changes nothing once the box is left: Save then offers Confirm, which
+        // this road does not mean to press.
+        clickAt(purchase->txtDescription(), purchase->txtDescription()->rect().center());
+        settle();
+        if (purchase->cmdSave()->text() == mduConstant::CaptionConfirm())
+            return;
         boxes.answer(kOk);
         clickAt(purchase->cmdSave(), purchase->cmdSave()->rect().center());
         settle();

@@ -284,15 +284,18 @@ TEST_F(PurchaseWindow, AListWithAStruckLineBecomesAPurchaseThatConfirmingPostsTo
     EXPECT_EQ(grid->TextMatrix(dish, PColTotal), QStringLiteral("$2.50"));
     saveGrab(w->parentWidget(), QStringLiteral("purchase-lines"));
 
-    // Saved first (the change makes Save read "&Update"), then confirmed with 10 withdrawn.
+    // Saved first (the change makes Save read "&Update"), then confirmed with 10 withdrawn. The
+    // list's purchase already withdraws 10: typed again, that is what is stored, no change, and
+    // Save goes on offering Confirm.
     EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
     boxes.answer(kOk);
     pressSave(w);
     EXPECT_EQ(details(), (QStringList{"6|2|3.1|0|6.2", "17|1|3.3|2.5|2.5"}));
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
     w->sstDetails()->setCurrentIndex(0);
     typeWithdrawal(w, QStringLiteral("10"));
-    boxes.answer(kOk);
-    pressSave(w);
+    settle();
+    EXPECT_FALSE(w->RecordChanged());
     EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
     boxes.clear();
     boxes.answer(kOk);

@@ -13,6 +13,7 @@
 #include "controls/ctlRichText.h"
 #include "data/Recordset.h"
 #include "data/DatabaseGlobals.h"
+#include "lib/mduConstant.h"
 #include "lib/mduLibSql.h"
 #include "lib/mduRtf.h"
 #include "shell/ShellGlobals.h"
@@ -168,7 +169,6 @@ bool offersWay(const RecordWindow& win, Way way, bool newRecord)
 // starting "xcb:" names a fault that only a real X server's focus events show: the road is skipped
 // on X (the X/ tests) and still walked offscreen. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kLeavingFaults = {
-    {"frmPurchase/typed back", "a change is still a flag the window sets: not on the record model yet"},
 };
 
 const char* leavingFault(const std::string& form, const std::string& way, Home home)
@@ -732,6 +732,12 @@ TEST_P(SameRecordRoads, TheShownNameChosenAgainAsksFirst)
     }
 }
 
+// Save lit as Update (or Save): the purchase's Save offers Confirm on a purchase nothing changed.
+bool updateLit(frmRecordFrame* w)
+{
+    return w->cmdSave()->isEnabled() && w->cmdSave()->text() != mduConstant::CaptionConfirm();
+}
+
 // Typed at and typed back to what is stored: no change. Update goes off again, and every way out
 // leaves without a question.
 TEST_P(SameRecordRoads, ABoxTypedBackIsNoChange)
@@ -745,19 +751,19 @@ TEST_P(SameRecordRoads, ABoxTypedBackIsNoChange)
     w->sstDetails()->setCurrentIndex(0);
     settle();
     EXPECT_FALSE(w->RecordChanged()) << "changed at open";
-    EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Update lit at open";
+    EXPECT_FALSE(updateLit(w)) << "Update lit at open";
     auto* box = w->findChild<QWidget*>(QLatin1String(win.box));
     ASSERT_NE(box, nullptr);
     const testdb::HouseholdDump before = dump();
     turnToTab(w, win.tab);
     typeAtEnd(box, QStringLiteral(" x"));
     EXPECT_TRUE(w->RecordChanged());
-    EXPECT_TRUE(w->cmdSave()->isEnabled());
+    EXPECT_TRUE(updateLit(w));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     settle();
     EXPECT_FALSE(w->RecordChanged());
-    EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Update stayed lit";
+    EXPECT_FALSE(updateLit(w)) << "Update stayed lit";
     // The record bar moves without a question, and back: Update stays off.
     boxes.clear();
     QScrollBar* bar = w->sclRecordMove();
@@ -766,7 +772,7 @@ TEST_P(SameRecordRoads, ABoxTypedBackIsNoChange)
     clickAt(bar, QPoint(4, bar->height() / 2));
     settle();
     EXPECT_EQ(questions().join(" / ").toStdString(), "");
-    EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Update lit after a record-bar move";
+    EXPECT_FALSE(updateLit(w)) << "Update lit after a record-bar move";
     clickAt(w->cmdClose(), w->cmdClose()->rect().center());
     settle();
     EXPECT_EQ(questions().join(" / ").toStdString(), "");
@@ -1261,7 +1267,6 @@ protected:
 
 // Roads these tests still find faults on: "test/grid" and the fault. Remove a line once mended.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"ACellTakenAndTypedBackIsNoChange/PurchaseLines", "the purchase's line rules set its changed flag: not on the record model yet"},
 };
 
 void skipKnownFault(const char* test, const GridCase& g)

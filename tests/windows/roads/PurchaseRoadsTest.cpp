@@ -35,10 +35,6 @@ constexpr int kOk = 1;
 // The roads that fail today for a fault left to a later piece of work, and why; a road listed
 // here is skipped. Remove a line once its fault is mended.
 const std::map<std::string, const char*> kKnownFaults = {
-    {"X/CancelledPickThenRecordBar",
-     "on a real X server the name box's selection event fires again while the record bar's question is "
-     "open (the box takes the focus), and the frame shows the stored purchase over the typing before "
-     "Yes saves it: the frame's leaving (issue 78 fault 1)"},
 };
 
 void run(clsDatabase* db, const QString& sql)
