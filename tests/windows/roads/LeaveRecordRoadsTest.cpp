@@ -17,6 +17,7 @@
 #include "lib/mduLibSql.h"
 #include "lib/mduRtf.h"
 #include "shell/ShellGlobals.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/windows/roads/GridRoads.h"
 #include "windows/budget/frmBudget.h"
 #include "windows/meal/frmMealOrganizer.h"
@@ -574,20 +575,22 @@ const AfterCancel kAfterCancel[] = {
 struct CancelParam {
     const RecordWindow* window;
     const AfterCancel* then;
+    bool german = false;   // de_DE, where the fields once showed the stored record behind the question
 };
 
 void PrintTo(const CancelParam& p, std::ostream* os)
 {
-    *os << p.window->form << " / Cancel, then " << p.then->name;
+    *os << p.window->form << " / Cancel, then " << p.then->name << (p.german ? " / de_DE" : "");
 }
 
 std::vector<CancelParam> everyRoadAfterCancel()
 {
     std::vector<CancelParam> out;
-    for (const RecordWindow& win : kWindows)
-        for (const AfterCancel& then : kAfterCancel)
-            if (offersWay(win, then.way, false))
-                out.push_back({&win, &then});
+    for (bool german : {false, true})
+        for (const RecordWindow& win : kWindows)
+            for (const AfterCancel& then : kAfterCancel)
+                if (offersWay(win, then.way, false))
+                    out.push_back({&win, &then, german});
     return out;
 }
 
@@ -608,6 +611,8 @@ TEST_P(CancelThenLeave, YesAfterACancelledChoiceStoresWhatIsOnTheScreen)
         GTEST_SKIP() << fault;
     if (const char* none = noSuchWay(win.form, then.name))
         GTEST_SKIP() << none;
+    LocaleScope locale(GetParam().german ? QLocale(QLocale::German, QLocale::Germany)
+                                         : QLocale(QLocale::English, QLocale::UnitedStates));
     frmRecordFrame* w = openRecordWindow(QString::fromLatin1(win.form));
     ASSERT_NE(w, nullptr);
     QPointer<frmRecordFrame> alive(w);
@@ -678,7 +683,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRecordWindow, CancelThenLeave, ::testing::ValuesIn
                          [](const ::testing::TestParamInfo<CancelParam>& info) {
                              std::string way = info.param.then->name;
                              std::erase_if(way, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
-                             return std::string(info.param.window->form) + "_" + way;
+                             return std::string(info.param.window->form) + "_" + way + (info.param.german ? "_de" : "");
                          });
 
 // --- The shown name chosen again, and a box typed back ----------------------------------------
