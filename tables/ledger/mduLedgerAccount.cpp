@@ -71,6 +71,13 @@ struct StoredLeg {
     qint32 linked = 0;
     qint32 sourceSubID = 0;
     int periodTypeID = mduPeriodType::OneOff;
+    // What the row holds where a grid line shows it: a rewrite writes only what differs.
+    qint32 glAccountID = 0;
+    QString description;
+    QDate date;
+    int glPeriodID = 0;
+    double amount = 0;
+    QString notes;
 };
 
 StoredLeg storedLeg(clsDatabase& ledger, qint32 key)
@@ -87,6 +94,12 @@ StoredLeg storedLeg(clsDatabase& ledger, qint32 key)
     leg.linked = t.GetLinkedTransactionID();
     leg.sourceSubID = t.GetSourceSubID();
     leg.periodTypeID = t.GetPeriodTypeID();
+    leg.glAccountID = t.GetGLAccountID();
+    leg.description = t.GetDescription();
+    leg.date = t.GetTransactionDate().date();
+    leg.glPeriodID = t.GetGLPeriodID();
+    leg.amount = t.GetAmount();
+    leg.notes = t.GetNotes();
     return leg;
 }
 
@@ -233,6 +246,29 @@ bool mirrorLeg(clsDatabase& ledger, clsDatabase& accounts, const Account& accoun
                               .arg(legKey));
 }
 
+// The columns of a stored pair a line's save writes: those whose typed value differs from what
+// the line's own leg holds (a Null and an empty text alike), on both legs, so a column nobody
+// changed keeps what either leg holds, Null included. The frequency is the line's leg's alone.
+unsigned changedColumns(const Resolved& r, const StoredLeg& stored)
+{
+    unsigned columns = 0;
+    if (r.row.description.trimmed() != stored.description.trimmed())
+        columns |= mduPosting::Description;
+    if (r.date != stored.date)
+        columns |= mduPosting::Date;
+    if (r.row.glPeriodID != stored.glPeriodID)
+        columns |= mduPosting::Period;
+    if (!mduLib::SameCents(r.row.amount, stored.amount))
+        columns |= mduPosting::Amount;
+    // A stored type the list does not name shows as a blank frequency, which reads as one-off.
+    if (r.periodTypeID != stored.periodTypeID
+        && (mduPeriodType::repeats(r.periodTypeID) || mduPeriodType::repeats(stored.periodTypeID)))
+        columns |= mduPosting::Frequency;
+    if (r.row.notes != stored.notes)
+        columns |= mduPosting::Notes;
+    return columns;
+}
+
 // One grid row: its pair, its rule and the mirrors of its bank-class legs.
 bool writeRow(clsDatabase& ledger, clsDatabase& accounts, const Account& account, const Resolved& r,
               const Context& context, SaveResult& result)
@@ -262,6 +298,15 @@ bool writeRow(clsDatabase& ledger, clsDatabase& accounts, const Account& account
     two.amount = -r.row.amount;
     two.periodTypeID = second.exists ? second.periodTypeID : mduPosting::Leg{}.periodTypeID;
     two.sourceSubID = second.sourceSubID;
+    if (first.exists) {
+        const unsigned changed = changedColumns(r, first);
+        one.columns = changed | (first.glAccountID != one.glAccountID ? unsigned(mduPosting::Account) : 0u);
+        two.columns = (changed & ~unsigned(mduPosting::Frequency))
+                      | (second.glAccountID != two.glAccountID ? unsigned(mduPosting::Account) : 0u);
+        // The partner's week, month, quarter and year follow the date it keeps.
+        if (!(changed & mduPosting::Date) && second.exists && second.date.isValid())
+            two.transactionDate = second.date;
+    }
 
     if (r.row.ruleShownKnown) {
         // The rule of the row's description is written below: only where it still holds what the
@@ -713,7 +758,10 @@ bool SaveRepeatRule(clsDatabase& ledger, qint32 accountID, qint32 linkedAccountI
         return false;
     clsRepeatGLAccTransaction r;
     r.SetDatabase(&ledger);
-    const qint32 key = r.ExecuteSQL(QStringLiteral("select * from ") + kRuleTable + where) ? r.GetRepeatGLAccTransactionID() : -1;
+    const bool stored = r.ExecuteSQL(QStringLiteral("select * from ") + kRuleTable + where);
+    const qint32 key = stored ? r.GetRepeatGLAccTransactionID() : -1;
+    // Notes the rule holds already stay as they are: an empty text never replaces its Null.
+    const bool sameNotes = stored && r.GetNotes() == notes;
     r.OpenRecordSet(kRuleTable, 1);
     if (!r.StartUpdate(key))
         return false;
@@ -722,7 +770,7 @@ bool SaveRepeatRule(clsDatabase& ledger, qint32 accountID, qint32 linkedAccountI
     ok = r.PutGLAccountID(accountID) && ok;
     ok = r.PutLinkedGLAccountID(linkedAccountID) && ok;
     ok = r.PutAmount(amount) && ok;
-    ok = r.PutNotes(notes) && ok;
+    ok = (sameNotes || r.PutNotes(notes)) && ok;
     ok = r.PutStartDate(date.startOfDay()) && ok;
     ok = r.PutNextProcessDate(next->startOfDay()) && ok;
     return ok && r.Update();

@@ -10,18 +10,28 @@ namespace {
 
 bool putLeg(clsGLAccountTransaction& t, const Leg& leg, bool newRow)
 {
+    const unsigned columns = newRow ? unsigned(EveryColumn) : leg.columns;
+    const auto writes = [columns](Column c) { return (columns & c) != 0; };
     const int month = leg.transactionDate.month();
-    bool ok = t.PutDescription(leg.description);
-    ok = t.PutGLAccountID(leg.glAccountID) && ok;
-    ok = t.PutGLPeriodID(static_cast<qint16>(leg.glPeriodID)) && ok;
-    ok = t.PutAmount(leg.amount) && ok;
+    bool ok = true;
+    if (writes(Description))
+        ok = t.PutDescription(leg.description) && ok;
+    if (writes(Account))
+        ok = t.PutGLAccountID(leg.glAccountID) && ok;
+    if (writes(Period))
+        ok = t.PutGLPeriodID(static_cast<qint16>(leg.glPeriodID)) && ok;
+    if (writes(Amount))
+        ok = t.PutAmount(leg.amount) && ok;
     ok = t.PutWeek(static_cast<qint16>(mduLedger::LedgerWeek(month))) && ok;
     ok = t.PutMonth(static_cast<qint16>(month)) && ok;
     ok = t.PutYear(static_cast<qint16>(leg.transactionDate.year())) && ok;
     ok = t.PutQuarter(static_cast<qint16>(mduLedger::QuarterOfMonth(month))) && ok;
-    ok = t.PutTransactionDate(leg.transactionDate.startOfDay()) && ok;
-    ok = t.PutPeriodTypeID(static_cast<qint16>(leg.periodTypeID)) && ok;
-    ok = t.PutNotes(leg.notes) && ok;
+    if (writes(Date))
+        ok = t.PutTransactionDate(leg.transactionDate.startOfDay()) && ok;
+    if (writes(Frequency))
+        ok = t.PutPeriodTypeID(static_cast<qint16>(leg.periodTypeID)) && ok;
+    if (writes(Notes))
+        ok = t.PutNotes(leg.notes) && ok;
     ok = t.PutStatus(QStringLiteral("P")) && ok;
     if (newRow || leg.writeSource) {
         ok = t.PutSource(leg.source) && ok;

@@ -13,6 +13,18 @@
 
 namespace cw::mduPosting {
 
+// The columns of a stored leg a rewrite writes. A new leg writes every one.
+enum Column : unsigned {
+    Account = 1u << 0,
+    Amount = 1u << 1,
+    Description = 1u << 2,
+    Date = 1u << 3,
+    Period = 1u << 4,
+    Frequency = 1u << 5,
+    Notes = 1u << 6,
+    EveryColumn = (1u << 7) - 1,
+};
+
 struct Leg {
     // The row to rewrite; 0 or -1 (or a key no row holds) adds a row.
     qint32 key = -1;
@@ -31,6 +43,11 @@ struct Leg {
     qint32 sourceSubID = 0;
     // Typed and recurring pairs store the partner's key as their SourceID.
     bool sourceIDIsPartner = false;
+    // What a rewrite of the stored row writes (Column flags): a save of a line changed in one
+    // column leaves the others as they are, a Null among them included. The week, month,
+    // quarter and year are worked out from transactionDate and the status is posted on every
+    // write; the source columns follow writeSource, the partner link is always written.
+    unsigned columns = EveryColumn;
 };
 
 struct PairKeys {

@@ -355,6 +355,12 @@ protected:
     // cell's editor reads other than the cell): the record counts as changed, and Save is offered
     // while the name box holds a name.
     virtual void GridCellEdited(ctlEditGrid* grid);
+    // A cell the window set by code as what the person's typing brings about (the other side of a
+    // line emptied, an account found for a typed description): followed as a cell typed at is, a
+    // change while it holds other than when the record was shown, none once typed back. `before`
+    // is what it held before the window set it. Set while the window holds its load state below
+    // 2, the change is worked out at the window's next UpdateRecordChanged.
+    void CellSetByCode(ctlEditGrid* grid, int row, int col, const QString& before);
     // Whether the record bar moved to no record (value 0) puts the buttons into new mode (the shop
     // window); elsewhere the name box's clearing does.
     virtual bool BarAtNoRecordStartsNew() const { return false; }

@@ -568,6 +568,19 @@ void frmRecordFrame::GridCellTaken(ctlEditGrid* grid, int row, int col, const QS
         UndoTypingIfBack();
 }
 
+void frmRecordFrame::CellSetByCode(ctlEditGrid* grid, int row, int col, const QString& before)
+{
+    if (!grid || col < 0 || col >= grid->Cols())
+        return;
+    NoteCell(grid, row, col, before, false);
+    if (m_loadState != 2)
+        return;
+    if (UsesRecordModel())
+        UpdateRecordChanged();
+    else
+        UndoTypingIfBack();
+}
+
 void frmRecordFrame::UndoTypingIfBack()
 {
     // The record was unchanged until a cell was typed in, and every cell typed at holds again

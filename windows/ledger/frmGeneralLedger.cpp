@@ -851,33 +851,41 @@ void frmGeneralLedger::LeaveJournalCell()
     const int row = g->Row();
     if (row < 1 || row >= g->Rows())
         return;
+    // What the window sets here follows from what was typed: each cell it changes counts as the
+    // person's change (an emptied credit is one), and typed back it is none again.
+    const auto follow = [this, g, row](int col, const QString& text) {
+        const QString before = g->TextMatrix(row, col);
+        if (before == text)
+            return;
+        g->setTextMatrix(row, col, text);
+        CellSetByCode(g, row, col, before);
+    };
     const qint16 state = m_loadState;
     m_loadState = 1;
     if (m_ruleLayout) {
         if (moneyOf(g->TextMatrix(row, RColAmount)) > 0 && IsIncomeAccount(g->TextMatrix(row, ColAccount)) && AskIncomeDebit())
-            g->setTextMatrix(row, RColAmount,
-                             mduConstant::FormatValue(-moneyOf(g->TextMatrix(row, RColAmount)), QStringLiteral("$0.00")));
+            follow(RColAmount, mduConstant::FormatValue(-moneyOf(g->TextMatrix(row, RColAmount)), QStringLiteral("$0.00")));
         m_loadState = state;
+        UpdateRecordChanged();
         return;
     }
     switch (g->Col()) {
     case ColCredit:
         if (isNumber(g->TextMatrix(row, ColCredit)))
-            g->setTextMatrix(row, ColDebit, QString());
+            follow(ColDebit, QString());
         break;
     case ColDebit:
         if (isNumber(g->TextMatrix(row, ColDebit)))
-            g->setTextMatrix(row, ColCredit, QString());
+            follow(ColCredit, QString());
         break;
     case ColTransaction: {
         const QString description = g->TextMatrix(row, ColTransaction);
         if (g->TextMatrix(row, ColAccount).trimmed().isEmpty())
-            g->setTextMatrix(row, ColAccount,
-                             FindAccountByDescription(description, row == 1 ? QString() : g->TextMatrix(row - 1, ColAccount)));
+            follow(ColAccount, FindAccountByDescription(description, row == 1 ? QString() : g->TextMatrix(row - 1, ColAccount)));
         else if (row > 1 && description != g->TextMatrix(row - 1, ColTransaction)) {
             const QString found = FindAccountByDescription(description, QString());
             if (!found.isEmpty())
-                g->setTextMatrix(row, ColAccount, found);
+                follow(ColAccount, found);
         }
         break;
     }
@@ -886,10 +894,11 @@ void frmGeneralLedger::LeaveJournalCell()
     }
     if (g->TextMatrix(row, ColDebit).trimmed().isEmpty() && moneyOf(g->TextMatrix(row, ColCredit)) != 0
         && IsIncomeAccount(g->TextMatrix(row, ColAccount)) && AskIncomeDebit()) {
-        g->setTextMatrix(row, ColDebit, g->TextMatrix(row, ColCredit));
-        g->setTextMatrix(row, ColCredit, QString());
+        follow(ColDebit, g->TextMatrix(row, ColCredit));
+        follow(ColCredit, QString());
     }
     m_loadState = state;
+    UpdateRecordChanged();
 }
 
 void frmGeneralLedger::InsertJournalRow()

@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 using namespace cw;
 using cw::test::rowsOf;
 namespace la = cw::mduLedgerAccount;
@@ -191,6 +193,55 @@ TEST_F(LedgerAccountSave, OnlyARowThatDiffersFromItsStoredPostingIsWrittenAndMir
     EXPECT_EQ(after[0], QString("1|%1|35|32|0||frmGLAccount").arg(phone));
     EXPECT_TRUE(after[1].startsWith(QString("2|%1|-35|32|").arg(union_))) << after[1].toStdString();
     EXPECT_EQ(after[2], before[2]);
+}
+
+// A row changed in one column writes that column on both legs and nothing else: the Null notes
+// nobody typed stay Null, and the partner keeps a description of its own the row never showed.
+TEST_F(LedgerAccountSave, AChangedRowWritesOnlyTheColumnItChangedOnBothLegs)
+{
+    const qint32 food = db.addGLAccount("Food", 2);
+    struct Case {
+        const char* name;
+        std::function<void(la::PostingRow&)> change;
+        QStringList legs;    // Description|Amount|TransactionDate|Notes of each leg
+        int nullNotes;
+    };
+    const Case cases[] = {
+        {"amount", [](la::PostingRow& r) { r.amount = 35; },
+         {"Phone bill|35|2025-08-07|", "Phone bill paid|-35|2025-08-07|"}, 2},
+        {"notes", [](la::PostingRow& r) { r.notes = "Card"; },
+         {"Phone bill|33.4|2025-08-07|Card", "Phone bill paid|-33.4|2025-08-07|Card"}, 0},
+        {"description", [](la::PostingRow& r) { r.description = "Mobile"; },
+         {"Mobile|33.4|2025-08-07|", "Mobile|-33.4|2025-08-07|"}, 2},
+        {"date", [](la::PostingRow& r) { r.dateText = "2025-08-20"; },
+         {"Phone bill|33.4|2025-08-20|", "Phone bill paid|-33.4|2025-08-20|"}, 2},
+    };
+    const QString insert = "insert into GLAccountTransaction (GLAccountTransactionID, GLAccountID, Description, Amount, "
+                           "TransactionDate, GLPeriodID, Month, Year, Week, Quarter, PeriodTypeID, LinkedTransactionID, "
+                           "Source, SourceID, SourceSubID) values ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.ledger().Execute("delete from GLAccountTransaction"));
+        ASSERT_TRUE(db.ledger().Execute(
+            insert + QString("(1, %1, 'Phone bill', 33.4, #2025-08-07#, 8, 8, 2025, 32, 3, 6, 2, 'frmGLAccount', 2, 0)").arg(phone)));
+        ASSERT_TRUE(db.ledger().Execute(
+            insert + QString("(2, %1, 'Phone bill paid', -33.4, #2025-08-07#, 8, 8, 2025, 32, 3, 6, 1, 'frmGLAccount', 1, 0)").arg(food)));
+        la::PostingRow shown = row("Food");
+        shown.key = 1;
+        c.change(shown);
+        const la::SaveResult saved = la::SavePostings(db.ledger(), db.accounts(), phone, {shown}, context);
+        ASSERT_TRUE(saved.ok) << saved.problem.toStdString();
+        EXPECT_EQ(rowsOf(db.ledger(),
+                         "select Description, Amount, TransactionDate, Notes from GLAccountTransaction order by "
+                         "GLAccountTransactionID",
+                         {"Description", "Amount", "TransactionDate", "Notes"})
+                      .join(" / ")
+                      .toStdString(),
+                  c.legs.join(" / ").toStdString());
+        EXPECT_EQ(rowsOf(db.ledger(), "select count(*) as N from GLAccountTransaction where Notes is null", {"N"}).join(""),
+                  QString::number(c.nullNotes))
+            << "legs with Null notes";
+    }
 }
 
 TEST_F(LedgerAccountSave, AFailingMirrorWriteLeavesNoLegAndNoMirror)
@@ -414,4 +465,20 @@ TEST(LedgerRules, ARuleIsKeptByAccountAndDescriptionAndAOneOffRowDeletesIt)
               QStringList{"45|2025-04-30"});
     ASSERT_TRUE(la::SaveRepeatRule(db.ledger(), 1, 2, description, 6, 45, "", QDate(2025, 3, 31)));
     EXPECT_TRUE(rowsOf(db.ledger(), "select Amount from RepeatGLAccTransaction", {"Amount"}).isEmpty());
+}
+
+// A rule saved again from a line without notes keeps the Null notes it holds; notes typed are written.
+TEST(LedgerRules, ARuleSavedAgainKeepsItsNullNotesUntilNotesAreTyped)
+{
+    test::MoneyDatabases db;
+    const QString description = "Window cleaner";
+    ASSERT_TRUE(db.ledger().Execute("insert into RepeatGLAccTransaction (Description, GLAccountID, LinkedGLAccountID, Amount, "
+                                    "PeriodTypeID, StartDate, NextProcessDate) values ('Window cleaner', 1, 2, 20, 3, "
+                                    "#2025-01-31#, #2025-02-28#)"));
+    const QString nullNotes = "select count(*) as N from RepeatGLAccTransaction where Notes is null";
+    ASSERT_TRUE(la::SaveRepeatRule(db.ledger(), 1, 2, description, 3, 25, "", QDate(2025, 2, 28)));
+    EXPECT_EQ(rowsOf(db.ledger(), "select Amount from RepeatGLAccTransaction", {"Amount"}), QStringList{"25"});
+    EXPECT_EQ(rowsOf(db.ledger(), nullNotes, {"N"}), QStringList{"1"});
+    ASSERT_TRUE(la::SaveRepeatRule(db.ledger(), 1, 2, description, 3, 25, "Side gate", QDate(2025, 2, 28)));
+    EXPECT_EQ(rowsOf(db.ledger(), "select Notes from RepeatGLAccTransaction", {"Notes"}), QStringList{"Side gate"});
 }

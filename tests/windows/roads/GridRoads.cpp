@@ -1160,9 +1160,8 @@ void RoadsFixture::takeRoad(Out out, Opened& opened, const GridCase& grid)
 
 const std::vector<StillAllowed>& stillAllowed()
 {
-    static const std::vector<StillAllowed> entries = {
-        {"frmGLAccount", "GLAccountTransaction", "the ledger account's save still writes a posting pair's notes from the grid: its lines are not on the record model yet"},
-    };
+    // No window's save writes '' over Null or rewrites rows under new keys any more.
+    static const std::vector<StillAllowed> entries = {};
     return entries;
 }
 

@@ -1408,5 +1408,112 @@ TEST_P(GridChanges, ASecondToolbarSaveStoresTheCellBeingTyped)
 INSTANTIATE_TEST_SUITE_P(EveryGrid, GridChanges, ::testing::ValuesIn(everyGrid()),
                          [](const ::testing::TestParamInfo<const GridCase*>& info) { return std::string(info.param->name); });
 
+// --- A journal's other side, emptied by the window --------------------------------------------
+
+// The stored journal "Refunds": Everyday Account credited 19.99, Groceries debited 19.99. A figure
+// typed on one side of a line empties the other side; that emptied cell is the person's change as
+// much as the one typed.
+class JournalOtherSide : public RoadsFixture {
+protected:
+    Home home() const override { return Home::New; }
+    void seed() override { gridNamed("Journal").seed(); }
+    using RoadsFixture::pressToolbarSave;
+    using RoadsFixture::typeWithoutLeaving;
+
+    // The journal shown, and its line with a credit.
+    void openCreditLine()
+    {
+        opened = gridNamed("Journal").open(*this, Home::New);
+        ASSERT_NE(opened.window, nullptr);
+        for (int r = 1; r < opened.grid->Rows() && row < 0; ++r)
+            if (!opened.grid->TextMatrix(r, frmGeneralLedger::ColCredit).trimmed().isEmpty()
+                && !opened.grid->TextMatrix(r, frmGeneralLedger::ColAccount).trimmed().isEmpty())
+                row = r;
+        ASSERT_GE(row, 1) << "the journal shows no credited line";
+        credit = opened.grid->TextMatrix(row, frmGeneralLedger::ColCredit);
+    }
+    QString cell(int col) const { return opened.grid->TextMatrix(row, col); }
+    // The cell emptied as a person does: its editor opened, what it holds erased, Enter.
+    void eraseCell(int col)
+    {
+        typeWithoutLeaving(opened.grid, row, col, QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+    }
+    // The credited line's key, and its two sides as stored: "credit|debit".
+    static QString creditLine(const char* what)
+    {
+        return valueOf(gLedgerDatabase, QStringLiteral("select j.%1 from Journal j, GLAccount a, GeneralLedger g where "
+                                                       "j.GLAccountID = a.GLAccountID and j.GeneralLedgerID = "
+                                                       "g.GeneralLedgerID and g.Name = 'Refunds' and a.Name = 'Everyday Account'")
+                                        .arg(QLatin1String(what)));
+    }
+    static QString storedLine() { return creditLine("Credit") + QLatin1Char('|') + creditLine("Debit"); }
+
+    Opened opened;
+    int row = -1;
+    QString credit;
+};
+
+// A debit typed on the credited line empties its credit; the debit typed back to nothing and the
+// credit typed back to what it held leave the line as stored: Update goes back off, closing asks
+// nothing and nothing is written.
+TEST_F(JournalOtherSide, BothSidesTypedBackAreNoChange)
+{
+    ASSERT_NO_FATAL_FAILURE(openCreditLine());
+    frmRecordFrame* w = opened.window;
+    const testdb::HouseholdDump before = dump();
+    const bool saveBefore = w->cmdSave()->isEnabled();
+    typeCell(opened.grid, row, frmGeneralLedger::ColDebit, QStringLiteral("5"));
+    ASSERT_TRUE(cell(frmGeneralLedger::ColCredit).trimmed().isEmpty()) << "the debit left the credit standing";
+    EXPECT_TRUE(w->RecordChanged());
+    eraseCell(frmGeneralLedger::ColDebit);
+    ASSERT_TRUE(cell(frmGeneralLedger::ColDebit).trimmed().isEmpty());
+    QString typedBack = credit;
+    typedBack.remove(QRegularExpression(QStringLiteral("[^0-9.,\\-]")));
+    typeCell(opened.grid, row, frmGeneralLedger::ColCredit, typedBack);
+    EXPECT_EQ(cell(frmGeneralLedger::ColCredit).toStdString(), credit.toStdString());
+    EXPECT_TRUE(cell(frmGeneralLedger::ColDebit).trimmed().isEmpty());
+    EXPECT_FALSE(w->RecordChanged());
+    EXPECT_EQ(w->cmdSave()->isEnabled(), saveBefore);
+    QPointer<frmRecordFrame> alive(w);
+    scripted().clear();
+    activate(w);
+    clickAt(w->cmdClose(), w->cmdClose()->rect().center());
+    settle();
+    EXPECT_EQ(questions().join(" / ").toStdString(), "");
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(unmeantChanges(before, MeantChanges{}).toStdString(), "");
+}
+
+// A debit typed on the credited line and then erased leaves the line with neither side: the
+// credit the window emptied is still the change, so Update stays lit and a save writes the
+// emptied credit, and nothing else.
+TEST_F(JournalOtherSide, ASideTheWindowEmptiedIsSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(openCreditLine());
+    frmRecordFrame* w = opened.window;
+    ASSERT_EQ(storedLine().toStdString(), "19.99|0");
+    const qint64 key = creditLine("JournalID").toLongLong();
+    const testdb::HouseholdDump before = dump();
+    typeCell(opened.grid, row, frmGeneralLedger::ColDebit, QStringLiteral("5"));
+    ASSERT_TRUE(cell(frmGeneralLedger::ColCredit).trimmed().isEmpty()) << "the debit left the credit standing";
+    eraseCell(frmGeneralLedger::ColDebit);
+    ASSERT_TRUE(cell(frmGeneralLedger::ColDebit).trimmed().isEmpty());
+    EXPECT_TRUE(w->RecordChanged()) << "the emptied credit is no change";
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+    scripted().clear();
+    pressToolbarSave();
+    EXPECT_EQ(storedLine().toStdString(), "0|0") << questions().join(" / ").toStdString();
+    EXPECT_FALSE(w->RecordChanged());
+    MeantChanges meant;
+    meant.window = "frmGeneralLedger";
+    meant.allowed.push_back({.table = QStringLiteral("Journal"),
+                             .columns = {"Credit"},
+                             .row = [key](const testdb::RowChange& c) { return c.id() == key; }});
+    EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
+}
+
 } // namespace
 } // namespace cw::test
