@@ -90,6 +90,10 @@ public:
     // ---- cell text and edit state --------------------------------------------------------
     QString TextMatrix(int Row, int Col) const;
     void setTextMatrix(int Row, int Col, const QString& New_TextMatrix);
+    // A text entered into a cell by the person's hand outside the cell's editor (the calculator's
+    // bulk entry): the cell takes it as from its editor, raising CellEdited and CellEditedFrom
+    // when it differs, so the window's line rules and its "changed" follow as for typing.
+    void TakeEnteredText(int Row, int Col, const QString& text);
     QString TextArray(int index) const { return m_grid->TextArray(index); }
     void setTextArray(int index, const QString& text);
     int GetLastEditRow();

@@ -395,6 +395,18 @@ void ctlEditGrid::CommitCellEdit()
     }
 }
 
+void ctlEditGrid::TakeEnteredText(int row, int col, const QString& text)
+{
+    if (row < 0 || row >= m_grid->Rows() || col < 0 || col >= m_grid->Cols())
+        return;
+    const QString before = TextMatrix(row, col);
+    setTextMatrix(row, col, text);
+    if (TextMatrix(row, col) == before)
+        return;
+    emit CellEdited(row, col);
+    emit CellEditedFrom(row, col, before);
+}
+
 bool ctlEditGrid::CellChosen(int row, int col) const
 {
     const auto it = m_chosen.constFind({m_grid->rowSerial(row), col});

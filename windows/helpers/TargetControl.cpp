@@ -41,7 +41,8 @@ QString TargetText(const QObject* target, int gridCol)
 bool SetTargetText(QObject* target, int gridCol, const QString& text, bool labels)
 {
     if (auto* grid = qobject_cast<ctlEditGrid*>(target)) {
-        grid->setTextMatrix(grid->Row(), gridCol, text);
+        // Set from a helper by the person's hand: the cell takes it as typed.
+        grid->TakeEnteredText(grid->Row(), gridCol, text);
         return true;
     }
     if (auto* line = qobject_cast<QLineEdit*>(target)) {

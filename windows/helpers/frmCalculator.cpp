@@ -166,7 +166,7 @@ void frmCalculator::UseCalculator(QObject* aControl, const QString& sCallerName,
     if (how == WaitEnd::Set && control && control->objectName() == name && m_state->machine.value(value)) {
         const QString text = mduLib::NumberText(value);
         if (auto* grid = qobject_cast<ctlEditGrid*>(control.data()))
-            grid->setTextMatrix(grid->Row(), grid->Col(), text);
+            grid->TakeEnteredText(grid->Row(), grid->Col(), text);
         else
             SetTargetText(control, 0, text);
     }
@@ -214,7 +214,7 @@ void frmCalculator::SetValue()
     const bool number = m.value(value);
     if (auto* grid = qobject_cast<ctlEditGrid*>(target)) {
         if (number)
-            grid->setTextMatrix(grid->Row(), m_state->bulkCol, mduLib::NumberText(value));
+            grid->TakeEnteredText(grid->Row(), m_state->bulkCol, mduLib::NumberText(value));
         m.setReadout(QString());
         if (grid->Row() != 0 && grid->Row() < grid->Rows() - 1) {
             grid->setRow(grid->Row() + 1);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -237,6 +238,8 @@ TEST_F(Calculator, BulkEntryWritesRowByRow)
     grid->setTextMatrix(2, 2, QStringLiteral("2.5"));
     main().AddChildWindow(child);
     grid->setRow(1);
+    // Each cell set is taken as entered by hand: the record window sees it as it sees typing.
+    QSignalSpy taken(grid, &ctlEditGrid::CellEditedFrom);
     calculator->UseCalculatorForBulkEntry(grid, 2);
     click("Number_5");
     click("Operator_5");
@@ -247,6 +250,9 @@ TEST_F(Calculator, BulkEntryWritesRowByRow)
     click("Number_7");
     click("Operator_5");
     EXPECT_EQ(grid->TextMatrix(2, 2), QStringLiteral("7"));
+    ASSERT_EQ(taken.size(), 2);
+    EXPECT_EQ(taken[0], (QVariantList{1, 2, QString()}));
+    EXPECT_EQ(taken[1], (QVariantList{2, 2, QStringLiteral("2.5")}));
     // The last row stays; the read-out is left empty.
     EXPECT_EQ(grid->Row(), 2);
     EXPECT_EQ(readout(), QString());

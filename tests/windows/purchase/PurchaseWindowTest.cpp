@@ -259,6 +259,40 @@ TEST_F(PurchaseWindow, ANewPurchaseIsPaidByTheMethodTheSettingsName)
     EXPECT_EQ(w->cboPayBy()->currentText(), QStringLiteral("EFTPOS"));
 }
 
+// A quantity the calculator's bulk entry sets on the last line (where it does not move on to a next
+// line) is the person's change as much as a typed one: Update lights, closing asks, and Yes stores it.
+TEST_F(PurchaseWindow, AQuantitySetByTheCalculatorOnTheLastLineIsAChangeClosingAsksAbout)
+{
+    frmPurchase* w = purchaseFromList();
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = showLines(w);
+    const int last = rowOf(grid, QStringLiteral("Dishwashing Liquid"));
+    ASSERT_GT(last, 0);
+    ASSERT_EQ(grid->TextMatrix(last + 1, PColItem), QString()) << "the dishwashing liquid is the last line";
+    EXPECT_FALSE(w->RecordChanged());
+    grid->setRow(last);
+    QWidget* calculator = WindowRegistry::instance().openForm(QStringLiteral("frmCalculator"));
+    ASSERT_NE(calculator, nullptr);
+    QMetaObject::invokeMethod(calculator, "UseCalculatorForBulkEntry", Qt::DirectConnection, Q_ARG(QObject*, grid),
+                              Q_ARG(int, int(PColQty)));
+    for (const char* key : {"Number_4", "Operator_5"}) {
+        auto* button = calculator->findChild<QAbstractButton*>(QLatin1String(key));
+        ASSERT_NE(button, nullptr) << key;
+        button->click();
+        settle();
+    }
+    EXPECT_EQ(grid->TextMatrix(last, PColQty), QStringLiteral("4"));
+    EXPECT_TRUE(w->RecordChanged());
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+    boxes.clear();
+    boxes.answer(kYes);
+    w->parentWidget()->close();
+    settle();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown().front().text.startsWith(QStringLiteral("Will you save "))) << boxes.shown().front().text.toStdString();
+    EXPECT_EQ(details(), (QStringList{"6|2|3.1|0|6.2", "17|4|3.3|0|13.2"}));
+}
+
 TEST_F(PurchaseWindow, AListWithAStruckLineBecomesAPurchaseThatConfirmingPostsToBankAndLedger)
 {
     frmPurchase* w = purchaseFromList();
