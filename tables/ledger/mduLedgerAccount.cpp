@@ -299,13 +299,19 @@ bool writeRow(clsDatabase& ledger, clsDatabase& accounts, const Account& account
     two.periodTypeID = second.exists ? second.periodTypeID : mduPosting::Leg{}.periodTypeID;
     two.sourceSubID = second.sourceSubID;
     if (first.exists) {
-        const unsigned changed = changedColumns(r, first);
+        // What differs from the stored leg and was changed in the line: a column another window
+        // stored since, and nobody changed here, keeps that window's value.
+        const unsigned changed = changedColumns(r, first) & r.row.changedColumns;
         one.columns = changed | (first.glAccountID != one.glAccountID ? unsigned(mduPosting::Account) : 0u);
         two.columns = (changed & ~unsigned(mduPosting::Frequency))
-                      | (second.glAccountID != two.glAccountID ? unsigned(mduPosting::Account) : 0u);
-        // The partner's week, month, quarter and year follow the date it keeps.
-        if (!(changed & mduPosting::Date) && second.exists && second.date.isValid())
-            two.transactionDate = second.date;
+                      | (second.glAccountID != two.glAccountID ? r.row.changedColumns & unsigned(mduPosting::Account) : 0u);
+        // Each leg's week, month, quarter and year follow the date it keeps.
+        if (!(changed & mduPosting::Date)) {
+            if (first.date.isValid())
+                one.transactionDate = first.date;
+            if (second.exists && second.date.isValid())
+                two.transactionDate = second.date;
+        }
     }
 
     if (r.row.ruleShownKnown) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/clsDatabase.h"
+#include "tables/ledger/mduPosting.h"
 
 #include <QDate>
 #include <QHash>
@@ -103,6 +104,11 @@ struct PostingRow {
     // changed or deleted since is not written over, and the save stops saying so.
     bool ruleShownKnown = false;
     std::optional<double> ruleShown;
+    // The columns of a stored row the person changed (mduPosting::Column flags): its save writes
+    // only those that differ from the stored leg, so a column another window stored meanwhile
+    // and nobody changed here keeps that window's value. Every column where the grid's lines were
+    // added to or taken out of, and the row stands for itself.
+    unsigned changedColumns = mduPosting::EveryColumn;
 };
 
 struct SaveResult {

@@ -161,6 +161,9 @@ public:
     // Whether a cell of that line of the grid (found by its row data, else its row) holds other
     // than when the record was shown: a save that writes only the lines changed asks.
     bool LineChanged(const ctlEditGrid* grid, int row) const;
+    // Whether that one cell of the line holds other than when the record was shown: a save of a
+    // changed line writes the columns the person changed, and leaves the others as stored.
+    bool CellChanged(const ctlEditGrid* grid, int row, int col) const;
 
     // The one road away from the shown record, for every way of leaving it: another name chosen
     // from the name list, the record bar, New, Clear, Refresh, closing (the Close button, Ctrl+F4,

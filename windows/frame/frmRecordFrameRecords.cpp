@@ -1064,6 +1064,16 @@ bool frmRecordFrame::LineChanged(const ctlEditGrid* grid, int row) const
     return false;
 }
 
+bool frmRecordFrame::CellChanged(const ctlEditGrid* grid, int row, int col) const
+{
+    if (!grid || row < 0 || row >= grid->Rows())
+        return false;
+    const qint32 data = grid->RowData(row);
+    const CellKey key{data != 0 ? qint64(data) * 2 : qint64(row) * 2 + 1, col};
+    const auto cells = m_cellsChanged.constFind(grid);
+    return cells != m_cellsChanged.constEnd() && cells.value().contains(key);
+}
+
 void frmRecordFrame::ForgetTypedCells()
 {
     m_cellStart.clear();

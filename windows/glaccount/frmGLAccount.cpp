@@ -642,6 +642,19 @@ QList<mduLedgerAccount::PostingRow> frmGLAccount::PostingRowsToSave() const
     for (mduLedgerAccount::PostingRow row : PostingRows()) {
         if (!m_linesChanged && row.key > 0 && !LineChanged(m_grdPosting, row.row))
             continue;
+        if (!m_linesChanged && row.key > 0) {
+            // A stored line writes the columns typed in it (or set by what was typed): one another
+            // window stored since, and nobody changed here, keeps that window's value.
+            static const std::pair<int, mduPosting::Column> kColumns[] = {
+                {ColDate, mduPosting::Date},         {ColPeriod, mduPosting::Period},
+                {ColTransaction, mduPosting::Description}, {ColAmount, mduPosting::Amount},
+                {ColLinked, mduPosting::Account},    {ColFrequency, mduPosting::Frequency},
+                {ColNotes, mduPosting::Notes}};
+            row.changedColumns = 0;
+            for (const auto& [col, column] : kColumns)
+                if (CellChanged(m_grdPosting, row.row, col))
+                    row.changedColumns |= column;
+        }
         const QString description = row.description.trimmed();
         row.ruleShownKnown = true;
         if (m_rulesShown.contains(description))

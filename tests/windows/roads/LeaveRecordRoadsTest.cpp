@@ -1209,6 +1209,48 @@ TEST_F(TwoWindowsOnALedgerAccount, NeitherWindowWritesOverTheOthersNewerSave)
     settle();
 }
 
+// Another window stores notes on a posting pair the account window shows without them; an amount
+// then typed on that line here is saved with the notes the other window stored: the line writes
+// the columns changed in it, not the whole line as the window once read it.
+TEST_F(TwoWindowsOnALedgerAccount, ALineSavedHereKeepsWhatAnotherWindowStoredInItsOtherColumns)
+{
+    Opened account = gridNamed("RepeatingPostings").open(*this, Home::New);
+    ASSERT_NE(account.window, nullptr);
+    auto* ledger = qobject_cast<frmGLAccount*>(account.window.data());
+    ASSERT_NE(ledger, nullptr);
+    ctlEditGrid* grid = ledger->grdGLAccountTransaction();
+    const int farm = rowOf(grid, frmGLAccount::ColTransaction, QStringLiteral("Farm shop"));
+    ASSERT_GE(farm, 1) << "the account shows no farm shop posting";
+    ASSERT_EQ(grid->TextMatrix(farm, frmGLAccount::ColNotes), QString());
+    ASSERT_TRUE(gLedgerDatabase->ExecuteNoMsg(
+        "UPDATE GLAccountTransaction SET Notes='Eggs too' WHERE GLAccountTransactionID IN (23, 24)", 128));
+    const testdb::HouseholdDump before = dump();
+    typeCell(grid, farm, frmGLAccount::ColAmount, QStringLiteral("8"));
+    ASSERT_TRUE(ledger->RecordChanged());
+    boxes.clear();
+    pressToolbarSave();
+    EXPECT_FALSE(ledger->RecordChanged()) << questions().join(" / ").toStdString();
+    const QString leg = QStringLiteral("SELECT %1 FROM GLAccountTransaction WHERE GLAccountTransactionID=%2");
+    EXPECT_DOUBLE_EQ(valueOf(gLedgerDatabase, leg.arg("Amount").arg(23)).toDouble(), 8);
+    EXPECT_DOUBLE_EQ(valueOf(gLedgerDatabase, leg.arg("Amount").arg(24)).toDouble(), -8);
+    EXPECT_EQ(valueOf(gLedgerDatabase, leg.arg("Notes").arg(23)), QStringLiteral("Eggs too"));
+    EXPECT_EQ(valueOf(gLedgerDatabase, leg.arg("Notes").arg(24)), QStringLiteral("Eggs too"));
+    MeantChanges meant{.allowed = {}, .window = "frmGLAccount"};
+    meant.allowed.push_back({.table = QStringLiteral("GLAccountTransaction"),
+                             .columns = {"Amount", "Week", "Month", "Quarter", "Year", "SourceSubID", "Status"},
+                             .row = [](const testdb::RowChange& c) { return c.id() == 23 || c.id() == 24; }});
+    meant.allowed.push_back({.table = QStringLiteral("BankAccountTransaction"), .added = true, .changed = false});
+    meant.allowed.push_back({.table = QStringLiteral("GLAccount"),
+                             .columns = {"UsageCount", "LastModified"},
+                             .row = [](const testdb::RowChange& c) { return c.id() == 13; }});
+    EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
+    boxes.clear();
+    if (ledger->RecordChanged())
+        boxes.answer(kNo);
+    ledger->parentWidget()->close();
+    settle();
+}
+
 class FileExitLeaves : public LeavingRecords, public ::testing::WithParamInterface<Home> {
 protected:
     Home home() const override { return GetParam(); }
