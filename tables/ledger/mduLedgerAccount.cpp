@@ -298,6 +298,33 @@ bool writeRow(clsDatabase& ledger, clsDatabase& accounts, const Account& account
     two.amount = -r.row.amount;
     two.periodTypeID = second.exists ? second.periodTypeID : mduPosting::Leg{}.periodTypeID;
     two.sourceSubID = second.sourceSubID;
+    if (first.exists && r.row.shown) {
+        // A column changed here that another window stored since the line was shown: the save
+        // stops and says what it holds now, where writing would put this window's over it.
+        const PostingRow& was = *r.row.shown;
+        const unsigned typed = r.row.changedColumns;
+        QList<mduRecordSave::MovedColumn> moved;
+        const auto add = [&](mduPosting::Column column, const char* caption, const QVariant& shown, const QVariant& now,
+                             qint16 type) {
+            if (typed & column)
+                moved.append({QString::fromLatin1(caption), shown, now, type});
+        };
+        if (was.description.trimmed() != first.description.trimmed())
+            add(mduPosting::Description, "Transaction", was.description.trimmed(), first.description, dbText);
+        if (!mduLib::SameCents(was.amount, first.amount))
+            add(mduPosting::Amount, "Amount", was.amount, first.amount, dbDouble);
+        if (was.notes != first.notes)
+            add(mduPosting::Notes, "Notes", was.notes, first.notes, dbMemo);
+        if (const QString date = was.dateText.trimmed(); vb::IsDate(date) && vb::CDate(date).date() != first.date)
+            add(mduPosting::Date, "Date", vb::CDate(date), first.date.startOfDay(), dbDate);
+        if (was.glPeriodID != first.glPeriodID)
+            add(mduPosting::Period, "Period", was.glPeriodID, first.glPeriodID, dbInteger);
+        if (!moved.isEmpty()) {
+            result.problem = mduRecordSave::MovedMessage(
+                QStringLiteral("Row %1: the posting \"%2\"").arg(r.row.row).arg(was.description.trimmed()), moved);
+            return false;
+        }
+    }
     if (first.exists) {
         // What differs from the stored leg and was changed in the line: a column another window
         // stored since, and nobody changed here, keeps that window's value.

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The writes of the ledger windows below the windows: a ledger account with its bank twin, the
@@ -109,6 +110,9 @@ struct PostingRow {
     // and nobody changed here keeps that window's value. Every column where the grid's lines were
     // added to or taken out of, and the row stands for itself.
     unsigned changedColumns = mduPosting::EveryColumn;
+    // The line as the window showed it, where only its changed columns are written: a changed
+    // column another window stored since stops the save and is told.
+    std::shared_ptr<const PostingRow> shown;
 };
 
 struct SaveResult {

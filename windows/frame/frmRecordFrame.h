@@ -164,6 +164,8 @@ public:
     // Whether that one cell of the line holds other than when the record was shown: a save of a
     // changed line writes the columns the person changed, and leaves the others as stored.
     bool CellChanged(const ctlEditGrid* grid, int row, int col) const;
+    // The text that cell held when the record was shown (what it holds, when nobody changed it).
+    QString CellShownText(const ctlEditGrid* grid, int row, int col) const;
 
     // The one road away from the shown record, for every way of leaving it: another name chosen
     // from the name list, the record bar, New, Clear, Refresh, closing (the Close button, Ctrl+F4,

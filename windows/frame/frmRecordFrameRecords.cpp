@@ -1074,6 +1074,19 @@ bool frmRecordFrame::CellChanged(const ctlEditGrid* grid, int row, int col) cons
     return cells != m_cellsChanged.constEnd() && cells.value().contains(key);
 }
 
+QString frmRecordFrame::CellShownText(const ctlEditGrid* grid, int row, int col) const
+{
+    if (!grid || row < 0 || row >= grid->Rows())
+        return QString();
+    const qint32 data = grid->RowData(row);
+    const CellKey key{data != 0 ? qint64(data) * 2 : qint64(row) * 2 + 1, col};
+    const auto starts = m_cellStart.constFind(grid);
+    if (starts != m_cellStart.constEnd())
+        if (const auto it = starts.value().constFind(key); it != starts.value().constEnd())
+            return it.value();
+    return grid->TextMatrix(row, col);
+}
+
 void frmRecordFrame::ForgetTypedCells()
 {
     m_cellStart.clear();

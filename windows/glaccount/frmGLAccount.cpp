@@ -654,6 +654,8 @@ QList<mduLedgerAccount::PostingRow> frmGLAccount::PostingRowsToSave() const
             for (const auto& [col, column] : kColumns)
                 if (CellChanged(m_grdPosting, row.row, col))
                     row.changedColumns |= column;
+            row.shown = std::make_shared<const mduLedgerAccount::PostingRow>(
+                PostingRowOf(row.row, [this, r = row.row](int col) { return CellShownText(m_grdPosting, r, col); }));
         }
         const QString description = row.description.trimmed();
         row.ruleShownKnown = true;
@@ -843,6 +845,21 @@ void frmGLAccount::SetLinkedByDescription(int row, const QString& text)
         m_grdPosting->setTextMatrix(row, ColLinked, query.GetValue(QStringLiteral("Linked")).toString());
 }
 
+mduLedgerAccount::PostingRow frmGLAccount::PostingRowOf(int r, const std::function<QString(int)>& text) const
+{
+    mduLedgerAccount::PostingRow row;
+    row.row = r;
+    row.key = m_grdPosting->RowData(r);
+    row.dateText = text(ColDate);
+    row.glPeriodID = int(std::lround(mduLib::OwnNumberOrZero(text(ColPeriod).trimmed())));
+    row.description = text(ColTransaction);
+    row.amount = moneyOf(text(ColAmount));
+    row.linkedAccount = text(ColLinked);
+    row.frequency = text(ColFrequency);
+    row.notes = text(ColNotes);
+    return row;
+}
+
 QList<mduLedgerAccount::PostingRow> frmGLAccount::PostingRows() const
 {
     QList<mduLedgerAccount::PostingRow> rows;
@@ -850,17 +867,7 @@ QList<mduLedgerAccount::PostingRow> frmGLAccount::PostingRows() const
         // A total row is worked out by the window, never a posting.
         if (IsTotalRow(r) || IsTitleTotalRow(r))
             continue;
-        mduLedgerAccount::PostingRow row;
-        row.row = r;
-        row.key = m_grdPosting->RowData(r);
-        row.dateText = m_grdPosting->TextMatrix(r, ColDate);
-        row.glPeriodID = int(std::lround(mduLib::OwnNumberOrZero(m_grdPosting->TextMatrix(r, ColPeriod).trimmed())));
-        row.description = m_grdPosting->TextMatrix(r, ColTransaction);
-        row.amount = moneyOf(m_grdPosting->TextMatrix(r, ColAmount));
-        row.linkedAccount = m_grdPosting->TextMatrix(r, ColLinked);
-        row.frequency = m_grdPosting->TextMatrix(r, ColFrequency);
-        row.notes = m_grdPosting->TextMatrix(r, ColNotes);
-        rows.append(row);
+        rows.append(PostingRowOf(r, [this, r](int col) { return m_grdPosting->TextMatrix(r, col); }));
     }
     return rows;
 }

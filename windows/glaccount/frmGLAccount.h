@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -81,6 +82,9 @@ public:
     bool SuggestLinkedAccount(int row);
     // The grid's rows as typed.
     QList<mduLedgerAccount::PostingRow> PostingRows() const;
+    // Grid row `r` as a posting, its cells read by `text` (what they hold, or what they held when
+    // the account was shown).
+    mduLedgerAccount::PostingRow PostingRowOf(int r, const std::function<QString(int)>& text) const;
     qint32 accountID() const;
     // The menu of the posting grid (for the row under the mouse, which becomes current) or of the
     // history grid.

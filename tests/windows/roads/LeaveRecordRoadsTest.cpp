@@ -1211,8 +1211,10 @@ TEST_F(TwoWindowsOnALedgerAccount, NeitherWindowWritesOverTheOthersNewerSave)
 
 // Another window stores notes on a posting pair the account window shows without them; an amount
 // then typed on that line here is saved with the notes the other window stored: the line writes
-// the columns changed in it, not the whole line as the window once read it.
-TEST_F(TwoWindowsOnALedgerAccount, ALineSavedHereKeepsWhatAnotherWindowStoredInItsOtherColumns)
+// the columns changed in it, not the whole line as the window once read it. Then the other window
+// stores a new amount, and an amount typed here again finds it: nothing is written, the person is
+// told what the line holds now, and the typing stays.
+TEST_F(TwoWindowsOnALedgerAccount, ALineKeepsWhatAnotherWindowStoredInItAndAColumnBothChangedIsTold)
 {
     Opened account = gridNamed("RepeatingPostings").open(*this, Home::New);
     ASSERT_NE(account.window, nullptr);
@@ -1244,9 +1246,24 @@ TEST_F(TwoWindowsOnALedgerAccount, ALineSavedHereKeepsWhatAnotherWindowStoredInI
                              .columns = {"UsageCount", "LastModified"},
                              .row = [](const testdb::RowChange& c) { return c.id() == 13; }});
     EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
+
+    ASSERT_TRUE(gLedgerDatabase->ExecuteNoMsg(
+        "UPDATE GLAccountTransaction SET Amount = CASE GLAccountTransactionID WHEN 23 THEN 9 ELSE -9 END "
+        "WHERE GLAccountTransactionID IN (23, 24)",
+        128));
+    const testdb::HouseholdDump moved = dump();
+    typeCell(grid, farm, frmGLAccount::ColAmount, QStringLiteral("10"));
+    const QString typed = grid->TextMatrix(farm, frmGLAccount::ColAmount);
     boxes.clear();
-    if (ledger->RecordChanged())
-        boxes.answer(kNo);
+    pressToolbarSave();
+    const QString told = questions().join(" / ");
+    EXPECT_TRUE(told.contains(QStringLiteral("changed in another window"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Amount now holds 9"))) << told.toStdString();
+    EXPECT_EQ(unmeantChanges(moved, MeantChanges{}).toStdString(), "") << "the refused save stored something";
+    EXPECT_EQ(grid->TextMatrix(farm, frmGLAccount::ColAmount), typed) << "the typed amount was lost";
+    EXPECT_TRUE(ledger->RecordChanged());
+    boxes.clear();
+    boxes.answer(kNo);
     ledger->parentWidget()->close();
     settle();
 }
