@@ -589,19 +589,7 @@ bool frmBudget::SaveRecordCycle()
         ShowMessage(102);
         return true;
     }
-    // A budget added is the budget shown from now on, as stored.
-    if (!shownName)
-        TakeStoredRecord(*saved);
-    if (shownName) {
-        // A rename typed over the chosen name and cancelled: the record shown is stored under the
-        // typed name, and the list shows it so, never as a copy beside the original.
-        const int chosen = cboName()->ListIndex();
-        if (chosen >= 0 && cboName()->ItemData(chosen) == Model().key().toInt() && cboName()->itemText(chosen).trimmed() != name) {
-            const QSignalBlocker block(cboName());
-            cboName()->setItemText(chosen, name);
-            cboName()->setEditText(name);
-        }
-    }
+    TakeSavedRecord(shownName, *saved, name);
     SetCaptionName(name);
     m_linesChanged = false;
     setRecordChanged(false);

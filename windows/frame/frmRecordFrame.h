@@ -395,6 +395,11 @@ protected:
     // The record stored under `key` is the one on the screen now (just added, by the frame or by a
     // window's own save): read from its row.
     void TakeStoredRecord(qint32 key);
+    // After a window's own save, whose ShownRecordSaveName() was `shownName`: a record added
+    // (none) under `key` is the record shown from now on, as stored; a rename typed over the
+    // chosen name and cancelled stores the shown record under the typed `name`, and the list
+    // shows it so, never as a copy beside the original.
+    void TakeSavedRecord(const std::optional<QString>& shownName, qint32 key, const QString& name);
     // The window's own step of the deferred loading (steps beyond the frame's 1 and 2, and step 1's
     // lists besides the name list).
     virtual void RunWindowStep(int k) { Q_UNUSED(k); }

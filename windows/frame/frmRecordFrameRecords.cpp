@@ -1125,6 +1125,20 @@ void frmRecordFrame::TakeStoredRecord(qint32 key)
     }
 }
 
+void frmRecordFrame::TakeSavedRecord(const std::optional<QString>& shownName, qint32 key, const QString& name)
+{
+    if (!shownName) {
+        TakeStoredRecord(key);
+        return;
+    }
+    const int chosen = m_cboName->ListIndex();
+    if (chosen >= 0 && m_cboName->ItemData(chosen) == m_model.key().toInt() && m_cboName->itemText(chosen).trimmed() != name) {
+        const QSignalBlocker block(m_cboName);
+        m_cboName->setItemText(chosen, name);
+        m_cboName->setEditText(name);
+    }
+}
+
 void frmRecordFrame::TakeShownRecord()
 {
     clsTableClass* table = MainTable();

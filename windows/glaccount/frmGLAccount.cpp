@@ -978,19 +978,7 @@ bool frmGLAccount::SaveRecordCycle()
     }
     m_totalsRead = false;
     ReadRulesShown();
-    // An account added is the account shown from now on, as stored.
-    if (!shownName)
-        TakeStoredRecord(result.accountID);
-    if (shownName) {
-        // A rename typed over the chosen name and cancelled: the record shown is stored under the
-        // typed name, and the list shows it so, never as a copy beside the original.
-        const int chosen = cboName()->ListIndex();
-        if (chosen >= 0 && cboName()->ItemData(chosen) == Model().key().toInt() && cboName()->itemText(chosen).trimmed() != name) {
-            const QSignalBlocker block(cboName());
-            cboName()->setItemText(chosen, name);
-            cboName()->setEditText(name);
-        }
-    }
+    TakeSavedRecord(shownName, result.accountID, name);
     if (shownName && name != *shownName) {
         // Saved on the way to the name chosen in the list: that account is shown next.
         ShowMessage(102);
@@ -1086,15 +1074,7 @@ bool frmGLAccount::SaveDetails(qint32 key)
 QList<QPair<QString, QVariant>> frmGLAccount::OwnColumns() const
 {
     // Every save of the account counts, and stamps it.
-    qint32 usage = 0;
-    if (gLedgerDatabase && Model().isStored()) {
-        clsqryGeneral query;
-        query.SetDatabase(gLedgerDatabase);
-        if (query.ExecuteSQL(QStringLiteral("select UsageCount from GLAccount where GLAccountID=%1").arg(Model().key().toInt())))
-            usage = query.GetValue(QStringLiteral("UsageCount")).toInt() + 1;
-    }
-    return {{QStringLiteral("UsageCount"), usage},
-            {QStringLiteral("LastModified"), QDateTime(LedgerContext().today, QTime::currentTime())}};
+    return mduLedgerWindow::SaveStamp(QStringLiteral("GLAccount"), Model().isStored() ? Model().key().toInt() : 0);
 }
 
 void frmGLAccount::DiscardChanges()

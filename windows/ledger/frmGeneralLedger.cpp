@@ -1042,19 +1042,7 @@ bool frmGeneralLedger::SaveRecordCycle()
             tellUser(notices.join(QLatin1Char('\n')));
         return true;
     }
-    // A ledger added is the ledger shown from now on, as stored.
-    if (!shownName)
-        TakeStoredRecord(id);
-    if (shownName) {
-        // A rename typed over the chosen name and cancelled: the record shown is stored under the
-        // typed name, and the list shows it so, never as a copy beside the original.
-        const int chosen = cboName()->ListIndex();
-        if (chosen >= 0 && cboName()->ItemData(chosen) == Model().key().toInt() && cboName()->itemText(chosen).trimmed() != name) {
-            const QSignalBlocker block(cboName());
-            cboName()->setItemText(chosen, name);
-            cboName()->setEditText(name);
-        }
-    }
+    TakeSavedRecord(shownName, id, name);
     SetCaptionName(name);
     if (isNew) {
         {
@@ -1131,14 +1119,7 @@ bool frmGeneralLedger::SaveDetails(qint32 key)
 QList<QPair<QString, QVariant>> frmGeneralLedger::OwnColumns() const
 {
     // Every save of the ledger counts, and stamps it.
-    qint32 usage = 0;
-    if (gLedgerDatabase && Model().isStored()) {
-        clsqryGeneral query;
-        query.SetDatabase(gLedgerDatabase);
-        if (query.ExecuteSQL(QStringLiteral("select UsageCount from GeneralLedger where GeneralLedgerID=%1").arg(Model().key().toInt())))
-            usage = query.GetValue(QStringLiteral("UsageCount")).toInt() + 1;
-    }
-    return {{QStringLiteral("UsageCount"), usage}, {QStringLiteral("LastModified"), QDateTime(today(), QTime::currentTime())}};
+    return mduLedgerWindow::SaveStamp(QStringLiteral("GeneralLedger"), Model().isStored() ? Model().key().toInt() : 0);
 }
 
 void frmGeneralLedger::DiscardChanges()

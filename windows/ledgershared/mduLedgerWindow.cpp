@@ -1,6 +1,7 @@
 #include "windows/ledgershared/mduLedgerWindow.h"
 
 #include "controls/ctlEditGrid.h"
+#include "data/DatabaseGlobals.h"
 #include "lib/mduConstant.h"
 #include "lib/mduFormWidgets.h"
 #include "lib/mduLibDates.h"
@@ -14,10 +15,12 @@
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
+#include "tables/common/clsqryGeneral.h"
 #include "windows/frame/frmRecordFrame.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateTime>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -239,6 +242,18 @@ mduLedgerAccount::Context LedgerContext(const QString& source)
     context.fiscalStartMonth = mduCartwise::GLPeriodStartOn();
     context.today = today();
     return context;
+}
+
+QList<QPair<QString, QVariant>> SaveStamp(const QString& table, qint32 key)
+{
+    qint32 usage = 0;
+    if (gLedgerDatabase && key > 0) {
+        clsqryGeneral query;
+        query.SetDatabase(gLedgerDatabase);
+        if (query.ExecuteSQL(QStringLiteral("select UsageCount from %1 where %1ID=%2").arg(table).arg(key)))
+            usage = query.GetValue(QStringLiteral("UsageCount")).toInt() + 1;
+    }
+    return {{QStringLiteral("UsageCount"), usage}, {QStringLiteral("LastModified"), QDateTime(today(), QTime::currentTime())}};
 }
 
 QString RenameDefaultsKeys(const mduLedgerAccount::KeyRenames& renames)

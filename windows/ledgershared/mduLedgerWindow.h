@@ -6,7 +6,9 @@
 
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <initializer_list>
@@ -123,6 +125,11 @@ QString NameListSql(const QString& table, const SettingsArray& settings);
 // What the ledger writers need of the program for a window writing as `source`: the defaults
 // entries naming an account, the ledger year's first month and today.
 mduLedgerAccount::Context LedgerContext(const QString& source);
+
+// The columns every save of a ledger account or a ledger stamps on its row of `table` (keyed
+// `<table>ID`): its use counted once more than stored (0 for a row not stored yet, `key` <= 0),
+// and the time of the save.
+QList<QPair<QString, QVariant>> SaveStamp(const QString& table, qint32 key);
 
 // Renames keys of the defaults file and writes it, for a ledger account's rename. A new key that
 // another entry already has, or a file that cannot be written, leaves the entries as they were.
