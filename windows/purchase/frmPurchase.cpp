@@ -656,23 +656,24 @@ int frmPurchase::AskSaveBeforeLeaving(const QString& occasion)
 {
     if (!Model().isStored() || CurrentPurchaseID() == Model().key().toInt())
         return frmRecordFrame::AskSaveBeforeLeaving(occasion);
-    const QString shown = Model().name().trimmed();
     const bool unconfirmed = PurchaseStatus(Model().key().toInt()) != QLatin1String("C");
-    const QString caption = (GetFormCaption().isEmpty() ? kTitle : GetFormCaption()) + QStringLiteral(" - ") + shown
-                            + (unconfirmed ? QStringLiteral("(Unconfirmed)") : QStringLiteral("(Confirmed)"));
-    return MduAppMsgBox::AskSaveBeforeClosing(caption, occasion);
+    return MduAppMsgBox::AskSaveBeforeClosing(CaptionFor(Model().name().trimmed(), unconfirmed), occasion);
+}
+
+QString frmPurchase::CaptionFor(const QString& name, bool unconfirmed) const
+{
+    QString caption = GetFormCaption().isEmpty() ? kTitle : GetFormCaption();
+    if (!name.isEmpty())
+        caption += QStringLiteral(" - ") + name + (unconfirmed ? QStringLiteral("(Unconfirmed)") : QStringLiteral("(Confirmed)"));
+    return caption;
 }
 
 void frmPurchase::UpdateCaption(const QString& name)
 {
-    QString caption = GetFormCaption().isEmpty() ? kTitle : GetFormCaption();
-    if (!name.isEmpty()) {
-        const bool unconfirmed = UnconfirmedPurchase(name);
-        caption += QStringLiteral(" - ") + name +
-                   (unconfirmed ? QStringLiteral("(Unconfirmed)") : QStringLiteral("(Confirmed)"));
+    const bool unconfirmed = !name.isEmpty() && UnconfirmedPurchase(name);
+    if (!name.isEmpty())
         m_txtWithdrawAmt->setEnabled(unconfirmed);
-    }
-    setWindowTitle(caption);
+    setWindowTitle(CaptionFor(name, unconfirmed));
 }
 
 void frmPurchase::NameChanged()

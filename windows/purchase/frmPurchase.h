@@ -211,6 +211,8 @@ private:
     // the header as the window then showed it. None while no stored purchase is shown.
     void KeepLoaded();
     void UpdateCaption(const QString& name);
+    // "Purchase - <name>(Unconfirmed)", or the window's caption alone for no name.
+    QString CaptionFor(const QString& name, bool unconfirmed) const;
     void SetChanged(bool changed);
     // A field's change: the changed flag, then the buttons.
     void MarkChanged();
