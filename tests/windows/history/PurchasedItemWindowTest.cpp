@@ -104,6 +104,25 @@ protected:
     QStringList rows(const QString& sql) { return dumpRows(*gProductDatabase, sql); }
     static void exec(const QString& sql) { ASSERT_TRUE(gProductDatabase->Execute(sql)) << sql.toStdString(); }
 
+    // The grid's menu opened by a right press on stock row `row`, as a user opens it, and
+    // "Send to Shopping List: Weekly" chosen from it.
+    void sendRowToWeekly(ctlEditGrid* grid, int row)
+    {
+        ctlFlexGrid* inner = grid->Grid();
+        const QPoint at = inner->visualRect(inner->model()->index(row - 1, 0)).center();
+        QTest::mousePress(inner->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(inner->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        settle();
+        const QStringList items = popupCaptions();
+        int weekly = -1;
+        for (const QString& item : items)
+            if (item.endsWith(QStringLiteral("Send to Shopping List: Weekly")))
+                weekly = item.section(u'=', 0, 0).toInt();
+        ASSERT_GT(weekly, 0) << items.join(u'|').toStdString();
+        choosePopupItem(weekly);
+        settle();
+    }
+
     ScriptedClock clock{QDate(2026, 3, 18)};
     QLocale m_locale;
     SettingsArray m_selection;
@@ -424,20 +443,8 @@ TEST_F(TwoWindowsOnAList, ASendToAChangedListAddsToWhatItShowsAndStoresNothing)
     grid->Grid()->setFocus();
     QTest::keyClick(grid->Grid(), Qt::Key_Space);
     ASSERT_TRUE(w->StockRowMarked(stockRow));
-    ctlFlexGrid* inner = grid->Grid();
-    const QPoint at = inner->visualRect(inner->model()->index(stockRow - 1, 0)).center();
-    QTest::mousePress(inner->viewport(), Qt::RightButton, Qt::NoModifier, at);
-    QTest::mouseRelease(inner->viewport(), Qt::RightButton, Qt::NoModifier, at);
-    settle();
-    const QStringList items = popupCaptions();
-    int weekly = -1;
-    for (const QString& item : items)
-        if (item.endsWith(QStringLiteral("Send to Shopping List: Weekly")))
-            weekly = item.section(u'=', 0, 0).toInt();
-    ASSERT_GT(weekly, 0) << items.join(u'|').toStdString();
     boxes.clear();
-    choosePopupItem(weekly);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(sendRowToWeekly(grid, stockRow));
     EXPECT_EQ(boxes.shown().size(), 0) << "the send asked about the list it adds to";
 
     ASSERT_TRUE(alive);
@@ -560,19 +567,7 @@ TEST_F(PurchasedItemWindow, MarksAndTheChosenCategoryStayWhenTheUserComesBack)
     ASSERT_TRUE(w->StockRowMarked(stockRowOf(w, QStringLiteral("Milk"))));
 
     // To the shopping list by the grid's menu: the list window comes to the front.
-    ctlFlexGrid* inner = grid->Grid();
-    const QPoint at = inner->visualRect(inner->model()->index(stockRowOf(w, QStringLiteral("Milk")) - 1, 0)).center();
-    QTest::mousePress(inner->viewport(), Qt::RightButton, Qt::NoModifier, at);
-    QTest::mouseRelease(inner->viewport(), Qt::RightButton, Qt::NoModifier, at);
-    settle();
-    const QStringList items = popupCaptions();
-    int weekly = -1;
-    for (const QString& item : items)
-        if (item.endsWith(QStringLiteral("Send to Shopping List: Weekly")))
-            weekly = item.section(u'=', 0, 0).toInt();
-    ASSERT_GT(weekly, 0) << items.join(u'|').toStdString();
-    choosePopupItem(weekly);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(sendRowToWeekly(grid, stockRowOf(w, QStringLiteral("Milk"))));
     auto* list = qobject_cast<frmShoppingList*>(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")));
     ASSERT_NE(list, nullptr);
     auto* purchase = openByCommand<frmPurchase>(1, 2, 1);
