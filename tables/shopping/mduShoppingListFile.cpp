@@ -9,7 +9,6 @@
 
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -171,8 +170,7 @@ QList<ImportedLine> ParseFields(const QList<QStringList>& rows, ReadLayout layou
         // A sheet row keeps its empty cells: it is blank when every field is.
         if (std::all_of(fields.cbegin(), fields.cend(), [](const QString& f) { return f.trimmed().isEmpty(); }))
             continue;
-        const QString whole = fields.join(QLatin1Char(','));
-        if (!headingSeen && whole.contains(QLatin1String("Name:"))) {
+        if (!headingSeen && fields.join(QLatin1Char(',')).contains(QLatin1String("Name:"))) {
             headingSeen = true;
             continue;
         }
@@ -364,11 +362,36 @@ QChar DecimalMarkOfLines(const QList<ImportedLine>& lines)
     const QChar own = QLocale().decimalPoint().front();
     // The mark before the last digits of a figure: two digits after it in a price written to the
     // cent, any number of digits in a quantity that has one mark only ("1.5"; "1,500" tells nothing).
+    // Scanned by hand, not by a pattern: a long list asks it of every line.
     auto markOf = [](const QString& text, bool price) -> QChar {
-        static const QRegularExpression cents(QStringLiteral("\\d([.,])\\d\\d(?!\\d)[^\\d]*$"));
-        static const QRegularExpression single(QStringLiteral("^[^\\d.,]*\\d+([.,])(\\d{1,2}|\\d{4,})[^\\d.,]*$"));
-        const QRegularExpressionMatch m = (price ? cents : single).match(text.trimmed());
-        return m.hasMatch() ? m.captured(1).front() : QChar();
+        auto isMark = [](QChar c) { return c == u'.' || c == u','; };
+        qsizetype end = text.size();
+        while (end > 0 && !text[end - 1].isDigit())
+            --end;
+        if (price) {
+            // "...d.dd": a digit, the mark, two digits, then no digit.
+            if (end < 4 || !isMark(text[end - 3]) || !text[end - 2].isDigit() || !text[end - 4].isDigit())
+                return QChar();
+            for (qsizetype i = end; i < text.size(); ++i)
+                if (isMark(text[i]))
+                    return QChar();
+            return text[end - 3];
+        }
+        // One mark only, between digits, not followed by exactly three (a group: "1,500").
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!isMark(text[i]))
+                continue;
+            if (at >= 0)
+                return QChar();
+            at = i;
+        }
+        if (at <= 0 || at >= end - 1 || !text[at - 1].isDigit() || end - at - 1 == 3)
+            return QChar();
+        for (qsizetype i = at + 1; i < end; ++i)
+            if (!text[i].isDigit())
+                return QChar();
+        return text[at];
     };
     for (bool price : {true, false}) {
         QChar found;

@@ -4,7 +4,7 @@
 #include "lib/mduLibDates.h"
 #include "lib/mduLibNumbers.h"
 #include "platform/VbValue.h"
-#include "tables/shopping/mduShoppingListTotals.h"
+#include "tables/shopping/mduLineValues.h"
 
 #include <QHash>
 #include <QSet>
@@ -100,7 +100,12 @@ PreparedList PrepareLines(clsDatabase& product, const QList<mduShoppingListFile:
         const Product* ofTrimmed = catalogue.product(trimmedItem);
         QString category = line.category.trimmed().isEmpty() && ofTrimmed ? ofTrimmed->category : line.category;
         QString unit = line.unit.trimmed().isEmpty() && ofTrimmed ? ofTrimmed->unit : line.unit;
-        QString qty = line.qty;
+        // The quantity is read once: what the line stores and what its total is made of.
+        double quantity = 0;
+        const bool qtyRead = vb::TryParseNumber(line.qty.trimmed(), quantity) && quantity >= 0;
+        const QString qty = qtyRead ? line.qty : QStringLiteral("1");
+        if (!qtyRead)
+            quantity = 1;
         category = category.trimmed();
         if (category.isEmpty() && known)
             category = known->category;
@@ -110,9 +115,6 @@ PreparedList PrepareLines(clsDatabase& product, const QList<mduShoppingListFile:
             unit = known->unit;
         if (!catalogue.units.contains(key(unit)))
             unit = catalogue.firstUnit;
-        double number = 0;
-        if (!vb::TryParseNumber(qty.trimmed(), number))
-            qty = QStringLiteral("1");
 
         QString shop;
         if (grid == 0)
@@ -123,7 +125,7 @@ PreparedList PrepareLines(clsDatabase& product, const QList<mduShoppingListFile:
             unit = ofTrimmed->unit;
         QStringList cells(ListColumnCount);
         cells[ColItem] = item;
-        cells[ColQty] = DefaultCellValue(ColQty, qty, defaults);
+        cells[ColQty] = qty;
         cells[ColUnit] = DefaultCellValue(ColUnit, unit, defaults);
         cells[ColShop] = DefaultCellValue(ColShop, shop, defaults);
         cells[ColNormal] = DefaultCellValue(ColNormal, line.normal, defaults);
@@ -133,9 +135,9 @@ PreparedList PrepareLines(clsDatabase& product, const QList<mduShoppingListFile:
         if (grid == 1 && category.isEmpty() && !out.rows.isEmpty())
             category = out.rows.last().at(ColCategory);
         cells[ColCategory] = category;
+        // The total as the grid sets it (mduShoppingListTotals::LineTotal): no special price here.
         if (grid == 1)
-            cells[ColTotal] = mduLib::FormatCurrencyText(
-                mduShoppingListTotals::LineTotal(cells[ColQty], cells[ColNormal], cells[ColSpecial]));
+            cells[ColTotal] = mduLib::FormatCurrencyText(quantity * mduLineValues::ReadMoney(cells[ColNormal]));
 
         if (const QString refusal = buffer.ItemNameRefusal(trimmedItem); !refusal.isEmpty()) {
             if (out.refusedCount++ == 0) {

@@ -472,7 +472,8 @@ bool frmShoppingList::importLines(const QString& file, const QString& name, cons
         grid->setRows(rows + 6 + (rows + 6) % 5);
     for (int r = 0; r < rows; ++r) {
         const QStringList& cells = prepared.rows[r];
-        for (int c = ColNo; c <= ColStatus; ++c)
+        // Column 0 is numbered by LastEditRow below.
+        for (int c = ColItem; c <= ColStatus; ++c)
             if (!cells[c].isEmpty())
                 grid->setTextMatrix(r + 1, c, cells[c]);
         m_rowLines[tab].insert(r + 1, {cells[ColItem], cells[ColShop], cells[ColUnit], cells[ColNo], cells[ColProductID]});
