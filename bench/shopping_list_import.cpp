@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -82,6 +83,17 @@ cw::frmShoppingList* openWindow(QMdiSubWindow*& sub)
     return window;
 }
 
+// The window back to the empty list it opened with, its grid as long as it was then, and the
+// work table emptied: each pass imports as a person's first import does. The rows let go are
+// freed here, not in the next pass.
+void emptyList(cw::frmShoppingList* window, int gridRows)
+{
+    window->setRecordChanged(false);
+    window->ClearAllFields(1);
+    window->grdShoppingListAll()->setRows(gridRows);
+    QCoreApplication::processEvents();
+}
+
 int bufferRows()
 {
     return cw::ShoppingListBuffer(*cw::gProductDatabase).countRows();
@@ -97,6 +109,7 @@ void BM_ImportListFile(benchmark::State& state)
     }
     QMdiSubWindow* sub = nullptr;
     cw::frmShoppingList* window = openWindow(sub);
+    const int gridRows = window->grdShoppingListAll()->Rows();
     int imported = 0;
     for (auto _ : state) {
         if (!window->LoadListFromFile(path)) {
@@ -105,10 +118,7 @@ void BM_ImportListFile(benchmark::State& state)
         }
         state.PauseTiming();
         imported = bufferRows();
-        // The next pass starts from an unchanged empty list, as a person's first import does.
-        window->setRecordChanged(false);
-        cw::ShoppingListBuffer(*cw::gProductDatabase).deleteAll();
-        window->grdShoppingListAll()->GridClear();
+        emptyList(window, gridRows);
         state.ResumeTiming();
     }
     if (imported != lines)
@@ -118,7 +128,7 @@ void BM_ImportListFile(benchmark::State& state)
     window->setRecordChanged(false);
     delete sub;
 }
-BENCHMARK(BM_ImportListFile)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportListFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The rows an import of `lines` lines writes, read back from the work table.
 QList<QVariantList> importedRows(int lines)
@@ -141,24 +151,70 @@ QList<QVariantList> importedRows(int lines)
     return rows;
 }
 
-void bind(sqlite3_stmt* s, int index, const QVariant& v)
+// A value as a C program holds it for SQLite: texts already UTF-8, numbers as numbers.
+struct CValue {
+    enum { Null, Integer, Real, Text } kind = Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray text;
+};
+
+QList<QList<CValue>> cValues(const QList<QVariantList>& rows)
 {
-    if (v.isNull())
-        sqlite3_bind_null(s, index);
-    else if (v.typeId() == QMetaType::Double)
-        sqlite3_bind_double(s, index, v.toDouble());
-    else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-        sqlite3_bind_int64(s, index, v.toLongLong());
-    else {
-        const QByteArray text = v.toString().toUtf8();
-        sqlite3_bind_text(s, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    QList<QList<CValue>> out;
+    out.reserve(rows.size());
+    for (const QVariantList& row : rows) {
+        QList<CValue> values;
+        for (const QVariant& v : row) {
+            CValue c;
+            if (v.isNull())
+                c.kind = CValue::Null;
+            else if (v.typeId() == QMetaType::Double)
+                c = {CValue::Real, 0, v.toDouble(), {}};
+            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                c = {CValue::Integer, v.toLongLong(), 0, {}};
+            else
+                c = {CValue::Text, 0, 0, v.toString().toUtf8()};
+            values << c;
+        }
+        out << values;
     }
+    return out;
 }
 
+// One transaction: the table emptied (it is empty already, as the import finds it) and every row
+// inserted by the one prepared statement. False on a refusal.
+// Not inlined, so a profiler can single it out (valgrind --toggle-collect=*insertRows*).
+[[gnu::noinline]] bool insertRows(sqlite3* db, sqlite3_stmt* insert, const QList<QList<CValue>>& rows)
+{
+    const auto run = [db](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+    if (!run("BEGIN") || !run("DELETE FROM ShoppingListBuffer"))
+        return false;
+    for (const QList<CValue>& row : rows) {
+        for (int c = 0; c < row.size() && c < 12; ++c) {
+            const CValue& v = row[c];
+            switch (v.kind) {
+            case CValue::Null: sqlite3_bind_null(insert, c + 1); break;
+            case CValue::Integer: sqlite3_bind_int64(insert, c + 1, v.integer); break;
+            case CValue::Real: sqlite3_bind_double(insert, c + 1, v.real); break;
+            case CValue::Text: sqlite3_bind_text(insert, c + 1, v.text.constData(), int(v.text.size()), SQLITE_STATIC); break;
+            }
+        }
+        const bool done = sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+        if (!done)
+            return false;
+    }
+    return run("COMMIT");
+}
+
+// The floor the import is judged against: the rows the import wrote, as SQLite takes them, inserted
+// into the empty work table through SQLite's C API in one transaction. Reading the file, checking
+// and making its lines, and filling the grid are the import's alone.
 void BM_ImportListFile_CApi(benchmark::State& state)
 {
     const int lines = int(state.range(0));
-    const QList<QVariantList> rows = importedRows(lines);
+    const QList<QList<CValue>> rows = cValues(importedRows(lines));
     if (rows.size() != lines) {
         state.SkipWithError("the import did not write every line");
         return;
@@ -179,27 +235,20 @@ void BM_ImportListFile_CApi(benchmark::State& state)
                                   "?10, ?11, ?12)",
                                   -1, SQLITE_PREPARE_PERSISTENT, &insert, nullptr) == SQLITE_OK;
     for (auto _ : state) {
-        ok = ok && run("BEGIN") && run("DELETE FROM ShoppingListBuffer");
-        for (const QVariantList& row : rows) {
-            if (!ok)
-                break;
-            for (int c = 0; c < row.size() && c < 12; ++c)
-                bind(insert, c + 1, row[c]);
-            ok = sqlite3_step(insert) == SQLITE_DONE;
-            sqlite3_reset(insert);
-        }
-        ok = ok && run("COMMIT");
-        if (!ok) {
+        if (!ok || !insertRows(db, insert, rows)) {
             state.SkipWithError(sqlite3_errmsg(db));
             break;
         }
+        // The next pass starts from the empty table, as each import does.
+        state.PauseTiming();
+        ok = run("DELETE FROM ShoppingListBuffer");
+        state.ResumeTiming();
     }
-    run("DELETE FROM ShoppingListBuffer");
     sqlite3_finalize(insert);
     sqlite3_close_v2(db);
     state.counters["lines"] = double(rows.size());
 }
-BENCHMARK(BM_ImportListFile_CApi)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportListFile_CApi)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

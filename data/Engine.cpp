@@ -296,6 +296,41 @@ void Stmt::bind(const QVariantList& params)
     }
 }
 
+void Stmt::bindNull(int i)
+{
+    if (sqlite3_bind_null(m_stmt, i) != SQLITE_OK)
+        throw m_conn->lastError();
+}
+
+void Stmt::bindNumber(int i, double value)
+{
+    if (sqlite3_bind_double(m_stmt, i, value) != SQLITE_OK)
+        throw m_conn->lastError();
+}
+
+void Stmt::bindInteger(int i, qint64 value)
+{
+    if (sqlite3_bind_int64(m_stmt, i, value) != SQLITE_OK)
+        throw m_conn->lastError();
+}
+
+void Stmt::bindText(int i, QStringView text, QByteArray& buffer)
+{
+    const qsizetype size = text.size();
+    const char16_t* from = text.utf16();
+    buffer.resize(size);
+    char* to = buffer.data();
+    qsizetype k = 0;
+    while (k < size && from[k] < 0x80) {
+        to[k] = char(from[k]);
+        ++k;
+    }
+    if (k < size)
+        buffer = text.toUtf8();
+    if (sqlite3_bind_text(m_stmt, i, buffer.constData(), int(buffer.size()), SQLITE_STATIC) != SQLITE_OK)
+        throw m_conn->lastError();
+}
+
 bool Stmt::step()
 {
     const int rc = sqlite3_step(m_stmt);
@@ -1277,26 +1312,79 @@ qint64 Connection::write(const QString& table, const std::function<QString(Conne
     return sqlite3_changes64(m_db);
 }
 
-qint64 Connection::writeRows(const QString& table, const std::function<QString(Connection&)>& buildSql,
-                             const QList<QVariantList>& rows)
+namespace {
+
+// A row's values bound to a statement's parameters ?1, ?2, ... by column. Its texts are encoded
+// into buffers of its own, one per column, reused from row to row and kept until the statement
+// has been stepped.
+class StatementRow final : public RowValues {
+public:
+    explicit StatementRow(Stmt& stmt)
+        : m_stmt(stmt), m_count(sqlite3_bind_parameter_count(stmt.get())), m_texts(size_t(std::max(m_count, 0)))
+    {
+    }
+    void null(int column) override
+    {
+        if (column >= 0 && column < m_count)
+            m_stmt.bindNull(column + 1);
+    }
+    void number(int column, double value) override
+    {
+        if (column >= 0 && column < m_count)
+            m_stmt.bindNumber(column + 1, value);
+    }
+    void integer(int column, qint64 value) override
+    {
+        if (column >= 0 && column < m_count)
+            m_stmt.bindInteger(column + 1, value);
+    }
+    void text(int column, QStringView value) override
+    {
+        if (column >= 0 && column < m_count)
+            m_stmt.bindText(column + 1, value, m_texts[size_t(column)]);
+    }
+    void value(int column, const QVariant& value) override
+    {
+        if (column < 0 || column >= m_count)
+            return;
+        if (value.typeId() == QMetaType::QString)
+            text(column, *static_cast<const QString*>(value.constData()));
+        else
+            m_stmt.bindAt(column + 1, value);
+    }
+
+private:
+    Stmt& m_stmt;
+    int m_count;
+    std::vector<QByteArray> m_texts;
+};
+
+} // namespace
+
+qint64 Connection::writeRows(const QString& table, const std::function<QString(Connection&)>& buildSql, qsizetype count,
+                             const std::function<void(qsizetype row, RowValues& values)>& fill)
 {
     if (!m_db) throw lastError();
-    if (rows.isEmpty()) return 0;
+    if (count <= 0) return 0;
     Stmt s = prepare(buildSql(*this));
     if (Connection* holder = writeHolder(filesWrittenBy(s.get()))) {
         if (!holder->objectExists(table))
             throw DataError(dataerr::DatabaseLocked,
                             QStringLiteral("Could not update '%1'; the file is held by another transaction.").arg(table), kSource);
-        return holder->writeRows(table, buildSql, rows);
+        return holder->writeRows(table, buildSql, count, fill);
     }
+    // The row's text buffers go with it, after the bindings into them are cleared (after a
+    // failure, by the statement's own end, which reads none of them).
     qint64 changed = 0;
-    for (const QVariantList& row : rows) {
+    StatementRow row(s);
+    for (qsizetype i = 0; i < count; ++i) {
         countWrite();
         s.reset();
-        s.bind(row);
+        fill(i, row);
         while (s.step()) {}
         changed += sqlite3_changes64(m_db);
     }
+    sqlite3_clear_bindings(s.get());
     return changed;
 }
 

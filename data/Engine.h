@@ -2,6 +2,7 @@
 
 #include "data/DataError.h"
 #include "data/JetSql.h"
+#include "data/RowValues.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -87,6 +88,12 @@ public:
     sqlite3_stmt* get() const { return m_stmt; }
     void bind(const QVariantList& params);
     void bindAt(int index, const QVariant& v);
+    void bindNull(int index);
+    void bindNumber(int index, double value);
+    void bindInteger(int index, qint64 value);
+    // A text bound from `buffer`, where it is encoded (plain ASCII copied as it stands) and which
+    // the caller keeps unchanged until the statement is stepped: the engine makes no copy of it.
+    void bindText(int index, QStringView text, QByteArray& buffer);
     bool step();   // true while a row is there; throws DataError on failure
     void reset();  // ready to step again with the same bindings
     int columnCount() const;
@@ -128,10 +135,12 @@ public:
     // A write of our own (record sets): counted by the test hook, routed like a statement.
     qint64 write(const QString& table, const std::function<QString(Connection&)>& buildSql, const QVariantList& params,
                  qint64* lastRowid = nullptr);
-    // The same statement written once per row of `rows`, each row one write for the test hook:
-    // the statement is built, prepared and routed once, so a long run of rows costs its steps.
-    qint64 writeRows(const QString& table, const std::function<QString(Connection&)>& buildSql,
-                     const QList<QVariantList>& rows);
+    // The same statement written once for each of `count` rows, whose values `fill` gives row by
+    // row, by column (?1 the first); each row one write for the test hook. The statement is built,
+    // prepared and routed once and the values bound without a QVariant or a copy of a text each,
+    // so a long run of rows costs its steps.
+    qint64 writeRows(const QString& table, const std::function<QString(Connection&)>& buildSql, qsizetype count,
+                     const std::function<void(qsizetype row, RowValues& values)>& fill);
 
     // Transactions of this workspace; levels nest.
     void begin();

@@ -251,9 +251,19 @@ bool clsDatabase::execute(const QString& sSql, int iOption, bool showBox)
 
 void clsDatabase::InsertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows)
 {
+    InsertRows(table, columns, rows.size(), [&rows](qsizetype i, RowValues& values) {
+        const QVariantList& row = rows[i];
+        for (int c = 0; c < row.size(); ++c)
+            values.value(c, row[c]);
+    });
+}
+
+void clsDatabase::InsertRows(const QString& table, const QStringList& columns, qsizetype count,
+                             const std::function<void(qsizetype row, RowValues& values)>& fill)
+{
     if (!IsOpen()) throw notOpen();
     m_recordsAffected = 0;
-    if (rows.isEmpty() || columns.isEmpty())
+    if (count <= 0 || columns.isEmpty())
         return;
     QStringList names, marks;
     for (int i = 0; i < columns.size(); ++i) {
@@ -264,7 +274,7 @@ void clsDatabase::InsertRows(const QString& table, const QStringList& columns, c
                          + marks.join(QStringLiteral(", ")) + u')';
     // The statement names the table as the connection that runs it reaches it (its own or a link).
     const auto build = [&tail, &table](engine::Connection& on) { return QStringLiteral("INSERT INTO ") + on.sqlName(table) + tail; };
-    m_recordsAffected = qint32(m_conn->writeRows(table, build, rows));
+    m_recordsAffected = qint32(m_conn->writeRows(table, build, count, fill));
 }
 
 qint64 clsDatabase::UpdateRowWhere(const QString& table, const QList<QPair<QString, QVariant>>& set,

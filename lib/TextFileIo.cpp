@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace cw::textio {
 
 QString DecodeLine(const QByteArray& bytes)
@@ -25,15 +27,19 @@ QByteArray EncodeLine(const QString& line)
     return line.toUtf8();
 }
 
-bool ReadLines(const QString& path, QStringList& lines)
+namespace {
+
+bool readContent(const QString& path, QByteArray& content)
 {
-    lines.clear();
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
+    content = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+void splitLines(const QByteArray& content, QStringList& lines)
+{
     qsizetype start = 0;
     while (start < content.size()) {
         qsizetype end = content.indexOf('\n', start);
@@ -46,6 +52,71 @@ bool ReadLines(const QString& path, QStringList& lines)
         lines << DecodeLine(content.mid(start, lineEnd - start));
         start = next;
     }
+}
+
+// Whether a UTF-8 byte-order mark stands anywhere in the bytes: looked for at each 0xEF byte,
+// which text in most languages seldom holds.
+bool holdsByteOrderMark(QByteArrayView bytes)
+{
+    const char* at = bytes.data();
+    const char* end = at + bytes.size();
+    while (at < end) {
+        at = static_cast<const char*>(std::memchr(at, 0xEF, size_t(end - at)));
+        if (!at)
+            return false;
+        if (end - at >= 3 && at[1] == '\xBB' && at[2] == '\xBF')
+            return true;
+        ++at;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ReadLines(const QString& path, QStringList& lines)
+{
+    lines.clear();
+    QByteArray content;
+    if (!readContent(path, content))
+        return false;
+    splitLines(content, lines);
+    return true;
+}
+
+bool ReadText(const QString& path, QString& text)
+{
+    text.clear();
+    QByteArray content;
+    if (!readContent(path, content))
+        return false;
+    // Valid UTF-8 as a whole is valid line by line (a line break is never inside a character),
+    // so one decode gives what the lines would: a byte-order mark dropped at the start, a CR
+    // before each LF, and the file's final line break. A mark further in, or bytes that are no
+    // UTF-8, take the line-by-line road, where each line is decoded on its own.
+    QByteArrayView view(content);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    if (!holdsByteOrderMark(view)) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        QString decoded = utf8.decode(view);
+        if (!utf8.hasError()) {
+            // Each CR before an LF dropped in place, in one pass over the text.
+            QChar* chars = decoded.data();
+            const qsizetype size = decoded.size();
+            qsizetype kept = 0;
+            for (qsizetype i = 0; i < size; ++i)
+                if (chars[i] != u'\r' || i + 1 == size || chars[i + 1] != u'\n')
+                    chars[kept++] = chars[i];
+            decoded.truncate(kept);
+            if (decoded.endsWith(u'\n') || decoded.endsWith(u'\r'))
+                decoded.chop(1);
+            text = std::move(decoded);
+            return true;
+        }
+    }
+    QStringList lines;
+    splitLines(content, lines);
+    text = lines.join(QLatin1Char('\n'));
     return true;
 }
 

@@ -17,6 +17,9 @@ QByteArray EncodeLine(const QString& line);
 // Splits at LF, dropping a CR before it; a last line without a line break is a line too, and
 // a final line break does not make an empty last line. False when the file cannot be read.
 bool ReadLines(const QString& path, QStringList& lines);
+// The lines of ReadLines joined by LF, as one text. A file of valid UTF-8 (the program's own
+// files) is decoded in one pass rather than line by line.
+bool ReadText(const QString& path, QString& text);
 
 // Writes every line followed by CR LF through a temporary file renamed over `path` at the end,
 // so the old file stays whole when anything fails.

@@ -24,7 +24,9 @@ QString Line(const QStringList& fields, const QString& separator)
 namespace {
 
 // Reads records from `text`; with `oneLine` a line break is only a character. A quoted field
-// that the text ends inside gives the index of its record to `openRecord` (else -1).
+// that the text ends inside gives the index of its record to `openRecord` (else -1). A field is
+// taken as a run of characters up to its separator or quote, not a character at a time: a list
+// file of a hundred thousand lines is millions of characters.
 QList<QStringList> parse(const QString& text, bool oneLine, qsizetype* openRecord = nullptr)
 {
     if (openRecord)
@@ -32,42 +34,58 @@ QList<QStringList> parse(const QString& text, bool oneLine, qsizetype* openRecor
     QList<QStringList> records;
     QStringList record;
     QString field;
+    const QChar* d = text.constData();
     const qsizetype n = text.size();
     qsizetype i = 0;
     bool fieldStart = true;
     auto endField = [&] {
-        record << field;
-        field.clear();
+        record.append(std::move(field));
+        field = QString();
         fieldStart = true;
     };
     auto endRecord = [&] {
         endField();
-        records << record;
-        record.clear();
+        records.append(std::move(record));
+        record = QStringList();
+        record.reserve(8);
     };
+    record.reserve(8);
+    // A run of the text into the field: most fields are one run, made at their size at once.
+    auto take = [&field, d](qsizetype from, qsizetype to) {
+        if (to <= from)
+            return;
+        if (field.isNull())
+            field = QString(d + from, to - from);
+        else
+            field.append(d + from, to - from);
+    };
+    auto endsUnquoted = [oneLine](QChar c) { return c == u',' || (!oneLine && (c == u'\n' || c == u'\r')); };
     while (i < n) {
-        const QChar c = text[i];
         if (fieldStart) {
             // Blanks, then a quote: a quoted field after ", ". Blanks before anything else stay.
             qsizetype j = i;
-            while (j < n && text[j] == u' ')
+            while (j < n && d[j] == u' ')
                 ++j;
-            if (j < n && text[j] == u'"') {
+            if (j < n && d[j] == u'"') {
                 i = j + 1;
                 fieldStart = false;
                 bool closed = false;
                 while (i < n) {
-                    if (text[i] == u'"') {
-                        if (i + 1 < n && text[i + 1] == u'"') {
-                            field += u'"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        closed = true;
+                    qsizetype quote = i;
+                    while (quote < n && d[quote] != u'"')
+                        ++quote;
+                    take(i, quote);
+                    i = quote;
+                    if (i >= n)
                         break;
+                    if (i + 1 < n && d[i + 1] == u'"') {
+                        field += u'"';
+                        i += 2;
+                        continue;
                     }
-                    field += text[i++];
+                    ++i;
+                    closed = true;
+                    break;
                 }
                 if (!closed && openRecord)
                     *openRecord = records.size();
@@ -76,15 +94,20 @@ QList<QStringList> parse(const QString& text, bool oneLine, qsizetype* openRecor
             }
             fieldStart = false;
         }
+        qsizetype end = i;
+        while (end < n && !endsUnquoted(d[end]))
+            ++end;
+        take(i, end);
+        i = end;
+        if (i >= n)
+            break;
+        const QChar c = d[i];
         if (c == u',') {
             endField();
             ++i;
-        } else if (!oneLine && (c == u'\n' || c == u'\r')) {
-            endRecord();
-            i += (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? 2 : 1;
         } else {
-            field += c;
-            ++i;
+            endRecord();
+            i += (c == u'\r' && i + 1 < n && d[i + 1] == u'\n') ? 2 : 1;
         }
     }
     if (!field.isEmpty() || !record.isEmpty() || !fieldStart)
@@ -107,11 +130,16 @@ QStringList ParseLine(const QString& line)
 
 bool HoldsNoText(const QString& text)
 {
+    // The control characters are a fixed block of the code table (U+0000 to U+001F, U+007F to
+    // U+009F): looked at as ranges, a long file is checked at a few steps a character.
     for (const QChar c : text) {
-        if (c == QChar::ReplacementCharacter)
+        const char16_t u = c.unicode();
+        if (u < 0x20) {
+            if (u != u'\t' && u != u'\n' && u != u'\r')
+                return true;
+        } else if ((u >= 0x7F && u <= 0x9F) || c == QChar::ReplacementCharacter) {
             return true;
-        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r')
-            return true;
+        }
     }
     return false;
 }

@@ -20,10 +20,28 @@ namespace {
 
 const QString kTable = QStringLiteral("ShoppingListBuffer");
 
-QVariant moneyValue(const QString& text)
+std::optional<double> moneyOf(const QString& text)
 {
-    return text.trimmed().isEmpty() ? QVariant() : QVariant(clsTable::StoredMoney(mduLineValues::ReadMoney(text)));
+    if (QStringView(text).trimmed().isEmpty())
+        return std::nullopt;
+    return clsTable::StoredMoney(mduLineValues::ReadMoney(text));
 }
+
+// A stored row as the writers of single lines hold it: a value per column, a number as a
+// double, a product as an int, a text as a QString.
+class RowAsValues final : public RowValues {
+public:
+    QVariantList values = QVariantList(ListColumnCount);
+    void null(int column) override { values[column] = QVariant(); }
+    void number(int column, double value) override { values[column] = value; }
+    void integer(int column, qint64 value) override { values[column] = QVariant(qint32(value)); }
+    void text(int column, QStringView value) override
+    {
+        const QString text = value.toString();
+        values[column] = text.isNull() ? QStringLiteral("") : text;
+    }
+    void value(int column, const QVariant& value) override { values[column] = value; }
+};
 
 QString itemCondition(const QString& item)
 {
@@ -253,25 +271,54 @@ QVariantList ShoppingListBuffer::prepareLine(QStringList& cells, const QString& 
     for (int column : {ColQty, ColNormal, ColSpecial})
         cells[column] = DefaultCellValue(column, cells.at(column));
 
-    const QString status = cells.at(ColStatus).trimmed().isEmpty() ? QStringLiteral("N") : cells.at(ColStatus);
-    // Texts go in as texts, a blank one as the empty text; numbers as numbers (BufferColumns order).
     // A number or product not given stays null here: the writer settles it from the table.
-    auto text = [](const QString& t) { return QVariant(t.isNull() ? QStringLiteral("") : t); };
-    const int no = lineNumberOf(cells.at(ColNo));
+    LineFigures figures;
+    figures.qty = mduLineValues::ReadNumber(cells.at(ColQty));
+    figures.normal = moneyOf(cells.at(ColNormal));
+    figures.special = moneyOf(cells.at(ColSpecial));
+    figures.total = moneyOf(cells.at(ColTotal));
     bool known = false;
-    const qint32 productID = cells.at(ColProductID).trimmed().toInt(&known);
-    return {no > 0 ? QVariant(lineNumberText(no)) : QVariant(),
-            item,
-            mduLineValues::ReadNumber(cells.at(ColQty)),
-            text(cells.at(ColUnit)),
-            text(cells.at(ColShop)),
-            text(cells.at(ColLocation)),
-            moneyValue(cells.at(ColNormal)),
-            moneyValue(cells.at(ColSpecial)),
-            moneyValue(cells.at(ColTotal)),
-            text(cells.at(ColCategory)),
-            status,
-            known ? QVariant(productID) : QVariant()};
+    if (const qint32 productID = cells.at(ColProductID).trimmed().toInt(&known); known)
+        figures.productID = productID;
+    const int no = lineNumberOf(cells.at(ColNo));
+    RowAsValues row;
+    PutRow(row, cells, no > 0 ? lineNumberText(no) : QString(), figures);
+    return row.values;
+}
+
+void ShoppingListBuffer::PutRow(RowValues& values, const QStringList& cells, const QString& number, const LineFigures& figures)
+{
+    // Texts go in as texts, a blank one as the empty text; numbers as numbers (BufferColumns order).
+    auto text = [&](int column) {
+        values.text(column, column < cells.size() ? QStringView(cells.at(column)) : QStringView());
+    };
+    auto money = [&](int column, const std::optional<double>& amount) {
+        if (amount)
+            values.number(column, *amount);
+        else
+            values.null(column);
+    };
+    if (number.isEmpty())
+        values.null(ColNo);
+    else
+        values.text(ColNo, number);
+    text(ColItem);
+    values.number(ColQty, figures.qty);
+    text(ColUnit);
+    text(ColShop);
+    text(ColLocation);
+    money(ColNormal, figures.normal);
+    money(ColSpecial, figures.special);
+    money(ColTotal, figures.total);
+    text(ColCategory);
+    if (QStringView(cells.value(ColStatus)).trimmed().isEmpty())
+        values.text(ColStatus, u"N");
+    else
+        values.text(ColStatus, cells.at(ColStatus));
+    if (figures.productID)
+        values.integer(ColProductID, *figures.productID);
+    else
+        values.null(ColProductID);
 }
 
 QVariant ShoppingListBuffer::productOfName(const QString& item)
@@ -477,42 +524,31 @@ QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStr
     return results;
 }
 
-ShoppingListBuffer::ReplaceEnd ShoppingListBuffer::replaceLines(QList<QStringList>& lines,
+ShoppingListBuffer::ReplaceEnd ShoppingListBuffer::replaceLines(const QList<QStringList>& lines,
+                                                               const QList<LineFigures>& figures,
                                                                const std::function<bool(int)>& written, const QString& caller)
 {
     // Rows go in in batches between the reports: the person sees the count move and may stop, and
-    // the statements of a batch share the one transaction anyway.
-    constexpr int kBatch = 500;
+    // the statements of a batch share the one transaction anyway. Each row is given to the
+    // statement from its cells as it is bound: nothing is made for a row.
+    constexpr qsizetype kBatch = 500;
+    const qsizetype count = std::min(lines.size(), figures.size());
     try {
         Transaction transaction({&m_db});
         if (!deleteAll())
             return ReplaceEnd::Failed;
-        QList<QVariantList> batch;
-        batch.reserve(kBatch);
-        int number = 0;
-        int done = 0;
-        for (QStringList& cells : lines) {
-            WriteOutcome outcome = WriteOutcome::Skipped;
-            while (cells.size() < ListColumnCount)
-                cells.append(QString());
-            cells[ColNo] = lineNumberText(number + 1);
-            QVariantList values = prepareLine(cells, caller, outcome);
-            if (outcome != WriteOutcome::Written)
-                continue;
-            ++number;
-            batch.append(std::move(values));
-            if (batch.size() == kBatch) {
-                m_db.InsertRows(kTable, BufferColumns(), batch);
-                done += int(batch.size());
-                batch.clear();
-                if (written && !written(done))
-                    return ReplaceEnd::Cancelled;
-            }
-        }
-        m_db.InsertRows(kTable, BufferColumns(), batch);
-        done += int(batch.size());
-        if (written && !written(done))
-            return ReplaceEnd::Cancelled;
+        qsizetype done = 0;
+        do {
+            const qsizetype first = done;
+            const qsizetype batch = std::min(kBatch, count - done);
+            m_db.InsertRows(kTable, BufferColumns(), batch, [&](qsizetype i, RowValues& values) {
+                const QStringList& cells = lines[first + i];
+                PutRow(values, cells, cells.value(ColNo), figures[first + i]);
+            });
+            done += batch;
+            if (written && !written(int(done)))
+                return ReplaceEnd::Cancelled;
+        } while (done < count);
         return transaction.commit() ? ReplaceEnd::Replaced : ReplaceEnd::Failed;
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("SaveGridRowToBuffer"), caller);

@@ -130,15 +130,30 @@ public:
     // with a number is written over its line, as writeLine writes it.
     QList<WriteResult> writeLines(QList<QStringList>& lines, const QString& caller = QString());
 
+    // What a line's cells read as, once read: its quantity, its normal and special prices and
+    // its total (money to the cent; none: the cell was blank), its product (none: not known).
+    struct LineFigures {
+        double qty = 0;
+        std::optional<double> normal;
+        std::optional<double> special;
+        std::optional<double> total;
+        std::optional<qint32> productID;
+    };
+    // The row a line is stored as, given to `values` in BufferColumns order: the texts of its
+    // cells as the writers complete them (the item trimmed, Qty, Normal and Special given, a blank
+    // status "N"; a blank text the empty text), `number` as its No (empty: none) and `figures`.
+    // What every write stores of a line; the import, which has read its lines' figures already,
+    // gives its rows to the table with it too.
+    static void PutRow(RowValues& values, const QStringList& cells, const QString& number, const LineFigures& figures);
+
     enum class ReplaceEnd { Replaced, Cancelled, Failed };
-    // The table replaced by `lines` (cells by ListColumn, each a line of its own: an imported
-    // file's, its items distinct) in one transaction, numbered 1 on in their order. A line's
-    // product is the one ColProductID names, none when it is blank: the caller knows the
-    // catalogue, and a read per line would cost a long file more than its writes. `written` is
-    // called with the lines written so far; when it answers false, or a write fails (told in the
-    // error box titled by `caller`), the transaction is rolled back and the table holds what it held.
-    ReplaceEnd replaceLines(QList<QStringList>& lines, const std::function<bool(int written)>& written,
-                            const QString& caller = QString());
+    // The table replaced by `lines` (cells by ListColumn as the grid shows them, numbered in ColNo
+    // 1 on and completed as PutRow takes them; their items distinct: an imported file's lines),
+    // each stored with its `figures`, in one transaction. `written` is called with the lines
+    // written so far; when it answers false, or a write fails (told in the error box titled by
+    // `caller`), the transaction is rolled back and the table holds what it held.
+    ReplaceEnd replaceLines(const QList<QStringList>& lines, const QList<LineFigures>& figures,
+                            const std::function<bool(int written)>& written, const QString& caller = QString());
 
     // The rows of `item` (compared as the table compares texts) at every shop, deleted; how many.
     int deleteItem(const QString& item);

@@ -97,6 +97,13 @@ bool readsAsList(const QList<ImportedLine>& lines)
     return !lines.isEmpty() && firstLineNotOfAList(lines) == lines.size();
 }
 
+// Whether a line is the heading: its text holds "Name:". The mark holds no comma, so it stands
+// within one field, and the fields are looked at without joining them again.
+bool holdsHeading(const QStringList& fields)
+{
+    return std::any_of(fields.cbegin(), fields.cend(), [](const QString& f) { return f.contains(QLatin1String("Name:")); });
+}
+
 // Whether every line of the file has the fields the export writes: five (files of earlier
 // versions) or six. The first line holding "Name:" and blank lines are no list lines.
 bool hasWrittenShape(const QList<QStringList>& rows)
@@ -106,7 +113,7 @@ bool hasWrittenShape(const QList<QStringList>& rows)
     for (const QStringList& fields : rows) {
         if (std::all_of(fields.cbegin(), fields.cend(), [](const QString& f) { return f.trimmed().isEmpty(); }))
             continue;
-        if (!headingSeen && fields.join(QLatin1Char(',')).contains(QLatin1String("Name:"))) {
+        if (!headingSeen && holdsHeading(fields)) {
             headingSeen = true;
             continue;
         }
@@ -156,27 +163,30 @@ ReadLayout LayoutOfFile(const QString& path)
 QList<ImportedLine> ParseFields(const QList<QStringList>& rows, ReadLayout layout, QList<int>* lineNumbers)
 {
     QList<ImportedLine> lines;
+    lines.reserve(rows.size());
     bool headingSeen = false;
-    if (lineNumbers)
+    if (lineNumbers) {
         lineNumbers->clear();
+        lineNumbers->reserve(rows.size());
+    }
     int number = 0;
-    auto append = [&](const ImportedLine& line) {
-        lines.append(line);
+    auto append = [&](ImportedLine&& line) {
+        lines.append(std::move(line));
         if (lineNumbers)
             lineNumbers->append(number);
     };
     for (const QStringList& fields : rows) {
         ++number;
         // A sheet row keeps its empty cells: it is blank when every field is.
-        if (std::all_of(fields.cbegin(), fields.cend(), [](const QString& f) { return f.trimmed().isEmpty(); }))
+        if (std::all_of(fields.cbegin(), fields.cend(), [](const QString& f) { return QStringView(f).trimmed().isEmpty(); }))
             continue;
-        if (!headingSeen && fields.join(QLatin1Char(',')).contains(QLatin1String("Name:"))) {
+        if (!headingSeen && holdsHeading(fields)) {
             headingSeen = true;
             continue;
         }
         if (layout == ReadLayout::Names) {
             for (const QString& name : fields)
-                if (!name.trimmed().isEmpty())
+                if (!QStringView(name).trimmed().isEmpty())
                     append({.item = name});
             continue;
         }
@@ -189,7 +199,7 @@ QList<ImportedLine> ParseFields(const QList<QStringList>& rows, ReadLayout layou
         } else {
             line = {at(0), at(1), at(2), at(3), at(5), at(4)};
         }
-        append(line);
+        append(std::move(line));
     }
     return lines;
 }
@@ -204,11 +214,11 @@ ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines
     QList<QStringList> rows;
     bool workbook = path.right(4).compare(QLatin1String(".xls"), Qt::CaseInsensitive) == 0;
     auto readText = [&] {
-        QStringList text;
-        if (!textio::ReadLines(path, text))
-            return false;
         // A quoted field may hold a line break, so the lines are read as one text.
-        rows = mduCsv::ParseRecords(text.join(QLatin1Char('\n')), &openRecord);
+        QString text;
+        if (!textio::ReadText(path, text))
+            return false;
+        rows = mduCsv::ParseRecords(text, &openRecord);
         return true;
     };
     if (workbook && !ReadSpreadsheet(path, rows)) {
@@ -249,7 +259,7 @@ ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines
 
 QString ImportProblem(const QList<ImportedLine>& lines, const QList<int>& lineNumbers, const FieldLimits& limits)
 {
-    if (std::all_of(lines.cbegin(), lines.cend(), [](const ImportedLine& l) { return l.item.trimmed().isEmpty(); }))
+    if (std::all_of(lines.cbegin(), lines.cend(), [](const ImportedLine& l) { return QStringView(l.item).trimmed().isEmpty(); }))
         return QStringLiteral("The file holds no shopping list lines.");
     // A field's text in the message: enough to find it in the file, never the whole of a huge one.
     auto shown = [](const QString& text) {
@@ -258,7 +268,8 @@ QString ImportProblem(const QList<ImportedLine>& lines, const QList<int>& lineNu
     };
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const ImportedLine& line = lines[i];
-        const QString where = QStringLiteral("Line %1").arg(lineNumbers.value(i, int(i) + 1));
+        // Made only for the line at fault.
+        const auto where = [&] { return QStringLiteral("Line %1").arg(lineNumbers.value(i, int(i) + 1)); };
         const struct {
             const char* name;
             const QString& text;
@@ -271,16 +282,16 @@ QString ImportProblem(const QList<ImportedLine>& lines, const QList<int>& lineNu
                       {"Normal", line.normal, 0}};
         for (const auto& f : fields)
             if (mduCsv::HoldsNoText(f.text))
-                return QStringLiteral("%1 holds characters that are no text: the file is no shopping list.").arg(where);
+                return QStringLiteral("%1 holds characters that are no text: the file is no shopping list.").arg(where());
         for (const auto& f : fields)
-            if (f.limit > 0 && f.text.trimmed().size() > f.limit)
+            if (f.limit > 0 && QStringView(f.text).trimmed().size() > f.limit)
                 return QStringLiteral("%1: the %2 \"%3\" is %L4 characters long, where it may hold %5.")
-                    .arg(where, QLatin1String(f.name), shown(f.text))
+                    .arg(where(), QLatin1String(f.name), shown(f.text))
                     .arg(f.text.trimmed().size())
                     .arg(f.limit);
-        const QString item = line.item.trimmed();
+        const QStringView item = QStringView(line.item).trimmed();
         if (!item.isEmpty() && std::none_of(item.cbegin(), item.cend(), [](QChar c) { return c.isLetter(); }))
-            return QStringLiteral("%1: the item \"%2\" has no letter, so it is no shopping item.").arg(where, shown(item));
+            return QStringLiteral("%1: the item \"%2\" has no letter, so it is no shopping item.").arg(where(), shown(line.item));
         // A word in a figure's column is another tool's columns read as ours: the line would go
         // in with a quantity of 1 and no price, and the catalogue would learn them.
         const struct {
@@ -289,9 +300,9 @@ QString ImportProblem(const QList<ImportedLine>& lines, const QList<int>& lineNu
         } figures[] = {{"Qty", line.qty}, {"Normal", line.normal}};
         for (const auto& f : figures) {
             double figure = 0;
-            if (!f.text.trimmed().isEmpty() && !mduLib::ReadNumber(f.text, figure))
+            if (!QStringView(f.text).trimmed().isEmpty() && !mduLib::ReadNumber(f.text, figure))
                 return QStringLiteral("%1: the %2 \"%3\" is no number, so the file is no shopping list.")
-                    .arg(where, QLatin1String(f.name), shown(f.text));
+                    .arg(where(), QLatin1String(f.name), shown(f.text));
         }
     }
     return QString();

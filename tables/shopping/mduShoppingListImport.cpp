@@ -4,6 +4,7 @@
 #include "lib/mduLibDates.h"
 #include "lib/mduLibNumbers.h"
 #include "platform/VbValue.h"
+#include "tables/common/clsTable.h"
 #include "tables/shopping/mduLineValues.h"
 
 #include <QHash>
@@ -13,10 +14,29 @@ namespace cw::mduShoppingListImport {
 
 namespace {
 
-// Names compare as the tables compare texts: without regard to letter case.
+// Names compare as the tables compare texts: without regard to letter case. Most names are
+// plain ASCII, folded here at a step a letter; a name already in lower case is its own key.
 QString key(const QString& name)
 {
-    return name.toCaseFolded();
+    const QChar* d = name.constData();
+    const qsizetype n = name.size();
+    qsizetype firstUpper = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c >= 0x80)
+            return name.toCaseFolded();
+        if (firstUpper < 0 && c >= u'A' && c <= u'Z')
+            firstUpper = i;
+    }
+    if (firstUpper < 0)
+        return name;
+    QString folded(name.size(), Qt::Uninitialized);
+    QChar* to = folded.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        to[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
+    }
+    return folded;
 }
 
 struct Product {
@@ -31,6 +51,10 @@ struct Catalogue {
     QSet<QString> categories;
     QSet<QString> units;
     QSet<QString> shops;
+    // The same names as the catalogue writes them: a file naming them so (most do) finds them
+    // without folding its names.
+    QSet<QString> unitNames;
+    QSet<QString> shopNames;
     QString firstCategory;
     QString firstUnit;
 
@@ -47,23 +71,29 @@ struct Catalogue {
                 products.insert(name, {rs->Field(0).toInt(), vb::CStr(rs->Field(2)), vb::CStr(rs->Field(3))});
         }
         // The first of a table as "select * from" lists it: what a blank category or unknown unit becomes.
-        auto names = [&db](const QString& table, QSet<QString>& into, QString* first) {
+        auto names = [&db](const QString& table, QSet<QString>& into, QString* first, QSet<QString>* asWritten) {
             auto r = db.OpenRecordSetOrThrow(QStringLiteral("select * from ") + table, dbOpenSnapshot);
             for (; !r->IsEOF(); r->MoveNext()) {
                 const QString name = vb::CStr(r->Field(QStringLiteral("Name")));
                 if (first && into.isEmpty())
                     *first = name;
                 into.insert(key(name));
+                if (asWritten)
+                    asWritten->insert(name);
             }
         };
-        names(QStringLiteral("Category"), categories, &firstCategory);
-        names(QStringLiteral("QtyUnit"), units, &firstUnit);
-        names(QStringLiteral("Shop"), shops, nullptr);
+        names(QStringLiteral("Category"), categories, &firstCategory, nullptr);
+        names(QStringLiteral("QtyUnit"), units, &firstUnit, &unitNames);
+        names(QStringLiteral("Shop"), shops, nullptr, &shopNames);
     }
 
-    const Product* product(const QString& name) const
+    bool hasUnit(const QString& name) const { return unitNames.contains(name) || units.contains(key(name)); }
+    bool hasShop(const QString& name) const { return shopNames.contains(name) || shops.contains(key(name)); }
+
+    const Product* product(const QString& name) const { return productOfKey(key(name)); }
+    const Product* productOfKey(const QString& folded) const
     {
-        const auto it = products.constFind(key(name));
+        const auto it = products.constFind(folded);
         return it == products.cend() ? nullptr : &*it;
     }
 };
@@ -82,6 +112,7 @@ PreparedList PrepareLines(clsDatabase& product, const QList<mduShoppingListFile:
     ShoppingListBuffer buffer(product);
     QSet<QString> listed;
     out.rows.reserve(lines.size());
+    out.figures.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
         // Every few hundred lines: the reporter is cheap, but not free.
         if (step && i % 256 == 0 && !step(int(i))) {
@@ -92,14 +123,23 @@ PreparedList PrepareLines(clsDatabase& product, const QList<mduShoppingListFile:
         const mduShoppingListFile::ImportedLine& line = lines[i];
         const QString item = line.item;
         const QString trimmedItem = item.trimmed();
-        if (trimmedItem.isEmpty() || listed.contains(key(trimmedItem)))
+        // Each name is folded once for all its lookups.
+        const QString itemKey = key(trimmedItem);
+        if (trimmedItem.isEmpty() || listed.contains(itemKey))
             continue;
+        if (const QString refusal = buffer.ItemNameRefusal(trimmedItem); !refusal.isEmpty()) {
+            if (out.refusedCount++ == 0) {
+                out.refusedItem = trimmedItem;
+                out.refusal = refusal;
+            }
+            continue;
+        }
         // A known product is found by the name as the file writes it, its own category and unit
         // by the name trimmed.
-        const Product* known = catalogue.product(item);
-        const Product* ofTrimmed = catalogue.product(trimmedItem);
-        QString category = line.category.trimmed().isEmpty() && ofTrimmed ? ofTrimmed->category : line.category;
-        QString unit = line.unit.trimmed().isEmpty() && ofTrimmed ? ofTrimmed->unit : line.unit;
+        const Product* ofTrimmed = catalogue.productOfKey(itemKey);
+        const Product* known = item.size() == trimmedItem.size() ? ofTrimmed : catalogue.product(item);
+        QString category = QStringView(line.category).trimmed().isEmpty() && ofTrimmed ? ofTrimmed->category : line.category;
+        QString unit = QStringView(line.unit).trimmed().isEmpty() && ofTrimmed ? ofTrimmed->unit : line.unit;
         // The quantity is read once: what the line stores and what its total is made of.
         double quantity = 0;
         const bool qtyRead = vb::TryParseNumber(line.qty.trimmed(), quantity) && quantity >= 0;
@@ -111,20 +151,24 @@ PreparedList PrepareLines(clsDatabase& product, const QList<mduShoppingListFile:
             category = known->category;
         if (category.isEmpty())
             category = catalogue.firstCategory;
-        if (!catalogue.units.contains(key(unit)) && known)
-            unit = known->unit;
-        if (!catalogue.units.contains(key(unit)))
-            unit = catalogue.firstUnit;
+        if (!catalogue.hasUnit(unit)) {
+            if (known)
+                unit = known->unit;
+            if (!known || !catalogue.hasUnit(unit))
+                unit = catalogue.firstUnit;
+        }
 
         QString shop;
         if (grid == 0)
             shop = line.shop;
-        else if (!line.shop.trimmed().isEmpty() && catalogue.shops.contains(key(line.shop.trimmed())))
-            shop = line.shop.trimmed();
+        else if (const QString trimmedShop = line.shop.trimmed(); !trimmedShop.isEmpty() && catalogue.hasShop(trimmedShop))
+            shop = trimmedShop;
         if (unit.isEmpty() && ofTrimmed)
             unit = ofTrimmed->unit;
+        const int number = int(out.rows.size()) + 1;
         QStringList cells(ListColumnCount);
-        cells[ColItem] = item;
+        cells[ColNo] = mduLib::CNumberText(number);
+        cells[ColItem] = trimmedItem;
         cells[ColQty] = qty;
         cells[ColUnit] = DefaultCellValue(ColUnit, unit, defaults);
         cells[ColShop] = DefaultCellValue(ColShop, shop, defaults);
@@ -135,30 +179,31 @@ PreparedList PrepareLines(clsDatabase& product, const QList<mduShoppingListFile:
         if (grid == 1 && category.isEmpty() && !out.rows.isEmpty())
             category = out.rows.last().at(ColCategory);
         cells[ColCategory] = category;
-        // The total as the grid sets it (mduShoppingListTotals::LineTotal): no special price here.
-        if (grid == 1)
-            cells[ColTotal] = mduLib::FormatCurrencyText(quantity * mduLineValues::ReadMoney(cells[ColNormal]));
-
-        if (const QString refusal = buffer.ItemNameRefusal(trimmedItem); !refusal.isEmpty()) {
-            if (out.refusedCount++ == 0) {
-                out.refusedItem = trimmedItem;
-                out.refusal = refusal;
-            }
-            continue;
-        }
         if (ofTrimmed)
             cells[ColProductID] = mduLib::CNumberText(ofTrimmed->id);
-        listed.insert(key(trimmedItem));
+        // The price is read once, for the row and for the total (mduShoppingListTotals::LineTotal:
+        // no special price here), which the grid shows in its money form.
+        const double normal = mduLineValues::ReadMoney(cells[ColNormal]);
+        ShoppingListBuffer::LineFigures figures;
+        figures.qty = quantity;
+        figures.normal = clsTable::StoredMoney(normal);
+        figures.special = 0.0;
+        if (grid == 1)
+            figures.total = clsTable::StoredMoney(quantity * normal);
+        if (ofTrimmed)
+            figures.productID = ofTrimmed->id;
+        out.figures.append(figures);
+        listed.insert(itemKey);
         if (known) {
             // What the file's line names is taught to the known product when the list is saved.
             mduShoppingListSave::LineLesson lesson;
             lesson.item = trimmedItem;
             lesson.shop = cells[ColShop];
-            if (!line.category.trimmed().isEmpty())
+            if (!QStringView(line.category).trimmed().isEmpty())
                 lesson.category = category;
-            if (!line.qty.trimmed().isEmpty())
+            if (!QStringView(line.qty).trimmed().isEmpty())
                 lesson.qty = line.qty;
-            if (!line.unit.trimmed().isEmpty())
+            if (!QStringView(line.unit).trimmed().isEmpty())
                 lesson.unit = line.unit;
             if (lesson.category || lesson.qty || lesson.unit)
                 out.lessons.append(lesson);

@@ -55,6 +55,8 @@ public:
     Q_INVOKABLE void RefreshTotals();
     // The same where the lines above `firstRow` kept their totals: only the later ones are worked out.
     void RefreshTotalsFrom(int firstRow);
+    // The item count and amount shown for `itemCount` lines, the amount read from the work table.
+    void ShowListTotals(int itemCount);
     void SetLineTotal(int row);
     void ShowTotals(int itemCount, double amount);
     // The budget of `periodType`, or of the period the list's name asks for when it is empty.

@@ -432,8 +432,8 @@ bool frmShoppingList::importLines(const QString& file, const QString& name, cons
                                                        [&task](int done) { return task->step(done); }, &cancelled);
         if (!cancelled) {
             task->setLabel(QStringLiteral("Writing %L1 lines to the list...").arg(prepared.rows.size()));
-            const auto end = m_buffer.replaceLines(prepared.rows, [&task, count](int done) { return task->step(count + done); },
-                                                   GetFormCaption());
+            const auto end = m_buffer.replaceLines(prepared.rows, prepared.figures,
+                                                   [&task, count](int done) { return task->step(count + done); }, GetFormCaption());
             if (end == ShoppingListBuffer::ReplaceEnd::Failed)
                 return false;
             cancelled = end == ShoppingListBuffer::ReplaceEnd::Cancelled;
@@ -465,25 +465,34 @@ bool frmShoppingList::importLines(const QString& file, const QString& name, cons
     m_lessons = prepared.lessons;
     ctlEditGrid* grid = listGrid(tab);
     // The grid's change handling stays quiet while it is filled: the lines are written already.
+    // It is repainted once when filled, not once per cell.
     m_loadState = 1;
+    const bool redraw = grid->Redraw();
+    grid->setRedraw(false);
     const int rows = int(prepared.rows.size());
     // Room for the lines and a few empty rows below them, as a grid grows while lines are typed.
     if (grid->Rows() < rows + 6)
         grid->setRows(rows + 6 + (rows + 6) % 5);
+    m_rowLines[tab].reserve(rows);
     for (int r = 0; r < rows; ++r) {
         const QStringList& cells = prepared.rows[r];
         // Column 0 is numbered by LastEditRow below.
         for (int c = ColItem; c <= ColStatus; ++c)
             if (!cells[c].isEmpty())
                 grid->setTextMatrix(r + 1, c, cells[c]);
+        // The total's text is made by the grid's money form when the row is shown.
+        if (tab == 1)
+            grid->setValueMatrix(r + 1, ColTotal, prepared.figures[r].total.value_or(0));
         m_rowLines[tab].insert(r + 1, {cells[ColItem], cells[ColShop], cells[ColUnit], cells[ColNo], cells[ColProductID]});
     }
     grid->LastEditRow();
+    grid->setRedraw(redraw);
     grid->setRow(rows + 1);
     m_previousGridRow[tab] = rows + 1;
     m_loadState = 2;
+    // Every row filled holds a line, numbered already.
     if (tab == 1)
-        RefreshTotalsFrom(rows + 1);
+        ShowListTotals(rows);
     return true;
 }
 

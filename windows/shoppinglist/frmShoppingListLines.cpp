@@ -800,16 +800,6 @@ void frmShoppingList::RefreshTotals()
 
 void frmShoppingList::RefreshTotalsFrom(int firstRow)
 {
-    // The amount is the work table's, normal prices of every line; the Total column shows each
-    // line at its special price where it has one.
-    double amount = 0;
-    try {
-        auto rs = gProductDatabase->OpenRecordSetOrThrow(QStringLiteral("select Sum(Qty * Normal) from ShoppingListBuffer"));
-        if (!rs->IsEOF())
-            amount = rs->Field(0).toDouble();
-    } catch (const DataError&) {
-        amount = 0;
-    }
     const int last = m_grdAll->LastEditRow();
     int count = 0;
     for (int r = 1; r <= last; ++r) {
@@ -822,7 +812,22 @@ void frmShoppingList::RefreshTotalsFrom(int firstRow)
             SetLineTotal(r);
         ++count;
     }
-    ShowTotals(count, amount);
+    ShowListTotals(count);
+}
+
+void frmShoppingList::ShowListTotals(int itemCount)
+{
+    // The amount is the work table's, normal prices of every line; the Total column shows each
+    // line at its special price where it has one.
+    double amount = 0;
+    try {
+        auto rs = gProductDatabase->OpenRecordSetOrThrow(QStringLiteral("select Sum(Qty * Normal) from ShoppingListBuffer"));
+        if (!rs->IsEOF())
+            amount = rs->Field(0).toDouble();
+    } catch (const DataError&) {
+        amount = 0;
+    }
+    ShowTotals(itemCount, amount);
     ShowBudgetFigure(QString());
 }
 
