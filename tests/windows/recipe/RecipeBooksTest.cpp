@@ -506,22 +506,24 @@ TEST_F(RecipeBooks, CancellingAnImportKeepsNoRecipe)
     EXPECT_EQ(rs->Field(0).toInt(), 0);
 }
 
+// "Show Path" from the list's menu: the pointer moved onto a book puts its folder in a balloon;
+// before, the same move shows none. The pointer moves as a person's does, through the window the
+// chooser stands in: moved by warping the desktop's pointer (QTest on the viewport), the move
+// reached the grid on X only when the server got round to it, and the balloon was missed.
 TEST_F(RecipeBooks, ShowPathPutsTheFolderOfTheBookUnderTheMouseInABalloon)
 {
     ASSERT_NE(gBalloonToolTip, nullptr) << "the main window made no balloon";
-    CBalloonToolTip& balloon = *gBalloonToolTip;
     frmRecipeBook* chooser = openChooser();
     ASSERT_NE(chooser, nullptr);
     ctlFlexGrid* g = grid(chooser);
     const QPoint rowTwo(g->columnViewportPosition(0) + 5, g->rowViewportPosition(2) + 5);
-    QTest::mouseMove(g->viewport(), rowTwo);
-    QApplication::processEvents();
+    movePointer(g->viewport(), rowTwo);
     EXPECT_FALSE(gBalloonToolTip->Shown() && gBalloonToolTip->tipWindow() && gBalloonToolTip->tipWindow()->isVisible());
 
     chooser->PopupMenuAction("grdRecipes", 1);
-    QTest::mouseMove(g->viewport(), rowTwo + QPoint(1, 1));
-    QApplication::processEvents();
+    movePointer(g->viewport(), rowTwo + QPoint(1, 1));
     ASSERT_NE(gBalloonToolTip->tipWindow(), nullptr);
+    EXPECT_TRUE(gBalloonToolTip->Shown());
     EXPECT_EQ(gBalloonToolTip->parentWindow(), g);
     chooser->close();
 }
