@@ -32,7 +32,24 @@ struct Budget {
 };
 
 // The budget line of the ledger account `accountID` for the period type, in `on`'s month or
-// quarter; nullopt when there is none (the caller shows a budget of 0).
+// quarter; nullopt when there is none.
 std::optional<Budget> ReadBudget(clsDatabase& ledger, const QString& periodType, qint32 accountID, const QDate& on);
+
+// How a cost stands against the budget, as the list and the purchase show it. Without a budget
+// line for the period there is no budget to be over: the standing says so, and the purchase's
+// Budget Control holds nothing back, where a budget of 0 made every purchase "Over Spending"
+// and kept a new household from confirming any.
+struct BudgetStanding {
+    enum class Kind { Saving, Over, NoBudget };
+    Kind kind = Kind::NoBudget;
+    double difference = 0;   // budget less cost, to the cent as it shows; 0 without a budget
+    QString amountText;      // the budget's figure, or the word that there is none
+    QString caption;         // "Saving As", "Over Spending" or "No Budget"
+    QString differenceText;  // the difference's figure; empty without a budget
+};
+BudgetStanding StandingAgainst(const std::optional<Budget>& budget, double cost);
+// The status line's word on a standing, for the period type shown: over the budget, or no budget
+// for the period; empty when the cost is within the budget.
+QString StandingNote(const BudgetStanding& standing, const QString& periodType);
 
 } // namespace cw::mduShoppingListTotals

@@ -5,6 +5,7 @@
 #include "tables/shopping/PurchaseBuffer.h"
 #include "tables/shopping/clsPurchase.h"
 #include "tables/shopping/mduPurchaseConfirm.h"
+#include "tables/shopping/mduShoppingListTotals.h"
 #include "windows/frame/frmRecordFrame.h"
 
 #include <QHash>
@@ -315,7 +316,9 @@ private:
     // the box reads meanwhile); 0 otherwise.
     qint32 m_leavingID = 0;
     // The status line says the purchase is over its budget: taken back once it is not.
-    bool m_overBudgetShown = false;
+    bool m_budgetNoteShown = false;
+    // The budget line of the period shown; none when the period type has none.
+    std::optional<mduShoppingListTotals::Budget> m_budget;
     bool m_saveEnabled = false;
     // m_saveEnabled as it was before the typing that first changed the record, put back when
     // that typing is undone before its cell takes it.

@@ -243,8 +243,8 @@ void frmPurchase::onGridMouseUp(int button, int shift)
 void frmPurchase::onGridKey(int& keyCode, int& shift)
 {
     Q_UNUSED(shift);
-    // A key enables Save as Enter does, past the budget gate: a new household has no budget yet,
-    // so every purchase reads "Over Spending" until the user passes the gate this way.
+    // A key enables Save as Enter does, past the budget gate: the person's own road past a budget
+    // that holds Confirm back.
     EnableSaveButton();
     if (keyCode != 46)
         return;

@@ -920,18 +920,18 @@ void frmShoppingList::ShowBudgetFigure(const QString& periodType)
         budget = mduShoppingListTotals::ReadBudget(*gLedgerDatabase, period,
                                                    mduCartwise::GetDefaultID(QStringLiteral("Grocery Shopping Acc")),
                                                    today());
-    // No budget line for the period is a budget of nothing, never the figures of the last one.
+    // No budget line for the period is no budget, never the figures of the last one.
     m_budgetLine = budget ? budget->lineName : QString();
     m_budgetAmount = budget ? budget->amount : 0;
-    m_lbBudget[1]->setText(mduLib::FormatMoney(m_budgetAmount));
-    // To the cent, as it shows: a list that spends its budget exactly overspends nothing.
-    const double difference = std::round((m_budgetAmount - m_amount) * 100.0) / 100.0;
-    const bool over = difference < 0;
+    const mduShoppingListTotals::BudgetStanding standing = mduShoppingListTotals::StandingAgainst(budget, m_amount);
+    m_lbBudget[1]->setText(standing.amountText);
     QPalette palette = m_lbBudget[3]->palette();
-    palette.setColor(QPalette::WindowText, over ? QColor(Qt::red) : QColor(0, 0xC0, 0));
+    palette.setColor(QPalette::WindowText, standing.kind == mduShoppingListTotals::BudgetStanding::Kind::Over
+                                               ? QColor(Qt::red)
+                                               : QColor(0, 0xC0, 0));
     m_lbBudget[3]->setPalette(palette);
-    m_lbBudget[2]->setText(over ? QStringLiteral("Over Spending") : QStringLiteral("Saving As"));
-    m_lbBudget[3]->setText(mduLib::FormatMoney(difference));
+    m_lbBudget[2]->setText(standing.caption);
+    m_lbBudget[3]->setText(standing.differenceText);
     PlaceBudgetLabels();
 }
 
