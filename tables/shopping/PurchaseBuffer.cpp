@@ -152,7 +152,8 @@ int PurchaseBuffer::countLines()
 double PurchaseBuffer::totalCost()
 {
     try {
-        auto rs = m_db.OpenRecordSetOrThrow(QStringLiteral("select Sum(Qty * NormalPrice) as [Sum] from PurchaseBuffer"));
+        auto rs = m_db.OpenRecordSetOrThrow(QStringLiteral("select Sum(Qty * NormalPrice) as [Sum] from PurchaseBuffer "
+                                                           "where LineStatus <> 'P' or LineStatus is null"));
         return rs->IsEOF() || rs->Field(0).isNull() ? 0 : rs->Field(0).toDouble();
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("RefreshPurchaseTotals"), QString());

@@ -59,7 +59,8 @@ public:
     QList<PurchaseLine> lines(const QString& orderBy = QString());
     int countLines();
 
-    // Sum of Qty x NormalPrice over every line, struck ones included; 0 for an empty table.
+    // Sum of Qty x NormalPrice over the lines not struck (a struck line is taken out of the
+    // purchase: the save leaves it out); 0 when there are none.
     double totalCost();
 
     struct WriteResult {

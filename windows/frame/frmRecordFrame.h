@@ -352,6 +352,9 @@ protected:
     // No to that question: the changes are given up (the record shown next, or the window
     // closing, replaces them on screen).
     virtual void DiscardChanges() {}
+    // Cancel on the question of a name chosen in the list: the list shows the record still on
+    // screen again. A window whose state followed the choice while it was asked puts it back.
+    virtual void StayedOnShownRecord() {}
     // A cell typed in while the record was unchanged was typed back to what it held, or undone
     // with Escape, before the cell took it: the record and the Save button are as they were
     // again, and the window puts back what its own GridCellEdited changed.

@@ -194,10 +194,13 @@ void frmRecordFrame::onNameSelected()
         }
         if (stays) {
             // Cancel: the list shows the record still on screen, as it was before the choice.
-            const QSignalBlocker block(m_cboName);
-            m_cboName->setListIndex(shown);
-            m_cboName->setEditText(again ? m_cboName->itemText(shown) : typedBefore);
+            {
+                const QSignalBlocker block(m_cboName);
+                m_cboName->setListIndex(shown);
+                m_cboName->setEditText(again ? m_cboName->itemText(shown) : typedBefore);
+            }
             SetCaptionName(m_cboName->currentText());
+            StayedOnShownRecord();
             return;
         }
         const QSignalBlocker block(m_cboName);

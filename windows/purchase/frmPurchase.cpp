@@ -676,6 +676,15 @@ void frmPurchase::UpdateCaption(const QString& name)
     setWindowTitle(CaptionFor(name, unconfirmed));
 }
 
+void frmPurchase::StayedOnShownRecord()
+{
+    // The buttons and the caption followed the name chosen while its question was asked (Cancel
+    // grey and "confirmed" for a confirmed one): they are the shown purchase's again.
+    mduLib::ShowStatusMessage(QString());
+    SetButtonStates();
+    UpdateCaption(cboName()->currentText());
+}
+
 void frmPurchase::NameChanged()
 {
     MarkChanged();

@@ -149,6 +149,7 @@ protected:
     // Enter anywhere in the window, or a key in the line grid, enables Save past the budget gate:
     // the user's own way to confirm a purchase over (or without) a budget.
     void EnableSaveButton();
+    void StayedOnShownRecord() override;
     void NameChanged() override;
     // The purchase's caption names its state: "Purchase - <name>(Unconfirmed)".
     void SetCaptionName(const QString& name) override { UpdateCaption(name); }

@@ -334,7 +334,9 @@ void frmPurchase::RefreshPurchaseTotals()
     for (int r = 1; r < m_grdPurchase->Rows(); ++r) {
         if (m_grdPurchase->TextMatrix(r, PColItem).trimmed().isEmpty())
             continue;
-        ++count;
+        // A struck line is out of the purchase: counted, and costed, no more, as after the save.
+        if (m_grdPurchase->TextMatrix(r, PColStatus) != QLatin1String("P"))
+            ++count;
         const double line = PurchaseBuffer::LineTotal(m_grdPurchase->TextMatrix(r, PColQty),
                                                       m_grdPurchase->TextMatrix(r, PColNormal),
                                                       m_grdPurchase->TextMatrix(r, PColSpecial));

@@ -579,6 +579,83 @@ TEST_F(PurchaseWindow, StrikingAndDeletingLinesOfAnUnconfirmedPurchase)
     EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
 }
 
+// Struck lines are out of the purchase at once, as the save will leave them out: the item count,
+// the total cost and the budget's difference follow each strike, where they stood as before until
+// Update. A strike taken back counts the line again.
+TEST_F(PurchaseWindow, StrikingLinesTakesThemOutOfTheTotalsAtOnce)
+{
+    exec(gLedgerDatabase, "update BudgetDetail set Amount1=8 where Name='Groceries'");
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = showLines(w);
+    // Milk 2 x $3.10, Dishwashing Liquid 1 x $3.30, Apples 1 x $4.50: $14.00, over a budget of $8.
+    ASSERT_EQ(w->lblTotalItem(0)->text(), QStringLiteral("3"));
+    ASSERT_EQ(w->lblTotalCost(0)->text(), QStringLiteral("$14.00"));
+    ASSERT_EQ(w->differenceLabel()->text(), QStringLiteral("Over Spending"));
+    ctrlClick(grid, rowOf(grid, QStringLiteral("Apples")));
+    ctrlClick(grid, rowOf(grid, QStringLiteral("Dishwashing Liquid")));
+    EXPECT_EQ(w->lblTotalItem(0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->lblTotalCost(0)->text(), QStringLiteral("$6.20"));
+    EXPECT_EQ(w->differenceLabel()->text(), QStringLiteral("Saving As"));
+    EXPECT_EQ(w->lblTotalCost(1)->text(), QStringLiteral("$1.80"));
+
+    ctrlClick(grid, rowOf(grid, QStringLiteral("Apples")));
+    EXPECT_EQ(w->lblTotalItem(0)->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->lblTotalCost(0)->text(), QStringLiteral("$10.70"));
+    EXPECT_EQ(w->differenceLabel()->text(), QStringLiteral("Over Spending"));
+    boxes.answer(kOk);
+    pressSave(w);
+    EXPECT_EQ(details(), (QStringList{"1|1|4.5|0|4.5", "6|2|3.1|0|6.2"})) << "the struck line is not bought";
+    EXPECT_EQ(w->lblTotalItem(0)->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->lblTotalCost(0)->text(), QStringLiteral("$10.70"));
+}
+
+// Cancel on the question asked when another purchase is chosen from the name list keeps the
+// purchase on screen, and the window shows that purchase's own state again: the confirmed one
+// chosen had greyed Cancel and said "confirmed" over the unconfirmed purchase still shown.
+TEST_F(PurchaseWindow, CancelOnTheNameListsQuestionShowsTheShownPurchasesState)
+{
+    exec(gProductDatabase, "insert into Purchase (PurchaseID, Name, Description, PurchaseDate, BankAccountID, PayByID, "
+                           "WithdrawAmount, Status) values (1, 'Friday', 'weekly', #2026-11-19#, 1, 2, 6.2, 'C')");
+    exec(gProductDatabase, "insert into Purchase (PurchaseID, Name, Description, PurchaseDate, BankAccountID, PayByID, "
+                           "WithdrawAmount, Status) values (2, 'Saturday', 'market', #2026-11-20#, 1, 2, 4.99, 'T')");
+    exec(gProductDatabase, "insert into PurchaseDetail (PurchaseDetailID, PurchaseID, ShoppingItemID, Qty, Unit, "
+                           "NormalPrice, SpecialPrice, Total) values (1, 1, 6, 2, 'L', 3.1, 0, 6.2)");
+    exec(gProductDatabase, "insert into PurchaseDetail (PurchaseDetailID, PurchaseID, ShoppingItemID, Qty, Unit, "
+                           "NormalPrice, SpecialPrice, Total) values (2, 2, 1, 1, 'kg', 4.99, 0, 4.99)");
+    frmPurchase* w = openPurchase();
+    ASSERT_NE(w, nullptr);
+    activate(w);
+    chooseFromNameList(w, w->cboName()->findText(QStringLiteral("Saturday")));
+    settle();
+    ASSERT_EQ(w->cboName()->currentText(), QStringLiteral("Saturday"));
+    QPushButton* cancel = w->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(cancel->isEnabled());
+    auto* description = w->findChild<QPlainTextEdit*>(QStringLiteral("txtDescription"));
+    ASSERT_NE(description, nullptr);
+    clickAt(description, description->rect().center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" and bread"));
+    settle();
+    ASSERT_TRUE(w->RecordChanged());
+    const QString caption = w->windowTitle();
+
+    boxes.clear();
+    boxes.answer(AnswerCancel);
+    chooseFromNameList(w, w->cboName()->findText(QStringLiteral("Friday")));
+    settle();
+    ASSERT_EQ(questions().size(), 1) << questions().join(" / ").toStdString();
+    EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Saturday"));
+    EXPECT_EQ(description->toPlainText(), QStringLiteral("market and bread"));
+    EXPECT_TRUE(cancel->isEnabled()) << "Cancel greyed as for the confirmed purchase";
+    EXPECT_NE(status(), QStringLiteral("This purchase is confirmed and can no longer be changed."));
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+    EXPECT_EQ(w->windowTitle(), caption);
+    w->setRecordChanged(false);
+}
+
 // A save writes the purchase's lines in their rows: a price typed on one line changes that row,
 // and the lines nobody touched keep their rows and keys. Every save deleted all the lines and
 // inserted them again under new keys.
