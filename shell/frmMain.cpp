@@ -28,6 +28,7 @@
 #include "shell/services/mduPopup.h"
 #include "shell/services/mduShortcuts.h"
 
+#include <QPointer>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -626,7 +627,10 @@ void frmMain::refreshYearMenu()
 bool frmMain::closeChildWindows()
 {
     // The windows hold record sets of the databases about to be closed: they must be gone, not
-    // only hidden, before the files change under them.
+    // only hidden, before the files change under them. Each is asked first, and Cancel on one
+    // closes none.
+    if (!askWindowsBeforeClosing())
+        return false;
     m_mdi->closeAllSubWindows();
     if (!m_mdi->subWindowList().isEmpty())
         return false;
@@ -1469,8 +1473,43 @@ void frmMain::refreshRecentMenu()
     m_recentSeparator->setVisible(!m_recent.isEmpty());
 }
 
+bool frmMain::askWindowsBeforeClosing()
+{
+    // Every window is asked before any closes: Cancel on one keeps them all, each with what was
+    // typed in it, where the windows asked before it were closed already.
+    QList<QPair<QPointer<QWidget>, int>> answers;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        QWidget* window = sub->widget();
+        if (!window || window->metaObject()->indexOfMethod("AskBeforeProgramCloses()") < 0)
+            continue;
+        int answer = 0;
+        QMetaObject::invokeMethod(window, "AskBeforeProgramCloses", Qt::DirectConnection, Q_RETURN_ARG(int, answer));
+        if (answer == AnswerCancel)
+            return false;
+        if (answer == AnswerYes || answer == AnswerNo)
+            answers.append({window, answer});
+    }
+    // The saves first: one refused keeps every window open, those answered No with their typing.
+    for (const int taken : {int(AnswerYes), int(AnswerNo)}) {
+        for (const auto& [window, answer] : std::as_const(answers)) {
+            if (answer != taken || !window)
+                continue;
+            bool ok = false;
+            QMetaObject::invokeMethod(window, "TakeClosingAnswer", Qt::DirectConnection, Q_RETURN_ARG(bool, ok),
+                                      Q_ARG(int, answer));
+            if (!ok)
+                return false;
+        }
+    }
+    return true;
+}
+
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    if (!askWindowsBeforeClosing()) {
+        event->ignore();
+        return;
+    }
     for (QMdiSubWindow* sub : m_mdi->subWindowList())
         if (!sub->close()) {
             event->ignore();

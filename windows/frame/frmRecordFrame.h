@@ -34,6 +34,7 @@ namespace cw {
 
 class TypeCombo;
 class clsDatabase;
+class clsTable;
 class clsTableClass;
 class ctlComboBox;
 class ctlEditGrid;
@@ -178,6 +179,12 @@ public:
     // (nothing to ask, saved, or the changes given up); false: stay, with the record and all that
     // was typed kept.
     bool LeaveRecord(const QString& occasion);
+    // The program closing asks every window before it closes any (Cancel on one keeps them all):
+    // the question closing this window asks, nothing done yet; 0 when it has nothing to ask.
+    Q_INVOKABLE int AskBeforeProgramCloses();
+    // The answer, taken once no window said Cancel: Yes saves as closing would (false: the save
+    // was refused or failed, and every window stays); No lets the window close without asking again.
+    Q_INVOKABLE bool TakeClosingAnswer(int answer);
     // Every grid of the window leaves the cell being typed in (LeaveRecord's first step; the
     // toolbar's Save takes it the same way).
     void LeaveTypedCells();
@@ -352,9 +359,18 @@ protected:
     // No to that question: the changes are given up (the record shown next, or the window
     // closing, replaces them on screen).
     virtual void DiscardChanges() {}
+    // What a window does before the question of its closing, so the question sees all that was
+    // typed: the cells being typed in are left (a window with work beyond its cells adds to it).
+    virtual void PrepareToClose() { LeaveTypedCells(); }
     // Cancel on the question of a name chosen in the list: the list shows the record still on
     // screen again. A window whose state followed the choice while it was asked puts it back.
     virtual void StayedOnShownRecord() {}
+    // LeaveRecord's question after the cells are left: 0 when the record has nothing to ask about,
+    // else the answer (Cancel said in the status bar when closing).
+    int AskToLeave(const QString& occasion);
+    // In a record being added: the bound text fields nobody typed into that show nothing are put
+    // as Null. False when a put failed (its box was shown).
+    bool PutUntouchedTextsAsNull(clsTable& t);
     // A cell typed in while the record was unchanged was typed back to what it held, or undone
     // with Escape, before the cell took it: the record and the Save button are as they were
     // again, and the window puts back what its own GridCellEdited changed.
@@ -674,6 +690,8 @@ private:
     // A question about leaving the shown record is on screen: the name box, which loses the focus
     // to its box, is not read as typed into meanwhile.
     bool m_askingToLeave = false;
+    // No was answered to the question of the program closing: the window closes without asking again.
+    bool m_closingWithoutSave = false;
     // A cell's CellEdited is being handled: a GridCellEdited outside it is a change of the window's
     // own (a line added or struck), which typing a cell back never undoes.
     bool m_takingCell = false;

@@ -30,6 +30,7 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <utility>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QLabel>
@@ -796,7 +797,8 @@ bool frmRecordFrame::SaveRecordCycle()
     if (!savedShown) try {
         Transaction transaction({db});
         written = openForWrite(t) && t.StartUpdate(key)
-                  && t.PutField(QStringLiteral("Name"), name).toBool() && PutAllFields() && t.Update();
+                  && t.PutField(QStringLiteral("Name"), name).toBool() && PutAllFields() && PutUntouchedTextsAsNull(t)
+                  && t.Update();
         if (written) {
             t.SetBookmarkToLastModified();
             savedKey = t.GetField(t.TableName() + QStringLiteral("ID")).toInt();
@@ -840,6 +842,30 @@ bool frmRecordFrame::SaveRecordCycle()
     // through the change handlers: what is shown now is what was stored, so nothing is changed.
     setRecordChanged(false);
     SetEditButtonsEnabled(false);
+    return true;
+}
+
+bool frmRecordFrame::PutUntouchedTextsAsNull(clsTable& t)
+{
+    // A window puts each box's text, '' for one nobody typed into; the household's own rows
+    // (the shipped ones, those written by the change of one field) hold Null there.
+    if (!UsesRecordModel())
+        return true;
+    const Recordset* row = t.CurrentRecordset();
+    for (const RecordModel::Field& f : m_model.fields()) {
+        if (!f.widget || !row || row->FieldIndex(f.column) < 0 || m_model.fieldChanged(f))
+            continue;
+        bool empty = false;
+        if (f.kind == RecordModel::Kind::RichText) {
+            const auto* notes = qobject_cast<const QTextEdit*>(f.widget.data());
+            empty = notes && notes->toPlainText().isEmpty();
+        } else if (f.kind == RecordModel::Kind::Text || f.kind == RecordModel::Kind::ListText) {
+            const std::optional<QVariant> shown = m_model.shown(f);
+            empty = shown && shown->typeId() == QMetaType::QString && shown->toString().isEmpty();
+        }
+        if (empty && !t.PutField(f.column, QVariant()).toBool())
+            return false;
+    }
     return true;
 }
 
@@ -950,10 +976,8 @@ void frmRecordFrame::LeaveTypedCells()
         grid->LeaveEditedCell();
 }
 
-bool frmRecordFrame::LeaveRecord(const QString& occasion)
+int frmRecordFrame::AskToLeave(const QString& occasion)
 {
-    if (m_loadState == 1)
-        return true;
     LeaveTypedCells();
     // A new record is changed by what was typed into it, named or not; the comparison with the
     // stored record needs a name to find it by. A window on the record model compares with what
@@ -963,14 +987,30 @@ bool frmRecordFrame::LeaveRecord(const QString& occasion)
     else if (!m_recordChanged && HasName())
         m_recordChanged = !FindFirstUnsavedField();
     if (!m_recordChanged)
+        return 0;
+    // The box takes the focus from whatever had it, the name box included: that leaving is no
+    // typed name to look up.
+    QScopedValueRollback<bool> asking(m_askingToLeave, true);
+    const int answer = AskSaveBeforeLeaving(occasion);
+    if (answer != kYes && answer != kNo && occasion.isEmpty())
+        ShowMessage(201);
+    return answer;
+}
+
+bool frmRecordFrame::LeaveRecord(const QString& occasion)
+{
+    if (m_loadState == 1)
         return true;
-    int answer = kCancel;
-    {
-        // The box takes the focus from whatever had it, the name box included: that leaving is no
-        // typed name to look up.
-        QScopedValueRollback<bool> asking(m_askingToLeave, true);
-        answer = AskSaveBeforeLeaving(occasion);
+    if (std::exchange(m_closingWithoutSave, false)) {
+        LeaveTypedCells();
+        DiscardChanges();
+        setRecordChanged(false);
+        ShowMessage(103);
+        return true;
     }
+    const int answer = AskToLeave(occasion);
+    if (answer == 0)
+        return true;
     if (answer == kYes) {
         // The record is checked as Save checks it; a record that fails a check or the save stays
         // on screen with what the user typed.
@@ -982,9 +1022,23 @@ bool frmRecordFrame::LeaveRecord(const QString& occasion)
         ShowMessage(103);
         return true;
     }
-    if (occasion.isEmpty())
-        ShowMessage(201);
     return false;
+}
+
+int frmRecordFrame::AskBeforeProgramCloses()
+{
+    if (m_loadState == 1)
+        return 0;
+    PrepareToClose();
+    return AskToLeave(QString());
+}
+
+bool frmRecordFrame::TakeClosingAnswer(int answer)
+{
+    if (answer == kYes)
+        return SaveBeforeLeaving();
+    m_closingWithoutSave = answer == kNo;
+    return true;
 }
 
 } // namespace cw

@@ -275,6 +275,7 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void PrepareToClose() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

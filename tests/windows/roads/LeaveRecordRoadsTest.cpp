@@ -1302,6 +1302,60 @@ TEST_P(FileExitLeaves, FileExitAnsweredCancelKeepsTheProgramAndTheChange)
     settle();
 }
 
+// File > Exit asks every changed window before it closes any: Cancel on the second question
+// closes none, not the window opened before nor the one answered No, and each keeps what was
+// typed in it; the household is left as stored. Asked again, the windows are asked again.
+TEST_P(FileExitLeaves, CancelOnAnyWindowsQuestionClosesNone)
+{
+    if (const char* fault = leavingFault("frmBudget", "File > Exit", GetParam()))
+        GTEST_SKIP() << fault;
+    const testdb::HouseholdDump before = dump();
+    QPointer<frmRecordFrame> untouched(openRecordWindow(QStringLiteral("frmCategory")));
+    ASSERT_TRUE(untouched);
+    QPointer<frmRecordFrame> shop(openRecordWindow(QStringLiteral("frmShop")));
+    ASSERT_TRUE(shop);
+    QWidget* shopBox = shop->findChild<QWidget*>(QStringLiteral("txtDescription"));
+    ASSERT_NE(shopBox, nullptr);
+    typeAtEnd(shopBox, QStringLiteral(" corner"));
+    ASSERT_TRUE(shop->RecordChanged()) << boxText(shopBox).toStdString();
+    QPointer<frmRecordFrame> budget(openRecordWindow(QStringLiteral("frmBudget")));
+    ASSERT_TRUE(budget);
+    QWidget* budgetBox = budget->findChild<QWidget*>(QStringLiteral("txtDescription"));
+    ASSERT_NE(budgetBox, nullptr);
+    typeAtEnd(budgetBox, QStringLiteral(" road"));
+    ASSERT_TRUE(budget->RecordChanged());
+    const QString shopTyped = boxText(shopBox);
+    const QString budgetTyped = boxText(budgetBox);
+
+    boxes.clear();
+    boxes.answer(kNo);
+    boxes.answer(kCancel);
+    ASSERT_NO_FATAL_FAILURE(chooseMenuItem(QStringLiteral("mnu2_8")));
+    ASSERT_EQ(questions().size(), 2) << questions().join(" / ").toStdString();
+    EXPECT_TRUE(main().isVisible());
+    ASSERT_TRUE(untouched) << "a window was closed before the Cancel";
+    ASSERT_TRUE(shop) << "the window answered No was closed before the Cancel";
+    ASSERT_TRUE(budget);
+    EXPECT_EQ(boxText(shopBox), shopTyped);
+    EXPECT_EQ(boxText(budgetBox), budgetTyped);
+    EXPECT_TRUE(shop->RecordChanged());
+    EXPECT_TRUE(budget->RecordChanged());
+    EXPECT_EQ(main().statusMessage(), QStringLiteral("Closing cancelled."));
+    EXPECT_EQ(unmeantChanges(before, MeantChanges{}).toStdString(), "");
+
+    boxes.clear();
+    boxes.answer(kCancel);
+    ASSERT_NO_FATAL_FAILURE(chooseMenuItem(QStringLiteral("mnu2_8")));
+    EXPECT_EQ(questions().size(), 1) << "the window answered No before was not asked again";
+    ASSERT_TRUE(shop);
+    EXPECT_TRUE(shop->RecordChanged());
+    for (frmRecordFrame* w : {shop.data(), budget.data()}) {
+        w->setRecordChanged(false);
+        w->parentWidget()->close();
+    }
+    settle();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothHouseholds, FileExitLeaves, ::testing::Values(Home::New, Home::TenYears),
                          [](const ::testing::TestParamInfo<Home>& info) { return homeName(info.param); });
 
