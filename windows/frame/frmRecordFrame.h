@@ -371,6 +371,12 @@ protected:
     // In a record being added: the bound text fields nobody typed into that show nothing are put
     // as Null. False when a put failed (its box was shown).
     bool PutUntouchedTextsAsNull(clsTable& t);
+    // The shown record shown again from the household, when it moved since the record was shown
+    // and nothing typed is on screen (Refresh without its question); else noted for the next save.
+    void ShowWhatTheHouseholdHolds();
+    void ShowStoredRecordAgain();
+    // After a save of the shown record by any road: what the household moved meanwhile is shown.
+    void AfterOwnSave();
     // A cell typed in while the record was unchanged was typed back to what it held, or undone
     // with Escape, before the cell took it: the record and the Save button are as they were
     // again, and the window puts back what its own GridCellEdited changed.
@@ -692,6 +698,12 @@ private:
     bool m_askingToLeave = false;
     // No was answered to the question of the program closing: the window closes without asking again.
     bool m_closingWithoutSave = false;
+    // The household's change count when the shown record was last shown (or saved, or a step
+    // wrote what it shows); a window activated since it moved shows the record again.
+    quint64 m_householdShown = 0;
+    // The household moved while the record held typing: the save shows it afterwards.
+    bool m_householdMovedUnderTyping = false;
+    bool m_showingAgain = false;
     // A cell's CellEdited is being handled: a GridCellEdited outside it is a change of the window's
     // own (a line added or struck), which typing a cell back never undoes.
     bool m_takingCell = false;

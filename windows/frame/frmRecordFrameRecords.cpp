@@ -9,6 +9,7 @@
 #include "controls/ctlRichText.h"
 #include "data/DataError.h"
 #include "data/DataMessages.h"
+#include "data/HouseholdChanges.h"
 #include "data/Recordset.h"
 #include "data/clsDatabase.h"
 #include "lib/MduAppMsgBox.h"
@@ -255,7 +256,55 @@ bool frmRecordFrame::LoadSelectedRecord()
     SetButtonsEditMode();
     mduLib::ShowStatusMessage(QString());
     SetCaptionName(m_cboName->currentText());
+    m_householdShown = data::HouseholdChangeCount();
+    m_householdMovedUnderTyping = false;
     return true;
+}
+
+void frmRecordFrame::ShowWhatTheHouseholdHolds()
+{
+    // Only between the person's actions: a question or a dialog on screen (whose closing activates
+    // the window again) or the window's own filling is in the middle of one.
+    if (!m_loaded || m_loadState != 2 || m_showingAgain || QApplication::activeModalWidget())
+        return;
+    if (data::HouseholdChangeCount() == m_householdShown)
+        return;
+    if (m_cboName->ListIndex() < 0 || m_shownKey == -1) {
+        m_householdShown = data::HouseholdChangeCount();
+        return;
+    }
+    // Never over the person's typing: a changed record, or a cell being typed in, stays as it is,
+    // and its own save shows the household afterwards.
+    bool typing = false;
+    for (const ctlEditGrid* grid : findChildren<ctlEditGrid*>())
+        typing = typing || grid->isEditing();
+    if (UsesRecordModel() && !typing)
+        UpdateRecordChanged();
+    if (typing || m_recordChanged) {
+        m_householdMovedUnderTyping = true;
+        return;
+    }
+    ShowStoredRecordAgain();
+}
+
+void frmRecordFrame::ShowStoredRecordAgain()
+{
+    const QScopedValueRollback<bool> again(m_showingAgain, true);
+    if (!LoadSelectedRecord())
+        return;
+    ReloadRecordDetails();
+    setRecordChanged(false);
+    m_householdShown = data::HouseholdChangeCount();
+}
+
+void frmRecordFrame::AfterOwnSave()
+{
+    // The save wrote what was shown; what another window stored while the typing was on screen
+    // is shown now that nothing typed can be lost.
+    if (m_householdMovedUnderTyping && !m_recordChanged)
+        ShowStoredRecordAgain();
+    m_householdMovedUnderTyping = false;
+    m_householdShown = data::HouseholdChangeCount();
 }
 
 void frmRecordFrame::ProcessTypedName()
@@ -720,7 +769,10 @@ bool frmRecordFrame::ValidateAndSave(bool fieldsChecked)
         ShowMessage(103);
         return false;
     }
-    return SaveRecordCycle();
+    if (!SaveRecordCycle())
+        return false;
+    AfterOwnSave();
+    return true;
 }
 
 bool frmRecordFrame::CheckNameGiven()

@@ -121,6 +121,8 @@ void frmPurchase::PressSave()
         const QScopedValueRollback<bool> confirming(m_confirmPress, confirmPress);
         saved = SaveRecordCycle();
     }
+    if (saved)
+        AfterOwnSave();
     UpdateCaption(cboName()->currentText());
     // A save that stored nothing (refused, or failed and rolled back) keeps what was typed as a
     // change, for the next press to store; what differs from the stored purchase says so.
