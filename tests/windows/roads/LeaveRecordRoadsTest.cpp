@@ -1318,23 +1318,25 @@ TEST_F(TwoWindowsOnALedgerAccount, AJournalPostedMeanwhileShowsWhenTheAccountIsC
         << "come back to, the account omits the journal posted meanwhile";
     EXPECT_FALSE(ledger->RecordChanged());
 
-    // Typing on the account, a second journal posted in the general ledger, the account come back
-    // to: the typing stays, and the save shows the journal.
-    ledger->sstDetails()->setCurrentIndex(0);
-    settle();
-    typeAtEnd(ledger->txtDescription(), QStringLiteral(" weekly"));
-    const QString description = ledger->txtDescription()->toPlainText();
+    // A note typed on a posting, a second journal posted in the general ledger, the account come
+    // back to: the typing stays, and the save shows the journal in the postings on screen.
+    const int farm = rowOf(grid, frmGLAccount::ColTransaction, QStringLiteral("Farm shop"));
+    ASSERT_GE(farm, 1);
+    typeCell(grid, farm, frmGLAccount::ColNotes, QStringLiteral("Eggs too"));
+    ASSERT_TRUE(ledger->RecordChanged());
     chooseFromWindowMenu(journal);
     ASSERT_NO_FATAL_FAILURE(post(93, "Month end groceries"));
     chooseFromWindowMenu(ledger);
-    EXPECT_EQ(ledger->txtDescription()->toPlainText(), description) << "the typing was reloaded over";
+    EXPECT_EQ(grid->TextMatrix(rowOf(grid, frmGLAccount::ColTransaction, QStringLiteral("Farm shop")), frmGLAccount::ColNotes),
+              QStringLiteral("Eggs too"))
+        << "the typing was reloaded over";
     EXPECT_TRUE(ledger->RecordChanged());
     boxes.clear();
     pressToolbarSave();
-    EXPECT_EQ(valueOf(gLedgerDatabase, QStringLiteral("SELECT Description FROM GLAccount WHERE GLAccountID=13")), description);
+    EXPECT_EQ(valueOf(gLedgerDatabase, QStringLiteral("SELECT Notes FROM GLAccountTransaction WHERE GLAccountTransactionID=23")),
+              QStringLiteral("Eggs too"))
+        << questions().join(" / ").toStdString();
     EXPECT_FALSE(ledger->RecordChanged());
-    ledger->sstDetails()->setCurrentIndex(1);
-    settle();
     EXPECT_GE(rowOf(grid, frmGLAccount::ColTransaction, QStringLiteral("Month end groceries")), 1)
         << "after its own save, the account omits the journal posted meanwhile";
 }
