@@ -407,7 +407,7 @@ double RunningBalance(double opening, QList<Line>& lines)
             balance += credit;
             line.debit.clear();
         }
-        balance = vb::Round(balance, 2);
+        balance = mduLib::RoundToCents(balance);
         line.balance = balance;
     }
     return balance;

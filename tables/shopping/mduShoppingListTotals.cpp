@@ -9,10 +9,7 @@ namespace cw::mduShoppingListTotals {
 
 double LineTotal(const QString& qty, const QString& normal, const QString& special)
 {
-    double price = mduLineValues::ReadMoney(special);
-    if (price == 0)
-        price = mduLineValues::ReadMoney(normal);
-    return mduLineValues::ReadNumber(qty) * price;
+    return mduLineValues::LineTotal(qty, normal, special);
 }
 
 QString PeriodTypeFromListName(const QString& listName)

@@ -287,7 +287,7 @@ void frmPurchase::ShowBudgetDifference()
 {
     const double cost = moneyOf(m_lblTotalCost[0]->text());
     const double budget = moneyOf(m_lblTotalItem[1]->text());
-    const double difference = std::round((budget - cost) * 100.0) / 100.0;
+    const double difference = mduLib::RoundToCents(budget - cost);
     m_lblTotalItem[1]->setText(mduLib::FormatMoney(budget));
     QPalette palette = m_lblTotalCost[1]->palette();
     if (difference < 0) {
