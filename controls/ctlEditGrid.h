@@ -344,6 +344,10 @@ public:
     // for a status bar. The grid notes each typed entry and looks at its cell once the window's
     // handlers have run; a window whose rule replaces an entry later may say so itself.
     void SayEntryReplaced(int row, int col, const QString& typed, const QString& kept);
+    // An entry the window's rule moved from the cell it was typed in to another cell of its row (a
+    // negative debit that is money in, shown as the credit): said at the cell it went to, in the
+    // words that say where it went, in place of the word that the typed cell lost the entry.
+    void SayEntryMoved(int row, int fromCol, int toCol, const QString& typed);
     // The words of the last replacement said (empty when none was).
     QString LastEntryReplaced() const { return m_lastReplaced; }
     // The same for keys an editor refused because the column holds no more characters.

@@ -22,6 +22,7 @@ namespace cw {
 namespace {
 
 const QString kReplacedTitle = QStringLiteral("Entry Replaced");
+const QString kMovedTitle = QStringLiteral("Entry Moved");
 const QString kKeyNotTakenTitle = QStringLiteral("Key Not Taken");
 
 // A number or an amount as a cell shows one: the locale's digits, with or without a currency
@@ -211,6 +212,21 @@ void ctlEditGrid::SayAmountBeyondRange(int row, int col, const QString& typed, c
                 QStringLiteral("\"%1\" cannot be taken in %2: an amount runs from %3; %4.")
                     .arg(shown(typed), where, Money::RangeText(), holds),
                 true);
+}
+
+void ctlEditGrid::SayEntryMoved(int row, int fromCol, int toCol, const QString& typed)
+{
+    if (row < 0 || row >= m_grid->Rows() || fromCol < 0 || fromCol >= m_grid->Cols() || toCol < 0 || toCol >= m_grid->Cols())
+        return;
+    // The typed cell is empty now by the rule, not by a refusal: the entry check has nothing to say.
+    if (m_typedEntry.row == m_grid->rowSerial(row) && m_typedEntry.col == fromCol)
+        m_typedEntry = TypedEntry();
+    const QString from = m_grid->TextMatrix(0, fromCol).trimmed();
+    const QString to = m_grid->TextMatrix(0, toCol).trimmed();
+    sayReplaced(row, toCol,
+                QStringLiteral("\"%1\" in %2 is money the other way: it stands as %3 in %4.")
+                    .arg(shown(typed), from, shown(m_grid->TextMatrix(row, toCol)), to),
+                true, kMovedTitle);
 }
 
 void ctlEditGrid::sayReplaced(int row, int col, const QString& words, bool balloonLater, const QString& title)

@@ -455,6 +455,22 @@ bool CheckTypedCell(Line& line, int column, const LineContext& context)
     return true;
 }
 
+bool MoveNegativeAmount(Line& line, int column)
+{
+    if ((column != 4 && column != 5) || !line.isTransaction())
+        return false;
+    QString& cell = column == 4 ? line.debit : line.credit;
+    QString& other = column == 4 ? line.credit : line.debit;
+    if (!isMoneyText(cell))
+        return false;
+    const double amount = moneyOf(cell);
+    if (amount >= 0 || mduLib::RoundToCents(amount) == 0)
+        return false;
+    other = mduLib::AmountText(-amount);
+    cell.clear();
+    return true;
+}
+
 bool TidyTypedAmount(Line& line, int column)
 {
     if ((column != 4 && column != 5) || !line.isTransaction())

@@ -258,5 +258,57 @@ TEST_F(BadEntries, AnAmountBeyondTheRangeIsRefusedAtEveryMoneyCellAndNothingIsSt
     }
 }
 
+// A minus typed in a register's debit or credit is money the other way: the amount moves at once
+// to the other column, as the positive figure, with a word at the cell it went to, and is stored
+// as the line now shows it. A debit of -8,00 was taken silently and stored as a deposit of 8.00
+// under a register that showed money out.
+TEST_F(BadEntries, AMinusInADebitOrCreditShowsTheAmountInTheOtherColumnAtOnce)
+{
+    struct Case {
+        const char* name;
+        const char* grid;
+        const char* locale;
+        int col;
+        QString typed;
+        double amount;   // as the line shows it in the other column, and as stored
+    };
+    const Case cases[] = {
+        {"a debit below 0 is money in", "Register", "fr_FR", 4, "-8,00", 8},
+        {"a credit below 0 is money out", "Register", "de_CH", 5, "-5.00", -5},
+        {"a debit in brackets, in a statement's lines", "StatementLines", "en_US", 4, "(12.50)", 12.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
+        const GridCase& g = gridNamed(c.grid);
+        Opened opened = g.open(*this, Home::New);
+        ASSERT_NE(opened.window, nullptr);
+        ASSERT_GE(opened.row, 1);
+        const int other = c.col == 4 ? 5 : 4;
+        const testdb::HouseholdDump before = dump();
+        TestBalloon balloon;
+        typeWithoutLeaving(opened.grid, opened.row, c.col, c.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(opened.grid->TextMatrix(opened.row, c.col), QString());
+        EXPECT_EQ(opened.grid->TextMatrix(opened.row, other), mduLib::AmountText(std::abs(c.amount)));
+        EXPECT_TRUE(balloon.balloon.Shown());
+        EXPECT_EQ(balloon.balloon.Title(), QStringLiteral("Entry Moved"));
+        const QString said = opened.grid->LastEntryReplaced();
+        EXPECT_TRUE(said.contains(c.typed) && said.contains(opened.grid->TextMatrix(0, other))) << said.toStdString();
+        saveGrabWithBalloon(opened.window, QStringLiteral("register-minus-%1").arg(QLatin1String(c.locale)));
+        pressToolbarSave();
+        EXPECT_EQ(mduLib::CNumberOf(g.stored(opened.line), 0), c.amount);
+        EXPECT_EQ(unmeantChanges(before, g.meant(opened.line)).toStdString(), "");
+        balloon.balloon.Destroy();
+        scripted().clear();
+        scripted().answer(7);
+        if (opened.window)
+            opened.window->parentWidget()->close();
+        settle();
+        scripted().dropAnswers();
+    }
+}
+
 } // namespace
 } // namespace cw::test
