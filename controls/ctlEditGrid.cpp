@@ -225,6 +225,15 @@ void ctlEditGrid::SetColNumbersOnly(int iCol, bool only)
         m_editors[size_t(iCol)].numbersOnly = only;
 }
 bool ctlEditGrid::ColumnNumbersOnly(int iCol) const { return validColumn(iCol) && m_editors[size_t(iCol)].numbersOnly; }
+void ctlEditGrid::SetColMoney(int iCol, bool money)
+{
+    if (validColumn(iCol))
+        m_editors[size_t(iCol)].money = money;
+}
+bool ctlEditGrid::ColumnMoney(int iCol) const
+{
+    return validColumn(iCol) && (m_editors[size_t(iCol)].money || editgrid::isMoneyMask(ColumnFormat(iCol)));
+}
 QString ctlEditGrid::ColumnFormat(int iCol) const { return iCol >= 0 && iCol < m_formats.size() ? m_formats[iCol] : QString(); }
 void ctlEditGrid::SetColMaxLength(int iCol, int length)
 {

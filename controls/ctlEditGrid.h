@@ -86,6 +86,12 @@ public:
     // nothing here and keeps its window's own rule.
     void SetColNumbersOnly(int iCol, bool only = true);
     bool ColumnNumbersOnly(int iCol) const;
+    // The column holds amounts of money, as one whose mask is money ("Currency") does: an amount
+    // typed or set there beyond the range money is taken in (Money::Holds) is refused at the cell,
+    // which keeps what it held, and the balloon says the range. A figure no double holds to the
+    // cent is never stored as another number.
+    void SetColMoney(int iCol, bool money = true);
+    bool ColumnMoney(int iCol) const;
 
     // ---- cell text and edit state --------------------------------------------------------
     QString TextMatrix(int Row, int Col) const;
@@ -338,6 +344,10 @@ public:
     // for a status bar. The grid notes each typed entry and looks at its cell once the window's
     // handlers have run; a window whose rule replaces an entry later may say so itself.
     void SayEntryReplaced(int row, int col, const QString& typed, const QString& kept);
+    // An entry the window's rule moved from the cell it was typed in to another cell of its row (a
+    // negative debit that is money in, shown as the credit): said at the cell it went to, in the
+    // words that say where it went, in place of the word that the typed cell lost the entry.
+    void SayEntryMoved(int row, int fromCol, int toCol, const QString& typed);
     // The words of the last replacement said (empty when none was).
     QString LastEntryReplaced() const { return m_lastReplaced; }
     // The same for keys an editor refused because the column holds no more characters.
@@ -406,6 +416,7 @@ private:
         int kind = 0;
         bool editable = false;
         bool numbersOnly = false;
+        bool money = false;
     };
 
     bool validColumn(int col) const { return col >= 0 && col < int(m_editors.size()); }
@@ -440,7 +451,13 @@ private:
     // SayEntryReplaced with the balloon shown once the event loop turns (`balloonLater`); the
     // words and EntryReplaced go out at once either way.
     void SayEntryReplaced(int row, int col, const QString& typed, const QString& kept, bool balloonLater);
-    void showReplacedBalloon(int row, int col);
+    // An amount refused in a money column for lying beyond the range: said as a replaced entry,
+    // with the range, once the event loop turns.
+    void SayAmountBeyondRange(int row, int col, const QString& typed, const QString& kept);
+    // Says `words` as the last replacement: EntryReplaced, and the balloon at the cell (once the
+    // event loop turns with `balloonLater`), titled "Entry Replaced" unless `title` names another.
+    void sayReplaced(int row, int col, const QString& words, bool balloonLater, const QString& title = QString());
+    void showReplacedBalloon(int row, int col, const QString& title);
     bool rowFilled(int row) const;
     bool cellBlank(int row, int col) const;
     // The cell editor's limit for a column (QLineEdit's own when the column has none).

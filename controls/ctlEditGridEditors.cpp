@@ -339,6 +339,10 @@ void ctlEditGrid::CommitCellEdit()
     const QString before = onCell ? m_grid->TextMatrix(row, col) : QString();
     // A typed text: a figure the locale cannot read leaves the cell as it was, said at the cell.
     const auto writeTypedCell = [&](const QString& text) {
+        if (onCell && ColumnMoney(col) && editgrid::isAmountBeyondRange(text)) {
+            SayAmountBeyondRange(row, col, text, before);
+            return;
+        }
         if (onCell && editgrid::refusesTypedFigure(*m_grid, ColumnFormat(col), ColumnNumbersOnly(col), col, before, text)) {
             // The balloon shows once the event loop turns, as a replaced entry's does: a cell left
             // by a click on another one is committed inside that press, which closed a balloon
@@ -400,6 +404,10 @@ void ctlEditGrid::TakeEnteredText(int row, int col, const QString& text)
     if (row < 0 || row >= m_grid->Rows() || col < 0 || col >= m_grid->Cols())
         return;
     const QString before = TextMatrix(row, col);
+    if (ColumnMoney(col) && editgrid::isAmountBeyondRange(text)) {
+        SayAmountBeyondRange(row, col, text, before);
+        return;
+    }
     setTextMatrix(row, col, text);
     if (TextMatrix(row, col) == before)
         return;

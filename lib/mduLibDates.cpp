@@ -2,6 +2,7 @@
 
 #include "lib/ProgramVersion.h"
 #include "lib/mduConstant.h"
+#include "lib/mduLibNumbers.h"
 #include "platform/Clock.h"
 #include "platform/VbValue.h"
 
@@ -177,19 +178,6 @@ QString AppVersionText()
 
 namespace {
 
-// An amount to the cent as the "0.00" format writes it, halves away from zero; one that rounds
-// to nothing is 0 and never -0, which would show as a negative amount. Below ten billion the
-// rounding is done on the number: the detour through the formatted text costs microseconds, and
-// grids read thousands of amounts.
-double roundToCents(double number)
-{
-    if (std::fabs(number) < 1e10) {
-        const double cents = vb::RoundHalfAway(number, 2);
-        return cents == 0 ? 0.0 : cents;
-    }
-    return vb::Round(vb::CDbl(vb::Format(number, QStringLiteral("0.00"))), 2);
-}
-
 bool isPlainNumber(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -217,16 +205,16 @@ double MoneyTextToDouble(QString& text)
     // as decimal separator would drop the decimals wherever the locale writes a comma.
     double number = 0;
     if (vb::TryParseNumber(text, number))
-        return roundToCents(number);
+        return RoundToCents(number);
     // The grids' money formats ("$0.00") write a dollar sign whatever the locale's own symbol is:
     // read back where the locale has another one, their amounts would all turn to 0.
     if (text.contains(u'$')) {
         QString plain = text;
         plain.remove(u'$');
         if (vb::TryParseNumber(plain, number))
-            return roundToCents(number);
+            return RoundToCents(number);
     }
-    return leadingLocaleNumber(text).value_or(0);
+    return RoundToCents(leadingLocaleNumber(text).value_or(0));
 }
 
 double MoneyTextToDoubleRef(QString& text)
@@ -262,7 +250,7 @@ QString FormatCurrencyText(const QVariant& value)
     // A number is rounded as its text would be read back: its text holds 15 significant digits,
     // and the rounding to cents is judged on those.
     if (isPlainNumber(value) && std::isfinite(value.toDouble())) {
-        amount = roundToCents(value.toDouble());
+        amount = RoundToCents(value.toDouble());
     } else {
         QString text = vb::CStr(value);
         amount = MoneyTextToDouble(text);

@@ -310,7 +310,7 @@ Balance RunningBalance(const QList<JournalLine>& lines)
         if (!(secondOfPair && line.periodText.trimmed() != lines[i - 1].periodText.trimmed()))
             balance += line.credit - line.debit;
         // Cents: sums of amounts typed with two decimals must balance to exactly nothing.
-        balance = std::round(balance * 100.0) / 100.0;
+        balance = mduLib::RoundToCents(balance);
         if (line.credit != 0 || line.debit != 0)
             amounts = true;
         b.balances.append(balance);

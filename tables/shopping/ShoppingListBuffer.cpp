@@ -25,6 +25,14 @@ QVariant moneyValue(const QString& text)
     return text.trimmed().isEmpty() ? QVariant() : QVariant(clsTable::StoredMoney(mduLineValues::ReadMoney(text)));
 }
 
+// A line's Total as the table keeps it: the total of the quantity and prices it holds, to the
+// cent. The grid's Total text is never what is written: a line joined to the one the list held,
+// or given a new quantity, holds the total of what it now holds.
+double lineTotalOf(const QVariant& qty, const QVariant& normal, const QVariant& special)
+{
+    return mduLineValues::LineTotal(StoredNumber(qty), StoredNumber(normal), StoredNumber(special));
+}
+
 QString itemCondition(const QString& item)
 {
     return QStringLiteral("ShoppingItem=") + mduLib::SqlTextLiteral(item);
@@ -67,8 +75,8 @@ QString lineNumberText(int n)
 // Lines copied by SQL from a stored list or a purchase, in one pass over the table. A price is
 // kept to the cent by the rule every money column keeps: a household written before that rule
 // may hold 2.675, and the list's save copies the buffer's price into the catalogue's money
-// column as it stands. A line without a number takes the next after `last`, in the order the
-// copy inserted the lines.
+// column as it stands. Each line takes its total to the cent. A line without a number takes the
+// next after `last`, in the order the copy inserted the lines.
 void settleCopiedLines(clsDatabase& db, int last)
 {
     auto rs = db.OpenRecordSetOrThrow(kTable, dbOpenDynaset);
@@ -78,13 +86,18 @@ void settleCopiedLines(clsDatabase& db, int last)
         const double stored = normal.isNull() ? 0 : vb::CDbl(normal);
         const double cents = clsTable::StoredMoney(stored);
         const bool repriced = !normal.isNull() && cents != stored;
-        if (numbered && !repriced)
+        const QVariant total = rs->Field(QStringLiteral("Total"));
+        const double lineTotal = lineTotalOf(rs->Field(QStringLiteral("Qty")), cents, rs->Field(QStringLiteral("Special")));
+        const bool totalled = !total.isNull() && StoredNumber(total) == lineTotal;
+        if (numbered && !repriced && totalled)
             continue;
         rs->Edit();
         if (!numbered)
             rs->SetField(QStringLiteral("No"), lineNumberText(++last));
         if (repriced)
             rs->SetField(QStringLiteral("Normal"), cents);
+        if (!totalled)
+            rs->SetField(QStringLiteral("Total"), lineTotal);
         rs->Update();
     }
 }
@@ -260,15 +273,18 @@ QVariantList ShoppingListBuffer::prepareLine(QStringList& cells, const QString& 
     const int no = lineNumberOf(cells.at(ColNo));
     bool known = false;
     const qint32 productID = cells.at(ColProductID).trimmed().toInt(&known);
+    const QVariant qty = mduLineValues::ReadNumber(cells.at(ColQty));
+    const QVariant normal = moneyValue(cells.at(ColNormal));
+    const QVariant special = moneyValue(cells.at(ColSpecial));
     return {no > 0 ? QVariant(lineNumberText(no)) : QVariant(),
             item,
-            mduLineValues::ReadNumber(cells.at(ColQty)),
+            qty,
             text(cells.at(ColUnit)),
             text(cells.at(ColShop)),
             text(cells.at(ColLocation)),
-            moneyValue(cells.at(ColNormal)),
-            moneyValue(cells.at(ColSpecial)),
-            moneyValue(cells.at(ColTotal)),
+            normal,
+            special,
+            lineTotalOf(qty, normal, special),
             text(cells.at(ColCategory)),
             status,
             known ? QVariant(productID) : QVariant()};
@@ -314,6 +330,7 @@ bool joinHeldLine(QVariantList& values, const QVariantList& held, bool qtyGiven)
     const double added = qtyGiven ? vb::CDbl(values[ColQty]) : 0;
     values = held;
     values[ColQty] = (held[ColQty].isNull() ? 0 : vb::CDbl(held[ColQty])) + added;
+    values[ColTotal] = lineTotalOf(values[ColQty], values[ColNormal], values[ColSpecial]);
     return true;
 }
 

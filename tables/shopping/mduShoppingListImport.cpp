@@ -135,9 +135,10 @@ PreparedList PrepareLines(clsDatabase& product, const QList<mduShoppingListFile:
         if (grid == 1 && category.isEmpty() && !out.rows.isEmpty())
             category = out.rows.last().at(ColCategory);
         cells[ColCategory] = category;
-        // The total as the grid sets it (mduShoppingListTotals::LineTotal): no special price here.
+        // The total as the grid sets it and the work table keeps it (mduLineValues::LineTotal): no
+        // special price here.
         if (grid == 1)
-            cells[ColTotal] = mduLib::FormatCurrencyText(quantity * mduLineValues::ReadMoney(cells[ColNormal]));
+            cells[ColTotal] = mduLib::FormatCurrencyText(mduLineValues::LineTotal(quantity, mduLineValues::ReadMoney(cells[ColNormal]), 0));
 
         if (const QString refusal = buffer.ItemNameRefusal(trimmedItem); !refusal.isEmpty()) {
             if (out.refusedCount++ == 0) {

@@ -11,10 +11,7 @@ namespace cw::mduShoppingListTotals {
 
 double LineTotal(const QString& qty, const QString& normal, const QString& special)
 {
-    double price = mduLineValues::ReadMoney(special);
-    if (price == 0)
-        price = mduLineValues::ReadMoney(normal);
-    return mduLineValues::ReadNumber(qty) * price;
+    return mduLineValues::LineTotal(qty, normal, special);
 }
 
 QString PeriodTypeFromListName(const QString& listName)
@@ -75,7 +72,7 @@ BudgetStanding StandingAgainst(const std::optional<Budget>& budget, double cost)
         return standing;
     }
     // To the cent, as it shows: a cost that spends its budget exactly overspends nothing.
-    standing.difference = std::round((budget->amount - cost) * 100.0) / 100.0;
+    standing.difference = mduLib::RoundToCents(budget->amount - cost);
     standing.kind = standing.difference < 0 ? BudgetStanding::Kind::Over : BudgetStanding::Kind::Saving;
     standing.amountText = mduLib::FormatMoney(budget->amount);
     standing.caption = standing.kind == BudgetStanding::Kind::Over ? QStringLiteral("Over Spending") : QStringLiteral("Saving As");

@@ -14,8 +14,9 @@
 namespace cw::mduShoppingListTotals {
 
 // Qty times the special price when that reads as a number other than 0, else times the normal
-// price. Texts are read in the user's locale ("$2.50", "1,5"); a quantity or price that is not
-// a number counts 0, so a line imported with a quantity of "some" totals nothing.
+// price, to the cent (mduLineValues::LineTotal). Texts are read in the user's locale ("$2.50",
+// "1,5"); a quantity or price that is not a number counts 0, so a line imported with a quantity
+// of "some" totals nothing.
 double LineTotal(const QString& qty, const QString& normal, const QString& special);
 
 // The period type named in a list's name, by the first word found: "weekly", "fortnightly",

@@ -181,6 +181,8 @@ void frmBankAccount::buildDetailsTab()
         box->setText(QStringLiteral("0"));
         *boxes[i] = box;
     }
+    m_ctlOpeningBal->setHoldsMoney(true);
+    m_ctlBankFee->setHoldsMoney(true);
     m_lblPeriod = new QLabel(QStringLiteral("Statement Period:"), page);
     m_lblPeriod->setObjectName(QStringLiteral("lblStatementPeriod"));
     m_cboStatementPeriod = new ctlComboBox(page, false, false);
@@ -242,6 +244,8 @@ void frmBankAccount::setupLineGrid(ctlEditGrid* grid, bool withFrequency)
     grid->SetCellCtl(3, withFrequency ? ctlEditGrid::KindList : ctlEditGrid::KindNone);
     grid->SetCellCtl(4, ctlEditGrid::KindNumber);
     grid->SetCellCtl(5, ctlEditGrid::KindNumber);
+    grid->SetColMoney(4);
+    grid->SetColMoney(5);
     grid->SetCellCtl(6, ctlEditGrid::KindNone);
     grid->SetCellCtl(7, withFrequency ? ctlEditGrid::KindList : ctlEditGrid::KindNone);
     for (int c = 8; c <= 10; ++c)

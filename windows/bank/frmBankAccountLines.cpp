@@ -196,14 +196,19 @@ void frmBankAccount::CheckTypedCell(ctlEditGrid* grid, int row, int col)
     mduRegister::LineContext context = lineContext(grid, row);
     if (row > 1)
         context.above = &above;
+    const QString typed = grid->TextMatrix(row, col);
     const bool replaced = mduRegister::CheckTypedCell(line, col, context);
-    const bool tidied = mduRegister::TidyTypedAmount(line, col);
-    if (!replaced && !tidied)
+    const bool moved = mduRegister::MoveNegativeAmount(line, col);
+    const int amountCol = moved ? (col == 4 ? 5 : 4) : col;
+    const bool tidied = mduRegister::TidyTypedAmount(line, amountCol);
+    if (!replaced && !moved && !tidied)
         return;
     const qint16 state = m_loadState;
     m_loadState = 1;
     putLine(grid, row, line);
     m_loadState = state;
+    if (moved)
+        grid->SayEntryMoved(row, col, amountCol, typed);
     // The balance follows a typed figure while the line is still the current one, as the person
     // reads down the register; the line's remaining rules wait until it is left.
     if (col == 4 || col == 5)

@@ -37,6 +37,7 @@
 #include "tables/catalogue/clsShop.h"
 #include "tables/shopping/clsShoppinglist.h"
 #include "tables/shopping/mduShoppingCatalogue.h"
+#include "tables/shopping/mduLineValues.h"
 #include "tables/shopping/mduShoppingListFile.h"
 #include "tables/shopping/mduShoppingListSave.h"
 #include "tables/shopping/mduShoppingListTotals.h"
@@ -800,13 +801,12 @@ void frmShoppingList::RefreshTotals()
 
 void frmShoppingList::RefreshTotalsFrom(int firstRow)
 {
-    // The amount is the work table's, normal prices of every line; the Total column shows each
-    // line at its special price where it has one.
+    // The amount is the work table's, normal prices of every line, each line to the cent; the
+    // Total column shows each line at its special price where it has one.
     double amount = 0;
     try {
-        auto rs = gProductDatabase->OpenRecordSetOrThrow(QStringLiteral("select Sum(Qty * Normal) from ShoppingListBuffer"));
-        if (!rs->IsEOF())
-            amount = rs->Field(0).toDouble();
+        amount = mduLineValues::CostOfLines(*gProductDatabase, QStringLiteral("select Qty, Normal from ShoppingListBuffer"))
+                     .Amount();
     } catch (const DataError&) {
         amount = 0;
     }
