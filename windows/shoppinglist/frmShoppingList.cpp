@@ -617,7 +617,7 @@ void frmShoppingList::loadEntry(int index)
     SetButtonsForTab();
     RebuildListBuffer();
     SetCaptionName(cboName()->currentText());
-    SetListModified(false);
+    TakeListAsShown();
     RefreshCurrentTab();
     SetEditButtonsEnabled(false);
 }
@@ -810,7 +810,7 @@ void frmShoppingList::onRefreshClick()
     restoreShownEntry();
     RebuildListBuffer();
     RefreshCurrentTab();
-    SetListModified(false);
+    TakeListAsShown();
     SetEditButtonsEnabled(false);
 }
 
@@ -902,7 +902,7 @@ void frmShoppingList::closeEvent(QCloseEvent* event)
         if (RefusalOfLinesToSave().isEmpty())
             SaveLastEditedRow();
         else
-            SetListModified(true);
+            LinesEdited();
     }
     const bool cancel = !LeaveRecord(QString());
     if (!cancel) {
