@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
@@ -172,6 +173,9 @@ public:
     void CopyRow(int lFrom, int lTo);
     int InsertOneLine(int iKeepOldLine);
     void DeleteGridRows();
+    // Takes the row out, the rows below moving up (the current row with its row) and an empty row
+    // coming in at the foot, so the grid keeps its size; line numbers are the caller's.
+    void DropRow(int row);
     void RemoveItemByName(const QString& sItemName);
     int RowOperation(int iOperation);
     int GetSelRow(const QString& sValue, int iCol) const;
@@ -367,6 +371,14 @@ public:
     bool CellChosen(int row, int col) const;
     void ForgetChosenCells();
 
+    // A row the window filled in for a line the person has not made yet (a date, a period, a
+    // balancing amount, "No Description"): a proposal, no line. It counts in no balance or total
+    // and is stored nowhere until the person types into one of its cells (or a helper window
+    // enters a text there for them, or a row is pasted over it), which makes it theirs. The mark
+    // follows the row through moves and sorts and goes with it; clearing the grid forgets it.
+    void ProposeRow(int row);
+    bool RowProposed(int row) const;
+
 signals:
     void EntryReplaced(const QString& text);
     void KeyNotTaken(const QString& text);
@@ -522,6 +534,8 @@ private:
     // The cells the person changed through an editor, by row identity and column, with the text
     // the commit left in them.
     QHash<QPair<quint64, int>, QString> m_chosen;
+    // The rows, by identity, that hold only what the window proposed.
+    QSet<quint64> m_proposed;
     bool m_entryCheckQueued = false;
     QString m_lastReplaced;
     QString m_lastKeyNotTaken;

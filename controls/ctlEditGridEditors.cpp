@@ -393,6 +393,8 @@ void ctlEditGrid::CommitCellEdit()
         m_grid->setTextMatrix(row, col, FormatCellText(m_grid->TextMatrix(row, col), col));
         if (m_grid->TextMatrix(row, col) != before) {
             m_chosen.insert({m_grid->rowSerial(row), col}, m_grid->TextMatrix(row, col));
+            // Typed into, a proposed row is the person's line before any handler reads it.
+            m_proposed.remove(m_grid->rowSerial(row));
             emit CellEdited(row, col);
             emit CellEditedFrom(row, col, before);
         }
@@ -411,6 +413,7 @@ void ctlEditGrid::TakeEnteredText(int row, int col, const QString& text)
     setTextMatrix(row, col, text);
     if (TextMatrix(row, col) == before)
         return;
+    m_proposed.remove(m_grid->rowSerial(row));
     emit CellEdited(row, col);
     emit CellEditedFrom(row, col, before);
 }
@@ -425,6 +428,17 @@ bool ctlEditGrid::CellChosen(int row, int col) const
 void ctlEditGrid::ForgetChosenCells()
 {
     m_chosen.clear();
+}
+
+void ctlEditGrid::ProposeRow(int row)
+{
+    if (row >= 1 && row < m_grid->Rows())
+        m_proposed.insert(m_grid->rowSerial(row));
+}
+
+bool ctlEditGrid::RowProposed(int row) const
+{
+    return row >= 1 && row < m_grid->Rows() && !m_proposed.isEmpty() && m_proposed.contains(m_grid->rowSerial(row));
 }
 
 QString ctlEditGrid::EvaluateCellArithmetic(const QString& text, bool* divisionByZero)

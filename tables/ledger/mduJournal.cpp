@@ -362,6 +362,10 @@ Result PostJournal(clsDatabase& ledger, clsDatabase& accounts, qint32 ledgerID, 
     for (const Checked& c : checked)
         if (!(parkFirst && c.line.credit == 0 && c.line.debit == 0))
             posted.append(c);
+    // A line of nothing that pairs with no other moves no money: it would post a leg of 0.00 with
+    // no partner, and a bank row of 0.00 beside it.
+    if (posted.size() % 2 == 1 && posted.last().line.credit == 0 && posted.last().line.debit == 0)
+        posted.removeLast();
     try {
         Transaction transaction({&ledger, &accounts}, Transaction::Report);
         if (!transaction.begun())

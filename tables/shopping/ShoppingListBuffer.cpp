@@ -1,5 +1,6 @@
 #include "tables/shopping/ShoppingListBuffer.h"
 
+#include "data/DataError.h"
 #include "data/DataMessages.h"
 #include "data/StoredNumber.h"
 #include "lib/MduAppMsgBox.h"
@@ -206,7 +207,7 @@ bool ShoppingListBuffer::ValidateItemName(const QString& name, const QString& ca
     return false;
 }
 
-QString ShoppingListBuffer::ItemNameRefusal(const QString& name)
+QString ShoppingListBuffer::ItemNameRefusal(const QString& name) const
 {
     if (name.contains(QLatin1Char('"')) && name.contains(QLatin1Char('\''))) {
         clsMessage messages;
@@ -392,7 +393,16 @@ bool ShoppingListBuffer::SameLine(const QVariantList& a, const QVariantList& b)
     return rowsEqual(a, b);
 }
 
-QHash<QString, QVariantList> ShoppingListBuffer::rowsByLine()
+std::optional<QHash<QString, QVariantList>> ShoppingListBuffer::linesByKey() const
+{
+    try {
+        return rowsByLine();
+    } catch (const DataError&) {
+        return std::nullopt;
+    }
+}
+
+QHash<QString, QVariantList> ShoppingListBuffer::rowsByLine() const
 {
     QHash<QString, QVariantList> rows;
     auto rs = m_db.OpenRecordSetOrThrow(mduLib::BuildSelectSql(kTable, QString(), QString(), QString()), dbOpenSnapshot, 1);

@@ -184,7 +184,10 @@ public:
     // holding no letter (only digits or punctuation).
     bool ValidateItemName(const QString& name, const QString& caller = QString());
     // Why the list cannot hold `name` as ValidateItemName words it, with no box; empty when it can.
-    QString ItemNameRefusal(const QString& name);
+    QString ItemNameRefusal(const QString& name) const;
+    // Every line's row by its item, shop and unit (letter case folded), to compare with how the
+    // lines read another time (SameLine); nothing when the table cannot be read.
+    std::optional<QHash<QString, QVariantList>> linesByKey() const;
 
 private:
     QVariantList rowValues(const QString& item, const QString& shop, const QString& unit);
@@ -194,7 +197,7 @@ private:
     int lastLineNumber();
     // Every row's values by its line (item, shop and unit, letter case folded), the first row of a
     // line kept.
-    QHash<QString, QVariantList> rowsByLine();
+    QHash<QString, QVariantList> rowsByLine() const;
     // A line's cells completed for writing and the values of its row; empty when the line is
     // skipped or refused (`outcome` says which).
     QVariantList prepareLine(QStringList& cells, const QString& caller, WriteOutcome& outcome);

@@ -168,6 +168,22 @@ public:
     // The text that cell held when the record was shown (what it holds, when nobody changed it).
     QString CellShownText(const ctlEditGrid* grid, int row, int col) const;
 
+    // A line of a grid as the record holds it: a stored line by its key (and what the window
+    // compares of it), a line not stored yet by what it holds.
+    struct ShownLine {
+        qint64 key = 0;   // the stored line's key; 0 for a line not stored
+        QString text;
+        bool operator==(const ShownLine&) const = default;
+    };
+    // The lines a grid shows now, in their order; nothing while the grid does not show its lines
+    // (a register filled only when its tab is in front), which keeps the last comparison.
+    using LineReader = std::function<std::optional<QList<ShownLine>>()>;
+    // Whether the lines of a watched grid differ from the lines it showed when the record was
+    // shown or saved: a line made, a stored line taken out, moved (where the order is stored) or
+    // changed as its reader sees it. A line inserted and taken out again, a row the window only
+    // proposed, and stored lines shown again by a refill are no change.
+    bool LinesChanged() const;
+
     // The one road away from the shown record, for every way of leaving it: another name chosen
     // from the name list, the record bar, New, Clear, Refresh, closing (the Close button, Ctrl+F4,
     // File > Exit) and a window's own commands that show another record. A cell still being typed
@@ -385,6 +401,22 @@ protected:
     // cell's editor reads other than the cell): the record counts as changed, and Save is offered
     // while the name box holds a name.
     virtual void GridCellEdited(ctlEditGrid* grid);
+    // The grid's lines are part of the record, compared with how they were read as fields are
+    // (LinesChanged): `read` gives them as the grid shows them now, `ordered` when the record
+    // stores their order. What the grids show is taken as the lines as stored whenever the
+    // record is shown, saved or given up (ForgetTypedCells), and at TakeLinesAsShown.
+    void WatchLines(ctlEditGrid* grid, LineReader read, bool ordered = false);
+    // The common reader: the rows `isLine` names that are not only proposed (ctlEditGrid::RowProposed),
+    // a row with row data above 0 as that stored line; a line not stored by the cells of `columns`.
+    // A stored line is compared by its key alone: the cells typed in it the frame follows itself
+    // (CellChanged), so a save can tell a line changed in its cells from lines added or taken out.
+    static LineReader GridLineReader(const ctlEditGrid* grid, std::function<bool(int)> isLine, QList<int> columns);
+    // What the watched grids (or the one grid given) show now are the record's lines as stored:
+    // a refill of a record nobody changed, which may show lines another window stored meanwhile.
+    void TakeLinesAsShown(const ctlEditGrid* grid = nullptr);
+    // A stored line the window took out of the household at once, not by a save: the lines as
+    // stored no longer hold it.
+    void ForgetStoredLine(const ctlEditGrid* grid, qint64 key);
     // A cell the window set by code as what the person's typing brings about (the other side of a
     // line emptied, an account found for a typed description): followed as a cell typed at is, a
     // change while it holds other than when the record was shown, none once typed back. `before`
@@ -681,8 +713,26 @@ private:
         QString saveCaption;
     };
     TypingOnly m_typingOnly;
-    // A cell of a grid, by its line's key (its row data, else its row) and column.
+    // A cell of a grid, by its line's key (its row data when above 0, else the row's identity,
+    // which follows it through moves) and column.
     using CellKey = QPair<qint64, int>;
+    static CellKey cellKeyOf(const ctlEditGrid* grid, int row, int col);
+    // The row of the line a cell key names; -1 when the line is no longer in the grid (a cell of a
+    // line taken out is no change of its own: the line's going is, where it was stored).
+    static int cellRow(const ctlEditGrid* grid, const CellKey& key);
+    // The grids whose lines are compared with how they were read, each with the lines as stored.
+    struct WatchedLines {
+        QPointer<ctlEditGrid> grid;
+        LineReader read;
+        bool ordered = false;
+        mutable QList<ShownLine> asStored;
+        // The grid did not show its lines when they were to be taken as stored: the first lines
+        // it shows are.
+        mutable bool pending = false;
+        mutable bool differs = false;   // the last comparison, kept while the grid does not show its lines
+    };
+    QList<WatchedLines> m_watchedLines;
+    static bool linesDiffer(const WatchedLines& watched, const QList<ShownLine>& now);
     // Each cell typed at since the record was shown: the text it held then.
     QHash<const ctlEditGrid*, QHash<CellKey, QString>> m_cellStart;
     // The cells that hold other than that text now.

@@ -215,14 +215,11 @@ private:
     void UpdateCaption(const QString& name);
     // "Purchase - <name>(Unconfirmed)", or the window's caption alone for no name.
     QString CaptionFor(const QString& name, bool unconfirmed) const;
-    void SetChanged(bool changed);
+    // The window struck, deleted or added lines: "changed" worked out again, and the buttons.
+    void LinesEdited();
     // A field's change: the changed flag, then the buttons.
     void MarkChanged();
     void RenameByPurchaseDate();
-    // The line of grid row `row` left: changed while it differs from the line as it was read.
-    void NoteLineChange(int row);
-    // The grid's lines, as filled from the stored purchase, are the lines as read.
-    void TakeLinesAsRead();
     void onDateEdited(QLineEdit* box);
     void onDateLeft(QLineEdit* box);
     void ShowLineEditors(bool editable);
@@ -303,11 +300,6 @@ private:
     QString m_deliveryDateTag;
     QString m_renamedFrom;      // the stored name of a purchase whose name follows its new date
     QString m_budgetLineName;
-    bool m_linesChanged = false;
-    // The lines as the purchase was shown, by purchase detail ID (their cells), and the IDs of
-    // the lines left differing from them.
-    QHash<qint32, QStringList> m_linesAsRead;
-    QSet<qint32> m_changedLines;
     // A bank field was changed by the person since the purchase was shown.
     bool m_bankEdited = false;
     // Enter or a key in the line grid let the purchase past the budget gate: Save stays enabled

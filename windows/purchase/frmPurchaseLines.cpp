@@ -81,7 +81,7 @@ void frmPurchase::FillPurchaseGrid(const QString& orderBy)
 {
     // A line struck because it left the preview is a change the user made: Save offers to drop it.
     if (FillGridFromBuffer(orderBy)) {
-        SetChanged(true);
+        LinesEdited();
         RefreshPurchaseTotals();
     }
 }
@@ -161,7 +161,6 @@ void frmPurchase::onGridRowColChange()
         if (!grid->TextMatrix(previous, PColItem).trimmed().isEmpty()) {
             if (PurchaseEditable() && UpdatePurchaseLine(previous)) {
                 RefreshPurchaseTotals();
-                NoteLineChange(previous);
                 MarkChanged();
             }
         } else {
@@ -203,8 +202,7 @@ void frmPurchase::onGridMouseDown(int button, int shift)
     const int row = m_grdPurchase->Row();
     if (ToggleLineStrike()) {
         UpdatePurchaseLine(row);
-        SetChanged(true);
-        m_linesChanged = true;
+        LinesEdited();
         RefreshPurchaseTotals();
         m_strikeAnchor = row;
     }
@@ -236,7 +234,7 @@ void frmPurchase::onGridMouseUp(int button, int shift)
             UpdatePurchaseLine(r);
     }
     m_previousRow = grid->Row();
-    SetChanged(true);
+    LinesEdited();
     RefreshPurchaseTotals();
 }
 
@@ -253,7 +251,6 @@ void frmPurchase::onGridKey(int& keyCode, int& shift)
     if (m_purchase.GetIDByName(cboName()->currentText()) == -1 || !PurchaseEditable())
         return;
     DeletePurchaseLines();
-    m_linesChanged = true;
 }
 
 void frmPurchase::DeletePurchaseLines()
@@ -288,7 +285,7 @@ void frmPurchase::DeletePurchaseLines()
     ShowMessage(105);
     FillPurchaseGrid();
     RefreshPurchaseTotals();
-    SetChanged(true);
+    LinesEdited();
 }
 
 void frmPurchase::ShowLineTip(int button, int shift, int x)

@@ -617,7 +617,7 @@ void frmShoppingList::loadEntry(int index)
     SetButtonsForTab();
     RebuildListBuffer();
     SetCaptionName(cboName()->currentText());
-    SetListModified(false);
+    TakeListAsShown();
     RefreshCurrentTab();
     SetEditButtonsEnabled(false);
 }
@@ -810,7 +810,7 @@ void frmShoppingList::onRefreshClick()
     restoreShownEntry();
     RebuildListBuffer();
     RefreshCurrentTab();
-    SetListModified(false);
+    TakeListAsShown();
     SetEditButtonsEnabled(false);
 }
 
@@ -904,7 +904,7 @@ void frmShoppingList::PrepareToClose()
     if (RefusalOfLinesToSave().isEmpty())
         SaveLastEditedRow();
     else
-        SetListModified(true);
+        LinesEdited();
 }
 
 void frmShoppingList::closeEvent(QCloseEvent* event)

@@ -183,8 +183,7 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
         m_loadState = state;
     }
     if (changed && m_loadState == 2) {
-        SetListModified(true);
-        SetEditButtonsEnabled(true);
+        LinesEdited();
     }
     RemovePickupNodes(written);
     // The lines above the new ones keep their totals.
@@ -301,8 +300,7 @@ bool frmShoppingList::importChosenFiles(bool asNewList, bool changeGivenUp)
     // No to the question gave up the change for the import, not the lines: an import that brought
     // nothing leaves them on screen, still unsaved, and leaving them must ask again.
     if (asItWas && changeGivenUp) {
-        SetListModified(true);
-        SetEditButtonsEnabled(true);
+        LinesEdited();
     }
     return answer;
 }
