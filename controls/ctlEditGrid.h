@@ -340,6 +340,9 @@ public:
     void SayEntryReplaced(int row, int col, const QString& typed, const QString& kept);
     // The words of the last replacement said (empty when none was).
     QString LastEntryReplaced() const { return m_lastReplaced; }
+    // A word typed in a drop-down list cell that no item starts with: the cell keeps `kept`, and
+    // the person is told so at the cell, as for a replaced entry.
+    void SayNoChoice(int row, int col, const QString& typed, const QString& kept);
     // The same for keys an editor refused because the column holds no more characters.
     void SayEntryTooLong(int col, int length);
     // A key typed on a cell of a column with no editor is not taken: the balloon at the cell
@@ -429,6 +432,8 @@ private:
     bool NextTabCell(bool backwards, int& row, int& col) const;
     bool tabStop(int col) const;
     bool holdsCellKeys(QObject* watched) const;
+    // Whether the widget is the grid or one of its editors: what it types reaches the grid.
+    bool holdsKeys(const QWidget* widget) const;
     void watchWindowClose();
     void commitBeforeClose();
     void StepUpDown(int direction);
@@ -440,6 +445,8 @@ private:
     // SayEntryReplaced with the balloon shown once the event loop turns (`balloonLater`); the
     // words and EntryReplaced go out at once either way.
     void SayEntryReplaced(int row, int col, const QString& typed, const QString& kept, bool balloonLater);
+    // The words said of the cell (LastEntryReplaced, EntryReplaced), with its balloon.
+    void sayAtCell(int row, int col, const QString& text, bool balloonLater);
     void showReplacedBalloon(int row, int col);
     bool rowFilled(int row) const;
     bool cellBlank(int row, int col) const;

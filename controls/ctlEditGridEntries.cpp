@@ -187,10 +187,30 @@ void ctlEditGrid::SayEntryReplaced(int row, int col, const QString& typed, const
 {
     const QString heading = m_grid->TextMatrix(0, col).trimmed();
     const QString where = heading.isEmpty() ? QStringLiteral("this cell") : heading;
-    m_lastReplaced = kept.trimmed().isEmpty()
-                         ? QStringLiteral("\"%1\" cannot be taken in %2; the cell was left empty.").arg(shown(typed), where)
-                         : QStringLiteral("\"%1\" cannot be taken in %2; it holds \"%3\" instead.")
-                               .arg(shown(typed), where, shown(kept));
+    sayAtCell(row, col,
+              kept.trimmed().isEmpty()
+                  ? QStringLiteral("\"%1\" cannot be taken in %2; the cell was left empty.").arg(shown(typed), where)
+                  : QStringLiteral("\"%1\" cannot be taken in %2; it holds \"%3\" instead.").arg(shown(typed), where, shown(kept)),
+              balloonLater);
+}
+
+void ctlEditGrid::SayNoChoice(int row, int col, const QString& typed, const QString& kept)
+{
+    const QString heading = m_grid->TextMatrix(0, col).trimmed();
+    const QString where = heading.isEmpty() ? QStringLiteral("this column") : heading;
+    // Told once the event loop turns, as a refused figure is: a cell left by a click on another
+    // one is committed inside that press, which would close a balloon shown at once.
+    sayAtCell(row, col,
+              kept.trimmed().isEmpty()
+                  ? QStringLiteral("\"%1\" is none of the choices of %2; the cell stays empty.").arg(shown(typed), where)
+                  : QStringLiteral("\"%1\" is none of the choices of %2; it still holds \"%3\".")
+                        .arg(shown(typed), where, shown(kept)),
+              true);
+}
+
+void ctlEditGrid::sayAtCell(int row, int col, const QString& text, bool balloonLater)
+{
+    m_lastReplaced = text;
     emit EntryReplaced(m_lastReplaced);
     if (balloonLater) {
         const QString said = m_lastReplaced;

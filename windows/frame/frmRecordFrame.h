@@ -515,6 +515,10 @@ protected:
     void ShowBudgetBalloon(int label, int shift, const QString& budgetLine, int x, int y);
     // The "Find" item of a grid's or tree's popup: the find window searches that control.
     void FindIn(QObject* control);
+    // The window takes the focus once its grid's menu is over, unless the command chosen gave the
+    // keyboard to a helper window (Find, the calculator, the calendar): that keeps it until it
+    // closes, and a word typed there never reaches a cell of this window.
+    void TakeFocusAfterMenu();
     // File > Print of a window that prints its focused grid or chart: the first of `controls`
     // that holds the focus (or is it) is printed as its picture on one page. False when there is
     // no printer or none of them holds the focus; a focused text box prints nothing.

@@ -1256,7 +1256,7 @@ void frmGLAccount::ShowGridPopup(const QString& control)
     if (menu.isEmpty())
         return;
     mduFormLib::ShowApiPopupMenu(menu, this, control);
-    setFocus();
+    TakeFocusAfterMenu();
 }
 
 void frmGLAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
