@@ -98,6 +98,10 @@ public:
     // The window's Load: runs once, at the first show or at the first call.
     Q_INVOKABLE void Load();
     Q_INVOKABLE bool IsLoaded() const { return m_loaded; }
+    // The window's first deferred step has listed its records: what it shows may have been typed
+    // at. Before it nothing was shown, and a question about leaving would ask about the window's
+    // own filling.
+    bool RecordsListed() const { return m_loaded && !(m_triggers.size() > 1 && m_triggers[1].Pending >= 1); }
     // The window's Activate (the main window's activation of the child, or a test).
     Q_INVOKABLE void Activate();
     Q_INVOKABLE void InitTriggers();
