@@ -354,6 +354,9 @@ public:
     void SayEntryMoved(int row, int fromCol, int toCol, const QString& typed);
     // The words of the last replacement said (empty when none was).
     QString LastEntryReplaced() const { return m_lastReplaced; }
+    // A word typed in a drop-down list cell that no item starts with: the cell keeps `kept`, and
+    // the person is told so at the cell, as for a replaced entry.
+    void SayNoChoice(int row, int col, const QString& typed, const QString& kept);
     // The same for keys an editor refused because the column holds no more characters.
     void SayEntryTooLong(int col, int length);
     // A key typed on a cell of a column with no editor is not taken: the balloon at the cell
@@ -452,6 +455,8 @@ private:
     bool NextTabCell(bool backwards, int& row, int& col) const;
     bool tabStop(int col) const;
     bool holdsCellKeys(QObject* watched) const;
+    // Whether the widget is the grid or one of its editors: what it types reaches the grid.
+    bool holdsKeys(const QWidget* widget) const;
     void watchWindowClose();
     void commitBeforeClose();
     void StepUpDown(int direction);

@@ -355,9 +355,15 @@ void ctlEditGrid::CommitCellEdit()
     switch (currentKind()) {
     case KindList:
         if (ctlComboBox* combo = GetCellCombo(col); combo && combo->isVisible()) {
-            // A list left without a chosen item keeps the cell as it was; emptying it would
-            // lose a value the user never meant to change.
-            if (combo->currentIndex() >= 0)
+            // A list cell takes its items only. A word typed that no item starts with is refused
+            // at the cell, which keeps what it held, as a figure the locale cannot read is: the
+            // item the first letters found is no stand-in for it ("Corner Shop" was stored as
+            // the "Corner Grocer" its first word found). A list left without a chosen item keeps
+            // the cell as it was too; emptying it would lose a value the user never meant to change.
+            if (const QString typed = combo->TypedNoChoice(); !typed.isEmpty()) {
+                if (onCell)
+                    SayNoChoice(row, col, typed, before);
+            } else if (combo->currentIndex() >= 0)
                 writeCurrentCell(combo->currentText());
             else if (combo->property(editgrid::kListEmptied).toBool())
                 writeCurrentCell(QString());

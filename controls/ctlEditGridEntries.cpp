@@ -229,6 +229,20 @@ void ctlEditGrid::SayEntryMoved(int row, int fromCol, int toCol, const QString& 
                 true, kMovedTitle);
 }
 
+void ctlEditGrid::SayNoChoice(int row, int col, const QString& typed, const QString& kept)
+{
+    const QString heading = m_grid->TextMatrix(0, col).trimmed();
+    const QString where = heading.isEmpty() ? QStringLiteral("this column") : heading;
+    // Told once the event loop turns, as a refused figure is: a cell left by a click on another
+    // one is committed inside that press, which would close a balloon shown at once.
+    sayReplaced(row, col,
+                kept.trimmed().isEmpty()
+                    ? QStringLiteral("\"%1\" is none of the choices of %2; the cell stays empty.").arg(shown(typed), where)
+                    : QStringLiteral("\"%1\" is none of the choices of %2; it still holds \"%3\".")
+                          .arg(shown(typed), where, shown(kept)),
+                true);
+}
+
 void ctlEditGrid::sayReplaced(int row, int col, const QString& words, bool balloonLater, const QString& title)
 {
     m_lastReplaced = words;

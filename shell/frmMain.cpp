@@ -28,6 +28,7 @@
 #include "shell/services/mduPopup.h"
 #include "shell/services/mduShortcuts.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QAction>
 #include <QApplication>
@@ -95,6 +96,63 @@ protected:
     }
 
 private:
+    QMdiArea* m_area;
+};
+
+// Alt and a letter belongs first to the window worked in: a button of the active child window
+// whose caption marks that letter takes it, and the menu bar's menu of the same letter does not
+// open. "Other" answers R, which every record window's Refresh marks too; Alt+R opened the menu
+// and refreshed nothing, and the purchase's Print and the journal's Park and Post lost Alt+P to
+// "Period End" so. A letter no button of the window marks opens the menu as before. A button
+// greyed out still holds its letter, which then does nothing.
+class ChildAccessKeys final : public QObject {
+public:
+    explicit ChildAccessKeys(QMdiArea* area) : QObject(area), m_area(area) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() != Qt::AltModifier || key->key() < Qt::Key_0 || key->key() > Qt::Key_Z)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QMdiSubWindow* sub = m_area->activeSubWindow();
+        if (!widget || widget != QApplication::focusWidget() || !sub || !sub->widget() || !sub->isAncestorOf(widget))
+            return false;
+        const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key->key())));
+        QList<QAbstractButton*> owners;
+        for (QAbstractButton* button : sub->widget()->findChildren<QAbstractButton*>())
+            if (button->isVisible() && QKeySequence::mnemonic(button->text()) == pressed)
+                owners << button;
+        if (owners.isEmpty())
+            return false;
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            press(owners);
+        return true;
+    }
+
+private:
+    // One button of the letter is pressed as its own key presses it; of two or more, the key
+    // goes from one to the next without pressing any, as the buttons' own keys do.
+    static void press(const QList<QAbstractButton*>& owners)
+    {
+        QList<QAbstractButton*> enabled;
+        for (QAbstractButton* button : owners)
+            if (button->isEnabled())
+                enabled << button;
+        if (enabled.size() == 1) {
+            enabled.front()->animateClick();
+            return;
+        }
+        if (enabled.isEmpty())
+            return;
+        const qsizetype at = enabled.indexOf(qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
+        enabled.at((at + 1) % enabled.size())->setFocus(Qt::ShortcutFocusReason);
+    }
+
     QMdiArea* m_area;
 };
 
@@ -244,6 +302,7 @@ frmMain::frmMain(QWidget* parent)
     m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmMain::subWindowActivated);
     new CloseChildKey(m_mdi);
+    new ChildAccessKeys(m_mdi);
 
     m_picMain = new QLabel(m_mdi->viewport());
     m_picMain->setObjectName(QStringLiteral("picMain"));

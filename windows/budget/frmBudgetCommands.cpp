@@ -459,7 +459,7 @@ void frmBudget::ShowGridPopup(const QString& control)
     if (menu.isEmpty())
         return;
     mduFormLib::ShowApiPopupMenu(menu, this, control);
-    setFocus();
+    TakeFocusAfterMenu();
 }
 
 void frmBudget::PopupSubMenuAction(const QString& ActiveBy, int Index)

@@ -99,6 +99,10 @@ public:
     // The window's Load: runs once, at the first show or at the first call.
     Q_INVOKABLE void Load();
     Q_INVOKABLE bool IsLoaded() const { return m_loaded; }
+    // The window's first deferred step has listed its records: what it shows may have been typed
+    // at. Before it nothing was shown, and a question about leaving would ask about the window's
+    // own filling.
+    bool RecordsListed() const { return m_loaded && !(m_triggers.size() > 1 && m_triggers[1].Pending >= 1); }
     // The window's Activate (the main window's activation of the child, or a test).
     Q_INVOKABLE void Activate();
     Q_INVOKABLE void InitTriggers();
@@ -572,6 +576,10 @@ protected:
     void ShowBudgetBalloon(int label, int shift, const QString& budgetLine, int x, int y);
     // The "Find" item of a grid's or tree's popup: the find window searches that control.
     void FindIn(QObject* control);
+    // The window takes the focus once its grid's menu is over, unless the command chosen gave the
+    // keyboard to a helper window (Find, the calculator, the calendar): that keeps it until it
+    // closes, and a word typed there never reaches a cell of this window.
+    void TakeFocusAfterMenu();
     // File > Print of a window that prints its focused grid or chart: the first of `controls`
     // that holds the focus (or is it) is printed as its picture on one page. False when there is
     // no printer or none of them holds the focus; a focused text box prints nothing.

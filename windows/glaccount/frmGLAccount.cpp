@@ -1285,7 +1285,7 @@ void frmGLAccount::ShowGridPopup(const QString& control)
     if (menu.isEmpty())
         return;
     mduFormLib::ShowApiPopupMenu(menu, this, control);
-    setFocus();
+    TakeFocusAfterMenu();
 }
 
 void frmGLAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
@@ -1347,21 +1347,25 @@ void frmGLAccount::JumpToLinkedAccount()
 {
     const int row = m_grdPosting->Row();
     const QString linked = row > 0 ? m_grdPosting->TextMatrix(row, ColLinked).trimmed() : QString();
-    if (RecordChanged())
-        ConfirmAndSave();
-    sstDetails()->setCurrentIndex(0);
-    if (linked.isEmpty() || !gLedgerDatabase)
-        return;
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    if (!query.ExecuteSQL(QStringLiteral("select GLAccountID from GLAccount where Name=%1").arg(mduLib::SqlTextLiteral(linked))))
-        return;
-    const qint32 id = query.GetValue(QStringLiteral("GLAccountID")).toInt();
-    for (int i = 0; i < cboName()->count(); ++i)
-        if (cboName()->ItemData(i) == id) {
-            cboName()->setListIndex(i);
-            break;
+    int index = -1;
+    if (!linked.isEmpty() && gLedgerDatabase) {
+        clsqryGeneral query;
+        query.SetDatabase(gLedgerDatabase);
+        if (query.ExecuteSQL(QStringLiteral("select GLAccountID from GLAccount where Name=%1").arg(mduLib::SqlTextLiteral(linked)))) {
+            const qint32 id = query.GetValue(QStringLiteral("GLAccountID")).toInt();
+            for (int i = 0; i < cboName()->count() && index < 0; ++i)
+                if (cboName()->ItemData(i) == id)
+                    index = i;
         }
+    }
+    // The account shown is left through the one question: Cancel stays on it with all that was
+    // typed, where an OK/Cancel of its own went on to the linked account and dropped the typing.
+    if (index >= 0 && !LeaveRecord(QStringLiteral("showing ") + linked))
+        return;
+    sstDetails()->setCurrentIndex(0);
+    if (index < 0)
+        return;
+    cboName()->setListIndex(index);
     FillPostingGrid();
 }
 
