@@ -9,7 +9,9 @@
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
+#include "tables/shopping/PurchaseBuffer.h"
 #include "windows/frame/frmRecordFrame.h"
+#include "windows/purchase/frmPurchase.h"
 
 #include <QAction>
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -52,7 +55,8 @@ protected:
         QStringList purchaseLines, listLines, transactions, statementLines, budgetLines, journalLines, postings;
         for (int i = 1; i <= 70; ++i) {
             const double price = 1.05 * i + 1234.5 * (i % 7 == 0);
-            purchaseLines << QStringLiteral("%1, 522, %2, %3, 'each', %4, 0, %5").arg(90000 + i).arg(i).arg(1 + i % 3).arg(price).arg(price * (1 + i % 3));
+            const double quantity = i % 4 == 0 ? 1.25 : 1 + i % 3;
+            purchaseLines << QStringLiteral("%1, 522, %2, %3, 'each', %4, 0, %5").arg(90000 + i).arg(i).arg(quantity).arg(price).arg(price * quantity);
             listLines << QStringLiteral("%1, 522, %2, %3, 'each'").arg(90000 + i).arg(i).arg(1 + i % 3);
             transactions << QStringLiteral("%1, 'Standing order %2', 1, 5, 0, %3, 49, 12, 2025, #2025-12-%4#, #2025-12-%4#, 6, 'frmBankAccount', 0, 0, ''")
                                 .arg(90000 + i).arg(i).arg(-12.5 * i - 1000 * (i % 9 == 0)).arg(1 + i % 28, 2, 10, QLatin1Char('0'));
@@ -228,6 +232,33 @@ TEST_F(TenYearPrint, EveryRecordWindowsGridPrintsAsATable)
         w->parentWidget()->close();
         settle();
     }
+}
+
+// The purchased list the Print button prints, in its widest layout and in French, whose amounts
+// are the longest: a column was as wide as the layout gave it, so a quantity of 1,25 read "1,2",
+// a shop "Golden Mar" and line 1000 "100", and an amount too long for its column pushed the rest
+// of its line out of its columns. Read back from the PDF, every line of a purchase longer than a
+// page shows its number, item, quantity, amounts and shop whole.
+TEST_F(TenYearPrint, ThePurchasedListPrintsEveryFigureWhole)
+{
+    const test::LocaleScope locale{QLocale(QStringLiteral("fr_FR"))};
+    auto* w = qobject_cast<frmPurchase*>(openRecordWindow(QStringLiteral("frmPurchase")));
+    ASSERT_NE(w, nullptr);
+    typeNameAndEnter(w, QStringLiteral("Shopping 2025-12-26"));
+    setWindowSetting(w, QStringLiteral("Shopping List View"), QStringLiteral("Full List,Name List,Full List"));
+    clickAt(w->cmdPrint(), w->cmdPrint()->rect().center());
+    settle();
+    ASSERT_EQ(printer.files().size(), 1);
+    const QString pdf = printer.files().back();
+    EXPECT_GE(test::ScriptedPrinting::pageCount(pdf), 2);
+    QList<QStringList> lines;
+    ctlFlexGrid* grid = w->grdPurchase()->Grid();
+    for (int r = 1; r < grid->Rows() && !grid->TextMatrix(r, PColItem).trimmed().isEmpty(); ++r)
+        lines << QStringList{grid->TextMatrix(r, PColNo), grid->TextMatrix(r, PColItem), grid->TextMatrix(r, PColQty),
+                             grid->TextMatrix(r, PColNormal), grid->TextMatrix(r, PColTotal), grid->TextMatrix(r, PColShop)};
+    ASSERT_EQ(lines.size(), 73);
+    const QStringList faults = test::ScriptedPrinting::notWhole(pdf, lines, [](const QString&) { return true; });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 #include "PrintTest.moc"
