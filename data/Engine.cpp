@@ -1277,6 +1277,29 @@ qint64 Connection::write(const QString& table, const std::function<QString(Conne
     return sqlite3_changes64(m_db);
 }
 
+qint64 Connection::writeRows(const QString& table, const std::function<QString(Connection&)>& buildSql,
+                             const QList<QVariantList>& rows)
+{
+    if (!m_db) throw lastError();
+    if (rows.isEmpty()) return 0;
+    Stmt s = prepare(buildSql(*this));
+    if (Connection* holder = writeHolder(filesWrittenBy(s.get()))) {
+        if (!holder->objectExists(table))
+            throw DataError(dataerr::DatabaseLocked,
+                            QStringLiteral("Could not update '%1'; the file is held by another transaction.").arg(table), kSource);
+        return holder->writeRows(table, buildSql, rows);
+    }
+    qint64 changed = 0;
+    for (const QVariantList& row : rows) {
+        countWrite();
+        s.reset();
+        s.bind(row);
+        while (s.step()) {}
+        changed += sqlite3_changes64(m_db);
+    }
+    return changed;
+}
+
 void Connection::begin()
 {
     if (!m_db) throw lastError();

@@ -477,6 +477,49 @@ QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStr
     return results;
 }
 
+ShoppingListBuffer::ReplaceEnd ShoppingListBuffer::replaceLines(QList<QStringList>& lines,
+                                                               const std::function<bool(int)>& written, const QString& caller)
+{
+    // Rows go in in batches between the reports: the person sees the count move and may stop, and
+    // the statements of a batch share the one transaction anyway.
+    constexpr int kBatch = 500;
+    try {
+        Transaction transaction({&m_db});
+        if (!deleteAll())
+            return ReplaceEnd::Failed;
+        QList<QVariantList> batch;
+        batch.reserve(kBatch);
+        int number = 0;
+        int done = 0;
+        for (QStringList& cells : lines) {
+            WriteOutcome outcome = WriteOutcome::Skipped;
+            while (cells.size() < ListColumnCount)
+                cells.append(QString());
+            cells[ColNo] = lineNumberText(number + 1);
+            QVariantList values = prepareLine(cells, caller, outcome);
+            if (outcome != WriteOutcome::Written)
+                continue;
+            ++number;
+            batch.append(std::move(values));
+            if (batch.size() == kBatch) {
+                m_db.InsertRows(kTable, BufferColumns(), batch);
+                done += int(batch.size());
+                batch.clear();
+                if (written && !written(done))
+                    return ReplaceEnd::Cancelled;
+            }
+        }
+        m_db.InsertRows(kTable, BufferColumns(), batch);
+        done += int(batch.size());
+        if (written && !written(done))
+            return ReplaceEnd::Cancelled;
+        return transaction.commit() ? ReplaceEnd::Replaced : ReplaceEnd::Failed;
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("SaveGridRowToBuffer"), caller);
+        return ReplaceEnd::Failed;
+    }
+}
+
 int ShoppingListBuffer::deleteItem(const QString& item)
 {
     if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, itemCondition(item.trimmed()))))

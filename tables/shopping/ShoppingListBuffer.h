@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 // The list being edited: the work table ShoppingListBuffer of the product database, one row per
@@ -128,6 +129,16 @@ public:
     // result reads joined and its cells show the line's number and summed quantity. A line given
     // with a number is written over its line, as writeLine writes it.
     QList<WriteResult> writeLines(QList<QStringList>& lines, const QString& caller = QString());
+
+    enum class ReplaceEnd { Replaced, Cancelled, Failed };
+    // The table replaced by `lines` (cells by ListColumn, each a line of its own: an imported
+    // file's, its items distinct) in one transaction, numbered 1 on in their order. A line's
+    // product is the one ColProductID names, none when it is blank: the caller knows the
+    // catalogue, and a read per line would cost a long file more than its writes. `written` is
+    // called with the lines written so far; when it answers false, or a write fails (told in the
+    // error box titled by `caller`), the transaction is rolled back and the table holds what it held.
+    ReplaceEnd replaceLines(QList<QStringList>& lines, const std::function<bool(int written)>& written,
+                            const QString& caller = QString());
 
     // The rows of `item` (compared as the table compares texts) at every shop, deleted; how many.
     int deleteItem(const QString& item);

@@ -828,7 +828,8 @@ void frmShoppingList::ClearFields(int iStart)
     m_rowLines[0].clear();
     m_rowLines[1].clear();
     grdUsageHistory()->Clear();
-    m_buffer.deleteAll();
+    if (!m_keepBufferOnClear)
+        m_buffer.deleteAll();
     m_lessons.clear();
     ForgetListChanges();
     m_shownIndex = -1;

@@ -352,7 +352,10 @@ private:
     // Several files stored as one list each; "Yes to All" on a replace question holds for the rest.
     void ImportFilesAsLists(const QStringList& files);
     bool StoreFileAsList(const QString& file, bool& replaceAll);
-    void AddImportedLine(const mduShoppingListFile::ImportedLine& line);
+    // The lines of a file read, made the list's lines and written to the work table at once, with
+    // progress and Cancel; the window shows them as a new list named `name`. False, with the
+    // window and the work table as they were, when the person cancelled or the write failed.
+    bool importLines(const QString& file, const QString& name, const QList<mduShoppingListFile::ImportedLine>& lines);
     // The chooser of Import and of Import > Shopping List (`asNewList`: a cancelled chooser leaves
     // an empty list of the import's own name).
     // `changeGivenUp`: the list shown was changed and No answered to saving it before the import.
@@ -419,6 +422,8 @@ private:
     bool m_startingUp = false;
     bool m_recovered = false;
     bool m_inSelection = false;
+    bool m_keepBufferOnClear = false;   // the work table holds the lines about to show: clearing keeps them
+    bool m_importCancelled = false;     // Cancel was pressed on an import's progress: no further file is read
     // The name box's text, and its text before its last change: a choice from the list that is
     // cancelled puts back what the box read, a name typed over the shown list included.
     QString m_boxText;
