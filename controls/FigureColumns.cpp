@@ -137,7 +137,6 @@ int FigureColumns::rowNumbersWidth() const
 {
     // The numbers grow down the grid: every row is read, not the first ones, and only the
     // longest texts are measured. A register of 4,364 lines showed "364" on its last.
-    QString longest;
     qsizetype length = 0;
     QStringList candidates;
     for (int r = m_grid->FixedRows() > 0 ? 1 : 0; r < m_grid->Rows(); ++r) {
