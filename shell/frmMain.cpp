@@ -982,10 +982,21 @@ void frmMain::tileChildren()
         QSize(area.width() / columns, area.height() / rows).expandedTo(least.boundedTo(area.size())).expandedTo(QSize(1, 1));
     const int stepX = placeStep(area.width(), cell.width(), columns);
     const int stepY = placeStep(area.height(), cell.height(), rows);
-    for (int i = 0; i < n; ++i) {
-        subs[i]->setGeometry(QRect(QPoint((i % columns) * stepX, (i / columns) * stepY), cell));
-        subs[i]->raise();
+    // Where the cells overlap, a row lies over the one above it, below that row's title bars, and
+    // in a row each window lies under its left neighbour: the right end of every title bar, with
+    // its buttons and Close box, stays in view. Raised left to right, each window lay over its
+    // left neighbour's Close button. The window in front takes the first cell of the last row,
+    // the one cell that lies over no other's title bar, so bringing it forward covers nothing.
+    if (front && subs.contains(front)) {
+        subs.removeOne(front);
+        subs.insert((rows - 1) * columns, front);
     }
+    for (int i = 0; i < n; ++i)
+        subs[i]->setGeometry(QRect(QPoint((i % columns) * stepX, (i / columns) * stepY), cell));
+    for (int row = 0; row < rows; ++row)
+        for (int column = columns - 1; column >= 0; --column)
+            if (const int i = row * columns + column; i < n)
+                subs[i]->raise();
     // The helpers stand over the cells, where the cells would hide them.
     for (QMdiSubWindow* sub : std::as_const(fixed))
         sub->raise();

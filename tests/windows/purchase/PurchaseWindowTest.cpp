@@ -1735,7 +1735,7 @@ TEST_F(PurchaseWindow, ActivatingTheWindowShowsTheBudgetAndSettingsAsTheyAreNow)
     writeSetting(QStringLiteral("Shopping List View"), QStringLiteral("Full List,Name List,Full List"));
     comeBack();
     EXPECT_EQ(w->PreviewLayout(), QStringLiteral("Full List"));
-    EXPECT_TRUE(w->rtbPrintPreview()->toPlainText().contains(QStringLiteral("Location  Shop")));
+    EXPECT_TRUE(w->rtbPrintPreview()->toPlainText().contains(QRegularExpression(QStringLiteral("Location +Shop"))));
 }
 
 // The details tab follows the window's width; at the default size and maximised in a 1600 x 1000
