@@ -29,7 +29,9 @@
 // - BM_ImportListFile/N: a file of N lines (every tenth a product of the catalogue, the others new
 //   names, all distinct, each with a category, quantity, unit, price and shop) read by the shopping list window
 //   on its Full List: from the file chosen to its lines in the work table and on the grid.
-// - BM_ImportListFile_CApi/N: the N rows the import wrote, read back once, inserted again.
+// - BM_ImportListFile_CApi/N: the N rows the import wrote, read back once and held as a C program
+//   holds them (texts in UTF-8), inserted again by a statement prepared once. Each pass of either
+//   starts from the empty table (emptied between passes, untimed), as a person's first import does.
 //
 // scripts/bench prints BM_ImportListFile/100000 over BM_ImportListFile_CApi/100000 (goal <= 3).
 //

@@ -1,6 +1,7 @@
 #include "data/Engine.h"
 
 #include "data/DatabaseFiles.h"
+#include "data/HouseholdChanges.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -215,6 +216,13 @@ bool namesTable(int action)
     default:
         return false;
     }
+}
+
+// Every row a statement writes, in this file or one attached to it, is counted for the windows
+// that show the household (data/HouseholdChanges.h).
+void rowChanged(void*, int, const char*, const char* table, sqlite3_int64)
+{
+    data::NoteRowChange(table);
 }
 
 int authorizer(void* ud, int action, const char* name, const char*, const char* dbName, const char*)
@@ -620,6 +628,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, bool create)
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_set_authorizer(db, &authorizer, c.get());
+    sqlite3_update_hook(db, &rowChanged, nullptr);
     try {
         c->exec(QStringLiteral("PRAGMA schema_version"));
     } catch (const DataError&) {

@@ -3,6 +3,7 @@
 #include "data/DataMessages.h"
 #include "data/Engine.h"
 #include "data/JetSql.h"
+#include "data/RowValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,20 +252,20 @@ bool clsDatabase::execute(const QString& sSql, int iOption, bool showBox)
 
 void clsDatabase::InsertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows)
 {
-    InsertRows(table, columns, rows.size(), [&rows](qsizetype i, RowValues& values) {
+    m_recordsAffected = 0;
+    m_recordsAffected = qint32(InsertRowValues(*this, table, columns, rows.size(), [&rows](qsizetype i, RowValues& values) {
         const QVariantList& row = rows[i];
         for (int c = 0; c < row.size(); ++c)
             values.value(c, row[c]);
-    });
+    }));
 }
 
-void clsDatabase::InsertRows(const QString& table, const QStringList& columns, qsizetype count,
-                             const std::function<void(qsizetype row, RowValues& values)>& fill)
+qint64 InsertRowValues(clsDatabase& db, const QString& table, const QStringList& columns, qsizetype count,
+                       const std::function<void(qsizetype row, RowValues& values)>& fill)
 {
-    if (!IsOpen()) throw notOpen();
-    m_recordsAffected = 0;
+    if (!db.IsOpen()) throw notOpen();
     if (count <= 0 || columns.isEmpty())
-        return;
+        return 0;
     QStringList names, marks;
     for (int i = 0; i < columns.size(); ++i) {
         names.append(jet::quoteIdent(columns[i]));
@@ -274,7 +275,7 @@ void clsDatabase::InsertRows(const QString& table, const QStringList& columns, q
                          + marks.join(QStringLiteral(", ")) + u')';
     // The statement names the table as the connection that runs it reaches it (its own or a link).
     const auto build = [&tail, &table](engine::Connection& on) { return QStringLiteral("INSERT INTO ") + on.sqlName(table) + tail; };
-    m_recordsAffected = qint32(m_conn->writeRows(table, build, count, fill));
+    return db.Connection()->writeRows(table, build, count, fill);
 }
 
 qint64 clsDatabase::UpdateRowWhere(const QString& table, const QList<QPair<QString, QVariant>>& set,

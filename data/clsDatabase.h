@@ -2,7 +2,6 @@
 
 #include "data/DataError.h"
 #include "data/Recordset.h"
-#include "data/RowValues.h"
 
 #include <QHash>
 #include <QList>
@@ -11,7 +10,6 @@
 #include <QVariant>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -92,10 +90,6 @@ public:
     // test hook. Throws DataError at the first row that fails; a transaction around the call
     // takes back the rows written before it.
     void InsertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
-    // The same for `count` rows whose values `fill` gives row by row, by column in `columns`
-    // order: a long run of rows held in the caller's own form goes in without a QVariant each.
-    void InsertRows(const QString& table, const QStringList& columns, qsizetype count,
-                    const std::function<void(qsizetype row, RowValues& values)>& fill);
     // One condition of UpdateRowWhere: the column holds `value` (compared as SQLite's IS does, so
     // a Null matches a Null), or, with `emptyIsNone`, holds no text at all: Null or ''.
     struct RowCondition {

@@ -1,5 +1,6 @@
 #include "tables/shopping/ShoppingListBuffer.h"
 
+#include "data/DataError.h"
 #include "data/DataMessages.h"
 #include "data/StoredNumber.h"
 #include "lib/MduAppMsgBox.h"
@@ -25,6 +26,14 @@ std::optional<double> moneyOf(const QString& text)
     if (QStringView(text).trimmed().isEmpty())
         return std::nullopt;
     return clsTable::StoredMoney(mduLineValues::ReadMoney(text));
+}
+
+// A line's Total as the table keeps it: the total of the quantity and prices it holds, to the
+// cent. The grid's Total text is never what is written: a line joined to the one the list held,
+// or given a new quantity, holds the total of what it now holds.
+double lineTotalOf(const QVariant& qty, const QVariant& normal, const QVariant& special)
+{
+    return mduLineValues::LineTotal(StoredNumber(qty), StoredNumber(normal), StoredNumber(special));
 }
 
 // A stored row as the writers of single lines hold it: a value per column, a number as a
@@ -85,8 +94,8 @@ QString lineNumberText(int n)
 // Lines copied by SQL from a stored list or a purchase, in one pass over the table. A price is
 // kept to the cent by the rule every money column keeps: a household written before that rule
 // may hold 2.675, and the list's save copies the buffer's price into the catalogue's money
-// column as it stands. A line without a number takes the next after `last`, in the order the
-// copy inserted the lines.
+// column as it stands. Each line takes its total to the cent. A line without a number takes the
+// next after `last`, in the order the copy inserted the lines.
 void settleCopiedLines(clsDatabase& db, int last)
 {
     auto rs = db.OpenRecordSetOrThrow(kTable, dbOpenDynaset);
@@ -96,13 +105,18 @@ void settleCopiedLines(clsDatabase& db, int last)
         const double stored = normal.isNull() ? 0 : vb::CDbl(normal);
         const double cents = clsTable::StoredMoney(stored);
         const bool repriced = !normal.isNull() && cents != stored;
-        if (numbered && !repriced)
+        const QVariant total = rs->Field(QStringLiteral("Total"));
+        const double lineTotal = lineTotalOf(rs->Field(QStringLiteral("Qty")), cents, rs->Field(QStringLiteral("Special")));
+        const bool totalled = !total.isNull() && StoredNumber(total) == lineTotal;
+        if (numbered && !repriced && totalled)
             continue;
         rs->Edit();
         if (!numbered)
             rs->SetField(QStringLiteral("No"), lineNumberText(++last));
         if (repriced)
             rs->SetField(QStringLiteral("Normal"), cents);
+        if (!totalled)
+            rs->SetField(QStringLiteral("Total"), lineTotal);
         rs->Update();
     }
 }
@@ -211,7 +225,7 @@ bool ShoppingListBuffer::ValidateItemName(const QString& name, const QString& ca
     return false;
 }
 
-QString ShoppingListBuffer::ItemNameRefusal(const QString& name)
+QString ShoppingListBuffer::ItemNameRefusal(const QString& name) const
 {
     if (name.contains(QLatin1Char('"')) && name.contains(QLatin1Char('\''))) {
         clsMessage messages;
@@ -276,7 +290,7 @@ QVariantList ShoppingListBuffer::prepareLine(QStringList& cells, const QString& 
     figures.qty = mduLineValues::ReadNumber(cells.at(ColQty));
     figures.normal = moneyOf(cells.at(ColNormal));
     figures.special = moneyOf(cells.at(ColSpecial));
-    figures.total = moneyOf(cells.at(ColTotal));
+    figures.total = mduLineValues::LineTotal(figures.qty, figures.normal.value_or(0), figures.special.value_or(0));
     bool known = false;
     if (const qint32 productID = cells.at(ColProductID).trimmed().toInt(&known); known)
         figures.productID = productID;
@@ -361,6 +375,7 @@ bool joinHeldLine(QVariantList& values, const QVariantList& held, bool qtyGiven)
     const double added = qtyGiven ? vb::CDbl(values[ColQty]) : 0;
     values = held;
     values[ColQty] = (held[ColQty].isNull() ? 0 : vb::CDbl(held[ColQty])) + added;
+    values[ColTotal] = lineTotalOf(values[ColQty], values[ColNormal], values[ColSpecial]);
     return true;
 }
 
@@ -422,7 +437,16 @@ bool ShoppingListBuffer::SameLine(const QVariantList& a, const QVariantList& b)
     return rowsEqual(a, b);
 }
 
-QHash<QString, QVariantList> ShoppingListBuffer::rowsByLine()
+std::optional<QHash<QString, QVariantList>> ShoppingListBuffer::linesByKey() const
+{
+    try {
+        return rowsByLine();
+    } catch (const DataError&) {
+        return std::nullopt;
+    }
+}
+
+QHash<QString, QVariantList> ShoppingListBuffer::rowsByLine() const
 {
     QHash<QString, QVariantList> rows;
     auto rs = m_db.OpenRecordSetOrThrow(mduLib::BuildSelectSql(kTable, QString(), QString(), QString()), dbOpenSnapshot, 1);
@@ -541,7 +565,7 @@ ShoppingListBuffer::ReplaceEnd ShoppingListBuffer::replaceLines(const QList<QStr
         do {
             const qsizetype first = done;
             const qsizetype batch = std::min(kBatch, count - done);
-            m_db.InsertRows(kTable, BufferColumns(), batch, [&](qsizetype i, RowValues& values) {
+            InsertRowValues(m_db, kTable, BufferColumns(), batch, [&](qsizetype i, RowValues& values) {
                 const QStringList& cells = lines[first + i];
                 PutRow(values, cells, cells.value(ColNo), figures[first + i]);
             });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/RowValues.h"
 #include "data/clsDatabase.h"
 
 #include <QHash>
@@ -130,8 +131,9 @@ public:
     // with a number is written over its line, as writeLine writes it.
     QList<WriteResult> writeLines(QList<QStringList>& lines, const QString& caller = QString());
 
-    // What a line's cells read as, once read: its quantity, its normal and special prices and
-    // its total (money to the cent; none: the cell was blank), its product (none: not known).
+    // What a line's cells read as, once read: its quantity, its normal and special prices (money
+    // to the cent; none: the cell was blank), its total (mduLineValues::LineTotal of them), its
+    // product (none: not known).
     struct LineFigures {
         double qty = 0;
         std::optional<double> normal;
@@ -199,7 +201,10 @@ public:
     // holding no letter (only digits or punctuation).
     bool ValidateItemName(const QString& name, const QString& caller = QString());
     // Why the list cannot hold `name` as ValidateItemName words it, with no box; empty when it can.
-    QString ItemNameRefusal(const QString& name);
+    QString ItemNameRefusal(const QString& name) const;
+    // Every line's row by its item, shop and unit (letter case folded), to compare with how the
+    // lines read another time (SameLine); nothing when the table cannot be read.
+    std::optional<QHash<QString, QVariantList>> linesByKey() const;
 
 private:
     QVariantList rowValues(const QString& item, const QString& shop, const QString& unit);
@@ -209,7 +214,7 @@ private:
     int lastLineNumber();
     // Every row's values by its line (item, shop and unit, letter case folded), the first row of a
     // line kept.
-    QHash<QString, QVariantList> rowsByLine();
+    QHash<QString, QVariantList> rowsByLine() const;
     // A line's cells completed for writing and the values of its row; empty when the line is
     // skipped or refused (`outcome` says which).
     QVariantList prepareLine(QStringList& cells, const QString& caller, WriteOutcome& outcome);

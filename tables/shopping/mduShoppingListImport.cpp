@@ -181,15 +181,17 @@ PreparedList PrepareLines(clsDatabase& product, const QList<mduShoppingListFile:
         cells[ColCategory] = category;
         if (ofTrimmed)
             cells[ColProductID] = mduLib::CNumberText(ofTrimmed->id);
-        // The price is read once, for the row and for the total (mduShoppingListTotals::LineTotal:
-        // no special price here), which the grid shows in its money form.
+        // The price is read once, for the row and for the totals (mduLineValues::LineTotal: no
+        // special price here): the work table's of the price it keeps, the grid's as it sets it of
+        // the price it shows, in its money form.
         const double normal = mduLineValues::ReadMoney(cells[ColNormal]);
         ShoppingListBuffer::LineFigures figures;
         figures.qty = quantity;
         figures.normal = clsTable::StoredMoney(normal);
         figures.special = 0.0;
+        figures.total = mduLineValues::LineTotal(quantity, *figures.normal, 0);
         if (grid == 1)
-            figures.total = clsTable::StoredMoney(quantity * normal);
+            out.totals.append(mduLineValues::LineTotal(quantity, normal, 0));
         if (ofTrimmed)
             figures.productID = ofTrimmed->id;
         out.figures.append(figures);

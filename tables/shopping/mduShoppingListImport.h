@@ -32,11 +32,12 @@ using Step = std::function<bool(int done)>;
 
 struct PreparedList {
     // The lines as the grid shows them (cells by ListColumn), in the file's order, numbered 1 on,
-    // their items trimmed. A Full List line's total is among its figures, for the grid to show in
-    // its money form.
+    // their items trimmed.
     QList<QStringList> rows;
     // What each line's cells read as, for the work table (ShoppingListBuffer::replaceLines).
     QList<ShoppingListBuffer::LineFigures> figures;
+    // On the Full List, each line's total as the grid shows it.
+    QList<double> totals;
     // What the file's lines name of products the catalogue knows, for the list's save to teach them.
     QList<mduShoppingListSave::LineLesson> lessons;
     // The first line refused by the item-name check and why, for one box; empty when none was.

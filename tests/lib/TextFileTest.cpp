@@ -1,4 +1,5 @@
 #include "lib/Globals.h"
+#include "lib/TextFileIo.h"
 #include "lib/clsTextFile.h"
 
 #include "tests/lib/PrintQt.h"
@@ -79,6 +80,30 @@ TEST(TextFileLines, LastLineIsDeliveredWithOrWithoutALineBreak)
         EXPECT_EQ(readAll(file), c.reads);
         EXPECT_TRUE(file.CloseFile());
     }
+}
+
+// A file read whole as one text reads as its lines joined: its line breaks, byte-order marks and
+// bytes that are no UTF-8 taken as the line reader takes them.
+TEST(TextFileLines, AFileReadWholeReadsAsItsLinesJoined)
+{
+    const QByteArray cases[] = {
+        "", "\n", "\r\n", "a", "a\r\nb", "a\r\nb\r\n", "a\n\n", "a\rb\r", "a\r\r\nb", "a\n\r", "\r",
+        "\xEF\xBB\xBF" "Cr\xC3\xA8me,2\r\n", "a\r\n\xEF\xBB\xBF" "b\r\n", "a\xEF\xBB\xBF" "b\n",
+        "Cr\xE8me\r\nCr\xC3\xA8me\r\n", "\xE2\x82", "\x80\n\x9F",
+    };
+    for (const QByteArray& content : cases) {
+        SCOPED_TRACE(content.toHex().toStdString());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("list.txt");
+        writeFile(path, content);
+        QStringList lines;
+        ASSERT_TRUE(textio::ReadLines(path, lines));
+        QString text = QStringLiteral("left over");
+        ASSERT_TRUE(textio::ReadText(path, text));
+        EXPECT_EQ(text, lines.join(QLatin1Char('\n')));
+    }
+    QString text;
+    EXPECT_FALSE(textio::ReadText(QTemporaryDir().filePath("none.txt"), text));
 }
 
 TEST(TextFileLines, SectionsAndLookFor)

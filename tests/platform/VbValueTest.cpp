@@ -151,6 +151,41 @@ TEST(VbNumbers, IsNumericAndCDblReadTheLocale)
     EXPECT_DOUBLE_EQ(CDbl(QVariant()), 0);
 }
 
+// A figure is read to the double its digits name, the nearest one, whether it is short enough to be
+// worked out from its digits or long enough to take the full conversion; in either decimal form.
+TEST(VbNumbers, AFigureReadsAsTheNearestDoubleToItsDigits)
+{
+    QStringList canonical = {"0.1", "0.3", "2.675", "1.005", "0.000000000000001", "999999999999999", "99999999999999.9",
+                             "123456789012.345", "1234567890123456", "0.1234567890123456789", "9007199254740993",
+                             "4.35", "1e-5", "0", "00000000000000012.5"};
+    quint64 seed = 42;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const int digits = 1 + int((seed >> 33) % 17);
+        const int fraction = int((seed >> 20) % (digits + 1));
+        QString text = QString::number((seed >> 3) % 100000000000000000ULL).rightJustified(digits, u'0').right(digits);
+        if (fraction > 0)
+            text.insert(digits - fraction, u'.');
+        if (text.startsWith(u'.'))
+            text.prepend(u'0');
+        canonical << text;
+    }
+    for (const QLocale& l : {kUs, kGerman}) {
+        LocaleScope locale(l);
+        for (const QString& c : canonical) {
+            SCOPED_TRACE(c.toStdString());
+            QString text = c;
+            if (l == kGerman)
+                text.replace(u'.', u',');
+            double read = 0;
+            ASSERT_TRUE(TryParseNumber(text, read));
+            EXPECT_EQ(read, c.toUtf8().toDouble());
+            ASSERT_TRUE(TryParseNumber(u'-' + text, read));
+            EXPECT_EQ(read, -c.toUtf8().toDouble());
+        }
+    }
+}
+
 TEST(VbNumbers, ValTakesTheLeadingNumberWithAPoint)
 {
     LocaleScope locale(kGerman);

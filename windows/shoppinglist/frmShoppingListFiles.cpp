@@ -183,8 +183,7 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
         m_loadState = state;
     }
     if (changed && m_loadState == 2) {
-        SetListModified(true);
-        SetEditButtonsEnabled(true);
+        LinesEdited();
     }
     RemovePickupNodes(written);
     // The lines above the new ones keep their totals.
@@ -301,8 +300,7 @@ bool frmShoppingList::importChosenFiles(bool asNewList, bool changeGivenUp)
     // No to the question gave up the change for the import, not the lines: an import that brought
     // nothing leaves them on screen, still unsaved, and leaving them must ask again.
     if (asItWas && changeGivenUp) {
-        SetListModified(true);
-        SetEditButtonsEnabled(true);
+        LinesEdited();
     }
     return answer;
 }
@@ -482,7 +480,7 @@ bool frmShoppingList::importLines(const QString& file, const QString& name, cons
                 grid->setTextMatrix(r + 1, c, cells[c]);
         // The total's text is made by the grid's money form when the row is shown.
         if (tab == 1)
-            grid->setValueMatrix(r + 1, ColTotal, prepared.figures[r].total.value_or(0));
+            grid->setValueMatrix(r + 1, ColTotal, prepared.totals[r]);
         m_rowLines[tab].insert(r + 1, {cells[ColItem], cells[ColShop], cells[ColUnit], cells[ColNo], cells[ColProductID]});
     }
     grid->LastEditRow();
@@ -490,9 +488,8 @@ bool frmShoppingList::importLines(const QString& file, const QString& name, cons
     grid->setRow(rows + 1);
     m_previousGridRow[tab] = rows + 1;
     m_loadState = 2;
-    // Every row filled holds a line, numbered already.
     if (tab == 1)
-        ShowListTotals(rows);
+        RefreshTotalsFrom(rows + 1);
     return true;
 }
 
