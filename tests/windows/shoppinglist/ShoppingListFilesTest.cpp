@@ -497,6 +497,9 @@ QByteArray longListFile(int count)
         if (i % 7 == 0)
             text += i % 2 ? QByteArray("Milk,Dairy,3,L,$3.10\r\n")
                           : QByteArray("Item %1,Pantry,9,each,$9.00\r\n").replace("%1", QByteArray::number(i - 1));
+        else if (i % 11 == 0)
+            // Names beyond plain ASCII among the others: each is stored as it reads.
+            text += "Cr\xC3\xA8me fra\xC3\xAE" "che " + QByteArray::number(i) + ",Dairy,1,each,$2.50\r\n";
         else
             text += "Item " + QByteArray::number(i) + ",Pantry," + QByteArray::number(i % 5 + 1) + ",each,$1." +
                     QByteArray::number(10 + i % 90) + "\r\n";
