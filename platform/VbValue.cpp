@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QVarLengthArray>
 
 #include <cmath>
 #include <limits>
@@ -251,37 +250,27 @@ bool parseLocaleNumber(const QString& input, double& result)
     if (text.isEmpty())
         return false;
 
-    // The number in the C form, built on the stack: grids and imports read it for every cell.
-    QVarLengthArray<char, 64> canonical;
+    // The number in the C form.
+    QByteArray canonical;
+    canonical.reserve(text.size() + 8);
     if (negative)
-        canonical.append('-');
+        canonical += '-';
     int digits = 0;
     int run = 0;               // digits since the last group separator, or since the start
     bool grouped = false;
     bool inFraction = false;
-    // The digits as a whole number and the count after the decimal sign, while they fit a double
-    // exactly (15 digits): such a number is that whole number divided by a power of ten, a
-    // quotient the processor rounds as the full conversion would.
-    quint64 mantissa = 0;
-    int fractionDigits = 0;
-    const QChar decimalChar = decimal.size() == 1 ? decimal[0] : QChar();
     qsizetype i = 0;
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
         qsizetype length = 0;
-        if (c.unicode() >= u'0' && c.unicode() <= u'9') {
-            canonical.append(char(c.unicode()));
-            if (digits < 15)
-                mantissa = mantissa * 10 + (c.unicode() - u'0');
+        if (c.isDigit() && c.unicode() < 128) {
+            canonical += char(c.unicode());
             ++digits;
             ++run;
-            if (inFraction)
-                ++fractionDigits;
-        } else if (!inFraction && !decimal.isEmpty()
-                   && (decimalChar.isNull() ? text.sliced(i).startsWith(decimal) : c == decimalChar)) {
+        } else if (!inFraction && !decimal.isEmpty() && text.mid(i).startsWith(decimal)) {
             if (grouped && run != 3)
                 return false;
-            canonical.append('.');
+            canonical += '.';
             inFraction = true;
             i += decimal.size() - 1;
         } else if (!inFraction && isGroupSeparator(text, i, group, decimal, length)) {
@@ -297,30 +286,22 @@ bool parseLocaleNumber(const QString& input, double& result)
     }
     if (digits == 0 || (grouped && !inFraction && run != 3))
         return false;
-    bool exponent = false;
     if (i < text.size() && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
         qsizetype j = i + 1;
-        canonical.append('e');
+        canonical += 'e';
         if (j < text.size() && (text[j] == u'+' || text[j] == u'-'))
-            canonical.append(char(text[j++].unicode()));
+            canonical += char(text[j++].unicode());
         const qsizetype firstDigit = j;
         while (j < text.size() && text[j].isDigit() && text[j].unicode() < 128)
-            canonical.append(char(text[j++].unicode()));
+            canonical += char(text[j++].unicode());
         if (j == firstDigit)
             return false;
         i = j;
-        exponent = true;
     }
     if (i != text.size())
         return false;
-    if (!exponent && digits <= 15) {
-        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const double whole = double(mantissa) / kPowers[fractionDigits];
-        result = negative ? -whole : whole;
-        return true;
-    }
     bool ok = false;
-    result = QByteArrayView(canonical.constData(), canonical.size()).toDouble(&ok);
+    result = canonical.toDouble(&ok);
     return ok && std::isfinite(result);
 }
 

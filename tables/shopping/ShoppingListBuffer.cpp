@@ -73,9 +73,33 @@ QString lineCondition(const QString& item, const QString& shop, const std::optio
 }
 
 // The key of a line as the table compares texts (case-insensitively), for lookups in C++.
+// A text folded as toCaseFolded folds it. Plain ASCII, which most names are, folds its capitals
+// alone and is done here at a step a letter: the lines' keys are made for every line each time the
+// list is compared with how it was read.
+QString folded(const QString& text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    const QChar* from = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = from[i].unicode();
+        if (c >= 0x80)
+            return text.toCaseFolded();
+        to[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
+    }
+    return out;
+}
+
 QString lineKey(const QString& item, const QString& shop, const QString& unit)
 {
-    return item.toCaseFolded() + QChar(0x1f) + shop.toCaseFolded() + QChar(0x1f) + unit.toCaseFolded();
+    QString key;
+    key.reserve(item.size() + shop.size() + unit.size() + 2);
+    key += folded(item);
+    key += QChar(0x1f);
+    key += folded(shop);
+    key += QChar(0x1f);
+    key += folded(unit);
+    return key;
 }
 
 // The number of a line as the table holds it; 0 for none (blank, or a text that is no number).
@@ -130,9 +154,9 @@ bool rowsEqual(const QVariantList& before, const QVariantList& after)
 {
     if (before.isEmpty() || before.size() < after.size())
         return false;
-    const int total = int(BufferColumns().indexOf(QStringLiteral("Total")));
-    const int productID = int(BufferColumns().indexOf(QStringLiteral("ProductID")));
-    const int status = int(BufferColumns().indexOf(QStringLiteral("LineStatus")));
+    static const int total = int(BufferColumns().indexOf(QStringLiteral("Total")));
+    static const int productID = int(BufferColumns().indexOf(QStringLiteral("ProductID")));
+    static const int status = int(BufferColumns().indexOf(QStringLiteral("LineStatus")));
     static const QList<int> numbers = {int(BufferColumns().indexOf(QStringLiteral("Qty"))),
                                        int(BufferColumns().indexOf(QStringLiteral("Normal"))),
                                        int(BufferColumns().indexOf(QStringLiteral("Special")))};
@@ -147,7 +171,12 @@ bool rowsEqual(const QVariantList& before, const QVariantList& after)
         if (i == total || i == productID)
             continue;
         const QVariant a = i < after.size() ? after.at(i) : QVariant();
-        if (text(before.at(i), i) != text(a, i))
+        // Two values alike (both empty, or of one type and equal) read as one text: a list
+        // compared with how it was read is mostly such values, and is spared making their texts.
+        const QVariant& b = before.at(i);
+        if ((a.isNull() && b.isNull()) || (a.typeId() == b.typeId() && a == b))
+            continue;
+        if (text(b, i) != text(a, i))
             return false;
     }
     return true;
@@ -456,9 +485,10 @@ QHash<QString, QVariantList> ShoppingListBuffer::rowsByLine() const
         if (rows.contains(key))
             continue;
         QVariantList values;
+        values.reserve(rs->FieldCount());
         for (int i = 0; i < rs->FieldCount(); ++i)
             values.append(rs->Field(i));
-        rows.insert(key, values);
+        rows.insert(key, std::move(values));
     }
     return rows;
 }
