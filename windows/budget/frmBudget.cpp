@@ -516,6 +516,7 @@ std::optional<QList<frmRecordFrame::ShownLine>> frmBudget::BudgetLinesShown() co
         if (name.isEmpty() || grid.RowProposed(r) || IsTotalRow(grid, r) || IsSubtotalRow(grid, r))
             continue;
         QStringList parts{name};
+        // Compared with how the lines were read, never shown: the shortest exact form will do.
         for (int c = FirstPeriodCol; c < grid.Cols(); ++c)
             parts << QString::number(CellAmount(grid, r, c), 'g', 15);
         lines.append({qMax<qint32>(grid.RowData(r), 0), parts.join(QLatin1Char('\t'))});
