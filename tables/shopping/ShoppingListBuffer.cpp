@@ -672,7 +672,7 @@ bool ShoppingListBuffer::deleteAll()
     return m_db.Execute(mduLib::BuildDeleteSql(kTable, QString()));
 }
 
-int ShoppingListBuffer::countRows()
+int ShoppingListBuffer::countRows() const
 {
     try {
         auto rs = m_db.OpenRecordSetOrThrow(QStringLiteral("select Count(*) as N from ShoppingListBuffer"));

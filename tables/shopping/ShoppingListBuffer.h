@@ -177,7 +177,7 @@ public:
     bool holdsNewCategory(const QString& category);
     bool deleteAll();
     // The number of rows; 0 for an empty table or a failed count.
-    int countRows();
+    int countRows() const;
 
     // The buffer replaced by the lines of the stored list `listID`, each line's ItemLocation
     // taken from the place of its category in its shop, numbered in item order. False, the

@@ -834,7 +834,10 @@ void frmShoppingList::ClearFields(int iStart)
     if (!m_keepBufferOnClear)
         m_buffer.deleteAll();
     m_lessons.clear();
-    ForgetListChanges();
+    // No line of the table was read from a stored list: it is empty now, or holds the lines of a
+    // file just imported, which the household does not hold until the list is saved (so leaving
+    // it asks, whatever is typed and typed back in it meanwhile).
+    m_linesAsRead.emplace();
     m_shownIndex = -1;
     m_previousGridRow[0] = m_previousGridRow[1] = 0;
     SetCaptionName(QString());

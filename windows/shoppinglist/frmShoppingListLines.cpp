@@ -95,6 +95,9 @@ bool frmShoppingList::LinesDifferFromRead() const
 {
     if (!m_linesAsRead)
         return true;
+    // Counted first: a list grown or emptied (an import, a clear) differs without its lines read.
+    if (m_buffer.countRows() != m_linesAsRead->size())
+        return true;
     const std::optional<QHash<QString, QVariantList>> now = m_buffer.linesByKey();
     if (!now || now->size() != m_linesAsRead->size())
         return true;
