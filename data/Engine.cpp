@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 
 #include <openssl/evp.h>
 #include <sqlite3.h>
@@ -76,7 +77,7 @@ int shimWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o)
     FaultState& st = faults();
     ++st.writes;
     if (st.fault.killAtWrite > 0 && st.writes == st.fault.killAtWrite) std::raise(SIGKILL);
-    if (st.fault.failAtWrite > 0 && st.writes >= st.fault.failAtWrite) return SQLITE_FULL;
+    if (st.fault.failAtWrite > 0 && st.writes >= st.fault.failAtWrite) return st.fault.failCode ? st.fault.failCode : SQLITE_FULL;
     sqlite3_file* r = realOf(f);
     return r->pMethods->xWrite(r, p, n, o);
 }
@@ -147,6 +148,40 @@ void installFileShim()
 }
 
 } // namespace
+
+std::optional<DataError> HouseholdRefusal(const QString& path, int code)
+{
+    const int primary = code & 0xff;
+    if (primary != SQLITE_FULL && primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN && primary != SQLITE_IOERR)
+        return std::nullopt;
+    const QFileInfo file(path);
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    // The folder is asked first: a folder moved away or a disk taken out leaves every write of the
+    // household failing, whatever the engine made of the first one.
+    if (!QFileInfo::exists(file.absolutePath()) || !file.exists())
+        return DataError(kFolderGoneError,
+                         QStringLiteral("The household's folder %1 can no longer be found: it was moved, renamed or "
+                                        "deleted, or the disk holding it was taken out. Nothing of this change was "
+                                        "saved. Put the folder back where it was (or the disk back in), then try again.")
+                             .arg(folder),
+                         kSource);
+    const bool full = primary == SQLITE_FULL ||
+                      (primary != SQLITE_READONLY && QStorageInfo(file.absolutePath()).bytesAvailable() < 64 * 1024);
+    if (full)
+        return DataError(kDiskFullError,
+                         QStringLiteral("The disk holding the household's folder %1 is full. Nothing of this change "
+                                        "was saved. Free some space on that disk, then try again.")
+                             .arg(folder),
+                         kSource);
+    if (primary == SQLITE_READONLY || !QFileInfo(file.absolutePath()).isWritable() || !file.isWritable())
+        return DataError(kReadOnlyError,
+                         QStringLiteral("The household's folder %1 is read-only, so %2 cannot be written. Nothing of "
+                                        "this change was saved. Make the folder and its files writable for your user, "
+                                        "then try again.")
+                             .arg(folder, file.fileName()),
+                         kSource);
+    return std::nullopt;
+}
 
 void setFileFault(const FileFault& fault)
 {
@@ -667,23 +702,10 @@ DataError Connection::lastError(const QString& context) const
         msg = QStringLiteral("Could not update; currently locked (%1).").arg(msg);
         break;
     default:
-        // A full disk or a file that cannot be written is the user's to mend, not a fault of the
-        // program: the text says which folder and what to do instead of the engine's words.
-        if ((code & 0xff) == SQLITE_FULL) {
-            number = kDiskFullError;
-            msg = QStringLiteral("The disk holding %1 is full, so nothing of this change was saved; what you typed is "
-                                 "still in the window. Free some space on that disk, then save again.")
-                      .arg(QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()));
-            break;
-        }
-        if ((code & 0xff) == SQLITE_READONLY) {
-            number = kReadOnlyError;
-            msg = QStringLiteral("%1 cannot be written: the file or its folder is read-only, so nothing of this change "
-                                 "was saved; what you typed is still in the window. Make them writable for your user, "
-                                 "then save again.")
-                      .arg(QDir::toNativeSeparators(m_path));
-            break;
-        }
+        // A full disk, a file or folder that cannot be written, or a folder gone is the user's to
+        // mend, not a fault of the program: the text says which folder, why and what to do
+        // instead of the engine's words.
+        if (const std::optional<DataError> refused = HouseholdRefusal(m_path, code)) return *refused;
         if (msg.contains(QLatin1String("no such table"))) number = dataerr::NoSuchTable;
         else if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("no such column")) ||
                  msg.contains(QLatin1String("no such function")))
@@ -1284,6 +1306,12 @@ void Connection::begin()
     if (m_level == 0) exec(QStringLiteral("BEGIN"));
     else exec(QStringLiteral("SAVEPOINT cw_level_%1").arg(m_level));
     ++m_level;
+}
+
+bool Connection::transactionUndone() const
+{
+    const Connection* root = m_carrier ? m_carrier : this;
+    return root->m_level == 0 || (root->m_db && sqlite3_get_autocommit(root->m_db));
 }
 
 void Connection::commit()

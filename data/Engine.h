@@ -134,6 +134,9 @@ public:
     void commit();
     void rollback();
     int transactionLevel() const { return m_carrier ? m_carrier->m_level : m_level; }
+    // A transaction was begun and the engine has undone it since, after a failed write (a full
+    // disk): what is left of it is nothing to commit or roll back.
+    bool transactionUndone() const;
 
     // Test hook: the Nth write from now (a statement or a record-set row) fails; 0 turns it off.
     void setFailOnWrite(int n) { m_failOnWrite = n; }
@@ -271,8 +274,15 @@ struct FileFault {
     int killAtSync = 0;
     int killAfterDelete = 0;
     int failAtWrite = 0;
+    // What a failing write answers: the engine's code of a full disk unless told (a file that
+    // cannot be written, an I/O error).
+    int failCode = 0;
 };
 void setFileFault(const FileFault& fault);
+// The engine's failure `code` on the database file at `path` said in the person's words when it
+// is theirs to mend (the household's folder gone, its disk full, it or the file read-only), with
+// the folder, the cause and what to do; nothing for any other failure.
+std::optional<DataError> HouseholdRefusal(const QString& path, int code);
 // Page writes and syncs (database, journal and super-journal files) since the last setFileFault.
 int fileWrites();
 int fileSyncs();
