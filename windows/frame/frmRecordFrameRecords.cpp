@@ -333,7 +333,7 @@ void frmRecordFrame::ProcessTypedName()
     if (answer == kYes) {
         if (recordShown) {
             if (RenameSavesRecord())
-                SaveRecordCycle();   // checked before the rename
+                SaveAndReadBack();   // checked before the rename
         } else if (!RenameSavesRecord()) {
             ValidateAndSave();
         } else {
@@ -716,7 +716,91 @@ bool frmRecordFrame::ValidateAndSave(bool fieldsChecked)
         ShowMessage(103);
         return false;
     }
-    return SaveRecordCycle();
+    return SaveAndReadBack();
+}
+
+bool frmRecordFrame::SaveAndReadBack()
+{
+    // What the save is to store, taken before it: the bound fields that differ from the row.
+    QStringList meant;
+    if (UsesRecordModel())
+        for (const mduRecordSave::ColumnChange& c : m_model.changes())
+            meant.append(c.column);
+    const QVariant keyBefore = m_model.isStored() ? m_model.key() : QVariant();
+    bool saved = false;
+    std::optional<QString> said;
+    {
+        const QScopedValueRollback<bool> hold(m_holdSaved, true);
+        m_savedText.reset();
+        saved = SaveRecordCycle();
+        said = m_savedText;
+        m_savedText.reset();
+    }
+    if (!saved)
+        return false;
+    // A record added, or another record stored whole under the name typed, was written from
+    // every field: each is read back.
+    const bool every = !keyBefore.isValid() || !m_model.isStored() || m_model.key() != keyBefore;
+    if (!ReadBackSaved(meant, every))
+        return false;
+    if (said)
+        mduLib::ShowStatusMessage(*said);
+    return true;
+}
+
+bool frmRecordFrame::ReadBackSaved(const QStringList& meant, bool every)
+{
+    QStringList unstored;
+    clsTableClass* table = MainTable();
+    clsDatabase* db = FrameDatabase();
+    if (UsesRecordModel() && m_model.isStored() && table && db) {
+        const QString keyColumn = table->TableName() + QStringLiteral("ID");
+        try {
+            const std::unique_ptr<Recordset> row = db->OpenLookup(table->TableName(), keyColumn, m_model.key());
+            if (!row || row->IsEOF()) {
+                unstored.append(QStringLiteral("the record itself: the household holds no %1 of that name")
+                                    .arg(GetFormCaption()));
+            } else {
+                for (const QString& column : m_model.readBack(*row, meant, every))
+                    unstored.append(FieldCaption(column));
+            }
+        } catch (const DataError& e) {
+            // The data layer said why; the record counts as not stored.
+            data::ShowError(&e, QStringLiteral("ReadBack"), table->TableName());
+            unstored.append(QStringLiteral("the record itself: it could not be read back"));
+        }
+    }
+    const QStringList lines = LinesNotStored();
+    m_linesUnstored = !lines.isEmpty();
+    unstored += lines;
+    if (unstored.isEmpty())
+        return true;
+    MessageBox box;
+    box.title = GetFormCaption();
+    box.text = QStringLiteral("Not all that the window shows was saved. The household holds something else for:\n\n%1"
+                              "\n\nWhat you typed is still in the window; save it again.")
+                   .arg(unstored.join(QLatin1Char('\n')));
+    box.icon = MsgIcon::Exclamation;
+    messages().show(box);
+    ShowMessage(103);
+    // The typing stays a change: Update stays lit for the next save to store it.
+    if (UsesRecordModel()) {
+        UpdateRecordChanged();
+    } else {
+        m_recordChanged = true;
+        SetEditButtonsEnabled(HasName());
+    }
+    return false;
+}
+
+void frmRecordFrame::KeepCellUnstored(ctlEditGrid* grid, int row, int col, const QString& stored)
+{
+    if (!grid || row < 0 || row >= grid->Rows() || col < 0 || col >= grid->Cols())
+        return;
+    const qint32 data = grid->RowData(row);
+    const CellKey key{data != 0 ? qint64(data) * 2 : qint64(row) * 2 + 1, col};
+    m_cellStart[grid].insert(key, stored);
+    NoteCell(grid, row, col, stored, false);
 }
 
 bool frmRecordFrame::CheckNameGiven()
@@ -1049,6 +1133,12 @@ bool frmRecordFrame::AnyCellChanged() const
     return false;
 }
 
+bool frmRecordFrame::AnyCellChangedIn(const ctlEditGrid* grid) const
+{
+    const auto cells = m_cellsChanged.constFind(grid);
+    return cells != m_cellsChanged.constEnd() && !cells.value().isEmpty();
+}
+
 bool frmRecordFrame::LineChanged(const ctlEditGrid* grid, int row) const
 {
     if (!grid || row < 0 || row >= grid->Rows())
@@ -1091,13 +1181,14 @@ void frmRecordFrame::ForgetTypedCells()
 {
     m_cellStart.clear();
     m_cellsChanged.clear();
+    m_linesUnstored = false;
 }
 
 void frmRecordFrame::UpdateRecordChanged()
 {
     if (!UsesRecordModel() || m_loadState != 2)
         return;
-    const bool fields = m_model.differs() || AnyCellChanged() || DetailsChanged();
+    const bool fields = m_model.differs() || AnyCellChanged() || DetailsChanged() || m_linesUnstored;
     const bool name = NameDiffers();
     m_recordChanged = fields || name;
     m_nameOnlyChange = name && !fields;
