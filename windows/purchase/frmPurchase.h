@@ -306,6 +306,9 @@ private:
     // the lines left differing from them.
     QHash<qint32, QStringList> m_linesAsRead;
     QSet<qint32> m_changedLines;
+    // The grid rows whose last write to the work table failed: the save writes them first, so a
+    // line the disk refused is written once it takes writes again. A refill forgets them.
+    QSet<int> m_unwrittenRows;
     // A bank field was changed by the person since the purchase was shown.
     bool m_bankEdited = false;
     // Enter or a key in the line grid let the purchase past the budget gate: Save stays enabled

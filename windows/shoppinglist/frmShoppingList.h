@@ -262,6 +262,7 @@ protected:
     // The list's lines as the record model's details: a line added, struck, joined or removed
     // since the list was shown, or a line written again that reads otherwise than it did then.
     bool DetailsChanged() const override;
+    QStringList LinesNotStored() override;
     // No to leaving: what the lines changed is given up with them.
     void DiscardChanges() override;
     bool CanDeleteRecord() override;
@@ -394,6 +395,13 @@ private:
         QString productID;   // empty: no product yet
     };
     QHash<int, ShownLine> m_rowLines[2];
+    // The grid rows whose last write to the work table failed or was refused: the work table
+    // holds the line as before, the row what was typed. The list's save writes them first, so a
+    // cell the disk refused is written once it takes writes again. A refill from the work
+    // table forgets them: the rows then show what it holds.
+    QSet<int> m_unwrittenRows[2];
+    // The lines the last save could not store (unknown product or shop), told with its status.
+    QList<mduShoppingListSave::UnstoredLine> m_notStoredAtSave;
     // The line `previous` that a grid row showed and gave up, out of the work table unless a row
     // of the grid other than `exceptRow` shows it still.
     void GiveUpShownLine(int iGrid, const ShownLine& previous, int exceptRow = -1);

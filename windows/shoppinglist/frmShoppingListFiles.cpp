@@ -385,7 +385,7 @@ bool frmShoppingList::StoreFileAsList(const QString& file, bool& replaceAll)
     for (const auto& line : lines)
         AddImportedLine(line);
     // A file name that makes no valid list name (its box was shown) stores nothing.
-    return CheckListName() && SaveAll();
+    return CheckListName() && SaveAndReadBack();
 }
 
 bool frmShoppingList::LoadListFromFile(const QString& sFile)
