@@ -705,7 +705,10 @@ DataError Connection::lastError(const QString& context) const
         // A full disk, a file or folder that cannot be written, or a folder gone is the user's to
         // mend, not a fault of the program: the text says which folder, why and what to do
         // instead of the engine's words.
-        if (const std::optional<DataError> refused = HouseholdRefusal(m_path, code)) return *refused;
+        if (const std::optional<DataError> refused = HouseholdRefusal(m_path, code)) {
+            (m_carrier ? m_carrier : this)->m_refusal = refused;
+            return *refused;
+        }
         if (msg.contains(QLatin1String("no such table"))) number = dataerr::NoSuchTable;
         else if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("no such column")) ||
                  msg.contains(QLatin1String("no such function")))
@@ -1303,9 +1306,15 @@ void Connection::begin()
 {
     if (!m_db) throw lastError();
     if (m_carrier) return m_carrier->begin();
+    if (m_level == 0) m_refusal.reset();
     if (m_level == 0) exec(QStringLiteral("BEGIN"));
     else exec(QStringLiteral("SAVEPOINT cw_level_%1").arg(m_level));
     ++m_level;
+}
+
+std::optional<DataError> Connection::lastRefusal() const
+{
+    return (m_carrier ? m_carrier : this)->m_refusal;
 }
 
 bool Connection::transactionUndone() const
@@ -1322,8 +1331,9 @@ void Connection::commit()
         throw DataError(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."), kSource);
     if (sqlite3_get_autocommit(m_db)) {
         // The engine already undid the transaction after a failure (disk full, I/O): committing
-        // now would report as saved what is gone.
+        // now would report as saved what is gone. The failure says why, when it was the disk's.
         m_level = 0;
+        if (m_refusal) throw *m_refusal;
         throw DataError(dataerr::Engine, QStringLiteral("The transaction was rolled back by the engine after a failure."), kSource);
     }
     if (m_level == 1) exec(QStringLiteral("COMMIT"));

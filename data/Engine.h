@@ -137,6 +137,9 @@ public:
     // A transaction was begun and the engine has undone it since, after a failed write (a full
     // disk): what is left of it is nothing to commit or roll back.
     bool transactionUndone() const;
+    // The failure of the household's disk or folder (HouseholdRefusal) that the engine met last
+    // within the open transaction: the cause of a transaction it undid.
+    std::optional<DataError> lastRefusal() const;
 
     // Test hook: the Nth write from now (a statement or a record-set row) fails; 0 turns it off.
     void setFailOnWrite(int n) { m_failOnWrite = n; }
@@ -235,6 +238,7 @@ private:
     // The canonical form of m_path, taken once the file exists: every write asks it of each open
     // connection, and resolving it is a system call per path component.
     mutable QString m_canonicalPath;
+    mutable std::optional<DataError> m_refusal;
     QString m_home = QStringLiteral("main");   // the schema name of the own file on m_db
     Connection* m_carrier = nullptr;
     QList<Connection*> m_guests;

@@ -450,12 +450,14 @@ bool Transaction::commit()
     // savepoints of the levels around this one with it. That write told its failure; nothing is
     // left to commit, and a second box about the missing transaction would only repeat it.
     if (m_root && m_root->transactionUndone()) {
+        const std::optional<DataError> cause = m_root->lastRefusal();
         if (m_root->transactionLevel() > 0)
             m_root->rollback();
         end();
         if (m_failures == Throw)
-            throw DataError(dataerr::Engine, QStringLiteral("The transaction was rolled back by the engine after a failure."),
-                            QStringLiteral("Cartwise data engine"));
+            throw cause.value_or(DataError(dataerr::Engine, QStringLiteral("The transaction was rolled back by the engine "
+                                                                           "after a failure."),
+                                           QStringLiteral("Cartwise data engine")));
         return false;
     }
     try {
