@@ -203,7 +203,7 @@ void RecordModel::takeWritten(const QList<mduRecordSave::ColumnChange>& written)
     }
 }
 
-QStringList RecordModel::readBack(const Recordset& row, const QStringList& meant, bool every)
+QStringList RecordModel::readBack(const Recordset& row, const QStringList& meant)
 {
     takeFieldTypes(row);
     QStringList unstored;
@@ -212,7 +212,7 @@ QStringList RecordModel::readBack(const Recordset& row, const QStringList& meant
             continue;
         const QString key = f.column.toLower();
         m_loaded.insert(key, row.Field(f.column));
-        if (!every && !meant.contains(f.column, Qt::CaseInsensitive))
+        if (!meant.contains(f.column, Qt::CaseInsensitive))
             continue;
         const std::optional<QVariant> now = shown(f);
         const qint16 type = f.fieldType ? f.fieldType : defaultType(f.kind);

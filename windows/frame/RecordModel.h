@@ -71,10 +71,11 @@ public:
     // After a save: the written columns hold what was written.
     void takeWritten(const QList<mduRecordSave::ColumnChange>& written);
     // After a save: the record as its stored row (the set is on it) holds it now, whatever the
-    // save meant to write. The bound columns the save was to store (`meant`, every one for a
-    // record just added) whose field shows other than the row now holds, in the order bound:
-    // each reads changed from now on, so what was typed stays a change until it is stored.
-    QStringList readBack(const Recordset& row, const QStringList& meant, bool every);
+    // save meant to write. The bound columns the save was to store (`meant`: those that differed
+    // from the row as read, or of a new record from the fields as it started) whose field shows
+    // other than the row now holds, in the order bound: each reads changed from now on, so what
+    // was typed stays a change until it is stored.
+    QStringList readBack(const Recordset& row, const QStringList& meant);
     // The field bound to a column; nullptr when none is.
     const Field* fieldOf(const QString& column) const;
 

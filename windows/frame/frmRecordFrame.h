@@ -628,10 +628,9 @@ private:
     // Forgets the cells typed at: the record was shown, cleared or saved.
     void ForgetTypedCells();
     // After the window's save: the record the model holds read back from its row (the bound
-    // columns the save was to write, `meant`; every one for a record just added, `every`) and its
-    // lines (LinesNotStored). False, after the one box naming what differs, when the household
-    // holds other than the window shows.
-    bool ReadBackSaved(const QStringList& meant, bool every);
+    // columns the save was to write, `meant`) and its lines (LinesNotStored). False, after the
+    // one box naming what differs, when the household holds other than the window shows.
+    bool ReadBackSaved(const QStringList& meant);
     // A cell typed in or taken: changed while it (or its editor, `typing`) differs from the text
     // it held when the record was shown, `before` when it was not touched yet.
     void NoteCell(ctlEditGrid* grid, int row, int col, const QString& before, bool typing);

@@ -721,12 +721,12 @@ bool frmRecordFrame::ValidateAndSave(bool fieldsChecked)
 
 bool frmRecordFrame::SaveAndReadBack()
 {
-    // What the save is to store, taken before it: the bound fields that differ from the row.
+    // What the save is to store, taken before it: the bound fields that differ from the row as
+    // read (of a new record, from what its fields showed as it started): what was typed.
     QStringList meant;
     if (UsesRecordModel())
         for (const mduRecordSave::ColumnChange& c : m_model.changes())
             meant.append(c.column);
-    const QVariant keyBefore = m_model.isStored() ? m_model.key() : QVariant();
     bool saved = false;
     std::optional<QString> said;
     {
@@ -738,17 +738,14 @@ bool frmRecordFrame::SaveAndReadBack()
     }
     if (!saved)
         return false;
-    // A record added, or another record stored whole under the name typed, was written from
-    // every field: each is read back.
-    const bool every = !keyBefore.isValid() || !m_model.isStored() || m_model.key() != keyBefore;
-    if (!ReadBackSaved(meant, every))
+    if (!ReadBackSaved(meant))
         return false;
     if (said)
         mduLib::ShowStatusMessage(*said);
     return true;
 }
 
-bool frmRecordFrame::ReadBackSaved(const QStringList& meant, bool every)
+bool frmRecordFrame::ReadBackSaved(const QStringList& meant)
 {
     QStringList unstored;
     clsTableClass* table = MainTable();
@@ -761,7 +758,7 @@ bool frmRecordFrame::ReadBackSaved(const QStringList& meant, bool every)
                 unstored.append(QStringLiteral("the record itself: the household holds no %1 of that name")
                                     .arg(GetFormCaption()));
             } else {
-                for (const QString& column : m_model.readBack(*row, meant, every))
+                for (const QString& column : m_model.readBack(*row, meant))
                     unstored.append(FieldCaption(column));
             }
         } catch (const DataError& e) {
