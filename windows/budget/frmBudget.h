@@ -112,6 +112,7 @@ protected:
     bool SaveDetails(qint32 key) override;
     QList<QPair<QString, QVariant>> OwnColumns() const override;
     bool DetailsChanged() const override { return m_linesChanged; }
+    QStringList LinesNotStored() override;
     void DiscardChanges() override;
     void DeleteRecord() override;
     void RunWindowStep(int k) override;

@@ -414,6 +414,14 @@ protected:
     // A cell the household holds as `stored` (the text the cell would show for it) while it shows
     // another: a change from now on, as if typed, and none again once typed back to `stored`.
     void KeepCellUnstored(ctlEditGrid* grid, int row, int col, const QString& stored);
+    // Within LinesNotStored: whether the save was to store that line of the grid (a cell of it
+    // was changed, or lines were added or taken out: DetailsChanged). A line nobody changed here
+    // may hold what another window stored since; it is not the save's to answer for.
+    bool LineMeant(const ctlEditGrid* grid, int row) const;
+    // Within LinesNotStored: whether the save was to store that cell. Of a line with typed cells,
+    // only those: a column typed in no cell of it was not written, and may hold what another
+    // window stored since. Of a line meant without typed cells (lines added or taken out), every one.
+    bool CellMeant(const ctlEditGrid* grid, int row, int col) const;
     // "Record saved." (102), with `more` after it: said at once, or, inside SaveAndReadBack, once
     // the read-back found the household holding what the window shows.
     void ShowSavedMessage(const QString& more = QString()) const;
@@ -703,6 +711,10 @@ private:
     bool m_typingCell = false;
     // A save is being read back: its "Record saved." waits for the read-back (m_savedText).
     bool m_holdSaved = false;
+    // The grid cells changed before the save (row, the columns typed in it), and whether lines
+    // were added or taken out.
+    QHash<const ctlEditGrid*, QHash<int, QSet<int>>> m_cellsMeant;
+    bool m_everyLineMeant = false;
     mutable std::optional<QString> m_savedText;
     // The last read-back found a line the household holds otherwise than shown, beyond the cells
     // marked: the record stays changed until a save stores it or the record is shown again.

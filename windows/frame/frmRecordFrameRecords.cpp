@@ -727,6 +727,25 @@ bool frmRecordFrame::SaveAndReadBack()
     if (UsesRecordModel())
         for (const mduRecordSave::ColumnChange& c : m_model.changes())
             meant.append(c.column);
+    m_cellsMeant.clear();
+    for (auto it = m_cellsChanged.cbegin(); it != m_cellsChanged.cend(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        // A changed cell is keyed by its line (the row's data, or the row itself): one pass over
+        // the rows finds where each line stands.
+        const ctlEditGrid* grid = it.key();
+        QHash<qint64, int> rowOfLine;
+        for (int r = 0; r < grid->Rows(); ++r) {
+            const qint32 data = grid->RowData(r);
+            rowOfLine.insert(data != 0 ? qint64(data) * 2 : qint64(r) * 2 + 1, r);
+        }
+        for (const CellKey& key : it.value()) {
+            const auto row = rowOfLine.constFind(key.first);
+            if (row != rowOfLine.constEnd())
+                m_cellsMeant[grid][row.value()].insert(key.second);
+        }
+    }
+    m_everyLineMeant = DetailsChanged() || m_linesUnstored;
     bool saved = false;
     std::optional<QString> said;
     {
@@ -788,6 +807,22 @@ bool frmRecordFrame::ReadBackSaved(const QStringList& meant)
         SetEditButtonsEnabled(HasName());
     }
     return false;
+}
+
+bool frmRecordFrame::LineMeant(const ctlEditGrid* grid, int row) const
+{
+    return m_everyLineMeant || m_cellsMeant.value(grid).contains(row);
+}
+
+bool frmRecordFrame::CellMeant(const ctlEditGrid* grid, int row, int col) const
+{
+    const auto cells = m_cellsMeant.constFind(grid);
+    if (cells != m_cellsMeant.constEnd()) {
+        const auto typed = cells.value().constFind(row);
+        if (typed != cells.value().constEnd())
+            return typed.value().contains(col);
+    }
+    return m_everyLineMeant;
 }
 
 void frmRecordFrame::KeepCellUnstored(ctlEditGrid* grid, int row, int col, const QString& stored)

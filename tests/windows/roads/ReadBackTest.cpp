@@ -55,13 +55,15 @@ struct Case {
     std::function<QString()> file;    // the database file of the column kept
     const char* table;
     const char* column;
-    const char* named;                // what the box names of the line, after "line <row>: " when given
-    bool byRow;
+    std::function<QString(int row)> named;   // what the box names of the line typed on `row`
 };
 
 const Case kCases[] = {
-    {"Journal", [] { return gLedgerDatabasePath; }, "Journal", "Debit", "Debit", true},
-    {"FullList", [] { return gProductDatabasePath; }, "ShoppingListItem", "PurchaseQty", ": Qty", false},
+    {"Journal", [] { return gLedgerDatabasePath; }, "Journal", "Debit", [](int row) { return QStringLiteral("line %1: Debit").arg(row); }},
+    {"FullList", [] { return gProductDatabasePath; }, "ShoppingListItem", "PurchaseQty", [](int) { return QStringLiteral(": Qty"); }},
+    {"Budget", [] { return gLedgerDatabasePath; }, "BudgetDetail", "Amount1", [](int row) { return QStringLiteral("line %1 (").arg(row); }},
+    {"LedgerAccount", [] { return gLedgerDatabasePath; }, "GLAccountTransaction", "Amount",
+     [](int row) { return QStringLiteral("row %1: Amount").arg(row); }},
 };
 
 void PrintTo(const Case* c, std::ostream* os)
@@ -101,8 +103,7 @@ TEST_P(ReadBack, ALineTheHouseholdKeptOtherwiseIsNamedAndTheNextUpdateStoresIt)
     }
     EXPECT_EQ(g.stored(opened.line), before);
     ASSERT_FALSE(boxes.shown().isEmpty());
-    const QString named = c.byRow ? QStringLiteral("line %1: %2").arg(opened.row).arg(QLatin1String(c.named)) : QString::fromLatin1(c.named);
-    EXPECT_TRUE(boxes.lastText().contains(named)) << boxes.lastText().toStdString();
+    EXPECT_TRUE(boxes.lastText().contains(c.named(opened.row))) << boxes.lastText().toStdString();
     EXPECT_TRUE(boxes.lastText().contains(QLatin1String("What you typed is still in the window")));
     EXPECT_TRUE(opened.window->cmdSave()->isEnabled()) << "Update stays lit";
 
