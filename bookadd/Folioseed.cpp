@@ -122,7 +122,11 @@ bool CopyRecipeBook(const QString& installPath, const QString& packageFolder, co
                 continue;
             }
         }
-        if (!QFile::copy(package.filePath(file), destination))
+        // A book is copied as its database, page by page, not as its file: a book padded out to
+        // gigabytes (a sparse file, or one a tool grew) adds only the pages it holds.
+        const bool copied = books.contains(file) ? clsDatabase::CopyClosedFile(package.filePath(file), destination)
+                                                 : QFile::copy(package.filePath(file), destination);
+        if (!copied)
             failed << file;
         else
             QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -62,6 +62,11 @@ FigureColumns::FigureColumns(ctlFlexGrid* grid) : QObject(grid), m_grid(grid)
     connect(model, &QAbstractItemModel::columnsInserted, this, &FigureColumns::queue);
     connect(model, &QAbstractItemModel::modelReset, this, &FigureColumns::queue);
     connect(grid, &ctlFlexGrid::shapeChanged, this, &FigureColumns::queue);
+    connect(grid, &ctlFlexGrid::Scroll, this, &FigureColumns::queue);
+    // Rows read before stand for nothing once the grid holds other rows.
+    const auto forget = [this] { std::fill(m_seen.begin(), m_seen.end(), 0); };
+    connect(model, &QAbstractItemModel::modelReset, this, forget);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
     grid->installEventFilter(this);
 }
 
@@ -128,6 +133,28 @@ void FigureColumns::queue()
     });
 }
 
+int FigureColumns::rowNumbersWidth() const
+{
+    // The numbers grow down the grid: every row is read, not the first ones, and only the
+    // longest texts are measured. A register of 4,364 lines showed "364" on its last.
+    qsizetype length = 0;
+    QStringList candidates;
+    for (int r = m_grid->FixedRows() > 0 ? 1 : 0; r < m_grid->Rows(); ++r) {
+        const QString text = m_grid->TextMatrix(r, 0).trimmed();
+        if (text.size() > length) {
+            length = text.size();
+            candidates.clear();
+        }
+        if (text.size() == length && length > 0 && candidates.size() < 10 && !candidates.contains(text))
+            candidates << text;
+    }
+    const QFontMetrics metrics = m_grid->verticalHeader()->fontMetrics();
+    int widest = 0;
+    for (const QString& text : std::as_const(candidates))
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    return widest > 0 ? pixelsToTwipsX(widest + kHeaderMarginPixels) : 0;
+}
+
 void FigureColumns::fit()
 {
     const int cols = m_grid->Cols();
@@ -138,6 +165,18 @@ void FigureColumns::fit()
     const QFontMetrics heading = m_grid->horizontalHeader()->fontMetrics();
     m_set.resize(size_t(std::max(cols, 0)), -1);
     m_given.resize(size_t(std::max(cols, 0)), -1);
+    m_seen.resize(size_t(std::max(cols, 0)), 0);
+    // The first rows and the rows in view: a long register scrolled to its end showed its
+    // amounts cut ("5466…") where they had grown past the first rows'.
+    std::vector<int> rows;
+    for (int r = hr; r < lastRow; ++r)
+        rows.push_back(r);
+    if (const int top = m_grid->rowAt(0); top >= 0) {
+        const int bottom = m_grid->rowAt(m_grid->viewport()->height() - 1);
+        const int last = bottom >= 0 ? bottom : model->rowCount() - 1;
+        for (int r = std::max(top + hr, lastRow); r <= last + hr; ++r)
+            rows.push_back(r);
+    }
 
     std::vector<int> target(size_t(std::max(cols, 0)), 0);
     // The columns that give room back: those of names, or while the grid holds none (a blank
@@ -150,12 +189,16 @@ void FigureColumns::fit()
             m_set[size_t(c)] = now;
         const int set = m_set[size_t(c)];
         target[size_t(c)] = set;
-        if (c < hc || set == 0)
+        if (set == 0)
             continue;
-        int widest = 0;
-        bool figures = false;
+        if (c < hc) {
+            target[size_t(c)] = std::max(set, rowNumbersWidth());
+            continue;
+        }
+        int widest = m_seen[size_t(c)];
+        bool figures = widest > 0;
         bool named = false;
-        for (int r = hr; r < lastRow; ++r) {
+        for (int r : rows) {
             const QModelIndex index = model->index(r - hr, c - hc);
             const QString text = index.data().toString().trimmed();
             if (text.isEmpty())
@@ -169,6 +212,7 @@ void FigureColumns::fit()
             const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : m_grid->font());
             widest = std::max(widest, metrics.horizontalAdvance(text));
         }
+        m_seen[size_t(c)] = widest;
         if (figures) {
             int needed = pixelsToTwipsX(widest + kCellMarginPixels);
             const QString title = hr > 0 ? m_grid->TextMatrix(0, c).trimmed() : QString();
@@ -236,7 +280,7 @@ void FigureColumns::fit()
         }
     }
 
-    for (int c = hc; c < cols; ++c) {
+    for (int c = 0; c < cols; ++c) {
         m_given[size_t(c)] = target[size_t(c)];
         if (m_grid->ColWidth(c) != target[size_t(c)])
             m_grid->setColWidth(c, target[size_t(c)]);

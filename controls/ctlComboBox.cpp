@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 
 #include <algorithm>
@@ -20,6 +21,12 @@ ctlComboBox::ctlComboBox(QWidget* parent, bool editable, bool sorted) : QComboBo
         setInsertPolicy(QComboBox::NoInsert);
     }
     setMaxVisibleItems(12);
+    // An item chosen from the open list, or by the arrows, is the person's choice: the letters
+    // typed before it are done with.
+    connect(this, &QComboBox::activated, this, [this] {
+        if (!m_choosingTyped)
+            ResetTyped();
+    });
 }
 
 void ctlComboBox::AddItem(const QString& text, int index)
@@ -154,6 +161,7 @@ void ctlComboBox::chooseTyped(int index)
     setCurrentIndex(index);
     // A choice made by typing is the user's, as one picked from the open list is.
     if (index >= 0) {
+        const QScopedValueRollback<bool> choosing(m_choosingTyped, true);
         emit activated(index);
         emit textActivated(itemText(index));
     }
@@ -171,34 +179,45 @@ void ctlComboBox::keyPressEvent(QKeyEvent* event)
     }
     if (event->key() == Qt::Key_Backspace && !m_typed.isEmpty()) {
         m_typed.chop(1);
-        if (!m_typed.isEmpty())
-            chooseTyped(findTyped(m_typed));
+        const int found = m_typed.isEmpty() ? -1 : findTyped(m_typed);
+        m_noChoice = !m_typed.isEmpty() && found < 0;
+        if (found >= 0)
+            chooseTyped(found);
         event->accept();
         return;
     }
     const QString text = event->text();
     const bool printable = text.size() == 1 && text.at(0).isPrint();
     if (!printable || (text == QLatin1String(" ") && m_typed.isEmpty())) {
+        const int before = currentIndex();
         QComboBox::keyPressEvent(event);
+        if (currentIndex() != before)
+            ResetTyped();
+        return;
+    }
+    event->accept();
+    if (m_noChoice) {
+        m_typed += text;
         return;
     }
     QString typed = m_typed + text;
     int found = findTyped(typed);
-    if (found < 0 && text != QLatin1String(" ")) {
+    // Another first letter: the search starts afresh from it.
+    if (found < 0 && m_typed.size() <= 1 && text != QLatin1String(" ") && findTyped(text) >= 0) {
         typed = text;
         found = findTyped(typed);
     }
-    if (found >= 0) {
-        m_typed = typed;
+    m_typed = typed;
+    if (found >= 0)
         chooseTyped(found);
-    }
-    event->accept();
+    else
+        m_noChoice = true;
 }
 
 void ctlComboBox::focusInEvent(QFocusEvent* event)
 {
     if (event->reason() != Qt::PopupFocusReason)
-        m_typed.clear();
+        ResetTyped();
     QComboBox::focusInEvent(event);
 }
 

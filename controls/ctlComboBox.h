@@ -41,11 +41,22 @@ public:
 
     // A plain list chooses by typing: each key adds to what was typed since the list got the
     // focus (or since ResetTyped), and the first item starting with that, letter case aside,
-    // is chosen, blanks included, so "Valley Markets" is typed whole. A key that no item
-    // continues starts the search afresh from itself. Space opens the list only before any
-    // letter was typed.
-    void ResetTyped() { m_typed.clear(); }
+    // is chosen, blanks included, so "Valley Markets" is typed whole. A second letter that no
+    // item continues after a first one starts the search afresh from itself ("V", then "F" for
+    // "FreshMart"). Past that, a key no item continues makes the typing no choice: the keys are
+    // kept, the item chosen before stays, and TypedNoChoice tells the word ("Corner Shop" typed
+    // in a list of "Corner Grocer" is none of its items, not "Corner Grocer"). Backspace takes
+    // keys back, an item chosen from the list or by the arrows ends it. Space opens the list only
+    // before any letter was typed.
+    void ResetTyped()
+    {
+        m_typed.clear();
+        m_noChoice = false;
+    }
     QString Typed() const { return m_typed; }
+    // The word typed when no item starts with it; empty when the typing chose an item or there
+    // was none.
+    QString TypedNoChoice() const { return m_noChoice ? m_typed : QString(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -56,6 +67,8 @@ private:
     void chooseTyped(int index);
 
     QString m_typed;
+    bool m_noChoice = false;
+    bool m_choosingTyped = false;
     bool m_sorted = true;
     int m_newIndex = -1;
 };

@@ -78,7 +78,13 @@ ctlEditGrid::ctlEditGrid(QWidget* parent) : QWidget(parent)
     });
     connect(m_grid, &ctlFlexGrid::KeyUp, this, [this](int& keyCode, int& shift) { emit KeyUp(keyCode, shift); });
     connect(m_grid, &ctlFlexGrid::MouseDown, this, [this](int& button, int& shift, float& x, float& y) {
+        const bool hadKeys = holdsKeys(QApplication::focusWidget());
         emit MouseDown(button, shift, x, y);
+        // The window's handling came first: a command of the grid's menu that gave the keyboard
+        // to another window (Find, the calculator, the calendar) leaves it there. An editor opened
+        // now took it back, and the word typed for Find went into the cell.
+        if (hadKeys && !holdsKeys(QApplication::focusWidget()))
+            return;
         if (m_grid->RowSel() == m_grid->Row()) {
             StartEditOnKey(0);
         } else {
@@ -225,6 +231,15 @@ void ctlEditGrid::SetColNumbersOnly(int iCol, bool only)
         m_editors[size_t(iCol)].numbersOnly = only;
 }
 bool ctlEditGrid::ColumnNumbersOnly(int iCol) const { return validColumn(iCol) && m_editors[size_t(iCol)].numbersOnly; }
+void ctlEditGrid::SetColMoney(int iCol, bool money)
+{
+    if (validColumn(iCol))
+        m_editors[size_t(iCol)].money = money;
+}
+bool ctlEditGrid::ColumnMoney(int iCol) const
+{
+    return validColumn(iCol) && (m_editors[size_t(iCol)].money || editgrid::isMoneyMask(ColumnFormat(iCol)));
+}
 QString ctlEditGrid::ColumnFormat(int iCol) const { return iCol >= 0 && iCol < m_formats.size() ? m_formats[iCol] : QString(); }
 void ctlEditGrid::SetColMaxLength(int iCol, int length)
 {

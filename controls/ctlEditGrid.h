@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
@@ -86,6 +87,12 @@ public:
     // nothing here and keeps its window's own rule.
     void SetColNumbersOnly(int iCol, bool only = true);
     bool ColumnNumbersOnly(int iCol) const;
+    // The column holds amounts of money, as one whose mask is money ("Currency") does: an amount
+    // typed or set there beyond the range money is taken in (Money::Holds) is refused at the cell,
+    // which keeps what it held, and the balloon says the range. A figure no double holds to the
+    // cent is never stored as another number.
+    void SetColMoney(int iCol, bool money = true);
+    bool ColumnMoney(int iCol) const;
 
     // ---- cell text and edit state --------------------------------------------------------
     QString TextMatrix(int Row, int Col) const;
@@ -166,6 +173,9 @@ public:
     void CopyRow(int lFrom, int lTo);
     int InsertOneLine(int iKeepOldLine);
     void DeleteGridRows();
+    // Takes the row out, the rows below moving up (the current row with its row) and an empty row
+    // coming in at the foot, so the grid keeps its size; line numbers are the caller's.
+    void DropRow(int row);
     void RemoveItemByName(const QString& sItemName);
     int RowOperation(int iOperation);
     int GetSelRow(const QString& sValue, int iCol) const;
@@ -338,8 +348,15 @@ public:
     // for a status bar. The grid notes each typed entry and looks at its cell once the window's
     // handlers have run; a window whose rule replaces an entry later may say so itself.
     void SayEntryReplaced(int row, int col, const QString& typed, const QString& kept);
+    // An entry the window's rule moved from the cell it was typed in to another cell of its row (a
+    // negative debit that is money in, shown as the credit): said at the cell it went to, in the
+    // words that say where it went, in place of the word that the typed cell lost the entry.
+    void SayEntryMoved(int row, int fromCol, int toCol, const QString& typed);
     // The words of the last replacement said (empty when none was).
     QString LastEntryReplaced() const { return m_lastReplaced; }
+    // A word typed in a drop-down list cell that no item starts with: the cell keeps `kept`, and
+    // the person is told so at the cell, as for a replaced entry.
+    void SayNoChoice(int row, int col, const QString& typed, const QString& kept);
     // The same for keys an editor refused because the column holds no more characters.
     void SayEntryTooLong(int col, int length);
     // A key typed on a cell of a column with no editor is not taken: the balloon at the cell
@@ -356,6 +373,14 @@ public:
     // catalogue only from chosen cells. Clearing the grid forgets every mark.
     bool CellChosen(int row, int col) const;
     void ForgetChosenCells();
+
+    // A row the window filled in for a line the person has not made yet (a date, a period, a
+    // balancing amount, "No Description"): a proposal, no line. It counts in no balance or total
+    // and is stored nowhere until the person types into one of its cells (or a helper window
+    // enters a text there for them, or a row is pasted over it), which makes it theirs. The mark
+    // follows the row through moves and sorts and goes with it; clearing the grid forgets it.
+    void ProposeRow(int row);
+    bool RowProposed(int row) const;
 
 signals:
     void EntryReplaced(const QString& text);
@@ -406,6 +431,7 @@ private:
         int kind = 0;
         bool editable = false;
         bool numbersOnly = false;
+        bool money = false;
     };
 
     bool validColumn(int col) const { return col >= 0 && col < int(m_editors.size()); }
@@ -429,6 +455,8 @@ private:
     bool NextTabCell(bool backwards, int& row, int& col) const;
     bool tabStop(int col) const;
     bool holdsCellKeys(QObject* watched) const;
+    // Whether the widget is the grid or one of its editors: what it types reaches the grid.
+    bool holdsKeys(const QWidget* widget) const;
     void watchWindowClose();
     void commitBeforeClose();
     void StepUpDown(int direction);
@@ -440,7 +468,13 @@ private:
     // SayEntryReplaced with the balloon shown once the event loop turns (`balloonLater`); the
     // words and EntryReplaced go out at once either way.
     void SayEntryReplaced(int row, int col, const QString& typed, const QString& kept, bool balloonLater);
-    void showReplacedBalloon(int row, int col);
+    // An amount refused in a money column for lying beyond the range: said as a replaced entry,
+    // with the range, once the event loop turns.
+    void SayAmountBeyondRange(int row, int col, const QString& typed, const QString& kept);
+    // Says `words` as the last replacement: EntryReplaced, and the balloon at the cell (once the
+    // event loop turns with `balloonLater`), titled "Entry Replaced" unless `title` names another.
+    void sayReplaced(int row, int col, const QString& words, bool balloonLater, const QString& title = QString());
+    void showReplacedBalloon(int row, int col, const QString& title);
     bool rowFilled(int row) const;
     bool cellBlank(int row, int col) const;
     // The cell editor's limit for a column (QLineEdit's own when the column has none).
@@ -505,6 +539,8 @@ private:
     // The cells the person changed through an editor, by row identity and column, with the text
     // the commit left in them.
     QHash<QPair<quint64, int>, QString> m_chosen;
+    // The rows, by identity, that hold only what the window proposed.
+    QSet<quint64> m_proposed;
     bool m_entryCheckQueued = false;
     QString m_lastReplaced;
     QString m_lastKeyNotTaken;

@@ -339,6 +339,10 @@ void ctlEditGrid::CommitCellEdit()
     const QString before = onCell ? m_grid->TextMatrix(row, col) : QString();
     // A typed text: a figure the locale cannot read leaves the cell as it was, said at the cell.
     const auto writeTypedCell = [&](const QString& text) {
+        if (onCell && ColumnMoney(col) && editgrid::isAmountBeyondRange(text)) {
+            SayAmountBeyondRange(row, col, text, before);
+            return;
+        }
         if (onCell && editgrid::refusesTypedFigure(*m_grid, ColumnFormat(col), ColumnNumbersOnly(col), col, before, text)) {
             // The balloon shows once the event loop turns, as a replaced entry's does: a cell left
             // by a click on another one is committed inside that press, which closed a balloon
@@ -351,9 +355,15 @@ void ctlEditGrid::CommitCellEdit()
     switch (currentKind()) {
     case KindList:
         if (ctlComboBox* combo = GetCellCombo(col); combo && combo->isVisible()) {
-            // A list left without a chosen item keeps the cell as it was; emptying it would
-            // lose a value the user never meant to change.
-            if (combo->currentIndex() >= 0)
+            // A list cell takes its items only. A word typed that no item starts with is refused
+            // at the cell, which keeps what it held, as a figure the locale cannot read is: the
+            // item the first letters found is no stand-in for it ("Corner Shop" was stored as
+            // the "Corner Grocer" its first word found). A list left without a chosen item keeps
+            // the cell as it was too; emptying it would lose a value the user never meant to change.
+            if (const QString typed = combo->TypedNoChoice(); !typed.isEmpty()) {
+                if (onCell)
+                    SayNoChoice(row, col, typed, before);
+            } else if (combo->currentIndex() >= 0)
                 writeCurrentCell(combo->currentText());
             else if (combo->property(editgrid::kListEmptied).toBool())
                 writeCurrentCell(QString());
@@ -389,6 +399,8 @@ void ctlEditGrid::CommitCellEdit()
         m_grid->setTextMatrix(row, col, FormatCellText(m_grid->TextMatrix(row, col), col));
         if (m_grid->TextMatrix(row, col) != before) {
             m_chosen.insert({m_grid->rowSerial(row), col}, m_grid->TextMatrix(row, col));
+            // Typed into, a proposed row is the person's line before any handler reads it.
+            m_proposed.remove(m_grid->rowSerial(row));
             emit CellEdited(row, col);
             emit CellEditedFrom(row, col, before);
         }
@@ -400,9 +412,14 @@ void ctlEditGrid::TakeEnteredText(int row, int col, const QString& text)
     if (row < 0 || row >= m_grid->Rows() || col < 0 || col >= m_grid->Cols())
         return;
     const QString before = TextMatrix(row, col);
+    if (ColumnMoney(col) && editgrid::isAmountBeyondRange(text)) {
+        SayAmountBeyondRange(row, col, text, before);
+        return;
+    }
     setTextMatrix(row, col, text);
     if (TextMatrix(row, col) == before)
         return;
+    m_proposed.remove(m_grid->rowSerial(row));
     emit CellEdited(row, col);
     emit CellEditedFrom(row, col, before);
 }
@@ -417,6 +434,17 @@ bool ctlEditGrid::CellChosen(int row, int col) const
 void ctlEditGrid::ForgetChosenCells()
 {
     m_chosen.clear();
+}
+
+void ctlEditGrid::ProposeRow(int row)
+{
+    if (row >= 1 && row < m_grid->Rows())
+        m_proposed.insert(m_grid->rowSerial(row));
+}
+
+bool ctlEditGrid::RowProposed(int row) const
+{
+    return row >= 1 && row < m_grid->Rows() && !m_proposed.isEmpty() && m_proposed.contains(m_grid->rowSerial(row));
 }
 
 QString ctlEditGrid::EvaluateCellArithmetic(const QString& text, bool* divisionByZero)

@@ -2,6 +2,7 @@
 
 #include "controls/CBalloonToolTip.h"
 #include "controls/ctlEditGridShared.h"
+#include "lib/Money.h"
 #include "lib/mduConstant.h"
 #include "platform/VbValue.h"
 
@@ -21,6 +22,7 @@ namespace cw {
 namespace {
 
 const QString kReplacedTitle = QStringLiteral("Entry Replaced");
+const QString kMovedTitle = QStringLiteral("Entry Moved");
 const QString kKeyNotTakenTitle = QStringLiteral("Key Not Taken");
 
 // A number or an amount as a cell shows one: the locale's digits, with or without a currency
@@ -115,6 +117,12 @@ bool isMoneyMask(const QString& mask)
     return m.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0 || mduConstant::HasDollarSign(m);
 }
 
+bool isAmountBeyondRange(const QString& typed)
+{
+    const std::optional<double> figure = readFigure(typed);
+    return figure && !Money::Holds(*figure);
+}
+
 bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, bool numbersOnly, int col,
                         const QString& before, const QString& typed)
 {
@@ -187,27 +195,75 @@ void ctlEditGrid::SayEntryReplaced(int row, int col, const QString& typed, const
 {
     const QString heading = m_grid->TextMatrix(0, col).trimmed();
     const QString where = heading.isEmpty() ? QStringLiteral("this cell") : heading;
-    m_lastReplaced = kept.trimmed().isEmpty()
-                         ? QStringLiteral("\"%1\" cannot be taken in %2; the cell was left empty.").arg(shown(typed), where)
-                         : QStringLiteral("\"%1\" cannot be taken in %2; it holds \"%3\" instead.")
-                               .arg(shown(typed), where, shown(kept));
+    sayReplaced(row, col,
+                kept.trimmed().isEmpty()
+                    ? QStringLiteral("\"%1\" cannot be taken in %2; the cell was left empty.").arg(shown(typed), where)
+                    : QStringLiteral("\"%1\" cannot be taken in %2; it holds \"%3\" instead.").arg(shown(typed), where, shown(kept)),
+                balloonLater);
+}
+
+void ctlEditGrid::SayAmountBeyondRange(int row, int col, const QString& typed, const QString& kept)
+{
+    const QString heading = m_grid->TextMatrix(0, col).trimmed();
+    const QString where = heading.isEmpty() ? QStringLiteral("this cell") : heading;
+    const QString holds = kept.trimmed().isEmpty() ? QStringLiteral("the cell was left empty")
+                                                   : QStringLiteral("it holds \"%1\" instead").arg(shown(kept));
+    sayReplaced(row, col,
+                QStringLiteral("\"%1\" cannot be taken in %2: an amount runs from %3; %4.")
+                    .arg(shown(typed), where, Money::RangeText(), holds),
+                true);
+}
+
+void ctlEditGrid::SayEntryMoved(int row, int fromCol, int toCol, const QString& typed)
+{
+    if (row < 0 || row >= m_grid->Rows() || fromCol < 0 || fromCol >= m_grid->Cols() || toCol < 0 || toCol >= m_grid->Cols())
+        return;
+    // The typed cell is empty now by the rule, not by a refusal: the entry check has nothing to say.
+    if (m_typedEntry.row == m_grid->rowSerial(row) && m_typedEntry.col == fromCol)
+        m_typedEntry = TypedEntry();
+    const QString from = m_grid->TextMatrix(0, fromCol).trimmed();
+    const QString to = m_grid->TextMatrix(0, toCol).trimmed();
+    sayReplaced(row, toCol,
+                QStringLiteral("\"%1\" in %2 is money the other way: it stands as %3 in %4.")
+                    .arg(shown(typed), from, shown(m_grid->TextMatrix(row, toCol)), to),
+                true, kMovedTitle);
+}
+
+void ctlEditGrid::SayNoChoice(int row, int col, const QString& typed, const QString& kept)
+{
+    const QString heading = m_grid->TextMatrix(0, col).trimmed();
+    const QString where = heading.isEmpty() ? QStringLiteral("this column") : heading;
+    // Told once the event loop turns, as a refused figure is: a cell left by a click on another
+    // one is committed inside that press, which would close a balloon shown at once.
+    sayReplaced(row, col,
+                kept.trimmed().isEmpty()
+                    ? QStringLiteral("\"%1\" is none of the choices of %2; the cell stays empty.").arg(shown(typed), where)
+                    : QStringLiteral("\"%1\" is none of the choices of %2; it still holds \"%3\".")
+                          .arg(shown(typed), where, shown(kept)),
+                true);
+}
+
+void ctlEditGrid::sayReplaced(int row, int col, const QString& words, bool balloonLater, const QString& title)
+{
+    m_lastReplaced = words;
     emit EntryReplaced(m_lastReplaced);
+    const QString heading = title.isEmpty() ? kReplacedTitle : title;
     if (balloonLater) {
         const QString said = m_lastReplaced;
-        QTimer::singleShot(0, this, [this, row, col, said] {
+        QTimer::singleShot(0, this, [this, row, col, said, heading] {
             if (said == m_lastReplaced)
-                showReplacedBalloon(row, col);
+                showReplacedBalloon(row, col, heading);
         });
         return;
     }
-    showReplacedBalloon(row, col);
+    showReplacedBalloon(row, col, heading);
 }
 
-void ctlEditGrid::showReplacedBalloon(int row, int col)
+void ctlEditGrid::showReplacedBalloon(int row, int col, const QString& title)
 {
     if (!gBalloonToolTip || !isVisible() || row >= m_grid->Rows() || col >= m_grid->Cols())
         return;
-    gBalloonToolTip->ShowWarningBeside(this, kReplacedTitle, m_lastReplaced, cellArea(row, col));
+    gBalloonToolTip->ShowWarningBeside(this, title, m_lastReplaced, cellArea(row, col));
 }
 
 QRect ctlEditGrid::cellArea(int row, int col) const

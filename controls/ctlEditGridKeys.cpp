@@ -339,7 +339,12 @@ bool ctlEditGrid::eventFilter(QObject* watched, QEvent* event)
         return !combo->isEditable();
     }
     const int code = (key == Qt::Key_Return || key == Qt::Key_Enter) ? 13 : 0;
-    if (!combo->isEditable())
+    // A letter typed in a plain list is the list's own search, which takes the cell only when
+    // the cell is left: committed at each key, the cell took every item the first letters found
+    // on the way ("Chemist Plus" for the C of "Corner Grocer"), and a word that no item starts with
+    // could not be refused, the cell already holding the item its first word found.
+    const bool searching = !combo->isEditable() && code == 0 && ke->text().size() == 1 && ke->text().at(0).isPrint();
+    if (!combo->isEditable() && !searching)
         CommitCellEdit();
     HandleNavigationKey(code);
     return code == 13;
@@ -353,6 +358,11 @@ bool ctlEditGrid::holdsCellKeys(QObject* watched) const
         if (auto* combo = qobject_cast<ctlComboBox*>(o))
             return combo != m_colCombo;
     return false;
+}
+
+bool ctlEditGrid::holdsKeys(const QWidget* widget) const
+{
+    return widget && (widget == this || isAncestorOf(widget));
 }
 
 void ctlEditGrid::watchWindowClose()

@@ -43,6 +43,7 @@ void ctlEditGrid::GridClear()
     HideCellEditors();
     m_grid->Clear();
     ForgetChosenCells();
+    m_proposed.clear();
     for (int c = 0; c < cols; ++c)
         m_grid->setTextMatrix(0, c, header[c]);
     if (m_grid->Rows() > 1)
@@ -58,6 +59,7 @@ void ctlEditGrid::Clear()
     HideCellEditors();
     m_grid->Clear();
     ForgetChosenCells();
+    m_proposed.clear();
     for (int r = 1; r < m_grid->Rows(); ++r)
         m_grid->setRowData(r, 0);
     m_editRow = 1;
@@ -73,6 +75,7 @@ void ctlEditGrid::ClearRow(int iRow)
     // The line is given up: what was typed on it went elsewhere or nowhere, not into its cells.
     if (m_typedEntry.row != 0 && m_typedEntry.row == m_grid->rowSerial(iRow))
         m_typedEntry = TypedEntry();
+    m_proposed.remove(m_grid->rowSerial(iRow));
     for (int c = 1; c < m_grid->Cols(); ++c)
         m_grid->setTextMatrix(iRow, c, QString());
     m_grid->setRowData(iRow, 0);
@@ -172,6 +175,16 @@ void ctlEditGrid::DeleteGridRows()
     m_grid->setRows(n);
 }
 
+void ctlEditGrid::DropRow(int row)
+{
+    const int rows = m_grid->Rows();
+    if (row < 1 || row >= rows)
+        return;
+    m_grid->removeRows(row, 1);
+    m_grid->setRows(rows);
+    m_grid->setRowHeight(rows - 1, kStandardRowHeight);
+}
+
 void ctlEditGrid::RemoveItemByName(const QString& sItemName)
 {
     for (int r = 1; r < m_grid->Rows(); ++r) {
@@ -217,6 +230,8 @@ int ctlEditGrid::RowOperation(int iOperation)
             m_grid->setClip(m_clipText);
             m_grid->setRowData(m_grid->Row(), -1);
         }
+        // A row pasted over is the person's line, whatever the window had proposed there.
+        m_proposed.remove(m_grid->rowSerial(m_grid->Row()));
         cancelPendingCut();
         return 0;
     }

@@ -40,6 +40,10 @@ bool isMoneyMask(const QString& mask);
 bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, bool numbersOnly, int col,
                         const QString& before, const QString& typed);
 
+// Whether a text typed into a money column reads as an amount beyond the range money is taken in
+// (Money::Holds): "99999999999999999999", or 12'345'678'901'234'567.89 in Swiss German.
+bool isAmountBeyondRange(const QString& typed);
+
 inline bool isLocaleNumber(const QString& text)
 {
     return !isBlank(text) && vb::IsNumeric(text);

@@ -454,15 +454,22 @@ PrintedTable ctlFlexGrid::printedTable() const
         for (int c : shown)
             table.header << cellText(0, c);
     table.rows.reserve(std::max(0, last - FixedRows() + 1));
+    // A column of names may run over lines on paper; one of figures prints each whole.
+    table.wraps = QList<bool>(shown.size(), false);
     for (int r = FixedRows(); r <= last; ++r) {
         PrintedTable::Row row;
-        for (int c : shown) {
+        for (int i = 0; i < int(shown.size()); ++i) {
+            const int c = shown[i];
             const QString text = cellText(r, c);
             const ColRec& col = m_cols[size_t(c)];
             const int code = c < FixedCols() ? col.fixedAlignment : col.alignment;
             row.cells << text;
             row.alignments << flexAlignment(code, code == 9 && looksNumeric(text));
-            row.struck = row.struck || (c >= FixedCols() && (m_rows[size_t(r)].cells[size_t(c)].flags & Strike));
+            const quint8 flags = m_rows[size_t(r)].cells[size_t(c)].flags;
+            row.struck = row.struck || (c >= FixedCols() && (flags & Strike));
+            row.bold = row.bold || (c >= FixedCols() && (flags & Bold));
+            if (!table.wraps[i] && !text.trimmed().isEmpty() && !FigureColumns::IsFigureText(text))
+                table.wraps[i] = true;
         }
         table.rows << row;
     }

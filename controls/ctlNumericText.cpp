@@ -2,6 +2,7 @@
 
 #include "controls/CBalloonToolTip.h"
 #include "controls/ctlUpDown.h"
+#include "lib/Money.h"
 #include "lib/mduLibNumbers.h"
 #include "platform/KeyCodes.h"
 #include "platform/VbValue.h"
@@ -198,6 +199,15 @@ void ctlNumericText::leaveBox()
         sayRefused(QStringLiteral("Entry Replaced"),
                    negative ? QStringLiteral("This box takes no number below 0; it keeps %1.").arg(m_keptText)
                             : QStringLiteral("\"%1\" is not a number; the box keeps %2.").arg(named(text), m_keptText));
+        m_text->setText(m_keptText);
+        m_lastText = m_keptText;
+        return;
+    }
+    double amount = 0;
+    if (m_holdsMoney && mduLib::ReadNumber(text, amount) && !Money::Holds(amount)) {
+        // A figure no double holds to the cent would be stored as another number.
+        sayRefused(QStringLiteral("Entry Replaced"), QStringLiteral("\"%1\" cannot be taken: an amount runs from %2; the box keeps %3.")
+                                                         .arg(named(text), Money::RangeText(), m_keptText));
         m_text->setText(m_keptText);
         m_lastText = m_keptText;
         return;

@@ -48,6 +48,11 @@ public:
     // arrows step below 0.
     bool AllowNegative() const { return m_allowNegative; }
     void setAllowNegative(bool on) { m_allowNegative = on; }
+    // Whether the box holds an amount of money (an opening balance, a delivery cost): an amount
+    // left in it beyond the range money is taken in (Money::Holds) is refused as a text that is
+    // no number is, and the balloon says the range. Off by default.
+    bool HoldsMoney() const { return m_holdsMoney; }
+    void setHoldsMoney(bool on) { m_holdsMoney = on; }
 
     // The arrows' own position and bounds; the number in the box is never bounded by them.
     int Min() const;
@@ -139,6 +144,7 @@ private:
     float m_scaleTop = 0;
     bool m_pressed = false;
     bool m_allowNegative = true;
+    bool m_holdsMoney = false;
     // The number the box held when it was entered or last set (what a text left unfinished gives
     // way to), and the last text the box took while typed in (what a refused paste gives way to).
     QString m_keptText = QStringLiteral("0");

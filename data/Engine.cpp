@@ -1,6 +1,7 @@
 #include "data/Engine.h"
 
 #include "data/DatabaseFiles.h"
+#include "data/HouseholdChanges.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -250,6 +251,13 @@ bool namesTable(int action)
     default:
         return false;
     }
+}
+
+// Every row a statement writes, in this file or one attached to it, is counted for the windows
+// that show the household (data/HouseholdChanges.h).
+void rowChanged(void*, int, const char*, const char* table, sqlite3_int64)
+{
+    data::NoteRowChange(table);
 }
 
 int authorizer(void* ud, int action, const char* name, const char*, const char* dbName, const char*)
@@ -620,6 +628,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, bool create)
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_set_authorizer(db, &authorizer, c.get());
+    sqlite3_update_hook(db, &rowChanged, nullptr);
     try {
         c->exec(QStringLiteral("PRAGMA schema_version"));
     } catch (const DataError&) {
@@ -1300,6 +1309,29 @@ qint64 Connection::write(const QString& table, const std::function<QString(Conne
     while (s.step()) {}
     if (lastRowid) *lastRowid = sqlite3_last_insert_rowid(m_db);
     return sqlite3_changes64(m_db);
+}
+
+qint64 Connection::writeRows(const QString& table, const std::function<QString(Connection&)>& buildSql,
+                             const QList<QVariantList>& rows)
+{
+    if (!m_db) throw lastError();
+    if (rows.isEmpty()) return 0;
+    Stmt s = prepare(buildSql(*this));
+    if (Connection* holder = writeHolder(filesWrittenBy(s.get()))) {
+        if (!holder->objectExists(table))
+            throw DataError(dataerr::DatabaseLocked,
+                            QStringLiteral("Could not update '%1'; the file is held by another transaction.").arg(table), kSource);
+        return holder->writeRows(table, buildSql, rows);
+    }
+    qint64 changed = 0;
+    for (const QVariantList& row : rows) {
+        countWrite();
+        s.reset();
+        s.bind(row);
+        while (s.step()) {}
+        changed += sqlite3_changes64(m_db);
+    }
+    return changed;
 }
 
 void Connection::begin()

@@ -128,6 +128,10 @@ public:
     // A write of our own (record sets): counted by the test hook, routed like a statement.
     qint64 write(const QString& table, const std::function<QString(Connection&)>& buildSql, const QVariantList& params,
                  qint64* lastRowid = nullptr);
+    // The same statement written once per row of `rows`, each row one write for the test hook:
+    // the statement is built, prepared and routed once, so a long run of rows costs its steps.
+    qint64 writeRows(const QString& table, const std::function<QString(Connection&)>& buildSql,
+                     const QList<QVariantList>& rows);
 
     // Transactions of this workspace; levels nest.
     void begin();

@@ -264,8 +264,7 @@ void clsDatabase::InsertRows(const QString& table, const QStringList& columns, c
                          + marks.join(QStringLiteral(", ")) + u')';
     // The statement names the table as the connection that runs it reaches it (its own or a link).
     const auto build = [&tail, &table](engine::Connection& on) { return QStringLiteral("INSERT INTO ") + on.sqlName(table) + tail; };
-    for (const QVariantList& row : rows)
-        m_recordsAffected += qint32(m_conn->write(table, build, row));
+    m_recordsAffected = qint32(m_conn->writeRows(table, build, rows));
 }
 
 qint64 clsDatabase::UpdateRowWhere(const QString& table, const QList<QPair<QString, QVariant>>& set,

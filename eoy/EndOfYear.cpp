@@ -59,6 +59,10 @@ public:
             advanceCurrentYear();
             progress(90);
             transaction.commit();
+            // The bar stands full once the roll-over is committed, before the box says it is
+            // completed: left at the last step it read 89 % beside "completed".
+            label(QStringLiteral("Completed"));
+            progress(100);
             return true;
         } catch (const StepFailed&) {
         } catch (const DataError& e) {

@@ -23,9 +23,12 @@ QString Line(const QStringList& fields, const QString& separator)
 
 namespace {
 
-// Reads records from `text`; with `oneLine` a line break is only a character.
-QList<QStringList> parse(const QString& text, bool oneLine)
+// Reads records from `text`; with `oneLine` a line break is only a character. A quoted field
+// that the text ends inside gives the index of its record to `openRecord` (else -1).
+QList<QStringList> parse(const QString& text, bool oneLine, qsizetype* openRecord = nullptr)
 {
+    if (openRecord)
+        *openRecord = -1;
     QList<QStringList> records;
     QStringList record;
     QString field;
@@ -52,6 +55,7 @@ QList<QStringList> parse(const QString& text, bool oneLine)
             if (j < n && text[j] == u'"') {
                 i = j + 1;
                 fieldStart = false;
+                bool closed = false;
                 while (i < n) {
                     if (text[i] == u'"') {
                         if (i + 1 < n && text[i + 1] == u'"') {
@@ -60,10 +64,13 @@ QList<QStringList> parse(const QString& text, bool oneLine)
                             continue;
                         }
                         ++i;
+                        closed = true;
                         break;
                     }
                     field += text[i++];
                 }
+                if (!closed && openRecord)
+                    *openRecord = records.size();
                 // What follows the closing quote up to the separator is kept as it stands.
                 continue;
             }
@@ -87,9 +94,9 @@ QList<QStringList> parse(const QString& text, bool oneLine)
 
 } // namespace
 
-QList<QStringList> ParseRecords(const QString& text)
+QList<QStringList> ParseRecords(const QString& text, qsizetype* openRecord)
 {
-    return parse(text, false);
+    return parse(text, false, openRecord);
 }
 
 QStringList ParseLine(const QString& line)

@@ -22,8 +22,9 @@ QString Line(const QStringList& fields, const QString& separator = QStringLitera
 
 // The records of comma-separated text: a record ends at CR LF, LF or a lone CR outside quotes.
 // A line with nothing on it is a record of one empty field. A quote left open runs to the end of
-// the text.
-QList<QStringList> ParseRecords(const QString& text);
+// the text; `openRecord`, when given, then gets the index of the record it opened in (else -1):
+// such a text was cut short, and its last field is not what was written.
+QList<QStringList> ParseRecords(const QString& text, qsizetype* openRecord = nullptr);
 // The fields of one line (a line break inside it is taken as part of a field).
 QStringList ParseLine(const QString& line);
 

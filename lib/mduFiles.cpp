@@ -103,20 +103,32 @@ QString BookFileOfStored(const QString& stored, const QString& recipesFolder)
     return QDir::cleanPath(QDir(recipesFolder).filePath(stored));
 }
 
-QString HouseholdBookOfFullPath(const QString& fullPath)
+namespace {
+
+// The path of `file` below `folder`, both cleaned; empty when it lies elsewhere.
+QString pathBelow(const QString& file, const QString& folder)
 {
-    const bool full = fullPath.startsWith(QLatin1Char('/')) || fullPath.startsWith(QLatin1Char('\\'))
-                      || (fullPath.size() > 2 && fullPath.at(1) == QLatin1Char(':'));
-    if (!full)
+    const QString relative = QDir(QDir::cleanPath(folder)).relativeFilePath(QDir::cleanPath(file));
+    if (relative.isEmpty() || relative == QLatin1String("..") || relative.startsWith(QLatin1String("../"))
+        || QDir::isAbsolutePath(relative))
         return QString();
-    const QStringList names = QString(fullPath).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
-    if (names.size() < 4 || names.at(names.size() - 3).compare(QLatin1String("Recipes"), Qt::CaseInsensitive) != 0)
+    return relative;
+}
+
+} // namespace
+
+QString HouseholdBookOfFullPath(const QString& fullPath, const QString& recipesFolder)
+{
+    if (!QDir::isAbsolutePath(fullPath) || !QDir::isAbsolutePath(recipesFolder))
         return QString();
-    const QString folder = names.at(names.size() - 2);
-    const QString file = names.last();
-    if (folder.isEmpty() || file.isEmpty() || folder == QLatin1String(".") || folder == QLatin1String(".."))
-        return QString();
-    return folder + QLatin1Char('/') + file;
+    const QString below = pathBelow(fullPath, recipesFolder);
+    if (!below.isEmpty())
+        return below;
+    // The same folder reached through a link (a home on another disk): both are compared where
+    // they lead, which only a file and folder that exist can tell.
+    const QString folder = QFileInfo(recipesFolder).canonicalFilePath();
+    const QString file = QFileInfo(fullPath).canonicalFilePath();
+    return folder.isEmpty() || file.isEmpty() ? QString() : pathBelow(file, folder);
 }
 
 bool DeleteFileIfExists(const QString& path)

@@ -27,11 +27,11 @@ QString FindFileIgnoringCase(const QString& folder, const QString& relativePath)
 QString StoredBookPath(const QString& bookFile, const QString& recipesFolder);
 // The book file a stored book names: a relative path below `recipesFolder`, a full path as it stands.
 QString BookFileOfStored(const QString& stored, const QString& recipesFolder);
-// The stored form of a full path that earlier versions kept for a book of a household's recipe
-// folder, whichever household and system it was written on: the last two names of a path whose
-// third name from the end is "Recipes" (any case, with "/" or a backslash between them), as
-// "<folder>/<file>". Empty for any other text, which stays as it is.
-QString HouseholdBookOfFullPath(const QString& fullPath);
+// The stored form of a full path that earlier versions kept for a recipe book: the book's file
+// relative to `recipesFolder` ("Dishlore/Dishlore.dat") when the full path leads into that folder,
+// the household's own, also through a link. Empty for any other text: a book of another folder,
+// even another household's recipe folder, is no book of this household's and stays as it is.
+QString HouseholdBookOfFullPath(const QString& fullPath, const QString& recipesFolder);
 // Deletes the file when it exists; false only when an existing file could not be deleted.
 bool DeleteFileIfExists(const QString& path);
 // Deletes every file in the folder, then the folder; failures are ignored, so a folder that

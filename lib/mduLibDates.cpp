@@ -2,12 +2,14 @@
 
 #include "lib/ProgramVersion.h"
 #include "lib/mduConstant.h"
+#include "lib/mduLibNumbers.h"
 #include "platform/Clock.h"
 #include "platform/VbValue.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -176,19 +178,6 @@ QString AppVersionText()
 
 namespace {
 
-// An amount to the cent as the "0.00" format writes it, halves away from zero; one that rounds
-// to nothing is 0 and never -0, which would show as a negative amount. Below ten billion the
-// rounding is done on the number: the detour through the formatted text costs microseconds, and
-// grids read thousands of amounts.
-double roundToCents(double number)
-{
-    if (std::fabs(number) < 1e10) {
-        const double cents = vb::RoundHalfAway(number, 2);
-        return cents == 0 ? 0.0 : cents;
-    }
-    return vb::Round(vb::CDbl(vb::Format(number, QStringLiteral("0.00"))), 2);
-}
-
 bool isPlainNumber(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -216,16 +205,16 @@ double MoneyTextToDouble(QString& text)
     // as decimal separator would drop the decimals wherever the locale writes a comma.
     double number = 0;
     if (vb::TryParseNumber(text, number))
-        return roundToCents(number);
+        return RoundToCents(number);
     // The grids' money formats ("$0.00") write a dollar sign whatever the locale's own symbol is:
     // read back where the locale has another one, their amounts would all turn to 0.
     if (text.contains(u'$')) {
         QString plain = text;
         plain.remove(u'$');
         if (vb::TryParseNumber(plain, number))
-            return roundToCents(number);
+            return RoundToCents(number);
     }
-    return leadingLocaleNumber(text).value_or(0);
+    return RoundToCents(leadingLocaleNumber(text).value_or(0));
 }
 
 double MoneyTextToDoubleRef(QString& text)
@@ -261,7 +250,7 @@ QString FormatCurrencyText(const QVariant& value)
     // A number is rounded as its text would be read back: its text holds 15 significant digits,
     // and the rounding to cents is judged on those.
     if (isPlainNumber(value) && std::isfinite(value.toDouble())) {
-        amount = roundToCents(value.toDouble());
+        amount = RoundToCents(value.toDouble());
     } else {
         QString text = vb::CStr(value);
         amount = MoneyTextToDouble(text);
@@ -331,24 +320,6 @@ bool EndOfYearDue(const QString& currentYear, const QDate& today)
 
 // ---- meal list start days ----------------------------------------------------------------
 
-namespace {
-
-// "dd/mm" or "dd/mm/yyyy": the day, month and (0 when none) year; false for any other text.
-bool readStoredStartDay(const QString& stored, int& day, int& month, int& year)
-{
-    static const QRegularExpression form(QStringLiteral("^(\\d{2})/(\\d{2})(?:/(\\d{4}))?$"));
-    const QRegularExpressionMatch m = form.match(stored.trimmed());
-    if (!m.hasMatch())
-        return false;
-    day = m.captured(1).toInt();
-    month = m.captured(2).toInt();
-    year = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
-    // A leap year stands in for a day without its year: 29/02 is a day some years have.
-    return QDate(year == 0 ? 2000 : year, month, day).isValid();
-}
-
-} // namespace
-
 QString ShortDateSeparator()
 {
     static const QRegularExpression between(QStringLiteral("[dMy]+([^dMy]+)[dMy]"));
@@ -362,8 +333,8 @@ bool ReadShownStartDay(const QString& shown, const QDate& today, QDate& date, bo
     const QString start = shown.trimmed();
     if (start.isEmpty())
         return false;
-    // The locale's own separator first ("17.12" in German), then the "/" of the stored form; a
-    // text that already names its year ("17.12.2026") reads alone.
+    // The locale's own separator first ("17.12" in German), then the "/" of the form earlier
+    // versions stored; a text that already names its year ("17.12.2026") reads alone.
     const QString year = QString::number(today.year());
     const QString candidates[] = {start + ShortDateSeparator() + year, start + QStringLiteral("/") + year, start};
     for (int i = 0; i < 3; ++i) {
@@ -387,31 +358,31 @@ QString StoredStartDay(const QString& shown, const QDate& today)
     return named ? dayMonth + QLatin1Char('/') + date.toString(QStringLiteral("yyyy")) : dayMonth;
 }
 
-QString ShownStartDay(const QString& stored)
+bool ReadStoredStartDay(const QString& stored, const QDate& today, QDate& date)
 {
-    int day = 0;
-    int month = 0;
-    int year = 0;
-    if (!readStoredStartDay(stored, day, month, year))
-        return stored;
-    if (year != 0)
-        return vb::ShortDateText(QDate(year, month, day));
-    QString shown = StartDayHint();
-    shown.replace(QStringLiteral("dd"), QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0')));
-    shown.replace(QStringLiteral("mm"), QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')));
-    return shown;
+    static const QRegularExpression form(QStringLiteral("^(\\d{2})/(\\d{2})(?:/(\\d{4}))?$"));
+    const QRegularExpressionMatch m = form.match(stored.trimmed());
+    if (!m.hasMatch())
+        return false;
+    const int year = m.captured(3).isEmpty() ? today.year() : m.captured(3).toInt();
+    date = QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
+    return date.isValid();
 }
 
 QString StartDayHint()
 {
-    // The short date's own order and separator: "dd.mm" in German, "mm/dd" in the United States.
+    // The short date's own order and separator, with the whole year the box shows: "dd.mm.yyyy" in
+    // German, "mm/dd/yyyy" in the United States.
     const QString format = QLocale().dateFormat(QLocale::ShortFormat);
     const qsizetype day = format.indexOf(QLatin1Char('d'));
     const qsizetype month = format.indexOf(QLatin1Char('M'));
+    const qsizetype year = format.indexOf(QLatin1Char('y'));
     const QString separator = ShortDateSeparator();
-    if (day >= 0 && month >= 0 && month < day)
-        return QStringLiteral("mm") + separator + QStringLiteral("dd");
-    return QStringLiteral("dd") + separator + QStringLiteral("mm");
+    QList<QPair<qsizetype, QString>> parts = {{day < 0 ? 0 : day, QStringLiteral("dd")},
+                                              {month < 0 ? 1 : month, QStringLiteral("mm")},
+                                              {year < 0 ? 2 : year, QStringLiteral("yyyy")}};
+    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return parts[0].second + separator + parts[1].second + separator + parts[2].second;
 }
 
 } // namespace cw::mduLib

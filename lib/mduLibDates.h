@@ -30,24 +30,24 @@ QString WeekdayNameOf(const QVariant& date, bool shortName);
 // True when the text is the locale's full or abbreviated name of a weekday (any letter case).
 bool IsWeekdayName(const QString& text);
 
-// A meal list's start day. The box shows and takes it the way the user's locale writes a day and
-// month ("17.12" in German, "12/17" in the United States), or a whole date; the databases keep
-// one form whatever the locale, "dd/mm", or "dd/mm/yyyy" when a year was named, so a list saved
-// in one locale means the same day read in another.
+// A meal list's start day. The box shows and takes a date the way the user's locale writes it,
+// and a day and month alone in the year of today ("17.12" in German, "12/17" in the United
+// States); the databases keep it as a date, so a list saved in one locale means the same day read
+// in another. Earlier versions kept it as text: "dd/mm", or "dd/mm/yyyy" when a year was named.
 //
 // The separator the locale's short date writes between its numbers ("." in German, "/" else).
 QString ShortDateSeparator();
 // The date a start day typed in the locale stands for: the day and month in the year of `today`,
 // or the whole date; `named` tells whether the text named its year. False when it reads as neither.
 bool ReadShownStartDay(const QString& shown, const QDate& today, QDate& date, bool* named = nullptr);
-// The stored form of a start day typed in the locale; a text that reads as no day is kept as
-// typed, so nothing the user wrote is lost.
+// The text form earlier versions stored of a start day typed in the locale; a text that reads as no
+// day is kept as typed.
 QString StoredStartDay(const QString& shown, const QDate& today);
-// How a start day is typed in the user's locale: "dd.mm" in German, "mm/dd" in the United States.
+// The day a text of that stored form stands for: "dd/mm" in the year of `today`, "dd/mm/yyyy" as it
+// is. False for any other text, and for a day the year lacks (29/02 of a year without one).
+bool ReadStoredStartDay(const QString& stored, const QDate& today, QDate& date);
+// How a date is typed in the user's locale: "dd.mm.yyyy" in German, "mm/dd/yyyy" in the United States.
 QString StartDayHint();
-// The box's text of a stored start day, in the locale; a stored text not of the stored form is
-// shown as it is.
-QString ShownStartDay(const QString& stored);
 
 // One period later; month, quarter and year steps fall back to the last day of a shorter
 // month. Any other type (one-off included) gives today's date.

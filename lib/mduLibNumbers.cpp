@@ -127,7 +127,7 @@ double RoundToCents(double amount)
 
 bool SameCents(double a, double b)
 {
-    return std::llround(a * 100) == std::llround(b * 100);
+    return RoundToCents(a) == RoundToCents(b);
 }
 
 QString CNumberText(double value)

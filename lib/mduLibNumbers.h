@@ -71,8 +71,8 @@ bool ReadDate(const QString& text, QDate& date);
 // (-599642.779999999 is -599642.78, 2.675 is 2.68), never -0. Every money column is written
 // through this one rule (clsTable::StoredMoney), so sums of doubles leave no noise in the books.
 double RoundToCents(double amount);
-// Whether two amounts come to the same cents, each rounded half away from zero: a total added up
-// in doubles and the same total read back from a box differ in the last bits, never in the cents.
+// Whether two amounts come to the same cents, each by RoundToCents: a total added up in doubles
+// and the same total read back from a box differ in the last bits, never in the cents.
 bool SameCents(double a, double b);
 
 // ---- For the program itself: the C form -------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -609,6 +610,26 @@ QString PlainTextToRtf(const QString& text)
     QTextDocument document;
     document.setPlainText(text);
     return WriteRtf(document);
+}
+
+QString WithParagraphAdded(const QString& note, const QString& paragraph)
+{
+    if (note.trimmed().isEmpty())
+        return PlainTextToRtf(paragraph);
+    if (!LooksLikeRtf(note))
+        return note + QLatin1Char('\n') + paragraph;
+    // Before the brace that closes the document; the new paragraph starts from the defaults, so it
+    // takes no list, indent or character format from the last one.
+    const qsizetype close = note.lastIndexOf(QLatin1Char('}'));
+    if (close < 0)
+        return note + QStringLiteral("\\par ") + EscapeText(paragraph);
+    // A note whose last paragraph is closed already ("...\par}", as a rich text box writes it)
+    // takes the new one after it, closed the same way; else the last one is closed first.
+    static const QRegularExpression closedLast(QStringLiteral("\\\\par\\s*$"));
+    const QString before = note.left(close);
+    if (closedLast.match(before).hasMatch())
+        return before + QStringLiteral("\\pard\\plain ") + EscapeText(paragraph) + QStringLiteral("\\par") + note.mid(close);
+    return before + QStringLiteral("\\par\\pard\\plain ") + EscapeText(paragraph) + note.mid(close);
 }
 
 QString TextRTF(const QTextEdit& edit)

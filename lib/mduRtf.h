@@ -36,6 +36,12 @@ QString PlainTextToRtf(const QString& text);
 // neither break the template nor add formatting.
 QString EscapeText(const QString& text);
 
+// A stored note with one paragraph of plain text added at its end, its own text and formatting
+// kept as they are (nothing of it is read and written again, so what this module does not know
+// stays): a note that is no RTF gets the paragraph on a line of its own, an empty one becomes the
+// paragraph as RTF.
+QString WithParagraphAdded(const QString& note, const QString& paragraph);
+
 // The `TextRTF` property of a rich text box, on any QTextEdit.
 QString TextRTF(const QTextEdit& edit);
 void SetTextRTF(QTextEdit& edit, const QString& rtf);

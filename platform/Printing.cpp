@@ -1,9 +1,6 @@
 #include "platform/Printing.h"
 
 #include <QDir>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -16,7 +13,6 @@
 #include <QTextFormat>
 #include <QWidget>
 
-#include <algorithm>
 
 namespace cw {
 namespace {
@@ -185,88 +181,6 @@ private:
 };
 
 } // namespace
-
-int PaintTable(QPagedPaintDevice& device, const PrintedTable& table, const QString& title)
-{
-    QPainter painter;
-    if (!painter.begin(&device))
-        return 0;
-    const QRect page = painter.viewport();
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(9);
-    QFont bold = font;
-    bold.setBold(true);
-    painter.setFont(font);
-    const QFontMetrics metrics(font, &device);
-    const int line = qRound(metrics.height() * 1.4);
-    const int pad = metrics.averageCharWidth() / 2 + 1;
-
-    // The columns share the page's width as they share the grid's.
-    const int columns = int(table.widths.size());
-    double total = 0;
-    for (int w : table.widths)
-        total += std::max(w, 0);
-    QList<int> lefts;
-    QList<int> widths;
-    double at = page.left();
-    for (int c = 0; c < columns; ++c) {
-        const double w = total > 0 ? page.width() * std::max(table.widths[c], 0) / total : 0;
-        lefts << qRound(at);
-        widths << std::max(0, qRound(at + w) - qRound(at));
-        at += w;
-    }
-
-    const bool hasHeader = !table.header.isEmpty();
-    const int top = page.top() + line * (hasHeader ? 2 : 1);
-    const int perPage = std::max(1, (page.bottom() - line - top) / line);
-    const int pages = std::max(1, int((table.rows.size() + perPage - 1) / perPage));
-    const QColor rule(160, 160, 160);
-
-    const auto drawCells = [&](int y, const QStringList& cells, const QList<Qt::Alignment>& alignments) {
-        for (int c = 0; c < columns && c < cells.size(); ++c) {
-            if (widths[c] <= 2 * pad)
-                continue;
-            const QRect cell(lefts[c] + pad, y, widths[c] - 2 * pad, line);
-            const Qt::Alignment align = c < alignments.size() ? alignments[c] : Qt::Alignment(Qt::AlignLeft);
-            const QString text = painter.fontMetrics().elidedText(cells[c], Qt::ElideRight, cell.width());
-            painter.drawText(cell, int((align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), text);
-        }
-    };
-
-    for (int p = 0; p < pages; ++p) {
-        if (p > 0 && !device.newPage())
-            return p;
-        painter.setFont(bold);
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(page.left(), page.top(), page.width(), line), int(Qt::AlignLeft | Qt::AlignVCenter), title);
-        if (hasHeader) {
-            const int y = page.top() + line;
-            painter.fillRect(QRect(page.left(), y, page.width(), line), QColor(230, 230, 230));
-            drawCells(y, table.header, {});
-        }
-        painter.setPen(rule);
-        painter.drawLine(page.left(), top, page.right(), top);
-        painter.setPen(Qt::black);
-        painter.setFont(font);
-        const int first = p * perPage;
-        const int last = std::min(int(table.rows.size()), first + perPage);
-        for (int r = first; r < last; ++r) {
-            const int y = top + (r - first) * line;
-            const PrintedTable::Row& row = table.rows[r];
-            QFont shown = font;
-            shown.setStrikeOut(row.struck);
-            painter.setFont(shown);
-            drawCells(y, row.cells, row.alignments);
-            painter.setPen(rule);
-            painter.drawLine(page.left(), y + line, page.right(), y + line);
-            painter.setPen(Qt::black);
-        }
-        painter.setFont(font);
-        painter.drawText(QRect(page.left(), page.bottom() - line, page.width(), line), int(Qt::AlignRight | Qt::AlignVCenter),
-                         QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages));
-    }
-    return painter.end() ? pages : 0;
-}
 
 IPrinting& printing()
 {

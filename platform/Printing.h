@@ -22,23 +22,31 @@ class QWidget;
 namespace cw {
 
 // A grid as it prints: its header row and every row under it, not the rows in view, each cell as
-// the grid shows its text. Columns share the page's width in proportion to `widths`; a column the
-// grid hides is left out by the one who makes the table.
+// the grid shows its text. A column the grid hides is left out by the one who makes the table.
 struct PrintedTable {
     struct Row {
         QStringList cells;
         // Per cell; a cell without one is aligned left.
         QList<Qt::Alignment> alignments;
         bool struck = false;
+        bool bold = false;
     };
     QStringList header;
+    // The columns' widths on the screen: a page with room to spare shares it out in their
+    // proportion.
     QList<int> widths;
+    // Per column: true where the column holds names, which may run over several lines when the
+    // page has no room for them on one. A column of figures (dates, amounts, numbers) prints each
+    // whole on one line. A column without an entry holds figures.
+    QList<bool> wraps;
     QList<Row> rows;
 };
 
 // Paints `table` on the device's pages, as many as its rows need, with `title` and the header row
-// on top of each page and the page's number at its foot. The number of pages painted; 0 when the
-// device could not be painted on.
+// on top of each page and the page's number at its foot. Every text prints whole: the columns are
+// laid out for the page from what they hold, in smaller type or across a landscape page when they
+// need it, names running over several lines only where even that has no room. The number of pages
+// painted; 0 when the device could not be painted on.
 int PaintTable(QPagedPaintDevice& device, const PrintedTable& table, const QString& title);
 
 class IPrinting {

@@ -28,6 +28,8 @@
 #include "shell/services/mduPopup.h"
 #include "shell/services/mduShortcuts.h"
 
+#include <QAbstractButton>
+#include <QPointer>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -94,6 +96,63 @@ protected:
     }
 
 private:
+    QMdiArea* m_area;
+};
+
+// Alt and a letter belongs first to the window worked in: a button of the active child window
+// whose caption marks that letter takes it, and the menu bar's menu of the same letter does not
+// open. "Other" answers R, which every record window's Refresh marks too; Alt+R opened the menu
+// and refreshed nothing, and the purchase's Print and the journal's Park and Post lost Alt+P to
+// "Period End" so. A letter no button of the window marks opens the menu as before. A button
+// greyed out still holds its letter, which then does nothing.
+class ChildAccessKeys final : public QObject {
+public:
+    explicit ChildAccessKeys(QMdiArea* area) : QObject(area), m_area(area) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() != Qt::AltModifier || key->key() < Qt::Key_0 || key->key() > Qt::Key_Z)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QMdiSubWindow* sub = m_area->activeSubWindow();
+        if (!widget || widget != QApplication::focusWidget() || !sub || !sub->widget() || !sub->isAncestorOf(widget))
+            return false;
+        const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key->key())));
+        QList<QAbstractButton*> owners;
+        for (QAbstractButton* button : sub->widget()->findChildren<QAbstractButton*>())
+            if (button->isVisible() && QKeySequence::mnemonic(button->text()) == pressed)
+                owners << button;
+        if (owners.isEmpty())
+            return false;
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            press(owners);
+        return true;
+    }
+
+private:
+    // One button of the letter is pressed as its own key presses it; of two or more, the key
+    // goes from one to the next without pressing any, as the buttons' own keys do.
+    static void press(const QList<QAbstractButton*>& owners)
+    {
+        QList<QAbstractButton*> enabled;
+        for (QAbstractButton* button : owners)
+            if (button->isEnabled())
+                enabled << button;
+        if (enabled.size() == 1) {
+            enabled.front()->animateClick();
+            return;
+        }
+        if (enabled.isEmpty())
+            return;
+        const qsizetype at = enabled.indexOf(qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
+        enabled.at((at + 1) % enabled.size())->setFocus(Qt::ShortcutFocusReason);
+    }
+
     QMdiArea* m_area;
 };
 
@@ -243,6 +302,7 @@ frmMain::frmMain(QWidget* parent)
     m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmMain::subWindowActivated);
     new CloseChildKey(m_mdi);
+    new ChildAccessKeys(m_mdi);
 
     m_picMain = new QLabel(m_mdi->viewport());
     m_picMain->setObjectName(QStringLiteral("picMain"));
@@ -627,7 +687,10 @@ void frmMain::refreshYearMenu()
 bool frmMain::closeChildWindows()
 {
     // The windows hold record sets of the databases about to be closed: they must be gone, not
-    // only hidden, before the files change under them.
+    // only hidden, before the files change under them. Each is asked first, and Cancel on one
+    // closes none.
+    if (!askWindowsBeforeClosing())
+        return false;
     m_mdi->closeAllSubWindows();
     if (!m_mdi->subWindowList().isEmpty())
         return false;
@@ -920,10 +983,21 @@ void frmMain::tileChildren()
         QSize(area.width() / columns, area.height() / rows).expandedTo(least.boundedTo(area.size())).expandedTo(QSize(1, 1));
     const int stepX = placeStep(area.width(), cell.width(), columns);
     const int stepY = placeStep(area.height(), cell.height(), rows);
-    for (int i = 0; i < n; ++i) {
-        subs[i]->setGeometry(QRect(QPoint((i % columns) * stepX, (i / columns) * stepY), cell));
-        subs[i]->raise();
+    // Where the cells overlap, a row lies over the one above it, below that row's title bars, and
+    // in a row each window lies under its left neighbour: the right end of every title bar, with
+    // its buttons and Close box, stays in view. Raised left to right, each window lay over its
+    // left neighbour's Close button. The window in front takes the first cell of the last row,
+    // the one cell that lies over no other's title bar, so bringing it forward covers nothing.
+    if (front && subs.contains(front)) {
+        subs.removeOne(front);
+        subs.insert((rows - 1) * columns, front);
     }
+    for (int i = 0; i < n; ++i)
+        subs[i]->setGeometry(QRect(QPoint((i % columns) * stepX, (i / columns) * stepY), cell));
+    for (int row = 0; row < rows; ++row)
+        for (int column = columns - 1; column >= 0; --column)
+            if (const int i = row * columns + column; i < n)
+                subs[i]->raise();
     // The helpers stand over the cells, where the cells would hide them.
     for (QMdiSubWindow* sub : std::as_const(fixed))
         sub->raise();
@@ -1470,8 +1544,43 @@ void frmMain::refreshRecentMenu()
     m_recentSeparator->setVisible(!m_recent.isEmpty());
 }
 
+bool frmMain::askWindowsBeforeClosing()
+{
+    // Every window is asked before any closes: Cancel on one keeps them all, each with what was
+    // typed in it, where the windows asked before it were closed already.
+    QList<QPair<QPointer<QWidget>, int>> answers;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        QWidget* window = sub->widget();
+        if (!window || window->metaObject()->indexOfMethod("AskBeforeProgramCloses()") < 0)
+            continue;
+        int answer = 0;
+        QMetaObject::invokeMethod(window, "AskBeforeProgramCloses", Qt::DirectConnection, Q_RETURN_ARG(int, answer));
+        if (answer == AnswerCancel)
+            return false;
+        if (answer == AnswerYes || answer == AnswerNo)
+            answers.append({window, answer});
+    }
+    // The saves first: one refused keeps every window open, those answered No with their typing.
+    for (const int taken : {int(AnswerYes), int(AnswerNo)}) {
+        for (const auto& [window, answer] : std::as_const(answers)) {
+            if (answer != taken || !window)
+                continue;
+            bool ok = false;
+            QMetaObject::invokeMethod(window, "TakeClosingAnswer", Qt::DirectConnection, Q_RETURN_ARG(bool, ok),
+                                      Q_ARG(int, answer));
+            if (!ok)
+                return false;
+        }
+    }
+    return true;
+}
+
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    if (!askWindowsBeforeClosing()) {
+        event->ignore();
+        return;
+    }
     for (QMdiSubWindow* sub : m_mdi->subWindowList())
         if (!sub->close()) {
             event->ignore();

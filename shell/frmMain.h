@@ -125,6 +125,7 @@ private:
     void buildYearMenu(QMenu* fileMenu);
     void refreshYearMenu();
     bool closeChildWindows();
+    bool askWindowsBeforeClosing();
     // Closes the child windows, runs `open` (which sets the error text when it fails) and shows the result.
     bool switchDatabases(const std::function<bool(QString*)>& open);
     // Hands the message to the mail program; false after a box saying why it could not.

@@ -277,7 +277,7 @@ HouseholdReport generateHousehold(const QString& home, const QString& password, 
                 product(QStringLiteral("INSERT INTO Meal (MealID, Name, StartDate, Status) VALUES (%1, %2, %3, '')")
                             .arg(m)
                             .arg(q(QStringLiteral("Meal plan %1").arg(m)))
-                            .arg(q(firstDay.addDays(m * 7).toString(QStringLiteral("dd/MM")))));
+                            .arg(d(firstDay.addDays(m * 7))));
                 for (int i = 0; i < 14; ++i) {
                     const QString book = books[rng.between(0, int(books.size()) - 1)];
                     product(QStringLiteral("INSERT INTO MealItem (MealItemID, MealID, RecipeID, RecipeName, RecipeDatabase, "

@@ -106,7 +106,7 @@ std::vector<Table> productTables()
         {"PurchaseHistoryPeriod", {{"PurchaseHistoryPeriodID", Long}, {"Name", Text, 50}}},
         {"PurchaseRequiredDays", {{"PurchaseRequiredDaysID", Long}, {"Name", Text, 50}}},
         {"Meal",
-         {{"MealID", Counter}, {"Name", Text, 30}, {"Description", Text, 100}, {"StartDate", Text, 10},
+         {{"MealID", Counter}, {"Name", Text, 30}, {"Description", Text, 100}, {"StartDate", Date},
           {"LastModified", Date}, {"Notes", Memo}, {"UsageCount", Long}, {"Status", Text, 1}}},
         // RecipeName is a copy of Recipe.Name, which the recipe window lets grow to 255 characters.
         {"MealItem",

@@ -6,6 +6,8 @@
 #include "lib/mduFiles.h"
 #include "lib/ProgramVersion.h"
 #include "lib/mduLibDates.h"
+#include "lib/mduLibSql.h"
+#include "lib/mduRtf.h"
 #include "platform/Clock.h"
 
 #include <QDate>
@@ -487,22 +489,70 @@ QStringList shoppingListLineProducts(cw::clsDatabase& db)
 // A meal row names its recipe book relative to the household's recipe folder (1.22), so that a
 // household copied, restored or moved elsewhere reads its own books, not those of the folder it
 // came from, and keeps them when that folder has gone. Earlier versions kept the book's full path:
-// a path into a household's recipe folder ("<anything>/Recipes/<book>/<file>") becomes
-// "<book>/<file>", whichever folder or system it was written on; any other path is not a book of
-// the household's and stays as it is, read as before.
+// a path into this household's recipe folder (the "Recipes" folder beside this file) becomes
+// "<book>/<file>". Any other path, another household's recipe folder included, names no book of
+// this household's: it stays as it is, read as before, and a book missing there is said when the
+// plan shows. (The first 1.22 took any ".../Recipes/<book>/<file>" for the household's own; what
+// it re-pointed cannot be told from the household afterwards, so 1.23 leaves it.)
 QStringList mealItemBooks(cw::clsDatabase& db)
 {
     if (!db.TableExists(QStringLiteral("MealItem")))
         return {};
+    const QString recipes = RecipesFolder(QFileInfo(db.DatabaseLongName()).absolutePath());
     QStringList out;
     std::unique_ptr<cw::Recordset> rows = db.OpenRecordSetOrThrow(
         QStringLiteral("SELECT DISTINCT RecipeDatabase FROM MealItem WHERE RecipeDatabase IS NOT NULL"));
     for (; !rows->IsEOF(); rows->MoveNext()) {
         const QString full = rows->Field(0).toString();
-        const QString stored = cw::mduLib::HouseholdBookOfFullPath(full);
+        const QString stored = cw::mduLib::HouseholdBookOfFullPath(full, recipes);
         if (!stored.isEmpty())
             out << QStringLiteral("UPDATE MealItem SET RecipeDatabase = %1 WHERE RecipeDatabase = %2").arg(quoted(stored), quoted(full));
     }
+    return out;
+}
+
+// A meal list's start day becomes a date (1.23): kept as text, "dd/mm" (with "/yyyy" when a year
+// was named), it was read in the year of the day it was read and showed in each locale's form of a
+// day and month. Each text becomes the date the program read it as so far: a day and month in the
+// year the update runs, a whole date as it is. A text that reads as no date (the user's own words,
+// or 29/02 in a year without one) cannot be a date: it goes to the end of the list's notes as
+// "Start Date: <text>", so nothing is lost, and the start day is left empty. A column that is a
+// date already (a file of this version) is left alone. The column cannot change its type in place:
+// it moves through a new column and back, and the saved query over the table is made again round it.
+QStringList mealStartDates(cw::clsDatabase& db)
+{
+    if (!db.TableExists(QStringLiteral("Meal")))
+        return {};
+    {
+        std::unique_ptr<cw::Recordset> shape;
+        db.OpenRecordSet(QStringLiteral("SELECT StartDate FROM Meal WHERE 1 = 0"), shape, 4);
+        if (!shape || shape->FieldType(0) == cw::dbDate)
+            return {};
+    }
+    const QDate today = cw::today();
+    QStringList dates;
+    QStringList notes;
+    std::unique_ptr<cw::Recordset> rows = db.OpenRecordSetOrThrow(
+        QStringLiteral("SELECT MealID, StartDate, Notes FROM Meal WHERE StartDate IS NOT NULL"));
+    for (; !rows->IsEOF(); rows->MoveNext()) {
+        const qint64 id = rows->Field(0).toLongLong();
+        const QString text = rows->Field(1).toString();
+        QDate date;
+        if (cw::mduLib::ReadStoredStartDay(text, today, date))
+            dates << QStringLiteral("UPDATE Meal SET StartDay = %1 WHERE MealID = %2").arg(cw::mduLib::SqlDateLiteral(date)).arg(id);
+        else if (!text.trimmed().isEmpty())
+            notes << QStringLiteral("UPDATE Meal SET Notes = %1 WHERE MealID = %2")
+                         .arg(quoted(cw::mduRtf::WithParagraphAdded(rows->Field(2).toString(),
+                                                                   QStringLiteral("Start Date: ") + text)))
+                         .arg(id);
+    }
+    QStringList out = productViewAgain(QStringLiteral("qryMealItem"));
+    const QString view = out.takeLast();
+    out << QStringLiteral("ALTER TABLE [Meal] ADD COLUMN [StartDay] DATETIME") << dates << notes
+        << QStringLiteral("ALTER TABLE [Meal] DROP COLUMN [StartDate]")
+        << QStringLiteral("ALTER TABLE [Meal] ADD COLUMN [StartDate] DATETIME")
+        << QStringLiteral("UPDATE [Meal] SET [StartDate] = [StartDay]")
+        << QStringLiteral("ALTER TABLE [Meal] DROP COLUMN [StartDay]") << view;
     return out;
 }
 
@@ -671,6 +721,11 @@ const std::vector<UpdateScript>& UpdateScripts()
         {DatabaseKind::Bank, "1.21", "1.22", {}},
         {DatabaseKind::Ledger, "1.21", "1.22", {}},
         {DatabaseKind::Recipe, "1.21", "1.22", {}},
+        // 1.23: a meal list's start day is a date (see mealStartDates).
+        {DatabaseKind::Product, "1.22", "1.23", {}, mealStartDates},
+        {DatabaseKind::Bank, "1.22", "1.23", {}},
+        {DatabaseKind::Ledger, "1.22", "1.23", {}},
+        {DatabaseKind::Recipe, "1.22", "1.23", {}},
     };
     return scripts;
 }

@@ -9,12 +9,14 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsSimpleTextItem>
+#include <QHash>
 #include <QLegend>
 #include <QLineSeries>
 #include <QLocale>
 #include <QPieSeries>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cw::mduFormLib {
@@ -103,24 +105,76 @@ constexpr int kPointLabelKey = 2;
 const QString kPointLabelTag = QStringLiteral("point label");
 constexpr int kPointValueKey = 3;
 
+const QString kCategoryLabelTag = QStringLiteral("category label");
+constexpr int kCategoryIndexKey = 4;
+// The room a label keeps from its neighbour, in pixels.
+constexpr qreal kLabelGap = 6;
+
+QList<QGraphicsSimpleTextItem*> labelItems(const QChart* chart, const QString& tag)
+{
+    QList<QGraphicsSimpleTextItem*> items;
+    for (QGraphicsItem* item : chart->childItems())
+        if (item->data(kPointLabelKey).toString() == tag)
+            items << static_cast<QGraphicsSimpleTextItem*>(item);
+    return items;
+}
+
+// The names under the category axis, written by the program: the axis's own cut every name to
+// the width of its bar, and the months of ten years (120 bars) each read "…". Each name stands
+// whole, centred under its bar; where the bars are narrower than the names, only every so many
+// names show, evenly, so that none runs into the next.
+void placeCategoryLabels(QChart* chart)
+{
+    const QList<QAbstractSeries*> series = chart->series();
+    const QList<QGraphicsSimpleTextItem*> items = labelItems(chart, kCategoryLabelTag);
+    if (series.isEmpty() || items.isEmpty())
+        return;
+    const QRectF plot = chart->plotArea();
+    qreal widest = 0;
+    for (const QGraphicsSimpleTextItem* item : items)
+        widest = qMax(widest, item->boundingRect().width());
+    const qreal perCategory = plot.width() / qMax<qsizetype>(1, items.size());
+    const int every = perCategory > 0 ? qMax(1, int(std::ceil((widest + kLabelGap) / perCategory))) : int(items.size());
+    for (QGraphicsSimpleTextItem* item : items) {
+        const int index = item->data(kCategoryIndexKey).toInt();
+        const QPointF at = chart->mapToPosition(QPointF(index, 0), series.first());
+        const QRectF box = item->boundingRect();
+        item->setPos(at.x() - box.width() / 2, plot.bottom() + 4);
+        item->setVisible(index % every == 0);
+    }
+}
+
 // The value labels over the bars and points, written by the program for the same reason as the
 // axis's: the series' own labels write "€1.9548e+06". Each stands centred over its point (under
-// it for a negative bar), placed again whenever the plot area moves.
+// it for a negative bar), placed again whenever the plot area moves. A label that would stand on
+// one shown before it is left out: over ten years of months they heaped into one smear.
 void placePointLabels(QChart* chart)
 {
     const QList<QAbstractSeries*> series = chart->series();
     if (series.isEmpty())
         return;
-    for (QGraphicsItem* item : chart->childItems()) {
-        if (item->data(kPointLabelKey).toString() != kPointLabelTag)
-            continue;
+    QList<QRectF> taken;
+    for (QGraphicsSimpleTextItem* item : labelItems(chart, kPointLabelTag)) {
         const QPointF value = item->data(kPointValueKey).toPointF();
         const QPointF at = chart->mapToPosition(value, series.first());
         const QRectF box = item->boundingRect();
         const double y = value.y() < 0 ? at.y() + 2 : at.y() - box.height() - 2;
         item->setPos(at.x() - box.width() / 2, y);
-        item->setVisible(chart->plotArea().adjusted(-box.width(), -box.height() - 4, box.width(), box.height() + 4).contains(at));
+        const QRectF place = item->mapRectToParent(box).adjusted(-kLabelGap / 2, 0, kLabelGap / 2, 0);
+        // Over the plot, and clear of the value axis's own labels on its left.
+        const bool inPlot = chart->plotArea().adjusted(0, -box.height() - 4, box.width(), box.height() + 4).contains(at)
+                            && place.left() >= chart->plotArea().left() - kLabelGap / 2;
+        const bool clear = std::none_of(taken.cbegin(), taken.cend(), [&](const QRectF& other) { return other.intersects(place); });
+        item->setVisible(inPlot && clear);
+        if (item->isVisible())
+            taken << place;
     }
+}
+
+void placeLabels(QChart* chart)
+{
+    placePointLabels(chart);
+    placeCategoryLabels(chart);
 }
 
 void addPointLabels(QChart* chart, const QList<QPointF>& points, const QString& dataFormat, const QFont& font)
@@ -135,11 +189,24 @@ void addPointLabels(QChart* chart, const QList<QPointF>& points, const QString& 
         label->setData(kPointValueKey, p);
         label->setZValue(10);
     }
-    if (!chart->property("cwPointLabelsPlaced").toBool()) {
-        chart->setProperty("cwPointLabelsPlaced", true);
-        QObject::connect(chart, &QChart::plotAreaChanged, chart, [chart] { placePointLabels(chart); });
+}
+
+void addCategoryLabels(QChart* chart, QBarCategoryAxis* axis)
+{
+    for (QGraphicsSimpleTextItem* item : labelItems(chart, kCategoryLabelTag))
+        delete item;
+    if (!axis)
+        return;
+    // The axis keeps its names, unseen, for the room they take under the plot.
+    axis->setLabelsColor(Qt::transparent);
+    const QStringList names = axis->categories();
+    for (int i = 0; i < names.size(); ++i) {
+        auto* label = new QGraphicsSimpleTextItem(names[i], chart);
+        label->setFont(axis->labelsFont());
+        label->setBrush(QColor(Qt::black));
+        label->setData(kPointLabelKey, kCategoryLabelTag);
+        label->setData(kCategoryIndexKey, i);
     }
-    placePointLabels(chart);
 }
 
 } // namespace
@@ -216,18 +283,46 @@ QString ChartValueText(double value, const QString& dataFormat)
 QStringList ChartPointLabels(const QChart* chart)
 {
     QStringList labels;
-    for (QGraphicsItem* item : chart->childItems())
-        if (item->data(kPointLabelKey).toString() == kPointLabelTag)
-            labels << static_cast<QGraphicsSimpleTextItem*>(item)->text();
+    for (const QGraphicsSimpleTextItem* item : labelItems(chart, kPointLabelTag))
+        labels << item->text();
     return labels;
+}
+
+QList<ShownLabel> ChartShownLabels(const QChart* chart, bool categories)
+{
+    QList<ShownLabel> shown;
+    for (const QGraphicsSimpleTextItem* item : labelItems(chart, categories ? kCategoryLabelTag : kPointLabelTag))
+        if (item->isVisible())
+            shown.append({item->text(), item->mapRectToParent(item->boundingRect())});
+    return shown;
+}
+
+QString CurrencyWords()
+{
+    // The money's name as a person says it of an amount; a currency not named here is told by
+    // its symbol.
+    static const QHash<QString, QString> words{
+        {QStringLiteral("USD"), QStringLiteral("Dollars")}, {QStringLiteral("AUD"), QStringLiteral("Dollars")},
+        {QStringLiteral("CAD"), QStringLiteral("Dollars")}, {QStringLiteral("NZD"), QStringLiteral("Dollars")},
+        {QStringLiteral("SGD"), QStringLiteral("Dollars")}, {QStringLiteral("HKD"), QStringLiteral("Dollars")},
+        {QStringLiteral("EUR"), QStringLiteral("Euros")},   {QStringLiteral("GBP"), QStringLiteral("Pounds")},
+        {QStringLiteral("CHF"), QStringLiteral("Francs")},  {QStringLiteral("JPY"), QStringLiteral("Yen")},
+        {QStringLiteral("SEK"), QStringLiteral("Kronor")},  {QStringLiteral("NOK"), QStringLiteral("Kroner")},
+        {QStringLiteral("DKK"), QStringLiteral("Kroner")},  {QStringLiteral("INR"), QStringLiteral("Rupees")},
+        {QStringLiteral("ZAR"), QStringLiteral("Rand")},
+    };
+    const QLocale locale;
+    const QString word = words.value(locale.currencySymbol(QLocale::CurrencyIsoCode));
+    return word.isEmpty() ? QStringLiteral("Amounts in %1").arg(locale.currencySymbol()) : word;
 }
 
 QString ChartFootnoteText(const QString& dataFormat)
 {
     if (dataFormat.contains(u'%'))
         return QStringLiteral("Data as Percentage");
+    // "$" in a format stands for the user's money, written in the locale's currency.
     if (dataFormat.contains(u'$'))
-        return QStringLiteral("Data as Dollars");
+        return QStringLiteral("Data as ") + CurrencyWords();
     return QStringLiteral("Data as Number");
 }
 
@@ -289,6 +384,7 @@ void DrawSummaryChart(QChart* chart, const QList<SummaryPair>& pairs, const QStr
         }
         chart->addSeries(pie);
         seriesCount = int(data.labels.size());
+        addCategoryLabels(chart, nullptr);
     } else {
         auto* categories = new QBarCategoryAxis;
         // Each bar stands over its name: the names are the categories of one set of bars.
@@ -342,8 +438,14 @@ void DrawSummaryChart(QChart* chart, const QList<SummaryPair>& pairs, const QStr
             seriesCount = int(data.labels.size());
         }
         setValueRange(values, lowest, highest, dataFormat);
+        addCategoryLabels(chart, categories);
     }
     addPointLabels(chart, labelled, dataFormat, labelFont);
+    if (!chart->property("cwLabelsPlaced").toBool()) {
+        chart->setProperty("cwLabelsPlaced", true);
+        QObject::connect(chart, &QChart::plotAreaChanged, chart, [chart] { placeLabels(chart); });
+    }
+    placeLabels(chart);
     chart->legend()->setVisible(seriesCount < 30);
 }
 

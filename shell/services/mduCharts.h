@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -48,8 +49,21 @@ QString ChartValueText(double value, const QString& dataFormat);
 // The value labels drawn over the chart's bars or points, in order.
 QStringList ChartPointLabels(const QChart* chart);
 
-// "Data as Percentage" for a format holding "%", else "Data as Dollars" for one holding "$",
-// else "Data as Number".
+// The labels a person reads on the chart as it is laid out now, each with its place in the chart:
+// the values over the points, or the names under the category axis. A label left out for want of
+// room is not among them.
+struct ShownLabel {
+    QString text;
+    QRectF place;
+};
+QList<ShownLabel> ChartShownLabels(const QChart* chart, bool categories);
+
+// The user's money named in words: "Dollars" in en_US, "Pounds" in en_GB, "Euros" in de_DE,
+// "Francs" in de_CH; "Amounts in" and the symbol for a currency without a name here.
+QString CurrencyWords();
+
+// "Data as Percentage" for a format holding "%", else "Data as" and the user's money in words for
+// one holding "$" ("Data as Euros"), else "Data as Number".
 QString ChartFootnoteText(const QString& dataFormat);
 
 // Fills the chart: title, footnote, series with their value labels in 8-point type, a value axis

@@ -407,7 +407,7 @@ double RunningBalance(double opening, QList<Line>& lines)
             balance += credit;
             line.debit.clear();
         }
-        balance = vb::Round(balance, 2);
+        balance = mduLib::RoundToCents(balance);
         line.balance = balance;
     }
     return balance;
@@ -452,6 +452,22 @@ bool CheckTypedCell(Line& line, int column, const LineContext& context)
         line.debit = mduLib::AmountText(0.0);
         line.entryAmount = QStringLiteral("-1");
     }
+    return true;
+}
+
+bool MoveNegativeAmount(Line& line, int column)
+{
+    if ((column != 4 && column != 5) || !line.isTransaction())
+        return false;
+    QString& cell = column == 4 ? line.debit : line.credit;
+    QString& other = column == 4 ? line.credit : line.debit;
+    if (!isMoneyText(cell))
+        return false;
+    const double amount = moneyOf(cell);
+    if (amount >= 0 || mduLib::RoundToCents(amount) == 0)
+        return false;
+    other = mduLib::AmountText(-amount);
+    cell.clear();
     return true;
 }
 

@@ -133,6 +133,12 @@ void CheckLineDate(Line& line, const LineContext& context);
 // person sees the replacement at the cell instead of finding it after the save. True when the
 // cell was replaced.
 bool CheckTypedCell(Line& line, int column, const LineContext& context);
+// A negative figure typed into the debit (column 4) or credit (column 5) of a transaction line
+// is money the other way: -8.00 paid out is 8.00 paid in. It moves at once to the other column
+// as the positive amount, and the column it was typed in is emptied, so the line shows where the
+// money goes before it is saved, where the sign was taken silently and the money stored the
+// other way round. True when the figure moved.
+bool MoveNegativeAmount(Line& line, int column);
 // A figure typed into the debit (column 4) or credit (column 5) of a transaction line takes the
 // form of the register's other amounts (two decimals in the user's locale), and a figure above 0
 // empties the other amount cell as the line's rules do when it is left, so that the running

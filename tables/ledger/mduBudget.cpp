@@ -61,11 +61,6 @@ double convertEstimate(double estimate, int lineDividValue, int budgetDividValue
     return estimate * static_cast<double>(frequencyFactor(lineDividValue, budgetDividValue));
 }
 
-double roundToCents(double amount)
-{
-    return std::round(amount * 100.0) / 100.0;
-}
-
 int amountColumns(int periodTypeColumn)
 {
     if (periodTypeColumn == 12)

@@ -46,9 +46,6 @@ float frequencyFactor(int lineDividValue, int budgetDividValue);
 // (not rounded: the grid shows it in money format and the save rounds it to cents).
 double convertEstimate(double estimate, int lineDividValue, int budgetDividValue);
 
-// Money as the budget stores it: rounded half away from zero to two decimals.
-double roundToCents(double amount);
-
 // Amount columns a budget uses for the `Column` value of its period type: 12 months,
 // 4 quarters, otherwise one amount per period.
 int amountColumns(int periodTypeColumn);

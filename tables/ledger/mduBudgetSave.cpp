@@ -202,7 +202,7 @@ std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QLis
         ok = detail.PutName(line.name) && ok;
         ok = detail.PutGLAccountID(*account) && ok;
         for (int i = 0; i < 12; ++i) {
-            const double amount = i < columns ? mduBudget::roundToCents(line.amounts[static_cast<size_t>(i)]) : 0.0;
+            const double amount = i < columns ? mduLib::RoundToCents(line.amounts[static_cast<size_t>(i)]) : 0.0;
             ok = (detail.*kAmountPuts[i])(amount) && ok;
             // Shares beyond the used columns keep what they held.
             if (i < columns)

@@ -310,7 +310,7 @@ Balance RunningBalance(const QList<JournalLine>& lines)
         if (!(secondOfPair && line.periodText.trimmed() != lines[i - 1].periodText.trimmed()))
             balance += line.credit - line.debit;
         // Cents: sums of amounts typed with two decimals must balance to exactly nothing.
-        balance = std::round(balance * 100.0) / 100.0;
+        balance = mduLib::RoundToCents(balance);
         if (line.credit != 0 || line.debit != 0)
             amounts = true;
         b.balances.append(balance);
@@ -418,6 +418,10 @@ Result PostJournal(clsDatabase& ledger, clsDatabase& accounts, qint32 ledgerID, 
     for (const Checked& c : checked)
         if (!(parkFirst && c.line.credit == 0 && c.line.debit == 0))
             posted.append(c);
+    // A line of nothing that pairs with no other moves no money: it would post a leg of 0.00 with
+    // no partner, and a bank row of 0.00 beside it.
+    if (posted.size() % 2 == 1 && posted.last().line.credit == 0 && posted.last().line.debit == 0)
+        posted.removeLast();
     try {
         Transaction transaction({&ledger, &accounts}, Transaction::Report);
         if (!transaction.begun())

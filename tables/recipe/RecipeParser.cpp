@@ -165,8 +165,11 @@ Cell layoutCell(QStringView cell, int shift)
     const QStringView text = trimBlanks(field);
     if (!text.isEmpty() && field.front() == u' ')
         return Cell::None;   // the text starts its field
+    // Off the standard columns, only Meal-Master's own units make an ingredient: a direction line
+    // such as "  2 to 4 days before serving" holds a figure, a two-letter word and a text at the
+    // places an ingredient a few columns left would hold them.
     if (!amount.isEmpty())
-        return Cell::Amount;
+        return shift == 0 || unit.isEmpty() || isUnitCode(unit) ? Cell::Amount : Cell::None;
     if (!unit.isEmpty())
         return isUnitCode(unit) ? Cell::Unit : Cell::None;
     return text.isEmpty() ? Cell::None : Cell::TextOnly;
@@ -185,6 +188,19 @@ QString sectionHeading(QStringView line)
     while (!t.isEmpty() && decoration(t.back()))
         t.chop(1);
     return t.toString();
+}
+
+// "  :          bacon -- cooked to crisp": a ":" alone in the amount and unit columns, then the
+// text at or after the ingredient text's column (character 12).
+bool isColonContinuation(const QString& line)
+{
+    const qsizetype colon = line.indexOf(u':');
+    if (colon < 0 || colon >= 10 || !isBlank(QStringView(line).left(colon)))
+        return false;
+    qsizetype text = colon + 1;
+    while (text < line.size() && line[text] == u' ')
+        ++text;
+    return text >= 11 && text < line.size();
 }
 
 bool isTemplateLine(const QString& line)
@@ -496,12 +512,22 @@ void RecipeTextParser::readLine(const QString& line, int lineNumber)
                    heading.endsWith(u':') ? heading : heading + u':');
         return;
     }
-    // 10: an ingredient line: the old column tests (blank to character 11, "-" at 12, an amount
-    // in 1 to 7) or the layout (a unit without an amount, a range, a block a few columns off).
+    // 10: an ingredient line: the old column tests (blank to character 11, a "-" that starts a
+    // word at 12, an amount in 1 to 7) or the layout (a unit without an amount, a range, a block
+    // a few columns off). The "-" at 12 must follow a blank: in "  1. In a 2-quart pitcher" it
+    // is a hyphen inside the first step's words.
+    // A line that only a ":" stands before, at the ingredient text's column, runs on the
+    // ingredient above it ("  :          bacon -- cooked to crisp"), as a "-" line does.
+    if (!m_instructionMark && m_ingredientMark && isColonContinuation(line)) {
+        QString runOn = line;
+        runOn[runOn.indexOf(u':')] = u' ';
+        addIngredientLine(runOn);
+        return;
+    }
     if (!m_instructionMark) {
         const QString first7 = line.left(7);
-        const bool oldRule = isBlank(QStringView(line).left(11)) || line.mid(11, 1) == QLatin1String("-")
-                          || first7.contains(u'/') || isNumber(first7);
+        const bool dashWord = line.mid(11, 1) == QLatin1String("-") && line.at(10) == u' ';
+        const bool oldRule = isBlank(QStringView(line).left(11)) || dashWord || first7.contains(u'/') || isNumber(first7);
         const bool layout = !trimmed.isEmpty() && fitsLayout(line);
         if (oldRule || layout) {
             addIngredientLine(line);

@@ -89,6 +89,8 @@ bool PurchaseBuffer::loadPurchase(qint32 purchaseID)
                                   .arg(columns)
                                   .arg(purchaseID)))
                 return false;
+            // A line stored before totals were made to the cent shows and posts its cents.
+            mduLineValues::SettleLineTotals(m_db, kTable, QString());
             if (!m_db.Execute(QStringLiteral("update PurchaseBuffer,qryCategoryLocation set ItemLocation = "
                                              "CategoryLocation.Name where PurchaseBuffer.ShoppingItemID = "
                                              "ShoppingItem.ShoppingItemID")))
@@ -152,8 +154,9 @@ int PurchaseBuffer::countLines()
 double PurchaseBuffer::totalCost()
 {
     try {
-        auto rs = m_db.OpenRecordSetOrThrow(QStringLiteral("select Sum(Qty * NormalPrice) as [Sum] from PurchaseBuffer"));
-        return rs->IsEOF() || rs->Field(0).isNull() ? 0 : rs->Field(0).toDouble();
+        return mduLineValues::CostOfLines(m_db, QStringLiteral("select Qty, NormalPrice from PurchaseBuffer "
+                                                               "where LineStatus <> 'P' or LineStatus is null"))
+            .Amount();
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("RefreshPurchaseTotals"), QString());
         return 0;
@@ -213,10 +216,7 @@ QString PurchaseBuffer::NormalizeCell(int column, const QString& value, const QS
 
 double PurchaseBuffer::LineTotal(const QString& qty, const QString& normal, const QString& special)
 {
-    double price = qRound64(ReadMoney(special) * 100) / 100.0;
-    if (price == 0)
-        price = qRound64(ReadMoney(normal) * 100) / 100.0;
-    return ReadNumber(qty) * price;
+    return mduLineValues::LineTotal(qty, normal, special);
 }
 
 PurchaseBuffer::WriteResult PurchaseBuffer::insertLine(qint32 purchaseID, const QString& product, const QString& shop,
@@ -256,9 +256,9 @@ PurchaseBuffer::WriteResult PurchaseBuffer::writeLine(qint32 purchaseID, Purchas
     if (!defaultUnit.isEmpty())
         c[PColUnit] = NormalizeCell(PColUnit, c.at(PColUnit), defaultUnit);
     const double qty = ReadNumber(c.at(PColQty));
-    const double normal = qRound64(ReadMoney(c.at(PColNormal)) * 100) / 100.0;
-    const double special = qRound64(ReadMoney(c.at(PColSpecial)) * 100) / 100.0;
-    const double total = LineTotal(c.at(PColQty), c.at(PColNormal), c.at(PColSpecial));
+    const double normal = ReadMoney(c.at(PColNormal));
+    const double special = ReadMoney(c.at(PColSpecial));
+    const double total = mduLineValues::LineTotal(qty, normal, special);
 
     try {
         Transaction transaction({&m_db});

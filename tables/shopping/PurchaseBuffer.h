@@ -14,7 +14,8 @@
 //
 // Every write stores numbers: the grid's texts ("$2.50", "1,5" in a decimal-comma locale) are
 // read before they are written, and Total is Qty times the special price when there is one, else
-// times the normal price, so the sums the ledger posting reads add up to what the grid shows.
+// times the normal price, to the cent, so the sums the ledger posting reads add up to what the
+// grid shows.
 
 namespace cw {
 
@@ -59,7 +60,9 @@ public:
     QList<PurchaseLine> lines(const QString& orderBy = QString());
     int countLines();
 
-    // Sum of Qty x NormalPrice over every line, struck ones included; 0 for an empty table.
+    // Sum of Qty x NormalPrice over the lines not struck (a struck line is taken out of the
+    // purchase: the save leaves it out), each line to the cent (mduLineValues::CostOfLines); 0
+    // when there are none.
     double totalCost();
 
     struct WriteResult {
@@ -87,7 +90,8 @@ public:
     // The value a grid cell is kept as when its line is left: Qty 1 unless it reads as a number
     // not below 0, a blank unit `defaultUnit`, a price that is no number 0.
     static QString NormalizeCell(int column, const QString& value, const QString& defaultUnit = QString());
-    // Qty x special price when that is not 0, else Qty x normal price (texts as the grid shows them).
+    // Qty x special price when that is not 0, else Qty x normal price (texts as the grid shows
+    // them), to the cent (mduLineValues::LineTotal).
     static double LineTotal(const QString& qty, const QString& normal, const QString& special);
 
 private:

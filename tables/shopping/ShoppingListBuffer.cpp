@@ -1,5 +1,6 @@
 #include "tables/shopping/ShoppingListBuffer.h"
 
+#include "data/DataError.h"
 #include "data/DataMessages.h"
 #include "data/StoredNumber.h"
 #include "lib/MduAppMsgBox.h"
@@ -23,6 +24,14 @@ const QString kTable = QStringLiteral("ShoppingListBuffer");
 QVariant moneyValue(const QString& text)
 {
     return text.trimmed().isEmpty() ? QVariant() : QVariant(clsTable::StoredMoney(mduLineValues::ReadMoney(text)));
+}
+
+// A line's Total as the table keeps it: the total of the quantity and prices it holds, to the
+// cent. The grid's Total text is never what is written: a line joined to the one the list held,
+// or given a new quantity, holds the total of what it now holds.
+double lineTotalOf(const QVariant& qty, const QVariant& normal, const QVariant& special)
+{
+    return mduLineValues::LineTotal(StoredNumber(qty), StoredNumber(normal), StoredNumber(special));
 }
 
 QString itemCondition(const QString& item)
@@ -67,8 +76,8 @@ QString lineNumberText(int n)
 // Lines copied by SQL from a stored list or a purchase, in one pass over the table. A price is
 // kept to the cent by the rule every money column keeps: a household written before that rule
 // may hold 2.675, and the list's save copies the buffer's price into the catalogue's money
-// column as it stands. A line without a number takes the next after `last`, in the order the
-// copy inserted the lines.
+// column as it stands. Each line takes its total to the cent. A line without a number takes the
+// next after `last`, in the order the copy inserted the lines.
 void settleCopiedLines(clsDatabase& db, int last)
 {
     auto rs = db.OpenRecordSetOrThrow(kTable, dbOpenDynaset);
@@ -78,13 +87,18 @@ void settleCopiedLines(clsDatabase& db, int last)
         const double stored = normal.isNull() ? 0 : vb::CDbl(normal);
         const double cents = clsTable::StoredMoney(stored);
         const bool repriced = !normal.isNull() && cents != stored;
-        if (numbered && !repriced)
+        const QVariant total = rs->Field(QStringLiteral("Total"));
+        const double lineTotal = lineTotalOf(rs->Field(QStringLiteral("Qty")), cents, rs->Field(QStringLiteral("Special")));
+        const bool totalled = !total.isNull() && StoredNumber(total) == lineTotal;
+        if (numbered && !repriced && totalled)
             continue;
         rs->Edit();
         if (!numbered)
             rs->SetField(QStringLiteral("No"), lineNumberText(++last));
         if (repriced)
             rs->SetField(QStringLiteral("Normal"), cents);
+        if (!totalled)
+            rs->SetField(QStringLiteral("Total"), lineTotal);
         rs->Update();
     }
 }
@@ -193,7 +207,7 @@ bool ShoppingListBuffer::ValidateItemName(const QString& name, const QString& ca
     return false;
 }
 
-QString ShoppingListBuffer::ItemNameRefusal(const QString& name)
+QString ShoppingListBuffer::ItemNameRefusal(const QString& name) const
 {
     if (name.contains(QLatin1Char('"')) && name.contains(QLatin1Char('\''))) {
         clsMessage messages;
@@ -260,15 +274,18 @@ QVariantList ShoppingListBuffer::prepareLine(QStringList& cells, const QString& 
     const int no = lineNumberOf(cells.at(ColNo));
     bool known = false;
     const qint32 productID = cells.at(ColProductID).trimmed().toInt(&known);
+    const QVariant qty = mduLineValues::ReadNumber(cells.at(ColQty));
+    const QVariant normal = moneyValue(cells.at(ColNormal));
+    const QVariant special = moneyValue(cells.at(ColSpecial));
     return {no > 0 ? QVariant(lineNumberText(no)) : QVariant(),
             item,
-            mduLineValues::ReadNumber(cells.at(ColQty)),
+            qty,
             text(cells.at(ColUnit)),
             text(cells.at(ColShop)),
             text(cells.at(ColLocation)),
-            moneyValue(cells.at(ColNormal)),
-            moneyValue(cells.at(ColSpecial)),
-            moneyValue(cells.at(ColTotal)),
+            normal,
+            special,
+            lineTotalOf(qty, normal, special),
             text(cells.at(ColCategory)),
             status,
             known ? QVariant(productID) : QVariant()};
@@ -314,6 +331,7 @@ bool joinHeldLine(QVariantList& values, const QVariantList& held, bool qtyGiven)
     const double added = qtyGiven ? vb::CDbl(values[ColQty]) : 0;
     values = held;
     values[ColQty] = (held[ColQty].isNull() ? 0 : vb::CDbl(held[ColQty])) + added;
+    values[ColTotal] = lineTotalOf(values[ColQty], values[ColNormal], values[ColSpecial]);
     return true;
 }
 
@@ -375,7 +393,16 @@ bool ShoppingListBuffer::SameLine(const QVariantList& a, const QVariantList& b)
     return rowsEqual(a, b);
 }
 
-QHash<QString, QVariantList> ShoppingListBuffer::rowsByLine()
+std::optional<QHash<QString, QVariantList>> ShoppingListBuffer::linesByKey() const
+{
+    try {
+        return rowsByLine();
+    } catch (const DataError&) {
+        return std::nullopt;
+    }
+}
+
+QHash<QString, QVariantList> ShoppingListBuffer::rowsByLine() const
 {
     QHash<QString, QVariantList> rows;
     auto rs = m_db.OpenRecordSetOrThrow(mduLib::BuildSelectSql(kTable, QString(), QString(), QString()), dbOpenSnapshot, 1);
@@ -475,6 +502,49 @@ QList<ShoppingListBuffer::WriteResult> ShoppingListBuffer::writeLines(QList<QStr
         return allFailed();
     }
     return results;
+}
+
+ShoppingListBuffer::ReplaceEnd ShoppingListBuffer::replaceLines(QList<QStringList>& lines,
+                                                               const std::function<bool(int)>& written, const QString& caller)
+{
+    // Rows go in in batches between the reports: the person sees the count move and may stop, and
+    // the statements of a batch share the one transaction anyway.
+    constexpr int kBatch = 500;
+    try {
+        Transaction transaction({&m_db});
+        if (!deleteAll())
+            return ReplaceEnd::Failed;
+        QList<QVariantList> batch;
+        batch.reserve(kBatch);
+        int number = 0;
+        int done = 0;
+        for (QStringList& cells : lines) {
+            WriteOutcome outcome = WriteOutcome::Skipped;
+            while (cells.size() < ListColumnCount)
+                cells.append(QString());
+            cells[ColNo] = lineNumberText(number + 1);
+            QVariantList values = prepareLine(cells, caller, outcome);
+            if (outcome != WriteOutcome::Written)
+                continue;
+            ++number;
+            batch.append(std::move(values));
+            if (batch.size() == kBatch) {
+                m_db.InsertRows(kTable, BufferColumns(), batch);
+                done += int(batch.size());
+                batch.clear();
+                if (written && !written(done))
+                    return ReplaceEnd::Cancelled;
+            }
+        }
+        m_db.InsertRows(kTable, BufferColumns(), batch);
+        done += int(batch.size());
+        if (written && !written(done))
+            return ReplaceEnd::Cancelled;
+        return transaction.commit() ? ReplaceEnd::Replaced : ReplaceEnd::Failed;
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("SaveGridRowToBuffer"), caller);
+        return ReplaceEnd::Failed;
+    }
 }
 
 int ShoppingListBuffer::deleteItem(const QString& item)

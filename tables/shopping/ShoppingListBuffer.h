@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 // The list being edited: the work table ShoppingListBuffer of the product database, one row per
@@ -129,6 +130,16 @@ public:
     // with a number is written over its line, as writeLine writes it.
     QList<WriteResult> writeLines(QList<QStringList>& lines, const QString& caller = QString());
 
+    enum class ReplaceEnd { Replaced, Cancelled, Failed };
+    // The table replaced by `lines` (cells by ListColumn, each a line of its own: an imported
+    // file's, its items distinct) in one transaction, numbered 1 on in their order. A line's
+    // product is the one ColProductID names, none when it is blank: the caller knows the
+    // catalogue, and a read per line would cost a long file more than its writes. `written` is
+    // called with the lines written so far; when it answers false, or a write fails (told in the
+    // error box titled by `caller`), the transaction is rolled back and the table holds what it held.
+    ReplaceEnd replaceLines(QList<QStringList>& lines, const std::function<bool(int written)>& written,
+                            const QString& caller = QString());
+
     // The rows of `item` (compared as the table compares texts) at every shop, deleted; how many.
     int deleteItem(const QString& item);
     // The rows of one line, `item` at `shop` in `unit` (a blank shop or unit: the rows without one;
@@ -173,7 +184,10 @@ public:
     // holding no letter (only digits or punctuation).
     bool ValidateItemName(const QString& name, const QString& caller = QString());
     // Why the list cannot hold `name` as ValidateItemName words it, with no box; empty when it can.
-    QString ItemNameRefusal(const QString& name);
+    QString ItemNameRefusal(const QString& name) const;
+    // Every line's row by its item, shop and unit (letter case folded), to compare with how the
+    // lines read another time (SameLine); nothing when the table cannot be read.
+    std::optional<QHash<QString, QVariantList>> linesByKey() const;
 
 private:
     QVariantList rowValues(const QString& item, const QString& shop, const QString& unit);
@@ -183,7 +197,7 @@ private:
     int lastLineNumber();
     // Every row's values by its line (item, shop and unit, letter case folded), the first row of a
     // line kept.
-    QHash<QString, QVariantList> rowsByLine();
+    QHash<QString, QVariantList> rowsByLine() const;
     // A line's cells completed for writing and the values of its row; empty when the line is
     // skipped or refused (`outcome` says which).
     QVariantList prepareLine(QStringList& cells, const QString& caller, WriteOutcome& outcome);

@@ -128,7 +128,8 @@ void BuildRecipeProduct(RecipeBooks& books, qint32 mealID);
 // The date the list's start day stands for: a day and month typed in the locale's order
 // (StartDateHint) in the year of `today`, or a whole date. False when the text reads as neither.
 bool StartDayDate(const QString& startDate, const QDate& today, QDate& date);
-// How a start day is typed in the user's locale: "dd.mm" in German, "mm/dd" in the United States.
+// How a start date is typed in the user's locale: "dd.mm.yyyy" in German, "mm/dd/yyyy" in the
+// United States (a day and month alone read in the year of today).
 QString StartDateHint();
 // The date a new meal row gets when its own cell reads as no date: the first row takes the
 // list's start day (StartDayDate), else today; a later row takes the day after a "Dinner" or

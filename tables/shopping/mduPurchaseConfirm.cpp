@@ -4,6 +4,7 @@
 #include "data/Engine.h"
 #include "data/JetSql.h"
 #include "data/StoredNumber.h"
+#include "lib/Money.h"
 #include "lib/mduLib.h"
 #include "platform/VbValue.h"
 #include "tables/bank/clsBankAccountTransaction.h"
@@ -11,9 +12,8 @@
 #include "tables/ledger/mduPosting.h"
 #include "tables/shopping/clsPurchase.h"
 #include "tables/shopping/clsPurchaseDetail.h"
+#include "tables/shopping/mduLineValues.h"
 #include "tables/shopping/mduPurchaseFigures.h"
-
-#include <cmath>
 
 namespace cw::mduPurchaseConfirm {
 
@@ -21,11 +21,6 @@ namespace {
 
 const QString kSource = QStringLiteral("frmPurchase");
 constexpr int kOneOff = 6;
-
-double toCents(double amount)
-{
-    return std::round(amount * 100.0) / 100.0;
-}
 
 // The first value of a one-column statement, or nullopt when it gives no row.
 std::optional<QVariant> firstValue(clsDatabase& db, const QString& sql)
@@ -42,16 +37,6 @@ qint32 expenseAccount(clsDatabase& ledger, qint32 subGroupID, const LedgerDefaul
         ledger, QStringLiteral("select GLAccountID from GLAccountToCategory where CategorySubGroupID=%1").arg(subGroupID));
     const qint32 id = linked ? vb::CLng(*linked) : 0;
     return id > 0 ? id : defaults.groceryAccountID;
-}
-
-// A line's Total where it has none (a row other programs wrote): the ledger's sums per sub group
-// read it. Totals a line holds stay as stored.
-bool fillMissingLineTotals(clsDatabase& product)
-{
-    return product.Execute(QStringLiteral("update PurchaseBuffer set Total = Qty * SpecialPrice where Total is null and "
-                                          "SpecialPrice <> 0"))
-           && product.Execute(QStringLiteral("update PurchaseBuffer set Total = Qty * NormalPrice where Total is null and "
-                                             "(SpecialPrice = 0 or SpecialPrice is null)"));
 }
 
 QDate storedDate(const QVariant& value)
@@ -81,7 +66,7 @@ bool writeHeader(clsPurchase& purchase, const Header& h, const QString& status)
     ok = ok && purchase.PutWeek(static_cast<qint16>(mduLib::WeekOfYear(h.purchaseDate)));
     ok = ok && purchase.PutMonth(static_cast<qint16>(h.purchaseDate.month()));
     ok = ok && purchase.PutYear(static_cast<qint16>(h.purchaseDate.year()));
-    ok = ok && purchase.PutTotalAmount(toCents(h.totalAmount));
+    ok = ok && purchase.PutTotalAmount(h.totalAmount);
     ok = ok && purchase.PutBankAccountID(h.bankAccountID);
     ok = ok && purchase.PutPayByID(static_cast<qint16>(h.payByID));
     ok = ok && purchase.PutWithdrawAmount(h.withdrawAmount);
@@ -450,25 +435,28 @@ std::optional<QList<PlannedPair>> PlanLedgerPairs(clsDatabase& product, clsDatab
                                              "for \"Grocery Shopping Acc\" and the category sub group \"%1\" has none.");
     QList<PlannedPair> pairs;
     try {
-        double lines = 0;
+        // The sub groups' sums of line totals in cents (SettleLineTotals made every total cents),
+        // and the rest of the withdrawal in cents: the bank-side legs add up to it exactly.
+        Money lines;
         auto rs = product.OpenRecordSetOrThrow(QStringLiteral("select * from qryPurchaseBufferSubGroup"));
         for (; !rs->IsEOF(); rs->MoveNext()) {
             PlannedPair pair;
-            pair.amount = toCents(rs->Field(QStringLiteral("Count")).toDouble());
-            if (pair.amount == 0)
+            const Money amount = Money::Of(rs->Field(QStringLiteral("Count")).toDouble());
+            if (amount == Money())
                 continue;
+            pair.amount = amount.Amount();
             pair.subGroupID = vb::CLng(rs->Field(QStringLiteral("CategorySubGroupID")));
             pair.description = vb::CStr(rs->Field(QStringLiteral("Name")));
             pair.expenseAccountID = expenseAccount(ledger, pair.subGroupID, defaults);
             if (pair.expenseAccountID <= 0)
                 return refuse(noAccount.arg(pair.description));
-            lines += pair.amount;
+            lines += amount;
             pairs.append(pair);
         }
         // What was withdrawn beyond the lines that the sub groups post: delivery, rounding and
         // lines whose product has no sub group, so the bank-side legs add up to the withdrawal.
         PlannedPair other;
-        other.amount = toCents(withdrawAmount - lines);
+        other.amount = (Money::Of(withdrawAmount) - lines).Amount();
         if (other.amount != 0) {
             other.description = QStringLiteral("Other Cost - ") + name;
             other.expenseAccountID = expenseAccount(ledger, 0, defaults);
@@ -582,8 +570,7 @@ SaveResult SavePurchase(clsDatabase& product, clsDatabase& accounts, clsDatabase
                 return result;
             }
         }
-        if (!fillMissingLineTotals(product))
-            return result;
+        mduLineValues::SettleLineTotals(product, QStringLiteral("PurchaseBuffer"), QString());
 
         // A stored purchase is compared with what the window read of it; without that, with what
         // it holds as the save begins.
@@ -619,9 +606,12 @@ SaveResult SavePurchase(clsDatabase& product, clsDatabase& accounts, clsDatabase
             if (postsToBank && !postToBank(accounts, id, h, Loaded(), request.today, result))
                 return result;
         }
-        // The header's figures follow its stored lines, when they changed; a confirmed purchase
-        // whose lines did not change keeps the money it was posted with.
-        if (result.linesChanged && !mduPurchaseFigures::StoreFiguresOfLines(product, id, h.withdrawProposed))
+        // The header's figures follow its stored lines, when they changed and when the purchase
+        // is confirmed (a header stored by an older version, summed before its lines were made
+        // cents, is posted as its lines add up); a confirmed purchase whose lines did not change
+        // keeps the money it was posted with.
+        if ((result.linesChanged || request.confirm)
+            && !mduPurchaseFigures::StoreFiguresOfLines(product, id, h.withdrawProposed))
             return result;
         if (request.confirm) {
             const std::optional<QList<PlannedPair>> pairs =
@@ -693,7 +683,10 @@ qint32 StorePurchaseFromList(clsDatabase& product, const ListPurchase& request)
         detail.SetDatabase(&product);
         // The header's figures are its stored lines', by the rule of every save: the window's
         // labels still held the purchase shown before.
-        if (!detail.InsertLinesFrom(source, QString()) || !mduPurchaseFigures::StoreFiguresOfLines(product, id, false))
+        if (!detail.InsertLinesFrom(source, QString()))
+            return -1;
+        mduLineValues::SettleLineTotals(product, QStringLiteral("PurchaseDetail"), QStringLiteral("PurchaseID=%1").arg(id));
+        if (!mduPurchaseFigures::StoreFiguresOfLines(product, id, false))
             return -1;
         if (!transaction.commit())
             return -1;

@@ -3,36 +3,27 @@
 #include "lib/mduLib.h"
 #include "platform/VbValue.h"
 #include "tables/shopping/clsPurchase.h"
+#include "tables/shopping/mduLineValues.h"
 
 #include <cmath>
 
 namespace cw::mduPurchaseFigures {
 
-namespace {
-
-double toCents(double amount)
-{
-    return std::round(amount * 100.0) / 100.0;
-}
-
-} // namespace
-
 Figures OfStoredLines(clsDatabase& product, qint32 purchaseID)
 {
-    auto rs = product.OpenRecordSetOrThrow(
-        QStringLiteral("select Sum(Qty * NormalPrice), Count(*) from PurchaseDetail where PurchaseID=%1").arg(purchaseID));
+    const QString lines = QStringLiteral("from PurchaseDetail where PurchaseID=%1").arg(purchaseID);
     Figures figures;
-    if (rs->IsEOF())
-        return figures;
-    figures.totalAmount = rs->Field(0).isNull() ? 0.0 : toCents(vb::CDbl(rs->Field(0)));
-    figures.totalItem = vb::CLng(rs->Field(1));
+    figures.totalAmount =
+        mduLineValues::CostOfLines(product, QStringLiteral("select Qty, NormalPrice ") + lines).Amount();
+    auto rs = product.OpenRecordSetOrThrow(QStringLiteral("select Count(*) ") + lines);
+    figures.totalItem = rs->IsEOF() ? 0 : vb::CLng(rs->Field(0));
     return figures;
 }
 
 double DefaultWithdrawAmount(double totalCost, double deliveryCost)
 {
     // Halves go to the even amount, as the withdrawal was always rounded.
-    return std::nearbyint(toCents(totalCost) + toCents(deliveryCost));
+    return std::nearbyint((Money::Of(totalCost) + Money::Of(deliveryCost)).Amount());
 }
 
 bool StoreFiguresOfLines(clsDatabase& product, qint32 purchaseID, bool withdrawalFollows)

@@ -16,7 +16,7 @@
 namespace cw::mduPurchaseFigures {
 
 struct Figures {
-    double totalAmount = 0;   // Qty x NormalPrice over the lines, to the cent
+    double totalAmount = 0;   // the lines' Qty x NormalPrice, each to the cent, summed
     int totalItem = 0;        // the number of lines
 };
 

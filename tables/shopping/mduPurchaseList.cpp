@@ -65,24 +65,9 @@ const QList<Column>& Columns()
     return columns;
 }
 
-// A money text padded to its column's width but never cut: in German "10,47 €" is seven
-// characters against the Normal column's six, and cut it read "10,47" without its currency;
-// a wider amount pushes the rest of its line along instead.
-QString moneyWidth(const QString& value, int width)
-{
-    return value.size() >= width ? value : value.leftJustified(width, QLatin1Char(' '));
-}
-
 QString cell(const QStringList& cells, int c)
 {
     return c >= 0 && c < cells.size() ? cells.at(c) : QString();
-}
-
-// An amount as its column shows it: whole, however wide its column (moneyWidth).
-double shownAmount(const QString& cellText, int width)
-{
-    QString shown = moneyWidth(mduLib::FormatMoney(cellText), width);
-    return mduLib::MoneyTextToDouble(shown);
 }
 
 // The template with each placeholder word replaced at its first occurrence, in one pass:
@@ -151,11 +136,6 @@ bool LayoutHeader(const QString& layout, bool showUnitPrice, QString& header, QS
     return false;
 }
 
-QString FitWidth(const QString& value, int width)
-{
-    return value.size() >= width ? value.left(width) : value.leftJustified(width, QLatin1Char(' '));
-}
-
 QString GetUnitPrice(const QString& itemName, const QString& normalPrice)
 {
     const qsizetype p = itemName.lastIndexOf(QLatin1Char(' '));
@@ -190,13 +170,17 @@ QString GetUnitPrice(const QString& itemName, const QString& normalPrice)
     return result;
 }
 
-QString ListLine(const QString& header, const QStringList& cells, bool showUnitPrice)
+namespace {
+
+// A column of the layout placed in its header: where its title stands.
+struct Placed {
+    qsizetype at;
+    const Column* column;
+};
+
+// Each title's place in the header, left to right.
+QList<Placed> PlaceColumns(const QString& header, bool showUnitPrice)
 {
-    // Each title's place in the header, then the header copied with the values set in those places.
-    struct Placed {
-        qsizetype at;
-        const Column* column;
-    };
     QList<Placed> placed;
     for (const Column& column : Columns()) {
         if (column.cell < 0 && !showUnitPrice)
@@ -218,29 +202,79 @@ QString ListLine(const QString& header, const QStringList& cells, bool showUnitP
             placed.append({at, &column});
     }
     std::sort(placed.begin(), placed.end(), [](const Placed& x, const Placed& y) { return x.at < y.at; });
+    return placed;
+}
+
+QString ColumnValue(const Column& column, const QStringList& cells)
+{
+    if (column.cell < 0)
+        return GetUnitPrice(cell(cells, PColItem), cell(cells, PColNormal));
+    if (column.money)
+        return mduLib::FormatMoney(cell(cells, column.cell));
+    return cell(cells, column.cell);
+}
+
+int ColumnIndex(const Column& column)
+{
+    return int(&column - Columns().constData());
+}
+
+// The header or a line: the header's text with each column's place taken by `fill` of the column,
+// left-justified to its width.
+template <typename Fill>
+QString SetColumns(const QString& header, const QList<Placed>& placed, const QList<int>& widths, Fill fill)
+{
     QString line;
     qsizetype pos = 0;
     for (const Placed& p : placed) {
         line += QStringView(header).mid(pos, p.at - pos);
-        const Column& column = *p.column;
-        QString value;
-        if (column.cell < 0)
-            value = GetUnitPrice(cell(cells, PColItem), cell(cells, PColNormal));
-        else if (column.money)
-            value = mduLib::FormatMoney(cell(cells, column.cell));
-        else
-            value = cell(cells, column.cell);
-        // The unit price is an amount too ("12,50 €/kg").
-        line += column.money || column.cell < 0 ? moneyWidth(value, column.width) : FitWidth(value, column.width);
-        pos = p.at + column.title.size();
+        const int width = widths.value(ColumnIndex(*p.column), p.column->width);
+        line += fill(*p.column).leftJustified(width, QLatin1Char(' '));
+        pos = p.at + p.column->title.size();
     }
     line += QStringView(header).mid(pos);
     return line;
 }
 
+// The value of an amount column as its line shows it, read back.
+double ShownAmount(const QString& cellText)
+{
+    QString shown = mduLib::FormatMoney(cellText);
+    return mduLib::MoneyTextToDouble(shown);
+}
+
+} // namespace
+
+QList<int> ColumnWidths(const QString& header, const QList<QStringList>& rows, bool showUnitPrice)
+{
+    QList<int> widths;
+    for (const Column& column : Columns())
+        widths << column.width;
+    const QList<Placed> placed = PlaceColumns(header, showUnitPrice);
+    for (const QStringList& cells : rows)
+        for (const Placed& p : placed) {
+            int& width = widths[ColumnIndex(*p.column)];
+            width = std::max(width, int(ColumnValue(*p.column, cells).size()));
+        }
+    return widths;
+}
+
+QString ListLine(const QString& header, const QStringList& cells, bool showUnitPrice, QList<int> widths)
+{
+    if (widths.isEmpty())
+        widths = ColumnWidths(header, {cells}, showUnitPrice);
+    return SetColumns(header, PlaceColumns(header, showUnitPrice), widths,
+                      [&](const Column& column) { return ColumnValue(column, cells); });
+}
+
+QString HeaderLine(const QString& header, bool showUnitPrice, const QList<int>& widths)
+{
+    return SetColumns(header, PlaceColumns(header, showUnitPrice), widths, [](const Column& column) { return column.title; });
+}
+
 QString RenderedItemName(const QString& itemName)
 {
-    return FitWidth(itemName, kItemWidth).trimmed();
+    return itemName.trimmed();
 }
 
 RenderedList RenderList(const QString& templateRtf, const QString& layout, const QList<QStringList>& rows,
@@ -250,23 +284,33 @@ RenderedList RenderList(const QString& templateRtf, const QString& layout, const
     QString header;
     QString fontCode;
     const bool known = LayoutHeader(layout, values.showUnitPrice, header, fontCode);
-    const QString separator(header.trimmed().size(), QLatin1Char('-'));
 
-    QString body;
+    QList<QStringList> listed;
     for (int r = 0; r < rows.size(); ++r) {
         const QStringList& cells = rows.at(r);
         if (cell(cells, PColStatus) == QLatin1String("P"))
             continue;
         if (cell(cells, PColItem).trimmed().isEmpty())
             break;
-        const QString line = ListLine(header, cells, values.showUnitPrice);
-        ++result.count;
-        result.cost += shownAmount(cell(cells, PColTotal), 8);
-        const double special = shownAmount(cell(cells, PColSpecial), 7);
-        if (special != 0)
-            result.saving += shownAmount(cell(cells, PColNormal), 6) - special;
-        body += QStringLiteral("{\\par}") + mduRtf::EscapeText(line);
+        listed << cells;
         result.listedRows << r;
+    }
+    // Every value whole: a column is as wide as its widest value, so a figure is never cut ("100"
+    // for line 1000, "1,2" for a quantity of 1,25, "10,47" without its "€") and the lines keep
+    // their columns under one another.
+    const QList<int> widths = ColumnWidths(header, listed, values.showUnitPrice);
+    const QString shownHeader = HeaderLine(header, values.showUnitPrice, widths);
+    const QString separator(shownHeader.trimmed().size(), QLatin1Char('-'));
+
+    QString body;
+    for (const QStringList& cells : std::as_const(listed)) {
+        const QString line = ListLine(header, cells, values.showUnitPrice, widths);
+        ++result.count;
+        result.cost += ShownAmount(cell(cells, PColTotal));
+        const double special = ShownAmount(cell(cells, PColSpecial));
+        if (special != 0)
+            result.saving += ShownAmount(cell(cells, PColNormal)) - special;
+        body += QStringLiteral("{\\par}") + mduRtf::EscapeText(line);
         result.listedItems << (known ? RenderedItemName(cell(cells, PColItem)) : QString());
     }
 
@@ -286,7 +330,7 @@ RenderedList RenderList(const QString& templateRtf, const QString& layout, const
     };
     // A view that is no layout leaves its Header word in the list.
     if (known)
-        fills.prepend({QStringLiteral("Header"), fontCode + QLatin1Char(' ') + mduRtf::EscapeText(header)});
+        fills.prepend({QStringLiteral("Header"), fontCode + QLatin1Char(' ') + mduRtf::EscapeText(shownHeader)});
     result.rtf = FillTemplate(templateRtf, fills);
     return result;
 }

@@ -22,19 +22,24 @@ const QStringList& LayoutNames();
 // code that goes before it; false for a name that is no layout (compared exactly).
 bool LayoutHeader(const QString& layout, bool showUnitPrice, QString& header, QString& fontCode);
 
-// `value` cut to `width` characters or padded on the right with spaces.
-QString FitWidth(const QString& value, int width);
-
 // The unit price of a line read from the last words of its item name ("Orange Juice 2 L" at
 // $3.00 gives "$1.50/L"); "" when the name gives no quantity above 0.
 QString GetUnitPrice(const QString& itemName, const QString& normalPrice);
 
-// One list line: the header with each column title replaced by the line's value at its width.
-// `cells` are a purchase grid row's texts by PurchaseColumn.
-QString ListLine(const QString& header, const QStringList& cells, bool showUnitPrice);
+// The width each column of the layout takes in a list of these rows (texts by PurchaseColumn,
+// indexed by the layout's columns): its own, or its widest value's. No value is cut.
+QList<int> ColumnWidths(const QString& header, const QList<QStringList>& rows, bool showUnitPrice);
 
-// The item name as a list line shows it (cut to its column, trimmed): what a later check of the
-// preview looks for.
+// One list line: the header with each column title replaced by the line's value, padded to its
+// column's width (`widths` from ColumnWidths; empty: the widths of this line's own values).
+QString ListLine(const QString& header, const QStringList& cells, bool showUnitPrice, QList<int> widths = {});
+
+// The header as it stands over lines of those widths: each title padded to its column's width,
+// so it stands over its column's values.
+QString HeaderLine(const QString& header, bool showUnitPrice, const QList<int>& widths);
+
+// The item name as a list line shows it (whole, trimmed): what a later check of the preview
+// looks for.
 QString RenderedItemName(const QString& itemName);
 
 struct ListValues {
@@ -55,7 +60,7 @@ struct RenderedList {
 };
 
 // The template filled for the layout. Struck rows (status "P") are skipped; a row whose item is
-// blank ends the list. Counts and sums use the values as the lines show them (after the cut).
+// blank ends the list. Counts and sums use the values as the lines show them.
 RenderedList RenderList(const QString& templateRtf, const QString& layout, const QList<QStringList>& rows,
                         const ListValues& values);
 

@@ -2,11 +2,13 @@
 
 #include "lib/TextFileIo.h"
 #include "lib/mduCsv.h"
+#include "lib/mduLibDates.h"
 #include "lib/mduLibNumbers.h"
 #include "platform/Spreadsheet.h"
 #include "tables/shopping/ShoppingListBuffer.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -56,25 +58,43 @@ bool WriteShoppingListFile(const QString& path, const QList<QStringList>& rows, 
 
 namespace {
 
-// Whether the lines read in a layout stand as a shopping list's lines: each item and category
-// holds a letter, each Qty and Normal is empty or a number. A list read in the wrong layout fails
-// here, as a word comes where a figure is looked for or a figure where a name is.
-bool readsAsList(const QList<ImportedLine>& lines)
+bool isBlankChar(QChar c)
+{
+    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F) || c == u'\t';
+}
+
+// A figure in any form a list file may hold it: the user's locale's, or a decimal point or comma
+// with the other grouping.
+bool readsAsFigure(const QString& text)
+{
+    double value = 0;
+    return mduLib::ReadNumber(text, value) || ReadFileFigure(text, u'.', value) || ReadFileFigure(text, u',', value);
+}
+
+// The first of the lines read in a layout that stands as no shopping list line: an item or
+// category without a letter, a Qty or Normal that is no figure in any form; the count of lines
+// when every one stands. A list read in the wrong layout fails here, as a word comes where a
+// figure is looked for or a figure where a name is.
+qsizetype firstLineNotOfAList(const QList<ImportedLine>& lines)
 {
     auto wordless = [](const QString& text) {
         const QString t = text.trimmed();
         return !t.isEmpty() && std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLetter(); });
     };
-    for (const ImportedLine& line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const ImportedLine& line = lines[i];
         if (wordless(line.item) || wordless(line.category))
-            return false;
-        for (const QString* figure : {&line.qty, &line.normal}) {
-            double value = 0;
-            if (!figure->trimmed().isEmpty() && !mduLib::ReadNumber(*figure, value))
-                return false;
-        }
+            return i;
+        for (const QString* figure : {&line.qty, &line.normal})
+            if (!figure->trimmed().isEmpty() && !readsAsFigure(*figure))
+                return i;
     }
-    return !lines.isEmpty();
+    return lines.size();
+}
+
+bool readsAsList(const QList<ImportedLine>& lines)
+{
+    return !lines.isEmpty() && firstLineNotOfAList(lines) == lines.size();
 }
 
 // Whether every line of the file has the fields the export writes: five (files of earlier
@@ -98,15 +118,27 @@ bool hasWrittenShape(const QList<QStringList>& rows)
 }
 
 // The layout the file is read in: the one its ending names, unless the file is one the program
-// wrote (it has the written fields and reads as a list in their order) and cannot be read as a
-// list by its ending. An export may be named anything, "Weekly.csv" too, and is read back as the
-// same list; a file that reads as a list by its ending is read so, as before.
+// wrote (it has the written fields) and cannot be read as a list by its ending. An export may be
+// named anything, "Weekly.csv" too, and is read back as the same list; a file that reads as a list
+// by its ending is read so, as before. Of two layouts that both fail, the one that reads more
+// lines before its first bad one is the file's: the export with one bad line far down is refused
+// for that line, not for its first line's category read as a quantity.
 ReadLayout layoutOfContent(const QString& path, const QList<QStringList>& rows)
 {
     const ReadLayout byEnding = LayoutOfFile(path);
-    if (byEnding == ReadLayout::Written || !hasWrittenShape(rows) || readsAsList(ParseFields(rows, byEnding)))
+    if (byEnding == ReadLayout::Written || !hasWrittenShape(rows))
         return byEnding;
-    return readsAsList(ParseFields(rows, ReadLayout::Written)) ? ReadLayout::Written : byEnding;
+    // The record of the file at which a layout's reading fails; past the end when it never does.
+    auto failsAt = [&rows](ReadLayout layout) {
+        QList<int> numbers;
+        const QList<ImportedLine> lines = ParseFields(rows, layout, &numbers);
+        const qsizetype bad = firstLineNotOfAList(lines);
+        return lines.isEmpty() ? 0 : bad < lines.size() ? numbers.at(bad) : int(rows.size()) + 1;
+    };
+    const int named = failsAt(byEnding);
+    if (named > rows.size())
+        return byEnding;
+    return failsAt(ReadLayout::Written) > named ? ReadLayout::Written : byEnding;
 }
 
 } // namespace
@@ -138,8 +170,7 @@ QList<ImportedLine> ParseFields(const QList<QStringList>& rows, ReadLayout layou
         // A sheet row keeps its empty cells: it is blank when every field is.
         if (std::all_of(fields.cbegin(), fields.cend(), [](const QString& f) { return f.trimmed().isEmpty(); }))
             continue;
-        const QString whole = fields.join(QLatin1Char(','));
-        if (!headingSeen && whole.contains(QLatin1String("Name:"))) {
+        if (!headingSeen && fields.join(QLatin1Char(',')).contains(QLatin1String("Name:"))) {
             headingSeen = true;
             continue;
         }
@@ -163,9 +194,10 @@ QList<ImportedLine> ParseFields(const QList<QStringList>& rows, ReadLayout layou
     return lines;
 }
 
-ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines, QList<int>* lineNumbers)
+ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines, QList<int>* lineNumbers, int* cutLine)
 {
     lines.clear();
+    qsizetype openRecord = -1;
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         return ReadOutcome::Missing;
@@ -176,7 +208,7 @@ ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines
         if (!textio::ReadLines(path, text))
             return false;
         // A quoted field may hold a line break, so the lines are read as one text.
-        rows = mduCsv::ParseRecords(text.join(QLatin1Char('\n')));
+        rows = mduCsv::ParseRecords(text.join(QLatin1Char('\n')), &openRecord);
         return true;
     };
     if (workbook && !ReadSpreadsheet(path, rows)) {
@@ -190,8 +222,17 @@ ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines
     } else if (!workbook && !readText()) {
         return ReadOutcome::Unreadable;
     }
+    // A file that ends inside a quoted field was cut short: its last line would go in as an item
+    // of its own, named by half a name and with no quantity or price.
+    if (openRecord >= 0) {
+        if (cutLine)
+            *cutLine = int(openRecord) + 1;
+        return ReadOutcome::CutShort;
+    }
     const ReadLayout layout = workbook ? ReadLayout::Columns : layoutOfContent(path, rows);
     lines = ParseFields(rows, layout, lineNumbers);
+    if (!workbook)
+        TakeFiguresAsWritten(lines);
     if (workbook) {
         // A workbook's figure cells come in the C form ("1.5"), where a list line's figures are
         // the user's locale's: read in German, "1.5" would be no number.
@@ -254,6 +295,135 @@ QString ImportProblem(const QList<ImportedLine>& lines, const QList<int>& lineNu
         }
     }
     return QString();
+}
+
+bool ReadFileFigure(const QString& text, QChar mark, double& value)
+{
+    QStringView t = QStringView(text).trimmed();
+    // A currency sign or a three-letter code ("CHF", "EUR") with its blanks, before or after.
+    auto isSign = [](QChar c) { return c.category() == QChar::Symbol_Currency || isBlankChar(c); };
+    auto stripCode = [](QStringView v, bool front) {
+        const QStringView code = front ? v.left(3) : v.right(3);
+        if (v.size() > 3 && std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= u'A' && c <= u'Z'; }))
+            return front ? v.sliced(3) : v.chopped(3);
+        return v;
+    };
+    t = stripCode(t, true);
+    t = stripCode(t, false);
+    while (!t.isEmpty() && isSign(t.front()))
+        t = t.sliced(1);
+    while (!t.isEmpty() && isSign(t.back()))
+        t.chop(1);
+    bool negative = false;
+    if (t.startsWith(u'-') || t.startsWith(QChar(0x2212))) {
+        negative = true;
+        t = t.sliced(1);
+    }
+    // Whole part: digits, grouped by three after its first group; then the mark and digits.
+    QString whole;
+    QString fraction;
+    int groupDigits = -1;   // digits since the last group separator; -1 before any
+    int leading = 0;        // digits before the first separator
+    bool inFraction = false;
+    for (QChar c : t) {
+        if (c.isDigit() && c.unicode() < 128) {
+            (inFraction ? fraction : whole) += c;
+            if (!inFraction) {
+                if (groupDigits >= 0)
+                    ++groupDigits;
+                else
+                    ++leading;
+            }
+        } else if (c == mark && !inFraction) {
+            if (groupDigits >= 0 && groupDigits != 3)
+                return false;
+            inFraction = true;
+        } else if (!inFraction && (c == u'.' || c == u',' || c == u'\'' || c == QChar(0x2019) || isBlankChar(c))) {
+            if ((groupDigits < 0 && (leading < 1 || leading > 3)) || (groupDigits >= 0 && groupDigits != 3))
+                return false;
+            groupDigits = 0;
+        } else {
+            return false;
+        }
+    }
+    if ((!inFraction && groupDigits >= 0 && groupDigits != 3) || (whole.isEmpty() && fraction.isEmpty()))
+        return false;
+    if (inFraction && fraction.isEmpty())
+        return false;
+    double read = 0;
+    if (!mduLib::ReadCNumber((whole.isEmpty() ? QStringLiteral("0") : whole) + (fraction.isEmpty() ? QString() : u'.' + fraction), read))
+        return false;
+    value = negative ? -read : read;
+    return true;
+}
+
+QChar DecimalMarkOfLines(const QList<ImportedLine>& lines)
+{
+    const QChar own = QLocale().decimalPoint().front();
+    // The mark before the last digits of a figure: two digits after it in a price written to the
+    // cent, any number of digits in a quantity that has one mark only ("1.5"; "1,500" tells nothing).
+    // Scanned by hand, not by a pattern: a long list asks it of every line.
+    auto markOf = [](const QString& text, bool price) -> QChar {
+        auto isMark = [](QChar c) { return c == u'.' || c == u','; };
+        qsizetype end = text.size();
+        while (end > 0 && !text[end - 1].isDigit())
+            --end;
+        if (price) {
+            // "...d.dd": a digit, the mark, two digits, then no digit.
+            if (end < 4 || !isMark(text[end - 3]) || !text[end - 2].isDigit() || !text[end - 4].isDigit())
+                return QChar();
+            for (qsizetype i = end; i < text.size(); ++i)
+                if (isMark(text[i]))
+                    return QChar();
+            return text[end - 3];
+        }
+        // One mark only, between digits, not followed by exactly three (a group: "1,500").
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!isMark(text[i]))
+                continue;
+            if (at >= 0)
+                return QChar();
+            at = i;
+        }
+        if (at <= 0 || at >= end - 1 || !text[at - 1].isDigit() || end - at - 1 == 3)
+            return QChar();
+        for (qsizetype i = at + 1; i < end; ++i)
+            if (!text[i].isDigit())
+                return QChar();
+        return text[at];
+    };
+    for (bool price : {true, false}) {
+        QChar found;
+        for (const ImportedLine& line : lines) {
+            const QChar mark = markOf(price ? line.normal : line.qty, price);
+            if (mark.isNull())
+                continue;
+            if (!found.isNull() && mark != found)
+                return own;
+            found = mark;
+        }
+        if (!found.isNull())
+            return found;
+    }
+    return own;
+}
+
+void TakeFiguresAsWritten(QList<ImportedLine>& lines)
+{
+    const QChar mark = DecimalMarkOfLines(lines);
+    const bool ownForm = mark == QLocale().decimalPoint().front();
+    for (ImportedLine& line : lines) {
+        for (QString* figure : {&line.qty, &line.normal}) {
+            double value = 0;
+            // A figure that reads in the user's locale as the file wrote it stands as it is.
+            if (figure->trimmed().isEmpty() || (ownForm && mduLib::ReadNumber(*figure, value)))
+                continue;
+            if (!ReadFileFigure(*figure, mark, value))
+                continue;
+            *figure = figure == &line.normal ? mduLib::FormatCurrencyText(value) : mduLib::NumberText(value);
+        }
+    }
 }
 
 QString ListNameOfFile(const QString& path)

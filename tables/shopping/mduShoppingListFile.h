@@ -50,12 +50,38 @@ struct ImportedLine {
 // With `lineNumbers`, each line's record of the file (from 1) goes there, for the messages.
 QList<ImportedLine> ParseFields(const QList<QStringList>& rows, ReadLayout layout, QList<int>* lineNumbers = nullptr);
 
-enum class ReadOutcome { Read, Missing, Unreadable };
+enum class ReadOutcome {
+    Read,
+    Missing,
+    Unreadable,
+    CutShort   // the text ends inside a quoted field: the file was cut, its last line is not what was written
+};
 // Reads a list file whole, in memory: the user's file is never rewritten and no temporary file
 // is made. The layout is the file's ending's, unless the file has the fields the program writes
 // and reads as a list only in their order: then it is the program's own file under another name
-// (an export saved as "Weekly.csv" or ".xls") and is read as written.
-ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines, QList<int>* lineNumbers = nullptr);
+// (an export saved as "Weekly.csv" or ".xls") and is read as written. Where neither layout reads
+// as a list, the one that reads further is taken, so the line refused is the one at fault.
+// CutShort gives the line whose quoted field is never closed to `cutLine`.
+ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines, QList<int>* lineNumbers = nullptr,
+                                 int* cutLine = nullptr);
+
+// A figure of a list file read in the form it was written in, whatever the user's locale: `mark`
+// the decimal sign ('.' or ','); any other of '.', ',', apostrophes and blanks groups digits by
+// three in the whole part; a currency sign or a three-letter code before or after it is passed
+// over ("£1.20", "1.234,50 €", "CHF 1'234.50"). False, `value` untouched, when it is no number
+// in that form.
+bool ReadFileFigure(const QString& text, QChar mark, double& value);
+
+// The decimal sign the file's figures were written with, told by its prices (written to the
+// cent, "£1.20", "1,20 €") or else by its quantities ("1.5"); the user's locale's when the file
+// does not tell or its figures disagree.
+QChar DecimalMarkOfLines(const QList<ImportedLine>& lines);
+
+// The Qty and Normal of each line as the user's locale reads them, where the file wrote them in
+// another form: a list exported in English ("£1.20", "1.5") and read in German becomes "1,20 €"
+// and "1,5". A figure that is no number in the file's form stays as it stands, for ImportProblem
+// to name.
+void TakeFiguresAsWritten(QList<ImportedLine>& lines);
 
 // The longest text of each field a list line stores (its columns in the list's work table).
 struct FieldLimits {

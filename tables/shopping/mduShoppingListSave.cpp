@@ -85,6 +85,41 @@ QString productNameOfLine(clsDatabase& product, const QString& item)
     return rs->IsEOF() ? QString() : vb::CStr(rs->Field(0));
 }
 
+// The quantity the stored line of the lesson's item holds, in the user's number format: the
+// unstruck lines of the item at the lesson's shop (else at the shop of the item's first line) in
+// the first one's unit, summed as storeListLines stores them. A quantity typed on a line is not
+// what its product learns: the line joined another (1.5, then 0.5 on a new line, holds 2) or a
+// send-to added to it since. Empty when no unstruck line holds the item.
+QString storedQtyOf(clsDatabase& product, const LineLesson& lesson)
+{
+    auto rs = product.OpenRecordSetOrThrow(
+        QStringLiteral("select slb.Shop, slb.Unit, slb.Qty from ShoppingListBuffer slb where slb.ShoppingItem=") +
+        mduLib::SqlTextLiteral(lesson.item.trimmed()) + QStringLiteral(" and ") + kUnstruck +
+        QStringLiteral(" order by Val(Nz(slb.No, ''))"));
+    struct Line {
+        QString shop, unit;
+        double qty;
+    };
+    QList<Line> lines;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        lines.append({vb::CStr(rs->Field(0)), vb::CStr(rs->Field(1)).trimmed(),
+                      rs->Field(2).isNull() ? 0.0 : vb::CDbl(rs->Field(2))});
+    rs.reset();
+    if (lines.isEmpty())
+        return QString();
+    const Line* first = &lines.front();
+    for (const Line& line : lines)
+        if (line.shop == lesson.shop) {
+            first = &line;
+            break;
+        }
+    double sum = 0;
+    for (const Line& line : lines)
+        if (line.shop == first->shop && line.unit.compare(first->unit, Qt::CaseInsensitive) == 0)
+            sum += line.qty;
+    return mduLib::NumberText(sum);
+}
+
 // A product still on the list learns what the person chose on its lines, in the order the
 // lines were left: a later choice of the same cell stands. Each product's lessons are folded
 // into one before it learns, so a category an imported line named and the person then chose
@@ -116,7 +151,7 @@ bool teachKnownProducts(clsDatabase& product, const QList<LineLesson>& lessons)
         if (item.isEmpty())
             continue;
         QString category = lesson.category.value_or(QString());
-        QString qty = lesson.qty.value_or(QString());
+        QString qty = lesson.qty ? storedQtyOf(product, lesson) : QString();
         QString unit = lesson.unit.value_or(QString());
         if (!mduShoppingCatalogue::AddCategoryIfMissing(product, category)
             || !mduShoppingCatalogue::EnsureCatalogueProduct(product, item, category, qty, unit))

@@ -5,14 +5,13 @@
 #include "platform/VbValue.h"
 #include "tables/shopping/mduLineValues.h"
 
+#include <cmath>
+
 namespace cw::mduShoppingListTotals {
 
 double LineTotal(const QString& qty, const QString& normal, const QString& special)
 {
-    double price = mduLineValues::ReadMoney(special);
-    if (price == 0)
-        price = mduLineValues::ReadMoney(normal);
-    return mduLineValues::ReadNumber(qty) * price;
+    return mduLineValues::LineTotal(qty, normal, special);
 }
 
 QString PeriodTypeFromListName(const QString& listName)
@@ -62,6 +61,35 @@ std::optional<Budget> ReadBudget(clsDatabase& ledger, const QString& periodType,
         data::ShowError(&e, QStringLiteral("ShowBudgetFigure"), QString());
         return std::nullopt;
     }
+}
+
+BudgetStanding StandingAgainst(const std::optional<Budget>& budget, double cost)
+{
+    BudgetStanding standing;
+    if (!budget) {
+        standing.amountText = QStringLiteral("None");
+        standing.caption = QStringLiteral("No Budget");
+        return standing;
+    }
+    // To the cent, as it shows: a cost that spends its budget exactly overspends nothing.
+    standing.difference = mduLib::RoundToCents(budget->amount - cost);
+    standing.kind = standing.difference < 0 ? BudgetStanding::Kind::Over : BudgetStanding::Kind::Saving;
+    standing.amountText = mduLib::FormatMoney(budget->amount);
+    standing.caption = standing.kind == BudgetStanding::Kind::Over ? QStringLiteral("Over Spending") : QStringLiteral("Saving As");
+    standing.differenceText = mduLib::FormatMoney(standing.difference);
+    return standing;
+}
+
+QString StandingNote(const BudgetStanding& standing, const QString& periodType)
+{
+    switch (standing.kind) {
+    case BudgetStanding::Kind::Over: return QStringLiteral("The cost of the purchase is over the budget.");
+    case BudgetStanding::Kind::NoBudget:
+        return QStringLiteral("There is no %1 budget for groceries in this period: nothing to compare the cost with.")
+            .arg(periodType);
+    case BudgetStanding::Kind::Saving: break;
+    }
+    return QString();
 }
 
 } // namespace cw::mduShoppingListTotals

@@ -14,8 +14,9 @@
 namespace cw::mduShoppingListTotals {
 
 // Qty times the special price when that reads as a number other than 0, else times the normal
-// price. Texts are read in the user's locale ("$2.50", "1,5"); a quantity or price that is not
-// a number counts 0, so a line imported with a quantity of "some" totals nothing.
+// price, to the cent (mduLineValues::LineTotal). Texts are read in the user's locale ("$2.50",
+// "1,5"); a quantity or price that is not a number counts 0, so a line imported with a quantity
+// of "some" totals nothing.
 double LineTotal(const QString& qty, const QString& normal, const QString& special);
 
 // The period type named in a list's name, by the first word found: "weekly", "fortnightly",
@@ -32,7 +33,24 @@ struct Budget {
 };
 
 // The budget line of the ledger account `accountID` for the period type, in `on`'s month or
-// quarter; nullopt when there is none (the caller shows a budget of 0).
+// quarter; nullopt when there is none.
 std::optional<Budget> ReadBudget(clsDatabase& ledger, const QString& periodType, qint32 accountID, const QDate& on);
+
+// How a cost stands against the budget, as the list and the purchase show it. Without a budget
+// line for the period there is no budget to be over: the standing says so, and the purchase's
+// Budget Control holds nothing back, where a budget of 0 made every purchase "Over Spending"
+// and kept a new household from confirming any.
+struct BudgetStanding {
+    enum class Kind { Saving, Over, NoBudget };
+    Kind kind = Kind::NoBudget;
+    double difference = 0;   // budget less cost, to the cent as it shows; 0 without a budget
+    QString amountText;      // the budget's figure, or the word that there is none
+    QString caption;         // "Saving As", "Over Spending" or "No Budget"
+    QString differenceText;  // the difference's figure; empty without a budget
+};
+BudgetStanding StandingAgainst(const std::optional<Budget>& budget, double cost);
+// The status line's word on a standing, for the period type shown: over the budget, or no budget
+// for the period; empty when the cost is within the budget.
+QString StandingNote(const BudgetStanding& standing, const QString& periodType);
 
 } // namespace cw::mduShoppingListTotals

@@ -68,6 +68,16 @@ protected:
         }();
         return bytes;
     }
+    // A database file's pages without the header fields a copy counts up (the change counter, the
+    // schema cookie and the counter's echo): a book is copied page by page, and the copy's
+    // counters are its own.
+    static QByteArray pagesOf(QByteArray bytes)
+    {
+        for (int i : {24, 25, 26, 27, 40, 41, 42, 43, 92, 93, 94, 95})
+            if (i < bytes.size())
+                bytes[i] = 0;
+        return bytes;
+    }
     QString householdLine() const
     {
         return QStringLiteral("\n\nHousehold folder: ") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("home")));
@@ -109,7 +119,7 @@ TEST_F(Folioseed, CopiesThePackageIntoANewBookFolder)
     EXPECT_EQ(files(QStringLiteral("home/Databases/Recipes")), QStringList{"Garden Soups"});
     EXPECT_EQ(files(QStringLiteral("home/Databases/Recipes/Garden Soups")),
               (QStringList{"Garden Soups.dat", "Read me.txt", "folioseed.EXE"}));
-    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat")), book());
+    EXPECT_EQ(pagesOf(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat"))), pagesOf(book()));
     // The new book is the owner's alone, like the rest of the data folder.
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
                                       QFile::WriteOther | QFile::ExeOther;
@@ -142,7 +152,7 @@ TEST_F(Folioseed, SecondRunAsksBeforeEachOverwrite)
               QStringLiteral("Do you want to overwrite this file ")
                   + QDir::toNativeSeparators(dir.filePath(QStringLiteral("home/Databases/Recipes/Soups/Soups.dat")))
                   + QStringLiteral("?"));
-    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Soups/Soups.dat")), book());
+    EXPECT_EQ(pagesOf(read(QStringLiteral("home/Databases/Recipes/Soups/Soups.dat"))), pagesOf(book()));
     EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Soups/Soups.txt")), "old notes");
     EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Soups/Mine.txt")), "kept");
 }
@@ -263,7 +273,7 @@ TEST_F(Folioseed, WorksBesideTheCartwiseThatStartedIt)
             EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("Close Cartwise, then run Folioseed in")));
     }
     EXPECT_TRUE(cartwise.Held());
-    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat")), book());
+    EXPECT_EQ(pagesOf(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat"))), pagesOf(book()));
 
     // A second run beside Cartwise asks no overwrite question and keeps the book as it is.
     ASSERT_NE(otherBook(), book());
@@ -274,7 +284,7 @@ TEST_F(Folioseed, WorksBesideTheCartwiseThatStartedIt)
     qunsetenv(qPrintable(variable));
     for (const MessageBox& box : boxes.shown())
         EXPECT_NE(box.title, QStringLiteral("Copy File"));
-    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat")), book());
+    EXPECT_EQ(pagesOf(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat"))), pagesOf(book()));
     EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Photo.jpg")), "photo");
     EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("were kept, as Cartwise is open")));
     EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("Garden Soups.dat\nRead me.txt"))) << boxes.lastText().toStdString();
@@ -351,4 +361,24 @@ TEST_F(Folioseed, RefusesAPackageWhoseBookDoesNotOpenAsARecipeBook)
     }
     // The package left as it was.
     EXPECT_EQ(read(QStringLiteral("package/Junk Book.dat")), book());
+}
+
+// A real book padded out to half a gigabyte with nothing (a sparse file, as a tool or a bad copy
+// leaves one): the book added is its pages, a few hundred kilobytes, and opens with its recipes.
+TEST_F(Folioseed, AddsABookPaddedOutToGigabytesAsItsPagesAlone)
+{
+    put(QStringLiteral("package/Padded.dat"), book());
+    constexpr qint64 kPadded = 512LL * 1024 * 1024;
+    {
+        QFile padded(dir.filePath(QStringLiteral("package/Padded.dat")));
+        ASSERT_TRUE(padded.resize(kPadded));
+    }
+    ASSERT_EQ(QFileInfo(dir.filePath(QStringLiteral("package/Padded.dat"))).size(), kPadded);
+
+    EXPECT_EQ(runTool(), 0) << boxes.lastText().toStdString();
+    const QString added = dir.filePath(QStringLiteral("home/Databases/Recipes/Padded/Padded.dat"));
+    EXPECT_EQ(QFileInfo(added).size(), book().size());
+    EXPECT_EQ(pagesOf(read(QStringLiteral("home/Databases/Recipes/Padded/Padded.dat"))), pagesOf(book()));
+    EXPECT_EQ(bookadd::RecipeBookProblem(added, testdb::password()), QString());
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("The recipe book has been added to the current Cartwise") + householdLine());
 }

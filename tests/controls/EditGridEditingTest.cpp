@@ -412,38 +412,53 @@ TEST_F(EditGridEditing, OnlyACellChangedInItsEditorIsChosen)
 
 // Typing in a drop-down list picks the first item starting with everything typed in the cell,
 // letter case aside and blanks included; the list stays closed, and the keys that follow reach
-// the next cell.
+// the next cell. A word no item starts with is no choice: the cell keeps what it held and says so,
+// where the item its first letters found stood in for it.
 TEST_F(EditGridEditing, TypingInADropDownListPicksTheItemBlanksIncluded)
 {
-    makeGrid(6, 4);
+    makeGrid(8, 4);
     grid->SetCellCtl(2, ctlEditGrid::KindList);
     grid->SetCellCtl(3, ctlEditGrid::KindText);
     ctlComboBox* list = grid->GetComboCtl(2);
     for (const char* item : {"Valley Markets", "Valley Farm", "Everyday Account", "Everyday Savings", "FreshMart"})
         list->AddItem(QString::fromLatin1(item));
 
-    struct Case { const char* name; QString typed; QString chosen; };
+    struct Case { const char* name; QString held; QString typed; QString cell; const char* said; };
     const Case cases[] = {
-        {"a name with a blank", QStringLiteral("Valley Markets"), QStringLiteral("Valley Markets")},
-        {"the blank tells two names apart", QStringLiteral("everyday s"), QStringLiteral("Everyday Savings")},
-        {"a prefix", QStringLiteral("Valley F"), QStringLiteral("Valley Farm")},
-        {"a key no item continues starts afresh", QStringLiteral("Valley Mf"), QStringLiteral("FreshMart")},
+        {"a name with a blank", {}, QStringLiteral("Valley Markets"), QStringLiteral("Valley Markets"), ""},
+        {"the blank tells two names apart", {}, QStringLiteral("everyday s"), QStringLiteral("Everyday Savings"), ""},
+        {"a prefix", {}, QStringLiteral("Valley F"), QStringLiteral("Valley Farm"), ""},
+        {"a second first letter starts afresh", {}, QStringLiteral("vf"), QStringLiteral("FreshMart"), ""},
+        {"a word past the items keeps the cell", QStringLiteral("FreshMart"), QStringLiteral("Valley Mf"),
+         QStringLiteral("FreshMart"), "\"Valley Mf\" is none of the choices of Col2; it still holds \"FreshMart\"."},
+        {"a word no item starts with", {}, QStringLiteral("Zeta Mart"), QString(),
+         "\"Zeta Mart\" is none of the choices of Col2; the cell stays empty."},
     };
+    grid->setTextMatrix(0, 2, QStringLiteral("Col2"));
     int row = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        grid->setTextMatrix(row, 2, c.held);
         clickCell(row, 2);
         ASSERT_TRUE(list->isVisible());
         type(c.typed);
         ASSERT_FALSE(list->view()->isVisible()) << "the list stays closed";
-        EXPECT_EQ(list->currentText(), c.chosen);
         press(Qt::Key_Tab);
         type(QStringLiteral("2.5"));
         press(Qt::Key_Return);
-        EXPECT_EQ(grid->TextMatrix(row, 2), c.chosen);
+        EXPECT_EQ(grid->TextMatrix(row, 2), c.cell);
         EXPECT_EQ(grid->TextMatrix(row, 3), QStringLiteral("2.5"));
+        if (*c.said)
+            EXPECT_EQ(grid->LastEntryReplaced().toStdString(), c.said);
         ++row;
     }
+    // Backspace takes a key that went past the items back, and the word chooses again.
+    clickCell(row, 2);
+    type(QStringLiteral("Valley Mx"));
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(grid->TextMatrix(row, 2), QStringLiteral("Valley Markets"));
+    ++row;
     // Space before any letter still opens the list.
     clickCell(row, 2);
     press(Qt::Key_Space);

@@ -4,7 +4,9 @@
 #include "tests/support/LocaleScope.h"
 
 #include <QDateTime>
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QTest>
 
 #include <algorithm>
@@ -104,6 +106,49 @@ TEST(FigureText, AColumnOfDatesWithTheirTimeIsWidenedAndKeepsItsRoom)
         EXPECT_GE(grid->ColWidth(2), pixelsToTwipsX(widest)) << grid->TextMatrix(3, 2).toStdString();
         EXPECT_LT(grid->ColWidth(1), 3600) << "the name gives the room back";
     }
+}
+
+// A long grid: line 1000 showed "000" (and 4364 "364") in a number column fitted to nothing,
+// and an amount grown past the first rows' was cut ("5466…") once scrolled into view. The number
+// column fits the longest number wherever it stands; an amount column fits what comes into view
+// and keeps that width when scrolled back.
+TEST(FigureText, TheNumbersOfALongGridAndTheAmountsScrolledToShowWhole)
+{
+    const LocaleScope scope{QLocale(QStringLiteral("de_DE"))};
+    QWidget window;
+    window.resize(400, 300);
+    auto* grid = new ctlFlexGrid(&window);
+    grid->setGeometry(0, 0, 400, 300);
+    grid->setCols(3);
+    grid->setRows(1201);
+    grid->setColWidth(0, 300);
+    grid->setColWidth(1, 2000);
+    grid->setColWidth(2, 800);
+    grid->setTextMatrix(0, 1, QStringLiteral("Description"));
+    grid->setTextMatrix(0, 2, QStringLiteral("Debit"));
+    for (int row = 1; row <= 1200; ++row) {
+        grid->setTextMatrix(row, 0, QString::number(row));
+        grid->setTextMatrix(row, 1, QStringLiteral("Card %1").arg(row));
+        grid->setTextMatrix(row, 2, vb::CurrencyText(row * row * 0.37));
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* fitter = grid->findChild<FigureColumns*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(fitter, nullptr);
+    fitter->fit();
+    const auto needs = [&](const QFontMetrics& metrics, const QString& text) { return pixelsToTwipsX(metrics.horizontalAdvance(text)); };
+    EXPECT_GE(grid->ColWidth(0), needs(grid->verticalHeader()->fontMetrics(), QStringLiteral("1200")));
+    EXPECT_LT(grid->ColWidth(2), needs(grid->fontMetrics(), grid->TextMatrix(1200, 2))) << "the first rows' amounts are short";
+
+    grid->setTopRow(1190);
+    QCoreApplication::processEvents();
+    fitter->fit();
+    const int scrolled = grid->ColWidth(2);
+    EXPECT_GE(scrolled, needs(grid->fontMetrics(), grid->TextMatrix(1200, 2))) << grid->TextMatrix(1200, 2).toStdString();
+    grid->setTopRow(1);
+    QCoreApplication::processEvents();
+    fitter->fit();
+    EXPECT_EQ(grid->ColWidth(2), scrolled) << "the column keeps its width when scrolled back";
 }
 
 } // namespace

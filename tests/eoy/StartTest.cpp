@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -270,4 +271,9 @@ TEST_F(Start, DueWindowAsksBeforeCancelAndRunsOnStart)
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.lastText(), QStringLiteral("The End Of Year Process is completed. The household's current year is now "
                                                "2025.\n\nHousehold folder: ") + household);
+    // The bar stands full beside "completed", where it stopped at 89 %.
+    auto* bar = window.findChild<QProgressBar*>(QStringLiteral("PrgEOY"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), QStringLiteral("100%"));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblProgressMsg"))->text(), QStringLiteral("Completed"));
 }

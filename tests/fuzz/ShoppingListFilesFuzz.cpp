@@ -4,7 +4,8 @@
 
 // The fuzz target of the shopping-list files an import reads: any bytes as a .txt, .csv, .out and
 // .xls file. Beyond not crashing: a text file is always read, a workbook that cannot be read gives
-// no lines, every record the comma-separated reader finds comes back field for field once
+// no lines, a text that ends inside a quoted field is refused whole with the line it opened on,
+// every record the comma-separated reader finds comes back field for field once
 // written by the writer, and a file whose check lets it through holds only text within the
 // columns' lengths (a file it refuses is named by a line the file has).
 //
@@ -19,9 +20,12 @@ int ShoppingListFiles(const uint8_t* data, size_t size)
     for (const char* ending : {".txt", ".csv", ".out", ".xls"}) {
         QList<ImportedLine> lines;
         QList<int> lineNumbers;
-        const ReadOutcome outcome =
-            ReadShoppingListFile(ScratchFile(QStringLiteral("List") + QLatin1String(ending), bytes), lines, &lineNumbers);
+        int cutLine = 0;
+        const ReadOutcome outcome = ReadShoppingListFile(ScratchFile(QStringLiteral("List") + QLatin1String(ending), bytes),
+                                                         lines, &lineNumbers, &cutLine);
         require(outcome != ReadOutcome::Missing);
+        if (outcome == ReadOutcome::CutShort)
+            require(lines.isEmpty() && cutLine >= 1);
         require(lineNumbers.size() == lines.size());
         const FieldLimits limits;
         if (ImportProblem(lines, lineNumbers, limits).isEmpty()) {
@@ -31,7 +35,7 @@ int ShoppingListFiles(const uint8_t* data, size_t size)
                         && line.item.trimmed().size() <= limits.item && line.category.trimmed().size() <= limits.category);
         }
         if (QLatin1String(ending) != QLatin1String(".xls"))
-            require(outcome == ReadOutcome::Read);
+            require(outcome == ReadOutcome::Read || outcome == ReadOutcome::CutShort);
         else if (outcome == ReadOutcome::Unreadable)
             require(lines.isEmpty());
     }

@@ -102,9 +102,11 @@ TEST(CalendarParts, StoredDatesHaveFourDigitYears)
     }
 }
 
-// A meal list's start day is kept in one form whatever the locale it was typed in, and shown the
-// locale's way: stored as typed, German "17.12" meant no day in the United States.
-TEST(StartDay, IsStoredInOneFormAndShownInTheLocale)
+// A meal list's start day was kept in one form whatever the locale it was typed in ("17/12",
+// "17/12/2027"): stored as typed, German "17.12" meant no day in the United States. That form is
+// read back as the same day in every locale, a day and month in the year of today; a text that
+// reads as no day stays the user's own text and reads as no stored day.
+TEST(StartDay, OlderVersionsKeptItInOneFormReadAsTheSameDayInEveryLocale)
 {
     const QDate today(2026, 7, 9);
     struct Case {
@@ -112,35 +114,38 @@ TEST(StartDay, IsStoredInOneFormAndShownInTheLocale)
         const char* locale;
         QString typed;
         QString stored;
-        QString shown;
+        QDate day;   // invalid: reads as no day
     };
     const Case cases[] = {
-        {"United States month and day", "en_US", "12/17", "17/12", "12/17"},
-        {"United States whole date", "en_US", "12/17/2027", "17/12/2027", "12/17/2027"},
-        {"British day and month", "en_GB", "01/04", "01/04", "01/04"},
-        {"German day and month", "de_DE", "17.12", "17/12", "17.12"},
-        {"German whole date", "de_DE", "17.12.2027", "17/12/2027", "17.12.2027"},
-        {"Swiss day and month", "de_CH", "5.1", "05/01", "05.01"},
-        {"French day and month", "fr_FR", "17/12", "17/12", "17/12"},
-        {"29 February in a year without one is kept as typed", "de_DE", "29.02", "29.02", "29.02"},
-        {"a word is kept as typed", "fr_FR", "bientôt", "bientôt", "bientôt"},
-        {"a day no month has is kept as typed", "de_DE", "31.02", "31.02", "31.02"},
-        {"nothing", "en_US", "", "", ""},
+        {"United States month and day", "en_US", "12/17", "17/12", QDate(2026, 12, 17)},
+        {"United States whole date", "en_US", "12/17/2027", "17/12/2027", QDate(2027, 12, 17)},
+        {"British day and month", "en_GB", "01/04", "01/04", QDate(2026, 4, 1)},
+        {"German day and month", "de_DE", "17.12", "17/12", QDate(2026, 12, 17)},
+        {"German whole date", "de_DE", "17.12.2027", "17/12/2027", QDate(2027, 12, 17)},
+        {"Swiss day and month", "de_CH", "5.1", "05/01", QDate(2026, 1, 5)},
+        {"French day and month", "fr_FR", "17/12", "17/12", QDate(2026, 12, 17)},
+        {"29 February in a year without one is kept as typed", "de_DE", "29.02", "29.02", QDate()},
+        {"a word is kept as typed", "fr_FR", "bientôt", "bientôt", QDate()},
+        {"a day no month has is kept as typed", "de_DE", "31.02", "31.02", QDate()},
+        {"nothing", "en_US", "", "", QDate()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
         EXPECT_EQ(StoredStartDay(c.typed, today), c.stored);
-        EXPECT_EQ(ShownStartDay(c.stored), c.shown);
+        for (const char* other : {"en_US", "de_DE"}) {
+            LocaleScope reading{QLocale(QString::fromLatin1(other))};
+            QDate day;
+            EXPECT_EQ(ReadStoredStartDay(c.stored, today, day), c.day.isValid()) << other;
+            if (c.day.isValid())
+                EXPECT_EQ(day, c.day) << other;
+        }
     }
-    // Stored in one locale, the same day in another.
-    LocaleScope german{QLocale(QStringLiteral("de_DE"))};
-    const QString stored = StoredStartDay(QStringLiteral("17.12"), today);
-    LocaleScope american{QLocale(QStringLiteral("en_US"))};
-    EXPECT_EQ(ShownStartDay(stored), QStringLiteral("12/17"));
-    QDate date;
-    ASSERT_TRUE(ReadShownStartDay(ShownStartDay(stored), today, date));
-    EXPECT_EQ(date, QDate(2026, 12, 17));
+    // Of the stored form only: a German text is no stored day, nor is 29/02 in 2026.
+    QDate day;
+    EXPECT_FALSE(ReadStoredStartDay(QStringLiteral("17.12"), today, day));
+    EXPECT_FALSE(ReadStoredStartDay(QStringLiteral("29/02"), today, day));
+    EXPECT_TRUE(ReadStoredStartDay(QStringLiteral("29/02"), QDate(2028, 1, 1), day));
 }
 
 TEST(VersionText, RevisionFollowsTheMinorNumber)

@@ -231,7 +231,7 @@ TEST(Files, WhatTheProgramWritesIsTheOwnersAlone)
 
 // A meal row keeps a book of the household's recipe folder relative to it, so the household reads
 // its own books wherever its folder is; a full path of an earlier version becomes that form when
-// it leads into any household's recipe folder.
+// it leads into this household's recipe folder.
 TEST(Files, RecipeBooksAreKeptRelativeToTheRecipeFolder)
 {
     const QString recipes = QStringLiteral("/home/ann/Cartwise/Databases/Recipes/");
@@ -253,19 +253,33 @@ TEST(Files, RecipeBooksAreKeptRelativeToTheRecipeFolder)
     EXPECT_EQ(mduLib::BookFileOfStored("Dishlore/Dishlore.dat", "/mnt/restored/Databases/Recipes/"),
               QStringLiteral("/mnt/restored/Databases/Recipes/Dishlore/Dishlore.dat"));
 
+    // Only a full path into this household's recipe folder is a book of the household's: a path
+    // into another folder named Recipes (another household, a folder since renamed, another
+    // system) names a book that may be another one of the same name, and stays as it was.
     struct Old { const char* name; QString full; QString stored; };
     const Old old[] = {
         {"this household's", recipes + "Dishlore/Dishlore.dat", "Dishlore/Dishlore.dat"},
-        {"a folder since renamed", "/home/ann/Old Cartwise/Databases/Recipes/Soups/Soups.dat", "Soups/Soups.dat"},
-        {"written on Windows", "C:\\Cartwise\\Databases\\Recipes\\Dishlore\\Dishlore.dat", "Dishlore/Dishlore.dat"},
-        {"the recipes folder in other letters", "/srv/x/RECIPES/Cakes/Cakes.dat", "Cakes/Cakes.dat"},
+        {"written with a dot step", "/home/ann/Cartwise/Databases/./Recipes/Soups/Soups.dat", "Soups/Soups.dat"},
+        {"a file right in the recipes folder", "/home/ann/Cartwise/Databases/Recipes/DishloreNew.dat", "DishloreNew.dat"},
+        {"another household's recipes folder", "/home/bob/Cartwise/Databases/Recipes/Soups/Soups.dat", ""},
+        {"a folder since renamed", "/home/ann/Old Cartwise/Databases/Recipes/Soups/Soups.dat", ""},
+        {"a folder beside it of a longer name", "/home/ann/Cartwise/Databases/Recipes2/Soups/Soups.dat", ""},
+        {"written on Windows", "C:\\Cartwise\\Databases\\Recipes\\Dishlore\\Dishlore.dat", ""},
+        {"the recipes folder in other letters", "/home/ann/Cartwise/Databases/RECIPES/Cakes/Cakes.dat", ""},
         {"a book outside any recipes folder", "/media/usb/Books/Cakes.dat", ""},
-        {"a file right in the recipes folder", "/home/ann/Cartwise/Databases/Recipes/DishloreNew.dat", ""},
         {"already relative", "Dishlore/Dishlore.dat", ""},
         {"empty", "", ""},
     };
     for (const Old& c : old) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(mduLib::HouseholdBookOfFullPath(c.full), c.stored);
+        EXPECT_EQ(mduLib::HouseholdBookOfFullPath(c.full, recipes), c.stored);
     }
+    // The household's folder reached through a link: the path written through the link is in it.
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Databases/Recipes/Soups")));
+    writeFile(home.filePath(QStringLiteral("Databases/Recipes/Soups/Soups.dat")), "x");
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Databases")), home.filePath(QStringLiteral("Linked"))));
+    EXPECT_EQ(mduLib::HouseholdBookOfFullPath(home.filePath(QStringLiteral("Linked/Recipes/Soups/Soups.dat")),
+                                              home.filePath(QStringLiteral("Databases/Recipes"))),
+              QStringLiteral("Soups/Soups.dat"));
 }

@@ -270,3 +270,29 @@ TEST(Rtf, ValuesFilledIntoATemplateStayText)
     mduRtf::ReadRtf(document, filled);
     EXPECT_EQ(document.toPlainText(), QString::fromUtf8("Shop: Bob's {Bakery}\\Deli \u20ac\nTotal: 12.50\nplus tip"));
 }
+
+// A paragraph added to a stored note keeps the note as it was written, what the reader does not
+// know included (a picture group), and reads as the note's words with the paragraph on a line of
+// its own; a note that is no RTF, or none, takes it as plain text or as the paragraph alone.
+TEST(Rtf, AParagraphAddedKeepsTheNoteAsItWas)
+{
+    const QString picture = "{\\pict\\pngblip 89504e47}";
+    const QString note = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 {\\b Buy} early" + picture + "\\par}";
+    struct Case { const char* name; QString note; QString words; };
+    const Case cases[] = {
+        {"rich text", note, "Buy early\nStart Date: {bald}"},
+        {"plain text", "hello", "hello\nStart Date: {bald}"},
+        {"nothing", "", "Start Date: {bald}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString added = mduRtf::WithParagraphAdded(c.note, "Start Date: {bald}");
+        EXPECT_EQ(mduRtf::RtfToPlainText(added).trimmed(), c.words);
+    }
+    const QString added = mduRtf::WithParagraphAdded(note, "Start Date: {bald}");
+    EXPECT_TRUE(added.startsWith(note.left(note.size() - 1))) << added.toStdString();
+    EXPECT_TRUE(added.contains(picture));
+    QTextDocument document;
+    mduRtf::ReadRtf(document, added);
+    EXPECT_FALSE(document.lastBlock().begin().fragment().charFormat().font().bold()) << "the added words took the bold";
+}

@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -121,4 +124,71 @@ TEST(Printing, ATablePrintsEveryRowWithItsHeaderOnEachPage)
     EXPECT_TRUE(pages.front().contains(QStringLiteral("Item 001")));
     EXPECT_TRUE(pages.back().contains(QStringLiteral("Item 300")));
     EXPECT_EQ(rows, 300) << "a row printed twice or left out";
+}
+
+namespace {
+
+// A figure as the print check knows one: digits with their separators and currency.
+bool looksLikeFigure(const QString& text)
+{
+    return text.contains(QRegularExpression(QStringLiteral("\\d")));
+}
+
+} // namespace
+
+// A grid prints every text whole whatever widths it has on the screen: narrow columns shared out
+// over the page cut every date to "01/…" and every amount to "2 142…". Each case is longer than a
+// page, its columns only 100 twips wide on the screen: a few figures fit a portrait page in the
+// usual type; sixteen columns of amounts need a landscape page; a description longer than a
+// page's line runs over several lines while the figures beside it stay whole on their row's line.
+TEST(PrintedTable, EveryTextPrintsWholeWhateverTheGridsWidths)
+{
+    const QString amount = QStringLiteral("2\u202f142,00\u00a0\u20ac");
+    const QString balance = QStringLiteral("79\u202f321,45\u00a0\u20ac CR");
+    const QString longName = QStringLiteral("Quarterly water and sewerage charges for the house on the hill road, "
+                                            "paid by direct debit from the everyday account after the reading of the meter");
+    struct Case {
+        const char* name;
+        int columns;                // amount columns after No., Date and Description
+        QString description;
+        QPageLayout::Orientation orientation;
+    };
+    const Case cases[] = {
+        {"a few figures", 3, QStringLiteral("Rates"), QPageLayout::Portrait},
+        {"sixteen columns of amounts", 14, QStringLiteral("Rates"), QPageLayout::Landscape},
+        {"a name longer than a line", 3, longName, QPageLayout::Portrait},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintedTable table;
+        table.header << QStringLiteral("No.") << QStringLiteral("Date") << QStringLiteral("Description");
+        table.wraps << false << false << true;
+        for (int i = 0; i < c.columns; ++i)
+            table.header << QStringLiteral("Amount %1").arg(i + 1);
+        table.widths = QList<int>(table.header.size(), 100);
+        QList<QStringList> rows;
+        for (int r = 1; r <= 150; ++r) {
+            QStringList cells{QString::number(r), QStringLiteral("01/11/2025"), r % 2 ? c.description : QStringLiteral("Bread")};
+            for (int i = 0; i < c.columns; ++i)
+                cells << (i % 2 ? balance : amount);
+            table.rows.append({.cells = cells, .alignments = {Qt::AlignRight, Qt::AlignLeft, Qt::AlignLeft}});
+            rows << cells;
+        }
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("table.pdf"));
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        const int pages = PaintTable(writer, table, QStringLiteral("Bills Account"));
+        EXPECT_GT(pages, 1);
+        EXPECT_EQ(writer.pageLayout().orientation(), c.orientation);
+        const QStringList faults = test::ScriptedPrinting::notWhole(pdf, rows, looksLikeFigure);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        const QStringList texts = test::ScriptedPrinting::pageTexts(pdf);
+        ASSERT_EQ(texts.size(), pages);
+        for (const QString& page : texts)
+            EXPECT_TRUE(page.contains(QStringLiteral("Description"))) << "the header row is not on every page";
+        if (c.description == longName)
+            EXPECT_TRUE(texts.join(u' ').simplified().contains(QStringLiteral("after the reading of the meter")))
+                << "the long name's last words";
+    }
 }

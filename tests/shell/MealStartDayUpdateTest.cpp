@@ -5,6 +5,8 @@
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
 #include "shell/mduControl.h"
+#include "lib/mduRtf.h"
+#include "tests/shell/UpdatedHousehold.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedMessageService.h"
@@ -32,17 +34,23 @@ QStringList startDays(const QString& path)
     clsDatabase db;
     EXPECT_TRUE(db.OpenTheDatabase(path, QStringLiteral("Admin"), mduControl::DatabasePassword()));
     QStringList out;
-    auto rs = db.OpenRecordSetOrThrow(QStringLiteral("select Name, StartDate from Meal order by MealID"));
-    for (; !rs->IsEOF(); rs->MoveNext())
-        out << rs->Field(0).toString() + QLatin1Char('|') + rs->Field(1).toString();
+    auto rs = db.OpenRecordSetOrThrow(QStringLiteral("select Name, StartDate, Notes from Meal order by MealID"));
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        const QVariant start = rs->Field(1);
+        out << rs->Field(0).toString() + QLatin1Char('|')
+                   + (start.isNull() ? QString() : start.toDateTime().date().toString(Qt::ISODate)) + QLatin1Char('|')
+                   + mduRtf::RtfToPlainText(rs->Field(2).toString());
+    }
     return out;
 }
 
 } // namespace
 
 // A household of 1.18 kept each meal list's start day as its user's locale wrote it; at its first
-// start with 1.19 every day is kept as "dd/mm", read the way 1.18 read it in that locale, and a
-// text that reads as no day stays the user's own. The update runs once.
+// start with 1.19 every day was kept as "dd/mm", read the way 1.18 read it in that locale, and a
+// text that reads as no day stayed the user's own. Updated on to this version each is the date it
+// read as (a day and month in the year of the update), and a text that is no day is kept in the
+// list's notes. The update runs once.
 TEST(MealStartDayUpdate, AnOlderHouseholdsStartDaysAreKeptInOneForm)
 {
     clsDatabase::SetVerifierIterations(1000);
@@ -61,6 +69,7 @@ TEST(MealStartDayUpdate, AnOlderHouseholdsStartDaysAreKeptInOneForm)
     const QString product = gProductDatabasePath;
     ShutdownCartwise();
 
+    test::mealStartDaysAsText(product);
     for (const char* row : {"1, 'Advent', '17.12'", "2, 'Next Year', '6.1.2027'", "3, 'Slash', '01/04'",
                             "4, 'Soon', 'bald'", "5, 'No Day', '31.02'", "6, 'None', null"})
         run(product, QStringLiteral("insert into Meal (MealID, Name, StartDate) values (%1)").arg(QLatin1String(row)));
@@ -69,16 +78,16 @@ TEST(MealStartDayUpdate, AnOlderHouseholdsStartDaysAreKeptInOneForm)
     ASSERT_EQ(second.outcome, StartResult::Outcome::Run);
     second.window.reset();
     ShutdownCartwise();
-    const QStringList updated = {"Advent|17/12", "Next Year|06/01/2027", "Slash|01/04", "Soon|bald", "No Day|31.02",
-                                 "None|"};
+    const QStringList updated = {"Advent|2026-12-17|", "Next Year|2027-01-06|", "Slash|2026-04-01|",
+                                 "Soon||Start Date: bald", "No Day||Start Date: 31.02", "None||"};
     EXPECT_EQ(startDays(product), updated);
 
-    // A start at 1.19 leaves the texts alone, even one that would read otherwise now.
-    run(product, QStringLiteral("update Meal set StartDate = '18.12' where MealID = 1"));
+    // A start at this version leaves the days alone.
+    run(product, QStringLiteral("update Meal set StartDate = #2026-12-18# where MealID = 1"));
     StartResult third = StartCartwise(options);
     ASSERT_EQ(third.outcome, StartResult::Outcome::Run);
     third.window.reset();
     ShutdownCartwise();
-    EXPECT_EQ(startDays(product).value(0), QStringLiteral("Advent|18.12"));
+    EXPECT_EQ(startDays(product).value(0), QStringLiteral("Advent|2026-12-18|"));
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
 }

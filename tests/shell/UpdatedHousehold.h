@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/clsDatabase.h"
+#include "data/schema/mduSchema.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
 #include "shell/mduControl.h"
@@ -34,6 +35,21 @@ inline void setVersion(const QString& path, const QString& version)
     clsDatabase db;
     ASSERT_TRUE(db.OpenTheDatabase(path, QStringLiteral("Admin"), mduControl::DatabasePassword()));
     ASSERT_TRUE(db.Execute(QStringLiteral("update System set Version='%1'").arg(version)));
+}
+
+// The product file's meal lists keep their start day as text, as files before 1.23 did.
+inline void mealStartDaysAsText(const QString& path)
+{
+    clsDatabase db;
+    ASSERT_TRUE(db.OpenTheDatabase(path, QStringLiteral("Admin"), mduControl::DatabasePassword()));
+    QString view;
+    for (const QString& sql : mduSchema::CreationStatements(mduSchema::DatabaseKind::Product, 2026))
+        if (sql.startsWith(QLatin1String("CREATE VIEW [qryMealItem]")))
+            view = sql;
+    ASSERT_FALSE(view.isEmpty());
+    for (const QString& sql : {QStringLiteral("DROP VIEW [qryMealItem]"), QStringLiteral("ALTER TABLE [Meal] DROP COLUMN [StartDate]"),
+                               QStringLiteral("ALTER TABLE [Meal] ADD COLUMN [StartDate] TEXT(10)"), view})
+        ASSERT_TRUE(db.Execute(sql)) << sql.toStdString();
 }
 
 // A household made by the program's own start in a temporary home from the shipped files, its

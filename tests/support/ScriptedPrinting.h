@@ -3,12 +3,16 @@
 #include "platform/Printing.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStringList>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <functional>
 
 namespace cw::test {
 
@@ -136,6 +140,60 @@ public:
         if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
             pages.removeLast();
         return pages;
+    }
+
+    // What of a grid does not read whole in a PDF file of its print: `rows` are the grid's texts,
+    // row by row, a row's number first; in each row, the cells of `figures` (dates, amounts,
+    // numbers) must stand on the line of the print that starts with the row's number (anywhere,
+    // for a row without one), as the cell holds them, and each row's number must start a line;
+    // a name must show at least its first word there. No text may end in "…". The texts are
+    // compared with their spaces made plain, as pdftotext writes a no-break space. Empty when all
+    // reads whole.
+    static QStringList notWhole(const QString& pdfFile, const QList<QStringList>& rows, const std::function<bool(const QString&)>& figure)
+    {
+        QStringList faults;
+        // A ligature the type set ("Oﬀ") reads as its letters.
+        const QString text = pageTexts(pdfFile).join(QLatin1Char('\n')).normalized(QString::NormalizationForm_KC);
+        if (text.isEmpty())
+            return {QStringLiteral("%1 reads as no text").arg(pdfFile)};
+        if (text.contains(QChar(0x2026)) || text.contains(QLatin1String("...")))
+            faults << QStringLiteral("a text is cut to an ellipsis");
+        // The lines by the text they start with; a header wrapped over lines can start one with a
+        // number too.
+        QMultiHash<QString, QString> linesOfNumber;
+        for (const QString& raw : text.split(QLatin1Char('\n'))) {
+            const QString line = raw.simplified();
+            const QString first = line.section(QLatin1Char(' '), 0, 0);
+            if (!first.isEmpty())
+                linesOfNumber.insert(first, line);
+        }
+        const QString whole = text.simplified();
+        for (const QStringList& row : rows) {
+            const QString number = row.value(0).simplified();
+            QStringList wanted;
+            for (int c = 1; c < row.size(); ++c) {
+                const QString cell = row[c].simplified();
+                if (!cell.isEmpty())
+                    wanted << (figure(cell) ? cell : cell.section(QLatin1Char(' '), 0, 0));
+            }
+            const QStringList candidates = number.isEmpty() ? QStringList{whole} : QStringList(linesOfNumber.values(number));
+            if (candidates.isEmpty()) {
+                faults << QStringLiteral("no line starts with the row number %1").arg(number);
+                continue;
+            }
+            const auto holdsAll = [&](const QString& line) {
+                for (const QString& w : std::as_const(wanted))
+                    if (!line.contains(w))
+                        return false;
+                return true;
+            };
+            if (std::none_of(candidates.begin(), candidates.end(), holdsAll))
+                faults << QStringLiteral("row %1: not every one of \"%2\" is whole on its line: %3")
+                              .arg(number, wanted.join(QStringLiteral("\", \"")), candidates.front().left(200));
+            if (faults.size() > 20)
+                break;
+        }
+        return faults;
     }
 
     // Pages of a PDF file this double wrote (its page objects counted).

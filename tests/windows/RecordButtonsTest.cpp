@@ -130,6 +130,49 @@ TEST_F(RecordButtons, NewStartsANamelessRecordAndClearIsWithinReach)
     }
 }
 
+// Alt and the letter a button of the window marks presses that button in every record window:
+// Alt+R is Refresh's, where it opened the main window's "Other" menu, which marks R too. A letter
+// no button of the window marks still opens the menu of the bar that marks it.
+TEST_F(RecordButtons, TheWindowsOwnAccessKeyComesBeforeTheMenuBars)
+{
+    for (const char* form : {"frmCategory", "frmShop", "frmProduct", "frmMealOrganizer", "frmBudget", "frmGLAccount",
+                             "frmGeneralLedger", "frmBankAccount"}) {
+        SCOPED_TRACE(form);
+        frmRecordFrame* w = open(form);
+        ASSERT_NE(w, nullptr);
+        ASSERT_GE(w->cboName()->count(), 1);
+        chooseFromNameList(w, 0);
+        QPushButton* refresh = w->cmdRefresh();
+        ASSERT_TRUE(refresh->isEnabled());
+        const QKeySequence letter = QKeySequence::mnemonic(refresh->text());
+        ASSERT_EQ(letter, QKeySequence(Qt::ALT | Qt::Key_R)) << refresh->text().toStdString();
+        int pressed = 0;
+        const auto counted = QObject::connect(refresh, &QPushButton::clicked, [&pressed] { ++pressed; });
+        clickName(w);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        (void)QTest::qWaitFor([&pressed] { return pressed > 0 || QApplication::activePopupWidget(); }, 1000);
+        QWidget* menu = QApplication::activePopupWidget();
+        EXPECT_EQ(menu, nullptr) << "Alt+R opened " << (menu ? menu->objectName().toStdString() : "");
+        if (menu)
+            QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_EQ(pressed, 1);
+        QObject::disconnect(counted);
+        settle();
+        // No button of the window marks O: the menu bar's "Open" takes it.
+        clickName(w);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        (void)QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000);
+        menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr) << "Alt+O opened no menu";
+        EXPECT_EQ(menu->objectName(), QStringLiteral("mnuOpen"));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        settle();
+        boxes.clear();
+        w->parentWidget()->close();
+        settle();
+    }
+}
+
 // A name of blanks is no name, to the buttons as to the leaving question and the save: in a new
 // record with a description typed (and Enter pressed there, which lights nothing of its own),
 // blanks typed into the name box leave Refresh, Save and Delete off as the empty box does, Clear

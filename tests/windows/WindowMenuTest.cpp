@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 
 using namespace cw;
 using namespace cw::test;
@@ -83,7 +84,8 @@ protected:
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
         }
     }
-    // Each window's title bar shows a part to click that no other of them above it covers.
+    // Each window's title bar shows its Close box, its other buttons and a part of its caption to
+    // grab that no other of them above it covers.
     static void expectTitleBarsInReach(const QList<QWidget*>& frames)
     {
         auto* area = frames.value(0) ? qobject_cast<QMdiArea*>(frames[0]->parentWidget()->parentWidget()) : nullptr;
@@ -91,13 +93,31 @@ protected:
         const QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
         for (QWidget* frame : frames) {
             SCOPED_TRACE(frame->windowTitle().toStdString());
-            const int title = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
-            const QPoint grip = frame->geometry().topLeft() + QPoint(12, title / 2);
+            QStyleOptionTitleBar bar;
+            bar.initFrom(frame);
+            bar.subControls = QStyle::SC_All;
+            bar.titleBarFlags = frame->windowFlags();
+            bar.titleBarState = int(frame->windowState());
+            bar.text = frame->windowTitle();
+            bar.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame));
+            const auto place = [&](QStyle::SubControl part) {
+                return frame->style()->subControlRect(QStyle::CC_TitleBar, &bar, part, frame).translated(frame->pos());
+            };
+            const QRect close = place(QStyle::SC_TitleBarCloseButton);
+            const QRect minimise = place(QStyle::SC_TitleBarMinButton);
+            const QRect caption = place(QStyle::SC_TitleBarLabel);
+            ASSERT_FALSE(close.isEmpty());
+            const struct { const char* what; QPoint at; } parts[] = {
+                {"its Close box", close.center()},
+                {"its minimise button", minimise.center()},
+                {"its caption", QPoint(std::min(caption.right(), minimise.left()) - 8, caption.center().y())},
+            };
             const qsizetype at = stacked.indexOf(static_cast<QMdiSubWindow*>(frame));
             ASSERT_GE(at, 0);
-            for (qsizetype above = at + 1; above < stacked.size(); ++above)
-                EXPECT_FALSE(frames.contains(stacked[above]) && stacked[above]->geometry().contains(grip))
-                    << "under " << stacked[above]->windowTitle().toStdString();
+            for (const auto& part : parts)
+                for (qsizetype above = at + 1; above < stacked.size(); ++above)
+                    EXPECT_FALSE(frames.contains(stacked[above]) && stacked[above]->geometry().contains(part.at))
+                        << part.what << " under " << stacked[above]->windowTitle().toStdString();
         }
     }
     // A record window shows the list entry `index` as a user's pick in its name box shows it.
@@ -277,7 +297,8 @@ TEST_F(WindowMenu, TheTitleComesToRestWhenAnotherWriterKeepsWritingIt)
 // window whole on the screen, its title bar with its buttons and close box in reach, and none
 // smaller than its least size, where its controls lie apart: tiled into cells of a twelfth of the
 // frame, the bank window's "Opening Date:" ran over its "Name:". Where the frame has no room for
-// as many cells side by side, Tile lets them overlap, each title bar left to be clicked. In a
+// as many cells side by side, Tile lets them overlap, each title bar's Close box, buttons and a
+// part of its caption left in view, where each window lay over its left neighbour's Close box. In a
 // frame with room for them, Tile lays the windows side by side, and each keeps the size it opened
 // at wherever the frame has room for it.
 TEST_F(WindowMenu, CascadeAndTileKeepEveryWindowOnTheScreen)

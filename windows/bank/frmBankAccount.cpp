@@ -130,6 +130,28 @@ frmBankAccount::frmBankAccount(QWidget* parent) : frmRecordFrame(parent)
     }
     BindField(m_cboStatementPeriod, QStringLiteral("StatementPeriodID"), RecordModel::Kind::ListData);
     BindField(rtbNotes(), QStringLiteral("Notes"));
+    // The register's lines are compared with how they were read: a stored line by its key (its
+    // cells the frame follows as they are typed), a line not stored yet by what it holds. A
+    // register not filled for its tab shows nothing to compare.
+    WatchLines(m_grdBATrans, [this]() -> std::optional<QList<ShownLine>> {
+        if (m_registerStale)
+            return std::nullopt;
+        QList<ShownLine> lines;
+        for (int r = 1; r < m_grdBATrans->Rows(); ++r) {
+            if (!IsTransactionRow(m_grdBATrans, r) || m_grdBATrans->RowProposed(r))
+                continue;
+            const qint32 key = m_grdBATrans->RowData(r);
+            if (key > 0) {
+                lines.append({key, QString()});
+                continue;
+            }
+            QStringList cells;
+            for (const int c : {1, 2, 3, 4, 5, 7})
+                cells << m_grdBATrans->TextMatrix(r, c);
+            lines.append({0, cells.join(QLatin1Char('\t'))});
+        }
+        return lines;
+    });
     // "Reconcil" is the longest of the Save button's captions: a touch smaller, it fits the button.
     QFont saveFont = cmdSave()->font();
     saveFont.setPointSizeF(saveFont.pointSizeF() - 0.75);
@@ -182,6 +204,8 @@ void frmBankAccount::buildDetailsTab()
         box->setText(QStringLiteral("0"));
         *boxes[i] = box;
     }
+    m_ctlOpeningBal->setHoldsMoney(true);
+    m_ctlBankFee->setHoldsMoney(true);
     m_lblPeriod = new QLabel(QStringLiteral("Statement Period:"), page);
     m_lblPeriod->setObjectName(QStringLiteral("lblStatementPeriod"));
     m_cboStatementPeriod = new ctlComboBox(page, false, false);
@@ -243,6 +267,8 @@ void frmBankAccount::setupLineGrid(ctlEditGrid* grid, bool withFrequency)
     grid->SetCellCtl(3, withFrequency ? ctlEditGrid::KindList : ctlEditGrid::KindNone);
     grid->SetCellCtl(4, ctlEditGrid::KindNumber);
     grid->SetCellCtl(5, ctlEditGrid::KindNumber);
+    grid->SetColMoney(4);
+    grid->SetColMoney(5);
     grid->SetCellCtl(6, ctlEditGrid::KindNone);
     grid->SetCellCtl(7, withFrequency ? ctlEditGrid::KindList : ctlEditGrid::KindNone);
     for (int c = 8; c <= 10; ++c)
@@ -644,7 +670,6 @@ void frmBankAccount::ShowRecord()
     mduFormLib::SelectListItemByData(m_cboStatementPeriod, int(m_account.GetStatementPeriodID()));
     const qint32 link = mduBankAccount::LinkedLedgerAccount(*gBankDatabase, m_account.GetBankAccountID());
     m_shownLink = link;
-    ForgetLineChanges();
     if (link > 0)
         mduFormLib::SelectListItemByData(m_cboGLAccounts, link);
     else
@@ -714,7 +739,6 @@ void frmBankAccount::ClearFields(int iStart)
     m_tvStatement->clear();
     m_cboGLAccounts->setListIndex(-1);
     m_shownLink = 0;
-    ForgetLineChanges();
     m_currentStatement = 0;
     m_lastRegisterRow = 0;
     m_lastStatementRow = 0;
@@ -740,7 +764,6 @@ void frmBankAccount::ReloadRecordDetails()
     LoadStatementLines();
     // Refreshed, the account shows as stored: Update waits for the next change, and the Save
     // button offers what the tab shown offers.
-    ForgetLineChanges();
     setRecordChanged(false);
     SetEditButtonsEnabled(false);
     switch (sstDetails()->currentIndex()) {
@@ -862,7 +885,6 @@ bool frmBankAccount::SaveRecordCycle()
         }
         // The account added is shown from its row: the record the window knows from now on, so
         // choosing it asks nothing and its next save writes only what changes.
-        ForgetLineChanges();
         setRecordChanged(false);
         cboName()->setListIndex(cboName()->count() - 1);
         SyncRecordScroll();
@@ -871,7 +893,6 @@ bool frmBankAccount::SaveRecordCycle()
     FillStatementTree();
     RefreshRegister();
     LoadStatementLines();
-    ForgetLineChanges();
     // What is on the screen is now what is stored: Update waits for the next change.
     setRecordChanged(false);
     SetEditButtonsEnabled(false);
@@ -1056,24 +1077,10 @@ void frmBankAccount::DeleteRecord()
 
 // --- Buttons and captions ------------------------------------------------------------------------
 
-void frmBankAccount::MarkLinesChanged()
-{
-    if (LoadState() == 2)
-        m_linesChanged = true;
-    UpdateRecordChanged();
-}
-
-void frmBankAccount::ForgetLineChanges()
-{
-    m_linesChanged = false;
-}
-
 bool frmBankAccount::DetailsChanged() const
 {
-    // A cell typed at is the frame's to compare (typed back, it is none again); lines added or
-    // taken away are the window's.
-    if (m_linesChanged)
-        return true;
+    // A cell typed at is the frame's to compare (typed back, it is none again), and so are the
+    // register's lines; the ledger account linked is the window's.
     const qint32 gl = ChosenLedgerAccount();
     return gl > 0 && gl != m_shownLink;
 }

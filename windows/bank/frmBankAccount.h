@@ -178,6 +178,10 @@ private:
     // The row a new line takes when Insert is pressed on `row`; -1 where it adds none.
     int newLineRow(const ctlEditGrid* grid, int row) const;
     void InsertRegisterLine(int row);
+    // A row taken out of a line grid, the rows below moving up, the grid keeping its size.
+    void DropRow(ctlEditGrid* grid, int row);
+    // A deleted register line leaves the work table and the lines as stored, and its row is emptied.
+    void takeOutLine(ctlEditGrid* grid, int row);
     Buffer bufferOf(const ctlEditGrid* grid) const;
     mduRegister::LineContext lineContext(const ctlEditGrid* grid, int row);
     bool ApplyLineDefaults(ctlEditGrid* grid, int row);
@@ -228,11 +232,6 @@ private:
     void SetSaveCaptionCheckIn();
     void SetSaveCaptionReconcile();
     void SetSaveCaptionUpdate();
-    // Lines added, pasted, cut or removed: the record differs from the stored one until a save
-    // or a new showing.
-    void MarkLinesChanged();
-    // The grids' change state forgotten: the account was shown, cleared or saved.
-    void ForgetLineChanges();
     // The lines of both grids written for the account, in the save's transaction.
     bool SaveLines(qint32 key, qint32 newestStatement);
     // A new account with its lines, in one transaction; its key, nothing when it was not stored.
@@ -325,7 +324,6 @@ private:
     QHash<qint32, Line> m_statementAsRead;
     bool m_takeRegisterAsRead = false;
     bool m_takeStatementAsRead = false;
-    bool m_linesChanged = false;
     // The ledger account linked when the account was shown or saved (0: none).
     qint32 m_shownLink = 0;
     // What the last save of the lines found: the line another window changed meanwhile.

@@ -149,7 +149,8 @@ QList<mduRegister::Line> frmBankAccount::GridLines(const ctlEditGrid* grid) cons
         return lines;
     for (int r = 1; r < grid->Rows(); ++r) {
         const Line line = lineAt(grid, r);
-        if (!line.isOpening() && !line.isClosing() && !IsTransactionRow(grid, r))
+        // A line the register only proposed (Insert) is no line until typed into.
+        if (!line.isOpening() && !line.isClosing() && (!IsTransactionRow(grid, r) || grid->RowProposed(r)))
             continue;
         lines.append(line);
         if (line.isClosing())
@@ -196,14 +197,19 @@ void frmBankAccount::CheckTypedCell(ctlEditGrid* grid, int row, int col)
     mduRegister::LineContext context = lineContext(grid, row);
     if (row > 1)
         context.above = &above;
+    const QString typed = grid->TextMatrix(row, col);
     const bool replaced = mduRegister::CheckTypedCell(line, col, context);
-    const bool tidied = mduRegister::TidyTypedAmount(line, col);
-    if (!replaced && !tidied)
+    const bool moved = mduRegister::MoveNegativeAmount(line, col);
+    const int amountCol = moved ? (col == 4 ? 5 : 4) : col;
+    const bool tidied = mduRegister::TidyTypedAmount(line, amountCol);
+    if (!replaced && !moved && !tidied)
         return;
     const qint16 state = m_loadState;
     m_loadState = 1;
     putLine(grid, row, line);
     m_loadState = state;
+    if (moved)
+        grid->SayEntryMoved(row, col, amountCol, typed);
     // The balance follows a typed figure while the line is still the current one, as the person
     // reads down the register; the line's remaining rules wait until it is left.
     if (col == 4 || col == 5)
@@ -234,7 +240,9 @@ void frmBankAccount::UpdateBufferRow(ctlEditGrid* grid, int row)
 {
     if (grid == m_grdBATrans)
         FinishRegisterFill();
-    if (LoadState() != 2 || !IsTransactionRow(grid, row) || !gBankDatabase)
+    // A proposed line is the person's only once typed into: until then the work table has no row
+    // of it, and no refill brings it back.
+    if (LoadState() != 2 || !IsTransactionRow(grid, row) || grid->RowProposed(row) || !gBankDatabase)
         return;
     Line line = lineAt(grid, row);
     if (mduRegister::WriteBufferLine(*gBankDatabase, bufferOf(grid), line, row))
@@ -253,9 +261,17 @@ void frmBankAccount::LeaveRow(ctlEditGrid* grid)
 void frmBankAccount::onRowColChange(ctlEditGrid* grid)
 {
     int& last = grid == m_grdBATrans ? m_lastRegisterRow : m_lastStatementRow;
-    const int row = grid->Row();
+    int row = grid->Row();
     if (LoadState() != 2)
         return;
+    // A line the register proposed and the person left untouched was never theirs: it goes, and
+    // no rule applies to it.
+    if (row != last && last >= 1 && last < grid->Rows() && grid->RowProposed(last)) {
+        DropRow(grid, last);
+        // The current row moved up with the rows under the one taken out.
+        row = grid->Row();
+        last = 0;
+    }
     if (row == last) {
         // A cell left with Enter or Tab on the same line: the line changed all the same, and a
         // save or a close must know it.
@@ -417,19 +433,27 @@ void frmBankAccount::InsertRegisterLine(int row)
     ctlEditGrid* grid = m_grdBATrans;
     grid->AddItem(QString(), row);
     grid->setRow(row);
-    // The new row counts as a line while its rules are applied.
+    // The new row counts as a line while its rules are applied. What they fill in ("No
+    // Description", a debit of 0, the date and pay-by above) is the register's proposal: no line
+    // and no change until the person types into it, and nothing the work table holds.
     grid->setTextMatrix(row, 0, mduLib::NumberText(row));
-    if (ApplyLineDefaults(grid, row)) {
+    if (ApplyLineDefaults(grid, row))
         grid->LastEditRow();
-        UpdateBufferRow(grid, row);
-    }
+    grid->ProposeRow(row);
     m_lastRegisterRow = row;
     grid->setProperty("cwEnteredRow", 0);
     grid->SetEditableRow(true);
     ShowRunningBalance(grid, false);
-    MarkLinesChanged();
-    SetSaveCaptionUpdate();
-    SetEditButtonsEnabled(true);
+    UpdateRecordChanged();
+}
+
+void frmBankAccount::DropRow(ctlEditGrid* grid, int row)
+{
+    grid->DropRow(row);
+    grid->LastEditRow();
+    ShowRunningBalance(grid, false);
+    if (m_lastRegisterRow > row && grid == m_grdBATrans)
+        --m_lastRegisterRow;
 }
 
 bool frmBankAccount::TypeOnLineWithoutTyping(ctlEditGrid* grid)
@@ -515,10 +539,16 @@ void frmBankAccount::DeleteRegisterLines()
             return;
         if (!MduAppMsgBox::AskDeleteRow(QStringLiteral("transaction line"), QStringLiteral("bank account transaction"), row))
             return;
+        if (grid->RowProposed(row)) {
+            // Only proposed: the work table has no row of it, and nothing is stored.
+            DropRow(grid, row);
+            m_lastRegisterRow = grid->Row();
+            UpdateRecordChanged();
+            return;
+        }
         const qint32 key = grid->RowData(row);
         if (deleteTransaction(key, row)) {
-            mduRegister::RemoveBufferLine(*gBankDatabase, Buffer::Register, key);
-            grid->ClearRow(row);
+            takeOutLine(grid, row);
             done = true;
         }
     } else {
@@ -531,14 +561,26 @@ void frmBankAccount::DeleteRegisterLines()
             const qint32 key = grid->RowData(r);
             if (!deleteTransaction(key, r))
                 continue;
-            mduRegister::RemoveBufferLine(*gBankDatabase, Buffer::Register, key);
-            grid->ClearRow(r);
+            takeOutLine(grid, r);
         }
         done = true;
     }
     if (done)
         SortRegister(0);
-    MarkLinesChanged();
+    UpdateRecordChanged();
+}
+
+void frmBankAccount::takeOutLine(ctlEditGrid* grid, int row)
+{
+    const qint32 key = grid->RowData(row);
+    mduRegister::RemoveBufferLine(*gBankDatabase, Buffer::Register, key);
+    // The stored transaction is gone from the household: the lines as stored go without it.
+    if (key > 0)
+        ForgetStoredLine(grid, key);
+    // The row is emptied whole, its number too: the refill that follows leaves the row first,
+    // and a numbered empty row would take a line's defaults there and come back as a line.
+    grid->ClearRow(row);
+    grid->setTextMatrix(row, 0, QString());
 }
 
 void frmBankAccount::DeleteStatementLines()
@@ -1245,7 +1287,6 @@ bool frmBankAccount::ReconcileStatement()
     FillStatementTree();
     LoadStatementLines();
     RefreshRegister();
-    ForgetLineChanges();
     setRecordChanged(false);
     SetSaveCaptionReconcile();
     showStatus(QStringLiteral("Statement %1 reconciled; statement %2 is open.")
@@ -1339,8 +1380,6 @@ void frmBankAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
     case mduBankPopups::RowCut:
     case mduBankPopups::RowCopy:
         mduLedgerWindow::GridOperation(*grid, Index, bounds);
-        if (isRegister && Index == mduBankPopups::RowCut)
-            MarkLinesChanged();
         break;
     case mduBankPopups::RowPaste:
         if (isRegister)
@@ -1349,7 +1388,7 @@ void frmBankAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
         if (isRegister) {
             grid->LastEditRow();
             UpdateBufferRow(grid, grid->Row());
-            MarkLinesChanged();
+            UpdateRecordChanged();
         }
         break;
     case mduBankPopups::RowDelete:

@@ -190,11 +190,13 @@ void frmBudget::wireWindow()
         layOutForSelectedPeriod();
     });
     // The budget's details, each bound to its column: what differs from the stored budget is the
-    // change. Lines inserted, taken out or worked out again are kept apart (DetailsChanged);
-    // cells typed in the grid the frame follows itself.
+    // change. Its lines are compared with how they were read, by their names and amounts in their
+    // order (a line inserted and taken out again is none); cells typed in the grid the frame
+    // follows itself.
     BindField(m_txtDescription, QStringLiteral("Description"));
     BindField(m_cboPeriodType, QStringLiteral("PeriodTypeID"));
     BindField(rtbNotes(), QStringLiteral("Notes"));
+    WatchLines(m_grdBudget, [this] { return BudgetLinesShown(); }, true);
     connect(m_grdBudget, &ctlEditGrid::RowColChange, this, [this] { onRowColChange(); });
     connect(m_grdBudget, &ctlEditGrid::LeaveCell, this, [this] { onLeaveCell(); });
     // An estimate or frequency the cell takes is worked into the line at once, whatever took it
@@ -453,7 +455,6 @@ void frmBudget::ShowRecord()
 {
     const qint32 id = m_budget.GetBudgetID();
     m_statusShown = m_budget.GetStatus();
-    m_linesChanged = false;
     const QString notes = m_budget.GetNotes();
     const QString description = m_budget.GetDescription();
     FillPeriodTypeList();
@@ -502,15 +503,24 @@ void frmBudget::ClearFields(int iStart)
     layOutForSelectedPeriod();
     m_previousRow = 0;
     m_statusShown.clear();
-    m_linesChanged = false;
 }
 
-void frmBudget::MarkChanged()
+std::optional<QList<frmRecordFrame::ShownLine>> frmBudget::BudgetLinesShown() const
 {
-    if (LoadState() != 2)
-        return;
-    m_linesChanged = true;
-    UpdateRecordChanged();
+    // A line is a named row, as the save stores it: its name and its amounts as numbers. The
+    // total lines are worked out from the others (and only once a line is left).
+    QList<ShownLine> lines;
+    const ctlEditGrid& grid = *m_grdBudget;
+    for (int r = 1; r < grid.Rows(); ++r) {
+        const QString name = grid.TextMatrix(r, ColItem).trimmed();
+        if (name.isEmpty() || grid.RowProposed(r) || IsTotalRow(grid, r) || IsSubtotalRow(grid, r))
+            continue;
+        QStringList parts{name};
+        for (int c = FirstPeriodCol; c < grid.Cols(); ++c)
+            parts << QString::number(CellAmount(grid, r, c), 'g', 15);
+        lines.append({qMax<qint32>(grid.RowData(r), 0), parts.join(QLatin1Char('\t'))});
+    }
+    return lines;
 }
 
 bool frmBudget::SaveDetails(qint32 key)
@@ -529,11 +539,6 @@ QList<QPair<QString, QVariant>> frmBudget::OwnColumns() const
     if (m_statusShown.isEmpty())
         return {};
     return {{QStringLiteral("Status"), QString()}};
-}
-
-void frmBudget::DiscardChanges()
-{
-    m_linesChanged = false;
 }
 
 bool frmBudget::SaveRecordCycle()
@@ -591,7 +596,6 @@ bool frmBudget::SaveRecordCycle()
     }
     TakeSavedRecord(shownName, *saved, name);
     SetCaptionName(name);
-    m_linesChanged = false;
     setRecordChanged(false);
     if (mduFormLib::SelectListItemByText(cboName()) < 0) {
         {
@@ -622,6 +626,9 @@ QStringList frmBudget::LinesNotStored()
     for (const mduBudgetSave::NotAsShown& d :
          mduBudgetSave::LinesNotAsShown(*gLedgerDatabase, Model().key().toInt(), lines, m_grdBudget->Cols() - FirstPeriodCol)) {
         const int row = d.line + 1;
+        // A proposed line is no line of the budget until something is typed into it.
+        if (d.line >= 0 && m_grdBudget->RowProposed(row))
+            continue;
         if (d.line >= 0 && !LineMeant(m_grdBudget, row))
             continue;
         if (d.line < 0 && !LineMeant(m_grdBudget, -1))
@@ -735,7 +742,7 @@ void frmBudget::RecalcLine(bool force)
     FillLineFromEstimate(*grid, row, factor, force);
     // The months worked out from the estimate are the line's change, whatever the estimate
     // cell reads afterwards.
-    MarkChanged();
+    UpdateRecordChanged();
 }
 
 void frmBudget::RecalcAllLines(bool zero)
@@ -755,7 +762,7 @@ void frmBudget::RecalcAllLines(bool zero)
         }
     }
     RefreshTotals();
-    MarkChanged();
+    UpdateRecordChanged();
 }
 
 void frmBudget::SetRowEditable()
@@ -877,7 +884,7 @@ void frmBudget::InsertBudgetLine()
     grid->ResetLineNumber();
     if (FirstPeriodCol < grid->Cols())
         grid->setTextMatrix(row, FirstPeriodCol, QStringLiteral("0"));
-    MarkChanged();
+    UpdateRecordChanged();
 }
 
 void frmBudget::DeleteBudgetLine()
@@ -897,7 +904,7 @@ void frmBudget::DeleteBudgetLine()
             return;
     }
     grid->RemoveItem(row);
-    MarkChanged();
+    UpdateRecordChanged();
 }
 
 void frmBudget::RemoveZeroLines()
@@ -914,7 +921,7 @@ void frmBudget::RemoveZeroLines()
     }
     grid->setCol(ColItem);
     grid->PackGrid();
-    MarkChanged();
+    UpdateRecordChanged();
 }
 
 // --- Entry points --------------------------------------------------------------------------------
@@ -964,7 +971,7 @@ void frmBudget::SetBudgetLine(const QString& sBudgetItem, double dblAmount)
         grid->setCol(ColEstimate);
         RecalcLine(true);
         RefreshTotals();
-        MarkChanged();
+        UpdateRecordChanged();
         return;
     }
 }

@@ -111,9 +111,7 @@ protected:
     bool SaveRecordCycle() override;
     bool SaveDetails(qint32 key) override;
     QList<QPair<QString, QVariant>> OwnColumns() const override;
-    bool DetailsChanged() const override { return m_linesChanged; }
     QStringList LinesNotStored() override;
-    void DiscardChanges() override;
     void DeleteRecord() override;
     void RunWindowStep(int k) override;
     void ApplyWindowSettings() override;
@@ -136,7 +134,8 @@ private:
     void buildCurrentTab();
     void buildHistoryTab();
     void wireWindow();
-    void MarkChanged();
+    // The grid's named rows as lines of the budget, for the frame's comparison with how they were read.
+    std::optional<QList<ShownLine>> BudgetLinesShown() const;
     qint32 selectedBudgetID() const;
     QString periodText() const;
     const mduBudgetSheet::PeriodType* selectedPeriodType() const;
@@ -171,10 +170,8 @@ private:
     int m_previousRow = 0;
     int m_lastTipRow = 0;
     int m_lastTipCol = 0;
-    // The stored budget's Status as shown; lines inserted, taken out or worked out again since it
-    // was shown or saved.
+    // The stored budget's Status as shown.
     QString m_statusShown;
-    bool m_linesChanged = false;
     // What the save of the shown budget writes beside its row (SaveDetails), and what that did.
     struct LinesToSave {
         mduBudgetSave::Header header;

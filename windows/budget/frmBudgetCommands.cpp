@@ -240,7 +240,7 @@ int frmBudget::ImportBudget()
     if (read) {
         m_grdBudget->setRow(1);
         m_grdBudget->setCol(ColItem);
-        MarkChanged();
+        UpdateRecordChanged();
     }
     return 0;
 }
@@ -345,7 +345,7 @@ bool frmBudget::RestoreBudgetHistory()
         return false;
     sstDetails()->setCurrentIndex(1);
     RefreshButtonsOnChange();
-    MarkChanged();
+    UpdateRecordChanged();
     return true;
 }
 
@@ -370,7 +370,7 @@ bool frmBudget::CopyBudgetTo(int index)
     m_loadState = state;
     SetupBudgetHeaders();
     RefreshTotals();
-    MarkChanged();
+    UpdateRecordChanged();
     return true;
 }
 
@@ -459,7 +459,7 @@ void frmBudget::ShowGridPopup(const QString& control)
     if (menu.isEmpty())
         return;
     mduFormLib::ShowApiPopupMenu(menu, this, control);
-    setFocus();
+    TakeFocusAfterMenu();
 }
 
 void frmBudget::PopupSubMenuAction(const QString& ActiveBy, int Index)
@@ -506,7 +506,7 @@ void frmBudget::PopupSubMenuAction(const QString& ActiveBy, int Index)
             ClearLineAmounts(cur);
             grid->SetRowStyle(cur, QStringLiteral("Bold"), true);
         }
-        MarkChanged();
+        UpdateRecordChanged();
         return;
     case 9: grid->setFixedCols(grid->FixedCols() == 1 ? 2 : 1); return;
     case 10: FormPrint(); return;

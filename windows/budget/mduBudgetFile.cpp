@@ -338,7 +338,7 @@ double mappedAmount(QString text)
     plain.remove(sign);
     double value = 0;
     if (mduLib::ReadCNumber(plain, value))
-        return std::round((negative ? -value : value) * 100) / 100;
+        return mduLib::RoundToCents(negative ? -value : value);
     text.remove(QLatin1Char(','));
     return mduLib::MoneyTextToDouble(text);
 }

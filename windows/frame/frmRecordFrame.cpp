@@ -8,6 +8,7 @@
 #include "controls/ctlFlexGrid.h"
 #include "controls/ctlRichText.h"
 #include "data/DatabaseGlobals.h"
+#include "data/HouseholdChanges.h"
 #include "data/DataError.h"
 #include "data/Recordset.h"
 #include "data/clsDatabase.h"
@@ -494,6 +495,9 @@ void frmRecordFrame::Activate()
                                   Q_ARG(QString, windowTitle()), Q_ARG(int, -1));
     mduLib::ShowStatusMessage(QString());
     SetProperties(0);
+    // Come back to, the window shows what the household holds now: another window may have
+    // changed the record shown, or rows it lists, meanwhile.
+    ShowWhatTheHouseholdHolds();
 }
 
 void frmRecordFrame::showEvent(QShowEvent* event)
@@ -591,6 +595,9 @@ void frmRecordFrame::RunDeferredTask(int k)
     }
     m_triggers[k].Pending = 0;
     m_loadState = 2;
+    // What a step wrote (postings that fell due) is what the window shows.
+    if (m_shownKey != -1 && !m_householdMovedUnderTyping)
+        m_householdShown = data::HouseholdChangeCount();
     // A step fills lists, it types nothing: a window on the model works out whether what the user
     // may have typed meanwhile differs, the others start unchanged.
     if (UsesRecordModel()) {

@@ -34,6 +34,7 @@ namespace cw {
 
 class TypeCombo;
 class clsDatabase;
+class clsTable;
 class clsTableClass;
 class ctlComboBox;
 class ctlEditGrid;
@@ -98,6 +99,10 @@ public:
     // The window's Load: runs once, at the first show or at the first call.
     Q_INVOKABLE void Load();
     Q_INVOKABLE bool IsLoaded() const { return m_loaded; }
+    // The window's first deferred step has listed its records: what it shows may have been typed
+    // at. Before it nothing was shown, and a question about leaving would ask about the window's
+    // own filling.
+    bool RecordsListed() const { return m_loaded && !(m_triggers.size() > 1 && m_triggers[1].Pending >= 1); }
     // The window's Activate (the main window's activation of the child, or a test).
     Q_INVOKABLE void Activate();
     Q_INVOKABLE void InitTriggers();
@@ -169,6 +174,22 @@ public:
     // The text that cell held when the record was shown (what it holds, when nobody changed it).
     QString CellShownText(const ctlEditGrid* grid, int row, int col) const;
 
+    // A line of a grid as the record holds it: a stored line by its key (and what the window
+    // compares of it), a line not stored yet by what it holds.
+    struct ShownLine {
+        qint64 key = 0;   // the stored line's key; 0 for a line not stored
+        QString text;
+        bool operator==(const ShownLine&) const = default;
+    };
+    // The lines a grid shows now, in their order; nothing while the grid does not show its lines
+    // (a register filled only when its tab is in front), which keeps the last comparison.
+    using LineReader = std::function<std::optional<QList<ShownLine>>()>;
+    // Whether the lines of a watched grid differ from the lines it showed when the record was
+    // shown or saved: a line made, a stored line taken out, moved (where the order is stored) or
+    // changed as its reader sees it. A line inserted and taken out again, a row the window only
+    // proposed, and stored lines shown again by a refill are no change.
+    bool LinesChanged() const;
+
     // The one road away from the shown record, for every way of leaving it: another name chosen
     // from the name list, the record bar, New, Clear, Refresh, closing (the Close button, Ctrl+F4,
     // File > Exit) and a window's own commands that show another record. A cell still being typed
@@ -180,6 +201,12 @@ public:
     // (nothing to ask, saved, or the changes given up); false: stay, with the record and all that
     // was typed kept.
     bool LeaveRecord(const QString& occasion);
+    // The program closing asks every window before it closes any (Cancel on one keeps them all):
+    // the question closing this window asks, nothing done yet; 0 when it has nothing to ask.
+    Q_INVOKABLE int AskBeforeProgramCloses();
+    // The answer, taken once no window said Cancel: Yes saves as closing would (false: the save
+    // was refused or failed, and every window stays); No lets the window close without asking again.
+    Q_INVOKABLE bool TakeClosingAnswer(int answer);
     // Every grid of the window leaves the cell being typed in (LeaveRecord's first step; the
     // toolbar's Save takes it the same way).
     void LeaveTypedCells();
@@ -362,6 +389,24 @@ protected:
     // No to that question: the changes are given up (the record shown next, or the window
     // closing, replaces them on screen).
     virtual void DiscardChanges() {}
+    // What a window does before the question of its closing, so the question sees all that was
+    // typed: the cells being typed in are left (a window with work beyond its cells adds to it).
+    virtual void PrepareToClose() { LeaveTypedCells(); }
+    // Cancel on the question of a name chosen in the list: the list shows the record still on
+    // screen again. A window whose state followed the choice while it was asked puts it back.
+    virtual void StayedOnShownRecord() {}
+    // LeaveRecord's question after the cells are left: 0 when the record has nothing to ask about,
+    // else the answer (Cancel said in the status bar when closing).
+    int AskToLeave(const QString& occasion);
+    // In a record being added: the bound text fields nobody typed into that show nothing are put
+    // as Null. False when a put failed (its box was shown).
+    bool PutUntouchedTextsAsNull(clsTable& t);
+    // The shown record shown again from the household, when it moved since the record was shown
+    // and nothing typed is on screen (Refresh without its question); else noted for the next save.
+    void ShowWhatTheHouseholdHolds();
+    void ShowStoredRecordAgain();
+    // After a save of the shown record by any road: what the household moved meanwhile is shown.
+    void AfterOwnSave();
     // A cell typed in while the record was unchanged was typed back to what it held, or undone
     // with Escape, before the cell took it: the record and the Save button are as they were
     // again, and the window puts back what its own GridCellEdited changed.
@@ -370,6 +415,22 @@ protected:
     // cell's editor reads other than the cell): the record counts as changed, and Save is offered
     // while the name box holds a name.
     virtual void GridCellEdited(ctlEditGrid* grid);
+    // The grid's lines are part of the record, compared with how they were read as fields are
+    // (LinesChanged): `read` gives them as the grid shows them now, `ordered` when the record
+    // stores their order. What the grids show is taken as the lines as stored whenever the
+    // record is shown, saved or given up (ForgetTypedCells), and at TakeLinesAsShown.
+    void WatchLines(ctlEditGrid* grid, LineReader read, bool ordered = false);
+    // The common reader: the rows `isLine` names that are not only proposed (ctlEditGrid::RowProposed),
+    // a row with row data above 0 as that stored line; a line not stored by the cells of `columns`.
+    // A stored line is compared by its key alone: the cells typed in it the frame follows itself
+    // (CellChanged), so a save can tell a line changed in its cells from lines added or taken out.
+    static LineReader GridLineReader(const ctlEditGrid* grid, std::function<bool(int)> isLine, QList<int> columns);
+    // What the watched grids (or the one grid given) show now are the record's lines as stored:
+    // a refill of a record nobody changed, which may show lines another window stored meanwhile.
+    void TakeLinesAsShown(const ctlEditGrid* grid = nullptr);
+    // A stored line the window took out of the household at once, not by a save: the lines as
+    // stored no longer hold it.
+    void ForgetStoredLine(const ctlEditGrid* grid, qint64 key);
     // A cell the window set by code as what the person's typing brings about (the other side of a
     // line emptied, an account found for a typed description): followed as a cell typed at is, a
     // change while it holds other than when the record was shown, none once typed back. `before`
@@ -545,6 +606,10 @@ protected:
     void ShowBudgetBalloon(int label, int shift, const QString& budgetLine, int x, int y);
     // The "Find" item of a grid's or tree's popup: the find window searches that control.
     void FindIn(QObject* control);
+    // The window takes the focus once its grid's menu is over, unless the command chosen gave the
+    // keyboard to a helper window (Find, the calculator, the calendar): that keeps it until it
+    // closes, and a word typed there never reaches a cell of this window.
+    void TakeFocusAfterMenu();
     // File > Print of a window that prints its focused grid or chart: the first of `controls`
     // that holds the focus (or is it) is printed as its picture on one page. False when there is
     // no printer or none of them holds the focus; a focused text box prints nothing.
@@ -690,8 +755,26 @@ private:
         QString saveCaption;
     };
     TypingOnly m_typingOnly;
-    // A cell of a grid, by its line's key (its row data, else its row) and column.
+    // A cell of a grid, by its line's key (its row data when above 0, else the row's identity,
+    // which follows it through moves) and column.
     using CellKey = QPair<qint64, int>;
+    static CellKey cellKeyOf(const ctlEditGrid* grid, int row, int col);
+    // The row of the line a cell key names; -1 when the line is no longer in the grid (a cell of a
+    // line taken out is no change of its own: the line's going is, where it was stored).
+    static int cellRow(const ctlEditGrid* grid, const CellKey& key);
+    // The grids whose lines are compared with how they were read, each with the lines as stored.
+    struct WatchedLines {
+        QPointer<ctlEditGrid> grid;
+        LineReader read;
+        bool ordered = false;
+        mutable QList<ShownLine> asStored;
+        // The grid did not show its lines when they were to be taken as stored: the first lines
+        // it shows are.
+        mutable bool pending = false;
+        mutable bool differs = false;   // the last comparison, kept while the grid does not show its lines
+    };
+    QList<WatchedLines> m_watchedLines;
+    static bool linesDiffer(const WatchedLines& watched, const QList<ShownLine>& now);
     // Each cell typed at since the record was shown: the text it held then.
     QHash<const ctlEditGrid*, QHash<CellKey, QString>> m_cellStart;
     // The cells that hold other than that text now.
@@ -705,6 +788,14 @@ private:
     // A question about leaving the shown record is on screen: the name box, which loses the focus
     // to its box, is not read as typed into meanwhile.
     bool m_askingToLeave = false;
+    // No was answered to the question of the program closing: the window closes without asking again.
+    bool m_closingWithoutSave = false;
+    // The household's change count when the shown record was last shown (or saved, or a step
+    // wrote what it shows); a window activated since it moved shows the record again.
+    quint64 m_householdShown = 0;
+    // The household moved while the record held typing: the save shows it afterwards.
+    bool m_householdMovedUnderTyping = false;
+    bool m_showingAgain = false;
     // A cell's CellEdited is being handled: a GridCellEdited outside it is a change of the window's
     // own (a line added or struck), which typing a cell back never undoes.
     bool m_takingCell = false;

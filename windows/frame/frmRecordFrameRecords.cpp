@@ -9,6 +9,7 @@
 #include "controls/ctlRichText.h"
 #include "data/DataError.h"
 #include "data/DataMessages.h"
+#include "data/HouseholdChanges.h"
 #include "data/Recordset.h"
 #include "data/clsDatabase.h"
 #include "lib/MduAppMsgBox.h"
@@ -30,6 +31,7 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <utility>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QLabel>
@@ -194,10 +196,13 @@ void frmRecordFrame::onNameSelected()
         }
         if (stays) {
             // Cancel: the list shows the record still on screen, as it was before the choice.
-            const QSignalBlocker block(m_cboName);
-            m_cboName->setListIndex(shown);
-            m_cboName->setEditText(again ? m_cboName->itemText(shown) : typedBefore);
+            {
+                const QSignalBlocker block(m_cboName);
+                m_cboName->setListIndex(shown);
+                m_cboName->setEditText(again ? m_cboName->itemText(shown) : typedBefore);
+            }
             SetCaptionName(m_cboName->currentText());
+            StayedOnShownRecord();
             return;
         }
         const QSignalBlocker block(m_cboName);
@@ -251,7 +256,55 @@ bool frmRecordFrame::LoadSelectedRecord()
     SetButtonsEditMode();
     mduLib::ShowStatusMessage(QString());
     SetCaptionName(m_cboName->currentText());
+    m_householdShown = data::HouseholdChangeCount();
+    m_householdMovedUnderTyping = false;
     return true;
+}
+
+void frmRecordFrame::ShowWhatTheHouseholdHolds()
+{
+    // Only between the person's actions: a question or a dialog on screen (whose closing activates
+    // the window again) or the window's own filling is in the middle of one.
+    if (!m_loaded || m_loadState != 2 || m_showingAgain || QApplication::activeModalWidget())
+        return;
+    if (data::HouseholdChangeCount() == m_householdShown)
+        return;
+    if (m_cboName->ListIndex() < 0 || m_shownKey == -1) {
+        m_householdShown = data::HouseholdChangeCount();
+        return;
+    }
+    // Never over the person's typing: a changed record, or a cell being typed in, stays as it is,
+    // and its own save shows the household afterwards.
+    bool typing = false;
+    for (const ctlEditGrid* grid : findChildren<ctlEditGrid*>())
+        typing = typing || grid->isEditing();
+    if (UsesRecordModel() && !typing)
+        UpdateRecordChanged();
+    if (typing || m_recordChanged) {
+        m_householdMovedUnderTyping = true;
+        return;
+    }
+    ShowStoredRecordAgain();
+}
+
+void frmRecordFrame::ShowStoredRecordAgain()
+{
+    const QScopedValueRollback<bool> again(m_showingAgain, true);
+    if (!LoadSelectedRecord())
+        return;
+    ReloadRecordDetails();
+    setRecordChanged(false);
+    m_householdShown = data::HouseholdChangeCount();
+}
+
+void frmRecordFrame::AfterOwnSave()
+{
+    // The save wrote what was shown; what another window stored while the typing was on screen
+    // is shown now that nothing typed can be lost.
+    if (m_householdMovedUnderTyping && !m_recordChanged)
+        ShowStoredRecordAgain();
+    m_householdMovedUnderTyping = false;
+    m_householdShown = data::HouseholdChangeCount();
 }
 
 void frmRecordFrame::ProcessTypedName()
@@ -516,12 +569,28 @@ void frmRecordFrame::GridCellEdited(ctlEditGrid* grid)
         m_cmdSave->setEnabled(true);
 }
 
+frmRecordFrame::CellKey frmRecordFrame::cellKeyOf(const ctlEditGrid* grid, int row, int col)
+{
+    const qint32 data = grid->RowData(row);
+    return {data > 0 ? qint64(data) * 2 : qint64(grid->Grid()->rowSerial(row)) * 2 + 1, col};
+}
+
+int frmRecordFrame::cellRow(const ctlEditGrid* grid, const CellKey& key)
+{
+    if (key.first % 2 != 0)
+        return grid->Grid()->rowOfSerial(quint64(key.first / 2));
+    const qint64 data = key.first / 2;
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (grid->RowData(r) == data)
+            return r;
+    return -1;
+}
+
 void frmRecordFrame::NoteCell(ctlEditGrid* grid, int row, int col, const QString& before, bool typing)
 {
     if (row < 0 || row >= grid->Rows())
         return;
-    const qint32 data = grid->RowData(row);
-    const CellKey key{data != 0 ? qint64(data) * 2 : qint64(row) * 2 + 1, col};
+    const CellKey key = cellKeyOf(grid, row, col);
     QHash<CellKey, QString>& starts = m_cellStart[grid];
     if (!starts.contains(key))
         starts.insert(key, before);
@@ -716,7 +785,10 @@ bool frmRecordFrame::ValidateAndSave(bool fieldsChecked)
         ShowMessage(103);
         return false;
     }
-    return SaveAndReadBack();
+    if (!SaveAndReadBack())
+        return false;
+    AfterOwnSave();
+    return true;
 }
 
 bool frmRecordFrame::SaveAndReadBack()
@@ -745,7 +817,7 @@ bool frmRecordFrame::SaveAndReadBack()
                 m_cellsMeant[grid][row.value()].insert(key.second);
         }
     }
-    m_everyLineMeant = DetailsChanged() || m_linesUnstored;
+    m_everyLineMeant = LinesChanged() || DetailsChanged() || m_linesUnstored;
     bool saved = false;
     std::optional<QString> said;
     {
@@ -909,7 +981,8 @@ bool frmRecordFrame::SaveRecordCycle()
     if (!savedShown) try {
         Transaction transaction({db});
         written = openForWrite(t) && t.StartUpdate(key)
-                  && t.PutField(QStringLiteral("Name"), name).toBool() && PutAllFields() && t.Update();
+                  && t.PutField(QStringLiteral("Name"), name).toBool() && PutAllFields() && PutUntouchedTextsAsNull(t)
+                  && t.Update();
         if (written) {
             t.SetBookmarkToLastModified();
             savedKey = t.GetField(t.TableName() + QStringLiteral("ID")).toInt();
@@ -953,6 +1026,30 @@ bool frmRecordFrame::SaveRecordCycle()
     // through the change handlers: what is shown now is what was stored, so nothing is changed.
     setRecordChanged(false);
     SetEditButtonsEnabled(false);
+    return true;
+}
+
+bool frmRecordFrame::PutUntouchedTextsAsNull(clsTable& t)
+{
+    // A window puts each box's text, '' for one nobody typed into; the household's own rows
+    // (the shipped ones, those written by the change of one field) hold Null there.
+    if (!UsesRecordModel())
+        return true;
+    const Recordset* row = t.CurrentRecordset();
+    for (const RecordModel::Field& f : m_model.fields()) {
+        if (!f.widget || !row || row->FieldIndex(f.column) < 0 || m_model.fieldChanged(f))
+            continue;
+        bool empty = false;
+        if (f.kind == RecordModel::Kind::RichText) {
+            const auto* notes = qobject_cast<const QTextEdit*>(f.widget.data());
+            empty = notes && notes->toPlainText().isEmpty();
+        } else if (f.kind == RecordModel::Kind::Text || f.kind == RecordModel::Kind::ListText) {
+            const std::optional<QVariant> shown = m_model.shown(f);
+            empty = shown && shown->typeId() == QMetaType::QString && shown->toString().isEmpty();
+        }
+        if (empty && !t.PutField(f.column, QVariant()).toBool())
+            return false;
+    }
     return true;
 }
 
@@ -1063,10 +1160,8 @@ void frmRecordFrame::LeaveTypedCells()
         grid->LeaveEditedCell();
 }
 
-bool frmRecordFrame::LeaveRecord(const QString& occasion)
+int frmRecordFrame::AskToLeave(const QString& occasion)
 {
-    if (m_loadState == 1)
-        return true;
     LeaveTypedCells();
     // A new record is changed by what was typed into it, named or not; the comparison with the
     // stored record needs a name to find it by. A window on the record model compares with what
@@ -1076,14 +1171,30 @@ bool frmRecordFrame::LeaveRecord(const QString& occasion)
     else if (!m_recordChanged && HasName())
         m_recordChanged = !FindFirstUnsavedField();
     if (!m_recordChanged)
+        return 0;
+    // The box takes the focus from whatever had it, the name box included: that leaving is no
+    // typed name to look up.
+    QScopedValueRollback<bool> asking(m_askingToLeave, true);
+    const int answer = AskSaveBeforeLeaving(occasion);
+    if (answer != kYes && answer != kNo && occasion.isEmpty())
+        ShowMessage(201);
+    return answer;
+}
+
+bool frmRecordFrame::LeaveRecord(const QString& occasion)
+{
+    if (m_loadState == 1)
         return true;
-    int answer = kCancel;
-    {
-        // The box takes the focus from whatever had it, the name box included: that leaving is no
-        // typed name to look up.
-        QScopedValueRollback<bool> asking(m_askingToLeave, true);
-        answer = AskSaveBeforeLeaving(occasion);
+    if (std::exchange(m_closingWithoutSave, false)) {
+        LeaveTypedCells();
+        DiscardChanges();
+        setRecordChanged(false);
+        ShowMessage(103);
+        return true;
     }
+    const int answer = AskToLeave(occasion);
+    if (answer == 0)
+        return true;
     if (answer == kYes) {
         // The record is checked as Save checks it; a record that fails a check or the save stays
         // on screen with what the user typed.
@@ -1095,9 +1206,23 @@ bool frmRecordFrame::LeaveRecord(const QString& occasion)
         ShowMessage(103);
         return true;
     }
-    if (occasion.isEmpty())
-        ShowMessage(201);
     return false;
+}
+
+int frmRecordFrame::AskBeforeProgramCloses()
+{
+    if (m_loadState == 1)
+        return 0;
+    PrepareToClose();
+    return AskToLeave(QString());
+}
+
+bool frmRecordFrame::TakeClosingAnswer(int answer)
+{
+    if (answer == kYes)
+        return SaveBeforeLeaving();
+    m_closingWithoutSave = answer == kNo;
+    return true;
 }
 
 } // namespace cw
@@ -1159,9 +1284,22 @@ bool frmRecordFrame::NameDiffers() const
 
 bool frmRecordFrame::AnyCellChanged() const
 {
-    for (auto it = m_cellsChanged.constBegin(); it != m_cellsChanged.constEnd(); ++it)
-        if (!it.value().isEmpty())
-            return true;
+    // Each cell noted changed is looked at as it stands now: a cell being typed differs from its
+    // first key; a cell of a line taken out, or of a row emptied since (a line deleted), is no
+    // change of its own, and a cell holding again what it held is none.
+    for (auto it = m_cellsChanged.constBegin(); it != m_cellsChanged.constEnd(); ++it) {
+        const ctlEditGrid* grid = it.key();
+        const QHash<CellKey, QString> starts = m_cellStart.value(grid);
+        for (const CellKey& key : it.value()) {
+            const int row = cellRow(grid, key);
+            if (row < 0)
+                continue;
+            if (grid->isTypingChange() && grid->Row() == row && grid->Col() == key.second)
+                return true;
+            if (grid->TextMatrix(row, key.second) != starts.value(key))
+                return true;
+        }
+    }
     return false;
 }
 
@@ -1175,8 +1313,7 @@ bool frmRecordFrame::LineChanged(const ctlEditGrid* grid, int row) const
 {
     if (!grid || row < 0 || row >= grid->Rows())
         return false;
-    const qint32 data = grid->RowData(row);
-    const qint64 line = data != 0 ? qint64(data) * 2 : qint64(row) * 2 + 1;
+    const qint64 line = cellKeyOf(grid, row, 0).first;
     const auto cells = m_cellsChanged.constFind(grid);
     if (cells == m_cellsChanged.constEnd())
         return false;
@@ -1190,8 +1327,7 @@ bool frmRecordFrame::CellChanged(const ctlEditGrid* grid, int row, int col) cons
 {
     if (!grid || row < 0 || row >= grid->Rows())
         return false;
-    const qint32 data = grid->RowData(row);
-    const CellKey key{data != 0 ? qint64(data) * 2 : qint64(row) * 2 + 1, col};
+    const CellKey key = cellKeyOf(grid, row, col);
     const auto cells = m_cellsChanged.constFind(grid);
     return cells != m_cellsChanged.constEnd() && cells.value().contains(key);
 }
@@ -1200,8 +1336,7 @@ QString frmRecordFrame::CellShownText(const ctlEditGrid* grid, int row, int col)
 {
     if (!grid || row < 0 || row >= grid->Rows())
         return QString();
-    const qint32 data = grid->RowData(row);
-    const CellKey key{data != 0 ? qint64(data) * 2 : qint64(row) * 2 + 1, col};
+    const CellKey key = cellKeyOf(grid, row, col);
     const auto starts = m_cellStart.constFind(grid);
     if (starts != m_cellStart.constEnd())
         if (const auto it = starts.value().constFind(key); it != starts.value().constEnd())
@@ -1214,13 +1349,123 @@ void frmRecordFrame::ForgetTypedCells()
     m_cellStart.clear();
     m_cellsChanged.clear();
     m_linesUnstored = false;
+    TakeLinesAsShown();
+}
+
+void frmRecordFrame::WatchLines(ctlEditGrid* grid, LineReader read, bool ordered)
+{
+    if (!grid || !read)
+        return;
+    WatchedLines watched;
+    watched.grid = grid;
+    watched.read = std::move(read);
+    watched.ordered = ordered;
+    m_watchedLines.append(std::move(watched));
+}
+
+frmRecordFrame::LineReader frmRecordFrame::GridLineReader(const ctlEditGrid* grid, std::function<bool(int)> isLine,
+                                                     QList<int> columns)
+{
+    QPointer<const ctlEditGrid> g(grid);
+    return [g, isLine = std::move(isLine), columns = std::move(columns)]() -> std::optional<QList<ShownLine>> {
+        QList<ShownLine> lines;
+        if (!g)
+            return lines;
+        for (int r = 1; r < g->Rows(); ++r) {
+            if (g->RowProposed(r) || !isLine(r))
+                continue;
+            ShownLine line;
+            line.key = qMax<qint32>(g->RowData(r), 0);
+            if (line.key == 0) {
+                QStringList cells;
+                for (const int c : columns)
+                    cells << g->TextMatrix(r, c);
+                line.text = cells.join(QLatin1Char('\t'));
+            }
+            lines.append(std::move(line));
+        }
+        return lines;
+    };
+}
+
+void frmRecordFrame::TakeLinesAsShown(const ctlEditGrid* grid)
+{
+    for (WatchedLines& watched : m_watchedLines) {
+        if (!watched.grid || (grid && watched.grid != grid))
+            continue;
+        const std::optional<QList<ShownLine>> now = watched.read();
+        watched.asStored = now.value_or(QList<ShownLine>{});
+        watched.pending = !now;
+        watched.differs = false;
+    }
+}
+
+void frmRecordFrame::ForgetStoredLine(const ctlEditGrid* grid, qint64 key)
+{
+    for (WatchedLines& watched : m_watchedLines)
+        if (watched.grid == grid)
+            watched.asStored.removeIf([key](const ShownLine& line) { return line.key == key; });
+}
+
+bool frmRecordFrame::linesDiffer(const WatchedLines& watched, const QList<ShownLine>& now)
+{
+    // Stored lines by their keys: one taken out, or changed as the reader sees it, differs; a
+    // stored line the record did not show before (a refill of lines another window stored) is
+    // no change of this one. Lines not stored by what they hold, in any order.
+    QHash<qint64, int> at;
+    QStringList madeNow, madeBefore;
+    for (int i = 0; i < now.size(); ++i) {
+        if (now[i].key > 0)
+            at.insert(now[i].key, i);
+        else
+            madeNow << now[i].text;
+    }
+    int last = -1;
+    for (const ShownLine& line : watched.asStored) {
+        if (line.key <= 0) {
+            madeBefore << line.text;
+            continue;
+        }
+        const auto it = at.constFind(line.key);
+        if (it == at.constEnd() || now[it.value()].text != line.text)
+            return true;
+        if (watched.ordered) {
+            if (it.value() < last)
+                return true;
+            last = it.value();
+        }
+    }
+    if (madeNow.size() != madeBefore.size())
+        return true;
+    madeNow.sort();
+    madeBefore.sort();
+    return madeNow != madeBefore;
+}
+
+bool frmRecordFrame::LinesChanged() const
+{
+    bool changed = false;
+    for (const WatchedLines& watched : m_watchedLines) {
+        if (!watched.grid)
+            continue;
+        const std::optional<QList<ShownLine>> now = watched.read();
+        if (now && watched.pending) {
+            watched.asStored = *now;
+            watched.pending = false;
+        }
+        const bool differs = now ? linesDiffer(watched, *now) : watched.differs;
+        // The verdict is kept for a grid that stops showing its lines.
+        watched.differs = differs;
+        changed = changed || differs;
+    }
+    return changed;
 }
 
 void frmRecordFrame::UpdateRecordChanged()
 {
     if (!UsesRecordModel() || m_loadState != 2)
         return;
-    const bool fields = m_model.differs() || AnyCellChanged() || DetailsChanged() || m_linesUnstored;
+    const bool fields = m_model.differs() || AnyCellChanged() || LinesChanged() || DetailsChanged() || m_linesUnstored;
     const bool name = NameDiffers();
     m_recordChanged = fields || name;
     m_nameOnlyChange = name && !fields;
@@ -1302,7 +1547,7 @@ std::optional<bool> frmRecordFrame::SaveShownRecord(const QString& name)
     QList<mduRecordSave::ColumnChange> changes = m_model.changes();
     if (name != m_model.name().trimmed())
         changes.prepend({QStringLiteral("Name"), m_model.name(), name, dbText});
-    const bool anything = !changes.isEmpty() || AnyCellChanged() || DetailsChanged();
+    const bool anything = !changes.isEmpty() || AnyCellChanged() || LinesChanged() || DetailsChanged();
     mduRecordSave::UpdateResult result;
     bool written = false;
     try {

@@ -25,6 +25,8 @@
 #include "windows/ledgershared/mduLedgerWindow.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -309,6 +311,18 @@ void frmRecordFrame::FindIn(QObject* control)
     if (QWidget* find = WindowRegistry::instance().openForm(QStringLiteral("frmFind")))
         QMetaObject::invokeMethod(find, "FindText", Qt::DirectConnection, Q_ARG(QObject*, control), Q_ARG(int, 0),
                                   Q_ARG(int, 0));
+}
+
+void frmRecordFrame::TakeFocusAfterMenu()
+{
+    // The window in front of the frame now, whether or not the desktop has handed the main window
+    // the keyboard back after the menu: another one there (a helper the command opened) keeps it.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(mduFormLib::PlacedWindow(this)); sub && sub->mdiArea()
+        && sub->mdiArea()->currentSubWindow() && sub->mdiArea()->currentSubWindow() != sub)
+        return;
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus == this || isAncestorOf(focus))
+        setFocus();
 }
 
 void frmRecordFrame::ShowControlPopup(const QString& control)

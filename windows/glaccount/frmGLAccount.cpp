@@ -113,8 +113,8 @@ frmGLAccount::frmGLAccount(QWidget* parent) : frmRecordFrame(parent)
     buildHistoryTab();
     wireWindow();
     // The account's fields, each bound to its column: what differs from the stored account is the
-    // change, and a save writes only that. Rows inserted or taken out of the posting grid are
-    // kept apart (DetailsChanged); cells typed in it the frame follows itself.
+    // change, and a save writes only that. The posting grid's rows are compared with how they were
+    // read; cells typed in them the frame follows itself.
     BindField(m_txtDescription, QStringLiteral("Description"));
     BindField(m_txtAccNumber, QStringLiteral("GLAccountNumber"));
     BindField(m_cboClass, QStringLiteral("GLAccountClassID"));
@@ -122,6 +122,9 @@ frmGLAccount::frmGLAccount(QWidget* parent) : frmRecordFrame(parent)
     BindField(m_txtAmount0, QStringLiteral("OpeningBalance"), RecordModel::Kind::Number,
               [this]() -> std::optional<QVariant> { return QVariant(moneyOf(m_txtAmount0->text())); });
     BindField(rtbNotes(), QStringLiteral("Notes"));
+    WatchLines(m_grdPosting,
+               GridLineReader(m_grdPosting, [this](int row) { return IsPostingLine(row); },
+                         {ColDate, ColPeriod, ColTransaction, ColAmount, ColLinked, ColFrequency, ColNotes}));
 }
 
 frmGLAccount::~frmGLAccount() = default;
@@ -256,13 +259,19 @@ void frmGLAccount::wireWindow()
     connect(m_grdPosting, &ctlEditGrid::RowColChange, this, [this] {
         if (LoadState() != 2 || m_grdPosting->Row() == m_lastPostingRow)
             return;
-        if (m_lastPostingRow >= 1 && m_lastPostingRow < m_grdPosting->Rows()
-            && !m_grdPosting->TextMatrix(m_lastPostingRow, ColNo).isEmpty())
+        const bool lastShown = m_lastPostingRow >= 1 && m_lastPostingRow < m_grdPosting->Rows();
+        if (lastShown && m_grdPosting->RowProposed(m_lastPostingRow)) {
+            // A row the window proposed and the person left untouched was never a posting: it
+            // goes (the current row moves up with the rows under it).
+            m_grdPosting->DropRow(m_lastPostingRow);
+            m_grdPosting->ResetLineNumber();
+        } else if (lastShown && !m_grdPosting->TextMatrix(m_lastPostingRow, ColNo).isEmpty()) {
             InitPostingRow(m_lastPostingRow);
+        }
         m_lastPostingRow = m_grdPosting->Row();
-        EnableRowEditing();
+        EnableRowEditing(true);
     });
-    connect(m_grdPosting, &ctlEditGrid::GotFocus, this, [this] { EnableRowEditing(); });
+    connect(m_grdPosting, &ctlEditGrid::GotFocus, this, [this] { EnableRowEditing(false); });
     // The other account is proposed for a description the person has just typed, as the cell
     // takes it, whichever way it is left: so the proposal shows before any save asks or stores
     // it. A description merely passed over proposes nothing, and a Linked Acc emptied stays empty.
@@ -448,7 +457,6 @@ bool frmGLAccount::IsBudgetAccount() const
 
 void frmGLAccount::ShowRecord()
 {
-    m_linesChanged = false;
     m_renamed = false;
     const int classID = m_account.GetGLAccountClassID();
     const int typeID = m_account.GetGLAccountTypeID();
@@ -486,7 +494,6 @@ void frmGLAccount::AfterRecordSelected()
     FillHistoryGrid(0);
     m_grdPosting->setRow(1);
     m_lastPostingRow = 1;
-    m_linesChanged = false;
     setRecordChanged(false);
     cmdSave()->setText(mduConstant::CaptionUpdate());
     cmdSave()->setEnabled(false);
@@ -519,7 +526,6 @@ void frmGLAccount::ClearFields(int iStart)
     m_txtAccNumber->setEnabled(true);
     m_grdPosting->setEnabled(true);
     m_lastPostingRow = 0;
-    m_linesChanged = false;
 }
 
 void frmGLAccount::ShowBalances()
@@ -639,10 +645,11 @@ QList<mduLedgerAccount::PostingRow> frmGLAccount::PostingRowsToSave() const
     // nobody typed in keeps its pair and its rule as stored (another window may have saved them
     // since), and a row typed in writes its rule only where it still holds what was shown.
     QList<mduLedgerAccount::PostingRow> rows;
+    const bool linesChanged = LinesChanged();
     for (mduLedgerAccount::PostingRow row : PostingRows()) {
-        if (!m_linesChanged && row.key > 0 && !LineChanged(m_grdPosting, row.row))
+        if (!linesChanged && row.key > 0 && !LineChanged(m_grdPosting, row.row))
             continue;
-        if (!m_linesChanged && row.key > 0) {
+        if (!linesChanged && row.key > 0) {
             // A stored line writes the columns typed in it (or set by what was typed): one another
             // window stored since, and nobody changed here, keeps that window's value.
             static const std::pair<int, mduPosting::Column> kColumns[] = {
@@ -719,24 +726,51 @@ void frmGLAccount::FillHistoryGrid(int sortKey)
     grid->setTopRow(1);
 }
 
-void frmGLAccount::InitPostingRow(int row)
+void frmGLAccount::InitPostingRow(int row, bool entering)
 {
-    if (row < 1 || row >= m_grdPosting->Rows())
+    ctlEditGrid* g = m_grdPosting;
+    if (row < 1 || row >= g->Rows())
         return;
     const qint16 state = m_loadState;
     m_loadState = 1;
-    m_grdPosting->setTextMatrix(row, ColNo, mduLib::NumberText(row));
-    if (!vb::IsDate(m_grdPosting->TextMatrix(row, ColDate).trimmed()))
-        m_grdPosting->setTextMatrix(row, ColDate, vb::ShortDateText(today()));
-    if (m_grdPosting->TextMatrix(row, ColPeriod).trimmed().isEmpty())
-        m_grdPosting->setTextMatrix(row, ColPeriod, mduLib::NumberText(mduCartwise::FiscalMonth(today().month())));
-    if (m_grdPosting->TextMatrix(row, ColFrequency).trimmed().isEmpty())
-        m_grdPosting->setTextMatrix(row, ColFrequency, m_oneOffName);
+    // A row nobody made a posting of takes the defaults only as a proposal while the person is on
+    // it: no posting and no change until they type into it, and left untouched it is empty again.
+    bool empty = g->RowData(row) <= 0;
+    for (int c = ColDate; c < g->Cols() && empty; ++c)
+        empty = g->TextMatrix(row, c).trimmed().isEmpty() && !g->CellChosen(row, c);
+    const bool proposal = g->RowProposed(row) || empty;
+    if (proposal && !entering) {
+        m_loadState = state;
+        return;
+    }
+    // A cell the person emptied stays empty: the defaults fill only what nobody touched.
+    g->setTextMatrix(row, ColNo, mduLib::NumberText(row));
+    if (!vb::IsDate(g->TextMatrix(row, ColDate).trimmed()) && !g->CellChosen(row, ColDate))
+        g->setTextMatrix(row, ColDate, vb::ShortDateText(today()));
+    if (g->TextMatrix(row, ColPeriod).trimmed().isEmpty() && !g->CellChosen(row, ColPeriod))
+        g->setTextMatrix(row, ColPeriod, mduLib::NumberText(mduCartwise::FiscalMonth(today().month())));
+    if (g->TextMatrix(row, ColFrequency).trimmed().isEmpty() && !g->CellChosen(row, ColFrequency))
+        g->setTextMatrix(row, ColFrequency, m_oneOffName);
     double ignored = 0;
-    if (!vb::TryParseNumber(m_grdPosting->TextMatrix(row, ColAmount).trimmed(), ignored)
-        && moneyOf(m_grdPosting->TextMatrix(row, ColAmount)) == 0)
-        m_grdPosting->setTextMatrix(row, ColAmount, QStringLiteral("0"));
+    if (!vb::TryParseNumber(g->TextMatrix(row, ColAmount).trimmed(), ignored)
+        && moneyOf(g->TextMatrix(row, ColAmount)) == 0 && !g->CellChosen(row, ColAmount))
+        g->setTextMatrix(row, ColAmount, QStringLiteral("0"));
+    if (proposal)
+        g->ProposeRow(row);
     m_loadState = state;
+}
+
+bool frmGLAccount::IsPostingLine(int row) const
+{
+    // A stored posting, or a row the person typed something into; a total row is worked out.
+    if (IsTotalRow(row) || IsTitleTotalRow(row))
+        return false;
+    if (m_grdPosting->RowData(row) > 0)
+        return true;
+    for (int c = ColDate; c < m_grdPosting->Cols(); ++c)
+        if (!m_grdPosting->TextMatrix(row, c).trimmed().isEmpty())
+            return true;
+    return false;
 }
 
 void frmGLAccount::PostingGridDblClick()
@@ -747,7 +781,7 @@ void frmGLAccount::PostingGridDblClick()
     switch (m_grdPosting->MouseCol()) {
     case ColNo:
         if (!m_grdPosting->TextMatrix(row, ColNo).isEmpty())
-            InitPostingRow(row);
+            InitPostingRow(row, true);
         break;
     case ColDate:
     case ColAmount:
@@ -760,7 +794,7 @@ void frmGLAccount::PostingGridDblClick()
     }
 }
 
-void frmGLAccount::EnableRowEditing()
+void frmGLAccount::EnableRowEditing(bool propose)
 {
     const int row = m_grdPosting->Row();
     // A row is typed into once the row above it is a whole posting (the header row counts as one).
@@ -768,9 +802,10 @@ void frmGLAccount::EnableRowEditing()
                      && !m_grdPosting->TextMatrix(row - 1, ColTransaction).trimmed().isEmpty()
                      && !m_grdPosting->TextMatrix(row - 1, ColLinked).trimmed().isEmpty();
     // The defaults a row takes as it is entered are no change of the account: what the user
-    // types into the row is (the frame's rule for every grid), and a click changes nothing.
-    if (may && LoadState() == 2)
-        InitPostingRow(row);
+    // types into the row is (the frame's rule for every grid), and a click changes nothing. Only
+    // a move onto the row proposes them, not the focus coming back.
+    if (may && LoadState() == 2 && propose)
+        InitPostingRow(row, true);
     m_grdPosting->SetEditableRow(may);
 }
 
@@ -780,11 +815,13 @@ void frmGLAccount::InsertPostingRow()
     if (row < 1 || (row > 1 && m_grdPosting->TextMatrix(row - 1, ColNo).isEmpty())
         || m_grdPosting->TextMatrix(row - 1, ColTransaction) == QLatin1String("TOTAL"))
         return;
-    m_grdPosting->InsertOneLine(-1);
-    m_grdPosting->setTextMatrix(row, ColNo, mduLib::NumberText(row));
+    // A blank row with the defaults of a new posting, the window's proposal until the person types
+    // into it: a copy of the posting it was inserted at stood there once, under that posting's key.
+    m_grdPosting->InsertOneLine(0);
+    m_grdPosting->setRowData(row, 0);
     m_grdPosting->ResetLineNumber();
-    m_grdPosting->setTextMatrix(row, ColAmount, QStringLiteral("0"));
-    MarkChanged();
+    InitPostingRow(row, true);
+    UpdateRecordChanged();
 }
 
 void frmGLAccount::DeletePostingRow()
@@ -797,7 +834,7 @@ void frmGLAccount::DeletePostingRow()
     // Only the grid's row goes: its postings stay in the ledger and show at the next fill.
     m_grdPosting->RemoveItem(row);
     m_grdPosting->ResetLineNumber();
-    MarkChanged();
+    UpdateRecordChanged();
 }
 
 bool frmGLAccount::SuggestLinkedAccount(int row)
@@ -864,8 +901,9 @@ QList<mduLedgerAccount::PostingRow> frmGLAccount::PostingRows() const
 {
     QList<mduLedgerAccount::PostingRow> rows;
     for (int r = 1; r < m_grdPosting->Rows(); ++r) {
-        // A total row is worked out by the window, never a posting.
-        if (IsTotalRow(r) || IsTitleTotalRow(r))
+        // A total row is worked out by the window, never a posting; a proposed row is no posting
+        // until the person types into it.
+        if (IsTotalRow(r) || IsTitleTotalRow(r) || m_grdPosting->RowProposed(r))
             continue;
         rows.append(PostingRowOf(r, [this, r](int col) { return m_grdPosting->TextMatrix(r, col); }));
     }
@@ -987,7 +1025,6 @@ bool frmGLAccount::SaveRecordCycle()
         return true;
     }
     SetCaptionName(name);
-    m_linesChanged = false;
     m_renamed = false;
     setRecordChanged(false);
     if (mduFormLib::SelectListItemByText(cboName()) < 0) {
@@ -1090,14 +1127,6 @@ void frmGLAccount::DeleteRecord()
 
 // --- Tabs, buttons and settings ------------------------------------------------------------------
 
-void frmGLAccount::MarkChanged()
-{
-    if (LoadState() != 2)
-        return;
-    m_linesChanged = true;
-    UpdateRecordChanged();
-}
-
 bool frmGLAccount::SaveDetails(qint32 key)
 {
     if (!m_detailsToSave || !gLedgerDatabase || !gBankDatabase)
@@ -1115,7 +1144,6 @@ QList<QPair<QString, QVariant>> frmGLAccount::OwnColumns() const
 
 void frmGLAccount::DiscardChanges()
 {
-    m_linesChanged = false;
     m_renamed = false;
 }
 
@@ -1129,12 +1157,13 @@ void frmGLAccount::RefreshCurrentTab()
         // saves the rows typed for it before the grid is filled for the other period.
         if (cboName()->ListIndex() >= 0 && !RecordChanged()) {
             FillPostingGrid();
+            // Postings another window stored meanwhile are the account's as stored.
+            TakeLinesAsShown();
         } else if (cboName()->ListIndex() >= 0 && sstDetails()->tabText(1) != kCurrent && gLedgerDatabase && gBankDatabase) {
             const mduLedgerAccount::SaveResult saved =
                 mduLedgerAccount::SavePostings(*gLedgerDatabase, *gBankDatabase, accountID(), PostingRowsToSave(), LedgerContext());
             if (saved.ok) {
                 m_totalsRead = false;
-                m_linesChanged = false;
                 setRecordChanged(false);
                 FillPostingGrid();
             } else if (!saved.problem.isEmpty()) {
@@ -1292,7 +1321,7 @@ void frmGLAccount::ShowGridPopup(const QString& control)
     if (menu.isEmpty())
         return;
     mduFormLib::ShowApiPopupMenu(menu, this, control);
-    setFocus();
+    TakeFocusAfterMenu();
 }
 
 void frmGLAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
@@ -1354,21 +1383,25 @@ void frmGLAccount::JumpToLinkedAccount()
 {
     const int row = m_grdPosting->Row();
     const QString linked = row > 0 ? m_grdPosting->TextMatrix(row, ColLinked).trimmed() : QString();
-    if (RecordChanged())
-        ConfirmAndSave();
-    sstDetails()->setCurrentIndex(0);
-    if (linked.isEmpty() || !gLedgerDatabase)
-        return;
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    if (!query.ExecuteSQL(QStringLiteral("select GLAccountID from GLAccount where Name=%1").arg(mduLib::SqlTextLiteral(linked))))
-        return;
-    const qint32 id = query.GetValue(QStringLiteral("GLAccountID")).toInt();
-    for (int i = 0; i < cboName()->count(); ++i)
-        if (cboName()->ItemData(i) == id) {
-            cboName()->setListIndex(i);
-            break;
+    int index = -1;
+    if (!linked.isEmpty() && gLedgerDatabase) {
+        clsqryGeneral query;
+        query.SetDatabase(gLedgerDatabase);
+        if (query.ExecuteSQL(QStringLiteral("select GLAccountID from GLAccount where Name=%1").arg(mduLib::SqlTextLiteral(linked)))) {
+            const qint32 id = query.GetValue(QStringLiteral("GLAccountID")).toInt();
+            for (int i = 0; i < cboName()->count() && index < 0; ++i)
+                if (cboName()->ItemData(i) == id)
+                    index = i;
         }
+    }
+    // The account shown is left through the one question: Cancel stays on it with all that was
+    // typed, where an OK/Cancel of its own went on to the linked account and dropped the typing.
+    if (index >= 0 && !LeaveRecord(QStringLiteral("showing ") + linked))
+        return;
+    sstDetails()->setCurrentIndex(0);
+    if (index < 0)
+        return;
+    cboName()->setListIndex(index);
     FillPostingGrid();
 }
 

@@ -107,7 +107,7 @@ protected:
     bool SaveRecordCycle() override;
     bool SaveDetails(qint32 key) override;
     QList<QPair<QString, QVariant>> OwnColumns() const override;
-    bool DetailsChanged() const override { return m_linesChanged || m_renamed; }
+    bool DetailsChanged() const override { return m_renamed; }
     QStringList LinesNotStored() override;
     void DiscardChanges() override;
     bool OpenRecordForUpdate(qint32 key, const QString& name) override;
@@ -145,13 +145,18 @@ private:
     void ShowBudgetAmounts(bool show);
     bool IsBudgetAccount() const;
     QString BuildPeriodCondition() const;
-    void MarkChanged();
     // The account's repeating rules as the posting grid was shown (by description), and the rows
     // a save writes: the ones changed since.
     void ReadRulesShown();
     QList<mduLedgerAccount::PostingRow> PostingRowsToSave() const;
-    void EnableRowEditing();
-    void InitPostingRow(int row);
+    // Whether the current row takes typing; `propose` when the person moved onto it, which fills
+    // an empty row's defaults as a proposal (the focus coming back proposes nothing).
+    void EnableRowEditing(bool propose);
+    // A row's defaults (date, period, frequency, amount 0). A row nobody made a posting of takes
+    // them only as a proposal, when it is `entering` (the person came onto it).
+    void InitPostingRow(int row, bool entering = false);
+    // The posting rows as lines of the account, for the frame's comparison with how they were read.
+    bool IsPostingLine(int row) const;
     void SetLinkedByDescription(int row, const QString& text);
     void RefreshTotals();
     mduLedgerAccount::Context LedgerContext() const;
@@ -191,8 +196,6 @@ private:
     QHash<qint32, double> m_totals;   // the accounts' totals read since the last write
     bool m_totalsRead = false;
     bool m_firstListsFilled = false;
-    // Rows inserted into or taken out of the posting grid since the account was shown or saved.
-    bool m_linesChanged = false;
     QHash<QString, double> m_rulesShown;
     // Renamed from the name box, the save that follows not done yet.
     bool m_renamed = false;

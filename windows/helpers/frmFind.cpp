@@ -127,17 +127,34 @@ void frmFind::FindText(QObject* ctlMe, int iTop, int iLeft)
     m_search->saveCellColour();
     m_search->restoreCellColour();
     m_search->startNewSearch();
+    // Brought back for another search, the window searches the way the person set it, not the
+    // way the last search turned at the end of its grid.
+    if (m_search->direction() != m_chosenDirection) {
+        m_search->setDirection(m_chosenDirection);
+        (m_chosenDirection == FindSearch::Direction::Down ? m_down : m_up)->setChecked(true);
+        showCaptionForDirection();
+    }
     applyDirectionStep();
     raiseChildWindow(this);
+    takeKeyboard();
 }
 
 void frmFind::activationChanged(bool active)
 {
     if (!active)
         return;
-    m_text->setFocus();
+    takeKeyboard();
     m_search->restoreCellColour();
     m_search->startNewSearch();
+}
+
+void frmFind::takeKeyboard()
+{
+    // The text of the last search is selected as the box takes the keyboard: a word typed next
+    // replaces it ("milk" after "pasta" searched for "pastamilk" and found nothing).
+    m_text->setFocus();
+    if (QLineEdit* edit = m_text->lineEdit())
+        edit->selectAll();
 }
 
 void frmFind::RunFind()
@@ -184,6 +201,7 @@ void frmFind::reportEdge(FindSearch::Edge edge)
 
 void frmFind::setDirection(FindSearch::Direction direction)
 {
+    m_chosenDirection = direction;
     m_search->setDirection(direction);
     applyDirectionStep();
     showCaptionForDirection();

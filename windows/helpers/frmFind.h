@@ -41,7 +41,13 @@ private:
     void textChanged();
     void reportEdge(FindSearch::Edge edge);
 
+    // Selected and given the keyboard: what is typed next replaces the last search text.
+    void takeKeyboard();
+
     std::shared_ptr<FindSearch> m_search;
+    // The direction the person chose; one the search turned to at an end lasts until Find is
+    // brought back for another search.
+    FindSearch::Direction m_chosenDirection = FindSearch::Direction::Down;
     ctlComboBox* m_text = nullptr;
     QPushButton* m_find = nullptr;
     QPushButton* m_close = nullptr;

@@ -917,6 +917,8 @@ void frmReferences::PreparePropertyEditor()
     for (const QString& option : options)
         m_grdProperty->AddCellComboItem(1, option);
     m_grdProperty->SetCellCtlID(1, options.size() > 1 ? ctlEditGrid::KindList : ctlEditGrid::KindText);
+    // A window's place and size take a figure: a word is refused at the cell, with the balloon.
+    m_grdProperty->SetColNumbersOnly(1, mduReferences::PropertyTakesNumber(record));
 }
 
 void frmReferences::HidePropertyEditors()
@@ -924,6 +926,7 @@ void frmReferences::HidePropertyEditors()
     m_grdProperty->ClearCellCombo(1);
     m_grdProperty->ClearCellCtl();
     m_grdProperty->SetCellCtlID(1, ctlEditGrid::KindText);
+    m_grdProperty->SetColNumbersOnly(1, false);
 }
 
 void frmReferences::SaveWindowSettings()

@@ -8,6 +8,7 @@
 #include "lib/mduFiles.h"
 #include "lib/mduFormSettings.h"
 #include "lib/mduLibSettings.h"
+#include "lib/mduLibNumbers.h"
 #include "lib/mduLibSql.h"
 #include "platform/MessageService.h"
 #include "shell/ShellGlobals.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -268,6 +270,13 @@ QStringList PropertyOptions(const SettingRecord& record)
     return options;
 }
 
+bool PropertyTakesNumber(const SettingRecord& record)
+{
+    static const QStringList placement = {QStringLiteral("Window Top"), QStringLiteral("Window Left"),
+                                          QStringLiteral("Window Width"), QStringLiteral("Window Height")};
+    return record.group != QStringLiteral("S") && placement.contains(record.key.trimmed(), Qt::CaseInsensitive);
+}
+
 QString StorePropertyValue(SettingsArray& settings, int recordNumber, const QString& cellText)
 {
     if (recordNumber < 1 || recordNumber > settings.size())
@@ -283,9 +292,18 @@ QString StorePropertyValue(SettingsArray& settings, int recordNumber, const QStr
         record.value = cellText;
         return cellText;
     }
+    QString typed = cellText.trimmed();
+    if (PropertyTakesNumber(record)) {
+        // Read in the person's locale, kept as the whole number of twips the window reads: "abc"
+        // was written as "Window Top=abc" and read back as 0.
+        double number = 0;
+        if (!mduLib::ReadNumber(typed, number) || std::abs(number) > 1.0e9)
+            return PropertyCellText(record);
+        typed = mduLib::CNumberText(qint64(std::llround(number)));
+    }
     // The record edited is the one of the row, options kept, even when its current value is empty.
     const qsizetype comma = record.value.indexOf(QLatin1Char(','));
-    const QString value = ageCode(record.key, cellText.trimmed());
+    const QString value = ageCode(record.key, typed);
     record.value = comma >= 0 ? value + record.value.mid(comma) : value;
     return PropertyCellText(record);
 }

@@ -65,9 +65,12 @@ const QList<PropertyEntry>& PropertyEntries();
 QString PropertyCellText(const SettingRecord& record);
 // The options a record offers (the parts of its value after the first), none for a hidden record.
 QStringList PropertyOptions(const SettingRecord& record);
+// Whether the setting holds a number and nothing else: a window's place and size in twips. The
+// value cell takes a figure only, and it is stored as the whole number a window reads back.
+bool PropertyTakesNumber(const SettingRecord& record);
 // Takes the text a grid cell holds back into record `recordNumber` (from 1) and returns what the
 // cell shows afterwards: an emptied value with options is refused (the current value comes back)
-// unless the key names a file.
+// unless the key names a file, and so is a word given a setting that takes a number.
 QString StorePropertyValue(SettingsArray& settings, int recordNumber, const QString& cellText);
 
 // Writes the window's settings to its user file through the atomic writer. A list without a

@@ -36,6 +36,7 @@
 #include <QLegend>
 #include <QComboBox>
 #include <QDrag>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,8 +49,10 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <utility>
 
 namespace cw {
 
@@ -230,18 +233,55 @@ void frmProductSearch::ApplySearchMode()
     SetCaptionName(name);
 }
 
+namespace {
+
+QString modeCaption(int mode)
+{
+    return mode == sc::kRecipes ? QStringLiteral("Recipe Search") : QStringLiteral("Shopping Item Search");
+}
+
+} // namespace
+
 void frmProductSearch::SetSearchID(int iSearchID)
 {
     if (!IsLoaded())
         Load();
+    // The search shown is of the mode's database: it is saved there, or given up, before the
+    // window binds the other one. Switched first, a Yes stored a recipe search among the
+    // shopping-item searches, and the reload emptied it without a word.
+    if (RecordsListed() && iSearchID != m_mode && !LeaveRecord(QStringLiteral("opening the ") + modeCaption(iSearchID))) {
+        m_switchKept = true;
+        QTimer::singleShot(0, this, [this] { m_switchKept = false; });
+        return;
+    }
     m_mode = iSearchID;
     WindowRegistry::instance().formState(kForm).insert(kModeKey, iSearchID);
     ApplySearchMode();
 }
 
+bool frmProductSearch::LeaveBeforeBookChange()
+{
+    if (!RecordsListed() || m_mode != sc::kRecipes)
+        return true;
+    return LeaveRecord(QStringLiteral("opening another recipe book"));
+}
+
 void frmProductSearch::ReloadData()
 {
+    if (std::exchange(m_switchKept, false))
+        return;
+    reload(QStringLiteral("opening the ") + modeCaption(m_mode));
+}
+
+void frmProductSearch::reload(const QString& occasion)
+{
+    // Nothing shown is emptied outside the one question of leaving it: the typing stays on Cancel.
+    if (RecordsListed() && !LeaveRecord(occasion))
+        return;
     m_loadState = 1;
+    // The search left goes with its name: kept in the box over another database's list, it stood
+    // as a new search nobody typed, and closing asked about it.
+    cboName()->setText(QString());
     BindDatabases();
     SetProperties(0);
     ApplySearchMode();
@@ -263,7 +303,13 @@ void frmProductSearch::ApplyWindowSettings()
     if (m_mode == sc::kProducts)
         m_showAll = clsString().YN2TrueFalse(mduLib::GetProperty(QStringLiteral("Show All Shopping Items"), WindowSettings()));
     else if (m_mode == sc::kRecipes && IsLoaded() && m_loadState == 2 && gRecipeDatabasePath != m_rememberedRecipePath)
-        QMetaObject::invokeMethod(this, "ReloadData", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (gRecipeDatabasePath != m_rememberedRecipePath)
+                    reload(QStringLiteral("reading the recipe book ") + QFileInfo(gRecipeDatabasePath).completeBaseName());
+            },
+            Qt::QueuedConnection);
 }
 
 // --- Deferred loading ----------------------------------------------------------------------------

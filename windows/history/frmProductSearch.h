@@ -36,8 +36,16 @@ public:
     explicit frmProductSearch(QWidget* parent = nullptr);
 
     Q_INVOKABLE int FormSearchID() const { return m_mode; }
+    // A switch to the other mode leaves the search shown first, through the one question of
+    // leaving it (its Yes saves it where it belongs); Cancel keeps the mode, the search and all
+    // that was typed, and the ReloadData its caller goes on with reloads nothing.
     Q_INVOKABLE void SetSearchID(int iSearchID);
+    // Reads the saved searches of the mode's database again, the search shown left first through
+    // the one question; Cancel keeps it on screen as typed.
     Q_INVOKABLE void ReloadData();
+    // The open recipe book is about to close for another: a recipe search shown is left first,
+    // through the one question. False when it was kept (Cancel): the book stays open.
+    Q_INVOKABLE bool LeaveBeforeBookChange();
     Q_INVOKABLE void SetNameListSql(const QString& sSql) override;
     Q_INVOKABLE void FormPrint();
     Q_INVOKABLE void ZibbaAssistance(int iStep);
@@ -105,6 +113,8 @@ private:
     void wireGrids();
     void ApplySearchMode();
     void BindDatabases();
+    // ReloadData's work, the search shown left first with the question naming `occasion`.
+    void reload(const QString& occasion);
     clsDatabase* modeDatabase() const;
     void FillOperatorList();
     void FillConnectorList();
@@ -138,6 +148,9 @@ private:
 
     int m_mode = mduSearchCondition::kProducts;
     QString m_rememberedRecipePath;
+    // The switch of mode being made was cancelled at its question: the reload that follows it in
+    // the same command keeps the search shown. Forgotten once the command is over.
+    bool m_switchKept = false;
     QStringList m_refusedConditions;   // of the saved search being shown, named once it shows
     bool m_showAll = true;
     bool m_dragArmed = false;

@@ -292,20 +292,27 @@ void frmGeneralLedger::wireWindow()
     });
     connect(m_cboType, QOverload<int>::of(&QComboBox::activated), this, [this] { SetJournalEditors(); });
     // The ledger's fields, each bound to its column: what differs from the stored ledger is the
-    // change, and a save writes only that. Lines inserted or taken out of the journal are kept
-    // apart (DetailsChanged); cells typed in it the frame follows itself.
+    // change, and a save writes only that. The journal's lines are compared with how they were
+    // read; cells typed in them the frame follows itself.
     BindField(m_txtDescription, QStringLiteral("Description"));
     BindField(m_cboType, QStringLiteral("GeneralLedgerTypeID"));
     BindField(rtbNotes(), QStringLiteral("Notes"));
+    WatchLines(m_grdJournal, [this] { return JournalLinesShown(); }, true);
 
     connect(m_grdJournal, &ctlEditGrid::RowColChange, this, [this] {
         if (LoadState() != 2 || m_grdJournal->Row() == m_lastJournalRow)
             return;
-        if (m_lastJournalRow >= 1 && m_lastJournalRow < m_grdJournal->Rows()
-            && !m_grdJournal->TextMatrix(m_lastJournalRow, ColNo).isEmpty())
+        const bool lastShown = m_lastJournalRow >= 1 && m_lastJournalRow < m_grdJournal->Rows();
+        if (lastShown && m_grdJournal->RowProposed(m_lastJournalRow)) {
+            // A row the window proposed and the person left untouched was never a line: it goes
+            // (the current row moves up with the rows under it).
+            m_grdJournal->DropRow(m_lastJournalRow);
+            m_grdJournal->ResetLineNumber();
+        } else if (lastShown && !m_grdJournal->TextMatrix(m_lastJournalRow, ColNo).isEmpty()) {
             FillRowDefaults(m_lastJournalRow);
+        }
         m_lastJournalRow = m_grdJournal->Row();
-        EnableRowEditing();
+        EnableRowEditing(true);
         if (!m_ruleLayout)
             UpdateRunningBalance();
     });
@@ -316,7 +323,7 @@ void frmGeneralLedger::wireWindow()
         if (LoadState() == 2 && !m_ruleLayout && (col == ColDebit || col == ColCredit))
             UpdateRunningBalance();
     });
-    connect(m_grdJournal, &ctlEditGrid::GotFocus, this, [this] { EnableRowEditing(); });
+    connect(m_grdJournal, &ctlEditGrid::GotFocus, this, [this] { EnableRowEditing(false); });
     connect(m_grdJournal, &ctlEditGrid::LeaveCell, this, [this] { LeaveJournalCell(); });
     connect(m_grdJournal, &ctlEditGrid::KeyDown, this, [this](int& keyCode, int&) {
         if (m_grdJournal->isEditing())
@@ -438,7 +445,6 @@ bool frmGeneralLedger::IsParkFirstLedger() const
 
 void frmGeneralLedger::ShowRecord()
 {
-    m_linesChanged = false;
     rtbNotes()->setTextRTF(m_ledger.GetNotes());
     {
         const QSignalBlocker block(m_txtDescription);
@@ -469,7 +475,6 @@ void frmGeneralLedger::ShowLedgerDetails()
     ReloadJournalGrid(QString());
     m_grdJournal->setRow(1);
     m_lastJournalRow = 1;
-    m_linesChanged = false;
     setRecordChanged(false);
     cmdSave()->setText(mduConstant::CaptionUpdate());
     cmdSave()->setEnabled(false);
@@ -495,7 +500,6 @@ void frmGeneralLedger::ClearFields(int iStart)
     SetupJournalGridHeaders();
     SetJournalEditors();
     m_lastJournalRow = 0;
-    m_linesChanged = false;
 }
 
 // --- The journal grid ----------------------------------------------------------------------------
@@ -605,7 +609,7 @@ QList<mduJournal::RuleLine> frmGeneralLedger::RuleLinesToSave() const
     // every line is written, each checked so.
     QList<mduJournal::RuleLine> rules = RuleLines();
     for (mduJournal::RuleLine& rule : rules) {
-        rule.write = m_linesChanged || LineChanged(m_grdJournal, rule.row);
+        rule.write = LinesChanged() || LineChanged(m_grdJournal, rule.row);
         if (m_ruleAmountsShown.contains(rule.key))
             rule.amountShown = m_ruleAmountsShown.value(rule.key);
     }
@@ -630,13 +634,20 @@ mduJournal::JournalLine journalLineOf(const ctlEditGrid& g, int r)
     return line;
 }
 
+// The columns a journal line holds as the person made it; the balance is worked out.
+constexpr int kLineColumns[] = {frmGeneralLedger::ColDate,    frmGeneralLedger::ColTransaction, frmGeneralLedger::ColPeriod,
+                                frmGeneralLedger::ColAccount, frmGeneralLedger::ColCredit,      frmGeneralLedger::ColDebit,
+                                frmGeneralLedger::ColNotes};
+
 // Whether the person put something into the row: a stored line (their own from an earlier save),
-// or a description, account or figure they typed or chose there. A row only passed over holds
-// what the window filled in as it was entered (the description above, a balancing figure) and
+// or a description, account or figure they typed or chose there. A row the window proposed holds
+// what it filled in as the row was entered (the description above, a balancing figure) and
 // nothing of theirs.
 bool rowIsThePersons(const ctlEditGrid& g, int r)
 {
     using G = frmGeneralLedger;
+    if (g.RowProposed(r))
+        return false;
     if (g.RowData(r) > 0)
         return true;
     for (const int col : {int(G::ColTransaction), int(G::ColAccount), int(G::ColCredit), int(G::ColDebit)})
@@ -645,15 +656,20 @@ bool rowIsThePersons(const ctlEditGrid& g, int r)
     return false;
 }
 
-// What a park or post is given: every line, and every other row the person put something into, so
-// that a line missing its account is refused naming it instead of being left out without a word.
-// Rows only passed over are not given: they would refuse the write for what the window filled in.
-QList<mduJournal::JournalLine> journalRowsToWrite(const ctlEditGrid& g)
+bool isJournalLine(const ctlEditGrid& g, int r)
 {
     using G = frmGeneralLedger;
+    return !g.RowProposed(r) && mduJournal::IsLine(g.TextMatrix(r, G::ColTransaction), g.TextMatrix(r, G::ColAccount));
+}
+
+// What a park or post is given: every line, and every other row the person put something into, so
+// that a line missing its account is refused naming it instead of being left out without a word.
+// A row the window only proposed is no line: it is not given.
+QList<mduJournal::JournalLine> journalRowsToWrite(const ctlEditGrid& g)
+{
     QList<mduJournal::JournalLine> rows;
     for (int r = 1; r < g.Rows(); ++r)
-        if (mduJournal::IsLine(g.TextMatrix(r, G::ColTransaction), g.TextMatrix(r, G::ColAccount)) || rowIsThePersons(g, r))
+        if (isJournalLine(g, r) || rowIsThePersons(g, r))
             rows.append(journalLineOf(g, r));
     return rows;
 }
@@ -664,8 +680,41 @@ QList<mduJournal::JournalLine> frmGeneralLedger::JournalLines() const
 {
     QList<mduJournal::JournalLine> lines;
     for (int r = 1; r < m_grdJournal->Rows(); ++r)
-        if (mduJournal::IsLine(m_grdJournal->TextMatrix(r, ColTransaction), m_grdJournal->TextMatrix(r, ColAccount)))
+        if (isJournalLine(*m_grdJournal, r))
             lines.append(journalLineOf(*m_grdJournal, r));
+    return lines;
+}
+
+bool frmGeneralLedger::RowIsThePersons(int row) const
+{
+    return rowIsThePersons(*m_grdJournal, row);
+}
+
+std::optional<QList<frmRecordFrame::ShownLine>> frmGeneralLedger::JournalLinesShown() const
+{
+    QList<ShownLine> lines;
+    const ctlEditGrid& g = *m_grdJournal;
+    for (int r = 1; r < g.Rows(); ++r) {
+        ShownLine line;
+        QStringList cells;
+        if (m_ruleLayout) {
+            // A rule is a row with a description; its amount and dates the frame follows by cell.
+            if (g.TextMatrix(r, ColTransaction).trimmed().isEmpty())
+                continue;
+            for (int c = 1; c < g.Cols(); ++c)
+                cells << g.TextMatrix(r, c);
+        } else {
+            if (!isJournalLine(g, r) && !rowIsThePersons(g, r))
+                continue;
+            for (const int c : kLineColumns)
+                cells << g.TextMatrix(r, c);
+        }
+        // A stored line by its key: the cells typed in it the frame follows itself.
+        line.key = qMax<qint32>(g.RowData(r), 0);
+        if (line.key == 0)
+            line.text = cells.join(QLatin1Char('\t'));
+        lines.append(line);
+    }
     return lines;
 }
 
@@ -716,7 +765,7 @@ void frmGeneralLedger::UpdateRunningBalance()
     m_loadState = state;
 }
 
-void frmGeneralLedger::FillRowDefaults(int row)
+void frmGeneralLedger::FillRowDefaults(int row, bool entering)
 {
     if (LoadState() != 2 || row < 1 || row >= m_grdJournal->Rows())
         return;
@@ -730,34 +779,54 @@ void frmGeneralLedger::FillRowDefaults(int row)
         m_loadState = state;
         return;
     }
-    if (!vb::IsDate(g->TextMatrix(row, ColDate).trimmed()))
+    // A row nobody made a line of takes the defaults only as a proposal, while the person is on
+    // it: it is no line until they type into it, and left untouched it is empty again.
+    bool empty = true;
+    for (const int c : kLineColumns)
+        empty = empty && g->TextMatrix(row, c).trimmed().isEmpty();
+    const bool proposal = g->RowProposed(row) || (empty && !RowIsThePersons(row));
+    if (proposal && !entering) {
+        m_loadState = state;
+        return;
+    }
+    // A cell the person emptied stays empty: the defaults fill only what nobody touched.
+    const auto untouchedEmpty = [g, row](int col) {
+        return g->TextMatrix(row, col).trimmed().isEmpty() && !g->CellChosen(row, col);
+    };
+    if (!vb::IsDate(g->TextMatrix(row, ColDate).trimmed()) && !g->CellChosen(row, ColDate))
         g->setTextMatrix(row, ColDate, vb::ShortDateText(today()));
-    if (row > 1 && g->TextMatrix(row, ColTransaction).trimmed().isEmpty())
+    if (row > 1 && untouchedEmpty(ColTransaction))
         g->setTextMatrix(row, ColTransaction, g->TextMatrix(row - 1, ColTransaction));
-    if (g->TextMatrix(row, ColPeriod).trimmed().isEmpty())
+    if (untouchedEmpty(ColPeriod))
         g->setTextMatrix(row, ColPeriod, mduLib::NumberText(mduCartwise::FiscalMonth(today().month())));
-    if (g->TextMatrix(row, ColAccount).trimmed().isEmpty())
+    if (untouchedEmpty(ColAccount))
         g->setTextMatrix(row, ColAccount,
                          FindAccountByDescription(g->TextMatrix(row, ColTransaction),
                                                   row == 1 ? QString() : g->TextMatrix(row - 1, ColAccount)));
     // The balancing amount: a first line starts at 0 on the credit side; the second line of the
-    // same description takes what balances the journal, on the other side.
+    // same description takes what balances the journal, on the side that brings the balance to
+    // nothing (a balance above 0 is more credit than debit: a debit balances it).
     const bool noCredit = !isNumber(g->TextMatrix(row, ColCredit));
     const bool noDebit = !isNumber(g->TextMatrix(row, ColDebit));
-    if (row == 1 && noCredit && noDebit) {
+    if (row == 1 && noCredit && noDebit && untouchedEmpty(ColCredit) && untouchedEmpty(ColDebit)) {
         g->setTextMatrix(row, ColCredit, QStringLiteral("0"));
         g->setTextMatrix(row, ColDebit, QString());
     } else if (row > 1 && g->TextMatrix(row, ColTransaction) == g->TextMatrix(row - 1, ColTransaction)
-               && g->TextMatrix(row, ColCredit).trimmed().isEmpty() && g->TextMatrix(row, ColDebit).trimmed().isEmpty()) {
-        m_loadState = 2;
-        UpdateRunningBalance();
-        m_loadState = 1;
-        const double b = moneyOf(g->TextMatrix(row - 1, ColBalance));
-        if (b != 0 && isNumber(g->TextMatrix(row - 1, ColCredit)))
-            g->setTextMatrix(row, ColDebit, mduConstant::FormatValue(std::abs(b), QStringLiteral("$0.00")));
-        else if (b != 0 && isNumber(g->TextMatrix(row - 1, ColDebit)))
-            g->setTextMatrix(row, ColCredit, mduConstant::FormatValue(std::abs(b), QStringLiteral("$0.00")));
+               && untouchedEmpty(ColCredit) && untouchedEmpty(ColDebit)) {
+        // The balance of the lines above, without this row: a proposal is no line of it.
+        double b = 0;
+        const QList<mduJournal::JournalLine> lines = JournalLines();
+        const mduJournal::Balance balance = mduJournal::RunningBalance(lines);
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].row < row)
+                b = balance.balances[i];
+        if (b > 0)
+            g->setTextMatrix(row, ColDebit, mduConstant::FormatValue(b, QStringLiteral("$0.00")));
+        else if (b < 0)
+            g->setTextMatrix(row, ColCredit, mduConstant::FormatValue(-b, QStringLiteral("$0.00")));
     }
+    if (proposal)
+        g->ProposeRow(row);
     m_loadState = state;
 }
 
@@ -777,7 +846,7 @@ QString frmGeneralLedger::FindAccountByDescription(const QString& description, c
     return query.ExecuteSQL(sql) ? query.GetValue(QStringLiteral("Name")).toString() : QString();
 }
 
-void frmGeneralLedger::EnableRowEditing()
+void frmGeneralLedger::EnableRowEditing(bool propose)
 {
     const int row = m_grdJournal->Row();
     const bool filledAbove = row == 1
@@ -787,9 +856,11 @@ void frmGeneralLedger::EnableRowEditing()
     const bool may = m_grdJournal->isEnabled() && row > 0 && filledAbove
                      && !(m_ruleLayout && m_grdJournal->TextMatrix(row, ColTransaction).trimmed().isEmpty());
     // The defaults a line takes as it is entered are no change of the ledger: what the user
-    // types into the line is (the frame's rule for every grid), and a click changes nothing.
-    if (may && LoadState() == 2)
-        FillRowDefaults(row);
+    // types into the line is (the frame's rule for every grid), and a click changes nothing. Only
+    // a move onto the row proposes them: the focus coming back (after a row was deleted, a box
+    // answered) brings back nothing the person took away.
+    if (may && LoadState() == 2 && propose)
+        FillRowDefaults(row, true);
     m_grdJournal->SetEditableRow(may);
 }
 
@@ -807,7 +878,6 @@ void frmGeneralLedger::JournalDblClick()
         if (!LeaveRecord(QStringLiteral("Sorting")))
             return;
         ReloadJournalGrid(col >= 0 && col < orders.size() ? orders[col] : QString());
-        m_linesChanged = false;
         setRecordChanged(false);
         return;
     }
@@ -816,7 +886,7 @@ void frmGeneralLedger::JournalDblClick()
     const int row = mduLedgerWindow::CollapseToOneRow(*g);
     if (col == ColNo) {
         if (!g->TextMatrix(row, ColNo).isEmpty())
-            FillRowDefaults(row);
+            FillRowDefaults(row, true);
     } else if (col == ColDate || col == ColCredit) {
         // A total line is worked out, never typed.
         const QString head = g->TextMatrix(row, ColTransaction).left(5);
@@ -912,7 +982,12 @@ void frmGeneralLedger::InsertJournalRow()
     m_grdJournal->setTextMatrix(row, ColNo, mduLib::NumberText(row));
     m_grdJournal->ResetLineNumber();
     m_grdJournal->setTextMatrix(row, ColCredit, QStringLiteral("0"));
-    MarkChanged();
+    // The new row is the current one, where the person types the line; what it shows is the
+    // window's proposal until they do.
+    m_grdJournal->Grid()->placeCurrent(row, m_grdJournal->Col(), row, m_grdJournal->Col());
+    m_lastJournalRow = row;
+    m_grdJournal->ProposeRow(row);
+    UpdateRecordChanged();
 }
 
 void frmGeneralLedger::DeleteJournalRow()
@@ -926,9 +1001,9 @@ void frmGeneralLedger::DeleteJournalRow()
     // Nothing is written here: the next save drops the stored row the grid no longer shows.
     m_grdJournal->RemoveItem(row);
     m_grdJournal->ResetLineNumber();
-    MarkChanged();
     if (!m_ruleLayout)
         UpdateRunningBalance();
+    UpdateRecordChanged();
 }
 
 // --- Saving and deleting -------------------------------------------------------------------------
@@ -971,7 +1046,7 @@ bool frmGeneralLedger::SaveRecordCycle()
     const bool post = caption == kPost && !isNew;
     // A journal line changed while the button read Update (a Notes cell, which leaves the balance
     // as it was) is parked with the ledger: an Update writes what the window shows.
-    const bool linesChanged = !IsRuleLedger() && (AnyCellChangedIn(m_grdJournal) || DetailsChanged());
+    const bool linesChanged = !IsRuleLedger() && (AnyCellChangedIn(m_grdJournal) || LinesChanged());
     m_readBackLines = !IsRuleLedger() && !post && (caption == kPark || isNew || linesChanged);
     // What goes with the ledger: its rules, or its journal parked or posted.
     const auto writeDetails = [&](qint32 ledger) {
@@ -1068,7 +1143,6 @@ bool frmGeneralLedger::SaveRecordCycle()
         ReloadJournalGrid(QString());
     if (IsRuleLedger())
         KeepRulesShown();
-    m_linesChanged = false;
     setRecordChanged(false);
     SetButtonsEditMode();
     cmdSave()->setText(mduConstant::CaptionUpdate());
@@ -1130,14 +1204,6 @@ void frmGeneralLedger::RefreshButtonClick()
 
 // --- Tabs, buttons and settings ------------------------------------------------------------------
 
-void frmGeneralLedger::MarkChanged()
-{
-    if (LoadState() != 2)
-        return;
-    m_linesChanged = true;
-    UpdateRecordChanged();
-}
-
 bool frmGeneralLedger::SaveDetails(qint32 key)
 {
     if (!m_detailsWriter)
@@ -1150,11 +1216,6 @@ QList<QPair<QString, QVariant>> frmGeneralLedger::OwnColumns() const
 {
     // Every save of the ledger counts, and stamps it.
     return mduLedgerWindow::SaveStamp(QStringLiteral("GeneralLedger"), Model().isStored() ? Model().key().toInt() : 0);
-}
-
-void frmGeneralLedger::DiscardChanges()
-{
-    m_linesChanged = false;
 }
 
 void frmGeneralLedger::RefreshCurrentTab()

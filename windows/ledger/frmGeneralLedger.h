@@ -58,8 +58,9 @@ public:
     void UpdateRunningBalance();
     void InsertJournalRow();
     void DeleteJournalRow();
-    // Defaults of a line as it is entered: number, date, description, period, account, amount.
-    void FillRowDefaults(int row);
+    // Defaults of a line: number, date, description, period, account, amount. A row nobody made a
+    // line of takes them only as a proposal, when it is `entering` (the person came onto it).
+    void FillRowDefaults(int row, bool entering = false);
     // The grid's lines and rules as typed.
     QList<mduJournal::JournalLine> JournalLines() const;
     QList<mduJournal::RuleLine> RuleLines() const;
@@ -95,9 +96,7 @@ protected:
     bool SaveRecordCycle() override;
     bool SaveDetails(qint32 key) override;
     QList<QPair<QString, QVariant>> OwnColumns() const override;
-    bool DetailsChanged() const override { return m_linesChanged; }
     QStringList LinesNotStored() override;
-    void DiscardChanges() override;
     void DeleteRecord() override;
     void AfterRecordSelected() override;
     void ReloadRecordDetails() override;
@@ -129,11 +128,16 @@ private:
     // The Transaction column's list: the descriptions of the window's earlier postings.
     void FillDescriptionList();
     void FillTypeList();
-    void EnableRowEditing();
+    // Whether the current row takes typing; `propose` when the person moved onto it, which fills
+    // an empty row's defaults as a proposal (the focus coming back proposes nothing).
+    void EnableRowEditing(bool propose);
     void LeaveJournalCell();
     bool AskIncomeDebit() const;
     bool IsIncomeAccount(const QString& name) const;
-    void MarkChanged();
+    // The grid's rows as lines of the ledger, for the frame's comparison with how they were read.
+    std::optional<QList<ShownLine>> JournalLinesShown() const;
+    // Whether the row holds something the person made: a stored line, or a cell they filled.
+    bool RowIsThePersons(int row) const;
     // The rules the rule layout shows and their amounts as shown, and the rule lines a save writes.
     void KeepRulesShown();
     QList<mduJournal::RuleLine> RuleLinesToSave() const;
@@ -173,8 +177,6 @@ private:
     // A ledger was chosen with the Report tab in front: the refresh that follows the choice
     // leaves the report shown.
     bool m_keepReport = false;
-    // Lines inserted into or taken out of the journal since the ledger was shown or saved.
-    bool m_linesChanged = false;
     QList<qint32> m_ruleKeysShown;
     QHash<qint32, double> m_ruleAmountsShown;
     // The last save parked the journal's lines, or was to store lines changed: they are read back.

@@ -51,8 +51,21 @@ void tellUnreadStartDate(const QString& startDate, const QDate& today)
 {
     QDate start;
     if (!startDate.trimmed().isEmpty() && !mduMealPlan::StartDayDate(startDate, today, start))
-        mduLib::ShowStatusMessage(QStringLiteral("The Start Date \"%1\" is no day and month (%2): the first meal takes today's date.")
+        mduLib::ShowStatusMessage(QStringLiteral("The Start Date \"%1\" is no date (%2): the first meal takes today's date.")
                                       .arg(startDate.trimmed(), mduMealPlan::StartDateHint()));
+}
+
+// The start date as its column stores it: a date, none for an empty box, and the text itself for
+// one that reads as no date, which the save refuses (it differs from every stored date, so the
+// list counts as changed).
+QVariant storedStartDate(const QString& shown, const QDate& today)
+{
+    if (shown.trimmed().isEmpty())
+        return QVariant(QMetaType(QMetaType::QDateTime));
+    QDate date;
+    if (!mduMealPlan::StartDayDate(shown, today, date))
+        return QVariant(shown);
+    return QVariant(date.startOfDay());
 }
 
 constexpr int kOk = 1;
@@ -146,7 +159,7 @@ void frmMealOrganizer::buildMealControls()
     m_lblStartDate->setObjectName(QStringLiteral("lblStartDate"));
     m_txtStartDate = new QLineEdit(TabPage(0));
     m_txtStartDate->setObjectName(QStringLiteral("txtStartDate"));
-    // A day and month in the locale's order, or a whole date ("17.12.2026" in German).
+    // A whole date in the locale's order ("17.12.2026" in German), or a day and month of this year.
     m_txtStartDate->setMaxLength(10);
     m_txtStartDate->setPlaceholderText(mduMealPlan::StartDateHint());
     m_lblLastModifiedCaption = new QLabel(QStringLiteral("Last Modified:"), TabPage(0));
@@ -167,10 +180,10 @@ void frmMealOrganizer::buildMealControls()
 
     // The list's fields as its row stores them: a change is what differs from the row, so a
     // box typed back is none, and a save writes only what differs (an untouched Null stays).
-    // The start date is stored in its own form: the box is read as the save would store it.
+    // The start date is a date: the box is read as the date it stands for.
     BindField(m_txtDescription, QStringLiteral("Description"));
-    BindField(m_txtStartDate, QStringLiteral("StartDate"), RecordModel::Kind::Text, [this]() -> std::optional<QVariant> {
-        return QVariant(mduLib::StoredStartDay(m_txtStartDate->text(), mduLib::NowVariant().date()));
+    BindField(m_txtStartDate, QStringLiteral("StartDate"), RecordModel::Kind::Date, [this]() -> std::optional<QVariant> {
+        return storedStartDate(m_txtStartDate->text(), mduLib::NowVariant().date());
     });
     BindField(rtbNotes(), QStringLiteral("Notes"));
 
@@ -637,7 +650,8 @@ void frmMealOrganizer::ShowRecord()
     const QDateTime changed = m_meal.GetLastModified();
     m_lblLastModified->setText(changed.isValid() && changed.date().year() > 1900 ? mduMealPlan::DateText(changed.date())
                                                                                    : QString());
-    m_txtStartDate->setText(mduLib::ShownStartDay(m_meal.GetStartDate()));
+    const QDateTime start = m_meal.GetStartDate();
+    m_txtStartDate->setText(start.isValid() ? mduMealPlan::DateText(start.date()) : QString());
     rtbNotes()->setTextRTF(m_meal.GetNotes());
     FillMealGrid(cboName()->currentText(), QString());
     FillMealShoppingItems();
@@ -673,10 +687,12 @@ bool frmMealOrganizer::PutAllFields()
     const auto keepsNull = [&](const char* column, const QString& shown) {
         return !adding && shown.isEmpty() && rs->Field(QString::fromLatin1(column)).isNull();
     };
-    const QString startDate = mduLib::StoredStartDay(m_txtStartDate->text(), today.date());
+    const QVariant startDate = storedStartDate(m_txtStartDate->text(), today.date());
     const QString notes = rtbNotes()->TextRTF();
     return (keepsNull("Description", m_txtDescription->text()) || m_meal.PutDescription(m_txtDescription->text()))
-           && m_meal.PutLastModified(today) && (keepsNull("StartDate", startDate) || m_meal.PutStartDate(startDate))
+           && m_meal.PutLastModified(today)
+           && (startDate.isNull() ? keepsNull("StartDate", QString()) || m_meal.TableObject().PutField(QStringLiteral("StartDate"), QVariant()).toBool()
+                                  : m_meal.PutStartDate(startDate.toDateTime()))
            && (keepsNull("Notes", notes) || m_meal.PutNotes(notes))
            // A save leaves the status empty; one that holds none is empty already.
            && (keepsNull("Status", QString()) || m_meal.PutStatus(QString()));
@@ -724,16 +740,31 @@ bool frmMealOrganizer::CheckMealDates()
     return false;
 }
 
+bool frmMealOrganizer::CheckStartDate()
+{
+    // A start date is a date: one that reads as none is refused before anything is written, and
+    // stays in its box to be put right.
+    const QString shown = m_txtStartDate->text().trimmed();
+    QDate date;
+    if (shown.isEmpty() || mduMealPlan::StartDayDate(shown, mduLib::NowVariant().date(), date))
+        return true;
+    MduAppMsgBox::ShowWarning(windowTitle(), QStringLiteral("The Start Date \"%1\" is no date: type it as %2, or leave "
+                                                            "it empty. Nothing was saved.")
+                                                 .arg(shown, mduMealPlan::StartDateHint()));
+    ShowMessage(103);
+    return false;
+}
+
 bool frmMealOrganizer::ValidateAllFields()
 {
-    return CheckMealDates();
+    return CheckStartDate() && CheckMealDates();
 }
 
 bool frmMealOrganizer::SaveRecordCycle()
 {
     // The Save button checked the dates before its question; the other ways to a save (the
     // scroll bar's question, a new name's) come here directly.
-    if (!CheckMealDates() || !frmRecordFrame::SaveRecordCycle())
+    if (!CheckStartDate() || !CheckMealDates() || !frmRecordFrame::SaveRecordCycle())
         return false;
     m_lblLastModified->setText(mduMealPlan::DateText(mduLib::NowVariant().date()));
     return true;

@@ -100,6 +100,7 @@ private:
     // The last-purchase balloon of the item under the pointer, shown whatever Shift says.
     void onItemMouseMove(float x);
     // False, with the first bad row named, when a row to be saved has no date.
+    bool CheckStartDate();
     bool CheckMealDates();
     // The rows a save would write, as the grid shows them now.
     QList<mduMealPlan::MealRow> RowsShownNow() const;

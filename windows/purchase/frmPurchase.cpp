@@ -100,6 +100,21 @@ frmPurchase::frmPurchase(QWidget* parent) : frmRecordFrame(parent), m_buffer(*gP
               [this]() -> std::optional<QVariant> { return QVariant(moneyOf(m_txtDeliveryCost->Text())); });
     BindField(m_txtWithdrawAmt, QStringLiteral("WithdrawAmount"), RecordModel::Kind::Number,
               [this]() -> std::optional<QVariant> { return QVariant(moneyOf(m_txtWithdrawAmt->Text())); });
+    // The lines are compared with how they were read: a stored line by its purchase detail and
+    // its cells (a strike too), a line not stored yet by what it holds. A line added and deleted
+    // again is no change.
+    WatchLines(m_grdPurchase, [this]() -> std::optional<QList<ShownLine>> {
+        QList<ShownLine> lines;
+        const int last = lastLineRow();
+        for (int r = 1; r <= last; ++r) {
+            if (m_grdPurchase->TextMatrix(r, PColItem).trimmed().isEmpty())
+                continue;
+            const PurchaseLine line = lineAt(r);
+            // The line number is the grid's, not the line's.
+            lines.append({qMax<qint32>(line.detailID(), 0), line.cells.mid(1).join(QLatin1Char('\t'))});
+        }
+        return lines;
+    });
 }
 
 frmPurchase::~frmPurchase() = default;
@@ -203,6 +218,7 @@ void frmPurchase::buildDetailsTab()
     m_txtWithdrawAmt->setAllowNegative(false);   // what is taken from the bank; the window shows its size
     PlaceTwips(m_txtWithdrawAmt, 6710, 3480, 1500, 315);
     for (ctlNumericText* box : {m_txtWithdrawAmt, m_txtDeliveryCost}) {
+        box->setHoldsMoney(true);
         box->setSmallFloatChange(1);
         box->setFormatPatten(QStringLiteral("0.00"));
         box->setText(QStringLiteral("0"));
@@ -534,47 +550,14 @@ void frmPurchase::ShowRecord()
     m_txtDescription->setPlainText(description);
     rtbNotes()->setTextRTF(notes);
     FillPurchaseGrid();
-    m_linesChanged = false;
-    TakeLinesAsRead();
     RefreshPurchaseTotals();
     LoadBankFields(id);
     m_bankEdited = false;
     m_passedGate = false;
 }
 
-void frmPurchase::TakeLinesAsRead()
-{
-    m_linesAsRead.clear();
-    m_changedLines.clear();
-    for (int r = 1; r <= lastLineRow(); ++r) {
-        const PurchaseLine line = lineAt(r);
-        if (line.detailID() > 0)
-            m_linesAsRead.insert(line.detailID(), line.cells.mid(1));
-    }
-}
-
-void frmPurchase::NoteLineChange(int row)
-{
-    if (m_loadState != 2 || row < 1 || m_grdPurchase->TextMatrix(row, PColItem).trimmed().isEmpty())
-        return;
-    const PurchaseLine line = lineAt(row);
-    const auto read = m_linesAsRead.constFind(line.detailID());
-    if (read == m_linesAsRead.constEnd()) {
-        m_linesChanged = true;   // a line the purchase did not have
-    } else {
-        // The line number is the grid's, not the line's.
-        if (line.cells.mid(1) != *read)
-            m_changedLines.insert(line.detailID());
-        else
-            m_changedLines.remove(line.detailID());
-    }
-    UpdateRecordChanged();
-}
-
 bool frmPurchase::DetailsChanged() const
 {
-    if (m_linesChanged || !m_changedLines.isEmpty())
-        return true;
     if (!m_bankEdited)
         return false;
     if (!m_loaded)
@@ -642,9 +625,6 @@ void frmPurchase::ClearFields(int iStart)
     ResetBankFields();
     if (!m_keepBuffer)
         m_buffer.clear();
-    m_linesChanged = false;
-    m_linesAsRead.clear();
-    m_changedLines.clear();
     m_bankEdited = false;
     m_passedGate = false;
     m_reviewBeforeConfirm = false;
@@ -674,6 +654,15 @@ void frmPurchase::UpdateCaption(const QString& name)
     if (!name.isEmpty())
         m_txtWithdrawAmt->setEnabled(unconfirmed);
     setWindowTitle(CaptionFor(name, unconfirmed));
+}
+
+void frmPurchase::StayedOnShownRecord()
+{
+    // The buttons and the caption followed the name chosen while its question was asked (Cancel
+    // grey and "confirmed" for a confirmed one): they are the shown purchase's again.
+    mduLib::ShowStatusMessage(QString());
+    SetButtonStates();
+    UpdateCaption(cboName()->currentText());
 }
 
 void frmPurchase::NameChanged()
@@ -712,17 +701,15 @@ void frmPurchase::GridTypingUndone(ctlEditGrid* grid)
     m_saveEnabled = m_saveEnabledBeforeTyping;
 }
 
-void frmPurchase::SetChanged(bool changed)
+void frmPurchase::LinesEdited()
 {
-    // Lines struck, deleted or struck for leaving the preview: a change of the lines that no
-    // bound field or cell reports.
-    if (m_loadState == 2 && changed)
-        m_linesChanged = true;
-    setRecordChanged(m_loadState == 2 && changed);
+    // Lines struck, deleted, added or struck for leaving the preview: compared with the lines as
+    // read, as the frame does for every grid, so a line struck and struck back is no change.
+    UpdateRecordChanged();
     // A line struck or deleted is a change Save stores, as a typed cell is (GridCellEdited): a
     // save before it had turned Save off, and the Update it captioned stayed grayed.
-    if (m_loadState == 2 && changed)
-        m_saveEnabled = true;
+    if (m_loadState == 2)
+        m_saveEnabled = RecordChanged() || m_passedGate;
     SetButtonStates();
 }
 

@@ -5,6 +5,7 @@
 #include "tables/shopping/PurchaseBuffer.h"
 #include "tables/shopping/clsPurchase.h"
 #include "tables/shopping/mduPurchaseConfirm.h"
+#include "tables/shopping/mduShoppingListTotals.h"
 #include "windows/frame/frmRecordFrame.h"
 
 #include <QHash>
@@ -148,6 +149,7 @@ protected:
     // Enter anywhere in the window, or a key in the line grid, enables Save past the budget gate:
     // the user's own way to confirm a purchase over (or without) a budget.
     void EnableSaveButton();
+    void StayedOnShownRecord() override;
     void NameChanged() override;
     // The purchase's caption names its state: "Purchase - <name>(Unconfirmed)".
     void SetCaptionName(const QString& name) override { UpdateCaption(name); }
@@ -213,14 +215,11 @@ private:
     void UpdateCaption(const QString& name);
     // "Purchase - <name>(Unconfirmed)", or the window's caption alone for no name.
     QString CaptionFor(const QString& name, bool unconfirmed) const;
-    void SetChanged(bool changed);
+    // The window struck, deleted or added lines: "changed" worked out again, and the buttons.
+    void LinesEdited();
     // A field's change: the changed flag, then the buttons.
     void MarkChanged();
     void RenameByPurchaseDate();
-    // The line of grid row `row` left: changed while it differs from the line as it was read.
-    void NoteLineChange(int row);
-    // The grid's lines, as filled from the stored purchase, are the lines as read.
-    void TakeLinesAsRead();
     void onDateEdited(QLineEdit* box);
     void onDateLeft(QLineEdit* box);
     void ShowLineEditors(bool editable);
@@ -301,11 +300,6 @@ private:
     QString m_deliveryDateTag;
     QString m_renamedFrom;      // the stored name of a purchase whose name follows its new date
     QString m_budgetLineName;
-    bool m_linesChanged = false;
-    // The lines as the purchase was shown, by purchase detail ID (their cells), and the IDs of
-    // the lines left differing from them.
-    QHash<qint32, QStringList> m_linesAsRead;
-    QSet<qint32> m_changedLines;
     // The grid rows whose last write to the work table failed: the save writes them first, so a
     // line the disk refused is written once it takes writes again. A refill forgets them.
     QSet<int> m_unwrittenRows;
@@ -318,7 +312,9 @@ private:
     // the box reads meanwhile); 0 otherwise.
     qint32 m_leavingID = 0;
     // The status line says the purchase is over its budget: taken back once it is not.
-    bool m_overBudgetShown = false;
+    bool m_budgetNoteShown = false;
+    // The budget line of the period shown; none when the period type has none.
+    std::optional<mduShoppingListTotals::Budget> m_budget;
     bool m_saveEnabled = false;
     // m_saveEnabled as it was before the typing that first changed the record, put back when
     // that typing is undone before its cell takes it.

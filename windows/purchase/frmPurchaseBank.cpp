@@ -272,44 +272,42 @@ void frmPurchase::ShowPurchaseBudget(const QString& periodType)
     QDate on = dateOf(m_txtPurchaseDate->text());
     if (!on.isValid())
         on = cw::today();
-    // A period type without a budget line has a budget of 0, not the figures last shown.
-    const std::optional<mduShoppingListTotals::Budget> budget = gLedgerDatabase
-        ? mduShoppingListTotals::ReadBudget(*gLedgerDatabase, name,
-                                            mduCartwise::GetDefaultID(QStringLiteral("Grocery Shopping Acc")), on)
-        : std::nullopt;
-    m_lblTotalItem[1]->setText(mduLib::FormatMoney(budget ? budget->amount : 0.0));
-    m_budgetLineName = budget ? budget->lineName : QString();
+    // A period type without a budget line has no budget, not the figures last shown.
+    m_budget = gLedgerDatabase ? mduShoppingListTotals::ReadBudget(*gLedgerDatabase, name,
+                                                                  mduCartwise::GetDefaultID(QStringLiteral("Grocery Shopping Acc")), on)
+                               : std::nullopt;
+    m_budgetLineName = m_budget ? m_budget->lineName : QString();
     m_label1[0]->setProperty("Tag", m_budgetLineName);
     ShowBudgetDifference();
 }
 
 void frmPurchase::ShowBudgetDifference()
 {
-    const double cost = moneyOf(m_lblTotalCost[0]->text());
-    const double budget = moneyOf(m_lblTotalItem[1]->text());
-    const double difference = std::round((budget - cost) * 100.0) / 100.0;
-    m_lblTotalItem[1]->setText(mduLib::FormatMoney(budget));
+    const mduShoppingListTotals::BudgetStanding standing =
+        mduShoppingListTotals::StandingAgainst(m_budget, moneyOf(m_lblTotalCost[0]->text()));
+    m_lblTotalItem[1]->setText(standing.amountText);
     QPalette palette = m_lblTotalCost[1]->palette();
-    if (difference < 0) {
-        palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
-        m_label1[1]->setText(QStringLiteral("Over Spending"));
-        mduLib::ShowStatusMessage(QStringLiteral("The cost of the purchase is over the budget."));
-        m_overBudgetShown = true;
-    } else {
-        palette.setColor(QPalette::WindowText, QColor(0, 192, 0));
-        m_label1[1]->setText(QStringLiteral("Saving As"));
-        if (m_overBudgetShown)
-            mduLib::ShowStatusMessage(QString());
-        m_overBudgetShown = false;
-    }
+    palette.setColor(QPalette::WindowText, standing.kind == mduShoppingListTotals::BudgetStanding::Kind::Over ? QColor(255, 0, 0)
+                                                                                                           : QColor(0, 192, 0));
+    m_label1[1]->setText(standing.caption);
     m_lblTotalCost[1]->setPalette(palette);
-    m_lblTotalCost[1]->setText(mduLib::FormatMoney(difference));
+    m_lblTotalCost[1]->setText(standing.differenceText);
+    // Said on every look while it holds; the word goes once the cost is within a budget again.
+    const QString caption = m_label1[0]->text();
+    const QString note = mduShoppingListTotals::StandingNote(standing, caption.left(caption.indexOf(QStringLiteral(" Budget:"))));
+    if (!note.isEmpty())
+        mduLib::ShowStatusMessage(note);
+    else if (m_budgetNoteShown)
+        mduLib::ShowStatusMessage(QString());
+    m_budgetNoteShown = !note.isEmpty();
 }
 
 void frmPurchase::ApplyBudgetControl()
 {
+    // Only a budget the cost is over holds Confirm back; with none for the period there is
+    // nothing to be over.
     if (mduLib::YesNoToBool(mduLib::GetProperty(QStringLiteral("Budget Control"), WindowSettings())))
-        cmdSave()->setEnabled(m_label1[1]->text() == QLatin1String("Saving As"));
+        cmdSave()->setEnabled(m_label1[1]->text() != QLatin1String("Over Spending"));
     else
         cmdSave()->setEnabled(true);
 }

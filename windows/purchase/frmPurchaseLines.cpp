@@ -81,7 +81,7 @@ void frmPurchase::FillPurchaseGrid(const QString& orderBy)
 {
     // A line struck because it left the preview is a change the user made: Save offers to drop it.
     if (FillGridFromBuffer(orderBy)) {
-        SetChanged(true);
+        LinesEdited();
         RefreshPurchaseTotals();
     }
 }
@@ -164,7 +164,6 @@ void frmPurchase::onGridRowColChange()
         if (!grid->TextMatrix(previous, PColItem).trimmed().isEmpty()) {
             if (PurchaseEditable() && UpdatePurchaseLine(previous)) {
                 RefreshPurchaseTotals();
-                NoteLineChange(previous);
                 MarkChanged();
             }
         } else {
@@ -206,8 +205,7 @@ void frmPurchase::onGridMouseDown(int button, int shift)
     const int row = m_grdPurchase->Row();
     if (ToggleLineStrike()) {
         UpdatePurchaseLine(row);
-        SetChanged(true);
-        m_linesChanged = true;
+        LinesEdited();
         RefreshPurchaseTotals();
         m_strikeAnchor = row;
     }
@@ -239,15 +237,15 @@ void frmPurchase::onGridMouseUp(int button, int shift)
             UpdatePurchaseLine(r);
     }
     m_previousRow = grid->Row();
-    SetChanged(true);
+    LinesEdited();
     RefreshPurchaseTotals();
 }
 
 void frmPurchase::onGridKey(int& keyCode, int& shift)
 {
     Q_UNUSED(shift);
-    // A key enables Save as Enter does, past the budget gate: a new household has no budget yet,
-    // so every purchase reads "Over Spending" until the user passes the gate this way.
+    // A key enables Save as Enter does, past the budget gate: the person's own road past a budget
+    // that holds Confirm back.
     EnableSaveButton();
     if (keyCode != 46)
         return;
@@ -256,7 +254,6 @@ void frmPurchase::onGridKey(int& keyCode, int& shift)
     if (m_purchase.GetIDByName(cboName()->currentText()) == -1 || !PurchaseEditable())
         return;
     DeletePurchaseLines();
-    m_linesChanged = true;
 }
 
 void frmPurchase::DeletePurchaseLines()
@@ -291,7 +288,7 @@ void frmPurchase::DeletePurchaseLines()
     ShowMessage(105);
     FillPurchaseGrid();
     RefreshPurchaseTotals();
-    SetChanged(true);
+    LinesEdited();
 }
 
 void frmPurchase::ShowLineTip(int button, int shift, int x)
@@ -337,7 +334,9 @@ void frmPurchase::RefreshPurchaseTotals()
     for (int r = 1; r < m_grdPurchase->Rows(); ++r) {
         if (m_grdPurchase->TextMatrix(r, PColItem).trimmed().isEmpty())
             continue;
-        ++count;
+        // A struck line is out of the purchase: counted, and costed, no more, as after the save.
+        if (m_grdPurchase->TextMatrix(r, PColStatus) != QLatin1String("P"))
+            ++count;
         const double line = PurchaseBuffer::LineTotal(m_grdPurchase->TextMatrix(r, PColQty),
                                                       m_grdPurchase->TextMatrix(r, PColNormal),
                                                       m_grdPurchase->TextMatrix(r, PColSpecial));

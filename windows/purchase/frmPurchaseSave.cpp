@@ -121,11 +121,13 @@ void frmPurchase::PressSave()
         const QScopedValueRollback<bool> confirming(m_confirmPress, confirmPress);
         saved = SaveAndReadBack();
     }
+    if (saved)
+        AfterOwnSave();
     UpdateCaption(cboName()->currentText());
     // A save that stored nothing (refused, or failed and rolled back) keeps what was typed as a
     // change, for the next press to store; what differs from the stored purchase says so.
     if (saved)
-        SetChanged(false);
+        setRecordChanged(false);
     else
         UpdateRecordChanged();
     SetButtonStates();
@@ -200,7 +202,6 @@ bool frmPurchase::SaveRecordCycle()
             // What the other confirmation stored is what holds: show it, locked as confirmed.
             setRecordChanged(false);
             m_saveEnabled = false;
-            m_linesChanged = false;
             if (const int index = cboName()->currentIndex(); index >= 0)
                 cboName()->setListIndex(index);
             return false;
@@ -210,8 +211,6 @@ bool frmPurchase::SaveRecordCycle()
         return false;
     }
     m_renamedFrom.clear();
-    m_linesChanged = false;
-    m_changedLines.clear();
     m_bankEdited = false;
     if (leaving) {
         // The purchase chosen is shown next: nothing of this one is shown again.
@@ -418,8 +417,7 @@ void frmPurchase::AddShoppingItemToPurchase(const QString& sProduct, const QStri
     }
     FillPurchaseGrid();
     RefreshPurchaseTotals();
-    MarkChanged();
-    m_linesChanged = true;
+    LinesEdited();
     sstDetails()->setCurrentIndex(1);
 }
 

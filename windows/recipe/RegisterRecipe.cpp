@@ -24,8 +24,15 @@ void registerRecipeWindows()
     mduRecipeCommands::hooks().showRecipeWindow = showRecipeWindow;
     frmRecipeBook::s_afterOpen = showRecipeWindow;
     frmRecipeBook::s_beforeOpen = [] {
-        if (QWidget* open = WindowRegistry::instance().findForm(QStringLiteral("frmRecipe")))
-            QMetaObject::invokeMethod(open, "SaveBeforeBookChange");
+        // Each window on a record of the open book asks its one question; a Cancel keeps the book.
+        for (const char* form : {"frmRecipe", "frmProductSearch"}) {
+            QWidget* open = WindowRegistry::instance().findForm(QString::fromLatin1(form));
+            bool left = true;
+            if (open && QMetaObject::invokeMethod(open, "LeaveBeforeBookChange", Qt::DirectConnection, Q_RETURN_ARG(bool, left))
+                && !left)
+                return false;
+        }
+        return true;
     };
 
     // Open > "Recipe": the books first; with fewer than two the recipe window, once there is one.

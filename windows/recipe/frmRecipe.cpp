@@ -37,6 +37,7 @@
 #include "tables/recipe/mduRecipeProduct.h"
 #include "tables/recipe/mduRecipeWeb.h"
 #include "windows/recipe/RecipeBrowser.h"
+#include "windows/recipe/frmRecipeBook.h"
 #include "windows/recipe/mduRecipeLayout.h"
 
 #include <QDir>
@@ -558,18 +559,18 @@ qint32 frmRecipe::shownRecipeID()
 void frmRecipe::ReloadData()
 {
     // Edits of a recipe of the book that was closed cannot be saved into the open one: they were
-    // offered for saving before the switch (SaveBeforeBookChange).
-    if (LoadState() != 1 && RecordChanged() && listsOpenBook())
-        ConfirmAndSave();
+    // asked about before the switch (LeaveBeforeBookChange). A recipe of the open book is left
+    // through the one question; Cancel keeps it on screen.
+    if (RecordsListed() && listsOpenBook() && !LeaveRecord(QStringLiteral("listing the recipe book again")))
+        return;
     resetToOpenBook();
 }
 
-void frmRecipe::SaveBeforeBookChange()
+bool frmRecipe::LeaveBeforeBookChange()
 {
-    if (LoadState() != 1 && RecordChanged() && listsOpenBook())
-        ConfirmAndSave();
-    // The edits were offered for saving: what is left of them belongs to the book being closed.
-    setRecordChanged(false);
+    if (!RecordsListed() || !listsOpenBook())
+        return true;
+    return LeaveRecord(QStringLiteral("opening another recipe book"));
 }
 
 bool frmRecipe::listsOpenBook() const
@@ -628,11 +629,17 @@ bool frmRecipe::OpenRecordForUpdate(qint32 key, const QString& name)
 
 void frmRecipe::SetCurrentRecipe(const QString& sRecipe, const QString& sRecipeDB)
 {
+    // Another recipe shown, of this book or of another, is a way away from the one shown: it is
+    // left through the one question, and Cancel keeps it with all that was typed. The windows on
+    // the open book leave it too before another book opens.
+    if (RecordsListed() && !LeaveRecord(QStringLiteral("showing ") + sRecipe.trimmed()))
+        return;
+    if (sRecipeDB != gRecipeDatabasePath && frmRecipeBook::s_beforeOpen && !frmRecipeBook::s_beforeOpen())
+        return;
     m_loadState = 1;
     if (sRecipeDB != gRecipeDatabasePath) {
         const QString previousPath = gRecipeDatabasePath;
         const QString previousFolder = gRecipeBookFolder;
-        SaveBeforeBookChange();
         if (gRecipeDatabase && gRecipeDatabase->IsOpen())
             gRecipeDatabase->CloseDatabase();
         gRecipeDatabasePath = sRecipeDB;
@@ -655,12 +662,21 @@ void frmRecipe::SetCurrentRecipe(const QString& sRecipe, const QString& sRecipeD
     Load();
     show();
     RunTriggerIfPending(1);
-    m_loadState = 1;
-    cboName()->setText(sRecipe);
-    const int index = mduFormLib::SelectListItemByText(cboName());
-    if (index >= 0)
-        sclRecordMove()->setValue(index + 1);
     m_loadState = 2;
+    // The recipe is shown as choosing its name shows it, its row read: the fields are that
+    // recipe's and the record model holds it. Its name put in the box alone left the first
+    // recipe's fields under it, and leaving it asked about a change nobody made.
+    int index = -1;
+    for (int i = 0; i < cboName()->count() && index < 0; ++i)
+        if (cboName()->itemText(i).trimmed() == sRecipe.trimmed())
+            index = i;
+    if (index >= 0) {
+        cboName()->setListIndex(index);
+    } else {
+        m_loadState = 1;
+        cboName()->setText(sRecipe);
+        m_loadState = 2;
+    }
     setRecordChanged(false);
 }
 

@@ -40,14 +40,16 @@ public:
 
     // --- Members other windows call by name --------------------------------------------------
     // Shows the recipe of that name in the given book, opening the book when it is not the open
-    // one. A book that cannot be opened leaves the open one (reopened when it had been closed),
+    // one. The recipe shown is left first through the one question (Cancel keeps it, and the
+    // book). A book that cannot be opened leaves the open one (reopened when it had been closed),
     // says so and shows nothing else.
     Q_INVOKABLE void SetCurrentRecipe(const QString& sRecipe, const QString& sRecipeDB);
     // The chooser opened another book: list the new book's recipes.
     Q_INVOKABLE void ReloadData();
-    // Another book is about to be opened: the shown recipe's edits are offered for saving while
-    // the book they belong to is still open.
-    Q_INVOKABLE void SaveBeforeBookChange();
+    // Another book is about to be opened: the recipe shown is left through the one question while
+    // the book it belongs to is still open, so its Yes saves it there. False when it was kept
+    // (Cancel): the book stays open.
+    Q_INVOKABLE bool LeaveBeforeBookChange();
     // Appends the product as a new item row of the shown recipe (not saved).
     Q_INVOKABLE void AddShoppingItemToRecipe(const QString& sProductName);
     Q_INVOKABLE void UncheckRecipeAssn();

@@ -245,8 +245,8 @@ bool frmRecipeBook::openChosenBook()
         return false;
     const QString previousPath = gRecipeDatabasePath;
     const QString previousFolder = gRecipeBookFolder;
-    if (s_beforeOpen)
-        s_beforeOpen();
+    if (s_beforeOpen && !s_beforeOpen())
+        return false;
     if (gRecipeDatabase && gRecipeDatabase->IsOpen())
         gRecipeDatabase->CloseDatabase();
     gRecipeDatabasePath = path;

@@ -45,9 +45,10 @@ public:
     // What runs after a book was opened (the recipe window reloads and comes up); set by the
     // window registration, empty in tests of the chooser alone.
     static inline std::function<void()> s_afterOpen;
-    // What runs before the open book is closed for the chosen one: the recipe window offers its
-    // unsaved edits for saving into the book they belong to.
-    static inline std::function<void()> s_beforeOpen;
+    // What runs before the open book is closed for the chosen one: the windows showing a record of
+    // it (the recipe, the recipe search) leave it through their one question, so a Yes saves it
+    // into the book it belongs to. False when one was kept (Cancel): the open book stays.
+    static inline std::function<bool()> s_beforeOpen;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -186,8 +186,8 @@ void NewRecipeBook(bool package)
     if (name.isEmpty())
         return;
     // A new book becomes the open one: edits of the recipe shown go into their own book first.
-    if (!package && frmRecipeBook::s_beforeOpen)
-        frmRecipeBook::s_beforeOpen();
+    if (!package && frmRecipeBook::s_beforeOpen && !frmRecipeBook::s_beforeOpen())
+        return;
     mduCartwise::NewRecipeBook request;
     request.name = name;
     request.package = package;

@@ -617,7 +617,7 @@ void frmShoppingList::loadEntry(int index)
     SetButtonsForTab();
     RebuildListBuffer();
     SetCaptionName(cboName()->currentText());
-    SetListModified(false);
+    TakeListAsShown();
     RefreshCurrentTab();
     SetEditButtonsEnabled(false);
 }
@@ -810,7 +810,7 @@ void frmShoppingList::onRefreshClick()
     restoreShownEntry();
     RebuildListBuffer();
     RefreshCurrentTab();
-    SetListModified(false);
+    TakeListAsShown();
     SetEditButtonsEnabled(false);
 }
 
@@ -828,7 +828,8 @@ void frmShoppingList::ClearFields(int iStart)
     m_rowLines[0].clear();
     m_rowLines[1].clear();
     grdUsageHistory()->Clear();
-    m_buffer.deleteAll();
+    if (!m_keepBufferOnClear)
+        m_buffer.deleteAll();
     m_lessons.clear();
     ForgetListChanges();
     m_shownIndex = -1;
@@ -891,19 +892,24 @@ void frmShoppingList::onTabChanged(int tab)
 
 // --- Closing -------------------------------------------------------------------------------------
 
+void frmShoppingList::PrepareToClose()
+{
+    if (m_loadState != 2)
+        return;
+    // The cell being typed reaches its line, and the line the work table, before the question:
+    // a line whose write changes the list is a change it asks about. A line whose name the list
+    // cannot hold is not written (its write would say the refusal again before the question),
+    // yet it is a change too; Yes says the refusal once, after the question, and stays.
+    LeaveTypedCells();
+    if (RefusalOfLinesToSave().isEmpty())
+        SaveLastEditedRow();
+    else
+        LinesEdited();
+}
+
 void frmShoppingList::closeEvent(QCloseEvent* event)
 {
-    if (m_loadState == 2) {
-        // The cell being typed reaches its line, and the line the work table, before the question:
-        // a line whose write changes the list is a change it asks about. A line whose name the list
-        // cannot hold is not written (its write would say the refusal again before the question),
-        // yet it is a change too; Yes says the refusal once, after the question, and stays.
-        LeaveTypedCells();
-        if (RefusalOfLinesToSave().isEmpty())
-            SaveLastEditedRow();
-        else
-            SetListModified(true);
-    }
+    PrepareToClose();
     const bool cancel = !LeaveRecord(QString());
     if (!cancel) {
         if (MainWindowApi* main = mainWindow())

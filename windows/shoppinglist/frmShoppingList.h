@@ -87,10 +87,12 @@ public:
     void DeleteCurrentList();
 
     // --- The work table and the grids -------------------------------------------------------
-    // True: the list's lines changed beyond a line written again in its place (a line added,
-    // struck, joined, removed, generated or imported), which no typing undoes; the list is then
-    // changed until it is shown again or saved. False: the list shown counts as stored.
-    void SetListModified(bool modified);
+    // The lines changed in the work table (a line added, struck, joined, removed, generated or
+    // imported): "changed" worked out again against the lines as read, so a line added and taken
+    // out again is no change.
+    void LinesEdited();
+    // What the list shows now counts as the list as stored: it was shown, saved or given up.
+    void TakeListAsShown();
     // Writes line `row` of grid `iGrid` (0 pickup view, 1 full list) into the work table.
     // False when the line could not be written (its name refused or the write failed).
     // `changed`, when given, says whether the work table's row differs from before.
@@ -259,8 +261,10 @@ protected:
     // stores the whole list (its lines checked, its name checked, SaveAll).
     int AskSaveBeforeLeaving(const QString& occasion) override;
     bool SaveRecordCycle() override;
-    // The list's lines as the record model's details: a line added, struck, joined or removed
-    // since the list was shown, or a line written again that reads otherwise than it did then.
+    // The list's lines as the record model's details, compared with how they were read: a line
+    // added, struck, joined or removed since the list was shown, or one that reads otherwise than
+    // it did then; a line on screen whose name the list cannot hold; a typed name kept after
+    // Cancel on its question.
     bool DetailsChanged() const override;
     QStringList LinesNotStored() override;
     // No to leaving: what the lines changed is given up with them.
@@ -276,6 +280,7 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void PrepareToClose() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -353,7 +358,10 @@ private:
     // Several files stored as one list each; "Yes to All" on a replace question holds for the rest.
     void ImportFilesAsLists(const QStringList& files);
     bool StoreFileAsList(const QString& file, bool& replaceAll);
-    void AddImportedLine(const mduShoppingListFile::ImportedLine& line);
+    // The lines of a file read, made the list's lines and written to the work table at once, with
+    // progress and Cancel; the window shows them as a new list named `name`. False, with the
+    // window and the work table as they were, when the person cancelled or the write failed.
+    bool importLines(const QString& file, const QString& name, const QList<mduShoppingListFile::ImportedLine>& lines);
     // The chooser of Import and of Import > Shopping List (`asNewList`: a cancelled chooser leaves
     // an empty list of the import's own name).
     // `changeGivenUp`: the list shown was changed and No answered to saving it before the import.
@@ -408,16 +416,13 @@ private:
     // The choices made on lines since the list was shown or last saved, in the order the lines
     // were left.
     QList<mduShoppingListSave::LineLesson> m_lessons;
-    // The change of the lines since the list was shown or saved: the lines written again in
-    // their place, each by its number with its row as it read before its first write, the ones
-    // of them that read otherwise now, and whether the lines changed any other way.
-    QHash<QString, QVariantList> m_lineStart;
-    QSet<QString> m_linesDiffering;
-    bool m_linesChanged = false;
+    // The work table's lines as the list was shown or saved, by item, shop and unit; nothing
+    // when they could not be read (every line then counts as changed).
+    std::optional<QHash<QString, QVariantList>> m_linesAsRead;
     void ForgetListChanges();
-    // A line written again in its place (number `no`): changed while it reads otherwise than
-    // before its first write since the list was shown.
-    void NoteLineRewritten(const QString& no, const ShoppingListBuffer::WriteResult& result);
+    bool LinesDifferFromRead() const;
+    // A line of the grid shown whose name the list cannot hold: not written, yet on screen.
+    bool RefusedLineShown() const;
     // The stored list `listID`'s row read into the record model (its name and notes as stored).
     void TakeListRow(qint32 listID);
     int m_strikeAnchor = 0;
@@ -427,6 +432,8 @@ private:
     bool m_startingUp = false;
     bool m_recovered = false;
     bool m_inSelection = false;
+    bool m_keepBufferOnClear = false;   // the work table holds the lines about to show: clearing keeps them
+    bool m_importCancelled = false;     // Cancel was pressed on an import's progress: no further file is read
     // The name box's text, and its text before its last change: a choice from the list that is
     // cancelled puts back what the box read, a name typed over the shown list included.
     QString m_boxText;

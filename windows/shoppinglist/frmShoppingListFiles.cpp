@@ -36,6 +36,7 @@
 #include "tables/shopping/clsShoppinglist.h"
 #include "tables/shopping/mduShoppingCatalogue.h"
 #include "tables/shopping/mduShoppingListFile.h"
+#include "tables/shopping/mduShoppingListImport.h"
 #include "tables/shopping/mduShoppingListSave.h"
 #include "tables/shopping/mduShoppingListTotals.h"
 #include "tables/shopping/mduPurchasePeriods.h"
@@ -182,8 +183,7 @@ void frmShoppingList::GenerateShoppingListByPurchaseDays()
         m_loadState = state;
     }
     if (changed && m_loadState == 2) {
-        SetListModified(true);
-        SetEditButtonsEnabled(true);
+        LinesEdited();
     }
     RemovePickupNodes(written);
     // The lines above the new ones keep their totals.
@@ -219,10 +219,16 @@ void showFileError(const QString& text)
 }
 
 // The box for a list file that could not be read; false.
-bool reportUnread(const QString& file, mduShoppingListFile::ReadOutcome outcome)
+bool reportUnread(const QString& file, mduShoppingListFile::ReadOutcome outcome, int cutLine)
 {
     if (outcome == mduShoppingListFile::ReadOutcome::Missing)
         showFileError(file + QStringLiteral("\r is not found."));
+    else if (outcome == mduShoppingListFile::ReadOutcome::CutShort)
+        showFileError(QDir::toNativeSeparators(file)
+                      + QStringLiteral(" was not imported.\n\nLine %1 opens a quoted field that the file never closes: "
+                                       "the file ends in the middle of it, so it was cut short or damaged. Export the "
+                                       "list again, or close the quote where the field ends.")
+                            .arg(cutLine));
     else
         showFileError(file + QStringLiteral("\r could not be read as a shopping list."));
     return false;
@@ -294,8 +300,7 @@ bool frmShoppingList::importChosenFiles(bool asNewList, bool changeGivenUp)
     // No to the question gave up the change for the import, not the lines: an import that brought
     // nothing leaves them on screen, still unsaved, and leaving them must ask again.
     if (asItWas && changeGivenUp) {
-        SetListModified(true);
-        SetEditButtonsEnabled(true);
+        LinesEdited();
     }
     return answer;
 }
@@ -317,16 +322,20 @@ void frmShoppingList::ImportFilesAsLists(const QStringList& files)
 {
     bool replaceAll = false;
     int lastStored = -1;
+    m_importCancelled = false;
     for (const QString& file : files) {
         if (StoreFileAsList(file.trimmed(), replaceAll))
             lastStored = cboName()->ListIndex();
+        // Cancel stops the import at the file being read; the lists stored before it stay.
+        if (m_importCancelled)
+            break;
     }
     // The window shows the last list stored, as stored.
     if (lastStored >= 0) {
         FlagScope scope(m_inSelection);
         cboName()->setListIndex(lastStored);
         loadEntry(lastStored);
-    } else {
+    } else if (!m_importCancelled) {
         FlagScope scope(m_inSelection);
         ClearAllFields(1);
         setRecordPosition(0);
@@ -336,9 +345,10 @@ void frmShoppingList::ImportFilesAsLists(const QStringList& files)
 bool frmShoppingList::readImportFile(const QString& file, QList<mduShoppingListFile::ImportedLine>& lines)
 {
     QList<int> lineNumbers;
-    const auto outcome = mduShoppingListFile::ReadShoppingListFile(file, lines, &lineNumbers);
+    int cutLine = 0;
+    const auto outcome = mduShoppingListFile::ReadShoppingListFile(file, lines, &lineNumbers, &cutLine);
     if (outcome != mduShoppingListFile::ReadOutcome::Read)
-        return reportUnread(file, outcome);
+        return reportUnread(file, outcome, cutLine);
     mduShoppingListFile::FieldLimits limits;
     try {
         const QHash<QString, int> sizes = gProductDatabase->TextFieldSizes(QStringLiteral("ShoppingListBuffer"));
@@ -376,14 +386,8 @@ bool frmShoppingList::StoreFileAsList(const QString& file, bool& replaceAll)
         else if (answer != AnswerYes)
             return false;
     }
-    {
-        FlagScope scope(m_inSelection);
-        ClearAllFields(1);
-        cboName()->setEditText(name);
-    }
-    m_loadState = 2;
-    for (const auto& line : lines)
-        AddImportedLine(line);
+    if (!importLines(file, name, lines))
+        return false;
     // A file name that makes no valid list name (its box was shown) stores nothing.
     return CheckListName() && SaveAndReadBack();
 }
@@ -394,19 +398,9 @@ bool frmShoppingList::LoadListFromFile(const QString& sFile)
     // Read and checked before the window changes: a refused file leaves the list it showed.
     if (!readImportFile(sFile, lines))
         return false;
-    const QString name = mduShoppingListFile::ListNameOfFile(sFile);
-    {
-        FlagScope scope(m_inSelection);
-        ClearAllFields(1);
-        cboName()->setEditText(name);
-    }
-    SetButtonsForTab();
-    setRecordPosition(0);
-    SetCaptionName(name);
     mduLib::ShowStatusMessage(QStringLiteral("Loading shopping items from ") + sFile + QStringLiteral(" ..."));
-    m_loadState = 2;
-    for (const auto& line : lines)
-        AddImportedLine(line);
+    if (!importLines(sFile, mduShoppingListFile::ListNameOfFile(sFile), lines))
+        return false;
     // The list is not stored yet: leaving it asks.
     if (m_buffer.countRows() > 0) {
         setRecordChanged(true);
@@ -416,70 +410,79 @@ bool frmShoppingList::LoadListFromFile(const QString& sFile)
     return true;
 }
 
-void frmShoppingList::AddImportedLine(const mduShoppingListFile::ImportedLine& line)
+bool frmShoppingList::importLines(const QString& file, const QString& name, const QList<mduShoppingListFile::ImportedLine>& lines)
 {
-    clsDatabase& db = *gProductDatabase;
-    QString item = line.item;
-    QString category = line.category;
-    QString qty = line.qty;
-    QString unit = line.unit;
-    if (category.trimmed().isEmpty())
-        category = mduShoppingCatalogue::LookUpItemCategory(db, item.trimmed());
-    if (unit.trimmed().isEmpty())
-        unit = mduShoppingCatalogue::LookUpItemUnit(db, item.trimmed());
-    if (item.trimmed().isEmpty())
-        return;
-    try {
-        // An item read twice keeps its first line.
-        if (!db.OpenRecordSetOrThrow(mduLib::BuildSelectSql(QStringLiteral("ShoppingListBuffer"), QStringLiteral("ShoppingItem"),
-                                                            mduLib::SqlCondition(QStringLiteral("ShoppingItem"),
-                                                                                 mduLib::SqlTextLiteral(item.trimmed()), false),
-                                                            QString()))
-                 ->IsEOF())
-            return;
-    } catch (const DataError&) {
-        return;
-    }
-    // The line shows its texts as the save will store them (a unit the catalogue lacks, a quantity
-    // that is no number); nothing reaches the catalogue before the list is saved, where a new
-    // product and category are made from the line and a known product learns what it names.
-    bool known = false;
-    if (!mduShoppingCatalogue::SettleLineTexts(db, item, category, qty, unit, &known))
-        return;
     const int tab = sstDetails()->currentIndex();
     if (tab != 0 && tab != 1)
-        return;
-    ctlEditGrid* grid = listGrid(tab);
-    const int row = grid->LastEditRow() + 1;
-    if (row + 5 >= grid->Rows())
-        grid->setRows(grid->Rows() + 5);
-    grid->setTextMatrix(row, ColItem, item);
-    grid->setTextMatrix(row, ColQty, qty);
-    grid->setTextMatrix(row, ColUnit, unit);
-    grid->setTextMatrix(row, ColCategory, category);
-    grid->setTextMatrix(row, ColNormal, line.normal);
-    // The shop the file names, on either grid, so a list exported and imported again keeps its
-    // shops; one the catalogue lacks gives way to the default shop, as a blank one does.
-    clsShop shops;
-    shops.SetDatabase(&db);
-    if (tab == 0 || (!line.shop.trimmed().isEmpty() && shops.GetIDByName(line.shop.trimmed()) >= 0))
-        grid->setTextMatrix(row, ColShop, tab == 0 ? line.shop : line.shop.trimmed());
-    CompleteGridLine(tab, row, true);
-    if (SaveGridRowToBuffer(tab, row) && known) {
-        // What the file's line names is taught to the known product when the list is saved.
-        mduShoppingListSave::LineLesson lesson;
-        lesson.item = item.trimmed();
-        lesson.shop = grid->TextMatrix(row, ColShop);
-        if (!line.category.trimmed().isEmpty())
-            lesson.category = category;
-        if (!line.qty.trimmed().isEmpty())
-            lesson.qty = line.qty;
-        if (!line.unit.trimmed().isEmpty())
-            lesson.unit = line.unit;
-        if (lesson.category || lesson.qty || lesson.unit)
-            m_lessons.append(lesson);
+        return false;
+    const int count = int(lines.size());
+    mduShoppingListImport::PreparedList prepared;
+    {
+        // The lines are made and written while the window still shows the list it had: Cancel,
+        // at any step, gives that list back as it was, work table and all. The two halves are
+        // counted as one run.
+        const auto task = progress().start({.title = QStringLiteral("Import Shopping List"),
+                                            .label = QStringLiteral("Reading the lines of %1...").arg(QDir::toNativeSeparators(file)),
+                                            .total = 2 * count,
+                                            .cancellable = true});
+        bool cancelled = false;
+        prepared = mduShoppingListImport::PrepareLines(*gProductDatabase, lines, tab, m_lineDefaults,
+                                                       [&task](int done) { return task->step(done); }, &cancelled);
+        if (!cancelled) {
+            task->setLabel(QStringLiteral("Writing %L1 lines to the list...").arg(prepared.rows.size()));
+            const auto end = m_buffer.replaceLines(prepared.rows, [&task, count](int done) { return task->step(count + done); },
+                                                   GetFormCaption());
+            if (end == ShoppingListBuffer::ReplaceEnd::Failed)
+                return false;
+            cancelled = end == ShoppingListBuffer::ReplaceEnd::Cancelled;
+        }
+        if (cancelled) {
+            m_importCancelled = true;
+            mduLib::ShowStatusMessage(QStringLiteral("The shopping list was not imported: cancelled. The list shown is as it was."));
+            return false;
+        }
     }
-    grid->setRow(row + 1);
+    if (prepared.refusedCount > 0) {
+        QString text = prepared.refusal;
+        if (prepared.refusedCount > 1)
+            text += QStringLiteral("\n\n%L1 lines of the file were left out for a name the list cannot hold, the first \"%2\".")
+                        .arg(prepared.refusedCount)
+                        .arg(prepared.refusedItem);
+        MduAppMsgBox::ShowError(std::nullopt, GetFormCaption(), text);
+    }
+    // The work table holds the file's lines now: the window drops the list it showed and shows them.
+    {
+        FlagScope scope(m_inSelection);
+        FlagScope keep(m_keepBufferOnClear);
+        ClearAllFields(1);
+        cboName()->setEditText(name);
+    }
+    SetButtonsForTab();
+    setRecordPosition(0);
+    SetCaptionName(name);
+    m_lessons = prepared.lessons;
+    ctlEditGrid* grid = listGrid(tab);
+    // The grid's change handling stays quiet while it is filled: the lines are written already.
+    m_loadState = 1;
+    const int rows = int(prepared.rows.size());
+    // Room for the lines and a few empty rows below them, as a grid grows while lines are typed.
+    if (grid->Rows() < rows + 6)
+        grid->setRows(rows + 6 + (rows + 6) % 5);
+    for (int r = 0; r < rows; ++r) {
+        const QStringList& cells = prepared.rows[r];
+        // Column 0 is numbered by LastEditRow below.
+        for (int c = ColItem; c <= ColStatus; ++c)
+            if (!cells[c].isEmpty())
+                grid->setTextMatrix(r + 1, c, cells[c]);
+        m_rowLines[tab].insert(r + 1, {cells[ColItem], cells[ColShop], cells[ColUnit], cells[ColNo], cells[ColProductID]});
+    }
+    grid->LastEditRow();
+    grid->setRow(rows + 1);
+    m_previousGridRow[tab] = rows + 1;
+    m_loadState = 2;
+    if (tab == 1)
+        RefreshTotalsFrom(rows + 1);
+    return true;
 }
 
 bool frmShoppingList::ExportShoppinglist(ctlEditGrid* grid)

@@ -37,6 +37,7 @@
 #include "tables/catalogue/clsShop.h"
 #include "tables/shopping/clsShoppinglist.h"
 #include "tables/shopping/mduShoppingCatalogue.h"
+#include "tables/shopping/mduLineValues.h"
 #include "tables/shopping/mduShoppingListFile.h"
 #include "tables/shopping/mduShoppingListSave.h"
 #include "tables/shopping/mduShoppingListTotals.h"
@@ -68,60 +69,70 @@ using namespace shoppinglist_detail;
 
 // --- The work table and the grids ----------------------------------------------------------------
 
-void frmShoppingList::SetListModified(bool modified)
+void frmShoppingList::TakeListAsShown()
 {
-    if (!modified) {
-        ForgetListChanges();
-        // What is shown now is the list as stored (the model still saves against its row).
-        if (m_loadState == 2)
-            setRecordChanged(false);
-        else
-            m_recordChanged = false;
-        return;
-    }
-    if (m_loadState != 2) {
+    ForgetListChanges();
+    // What is shown now is the list as stored (the model still saves against its row).
+    if (m_loadState == 2)
+        setRecordChanged(false);
+    else
         m_recordChanged = false;
+}
+
+void frmShoppingList::LinesEdited()
+{
+    if (m_loadState != 2)
         return;
-    }
-    m_linesChanged = true;
     UpdateRecordChanged();
 }
 
 void frmShoppingList::ForgetListChanges()
 {
-    m_lineStart.clear();
-    m_linesDiffering.clear();
-    m_linesChanged = false;
+    m_linesAsRead = m_buffer.linesByKey();
+}
+
+bool frmShoppingList::LinesDifferFromRead() const
+{
+    if (!m_linesAsRead)
+        return true;
+    const std::optional<QHash<QString, QVariantList>> now = m_buffer.linesByKey();
+    if (!now || now->size() != m_linesAsRead->size())
+        return true;
+    for (auto it = now->cbegin(); it != now->cend(); ++it) {
+        const auto read = m_linesAsRead->constFind(it.key());
+        if (read == m_linesAsRead->cend() || !ShoppingListBuffer::SameLine(read.value(), it.value()))
+            return true;
+    }
+    return false;
+}
+
+bool frmShoppingList::RefusedLineShown() const
+{
+    const int tab = sstDetails()->currentIndex();
+    if (tab != 0 && tab != 1)
+        return false;
+    const ctlEditGrid* grid = listGrid(tab);
+    for (int r = 1; r < grid->Rows(); ++r) {
+        const QString item = grid->TextMatrix(r, ColItem).trimmed();
+        if (!item.isEmpty() && !m_buffer.ItemNameRefusal(item).isEmpty())
+            return true;
+    }
+    return false;
 }
 
 bool frmShoppingList::DetailsChanged() const
 {
-    return m_linesChanged || !m_linesDiffering.isEmpty();
+    const bool nameKept = m_typedNameCancelled && m_shownIndex >= 0
+                          && cboName()->currentText().trimmed() != m_model.name().trimmed();
+    return nameKept || LinesDifferFromRead() || RefusedLineShown();
 }
 
 void frmShoppingList::DiscardChanges()
 {
-    ForgetListChanges();
+    // The lines as read stay those of the list as stored: what replaces the lines on screen (the
+    // list shown next) takes its own.
 }
 
-void frmShoppingList::NoteLineRewritten(const QString& no, const ShoppingListBuffer::WriteResult& result)
-{
-    const QString key = no.trimmed();
-    if (key.isEmpty()) {
-        if (result.changed)
-            SetListModified(true);
-        return;
-    }
-    // The row before the line's first write since the list was shown is the line as shown.
-    if (!m_lineStart.contains(key))
-        m_lineStart.insert(key, result.before);
-    if (ShoppingListBuffer::SameLine(m_lineStart.value(key), result.after))
-        m_linesDiffering.remove(key);
-    else
-        m_linesDiffering.insert(key);
-    if (m_loadState == 2)
-        UpdateRecordChanged();
-}
 
 void frmShoppingList::TakeListRow(qint32 listID)
 {
@@ -308,8 +319,7 @@ void frmShoppingList::NoteLineWritten(int iGrid, int row, const QStringList& cel
         if (!setTexts || grid->TextMatrix(row, c) != cells.at(c))
             grid->setTextMatrix(row, c, cells.at(c));
     if (changed && m_loadState == 2) {
-        SetListModified(true);
-        SetEditButtonsEnabled(true);
+        LinesEdited();
     }
 }
 
@@ -395,7 +405,7 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row, bool* changed)
             // The line written again in its place: changed while it reads otherwise than when
             // the list was shown, so a cell typed back makes it the stored line again.
             NoteLineWritten(iGrid, row, cells, false);
-            NoteLineRewritten(was.no, result);
+            LinesEdited();
             if (m_loadState == 2)
                 SetEditButtonsEnabled(m_recordChanged);
         } else {
@@ -455,8 +465,7 @@ bool frmShoppingList::JoinToLine(int iGrid, int row, QStringList& cells, bool* c
             SetLineTotal(heldRow);
     }
     if (result.changed && m_loadState == 2) {
-        SetListModified(true);
-        SetEditButtonsEnabled(true);
+        LinesEdited();
     }
     mduLib::ShowStatusMessage(named + QStringLiteral(" is already line %1 of the list: its quantity is ").arg(holder) +
                               (result.changed ? QStringLiteral("now ") : QString()) + cells.at(ColQty));
@@ -705,7 +714,6 @@ void frmShoppingList::onListKey(int iGrid, int& keyCode, int& shift)
     if (keyCode == 46) {
         keyCode = 0;
         DeleteGridLines(iGrid);
-        FillListGrid(iGrid);
         if (iGrid == 1)
             RefreshTotals();
     } else if (keyCode == 32 && iGrid == 1 && !grid->isEditing()) {
@@ -780,13 +788,14 @@ void frmShoppingList::DeleteGridLines(int iGrid)
             return;
         doomed = {r};
     }
-    // A failed delete shows its own error box; the caller refills the grid from the work table,
-    // so the line stays in view.
+    // A failed delete shows its own error box; the grid is filled again from the work table, so
+    // the line stays in view, and before "changed" is worked out: the rows deleted may hold cells
+    // typed since the list was shown.
     for (int r : doomed)
         RemoveBufferLine(grid, r);
     ShowMessage(105);
-    SetListModified(true);
-    SetEditButtonsEnabled(true);
+    FillListGrid(iGrid);
+    LinesEdited();
     RefreshTotals();
 }
 
@@ -817,13 +826,12 @@ void frmShoppingList::RefreshTotals()
 
 void frmShoppingList::RefreshTotalsFrom(int firstRow)
 {
-    // The amount is the work table's, normal prices of every line; the Total column shows each
-    // line at its special price where it has one.
+    // The amount is the work table's, normal prices of every line, each line to the cent; the
+    // Total column shows each line at its special price where it has one.
     double amount = 0;
     try {
-        auto rs = gProductDatabase->OpenRecordSetOrThrow(QStringLiteral("select Sum(Qty * Normal) from ShoppingListBuffer"));
-        if (!rs->IsEOF())
-            amount = rs->Field(0).toDouble();
+        amount = mduLineValues::CostOfLines(*gProductDatabase, QStringLiteral("select Qty, Normal from ShoppingListBuffer"))
+                     .Amount();
     } catch (const DataError&) {
         amount = 0;
     }
@@ -937,18 +945,18 @@ void frmShoppingList::ShowBudgetFigure(const QString& periodType)
         budget = mduShoppingListTotals::ReadBudget(*gLedgerDatabase, period,
                                                    mduCartwise::GetDefaultID(QStringLiteral("Grocery Shopping Acc")),
                                                    today());
-    // No budget line for the period is a budget of nothing, never the figures of the last one.
+    // No budget line for the period is no budget, never the figures of the last one.
     m_budgetLine = budget ? budget->lineName : QString();
     m_budgetAmount = budget ? budget->amount : 0;
-    m_lbBudget[1]->setText(mduLib::FormatMoney(m_budgetAmount));
-    // To the cent, as it shows: a list that spends its budget exactly overspends nothing.
-    const double difference = std::round((m_budgetAmount - m_amount) * 100.0) / 100.0;
-    const bool over = difference < 0;
+    const mduShoppingListTotals::BudgetStanding standing = mduShoppingListTotals::StandingAgainst(budget, m_amount);
+    m_lbBudget[1]->setText(standing.amountText);
     QPalette palette = m_lbBudget[3]->palette();
-    palette.setColor(QPalette::WindowText, over ? QColor(Qt::red) : QColor(0, 0xC0, 0));
+    palette.setColor(QPalette::WindowText, standing.kind == mduShoppingListTotals::BudgetStanding::Kind::Over
+                                               ? QColor(Qt::red)
+                                               : QColor(0, 0xC0, 0));
     m_lbBudget[3]->setPalette(palette);
-    m_lbBudget[2]->setText(over ? QStringLiteral("Over Spending") : QStringLiteral("Saving As"));
-    m_lbBudget[3]->setText(mduLib::FormatMoney(difference));
+    m_lbBudget[2]->setText(standing.caption);
+    m_lbBudget[3]->setText(standing.differenceText);
     PlaceBudgetLabels();
 }
 

@@ -221,7 +221,6 @@ void frmShoppingList::PopupAction(const QString& control, int index)
     };
     auto deleteLines = [this](int iGrid) {
         DeleteGridLines(iGrid);
-        FillListGrid(iGrid);
         if (iGrid == 1)
             RefreshTotals();
     };

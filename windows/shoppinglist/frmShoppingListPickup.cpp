@@ -405,8 +405,7 @@ void frmShoppingList::RemoveLineByDrag(ctlEditGrid* grid)
         return;
     ShowMessage(105);
     RefreshTotals();
-    SetListModified(true);
-    SetEditButtonsEnabled(true);
+    LinesEdited();
 }
 
 // --- The pickup grid as a drop target and drag source --------------------------------------------
@@ -604,7 +603,7 @@ bool frmShoppingList::MergePickedItem(int iGrid)
             mduLib::ShowStatusMessage(held ? Message(313)
                                            : mduShoppingPickup::PickTakenAsQuantity(int(mduLib::OwnNumberOrZero(cells.value(ColNo))),
                                                                                     heldText, picked));
-            SetListModified(true);
+            LinesEdited();
         }
         RefreshTotals();
         return false;
@@ -645,7 +644,7 @@ void frmShoppingList::AppendPickedLine(int iGrid)
     }
     m_previousGridRow[iGrid] = grid->Row();
     grid->SetEditableRow(true);
-    SetListModified(true);
+    LinesEdited();
     RefreshTotals();
 }
 

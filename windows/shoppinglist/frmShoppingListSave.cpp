@@ -180,7 +180,7 @@ bool frmShoppingList::SaveAll()
     // The list shown is the list as stored now: the model reads its row again, and the lines
     // start afresh from what the work table holds.
     TakeListRow(result.listID);
-    SetListModified(false);
+    TakeListAsShown();
     SetEditButtonsEnabled(false);
     setRecordPosition(m_shownIndex + 1);
     SetButtonsForTab();
@@ -310,8 +310,7 @@ bool frmShoppingList::ConfirmTypedListName()
         // under it, and closing asks before it is dropped.
         m_typedNameCancelled = true;
         if (m_shownIndex >= 0) {
-            SetListModified(true);
-            SetEditButtonsEnabled(true);
+            LinesEdited();
         }
         cboName()->setSelStart(0);
         cboName()->setSelLength(int(cboName()->currentText().size()));
@@ -328,7 +327,7 @@ void frmShoppingList::DeleteCurrentList()
         return;
     if (id == -1) {
         if (m_buffer.deleteAll()) {
-            SetListModified(false);
+            TakeListAsShown();
             RefreshCurrentTab();
             ShowMessage(109);
         } else {
@@ -340,7 +339,7 @@ void frmShoppingList::DeleteCurrentList()
         MduAppMsgBox::ShowError(std::nullopt, windowTitle(), Message(106));
         return;
     }
-    SetListModified(false);
+    TakeListAsShown();
     const int removed = m_shownIndex;
     {
         FlagScope scope(m_inSelection);

@@ -68,20 +68,74 @@ TEST(SummaryChart, SeriesGroupStartsWithABlankPointAndCutsLongNames)
         << "a name without a value ends the columns";
 }
 
+// The note under the chart names the user's money: "Data as Dollars" stood under euro figures.
 TEST(SummaryChart, FootnoteSaysWhatTheDataIs)
 {
-    struct Case { const char* name; QString format; QString text; };
+    struct Case { const char* name; const char* locale; QString format; QString text; };
     const Case cases[] = {
-        {"money", "$0.00", "Data as Dollars"},
-        {"percent", "0.0%", "Data as Percentage"},
-        {"both", "$0%", "Data as Percentage"},
-        {"number", "0.00", "Data as Number"},
+        {"money in en_US", "en_US", "$0.00", "Data as Dollars"},
+        {"money in en_GB", "en_GB", "$0.00", "Data as Pounds"},
+        {"money in de_DE", "de_DE", "$0.00", "Data as Euros"},
+        {"money in fr_FR", "fr_FR", "$0.00", "Data as Euros"},
+        {"money in de_CH", "de_CH", "$0.00", "Data as Francs"},
+        {"money without a name here", "pl_PL", "$0.00", QStringLiteral("Data as Amounts in z\u0142")},
+        {"percent", "de_DE", "0.0%", "Data as Percentage"},
+        {"both", "en_US", "$0%", "Data as Percentage"},
+        {"number", "de_DE", "0.00", "Data as Number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
         QChart chart;
         mduFormLib::DrawSummaryChart(&chart, "a,1", "Spend", 1, "Shop,Total", c.format);
         EXPECT_EQ(mduFormLib::ChartFootnote(&chart), c.text);
+    }
+}
+
+// Ten years of months as bars in German, as the bank window draws its monthly movement: every
+// month's name read "…" under its bar and the amounts over the bars heaped into one smear. The
+// names shown stand whole and apart, evenly spread, and the amounts shown stand apart; a chart of
+// a few bars names and labels every one.
+TEST(SummaryChart, NamesAndValuesStandWholeAndApartHoweverManyBars)
+{
+    const LocaleScope german{QLocale(QStringLiteral("de_DE"))};
+    struct Case { const char* name; int bars; bool everyOne; };
+    const Case cases[] = {{"ten years of months", 120, false}, {"a few", 5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<mduFormLib::SummaryPair> pairs;
+        QStringList names;
+        for (int i = 0; i < c.bars; ++i) {
+            names << QStringLiteral("%1-%2").arg(2016 + i / 12).arg(i % 12 + 1);
+            pairs.append({names.back(), -1234.56 - i * 10.5});
+        }
+        QChart* chart = new QChart;
+        mduFormLib::DrawSummaryChart(chart, pairs, "Money in and out of Everyday Account", 1, "Month,Amount", "$0.00");
+        QChartView view(chart);
+        view.resize(900, 500);
+        view.show();
+        QApplication::processEvents();
+        QDir().mkpath(QStringLiteral(CW_BINARY_DIR "/test-artefacts"));
+        view.grab().save(QStringLiteral(CW_BINARY_DIR "/test-artefacts/chart-%1-bars.png").arg(c.bars));
+        for (bool categories : {true, false}) {
+            SCOPED_TRACE(categories ? "names" : "values");
+            const QList<mduFormLib::ShownLabel> shown = mduFormLib::ChartShownLabels(chart, categories);
+            ASSERT_GE(shown.size(), c.everyOne ? c.bars : 6);
+            for (int i = 0; i < shown.size(); ++i) {
+                if (categories)
+                    EXPECT_TRUE(names.contains(shown[i].text)) << shown[i].text.toStdString();
+                EXPECT_FALSE(shown[i].text.contains(QChar(0x2026)));
+                for (int j = 0; j < i; ++j)
+                    EXPECT_FALSE(shown[i].place.intersects(shown[j].place))
+                        << shown[j].text.toStdString() << " and " << shown[i].text.toStdString();
+            }
+            if (categories && !c.everyOne) {
+                // Evenly: the same number of bars between each two names shown.
+                const int step = int(names.indexOf(shown[1].text) - names.indexOf(shown[0].text));
+                for (int i = 2; i < shown.size(); ++i)
+                    EXPECT_EQ(names.indexOf(shown[i].text) - names.indexOf(shown[i - 1].text), step);
+            }
+        }
     }
 }
 

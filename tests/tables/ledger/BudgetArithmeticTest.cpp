@@ -1,3 +1,4 @@
+#include "lib/mduLibNumbers.h"
 #include "tables/ledger/mduBudget.h"
 #include "tables/ledger/mduLedger.h"
 
@@ -51,7 +52,7 @@ TEST(BudgetConversion, EstimateBecomesAmountPerBudgetPeriod)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_DOUBLE_EQ(mduBudget::roundToCents(mduBudget::convertEstimate(c.estimate, c.lineDivid, c.budgetDivid)), c.stored);
+        EXPECT_DOUBLE_EQ(mduLib::RoundToCents(mduBudget::convertEstimate(c.estimate, c.lineDivid, c.budgetDivid)), c.stored);
     }
 }
 

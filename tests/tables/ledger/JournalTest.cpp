@@ -246,6 +246,20 @@ TEST_F(Journal, AParkFirstLedgerKeepsItsLinesAndLeavesZeroLinesOutOfThePairs)
     EXPECT_EQ(journal().size(), 3);
 }
 
+// A line of nothing typed under a balanced pair pairs with no line: the post writes the pair and
+// its mirror, and for that line no leg of 0.00 and no bank row of 0.00.
+TEST_F(Journal, ALineOfNothingLeftWithoutAPartnerPostsNoLeg)
+{
+    const QList<mj::JournalLine> lines = {line(1, "Savings", 100, 0), line(2, "Groceries", 0, 100),
+                                          line(3, "Savings", 0, 0)};
+    ASSERT_TRUE(mj::ParkJournal(db.ledger(), ledgerID, lines, false).ok);
+    const mj::Result posted = mj::PostJournal(db.ledger(), db.accounts(), ledgerID, lines, false, context);
+    ASSERT_TRUE(posted.ok) << posted.problem.toStdString();
+    EXPECT_EQ(postings().size(), 2);
+    EXPECT_EQ(mirrors().size(), 1);
+    EXPECT_TRUE(journal().isEmpty());
+}
+
 // Whichever write of a post fails, nothing of it stays: no posting, no mirror, the journal as parked.
 TEST_F(Journal, APostStoppedByAnyFailingWriteLeavesTheBooksAndTheParkedJournalAsTheyWere)
 {

@@ -211,9 +211,9 @@ TEST_F(MealPlan, RecipeProductStampsEachItemWithItsMealAndTheProgramsWeekNumber)
         << "a missing book adds nothing";
 }
 
-// The start day is typed as the user's locale writes a day and month, or as a whole date, and the
-// hint says which way round: German "17.12" was read as no day, and a box of five characters cut
-// "17.12.2026" to "17.12".
+// The start day is typed as the user's locale writes a whole date, or a day and month of this year,
+// and the hint says which way round: German "17.12" was read as no day, and a box of five
+// characters cut "17.12.2026" to "17.12".
 TEST_F(MealPlan, TheStartDayReadsInTheUsersLocaleAndItsHintFollowsTheLocale)
 {
     const QDate today(2026, 7, 9);
@@ -238,9 +238,11 @@ TEST_F(MealPlan, TheStartDayReadsInTheUsersLocaleAndItsHintFollowsTheLocale)
     }
     struct Hint { const char* name; QLocale locale; QString hint; };
     const Hint hints[] = {
-        {"German", QLocale(QLocale::German, QLocale::Germany), "dd.mm"},
-        {"United States", QLocale(QLocale::English, QLocale::UnitedStates), "mm/dd"},
-        {"British", QLocale(QLocale::English, QLocale::UnitedKingdom), "dd/mm"},
+        {"German", QLocale(QLocale::German, QLocale::Germany), "dd.mm.yyyy"},
+        {"United States", QLocale(QLocale::English, QLocale::UnitedStates), "mm/dd/yyyy"},
+        {"British", QLocale(QLocale::English, QLocale::UnitedKingdom), "dd/mm/yyyy"},
+        {"Swiss", QLocale(QLocale::German, QLocale::Switzerland), "dd.mm.yyyy"},
+        {"French", QLocale(QLocale::French, QLocale::France), "dd/mm/yyyy"},
     };
     for (const Hint& h : hints) {
         SCOPED_TRACE(h.name);

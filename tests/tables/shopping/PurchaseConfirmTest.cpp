@@ -401,6 +401,39 @@ TEST(PurchaseConfirm, AListBecomesAPurchaseWithItsUnstruckLinesAndTheirTotals)
     EXPECT_EQ(dumpRows(db, QStringLiteral("select TotalAmount, TotalItem from Purchase")), QStringList{"42.34|4"});
 }
 
+// A purchase an older version stored, unconfirmed: its lines' totals unrounded (2.5 x 3.49 as
+// 8.725000000000001) and its header summed once from them (2477.84 under a window that showed
+// 2,477.85). Shown again and confirmed, each line shows and posts its cents, the header becomes
+// the sum of its lines, and the other cost is the rest of the withdrawal to the cent.
+TEST(PurchaseConfirm, APurchaseStoredWithUnroundedTotalsConfirmsAsItsLinesAddUp)
+{
+    TestHousehold home;
+    ScriptedMessageService boxes;
+    home.insert(DatabaseKind::Product, QStringLiteral("Purchase"),
+                QStringLiteral("PurchaseID,Name,PurchaseDate,TotalAmount,TotalItem,WithdrawAmount,Status"),
+                {QStringLiteral("4, 'Woche', #2026-11-20#, 2477.84, 2, 2478, 'T'")});
+    home.insert(DatabaseKind::Product, QStringLiteral("PurchaseDetail"),
+                QStringLiteral("PurchaseDetailID,PurchaseID,ShoppingItemID,Qty,Unit,NormalPrice,SpecialPrice,Total"),
+                {QStringLiteral("41, 4, 6, 2.5, 'L', 3.49, 0, 8.725000000000001"),
+                 QStringLiteral("42, 4, 9, 2, 'loaf', 1234.56, 0, 2469.12")});
+    PurchaseBuffer buffer(home.product());
+    ASSERT_TRUE(buffer.loadPurchase(4));
+    EXPECT_EQ(dumpRows(home.product(), QStringLiteral("select Total from PurchaseBuffer order by PurchaseDetailID")),
+              (QStringList{"8.73", "2469.12"}));
+    EXPECT_EQ(buffer.totalCost(), 2477.85);
+
+    confirm::SaveRequest r = request(QStringLiteral("Woche"), 2478, true, 4);
+    r.loaded = confirm::ReadStored(home.product(), home.bank(), 4);
+    const confirm::SaveResult done = confirm::SavePurchase(home.product(), home.bank(), home.ledger(), r);
+    ASSERT_TRUE(done.saved) << done.refusal.toStdString();
+    EXPECT_EQ(dumpRows(home.product(), QStringLiteral("select TotalAmount, Status from Purchase")), QStringList{"2477.85|C"});
+    EXPECT_EQ(dumpRows(home.ledger(), QStringLiteral("select Description, Amount from GLAccountTransaction where Amount > 0 "
+                                                     "order by GLAccountTransactionID")),
+              (QStringList{"Fresh Food|2477.85", "Other Cost - Woche|0.15"}));
+    EXPECT_NEAR(sumOf(home.ledger(), QStringLiteral("select Sum(Amount) from GLAccountTransaction where GLAccountID=1")), -2478,
+                1e-9);
+}
+
 TEST(PurchaseBufferLines, LeftLinesAreNormalisedAndStoredAsNumbers)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include "tables/shopping/mduPurchaseList.h"
 
+#include "lib/mduLibDates.h"
 #include "lib/mduRtf.h"
 #include "platform/VbValue.h"
 #include "tables/shopping/PurchaseBuffer.h"
@@ -65,7 +66,7 @@ TEST(PurchaseList, EveryLayoutListsEveryLineOnceWhateverTheNames)
             EXPECT_EQ(list.listedRows, (QList<int>{0, 1, 2, 3}));
             for (const QString& item : list.listedItems)
                 EXPECT_EQ(text.count(item), 1) << item.toStdString();
-            EXPECT_TRUE(text.contains(longName.left(45)));
+            EXPECT_TRUE(text.contains(longName));
             EXPECT_TRUE(text.contains(QStringLiteral("Cr\u00e8me {br\u00fbl\u00e9e} \\ mix")));
             EXPECT_TRUE(text.contains(QStringLiteral("Total Items:   4   Total Cost:  $10.70   Total Saving:  $0.50")));
             EXPECT_TRUE(text.contains(QStringLiteral("Withdraw from  Everyday   Amount:  $20.00")));
@@ -88,10 +89,10 @@ TEST(PurchaseList, ColumnsSitUnderTheirTitlesAndTotalsUseTheShownValues)
     EXPECT_EQ(font, QStringLiteral("\\fs14"));
     EXPECT_FALSE(header.contains(QStringLiteral("Price/U")));
     // A line is the header with each title replaced at its place: a value shorter than its
-    // column is padded, a longer one cut, but an amount is never cut: it pushes the rest of its
-    // line along; "Shop" inside an item name is no column.
+    // column is padded, a longer one widens its column, never cut; "Shop" inside an item name is
+    // no column.
     const QString filled = ListLine(header, line("12", "Shopping Bag", "$1234.50", "$0.00", "$12.00"), false);
-    EXPECT_EQ(filled, QStringLiteral("12  Shopping Bag") + QString(33, ' ') + QStringLiteral(" 1   each   $1,234.50 $0.00   $12.00       Aisle 3     Corner Sho"));
+    EXPECT_EQ(filled, QStringLiteral("12  Shopping Bag") + QString(33, ' ') + QStringLiteral(" 1   each   $1,234.50 $0.00   $12.00       Aisle 3     Corner Shop"));
 
     ASSERT_TRUE(LayoutHeader(QStringLiteral("Name Qty Price List"), true, header, font));
     EXPECT_TRUE(header.endsWith(QStringLiteral("Normal Price/U  Total")));
@@ -132,6 +133,51 @@ TEST(PurchaseList, AnAmountIsNeverCutByItsColumn)
             EXPECT_TRUE(text.contains(amount)) << amount.toStdString() << " in " << text.toStdString();
         EXPECT_DOUBLE_EQ(list.cost, 1234.56);
         EXPECT_DOUBLE_EQ(list.saving, 10.47 - 2.88);
+    }
+}
+
+// No value of a list is cut, figure or name: line 1000 read "100", a quantity of 1,25 "1,2" and
+// a shop "Corner Sho". A column is as wide as its widest value, in every line, so the lines keep
+// their columns under one another and under the header's titles.
+TEST(PurchaseList, NoValueIsCutAndTheLinesKeepTheirColumns)
+{
+    const LocaleScope locale(QLocale(QLocale::German, QLocale::Germany));
+    QStringList thousandth = line("1000", "Tea", vb::CurrencyText(1234.56), vb::CurrencyText(0), vb::CurrencyText(1543.20));
+    thousandth[PColQty] = QStringLiteral("1,25");
+    thousandth[PColUnit] = QStringLiteral("bottle");
+    thousandth[PColLocation] = QStringLiteral("Back of the store");
+    thousandth[PColShop] = QStringLiteral("Corner Shop Westfield");
+    const QList<QStringList> rows{line("999", "Milk", vb::CurrencyText(2), vb::CurrencyText(0), vb::CurrencyText(2)), thousandth};
+    for (const QString& layout : LayoutNames()) {
+        SCOPED_TRACE(layout.toStdString());
+        const RenderedList list = RenderList(kTemplate, layout, rows, {QStringLiteral("Weekly"), {}, QStringLiteral("0"), true});
+        const QString text = mduRtf::RtfToPlainText(list.rtf);
+        QString header;
+        QString font;
+        ASSERT_TRUE(LayoutHeader(layout, true, header, font));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        const qsizetype first = lines.indexOf(QRegularExpression(QStringLiteral("^999 .*")));
+        ASSERT_GE(first, 0) << text.toStdString();
+        const QString last = lines.at(first + 1);
+        EXPECT_TRUE(last.startsWith(QStringLiteral("1000 Tea"))) << last.toStdString();
+        for (const char* title : {"Qty", "Unit", "Normal", "Total", "Location", "Shop"}) {
+            if (!header.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(title)))))
+                continue;
+            SCOPED_TRACE(title);
+            const int col = QStringLiteral("Qty,Unit,Normal,Total,Location,Shop").split(',').indexOf(QLatin1String(title));
+            const int cells[] = {PColQty, PColUnit, PColNormal, PColTotal, PColLocation, PColShop};
+            const QString value = cells[col] == PColNormal || cells[col] == PColTotal ? mduLib::FormatMoney(thousandth[cells[col]])
+                                                                                      : thousandth[cells[col]];
+            const qsizetype at = last.indexOf(value);
+            ASSERT_GE(at, 0) << value.toStdString() << " in " << last.toStdString();
+            // The line above has its value of this column where this one's starts, and the header
+            // its title.
+            const QString above = lines.at(first);
+            EXPECT_NE(above.at(at), QLatin1Char(' ')) << "the column moved: " << above.toStdString() << " over " << last.toStdString();
+            EXPECT_EQ(lines.at(first - 2).indexOf(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(title)))), at)
+                << lines.at(first - 2).toStdString() << " over " << last.toStdString();
+        }
+        EXPECT_EQ(lines.at(first).size(), last.size());
     }
 }
 

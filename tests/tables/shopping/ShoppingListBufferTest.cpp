@@ -408,14 +408,15 @@ TEST(ShoppingListBuffer, RebuildCopiesTheStoredLinesWithTheirPlaceInTheShop)
     QStringList stale = line(QStringLiteral("Bread"), QStringLiteral("1"), QStringLiteral("FreshMart"), "1");
     buffer.writeLine(stale);
 
+    // Each line carries its total to the cent, as a line written from the grid does.
     ASSERT_TRUE(buffer.rebuildFromList(5));
     EXPECT_EQ(dumpRows(home.product(),
                        QStringLiteral("select ShoppingItem, Qty, Unit, Shop, ItemLocation, Normal, Special, Total, "
                                       "Category, LineStatus, No from ShoppingListBuffer order by ShoppingItem, Shop, Qty")),
-              (QStringList{"Apples|1|kg|FreshMart|Entrance|4.99|<null>|<null>|Fruit|N|1",
-                           "Apples|2|kg|Valley Markets|<null>|4.5|<null>|<null>|Fruit|N|2",
-                           "Milk|2|L|FreshMart|Fridges|3.1|<null>|<null>|Dairy|N|3",
-                           "Milk|3|L|FreshMart|Fridges|3.1|<null>|<null>|Dairy|N|4"}));
+              (QStringList{"Apples|1|kg|FreshMart|Entrance|4.99|<null>|4.99|Fruit|N|1",
+                           "Apples|2|kg|Valley Markets|<null>|4.5|<null>|9|Fruit|N|2",
+                           "Milk|2|L|FreshMart|Fridges|3.1|<null>|6.2|Dairy|N|3",
+                           "Milk|3|L|FreshMart|Fridges|3.1|<null>|9.3|Dairy|N|4"}));
     // Each line holds its product, numbered in item order, the order the grids show.
     EXPECT_EQ(dumpRows(home.product(), QStringLiteral("select Count(*) from ShoppingListBuffer slb, Product p "
                                                       "where p.ProductID = slb.ProductID and p.Name = slb.ShoppingItem")),

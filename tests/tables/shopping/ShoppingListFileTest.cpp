@@ -2,6 +2,7 @@
 #include "tests/tables/shopping/ShoppingListTestSupport.h"
 #include "cw_test_paths.h"
 #include "tests/support/LocaleScope.h"
+#include "lib/mduLibDates.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,4 +209,92 @@ TEST(ShoppingListFileRead, AWrittenListReadsBackWhateverItsEnding)
     }
     // A text file named ".xls" that is no list of ours is no workbook either.
     EXPECT_EQ(ReadShoppingListFile(writeBytes(dir, "Tool.xls", "Apples,3,,Corner Shop,,1.20\r\n"), lines), ReadOutcome::Unreadable);
+}
+
+// A figure of a list file read in the form it was written in, whatever locale reads it: its
+// decimal sign, the other signs grouping by three, a currency sign or code around it.
+TEST(ShoppingListFileRead, FiguresInTheFormTheyWereWrittenIn)
+{
+    struct Case { const char* name; QString text; char mark; bool reads; double value; };
+    const Case cases[] = {
+        {"pounds", QString::fromUtf8("£1.20"), '.', true, 1.2},
+        {"dollars with a group", "$1,000.00", '.', true, 1000},
+        {"euros, German", QString::fromUtf8("1.234,50 €"), ',', true, 1234.5},
+        {"Swiss francs", QString::fromUtf8("CHF 1’234.50"), '.', true, 1234.5},
+        {"euros, French, narrow no-break space", QString::fromUtf8("1\u202f234,50\u00a0€"), ',', true, 1234.5},
+        {"a quantity with a point", "1.5", '.', true, 1.5},
+        {"a quantity with a comma", "1,5", ',', true, 1.5},
+        {"a group, read with a comma", "1.200", ',', true, 1200},
+        {"a minus", "-2.50", '.', true, -2.5},
+        {"a comma where the point is the sign", "1,5", '.', false, 0},
+        {"a group of two", "12,34.00", '.', false, 0},
+        {"two signs", "1.2.3", '.', false, 0},
+        {"a word", "two", '.', false, 0},
+        {"a number and a unit", "2 kg", '.', false, 0},
+        {"a sign alone", QString::fromUtf8("£"), '.', false, 0},
+        {"nothing", "", '.', false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double value = -99;
+        EXPECT_EQ(ReadFileFigure(c.text, QLatin1Char(c.mark), value), c.reads);
+        EXPECT_DOUBLE_EQ(value, c.reads ? c.value : -99);
+    }
+}
+
+// The decimal sign of a file is told by its prices, else by its quantities, else it is the
+// reader's; figures of another form are given in the reader's, a figure of neither stays as it is.
+TEST(ShoppingListFileRead, AListWrittenInOneLocaleTakesTheReadersForm)
+{
+    const cw::test::LocaleScope german{QLocale(QStringLiteral("de_DE"))};
+    // "1,20 €" as the German reader shows money, its blank a no-break one.
+    const QString euro120 = mduLib::FormatCurrencyText(1.2);
+    struct Case { const char* name; QList<ImportedLine> lines; QChar mark; QStringList figures; };
+    const Case cases[] = {
+        {"English prices and quantities",
+         {{"Milk", "", "1.5", "", "", QString::fromUtf8("£1.20")}, {"Tea", "", "2", "", "", QString::fromUtf8("£1,234.50")}},
+         u'.', {"1,5", euro120, "2", mduLib::FormatCurrencyText(1234.5)}},
+        {"German figures stay as they are", {{"Milk", "", "1,5", "", "", QString::fromUtf8("1,20 €")}}, u',',
+         {"1,5", QString::fromUtf8("1,20 €")}},
+        {"quantities alone tell", {{"Milk", "", "0.25", "", "", ""}, {"Tea", "", "3", "", "", ""}}, u'.', {"0,25", "", "3", ""}},
+        {"nothing tells: the reader's", {{"Milk", "", "2", "", "", "3"}}, u',', {"2", "3"}},
+        {"a word stays for the check to name", {{"Milk", "", "two", "", "", QString::fromUtf8("£1.20")}}, u'.',
+         {"two", euro120}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<ImportedLine> lines = c.lines;
+        EXPECT_EQ(DecimalMarkOfLines(lines), c.mark);
+        TakeFiguresAsWritten(lines);
+        QStringList figures;
+        for (const ImportedLine& line : lines)
+            figures << line.qty << line.normal;
+        EXPECT_EQ(figures, c.figures);
+    }
+}
+
+// A file that ends inside a quoted field was cut short: it is refused whole, with the line the
+// field opened on, whatever its ending, and a file whose quotes close is read.
+TEST(ShoppingListFileRead, AFileEndingInsideAQuotedFieldIsCutShort)
+{
+    QTemporaryDir dir;
+    struct Case { const char* name; const char* file; QByteArray bytes; int line; };
+    const Case cases[] = {
+        {"cut inside the last item's name", "Cut.txt", "Milk,Dairy,2,L,$2.00\r\n\"Cheese, mature", 2},
+        {"cut inside a .csv's quoted price", "Cut.csv", "Apples,3,kg,,,\"$1,20", 1},
+        {"cut in a quoted line break", "Cut.out", "milk,\"bread\r\nrolls", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<ImportedLine> lines;
+        int line = 0;
+        EXPECT_EQ(ReadShoppingListFile(writeBytes(dir, QString::fromLatin1(c.file), c.bytes), lines, nullptr, &line),
+                  ReadOutcome::CutShort);
+        EXPECT_TRUE(lines.isEmpty());
+        EXPECT_EQ(line, c.line);
+    }
+    QList<ImportedLine> lines;
+    EXPECT_EQ(ReadShoppingListFile(writeBytes(dir, "Whole.txt", "Milk,Dairy,2,L,$2.00\r\n\"Cheese, mature\",Dairy"), lines),
+              ReadOutcome::Read);
+    EXPECT_EQ(lines.size(), 2);
 }

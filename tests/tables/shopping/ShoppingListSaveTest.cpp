@@ -211,6 +211,49 @@ TEST(ShoppingListSave, ACategoryTheLinesNameIsMadeWithTheSaveAndOnlyIfStillNamed
     EXPECT_EQ(storedLines(db, QStringLiteral("Picnic")).size(), 3);
 }
 
+// A product learns the quantity its stored line holds, not the one typed on a line: the typed
+// quantity may have joined another line of the item (1.5, then 0.5 on a new line: the line holds
+// 2) or a send-to added to it since. Of the item's lines at two shops, the lesson's line teaches.
+TEST(ShoppingListSave, AProductLearnsTheQuantityItsStoredLineHolds)
+{
+    struct Line { const char* qty; const char* shop; };
+    struct Case {
+        const char* name;
+        QLocale locale;
+        std::vector<Line> lines;
+        std::vector<std::pair<const char*, const char*>> lessons;   // quantity typed, shop
+        double learnt;
+    };
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const Case cases[] = {
+        {"a quantity joined to its line", english, {{"2", "FreshMart"}}, {{"1.5", "FreshMart"}, {"0.5", "FreshMart"}}, 2},
+        {"a send-to added to the line", english, {{"2.5", "FreshMart"}}, {{"2", "FreshMart"}}, 2.5},
+        {"a send-to added to the line, de_DE", german, {{"2,5", "FreshMart"}}, {{"2", "FreshMart"}}, 2.5},
+        {"the lesson's line of two", english, {{"3", "FreshMart"}, {"1", "Valley Markets"}}, {{"4", "Valley Markets"}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocaleScope locale(c.locale);
+        TestHousehold home;
+        clsDatabase& db = home.product();
+        ShoppingListBuffer buffer(db);
+        for (const Line& l : c.lines)
+            write(buffer, line(QStringLiteral("Milk"), QString::fromLatin1(l.qty), QString::fromLatin1(l.shop),
+                               mduLib::FormatCurrencyText(3.1)));
+        QList<save::LineLesson> lessons;
+        for (const auto& [qty, shop] : c.lessons) {
+            save::LineLesson lesson{.item = QStringLiteral("Milk"), .shop = QString::fromLatin1(shop)};
+            lesson.qty = QString::fromLatin1(qty);
+            lessons << lesson;
+        }
+        ASSERT_TRUE(save::SaveList(db, {QStringLiteral("Weekly"), QString()}, lessons).saved);
+        auto rs = db.OpenRecordSetOrThrow(QStringLiteral("select Qty from Product where Name = 'Milk'"));
+        ASSERT_FALSE(rs->IsEOF());
+        EXPECT_EQ(rs->Field(0).toDouble(), c.learnt);
+    }
+}
+
 // A line holds its product by ID. Renamed in another window while the list shows it, the
 // product is still the line's at the save, whether the list renamed its line or still shows the
 // old name: the quantity typed is stored on the product's shopping item and no product of the

@@ -57,7 +57,6 @@ TEST(ShoppingValidation, TextColumnsTakeTheirMaximumAndRefuseOneMore)
         {"FuturePurchaseItemList ShopID (a text)", [&](const QString& v) { return future.IsValidShopID(v, f, false); }, 50},
         {"Meal Name", [&](const QString& v) { return meal.IsValidName(v, f, false); }, 30},
         {"Meal Description", [&](const QString& v) { return meal.IsValidDescription(v, f, false); }, 100},
-        {"Meal StartDate (day and month as text)", [&](const QString& v) { return meal.IsValidStartDate(v, f, false); }, 10},
         {"MealItem RecipeName", [&](const QString& v) { return mealItem.IsValidRecipeName(v, f, false); }, 50},
         {"MealItem RecipeDatabase", [&](const QString& v) { return mealItem.IsValidRecipeDatabase(v, f, false); }, 255},
         {"MealType Name", [&](const QString& v) { return mealType.IsValidName(v, f, false); }, 30},

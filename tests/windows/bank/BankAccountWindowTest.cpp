@@ -175,10 +175,11 @@ protected:
         settle();
     }
 
+    // The text entered into the cell as a person's entry, as a helper window enters one.
     static void typeInto(ctlEditGrid* grid, int row, int col, const QString& text)
     {
         moveTo(grid, row);
-        grid->setTextMatrix(row, col, text);
+        grid->TakeEnteredText(row, col, text);
     }
 
     static int closingRow(const ctlEditGrid* grid)
@@ -382,6 +383,9 @@ TEST_F(BankWindowTest, ALongRegisterShowsItsFirstLinesAtOnceAndTheRestWithoutLos
             << "row " << r;
 }
 
+// Three lines inserted, two typed into: each typed line is stored once across a sort and two saves,
+// and the third, which shows only what the register proposed for it, is no line: the sort's refill
+// leaves it out and no save stores it.
 TEST_F(BankWindowTest, InsertedLinesAreStoredOnceAcrossSortsAndSaves)
 {
     frmBankAccount* w = open();
@@ -393,24 +397,24 @@ TEST_F(BankWindowTest, InsertedLinesAreStoredOnceAcrossSortsAndSaves)
         QTest::keyClick(grid->Grid(), Qt::Key_Insert);
     settle();
     ASSERT_EQ(closingRow(grid), 5);
-    // Every new line has a key of its own, so one line's rewrite never removes the others.
-    EXPECT_NE(grid->RowData(2), grid->RowData(3));
-    EXPECT_NE(grid->RowData(3), grid->RowData(4));
     typeInto(grid, 2, kColDebit, "20.00");
     typeInto(grid, 3, kColDescription, "Refund");
     grid->setTextMatrix(3, kColCredit, "50");
-    moveTo(grid, 4);   // line 4 keeps its debit of 0
+    moveTo(grid, 4);   // line 4 is never typed into
+    // Every line typed into has a key of its own, so one line's rewrite never removes the others.
+    EXPECT_NE(grid->RowData(2), 0);
+    EXPECT_NE(grid->RowData(2), grid->RowData(3));
 
     w->PopupSubMenuAction("grdBATrans", 17);   // Order by desc
-    ASSERT_EQ(closingRow(grid), 5);
+    ASSERT_EQ(closingRow(grid), 4);
     w->cmdSave()->click();
     settle();
     EXPECT_EQ(status(), "Record saved.");
-    EXPECT_EQ(transactions(), 3);
+    EXPECT_EQ(transactions(), 2);
     w->cmdSave()->click();
     settle();
-    EXPECT_EQ(transactions(), 3);
-    EXPECT_EQ(count(gBankDatabase, "BankAccountTransaction WHERE BankAccountID=1 AND Amount=0"), 1);
+    EXPECT_EQ(transactions(), 2);
+    EXPECT_EQ(count(gBankDatabase, "BankAccountTransaction WHERE BankAccountID=1 AND Amount=0"), 0);
     EXPECT_EQ(value(gBankDatabase, "SELECT Sum(Amount) AS V FROM BankAccountTransaction").toDouble(), 30.0);
 }
 
@@ -446,7 +450,7 @@ TEST_F(BankWindowTest, AWriteFailingAnywhereInTheSaveChangesNothingAndKeepsTheGr
                   description)
             << "write " << n;
         ASSERT_EQ(closingRow(grid), 5) << "write " << n;
-        EXPECT_EQ(grid->TextMatrix(3, kColDebit), "22") << "write " << n;
+        EXPECT_EQ(grid->TextMatrix(3, kColDebit), "22.00") << "write " << n;
     }
     EXPECT_GT(n, 3);
     EXPECT_EQ(transactions(), 3);

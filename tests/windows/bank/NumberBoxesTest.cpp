@@ -35,6 +35,7 @@
 #include <QTest>
 
 #include <memory>
+#include <span>
 
 using namespace cw;
 using namespace cw::test;
@@ -76,12 +77,13 @@ protected:
     // for each locale), the record saved by `save`, and the stored row read by `storedSql`
     // (a select of the boxes' columns).
     template <typename Open, typename Save>
-    void typeEveryForm(Open open, Save save, const QList<Box>& boxes, const QString& storedSql, clsDatabase* db)
+    void typeEveryForm(Open open, Save save, const QList<Box>& boxes, const QString& storedSql, clsDatabase* db,
+                       std::span<const TypedForm> forms = kTypedNumberForms)
     {
         const char* shownLocale = nullptr;
         QWidget* w = nullptr;
         std::unique_ptr<LocaleScope> scope;
-        for (const TypedForm& f : kTypedNumberForms) {
+        for (const TypedForm& f : forms) {
             SCOPED_TRACE(std::string(f.locale) + ", " + f.form + ": " + f.typed.toStdString());
             if (!shownLocale || qstrcmp(shownLocale, f.locale) != 0) {
                 if (w)
@@ -194,6 +196,12 @@ TEST_F(NumberBoxes, WhatIsTypedInTheBankAccountsBoxesIsWhatIsStoredInEveryLocale
         {"fr_FR", "grouped, space", "5 000,25", "3,75", "2,5", 5000.25, 3.75, 2.5, false},
         {"fr_FR", "negative", "-150,25", "-3", "-2,5", -150.25, -3, -2.5, false},
         {"fr_FR", "no number: a group of one", "12 5", "3", "2", 0, 3, 2, true},
+        // Money has a range, said in the refusal: a figure beyond it would be stored as another
+        // number (twenty nines as -1e20, the Swiss figure 32.11 less).
+        {"fr_FR", "beyond the range: twenty nines", "99999999999999999999", "3", "2", 0, 3, 2, true},
+        {"de_CH", "beyond the range: more digits than a double's cents", "12'345'678'901'234'567.89", "3", "2", 0, 3, 2, true},
+        {"en_US", "a fee a cent beyond the range", "3", "-1,000,000,000.00", "2", 3, 0, 2, true},
+        {"de_DE", "at the range's ends", "999.999.999,99", "-999.999.999,99", "2", 999999999.99, -999999999.99, 2, false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -364,6 +372,17 @@ TEST_F(NumberBoxes, WhatIsTypedInThePurchasesBoxesIsWhatIsStoredInEveryLocale)
     typeEveryForm(open, save,
                   {{"txtDeliveryCost", "DeliveryCost", Kept::Money}, {"txtWithdrawAmt", "WithdrawAmount", Kept::Money}},
                   QStringLiteral("select DeliveryCost, WithdrawAmount from Purchase"), gProductDatabase);
+    // Amounts at the range's top are taken; beyond it they are refused as a text that is no
+    // number is, the box keeps what it held and the balloon says the range.
+    const TypedForm range[] = {
+        {"fr_FR", "beyond the range: twenty nines", "99999999999999999999", 0, false},
+        {"de_CH", "beyond the range: more digits than a double's cents", "12'345'678'901'234'567.89", 0, false},
+        {"de_DE", "at the range's top", "999.999.999,99", 999999999.99, true},
+        {"en_US", "a cent beyond the range", "1,000,000,000.00", 0, false},
+    };
+    typeEveryForm(open, save,
+                  {{"txtDeliveryCost", "DeliveryCost", Kept::Money}, {"txtWithdrawAmt", "WithdrawAmount", Kept::Money}},
+                  QStringLiteral("select DeliveryCost, WithdrawAmount from Purchase"), gProductDatabase, range);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "controls/ctlFlexGrid.h"
 #include "data/DatabaseGlobals.h"
 #include "data/Engine.h"
+#include "data/Recordset.h"
+#include "data/clsDatabase.h"
 #include "shell/WindowRegistry.h"
 #include "tests/support/ScriptedClock.h"
 #include "tests/support/ScriptedDesktop.h"
@@ -350,3 +352,34 @@ TEST_F(ShopWindow, TheProductUnderTheMouseGetsItsLastPurchaseBalloon)
     checkItemBalloon(w, QStringLiteral("Apples"), QStringLiteral("$4.50"));
 }
 
+
+// A new shop stores Null in every text box nobody typed into, as the shipped shops hold them,
+// where it stored an empty text; the boxes typed into hold what was typed, a box typed and
+// emptied again included as nothing typed.
+TEST_F(ShopWindow, ANewShopStoresNullInTheBoxesLeftUntouched)
+{
+    frmShop* w = open();
+    ASSERT_TRUE(w);
+    clickAt(w->cmdNew(), w->cmdNew()->rect().center());
+    settle();
+    typeNameAndEnter(w, QStringLiteral("Deli Corner"));
+    auto* description = child<QWidget>(w, "txtDescription");
+    ASSERT_NE(description, nullptr);
+    clickAt(description, description->rect().center());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Cheese and olives"));
+    boxes.clear();
+    clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+    settle();
+    const QString columns = QStringLiteral("Address, Suburb, Postcode, PhoneNo, FaxNo, Website, emailaddress, Notes");
+    const QString shipped = QStringLiteral("select %1 from Shop where Name = 'Corner Grocer'").arg(columns);
+    const QString added = QStringLiteral("select Description, %1 from Shop where Name = 'Deli Corner'").arg(columns);
+    std::unique_ptr<Recordset> rs = gProductDatabase->OpenRecordSetOrThrow(added);
+    ASSERT_FALSE(rs->IsEOF()) << boxes.lastText().toStdString();
+    EXPECT_EQ(rs->Field(0).toString(), QStringLiteral("Cheese and olives"));
+    for (int i = 1; i < rs->FieldCount(); ++i)
+        EXPECT_TRUE(rs->Field(i).isNull()) << rs->FieldName(i).toStdString() << " holds '" << rs->Field(i).toString().toStdString() << "'";
+    std::unique_ptr<Recordset> ship = gProductDatabase->OpenRecordSetOrThrow(shipped);
+    ASSERT_FALSE(ship->IsEOF());
+    EXPECT_TRUE(ship->Field(QStringLiteral("Website")).isNull()) << "the shipped shop holds no Null to compare with";
+    EXPECT_FALSE(w->RecordChanged());
+}

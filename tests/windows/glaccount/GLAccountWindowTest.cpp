@@ -653,6 +653,55 @@ TEST_F(GLAccountWindowTest, ThePostingGridMenuNeverDeletesARowAndJumpsToTheLinke
     EXPECT_EQ(w->sstDetails()->currentIndex(), 0);
 }
 
+// The jump to a posting's linked account leaves the account shown through its one question:
+// Cancel stays on it with what was typed, where an OK/Cancel of its own went on and dropped the
+// typing; Yes stores it first, No gives it up, and either way the linked account shows.
+TEST_F(GLAccountWindowTest, TheJumpToTheLinkedAccountAsksTheOneQuestion)
+{
+    for (const char* row : {"1001, 13, 50, 1002", "1002, 1, -50, 1001"})
+        ASSERT_TRUE(exec(gLedgerDatabase, QString("insert into GLAccountTransaction (GLAccountTransactionID, GLAccountID, Amount, "
+                                                  "LinkedTransactionID, Description, TransactionDate, Month, Year, GLPeriodID, "
+                                                  "PeriodTypeID, Source) values (%1, 'Shop', #2025-08-03#, 8, 2025, 2, 6, "
+                                                  "'frmGLAccount')")
+                                              .arg(row)));
+    G* w = open();
+    ASSERT_NE(w, nullptr);
+    const QString stored = value(gLedgerDatabase, "select Description as V from GLAccount where GLAccountID = 13").toString();
+    struct Case { const char* name; int answer; QString typed; const char* shown; QString stored; };
+    const Case cases[] = {
+        {"No", AnswerNo, QStringLiteral("Pantry"), "Everyday Account", stored},
+        {"Yes", AnswerYes, QStringLiteral("Weekly food shop"), "Everyday Account", QStringLiteral("Weekly food shop")},
+        {"Cancel", AnswerCancel, QStringLiteral("Fresh food"), "Groceries", QStringLiteral("Weekly food shop")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(w, "Groceries");
+        QPlainTextEdit* description = w->txtDescription();
+        ASSERT_NE(description, nullptr);
+        clickAt(description->viewport(), description->viewport()->rect().center());
+        description->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        ASSERT_TRUE(w->RecordChanged());
+        showTab(w, 1);
+        w->grdGLAccountTransaction()->setRow(1);
+        boxes.clear();
+        boxes.answer(c.answer);
+        w->PopupSubMenuAction(w->grdGLAccountTransaction()->objectName(), 19);
+        settle();
+        ASSERT_EQ(questions().size(), 1);
+        EXPECT_TRUE(questions().front().startsWith(QStringLiteral("Will you save Groceries")));
+        EXPECT_TRUE(questions().front().endsWith(QStringLiteral(" before showing Everyday Account?"))) << questions().front().toStdString();
+        EXPECT_EQ(w->cboName()->currentText().toStdString(), c.shown);
+        EXPECT_EQ(value(gLedgerDatabase, "select Description as V from GLAccount where GLAccountID = 13").toString().toStdString(),
+                  c.stored.toStdString());
+        if (c.answer == AnswerCancel) {
+            EXPECT_EQ(description->toPlainText(), c.typed);
+            EXPECT_TRUE(w->RecordChanged());
+            EXPECT_EQ(w->sstDetails()->currentIndex(), 1);
+        }
+    }
+}
+
 TEST_F(GLAccountWindowTest, TheSourceBalloonListsThePurchaseLinesOrThePairedLegOfAPosting)
 {
     exec(gProductDatabase, "insert into Purchase (PurchaseID, Name, PurchaseDate, Status) values (41, 'Market Day', #2025-08-01#, 'C')");

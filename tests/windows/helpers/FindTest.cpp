@@ -6,9 +6,11 @@
 #include "windows/helpers/FindSearch.h"
 #include "windows/helpers/frmFind.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -225,4 +227,51 @@ TEST_F(FindWindow, EditFindSearchesTheGridAndReportsItsEnd)
     QTest::mouseClick(find->findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
     EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmFind")), find);
     EXPECT_FALSE(find->isVisible());
+}
+
+// Find brought back for another search holds its last text selected, so the word typed next
+// replaces it ("milk" after "jam" searched for "jammilk"), and searches the way the person set it:
+// the turn to Up its last search took at the grid's end lasted for that search only.
+TEST_F(FindWindow, ComesBackWithItsTextSelectedAndItsDirectionAsSet)
+{
+    main().DoSoftwareMenuItem(3, 7);
+    settle();
+    QWidget* find = WindowRegistry::instance().findForm(QStringLiteral("frmFind"));
+    ASSERT_NE(find, nullptr);
+    auto* text = find->findChild<QComboBox*>(QStringLiteral("cboFind"));
+    auto* button = find->findChild<QPushButton*>(QStringLiteral("cmdFind"));
+    auto* down = find->findChild<QRadioButton*>(QStringLiteral("optDirection_0"));
+    auto* up = find->findChild<QRadioButton*>(QStringLiteral("optDirection_1"));
+    ASSERT_TRUE(text && button && down && up);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("jam"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(up->isChecked()) << "the search did not reach the end of the grid";
+
+    struct Case { const char* name; QRadioButton* chosen; QString word; int row; int col; };
+    const Case cases[] = {
+        {"Down as set, after the search turned Up", nullptr, QStringLiteral("milk"), 1, 1},
+        {"Up chosen by the person stays Up", up, QStringLiteral("tea"), 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.chosen)
+            QTest::mouseClick(c.chosen, Qt::LeftButton);
+        QTest::mouseClick(find->findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
+        ASSERT_FALSE(find->isVisible());
+        grid->setFocus();
+        main().DoSoftwareMenuItem(3, 7);
+        settle();
+        ASSERT_TRUE(find->isVisible());
+        EXPECT_EQ(up->isChecked(), c.chosen == up);
+        EXPECT_EQ(down->isChecked(), !up->isChecked());
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_TRUE(find->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(text->lineEdit()->selectedText(), text->currentText()) << "the last text is not selected";
+        QTest::keyClicks(QApplication::focusWidget(), c.word);
+        EXPECT_EQ(text->currentText(), c.word);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(grid->Row(), c.row);
+        EXPECT_EQ(grid->Col(), c.col);
+    }
 }

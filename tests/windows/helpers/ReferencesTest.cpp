@@ -472,7 +472,9 @@ TEST(ReferencesProperties, AValueGoesBackIntoItsRecord)
          "1 year", "y1,m1,m3,m6,y1"},
         {"a backup age typed as a code shows in words", {"", "Keep Backups", "m3,m1,m3,m6,y1"}, "m6", "6 months",
          "m6,m1,m3,m6,y1"},
-        {"other settings keep a code-like value", {"", "Window Top", "m3"}, "1 year", "1 year", "1 year"},
+        {"other settings keep a code-like value", {"", "Mobile Location", "m3"}, "1 year", "1 year", "1 year"},
+        {"a window's place refuses a word", {"", "Window Top", "120"}, "abc", "120", "120"},
+        {"a window's size is kept in whole twips", {"", "Window Width", "9100"}, "9,500.4", "9500", "9500"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -528,6 +530,47 @@ TEST_F(References, PropertyRowsEditThroughTheirOwnEditor)
     enterPropertyRow(w, month + 1);
     QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
     EXPECT_TRUE(fileLines(user).contains(QStringLiteral("Month View=Whole Year,Single Month,Whole Year")));
+}
+
+// A window's place and size take a figure only: a word typed into "Window Top" is refused at the
+// cell with the balloon, where it was written into the settings file as "Window Top=abc", and a
+// figure is read in the person's locale and written as the whole number of twips.
+TEST_F(References, AWindowsPlaceTakesAFigureOnly)
+{
+    const QString user = mduFormLib::UserSettingsPath(QStringLiteral("frmCalendar"));
+    struct Case { const char* name; QLocale locale; QString typed; QString cell; QString line; };
+    const Case cases[] = {
+        {"a word, en_US", QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("abc"), QStringLiteral("0"),
+         QStringLiteral("Window Top=0")},
+        {"a figure, de_DE", QLocale(QLocale::German, QLocale::Germany), QStringLiteral("1.234"), QStringLiteral("1234"),
+         QStringLiteral("Window Top=1234")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LocaleScope locale(c.locale);
+        frmReferences* w = open();
+        ASSERT_NE(w, nullptr);
+        showTab(w, 3);
+        chooseEntry(w, QStringLiteral("Calendar"));
+        ctlEditGrid* grid = w->grdProperty();
+        const int row = gridRow(grid, 0, QStringLiteral("Window Top"));
+        ASSERT_GT(row, 0);
+        test::TestBalloon shown;
+        typeCell(grid, row, 1, c.typed);
+        const bool refused = c.cell == QStringLiteral("0");
+        EXPECT_EQ(shown.balloon.Shown(), refused);
+        if (refused) {
+            EXPECT_TRUE(grid->LastEntryReplaced().contains(c.typed)) << grid->LastEntryReplaced().toStdString();
+        }
+        clickCell(grid, row + 1, 1);
+        settle();
+        EXPECT_EQ(grid->TextMatrix(row, 1), c.cell);
+        QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+        const QStringList lines = fileLines(user);
+        EXPECT_TRUE(lines.contains(c.line)) << lines.join('\n').toStdString();
+        helperFrame(w)->close();
+        settle();
+    }
 }
 
 // Every default's key reads whole, in the desktop's larger type as well: a key that wraps onto

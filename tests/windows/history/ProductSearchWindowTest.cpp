@@ -11,15 +11,23 @@
 #include "lib/mduFormLib.h"
 #include "lib/mduFormSettings.h"
 #include "lib/mduLibNumbers.h"
+#include "lib/mduLibSql.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/services/mduStatus.h"
 #include "platform/MessageService.h"
 #include "tests/support/ClippedTexts.h"
 #include "tests/support/LocaleScope.h"
+#include "tests/support/ScriptedClock.h"
+#include "tests/support/db/HouseholdDump.h"
+#include "tests/support/db/TestHousehold.h"
 #include "tests/windows/WindowTest.h"
 #include "tests/windows/history/ControlsOverlap.h"
+#include "shell/mduRecipeBooks.h"
+#include "windows/helpers/frmSearch.h"
 #include "windows/history/frmProductSearch.h"
+#include "windows/recipe/frmRecipeBook.h"
+#include "windows/recipe/mduRecipeCommands.h"
 #include "windows/purchase/frmPurchase.h"
 #include "windows/shoppinglist/frmShoppingList.h"
 
@@ -27,6 +35,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLegend>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -333,11 +343,20 @@ TEST_F(ProductSearchWindow, RecipeModeSearchesTheOpenBookAndKeepsItsSearchesTher
     EXPECT_EQ(column(gRecipeDatabase, QStringLiteral("SELECT Count(*) FROM SearchSql WHERE Name = 'Eggs'")), QStringList{"1"});
     EXPECT_EQ(column(gProductDatabase, QStringLiteral("SELECT Count(*) FROM SearchSql WHERE Name = 'Eggs'")), QStringList{"0"});
 
-    // Activating after the open book changed reloads the window.
+    // Activating after the open book changed reads the window again: its first search as the
+    // book now holds it, with nothing counted as typed.
+    const QString stored = column(gRecipeDatabase, QStringLiteral("SELECT SearchStr FROM SearchSql WHERE Name = 'Eggs'")).value(0);
+    ASSERT_TRUE(stored.contains(QStringLiteral("egg"))) << stored.toStdString();
+    ASSERT_TRUE(gRecipeDatabase->Execute(QStringLiteral("UPDATE SearchSql SET SearchStr = %1 WHERE Name = 'Eggs'")
+                                             .arg(mduLib::SqlTextLiteral(QString(stored).replace(QStringLiteral("egg"), QStringLiteral("pancake"))))));
     gRecipeDatabasePath += QStringLiteral(".other");
     w->Activate();
     settle();
-    EXPECT_TRUE(w->ConditionRows().isEmpty());
+    EXPECT_EQ(w->cboName()->currentText().toStdString(), "Eggs");
+    ASSERT_FALSE(w->ConditionRows().isEmpty());
+    for (const mduSearchCondition::Row& row : w->ConditionRows())
+        EXPECT_TRUE(row.text.contains(QStringLiteral("pancake"))) << row.text.toStdString();
+    EXPECT_FALSE(w->RecordChanged());
 }
 
 TEST_F(ProductSearchWindow, PickedRowsGoToTheShoppingListAndLeaveTheGrid)
@@ -785,3 +804,163 @@ TEST_F(ProductSearchWindow, NoControlLiesOverAnotherOnAnyTabMaximisedOrAtTheDefa
             saveGrab(&main(), QStringLiteral("product-search-maximised-%1").arg(tab));
     });
 }
+
+namespace {
+
+// The roads that read the saved searches again while one is shown with typing in it.
+enum class Reload { OpenRecipeSearch, Chooser, BookChanged };
+struct ReloadCase {
+    Reload road;
+    int answer;
+};
+
+std::string reloadName(const ::testing::TestParamInfo<ReloadCase>& info)
+{
+    const char* road = info.param.road == Reload::OpenRecipeSearch ? "OpenRecipeSearch"
+                       : info.param.road == Reload::Chooser        ? "Chooser"
+                                                                   : "BookChanged";
+    const char* answer = info.param.answer == AnswerYes ? "Yes" : info.param.answer == AnswerNo ? "No" : "Cancel";
+    return std::string(road) + "_" + answer;
+}
+
+class ProductSearchReload : public ProductSearchWindow, public ::testing::WithParamInterface<ReloadCase> {
+protected:
+    void beforeMainWindow() override
+    {
+        ProductSearchWindow::beforeMainWindow();
+        // A second recipe book to open.
+        const QString folder = gRecipesFolder + QStringLiteral("Soups/");
+        QDir().mkpath(folder);
+        m_soups = folder + QStringLiteral("Soups.dat");
+        ASSERT_TRUE(QFile::copy(household().recipeTemplatePath(), m_soups));
+        // Opened long ago: the household's own book, opened at start, stays the open one.
+        test::ScriptedClock clock{QDateTime(QDate(2020, 3, 1), QTime(8, 0))};
+        mduCartwise::RecordRecipeBookOpened(m_soups);
+    }
+    QString m_soups;
+};
+
+} // namespace
+
+// A saved search typed into is left only through the window's one question, on every road that
+// reads the searches again: Open > Recipe Search and the search chooser's Open on a shopping-item
+// search, and coming back to a recipe search after the open recipe book changed. Cancel keeps the
+// search, its mode, the book and what was typed, and the household as it was; Yes stores the
+// typing in the search's own database first; No gives it up. Each road asks once. The searches
+// emptied with no question, and closing then asked about a change no longer on screen.
+TEST_P(ProductSearchReload, TheShownSearchIsLeftThroughItsOneQuestion)
+{
+    const ReloadCase c = GetParam();
+    const bool recipes = c.road == Reload::BookChanged;
+    const QString home = gRecipeDatabasePath;
+    clsDatabase* db = recipes ? gRecipeDatabase : gProductDatabase;
+    frmProductSearch* w = open(recipes ? 21 : 14);
+    ASSERT_TRUE(w);
+    w->cmdNew()->click();
+    w->cboName()->setText(QStringLiteral("Apples"));
+    w->AddSearchEntry(QStringLiteral("apple"), QStringLiteral(" OR "));
+    boxes.answer(kOk);
+    w->ClickCmdSave();
+    ASSERT_EQ(column(db, QStringLiteral("SELECT Description FROM SearchSql WHERE Name = 'Apples'")), QStringList{""});
+    selectSaved(w, QStringLiteral("Apples"));
+    w->sstDetails()->setCurrentIndex(0);
+    auto* description = child<QTextEdit>(w, "txtDescription");
+    clickAt(description->viewport(), description->viewport()->rect().center());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" more typed"));
+    ASSERT_EQ(description->toPlainText(), QStringLiteral(" more typed"));
+    ASSERT_TRUE(w->RecordChanged());
+    const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+
+    boxes.clear();
+    // The question road once with the real box, answered by its key.
+    std::unique_ptr<RealMessageBoxes> real;
+    if (c.road == Reload::OpenRecipeSearch && c.answer == AnswerCancel) {
+        real = std::make_unique<RealMessageBoxes>();
+        real->press(Qt::Key_Escape);
+    } else {
+        boxes.answer(c.answer);
+    }
+    switch (c.road) {
+    case Reload::OpenRecipeSearch:
+        main().DoSoftwareMenuItem(1, 21);
+        break;
+    case Reload::Chooser: {
+        chooseMenuItem(QStringLiteral("mnu1_3"));
+        auto* chooser = qobject_cast<frmSearch*>(WindowRegistry::instance().findForm(QStringLiteral("frmSearch")));
+        ASSERT_NE(chooser, nullptr);
+        ctlFlexGrid* rows = chooser->grdSearch();
+        clickAt(rows->viewport(), rows->visualRect(rows->model()->index(1, 0)).center());
+        ASSERT_EQ(rows->TextMatrix(rows->Row(), 0), QStringLiteral("Recipe Search"));
+        clickAt(chooser->cmdOpen(), chooser->cmdOpen()->rect().center());
+        break;
+    }
+    case Reload::BookChanged: {
+        mduRecipeCommands::OpenRecipeBooks();
+        settle();
+        frmRecipeBook* chooser = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* books = qobject_cast<frmRecipeBook*>(widget); books && books->isVisible())
+                chooser = books;
+        ASSERT_NE(chooser, nullptr);
+        auto* list = chooser->findChild<ctlFlexGrid*>(QStringLiteral("grdRecipes"));
+        int row = -1;
+        for (int r = 1; r < list->Rows(); ++r)
+            if (list->TextMatrix(r, 0) == QStringLiteral("Soups.dat"))
+                row = r;
+        ASSERT_GT(row, 0);
+        clickAt(list->viewport(), list->visualRect(list->model()->index(row - list->FixedRows(), 0)).center());
+        auto* openBook = chooser->findChild<QPushButton*>(QStringLiteral("cmdOpen"));
+        clickAt(openBook, openBook->rect().center());
+        settle();
+        // The person comes back to the search window.
+        w->Activate();
+        break;
+    }
+    }
+    settle();
+
+    const QString occasion = recipes ? QStringLiteral("opening another recipe book") : QStringLiteral("opening the Recipe Search");
+    const QStringList asked = real ? [&real] {
+        QStringList texts;
+        for (const MessageBox& box : real->shown())
+            texts << box.text;
+        return texts;
+    }() : questions();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Will you save Search list before %1?").arg(occasion)});
+    const int target = 2;
+    const int start = recipes ? 2 : 1;
+    if (c.answer == AnswerCancel) {
+        EXPECT_EQ(description->toPlainText().toStdString(), " more typed");
+        EXPECT_EQ(w->FormSearchID(), start);
+        EXPECT_EQ(w->cboName()->currentText().toStdString(), "Apples");
+        EXPECT_TRUE(w->RecordChanged());
+        EXPECT_EQ(gRecipeDatabasePath, home);
+        EXPECT_EQ(testdb::describe(testdb::compare(before, testdb::HouseholdDump::ofHousehold())).toStdString(), "");
+        return;
+    }
+    EXPECT_EQ(w->FormSearchID(), target);
+    // The searches of the mode are listed again a moment later, by the window's first step.
+    w->RunTriggerIfPending(1);
+    settle();
+    EXPECT_EQ(description->toPlainText().toStdString(), "") << "the window was not read again";
+    EXPECT_FALSE(w->RecordChanged());
+    if (recipes) {
+        EXPECT_EQ(gRecipeDatabasePath, m_soups);
+    }
+    clsDatabase own;
+    clsDatabase* stored = db;
+    if (recipes) {
+        ASSERT_TRUE(own.OpenTheDatabase(home, QStringLiteral("Admin"), testdb::password()));
+        stored = &own;
+    }
+    EXPECT_EQ(column(stored, QStringLiteral("SELECT Description FROM SearchSql WHERE Name = 'Apples'")),
+              QStringList{c.answer == AnswerYes ? QStringLiteral(" more typed") : QString()});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoad, ProductSearchReload,
+                         ::testing::Values(ReloadCase{Reload::OpenRecipeSearch, AnswerCancel}, ReloadCase{Reload::OpenRecipeSearch, AnswerYes},
+                                           ReloadCase{Reload::OpenRecipeSearch, AnswerNo}, ReloadCase{Reload::Chooser, AnswerCancel},
+                                           ReloadCase{Reload::Chooser, AnswerYes}, ReloadCase{Reload::Chooser, AnswerNo},
+                                           ReloadCase{Reload::BookChanged, AnswerCancel}, ReloadCase{Reload::BookChanged, AnswerYes},
+                                           ReloadCase{Reload::BookChanged, AnswerNo}),
+                         reloadName);

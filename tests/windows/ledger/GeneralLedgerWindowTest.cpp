@@ -97,10 +97,11 @@ protected:
         ctlEditGrid* g = w->grdJournal();
         g->setRow(row);
         settle();
-        g->setTextMatrix(row, G::ColTransaction, description);
-        g->setTextMatrix(row, G::ColAccount, account);
-        g->setTextMatrix(row, G::ColCredit, credit);
-        g->setTextMatrix(row, G::ColDebit, debit);
+        // Each cell as the person's entry: what the row proposed becomes their line.
+        g->TakeEnteredText(row, G::ColTransaction, description);
+        g->TakeEnteredText(row, G::ColAccount, account);
+        g->TakeEnteredText(row, G::ColCredit, credit);
+        g->TakeEnteredText(row, G::ColDebit, debit);
     }
     void leaveGrid(G* w)
     {
@@ -417,7 +418,11 @@ TEST_F(GeneralLedgerWindowTest, AnEmptyRowBetweenLinesKeepsTheLinesBelowAndAnUnk
     settle();
     w->InsertJournalRow();
     EXPECT_EQ(g->TextMatrix(5, G::ColTransaction), "Line 4");
+    // The row inserted and not typed into is no change of the journal; parked all the same, it
+    // is no line, and the lines below it stay.
+    EXPECT_FALSE(w->RecordChanged());
     w->cmdSave()->setText("&Park");
+    w->cmdSave()->setEnabled(true);
     w->cmdSave()->click();
     settle();
     EXPECT_EQ(status(), "Record saved.") ;

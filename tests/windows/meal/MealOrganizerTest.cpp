@@ -178,7 +178,7 @@ protected:
     // book as the program stores it.
     void storeSpringWeek()
     {
-        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg("INSERT INTO Meal (Name, StartDate) VALUES ('Spring Week', '01/04')", 128));
+        ASSERT_TRUE(gProductDatabase->ExecuteNoMsg("INSERT INTO Meal (Name, StartDate) VALUES ('Spring Week', #2026-04-01#)", 128));
         const qint32 meal = value(*gProductDatabase, "SELECT MealID FROM Meal WHERE Name = 'Spring Week'").toInt();
         const struct { qint32 recipe; QString book; int day; int type; } planned[] = {
             {pie, storedA, 1, 2}, {soup, storedB, 2, 3}, {salad, storedA, 3, 2}, {stew, storedB, 4, 3}};
@@ -286,7 +286,7 @@ TEST_F(MealWindow, AListOfTwoBooksSavesItsRowsWholeOrNotAtAll)
     const QStringList saved = {"Spring Week|01/04/2026|Pie|" + storedA + "|", "Spring Week|02/04/2026|Soup|" + storedB + "|",
                                "Spring Week|03/04/2026|Salad|" + storedA + "|", "Spring Week|04/04/2026|Stew|" + storedB + "|"};
     EXPECT_EQ(mealItems(), saved);
-    EXPECT_EQ(value(*gProductDatabase, "SELECT StartDate FROM Meal").toString(), "01/04");
+    EXPECT_EQ(value(*gProductDatabase, "SELECT StartDate FROM Meal").toDateTime(), QDate(today().year(), 4, 1).startOfDay());
     EXPECT_FALSE(w->RecordChanged());
     EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Update lit after adding the list with nothing changed";
     const qint32 mealID = value(*gProductDatabase, "SELECT MealID FROM Meal").toInt();
@@ -962,15 +962,17 @@ TEST_F(MealWindow, EveryTabFitsAtItsFirstSizeAndMaximised)
 }
 
 // The start date is typed the way the user's locale writes dates and kept whole: German
-// "17.12.2026" was cut to "17.12" and the first meal took today's date without a word. One that
-// reads as no day says so.
+// "17.12.2026" was cut to "17.12" and the first meal took today's date without a word. A day and
+// month alone are of this year. The hint shows how a whole date is typed, and it fits its box. One
+// that reads as no day says so.
 TEST_F(MealWindow, TheStartDateIsTypedAndReadTheLocalesWay)
 {
     struct Case { const char* name; QLocale locale; QString typed; QString hint; QString firstDate; bool told; };
     const Case cases[] = {
-        {"German whole date", QLocale(QLocale::German, QLocale::Germany), "17.12.2026", "dd.mm", "17.12.2026", false},
-        {"United States month and day", QLocale(QLocale::English, QLocale::UnitedStates), "12/17", "mm/dd", "12/17/" + QString::number(today().year()), false},
-        {"United States, day first", QLocale(QLocale::English, QLocale::UnitedStates), "17/12", "mm/dd", "", true},
+        {"German whole date", QLocale(QLocale::German, QLocale::Germany), "17.12.2026", "dd.mm.yyyy", "17.12.2026", false},
+        {"United States month and day", QLocale(QLocale::English, QLocale::UnitedStates), "12/17", "mm/dd/yyyy", "12/17/" + QString::number(today().year()), false},
+        {"United States, day first", QLocale(QLocale::English, QLocale::UnitedStates), "17/12", "mm/dd/yyyy", "", true},
+        {"French whole date", QLocale(QLocale::French, QLocale::France), "05/01/2027", "dd/mm/yyyy", "05/01/2027", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -982,27 +984,34 @@ TEST_F(MealWindow, TheStartDateIsTypedAndReadTheLocalesWay)
         QTest::keyClicks(w->cboName(), QStringLiteral("Week ") + QString::fromLatin1(c.name));
         QTest::keyClick(w->cboName(), Qt::Key_Return);
         settle();
-        EXPECT_EQ(w->txtStartDate()->placeholderText(), c.hint);
-        clickAt(w->txtStartDate(), w->txtStartDate()->rect().center());
+        QLineEdit* box = w->txtStartDate();
+        EXPECT_EQ(box->placeholderText(), c.hint);
+        EXPECT_GE(box->contentsRect().width(), box->fontMetrics().horizontalAdvance(c.hint) + 4) << "the hint is cut";
+        clickAt(box, box->rect().center());
         QTest::keyClicks(QApplication::focusWidget(), c.typed);
-        EXPECT_EQ(w->txtStartDate()->text(), c.typed);
-        EXPECT_GE(w->txtStartDate()->contentsRect().width(), w->txtStartDate()->fontMetrics().horizontalAdvance(c.typed));
+        EXPECT_EQ(box->text(), c.typed);
+        EXPECT_GE(box->contentsRect().width(), box->fontMetrics().horizontalAdvance(c.typed));
         w->AddRecipeToMeal("Pie", pie, w->cboName()->currentText());
         settle();
         const QString first = w->grdMeal()->TextMatrix(1, frmMealOrganizer::ColDate);
         EXPECT_EQ(first, c.firstDate.isEmpty() ? mduMealPlan::DateText(today()) : c.firstDate);
         EXPECT_EQ(status().contains(c.typed), c.told) << status().toStdString();
         saveGrab(w, QStringLiteral("meal-start-date-") + c.locale.name());
-        w->setRecordChanged(false);
+        // The list is given up: one whose start date reads as no date would not be saved.
+        boxes.clear();
+        boxes.answer(AnswerNo);
         qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
         settle();
+        ASSERT_EQ(questions().size(), 1) << questions().join(" / ").toStdString();
     }
 }
 
-// The start date is stored in one form and shown the locale's way: kept as the German "17.12", a
-// list shown in the United States had no start day, or another one.
-TEST_F(MealWindow, TheStartDateIsStoredInOneFormAndShownInTheLocale)
+// The start date is stored as a date and shown the locale's way: kept as the text of one locale,
+// a list shown in another had no start day, or another one. A start date that reads as no date is
+// refused by the save, which stores nothing and keeps it in its box; emptied, the list has none.
+TEST_F(MealWindow, TheStartDateIsStoredAsADateAndShownInTheLocale)
 {
+    const QDate advent(today().year(), 12, 17);
     {
         const test::LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
         frmMealOrganizer* w = open();
@@ -1016,8 +1025,7 @@ TEST_F(MealWindow, TheStartDateIsStoredInOneFormAndShownInTheLocale)
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("17.12"));
         QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
         settle();
-        EXPECT_EQ(value(*gProductDatabase, "SELECT StartDate FROM Meal WHERE Name = 'Advent'").toString(), "17/12");
-        EXPECT_EQ(w->txtStartDate()->text(), QStringLiteral("17.12"));
+        EXPECT_EQ(value(*gProductDatabase, "SELECT StartDate FROM Meal WHERE Name = 'Advent'").toDateTime(), advent.startOfDay());
         qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
         settle();
     }
@@ -1026,9 +1034,37 @@ TEST_F(MealWindow, TheStartDateIsStoredInOneFormAndShownInTheLocale)
     ASSERT_NE(w, nullptr);
     w->cboName()->setListIndex(w->cboName()->findText(QStringLiteral("Advent")));
     settle();
-    EXPECT_EQ(w->txtStartDate()->text(), QStringLiteral("12/17"));
+    const QString shown = QStringLiteral("12/17/") + QString::number(advent.year());
+    EXPECT_EQ(w->txtStartDate()->text(), shown);
     EXPECT_FALSE(w->RecordChanged());
     w->AddRecipeToMeal("Pie", pie, QStringLiteral("Advent"));
     settle();
-    EXPECT_EQ(w->grdMeal()->TextMatrix(1, frmMealOrganizer::ColDate), QStringLiteral("12/17/") + QString::number(today().year()));
+    EXPECT_EQ(w->grdMeal()->TextMatrix(1, frmMealOrganizer::ColDate), shown);
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(w->RecordChanged());
+
+    QLineEdit* box = w->txtStartDate();
+    clickAt(box, box->rect().center());
+    box->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("soon"));
+    EXPECT_TRUE(w->RecordChanged());
+    boxes.clear();
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("The Start Date \"soon\" is no date: type it as mm/dd/yyyy, or leave it "
+                                               "empty. Nothing was saved."));
+    EXPECT_EQ(value(*gProductDatabase, "SELECT StartDate FROM Meal WHERE Name = 'Advent'").toDateTime(), advent.startOfDay());
+    EXPECT_EQ(box->text(), QStringLiteral("soon"));
+    EXPECT_TRUE(w->RecordChanged());
+
+    clickAt(box, box->rect().center());
+    box->selectAll();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    ASSERT_EQ(box->text(), QString());
+    boxes.clear();
+    QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(value(*gProductDatabase, "SELECT StartDate FROM Meal WHERE Name = 'Advent'").isNull());
+    EXPECT_FALSE(w->RecordChanged());
 }

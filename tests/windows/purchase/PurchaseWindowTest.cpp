@@ -579,6 +579,83 @@ TEST_F(PurchaseWindow, StrikingAndDeletingLinesOfAnUnconfirmedPurchase)
     EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
 }
 
+// Struck lines are out of the purchase at once, as the save will leave them out: the item count,
+// the total cost and the budget's difference follow each strike, where they stood as before until
+// Update. A strike taken back counts the line again.
+TEST_F(PurchaseWindow, StrikingLinesTakesThemOutOfTheTotalsAtOnce)
+{
+    exec(gLedgerDatabase, "update BudgetDetail set Amount1=8 where Name='Groceries'");
+    frmPurchase* w = purchaseFromList(false);
+    ASSERT_NE(w, nullptr);
+    ctlEditGrid* grid = showLines(w);
+    // Milk 2 x $3.10, Dishwashing Liquid 1 x $3.30, Apples 1 x $4.50: $14.00, over a budget of $8.
+    ASSERT_EQ(w->lblTotalItem(0)->text(), QStringLiteral("3"));
+    ASSERT_EQ(w->lblTotalCost(0)->text(), QStringLiteral("$14.00"));
+    ASSERT_EQ(w->differenceLabel()->text(), QStringLiteral("Over Spending"));
+    ctrlClick(grid, rowOf(grid, QStringLiteral("Apples")));
+    ctrlClick(grid, rowOf(grid, QStringLiteral("Dishwashing Liquid")));
+    EXPECT_EQ(w->lblTotalItem(0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->lblTotalCost(0)->text(), QStringLiteral("$6.20"));
+    EXPECT_EQ(w->differenceLabel()->text(), QStringLiteral("Saving As"));
+    EXPECT_EQ(w->lblTotalCost(1)->text(), QStringLiteral("$1.80"));
+
+    ctrlClick(grid, rowOf(grid, QStringLiteral("Apples")));
+    EXPECT_EQ(w->lblTotalItem(0)->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->lblTotalCost(0)->text(), QStringLiteral("$10.70"));
+    EXPECT_EQ(w->differenceLabel()->text(), QStringLiteral("Over Spending"));
+    boxes.answer(kOk);
+    pressSave(w);
+    EXPECT_EQ(details(), (QStringList{"1|1|4.5|0|4.5", "6|2|3.1|0|6.2"})) << "the struck line is not bought";
+    EXPECT_EQ(w->lblTotalItem(0)->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->lblTotalCost(0)->text(), QStringLiteral("$10.70"));
+}
+
+// Cancel on the question asked when another purchase is chosen from the name list keeps the
+// purchase on screen, and the window shows that purchase's own state again: the confirmed one
+// chosen had greyed Cancel and said "confirmed" over the unconfirmed purchase still shown.
+TEST_F(PurchaseWindow, CancelOnTheNameListsQuestionShowsTheShownPurchasesState)
+{
+    exec(gProductDatabase, "insert into Purchase (PurchaseID, Name, Description, PurchaseDate, BankAccountID, PayByID, "
+                           "WithdrawAmount, Status) values (1, 'Friday', 'weekly', #2026-11-19#, 1, 2, 6.2, 'C')");
+    exec(gProductDatabase, "insert into Purchase (PurchaseID, Name, Description, PurchaseDate, BankAccountID, PayByID, "
+                           "WithdrawAmount, Status) values (2, 'Saturday', 'market', #2026-11-20#, 1, 2, 4.99, 'T')");
+    exec(gProductDatabase, "insert into PurchaseDetail (PurchaseDetailID, PurchaseID, ShoppingItemID, Qty, Unit, "
+                           "NormalPrice, SpecialPrice, Total) values (1, 1, 6, 2, 'L', 3.1, 0, 6.2)");
+    exec(gProductDatabase, "insert into PurchaseDetail (PurchaseDetailID, PurchaseID, ShoppingItemID, Qty, Unit, "
+                           "NormalPrice, SpecialPrice, Total) values (2, 2, 1, 1, 'kg', 4.99, 0, 4.99)");
+    frmPurchase* w = openPurchase();
+    ASSERT_NE(w, nullptr);
+    activate(w);
+    chooseFromNameList(w, w->cboName()->findText(QStringLiteral("Saturday")));
+    settle();
+    ASSERT_EQ(w->cboName()->currentText(), QStringLiteral("Saturday"));
+    QPushButton* cancel = w->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(cancel->isEnabled());
+    auto* description = w->findChild<QPlainTextEdit*>(QStringLiteral("txtDescription"));
+    ASSERT_NE(description, nullptr);
+    clickAt(description, description->rect().center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" and bread"));
+    settle();
+    ASSERT_TRUE(w->RecordChanged());
+    const QString caption = w->windowTitle();
+
+    boxes.clear();
+    boxes.answer(AnswerCancel);
+    chooseFromNameList(w, w->cboName()->findText(QStringLiteral("Friday")));
+    settle();
+    ASSERT_EQ(questions().size(), 1) << questions().join(" / ").toStdString();
+    EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Saturday"));
+    EXPECT_EQ(description->toPlainText(), QStringLiteral("market and bread"));
+    EXPECT_TRUE(cancel->isEnabled()) << "Cancel greyed as for the confirmed purchase";
+    EXPECT_NE(status(), QStringLiteral("This purchase is confirmed and can no longer be changed."));
+    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("&Update"));
+    EXPECT_TRUE(w->cmdSave()->isEnabled());
+    EXPECT_EQ(w->windowTitle(), caption);
+    w->setRecordChanged(false);
+}
+
 // A save writes the purchase's lines in their rows: a price typed on one line changes that row,
 // and the lines nobody touched keep their rows and keys. Every save deleted all the lines and
 // inserted them again under new keys.
@@ -656,9 +733,19 @@ TEST_F(PurchaseWindow, RepickAfterACancelSendsTheCancelledLinesUnderTheirName)
 
 // A purchase over its budget says so on the status line; back under it, the status line no longer
 // says it. Ctrl with a press on the budget caption steps through the period types: the weekly
-// budget holds the purchase, the others hold nothing.
+// budget holds the purchase, the others hold a dollar.
 TEST_F(PurchaseWindow, TheOverBudgetStatusGoesOnceThePurchaseIsBackUnderIt)
 {
+    for (int type : {1, 2, 3, 4, 6}) {
+        exec(gLedgerDatabase, QStringLiteral("insert into Budget (BudgetID, Name, PeriodTypeID) values (%1, 'Tight %1', %2)")
+                                  .arg(10 + type)
+                                  .arg(type));
+        exec(gLedgerDatabase, QStringLiteral("insert into BudgetDetail (BudgetID, Name, GLAccountID, Amount1, Amount2, "
+                                             "Amount3, Amount4, Amount5, Amount6, Amount7, Amount8, Amount9, Amount10, "
+                                             "Amount11, Amount12) values (%1, 'Groceries', 13, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+                                             "1, 1, 1)")
+                                  .arg(10 + type));
+    }
     frmPurchase* w = purchaseFromList(false);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->budgetLabel()->text(), QStringLiteral("Weekly Budget:"));
@@ -700,59 +787,48 @@ TEST_F(PurchaseWindow, TheHelpPageSaysWhatTheLinesGridTakes)
     EXPECT_EQ(rows(gProductDatabase, "select Count(*) from PurchaseBuffer"), QStringList{"0"});
 }
 
-TEST_F(PurchaseWindow, WithoutABudgetLineTheBudgetIsZeroAndConfirmWaits)
+// No budget line for the period is no budget to be over: the window says there is none, and
+// Budget Control does not hold Confirm back (a budget of 0 made every purchase of a household
+// without a budget "Over Spending" and Confirm stayed grey). A budget line saved for the period
+// is compared again at the next look.
+TEST_F(PurchaseWindow, WithoutABudgetLineTheWindowSaysSoAndConfirmIsOpen)
 {
     exec(gLedgerDatabase, "delete from BudgetDetail");
     frmPurchase* w = purchaseFromList();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->lblTotalItem(1)->text(), QStringLiteral("$0.00"));
-    EXPECT_EQ(w->differenceLabel()->text(), QStringLiteral("Over Spending"));
-    EXPECT_EQ(vb::CStr(w->lblTotalCost(1)->text()).remove(QRegularExpression(QStringLiteral("[^0-9.]"))), QStringLiteral("9.50"));
+    EXPECT_EQ(w->lblTotalItem(1)->text(), QStringLiteral("None"));
+    EXPECT_EQ(w->differenceLabel()->text(), QStringLiteral("No Budget"));
+    EXPECT_EQ(w->lblTotalCost(1)->text(), QString()) << "a difference from no budget";
+    EXPECT_EQ(vb::CStr(w->lblTotalCost(0)->text()).remove(QRegularExpression(QStringLiteral("[^0-9.]"))), QStringLiteral("9.50"));
+    EXPECT_EQ(status(), QStringLiteral("There is no Weekly budget for groceries in this period: nothing to compare the cost with."));
     EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
-    EXPECT_FALSE(w->cmdSave()->isEnabled()) << "Budget Control keeps an overspent purchase from being confirmed";
+    EXPECT_TRUE(w->cmdSave()->isEnabled()) << "Budget Control held back a purchase over no budget";
 
     // Ctrl with a press on the budget label steps to the next period type.
     QTest::mousePress(w->budgetLabel(), Qt::LeftButton, Qt::ControlModifier);
     settle();
     EXPECT_TRUE(w->budgetLabel()->text().endsWith(QStringLiteral(" Budget:")));
     EXPECT_NE(w->budgetLabel()->text(), QStringLiteral("Weekly Budget:"));
+    EXPECT_EQ(w->differenceLabel()->text(), QStringLiteral("No Budget"));
 }
 
-TEST_F(PurchaseWindow, ANewHouseholdWithoutABudgetPassesTheGateByAKeyOrEnterAndConfirmWritesItsRows)
+// A new household has no budget: a purchase made from its first list can be confirmed at once,
+// and Confirm writes the bank and ledger rows.
+TEST_F(PurchaseWindow, ANewHouseholdWithoutABudgetConfirmsAPurchaseAndConfirmWritesItsRows)
 {
-    // A new household has no budget: every purchase reads "Over Spending" and "Budget Control",
-    // on while its key is absent, greys Confirm. The user's own road past it is a key in the
-    // lines or Enter anywhere in the window.
     exec(gLedgerDatabase, "delete from BudgetDetail");
     exec(gLedgerDatabase, "delete from Budget");
     frmPurchase* w = purchaseFromList();
     ASSERT_NE(w, nullptr);
     const QString name = w->cboName()->currentText();
-    ASSERT_EQ(w->differenceLabel()->text(), QStringLiteral("Over Spending"));
+    ASSERT_EQ(w->differenceLabel()->text(), QStringLiteral("No Budget"));
     ASSERT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
-    ASSERT_FALSE(w->cmdSave()->isEnabled());
-
-    w->sstDetails()->setCurrentIndex(1);
-    settle();
-    clickCell(w->grdPurchase(), rowOf(w->grdPurchase(), QStringLiteral("Milk")), PColItem);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-    settle();
-    EXPECT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
-    EXPECT_TRUE(w->cmdSave()->isEnabled()) << "a key in the line grid";
-
-    // The gate closes again at the next look at the budget (here the next period type) ...
-    QTest::mousePress(w->budgetLabel(), Qt::LeftButton, Qt::ControlModifier);
-    settle();
-    ASSERT_FALSE(w->cmdSave()->isEnabled());
-    // ... and Enter in any box of the window opens it.
-    w->sstDetails()->setCurrentIndex(0);
-    settle();
-    QWidget* date = w->txtPurchaseDate();
-    clickAt(date, date->rect().center());
-    ASSERT_TRUE(date->hasFocus() || date->isAncestorOf(QApplication::focusWidget()));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    settle();
-    EXPECT_TRUE(w->cmdSave()->isEnabled()) << "Enter";
+    ASSERT_TRUE(w->cmdSave()->isEnabled());
+    auto* list = qobject_cast<frmShoppingList*>(WindowRegistry::instance().findForm(QStringLiteral("frmShoppingList")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->lbBudget(1)->text(), QStringLiteral("None"));
+    EXPECT_EQ(list->lbBudget(2)->text(), QStringLiteral("No Budget"));
+    EXPECT_EQ(list->lbBudget(3)->text(), QString());
 
     boxes.clear();
     boxes.answer(kOk);
@@ -1659,7 +1735,7 @@ TEST_F(PurchaseWindow, ActivatingTheWindowShowsTheBudgetAndSettingsAsTheyAreNow)
     writeSetting(QStringLiteral("Shopping List View"), QStringLiteral("Full List,Name List,Full List"));
     comeBack();
     EXPECT_EQ(w->PreviewLayout(), QStringLiteral("Full List"));
-    EXPECT_TRUE(w->rtbPrintPreview()->toPlainText().contains(QStringLiteral("Location  Shop")));
+    EXPECT_TRUE(w->rtbPrintPreview()->toPlainText().contains(QRegularExpression(QStringLiteral("Location +Shop"))));
 }
 
 // The details tab follows the window's width; at the default size and maximised in a 1600 x 1000
@@ -1818,7 +1894,7 @@ TEST_F(PurchaseWindow, TheWithdrawFollowsTheCostOrTheDifferenceIsSaidBeforeConfi
                                        "%3 as Other Cost.")
                             .arg(mduLib::FormatMoney(22), mduLib::FormatMoney(higher), mduLib::FormatMoney(22 - higher)));
 
-    exec(gLedgerDatabase, "delete from BudgetDetail");
+    exec(gLedgerDatabase, "update BudgetDetail set Amount1=0.01 where Name='Groceries'");
     w->findChild<QPlainTextEdit*>(QStringLiteral("txtDescription"))->setPlainText("Over the budget now");
     settle();
     boxes.answer(kOk);
@@ -2028,19 +2104,18 @@ QString storedSetting(const QString& key)
 
 } // namespace
 
-// The window's settings menu takes: Budget Control set to No by the keys opens Confirm in a
-// household without a budget, and Period Type set to Fortnightly by the mouse shows that
+// The window's settings menu takes: Budget Control set to No by the keys opens Confirm of a
+// purchase over its budget, and Period Type set to Fortnightly by the mouse shows that
 // budget; each is in the settings file and still holds in the window opened again. A choice
 // was kept in memory only and the window read its unchanged file again, so Confirm stayed grey.
 TEST_F(PurchaseWindow, ASettingChosenInTheSettingsMenuIsAppliedAndKept)
 {
-    exec(gLedgerDatabase, "delete from BudgetDetail");
-    exec(gLedgerDatabase, "delete from Budget");
+    exec(gLedgerDatabase, "update BudgetDetail set Amount1=0.01 where Name='Groceries'");
     frmPurchase* w = purchaseFromList();
     ASSERT_NE(w, nullptr);
     activate(w);
     ASSERT_EQ(w->cmdSave()->text(), QStringLiteral("C&onfirm"));
-    ASSERT_FALSE(w->cmdSave()->isEnabled()) << "over the budget of a household without one";
+    ASSERT_FALSE(w->cmdSave()->isEnabled()) << "over the budget of a cent";
     const auto rightPressOnTheWindow = [](frmPurchase* window) {
         clickAt(window->TabPage(0), freeSpot(window->TabPage(0)), Qt::RightButton);
     };

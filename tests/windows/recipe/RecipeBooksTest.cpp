@@ -506,22 +506,24 @@ TEST_F(RecipeBooks, CancellingAnImportKeepsNoRecipe)
     EXPECT_EQ(rs->Field(0).toInt(), 0);
 }
 
+// "Show Path" from the list's menu: the pointer moved onto a book puts its folder in a balloon;
+// before, the same move shows none. The pointer moves as a person's does, through the window the
+// chooser stands in: moved by warping the desktop's pointer (QTest on the viewport), the move
+// reached the grid on X only when the server got round to it, and the balloon was missed.
 TEST_F(RecipeBooks, ShowPathPutsTheFolderOfTheBookUnderTheMouseInABalloon)
 {
     ASSERT_NE(gBalloonToolTip, nullptr) << "the main window made no balloon";
-    CBalloonToolTip& balloon = *gBalloonToolTip;
     frmRecipeBook* chooser = openChooser();
     ASSERT_NE(chooser, nullptr);
     ctlFlexGrid* g = grid(chooser);
     const QPoint rowTwo(g->columnViewportPosition(0) + 5, g->rowViewportPosition(2) + 5);
-    QTest::mouseMove(g->viewport(), rowTwo);
-    QApplication::processEvents();
+    movePointer(g->viewport(), rowTwo);
     EXPECT_FALSE(gBalloonToolTip->Shown() && gBalloonToolTip->tipWindow() && gBalloonToolTip->tipWindow()->isVisible());
 
     chooser->PopupMenuAction("grdRecipes", 1);
-    QTest::mouseMove(g->viewport(), rowTwo + QPoint(1, 1));
-    QApplication::processEvents();
+    movePointer(g->viewport(), rowTwo + QPoint(1, 1));
     ASSERT_NE(gBalloonToolTip->tipWindow(), nullptr);
+    EXPECT_TRUE(gBalloonToolTip->Shown());
     EXPECT_EQ(gBalloonToolTip->parentWindow(), g);
     chooser->close();
 }
@@ -596,7 +598,7 @@ TEST_F(RecipeBooks, ImportIntoAnotherBookBringsTheRecipeWindowToThatBook)
     ASSERT_EQ(w->cboName()->count(), 1);
     ASSERT_TRUE(w->RecordChanged());
 
-    boxes.answer(AnswerOK);   // the stew's edits saved before its book closes
+    boxes.answer(AnswerYes);  // the stew's edits saved before its book closes
     boxes.answer(AnswerNo);   // one file
     boxes.answerFile(QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/recipe/oat-bars.txt"));
     boxes.answer(AnswerOK);   // the closing box
@@ -717,7 +719,7 @@ TEST_F(RecipeBooks, ANewBookSavesTheShownRecipesEditsIntoTheirOwnBookFirst)
     ASSERT_NE(w, nullptr);
 
     mduRecipeCommands::hooks().askNewBookName = [] { return QStringLiteral("Sunday Roasts"); };
-    boxes.answer(AnswerOK);   // the stew's edits saved before its book closes
+    boxes.answer(AnswerYes);  // the stew's edits saved before its book closes
     boxes.answer(AnswerNo);   // one file
     boxes.answerFile(QStringLiteral(CW_SOURCE_DIR "/tests/tables/data/recipe/two-recipes-first-without-end.mmf"));
     boxes.answer(AnswerOK);   // the closing box
@@ -735,4 +737,50 @@ TEST_F(RecipeBooks, ANewBookSavesTheShownRecipesEditsIntoTheirOwnBookFirst)
     std::unique_ptr<Recordset> rs = first.OpenRecordSetOrThrow("SELECT Description FROM Recipe WHERE Name = 'Home Stew'");
     ASSERT_FALSE(rs->IsEOF());
     EXPECT_TRUE(rs->Field(0).toString().contains("dumplings"));
+}
+
+// Opening another book leaves the recipe shown through the recipe window's one question: Cancel
+// keeps the open book and the typing on screen, where an OK/Cancel of its own went on, closed the
+// book and dropped the typing; Yes stores the typing in its own book before the other opens.
+TEST_F(RecipeBooks, OpeningAnotherBookLeavesTheShownRecipeThroughItsOneQuestion)
+{
+    const QString home = gRecipeDatabasePath;
+    frmRecipe* w = openEditedStew();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->RecordChanged());
+    const auto storedStew = [&home] {
+        clsDatabase book;
+        if (!book.OpenTheDatabase(home, "Admin", testdb::password()))
+            return QStringLiteral("(not opened)");
+        std::unique_ptr<Recordset> rs = book.OpenRecordSetOrThrow("SELECT Description FROM Recipe WHERE Name = 'Home Stew'");
+        return rs->IsEOF() ? QStringLiteral("(none)") : rs->Field(0).toString();
+    };
+    for (const int answer : {int(AnswerCancel), int(AnswerYes)}) {
+        SCOPED_TRACE(answer == AnswerYes ? "Yes" : "Cancel");
+        boxes.clear();
+        boxes.answer(answer);
+        frmRecipeBook* chooser = openChooser();
+        ASSERT_NE(chooser, nullptr);
+        ctlFlexGrid* g = grid(chooser);
+        const int row = rowOf(g, QStringLiteral("Soups.dat"));
+        ASSERT_GT(row, 0);
+        clickAt(g->viewport(), nameCell(g, row));
+        auto* open = chooser->findChild<QPushButton*>("cmdOpen");
+        clickAt(open, open->rect().center());
+        settle();
+        ASSERT_EQ(questions().size(), 1);
+        EXPECT_TRUE(questions().front().endsWith(QStringLiteral(" before opening another recipe book?")))
+            << questions().front().toStdString();
+        if (answer == AnswerCancel) {
+            EXPECT_EQ(gRecipeDatabasePath, home);
+            EXPECT_EQ(w->rtbDescription()->toPlainText(), QStringLiteral("Stew with dumplings"));
+            EXPECT_TRUE(w->RecordChanged());
+            EXPECT_FALSE(storedStew().contains("dumplings")) << storedStew().toStdString();
+            chooser->close();
+            settle();
+            continue;
+        }
+        EXPECT_EQ(QFileInfo(gRecipeDatabasePath).fileName(), QStringLiteral("Soups.dat"));
+        EXPECT_TRUE(storedStew().contains("dumplings")) << storedStew().toStdString();
+    }
 }

@@ -1,6 +1,7 @@
 #include "tests/windows/roads/GridRoads.h"
 
 #include "controls/CBalloonToolTip.h"
+#include "lib/Money.h"
 #include "lib/mduLibNumbers.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/windows/TypedNumberForms.h"
@@ -180,6 +181,132 @@ TEST_F(BadEntries, AFigureTheLocaleCannotReadIsRefusedAtTheCellAndNothingIsStore
             // next case's save.
             scripted().dropAnswers();
         }
+    }
+}
+
+// Money has a range a household uses, and a figure beyond it is refused at the money cell of every
+// grid as a figure the locale cannot read is: the balloon says the range, the cell keeps what it
+// held and the save stores nothing of it. Twenty nines were shown as 100000000000000000000,00 and
+// stored as -1e20, and the Swiss 12'345'678'901'234'567.89 was stored 32.11 less. An amount at the
+// range's top is taken and stored to the cent.
+TEST_F(BadEntries, AnAmountBeyondTheRangeIsRefusedAtEveryMoneyCellAndNothingIsStored)
+{
+    struct Case {
+        const char* name;
+        const char* locale;
+        QString typed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"twenty nines", "fr_FR", "99999999999999999999", false},
+        {"more digits than a double holds to the cent", "de_CH", "12'345'678'901'234'567.89", false},
+        {"a cent beyond the range", "en_US", "1,000,000,000.00", false},
+        {"the range's top", "de_DE", "999.999.999,99", true},
+    };
+    // The statement's lines share the register's columns and rules. The list is seeded twice here
+    // (for each of its grids), and its save merges the twin lines: its top price is not read back
+    // here but stored by the chain of cents.
+    for (const auto& [name, readBack] : {std::pair{"Register", true}, std::pair{"LedgerAccount", true},
+                                         std::pair{"RepeatingPostings", true}, std::pair{"Journal", true},
+                                         std::pair{"Budget", true}, std::pair{"Pickup", false}}) {
+        const GridCase& g = gridNamed(name);
+        for (const Case& c : cases) {
+            if (c.taken && !readBack)
+                continue;
+            SCOPED_TRACE(std::string(name) + ", " + c.locale + ", " + c.name);
+            const LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
+            Opened opened = g.open(*this, Home::New);
+            ASSERT_NE(opened.window, nullptr);
+            ASSERT_GE(opened.row, 1);
+            ASSERT_TRUE(opened.grid->ColumnMoney(g.col));
+            const QString held = opened.grid->TextMatrix(opened.row, g.col);
+            const QString storedBefore = g.stored(opened.line);
+            const testdb::HouseholdDump before = dump();
+            TestBalloon balloon;
+            typeWithoutLeaving(opened.grid, opened.row, g.col, c.typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            settle();
+            const QString kept = opened.grid->TextMatrix(opened.row, g.col);
+            const QString said = opened.grid->LastEntryReplaced();
+            if (c.taken) {
+                EXPECT_EQ(said.toStdString(), "");
+                EXPECT_EQ(mduLib::NumberOf(kept, -1), 999999999.99) << kept.toStdString();
+            } else {
+                EXPECT_TRUE(balloon.balloon.Shown());
+                EXPECT_EQ(kept, held) << "the cell keeps what it held";
+                EXPECT_TRUE(said.contains(c.typed) && said.contains(Money::RangeText())) << said.toStdString();
+            }
+            saveGrabWithBalloon(opened.window, QStringLiteral("money-range-%1-%2").arg(QLatin1String(name), QLatin1String(c.locale)));
+            if (c.taken) {
+                pressToolbarSave();
+                for (const QString& value : g.stored(opened.line).split(QLatin1Char('|')))
+                    EXPECT_EQ(std::abs(mduLib::CNumberOf(value, -1)), 999999999.99) << value.toStdString();
+            } else {
+                // The refused figure left the window with nothing to save, and the household as it was.
+                EXPECT_FALSE(opened.window->RecordChanged());
+                EXPECT_EQ(g.stored(opened.line), storedBefore);
+                EXPECT_EQ(unmeantChanges(before, MeantChanges{}).toStdString(), "");
+            }
+            balloon.balloon.Destroy();
+            scripted().clear();
+            scripted().answer(7);
+            if (opened.window)
+                opened.window->parentWidget()->close();
+            settle();
+            scripted().dropAnswers();
+        }
+    }
+}
+
+// A minus typed in a register's debit or credit is money the other way: the amount moves at once
+// to the other column, as the positive figure, with a word at the cell it went to, and is stored
+// as the line now shows it. A debit of -8,00 was taken silently and stored as a deposit of 8.00
+// under a register that showed money out.
+TEST_F(BadEntries, AMinusInADebitOrCreditShowsTheAmountInTheOtherColumnAtOnce)
+{
+    struct Case {
+        const char* name;
+        const char* grid;
+        const char* locale;
+        int col;
+        QString typed;
+        double amount;   // as the line shows it in the other column, and as stored
+    };
+    const Case cases[] = {
+        {"a debit below 0 is money in", "Register", "fr_FR", 4, "-8,00", 8},
+        {"a credit below 0 is money out", "Register", "de_CH", 5, "-5.00", -5},
+        {"a debit in brackets, in a statement's lines", "StatementLines", "en_US", 4, "(12.50)", 12.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
+        const GridCase& g = gridNamed(c.grid);
+        Opened opened = g.open(*this, Home::New);
+        ASSERT_NE(opened.window, nullptr);
+        ASSERT_GE(opened.row, 1);
+        const int other = c.col == 4 ? 5 : 4;
+        const testdb::HouseholdDump before = dump();
+        TestBalloon balloon;
+        typeWithoutLeaving(opened.grid, opened.row, c.col, c.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(opened.grid->TextMatrix(opened.row, c.col), QString());
+        EXPECT_EQ(opened.grid->TextMatrix(opened.row, other), mduLib::AmountText(std::abs(c.amount)));
+        EXPECT_TRUE(balloon.balloon.Shown());
+        EXPECT_EQ(balloon.balloon.Title(), QStringLiteral("Entry Moved"));
+        const QString said = opened.grid->LastEntryReplaced();
+        EXPECT_TRUE(said.contains(c.typed) && said.contains(opened.grid->TextMatrix(0, other))) << said.toStdString();
+        saveGrabWithBalloon(opened.window, QStringLiteral("register-minus-%1").arg(QLatin1String(c.locale)));
+        pressToolbarSave();
+        EXPECT_EQ(mduLib::CNumberOf(g.stored(opened.line), 0), c.amount);
+        EXPECT_EQ(unmeantChanges(before, g.meant(opened.line)).toStdString(), "");
+        balloon.balloon.Destroy();
+        scripted().clear();
+        scripted().answer(7);
+        if (opened.window)
+            opened.window->parentWidget()->close();
+        settle();
+        scripted().dropAnswers();
     }
 }
 

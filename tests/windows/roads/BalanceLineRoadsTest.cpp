@@ -150,7 +150,9 @@ TEST_F(BalanceLineRoads, AKeyTypedOnALineThatTakesNoTypingStartsANewLineOrSaysWh
 
 // The Insert key and the right-press menu's Row Insert add the same line on every row: under the
 // opening line, above a line or the closing line, and above the closing line from an empty row
-// under it. The menu's item once stayed grayed on the opening and closing lines.
+// under it. The menu's item once stayed grayed on the opening and closing lines. What the new line
+// shows ("No Description", a debit of 0) is the register's proposal: no change until the person
+// types into it, and then the save stores it as typed.
 TEST_F(BalanceLineRoads, RowInsertAddsALineWhereverTheInsertKeyDoes)
 {
     LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -207,8 +209,10 @@ TEST_F(BalanceLineRoads, RowInsertAddsALineWhereverTheInsertKeyDoes)
             now << description(grid, at);
         EXPECT_EQ(joined(now), joined(lines));
         EXPECT_EQ(grid->Row(), newLine);
+        EXPECT_FALSE(w->RecordChanged()) << "a line nobody typed into lit Update";
+        typeCell(grid, newLine, 2, QStringLiteral("Rent"));
         saveFromToolbar();
-        EXPECT_EQ(joined(addedLines(before)), "'No Description'|0.0");
+        EXPECT_EQ(joined(addedLines(before)), "'Rent'|0.0");
         EXPECT_EQ(unmeantChanges(before, newLinesOfTheAccount()).toStdString(), "");
         w->parentWidget()->close();
         settle();
@@ -217,8 +221,9 @@ TEST_F(BalanceLineRoads, RowInsertAddsALineWhereverTheInsertKeyDoes)
 
 // A right press on the open editor of a typed amount opens the register's menu, and its Row
 // Insert, chosen with the keys, adds a line above the typed one: the typed line keeps its
-// amount, taken as a right press on another cell takes it, and the save stores both. The press
-// once reached the text box, whose own text menu came instead.
+// amount, taken as a right press on another cell takes it, and the save stores it; the line
+// inserted, which nobody typed into, is no line and is not stored. The press once reached the
+// text box, whose own text menu came instead.
 TEST_F(BalanceLineRoads, RowInsertFromARightPressOnTheOpenEditorKeepsTheTypedAmount)
 {
     LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -248,11 +253,8 @@ TEST_F(BalanceLineRoads, RowInsertFromARightPressOnTheOpenEditorKeepsTheTypedAmo
     EXPECT_EQ(description(grid, o.row + 1), typedLine);
     saveFromToolbar();
     EXPECT_EQ(g.stored(o.line).toStdString(), g.expected);
-    EXPECT_EQ(joined(addedLines(before)), "'No Description'|0.0");
-    MeantChanges meant = g.meant(o.line);
-    for (const testdb::AllowedChange& added : newLinesOfTheAccount().allowed)
-        meant.allowed.push_back(added);
-    EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
+    EXPECT_EQ(joined(addedLines(before)), "");
+    EXPECT_EQ(unmeantChanges(before, g.meant(o.line)).toStdString(), "");
 }
 
 } // namespace

@@ -886,7 +886,7 @@ void seedMeals()
     exec(gRecipeDatabase, QStringLiteral("insert into Recipe (Name, Description) values ('Pie', '')"));
     const QString pie = valueOf(gRecipeDatabase, QStringLiteral("select RecipeID from Recipe where Name = 'Pie'"));
     for (const char* meal : {"Spring Week", "Busy Week"}) {
-        exec(gProductDatabase, QStringLiteral("insert into Meal (Name, StartDate) values ('%1', '01/04')").arg(meal));
+        exec(gProductDatabase, QStringLiteral("insert into Meal (Name, StartDate) values ('%1', #2026-04-01#)").arg(meal));
         const QString id = valueOf(gProductDatabase, QStringLiteral("select MealID from Meal where Name = '%1'").arg(meal));
         for (int day : {1, 2})
             exec(gProductDatabase, QStringLiteral("insert into MealItem (MealID, RecipeID, RecipeName, RecipeDatabase, MealTime, "

@@ -809,9 +809,9 @@ protected:
 
 // The product window, left open on a product it renamed, and the shopping list, whose save
 // teaches the product its quantity. Nothing was typed in the product window since the rename, so
-// closing it asks nothing and the list's quantity stays; a quantity typed there later finds the
-// row moved: nothing is written over the list's, the person is told what it holds now, and the
-// typed quantity stays on the screen.
+// come back to it shows the list's quantity and asks nothing; a quantity typed there, the list
+// then teaching another, finds the row moved: nothing is written over the list's, the person is
+// told what it holds now, and the typed quantity stays on the screen.
 TEST_F(TwoWindowsOnAProduct, TheProductWindowNeverWritesOverTheListsNewerSave)
 {
     frmRecordFrame* product = openRecordWindow(QStringLiteral("frmProduct"));
@@ -832,44 +832,55 @@ TEST_F(TwoWindowsOnAProduct, TheProductWindowNeverWritesOverTheListsNewerSave)
               QStringLiteral("Red Apples"));
     EXPECT_FALSE(product->RecordChanged()) << "the rename left the product changed";
 
+    // The list teaches the product a quantity and is closed.
     const GridCase& fullList = gridNamed("FullList");
-    Opened list = fullList.open(*this, Home::New);
-    ASSERT_NE(list.window, nullptr);
-    int row = -1;
-    for (int r = 1; r < list.grid->Rows() && row < 0; ++r)
-        for (int c = 0; c < list.grid->Cols() && row < 0; ++c)
-            if (list.grid->TextMatrix(r, c).trimmed() == QStringLiteral("Red Apples"))
-                row = r;
-    ASSERT_GE(row, 1) << "the list shows no line of the product";
+    const auto teach = [&](const QString& quantity) {
+        Opened list = fullList.open(*this, Home::New);
+        ASSERT_NE(list.window, nullptr);
+        int row = -1;
+        for (int r = 1; r < list.grid->Rows() && row < 0; ++r)
+            for (int c = 0; c < list.grid->Cols() && row < 0; ++c)
+                if (list.grid->TextMatrix(r, c).trimmed() == QStringLiteral("Red Apples"))
+                    row = r;
+        ASSERT_GE(row, 1) << "the list shows no line of the product";
+        typeCell(list.grid, row, fullList.col, quantity);
+        pressToolbarSave();
+        ASSERT_EQ(valueOf(gProductDatabase, qtySql), quantity) << "the list's save taught the product no quantity";
+        list.window->parentWidget()->close();
+        settle();
+    };
     const QString taught = stored == QStringLiteral("5") ? QStringLiteral("6") : QStringLiteral("5");
-    typeCell(list.grid, row, fullList.col, taught);
-    pressToolbarSave();
-    ASSERT_EQ(valueOf(gProductDatabase, qtySql), taught) << "the list's save taught the product no quantity";
-    list.window->parentWidget()->close();
-    settle();
+    ASSERT_NO_FATAL_FAILURE(teach(taught));
 
+    // Come back to, the product window shows what the list stored, unchanged.
     activate(product);
     EXPECT_FALSE(product->RecordChanged()) << "nothing was typed in the product window since the rename";
     EXPECT_FALSE(product->cmdSave()->isEnabled());
-
-    // A quantity typed now: the row moved since the window read it.
     product->sstDetails()->setCurrentIndex(1);
     settle();
     auto* qty = product->findChild<ctlNumericText*>(QStringLiteral("txtQty"));
     ASSERT_NE(qty, nullptr);
+    EXPECT_EQ(qty->Text(), taught) << "come back to, the window showed the quantity from before the list's save";
+
+    // A quantity typed, then the list teaches another before the save: come back to, the window
+    // keeps the typing, and its save finds the row moved since the window read it.
     clickAt(qty->textBox(), qty->textBox()->rect().center());
     QTest::keyClick(qty->textBox(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(qty->textBox(), QStringLiteral("7"));
     settle();
     ASSERT_TRUE(product->RecordChanged());
+    const QString newer = taught == QStringLiteral("5") ? QStringLiteral("8") : QStringLiteral("9");
+    ASSERT_NO_FATAL_FAILURE(teach(newer));
+    activate(product);
+    ASSERT_EQ(qty->Text(), QStringLiteral("7")) << "the typing was reloaded over";
     boxes.clear();
     boxes.answer(1);   // OK to "Do you want to Update this record?"
     clickAt(product->cmdSave(), product->cmdSave()->rect().center());
     settle();
     ASSERT_EQ(questions().size(), 2) << questions().join(" / ").toStdString();
     EXPECT_TRUE(questions()[1].contains(QStringLiteral("changed in another window"))) << questions()[1].toStdString();
-    EXPECT_TRUE(questions()[1].contains(QStringLiteral("now holds ") + taught)) << questions()[1].toStdString();
-    EXPECT_EQ(valueOf(gProductDatabase, qtySql), taught) << "the product window wrote over the list's save";
+    EXPECT_TRUE(questions()[1].contains(QStringLiteral("now holds ") + newer)) << questions()[1].toStdString();
+    EXPECT_EQ(valueOf(gProductDatabase, qtySql), newer) << "the product window wrote over the list's save";
     EXPECT_EQ(qty->Text(), QStringLiteral("7")) << "the typed quantity was lost";
     EXPECT_TRUE(product->RecordChanged());
 
@@ -1156,22 +1167,25 @@ TEST_F(TwoWindowsOnALedgerAccount, NeitherWindowWritesOverTheOthersNewerSave)
     }
     EXPECT_FALSE(ledger->RecordChanged());
 
-    // The account's postings shown; the rule list then saves the rule again; an amount typed on
-    // the account's repeating line finds its rule moved since the window showed it.
+    // The account's postings shown and an amount typed on its repeating line; the rule list then
+    // saves the rule again. Come back to, the account keeps the typing (nothing reloads over it),
+    // and its save finds the rule moved since the window showed it.
     QTabBar* tabs = ledger->sstDetails()->tabBar();
     clickAt(tabs, tabs->tabRect(1).center());
     settle();
     ASSERT_EQ(ledger->sstDetails()->currentIndex(), 1);
+    typeCell(ledger->grdGLAccountTransaction(), account.row, frmGLAccount::ColAmount, QStringLiteral("20"));
+    const QString typed = ledger->grdGLAccountTransaction()->TextMatrix(account.row, frmGLAccount::ColAmount);
+    ASSERT_TRUE(ledger->RecordChanged()) << "typed " << typed.toStdString() << " at row " << account.row;
     chooseFromWindowMenu(rules);
     typeCell(rules->grdJournal(), ruleRow, frmGeneralLedger::RColAmount, QStringLiteral("19.5"));
     boxes.clear();
     pressToolbarSave();
     ASSERT_EQ(valueOf(gLedgerDatabase, rule), QStringLiteral("19.5")) << questions().join(" / ").toStdString();
     chooseFromWindowMenu(ledger);
+    ASSERT_EQ(ledger->grdGLAccountTransaction()->TextMatrix(account.row, frmGLAccount::ColAmount), typed)
+        << "the typing was reloaded over";
     before = dump();
-    typeCell(ledger->grdGLAccountTransaction(), account.row, frmGLAccount::ColAmount, QStringLiteral("20"));
-    const QString typed = ledger->grdGLAccountTransaction()->TextMatrix(account.row, frmGLAccount::ColAmount);
-    ASSERT_TRUE(ledger->RecordChanged()) << "typed " << typed.toStdString() << " at row " << account.row;
     boxes.clear();
     pressToolbarSave();
     const QString told = questions().join(" / ");
@@ -1268,6 +1282,65 @@ TEST_F(TwoWindowsOnALedgerAccount, ALineKeepsWhatAnotherWindowStoredInItAndAColu
     settle();
 }
 
+// A journal the general ledger posts on the account shown (a posting pair stored meanwhile) shows
+// in the account's postings when the window is come back to. A window holding typing is not
+// reloaded over it: the journal posted then shows once its own save has stored the typing.
+TEST_F(TwoWindowsOnALedgerAccount, AJournalPostedMeanwhileShowsWhenTheAccountIsComeBackToOrSaved)
+{
+    Opened account = gridNamed("RepeatingPostings").open(*this, Home::New);
+    ASSERT_NE(account.window, nullptr);
+    auto* ledger = qobject_cast<frmGLAccount*>(account.window.data());
+    ASSERT_NE(ledger, nullptr);
+    ctlEditGrid* grid = ledger->grdGLAccountTransaction();
+    auto* journal = openCommand<frmGeneralLedger>(1, 12, 3);
+    ASSERT_NE(journal, nullptr);
+    const auto post = [](int first, const char* description) {
+        const QDate day = QDate::currentDate();
+        for (int leg = 0; leg < 2; ++leg)
+            ASSERT_TRUE(gLedgerDatabase->ExecuteNoMsg(
+                QStringLiteral("INSERT INTO GLAccountTransaction (GLAccountTransactionID, GLAccountID, Description, Amount, "
+                               "TransactionDate, Month, [Year], GLPeriodID, PeriodTypeID, Source, LinkedTransactionID, "
+                               "Status) VALUES (%1, %2, '%3', %4, #%5#, %6, %7, 1, 6, 'frmGeneralLedger', %8, 'P')")
+                    .arg(first + leg)
+                    .arg(leg == 0 ? 13 : 1)
+                    .arg(QLatin1String(description))
+                    .arg(leg == 0 ? 12.5 : -12.5)
+                    .arg(day.toString(Qt::ISODate))
+                    .arg(day.month())
+                    .arg(day.year())
+                    .arg(leg == 0 ? first + 1 : first),
+                128));
+    };
+    ASSERT_NO_FATAL_FAILURE(post(91, "Pay run groceries"));
+    ASSERT_LT(rowOf(grid, frmGLAccount::ColTransaction, QStringLiteral("Pay run groceries")), 1);
+    chooseFromWindowMenu(ledger);
+    EXPECT_GE(rowOf(grid, frmGLAccount::ColTransaction, QStringLiteral("Pay run groceries")), 1)
+        << "come back to, the account omits the journal posted meanwhile";
+    EXPECT_FALSE(ledger->RecordChanged());
+
+    // A note typed on a posting, a second journal posted in the general ledger, the account come
+    // back to: the typing stays, and the save shows the journal in the postings on screen.
+    const int farm = rowOf(grid, frmGLAccount::ColTransaction, QStringLiteral("Farm shop"));
+    ASSERT_GE(farm, 1);
+    typeCell(grid, farm, frmGLAccount::ColNotes, QStringLiteral("Eggs too"));
+    ASSERT_TRUE(ledger->RecordChanged());
+    chooseFromWindowMenu(journal);
+    ASSERT_NO_FATAL_FAILURE(post(93, "Month end groceries"));
+    chooseFromWindowMenu(ledger);
+    EXPECT_EQ(grid->TextMatrix(rowOf(grid, frmGLAccount::ColTransaction, QStringLiteral("Farm shop")), frmGLAccount::ColNotes),
+              QStringLiteral("Eggs too"))
+        << "the typing was reloaded over";
+    EXPECT_TRUE(ledger->RecordChanged());
+    boxes.clear();
+    pressToolbarSave();
+    EXPECT_EQ(valueOf(gLedgerDatabase, QStringLiteral("SELECT Notes FROM GLAccountTransaction WHERE GLAccountTransactionID=23")),
+              QStringLiteral("Eggs too"))
+        << questions().join(" / ").toStdString();
+    EXPECT_FALSE(ledger->RecordChanged());
+    EXPECT_GE(rowOf(grid, frmGLAccount::ColTransaction, QStringLiteral("Month end groceries")), 1)
+        << "after its own save, the account omits the journal posted meanwhile";
+}
+
 class FileExitLeaves : public LeavingRecords, public ::testing::WithParamInterface<Home> {
 protected:
     Home home() const override { return GetParam(); }
@@ -1299,6 +1372,60 @@ TEST_P(FileExitLeaves, FileExitAnsweredCancelKeepsTheProgramAndTheChange)
     EXPECT_EQ(unmeantChanges(before, MeantChanges{}).toStdString(), "");
     w->setRecordChanged(false);
     w->parentWidget()->close();
+    settle();
+}
+
+// File > Exit asks every changed window before it closes any: Cancel on the second question
+// closes none, not the window opened before nor the one answered No, and each keeps what was
+// typed in it; the household is left as stored. Asked again, the windows are asked again.
+TEST_P(FileExitLeaves, CancelOnAnyWindowsQuestionClosesNone)
+{
+    if (const char* fault = leavingFault("frmBudget", "File > Exit", GetParam()))
+        GTEST_SKIP() << fault;
+    const testdb::HouseholdDump before = dump();
+    QPointer<frmRecordFrame> untouched(openRecordWindow(QStringLiteral("frmCategory")));
+    ASSERT_TRUE(untouched);
+    QPointer<frmRecordFrame> shop(openRecordWindow(QStringLiteral("frmShop")));
+    ASSERT_TRUE(shop);
+    QWidget* shopBox = shop->findChild<QWidget*>(QStringLiteral("txtDescription"));
+    ASSERT_NE(shopBox, nullptr);
+    typeAtEnd(shopBox, QStringLiteral(" corner"));
+    ASSERT_TRUE(shop->RecordChanged()) << boxText(shopBox).toStdString();
+    QPointer<frmRecordFrame> budget(openRecordWindow(QStringLiteral("frmBudget")));
+    ASSERT_TRUE(budget);
+    QWidget* budgetBox = budget->findChild<QWidget*>(QStringLiteral("txtDescription"));
+    ASSERT_NE(budgetBox, nullptr);
+    typeAtEnd(budgetBox, QStringLiteral(" road"));
+    ASSERT_TRUE(budget->RecordChanged());
+    const QString shopTyped = boxText(shopBox);
+    const QString budgetTyped = boxText(budgetBox);
+
+    boxes.clear();
+    boxes.answer(kNo);
+    boxes.answer(kCancel);
+    ASSERT_NO_FATAL_FAILURE(chooseMenuItem(QStringLiteral("mnu2_8")));
+    ASSERT_EQ(questions().size(), 2) << questions().join(" / ").toStdString();
+    EXPECT_TRUE(main().isVisible());
+    ASSERT_TRUE(untouched) << "a window was closed before the Cancel";
+    ASSERT_TRUE(shop) << "the window answered No was closed before the Cancel";
+    ASSERT_TRUE(budget);
+    EXPECT_EQ(boxText(shopBox), shopTyped);
+    EXPECT_EQ(boxText(budgetBox), budgetTyped);
+    EXPECT_TRUE(shop->RecordChanged());
+    EXPECT_TRUE(budget->RecordChanged());
+    EXPECT_EQ(main().statusMessage(), QStringLiteral("Closing cancelled."));
+    EXPECT_EQ(unmeantChanges(before, MeantChanges{}).toStdString(), "");
+
+    boxes.clear();
+    boxes.answer(kCancel);
+    ASSERT_NO_FATAL_FAILURE(chooseMenuItem(QStringLiteral("mnu2_8")));
+    EXPECT_EQ(questions().size(), 1) << "the window answered No before was not asked again";
+    ASSERT_TRUE(shop);
+    EXPECT_TRUE(shop->RecordChanged());
+    for (frmRecordFrame* w : {shop.data(), budget.data()}) {
+        w->setRecordChanged(false);
+        w->parentWidget()->close();
+    }
     settle();
 }
 

@@ -360,10 +360,11 @@ protected:
     }
 };
 
-// The purchase stores another method; the bank window, showing the line from before, then has the
-// same line's method typed: its save writes nothing over the purchase's method, names the field
-// and what it holds now, and keeps the typing on screen. A description typed on that line alone
-// is written alone, the purchase's method kept.
+// The bank window holds the method typed on the purchase's line when the purchase stores another:
+// coming back to it shows the typing, not the household (nothing reloads over typing), and its
+// save writes nothing over the purchase's method, names the field and what it holds now, and keeps
+// the typing on screen. A description typed on that line alone is written alone, the purchase's
+// method kept.
 TEST_F(TwoWindowsOnABankTransaction, TheBankWindowIsToldOfTheMethodThePurchaseStored)
 {
     LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -371,6 +372,7 @@ TEST_F(TwoWindowsOnABankTransaction, TheBankWindowIsToldOfTheMethodThePurchaseSt
     ASSERT_NE(bank, nullptr);
     const int row = rowOfKey(bank->grdBATrans(), 50);
     ASSERT_GT(row, 0);
+    typeMethod(bank, row, QStringLiteral("Cheque"));
     frmPurchase* w = openPurchaseOn(7);
     ASSERT_NE(w, nullptr);
     chooseAnotherMethod(w);
@@ -380,7 +382,7 @@ TEST_F(TwoWindowsOnABankTransaction, TheBankWindowIsToldOfTheMethodThePurchaseSt
     const testdb::HouseholdDump before = dump();
 
     chooseFromWindowMenu(bank);
-    typeMethod(bank, row, QStringLiteral("Cheque"));
+    EXPECT_EQ(bank->grdBATrans()->TextMatrix(row, 3), QStringLiteral("Cheque")) << "the typing was reloaded over";
     scripted().clear();
     scripted().answer(kOk);
     pressToolbarSave();
@@ -406,8 +408,8 @@ TEST_F(TwoWindowsOnABankTransaction, TheBankWindowIsToldOfTheMethodThePurchaseSt
     EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
 }
 
-// The bank window stores another method on the purchase's line; the purchase window, showing the
-// purchase from before, then has another method chosen: its save writes nothing over the bank
+// The purchase window holds another method chosen when the bank window stores another method on
+// the purchase's line: coming back to it keeps the choice, its save writes nothing over the bank
 // window's, says which field moved and what it holds, and keeps the choice; saved again, told so,
 // it stores it.
 TEST_F(TwoWindowsOnABankTransaction, ThePurchaseIsToldOfTheMethodTheBankWindowStored)
@@ -415,6 +417,11 @@ TEST_F(TwoWindowsOnABankTransaction, ThePurchaseIsToldOfTheMethodTheBankWindowSt
     LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
     frmPurchase* w = openPurchaseOn(7);
     ASSERT_NE(w, nullptr);
+    w->sstDetails()->setCurrentIndex(0);
+    settle();
+    chooseAnotherMethod(w);
+    const qint32 method = w->cboPayBy()->ItemData(w->cboPayBy()->ListIndex());
+    ASSERT_NE(method, 4);
     frmBankAccount* bank = openRegister();
     ASSERT_NE(bank, nullptr);
     const int row = rowOfKey(bank->grdBATrans(), 50);
@@ -425,11 +432,7 @@ TEST_F(TwoWindowsOnABankTransaction, ThePurchaseIsToldOfTheMethodTheBankWindowSt
     const testdb::HouseholdDump before = dump();
 
     chooseFromWindowMenu(w);
-    w->sstDetails()->setCurrentIndex(0);
-    settle();
-    chooseAnotherMethod(w);
-    const qint32 method = w->cboPayBy()->ItemData(w->cboPayBy()->ListIndex());
-    ASSERT_NE(method, 4);
+    EXPECT_EQ(w->cboPayBy()->ItemData(w->cboPayBy()->ListIndex()), method) << "the choice was reloaded over";
     scripted().clear();
     scripted().answer(kOk);   // the refusal's box
     pressSave(w);
@@ -446,6 +449,49 @@ TEST_F(TwoWindowsOnABankTransaction, ThePurchaseIsToldOfTheMethodTheBankWindowSt
               QString::number(method));
     const MeantChanges meant{{columnsOf("Purchase", {"PayByID"}, 7), columnsOf("BankAccountTransaction", {"PayByID"}, 50)}};
     EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
+}
+
+// The purchase stores another method on its bank transaction while the register shows it: the
+// bank window, come back to, shows the method stored, with nothing to save. A register holding
+// typing is not reloaded over it; once its own save has stored the typing it shows the household.
+TEST_F(TwoWindowsOnABankTransaction, TheRegisterShowsTheMethodThePurchaseStoredWhenComeBackTo)
+{
+    LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    frmBankAccount* bank = openRegister();
+    ASSERT_NE(bank, nullptr);
+    ASSERT_EQ(bank->grdBATrans()->TextMatrix(rowOfKey(bank->grdBATrans(), 50), 3), QStringLiteral("EFTPOS"));
+    frmPurchase* w = openPurchaseOn(7);
+    ASSERT_NE(w, nullptr);
+    chooseAnotherMethod(w);
+    pressSave(w);
+    const QString stored = methodOf(50);
+    ASSERT_NE(stored, QStringLiteral("EFTPOS"));
+
+    chooseFromWindowMenu(bank);
+    EXPECT_EQ(bank->grdBATrans()->TextMatrix(rowOfKey(bank->grdBATrans(), 50), 3), stored);
+    EXPECT_FALSE(bank->RecordChanged());
+    EXPECT_FALSE(bank->cmdSave()->isEnabled());
+
+    // Typing on another line, then the purchase changes the method again.
+    const int power = rowOfKey(bank->grdBATrans(), 51);
+    ASSERT_GT(power, 0);
+    typeCell(bank->grdBATrans(), power, 2, QStringLiteral("Power and gas"));
+    chooseFromWindowMenu(w);
+    chooseAnotherMethod(w);
+    pressSave(w);
+    const QString again = methodOf(50);
+    ASSERT_NE(again, stored);
+    chooseFromWindowMenu(bank);
+    EXPECT_EQ(bank->grdBATrans()->TextMatrix(power, 2), QStringLiteral("Power and gas")) << "the typing was reloaded over";
+    EXPECT_EQ(bank->grdBATrans()->TextMatrix(rowOfKey(bank->grdBATrans(), 50), 3), stored);
+    scripted().clear();
+    pressToolbarSave();
+    EXPECT_EQ(valueOf(gBankDatabase, QStringLiteral("select Description from BankAccountTransaction where "
+                                                    "BankAccountTransactionID = 51")),
+              QStringLiteral("Power and gas"));
+    EXPECT_EQ(methodOf(50), again);
+    EXPECT_EQ(bank->grdBATrans()->TextMatrix(rowOfKey(bank->grdBATrans(), 50), 3), again);
+    EXPECT_FALSE(bank->RecordChanged());
 }
 
 } // namespace

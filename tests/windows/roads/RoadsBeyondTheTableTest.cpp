@@ -251,7 +251,8 @@ TEST_P(TwoWindows, AProductRenamedWhileAListShowsItStaysOneProduct)
 // The shopping list shows a product no shop sells yet (typed on a new line); the product window
 // deletes it. Back in the list, Save does not make the product again under its old name: it
 // says which line's product is gone and stores nothing, the line still shown and the list still
-// changed. Deleting the line, as the box says, lets the list save without it.
+// changed. Deleting the line, as the box says, leaves the list as it is stored: nothing is left to
+// save, and the toolbar's Save asks nothing and stores nothing.
 TEST_P(TwoWindows, AProductDeletedWhileAListShowsItIsToldAtTheSave)
 {
     LocaleScope locale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -318,7 +319,7 @@ TEST_P(TwoWindows, AProductDeletedWhileAListShowsItIsToldAtTheSave)
     EXPECT_TRUE(shownStill) << "the line stays for the person to deal with";
     EXPECT_TRUE(shopping->cmdSave()->isEnabled()) << "the list is still changed";
 
-    // The line deleted (Delete on its row, Yes to the question), the list saves without it.
+    // The line deleted (Delete on its row, Yes to the question), the list is as stored again.
     for (int r = 1; r < grid->Rows(); ++r)
         if (grid->TextMatrix(r, ColItem).trimmed() == QStringLiteral("Kiwi Berries")) {
             clickCell(grid, r, ColLocation);
@@ -334,7 +335,8 @@ TEST_P(TwoWindows, AProductDeletedWhileAListShowsItIsToldAtTheSave)
     QStringList asked;
     for (const MessageBox& box : scripted().shown())
         asked << box.text;
-    EXPECT_EQ(asked.size(), 1) << asked.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(asked.size(), 0) << asked.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_FALSE(shopping->RecordChanged()) << "a line added and deleted again is no change";
     EXPECT_EQ(rowsOf(gProductDatabase, QStringLiteral("select ShoppingItemID, PurchaseQty from ShoppingListItem where "
                                                       "ShoppingListID = %1 order by ShoppingItemID")
                                            .arg(list.line.id))

@@ -56,7 +56,7 @@ TEST_F(ShoppingListWindow, ACalculatorPriceGivesTheLineItsNewTotal)
         EXPECT_EQ(mduLib::MoneyTextToDouble(shownTotal), 15.75);
         saveGrab(w, QStringLiteral("shopping-list-calculator-price-") + c.locale.name());
         qobject_cast<QMdiSubWindow*>(calculator->parentWidget())->close();
-        w->SetListModified(false);
+        w->TakeListAsShown();
         w->parentWidget()->close();
         settle();
         exec("delete from ShoppingListBuffer");
@@ -125,7 +125,7 @@ TEST_F(ShoppingListWindow, AnOfferPickedInTheUsersLocaleKeepsItsPrice)
         settle();
         EXPECT_EQ(rows("select Normal from ShoppingListBuffer where ShoppingItem = 'Wholemeal Bread'"),
                   QStringList{vb::CStr(4.2)});
-        w->SetListModified(false);
+        w->TakeListAsShown();
         w->parentWidget()->close();
         settle();
         exec("delete from ShoppingListBuffer");

@@ -1,6 +1,9 @@
 #include "tests/windows/shoppinglist/StoredListsFixture.h"
 #include "tests/support/db/HouseholdDump.h"
 #include "tests/support/RandomBytes.h"
+#include "tests/support/ScriptedProgress.h"
+#include "platform/Progress.h"
+#include "tables/shopping/mduShoppingListFile.h"
 #include "shell/mduYearDatabases.h"
 #include "cw_test_paths.h"
 
@@ -8,6 +11,8 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QProgressDialog>
 
 using namespace cw;
 using namespace cw::test;
@@ -269,6 +274,11 @@ TEST_F(ShoppingListFiles, AFileThatIsNoShoppingListIsRefusedWholeAndChangesNothi
         {"another tool's columns: a word for the Normal", "Sizes.csv", "Shirt,2,each,Corner Grocer,,cheap\r\n",
          "Line 1: the Normal \"cheap\" is no number"},
         {"a word for the Qty in a list file", "Words.txt", "Milk,Dairy,two,L,$2.00\r\n", "Line 1: the Qty \"two\" is no number"},
+        {"a list cut inside a quoted name, at the file's end", "Cut.txt", "Milk,Dairy,2,L,$2.00\r\n\"Cheese, mature",
+         "Line 2 opens a quoted field that the file never closes"},
+        {"an export named .csv with a word for a quantity far down", "Export.csv",
+         "Milk,Dairy,2,L,$2.00,FreshMart\r\nTea,Drinks,1,box,$3.00,FreshMart\r\nBread,Bakery,two,loaf,$1.00,FreshMart\r\n",
+         "Line 3: the Qty \"two\" is no number"},
         {"valid file with one bad line", "Mostly.txt",
          "Name: Mostly\r\nSpaghetti,Pasta,3,pack,$1.80\r\nRolled Oats,Cereal,1,kg,$3.00\r\n12.50,Cereal,1,kg\r\nTea,Drinks,1,box\r\n",
          "Line 4: the item \"12.50\" has no letter"},
@@ -458,4 +468,247 @@ TEST_F(ShoppingListFiles, ASaveInAYearKeepsItsBackupBesideTheYearsDatabases)
     EXPECT_EQ(QDir(yearBackups).entryList(QDir::Files).size(), 1);
     w->parentWidget()->close();
     settle();
+}
+
+namespace {
+
+// The work table's lines as figures, whatever the locale: item, quantity and normal price in the
+// C form, unit, shop and category.
+QStringList bufferFigures()
+{
+    QStringList out;
+    auto rs = gProductDatabase->OpenRecordSetOrThrow(
+        QStringLiteral("select ShoppingItem, Qty, Normal, Unit, Shop, Category from ShoppingListBuffer order by ShoppingItem"));
+    for (; !rs->IsEOF(); rs->MoveNext())
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                   .arg(rs->Field(0).toString())
+                   .arg(rs->Field(1).toDouble(), 0, 'f', 3)
+                   .arg(rs->Field(2).toDouble(), 0, 'f', 2)
+                   .arg(rs->Field(3).toString(), rs->Field(4).toString(), rs->Field(5).toString());
+    return out;
+}
+
+// A list file of `count` lines: new items, every seventh the catalogue's Milk or a repeat of the
+// line before it, and a blank line now and then.
+QByteArray longListFile(int count)
+{
+    QByteArray text;
+    for (int i = 1; i <= count; ++i) {
+        if (i % 7 == 0)
+            text += i % 2 ? QByteArray("Milk,Dairy,3,L,$3.10\r\n")
+                          : QByteArray("Item %1,Pantry,9,each,$9.00\r\n").replace("%1", QByteArray::number(i - 1));
+        else
+            text += "Item " + QByteArray::number(i) + ",Pantry," + QByteArray::number(i % 5 + 1) + ",each,$1." +
+                    QByteArray::number(10 + i % 90) + "\r\n";
+        if (i % 500 == 0)
+            text += "\r\n";
+    }
+    return text;
+}
+
+// The items of a list file in the order they go on the list, each once.
+QStringList distinctItems(const QString& path)
+{
+    QList<mduShoppingListFile::ImportedLine> lines;
+    EXPECT_EQ(mduShoppingListFile::ReadShoppingListFile(path, lines), mduShoppingListFile::ReadOutcome::Read);
+    QStringList distinct;
+    for (const auto& line : lines)
+        if (!distinct.contains(line.item))
+            distinct << line.item;
+    return distinct;
+}
+
+} // namespace
+
+// Export in one locale, import in another: Full List, right-press, Export Shopping List (as .txt
+// and as .csv), then Import > Shopping List of each file in every other locale. The list comes
+// back the same, figures and all: a price of 1,234.50 and a quantity of 1.5, written as the
+// writer's locale shows them ("£1,234.50", "1.234,50 €", "CHF 1’234.50"), read as the same amounts.
+TEST_F(ShoppingListFiles, AnExportedListReadsBackTheSameInEveryLocale)
+{
+    exec(QStringLiteral("update ShoppingListItem set PurchaseQty = 1.5 where ShoppingListID = 2 and ShoppingItemID = 1"));
+    exec(QStringLiteral("update ShoppingItem set NormalPrice = 1234.5 where ShoppingItemID = 1"));
+    const QStringList locales = {"en_US", "en_GB", "de_DE", "de_CH", "fr_FR"};
+    QStringList expected;
+    for (const QString& writer : locales) {
+        SCOPED_TRACE(writer.toStdString());
+        QStringList files;
+        {
+            const LocaleScope locale{QLocale(writer)};
+            frmShoppingList* w = openOn(1);
+            ASSERT_NE(w, nullptr);
+            if (expected.isEmpty())
+                expected = bufferFigures();
+            ASSERT_EQ(expected, bufferFigures());
+            ASSERT_TRUE(expected.join(u' ').contains(QStringLiteral("Apples|1.500|1234.50"))) << expected.join(u' ').toStdString();
+            for (const char* ending : {".txt", ".csv"}) {
+                files << QDir(folder.path()).filePath(QStringLiteral("Weekly %1%2").arg(writer, QLatin1String(ending)));
+                boxes.answerFile(files.back());
+                w->ExportShoppinglist(w->grdShoppingListAll());
+                ASSERT_TRUE(QFileInfo::exists(files.back()));
+            }
+            w->parentWidget()->close();
+            settle();
+        }
+        for (const QString& reader : locales) {
+            SCOPED_TRACE("read in " + reader.toStdString());
+            const LocaleScope locale{QLocale(reader)};
+            frmShoppingList* w = openOn(1);
+            ASSERT_NE(w, nullptr);
+            for (const QString& file : files) {
+                SCOPED_TRACE(file.toStdString());
+                boxes.clear();
+                boxes.answerFiles({file});
+                boxes.answer(kNo);   // the list imported before is not saved
+                ASSERT_TRUE(WindowRegistry::instance().runCommand(5, 1));
+                settle();
+                for (const MessageBox& box : boxes.shown())
+                    EXPECT_FALSE(box.text.contains(QStringLiteral("not imported"))) << box.text.toStdString();
+                EXPECT_EQ(bufferFigures(), expected);
+            }
+            w->setRecordChanged(false);
+            w->parentWidget()->close();
+            settle();
+        }
+    }
+}
+
+// Import > Shopping List of a file of thousands of lines: one run of progress that offers Cancel
+// and counts every line twice, as it is made and as it is written; every line in the work table
+// in the file's order (a repeated item once) and on the Full List. The work table is written in
+// one transaction: a write failing at the first, a middle or the last line leaves the list shown
+// before and the household as they were, and says so once.
+TEST_F(ShoppingListFiles, ALongListGoesInWholeInOneWriteWithProgress)
+{
+    constexpr int kLines = 3000;
+    const QString path = writeFile("Long.txt", longListFile(kLines));
+    QList<mduShoppingListFile::ImportedLine> lines;
+    ASSERT_EQ(mduShoppingListFile::ReadShoppingListFile(path, lines), mduShoppingListFile::ReadOutcome::Read);
+    const QStringList distinct = distinctItems(path);
+    frmShoppingList* w = openOn(1);
+    ASSERT_NE(w, nullptr);
+    const QStringList shown = gridLines(w->grdShoppingListAll(), {ColItem, ColQty});
+    const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+
+    for (const int n : {1, 1000, int(distinct.size()) + 1}) {
+        SCOPED_TRACE(n);
+        boxes.clear();
+        boxes.answerFiles({path});
+        gProductDatabase->SetFailOnNthWrite(n);
+        ASSERT_TRUE(WindowRegistry::instance().runCommand(5, 1));
+        gProductDatabase->SetFailOnNthWrite(0);
+        settle();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Weekly"));
+        EXPECT_EQ(gridLines(w->grdShoppingListAll(), {ColItem, ColQty}), shown);
+        EXPECT_EQ(testdb::describe(testdb::compare(before, testdb::HouseholdDump::ofHousehold())), "");
+    }
+
+    ScriptedProgress progress;
+    boxes.clear();
+    boxes.answerFiles({path});
+    ASSERT_TRUE(WindowRegistry::instance().runCommand(5, 1));
+    settle();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
+    const auto run = progress.runTitled(QStringLiteral("Import Shopping List"));
+    ASSERT_TRUE(run.has_value());
+    EXPECT_TRUE(run->request.cancellable);
+    EXPECT_EQ(run->request.total, 2 * int(lines.size()));
+    ASSERT_FALSE(run->steps.isEmpty());
+    EXPECT_EQ(run->steps.back(), 2 * int(lines.size()) - (int(lines.size()) - int(distinct.size())));
+    EXPECT_TRUE(run->closed);
+    EXPECT_EQ(rows(QStringLiteral("select ShoppingItem from ShoppingListBuffer order by Val(No)")), distinct);
+    EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Long"));
+    const QStringList onGrid = gridLines(w->grdShoppingListAll(), {ColItem});
+    EXPECT_EQ(onGrid, distinct);
+    EXPECT_TRUE(w->ListModified());
+    EXPECT_EQ(main().statusMessage(), QStringLiteral("Loading shopping items from ") + path + QStringLiteral(" is completed."));
+    EXPECT_TRUE(w->lblTotals(0)->text().startsWith(QStringLiteral("Total Item: %1 ").arg(distinct.size())))
+        << w->lblTotals(0)->text().toStdString();
+    w->setRecordChanged(false);
+}
+
+// Cancel at any step of a long import, while its lines are made or while they are written: the
+// window shows the list it showed, with the change typed on it, and the household, work table
+// and all, is as it was, byte for byte.
+TEST_F(ShoppingListFiles, CancelAtAnyStepLeavesTheShownListAndTheHouseholdAsTheyWere)
+{
+    constexpr int kLines = 2000;
+    const QString path = writeFile("Long.txt", longListFile(kLines));
+    frmShoppingList* w = openOn(1);
+    ASSERT_NE(w, nullptr);
+    typeCell(w->grdShoppingListAll(), 1, ColQty, "7");
+    settle();
+    ASSERT_TRUE(w->ListModified());
+    const QStringList shown = gridLines(w->grdShoppingListAll(), {ColItem, ColQty, ColShop});
+    const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+    struct Case { const char* name; int step; };
+    // The last step reports every line read and every distinct line written.
+    const int lastStep = kLines + int(distinctItems(path).size());
+    const Case cases[] = {{"at the first step", 0},
+                          {"while the lines are made", kLines / 2},
+                          {"while they are written", kLines + kLines / 3},
+                          {"when every line is written", lastStep}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedProgress progress;
+        progress.cancelAtStep(c.step);
+        boxes.clear();
+        boxes.answerFiles({path});
+        boxes.answer(kNo);   // the typed change is not saved first
+        ASSERT_TRUE(WindowRegistry::instance().runCommand(5, 1));
+        settle();
+        const auto run = progress.runTitled(QStringLiteral("Import Shopping List"));
+        ASSERT_TRUE(run.has_value());
+        EXPECT_TRUE(run->cancelled);
+        EXPECT_EQ(boxes.shown().size(), 1) << boxes.lastText().toStdString();
+        EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Weekly"));
+        EXPECT_EQ(gridLines(w->grdShoppingListAll(), {ColItem, ColQty, ColShop}), shown);
+        EXPECT_TRUE(w->ListModified());
+        EXPECT_TRUE(main().statusMessage().contains(QStringLiteral("cancelled"))) << main().statusMessage().toStdString();
+        EXPECT_EQ(testdb::describe(testdb::compare(before, testdb::HouseholdDump::ofHousehold())), "");
+    }
+    w->setRecordChanged(false);
+}
+
+// The real progress box of a long import, its Cancel button pressed with the mouse: the import
+// stops and leaves the household as it was.
+TEST_F(ShoppingListFiles, TheProgressBoxsCancelStopsALongImport)
+{
+    const QString path = writeFile("Very long.txt", longListFile(40000));
+    frmShoppingList* w = openOn(1);
+    ASSERT_NE(w, nullptr);
+    const QStringList shown = gridLines(w->grdShoppingListAll(), {ColItem, ColQty, ColShop});
+    const testdb::HouseholdDump before = testdb::HouseholdDump::ofHousehold();
+    IProgressService* scripted = &progress();
+    installProgressService(nullptr);
+    const auto back = qScopeGuard([scripted] { installProgressService(scripted); });
+    bool pressed = false;
+    QString label;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QProgressDialog*>(top);
+            if (pressed || !box || box->objectName() != QStringLiteral("dlgProgress") || !box->isVisible())
+                continue;
+            QPushButton* cancel = box->findChild<QPushButton*>();
+            if (!cancel)
+                continue;
+            label = box->labelText();
+            pressed = true;
+            clickAt(cancel, cancel->rect().center());
+        }
+    });
+    watch.start();
+    boxes.answerFiles({path});
+    ASSERT_TRUE(WindowRegistry::instance().runCommand(5, 1));
+    watch.stop();
+    settle();
+    ASSERT_TRUE(pressed) << "the import ended before its progress box showed";
+    EXPECT_TRUE(label.contains(QStringLiteral("Very long.txt"))) << label.toStdString();
+    EXPECT_EQ(w->cboName()->currentText(), QStringLiteral("Weekly"));
+    EXPECT_EQ(gridLines(w->grdShoppingListAll(), {ColItem, ColQty, ColShop}), shown);
+    EXPECT_EQ(testdb::describe(testdb::compare(before, testdb::HouseholdDump::ofHousehold())), "");
 }

@@ -439,11 +439,13 @@ TEST_F(ShoppingListWindow, TotalsAndTheBudgetOfTheListsPeriod)
     EXPECT_EQ(w->lbBudget(2)->text(), QStringLiteral("Saving As"));
     EXPECT_EQ(w->lbBudget(3)->text(), QStringLiteral("$0.10"));
 
-    // A period without a budget line shows a budget of nothing, not the last one's.
+    // A period without a budget line says it has none, not the last one's figures, and is no
+    // overspending of a budget that does not exist.
     w->ShowBudgetFigure(QStringLiteral("Monthly"));
     EXPECT_EQ(w->lbBudget(0)->text(), QStringLiteral("Monthly Budget:"));
-    EXPECT_EQ(w->lbBudget(1)->text(), QStringLiteral("$0.00"));
-    EXPECT_EQ(w->lbBudget(2)->text(), QStringLiteral("Over Spending"));
+    EXPECT_EQ(w->lbBudget(1)->text(), QStringLiteral("None"));
+    EXPECT_EQ(w->lbBudget(2)->text(), QStringLiteral("No Budget"));
+    EXPECT_EQ(w->lbBudget(3)->text(), QString());
     saveGrab(w->parentWidget(), QStringLiteral("shoppinglist-totals"));
 }
 
