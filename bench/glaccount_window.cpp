@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 
 #include <cstdio>
 #include <map>
@@ -25,6 +26,10 @@
 // steps (lists, the name list, due rules, every balance) and picks the account with the most
 // postings, which shows its record, balances, budget amounts, this month's posting grid and the
 // history grid with its running balance. Goal: at most 100 ms.
+//
+// BM_GLAccountSaveReadsBack: the busiest account's description changed and saved as the window
+// saves it (every road to a save: the checks, the save, its read-back). Goal: the read-back costs
+// at most a fifth of the save (run it on the code before and after, one after the other).
 //
 // BM_EveryAccountBalance/<years>: every account's posting total from one grouped query, on copies
 // of the ledger that keep the newest 1, 2, 5 and 10 years; the time should grow no faster than
@@ -64,6 +69,36 @@ void BM_GLAccountWindowShowsTheBusiestAccount(benchmark::State& state)
     state.counters["history rows"] = rows;
 }
 BENCHMARK(BM_GLAccountWindowShowsTheBusiestAccount)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The save of the busiest account, its description changed, as the window saves it: the changed
+// column written, then the account and its postings read back and held to the screen.
+void BM_GLAccountSaveReadsBack(benchmark::State& state)
+{
+    auto* window = new cw::frmGLAccount;
+    QMdiSubWindow* sub = gArea->addSubWindow(window);
+    sub->show();
+    for (int k = 1; k < window->Triggers().size(); ++k)
+        window->RunTriggerIfPending(k);
+    window->cboName()->setListIndex(window->cboName()->findText(gBusiest));
+    auto* description = window->findChild<QPlainTextEdit*>(QStringLiteral("txtDescription"));
+    if (!description || window->cboName()->currentText() != gBusiest) {
+        state.SkipWithError("the busiest account was not shown");
+        delete sub;
+        return;
+    }
+    int saves = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        description->setPlainText(QStringLiteral("Saved %1 times").arg(++saves));
+        state.ResumeTiming();
+        if (!window->ValidateAndSave()) {
+            state.SkipWithError("the save did not store what the window shows");
+            break;
+        }
+    }
+    delete sub;
+}
+BENCHMARK(BM_GLAccountSaveReadsBack)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_EveryAccountBalance(benchmark::State& state)
 {

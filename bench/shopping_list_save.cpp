@@ -14,7 +14,8 @@
 
 // A 150-line shopping list on the large generated household: rebuilding the work table from the
 // stored list (what loading a list costs below the grids), writing every line as the grids do,
-// and the save of the whole list in its one transaction. The household is built once.
+// and the save of the whole list in its one transaction, alone and read back as the window reads
+// it. The household is built once.
 
 namespace {
 
@@ -88,6 +89,25 @@ void BM_SaveList(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveList)->Unit(benchmark::kMillisecond);
+
+// The save as the window ends it: the list stored, then read back and held to the 150 lines shown.
+void BM_SaveListAndReadBack(benchmark::State& state)
+{
+    QList<cw::mduShoppingListSave::ShownLine> shown;
+    for (const QStringList& cells : bench->lines)
+        shown.append({cells.at(cw::ColItem), cells.at(cw::ColShop), cells.at(cw::ColUnit), cells.at(cw::ColQty).toDouble()});
+    int differ = 0;
+    for (auto _ : state) {
+        if (!cw::mduShoppingListSave::SaveList(*bench->product, {QStringLiteral("Benchmark List"), QString()}).saved) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+        differ = int(cw::mduShoppingListSave::LinesNotAsShown(*bench->product, bench->listID, shown, true).size());
+    }
+    if (differ != 0)
+        state.SkipWithError("the stored list differs from the lines shown");
+}
+BENCHMARK(BM_SaveListAndReadBack)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -22,21 +22,30 @@ std::optional<ErrorInfo> info(const DataError* error)
     return i;
 }
 
-// A full disk or a read-only file fails every write of a save, and each caller passed its own
-// failure on: one user action gave five boxes. The first says it plainly; the others of the same
-// action (until the program is back in its event loop) are not shown again.
+// A full disk, a read-only folder or a folder gone fails every write of an action, and each
+// caller passed its own failure on: one typed quantity gave a box per line of the list. The first
+// says it plainly; the others of the same action are not shown. The action ends when the program
+// is back in its event loop after the box closed: the box's own loop, while it is on screen, is
+// still the action (a reset from there let the same cell's second failure show its box again).
 bool toldThisAction = false;
+
+QString titleOf(int number)
+{
+    if (number == kDiskFullError)
+        return QStringLiteral("Disk Full");
+    if (number == kReadOnlyError)
+        return QStringLiteral("Read-Only");
+    return QStringLiteral("Folder Not Found");
+}
 
 bool tellPlainly(const DataError* error)
 {
-    if (!error || (error->number != kDiskFullError && error->number != kReadOnlyError))
+    if (!error || (error->number != kDiskFullError && error->number != kReadOnlyError && error->number != kFolderGoneError))
         return false;
     if (toldThisAction)
         return true;
-    messages().show({.title = error->number == kDiskFullError ? QStringLiteral("Disk Full") : QStringLiteral("Read-Only"),
-                     .text = error->description,
-                     .icon = MsgIcon::Critical});
     toldThisAction = true;
+    messages().show({.title = titleOf(error->number), .text = error->description, .icon = MsgIcon::Critical});
     if (QCoreApplication::instance())
         QTimer::singleShot(0, QCoreApplication::instance(), [] { toldThisAction = false; });
     else

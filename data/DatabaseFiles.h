@@ -16,5 +16,8 @@ QString DatabaseFileHeaderProblem(const QString& path);
 // callers were written against numbered them.
 inline constexpr int kDiskFullError = 3026;
 inline constexpr int kReadOnlyError = 3027;
+// The household's folder (or the file in it) is no longer where it was: moved, deleted, or on a
+// disk taken out.
+inline constexpr int kFolderGoneError = 3043;
 
 } // namespace cw

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 
 #include <openssl/evp.h>
 #include <sqlite3.h>
@@ -77,7 +78,7 @@ int shimWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o)
     FaultState& st = faults();
     ++st.writes;
     if (st.fault.killAtWrite > 0 && st.writes == st.fault.killAtWrite) std::raise(SIGKILL);
-    if (st.fault.failAtWrite > 0 && st.writes >= st.fault.failAtWrite) return SQLITE_FULL;
+    if (st.fault.failAtWrite > 0 && st.writes >= st.fault.failAtWrite) return st.fault.failCode ? st.fault.failCode : SQLITE_FULL;
     sqlite3_file* r = realOf(f);
     return r->pMethods->xWrite(r, p, n, o);
 }
@@ -148,6 +149,40 @@ void installFileShim()
 }
 
 } // namespace
+
+std::optional<DataError> HouseholdRefusal(const QString& path, int code)
+{
+    const int primary = code & 0xff;
+    if (primary != SQLITE_FULL && primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN && primary != SQLITE_IOERR)
+        return std::nullopt;
+    const QFileInfo file(path);
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    // The folder is asked first: a folder moved away or a disk taken out leaves every write of the
+    // household failing, whatever the engine made of the first one.
+    if (!QFileInfo::exists(file.absolutePath()) || !file.exists())
+        return DataError(kFolderGoneError,
+                         QStringLiteral("The household's folder %1 can no longer be found: it was moved, renamed or "
+                                        "deleted, or the disk holding it was taken out. Nothing of this change was "
+                                        "saved. Put the folder back where it was (or the disk back in), then try again.")
+                             .arg(folder),
+                         kSource);
+    const bool full = primary == SQLITE_FULL ||
+                      (primary != SQLITE_READONLY && QStorageInfo(file.absolutePath()).bytesAvailable() < 64 * 1024);
+    if (full)
+        return DataError(kDiskFullError,
+                         QStringLiteral("The disk holding the household's folder %1 is full. Nothing of this change "
+                                        "was saved. Free some space on that disk, then try again.")
+                             .arg(folder),
+                         kSource);
+    if (primary == SQLITE_READONLY || !QFileInfo(file.absolutePath()).isWritable() || !file.isWritable())
+        return DataError(kReadOnlyError,
+                         QStringLiteral("The household's folder %1 is read-only, so %2 cannot be written. Nothing of "
+                                        "this change was saved. Make the folder and its files writable for your user, "
+                                        "then try again.")
+                             .arg(folder, file.fileName()),
+                         kSource);
+    return std::nullopt;
+}
 
 void setFileFault(const FileFault& fault)
 {
@@ -711,22 +746,12 @@ DataError Connection::lastError(const QString& context) const
         msg = QStringLiteral("Could not update; currently locked (%1).").arg(msg);
         break;
     default:
-        // A full disk or a file that cannot be written is the user's to mend, not a fault of the
-        // program: the text says which folder and what to do instead of the engine's words.
-        if ((code & 0xff) == SQLITE_FULL) {
-            number = kDiskFullError;
-            msg = QStringLiteral("The disk holding %1 is full, so nothing of this change was saved; what you typed is "
-                                 "still in the window. Free some space on that disk, then save again.")
-                      .arg(QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()));
-            break;
-        }
-        if ((code & 0xff) == SQLITE_READONLY) {
-            number = kReadOnlyError;
-            msg = QStringLiteral("%1 cannot be written: the file or its folder is read-only, so nothing of this change "
-                                 "was saved; what you typed is still in the window. Make them writable for your user, "
-                                 "then save again.")
-                      .arg(QDir::toNativeSeparators(m_path));
-            break;
+        // A full disk, a file or folder that cannot be written, or a folder gone is the user's to
+        // mend, not a fault of the program: the text says which folder, why and what to do
+        // instead of the engine's words.
+        if (const std::optional<DataError> refused = HouseholdRefusal(m_path, code)) {
+            (m_carrier ? m_carrier : this)->m_refusal = refused;
+            return *refused;
         }
         if (msg.contains(QLatin1String("no such table"))) number = dataerr::NoSuchTable;
         else if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("no such column")) ||
@@ -1401,9 +1426,21 @@ void Connection::begin()
 {
     if (!m_db) throw lastError();
     if (m_carrier) return m_carrier->begin();
+    if (m_level == 0) m_refusal.reset();
     if (m_level == 0) exec(QStringLiteral("BEGIN"));
     else exec(QStringLiteral("SAVEPOINT cw_level_%1").arg(m_level));
     ++m_level;
+}
+
+std::optional<DataError> Connection::lastRefusal() const
+{
+    return (m_carrier ? m_carrier : this)->m_refusal;
+}
+
+bool Connection::transactionUndone() const
+{
+    const Connection* root = m_carrier ? m_carrier : this;
+    return root->m_level == 0 || (root->m_db && sqlite3_get_autocommit(root->m_db));
 }
 
 void Connection::commit()
@@ -1414,8 +1451,9 @@ void Connection::commit()
         throw DataError(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."), kSource);
     if (sqlite3_get_autocommit(m_db)) {
         // The engine already undid the transaction after a failure (disk full, I/O): committing
-        // now would report as saved what is gone.
+        // now would report as saved what is gone. The failure says why, when it was the disk's.
         m_level = 0;
+        if (m_refusal) throw *m_refusal;
         throw DataError(dataerr::Engine, QStringLiteral("The transaction was rolled back by the engine after a failure."), kSource);
     }
     if (m_level == 1) exec(QStringLiteral("COMMIT"));

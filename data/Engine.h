@@ -147,6 +147,12 @@ public:
     void commit();
     void rollback();
     int transactionLevel() const { return m_carrier ? m_carrier->m_level : m_level; }
+    // A transaction was begun and the engine has undone it since, after a failed write (a full
+    // disk): what is left of it is nothing to commit or roll back.
+    bool transactionUndone() const;
+    // The failure of the household's disk or folder (HouseholdRefusal) that the engine met last
+    // within the open transaction: the cause of a transaction it undid.
+    std::optional<DataError> lastRefusal() const;
 
     // Test hook: the Nth write from now (a statement or a record-set row) fails; 0 turns it off.
     void setFailOnWrite(int n) { m_failOnWrite = n; }
@@ -245,6 +251,7 @@ private:
     // The canonical form of m_path, taken once the file exists: every write asks it of each open
     // connection, and resolving it is a system call per path component.
     mutable QString m_canonicalPath;
+    mutable std::optional<DataError> m_refusal;
     QString m_home = QStringLiteral("main");   // the schema name of the own file on m_db
     Connection* m_carrier = nullptr;
     QList<Connection*> m_guests;
@@ -284,8 +291,15 @@ struct FileFault {
     int killAtSync = 0;
     int killAfterDelete = 0;
     int failAtWrite = 0;
+    // What a failing write answers: the engine's code of a full disk unless told (a file that
+    // cannot be written, an I/O error).
+    int failCode = 0;
 };
 void setFileFault(const FileFault& fault);
+// The engine's failure `code` on the database file at `path` said in the person's words when it
+// is theirs to mend (the household's folder gone, its disk full, it or the file read-only), with
+// the folder, the cause and what to do; nothing for any other failure.
+std::optional<DataError> HouseholdRefusal(const QString& path, int code);
 // Page writes and syncs (database, journal and super-journal files) since the last setFileFault.
 int fileWrites();
 int fileSyncs();

@@ -456,6 +456,20 @@ void Transaction::end()
 bool Transaction::commit()
 {
     if (!m_open) return false;
+    // A write that failed inside (a full disk) made the engine undo the whole transaction, the
+    // savepoints of the levels around this one with it. That write told its failure; nothing is
+    // left to commit, and a second box about the missing transaction would only repeat it.
+    if (m_root && m_root->transactionUndone()) {
+        const std::optional<DataError> cause = m_root->lastRefusal();
+        if (m_root->transactionLevel() > 0)
+            m_root->rollback();
+        end();
+        if (m_failures == Throw)
+            throw cause.value_or(DataError(dataerr::Engine, QStringLiteral("The transaction was rolled back by the engine "
+                                                                           "after a failure."),
+                                           QStringLiteral("Cartwise data engine")));
+        return false;
+    }
     try {
         m_root->commit();
     } catch (const DataError& e) {
@@ -475,6 +489,14 @@ bool Transaction::commit()
 void Transaction::rollback()
 {
     if (!m_open) return;
+    // Undone already by the engine after a failed write: nothing is left to roll back (the
+    // connection only forgets its levels).
+    if (m_root && m_root->transactionUndone()) {
+        if (m_root->transactionLevel() > 0)
+            m_root->rollback();
+        end();
+        return;
+    }
     try {
         m_root->rollback();
     } catch (const DataError& e) {

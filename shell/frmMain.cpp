@@ -504,6 +504,7 @@ void frmMain::setStatusMessage(const QString& text)
 {
     m_statusText->setText(text);
     ShowEye();
+    emit statusMessageShown(text);
 }
 
 QString frmMain::statusMessage() const

@@ -93,6 +93,8 @@ public:
 
 signals:
     void startSequenceFinished();
+    // Each text the status bar is given, in turn, also one replaced at once by the next.
+    void statusMessageShown(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,5 +1,7 @@
 #include "tables/ledger/mduBudgetSave.h"
 
+#include "data/DataError.h"
+#include "data/Recordset.h"
 #include "data/clsDatabase.h"
 #include "lib/mduLibNumbers.h"
 #include "platform/MessageService.h"
@@ -9,7 +11,11 @@
 #include "tables/ledger/mduBudget.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
+
+#include <cmath>
+#include <memory>
 
 namespace cw::mduBudgetSave {
 namespace {
@@ -218,6 +224,55 @@ std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QLis
     numbers = working;
     emit budgetNews().budgetsChanged();
     return budgetID;
+}
+
+QList<NotAsShown> LinesNotAsShown(clsDatabase& ledger, qint32 budgetID, const QList<Line>& lines, int periodTypeColumn)
+{
+    QList<NotAsShown> differ;
+    struct Stored {
+        QString name;
+        std::array<double, 12> amounts{};
+    };
+    QHash<qint32, Stored> stored;
+    QList<qint32> order;
+    try {
+        const std::unique_ptr<Recordset> rs = ledger.OpenRecordSetOrThrow(
+            QStringLiteral("select * from BudgetDetail where BudgetID=%1 order by LineNumber").arg(budgetID));
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            Stored line;
+            line.name = rs->Field(QStringLiteral("Name")).toString();
+            for (int i = 0; i < 12; ++i)
+                line.amounts[size_t(i)] = rs->Field(QStringLiteral("Amount%1").arg(i + 1)).toDouble();
+            const qint32 key = rs->Field(QStringLiteral("BudgetDetailID")).toInt();
+            order.append(key);
+            stored.insert(key, line);
+        }
+    } catch (const DataError&) {
+        differ.append({-1, -1, QStringLiteral("the budget's lines could not be read back")});
+        return differ;
+    }
+    const int columns = mduBudget::amountColumns(periodTypeColumn);
+    QSet<qint32> kept;
+    for (int i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (line.name.trimmed().isEmpty())
+            continue;
+        const auto found = line.detailID > 0 ? stored.constFind(line.detailID) : stored.constEnd();
+        if (found == stored.constEnd()) {
+            differ.append({i, -2, QString()});
+            continue;
+        }
+        kept.insert(line.detailID);
+        if (found->name.trimmed() != line.name.trimmed())
+            differ.append({i, -1, found->name});
+        for (int c = 0; c < columns && c < 12; ++c)
+            if (std::llround(found->amounts[size_t(c)] * 100.0) != std::llround(line.amounts[size_t(c)] * 100.0))
+                differ.append({i, c, mduLib::AmountText(found->amounts[size_t(c)])});
+    }
+    for (qint32 key : std::as_const(order))
+        if (!kept.contains(key))
+            differ.append({-1, -1, stored[key].name});
+    return differ;
 }
 
 bool DeleteBudget(clsDatabase& ledger, qint32 budgetID)

@@ -68,6 +68,21 @@ struct Line {
 std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QList<Line>& lines, int periodTypeColumn,
                                  double incomeTotal, double expenseTotal, AccountNumbers& numbers);
 
+// A cell of a budget line that the stored budget holds otherwise, found by the read-back after a
+// save: the line's index in the lines given, its amount column (0 the first period) or -1 for its
+// name, and the stored value as text. A line the budget does not hold names column -2; a stored
+// line no line is has index -1 and its stored name.
+struct NotAsShown {
+    int line = 0;
+    int column = -1;
+    QString stored;
+};
+
+// The lines (those with a name) that the stored budget `budgetID` does not hold as shown, by key:
+// the name as typed, the `periodTypeColumn` used amounts to the cent; and its stored lines that no
+// line keeps. Empty when the budget holds the lines as shown.
+QList<NotAsShown> LinesNotAsShown(clsDatabase& ledger, qint32 budgetID, const QList<Line>& lines, int periodTypeColumn);
+
 // Deletes the budget's lines and its row in one transaction; snapshots and accounts stay.
 bool DeleteBudget(clsDatabase& ledger, qint32 budgetID);
 

@@ -345,6 +345,62 @@ Result ParkJournal(clsDatabase& ledger, qint32 ledgerID, const QList<JournalLine
     return result;
 }
 
+QList<NotAsShown> JournalNotAsShown(clsDatabase& ledger, qint32 ledgerID, const QList<JournalLine>& lines)
+{
+    QList<NotAsShown> differ;
+    QHash<qint32, StoredLine> stored;
+    QList<qint32> order;
+    try {
+        std::unique_ptr<Recordset> rs = ledger.OpenRecordSetOrThrow(
+            QStringLiteral("select JournalID, GLAccountID, Description, Credit, Debit, GLPeriodID, TransactionDate, Notes, "
+                           "Status from Journal where GeneralLedgerID=%1 order by JournalID")
+                .arg(ledgerID));
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            order.append(rs->Field(0).toInt());
+            stored.insert(rs->Field(0).toInt(), {rs->Field(1).toInt(), rs->Field(2).toString(), rs->Field(3), rs->Field(4),
+                                                 rs->Field(5).toInt(), rs->Field(6), rs->Field(7).toString(),
+                                                 rs->Field(8).toString()});
+        }
+    } catch (const DataError&) {
+        differ.append({0, QString(), QStringLiteral("the journal could not be read back")});
+        return differ;
+    }
+    const auto amountText = [](const QVariant& v) { return v.isNull() ? QString() : mduLib::AmountText(StoredNumber(v)); };
+    QSet<qint32> kept;
+    for (const JournalLine& line : lines) {
+        if (!IsLine(line.description, line.account))
+            continue;
+        const auto found = line.key > 0 ? stored.constFind(line.key) : stored.constEnd();
+        if (found == stored.constEnd()) {
+            differ.append({line.row, QString(), QString()});
+            continue;
+        }
+        kept.insert(line.key);
+        const StoredLine& was = *found;
+        const std::optional<la::Account> account = la::AccountByName(ledger, line.account);
+        const QString dateText = line.dateText.trimmed();
+        const std::optional<int> period = periodOf(line.periodText);
+        if (was.date.isNull() || !vb::IsDate(dateText) || vb::CDate(was.date).date() != vb::CDate(dateText).date())
+            differ.append({line.row, QStringLiteral("Date"), was.date.isNull() ? QString() : vb::ShortDateText(vb::CDate(was.date).date())});
+        if (was.description != line.description.trimmed())
+            differ.append({line.row, QStringLiteral("Transaction"), was.description});
+        if (!period || *period != was.period)
+            differ.append({line.row, QStringLiteral("GL Period"), QString::number(was.period)});
+        if (!account || account->id != was.account)
+            differ.append({line.row, QStringLiteral("GL Account"), QString()});
+        if (!sameMoney(was.credit, line.credit))
+            differ.append({line.row, QStringLiteral("Credit"), amountText(was.credit)});
+        if (!sameMoney(was.debit, line.debit))
+            differ.append({line.row, QStringLiteral("Debit"), amountText(was.debit)});
+        if (was.notes != line.notes)
+            differ.append({line.row, QStringLiteral("Notes"), was.notes});
+    }
+    for (qint32 key : std::as_const(order))
+        if (!kept.contains(key))
+            differ.append({0, QString(), stored[key].description});
+    return differ;
+}
+
 Result PostJournal(clsDatabase& ledger, clsDatabase& accounts, qint32 ledgerID, const QList<JournalLine>& lines,
                    bool parkFirst, const mduLedgerAccount::Context& context)
 {

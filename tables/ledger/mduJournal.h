@@ -78,6 +78,21 @@ struct Result {
 // every line as a new row.
 Result ParkJournal(clsDatabase& ledger, qint32 ledgerID, const QList<JournalLine>& lines, bool parkFirst);
 
+// A cell of a journal line that the stored journal holds otherwise, found by the read-back after
+// a save: the line's grid row, its column by the grid's header ("Notes") and the stored value as
+// text. A line the journal does not hold at all names no column.
+struct NotAsShown {
+    int row = 0;
+    QString column;
+    QString stored;
+};
+
+// The lines (rows with a description and an account) that the ledger's stored journal does not
+// hold as shown, compared column by column as a park writes them (amounts to the cent, the
+// period's number, the account by name, the date's day); with the stored lines that no line
+// keeps (by its key), named by row 0 and their description. Empty when the journal is as shown.
+QList<NotAsShown> JournalNotAsShown(clsDatabase& ledger, qint32 ledgerID, const QList<JournalLine>& lines);
+
 // Posts the lines, two by two, as linked pairs (an odd last line alone), each bank-class line
 // with its mirror row; a journal ledger's stored journal is then emptied, a park-first ledger's is
 // parked first and kept. In a park-first ledger a line with neither credit nor debit is left out.

@@ -131,14 +131,13 @@ bool saves(const PostingRow& row)
     return !row.description.trimmed().isEmpty() && !row.linkedAccount.trimmed().isEmpty();
 }
 
-// A row showing its stored posting as it is: date, period, description, amount, other account,
-// frequency and notes all as stored. A save passes it by, so nothing the person did not change is
-// written again: rewriting every row gave each untouched posting on a bank-class account a mirror
-// row, and households made by earlier versions hold many postings without one.
-bool sameAsStored(clsDatabase& ledger, qint32 accountID, const PostingRow& row)
+// The columns (mduPosting::Column) in which the row shows other than its stored posting: date,
+// period, description, amount, other account, frequency and notes; every one for a row that shows
+// no posting of the account. With `stored`, what each of those columns holds, as text.
+unsigned notAsStored(clsDatabase& ledger, qint32 accountID, const PostingRow& row, QHash<unsigned, QString>* stored)
 {
     if (row.key <= 0 || accountID <= 0)
-        return false;
+        return mduPosting::EveryColumn;
     clsqryGeneral q;
     q.SetDatabase(&ledger);
     if (!q.ExecuteSQL(QStringLiteral("select Leg.GLAccountID as Account, Leg.TransactionDate as PostedOn, Leg.GLPeriodID as Period, "
@@ -147,25 +146,48 @@ bool sameAsStored(clsDatabase& ledger, qint32 accountID, const PostingRow& row)
                                      "left join GLAccountTransaction as Other on Leg.LinkedTransactionID = "
                                      "Other.GLAccountTransactionID where Leg.GLAccountTransactionID=%1")
                           .arg(row.key)))
-        return false;
+        return mduPosting::EveryColumn;
     if (q.GetValue(QStringLiteral("Account")).toInt() != accountID)
-        return false;
+        return mduPosting::EveryColumn;
+    unsigned columns = 0;
+    const auto differs = [&](mduPosting::Column column, bool different, const QString& text) {
+        if (!different)
+            return;
+        columns |= column;
+        if (stored)
+            stored->insert(column, text);
+    };
     const QString dateText = row.dateText.trimmed();
     const QVariant postedOn = q.GetValue(QStringLiteral("PostedOn"));
-    if (!vb::IsDate(dateText) || !vb::IsDate(postedOn) || vb::CDate(dateText).date() != vb::CDate(postedOn).date())
-        return false;
-    if (row.glPeriodID != q.GetValue(QStringLiteral("Period")).toInt()
-        || row.description.trimmed() != q.GetValue(QStringLiteral("Text")).toString().trimmed()
-        || !mduLib::SameCents(row.amount, q.GetValue(QStringLiteral("Amount")).toDouble())
-        || row.notes != q.GetValue(QStringLiteral("Notes")).toString())
-        return false;
+    differs(mduPosting::Date,
+            !vb::IsDate(dateText) || !vb::IsDate(postedOn) || vb::CDate(dateText).date() != vb::CDate(postedOn).date(),
+            vb::IsDate(postedOn) ? vb::ShortDateText(vb::CDate(postedOn).date()) : QString());
+    differs(mduPosting::Period, row.glPeriodID != q.GetValue(QStringLiteral("Period")).toInt(),
+            q.GetValue(QStringLiteral("Period")).toString());
+    differs(mduPosting::Description, row.description.trimmed() != q.GetValue(QStringLiteral("Text")).toString().trimmed(),
+            q.GetValue(QStringLiteral("Text")).toString());
+    differs(mduPosting::Amount, !mduLib::SameCents(row.amount, q.GetValue(QStringLiteral("Amount")).toDouble()),
+            mduLib::AmountText(q.GetValue(QStringLiteral("Amount")).toDouble()));
+    differs(mduPosting::Notes, row.notes != q.GetValue(QStringLiteral("Notes")).toString(), q.GetValue(QStringLiteral("Notes")).toString());
     const std::optional<int> typed = periodTypeOf(ledger, row.frequency);
-    const int stored = q.GetValue(QStringLiteral("Frequency")).toInt();
+    const int storedType = q.GetValue(QStringLiteral("Frequency")).toInt();
     // A stored type the list does not name shows as a blank frequency, which reads as one-off.
-    if (!typed || (*typed != stored && (mduPeriodType::repeats(*typed) || mduPeriodType::repeats(stored))))
-        return false;
+    differs(mduPosting::Frequency,
+            !typed || (*typed != storedType && (mduPeriodType::repeats(*typed) || mduPeriodType::repeats(storedType))),
+            QString());
     const std::optional<Account> other = accountByID(ledger, q.GetValue(QStringLiteral("OtherAccount")).toInt());
-    return row.linkedAccount.trimmed().compare(other ? other->name.trimmed() : QString(), Qt::CaseInsensitive) == 0;
+    const QString otherName = other ? other->name.trimmed() : QString();
+    differs(mduPosting::Account, row.linkedAccount.trimmed().compare(otherName, Qt::CaseInsensitive) != 0, otherName);
+    return columns;
+}
+
+// A row showing its stored posting as it is: date, period, description, amount, other account,
+// frequency and notes all as stored. A save passes it by, so nothing the person did not change is
+// written again: rewriting every row gave each untouched posting on a bank-class account a mirror
+// row, and households made by earlier versions hold many postings without one.
+bool sameAsStored(clsDatabase& ledger, qint32 accountID, const PostingRow& row)
+{
+    return notAsStored(ledger, accountID, row, nullptr) == 0;
 }
 
 // Every row that is to be saved is checked before anything is written; a row showing its stored
@@ -648,6 +670,21 @@ qint32 writeMirrorRow(clsDatabase& accounts, const QString& bankAccountName, con
 bool IsBankAccount(int classID, int typeID)
 {
     return classID == BankClass && typeID == PostingType;
+}
+
+QList<PostingNotAsShown> PostingsNotAsShown(clsDatabase& ledger, qint32 accountID, const QList<PostingRow>& rows)
+{
+    QList<PostingNotAsShown> differ;
+    for (const PostingRow& row : rows) {
+        if (!saves(row))
+            continue;
+        PostingNotAsShown d;
+        d.row = row.row;
+        d.columns = notAsStored(ledger, accountID, row, &d.stored);
+        if (d.columns != 0)
+            differ.append(d);
+    }
+    return differ;
 }
 
 QString NameProblem(const AccountFields& fields)

@@ -115,6 +115,19 @@ struct PostingRow {
     std::shared_ptr<const PostingRow> shown;
 };
 
+// A posting row the household does not hold as the grid shows it, found by the read-back after a
+// save: its grid row, the columns that differ (mduPosting::Column; every one for a row whose
+// posting is not stored) and what the stored posting holds in each, as text.
+struct PostingNotAsShown {
+    int row = 0;
+    unsigned columns = 0;
+    QHash<unsigned, QString> stored;
+};
+
+// The rows (with a description and an other account) whose stored posting on the account is not
+// as shown, compared as a save compares a row with its posting.
+QList<PostingNotAsShown> PostingsNotAsShown(clsDatabase& ledger, qint32 accountID, const QList<PostingRow>& rows);
+
 struct SaveResult {
     bool ok = false;
     qint32 accountID = -1;

@@ -1,5 +1,6 @@
 #include "tables/recipe/mduRecipe.h"
 
+#include "data/DatabaseFiles.h"
 #include "lib/TextFileIo.h"
 #include "lib/mduFiles.h"
 #include "lib/mduLibDates.h"
@@ -425,6 +426,7 @@ ImportReport importFiles(const ImportSetup& setup, const QStringList& paths)
         }
     } catch (const DataError& e) {
         report.failure = e.description;
+        report.refused = e.number == kDiskFullError || e.number == kReadOnlyError || e.number == kFolderGoneError;
     }
     if (report.cancelled || !report.failure.isEmpty())
         for (FileImport& f : report.files)
@@ -446,6 +448,8 @@ QString ImportReport::text() const
 {
     if (cancelled)
         return QStringLiteral("The import was cancelled; no recipe was stored.");
+    if (refused)
+        return QStringLiteral("No recipe was stored. ") + failure;
     if (!failure.isEmpty())
         return QStringLiteral("No recipe was stored: the recipe book could not be written (%1).\r\n"
                               "Check that the disk has room and the book can be written, then import again.")

@@ -56,6 +56,7 @@ struct ImportReport {
     QList<FileImport> files;
     bool cancelled = false;             // by the user: nothing was kept
     QString failure;                    // why nothing was kept, when the import's write failed
+    bool refused = false;               // the failure is the disk's or folder's, said with what to do
     int storedCount() const;
     // The closing box's text: per file the recipes stored and each skipped or doubtful part by
     // line; for an import that kept nothing, why.

@@ -314,6 +314,71 @@ QList<UnstoredLine> LinesNotStored(clsDatabase& product)
     return lines;
 }
 
+QStringList LinesNotAsShown(clsDatabase& product, qint32 listID, const QList<ShownLine>& shown, bool whole)
+{
+    const auto keyOf = [](const QString& item, const QString& shop, const QString& unit) {
+        return item.trimmed().toLower() + QChar(0x1f) + shop.trimmed().toLower() + QChar(0x1f) + unit.trimmed().toLower();
+    };
+    const auto nameOf = [](const QString& item, const QString& shop) {
+        return shop.trimmed().isEmpty() ? item.trimmed() : QStringLiteral("%1 (%2)").arg(item.trimmed(), shop.trimmed());
+    };
+    // The list stores a quantity in single precision: 0.1 shown is the 0.1 stored.
+    const auto sameQty = [](double a, double b) { return float(a) == float(b); };
+    struct Stored {
+        QString item;
+        QString shop;
+        double qty = 0;
+    };
+    QHash<QString, Stored> stored;
+    QStringList keys;   // the stored lines in the order read
+    try {
+        auto rs = product.OpenRecordSetOrThrow(
+            QStringLiteral("select p.Name, s.Name, sli.PurchaseQtyUnit, sli.PurchaseQty from ShoppingListItem sli,"
+                           " ShoppingItem si, Product p, Shop s where sli.ShoppingListID = %1 and"
+                           " si.ShoppingItemID = sli.ShoppingItemID and p.ProductID = si.ProductID and"
+                           " s.ShopID = si.ShopID order by p.Name, s.Name")
+                .arg(listID));
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            const QString key = keyOf(vb::CStr(rs->Field(0)), vb::CStr(rs->Field(1)), vb::CStr(rs->Field(2)));
+            if (!stored.contains(key))
+                keys.append(key);
+            Stored& line = stored[key];
+            line.item = vb::CStr(rs->Field(0));
+            line.shop = vb::CStr(rs->Field(1));
+            line.qty += rs->Field(3).isNull() ? 0 : vb::CDbl(rs->Field(3));
+        }
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("ReadBack"), QStringLiteral("ShoppingListItem"));
+        return {QStringLiteral("the list's lines: they could not be read back")};
+    }
+    QHash<QString, double> shownQty;
+    QStringList shownKeys;
+    QHash<QString, ShownLine> shownLine;
+    for (const ShownLine& line : shown) {
+        const QString key = keyOf(line.item, line.shop, line.unit);
+        if (!shownQty.contains(key)) {
+            shownKeys.append(key);
+            shownLine.insert(key, line);
+        }
+        shownQty[key] += line.qty;
+    }
+    QStringList differ;
+    for (const QString& key : std::as_const(shownKeys)) {
+        const ShownLine& line = shownLine[key];
+        const auto found = stored.constFind(key);
+        if (found == stored.cend())
+            differ.append(nameOf(line.item, line.shop) + QStringLiteral(": the list holds no such line"));
+        else if (!sameQty(found->qty, shownQty[key]))
+            differ.append(nameOf(line.item, line.shop) +
+                          QStringLiteral(": Qty %1 is stored").arg(mduLib::NumberText(double(float(found->qty)))));
+    }
+    if (whole)
+        for (const QString& key : std::as_const(keys))
+            if (!shownQty.contains(key))
+                differ.append(nameOf(stored[key].item, stored[key].shop) + QStringLiteral(": stored, but not on the list shown"));
+    return differ;
+}
+
 bool RenameList(clsDatabase& product, qint32 listID, const QString& newName)
 {
     clsShoppinglist lists;

@@ -77,6 +77,22 @@ bool StoreShoppingItems(clsDatabase& product, const QList<LineLesson>& lessons =
 // The unstruck buffer lines whose product (by ID) or shop the catalogue lacks, in item order.
 QList<UnstoredLine> LinesNotStored(clsDatabase& product);
 
+// A line as a list grid shows it, for the read-back after a save.
+struct ShownLine {
+    QString item;
+    QString shop;
+    QString unit;
+    double qty = 0;
+};
+
+// The shown lines the stored list `listID` does not hold as shown (no stored line of that item at
+// that shop in that unit, or another quantity), each named "Milk (Corner Grocer): Qty 7"; with
+// `whole`, also the stored lines that no shown line is. Items, shops and units compare without
+// regard to letter case, quantities as the list stores them (single precision), and lines of one
+// item, shop and unit as their sum. One read of the stored lines. A list that cannot be read
+// names itself, the data layer's box told why.
+QStringList LinesNotAsShown(clsDatabase& product, qint32 listID, const QList<ShownLine>& shown, bool whole);
+
 // The stored list's Name becomes `newName`; false when the row could not be written.
 bool RenameList(clsDatabase& product, qint32 listID, const QString& newName);
 

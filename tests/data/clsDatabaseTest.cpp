@@ -1,8 +1,10 @@
 #include "tests/data/DataFixture.h"
 
+#include "data/DatabaseFiles.h"
 #include "data/Engine.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPasswordDigestor>
@@ -377,4 +379,40 @@ TEST_F(Database, TheCheckBesideTheProgramGivesWayToItsSavesAndTakesNoLockForDama
     EXPECT_EQ(damaged, QStringList());
     EXPECT_EQ(rows("SELECT Amount FROM Money WHERE MoneyID = 1"), QStringList{"200"});
     EXPECT_EQ(clsDatabase::CheckBeside(path("Cartwise.dat"), kPassword, stop), std::nullopt);
+}
+
+// The disk refusing a write is the person's to mend: the engine's failure is said as the folder,
+// why (gone, full, read-only) and what to do, and any other failure keeps the engine's words.
+TEST_F(Database, AWriteTheHouseholdsFolderRefusesIsSaidInTheCausesWords)
+{
+    const QString file = path("Cartwise.dat");
+    const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+    struct Case {
+        const char* name;
+        QString path;
+        int code;                 // the engine's code
+        int number;               // 0: not the person's to mend
+        const char* words;
+    };
+    const Case cases[] = {
+        {"full", file, 13 /* SQLITE_FULL */, kDiskFullError, "is full"},
+        {"read-only", file, 8 /* SQLITE_READONLY */, kReadOnlyError, "is read-only"},
+        {"journal not made in a folder gone", QFileInfo(file).absolutePath() + "-gone/Cartwise.dat", 14 /* CANTOPEN */,
+         kFolderGoneError, "can no longer be found"},
+        {"an I/O error of a folder that is there", file, 10 /* SQLITE_IOERR */, 0, ""},
+        {"a constraint", file, 19 /* SQLITE_CONSTRAINT */, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<DataError> said = engine::HouseholdRefusal(c.path, c.code);
+        ASSERT_EQ(said.has_value(), c.number != 0);
+        if (!said)
+            continue;
+        EXPECT_EQ(said->number, c.number);
+        EXPECT_TRUE(said->description.contains(QLatin1String(c.words))) << said->description.toStdString();
+        EXPECT_TRUE(said->description.contains(c.number == kFolderGoneError ? QDir::toNativeSeparators(QFileInfo(c.path).absolutePath())
+                                                                          : folder));
+        EXPECT_TRUE(said->description.contains(QLatin1String("Nothing of this change was saved")));
+        EXPECT_FALSE(said->description.contains(QLatin1String("what you typed")));
+    }
 }

@@ -531,4 +531,22 @@ int WindowTest::expectSplitterDividesTreeAndGrid(frmRecordFrame* window, QWidget
     return frmRecordFrame::TwipsRect(handle).left();
 }
 
+StatusWords::StatusWords(frmMain& main)
+{
+    m_connection = QObject::connect(&main, &frmMain::statusMessageShown, [this](const QString& text) { m_texts << text; });
+}
+
+StatusWords::~StatusWords()
+{
+    QObject::disconnect(m_connection);
+}
+
+bool StatusWords::savedSaid() const
+{
+    for (const QString& text : m_texts)
+        if (text.startsWith(QLatin1String("Record saved.")))
+            return true;
+    return false;
+}
+
 } // namespace cw::test

@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -87,6 +88,23 @@ private:
     QTimer m_timer;
     int m_open = 0;   // boxes on screen, one over the other when a question is asked twice
     int m_waited = 0; // timer ticks the box on top has waited for the focus
+};
+
+// Every text the main window's status bar is given while this lives, in turn.
+class StatusWords {
+public:
+    explicit StatusWords(frmMain& main);
+    ~StatusWords();
+    StatusWords(const StatusWords&) = delete;
+    StatusWords& operator=(const StatusWords&) = delete;
+    // Whether a text said the record was saved ("Record saved.", with what follows it).
+    bool savedSaid() const;
+    QString all() const { return m_texts.join(QStringLiteral(" / ")); }
+    const QStringList& texts() const { return m_texts; }
+
+private:
+    QStringList m_texts;
+    QMetaObject::Connection m_connection;
 };
 
 class WindowTest : public ::testing::Test {

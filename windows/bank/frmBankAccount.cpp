@@ -11,6 +11,7 @@
 #include "data/DataError.h"
 #include "data/DataMessages.h"
 #include "data/DatabaseGlobals.h"
+#include "data/Recordset.h"
 #include "data/clsDatabase.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduConstant.h"
@@ -846,6 +847,7 @@ bool frmBankAccount::SaveRecordCycle()
             return false;
         }
         key = shown;
+        ListSavedBank(shown);
         // Saved on the way to another account (Yes to the question asked on a name chosen in the
         // list): that account is shown next, and this one's screen is not built again.
         if (CurrentRecordID() != shown)
@@ -858,6 +860,7 @@ bool frmBankAccount::SaveRecordCycle()
             return false;
         }
         m_shownLink = ChosenLedgerAccount();
+        ListSavedBank(*key);
     }
     if (!m_lineSave.skippedLines.isEmpty()) {
         QStringList rows;
@@ -1091,6 +1094,23 @@ std::optional<QVariant> frmBankAccount::ShownBankID() const
         if (m_cboBank->itemText(i).trimmed() == name)
             return QVariant(m_cboBank->ItemData(i));
     return QVariant(-1);
+}
+
+void frmBankAccount::ListSavedBank(qint32 account)
+{
+    const std::optional<QVariant> shown = ShownBankID();
+    if (!shown || shown->toInt() >= 0 || !gBankDatabase)
+        return;
+    try {
+        const std::unique_ptr<Recordset> row =
+            gBankDatabase->OpenLookup(QStringLiteral("BankAccount"), QStringLiteral("BankAccountID"), account);
+        if (!row || row->IsEOF() || row->Field(QStringLiteral("BankID")).toInt() <= 0)
+            return;
+        m_cboBank->AddItem(m_cboBank->currentText().trimmed());
+        m_cboBank->setItemData(m_cboBank->count() - 1, row->Field(QStringLiteral("BankID")).toInt());
+    } catch (const DataError&) {
+        // Not listed: the read-back names the bank as not stored, and the next save adds it.
+    }
 }
 
 qint32 frmBankAccount::ChosenLedgerAccount() const

@@ -241,6 +241,9 @@ private:
     void showLineSaveProblem();
     // The bank the bank box names: its key, -1 for a name no bank has yet, nothing when empty.
     std::optional<QVariant> ShownBankID() const;
+    // A bank the save of `account` added under the name typed is listed with its key, so the box
+    // shows the account's bank as the household holds it.
+    void ListSavedBank(qint32 account);
     qint32 ChosenLedgerAccount() const;
     void UseFieldHelper(int index);
     void ChooseAccountTypeIfNone();

@@ -618,6 +618,37 @@ bool frmBudget::SaveRecordCycle()
     return true;
 }
 
+QStringList frmBudget::LinesNotStored()
+{
+    if (!gLedgerDatabase || !Model().isStored())
+        return {};
+    const QList<mduBudgetSave::Line> lines = GridLines(*m_grdBudget);
+    QStringList named;
+    for (const mduBudgetSave::NotAsShown& d :
+         mduBudgetSave::LinesNotAsShown(*gLedgerDatabase, Model().key().toInt(), lines, m_grdBudget->Cols() - FirstPeriodCol)) {
+        const int row = d.line + 1;
+        // A proposed line is no line of the budget until something is typed into it.
+        if (d.line >= 0 && m_grdBudget->RowProposed(row))
+            continue;
+        if (d.line >= 0 && !LineMeant(m_grdBudget, row))
+            continue;
+        if (d.line < 0 && !LineMeant(m_grdBudget, -1))
+            continue;
+        if (d.line < 0) {
+            named.append(QStringLiteral("the stored line \"%1\", which the window no longer shows").arg(d.stored));
+        } else if (d.column == -2) {
+            named.append(QStringLiteral("line %1 (%2): not in the stored budget").arg(row).arg(lines[d.line].name.trimmed()));
+        } else {
+            const int col = d.column < 0 ? ColItem : FirstPeriodCol + d.column;
+            named.append(QStringLiteral("line %1 (%2): %3")
+                             .arg(row)
+                             .arg(lines[d.line].name.trimmed(), m_grdBudget->TextMatrix(0, col).trimmed()));
+            KeepCellUnstored(m_grdBudget, row, col, d.stored);
+        }
+    }
+    return named;
+}
+
 void frmBudget::DeleteRecord()
 {
     const QString action = cmdDelete()->text().mid(1);

@@ -111,6 +111,7 @@ protected:
     bool SaveRecordCycle() override;
     bool SaveDetails(qint32 key) override;
     QList<QPair<QString, QVariant>> OwnColumns() const override;
+    QStringList LinesNotStored() override;
     void DeleteRecord() override;
     void RunWindowStep(int k) override;
     void ApplyWindowSettings() override;

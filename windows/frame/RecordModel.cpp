@@ -203,6 +203,28 @@ void RecordModel::takeWritten(const QList<mduRecordSave::ColumnChange>& written)
     }
 }
 
+QStringList RecordModel::readBack(const Recordset& row, const QStringList& meant)
+{
+    takeFieldTypes(row);
+    QStringList unstored;
+    for (const Field& f : std::as_const(m_fields)) {
+        if (row.FieldIndex(f.column) < 0)
+            continue;
+        const QString key = f.column.toLower();
+        m_loaded.insert(key, row.Field(f.column));
+        if (!meant.contains(f.column, Qt::CaseInsensitive))
+            continue;
+        const std::optional<QVariant> now = shown(f);
+        const qint16 type = f.fieldType ? f.fieldType : defaultType(f.kind);
+        if (!now || mduRecordSave::SameStored(*now, m_loaded.value(key), type))
+            continue;
+        // What the field shows is no longer what it showed when the record was shown: changed.
+        m_start.remove(key);
+        unstored.append(f.column);
+    }
+    return unstored;
+}
+
 const RecordModel::Field* RecordModel::fieldOf(const QString& column) const
 {
     for (const Field& f : m_fields)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -69,6 +70,12 @@ public:
     bool differs() const;
     // After a save: the written columns hold what was written.
     void takeWritten(const QList<mduRecordSave::ColumnChange>& written);
+    // After a save: the record as its stored row (the set is on it) holds it now, whatever the
+    // save meant to write. The bound columns the save was to store (`meant`: those that differed
+    // from the row as read, or of a new record from the fields as it started) whose field shows
+    // other than the row now holds, in the order bound: each reads changed from now on, so what
+    // was typed stays a change until it is stored.
+    QStringList readBack(const Recordset& row, const QStringList& meant);
     // The field bound to a column; nullptr when none is.
     const Field* fieldOf(const QString& column) const;
 

@@ -1130,7 +1130,22 @@ QString frmRecordFrame::Message(int number) const
 
 void frmRecordFrame::ShowMessage(int number) const
 {
+    if (number == 102) {
+        ShowSavedMessage();
+        return;
+    }
     mduLib::ShowStatusMessage(Message(number));
+}
+
+void frmRecordFrame::ShowSavedMessage(const QString& more) const
+{
+    const QString text = more.isEmpty() ? Message(102) : Message(102) + QLatin1Char(' ') + more;
+    // Inside a save the household has not been read back yet: only it says whether all is stored.
+    if (m_holdSaved) {
+        m_savedText = text;
+        return;
+    }
+    mduLib::ShowStatusMessage(text);
 }
 
 clsDatabase* frmRecordFrame::FrameDatabase() const

@@ -163,6 +163,8 @@ public:
     void UpdateRecordChanged();
     // Whether a cell of one of the window's grids holds other than when the record was shown.
     bool AnyCellChanged() const;
+    // The same of one grid's cells.
+    bool AnyCellChangedIn(const ctlEditGrid* grid) const;
     // Whether a cell of that line of the grid (found by its row data, else its row) holds other
     // than when the record was shown: a save that writes only the lines changed asks.
     bool LineChanged(const ctlEditGrid* grid, int row) const;
@@ -286,8 +288,16 @@ public:
     bool ValidateAndSave(bool fieldsChecked = false);
     // The save cycle: the window's record written in one transaction; 102 or 103 in the status bar.
     // A window whose record spans several tables and grids saves it its own way. Reached through
-    // ValidateAndSave only, so that no road skips the window's checks.
+    // ValidateAndSave (and SaveAndReadBack) only, so that no road skips the window's checks and
+    // no save skips its read-back.
     virtual bool SaveRecordCycle();
+    // A save ends by reading back: SaveRecordCycle, then the saved record and its lines read from
+    // the household (ReadBackSaved). The household, not the window's own state, says whether it
+    // saved: "Record saved." is said only when it holds what the window shows; otherwise one box
+    // names each field and line it holds otherwise, the typing stays and Update stays lit. True
+    // only then; every road to a save (ValidateAndSave, a rename that saves, a window's own save
+    // button) comes here.
+    bool SaveAndReadBack();
     void RefreshButtonsOnChange();
     void FillSummaryList();
     void FillGraphNameTree();
@@ -456,6 +466,26 @@ protected:
     // The record stored under `key` is the one on the screen now (just added, by the frame or by a
     // window's own save): read from its row.
     void TakeStoredRecord(qint32 key);
+    // The lines the household does not hold as the window shows them, read back after a save,
+    // each named as the person knows it ("line 7: Notes"). A cell that differs is marked with
+    // KeepCellUnstored, so it stays a change that the next save writes; a line the household
+    // lacks or holds beyond the screen keeps the record changed until a save stores it. Empty:
+    // every line shown is stored so.
+    virtual QStringList LinesNotStored() { return {}; }
+    // A cell the household holds as `stored` (the text the cell would show for it) while it shows
+    // another: a change from now on, as if typed, and none again once typed back to `stored`.
+    void KeepCellUnstored(ctlEditGrid* grid, int row, int col, const QString& stored);
+    // Within LinesNotStored: whether the save was to store that line of the grid (a cell of it
+    // was changed, or lines were added or taken out: DetailsChanged). A line nobody changed here
+    // may hold what another window stored since; it is not the save's to answer for.
+    bool LineMeant(const ctlEditGrid* grid, int row) const;
+    // Within LinesNotStored: whether the save was to store that cell. Of a line with typed cells,
+    // only those: a column typed in no cell of it was not written, and may hold what another
+    // window stored since. Of a line meant without typed cells (lines added or taken out), every one.
+    bool CellMeant(const ctlEditGrid* grid, int row, int col) const;
+    // "Record saved." (102), with `more` after it: said at once, or, inside SaveAndReadBack, once
+    // the read-back found the household holding what the window shows.
+    void ShowSavedMessage(const QString& more = QString()) const;
     // After a window's own save, whose ShownRecordSaveName() was `shownName`: a record added
     // (none) under `key` is the record shown from now on, as stored; a rename typed over the
     // chosen name and cancelled stores the shown record under the typed `name`, and the list
@@ -670,6 +700,10 @@ private:
     void GridCellTaken(ctlEditGrid* grid, int row, int col, const QString& before);
     // Forgets the cells typed at: the record was shown, cleared or saved.
     void ForgetTypedCells();
+    // After the window's save: the record the model holds read back from its row (the bound
+    // columns the save was to write, `meant`) and its lines (LinesNotStored). False, after the
+    // one box naming what differs, when the household holds other than the window shows.
+    bool ReadBackSaved(const QStringList& meant);
     // A cell typed in or taken: changed while it (or its editor, `typing`) differs from the text
     // it held when the record was shown, `before` when it was not touched yet.
     void NoteCell(ctlEditGrid* grid, int row, int col, const QString& before, bool typing);
@@ -766,6 +800,16 @@ private:
     // own (a line added or struck), which typing a cell back never undoes.
     bool m_takingCell = false;
     bool m_typingCell = false;
+    // A save is being read back: its "Record saved." waits for the read-back (m_savedText).
+    bool m_holdSaved = false;
+    // The grid cells changed before the save (row, the columns typed in it), and whether lines
+    // were added or taken out.
+    QHash<const ctlEditGrid*, QHash<int, QSet<int>>> m_cellsMeant;
+    bool m_everyLineMeant = false;
+    mutable std::optional<QString> m_savedText;
+    // The last read-back found a line the household holds otherwise than shown, beyond the cells
+    // marked: the record stays changed until a save stores it or the record is shown again.
+    bool m_linesUnstored = false;
     QString m_formCaption;
     SettingsArray m_windowSettings;
     qint32 m_selectedColor = 0;

@@ -386,7 +386,7 @@ void frmRecordFrame::ProcessTypedName()
     if (answer == kYes) {
         if (recordShown) {
             if (RenameSavesRecord())
-                SaveRecordCycle();   // checked before the rename
+                SaveAndReadBack();   // checked before the rename
         } else if (!RenameSavesRecord()) {
             ValidateAndSave();
         } else {
@@ -785,10 +785,126 @@ bool frmRecordFrame::ValidateAndSave(bool fieldsChecked)
         ShowMessage(103);
         return false;
     }
-    if (!SaveRecordCycle())
+    if (!SaveAndReadBack())
         return false;
     AfterOwnSave();
     return true;
+}
+
+bool frmRecordFrame::SaveAndReadBack()
+{
+    // What the save is to store, taken before it: the bound fields that differ from the row as
+    // read (of a new record, from what its fields showed as it started): what was typed.
+    QStringList meant;
+    if (UsesRecordModel())
+        for (const mduRecordSave::ColumnChange& c : m_model.changes())
+            meant.append(c.column);
+    m_cellsMeant.clear();
+    for (auto it = m_cellsChanged.cbegin(); it != m_cellsChanged.cend(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        // A changed cell is keyed by its line (the row's data, or the row itself): one pass over
+        // the rows finds where each line stands.
+        const ctlEditGrid* grid = it.key();
+        QHash<qint64, int> rowOfLine;
+        for (int r = 0; r < grid->Rows(); ++r) {
+            const qint32 data = grid->RowData(r);
+            rowOfLine.insert(data != 0 ? qint64(data) * 2 : qint64(r) * 2 + 1, r);
+        }
+        for (const CellKey& key : it.value()) {
+            const auto row = rowOfLine.constFind(key.first);
+            if (row != rowOfLine.constEnd())
+                m_cellsMeant[grid][row.value()].insert(key.second);
+        }
+    }
+    m_everyLineMeant = LinesChanged() || DetailsChanged() || m_linesUnstored;
+    bool saved = false;
+    std::optional<QString> said;
+    {
+        const QScopedValueRollback<bool> hold(m_holdSaved, true);
+        m_savedText.reset();
+        saved = SaveRecordCycle();
+        said = m_savedText;
+        m_savedText.reset();
+    }
+    if (!saved)
+        return false;
+    if (!ReadBackSaved(meant))
+        return false;
+    if (said)
+        mduLib::ShowStatusMessage(*said);
+    return true;
+}
+
+bool frmRecordFrame::ReadBackSaved(const QStringList& meant)
+{
+    QStringList unstored;
+    clsTableClass* table = MainTable();
+    clsDatabase* db = FrameDatabase();
+    if (UsesRecordModel() && m_model.isStored() && table && db) {
+        const QString keyColumn = table->TableName() + QStringLiteral("ID");
+        try {
+            const std::unique_ptr<Recordset> row = db->OpenLookup(table->TableName(), keyColumn, m_model.key());
+            if (!row || row->IsEOF()) {
+                unstored.append(QStringLiteral("the record itself: the household holds no %1 of that name")
+                                    .arg(GetFormCaption()));
+            } else {
+                for (const QString& column : m_model.readBack(*row, meant))
+                    unstored.append(FieldCaption(column));
+            }
+        } catch (const DataError& e) {
+            // The data layer said why; the record counts as not stored.
+            data::ShowError(&e, QStringLiteral("ReadBack"), table->TableName());
+            unstored.append(QStringLiteral("the record itself: it could not be read back"));
+        }
+    }
+    const QStringList lines = LinesNotStored();
+    m_linesUnstored = !lines.isEmpty();
+    unstored += lines;
+    if (unstored.isEmpty())
+        return true;
+    MessageBox box;
+    box.title = GetFormCaption();
+    box.text = QStringLiteral("Not all that the window shows was saved. The household holds something else for:\n\n%1"
+                              "\n\nWhat you typed is still in the window; save it again.")
+                   .arg(unstored.join(QLatin1Char('\n')));
+    box.icon = MsgIcon::Exclamation;
+    messages().show(box);
+    ShowMessage(103);
+    // The typing stays a change: Update stays lit for the next save to store it.
+    if (UsesRecordModel()) {
+        UpdateRecordChanged();
+    } else {
+        m_recordChanged = true;
+        SetEditButtonsEnabled(HasName());
+    }
+    return false;
+}
+
+bool frmRecordFrame::LineMeant(const ctlEditGrid* grid, int row) const
+{
+    return m_everyLineMeant || m_cellsMeant.value(grid).contains(row);
+}
+
+bool frmRecordFrame::CellMeant(const ctlEditGrid* grid, int row, int col) const
+{
+    const auto cells = m_cellsMeant.constFind(grid);
+    if (cells != m_cellsMeant.constEnd()) {
+        const auto typed = cells.value().constFind(row);
+        if (typed != cells.value().constEnd())
+            return typed.value().contains(col);
+    }
+    return m_everyLineMeant;
+}
+
+void frmRecordFrame::KeepCellUnstored(ctlEditGrid* grid, int row, int col, const QString& stored)
+{
+    if (!grid || row < 0 || row >= grid->Rows() || col < 0 || col >= grid->Cols())
+        return;
+    const qint32 data = grid->RowData(row);
+    const CellKey key{data != 0 ? qint64(data) * 2 : qint64(row) * 2 + 1, col};
+    m_cellStart[grid].insert(key, stored);
+    NoteCell(grid, row, col, stored, false);
 }
 
 bool frmRecordFrame::CheckNameGiven()
@@ -1187,6 +1303,12 @@ bool frmRecordFrame::AnyCellChanged() const
     return false;
 }
 
+bool frmRecordFrame::AnyCellChangedIn(const ctlEditGrid* grid) const
+{
+    const auto cells = m_cellsChanged.constFind(grid);
+    return cells != m_cellsChanged.constEnd() && !cells.value().isEmpty();
+}
+
 bool frmRecordFrame::LineChanged(const ctlEditGrid* grid, int row) const
 {
     if (!grid || row < 0 || row >= grid->Rows())
@@ -1226,6 +1348,7 @@ void frmRecordFrame::ForgetTypedCells()
 {
     m_cellStart.clear();
     m_cellsChanged.clear();
+    m_linesUnstored = false;
     TakeLinesAsShown();
 }
 
@@ -1342,7 +1465,7 @@ void frmRecordFrame::UpdateRecordChanged()
 {
     if (!UsesRecordModel() || m_loadState != 2)
         return;
-    const bool fields = m_model.differs() || AnyCellChanged() || LinesChanged() || DetailsChanged();
+    const bool fields = m_model.differs() || AnyCellChanged() || LinesChanged() || DetailsChanged() || m_linesUnstored;
     const bool name = NameDiffers();
     m_recordChanged = fields || name;
     m_nameOnlyChange = name && !fields;

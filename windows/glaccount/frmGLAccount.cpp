@@ -1050,6 +1050,42 @@ bool frmGLAccount::SaveRecordCycle()
     return true;
 }
 
+QStringList frmGLAccount::LinesNotStored()
+{
+    if (!gLedgerDatabase || !Model().isStored())
+        return {};
+    struct Shown {
+        mduPosting::Column column;
+        int col;
+        const char* name;
+    };
+    static const Shown kColumns[] = {{mduPosting::Date, ColDate, "Date"},
+                                     {mduPosting::Period, ColPeriod, "GL Period"},
+                                     {mduPosting::Description, ColTransaction, "Transaction"},
+                                     {mduPosting::Amount, ColAmount, "Amount"},
+                                     {mduPosting::Account, ColLinked, "Linked Acc"},
+                                     {mduPosting::Frequency, ColFrequency, "Frequency"},
+                                     {mduPosting::Notes, ColNotes, "Notes"}};
+    QStringList named;
+    for (const mduLedgerAccount::PostingNotAsShown& d :
+         mduLedgerAccount::PostingsNotAsShown(*gLedgerDatabase, Model().key().toInt(), PostingRows())) {
+        if (!LineMeant(m_grdPosting, d.row))
+            continue;
+        if (d.stored.isEmpty() && d.columns == mduPosting::EveryColumn) {
+            named.append(QStringLiteral("row %1: no posting is stored for it").arg(d.row));
+            continue;
+        }
+        // Only a column typed on the row was written: one it shows as read may hold what another
+        // window stored since.
+        for (const Shown& c : kColumns)
+            if ((d.columns & c.column) && CellMeant(m_grdPosting, d.row, c.col)) {
+                named.append(QStringLiteral("row %1: %2").arg(d.row).arg(QLatin1String(c.name)));
+                KeepCellUnstored(m_grdPosting, d.row, c.col, d.stored.value(c.column));
+            }
+    }
+    return named;
+}
+
 // A bank-class account's twin bank account and defaults keys carry its name: they are renamed
 // with it, or none is.
 bool frmGLAccount::OpenRecordForUpdate(qint32 key, const QString& name)

@@ -108,6 +108,7 @@ protected:
     bool SaveDetails(qint32 key) override;
     QList<QPair<QString, QVariant>> OwnColumns() const override;
     bool DetailsChanged() const override { return m_renamed; }
+    QStringList LinesNotStored() override;
     void DiscardChanges() override;
     bool OpenRecordForUpdate(qint32 key, const QString& name) override;
     void AfterRename() override;

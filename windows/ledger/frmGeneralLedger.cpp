@@ -1044,11 +1044,15 @@ bool frmGeneralLedger::SaveRecordCycle()
 
     qint32 id = shownName ? Model().key().toInt() : ledgerID();
     const bool post = caption == kPost && !isNew;
+    // A journal line changed while the button read Update (a Notes cell, which leaves the balance
+    // as it was) is parked with the ledger: an Update writes what the window shows.
+    const bool linesChanged = !IsRuleLedger() && (AnyCellChangedIn(m_grdJournal) || LinesChanged());
+    m_readBackLines = !IsRuleLedger() && !post && (caption == kPark || isNew || linesChanged);
     // What goes with the ledger: its rules, or its journal parked or posted.
     const auto writeDetails = [&](qint32 ledger) {
         if (IsRuleLedger())
             return mduJournal::SaveRules(*gLedgerDatabase, RuleLinesToSave(), &m_ruleKeysShown);
-        if (caption == kPark || caption == kPost || isNew) {
+        if (caption == kPark || caption == kPost || isNew || linesChanged) {
             const QList<mduJournal::JournalLine> rows = journalRowsToWrite(*m_grdJournal);
             return post ? mduJournal::PostJournal(*gLedgerDatabase, *gBankDatabase, ledger, rows, IsParkFirstLedger(), LedgerContext())
                         : mduJournal::ParkJournal(*gLedgerDatabase, ledger, rows, IsParkFirstLedger());
@@ -1146,6 +1150,32 @@ bool frmGeneralLedger::SaveRecordCycle()
     if (!notices.isEmpty())
         tellUser(notices.join(QLatin1Char('\n')));
     return true;
+}
+
+QStringList frmGeneralLedger::LinesNotStored()
+{
+    // A rule ledger's grid is the rules, and a posted journal is shown as read again.
+    if (!gLedgerDatabase || m_ruleLayout || !m_readBackLines || !Model().isStored())
+        return {};
+    const qint32 ledger = Model().key().toInt();
+    const QList<mduJournal::NotAsShown> differ =
+        mduJournal::JournalNotAsShown(*gLedgerDatabase, ledger, journalRowsToWrite(*m_grdJournal));
+    const QStringList headers = {QString(), QStringLiteral("Date"), QStringLiteral("Transaction"), QStringLiteral("GL Period"),
+                                 QStringLiteral("GL Account"), QStringLiteral("Credit"), QStringLiteral("Debit"), QString(),
+                                 QStringLiteral("Notes")};
+    QStringList named;
+    for (const mduJournal::NotAsShown& d : differ) {
+        if (d.row <= 0) {
+            named.append(QStringLiteral("the stored journal line \"%1\", which the window no longer shows").arg(d.stored));
+        } else if (d.column.isEmpty()) {
+            named.append(QStringLiteral("line %1: not in the stored journal").arg(d.row));
+        } else {
+            named.append(QStringLiteral("line %1: %2").arg(d.row).arg(d.column));
+            if (const int col = int(headers.indexOf(d.column)); col > 0)
+                KeepCellUnstored(m_grdJournal, d.row, col, d.stored);
+        }
+    }
+    return named;
 }
 
 void frmGeneralLedger::DeleteRecord()

@@ -96,6 +96,7 @@ protected:
     bool SaveRecordCycle() override;
     bool SaveDetails(qint32 key) override;
     QList<QPair<QString, QVariant>> OwnColumns() const override;
+    QStringList LinesNotStored() override;
     void DeleteRecord() override;
     void AfterRecordSelected() override;
     void ReloadRecordDetails() override;
@@ -178,6 +179,10 @@ private:
     bool m_keepReport = false;
     QList<qint32> m_ruleKeysShown;
     QHash<qint32, double> m_ruleAmountsShown;
+    // The last save parked the journal's lines, or was to store lines changed: they are read back.
+    // A posted journal is shown as read again, and a park-first ledger's lines that no save
+    // wrote show the stored journal re-dated to today: neither is read back.
+    bool m_readBackLines = false;
     // What the save of the shown ledger writes beside its row (SaveDetails), and what that did.
     std::function<mduJournal::Result(qint32)> m_detailsWriter;
     mduJournal::Result m_detailsSaved;

@@ -300,6 +300,9 @@ private:
     QString m_deliveryDateTag;
     QString m_renamedFrom;      // the stored name of a purchase whose name follows its new date
     QString m_budgetLineName;
+    // The grid rows whose last write to the work table failed: the save writes them first, so a
+    // line the disk refused is written once it takes writes again. A refill forgets them.
+    QSet<int> m_unwrittenRows;
     // A bank field was changed by the person since the purchase was shown.
     bool m_bankEdited = false;
     // Enter or a key in the line grid let the purchase past the budget gate: Save stays enabled

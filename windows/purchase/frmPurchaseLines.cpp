@@ -93,6 +93,7 @@ bool frmPurchase::FillGridFromBuffer(const QString& orderBy)
     const QList<PurchaseLine> lines = m_buffer.lines(orderBy);
     ctlEditGrid* grid = m_grdPurchase;
     grid->GridClear();
+    m_unwrittenRows.clear();
     for (int r = 1; r < grid->Rows(); ++r)
         grid->setRowData(r, 0);
     int rows = 50;
@@ -144,8 +145,10 @@ bool frmPurchase::UpdatePurchaseLine(int row)
     if (!r.written) {
         if (!r.refusal.isEmpty())
             mduLib::ShowStatusMessage(r.refusal);
+        m_unwrittenRows.insert(row);
         return false;
     }
+    m_unwrittenRows.remove(row);
     putLine(row, line);
     return true;
 }

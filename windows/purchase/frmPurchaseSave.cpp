@@ -119,7 +119,7 @@ void frmPurchase::PressSave()
     {
         LoadStateScope scope(m_loadState, 1);
         const QScopedValueRollback<bool> confirming(m_confirmPress, confirmPress);
-        saved = SaveRecordCycle();
+        saved = SaveAndReadBack();
     }
     if (saved)
         AfterOwnSave();
@@ -149,6 +149,16 @@ bool frmPurchase::SaveRecordCycle()
     const bool leaving = Model().isStored() && cboName()->ListIndex() >= 0
                          && cboName()->ItemData(cboName()->ListIndex()) != Model().key().toInt();
     const QScopedValueRollback<qint32> shownPurchase(m_leavingID, leaving ? Model().key().toInt() : 0);
+    // A line whose write the disk refused is written now; the purchase stores what the grid shows.
+    const QList<int> unwritten(m_unwrittenRows.cbegin(), m_unwrittenRows.cend());
+    for (int r : unwritten) {
+        if (r >= m_grdPurchase->Rows() || m_grdPurchase->TextMatrix(r, PColItem).trimmed().isEmpty())
+            m_unwrittenRows.remove(r);
+        else if (r != m_grdPurchase->Row() && !UpdatePurchaseLine(r)) {
+            ShowMessage(103);
+            return false;
+        }
+    }
     const int row = m_grdPurchase->Row();
     if (row > 0 && !m_grdPurchase->TextMatrix(row, PColItem).trimmed().isEmpty() && UpdatePurchaseLine(row)) {
         const QString caption = cmdSave()->text();

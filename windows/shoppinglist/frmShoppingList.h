@@ -266,6 +266,7 @@ protected:
     // it did then; a line on screen whose name the list cannot hold; a typed name kept after
     // Cancel on its question.
     bool DetailsChanged() const override;
+    QStringList LinesNotStored() override;
     // No to leaving: what the lines changed is given up with them.
     void DiscardChanges() override;
     bool CanDeleteRecord() override;
@@ -402,6 +403,13 @@ private:
         QString productID;   // empty: no product yet
     };
     QHash<int, ShownLine> m_rowLines[2];
+    // The grid rows whose last write to the work table failed or was refused: the work table
+    // holds the line as before, the row what was typed. The list's save writes them first, so a
+    // cell the disk refused is written once it takes writes again. A refill from the work
+    // table forgets them: the rows then show what it holds.
+    QSet<int> m_unwrittenRows[2];
+    // The lines the last save could not store (unknown product or shop), told with its status.
+    QList<mduShoppingListSave::UnstoredLine> m_notStoredAtSave;
     // The line `previous` that a grid row showed and gave up, out of the work table unless a row
     // of the grid other than `exceptRow` shows it still.
     void GiveUpShownLine(int iGrid, const ShownLine& previous, int exceptRow = -1);

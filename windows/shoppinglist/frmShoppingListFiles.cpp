@@ -389,7 +389,7 @@ bool frmShoppingList::StoreFileAsList(const QString& file, bool& replaceAll)
     if (!importLines(file, name, lines))
         return false;
     // A file name that makes no valid list name (its box was shown) stores nothing.
-    return CheckListName() && SaveAll();
+    return CheckListName() && SaveAndReadBack();
 }
 
 bool frmShoppingList::LoadListFromFile(const QString& sFile)

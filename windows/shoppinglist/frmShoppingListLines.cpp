@@ -233,6 +233,7 @@ void frmShoppingList::FillListGrid(int iGrid, const QString& orderBy)
         mduLib::ShowStatusMessage(QString());
     }
     m_rowLines[iGrid].clear();
+    m_unwrittenRows[iGrid].clear();
     for (int r = 0; r < rows.size(); ++r)
         m_rowLines[iGrid].insert(r + 1, {rows[r].value(ColItem).trimmed(), rows[r].value(ColShop), rows[r].value(ColUnit),
                                          rows[r].value(ColNo), rows[r].value(ColProductID)});
@@ -393,8 +394,14 @@ bool frmShoppingList::SaveGridRowToBuffer(int iGrid, int row, bool* changed)
     }
     cells[ColProductID] = showedLine && was.item.compare(item, Qt::CaseInsensitive) == 0 ? was.productID : QString();
     const ShoppingListBuffer::WriteResult result = m_buffer.writeLine(cells, GetFormCaption());
-    if (transaction && result.outcome == ShoppingListBuffer::WriteOutcome::Written && !transaction->commit())
+    if (transaction && result.outcome == ShoppingListBuffer::WriteOutcome::Written && !transaction->commit()) {
+        m_unwrittenRows[iGrid].insert(row);
         return false;
+    }
+    if (result.outcome == ShoppingListBuffer::WriteOutcome::Written || result.outcome == ShoppingListBuffer::WriteOutcome::Skipped)
+        m_unwrittenRows[iGrid].remove(row);
+    else
+        m_unwrittenRows[iGrid].insert(row);
     switch (result.outcome) {
     case ShoppingListBuffer::WriteOutcome::Written:
         if (showedLine && !transaction) {
@@ -429,10 +436,15 @@ bool frmShoppingList::JoinToLine(int iGrid, int row, QStringList& cells, bool* c
     const QString named = QStringLiteral("%1 at %2 in %3").arg(cells.at(ColItem).trimmed(), cells.at(ColShop).trimmed(),
                                                                cells.at(ColUnit).trimmed());
     const ShoppingListBuffer::WriteResult result = m_buffer.writeNewLine(cells, GetFormCaption());
-    if (result.outcome == ShoppingListBuffer::WriteOutcome::Skipped)
+    if (result.outcome == ShoppingListBuffer::WriteOutcome::Skipped) {
+        m_unwrittenRows[iGrid].remove(row);
         return true;
-    if (result.outcome != ShoppingListBuffer::WriteOutcome::Written)
+    }
+    if (result.outcome != ShoppingListBuffer::WriteOutcome::Written) {
+        m_unwrittenRows[iGrid].insert(row);
         return false;
+    }
+    m_unwrittenRows[iGrid].remove(row);
     if (changed)
         *changed = result.changed;
     if (!result.joined) {
@@ -508,8 +520,13 @@ bool frmShoppingList::SaveLastEditedRow()
             && grid->TextMatrix(r, ColShop).trimmed().isEmpty())
             CompleteGridLine(tab, r);
     bool written = true;
+    // The rows whose write the disk refused are written now, before the lines being edited.
+    const QList<int> unwritten(m_unwrittenRows[tab].cbegin(), m_unwrittenRows[tab].cend());
+    for (int r : unwritten)
+        if (r != current && r != last && r >= 1 && r < grid->Rows())
+            written = SaveGridRowToBuffer(tab, r) && written;
     if (current >= 1 && current != last)
-        written = SaveGridRowToBuffer(tab, current);
+        written = SaveGridRowToBuffer(tab, current) && written;
     return SaveGridRowToBuffer(tab, last) && written;
 }
 

@@ -37,6 +37,7 @@
 #include "tables/shopping/mduShoppingCatalogue.h"
 #include "tables/shopping/mduShoppingListFile.h"
 #include "tables/shopping/mduShoppingListSave.h"
+#include "tables/shopping/mduLineValues.h"
 #include "tables/shopping/mduShoppingListTotals.h"
 #include "tables/shopping/mduPurchasePeriods.h"
 #include "windows/shoppinglist/mduShoppingListLayout.h"
@@ -108,7 +109,7 @@ bool frmShoppingList::ConfirmAndSaveList()
         return true;
     if (!CheckListName())
         return false;
-    SaveAll();
+    SaveAndReadBack();
     WriteBackupFile();
     return true;
 }
@@ -183,15 +184,52 @@ bool frmShoppingList::SaveAll()
     SetEditButtonsEnabled(false);
     setRecordPosition(m_shownIndex + 1);
     SetButtonsForTab();
-    QString status = Message(102);
+    QString more;
     if (!result.notStored.isEmpty()) {
         QStringList names;
         for (const mduShoppingListSave::UnstoredLine& line : result.notStored)
             names.append(line.shop.isEmpty() ? line.item : line.item + QStringLiteral(" (") + line.shop + u')');
-        status += QStringLiteral(" Not stored (unknown product or shop): ") + names.join(QStringLiteral(", "));
+        more = QStringLiteral("Not stored (unknown product or shop): ") + names.join(QStringLiteral(", "));
     }
-    mduLib::ShowStatusMessage(status);
+    m_notStoredAtSave = result.notStored;
+    ShowSavedMessage(more);
     return true;
+}
+
+QStringList frmShoppingList::LinesNotStored()
+{
+    const qint32 listID = ShownListID();
+    if (listID < 0 || !gProductDatabase)
+        return {};
+    // The lines of the tab shown, as shown; on another tab the work table's, which the list grids
+    // are filled from. The pickup view shows one category: its lines are compared, not the list.
+    const int tab = sstDetails()->currentIndex();
+    QList<QStringList> rows;
+    if (tab == 0 || tab == 1) {
+        const ctlEditGrid* grid = listGrid(tab);
+        for (int r = 1; r < grid->Rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < ListColumnCount; ++c)
+                cells.append(grid->TextMatrix(r, c));
+            rows.append(cells);
+        }
+    } else {
+        rows = m_buffer.lines();
+    }
+    QList<mduShoppingListSave::ShownLine> shown;
+    for (const QStringList& cells : std::as_const(rows)) {
+        const QString item = cells.value(ColItem).trimmed();
+        if (item.isEmpty() || cells.value(ColStatus) == QLatin1String("S"))
+            continue;
+        // A line the save could not store (its product or shop unknown) was told with the save.
+        bool told = false;
+        for (const mduShoppingListSave::UnstoredLine& line : std::as_const(m_notStoredAtSave))
+            told = told || (line.item.trimmed().compare(item, Qt::CaseInsensitive) == 0 &&
+                            line.shop.trimmed().compare(cells.value(ColShop).trimmed(), Qt::CaseInsensitive) == 0);
+        if (!told)
+            shown.append({item, cells.value(ColShop), cells.value(ColUnit), mduLineValues::ReadNumber(cells.value(ColQty))});
+    }
+    return mduShoppingListSave::LinesNotAsShown(*gProductDatabase, listID, shown, tab != 0);
 }
 
 bool frmShoppingList::ConfirmTypedListName()
@@ -253,7 +291,7 @@ bool frmShoppingList::ConfirmTypedListName()
     }
     if (answer == kYes) {
         if (CheckListName() && (position <= 0 || m_shownIndex < 0))
-            SaveAll();
+            SaveAndReadBack();
         // A rename stored the name alone: the list is changed only by what else was typed.
         if (m_loadState == 2) {
             UpdateRecordChanged();

@@ -1,3 +1,4 @@
+#include "data/Engine.h"
 #include "tables/recipe/mduRecipe.h"
 #include "tables/recipe/mduRecipeProduct.h"
 #include "tests/support/ScriptedClock.h"
@@ -331,4 +332,27 @@ TEST_F(RecipeImport, TheProgressDialogCountsTheFileAndItsCancelKeepsNothing)
     setup.progress = mduRecipe::ProgressInDialog();
     EXPECT_TRUE(mduRecipe::ImportRecipeFile(setup, file).cancelled);
     EXPECT_EQ(recipeNames(), (QStringList{"Spicy Beans", "Shifted Salad"}));
+}
+
+// A full disk during an import is one box naming the book's folder and the cause; it says nothing
+// of typing kept in a window, which an import has none of.
+TEST_F(RecipeImport, AFullDiskIsToldOnceWithoutWordsAboutTyping)
+{
+    useMapping();
+    const QString file = copyInto(drop.path(), "honey-scones.txt");
+    boxes.clear();
+    engine::setFileFault({.failAtWrite = 1});
+    const mduRecipe::ImportReport failed = mduRecipe::ImportRecipeFile(setup, file);
+    mduRecipe::ShowImportReport(failed);
+    engine::setFileFault({});
+
+    EXPECT_EQ(failed.storedCount(), 0);
+    ASSERT_EQ(boxes.shown().size(), 1) << boxes.lastText().toStdString();
+    const QString told = boxes.shown().front().text;
+    EXPECT_TRUE(told.contains(QLatin1String("is full"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(QFileInfo(home.path(DatabaseKind::Recipe)).absolutePath())))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QLatin1String("what you typed"), Qt::CaseInsensitive)) << told.toStdString();
+    EXPECT_FALSE(told.contains(QLatin1String("Error #"))) << told.toStdString();
+    EXPECT_EQ(count(DatabaseKind::Recipe, "select count(*) from Recipe"), 0);
 }

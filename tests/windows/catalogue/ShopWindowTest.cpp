@@ -138,7 +138,7 @@ TEST_F(ShopWindow, AFullDiskIsToldOnceAndTheTypedTextStays)
             full << box.text;
     }
     ASSERT_EQ(full.size(), 1) << boxes.lastText().toStdString();
-    EXPECT_TRUE(full[0].contains(QStringLiteral("Free some space on that disk, then save again"))) << full[0].toStdString();
+    EXPECT_TRUE(full[0].contains(QStringLiteral("Free some space on that disk, then try again"))) << full[0].toStdString();
     EXPECT_EQ(description->text(), QStringLiteral("Open late on Thursdays"));
     EXPECT_EQ(scalar("select Description from Shop where ShopID=1").toString(), stored);
     // With room again the same save goes through.

@@ -1,4 +1,5 @@
 #include "tests/support/ClippedTexts.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/windows/WindowTest.h"
 #include "tests/windows/ledgershared/LedgerWindowChecks.h"
 
@@ -531,6 +532,71 @@ TEST_F(GeneralLedgerWindowTest, AParkWritesOnlyTheLinesThatChangedAndKeepsTheOth
     EXPECT_EQ(testdb::describe(testdb::unexpected(testdb::compare(before, testdb::HouseholdDump::ofHousehold()),
                                                   {{.table = "GeneralLedger", .columns = {"Description", "LastModified", "UsageCount"}}})).toStdString(),
               "");
+}
+
+// A Notes cell typed after Refresh, with the button reading Update (a note leaves the balance as it
+// was, so the caption stays), was shown saved and never written: the Update, and the question's Yes
+// on another ledger the record bar moves to, park the line with the ledger, and "Record saved." follows
+// only once the journal holds the note. In a journal ledger and in a park-first one, in German.
+TEST_F(GeneralLedgerWindowTest, ANotesCellTypedAfterRefreshIsStoredByUpdateAndByTheQuestionsYes)
+{
+    LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        const char* name;
+        int type;
+        bool byQuestion;
+    };
+    const Case cases[] = {{"journal, the record bar's question", 1, true},
+                          {"journal, Update", 1, false},
+                          {"park first, Update", 2, false},
+                          {"park first, the record bar's question", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from Journal");
+        exec("delete from GeneralLedger");
+        const qint32 id = addLedger("Pay run", c.type);
+        addLine(id, QDate(2025, 3, 3), "Wages", "Savings Account", 3000, 0);
+        addLine(id, QDate(2025, 3, 3), "Wages", "Groceries", 0, 3000);
+        addLedger("Month end", 1);
+        G* w = open();
+        ASSERT_NE(w, nullptr);
+        select(w, "Pay run");
+        showTab(w, 1);
+        boxes.clear();
+        clickAt(w->cmdRefresh(), w->cmdRefresh()->rect().center());
+        settle();
+        ASSERT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
+        ASSERT_EQ(w->cmdSave()->text(), "&Update");
+        ctlEditGrid* g = w->grdJournal();
+        // Typed, and left for the button or the record bar straight from the cell's editor.
+        clickCell(g, 1, G::ColNotes);
+        QTest::keyClicks(QApplication::focusWidget(), "lohn");
+        ASSERT_TRUE(w->cmdSave()->isEnabled());
+        ASSERT_EQ(w->cmdSave()->text(), "&Update");
+        const StatusWords said(main());
+        boxes.clear();
+        if (c.byQuestion) {
+            boxes.answer(AnswerYes);
+            // The record bar's arrow towards the other ledger, as the Journal tab shows no name box.
+            activate(w);
+            QScrollBar* bar = w->sclRecordMove();
+            const bool forward = bar->value() < bar->maximum();
+            clickAt(bar, forward ? QPoint(bar->width() - 4, bar->height() / 2) : QPoint(4, bar->height() / 2));
+        } else {
+            boxes.answer(AnswerOK);
+            clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+        }
+        settle();
+        EXPECT_EQ(value(gLedgerDatabase, QString("select Count(*) as V from Journal where GeneralLedgerID=%1 and Notes='lohn'").arg(id)).toInt(), 1)
+            << boxes.lastText().toStdString();
+        EXPECT_TRUE(said.savedSaid()) << said.all().toStdString();
+        if (!c.byQuestion) {
+            EXPECT_FALSE(w->cmdSave()->isEnabled());
+            EXPECT_FALSE(w->RecordChanged());
+        }
+        w->parentWidget()->close();
+        settle();
+    }
 }
 
 // A double click on a journal header reads the lines again in that column's order (the account's

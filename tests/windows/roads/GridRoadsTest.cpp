@@ -114,10 +114,15 @@ TEST_P(GridRoads, WhatIsTypedIsStoredAndNothingElse)
     const testdb::HouseholdDump before = dump();
     const QString typed = p.german ? QString(g.typed).replace(QLatin1Char('.'), QLatin1Char(',')) : QString(g.typed);
 
+    const StatusWords said(main());
     typeWithoutLeaving(grid, opened.row, g.col, typed);
     takeRoad(p.out, opened, g);
 
-    EXPECT_EQ(g.stored(line).toStdString(), g.expected) << "typed " << typed.toStdString();
+    const std::string stored = g.stored(line).toStdString();
+    EXPECT_EQ(stored, g.expected) << "typed " << typed.toStdString();
+    // The household, not the window, says whether it saved: "Record saved." when it holds what was
+    // typed, and only then.
+    EXPECT_EQ(said.savedSaid(), stored == g.expected) << "said: " << said.all().toStdString();
     const QString unmeant = unmeantChanges(before, g.meant(line));
     if (const char* fault = lookUp(kKnownDiffs, p); fault && !unmeant.isEmpty()) {
         std::cout << "Known fault (" << fault << "), rows changed beyond the road:\n" << unmeant.toStdString() << std::endl;

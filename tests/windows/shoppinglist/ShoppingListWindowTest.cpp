@@ -1,11 +1,13 @@
 #include "tests/windows/shoppinglist/ShoppingListFixture.h"
 
 #include "controls/CBalloonToolTip.h"
+#include "data/Engine.h"
 #include "tables/common/clsqryGeneral.h"
 #include "tests/windows/catalogue/TabLayoutCheck.h"
 
 #include <QAction>
 #include <QCursor>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -877,4 +879,66 @@ TEST_F(ShoppingListWindow, AMaximisedListShowsItsScrollThumbAtTheTop)
     const QImage shown = bar->grab().toImage();
     auto grey = [&shown](double share) { return qGray(shown.pixel(shown.width() / 2, int(shown.height() * share))); };
     EXPECT_LT(grey(0.25), grey(0.92) - 20) << "the thumb at the top is darker than the groove under it";
+}
+
+// A quantity the disk refused: a full disk gave its box twice for the one cell, a read-only folder
+// a raw engine box per line of the list; and the cell was never written again, so the next Update
+// said "Record saved." over a line still holding the old quantity. Now one box names the folder
+// and the cause, and the next Update writes the line first and says it saved only once the list
+// holds it.
+TEST_F(ShoppingListWindow, AQuantityTheDiskRefusedIsToldOnceAndStoredByTheNextUpdate)
+{
+    const QString databases = QFileInfo(gProductDatabasePath).absolutePath();
+    const QString folder = QDir::toNativeSeparators(databases);
+    const QString away = databases + QStringLiteral("-away");
+    struct Case {
+        const char* name;
+        std::function<void()> refuse;   // from now on the disk refuses every write
+        std::function<void()> allow;
+        const char* title;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"disk full", [] { engine::setFileFault({.failAtWrite = 1, .failCode = 13 /* SQLITE_FULL */}); },
+         [] { engine::setFileFault({}); }, "Disk Full", "is full"},
+        {"folder read-only", [] { engine::setFileFault({.failAtWrite = 1, .failCode = 8 /* SQLITE_READONLY */}); },
+         [] { engine::setFileFault({}); }, "Read-Only", "is read-only"},
+        {"folder gone", [&] { ASSERT_TRUE(QDir().rename(databases, away)); }, [&] { ASSERT_TRUE(QDir().rename(away, databases)); },
+         "Folder Not Found", "can no longer be found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmShoppingList* w = openFullList();
+        ASSERT_NE(w, nullptr);
+        ctlEditGrid* grid = w->grdShoppingListAll();
+        ASSERT_EQ(grid->TextMatrix(1, ColItem), QStringLiteral("Apples"));
+        ASSERT_EQ(grid->LastEditRow(), 2);
+        boxes.clear();
+        c.refuse();
+        typeCell(grid, 1, ColQty, QStringLiteral("7"));
+        c.allow();
+        ASSERT_EQ(boxes.shown().size(), 1) << questions().join(QStringLiteral(" | ")).toStdString();
+        const MessageBox told = boxes.shown().front();
+        EXPECT_EQ(told.title, QString::fromLatin1(c.title));
+        EXPECT_TRUE(told.text.contains(folder)) << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains(QLatin1String(c.cause))) << told.text.toStdString();
+        EXPECT_FALSE(told.text.contains(QLatin1String("Error #")));
+        EXPECT_EQ(grid->TextMatrix(1, ColQty), QStringLiteral("7"));
+        EXPECT_EQ(storedLines(QStringLiteral("Weekly")), (QStringList{"Apples|Valley Markets|1", "Milk|FreshMart|2"}));
+
+        // The disk takes writes again: one Update stores the line as the window shows it.
+        settle();
+        boxes.clear();
+        const StatusWords said(main());
+        ASSERT_TRUE(w->cmdSave()->isEnabled());
+        clickAt(w->cmdSave(), w->cmdSave()->rect().center());
+        settle();
+        EXPECT_EQ(storedLines(QStringLiteral("Weekly")), (QStringList{"Apples|Valley Markets|7", "Milk|FreshMart|2"}))
+            << questions().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(said.savedSaid()) << said.all().toStdString();
+        EXPECT_FALSE(w->cmdSave()->isEnabled());
+        exec(QStringLiteral("update ShoppingListItem set PurchaseQty = 1 where ShoppingListID = 2 and ShoppingItemID = 1"));
+        w->parentWidget()->close();
+        settle();
+    }
 }
