@@ -620,7 +620,7 @@ bool frmBudget::SaveRecordCycle()
 
 QStringList frmBudget::LinesNotStored()
 {
-    if (!gLedgerDatabase || !Model().isStored())
+    if (!gLedgerDatabase || !Model().isStored() || !AnyLineMeant(m_grdBudget))
         return {};
     const QList<mduBudgetSave::Line> lines = GridLines(*m_grdBudget);
     QStringList named;

@@ -479,6 +479,9 @@ protected:
     // was changed, or lines were added or taken out: DetailsChanged). A line nobody changed here
     // may hold what another window stored since; it is not the save's to answer for.
     bool LineMeant(const ctlEditGrid* grid, int row) const;
+    // Within LinesNotStored: whether the save was to store any line of the grid at all; a window
+    // reads its lines back only then, since a long grid of lines nobody touched costs the read.
+    bool AnyLineMeant(const ctlEditGrid* grid) const;
     // Within LinesNotStored: whether the save was to store that cell. Of a line with typed cells,
     // only those: a column typed in no cell of it was not written, and may hold what another
     // window stored since. Of a line meant without typed cells (lines added or taken out), every one.

@@ -886,6 +886,11 @@ bool frmRecordFrame::LineMeant(const ctlEditGrid* grid, int row) const
     return m_everyLineMeant || m_cellsMeant.value(grid).contains(row);
 }
 
+bool frmRecordFrame::AnyLineMeant(const ctlEditGrid* grid) const
+{
+    return m_everyLineMeant || !m_cellsMeant.value(grid).isEmpty();
+}
+
 bool frmRecordFrame::CellMeant(const ctlEditGrid* grid, int row, int col) const
 {
     const auto cells = m_cellsMeant.constFind(grid);

@@ -1052,7 +1052,7 @@ bool frmGLAccount::SaveRecordCycle()
 
 QStringList frmGLAccount::LinesNotStored()
 {
-    if (!gLedgerDatabase || !Model().isStored())
+    if (!gLedgerDatabase || !Model().isStored() || !AnyLineMeant(m_grdPosting))
         return {};
     struct Shown {
         mduPosting::Column column;
