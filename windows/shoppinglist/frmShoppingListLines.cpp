@@ -95,9 +95,11 @@ bool frmShoppingList::LinesDifferFromRead() const
 {
     if (!m_linesAsRead)
         return true;
-    // Counted first: a list grown or emptied (an import, a clear) differs without its lines read.
-    if (m_buffer.countRows() != m_linesAsRead->size())
-        return true;
+    // Counted first: lines where none were read (an import), or none left of those read, differ
+    // without the lines read. (Only then: twin rows of one line count once as read.)
+    const bool noneNow = m_buffer.countRows() == 0;
+    if (m_linesAsRead->isEmpty() || noneNow)
+        return m_linesAsRead->isEmpty() != noneNow;
     const std::optional<QHash<QString, QVariantList>> now = m_buffer.linesByKey();
     if (!now || now->size() != m_linesAsRead->size())
         return true;
