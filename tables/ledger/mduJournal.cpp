@@ -385,7 +385,7 @@ QList<NotAsShown> JournalNotAsShown(clsDatabase& ledger, qint32 ledgerID, const 
         if (was.description != line.description.trimmed())
             differ.append({line.row, QStringLiteral("Transaction"), was.description});
         if (!period || *period != was.period)
-            differ.append({line.row, QStringLiteral("GL Period"), QString::number(was.period)});
+            differ.append({line.row, QStringLiteral("GL Period"), mduLib::NumberText(was.period)});
         if (!account || account->id != was.account)
             differ.append({line.row, QStringLiteral("GL Account"), QString()});
         if (!sameMoney(was.credit, line.credit))
