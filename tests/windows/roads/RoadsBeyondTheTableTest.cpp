@@ -75,11 +75,22 @@ std::vector<Param> allParams()
     return params;
 }
 
+// A park-first ledger shown dates its parked lines today, as they are posted again each time: a
+// household made before midnight and shown after it sees them move to the new day.
+testdb::AllowedChange parkedLinesDatedToday()
+{
+    return {.table = QStringLiteral("Journal"),
+            .columns = {QStringLiteral("TransactionDate")},
+            .row = [](const testdb::RowChange& c) {
+                return c.value(QStringLiteral("TransactionDate")).contains(QDate::currentDate().toString(Qt::ISODate));
+            }};
+}
+
 // What showing another record may write: the bank window makes an account's first statement when
 // it has none. Nothing typed reaches the household.
 MeantChanges showingAnotherRecord()
 {
-    return {{{.table = QStringLiteral("Statement"), .added = true, .changed = false}}};
+    return {{{.table = QStringLiteral("Statement"), .added = true, .changed = false}, parkedLinesDatedToday()}};
 }
 
 class RoadsBeyondTheTable : public RoadsFixture, public ::testing::WithParamInterface<Param> {
@@ -135,7 +146,12 @@ TEST_P(RoadsBeyondTheTable, WhatIsTypedIsStoredAndNothingElse)
         // Answered Yes, as Enter answers the box.
         EXPECT_EQ(scripted().shown().size(), 1) << "leaving a changed record by its name list asks once";
         EXPECT_EQ(g.stored(line).toStdString(), g.expected);
-        EXPECT_EQ(unmeantChanges(before, g.meant(line)).toStdString(), "");
+        {
+            // The record picked is shown as well: a park-first ledger dates its lines today.
+            MeantChanges meant = g.meant(line);
+            meant.allowed.push_back(parkedLinesDatedToday());
+            EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
+        }
         break;
     case Beyond::RecordBarNo:
         typeWithoutLeaving(opened.grid, opened.row, g.col, QString::fromLatin1(g.typed));
