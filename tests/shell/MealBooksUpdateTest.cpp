@@ -14,13 +14,6 @@ using namespace cw::test;
 
 namespace {
 
-void run(const QString& path, const QString& sql)
-{
-    clsDatabase db;
-    ASSERT_TRUE(db.OpenTheDatabase(path, QStringLiteral("Admin"), mduControl::DatabasePassword()));
-    ASSERT_TRUE(db.Execute(sql)) << sql.toStdString();
-}
-
 QStringList mealBooks(const QString& path)
 {
     clsDatabase db;

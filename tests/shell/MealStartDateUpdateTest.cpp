@@ -17,29 +17,6 @@ using namespace cw::test;
 
 namespace {
 
-void run(const QString& path, const QString& sql)
-{
-    clsDatabase db;
-    ASSERT_TRUE(db.OpenTheDatabase(path, QStringLiteral("Admin"), mduControl::DatabasePassword()));
-    ASSERT_TRUE(db.Execute(sql)) << sql.toStdString();
-}
-
-// Each list as "name|start day as yyyy-mm-dd (empty when none)|its notes' words".
-QStringList meals(const QString& path)
-{
-    clsDatabase db;
-    EXPECT_TRUE(db.OpenTheDatabase(path, QStringLiteral("Admin"), mduControl::DatabasePassword()));
-    QStringList out;
-    auto rs = db.OpenRecordSetOrThrow(QStringLiteral("select Name, StartDate, Notes from Meal order by MealID"));
-    for (; !rs->IsEOF(); rs->MoveNext()) {
-        const QVariant start = rs->Field(1);
-        out << rs->Field(0).toString() + QLatin1Char('|')
-                   + (start.isNull() ? QString() : start.toDateTime().date().toString(Qt::ISODate)) + QLatin1Char('|')
-                   + mduRtf::RtfToPlainText(rs->Field(2).toString());
-    }
-    return out;
-}
-
 QVariant scalar(const QString& path, const QString& sql)
 {
     clsDatabase db;
@@ -81,7 +58,7 @@ TEST(MealStartDateUpdate, AnOlderHouseholdsStartDaysBecomeTheDatesTheyReadAsInEv
         setVersion(product, QStringLiteral("1.22"));
         household.restart();
         ShutdownCartwise();
-        EXPECT_EQ(meals(product), updated);
+        EXPECT_EQ(mealStartDays(product), updated);
         EXPECT_EQ(scalar(product, QStringLiteral("select Version from System")).toString(), programVersion());
         EXPECT_EQ(scalar(product, QStringLiteral("select RecipeName from qryMealItem where Meal.Name = 'Advent'")).toString(),
                   QStringLiteral("Pie"));
@@ -96,7 +73,7 @@ TEST(MealStartDateUpdate, AnOlderHouseholdsStartDaysBecomeTheDatesTheyReadAsInEv
         ShutdownCartwise();
         QStringList again = updated;
         again.last() = QStringLiteral("None|2026-08-01|");
-        EXPECT_EQ(meals(product), again) << "a file of dates is left as it is";
+        EXPECT_EQ(mealStartDays(product), again) << "a file of dates is left as it is";
         EXPECT_TRUE(household.boxes.shown().isEmpty()) << household.boxes.lastText().toStdString();
     }
 }

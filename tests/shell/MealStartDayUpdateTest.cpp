@@ -19,32 +19,7 @@
 #include <QTemporaryDir>
 
 using namespace cw;
-
-namespace {
-
-void run(const QString& path, const QString& sql)
-{
-    clsDatabase db;
-    ASSERT_TRUE(db.OpenTheDatabase(path, QStringLiteral("Admin"), mduControl::DatabasePassword()));
-    ASSERT_TRUE(db.Execute(sql)) << sql.toStdString();
-}
-
-QStringList startDays(const QString& path)
-{
-    clsDatabase db;
-    EXPECT_TRUE(db.OpenTheDatabase(path, QStringLiteral("Admin"), mduControl::DatabasePassword()));
-    QStringList out;
-    auto rs = db.OpenRecordSetOrThrow(QStringLiteral("select Name, StartDate, Notes from Meal order by MealID"));
-    for (; !rs->IsEOF(); rs->MoveNext()) {
-        const QVariant start = rs->Field(1);
-        out << rs->Field(0).toString() + QLatin1Char('|')
-                   + (start.isNull() ? QString() : start.toDateTime().date().toString(Qt::ISODate)) + QLatin1Char('|')
-                   + mduRtf::RtfToPlainText(rs->Field(2).toString());
-    }
-    return out;
-}
-
-} // namespace
+using namespace cw::test;
 
 // A household of 1.18 kept each meal list's start day as its user's locale wrote it; at its first
 // start with 1.19 every day was kept as "dd/mm", read the way 1.18 read it in that locale, and a
@@ -80,7 +55,7 @@ TEST(MealStartDayUpdate, AnOlderHouseholdsStartDaysAreKeptInOneForm)
     ShutdownCartwise();
     const QStringList updated = {"Advent|2026-12-17|", "Next Year|2027-01-06|", "Slash|2026-04-01|",
                                  "Soon||Start Date: bald", "No Day||Start Date: 31.02", "None||"};
-    EXPECT_EQ(startDays(product), updated);
+    EXPECT_EQ(mealStartDays(product), updated);
 
     // A start at this version leaves the days alone.
     run(product, QStringLiteral("update Meal set StartDate = #2026-12-18# where MealID = 1"));
@@ -88,6 +63,6 @@ TEST(MealStartDayUpdate, AnOlderHouseholdsStartDaysAreKeptInOneForm)
     ASSERT_EQ(third.outcome, StartResult::Outcome::Run);
     third.window.reset();
     ShutdownCartwise();
-    EXPECT_EQ(startDays(product).value(0), QStringLiteral("Advent|2026-12-18|"));
+    EXPECT_EQ(mealStartDays(product).value(0), QStringLiteral("Advent|2026-12-18|"));
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.lastText().toStdString();
 }

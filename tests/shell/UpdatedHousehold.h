@@ -1,9 +1,11 @@
 #pragma once
 
+#include "data/Recordset.h"
 #include "data/clsDatabase.h"
 #include "data/schema/mduSchema.h"
 #include "shell/Startup.h"
 #include "shell/frmMain.h"
+#include "lib/mduRtf.h"
 #include "shell/mduControl.h"
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/ScriptedRegistry.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace cw::test {
@@ -27,6 +30,30 @@ inline void writeAll(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+// Runs one statement on a household database, as an older program left its rows.
+inline void run(const QString& path, const QString& sql)
+{
+    clsDatabase db;
+    ASSERT_TRUE(db.OpenTheDatabase(path, QStringLiteral("Admin"), mduControl::DatabasePassword()));
+    ASSERT_TRUE(db.Execute(sql)) << sql.toStdString();
+}
+
+// Each meal list as "name|start day as yyyy-mm-dd (empty when none)|its notes' words".
+inline QStringList mealStartDays(const QString& path)
+{
+    clsDatabase db;
+    EXPECT_TRUE(db.OpenTheDatabase(path, QStringLiteral("Admin"), mduControl::DatabasePassword()));
+    QStringList out;
+    auto rs = db.OpenRecordSetOrThrow(QStringLiteral("select Name, StartDate, Notes from Meal order by MealID"));
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        const QVariant start = rs->Field(1);
+        out << rs->Field(0).toString() + QLatin1Char('|')
+                   + (start.isNull() ? QString() : start.toDateTime().date().toString(Qt::ISODate)) + QLatin1Char('|')
+                   + mduRtf::RtfToPlainText(rs->Field(2).toString());
+    }
+    return out;
 }
 
 // Sets a household database back to an older version, so the next start updates it.
