@@ -4,6 +4,7 @@
 #include "data/clsDatabase.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/frame/frmRecordFrame.h"
+#include "tests/support/ShownPopup.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -150,7 +151,7 @@ TEST_F(RecordButtons, TheWindowsOwnAccessKeyComesBeforeTheMenuBars)
         const auto counted = QObject::connect(refresh, &QPushButton::clicked, [&pressed] { ++pressed; });
         clickName(w);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
-        (void)QTest::qWaitFor([&pressed] { return pressed > 0 || QApplication::activePopupWidget(); }, 1000);
+        (void)QTest::qWaitFor([&pressed] { return pressed > 0 || shownPopup(); }, 1000);
         QWidget* menu = QApplication::activePopupWidget();
         EXPECT_EQ(menu, nullptr) << "Alt+R opened " << (menu ? menu->objectName().toStdString() : "");
         if (menu)
@@ -161,8 +162,8 @@ TEST_F(RecordButtons, TheWindowsOwnAccessKeyComesBeforeTheMenuBars)
         // No button of the window marks O: the menu bar's "Open" takes it.
         clickName(w);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
-        (void)QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000);
-        menu = QApplication::activePopupWidget();
+        (void)QTest::qWaitFor([] { return shownPopup() != nullptr; }, 1000);
+        menu = shownPopup();
         ASSERT_NE(menu, nullptr) << "Alt+O opened no menu";
         EXPECT_EQ(menu->objectName(), QStringLiteral("mnuOpen"));
         QTest::keyClick(menu, Qt::Key_Escape);

@@ -3,6 +3,7 @@
 #include "data/clsDatabase.h"
 #include "tests/windows/WindowTest.h"
 #include "windows/frame/frmRecordFrame.h"
+#include "tests/support/ShownPopup.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -77,7 +78,7 @@ TEST_F(RightPressMenus, EachViewAndTextBoxOpensItsOwnMenuUnderTheRightPress)
         QTimer closer;
         closer.setInterval(50);
         QObject::connect(&closer, &QTimer::timeout, [&] {
-            QWidget* shown = QApplication::activePopupWidget();
+            QWidget* shown = shownPopup();
             if (shown && shown != popup) {
                 windowMenuShown = true;
                 shown->close();

@@ -31,6 +31,7 @@
 #include "windows/budget/mduBudgetSheet.h"
 #include "windows/purchase/frmPurchase.h"
 #include "windows/shoppinglist/frmShoppingList.h"
+#include "tests/support/ShownPopup.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -2049,7 +2050,7 @@ public:
     {
         m_timer.setInterval(20);
         QObject::connect(&m_timer, &QTimer::timeout, [this, setting, choice, byMouse] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            auto* menu = qobject_cast<QMenu*>(cw::test::shownPopup());
             if (!menu)
                 return;
             const bool submenu = menu->menuAction() && menu->menuAction()->text() == setting;

@@ -23,6 +23,7 @@
 #include "windows/purchase/frmPurchase.h"
 #include "windows/shoppinglist/frmShoppingList.h"
 #include "cw_test_paths.h"
+#include "tests/support/ShownPopup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -95,7 +96,7 @@ MenuAnswer::MenuAnswer(QString choose, std::function<void()> onShown)
 {
     m_timer.setInterval(20);
     QObject::connect(&m_timer, &QTimer::timeout, [this, choose, onShown] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        auto* menu = qobject_cast<QMenu*>(shownPopup());
         if (!menu)
             return;
         QStringList items{menu->objectName()};

@@ -3,6 +3,7 @@
 #include "shell/WindowRegistry.h"
 #include "tables/shopping/ShoppingListBuffer.h"
 #include "tests/support/LocaleScope.h"
+#include "tests/support/ShownPopup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,7 +31,7 @@ public:
     {
         m_timer.setInterval(20);
         QObject::connect(&m_timer, &QTimer::timeout, [this, choose] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            auto* menu = qobject_cast<QMenu*>(shownPopup());
             if (!menu)
                 return;
             QAction* item = nullptr;
