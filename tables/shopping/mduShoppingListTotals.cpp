@@ -5,7 +5,6 @@
 #include "platform/VbValue.h"
 #include "tables/shopping/mduLineValues.h"
 
-#include <cmath>
 
 namespace cw::mduShoppingListTotals {
 
