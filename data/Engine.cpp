@@ -364,13 +364,20 @@ void Stmt::bindText(int i, QStringView text, QByteArray& buffer)
     buffer.resize(size);
     char* to = buffer.data();
     qsizetype k = 0;
+    bool nul = false;
     while (k < size && from[k] < 0x80) {
         to[k] = char(from[k]);
+        nul |= from[k] == 0;
         ++k;
     }
-    if (k < size)
+    if (k < size) {
         buffer = text.toUtf8();
-    if (sqlite3_bind_text(m_stmt, i, buffer.constData(), int(buffer.size()), SQLITE_STATIC) != SQLITE_OK)
+        nul = buffer.contains('\0');
+    }
+    // A QByteArray ends in a NUL of its own: bound with its length unknown, SQLite takes the text
+    // as ended, where a length given makes it copy the text to end it each time a function of a
+    // CHECK (length()) reads it. A text holding a NUL keeps its length, or it would end there.
+    if (sqlite3_bind_text(m_stmt, i, buffer.constData(), nul ? int(buffer.size()) : -1, SQLITE_STATIC) != SQLITE_OK)
         throw m_conn->lastError();
 }
 

@@ -341,6 +341,35 @@ TEST_F(Database, InsertRowsBindsEveryValueAndFailsAsAWhole)
     EXPECT_EQ(rows("SELECT count(*) FROM Line"), QStringList({"3"}));
 }
 
+// A bound text is stored byte for byte whatever it holds: plain letters, letters beyond ASCII,
+// and a NUL inside, which must neither end the text nor be dropped.
+TEST_F(Database, InsertRowsStoresEveryTextWhole)
+{
+    run("CREATE TABLE Line (LineID COUNTER PRIMARY KEY, Item TEXT(10))");
+    const struct {
+        QString text;
+        const char* hex;
+    } cases[] = {{QString(""), ""},
+                 {QString("Milk"), "4D696C6B"},
+                 {QString::fromUtf8("Cr\u00e8me"), "4372C3A86D65"},
+                 {QString::fromUtf16(u"a\0b", 3), "610062"},
+                 {QString::fromUtf16(u"\u00e9\0b", 3), "C3A90062"}};
+    QList<QVariantList> values;
+    QStringList expected;
+    for (const auto& c : cases) {
+        values.append({c.text});
+        expected.append(QString::fromLatin1(c.hex));
+    }
+    db->InsertRows("Line", {"Item"}, values);
+    EXPECT_EQ(rows("SELECT hex(Item) FROM Line ORDER BY LineID"), expected);
+    std::unique_ptr<Recordset> rs = db->OpenRecordSetOrThrow(QStringLiteral("SELECT Item FROM Line ORDER BY LineID"));
+    for (const auto& c : cases) {
+        ASSERT_FALSE(rs->IsEOF());
+        EXPECT_EQ(rs->Field(0).toString(), c.text) << c.hex;
+        rs->MoveNext();
+    }
+}
+
 // The daily check reads a file the program has open from a thread of its own. A commit of the
 // program holds the file for a moment: the check waited for nothing and called the file damaged
 // ("database is locked"), and a save could wait on the check's read lock. Now it waits out a
