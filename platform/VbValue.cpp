@@ -2,11 +2,15 @@
 
 #include "platform/Clock.h"
 
+#include <QByteArrayView>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -185,11 +189,24 @@ bool isMinus(QChar c, const QString& localeMinus)
 // A group separator anywhere else makes the text no number: "1.5" in German and "1,5" in
 // English are refused, never read as 15, and "1.234,5" in English is refused rather than read
 // as 1.2345. A text that only a wrong reading could make a number must be retyped, not stored.
+// A figure of this many digits at most is exact as a double, and so is each power of ten up to it.
+constexpr int kExactDigits = 15;
+constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 bool parseLocaleNumber(const QString& input, double& result)
 {
     QStringView text = trimBlanksView(input);
     if (text.isEmpty())
         return false;
+    // Plain digits, what most figures of a list or a file are, read as they are in any locale.
+    if (text.size() <= kExactDigits && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        std::uint64_t whole = 0;
+        for (QChar c : text)
+            whole = whole * 10 + (c.unicode() - u'0');
+        result = double(whole);
+        return true;
+    }
 
     if (text.size() > 2 && text[0] == u'&' && (text[1] == u'H' || text[1] == u'h' || text[1] == u'O' || text[1] == u'o')) {
         bool ok = false;
@@ -250,11 +267,14 @@ bool parseLocaleNumber(const QString& input, double& result)
     if (text.isEmpty())
         return false;
 
-    // The number in the C form.
-    QByteArray canonical;
+    // The number in the C form, kept on the stack for a figure of usual length.
+    QVarLengthArray<char, 64> canonical;
     canonical.reserve(text.size() + 8);
     if (negative)
         canonical += '-';
+    // The same figure as whole digits and a count of them after the decimal sign.
+    std::uint64_t mantissa = 0;
+    int fractionDigits = 0;
     int digits = 0;
     int run = 0;               // digits since the last group separator, or since the start
     bool grouped = false;
@@ -265,8 +285,12 @@ bool parseLocaleNumber(const QString& input, double& result)
         qsizetype length = 0;
         if (c.isDigit() && c.unicode() < 128) {
             canonical += char(c.unicode());
+            if (digits < kExactDigits)
+                mantissa = mantissa * 10 + (c.unicode() - u'0');
             ++digits;
             ++run;
+            if (inFraction)
+                ++fractionDigits;
         } else if (!inFraction && !decimal.isEmpty() && text.mid(i).startsWith(decimal)) {
             if (grouped && run != 3)
                 return false;
@@ -286,7 +310,8 @@ bool parseLocaleNumber(const QString& input, double& result)
     }
     if (digits == 0 || (grouped && !inFraction && run != 3))
         return false;
-    if (i < text.size() && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
+    const bool exponent = i < text.size() && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D');
+    if (exponent) {
         qsizetype j = i + 1;
         canonical += 'e';
         if (j < text.size() && (text[j] == u'+' || text[j] == u'-'))
@@ -300,8 +325,15 @@ bool parseLocaleNumber(const QString& input, double& result)
     }
     if (i != text.size())
         return false;
+    // Up to fifteen digits and no exponent: the digits and the power of ten are both exact in a
+    // double, so their quotient is the double nearest the figure, as the C reading gives it.
+    if (!exponent && digits <= kExactDigits && (!inFraction || fractionDigits > 0)) {
+        const double value = double(mantissa) / kPowersOfTen[fractionDigits];
+        result = negative ? -value : value;
+        return true;
+    }
     bool ok = false;
-    result = canonical.toDouble(&ok);
+    result = QByteArrayView(canonical.constData(), canonical.size()).toDouble(&ok);
     return ok && std::isfinite(result);
 }
 
