@@ -101,7 +101,10 @@ bool readsAsList(const QList<ImportedLine>& lines)
 // within one field, and the fields are looked at without joining them again.
 bool holdsHeading(const QStringList& fields)
 {
-    return std::any_of(fields.cbegin(), fields.cend(), [](const QString& f) { return f.contains(QLatin1String("Name:")); });
+    // The colon, looked for a character at a time, spares the search for the word in the fields
+    // of every other line.
+    return std::any_of(fields.cbegin(), fields.cend(),
+                       [](const QString& f) { return f.contains(u':') && f.contains(QLatin1String("Name:")); });
 }
 
 // Whether every line of the file has the fields the export writes: five (files of earlier

@@ -111,6 +111,8 @@ PreparedList PrepareLines(clsDatabase& product, const QList<mduShoppingListFile:
     const Catalogue catalogue(product);
     ShoppingListBuffer buffer(product);
     QSet<QString> listed;
+    // Whole cents added as doubles and taken to the cent at the end, as CostOfLines adds them.
+    double cost = 0;
     out.rows.reserve(lines.size());
     out.figures.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -190,6 +192,7 @@ PreparedList PrepareLines(clsDatabase& product, const QList<mduShoppingListFile:
         figures.normal = clsTable::StoredMoney(normal);
         figures.special = 0.0;
         figures.total = mduLineValues::LineTotal(quantity, *figures.normal, 0);
+        cost += *figures.total;
         if (grid == 1)
             out.totals.append(mduLineValues::LineTotal(quantity, normal, 0));
         if (ofTrimmed)
@@ -217,6 +220,7 @@ PreparedList PrepareLines(clsDatabase& product, const QList<mduShoppingListFile:
             *cancelled = true;
         return {};
     }
+    out.cost = Money::Of(cost);
     return out;
 }
 

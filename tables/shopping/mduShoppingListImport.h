@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/clsDatabase.h"
+#include "lib/Money.h"
 #include "tables/shopping/ShoppingListBuffer.h"
 #include "tables/shopping/mduShoppingListFile.h"
 #include "tables/shopping/mduShoppingListSave.h"
@@ -38,6 +39,9 @@ struct PreparedList {
     QList<ShoppingListBuffer::LineFigures> figures;
     // On the Full List, each line's total as the grid shows it.
     QList<double> totals;
+    // The lines' cost as the work table's figures make it once written (mduLineValues::CostOfLines
+    // of their quantities and normal prices): the list's amount, with no read of what was written.
+    Money cost;
     // What the file's lines name of products the catalogue knows, for the list's save to teach them.
     QList<mduShoppingListSave::LineLesson> lessons;
     // The first line refused by the item-name check and why, for one box; empty when none was.

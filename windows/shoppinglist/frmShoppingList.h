@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QMimeData;
 class QTreeWidget;
@@ -54,7 +55,9 @@ public:
     // for (a budget of 0 when the ledger has none for it).
     Q_INVOKABLE void RefreshTotals();
     // The same where the lines above `firstRow` kept their totals: only the later ones are worked out.
-    void RefreshTotalsFrom(int firstRow);
+    // `amount`, when given, is the work table's cost already known (an import made its lines);
+    // else it is read from the work table.
+    void RefreshTotalsFrom(int firstRow, std::optional<double> amount = std::nullopt);
     void SetLineTotal(int row);
     void ShowTotals(int itemCount, double amount);
     // The budget of `periodType`, or of the period the list's name asks for when it is empty.

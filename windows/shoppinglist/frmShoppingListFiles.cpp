@@ -488,8 +488,9 @@ bool frmShoppingList::importLines(const QString& file, const QString& name, cons
     grid->setRow(rows + 1);
     m_previousGridRow[tab] = rows + 1;
     m_loadState = 2;
+    // The work table holds just the prepared lines: their cost is known without reading them back.
     if (tab == 1)
-        RefreshTotalsFrom(rows + 1);
+        RefreshTotalsFrom(rows + 1, prepared.cost.Amount());
     return true;
 }
 

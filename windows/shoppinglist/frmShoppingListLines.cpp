@@ -829,16 +829,20 @@ void frmShoppingList::RefreshTotals()
     RefreshTotalsFrom(1);
 }
 
-void frmShoppingList::RefreshTotalsFrom(int firstRow)
+void frmShoppingList::RefreshTotalsFrom(int firstRow, std::optional<double> known)
 {
     // The amount is the work table's, normal prices of every line, each line to the cent; the
     // Total column shows each line at its special price where it has one.
     double amount = 0;
-    try {
-        amount = mduLineValues::CostOfLines(*gProductDatabase, QStringLiteral("select Qty, Normal from ShoppingListBuffer"))
-                     .Amount();
-    } catch (const DataError&) {
-        amount = 0;
+    if (known) {
+        amount = *known;
+    } else {
+        try {
+            amount = mduLineValues::CostOfLines(*gProductDatabase, QStringLiteral("select Qty, Normal from ShoppingListBuffer"))
+                         .Amount();
+        } catch (const DataError&) {
+            amount = 0;
+        }
     }
     const int last = m_grdAll->LastEditRow();
     int count = 0;

@@ -3,7 +3,9 @@
 #include "tests/support/RandomBytes.h"
 #include "tests/support/ScriptedProgress.h"
 #include "platform/Progress.h"
+#include "tables/shopping/mduLineValues.h"
 #include "tables/shopping/mduShoppingListFile.h"
+#include "lib/mduLibDates.h"
 #include "shell/mduYearDatabases.h"
 #include "cw_test_paths.h"
 
@@ -629,6 +631,10 @@ TEST_F(ShoppingListFiles, ALongListGoesInWholeInOneWriteWithProgress)
     EXPECT_EQ(main().statusMessage(), QStringLiteral("Loading shopping items from ") + path + QStringLiteral(" is completed."));
     EXPECT_TRUE(w->lblTotals(0)->text().startsWith(QStringLiteral("Total Item: %1 ").arg(distinct.size())))
         << w->lblTotals(0)->text().toStdString();
+    // The amount shown is the cost of the lines the work table holds, to the cent.
+    EXPECT_EQ(w->lblTotals(1)->text(),
+              mduLib::FormatMoney(
+                  mduLineValues::CostOfLines(*gProductDatabase, QStringLiteral("select Qty, Normal from ShoppingListBuffer")).Amount()));
     w->setRecordChanged(false);
 }
 
