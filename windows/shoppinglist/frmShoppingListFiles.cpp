@@ -483,14 +483,15 @@ bool frmShoppingList::importLines(const QString& file, const QString& name, cons
             grid->setValueMatrix(r + 1, ColTotal, prepared.totals[r]);
         m_rowLines[tab].insert(r + 1, {cells[ColItem], cells[ColShop], cells[ColUnit], cells[ColNo], cells[ColProductID]});
     }
-    grid->LastEditRow();
+    const int last = grid->LastEditRow();
     grid->setRedraw(redraw);
     grid->setRow(rows + 1);
     m_previousGridRow[tab] = rows + 1;
     m_loadState = 2;
-    // The work table holds just the prepared lines: their cost is known without reading them back.
+    // The work table holds just the prepared lines: their cost is known without reading them back,
+    // and the grid's rows were numbered as it was filled.
     if (tab == 1)
-        RefreshTotalsFrom(rows + 1, prepared.cost.Amount());
+        RefreshTotalsFrom(rows + 1, prepared.cost.Amount(), last);
     return true;
 }
 

@@ -829,7 +829,7 @@ void frmShoppingList::RefreshTotals()
     RefreshTotalsFrom(1);
 }
 
-void frmShoppingList::RefreshTotalsFrom(int firstRow, std::optional<double> known)
+void frmShoppingList::RefreshTotalsFrom(int firstRow, std::optional<double> known, std::optional<int> numberedTo)
 {
     // The amount is the work table's, normal prices of every line, each line to the cent; the
     // Total column shows each line at its special price where it has one.
@@ -844,7 +844,7 @@ void frmShoppingList::RefreshTotalsFrom(int firstRow, std::optional<double> know
             amount = 0;
         }
     }
-    const int last = m_grdAll->LastEditRow();
+    const int last = numberedTo ? *numberedTo : m_grdAll->LastEditRow();
     int count = 0;
     for (int r = 1; r <= last; ++r) {
         if (m_grdAll->TextMatrix(r, ColItem).trimmed().isEmpty()) {
