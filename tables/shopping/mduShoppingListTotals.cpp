@@ -5,8 +5,6 @@
 #include "platform/VbValue.h"
 #include "tables/shopping/mduLineValues.h"
 
-#include <cmath>
-
 namespace cw::mduShoppingListTotals {
 
 double LineTotal(const QString& qty, const QString& normal, const QString& special)
