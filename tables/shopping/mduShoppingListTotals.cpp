@@ -5,7 +5,6 @@
 #include "platform/VbValue.h"
 #include "tables/shopping/mduLineValues.h"
 
-
 namespace cw::mduShoppingListTotals {
 
 double LineTotal(const QString& qty, const QString& normal, const QString& special)
