@@ -13,7 +13,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class QMimeData;
 class QTreeWidget;
@@ -55,11 +54,7 @@ public:
     // for (a budget of 0 when the ledger has none for it).
     Q_INVOKABLE void RefreshTotals();
     // The same where the lines above `firstRow` kept their totals: only the later ones are worked out.
-    // `amount`, when given, is the work table's cost already known (an import made its lines);
-    // else it is read from the work table. `numberedTo`, when given, is the last line of the grid,
-    // its rows numbered already (the grid's LastEditRow just ran); else they are numbered here.
-    void RefreshTotalsFrom(int firstRow, std::optional<double> amount = std::nullopt,
-                           std::optional<int> numberedTo = std::nullopt);
+    void RefreshTotalsFrom(int firstRow);
     void SetLineTotal(int row);
     void ShowTotals(int itemCount, double amount);
     // The budget of `periodType`, or of the period the list's name asks for when it is empty.

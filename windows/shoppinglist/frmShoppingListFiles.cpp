@@ -488,10 +488,13 @@ bool frmShoppingList::importLines(const QString& file, const QString& name, cons
     grid->setRow(rows + 1);
     m_previousGridRow[tab] = rows + 1;
     m_loadState = 2;
-    // The work table holds just the prepared lines: their cost is known without reading them back,
-    // and the grid's rows were numbered as it was filled.
-    if (tab == 1)
-        RefreshTotalsFrom(rows + 1, prepared.cost.Amount(), last);
+    // The totals as RefreshTotalsFrom(rows + 1) shows them, from what the fill knows: every row up
+    // to the last it numbered holds a line, no line's total is to be worked out again, and the
+    // work table holds just the prepared lines, so their cost needs no read of them.
+    if (tab == 1) {
+        ShowTotals(last, prepared.cost.Amount());
+        ShowBudgetFigure(QString());
+    }
     return true;
 }
 

@@ -829,22 +829,18 @@ void frmShoppingList::RefreshTotals()
     RefreshTotalsFrom(1);
 }
 
-void frmShoppingList::RefreshTotalsFrom(int firstRow, std::optional<double> known, std::optional<int> numberedTo)
+void frmShoppingList::RefreshTotalsFrom(int firstRow)
 {
     // The amount is the work table's, normal prices of every line, each line to the cent; the
     // Total column shows each line at its special price where it has one.
     double amount = 0;
-    if (known) {
-        amount = *known;
-    } else {
-        try {
-            amount = mduLineValues::CostOfLines(*gProductDatabase, QStringLiteral("select Qty, Normal from ShoppingListBuffer"))
-                         .Amount();
-        } catch (const DataError&) {
-            amount = 0;
-        }
+    try {
+        amount = mduLineValues::CostOfLines(*gProductDatabase, QStringLiteral("select Qty, Normal from ShoppingListBuffer"))
+                     .Amount();
+    } catch (const DataError&) {
+        amount = 0;
     }
-    const int last = numberedTo ? *numberedTo : m_grdAll->LastEditRow();
+    const int last = m_grdAll->LastEditRow();
     int count = 0;
     for (int r = 1; r <= last; ++r) {
         if (m_grdAll->TextMatrix(r, ColItem).trimmed().isEmpty()) {
