@@ -180,6 +180,11 @@ bool isMinus(QChar c, const QString& localeMinus)
     return c == u'-' || c == QChar(0x2212) || (localeMinus.size() == 1 && c == localeMinus[0]);
 }
 
+// A figure of this many digits at most is exact as a double, and so is each power of ten up to it.
+constexpr int kExactDigits = 15;
+constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // Reads a number the way a person of the locale writes or types it: blanks around it, a sign in
 // front or behind (the ASCII minus, the typographic one or the locale's own), brackets for a
 // negative amount, the locale's currency symbol or code, group separators (see isGroupSeparator)
@@ -189,11 +194,6 @@ bool isMinus(QChar c, const QString& localeMinus)
 // A group separator anywhere else makes the text no number: "1.5" in German and "1,5" in
 // English are refused, never read as 15, and "1.234,5" in English is refused rather than read
 // as 1.2345. A text that only a wrong reading could make a number must be retyped, not stored.
-// A figure of this many digits at most is exact as a double, and so is each power of ten up to it.
-constexpr int kExactDigits = 15;
-constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 bool parseLocaleNumber(const QString& input, double& result)
 {
     QStringView text = trimBlanksView(input);
