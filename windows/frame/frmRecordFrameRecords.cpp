@@ -807,10 +807,8 @@ bool frmRecordFrame::SaveAndReadBack()
         // the rows finds where each line stands.
         const ctlEditGrid* grid = it.key();
         QHash<qint64, int> rowOfLine;
-        for (int r = 0; r < grid->Rows(); ++r) {
-            const qint32 data = grid->RowData(r);
-            rowOfLine.insert(data != 0 ? qint64(data) * 2 : qint64(r) * 2 + 1, r);
-        }
+        for (int r = 0; r < grid->Rows(); ++r)
+            rowOfLine.insert(cellKeyOf(grid, r, 0).first, r);
         for (const CellKey& key : it.value()) {
             const auto row = rowOfLine.constFind(key.first);
             if (row != rowOfLine.constEnd())
@@ -906,9 +904,7 @@ void frmRecordFrame::KeepCellUnstored(ctlEditGrid* grid, int row, int col, const
 {
     if (!grid || row < 0 || row >= grid->Rows() || col < 0 || col >= grid->Cols())
         return;
-    const qint32 data = grid->RowData(row);
-    const CellKey key{data != 0 ? qint64(data) * 2 : qint64(row) * 2 + 1, col};
-    m_cellStart[grid].insert(key, stored);
+    m_cellStart[grid].insert(cellKeyOf(grid, row, col), stored);
     NoteCell(grid, row, col, stored, false);
 }
 
