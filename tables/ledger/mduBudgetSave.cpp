@@ -14,7 +14,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <cmath>
 #include <memory>
 
 namespace cw::mduBudgetSave {
@@ -266,7 +265,7 @@ QList<NotAsShown> LinesNotAsShown(clsDatabase& ledger, qint32 budgetID, const QL
         if (found->name.trimmed() != line.name.trimmed())
             differ.append({i, -1, found->name});
         for (int c = 0; c < columns && c < 12; ++c)
-            if (std::llround(found->amounts[size_t(c)] * 100.0) != std::llround(line.amounts[size_t(c)] * 100.0))
+            if (!mduLib::SameCents(found->amounts[size_t(c)], line.amounts[size_t(c)]))
                 differ.append({i, c, mduLib::AmountText(found->amounts[size_t(c)])});
     }
     for (qint32 key : std::as_const(order))
