@@ -466,6 +466,11 @@ bool ShoppingListBuffer::SameLine(const QVariantList& a, const QVariantList& b)
     return rowsEqual(a, b);
 }
 
+QString ShoppingListBuffer::LineKey(const QString& item, const QString& shop, const QString& unit)
+{
+    return lineKey(item, shop, unit);
+}
+
 std::optional<QHash<QString, QVariantList>> ShoppingListBuffer::linesByKey() const
 {
     try {

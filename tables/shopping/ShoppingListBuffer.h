@@ -205,6 +205,9 @@ public:
     // Every line's row by its item, shop and unit (letter case folded), to compare with how the
     // lines read another time (SameLine); nothing when the table cannot be read.
     std::optional<QHash<QString, QVariantList>> linesByKey() const;
+    // A line's key as linesByKey keys it: its item, shop and unit with letter case folded, as the
+    // table compares them.
+    static QString LineKey(const QString& item, const QString& shop, const QString& unit);
 
 private:
     QVariantList rowValues(const QString& item, const QString& shop, const QString& unit);

@@ -3,6 +3,7 @@
 #include "data/DataMessages.h"
 #include "lib/mduLib.h"
 #include "platform/VbValue.h"
+#include "tables/shopping/ShoppingListBuffer.h"
 #include "tables/shopping/clsShoppinglist.h"
 #include "tables/shopping/mduShoppingCatalogue.h"
 
@@ -317,7 +318,7 @@ QList<UnstoredLine> LinesNotStored(clsDatabase& product)
 QStringList LinesNotAsShown(clsDatabase& product, qint32 listID, const QList<ShownLine>& shown, bool whole)
 {
     const auto keyOf = [](const QString& item, const QString& shop, const QString& unit) {
-        return item.trimmed().toLower() + QChar(0x1f) + shop.trimmed().toLower() + QChar(0x1f) + unit.trimmed().toLower();
+        return ShoppingListBuffer::LineKey(item.trimmed(), shop.trimmed(), unit.trimmed());
     };
     const auto nameOf = [](const QString& item, const QString& shop) {
         return shop.trimmed().isEmpty() ? item.trimmed() : QStringLiteral("%1 (%2)").arg(item.trimmed(), shop.trimmed());
