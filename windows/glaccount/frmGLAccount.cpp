@@ -1057,15 +1057,16 @@ QStringList frmGLAccount::LinesNotStored()
     struct Shown {
         mduPosting::Column column;
         int col;
-        const char* name;
     };
-    static const Shown kColumns[] = {{mduPosting::Date, ColDate, "Date"},
-                                     {mduPosting::Period, ColPeriod, "GL Period"},
-                                     {mduPosting::Description, ColTransaction, "Transaction"},
-                                     {mduPosting::Amount, ColAmount, "Amount"},
-                                     {mduPosting::Account, ColLinked, "Linked Acc"},
-                                     {mduPosting::Frequency, ColFrequency, "Frequency"},
-                                     {mduPosting::Notes, ColNotes, "Notes"}};
+    static const Shown kColumns[] = {{mduPosting::Date, ColDate},
+                                     {mduPosting::Period, ColPeriod},
+                                     {mduPosting::Description, ColTransaction},
+                                     {mduPosting::Amount, ColAmount},
+                                     {mduPosting::Account, ColLinked},
+                                     {mduPosting::Frequency, ColFrequency},
+                                     {mduPosting::Notes, ColNotes}};
+    // A column is named as its header names it.
+    const QStringList headers = postingHeaders();
     QStringList named;
     for (const mduLedgerAccount::PostingNotAsShown& d :
          mduLedgerAccount::PostingsNotAsShown(*gLedgerDatabase, Model().key().toInt(), PostingRows())) {
@@ -1079,7 +1080,7 @@ QStringList frmGLAccount::LinesNotStored()
         // window stored since.
         for (const Shown& c : kColumns)
             if ((d.columns & c.column) && CellMeant(m_grdPosting, d.row, c.col)) {
-                named.append(QStringLiteral("row %1: %2").arg(d.row).arg(QLatin1String(c.name)));
+                named.append(QStringLiteral("row %1: %2").arg(d.row).arg(headers.at(c.col)));
                 KeepCellUnstored(m_grdPosting, d.row, c.col, d.stored.value(c.column));
             }
     }

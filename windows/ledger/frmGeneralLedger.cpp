@@ -1160,9 +1160,8 @@ QStringList frmGeneralLedger::LinesNotStored()
     const qint32 ledger = Model().key().toInt();
     const QList<mduJournal::NotAsShown> differ =
         mduJournal::JournalNotAsShown(*gLedgerDatabase, ledger, journalRowsToWrite(*m_grdJournal));
-    const QStringList headers = {QString(), QStringLiteral("Date"), QStringLiteral("Transaction"), QStringLiteral("GL Period"),
-                                 QStringLiteral("GL Account"), QStringLiteral("Credit"), QStringLiteral("Debit"), QString(),
-                                 QStringLiteral("Notes")};
+    // The module names a column by the grid's header.
+    const QStringList headers = journalHeaders();
     QStringList named;
     for (const mduJournal::NotAsShown& d : differ) {
         if (d.row <= 0) {
