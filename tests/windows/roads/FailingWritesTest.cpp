@@ -154,15 +154,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRecordWindow, FailingWritesSave, ::testing::Values
 
 // --- Every grid's cell write ------------------------------------------------------------------
 
-class FailingWritesCell : public RoadsFixture, public ::testing::WithParamInterface<const GridCase*> {
-protected:
-    Home home() const override { return Home::New; }
-    void seed() override
-    {
-        if (GetParam()->seed)
-            GetParam()->seed();
-    }
-};
+class FailingWritesCell : public OneGridRoads {};
 
 TEST_P(FailingWritesCell, TheRefusalIsToldOnceAndTheNextUpdateStoresTheCell)
 {

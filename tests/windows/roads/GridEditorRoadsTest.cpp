@@ -16,14 +16,8 @@
 namespace cw::test {
 namespace {
 
-class GridEditorRoads : public RoadsFixture, public ::testing::WithParamInterface<const GridCase*> {
+class GridEditorRoads : public OneGridRoads {
 protected:
-    Home home() const override { return Home::New; }
-    void seed() override
-    {
-        if (GetParam()->seed)
-            GetParam()->seed();
-    }
 
     // The first shown column of the grid that has no editor; -1 when every column has one.
     static int columnWithoutEditor(const ctlEditGrid* grid)

@@ -133,6 +133,18 @@ private:
     QPointer<QWidget> m_otherWindow;
 };
 
+// Roads over one grid of the table, the test's parameter, on a new household seeded as the grid
+// asks.
+class OneGridRoads : public RoadsFixture, public ::testing::WithParamInterface<const GridCase*> {
+protected:
+    Home home() const override { return Home::New; }
+    void seed() override
+    {
+        if (GetParam()->seed)
+            GetParam()->seed();
+    }
+};
+
 // Answers the popup menus that come while it stands, from a timer, as a hand does: each menu is
 // noted (its object name, then its items' texts), `onShown` runs while it is up, and the item
 // `choose` is highlighted and Enter pressed when the menu offers it enabled; any other menu is

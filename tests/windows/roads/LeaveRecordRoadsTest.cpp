@@ -1434,14 +1434,8 @@ INSTANTIATE_TEST_SUITE_P(BothHouseholds, FileExitLeaves, ::testing::Values(Home:
 
 // --- A change is what differs from the stored record --------------------------------------------
 
-class GridChanges : public RoadsFixture, public ::testing::WithParamInterface<const GridCase*> {
+class GridChanges : public OneGridRoads {
 protected:
-    Home home() const override { return Home::New; }
-    void seed() override
-    {
-        if (GetParam()->seed)
-            GetParam()->seed();
-    }
     using RoadsFixture::pressToolbarSave;
     using RoadsFixture::typeWithoutLeaving;
 
