@@ -40,6 +40,9 @@
 // register filled again from its work table).
 // BM_BankWindowWholeRegister/<years>: the switch to the busiest account with the fill finished at
 // once: the whole work the register takes, shown or not (no goal; it tells what the parts cost).
+// BM_BankWindowSaveOneLine/<years>: one register line's description typed and saved as the window
+// saves it (every road to a save: the checks, the save, its read-back). Goal: a save's read-back
+// of the lines costs little beside the save (run it on the code before and after, alternately).
 //
 //     bank_window [--benchmark_...]      builds a household in a temporary folder
 //     CW_BENCH_HOME=/path bank_window    uses (or first builds) the household there
@@ -211,10 +214,43 @@ void BM_BankWindowWholeRegister(benchmark::State& state)
         true);
 }
 
+void BM_BankWindowSaveOneLine(benchmark::State& state)
+{
+    useYears(state);
+    const int lines = busiestRegisterLines();
+    QMdiSubWindow* sub = nullptr;
+    cw::frmBankAccount* window = openWindow(&sub);
+    choose(window, gBusiest);
+    window->sstDetails()->setCurrentIndex(1);
+    settle(window);
+    cw::ctlEditGrid* grid = window->grdBATrans();
+    // The register's first line under the opening line; its description column.
+    constexpr int kRow = 2;
+    constexpr int kDescription = 2;
+    int saves = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid->TakeEnteredText(kRow, kDescription, QStringLiteral("Saved %1 times").arg(++saves));
+        state.ResumeTiming();
+        if (!window->ValidateAndSave()) {
+            state.SkipWithError("the save did not store what the window shows");
+            break;
+        }
+        state.PauseTiming();
+        settle(window);
+        state.ResumeTiming();
+    }
+    if (const char* error = registerWhole(window, lines))
+        state.SkipWithError(error);
+    delete sub;
+    cw::gBankDatabase = gFullBank;
+}
+
 BENCHMARK(BM_BankWindowOpen)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BankWindowSwitchAccount)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BankWindowCurrentTab)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BankWindowWholeRegister)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BankWindowSaveOneLine)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Copies of the accounts database keeping the newest 1, 5 and 10 years of transactions.
 bool makeBankCopies(const QString& home)
