@@ -93,6 +93,12 @@ public:
     // cent is never stored as another number.
     void SetColMoney(int iCol, bool money = true);
     bool ColumnMoney(int iCol) const;
+    // The columns a line's total is made of: its quantity and the prices it is taken at (a normal
+    // and a special price). A quantity or price typed or entered so that the quantity times one of
+    // the line's prices lies beyond the range money is taken in (Money::HoldsLineTotal) is refused
+    // at that cell, which keeps what it held, and the balloon says the range: a quantity has no
+    // range of its own, and such a total would be stored capped, as another number.
+    void SetLineTotalColumns(int qtyCol, const QList<int>& priceCols);
 
     // ---- cell text and edit state --------------------------------------------------------
     QString TextMatrix(int Row, int Col) const;
@@ -471,6 +477,9 @@ private:
     // An amount refused in a money column for lying beyond the range: said as a replaced entry,
     // with the range, once the event loop turns.
     void SayAmountBeyondRange(int row, int col, const QString& typed, const QString& kept);
+    // Whether `typed` in the cell would make the line's total beyond the range (SetLineTotalColumns).
+    bool makesLineTotalBeyondRange(int row, int col, const QString& typed) const;
+    void SayLineTotalBeyondRange(int row, int col, const QString& typed, const QString& kept);
     // Says `words` as the last replacement: EntryReplaced, and the balloon at the cell (once the
     // event loop turns with `balloonLater`), titled "Entry Replaced" unless `title` names another.
     void sayReplaced(int row, int col, const QString& words, bool balloonLater, const QString& title = QString());
@@ -511,6 +520,8 @@ private:
     bool m_moveDownOnEnter = false;
     bool m_movingOnEnter = false;
     bool m_tabWrapsInRow = false;
+    int m_lineQtyCol = -1;
+    QList<int> m_linePriceCols;
     int m_orientation = 0;
 
 

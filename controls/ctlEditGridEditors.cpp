@@ -343,6 +343,10 @@ void ctlEditGrid::CommitCellEdit()
             SayAmountBeyondRange(row, col, text, before);
             return;
         }
+        if (onCell && makesLineTotalBeyondRange(row, col, text)) {
+            SayLineTotalBeyondRange(row, col, text, before);
+            return;
+        }
         if (onCell && editgrid::refusesTypedFigure(*m_grid, ColumnFormat(col), ColumnNumbersOnly(col), col, before, text)) {
             // The balloon shows once the event loop turns, as a replaced entry's does: a cell left
             // by a click on another one is committed inside that press, which closed a balloon
@@ -414,6 +418,10 @@ void ctlEditGrid::TakeEnteredText(int row, int col, const QString& text)
     const QString before = TextMatrix(row, col);
     if (ColumnMoney(col) && editgrid::isAmountBeyondRange(text)) {
         SayAmountBeyondRange(row, col, text, before);
+        return;
+    }
+    if (makesLineTotalBeyondRange(row, col, text)) {
+        SayLineTotalBeyondRange(row, col, text, before);
         return;
     }
     setTextMatrix(row, col, text);

@@ -214,6 +214,42 @@ void ctlEditGrid::SayAmountBeyondRange(int row, int col, const QString& typed, c
                 true);
 }
 
+void ctlEditGrid::SetLineTotalColumns(int qtyCol, const QList<int>& priceCols)
+{
+    m_lineQtyCol = qtyCol;
+    m_linePriceCols = priceCols;
+}
+
+bool ctlEditGrid::makesLineTotalBeyondRange(int row, int col, const QString& typed) const
+{
+    if (m_lineQtyCol < 0 || (col != m_lineQtyCol && !m_linePriceCols.contains(col)))
+        return false;
+    const std::optional<double> figure = readFigure(typed);
+    if (!figure)
+        return false;
+    auto at = [&](int c) { return c == col ? figure : readFigure(m_grid->TextMatrix(row, c)); };
+    const std::optional<double> qty = at(m_lineQtyCol);
+    if (!qty)
+        return false;
+    for (const int c : m_linePriceCols)
+        if (const std::optional<double> price = at(c); price && !Money::HoldsLineTotal(*qty, *price))
+            return true;
+    return false;
+}
+
+void ctlEditGrid::SayLineTotalBeyondRange(int row, int col, const QString& typed, const QString& kept)
+{
+    const QString heading = m_grid->TextMatrix(0, col).trimmed();
+    const QString where = heading.isEmpty() ? QStringLiteral("this cell") : heading;
+    const QString holds = kept.trimmed().isEmpty() ? QStringLiteral("the cell was left empty")
+                                                   : QStringLiteral("it holds \"%1\" instead").arg(shown(kept));
+    sayReplaced(row, col,
+                QStringLiteral("\"%1\" cannot be taken in %2: the line's total would lie beyond the range of an amount, "
+                               "which runs from %3; %4.")
+                    .arg(shown(typed), where, Money::RangeText(), holds),
+                true);
+}
+
 void ctlEditGrid::SayEntryMoved(int row, int fromCol, int toCol, const QString& typed)
 {
     if (row < 0 || row >= m_grid->Rows() || fromCol < 0 || fromCol >= m_grid->Cols() || toCol < 0 || toCol >= m_grid->Cols())

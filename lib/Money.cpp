@@ -30,6 +30,11 @@ bool Money::Holds(double amount)
     return std::isfinite(amount) && std::fabs(mduLib::RoundToCents(amount)) <= double(kLimitCents) / 100.0;
 }
 
+bool Money::HoldsLineTotal(double qty, double price)
+{
+    return Holds(qty * price);
+}
+
 QString Money::RangeText()
 {
     const QString limit = QLocale().toString(double(kLimitCents) / 100.0, 'f', 2);

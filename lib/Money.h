@@ -42,6 +42,10 @@ public:
     // Whether an amount lies in the range money is taken in (to the cent, at most kLimitCents
     // either way); false for infinities and NaN.
     static bool Holds(double amount);
+    // Whether the total of a line of `qty` at `price` lies in that range: a quantity has no range
+    // of its own, so a line whose total would not is refused where its quantity or price is given,
+    // never capped at what the cents type keeps.
+    static bool HoldsLineTotal(double qty, double price);
     // The range as a person reads it, in the user's locale ("-999,999,999.99 to 999,999,999.99").
     static QString RangeText();
 

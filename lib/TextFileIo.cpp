@@ -83,12 +83,14 @@ bool ReadLines(const QString& path, QStringList& lines)
     return true;
 }
 
-bool ReadText(const QString& path, QString& text)
+bool ReadText(const QString& path, QString& text, bool* lastLineEnded)
 {
     text.clear();
     QByteArray content;
     if (!readContent(path, content))
         return false;
+    if (lastLineEnded)
+        *lastLineEnded = content.isEmpty() || content.endsWith('\n') || content.endsWith('\r');
     // Valid UTF-8 as a whole is valid line by line (a line break is never inside a character),
     // so one decode gives what the lines would: a byte-order mark dropped at the start, a CR
     // before each LF, and the file's final line break. A mark further in, or bytes that are no

@@ -18,8 +18,10 @@ QByteArray EncodeLine(const QString& line);
 // a final line break does not make an empty last line. False when the file cannot be read.
 bool ReadLines(const QString& path, QStringList& lines);
 // The lines of ReadLines joined by LF, as one text. A file of valid UTF-8 (the program's own
-// files) is decoded in one pass rather than line by line.
-bool ReadText(const QString& path, QString& text);
+// files) is decoded in one pass rather than line by line. With `lastLineEnded`: whether the
+// file's last line has its line break (the program writes one after every line, so a file whose
+// last line lacks it was cut short or made by hand); true for an empty file.
+bool ReadText(const QString& path, QString& text, bool* lastLineEnded = nullptr);
 
 // Writes every line followed by CR LF through a temporary file renamed over `path` at the end,
 // so the old file stays whole when anything fails.

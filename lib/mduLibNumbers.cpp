@@ -1,9 +1,11 @@
 #include "lib/mduLibNumbers.h"
 
+#include "lib/Money.h"
 #include "platform/VbValue.h"
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cw::mduLib {
@@ -39,6 +41,11 @@ int typedDecimals(const QString& typed)
     for (qsizetype i = at + decimal.size(); i < typed.size() && typed[i].isDigit(); ++i)
         ++count;
     return count;
+}
+
+bool isBlankChar(QChar c)
+{
+    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F) || c == u'\t';
 }
 
 } // namespace
@@ -129,6 +136,92 @@ bool SameCents(double a, double b)
 {
     return RoundToCents(a) == RoundToCents(b);
 }
+
+AmountRead ReadAmount(const QString& text, FigureForm form, double& amount)
+{
+    if (QStringView(text).trimmed().isEmpty())
+        return AmountRead::Blank;
+    double read = 0;
+    bool number = false;
+    switch (form.kind) {
+    case FigureForm::Kind::Locale:
+        number = ReadNumber(text, read);
+        break;
+    case FigureForm::Kind::C:
+        number = ReadCNumber(text, read);
+        break;
+    case FigureForm::Kind::Mark:
+        number = ReadFileFigure(text, form.mark, read);
+        break;
+    }
+    if (!number || !std::isfinite(read))
+        return AmountRead::NoNumber;
+    if (!Money::Holds(read))
+        return AmountRead::BeyondRange;
+    amount = RoundToCents(read);
+    return AmountRead::Amount;
+}
+
+bool ReadFileFigure(const QString& text, QChar mark, double& value)
+{
+    QStringView t = QStringView(text).trimmed();
+    // A currency sign or a three-letter code ("CHF", "EUR") with its blanks, before or after.
+    auto isSign = [](QChar c) { return c.category() == QChar::Symbol_Currency || isBlankChar(c); };
+    auto stripCode = [](QStringView v, bool front) {
+        const QStringView code = front ? v.left(3) : v.right(3);
+        if (v.size() > 3 && std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= u'A' && c <= u'Z'; }))
+            return front ? v.sliced(3) : v.chopped(3);
+        return v;
+    };
+    t = stripCode(t, true);
+    t = stripCode(t, false);
+    while (!t.isEmpty() && isSign(t.front()))
+        t = t.sliced(1);
+    while (!t.isEmpty() && isSign(t.back()))
+        t.chop(1);
+    bool negative = false;
+    if (t.startsWith(u'-') || t.startsWith(QChar(0x2212))) {
+        negative = true;
+        t = t.sliced(1);
+    }
+    // Whole part: digits, grouped by three after its first group; then the mark and digits.
+    QString whole;
+    QString fraction;
+    int groupDigits = -1;   // digits since the last group separator; -1 before any
+    int leading = 0;        // digits before the first separator
+    bool inFraction = false;
+    for (QChar c : t) {
+        if (c.isDigit() && c.unicode() < 128) {
+            (inFraction ? fraction : whole) += c;
+            if (!inFraction) {
+                if (groupDigits >= 0)
+                    ++groupDigits;
+                else
+                    ++leading;
+            }
+        } else if (c == mark && !inFraction) {
+            if (groupDigits >= 0 && groupDigits != 3)
+                return false;
+            inFraction = true;
+        } else if (!inFraction && (c == u'.' || c == u',' || c == u'\'' || c == QChar(0x2019) || isBlankChar(c))) {
+            if ((groupDigits < 0 && (leading < 1 || leading > 3)) || (groupDigits >= 0 && groupDigits != 3))
+                return false;
+            groupDigits = 0;
+        } else {
+            return false;
+        }
+    }
+    if ((!inFraction && groupDigits >= 0 && groupDigits != 3) || (whole.isEmpty() && fraction.isEmpty()))
+        return false;
+    if (inFraction && fraction.isEmpty())
+        return false;
+    double read = 0;
+    if (!ReadCNumber((whole.isEmpty() ? QStringLiteral("0") : whole) + (fraction.isEmpty() ? QString() : u'.' + fraction), read))
+        return false;
+    value = negative ? -read : read;
+    return true;
+}
+
 
 QString CNumberText(double value)
 {

@@ -75,6 +75,38 @@ double RoundToCents(double amount);
 // and the same total read back from a box differ in the last bits, never in the cents.
 bool SameCents(double a, double b);
 
+// The forms an amount comes written in: the user's locale (what a person types, what a cell
+// shows), the C form (the program's own files), or a file's own form told by its decimal sign
+// (ReadFileFigure: "£1,234.50" with '.', "1.234,50 €" with ',').
+struct FigureForm {
+    enum class Kind { Locale, C, Mark };
+    Kind kind = Kind::Locale;
+    QChar mark;
+    static FigureForm Locale() { return {}; }
+    static FigureForm C() { return {Kind::C, QChar()}; }
+    static FigureForm Written(QChar decimalMark) { return {Kind::Mark, decimalMark}; }
+};
+
+enum class AmountRead {
+    Amount,        // read and within the range: `amount` holds it, to the cent
+    Blank,         // nothing but blanks
+    NoNumber,      // no number in that form
+    BeyondRange,   // a number, but beyond the range money is taken in (Money::Holds)
+};
+
+// The one reader of an amount of money in a text, whoever wrote it: every reader of a file or a
+// package takes its amounts here, so each is held to the same range as a typed one and a figure no
+// double holds to the cent ("99999999999999999999") is refused, never stored as another number.
+// `amount` is set only for AmountRead::Amount.
+AmountRead ReadAmount(const QString& text, FigureForm form, double& amount);
+
+// A figure of a file read in the form it was written in, whatever the user's locale: `mark` the
+// decimal sign ('.' or ','); any other of '.', ',', apostrophes and blanks groups digits by three
+// in the whole part; a currency sign or a three-letter code before or after it is passed over
+// ("£1.20", "1.234,50 €", "CHF 1'234.50"). False, `value` untouched, when it is no number in that
+// form.
+bool ReadFileFigure(const QString& text, QChar mark, double& value);
+
 // ---- For the program itself: the C form -------------------------------------------------------
 
 // A number for SQL, files and settings: a point as the decimal sign, no group separators, no

@@ -1,5 +1,6 @@
 #include "tables/shopping/mduShoppingListFile.h"
 
+#include "lib/Money.h"
 #include "lib/TextFileIo.h"
 #include "lib/mduCsv.h"
 #include "lib/mduLibDates.h"
@@ -58,17 +59,13 @@ bool WriteShoppingListFile(const QString& path, const QList<QStringList>& rows, 
 
 namespace {
 
-bool isBlankChar(QChar c)
-{
-    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F) || c == u'\t';
-}
-
 // A figure in any form a list file may hold it: the user's locale's, or a decimal point or comma
 // with the other grouping.
 bool readsAsFigure(const QString& text)
 {
     double value = 0;
-    return mduLib::ReadNumber(text, value) || ReadFileFigure(text, u'.', value) || ReadFileFigure(text, u',', value);
+    return mduLib::ReadNumber(text, value) || mduLib::ReadFileFigure(text, u'.', value)
+           || mduLib::ReadFileFigure(text, u',', value);
 }
 
 // The first of the lines read in a layout that stands as no shopping list line: an item or
@@ -90,6 +87,21 @@ qsizetype firstLineNotOfAList(const QList<ImportedLine>& lines)
                 return i;
     }
     return lines.size();
+}
+
+// A line's Normal by the one money reader: in the user's locale, as TakeFiguresAsWritten leaves
+// every price of the file that is an amount. One it left in the file's own form is no amount in
+// either form a file writes, or one beyond the range, which is said as such.
+mduLib::AmountRead readListAmount(const QString& text, double& amount)
+{
+    const mduLib::AmountRead read = mduLib::ReadAmount(text, mduLib::FigureForm::Locale(), amount);
+    if (read != mduLib::AmountRead::NoNumber)
+        return read;
+    double ignored = 0;
+    for (const QChar mark : {QChar(u'.'), QChar(u',')})
+        if (mduLib::ReadAmount(text, mduLib::FigureForm::Written(mark), ignored) == mduLib::AmountRead::BeyondRange)
+            return mduLib::AmountRead::BeyondRange;
+    return read;
 }
 
 bool readsAsList(const QList<ImportedLine>& lines)
@@ -207,10 +219,14 @@ QList<ImportedLine> ParseFields(const QList<QStringList>& rows, ReadLayout layou
     return lines;
 }
 
-ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines, QList<int>* lineNumbers, int* cutLine)
+ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines, QList<int>* lineNumbers, int* cutLine,
+                                 UnendedLine* unended)
 {
     lines.clear();
+    if (unended)
+        *unended = {};
     qsizetype openRecord = -1;
+    bool lastLineEnded = true;
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         return ReadOutcome::Missing;
@@ -219,7 +235,7 @@ ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines
     auto readText = [&] {
         // A quoted field may hold a line break, so the lines are read as one text.
         QString text;
-        if (!textio::ReadText(path, text))
+        if (!textio::ReadText(path, text, &lastLineEnded))
             return false;
         rows = mduCsv::ParseRecords(text, &openRecord);
         return true;
@@ -242,6 +258,9 @@ ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines
             *cutLine = int(openRecord) + 1;
         return ReadOutcome::CutShort;
     }
+    if (!workbook && !lastLineEnded && unended && !rows.isEmpty()
+        && std::any_of(rows.last().cbegin(), rows.last().cend(), [](const QString& f) { return !f.trimmed().isEmpty(); }))
+        *unended = {int(rows.size()), mduCsv::Line(rows.last())};
     const ReadLayout layout = workbook ? ReadLayout::Columns : layoutOfContent(path, rows);
     lines = ParseFields(rows, layout, lineNumbers);
     if (!workbook)
@@ -297,78 +316,27 @@ QString ImportProblem(const QList<ImportedLine>& lines, const QList<int>& lineNu
             return QStringLiteral("%1: the item \"%2\" has no letter, so it is no shopping item.").arg(where(), shown(line.item));
         // A word in a figure's column is another tool's columns read as ours: the line would go
         // in with a quantity of 1 and no price, and the catalogue would learn them.
-        const struct {
-            const char* name;
-            const QString& text;
-        } figures[] = {{"Qty", line.qty}, {"Normal", line.normal}};
-        for (const auto& f : figures) {
-            double figure = 0;
-            if (!QStringView(f.text).trimmed().isEmpty() && !mduLib::ReadNumber(f.text, figure))
-                return QStringLiteral("%1: the %2 \"%3\" is no number, so the file is no shopping list.")
-                    .arg(where(), QLatin1String(f.name), shown(f.text));
+        double qty = 0;
+        if (!QStringView(line.qty).trimmed().isEmpty() && !mduLib::ReadNumber(line.qty, qty))
+            return QStringLiteral("%1: the Qty \"%2\" is no number, so the file is no shopping list.").arg(where(), shown(line.qty));
+        double normal = 0;
+        switch (readListAmount(line.normal, normal)) {
+        case mduLib::AmountRead::NoNumber:
+            return QStringLiteral("%1: the Normal \"%2\" is no number, so the file is no shopping list.")
+                .arg(where(), shown(line.normal));
+        case mduLib::AmountRead::BeyondRange:
+            return QStringLiteral("%1: the Normal \"%2\" cannot be taken: an amount runs from %3.")
+                .arg(where(), shown(line.normal), Money::RangeText());
+        default:
+            break;
         }
+        // The line's total as the list will make it: a quantity that is none, or below 0, counts 1.
+        if (!Money::HoldsLineTotal(QStringView(line.qty).trimmed().isEmpty() || qty < 0 ? 1 : qty, normal))
+            return QStringLiteral("%1: the Qty \"%2\" at the Normal \"%3\" makes a line total that cannot be taken: an "
+                                  "amount runs from %4.")
+                .arg(where(), shown(line.qty), shown(line.normal), Money::RangeText());
     }
     return QString();
-}
-
-bool ReadFileFigure(const QString& text, QChar mark, double& value)
-{
-    QStringView t = QStringView(text).trimmed();
-    // A currency sign or a three-letter code ("CHF", "EUR") with its blanks, before or after.
-    auto isSign = [](QChar c) { return c.category() == QChar::Symbol_Currency || isBlankChar(c); };
-    auto stripCode = [](QStringView v, bool front) {
-        const QStringView code = front ? v.left(3) : v.right(3);
-        if (v.size() > 3 && std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= u'A' && c <= u'Z'; }))
-            return front ? v.sliced(3) : v.chopped(3);
-        return v;
-    };
-    t = stripCode(t, true);
-    t = stripCode(t, false);
-    while (!t.isEmpty() && isSign(t.front()))
-        t = t.sliced(1);
-    while (!t.isEmpty() && isSign(t.back()))
-        t.chop(1);
-    bool negative = false;
-    if (t.startsWith(u'-') || t.startsWith(QChar(0x2212))) {
-        negative = true;
-        t = t.sliced(1);
-    }
-    // Whole part: digits, grouped by three after its first group; then the mark and digits.
-    QString whole;
-    QString fraction;
-    int groupDigits = -1;   // digits since the last group separator; -1 before any
-    int leading = 0;        // digits before the first separator
-    bool inFraction = false;
-    for (QChar c : t) {
-        if (c.isDigit() && c.unicode() < 128) {
-            (inFraction ? fraction : whole) += c;
-            if (!inFraction) {
-                if (groupDigits >= 0)
-                    ++groupDigits;
-                else
-                    ++leading;
-            }
-        } else if (c == mark && !inFraction) {
-            if (groupDigits >= 0 && groupDigits != 3)
-                return false;
-            inFraction = true;
-        } else if (!inFraction && (c == u'.' || c == u',' || c == u'\'' || c == QChar(0x2019) || isBlankChar(c))) {
-            if ((groupDigits < 0 && (leading < 1 || leading > 3)) || (groupDigits >= 0 && groupDigits != 3))
-                return false;
-            groupDigits = 0;
-        } else {
-            return false;
-        }
-    }
-    if ((!inFraction && groupDigits >= 0 && groupDigits != 3) || (whole.isEmpty() && fraction.isEmpty()))
-        return false;
-    if (inFraction && fraction.isEmpty())
-        return false;
-    double read = 0;
-    if (!mduLib::ReadCNumber((whole.isEmpty() ? QStringLiteral("0") : whole) + (fraction.isEmpty() ? QString() : u'.' + fraction), read))
-        return false;
-    value = negative ? -read : read;
-    return true;
 }
 
 QChar DecimalMarkOfLines(const QList<ImportedLine>& lines)
@@ -433,9 +401,15 @@ void TakeFiguresAsWritten(QList<ImportedLine>& lines)
             // A figure that reads in the user's locale as the file wrote it stands as it is.
             if (figure->trimmed().isEmpty() || (ownForm && mduLib::ReadNumber(*figure, value)))
                 continue;
-            if (!ReadFileFigure(*figure, mark, value))
+            // A price beyond the range money is taken in stays as the file wrote it, for
+            // ImportProblem to name as it stands.
+            if (figure == &line.normal) {
+                if (mduLib::ReadAmount(*figure, mduLib::FigureForm::Written(mark), value) == mduLib::AmountRead::Amount)
+                    *figure = mduLib::FormatCurrencyText(value);
                 continue;
-            *figure = figure == &line.normal ? mduLib::FormatCurrencyText(value) : mduLib::NumberText(value);
+            }
+            if (ReadFileFigure(*figure, mark, value))
+                *figure = mduLib::NumberText(value);
         }
     }
 }

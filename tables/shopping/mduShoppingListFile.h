@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib/mduLibNumbers.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -62,15 +64,20 @@ enum class ReadOutcome {
 // (an export saved as "Weekly.csv" or ".xls") and is read as written. Where neither layout reads
 // as a list, the one that reads further is taken, so the line refused is the one at fault.
 // CutShort gives the line whose quoted field is never closed to `cutLine`.
+//
+// A text file whose last line has no line break after it gives that line to `unended` (its
+// record from 1 and its fields as a line; record 0 when the last line has its break or is blank):
+// every file the program writes ends each line with CR LF, so such a line may be cut short
+// (a price "£10" of what read "£102.56") and the person is asked before it is taken.
+struct UnendedLine {
+    int line = 0;
+    QString text;
+};
 ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines, QList<int>* lineNumbers = nullptr,
-                                 int* cutLine = nullptr);
+                                 int* cutLine = nullptr, UnendedLine* unended = nullptr);
 
-// A figure of a list file read in the form it was written in, whatever the user's locale: `mark`
-// the decimal sign ('.' or ','); any other of '.', ',', apostrophes and blanks groups digits by
-// three in the whole part; a currency sign or a three-letter code before or after it is passed
-// over ("£1.20", "1.234,50 €", "CHF 1'234.50"). False, `value` untouched, when it is no number
-// in that form.
-bool ReadFileFigure(const QString& text, QChar mark, double& value);
+// A figure of a list file read in the form it was written in (the number module's reader).
+using mduLib::ReadFileFigure;
 
 // The decimal sign the file's figures were written with, told by its prices (written to the
 // cent, "£1.20", "1,20 €") or else by its quantities ("1.5"); the user's locale's when the file
@@ -79,8 +86,8 @@ QChar DecimalMarkOfLines(const QList<ImportedLine>& lines);
 
 // The Qty and Normal of each line as the user's locale reads them, where the file wrote them in
 // another form: a list exported in English ("£1.20", "1.5") and read in German becomes "1,20 €"
-// and "1,5". A figure that is no number in the file's form stays as it stands, for ImportProblem
-// to name.
+// and "1,5". A figure that is no number in the file's form, and a price beyond the range money is
+// taken in, stay as they stand, for ImportProblem to name.
 void TakeFiguresAsWritten(QList<ImportedLine>& lines);
 
 // The longest text of each field a list line stores (its columns in the list's work table).
@@ -94,8 +101,10 @@ struct FieldLimits {
 // Why the lines read from a file are no shopping list, for one box: the file holds no line, or
 // the first line that is none and why (characters that are no text, as in a binary file read as
 // text; an item without a letter; a field longer than its column, or a Qty or Normal that is no
-// number in the user's locale, named). Empty when every line
-// may be imported. An import refuses such a file whole, before the window or the catalogue changes.
+// number in the user's locale, named; a Normal beyond the range money is taken in, or a Qty and
+// Normal whose line total would be, by the one money reader, with the range said). Empty when
+// every line may be imported. An import refuses such a file whole, before the window or the
+// catalogue changes.
 QString ImportProblem(const QList<ImportedLine>& lines, const QList<int>& lineNumbers, const FieldLimits& limits);
 
 // The list a file becomes: its name without the folder and without the part from its last ".".

@@ -1,5 +1,7 @@
 #include "controls/ctlEditGrid.h"
+#include "lib/Money.h"
 #include "lib/mduCsv.h"
+#include "lib/mduLibNumbers.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "windows/budget/mduBudgetFile.h"
 
@@ -10,8 +12,8 @@
 // The fuzz target of the budget's text files: the input up to its first NUL byte is a mapping
 // file, the rest (or the whole input) the budget file, read as a budget text file, as a copy file
 // and through the mapping. Beyond not crashing: a refused file leaves the grid as it was, a file
-// the whole-file check refuses is never read, and a mapped import that refuses names the
-// mapping's line.
+// the whole-file check refuses is never read, a mapped import that refuses names a line, and a
+// read that is taken put no amount beyond the range money is taken in into the grid.
 //
 // scripts/fuzz builds it with libFuzzer; the window tests replay its seed corpus through it.
 
@@ -37,6 +39,18 @@ std::unique_ptr<ctlEditGrid> budgetGrid()
     return grid;
 }
 
+// Every period amount a read put into the grid is one the household can hold: a file with one
+// beyond the range is refused whole.
+void requireAmountsHeld(const ctlEditGrid& grid)
+{
+    for (int r = 1; r < grid.Rows(); ++r)
+        for (int c = mduBudgetSheet::FirstPeriodCol; c < grid.Cols(); ++c) {
+            double amount = 0;
+            if (mduLib::ReadNumber(grid.TextMatrix(r, c), amount))
+                require(Money::Holds(amount));
+        }
+}
+
 } // namespace
 
 int BudgetFiles(const uint8_t* data, size_t size)
@@ -59,13 +73,18 @@ int BudgetFiles(const uint8_t* data, size_t size)
             require(grid->TextMatrix(1, mduBudgetSheet::ColItem) == QStringLiteral("Kept"));
         else
             require(mduBudgetFile::TextLines(*grid, mduBudgetSheet::FirstPeriodCol).size() <= read.lines);
+        if (read.ok())
+            requireAmountsHeld(*grid);
     }
     {
         auto grid = budgetGrid();
         const QList<mduBudgetSheet::PeriodType> types = {{1, QStringLiteral("Yearly"), 1, 1},
                                                          {3, QStringLiteral("Monthly"), 12, 12},
                                                          {5, QStringLiteral("Weekly"), 1, 52}};
-        mduBudgetFile::ReadCopyLines(*grid, budget, types, QStringLiteral("Monthly"));
+        if (mduBudgetFile::ReadCopyLines(*grid, budget, types, QStringLiteral("Monthly")).ok())
+            requireAmountsHeld(*grid);
+        else
+            require(grid->TextMatrix(1, mduBudgetSheet::ColItem) == QStringLiteral("Kept"));
     }
     if (!parts.second.isEmpty()) {
         auto grid = budgetGrid();
@@ -74,6 +93,8 @@ int BudgetFiles(const uint8_t* data, size_t size)
         if (!read.ok()) {
             require(read.problem.startsWith(QStringLiteral("line ")));
             require(grid->TextMatrix(1, mduBudgetSheet::ColItem) == QStringLiteral("Kept"));
+        } else {
+            requireAmountsHeld(*grid);
         }
     }
     return 0;

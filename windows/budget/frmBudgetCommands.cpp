@@ -220,7 +220,7 @@ bool frmBudget::ReadMappedBudgetFile(const QString& path)
         *m_grdBudget, source, mduBudgetFile::ParseMapping(mapping), [this](int cols) { SetupBudgetColumns(cols); });
     m_loadState = state;
     if (!result.ok())
-        return tellRefused(BudgetMappingFilePath(path), result.problem);
+        return tellRefused(result.sourceAtFault ? path : BudgetMappingFilePath(path), result.problem);
     SetupBudgetHeaders();
     mduLib::ShowStatusMessage(QStringLiteral("Loading budget items from %1 is completed.").arg(path));
     RefreshTotals();
@@ -366,8 +366,10 @@ bool frmBudget::CopyBudgetTo(int index)
     cboName()->setListIndex(index);
     const qint16 state = m_loadState;
     m_loadState = 1;
-    mduBudgetFile::ReadCopyLines(*m_grdBudget, lines, m_periodTypes, periodText());
+    const mduBudgetFile::ReadResult read = mduBudgetFile::ReadCopyLines(*m_grdBudget, lines, m_periodTypes, periodText());
     m_loadState = state;
+    if (!read.ok())
+        return tellRefused(file, read.problem);
     SetupBudgetHeaders();
     RefreshTotals();
     UpdateRecordChanged();

@@ -1,6 +1,7 @@
 #include "windows/budget/mduBudgetFile.h"
 
 #include "controls/ctlEditGrid.h"
+#include "lib/Money.h"
 #include "lib/mduCsv.h"
 #include "lib/mduLibDates.h"
 #include "lib/mduLibNumbers.h"
@@ -24,20 +25,37 @@ QString fileNumberText(double value)
     return mduLib::CNumberText(value);
 }
 
-// A file's number: the C form the writers below use, else the locale's own form of a file typed
-// by hand. "1,234" is no C number here: a comma in a C number is no group separator.
-bool readFileNumber(const QString& text, double& value)
+// A file's amount, by the one money reader: the C form the writers below use, else the locale's
+// own form of a file typed by hand. "1,234" is no C number here: a comma in a C number is no group
+// separator.
+mduLib::AmountRead readFileAmount(const QString& text, double& value)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return false;
-    return mduLib::ReadCNumber(trimmed, value) || vb::TryParseNumber(trimmed, value);
+    const mduLib::AmountRead read = mduLib::ReadAmount(text, mduLib::FigureForm::C(), value);
+    return read == mduLib::AmountRead::NoNumber ? mduLib::ReadAmount(text, mduLib::FigureForm::Locale(), value) : read;
 }
 
+bool readFileNumber(const QString& text, double& value)
+{
+    return readFileAmount(text, value) == mduLib::AmountRead::Amount;
+}
+
+// A field that stands for an amount, one beyond the range too: it takes a period's place, and the
+// file's check refuses it.
 bool isNumber(const QString& text)
 {
     double ignored = 0;
-    return readFileNumber(text, ignored);
+    const mduLib::AmountRead read = readFileAmount(text, ignored);
+    return read == mduLib::AmountRead::Amount || read == mduLib::AmountRead::BeyondRange;
+}
+
+QString beyondRange(int line, const QString& amount)
+{
+    constexpr int kLongest = 40;
+    const QString t = amount.trimmed();
+    return QStringLiteral("line %1 holds the amount \"%2\", which cannot be taken: an amount runs from %3. The file was "
+                          "not read.")
+        .arg(line)
+        .arg(t.size() > kLongest ? t.left(kLongest) + QStringLiteral("...") : t, Money::RangeText());
 }
 
 QString gridNumberText(const QString& fileText)
@@ -149,8 +167,14 @@ QString TextLinesProblem(const QStringList& lines, int itemLimit)
         QString item;
         for (const QString& f : mduCsv::ParseLine(line)) {
             const QString kind = f.trimmed().toUpper();
-            if (f.isEmpty() || isNumber(f) || kind == QLatin1String("H") || kind == QLatin1String("S")
-                || kind == QLatin1String("T") || kind == QLatin1String("D"))
+            if (isNumber(f)) {
+                double ignored = 0;
+                if (itemLimit > 0 && readFileAmount(f, ignored) == mduLib::AmountRead::BeyondRange)
+                    return beyondRange(n + 1, f);
+                continue;
+            }
+            if (f.isEmpty() || kind == QLatin1String("H") || kind == QLatin1String("S") || kind == QLatin1String("T")
+                || kind == QLatin1String("D"))
                 continue;
             item += item.isEmpty() ? f : QLatin1Char(',') + f;
         }
@@ -253,6 +277,25 @@ ReadResult ReadCopyLines(ctlEditGrid& grid, const QStringList& lines, const QLis
                          const QString& budgetPeriod)
 {
     ReadResult result;
+    // A yearly amount, or a period's share of it, beyond the range money is taken in refuses the
+    // copy before the grid changes.
+    for (int n = 0; n < lines.size(); ++n) {
+        if (lines[n].trimmed().isEmpty())
+            continue;
+        const QStringList fields = mduCsv::ParseLine(lines[n]);
+        const qsizetype last = fields.size() - 1;
+        if (fields.size() <= 2 || fields[last].trimmed().toUpper() == QLatin1String("D"))
+            continue;
+        const QString amount = fields[last - 1];
+        double value = 0;
+        const mduLib::AmountRead read = readFileAmount(amount, value);
+        const QString freq = FindPeriodType(types, fields[last].trimmed()) ? fields[last].trimmed() : QStringLiteral("Yearly");
+        if (read == mduLib::AmountRead::BeyondRange
+            || (read == mduLib::AmountRead::Amount && !Money::Holds(value * double(FreqFactor(types, freq, budgetPeriod))))) {
+            result.problem = beyondRange(n + 1, amount);
+            return result;
+        }
+    }
     grid.Clear();
     int row = 1;
     for (const QString& line : lines) {
@@ -323,8 +366,9 @@ namespace {
 
 // An amount of a mapped file in the file's own form, whatever the user's locale: a point before
 // the cents and commas between thousands ("1234.56", "$1,234.56", a quoted "1,234.50"); read in
-// the locale, "1234.56" was 123456 in German. A text of another form is read as before.
-double mappedAmount(QString text)
+// the locale, "1234.56" was 123456 in German. A text of another form is read as before. Either
+// way through the one money reader: BeyondRange for an amount it cannot take, `value` untouched.
+mduLib::AmountRead mappedAmount(QString text, double& value)
 {
     QString plain = text.trimmed();
     plain.remove(QLatin1Char('"'));
@@ -336,20 +380,35 @@ double mappedAmount(QString text)
     }
     static const QRegularExpression sign(QStringLiteral("^[^0-9.+-]+|[^0-9.]+$"));
     plain.remove(sign);
-    double value = 0;
-    if (mduLib::ReadCNumber(plain, value))
-        return mduLib::RoundToCents(negative ? -value : value);
+    double read = 0;
+    mduLib::AmountRead outcome = mduLib::ReadAmount(plain, mduLib::FigureForm::C(), read);
+    if (outcome == mduLib::AmountRead::Amount) {
+        value = negative ? -read : read;
+        return outcome;
+    }
+    if (outcome == mduLib::AmountRead::BeyondRange)
+        return outcome;
     text.remove(QLatin1Char(','));
-    return mduLib::MoneyTextToDouble(text);
+    // A leading number read as money texts are ("12 apples"); a text without one is 0.
+    outcome = mduLib::ReadAmount(text, mduLib::FigureForm::Locale(), read);
+    if (outcome == mduLib::AmountRead::BeyondRange)
+        return outcome;
+    value = mduLib::MoneyTextToDouble(text);
+    return Money::Holds(value) ? mduLib::AmountRead::Amount : mduLib::AmountRead::BeyondRange;
 }
 
-// One section of a mapped source; the row after the last one written.
-int readSection(ctlEditGrid& grid, const QStringList& source, int n, const QString& section, const QString& end, int next)
+// One section of a mapped source; the row after the last one written. Without a grid it writes
+// nothing and only looks at the amounts it would take: the first beyond the range money is taken
+// in goes to `problem`, naming its line of the source.
+int readSection(ctlEditGrid* grid, const QStringList& source, int n, const QString& section, const QString& end, int next,
+                QString* problem = nullptr)
 {
     const bool income = section == QLatin1String("Income");
     int row = next;
     bool started = false;
+    int lineNo = 0;
     for (const QString& line : source) {
+        ++lineNo;
         if (line.trimmed().isEmpty())
             continue;
         const QStringList f = mduCsv::ParseLine(line);
@@ -359,12 +418,15 @@ int readSection(ctlEditGrid& grid, const QStringList& source, int n, const QStri
             started = true;
             continue;
         }
-        growFor(grid, row);
+        if (grid)
+            growFor(*grid, row);
         if (f[n] == section) {
-            setPeriods(grid, row, QString());
-            grid.setTextMatrix(row, ColNo, mduLib::NumberText(row));
-            grid.setTextMatrix(row, ColItem, f[n]);
-            grid.SetRowStyle(row, QStringLiteral("Bold"), true);
+            if (grid) {
+                setPeriods(*grid, row, QString());
+                grid->setTextMatrix(row, ColNo, mduLib::NumberText(row));
+                grid->setTextMatrix(row, ColItem, f[n]);
+                grid->SetRowStyle(row, QStringLiteral("Bold"), true);
+            }
             ++row;
             started = true;
             continue;
@@ -372,18 +434,22 @@ int readSection(ctlEditGrid& grid, const QStringList& source, int n, const QStri
         if (!started)
             continue;
         if (income && line.contains(QLatin1String("Total"))) {
-            startRow(grid, row);
-            grid.setTextMatrix(row, ColItem, QStringLiteral("Income ") + end);
-            grid.SetRowStyle(row, QStringLiteral("Bold"), true);
+            if (grid) {
+                startRow(*grid, row);
+                grid->setTextMatrix(row, ColItem, QStringLiteral("Income ") + end);
+                grid->SetRowStyle(row, QStringLiteral("Bold"), true);
+            }
             return row + 1;
         }
         if (!f[n].isEmpty() && (f[n] == end + QLatin1Char(' ') + section || f[n] == end)) {
-            startRow(grid, row);
-            const QString closing = f[n].contains(section)                          ? f[n]
-                                    : end.toLower().contains(QLatin1String("total")) ? section + QLatin1Char(' ') + f[n]
-                                                                                     : section + QStringLiteral(" SubTotal");
-            grid.setTextMatrix(row, ColItem, closing);
-            grid.SetRowStyle(row, QStringLiteral("Bold"), true);
+            if (grid) {
+                startRow(*grid, row);
+                const QString closing = f[n].contains(section)                          ? f[n]
+                                        : end.toLower().contains(QLatin1String("total")) ? section + QLatin1Char(' ') + f[n]
+                                                                                         : section + QStringLiteral(" SubTotal");
+                grid->setTextMatrix(row, ColItem, closing);
+                grid->SetRowStyle(row, QStringLiteral("Bold"), true);
+            }
             return row + 1;
         }
         QString name = f[n];
@@ -394,10 +460,18 @@ int readSection(ctlEditGrid& grid, const QStringList& source, int n, const QStri
         }
         if (name.isEmpty())
             continue;
-        startRow(grid, row);
-        grid.setTextMatrix(row, ColItem, name);
-        const double value = mappedAmount(f.value(amountAt));
-        setPeriods(grid, row, mduLib::NumberText(value));
+        double value = 0;
+        if (mappedAmount(f.value(amountAt), value) == mduLib::AmountRead::BeyondRange) {
+            if (problem && problem->isEmpty())
+                *problem = beyondRange(lineNo, f.value(amountAt));
+            if (!grid)
+                return row + 1;
+        }
+        if (grid) {
+            startRow(*grid, row);
+            grid->setTextMatrix(row, ColItem, name);
+            setPeriods(*grid, row, mduLib::NumberText(value));
+        }
         ++row;
     }
     return row;
@@ -433,6 +507,19 @@ ReadResult ReadMappedLines(ctlEditGrid& grid, const QStringList& source, const Q
         }
         fields[i] = int(column);
     }
+    // Then every amount the sections would take, before the grid changes: a file with one the
+    // household cannot hold is refused whole, its line named.
+    for (qsizetype i = 0; i + 1 < count; ++i) {
+        const QString& key = mapping[i].key;
+        if (isTotal(key) || key.trimmed().isEmpty())
+            continue;
+        const QString end = mapping[count - 1].value.isEmpty() ? mapping[count - 1].key : mapping[i + 1].key;
+        readSection(nullptr, source, fields[i], key, end, 0, &result.problem);
+        if (!result.ok()) {
+            result.sourceAtFault = true;
+            return result;
+        }
+    }
     result.cols = FirstPeriodCol + 12;
     int next = EndRow(grid);
     for (qsizetype i = 0; i + 1 < count; ++i) {
@@ -459,7 +546,7 @@ ReadResult ReadMappedLines(ctlEditGrid& grid, const QStringList& source, const Q
             grid.SetRowStyle(1, QStringLiteral("Bold"), true);
             next = 2;
         }
-        next = readSection(grid, source, field, key, end, next);
+        next = readSection(&grid, source, field, key, end, next);
     }
     result.lines = next - 1;
     return result;

@@ -41,6 +41,8 @@ struct ReadResult {
     int lines = 0;
     int cols = 0;
     QString problem;
+    // The problem lies in the file read, not in its mapping file (ReadMappedLines).
+    bool sourceAtFault = false;
     bool ok() const { return problem.isEmpty(); }
 };
 
@@ -48,7 +50,10 @@ struct ReadResult {
 // may be read. A file without a line, a line holding characters that are no text (a binary file),
 // or an item longer than `itemLimit` characters (the ledger account's name it becomes) is refused
 // whole, before the window changes: a blank or half-read budget is one Enter away from being stored.
-// An `itemLimit` of 0 checks no item (the mapped files of other tools, whose lines hold more texts).
+// So is a file with an amount beyond the range money is taken in (read by the one money reader,
+// mduLib::ReadAmount), its line named. An `itemLimit` of 0 checks no item and no amount (the
+// mapped files of other tools, whose lines hold more texts and numbers; ReadMappedLines checks the
+// amounts it takes).
 QString TextLinesProblem(const QStringList& lines, int itemLimit);
 
 // Reads a budget text file into the grid from row 1 (rows keyed -1, new lines). Every detail line
@@ -61,7 +66,9 @@ ReadResult ReadTextLines(ctlEditGrid& grid, const QStringList& lines, const std:
                          int itemLimit = 225);
 
 // Reads a copy file into the grid laid out for the budget: each detail line's yearly amount as its
-// Estimate, "Yearly" its frequency and the periods from it.
+// Estimate, "Yearly" its frequency and the periods from it. A yearly amount, or a period's share
+// of it, beyond the range money is taken in refuses the copy, its line named, before the grid
+// changes.
 ReadResult ReadCopyLines(ctlEditGrid& grid, const QStringList& lines, const QList<mduBudgetSheet::PeriodType>& types,
                          const QString& budgetPeriod);
 
@@ -79,7 +86,9 @@ QList<MappingEntry> ParseMapping(const QStringList& lines);
 // A mapped import of `source` into the grid, laid out for twelve months first: the sections the
 // mapping names, each closed by its total line, and the "TOTAL INCOME", "TOTAL EXPENSE" and
 // "TOTAL" lines where the mapping puts them. A section whose column is no whole number from 0 to
-// MaxMappedColumn refuses the mapping, its line named, before the grid changes.
+// MaxMappedColumn refuses the mapping, its line named, before the grid changes; an amount a
+// section would take beyond the range money is taken in refuses the file, its line named
+// (`sourceAtFault`), before the grid changes too.
 ReadResult ReadMappedLines(ctlEditGrid& grid, const QStringList& source, const QList<MappingEntry>& mapping,
                            const std::function<void(int cols)>& layOut);
 

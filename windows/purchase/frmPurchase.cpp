@@ -299,6 +299,7 @@ void frmPurchase::SetupPurchaseGrid()
         {0, Number, kRight},  {750, None, kRight}, {1000, None, 0},      {2000, List, 0}, {1500, None, 0},
         {0, None, 0},         {0, None, 0},        {0, None, 0},         {0, None, 0}};
     mduFormLib::SetupLineGrid(m_grdPurchase, columns, QStringLiteral(",,,,Currency,Currency,Currency,,,,,"));
+    m_grdPurchase->SetLineTotalColumns(PColQty, {PColNormal, PColSpecial});
     m_grdPurchase->SetupColHeaders(QStringList(PurchaseColumnHeaders()) << QString(), PurchaseColumnHeaders());
 }
 

@@ -211,6 +211,7 @@ void frmShoppingList::SetupListGrid(ctlEditGrid* grid, bool full)
 
     mduFormLib::SetupLineGrid(grid, std::span<const Column>(columns, ListColumnCount),
                               QStringLiteral(",,,,,,Currency,Currency,,,,"));
+    grid->SetLineTotalColumns(ColQty, {ColNormal, ColSpecial});
     // A total given as a number (a long import's lines) is shown as SetLineTotal shows one.
     if (full)
         grid->SetColValueFormat(ColTotal, [](double total) { return mduLib::FormatCurrencyText(total); });

@@ -234,6 +234,26 @@ bool reportUnread(const QString& file, mduShoppingListFile::ReadOutcome outcome,
     return false;
 }
 
+// A last line without its line break: every list file the program writes ends each line, so the
+// file may have been cut in that line ("£10" of what read "£102.56"). The person decides; No
+// imports nothing.
+bool takesUnendedLine(const QString& file, const mduShoppingListFile::UnendedLine& unended)
+{
+    constexpr int kLongest = 80;   // a line is shown by its start
+    const QString text = unended.text.size() > kLongest ? unended.text.left(kLongest) + QStringLiteral("...") : unended.text;
+    MessageBox box;
+    box.title = QStringLiteral("Import Shopping List");
+    box.text = QStringLiteral("Line %1 of %2 is its last and has no line end:\n\n%3\n\nA list file ends every line, so this "
+                              "one may have been cut short, and its figures may not be what was written. Import the "
+                              "list with this line as it stands?")
+                   .arg(unended.line)
+                   .arg(QDir::toNativeSeparators(file), text);
+    box.icon = MsgIcon::Question;
+    box.buttons = MsgButtons::YesNo;
+    box.defaultButton = 2;
+    return messages().show(box) == AnswerYes;
+}
+
 } // namespace
 
 bool frmShoppingList::ImportNewShoppingList()
@@ -346,7 +366,8 @@ bool frmShoppingList::readImportFile(const QString& file, QList<mduShoppingListF
 {
     QList<int> lineNumbers;
     int cutLine = 0;
-    const auto outcome = mduShoppingListFile::ReadShoppingListFile(file, lines, &lineNumbers, &cutLine);
+    mduShoppingListFile::UnendedLine unended;
+    const auto outcome = mduShoppingListFile::ReadShoppingListFile(file, lines, &lineNumbers, &cutLine, &unended);
     if (outcome != mduShoppingListFile::ReadOutcome::Read)
         return reportUnread(file, outcome, cutLine);
     mduShoppingListFile::FieldLimits limits;
@@ -362,7 +383,7 @@ bool frmShoppingList::readImportFile(const QString& file, QList<mduShoppingListF
         showFileError(QDir::toNativeSeparators(file) + QStringLiteral(" was not imported.\n\n") + problem);
         return false;
     }
-    return true;
+    return unended.line == 0 || takesUnendedLine(file, unended);
 }
 
 bool frmShoppingList::StoreFileAsList(const QString& file, bool& replaceAll)

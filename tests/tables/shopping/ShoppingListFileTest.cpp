@@ -2,6 +2,7 @@
 #include "tests/tables/shopping/ShoppingListTestSupport.h"
 #include "cw_test_paths.h"
 #include "tests/support/LocaleScope.h"
+#include "lib/Money.h"
 #include "lib/mduLibDates.h"
 
 #include <QDir>
@@ -297,4 +298,85 @@ TEST(ShoppingListFileRead, AFileEndingInsideAQuotedFieldIsCutShort)
     EXPECT_EQ(ReadShoppingListFile(writeBytes(dir, "Whole.txt", "Milk,Dairy,2,L,$2.00\r\n\"Cheese, mature\",Dairy"), lines),
               ReadOutcome::Read);
     EXPECT_EQ(lines.size(), 2);
+}
+
+// Every price of a list file goes through the one money reader: a price, or a line's total, the
+// household cannot hold refuses the whole file, naming its line and the range, in whichever form
+// the file wrote its figures and whatever the reader's locale.
+TEST(ShoppingListFileRead, AnAmountTheHouseholdCannotHoldRefusesTheFileAtItsLine)
+{
+    struct Case { const char* name; const char* file; const char* locale; QString said; };
+    const Case cases[] = {
+        {"a price of twenty digits", "price-of-twenty-digits.txt", "en_US",
+         "Line 2: the Normal \"99999999999999999999\" cannot be taken"},
+        {"a price of twenty digits, read in German", "price-of-twenty-digits.txt", "de_DE",
+         "Line 2: the Normal \"99999999999999999999\" cannot be taken"},
+        {"a quantity whose total no amount holds", "line-total-beyond-range.csv", "en_US",
+         "Line 2: the Qty \"2000000000\" at the Normal \"$1.00\" makes a line total that cannot be taken"},
+        {"a quantity whose total no amount holds, read in German", "line-total-beyond-range.csv", "de_DE",
+         "Line 2: the Qty \"2000000000\" at the Normal \"1,00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cw::test::LocaleScope locale{QLocale(QString::fromLatin1(c.locale))};
+        QList<ImportedLine> lines;
+        QList<int> numbers;
+        ASSERT_EQ(ReadShoppingListFile(QStringLiteral(CW_TEST_DATA "/shopping/") + QLatin1String(c.file), lines, &numbers),
+                  ReadOutcome::Read);
+        const QString said = ImportProblem(lines, numbers, FieldLimits());
+        EXPECT_TRUE(said.startsWith(c.said)) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("an amount runs from ") + Money::RangeText() + u'.')) << said.toStdString();
+    }
+    // Written in one form and read in another, a price at the top of the range is taken, and one a
+    // cent above it is refused.
+    const cw::test::LocaleScope german{QLocale(QStringLiteral("de_DE"))};
+    struct Edge { const char* name; QList<ImportedLine> lines; bool taken; };
+    const Edge edges[] = {
+        {"the top, written in English", {{"Yacht", "", "1", "", "", "$999,999,999.99"}}, true},
+        {"a cent above it, written in English", {{"Yacht", "", "1", "", "", "$1,000,000,000.00"}}, false},
+        {"the top as a line's total", {{"Rice", "", "99999999.999", "", "", "$10.00"}}, true},
+        {"a cent above it as a line's total", {{"Rice", "", "100000000", "", "", "$10.00"}}, false},
+        {"a quantity with no price", {{"Rice", "", "99999999999999999999", "", "", ""}}, true},
+    };
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(e.name);
+        QList<ImportedLine> lines = e.lines;
+        TakeFiguresAsWritten(lines);
+        EXPECT_EQ(ImportProblem(lines, {1}, FieldLimits()).isEmpty(), e.taken) << ImportProblem(lines, {1}, FieldLimits()).toStdString();
+    }
+}
+
+// Every list file the program writes ends each line with CR LF: a text file whose last line lacks
+// its line end may have been cut in it, and names that line for the person to decide on. A last
+// line with its end, a blank one, or an empty file asks nothing.
+TEST(ShoppingListFileRead, ALastLineWithoutItsLineEndIsNamed)
+{
+    QTemporaryDir dir;
+    struct Case { const char* name; QByteArray bytes; int line; QString text; };
+    const Case cases[] = {
+        {"ended by CR LF", "Milk,Dairy,2,L,$2.00\r\n", 0, ""},
+        {"ended by a lone CR", "Milk,Dairy,2,L,$2.00\r", 0, ""},
+        {"a blank last line", "Milk,Dairy,2,L,$2.00\r\n   ", 0, ""},
+        {"an empty file", "", 0, ""},
+        {"cut in the last price", "Milk,Dairy,2,L,$2.00\r\nTea,Drinks,1,box,$10", 2, "Tea,Drinks,1,box,$10"},
+        {"one line, never ended", "Milk", 1, "Milk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<ImportedLine> lines;
+        UnendedLine unended{99, "stale"};
+        EXPECT_EQ(ReadShoppingListFile(writeBytes(dir, "List.txt", c.bytes), lines, nullptr, nullptr, &unended), ReadOutcome::Read);
+        EXPECT_EQ(unended.line, c.line);
+        EXPECT_EQ(unended.text, c.text);
+    }
+    QList<ImportedLine> lines;
+    UnendedLine unended;
+    ASSERT_EQ(ReadShoppingListFile(QStringLiteral(CW_TEST_DATA "/shopping/cut-in-last-price.txt"), lines, nullptr, nullptr, &unended),
+              ReadOutcome::Read);
+    EXPECT_EQ(unended.line, 2);
+    EXPECT_EQ(unended.text, QString::fromUtf8("Bulk Item 000499,Bakery,5,each,£10"));
+    // A workbook has no line ends to lack.
+    ASSERT_EQ(ReadShoppingListFile(QStringLiteral(CW_TEST_DATA "/shopping/Weekly Shop.XLS"), lines, nullptr, nullptr, &unended),
+              ReadOutcome::Read);
+    EXPECT_EQ(unended.line, 0);
 }
