@@ -175,6 +175,8 @@ private:
     int closingRow(const ctlEditGrid* grid) const;
     // Whether the grid's row is one a person types into (its editors open there).
     bool RowTakesTyping(const ctlEditGrid* grid, int row) const;
+    // Why the line may not be typed over: it is the bank side of a ledger posting; empty else.
+    QString mirrorRefusal(const ctlEditGrid* grid, int row) const;
     // The row a new line takes when Insert is pressed on `row`; -1 where it adds none.
     int newLineRow(const ctlEditGrid* grid, int row) const;
     void InsertRegisterLine(int row);
