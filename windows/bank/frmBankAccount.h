@@ -329,6 +329,10 @@ private:
     // The ledger account linked when the account was shown or saved (0: none).
     qint32 m_shownLink = 0;
     // What the last save of the lines found: the line another window changed meanwhile.
+    // What the Save button's press saves: the account, or a check-in or reconcile, each through
+    // the frame's save and read-back.
+    enum class SavePress { Update, CheckIn, Reconcile };
+    SavePress m_savePress = SavePress::Update;
     mduRegister::SaveResult m_lineSave;
     const ctlEditGrid* m_lineSaveGrid = nullptr;
 };

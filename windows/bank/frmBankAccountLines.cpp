@@ -1246,10 +1246,20 @@ bool frmBankAccount::CheckIn()
         tellUser(refusal);
         keys.clear();
     }
-    const bool ok = !keys.isEmpty() && mduStatement::CheckIn(*gBankDatabase, m_currentStatement, keys);
+    if (keys.isEmpty()) {
+        RefreshRegister();
+        cmdSave()->setEnabled(IsTransactionRow(grid, grid->Row()));
+        return false;
+    }
+    // A refused write has been told by the data layer, and nothing changed: the register stays as
+    // it is, where rebuilding it would write on the refusing disk again.
+    if (!mduStatement::CheckIn(*gBankDatabase, m_currentStatement, keys))
+        return false;
     RefreshRegister();
     cmdSave()->setEnabled(IsTransactionRow(grid, grid->Row()));
-    return ok;
+    ShowSavedMessage(keys.size() == 1 ? QStringLiteral("1 line checked in.")
+                                      : QStringLiteral("%1 lines checked in.").arg(keys.size()));
+    return true;
 }
 
 bool frmBankAccount::ReconcileStatement()
@@ -1324,9 +1334,10 @@ bool frmBankAccount::ReconcileStatement()
     RefreshRegister();
     setRecordChanged(false);
     SetSaveCaptionReconcile();
-    showStatus(QStringLiteral("Statement %1 reconciled; statement %2 is open.")
-                   .arg(result->next.number - 1)
-                   .arg(result->next.number));
+    // Held, inside the frame's save, until the read-back finds the household holding it.
+    ShowSavedMessage(QStringLiteral("Statement %1 reconciled; statement %2 is open.")
+                         .arg(result->next.number - 1)
+                         .arg(result->next.number));
     return true;
 }
 
