@@ -337,10 +337,16 @@ void ctlEditGrid::CommitCellEdit()
     const int col = m_grid->Col();
     const bool onCell = row >= 0 && row < m_grid->Rows() && col >= 0 && col < m_grid->Cols();
     const QString before = onCell ? m_grid->TextMatrix(row, col) : QString();
+    // A refused entry is no typing: a row the window proposed stays its proposal, which goes
+    // when left untouched, instead of becoming a line nobody typed.
+    const bool proposed = onCell && RowProposed(row);
+    const quint64 serial = onCell ? m_grid->rowSerial(row) : 0;
+    bool refused = false;
     // A typed text: a figure the locale cannot read leaves the cell as it was, said at the cell.
     const auto writeTypedCell = [&](const QString& text) {
         if (onCell && ColumnMoney(col) && editgrid::isAmountBeyondRange(text)) {
             SayAmountBeyondRange(row, col, text, before);
+            refused = true;
             return;
         }
         if (onCell && makesLineTotalBeyondRange(row, col, text)) {
@@ -352,6 +358,7 @@ void ctlEditGrid::CommitCellEdit()
             // by a click on another one is committed inside that press, which closed a balloon
             // shown at once, and the person was told nothing.
             SayEntryReplaced(row, col, text, before, true);
+            refused = true;
             return;
         }
         writeCurrentCell(text);
@@ -367,6 +374,7 @@ void ctlEditGrid::CommitCellEdit()
             if (const QString typed = combo->TypedNoChoice(); !typed.isEmpty()) {
                 if (onCell)
                     SayNoChoice(row, col, typed, before);
+                refused = true;
             } else if (combo->currentIndex() >= 0)
                 writeCurrentCell(combo->currentText());
             else if (combo->property(editgrid::kListEmptied).toBool())
@@ -399,13 +407,19 @@ void ctlEditGrid::CommitCellEdit()
     default:
         break;
     }
-    if (onCell) {
+    // A refused cell keeps what it held, as it showed it: formatting it now would make a change
+    // (a proposed debit "0" shown as "0.00") out of an entry that was not taken.
+    if (onCell && !refused) {
         m_grid->setTextMatrix(row, col, FormatCellText(m_grid->TextMatrix(row, col), col));
         if (m_grid->TextMatrix(row, col) != before) {
             m_chosen.insert({m_grid->rowSerial(row), col}, m_grid->TextMatrix(row, col));
             // Typed into, a proposed row is the person's line before any handler reads it.
             m_proposed.remove(m_grid->rowSerial(row));
             emit CellEdited(row, col);
+            // A handler that put back what the cell held refused the entry (a date that is no
+            // date takes the one above): the row is a proposal again before the change is counted.
+            if (proposed && row < m_grid->Rows() && m_grid->rowSerial(row) == serial && m_grid->TextMatrix(row, col) == before)
+                m_proposed.insert(serial);
             emit CellEditedFrom(row, col, before);
         }
     }

@@ -16,6 +16,7 @@
 #include "tables/bank/mduStatement.h"
 #include "tables/common/clsTable.h"
 #include "tables/ledger/clsPeriodType.h"
+#include "tables/ledger/mduBankMirror.h"
 
 #include <QHash>
 #include <QLocale>
@@ -834,6 +835,26 @@ SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRe
             if (request.rows ? request.rows->contains(p.row) : !sameAsStored(accounts, p, line, isRegister))
                 prepared.append(p);
         }
+        // The bank side of a ledger posting changes only with the posting, which this file does
+        // not hold: a date, description or amount typed over it would leave the books apart.
+        QSet<qint32> mirrors;
+        for (const Prepared& p : prepared) {
+            if (p.storedKey < 1 || mduBankMirror::PostingOf(accounts, p.storedKey) <= 0)
+                continue;
+            mirrors.insert(p.storedKey);
+            auto rs = accounts.OpenRecordSetOrThrow(QStringLiteral("select TransactionDate, Description, Amount from "
+                                                                   "BankAccountTransaction where BankAccountTransactionID=%1")
+                                                        .arg(p.storedKey));
+            const Line& line = lines[p.row - 1];
+            if (!rs->IsEOF()
+                && (vb::CDate(rs->Field(QStringLiteral("TransactionDate"))).date() != p.date
+                    || vb::CStr(rs->Field(QStringLiteral("Description"))) != line.description
+                    || !mduLib::SameCents(vb::CDbl(rs->Field(QStringLiteral("Amount"))), p.amount))) {
+                result.failedLine = p.row;
+                result.reason = mduBankMirror::MirrorRefusal(accounts, p.storedKey, p.row);
+                return result;
+            }
+        }
         Transaction transaction({&accounts});
         clsBankAccountTransaction t;
         t.SetDatabase(&accounts);
@@ -861,8 +882,11 @@ SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRe
                         own.append({QStringLiteral("Month"), static_cast<qint16>(p.date.month())});
                         own.append({QStringLiteral("Year"), static_cast<qint16>(p.date.year())});
                     }
-                own.append({QStringLiteral("SourceID"), p.storedKey});
-                own.append({QStringLiteral("SourceSubID"), p.storedKey});
+                // A mirror line keeps naming the posting it is the bank side of.
+                if (!mirrors.contains(p.storedKey)) {
+                    own.append({QStringLiteral("SourceID"), p.storedKey});
+                    own.append({QStringLiteral("SourceSubID"), p.storedKey});
+                }
                 const mduRecordSave::UpdateResult r = mduRecordSave::UpdateChanged(
                     accounts, QStringLiteral("BankAccountTransaction"), QStringLiteral("BankAccountTransactionID"),
                     p.storedKey, *only, own);
@@ -897,8 +921,10 @@ SaveResult SaveGridLines(clsDatabase& accounts, QList<Line>& lines, const SaveRe
                 ok = ok && t.PutPeriodTypeID(isRegister ? p.periodTypeID : qint16(6));
             if (isNew)
                 ok = ok && t.PutSource(QString::fromLatin1(mduRepeatingTransactions::BankWindowSource));
-            ok = ok && t.PutSourceID(isNew ? 0 : p.storedKey);
-            ok = ok && t.PutSourceSubID(isNew ? 0 : p.storedKey);
+            if (!mirrors.contains(p.storedKey)) {
+                ok = ok && t.PutSourceID(isNew ? 0 : p.storedKey);
+                ok = ok && t.PutSourceSubID(isNew ? 0 : p.storedKey);
+            }
             ok = ok && t.PutAmount(p.amount);
             ok = ok && t.Update();
             if (!ok) {

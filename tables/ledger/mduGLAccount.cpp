@@ -1,8 +1,12 @@
 #include "tables/ledger/mduGLAccount.h"
 
+#include "data/DataError.h"
+#include "data/DataMessages.h"
+#include "data/Recordset.h"
 #include "data/clsDatabase.h"
 #include "lib/mduLibNumbers.h"
 #include "tables/ledger/clsGLAccount.h"
+#include "tables/ledger/mduBankMirror.h"
 
 namespace cw::mduGLAccount {
 
@@ -14,14 +18,14 @@ QString DeleteAccountQuestion(const QString& action)
         .arg(action);
 }
 
-bool DeleteAccount(clsDatabase& ledger, qint32 glAccountID)
+bool DeleteAccount(clsDatabase& ledger, clsDatabase& accounts, qint32 glAccountID)
 {
     clsGLAccount account;
     account.SetDatabase(&ledger);
     if (glAccountID <= 0 || !account.IDExists(glAccountID))
         return false;
 
-    Transaction transaction({&ledger}, Transaction::Report);
+    Transaction transaction({&ledger, &accounts}, Transaction::Report);
     if (!transaction.begun())
         return false;
     const QString id = mduLib::CNumberText(glAccountID);
@@ -30,6 +34,21 @@ bool DeleteAccount(clsDatabase& ledger, qint32 glAccountID)
     // was never linked back is found this way too).
     const QString own = QStringLiteral("select GLAccountTransactionID from GLAccountTransaction where GLAccountID=") + id;
     const QString ownLinks = QStringLiteral("select LinkedTransactionID from GLAccountTransaction where GLAccountID=") + id;
+    // Every leg that goes, whose bank rows go with it.
+    QList<qint32> legs;
+    try {
+        auto rs = ledger.OpenRecordSetOrThrow(QStringLiteral("select GLAccountTransactionID from GLAccountTransaction where "
+                                                             "GLAccountID=%1 or GLAccountTransactionID in (%2) or "
+                                                             "LinkedTransactionID in (%3)")
+                                                  .arg(id, ownLinks, own));
+        for (; !rs->IsEOF(); rs->MoveNext())
+            legs.append(rs->Field(0).toInt());
+        if (!mduBankMirror::DeleteMirrorsOf(accounts, legs))
+            return false;
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("DeleteAccount"), QStringLiteral("GLAccountTransaction"));
+        return false;
+    }
     if (!ledger.Execute(QStringLiteral("delete from GLAccountTransaction where GLAccountTransactionID in (%1)").arg(ownLinks)))
         return false;
     if (!ledger.Execute(QStringLiteral("delete from GLAccountTransaction where LinkedTransactionID in (%1)").arg(own)))

@@ -11,6 +11,7 @@
 #include "tables/bank/clsBankAccountTransaction.h"
 #include "tables/common/clsqryGeneral.h"
 #include "tables/ledger/clsGLAccount.h"
+#include "tables/ledger/mduBankMirror.h"
 #include "tables/ledger/clsGLAccountToBankAccount.h"
 #include "tables/ledger/clsGLAccountTransaction.h"
 #include "tables/ledger/clsRepeatGLAccTransaction.h"
@@ -351,6 +352,15 @@ bool writeRow(clsDatabase& ledger, clsDatabase& accounts, const Account& account
         // What differs from the stored leg and was changed in the line: a column another window
         // stored since, and nobody changed here, keeps that window's value.
         const unsigned changed = changedColumns(r, first) & r.row.changedColumns;
+        // A purchase's postings add up to the bank transaction it paid with, which this window
+        // does not write: their money stays as the purchase posted it.
+        if (first.source == QLatin1String("frmPurchase") && (changed & (mduPosting::Amount | mduPosting::Date))) {
+            result.problem = QStringLiteral("Row %1: the posting \"%2\" is a purchase's: its amount and date stand with "
+                                            "the purchase and the bank transaction it paid with, and are not changed here.")
+                                 .arg(r.row.row)
+                                 .arg(first.description.trimmed());
+            return false;
+        }
         one.columns = changed | (first.glAccountID != one.glAccountID ? unsigned(mduPosting::Account) : 0u);
         two.columns = (changed & ~unsigned(mduPosting::Frequency))
                       | (second.glAccountID != two.glAccountID ? r.row.changedColumns & unsigned(mduPosting::Account) : 0u);
@@ -385,16 +395,38 @@ bool writeRow(clsDatabase& ledger, clsDatabase& accounts, const Account& account
     result.legKeys.insert(r.row.row, keys->first);
     if (!SaveRepeatRule(ledger, account.id, r.linked.id, one.description, r.periodTypeID, r.row.amount, r.row.notes, r.date))
         return false;
-    if (!ours)
-        return true;
-    if (IsBankAccount(account.classID, account.typeID)
-        && !mirrorLeg(ledger, accounts, account, keys->first, first.sourceSubID, r.date, one.amount, one.description, 0,
-                      context, result.notices))
-        return false;
-    if (IsBankAccount(r.linked.classID, r.linked.typeID)
-        && !mirrorLeg(ledger, accounts, r.linked, keys->second, second.sourceSubID, r.date, two.amount, two.description,
-                      0, context, result.notices))
-        return false;
+    // A leg's bank side changes with it, whoever wrote the pair: a pair the general ledger posted,
+    // changed here, left its bank row at the old amount. A leg without one gets one only when
+    // this window wrote the pair; postings another window wrote never get mirror rows from here.
+    const mduBankMirror::BankAccountOf bankOf = [&](qint32 glAccountID) {
+        clsBankAccount bank;
+        bank.SetDatabase(&accounts);
+        const QString name = bankAccountOf(accounts, glAccountID, context);
+        return name.isEmpty() ? qint32(0) : bank.GetIDByName(name);
+    };
+    const struct {
+        const Account& account;
+        qint32 key;
+        qint32 storedMirror;
+        QDate date;
+        double amount;
+    } legs[] = {{account, keys->first, first.sourceSubID, one.transactionDate, one.amount},
+                {r.linked, keys->second, second.sourceSubID, two.transactionDate, two.amount}};
+    for (const auto& leg : legs) {
+        if (!mduBankMirror::MirrorsOf(accounts, leg.key).isEmpty()) {
+            if (!mduBankMirror::FollowPosting(ledger, accounts, leg.key, bankOf))
+                return false;
+            continue;
+        }
+        if (!ours || !IsBankAccount(leg.account.classID, leg.account.typeID))
+            continue;
+        // Written from the line, then held to the leg as stored, whose date or text the line
+        // may have left as they were.
+        if (!mirrorLeg(ledger, accounts, leg.account, leg.key, leg.storedMirror, leg.date, leg.amount, one.description, 0,
+                       context, result.notices)
+            || !mduBankMirror::FollowPosting(ledger, accounts, leg.key, bankOf))
+            return false;
+    }
     return true;
 }
 

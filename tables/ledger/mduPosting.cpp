@@ -1,5 +1,7 @@
 #include "tables/ledger/mduPosting.h"
 
+#include "tables/ledger/mduBankMirror.h"
+
 #include "data/clsDatabase.h"
 #include "lib/mduLibNumbers.h"
 #include "tables/ledger/clsGLAccountTransaction.h"
@@ -107,9 +109,9 @@ std::optional<qint32> WriteLeg(clsDatabase& ledger, const Leg& leg)
     return key;
 }
 
-bool DeletePair(clsDatabase& ledger, qint32 key)
+bool DeletePair(clsDatabase& ledger, clsDatabase& accounts, qint32 key)
 {
-    Transaction transaction({&ledger}, Transaction::Report);
+    Transaction transaction({&ledger, &accounts}, Transaction::Report);
     if (!transaction.begun())
         return false;
     clsGLAccountTransaction t;
@@ -121,7 +123,14 @@ bool DeletePair(clsDatabase& ledger, qint32 key)
     QString condition = QStringLiteral("GLAccountTransactionID=") + id + QStringLiteral(" or LinkedTransactionID=") + id;
     if (partner > 0)
         condition += QStringLiteral(" or GLAccountTransactionID=") + mduLib::CNumberText(partner);
-    return ledger.Execute(QStringLiteral("delete from GLAccountTransaction where ") + condition) && transaction.commit();
+    // The bank rows of the legs go with them, so no bank row mirrors a posting that is gone.
+    QList<qint32> legs;
+    if (t.ExecuteSQL(QStringLiteral("select * from GLAccountTransaction where ") + condition))
+        do
+            legs.append(t.GetGLAccountTransactionID());
+        while (t.Move(QStringLiteral("Next")));
+    return ledger.Execute(QStringLiteral("delete from GLAccountTransaction where ") + condition)
+           && mduBankMirror::DeleteMirrorsOf(accounts, legs) && transaction.commit();
 }
 
 } // namespace cw::mduPosting

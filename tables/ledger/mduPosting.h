@@ -65,8 +65,9 @@ std::optional<PairKeys> WritePair(clsDatabase& ledger, const Leg& first, const L
 std::optional<qint32> WriteLeg(clsDatabase& ledger, const Leg& leg);
 
 // Deletes the posting `key` with its counter-posting (the row it names in LinkedTransactionID and
-// any row that names it), in one ledger transaction, so the books stay balanced. True when both
-// are gone (also when `key` was gone already); false, with nothing deleted, when a write failed.
-bool DeletePair(clsDatabase& ledger, qint32 key);
+// any row that names it) and the bank rows that mirror them, in one transaction over both files,
+// so the books stay balanced and the bank agrees. True when both are gone (also when `key` was
+// gone already); false, with nothing deleted, when a write failed.
+bool DeletePair(clsDatabase& ledger, clsDatabase& accounts, qint32 key);
 
 } // namespace cw::mduPosting

@@ -34,6 +34,7 @@
 #include "windows/ledgershared/mduLedgerWindow.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QChartView>
 #include <QEvent>
 #include <QKeyEvent>
@@ -811,6 +812,10 @@ bool frmBankAccount::ValidateAllFields()
 
 bool frmBankAccount::SaveRecordCycle()
 {
+    if (m_savePress == SavePress::CheckIn)
+        return CheckIn();
+    if (m_savePress == SavePress::Reconcile)
+        return ReconcileStatement();
     FinishRegisterFill();
     if (!gBankDatabase)
         return false;
@@ -1044,13 +1049,16 @@ void frmBankAccount::NameChanged()
 void frmBankAccount::SaveButtonClick()
 {
     const QString caption = cmdSave()->text();
-    if (caption == QLatin1String(kCheckIn)) {
-        CheckIn();
-        LoadStatementLines();
-        return;
-    }
-    if (caption == QLatin1String(kReconcile)) {
-        ReconcileStatement();
+    // Check In and Reconcile are saves too: the frame's, which reads back what they stored and
+    // says so only then; a write that fails is told once and nothing is said done.
+    if (caption == QLatin1String(kCheckIn) || caption == QLatin1String(kReconcile)) {
+        const bool checkIn = caption == QLatin1String(kCheckIn);
+        {
+            const QScopedValueRollback<SavePress> press(m_savePress, checkIn ? SavePress::CheckIn : SavePress::Reconcile);
+            SaveAndReadBack();
+        }
+        if (checkIn)
+            LoadStatementLines();
         return;
     }
     frmRecordFrame::SaveButtonClick();

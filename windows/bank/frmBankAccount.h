@@ -175,6 +175,8 @@ private:
     int closingRow(const ctlEditGrid* grid) const;
     // Whether the grid's row is one a person types into (its editors open there).
     bool RowTakesTyping(const ctlEditGrid* grid, int row) const;
+    // Why the line may not be typed over: it is the bank side of a ledger posting; empty else.
+    QString mirrorRefusal(const ctlEditGrid* grid, int row) const;
     // The row a new line takes when Insert is pressed on `row`; -1 where it adds none.
     int newLineRow(const ctlEditGrid* grid, int row) const;
     void InsertRegisterLine(int row);
@@ -327,6 +329,10 @@ private:
     // The ledger account linked when the account was shown or saved (0: none).
     qint32 m_shownLink = 0;
     // What the last save of the lines found: the line another window changed meanwhile.
+    // What the Save button's press saves: the account, or a check-in or reconcile, each through
+    // the frame's save and read-back.
+    enum class SavePress { Update, CheckIn, Reconcile };
+    SavePress m_savePress = SavePress::Update;
     mduRegister::SaveResult m_lineSave;
     const ctlEditGrid* m_lineSaveGrid = nullptr;
 };

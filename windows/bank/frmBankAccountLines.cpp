@@ -11,6 +11,7 @@
 #include "controls/ctlUpDown.h"
 #include "data/DataError.h"
 #include "data/DataMessages.h"
+#include "data/Recordset.h"
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
 #include "lib/MduAppMsgBox.h"
@@ -29,6 +30,7 @@
 #include "tables/bank/clsStatementTransaction.h"
 #include "tables/bank/mduStatement.h"
 #include "tables/common/TreeNodeKeys.h"
+#include "tables/ledger/mduBankMirror.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
 
 #include <QLineEdit>
@@ -119,10 +121,33 @@ int frmBankAccount::closingRow(const ctlEditGrid* grid) const
 
 bool frmBankAccount::RowTakesTyping(const ctlEditGrid* grid, int row) const
 {
+    // The bank side of a ledger posting changes only with the posting (MirrorRefusal says where).
+    if (!mirrorRefusal(grid, row).isEmpty())
+        return false;
     // The statement's closing line takes its date; an older statement's lines are read-only.
     if (grid == grdItem())
         return IsLatestStatementSelected() && (IsTransactionRow(grid, row) || grid->TextMatrix(row, 8) == kClosing);
     return IsTransactionRow(grid, row);
+}
+
+QString frmBankAccount::mirrorRefusal(const ctlEditGrid* grid, int row) const
+{
+    if (!gBankDatabase || !IsTransactionRow(grid, row) || grid->RowData(row) <= 0)
+        return QString();
+    try {
+        qint32 key = grid->RowData(row);
+        if (grid == grdItem()) {
+            auto rs = gBankDatabase->OpenRecordSetOrThrow(QStringLiteral("select BankAccountTransactionID from "
+                                                                         "StatementAccountTransaction where "
+                                                                         "StatementAccountTransactionID=%1")
+                                                              .arg(key));
+            key = rs->IsEOF() ? 0 : rs->Field(0).toInt();
+        }
+        return mduBankMirror::MirrorRefusal(*gBankDatabase, key, row);
+    } catch (const DataError&) {
+        // A line that cannot be looked at takes typing; the save holds the rule.
+        return QString();
+    }
 }
 
 int frmBankAccount::newLineRow(const ctlEditGrid* grid, int row) const
@@ -479,7 +504,9 @@ bool frmBankAccount::TypeOnLineWithoutTyping(ctlEditGrid* grid)
         showStatus(QStringLiteral("A new line is started above the Closing Balance."));
         return true;
     }
-    if (grid->TextMatrix(row, 8) == kOpening)
+    if (const QString refusal = mirrorRefusal(grid, row); !refusal.isEmpty())
+        showStatus(refusal);
+    else if (grid->TextMatrix(row, 8) == kOpening)
         showStatus(reg ? QStringLiteral("The Opening Balance line takes no typing: press Insert for a new line under it.")
                        : QStringLiteral("The Opening Balance line takes no typing."));
     else if (reg)
@@ -514,6 +541,14 @@ bool deleteTransaction(qint32 key, int row)
         return true;
     if (!t.SeekRecord(QStringLiteral("PrimaryKey"), mduLib::CNumberText(key)))
         return false;
+    if (const QString refusal = mduBankMirror::MirrorRefusal(*gBankDatabase, key, row); !refusal.isEmpty()) {
+        MessageBox box;
+        box.title = QStringLiteral("Delete Transaction");
+        box.text = refusal;
+        box.icon = MsgIcon::Exclamation;
+        messages().show(box);
+        return false;
+    }
     if (t.GetPurchaseID() > 0) {
         MessageBox box;
         box.title = QStringLiteral("Delete Transaction");
@@ -1211,10 +1246,20 @@ bool frmBankAccount::CheckIn()
         tellUser(refusal);
         keys.clear();
     }
-    const bool ok = !keys.isEmpty() && mduStatement::CheckIn(*gBankDatabase, m_currentStatement, keys);
+    if (keys.isEmpty()) {
+        RefreshRegister();
+        cmdSave()->setEnabled(IsTransactionRow(grid, grid->Row()));
+        return false;
+    }
+    // A refused write has been told by the data layer, and nothing changed: the register stays as
+    // it is, where rebuilding it would write on the refusing disk again.
+    if (!mduStatement::CheckIn(*gBankDatabase, m_currentStatement, keys))
+        return false;
     RefreshRegister();
     cmdSave()->setEnabled(IsTransactionRow(grid, grid->Row()));
-    return ok;
+    ShowSavedMessage(keys.size() == 1 ? QStringLiteral("1 line checked in.")
+                                      : QStringLiteral("%1 lines checked in.").arg(keys.size()));
+    return true;
 }
 
 bool frmBankAccount::ReconcileStatement()
@@ -1289,9 +1334,10 @@ bool frmBankAccount::ReconcileStatement()
     RefreshRegister();
     setRecordChanged(false);
     SetSaveCaptionReconcile();
-    showStatus(QStringLiteral("Statement %1 reconciled; statement %2 is open.")
-                   .arg(result->next.number - 1)
-                   .arg(result->next.number));
+    // Held, inside the frame's save, until the read-back finds the household holding it.
+    ShowSavedMessage(QStringLiteral("Statement %1 reconciled; statement %2 is open.")
+                         .arg(result->next.number - 1)
+                         .arg(result->next.number));
     return true;
 }
 

@@ -1118,7 +1118,8 @@ void frmGLAccount::DeleteRecord()
     box.text = mduGLAccount::DeleteAccountQuestion(cmdDelete()->text().mid(1));
     box.icon = MsgIcon::Question;
     box.buttons = MsgButtons::OKCancel;
-    if (messages().show(box) != kOk || id <= 0 || !gLedgerDatabase || !mduGLAccount::DeleteAccount(*gLedgerDatabase, id)) {
+    if (messages().show(box) != kOk || id <= 0 || !gLedgerDatabase || !gBankDatabase
+        || !mduGLAccount::DeleteAccount(*gLedgerDatabase, *gBankDatabase, id)) {
         ShowMessage(106);
         return;
     }

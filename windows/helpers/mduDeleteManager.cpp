@@ -148,7 +148,8 @@ bool DeleteItem(Kind kind, const QString& key)
         return result == mduProduct::DeleteResult::Deleted || result == mduProduct::DeleteResult::NotFound;
     }
     case Kind::BankTransactions: return gBankDatabase && id > 0 && mduRegister::DeleteTransaction(*gBankDatabase, id);
-    case Kind::LedgerTransactions: return gLedgerDatabase && id > 0 && mduPosting::DeletePair(*gLedgerDatabase, id);
+    case Kind::LedgerTransactions:
+        return gLedgerDatabase && gBankDatabase && id > 0 && mduPosting::DeletePair(*gLedgerDatabase, *gBankDatabase, id);
     case Kind::BudgetHistory:
         return gLedgerDatabase && id > 0 && mduBudgetHistory::DeleteSnapshot(*gLedgerDatabase, id);
     }

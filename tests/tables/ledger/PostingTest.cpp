@@ -120,14 +120,14 @@ TEST(LedgerAccountDeletion, PartnersGoWithTheAccountsPostings)
     const auto kept = mduPosting::WritePair(db.ledger(), leg(food, 20), leg(cash, -20));
     ASSERT_TRUE(kept);
 
-    EXPECT_TRUE(mduGLAccount::DeleteAccount(db.ledger(), rent));
+    EXPECT_TRUE(mduGLAccount::DeleteAccount(db.ledger(), db.accounts(), rent));
     EXPECT_EQ(postings(db.ledger()),
               (QList<Row>{{kept->first, food, 20, kept->second}, {kept->second, cash, -20, kept->first}}));
     clsGLAccount account;
     account.SetDatabase(&db.ledger());
     EXPECT_EQ(account.GetIDByName("Rent"), -1);
     EXPECT_EQ(account.GetIDByName("Cash"), cash);
-    EXPECT_FALSE(mduGLAccount::DeleteAccount(db.ledger(), rent));
+    EXPECT_FALSE(mduGLAccount::DeleteAccount(db.ledger(), db.accounts(), rent));
 }
 
 TEST(LedgerAccountDeletion, AFailureHalfWayDeletesNothing)
@@ -139,7 +139,7 @@ TEST(LedgerAccountDeletion, AFailureHalfWayDeletesNothing)
     const QList<Row> before = postings(db.ledger());
 
     db.failLedgerWrite(3);   // the delete of the account's own postings
-    EXPECT_FALSE(mduGLAccount::DeleteAccount(db.ledger(), rent));
+    EXPECT_FALSE(mduGLAccount::DeleteAccount(db.ledger(), db.accounts(), rent));
     db.failLedgerWrite(0);
     EXPECT_EQ(postings(db.ledger()), before);
     clsGLAccount account;
@@ -179,10 +179,10 @@ TEST(LedgerAccountDeletion, TheRulesNamingTheAccountGoWithItOrNotAtAll)
     };
 
     db.failLedgerWrite(4);   // the delete of the account row, after the rules went
-    EXPECT_FALSE(mduGLAccount::DeleteAccount(db.ledger(), rent));
+    EXPECT_FALSE(mduGLAccount::DeleteAccount(db.ledger(), db.accounts(), rent));
     db.failLedgerWrite(0);
     EXPECT_EQ(rules(), (QList<qint32>{rent, cash, food}));
 
-    EXPECT_TRUE(mduGLAccount::DeleteAccount(db.ledger(), rent));
+    EXPECT_TRUE(mduGLAccount::DeleteAccount(db.ledger(), db.accounts(), rent));
     EXPECT_EQ(rules(), (QList<qint32>{food}));
 }

@@ -11,6 +11,7 @@
 #include "shell/mduCartwise.h"
 #include "tables/shopping/PurchaseBuffer.h"
 #include "tables/shopping/ShoppingListBuffer.h"
+#include "tests/support/db/BooksAgree.h"
 #include "tests/support/db/TenYearHousehold.h"
 #include "tests/support/db/TestHousehold.h"
 #include "windows/bank/frmBankAccount.h"
@@ -1210,7 +1211,24 @@ QString RoadsFixture::unmeantChanges(const testdb::HouseholdDump& before, const 
     const QString rest = testdb::describe(testdb::unexpected(changes, allowed));
     if (!rest.isEmpty())
         refused << rest;
+    refused << booksApart();
     return refused.join(QLatin1Char('\n'));
+}
+
+QStringList RoadsFixture::booksApart()
+{
+    QStringList apart;
+    if (gLedgerDatabase && gBankDatabase)
+        for (const QString& line : testdb::booksDisagree(*gLedgerDatabase, *gBankDatabase))
+            apart << QStringLiteral("the books disagree: ") + line;
+    return apart;
+}
+
+void RoadsFixture::TearDown()
+{
+    // Every road ends with the books agreeing, also one whose test compares no dump.
+    EXPECT_EQ(booksApart().join(QLatin1Char('\n')).toStdString(), "");
+    WindowTest::TearDown();
 }
 
 } // namespace cw::test

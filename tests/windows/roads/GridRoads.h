@@ -127,7 +127,12 @@ protected:
     static testdb::HouseholdDump dump() { return testdb::HouseholdDump::ofHousehold(); }
     // The changes since `before` that `meant` does not allow, one line each; "" when none. The
     // windows' work tables, which mirror a grid while it is edited, are scratch and may change.
+    // The books are held to agree after every road: each line where the bank and the ledger
+    // disagree (booksApart) is one of them.
     static QString unmeantChanges(const testdb::HouseholdDump& before, const MeantChanges& meant);
+    // Where the bank and the ledger disagree now, one line each; empty when they agree.
+    static QStringList booksApart();
+    void TearDown() override;
 
 private:
     QPointer<QWidget> m_otherWindow;
