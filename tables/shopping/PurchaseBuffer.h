@@ -65,7 +65,7 @@ public:
     // when there are none.
     double totalCost();
 
-    struct WriteResult {
+    struct [[nodiscard]] WriteResult {
         bool written = false;
         QString refusal;     // why the line was refused before anything was written
         qint32 detailID = -1;
@@ -85,7 +85,7 @@ public:
     // The shopping item of `product` at `shop`, made when missing (notes "Created by Purchase")
     // or, with `reprice` and a price other than 0 (none), given the normal price. -1 when the
     // product or shop is not in the catalogue or the row could not be written.
-    qint32 ensureShoppingItem(const QString& product, const QString& shop, double normalPrice, bool reprice);
+    [[nodiscard]] qint32 ensureShoppingItem(const QString& product, const QString& shop, double normalPrice, bool reprice);
 
     // The value a grid cell is kept as when its line is left: Qty 1 unless it reads as a number
     // not below 0, a blank unit `defaultUnit`, a price that is no number 0.

@@ -32,6 +32,6 @@ double DefaultWithdrawAmount(double totalCost, double deliveryCost);
 // not an amount the user typed) an unconfirmed purchase's withdrawal becomes the one proposed
 // for the stored lines; otherwise it stays as stored. False when a write failed (the caller's
 // transaction then rolls back); throws DataError on a failed read.
-bool StoreFiguresOfLines(clsDatabase& product, qint32 purchaseID, bool withdrawalFollows);
+[[nodiscard]] bool StoreFiguresOfLines(clsDatabase& product, qint32 purchaseID, bool withdrawalFollows);
 
 } // namespace cw::mduPurchaseFigures

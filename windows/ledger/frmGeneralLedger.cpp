@@ -526,10 +526,11 @@ void frmGeneralLedger::FillJournalGrid(const QString& sOrderBy)
     if (id > 0 && gLedgerDatabase) {
         // A park-first ledger's lines are posted again and again: each time they come back dated
         // today. A journal keeps the dates its lines were parked with.
+        // A refused re-dating has shown its box; the lines then show the dates they hold.
         if (IsParkFirstLedger())
-            gLedgerDatabase->Execute(QStringLiteral("update Journal set TransactionDate=%1 where GeneralLedgerID=%2")
-                                         .arg(mduLib::SqlDateLiteral(today()))
-                                         .arg(id));
+            (void)gLedgerDatabase->Execute(QStringLiteral("update Journal set TransactionDate=%1 where GeneralLedgerID=%2")
+                                               .arg(mduLib::SqlDateLiteral(today()))
+                                               .arg(id));
         const QString order = sOrderBy.isEmpty() ? QStringLiteral("JournalID,TransactionDate") : sOrderBy;
         clsqryGeneral query;
         query.SetDatabase(gLedgerDatabase);

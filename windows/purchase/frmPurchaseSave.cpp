@@ -406,8 +406,10 @@ void frmPurchase::AddShoppingItemToPurchase(const QString& sProduct, const QStri
     // The sender's price becomes the item's normal price at the default shop; a sender that
     // knows no price (a recipe, a meal, a category) sends none, and a line refused above takes
     // nothing into the catalogue.
+    // A shopping item that could not be made is met by the line's write below, which refuses the
+    // line and says why.
     if (defaultShop)
-        m_buffer.ensureShoppingItem(sProduct, shop, moneyOf(sNormalPrice), true);
+        (void)m_buffer.ensureShoppingItem(sProduct, shop, moneyOf(sNormalPrice), true);
     const PurchaseBuffer::WriteResult r = m_buffer.insertLine(CurrentPurchaseID(), sProduct, shop, sQty, sQtyUnit,
                                                               sNormalPrice, sSpecialPrice);
     if (!r.written) {

@@ -790,7 +790,10 @@ void frmShoppingList::onNewClick()
     QWidget* purchase = nullptr;
     if (WindowRegistry::instance().hasForm(kPurchaseForm)) {
         SaveGridRowToBuffer(1, m_grdAll->Row());
-        mduShoppingListSave::StoreShoppingItems(*gProductDatabase, m_lessons);
+        // The purchase copies the lines through their shopping items: without them it would lose
+        // lines without a word. A refusal has told itself; nothing is handed over.
+        if (!mduShoppingListSave::StoreShoppingItems(*gProductDatabase, m_lessons))
+            return;
         purchase = WindowRegistry::instance().openForm(kPurchaseForm);
     }
     if (!purchase)
