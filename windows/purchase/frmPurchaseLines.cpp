@@ -263,13 +263,14 @@ void frmPurchase::DeletePurchaseLines()
     for (int r = 1; r < grid->Rows(); ++r)
         if (grid->TextMatrix(r, PColStatus) == QLatin1String("P") && !grid->TextMatrix(r, PColDetailID).isEmpty())
             struck << r;
+    QList<qint32> ids;
     if (struck.size() >= 2) {
         if (!MduAppMsgBox::AskDeleteMarkedRows(windowTitle(), struck.size())) {
             grid->SetFocus();
             return;
         }
         for (int r : struck)
-            m_buffer.deleteLine(grid->TextMatrix(r, PColDetailID).toInt());
+            ids << grid->TextMatrix(r, PColDetailID).toInt();
     } else {
         const int row = grid->RowSel();
         const QString product = grid->TextMatrix(row, PColItem);
@@ -280,10 +281,16 @@ void frmPurchase::DeletePurchaseLines()
             MduAppMsgBox::ShowError(std::nullopt, windowTitle(), Message(106) + QStringLiteral("\n") + product);
             return;
         }
-        if (!m_buffer.deleteLine(id)) {
-            MduAppMsgBox::ShowError(std::nullopt, windowTitle(), Message(106));
-            return;
-        }
+        ids << id;
+    }
+    // The struck lines go together or not at all; a refusal is told once, by the data layer's box
+    // or here, and the status bar says the lines were not deleted, never that they were.
+    const PurchaseBuffer::DeleteResult deleted = m_buffer.deleteLines(ids);
+    if (!deleted.deleted) {
+        if (!deleted.refusal.isEmpty())
+            tellUser(deleted.refusal);
+        ShowMessage(106);
+        return;
     }
     ShowMessage(105);
     FillPurchaseGrid();
