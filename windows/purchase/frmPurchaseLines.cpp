@@ -18,6 +18,7 @@
 #include "shell/mduCartwise.h"
 #include "shell/services/mduStatus.h"
 #include "tables/catalogue/clsQtyUnit.h"
+#include "tables/shopping/mduPurchaseFigures.h"
 
 #include <QHash>
 #include <QLabel>
@@ -352,6 +353,33 @@ void frmPurchase::RefreshPurchaseTotals()
     m_lblTotalItem[0]->setText(mduLib::NumberText(count));
     m_lblTotalCost[0]->setText(mduLib::FormatMoney(total));
     FollowCostWithWithdraw(total);
+    ShowPurchaseBudget(QString());
+    SetButtonStates();
+}
+
+void frmPurchase::ShowStoredTotals()
+{
+    const qint32 id = CurrentPurchaseID();
+    if (id <= 0 || !gProductDatabase)
+        return;
+    mduPurchaseFigures::Figures stored;
+    try {
+        stored = mduPurchaseFigures::OfStoredLines(*gProductDatabase, id);
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("RefreshPurchaseTotals"), QString());
+        return;
+    }
+    // Each line's Total is its stored line's; a line the purchase does not hold shows none.
+    for (int r = 1; r < m_grdPurchase->Rows(); ++r) {
+        if (m_grdPurchase->TextMatrix(r, PColItem).trimmed().isEmpty())
+            continue;
+        const auto total = stored.lineTotals.constFind(lineAt(r).detailID());
+        m_grdPurchase->setTextMatrix(r, PColTotal,
+                                     total == stored.lineTotals.cend() ? QString() : mduLib::FormatMoney(*total));
+    }
+    m_lblTotalItem[0]->setText(mduLib::NumberText(stored.totalItem));
+    m_lblTotalCost[0]->setText(mduLib::FormatMoney(stored.totalAmount));
+    FollowCostWithWithdraw(stored.totalAmount);
     ShowPurchaseBudget(QString());
     SetButtonStates();
 }

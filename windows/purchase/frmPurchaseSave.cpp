@@ -239,6 +239,9 @@ bool frmPurchase::SaveRecordCycle()
     // Showing it again reads back what was stored: the lines as saved, a confirmation's lock.
     cboName()->setListIndex(index);
     SyncRecordScroll();
+    // The figures beside the lines are the stored lines', also where a line written only now (its
+    // first write refused) still showed the figures of before.
+    ShowStoredTotals();
     ShowMessage(102);
     setRecordChanged(false);
     return true;

@@ -860,7 +860,7 @@ void frmShoppingList::RefreshCurrentTab()
         break;
     case 1:
         FillListGrid(1);
-        RefreshTotals();
+        ShowStoredTotals();
         ArrangeCurrentTab();
         break;
     case 4:

@@ -157,7 +157,9 @@ bool frmShoppingList::SaveAll()
         messages().show(box);
     }
     if (!result.saved) {
-        // The list and the user's lines stay as they are, still marked as changed.
+        // The list and the user's lines stay as they are, still marked as changed; the figures
+        // beside them are the household's, which the refused save left as they were.
+        ShowStoredTotals();
         ShowMessage(103);
         return false;
     }
@@ -184,6 +186,9 @@ bool frmShoppingList::SaveAll()
     SetEditButtonsEnabled(false);
     setRecordPosition(m_shownIndex + 1);
     SetButtonsForTab();
+    // The figures beside the lines are those of the lines as stored now, whatever the grid
+    // showed while a refused write kept a line from the work table.
+    ShowStoredTotals();
     QString more;
     if (!result.notStored.isEmpty()) {
         QStringList names;
