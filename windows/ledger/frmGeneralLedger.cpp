@@ -1139,6 +1139,22 @@ bool frmGeneralLedger::SaveRecordCycle()
         SyncRecordScroll();
         FillJournalLists();
     }
+    if (!IsRuleLedger() && caption != kPost) {
+        // A row the window proposed (a balancing amount nobody typed over) was no line and was
+        // not stored: after the save the grid shows the stored lines only.
+        bool dropped = false;
+        for (int r = m_grdJournal->Rows() - 1; r >= 1; --r) {
+            if (m_grdJournal->RowProposed(r)) {
+                m_grdJournal->DropRow(r);
+                dropped = true;
+            }
+        }
+        if (dropped) {
+            m_grdJournal->ResetLineNumber();
+            m_lastJournalRow = m_grdJournal->Row();
+            UpdateRunningBalance();
+        }
+    }
     ShowMessage(102);
     if (caption == kPost)
         ReloadJournalGrid(QString());
