@@ -266,7 +266,10 @@ bool makeBankCopies(const QString& home)
             std::fprintf(stderr, "the accounts copy %s was not made\n", qPrintable(copy));
             return false;
         }
-        db->Execute(QStringLiteral("delete from BankAccountTransaction where Year <= %1").arg(newest - kept));
+        if (!db->Execute(QStringLiteral("delete from BankAccountTransaction where Year <= %1").arg(newest - kept))) {
+            std::fprintf(stderr, "the accounts copy %s kept its older years\n", qPrintable(copy));
+            return false;
+        }
         gBankByYears[kept] = std::move(db);
     }
     return true;

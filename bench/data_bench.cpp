@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <random>
 
 using namespace cw;
@@ -32,10 +33,11 @@ struct Data {
         const QString path = dir.filePath("Bench.dat");
         clsDatabase::CreateNewDatabase(path, "bench");
         db.OpenTheDatabase(path, "Admin", "bench");
-        db.Execute("CREATE TABLE Product (ProductID LONG, Name TEXT(50), CategoryID LONG, Price CURRENCY, Status TEXT(1), "
-                   "CONSTRAINT PrimaryKey PRIMARY KEY (ProductID))");
-        db.Execute("CREATE INDEX Name ON Product (Name)");
-        db.Execute("CREATE INDEX CategoryID ON Product (CategoryID)");
+        // A table not made makes every run below measure nothing: the bench stops at once.
+        if (!db.Execute("CREATE TABLE Product (ProductID LONG, Name TEXT(50), CategoryID LONG, Price CURRENCY, Status TEXT(1), "
+                        "CONSTRAINT PrimaryKey PRIMARY KEY (ProductID))")
+            || !db.Execute("CREATE INDEX Name ON Product (Name)") || !db.Execute("CREATE INDEX CategoryID ON Product (CategoryID)"))
+            std::abort();
         engine::Connection& c = *db.Connection();
         db.BeginTrans();
         for (int i = 1; i <= kRows; ++i)

@@ -42,14 +42,16 @@ bool makeHousehold()
     cw::clsDatabase& db = household->db;
     if (!db.OpenTheDatabase(path, QStringLiteral("Admin"), QStringLiteral("bench")))
         return false;
-    db.Execute(QStringLiteral("CREATE TABLE Product (ProductID LONG, Name TEXT(50), Description TEXT(255), "
-                              "CategoryID LONG, Price CURRENCY, Unit TEXT(10), CONSTRAINT PrimaryKey PRIMARY KEY (ProductID))"));
+    if (!db.Execute(QStringLiteral("CREATE TABLE Product (ProductID LONG, Name TEXT(50), Description TEXT(255), "
+                                   "CategoryID LONG, Price CURRENCY, Unit TEXT(10), CONSTRAINT PrimaryKey PRIMARY KEY (ProductID))")))
+        return false;
     cw::Transaction transaction{&db};
     for (int i = 1; i <= kRows; ++i)
-        db.Execute(QStringLiteral("INSERT INTO Product VALUES (%1, 'Product %1', 'Bought weekly', %2, %3, 'kg')")
-                       .arg(i)
-                       .arg(i % 40)
-                       .arg(i % 97 + 0.25));
+        if (!db.Execute(QStringLiteral("INSERT INTO Product VALUES (%1, 'Product %1', 'Bought weekly', %2, %3, 'kg')")
+                            .arg(i)
+                            .arg(i % 40)
+                            .arg(i % 97 + 0.25)))
+            return false;
     transaction.commit();
     return true;
 }

@@ -80,10 +80,10 @@ public:
     void RollBack();
     int TransactionLevel() const;
 
-    bool ExecuteNoMsg(const QString& sSql, qint16& iOption);
-    bool ExecuteNoMsg(const QString& sSql, int iOption = 0);
-    bool Execute(const QString& sSql, qint16& iOption);
-    bool Execute(const QString& sSql, int iOption = 0);
+    [[nodiscard]] bool ExecuteNoMsg(const QString& sSql, qint16& iOption);
+    [[nodiscard]] bool ExecuteNoMsg(const QString& sSql, int iOption = 0);
+    [[nodiscard]] bool Execute(const QString& sSql, qint16& iOption);
+    [[nodiscard]] bool Execute(const QString& sSql, int iOption = 0);
     qint32 RecordsAffected() const { return m_recordsAffected; }
     // Rows appended to a table through one statement with bound values, prepared once for them
     // all: thousands of rows cost one parse instead of one per row. Each row is one write for the

@@ -280,8 +280,10 @@ bool OpenDatabases()
     try {
         for (const QString& table : mduSchema::LinkedProductTables(mduSchema::DatabaseKind::Ledger))
             gLedgerDatabase->LinkExternalDatabase(gProductDatabasePath, table);
+        // A view that cannot be made is met by the first query that reads it, which says so in its
+        // own box; opening the household goes on.
         for (const QString& view : mduSchema::LinkedViewStatements(mduSchema::DatabaseKind::Ledger))
-            gLedgerDatabase->ExecuteNoMsg(view);
+            (void)gLedgerDatabase->ExecuteNoMsg(view);
     } catch (const DataError& e) {
         MduAppMsgBox::ShowError(errorInfo(e), QStringLiteral("OpenDatabases"), QStringLiteral("Linking the product tables"));
     }
@@ -314,8 +316,9 @@ bool OpenRecipeDatabase()
     try {
         for (const QString& table : {QStringLiteral("Product"), QStringLiteral("QtyUnit"), QStringLiteral("Category")})
             gRecipeDatabase->LinkExternalDatabase(gProductDatabasePath, table);
+        // As for the ledger: a view not made is said by the first query that reads it.
         for (const QString& view : mduSchema::LinkedViewStatements(mduSchema::DatabaseKind::Recipe))
-            gRecipeDatabase->ExecuteNoMsg(view);
+            (void)gRecipeDatabase->ExecuteNoMsg(view);
         // A book made by an earlier version is brought to this one when it is opened, not only
         // the book open at start-up.
         QString error;
@@ -885,7 +888,7 @@ bool RepairDatabases(QString* report, bool* cancelled)
             allGood = false;
             advice << DamagedDatabaseText(db->DatabaseLongName(), QStringLiteral("its integrity check failed"));
         } else   // a damaged file is compacted by nobody: the pages that still read are all there is
-            db->ExecuteNoMsg(QStringLiteral("VACUUM"), option);
+            (void)db->ExecuteNoMsg(QStringLiteral("VACUUM"), option);   // a file left uncompacted is as sound as before
         lines << QStringLiteral("%1: %2").arg(QFileInfo(db->DatabaseLongName()).fileName(),
                                               ok ? QStringLiteral("ok") : QStringLiteral("damaged"));
     }
@@ -956,8 +959,11 @@ bool ImportTableFile(const QString& path)
                 v = v.mid(1, v.size() - 2);
             literals << (vb::IsNumeric(v) ? v : mduLib::SqlTextLiteral(v));
         }
-        gProductDatabase->ExecuteNoMsg(QStringLiteral("insert into %1 (%2) values (%3)")
-                                           .arg(table, cleanColumns.join(QLatin1Char(',')), literals.join(QLatin1Char(','))));
+        // A row the table refuses refuses the file: the transaction takes back the rows before it.
+        if (!gProductDatabase->ExecuteNoMsg(QStringLiteral("insert into %1 (%2) values (%3)")
+                                                .arg(table, cleanColumns.join(QLatin1Char(',')),
+                                                     literals.join(QLatin1Char(',')))))
+            return false;
     }
     transaction.commit();
     return true;

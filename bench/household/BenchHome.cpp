@@ -232,7 +232,10 @@ std::map<int, std::unique_ptr<cw::clsDatabase>> LedgerCopiesByYears(const QStrin
             std::fprintf(stderr, "the ledger copy %s was not made\n", qPrintable(copy));
             return {};
         }
-        db->Execute(QStringLiteral("delete from GLAccountTransaction where Year <= %1").arg(newestYear - kept));
+        if (!db->Execute(QStringLiteral("delete from GLAccountTransaction where Year <= %1").arg(newestYear - kept))) {
+            std::fprintf(stderr, "the ledger copy %s kept its older years\n", qPrintable(copy));
+            return {};
+        }
         copies[kept] = std::move(db);
     }
     return copies;

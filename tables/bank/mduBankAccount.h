@@ -42,14 +42,14 @@ struct AccountFields {
 };
 
 // The key of the saved account, or nothing when any write failed (nothing is then changed).
-std::optional<qint32> SaveAccount(clsDatabase& accounts, const AccountFields& fields);
+[[nodiscard]] std::optional<qint32> SaveAccount(clsDatabase& accounts, const AccountFields& fields);
 
 // The key of the bank of that name; a name no bank has yet is added as a bank. A bank found is
 // not written. Nothing when the write failed. Runs inside the caller's transaction.
 std::optional<qint32> BankIDFor(clsDatabase& accounts, const QString& name);
 
 // Links the account to the ledger account (the one link row of the account, added or rewritten).
-bool SaveLedgerLink(clsDatabase& accounts, qint32 bankAccountID, qint32 glAccountID);
+[[nodiscard]] bool SaveLedgerLink(clsDatabase& accounts, qint32 bankAccountID, qint32 glAccountID);
 
 // The ledger account an account is linked to; 0 when none.
 qint32 LinkedLedgerAccount(clsDatabase& accounts, qint32 bankAccountID);
@@ -57,7 +57,7 @@ qint32 LinkedLedgerAccount(clsDatabase& accounts, qint32 bankAccountID);
 // True when a stored account has exactly this account number (letter case counts).
 bool AccountNumberExists(clsDatabase& accounts, const QString& accountNumber);
 
-bool DeleteAccount(clsDatabase& accounts, qint32 bankAccountID);
+[[nodiscard]] bool DeleteAccount(clsDatabase& accounts, qint32 bankAccountID);
 
 // The account's name after the user chose the account type `chosen`: the first of `types` (in
 // list order) found in the name, from its first character on and letter case counting, is

@@ -83,12 +83,12 @@ QList<Line> ReadRegisterSource(clsDatabase& accounts, qint32 bankAccountID, int 
 qint32 NewTemporaryKey(clsDatabase& accounts, Buffer buffer);
 // Replaces the work-table row of the line's key by the line (line number = order number =
 // `lineNumber`); a line without a key gets a temporary one first. False when a write failed.
-bool WriteBufferLine(clsDatabase& accounts, Buffer buffer, Line& line, int lineNumber);
+[[nodiscard]] bool WriteBufferLine(clsDatabase& accounts, Buffer buffer, Line& line, int lineNumber);
 bool RemoveBufferLine(clsDatabase& accounts, Buffer buffer, qint32 key);
 // Deletes a stored transaction with the statement lines that list it, in one transaction of the
 // accounts database: a statement never keeps a line whose transaction is gone. True for a key
 // that stores nothing (a new line); false, with nothing deleted, when a write failed.
-bool DeleteTransaction(clsDatabase& accounts, qint32 key);
+[[nodiscard]] bool DeleteTransaction(clsDatabase& accounts, qint32 key);
 
 // The order of a sort by grid column (1 date, 2 description, 3 pay-by, 4 debit, 5 credit,
 // 6 picked first), each then by OrderNumber; empty for any other column.
@@ -165,7 +165,7 @@ struct SaveRequest {
     std::optional<QHash<qint32, Line>> asRead;
 };
 
-struct SaveResult {
+struct [[nodiscard]] SaveResult {
     bool ok = false;
     int failedLine = 0;          // the grid row (1-based as the grid numbers lines) that stopped the save
     QString reason;              // why, for the status bar

@@ -100,7 +100,7 @@ struct CloseRequest {
     int fiscalStartMonth = 1;            // setting "GL Period Start On"
 };
 
-struct CloseResult {
+struct [[nodiscard]] CloseResult {
     Statement next;
     mduPosting::PairKeys posting;
 };

@@ -40,7 +40,7 @@ struct NutritionRow {
     qint32 key = 0;
 };
 
-struct SaveResult {
+struct [[nodiscard]] SaveResult {
     qint32 productID = -1;
     QList<qint32> nutritionKeys;   // the stored key of each row written, in order
 };

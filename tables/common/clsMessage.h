@@ -16,8 +16,8 @@ public:
 
     // True when the opened record set has rows.
     Q_INVOKABLE bool OpenRecordSet(const QString& sTable, qint16 iType);
-    Q_INVOKABLE bool Update();
-    Q_INVOKABLE bool StartUpdate(qint32 PrimaryKey);
+    [[nodiscard]] Q_INVOKABLE bool Update();
+    [[nodiscard]] Q_INVOKABLE bool StartUpdate(qint32 PrimaryKey);
     Q_INVOKABLE bool SeekRecord(const QString& sIndexName, const QString& sSeekFor);
     Q_INVOKABLE bool Move(const QString& sDirection);
     // The catalogue neither finds nor runs statements: both do nothing and return false.

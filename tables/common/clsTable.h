@@ -47,11 +47,11 @@ public:
     // Type 0 becomes 4 (snapshot) in the caller's variable.
     bool OpenRecordSet(const QString& sTable, qint16& iType);
     bool OpenRecordSet(const QString& sTable, int iType = 0);
-    bool StartUpdate(qint32 PrimaryKey);
-    bool AddNew();
-    bool Edit();
-    bool Update();
-    bool Delete();
+    [[nodiscard]] bool StartUpdate(qint32 PrimaryKey);
+    [[nodiscard]] bool AddNew();
+    [[nodiscard]] bool Edit();
+    [[nodiscard]] bool Update();
+    [[nodiscard]] bool Delete();
 
     // The row whose Name is exactly this text (letter case aside); a name is never trimmed or
     // flattened on the way, so a row stored with outer blanks by an older version is found by

@@ -19,9 +19,9 @@ public:
     Q_INVOKABLE explicit clsqryGeneral(QObject* parent = nullptr);
 
     Q_INVOKABLE bool OpenRecordSet(const QString& sTable, qint16 iType);
-    Q_INVOKABLE bool Update();
-    Q_INVOKABLE bool Delete();
-    Q_INVOKABLE bool StartUpdate(qint32 PrimaryKey);
+    [[nodiscard]] Q_INVOKABLE bool Update();
+    [[nodiscard]] Q_INVOKABLE bool Delete();
+    [[nodiscard]] Q_INVOKABLE bool StartUpdate(qint32 PrimaryKey);
     Q_INVOKABLE qint32 GetIDByName(const QString& sName);
     Q_INVOKABLE QString GetNameByID(qint32 lID);
     Q_INVOKABLE bool DuplicateName(const QString& sName);

@@ -51,7 +51,7 @@ struct MovedColumn {
     qint16 fieldType = 10;
 };
 
-struct UpdateResult {
+struct [[nodiscard]] UpdateResult {
     enum Outcome {
         Written,     // the changed columns (and the save's own) are stored
         Unchanged,   // nothing to write: nothing was written

@@ -39,7 +39,7 @@ std::optional<qint32> NextFreeAccountNumber(clsDatabase& ledger, qint32 start, q
 // ledger, not to the section a budget line happens to stand in. The account's key, or nothing
 // when it could not be written (a new account for which no number is free is refused with a
 // box naming the line). Updates `numbers` from a new account.
-std::optional<qint32> WriteLineAccount(clsDatabase& ledger, qint32 key, const QString& lineName, int accountClass,
+[[nodiscard]] std::optional<qint32> WriteLineAccount(clsDatabase& ledger, qint32 key, const QString& lineName, int accountClass,
                                        int accountType, AccountNumbers& numbers);
 
 struct Header {
@@ -65,7 +65,7 @@ struct Line {
 // budget without that line is an expense line). Lines no longer
 // present are deleted. On success the lines' detailIDs hold their stored keys and the
 // budget's key is returned; on failure nothing changed (lines and numbers included).
-std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QList<Line>& lines, int periodTypeColumn,
+[[nodiscard]] std::optional<qint32> SaveBudget(clsDatabase& ledger, const Header& header, QList<Line>& lines, int periodTypeColumn,
                                  double incomeTotal, double expenseTotal, AccountNumbers& numbers);
 
 // A cell of a budget line that the stored budget holds otherwise, found by the read-back after a
@@ -84,7 +84,7 @@ struct NotAsShown {
 QList<NotAsShown> LinesNotAsShown(clsDatabase& ledger, qint32 budgetID, const QList<Line>& lines, int periodTypeColumn);
 
 // Deletes the budget's lines and its row in one transaction; snapshots and accounts stay.
-bool DeleteBudget(clsDatabase& ledger, qint32 budgetID);
+[[nodiscard]] bool DeleteBudget(clsDatabase& ledger, qint32 budgetID);
 
 // Told once a save or a deletion of a budget is committed, so that the windows showing a budget
 // figure (the shopping list's, the purchase's and its Confirm gate) read it again.

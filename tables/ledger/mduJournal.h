@@ -55,7 +55,7 @@ struct Balance {
 };
 Balance RunningBalance(const QList<JournalLine>& lines);
 
-struct Result {
+struct [[nodiscard]] Result {
     bool ok = false;
     // What refused the write, naming the line; empty when a write failed and the data layer has
     // shown its own box.
@@ -132,7 +132,7 @@ struct LedgerFields {
 // Adds or rewrites the ledger of that name (UsageCount 0 when new, + 1 when rewritten); its key,
 // or -1 when nothing was written. An empty description or notes over a stored ledger's none
 // leaves none.
-qint32 SaveLedger(clsDatabase& ledger, const LedgerFields& fields, const QDateTime& now);
+[[nodiscard]] qint32 SaveLedger(clsDatabase& ledger, const LedgerFields& fields, const QDateTime& now);
 
 // As SaveLedger, with what goes with the ledger (its journal parked, its rules) written by `with`
 // in the same transaction: when `with` refuses or fails, the ledger row is taken back as well, so a
@@ -141,7 +141,7 @@ Result SaveLedgerWith(clsDatabase& ledger, const LedgerFields& fields, const QDa
                       const std::function<Result(qint32 ledgerID)>& with);
 
 // Deletes the ledger with its detail rows and its journal in one transaction.
-bool DeleteLedger(clsDatabase& ledger, qint32 ledgerID);
+[[nodiscard]] bool DeleteLedger(clsDatabase& ledger, qint32 ledgerID);
 
 // The key of the first ledger of that name; -1 when none.
 qint32 LedgerIDByName(clsDatabase& ledger, const QString& name);

@@ -128,7 +128,7 @@ struct PostingNotAsShown {
 // as shown, compared as a save compares a row with its posting.
 QList<PostingNotAsShown> PostingsNotAsShown(clsDatabase& ledger, qint32 accountID, const QList<PostingRow>& rows);
 
-struct SaveResult {
+struct [[nodiscard]] SaveResult {
     bool ok = false;
     qint32 accountID = -1;
     // What stopped the save (a row or a field named); empty when a write failed and the data layer
@@ -166,14 +166,14 @@ SaveResult SavePostings(clsDatabase& ledger, clsDatabase& accounts, qint32 accou
 // Keeps the repeating rule of a saved row, keyed by account and description: a one-off row
 // deletes the rule, a repeating one adds or rewrites it with its next date one period after the
 // row's date. Within the caller's transaction; false when a write failed.
-bool SaveRepeatRule(clsDatabase& ledger, qint32 accountID, qint32 linkedAccountID, const QString& description,
+[[nodiscard]] bool SaveRepeatRule(clsDatabase& ledger, qint32 accountID, qint32 linkedAccountID, const QString& description,
                     int periodTypeID, double amount, const QString& notes, const QDate& date);
 
 // One pass over the rules due on the context's day: each rule makes the pair of its next date,
 // the bank mirror rows of its bank-class legs, and moves on one period, all in one transaction.
 // Rules of a type that does not repeat, with amount 0 or naming an account that is gone are
 // skipped. True when a rule it moved is still due. `made` counts the pairs written.
-bool ProcessDueRules(clsDatabase& ledger, clsDatabase& accounts, const Context& context, int* made = nullptr,
+[[nodiscard]] bool ProcessDueRules(clsDatabase& ledger, clsDatabase& accounts, const Context& context, int* made = nullptr,
                      QStringList* notices = nullptr);
 // Passes until no rule is due; the pairs written.
 int ProcessAllDueRules(clsDatabase& ledger, clsDatabase& accounts, const Context& context,
@@ -182,13 +182,13 @@ int ProcessAllDueRules(clsDatabase& ledger, clsDatabase& accounts, const Context
 // Writes the mirror row of a leg on a bank-class account into the bank account
 // is named: `key` rewrites that row (below 1: a new row, whose SourceID is `key`). The row's key;
 // 0 when no bank account has that name or the write failed.
-qint32 WriteBankMirrorTransaction(clsDatabase& accounts, const QString& bankAccountName, const QDate& date,
+[[nodiscard]] qint32 WriteBankMirrorTransaction(clsDatabase& accounts, const QString& bankAccountName, const QDate& date,
                                   double amount, const QString& description, qint32 key, qint32 legID,
                                   const QString& source);
 
 // A new mirror row of a journal posting: its SourceID and SourceSubID both name the posting.
 // The row's key; 0 when no bank account has that name or the write failed.
-qint32 WritePostingMirror(clsDatabase& accounts, const QString& bankAccountName, const QDate& date, double amount,
+[[nodiscard]] qint32 WritePostingMirror(clsDatabase& accounts, const QString& bankAccountName, const QDate& date, double amount,
                           const QString& description, qint32 postingID, const QString& source);
 
 // Where a posting came from, for the balloon over its description: a purchase's posting lists the

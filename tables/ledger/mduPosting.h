@@ -58,16 +58,16 @@ struct PairKeys {
 // Writes both legs and links them. Month, Year, Quarter and Week (4 x month) follow each
 // leg's date; Status is "P". Nothing (and no row changed) when any step fails; the database
 // layer has then shown its error box.
-std::optional<PairKeys> WritePair(clsDatabase& ledger, const Leg& first, const Leg& second);
+[[nodiscard]] std::optional<PairKeys> WritePair(clsDatabase& ledger, const Leg& first, const Leg& second);
 
 // Writes one leg on its own, partnered with no row (the odd last line of a journal). Its key;
 // nothing when the write failed.
-std::optional<qint32> WriteLeg(clsDatabase& ledger, const Leg& leg);
+[[nodiscard]] std::optional<qint32> WriteLeg(clsDatabase& ledger, const Leg& leg);
 
 // Deletes the posting `key` with its counter-posting (the row it names in LinkedTransactionID and
 // any row that names it) and the bank rows that mirror them, in one transaction over both files,
 // so the books stay balanced and the bank agrees. True when both are gone (also when `key` was
 // gone already); false, with nothing deleted, when a write failed.
-bool DeletePair(clsDatabase& ledger, clsDatabase& accounts, qint32 key);
+[[nodiscard]] bool DeletePair(clsDatabase& ledger, clsDatabase& accounts, qint32 key);
 
 } // namespace cw::mduPosting

@@ -312,11 +312,25 @@ PurchaseBuffer::WriteResult PurchaseBuffer::writeLine(qint32 purchaseID, Purchas
     return result;
 }
 
-bool PurchaseBuffer::deleteLine(qint32 detailID)
+PurchaseBuffer::DeleteResult PurchaseBuffer::deleteLines(const QList<qint32>& detailIDs)
 {
-    if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, QStringLiteral("PurchaseDetailID=%1").arg(detailID))))
-        return false;
-    return m_db.RecordsAffected() == 1;
+    DeleteResult result;
+    try {
+        Transaction transaction({&m_db});
+        for (qint32 id : detailIDs) {
+            // A failed statement has shown its box; the transaction takes back the lines before it.
+            if (!m_db.Execute(mduLib::BuildDeleteSql(kTable, QStringLiteral("PurchaseDetailID=%1").arg(id))))
+                return result;
+            if (m_db.RecordsAffected() != 1) {
+                result.refusal = QStringLiteral("A line to delete is no longer in the purchase: nothing was deleted.");
+                return result;
+            }
+        }
+        result.deleted = transaction.commit();
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("DeletePurchaseLines"), QString());
+    }
+    return result;
 }
 
 } // namespace cw

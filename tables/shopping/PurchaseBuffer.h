@@ -65,7 +65,7 @@ public:
     // when there are none.
     double totalCost();
 
-    struct WriteResult {
+    struct [[nodiscard]] WriteResult {
         bool written = false;
         QString refusal;     // why the line was refused before anything was written
         qint32 detailID = -1;
@@ -79,13 +79,18 @@ public:
     // normalised in `line.cells` first, so the grid shows what was stored; the shopping item of
     // the line's product at its shop is made when missing.
     WriteResult updateLine(qint32 purchaseID, PurchaseLine& line, const QString& defaultUnit = QString());
-    // Deletes the line with that key; true when exactly one row went.
-    bool deleteLine(qint32 detailID);
+    struct [[nodiscard]] DeleteResult {
+        bool deleted = false;
+        QString refusal;     // why nothing was deleted, when no box of the data layer said it
+    };
+    // Deletes the lines with these keys, all of them or none: a refused write, or a line another
+    // road took away meanwhile, leaves every line in place.
+    DeleteResult deleteLines(const QList<qint32>& detailIDs);
 
     // The shopping item of `product` at `shop`, made when missing (notes "Created by Purchase")
     // or, with `reprice` and a price other than 0 (none), given the normal price. -1 when the
     // product or shop is not in the catalogue or the row could not be written.
-    qint32 ensureShoppingItem(const QString& product, const QString& shop, double normalPrice, bool reprice);
+    [[nodiscard]] qint32 ensureShoppingItem(const QString& product, const QString& shop, double normalPrice, bool reprice);
 
     // The value a grid cell is kept as when its line is left: Qty 1 unless it reads as a number
     // not below 0, a blank unit `defaultUnit`, a price that is no number 0.

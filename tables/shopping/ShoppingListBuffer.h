@@ -87,7 +87,7 @@ public:
         Written,
         Failed     // the line could not be written: the buffer holds what it held before
     };
-    struct WriteResult {
+    struct [[nodiscard]] WriteResult {
         WriteOutcome outcome = WriteOutcome::Skipped;
         bool changed = false;   // the buffer row differs from before (always for a new item)
         bool joined = false;    // written to the line the list held (writeLines): cells show that line

@@ -20,6 +20,20 @@ namespace cw::mduPurchaseConfirm {
 namespace {
 
 const QString kSource = QStringLiteral("frmPurchase");
+
+// Whether the purchase's stored withdrawal is the window's proposal for its stored lines, which
+// it shows in place of none (0) and which goes on following the lines; any other is the user's.
+bool WithdrawalFollowsLines(clsDatabase& product, qint32 purchaseID)
+{
+    auto rs = product.OpenRecordSetOrThrow(
+        QStringLiteral("select WithdrawAmount, DeliveryCost from Purchase where PurchaseID=%1").arg(purchaseID));
+    if (rs->IsEOF())
+        return false;
+    const double withdraw = StoredNumber(rs->Field(0));
+    const double proposed = mduPurchaseFigures::DefaultWithdrawAmount(
+        mduPurchaseFigures::OfStoredLines(product, purchaseID).totalAmount, StoredNumber(rs->Field(1)));
+    return withdraw == 0 || mduLib::SameCents(withdraw, proposed);
+}
 constexpr int kOneOff = 6;
 
 // The first value of a one-column statement, or nullopt when it gives no row.
@@ -668,6 +682,9 @@ qint32 StorePurchaseFromList(clsDatabase& product, const ListPurchase& request)
         if (!transaction.begun())
             return -1;
         qint32 id = request.mergeInto;
+        // The withdrawal the window shows for the purchase is its proposal for the lines unless
+        // an amount was typed: stored with the lines, so the household holds what is shown.
+        bool withdrawalFollows = id <= 0 ? request.header.withdrawAmount == 0 : WithdrawalFollowsLines(product, id);
         if (id <= 0)
             id = addHeader(product, request.header, request.status, request.shoppingListID);
         if (id <= 0)
@@ -686,8 +703,16 @@ qint32 StorePurchaseFromList(clsDatabase& product, const ListPurchase& request)
         if (!detail.InsertLinesFrom(source, QString()))
             return -1;
         mduLineValues::SettleLineTotals(product, QStringLiteral("PurchaseDetail"), QStringLiteral("PurchaseID=%1").arg(id));
-        if (!mduPurchaseFigures::StoreFiguresOfLines(product, id, false))
+        if (!mduPurchaseFigures::StoreFiguresOfLines(product, id, withdrawalFollows))
             return -1;
+        // A purchase made just now has posted nothing, even one Auto Confirm stored confirmed:
+        // its withdrawal is the proposal too, which a confirmed one's figures above keep as is.
+        if (request.mergeInto <= 0 && withdrawalFollows && request.status == QLatin1String("C")) {
+            const double proposed = mduPurchaseFigures::DefaultWithdrawAmount(
+                mduPurchaseFigures::OfStoredLines(product, id).totalAmount, request.header.deliveryCost);
+            product.UpdateRowWhere(QStringLiteral("Purchase"), {{QStringLiteral("WithdrawAmount"), proposed}},
+                                   {{QStringLiteral("PurchaseID"), id}});
+        }
         if (!transaction.commit())
             return -1;
         return id;

@@ -104,7 +104,7 @@ struct Conflict {
     QString nowName;   // a method or account key's name, as the window shows it; empty for other columns
 };
 
-struct SaveResult {
+struct [[nodiscard]] SaveResult {
     bool saved = false;
     qint32 purchaseID = -1;
     QString status;
@@ -150,7 +150,7 @@ bool IsPostingInStatement(clsDatabase& accounts, qint32 purchaseID);
 
 // Deletes an unconfirmed purchase and its lines in one transaction; false (nothing deleted) for a
 // confirmed or missing one or on a failed write.
-bool DeletePurchase(clsDatabase& product, qint32 purchaseID);
+[[nodiscard]] bool DeletePurchase(clsDatabase& product, qint32 purchaseID);
 
 // "Purchased On " and the date text; with `unique` the first of it, it followed by "  - 1",
 // "  - 2" ... that no purchase bears.
@@ -167,7 +167,7 @@ struct ListPurchase {
     qint32 shoppingListID = 0;
     QString status = QStringLiteral("T");
 };
-qint32 StorePurchaseFromList(clsDatabase& product, const ListPurchase& request);
+[[nodiscard]] qint32 StorePurchaseFromList(clsDatabase& product, const ListPurchase& request);
 
 // The withdrawal proposed for a purchase (mduPurchaseFigures).
 using mduPurchaseFigures::DefaultWithdrawAmount;

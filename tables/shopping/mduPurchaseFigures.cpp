@@ -1,5 +1,6 @@
 #include "tables/shopping/mduPurchaseFigures.h"
 
+#include "data/StoredNumber.h"
 #include "lib/mduLib.h"
 #include "platform/VbValue.h"
 #include "tables/shopping/clsPurchase.h"
@@ -15,8 +16,13 @@ Figures OfStoredLines(clsDatabase& product, qint32 purchaseID)
     Figures figures;
     figures.totalAmount =
         mduLineValues::CostOfLines(product, QStringLiteral("select Qty, NormalPrice ") + lines).Amount();
-    auto rs = product.OpenRecordSetOrThrow(QStringLiteral("select Count(*) ") + lines);
-    figures.totalItem = rs->IsEOF() ? 0 : vb::CLng(rs->Field(0));
+    auto rs = product.OpenRecordSetOrThrow(QStringLiteral("select PurchaseDetailID, Qty, NormalPrice, SpecialPrice ") + lines);
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        ++figures.totalItem;
+        figures.lineTotals.insert(vb::CLng(rs->Field(0)),
+                                  mduLineValues::LineTotal(StoredNumber(rs->Field(1)), StoredNumber(rs->Field(2)),
+                                                           StoredNumber(rs->Field(3))));
+    }
     return figures;
 }
 

@@ -2,6 +2,8 @@
 
 #include "data/clsDatabase.h"
 
+#include <QHash>
+
 // The figures a purchase's header derives from its lines: the total cost, the item count and the
 // withdrawal that follows them. One rule for every road that stores a purchase's lines (the
 // purchase window's save, a shopping list made into a purchase or merged into one).
@@ -18,6 +20,7 @@ namespace cw::mduPurchaseFigures {
 struct Figures {
     double totalAmount = 0;   // the lines' Qty x NormalPrice, each to the cent, summed
     int totalItem = 0;        // the number of lines
+    QHash<qint32, double> lineTotals;   // each line's total at its special price where it has one, by PurchaseDetailID
 };
 
 // The figures of the purchase's stored lines (PurchaseDetail); zero for none. Throws DataError.
@@ -32,6 +35,6 @@ double DefaultWithdrawAmount(double totalCost, double deliveryCost);
 // not an amount the user typed) an unconfirmed purchase's withdrawal becomes the one proposed
 // for the stored lines; otherwise it stays as stored. False when a write failed (the caller's
 // transaction then rolls back); throws DataError on a failed read.
-bool StoreFiguresOfLines(clsDatabase& product, qint32 purchaseID, bool withdrawalFollows);
+[[nodiscard]] bool StoreFiguresOfLines(clsDatabase& product, qint32 purchaseID, bool withdrawalFollows);
 
 } // namespace cw::mduPurchaseFigures

@@ -106,7 +106,9 @@ bool RebuildRestockTable(clsDatabase& product, const Filter& filter, const QDate
 {
     try {
         Transaction transaction({&product});
-        product.ExecuteNoMsg(mduLib::BuildDeleteSql(QStringLiteral("PurchaseItemTaking"), QString()), 128);
+        // A statement that fails leaves the table as it was: the transaction takes back the rest.
+        if (!product.ExecuteNoMsg(mduLib::BuildDeleteSql(QStringLiteral("PurchaseItemTaking"), QString()), 128))
+            return false;
         const QString source = filter.historyPeriodId < 0 ? QStringLiteral("qryPurchase")
                                                           : QStringLiteral("qryFuturePurchaseItemList");
         if (!product.ExecuteNoMsg(QStringLiteral("insert into PurchaseItemTaking (ProductID, CategoryID) select distinct "
@@ -149,15 +151,17 @@ bool RebuildRestockTable(clsDatabase& product, const Filter& filter, const QDate
                 shopId = line.shopId;
                 qty = line.qty;
             }
-            product.ExecuteNoMsg(QStringLiteral("update PurchaseItemTaking set LastPurchaseDate=%1, AveragePurchaseDays=%2, "
-                                                "PurchaseDateRequired=%3, ShopID=%4, Qty=%5 where ProductID=%6")
-                                     .arg(SqlDateLiteral(lastDate))
-                                     .arg(averageDays)
-                                     .arg(SqlDateLiteral(required))
-                                     .arg(shopId)
-                                     .arg(mduLib::CNumberText(qty))
-                                     .arg(id),
-                                 128);
+            if (!product.ExecuteNoMsg(QStringLiteral("update PurchaseItemTaking set LastPurchaseDate=%1, "
+                                                     "AveragePurchaseDays=%2, PurchaseDateRequired=%3, ShopID=%4, Qty=%5 "
+                                                     "where ProductID=%6")
+                                          .arg(SqlDateLiteral(lastDate))
+                                          .arg(averageDays)
+                                          .arg(SqlDateLiteral(required))
+                                          .arg(shopId)
+                                          .arg(mduLib::CNumberText(qty))
+                                          .arg(id),
+                                      128))
+                return false;
         }
 
         // The required-days choice drops by day: a product due later than the horizon's day, or
@@ -168,8 +172,8 @@ bool RebuildRestockTable(clsDatabase& product, const Filter& filter, const QDate
             drop = QStringLiteral("PurchaseDateRequired>=") + SqlDateLiteral(RequiredByDate(n, today).addDays(1));
         else if (n == -2)
             drop = QStringLiteral("PurchaseDateRequired<") + SqlDateLiteral(today);
-        if (!drop.isEmpty())
-            product.ExecuteNoMsg(mduLib::BuildDeleteSql(QStringLiteral("PurchaseItemTaking"), drop), 128);
+        if (!drop.isEmpty() && !product.ExecuteNoMsg(mduLib::BuildDeleteSql(QStringLiteral("PurchaseItemTaking"), drop), 128))
+            return false;
         return transaction.commit();
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("RebuildRestockTable"), QString());

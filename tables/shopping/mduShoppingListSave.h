@@ -47,7 +47,7 @@ struct UnstoredLine {
     bool operator==(const UnstoredLine&) const = default;
 };
 
-struct SaveResult {
+struct [[nodiscard]] SaveResult {
     bool saved = false;
     qint32 listID = -1;                  // the stored list's key when saved
     QList<UnstoredLine> notStored;       // unstruck lines left out; they stay in the buffer
@@ -72,7 +72,7 @@ SaveResult SaveList(clsDatabase& product, const ListRow& row, const QList<LineLe
 // pairs as SaveList does, as one transaction (the Purchase button hands the list over after it,
 // so every line it hands has a shopping item). Known products learn nothing here: their lessons
 // wait for the list's save. A line whose product was deleted gets no product and is not handed.
-bool StoreShoppingItems(clsDatabase& product, const QList<LineLesson>& lessons = {});
+[[nodiscard]] bool StoreShoppingItems(clsDatabase& product, const QList<LineLesson>& lessons = {});
 
 // The unstruck buffer lines whose product (by ID) or shop the catalogue lacks, in item order.
 QList<UnstoredLine> LinesNotStored(clsDatabase& product);
@@ -94,10 +94,10 @@ struct ShownLine {
 QStringList LinesNotAsShown(clsDatabase& product, qint32 listID, const QList<ShownLine>& shown, bool whole);
 
 // The stored list's Name becomes `newName`; false when the row could not be written.
-bool RenameList(clsDatabase& product, qint32 listID, const QString& newName);
+[[nodiscard]] bool RenameList(clsDatabase& product, qint32 listID, const QString& newName);
 
 // Deletes the stored list, its lines and the buffer's rows in one transaction.
-bool DeleteList(clsDatabase& product, qint32 listID);
+[[nodiscard]] bool DeleteList(clsDatabase& product, qint32 listID);
 
 // True when a list of that name is shown and no purchase was made from it.
 bool IsListDeletable(clsDatabase& product, const QString& listName);

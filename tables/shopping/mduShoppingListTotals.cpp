@@ -2,7 +2,9 @@
 
 #include "data/DataMessages.h"
 #include "lib/mduLib.h"
+#include "data/StoredNumber.h"
 #include "platform/VbValue.h"
+#include "tables/shopping/ShoppingListBuffer.h"
 #include "tables/shopping/mduLineValues.h"
 
 namespace cw::mduShoppingListTotals {
@@ -10,6 +12,28 @@ namespace cw::mduShoppingListTotals {
 double LineTotal(const QString& qty, const QString& normal, const QString& special)
 {
     return mduLineValues::LineTotal(qty, normal, special);
+}
+
+StoredFigures OfWorkTable(clsDatabase& product)
+{
+    StoredFigures figures;
+    auto rs = product.OpenRecordSetOrThrow(
+        QStringLiteral("select ShoppingItem, Shop, Unit, Qty, Normal, Special from ShoppingListBuffer"));
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        const QString item = vb::CStr(rs->Field(0));
+        if (item.trimmed().isEmpty())
+            continue;
+        const double qty = StoredNumber(rs->Field(3));
+        const double normal = StoredNumber(rs->Field(4));
+        ++figures.items;
+        figures.amount += mduLineValues::LineTotal(qty, normal, 0);
+        // Twin rows of one line (a rebuild may repeat an item) show one line: their totals add up.
+        figures.lineTotals[ShoppingListBuffer::LineKey(item, vb::CStr(rs->Field(1)), vb::CStr(rs->Field(2)))] +=
+            mduLineValues::LineTotal(qty, normal, StoredNumber(rs->Field(5)));
+    }
+    // Whole cents added as doubles: taken to the cent once more, the sum moves no cent.
+    figures.amount = mduLib::RoundToCents(figures.amount);
+    return figures;
 }
 
 QString PeriodTypeFromListName(const QString& listName)

@@ -3,6 +3,7 @@
 #include "data/clsDatabase.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -18,6 +19,18 @@ namespace cw::mduShoppingListTotals {
 // "1,5"); a quantity or price that is not a number counts 0, so a line imported with a quantity
 // of "some" totals nothing.
 double LineTotal(const QString& qty, const QString& normal, const QString& special);
+
+// The figures beside the full list as the household holds them: the work table's lines, which a
+// save stores and a refused write leaves as they were. A struck line counts, as it always did in
+// the totals; each line's total (its special price where it has one) is keyed by
+// ShoppingListBuffer::LineKey, and the amount is at normal prices, each line to the cent.
+// Throws DataError.
+struct StoredFigures {
+    int items = 0;
+    double amount = 0;
+    QHash<QString, double> lineTotals;
+};
+StoredFigures OfWorkTable(clsDatabase& product);
 
 // The period type named in a list's name, by the first word found: "weekly", "fortnightly",
 // "monthly" or "fourweek", "quarterly", "yearly", "one off"; "Weekly" when none is.

@@ -31,9 +31,9 @@ protected:
     void beforeMainWindow() override
     {
         for (const char* sql : {"DELETE FROM BudgetDetail", "DELETE FROM Budget", "DELETE FROM GeneralLedger"})
-            gLedgerDatabase->ExecuteNoMsg(QString::fromLatin1(sql), 128);
+            ASSERT_TRUE(gLedgerDatabase->ExecuteNoMsg(QString::fromLatin1(sql), 128)) << sql;
         for (const char* sql : {"DELETE FROM MealItem", "DELETE FROM Meal"})
-            gProductDatabase->ExecuteNoMsg(QString::fromLatin1(sql), 128);
+            ASSERT_TRUE(gProductDatabase->ExecuteNoMsg(QString::fromLatin1(sql), 128)) << sql;
     }
 };
 

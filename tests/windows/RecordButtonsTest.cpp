@@ -115,7 +115,7 @@ TEST_F(RecordButtons, NewStartsANamelessRecordAndClearIsWithinReach)
 
         // A button's access key presses it the way a click does, after a moment.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
-        QTest::qWaitFor([w] { return w->cmdNew()->text() == QStringLiteral("&New"); });
+        EXPECT_TRUE(QTest::qWaitFor([w] { return w->cmdNew()->text() == QStringLiteral("&New"); }));
         settle();
         EXPECT_EQ(w->cmdNew()->text(), "&New") << "Alt+L did not press Clear";
         EXPECT_EQ(w->cboName()->currentText(), "");

@@ -538,7 +538,9 @@ struct Emitter {
     void member(const std::string& ret, const std::string& name, const std::string& params,
                 const std::string& body, bool invokable = true, const std::string& defaults = "")
     {
-        h << "    " << (invokable ? "Q_INVOKABLE " : "") << ret << ' ' << name << '('
+        // A write's answer is the only word of a failure once its box is gone: no caller may drop it.
+        const bool write = name == "Update" || name == "Delete" || name == "StartUpdate" || name == "SetStatusByName";
+        h << "    " << (write ? "[[nodiscard]] " : "") << (invokable ? "Q_INVOKABLE " : "") << ret << ' ' << name << '('
           << (defaults.empty() ? params : defaults) << ");\n";
         c << ret << ' ' << cls << "::" << name << '(' << params << ")\n{\n" << body << "}\n\n";
     }

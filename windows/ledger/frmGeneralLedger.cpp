@@ -526,10 +526,11 @@ void frmGeneralLedger::FillJournalGrid(const QString& sOrderBy)
     if (id > 0 && gLedgerDatabase) {
         // A park-first ledger's lines are posted again and again: each time they come back dated
         // today. A journal keeps the dates its lines were parked with.
+        // A refused re-dating has shown its box; the lines then show the dates they hold.
         if (IsParkFirstLedger())
-            gLedgerDatabase->Execute(QStringLiteral("update Journal set TransactionDate=%1 where GeneralLedgerID=%2")
-                                         .arg(mduLib::SqlDateLiteral(today()))
-                                         .arg(id));
+            (void)gLedgerDatabase->Execute(QStringLiteral("update Journal set TransactionDate=%1 where GeneralLedgerID=%2")
+                                               .arg(mduLib::SqlDateLiteral(today()))
+                                               .arg(id));
         const QString order = sOrderBy.isEmpty() ? QStringLiteral("JournalID,TransactionDate") : sOrderBy;
         clsqryGeneral query;
         query.SetDatabase(gLedgerDatabase);
@@ -1137,6 +1138,22 @@ bool frmGeneralLedger::SaveRecordCycle()
         setRecordChanged(false);
         SyncRecordScroll();
         FillJournalLists();
+    }
+    if (!IsRuleLedger() && caption != kPost) {
+        // A row the window proposed (a balancing amount nobody typed over) was no line and was
+        // not stored: after the save the grid shows the stored lines only.
+        bool dropped = false;
+        for (int r = m_grdJournal->Rows() - 1; r >= 1; --r) {
+            if (m_grdJournal->RowProposed(r)) {
+                m_grdJournal->DropRow(r);
+                dropped = true;
+            }
+        }
+        if (dropped) {
+            m_grdJournal->ResetLineNumber();
+            m_lastJournalRow = m_grdJournal->Row();
+            UpdateRunningBalance();
+        }
     }
     ShowMessage(102);
     if (caption == kPost)

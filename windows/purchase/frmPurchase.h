@@ -123,6 +123,9 @@ public:
     void DeletePurchaseLines();
     void FillPurchaseGrid(const QString& orderBy = QString());
     void RefreshPurchaseTotals();
+    // The line totals, the item count and the total cost from the purchase's stored lines, after
+    // a save: never the figures of a line the disk refused.
+    void ShowStoredTotals();
     // The budget of the period type (empty: the "Period Type" setting) for the purchase date.
     void ShowPurchaseBudget(const QString& periodType);
     // Ctrl with a press on the budget label: the next period type's budget.

@@ -18,6 +18,7 @@
 #include "shell/mduCartwise.h"
 #include "shell/services/mduStatus.h"
 #include "tables/catalogue/clsQtyUnit.h"
+#include "tables/shopping/mduPurchaseFigures.h"
 
 #include <QHash>
 #include <QLabel>
@@ -263,13 +264,14 @@ void frmPurchase::DeletePurchaseLines()
     for (int r = 1; r < grid->Rows(); ++r)
         if (grid->TextMatrix(r, PColStatus) == QLatin1String("P") && !grid->TextMatrix(r, PColDetailID).isEmpty())
             struck << r;
+    QList<qint32> ids;
     if (struck.size() >= 2) {
         if (!MduAppMsgBox::AskDeleteMarkedRows(windowTitle(), struck.size())) {
             grid->SetFocus();
             return;
         }
         for (int r : struck)
-            m_buffer.deleteLine(grid->TextMatrix(r, PColDetailID).toInt());
+            ids << grid->TextMatrix(r, PColDetailID).toInt();
     } else {
         const int row = grid->RowSel();
         const QString product = grid->TextMatrix(row, PColItem);
@@ -280,10 +282,16 @@ void frmPurchase::DeletePurchaseLines()
             MduAppMsgBox::ShowError(std::nullopt, windowTitle(), Message(106) + QStringLiteral("\n") + product);
             return;
         }
-        if (!m_buffer.deleteLine(id)) {
-            MduAppMsgBox::ShowError(std::nullopt, windowTitle(), Message(106));
-            return;
-        }
+        ids << id;
+    }
+    // The struck lines go together or not at all; a refusal is told once, by the data layer's box
+    // or here, and the status bar says the lines were not deleted, never that they were.
+    const PurchaseBuffer::DeleteResult deleted = m_buffer.deleteLines(ids);
+    if (!deleted.deleted) {
+        if (!deleted.refusal.isEmpty())
+            tellUser(deleted.refusal);
+        ShowMessage(106);
+        return;
     }
     ShowMessage(105);
     FillPurchaseGrid();
@@ -345,6 +353,33 @@ void frmPurchase::RefreshPurchaseTotals()
     m_lblTotalItem[0]->setText(mduLib::NumberText(count));
     m_lblTotalCost[0]->setText(mduLib::FormatMoney(total));
     FollowCostWithWithdraw(total);
+    ShowPurchaseBudget(QString());
+    SetButtonStates();
+}
+
+void frmPurchase::ShowStoredTotals()
+{
+    const qint32 id = CurrentPurchaseID();
+    if (id <= 0 || !gProductDatabase)
+        return;
+    mduPurchaseFigures::Figures stored;
+    try {
+        stored = mduPurchaseFigures::OfStoredLines(*gProductDatabase, id);
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("RefreshPurchaseTotals"), QString());
+        return;
+    }
+    // Each line's Total is its stored line's; a line the purchase does not hold shows none.
+    for (int r = 1; r < m_grdPurchase->Rows(); ++r) {
+        if (m_grdPurchase->TextMatrix(r, PColItem).trimmed().isEmpty())
+            continue;
+        const auto total = stored.lineTotals.constFind(lineAt(r).detailID());
+        m_grdPurchase->setTextMatrix(r, PColTotal,
+                                     total == stored.lineTotals.cend() ? QString() : mduLib::FormatMoney(*total));
+    }
+    m_lblTotalItem[0]->setText(mduLib::NumberText(stored.totalItem));
+    m_lblTotalCost[0]->setText(mduLib::FormatMoney(stored.totalAmount));
+    FollowCostWithWithdraw(stored.totalAmount);
     ShowPurchaseBudget(QString());
     SetButtonStates();
 }

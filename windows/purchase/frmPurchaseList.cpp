@@ -389,9 +389,10 @@ void frmPurchase::PopupAction(const QString& control, int index)
     case 17: WriteCustomShoppingListtoMobile(gMobileFolder + kMobileFileName, m_grdPurchase); return;
     case 19: {
         const QString product = m_grdPurchase->TextMatrix(m_grdPurchase->Row(), PColItem);
+        // A refused write has told itself in the data layer's box, and nothing here says it took.
         if (!product.trimmed().isEmpty())
-            gProductDatabase->Execute(QStringLiteral("update Product set Status='B' where Name=")
-                                      + mduLib::SqlTextLiteral(product));
+            (void)gProductDatabase->Execute(QStringLiteral("update Product set Status='B' where Name=")
+                                            + mduLib::SqlTextLiteral(product));
         return;
     }
     default: break;

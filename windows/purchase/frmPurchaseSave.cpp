@@ -239,6 +239,9 @@ bool frmPurchase::SaveRecordCycle()
     // Showing it again reads back what was stored: the lines as saved, a confirmation's lock.
     cboName()->setListIndex(index);
     SyncRecordScroll();
+    // The figures beside the lines are the stored lines', also where a line written only now (its
+    // first write refused) still showed the figures of before.
+    ShowStoredTotals();
     ShowMessage(102);
     setRecordChanged(false);
     return true;
@@ -406,8 +409,10 @@ void frmPurchase::AddShoppingItemToPurchase(const QString& sProduct, const QStri
     // The sender's price becomes the item's normal price at the default shop; a sender that
     // knows no price (a recipe, a meal, a category) sends none, and a line refused above takes
     // nothing into the catalogue.
+    // A shopping item that could not be made is met by the line's write below, which refuses the
+    // line and says why.
     if (defaultShop)
-        m_buffer.ensureShoppingItem(sProduct, shop, moneyOf(sNormalPrice), true);
+        (void)m_buffer.ensureShoppingItem(sProduct, shop, moneyOf(sNormalPrice), true);
     const PurchaseBuffer::WriteResult r = m_buffer.insertLine(CurrentPurchaseID(), sProduct, shop, sQty, sQtyUnit,
                                                               sNormalPrice, sSpecialPrice);
     if (!r.written) {

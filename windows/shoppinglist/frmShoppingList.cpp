@@ -791,7 +791,10 @@ void frmShoppingList::onNewClick()
     QWidget* purchase = nullptr;
     if (WindowRegistry::instance().hasForm(kPurchaseForm)) {
         SaveGridRowToBuffer(1, m_grdAll->Row());
-        mduShoppingListSave::StoreShoppingItems(*gProductDatabase, m_lessons);
+        // The purchase copies the lines through their shopping items: without them it would lose
+        // lines without a word. A refusal has told itself; nothing is handed over.
+        if (!mduShoppingListSave::StoreShoppingItems(*gProductDatabase, m_lessons))
+            return;
         purchase = WindowRegistry::instance().openForm(kPurchaseForm);
     }
     if (!purchase)
@@ -858,7 +861,7 @@ void frmShoppingList::RefreshCurrentTab()
         break;
     case 1:
         FillListGrid(1);
-        RefreshTotals();
+        ShowStoredTotals();
         ArrangeCurrentTab();
         break;
     case 4:

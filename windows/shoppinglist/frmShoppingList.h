@@ -57,6 +57,9 @@ public:
     void RefreshTotalsFrom(int firstRow);
     void SetLineTotal(int row);
     void ShowTotals(int itemCount, double amount);
+    // The totals, each line's Total and the budget comparison from the lines as stored, after a
+    // save or a refresh: what the grid shows beside them is then what the household holds.
+    void ShowStoredTotals();
     // The budget of `periodType`, or of the period the list's name asks for when it is empty.
     void ShowBudgetFigure(const QString& periodType);
     void PlaceBudgetLabels();

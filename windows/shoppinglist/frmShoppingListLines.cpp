@@ -11,6 +11,7 @@
 #include "controls/ctlFlexGrid.h"
 #include "controls/ctlRichText.h"
 #include "data/DataError.h"
+#include "data/DataMessages.h"
 #include "data/DatabaseGlobals.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduConstant.h"
@@ -853,6 +854,33 @@ void frmShoppingList::RefreshTotalsFrom(int firstRow)
         ++count;
     }
     ShowTotals(count, amount);
+    ShowBudgetFigure(QString());
+}
+
+void frmShoppingList::ShowStoredTotals()
+{
+    mduShoppingListTotals::StoredFigures stored;
+    try {
+        stored = mduShoppingListTotals::OfWorkTable(*gProductDatabase);
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("RefreshTotals"), QString());
+        return;
+    }
+    // Each line's Total is its stored line's; a line the household does not hold shows none, so a
+    // row whose write was refused does not pass for stored.
+    const int last = m_grdAll->LastEditRow();
+    for (int r = 1; r <= last; ++r) {
+        const QString item = m_grdAll->TextMatrix(r, ColItem).trimmed();
+        if (item.isEmpty())
+            continue;
+        const auto total = stored.lineTotals.constFind(ShoppingListBuffer::LineKey(
+            item, m_grdAll->TextMatrix(r, ColShop), m_grdAll->TextMatrix(r, ColUnit)));
+        const QString text = total == stored.lineTotals.cend() ? QString() : mduLib::FormatCurrencyText(*total);
+        // A long list saved after an import shows its totals already: only a figure that differs is set.
+        if (m_grdAll->TextMatrix(r, ColTotal) != text)
+            m_grdAll->setTextMatrix(r, ColTotal, text);
+    }
+    ShowTotals(stored.items, stored.amount);
     ShowBudgetFigure(QString());
 }
 

@@ -188,7 +188,8 @@ void frmShoppingList::RunLineMenuItem(int index, int base, ctlEditGrid* grid)
     if (index == base + 1) {
         clsProduct products;
         products.SetDatabase(gProductDatabase);
-        products.SetStatusByName(name, m_showAllShoppingItems ? QStringLiteral("B") : QStringLiteral("P"));
+        // A refused write has told itself in the table layer's box, and nothing here says it took.
+        (void)products.SetStatusByName(name, m_showAllShoppingItems ? QStringLiteral("B") : QStringLiteral("P"));
     } else if (index == base + 3) {
         SendLineToPurchase(grid);
     }
@@ -200,7 +201,9 @@ void frmShoppingList::SendLineToPurchase(ctlEditGrid* grid)
     if (grid->TextMatrix(row, ColItem).trimmed().isEmpty() || grid->TextMatrix(row, ColShop).trimmed().isEmpty())
         return;
     SaveGridRowToBuffer(grid == m_grdAll ? 1 : 0, row);
-    mduShoppingListSave::StoreShoppingItems(*gProductDatabase, m_lessons);
+    // The line is sent by its shopping item; a refusal to make it has told itself, and nothing is sent.
+    if (!mduShoppingListSave::StoreShoppingItems(*gProductDatabase, m_lessons))
+        return;
     QWidget* purchase = WindowRegistry::instance().openForm(QStringLiteral("frmPurchase"));
     if (!purchase)
         return;

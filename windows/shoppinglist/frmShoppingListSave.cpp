@@ -157,7 +157,9 @@ bool frmShoppingList::SaveAll()
         messages().show(box);
     }
     if (!result.saved) {
-        // The list and the user's lines stay as they are, still marked as changed.
+        // The list and the user's lines stay as they are, still marked as changed; the figures
+        // beside them are the household's, which the refused save left as they were.
+        ShowStoredTotals();
         ShowMessage(103);
         return false;
     }
@@ -184,6 +186,9 @@ bool frmShoppingList::SaveAll()
     SetEditButtonsEnabled(false);
     setRecordPosition(m_shownIndex + 1);
     SetButtonsForTab();
+    // The figures beside the lines are those of the lines as stored now, whatever the grid
+    // showed while a refused write kept a line from the work table.
+    ShowStoredTotals();
     QString more;
     if (!result.notStored.isEmpty()) {
         QStringList names;
@@ -274,25 +279,15 @@ bool frmShoppingList::ConfirmTypedListName()
     m_typedNameCancelled = false;
     ShowMessage(104);
     const int position = sclRecordMove()->value();
-    int answer;
-    if (position <= 0 || m_shownIndex < 0) {
-        answer = MduAppMsgBox::AskAddNewRecord(text);
-    } else {
-        const QString oldName = cboName()->itemText(m_shownIndex);
-        answer = MduAppMsgBox::AskRename(oldName, text);
-        if (answer == kYes && mduShoppingListSave::RenameList(*gProductDatabase, cboName()->ItemData(m_shownIndex), text)) {
-            // The stored list is under the new name now: the name box reads no change.
-            m_model.setName(text);
-            const QSignalBlocker block(cboName());
-            cboName()->setItemText(m_shownIndex, text);
-            cboName()->setCurrentIndex(m_shownIndex);
-            cboName()->setEditText(text);
-        }
-    }
+    const int answer = position <= 0 || m_shownIndex < 0
+                           ? MduAppMsgBox::AskAddNewRecord(text)
+                           : MduAppMsgBox::AskRename(cboName()->itemText(m_shownIndex), text);
     if (answer == kYes) {
-        if (CheckListName() && (position <= 0 || m_shownIndex < 0))
-            SaveAndReadBack();
-        // A rename stored the name alone: the list is changed only by what else was typed.
+        // Yes stores the list under the typed name: a new list, or the list shown renamed (the
+        // save writes its row under the name box's text). Either is a save by the frame's one
+        // road, so a refused write is told once, nothing is said saved, and the typed name stays
+        // a change for the next Update. The save checks the name first.
+        SaveAndReadBack();
         if (m_loadState == 2) {
             UpdateRecordChanged();
             SetEditButtonsEnabled(m_recordChanged);

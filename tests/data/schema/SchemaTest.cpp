@@ -386,7 +386,8 @@ TEST_F(FreshHousehold, TextLimitsAreKept)
     cw::clsDatabase& product = db(DatabaseKind::Product);
     // Shop.Name is TEXT(30): 30 characters fit; 31 are refused, neither stored nor cut short.
     EXPECT_TRUE(product.ExecuteNoMsg(QStringLiteral("INSERT INTO Shop (ShopID, Name) VALUES (-2, '%1')").arg(QString(30, QLatin1Char('a'))), 0));
-    product.ExecuteNoMsg(QStringLiteral("INSERT INTO Shop (ShopID, Name) VALUES (-3, '%1')").arg(QString(31, QLatin1Char('b'))), 0);
+    // Without fail-on-error the refused row is skipped, whatever the answer: the count below is the test.
+    (void)product.ExecuteNoMsg(QStringLiteral("INSERT INTO Shop (ShopID, Name) VALUES (-3, '%1')").arg(QString(31, QLatin1Char('b'))), 0);
     EXPECT_EQ(scalar(product, QStringLiteral("SELECT Count(*) FROM Shop WHERE ShopID = -3")).toInt(), 0);
     EXPECT_FALSE(product.ExecuteNoMsg(QStringLiteral("UPDATE Shop SET Name = '%1' WHERE ShopID = -2").arg(QString(31, QLatin1Char('c'))), 128));
     EXPECT_EQ(scalar(product, QStringLiteral("SELECT Name FROM Shop WHERE ShopID = -2")).toString(), QString(30, QLatin1Char('a')));

@@ -488,8 +488,37 @@ TEST(PurchaseBufferLines, UnknownProductsAreRefusedAndANewShopGetsItsShoppingIte
               QStringList{"2.75|Created by Purchase"});
     EXPECT_EQ(buffer.lines().value(0).cells.value(PColShop), QStringLiteral("Chemist Plus"));
     EXPECT_NEAR(buffer.totalCost(), 2.75, 1e-9);
-    EXPECT_TRUE(buffer.deleteLine(made.detailID));
-    EXPECT_FALSE(buffer.deleteLine(made.detailID));
+    EXPECT_TRUE(buffer.deleteLines({made.detailID}).deleted);
+    const PurchaseBuffer::DeleteResult again = buffer.deleteLines({made.detailID});
+    EXPECT_FALSE(again.deleted);
+    EXPECT_FALSE(again.refusal.isEmpty()) << "a line already gone is said in words";
+}
+
+// Struck lines deleted together go together or not at all: a refused write after the first
+// line, or a line gone meanwhile, leaves every line in place and answers false.
+TEST(PurchaseBufferLines, DeletingSeveralLinesIsAllOrNothing)
+{
+    TestHousehold home;
+    ScriptedMessageService boxes;
+    clsDatabase& db = home.product();
+    PurchaseBuffer buffer(db);
+    const qint32 milk = buffer.insertLine(-1, QStringLiteral("Milk"), QStringLiteral("FreshMart"), "1", "each", "2", "0").detailID;
+    const qint32 apples = buffer.insertLine(-1, QStringLiteral("Apples"), QStringLiteral("FreshMart"), "1", "kg", "3", "0").detailID;
+    ASSERT_GT(milk, 0);
+    ASSERT_GT(apples, 0);
+
+    db.SetFailOnNthWrite(2);
+    EXPECT_FALSE(buffer.deleteLines({milk, apples}).deleted);
+    db.SetFailOnNthWrite(0);
+    EXPECT_EQ(buffer.countLines(), 2) << "the first line's delete is taken back";
+
+    const PurchaseBuffer::DeleteResult gone = buffer.deleteLines({milk, apples + 100});
+    EXPECT_FALSE(gone.deleted);
+    EXPECT_FALSE(gone.refusal.isEmpty());
+    EXPECT_EQ(buffer.countLines(), 2);
+
+    EXPECT_TRUE(buffer.deleteLines({milk, apples}).deleted);
+    EXPECT_EQ(buffer.countLines(), 0);
 }
 
 TEST(PurchaseConfirm, TheDefaultWithdrawalRoundsHalvesToEven)

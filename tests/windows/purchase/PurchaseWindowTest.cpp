@@ -1640,7 +1640,7 @@ TEST_F(PurchaseWindow, TheRealSaveQuestionAnsweredEscapeKeepsThePurchaseAsTyped)
     real.press(Qt::Key_Escape);
     QScrollBar* bar = w->sclRecordMove();
     clickAt(bar, QPoint(bar->width() - 4, bar->height() / 2));
-    QTest::qWaitFor([&real] { return real.keysLeft() == 0 && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(QTest::qWaitFor([&real] { return real.keysLeft() == 0 && !QApplication::activeModalWidget(); }));
     settle();
     ASSERT_EQ(real.shown().size(), 1);
     EXPECT_TRUE(real.lastText().startsWith(QStringLiteral("Will you save "))) << real.lastText().toStdString();

@@ -552,7 +552,7 @@ TEST_F(PurchaseRoadsNew, ACancelledPickThenTheRecordBarAnsweredYesStoresTheTypin
     RealMessageBoxes real;
     real.press(Qt::Key_Escape);
     chooseFromNameList(w, 1);
-    QTest::qWaitFor([&real] { return real.keysLeft() == 0 && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(QTest::qWaitFor([&real] { return real.keysLeft() == 0 && !QApplication::activeModalWidget(); }));
     settle();
     ASSERT_EQ(w->cboName()->currentText(), QStringLiteral("Saturday"));
     ASSERT_EQ(w->txtDescription()->toPlainText(), QStringLiteral("market and bread"));
@@ -560,7 +560,7 @@ TEST_F(PurchaseRoadsNew, ACancelledPickThenTheRecordBarAnsweredYesStoresTheTypin
     real.press(Qt::Key_Y);
     QScrollBar* bar = w->sclRecordMove();
     clickAt(bar, QPoint(bar->width() - 4, bar->height() / 2));
-    QTest::qWaitFor([&real] { return real.keysLeft() == 0 && !QApplication::activeModalWidget(); });
+    EXPECT_TRUE(QTest::qWaitFor([&real] { return real.keysLeft() == 0 && !QApplication::activeModalWidget(); }));
     settle();
     EXPECT_EQ(real.shown().size(), 2);
     EXPECT_EQ(valueOf(gProductDatabase, QStringLiteral("select Description from Purchase where PurchaseID = 8")),
