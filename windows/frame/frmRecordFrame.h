@@ -730,6 +730,16 @@ private:
     bool NameDiffers() const;
     // The record the model holds is shown: read from its row (the main table's set is on it).
     void TakeShownRecord();
+    // Each bound field takes what its column is, as the table descriptions say (at Load): a field
+    // of a money column reads amounts by the one money rule and range, a text field holds no more
+    // than its column.
+    void BindFieldsToTheirColumns();
+    // The same of each grid column bound to a table column (BindLines): a money column's cells
+    // take amounts in the range, a text column's cells no more than it holds.
+    void BindCellsToTheirColumns();
+    // A bound date box of a column the shown record holds no date in shows nothing (a Null read
+    // as a date is the zero day, 12/30/1899).
+    void ShowNullDatesEmpty();
     void onRefreshClick();
     void onSaveClick();
     void SetButtonsForName();
