@@ -2,6 +2,7 @@
 
 #include "tables/common/clsTableClass.h"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -15,9 +16,20 @@ struct TableClassInfo {
     bool savedQuery;
     std::span<const TableColumn> columns;
     clsTableClass* (*create)(QObject* parent);
+    const char* moneyColumns;   // the columns that hold an amount of money, comma separated ("" for none)
 };
 
 // Every table class described by a tables/<group>/<clsName>.tbl file, by class name.
 const std::vector<TableClassInfo>& tableClasses();
+
+// What the descriptions say of one column of a table (not a saved query): its type, the most a
+// text column holds, and whether it holds an amount of money. Names are compared without regard
+// to letter case; nothing for a column no description names.
+struct DescribedColumn {
+    TableColumnType type = TableColumnType::Text;
+    int size = 0;
+    bool money = false;
+};
+std::optional<DescribedColumn> describedColumn(const QString& table, const QString& column);
 
 } // namespace cw

@@ -838,6 +838,16 @@ void generateClass(const fs::path& tbl, const fs::path& outDir)
     writeIfChanged(outDir / (d.generatedClass() + ".cpp"), e.c.str());
 }
 
+// The columns of a description that hold money, as the registry lists them.
+std::string moneyColumnList(const Description& d)
+{
+    std::string out;
+    for (const Column& col : d.columns)
+        if (col.money)
+            out += (out.empty() ? "" : ",") + col.name;
+    return out;
+}
+
 void generateRegistry(const fs::path& out, const std::vector<fs::path>& tbls)
 {
     std::vector<Description> all;
@@ -859,7 +869,8 @@ void generateRegistry(const fs::path& out, const std::vector<fs::path>& tbls)
     for (const Description& d : all) {
         s << "        {\"" << d.className << "\", \"" << d.table << "\", \"" << d.group << "\", "
           << (d.savedQuery ? "true" : "false") << ", " << d.generatedClass() << "::Columns(),\n"
-          << "         [](QObject* parent) -> clsTableClass* { return new " << d.className << "(parent); }},\n";
+          << "         [](QObject* parent) -> clsTableClass* { return new " << d.className << "(parent); },\n"
+          << "         \"" << moneyColumnList(d) << "\"},\n";
     }
     s << "    };\n    return all;\n}\n\n} // namespace cw\n";
     writeIfChanged(out, s.str());

@@ -205,8 +205,6 @@ void frmBankAccount::buildDetailsTab()
         box->setText(QStringLiteral("0"));
         *boxes[i] = box;
     }
-    m_ctlOpeningBal->setHoldsMoney(true);
-    m_ctlBankFee->setHoldsMoney(true);
     m_lblPeriod = new QLabel(QStringLiteral("Statement Period:"), page);
     m_lblPeriod->setObjectName(QStringLiteral("lblStatementPeriod"));
     m_cboStatementPeriod = new ctlComboBox(page, false, false);

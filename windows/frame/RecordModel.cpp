@@ -120,6 +120,15 @@ void RecordModel::takeFieldTypes(const Recordset& set)
     }
 }
 
+void RecordModel::describe(const QString& column, bool money, int textSize)
+{
+    for (Field& f : m_fields)
+        if (f.column.compare(column, Qt::CaseInsensitive) == 0) {
+            f.money = money;
+            f.textSize = textSize;
+        }
+}
+
 void RecordModel::load(const Recordset& row, const QVariant& key, const QString& name)
 {
     takeFieldTypes(row);

@@ -40,6 +40,10 @@ public:
         Kind kind = Kind::Auto;
         Reader read;
         qint16 fieldType = 0;   // FieldTypeCode of the column; 0 until the table was read
+        // What the table descriptions say the column holds (the frame reads them at Load): an
+        // amount of money, or a text of at most `textSize` characters (0: no such limit).
+        bool money = false;
+        int textSize = 0;
     };
 
     // Binds a field; a given reader replaces the one its kind gives.
@@ -48,6 +52,10 @@ public:
     const QList<Field>& fields() const { return m_fields; }
     // The column types, read from a set over the main table (any row, or none).
     void takeFieldTypes(const Recordset& set);
+    // The table the bound columns are of, and what its description says of one of them.
+    void setTable(const QString& table) { m_table = table; }
+    QString table() const { return m_table; }
+    void describe(const QString& column, bool money, int textSize);
 
     // The record as its stored row holds it (the set is on the row), under its key and name.
     void load(const Recordset& row, const QVariant& key, const QString& name);
@@ -81,6 +89,7 @@ public:
 
 private:
     QList<Field> m_fields;
+    QString m_table;
     QVariant m_key;
     QString m_name;
     QHash<QString, QVariant> m_loaded;                 // by column, lower case

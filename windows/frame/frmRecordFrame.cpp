@@ -2,10 +2,12 @@
 
 #include "controls/FigureColumns.h"
 #include "controls/CBalloonToolTip.h"
+#include "controls/MoneyTextBox.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
+#include "controls/ctlNumericText.h"
 #include "controls/ctlRichText.h"
 #include "data/DatabaseGlobals.h"
 #include "data/HouseholdChanges.h"
@@ -27,6 +29,7 @@
 #include "shell/services/mduStatus.h"
 #include "shell/services/mduTranslate.h"
 #include "tables/catalogue/clsProduct.h"
+#include "tables/common/TableClassRegistry.h"
 #include "tables/common/clsMessage.h"
 #include "tables/common/clsTableClass.h"
 
@@ -112,6 +115,10 @@ void limitMultiLineBox(Box* box, int size)
         cursor.setPosition(end, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         box->setTextCursor(cursor);
+        // What was cut off is said, as a one-line box says it, never taken away unsaid.
+        mduLib::ShowStatusMessage(QStringLiteral("This box holds at most %1 characters; what was typed past them "
+                                                 "was not taken.")
+                                      .arg(limit));
     });
 }
 
@@ -171,6 +178,61 @@ void limitTextsToFields(QWidget& frame, clsTableClass* table, clsDatabase* db, Q
 }
 
 } // namespace
+
+void frmRecordFrame::BindFieldsToTheirColumns()
+{
+    clsTableClass* table = MainTable();
+    if (!table || !UsesRecordModel())
+        return;
+    m_model.setTable(table->TableName());
+    for (const RecordModel::Field& f : m_model.fields()) {
+        const std::optional<DescribedColumn> column = describedColumn(table->TableName(), f.column);
+        if (!f.widget || !column)
+            continue;
+        m_model.describe(f.column, column->money, column->type == TableColumnType::Text ? column->size : 0);
+        auto* list = qobject_cast<QComboBox*>(f.widget.data());
+        QLineEdit* line = list ? (list->isEditable() ? list->lineEdit() : nullptr) : qobject_cast<QLineEdit*>(f.widget.data());
+        if (column->money) {
+            // A money column is read as every amount is: in the user's locale, in the range.
+            if (auto* number = qobject_cast<ctlNumericText*>(f.widget.data()))
+                number->setHoldsMoney(true);
+            else if (line)
+                HoldMoneyIn(line);
+            continue;
+        }
+        if (column->type != TableColumnType::Text || column->size <= 0)
+            continue;
+        if (line) {
+            if (line->maxLength() > column->size && !checksOwnLength(line)) {
+                line->setMaxLength(column->size);
+                sayWhenFull(line);
+            }
+        } else if (f.widget->property(kOwnLengthCheck).toBool()) {
+            continue;
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(f.widget.data())) {
+            limitMultiLineBox(plain, column->size);
+        } else if (auto* text = qobject_cast<QTextEdit*>(f.widget.data()); text && f.kind != RecordModel::Kind::RichText) {
+            limitMultiLineBox(text, column->size);
+        }
+    }
+}
+
+void frmRecordFrame::BindCellsToTheirColumns()
+{
+    for (const auto& [grid, binding] : LineBindings()) {
+        if (!binding->showsStoredLines())
+            continue;
+        for (const LineColumn& c : binding->columns) {
+            const std::optional<DescribedColumn> column = describedColumn(binding->table, c.column);
+            if (!column || c.col < 0)
+                continue;
+            if (column->money)
+                grid->SetColMoney(c.col);
+            else if (column->type == TableColumnType::Text && column->size > 0)
+                grid->SetColMaxLength(c.col, column->size);
+        }
+    }
+}
 
 frmRecordFrame::frmRecordFrame(QWidget* parent) : QWidget(parent)
 {
@@ -412,6 +474,8 @@ void frmRecordFrame::Load()
     m_grdSummary->setColAlignment(2, 1);
     InitTriggers();
     limitTextsToFields(*this, MainTable(), FrameDatabase(), m_cboName->lineEdit());
+    BindFieldsToTheirColumns();
+    BindCellsToTheirColumns();
     // The bound columns' types, so a field compares with its column as the column stores values
     // also before any record was read.
     if (clsTableClass* table = MainTable(); UsesRecordModel() && table && FrameDatabase() && FrameDatabase()->IsOpen()) {

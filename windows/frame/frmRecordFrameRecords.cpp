@@ -2,6 +2,7 @@
 
 #include "windows/frame/frmRecordFrame.h"
 
+#include "controls/MoneyTextBox.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
@@ -18,6 +19,7 @@
 #include "lib/mduLib.h"
 #include "platform/MessageService.h"
 #include "shell/services/mduStatus.h"
+#include "tables/common/TableClassRegistry.h"
 #include "tables/common/clsTableClass.h"
 #include "tables/common/mduRecordSave.h"
 
@@ -247,6 +249,8 @@ bool frmRecordFrame::LoadSelectedRecord()
     const qint16 state = m_loadState;
     m_loadState = 1;
     ShowRecord();
+    if (UsesRecordModel())
+        ShowNullDatesEmpty();
     m_loadState = state;
     if (UsesRecordModel()) {
         m_model.takeShownAsStart();
@@ -781,6 +785,10 @@ frmRecordFrame::SaveResult frmRecordFrame::ConfirmAndSave(bool fieldsChecked)
 
 bool frmRecordFrame::ValidateAndSave(bool fieldsChecked)
 {
+    // A money box still typed in when the save was pressed is judged as leaving it would.
+    for (const RecordModel::Field& f : m_model.fields())
+        if (auto* box = qobject_cast<QLineEdit*>(f.widget.data()))
+            SettleMoneyText(box);
     if (!CheckNameGiven() || (!fieldsChecked && !ValidateAllFields()) || !Validation()) {
         ShowMessage(103);
         return false;
@@ -1505,6 +1513,19 @@ void frmRecordFrame::TakeSavedRecord(const std::optional<QString>& shownName, qi
         const QSignalBlocker block(m_cboName);
         m_cboName->setItemText(chosen, name);
         m_cboName->setEditText(name);
+    }
+}
+
+void frmRecordFrame::ShowNullDatesEmpty()
+{
+    clsTableClass* table = MainTable();
+    for (const RecordModel::Field& f : m_model.fields()) {
+        const std::optional<DescribedColumn> column = table ? describedColumn(table->TableName(), f.column) : std::nullopt;
+        const bool date = column ? column->type == TableColumnType::Date : f.kind == RecordModel::Kind::Date;
+        if (!date || !m_model.loaded(f.column).isNull())
+            continue;
+        if (auto* box = qobject_cast<QLineEdit*>(f.widget.data()))
+            box->clear();
     }
 }
 

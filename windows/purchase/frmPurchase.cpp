@@ -218,7 +218,6 @@ void frmPurchase::buildDetailsTab()
     m_txtWithdrawAmt->setAllowNegative(false);   // what is taken from the bank; the window shows its size
     PlaceTwips(m_txtWithdrawAmt, 6710, 3480, 1500, 315);
     for (ctlNumericText* box : {m_txtWithdrawAmt, m_txtDeliveryCost}) {
-        box->setHoldsMoney(true);
         box->setSmallFloatChange(1);
         box->setFormatPatten(QStringLiteral("0.00"));
         box->setText(QStringLiteral("0"));
