@@ -33,8 +33,9 @@ QString gBudget;   // the monthly budget's name
 bool addLargestBudget(cw::clsDatabase& ledger)
 {
     // A household an earlier run of this benchmark filled: its lines and budget go first.
-    ledger.Execute(QStringLiteral("DELETE FROM BudgetDetail WHERE BudgetID=900 OR BudgetDetailID>=90000"));
-    ledger.Execute(QStringLiteral("DELETE FROM Budget WHERE BudgetID=900"));
+    if (!ledger.Execute(QStringLiteral("DELETE FROM BudgetDetail WHERE BudgetID=900 OR BudgetDetailID>=90000"))
+        || !ledger.Execute(QStringLiteral("DELETE FROM Budget WHERE BudgetID=900")))
+        return false;
     std::unique_ptr<cw::Recordset> rs;
     qint32 budgetID = 900;
     if (ledger.OpenRecordSet(QStringLiteral("SELECT BudgetID, Name FROM Budget WHERE PeriodTypeID=3"), rs) && rs) {
@@ -47,7 +48,8 @@ bool addLargestBudget(cw::clsDatabase& ledger)
                                 .arg(gBudget)))
             return false;
     }
-    ledger.Execute(QStringLiteral("DELETE FROM BudgetDetail WHERE BudgetID=%1").arg(budgetID));
+    if (!ledger.Execute(QStringLiteral("DELETE FROM BudgetDetail WHERE BudgetID=%1").arg(budgetID)))
+        return false;
     QStringList names;
     for (int i = 1; i <= 17; ++i)
         names << QStringLiteral("Income %1").arg(i);

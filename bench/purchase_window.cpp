@@ -10,6 +10,7 @@
 #include "tables/shopping/mduPurchaseConfirm.h"
 #include "windows/purchase/frmPurchase.h"
 
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <QMdiArea>
@@ -104,10 +105,12 @@ void BM_ConfirmThePurchase(benchmark::State& state)
                       cw::mduCartwise::GetDefaultID(QStringLiteral("Control Bank Account")), 1};
     request.today = request.header.purchaseDate;
     const auto undo = [id] {
-        cw::gProductDatabase->Execute(QStringLiteral("update Purchase set Status='T' where PurchaseID=%1").arg(id));
-        cw::gBankDatabase->Execute(QStringLiteral("delete from BankAccountTransaction where PurchaseID=%1").arg(id));
-        cw::gLedgerDatabase->Execute(
-            QStringLiteral("delete from GLAccountTransaction where Source='frmPurchase' and SourceID=%1").arg(id));
+        // A confirmation not taken back would make every later run measure a second confirm.
+        if (!cw::gProductDatabase->Execute(QStringLiteral("update Purchase set Status='T' where PurchaseID=%1").arg(id))
+            || !cw::gBankDatabase->Execute(QStringLiteral("delete from BankAccountTransaction where PurchaseID=%1").arg(id))
+            || !cw::gLedgerDatabase->Execute(
+                QStringLiteral("delete from GLAccountTransaction where Source='frmPurchase' and SourceID=%1").arg(id)))
+            std::abort();
     };
     undo();
     int pairs = 0;

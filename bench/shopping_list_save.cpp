@@ -4,6 +4,7 @@
 #include "tables/shopping/ShoppingListBuffer.h"
 #include "tables/shopping/mduShoppingListSave.h"
 
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -53,7 +54,9 @@ bool prepare()
                              rs->Field(1).toString(), QString(), QStringLiteral("$%1").arg(rs->Field(2).toDouble(), 0, 'f', 2),
                              QString(), QString(), QString(), QStringLiteral("N"), QString()};
         bench->lines.append(cells);
-        buffer.writeLine(cells);
+        // A line not written would make the list measured shorter than it says.
+        if (buffer.writeLine(cells).outcome != cw::ShoppingListBuffer::WriteOutcome::Written)
+            std::abort();
     }
     const auto saved = cw::mduShoppingListSave::SaveList(db, {QStringLiteral("Benchmark List"), QString()});
     bench->listID = saved.listID;

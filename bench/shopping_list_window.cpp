@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "windows/shoppinglist/frmShoppingList.h"
 
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <QMdiArea>
@@ -55,7 +56,9 @@ int writeLines(int count)
                              QStringLiteral("each"), rs->Field(1).toString(), QString(),
                              QStringLiteral("$%1").arg(rs->Field(2).toDouble(), 0, 'f', 2), QString(), QString(),
                              QString(), QStringLiteral("N"), QString()};
-        buffer.writeLine(cells);
+        // A line not written would make the list measured shorter than it says.
+        if (buffer.writeLine(cells).outcome != cw::ShoppingListBuffer::WriteOutcome::Written)
+            std::abort();
     }
     return lines;
 }

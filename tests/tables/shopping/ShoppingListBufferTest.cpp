@@ -406,7 +406,7 @@ TEST(ShoppingListBuffer, RebuildCopiesTheStoredLinesWithTheirPlaceInTheShop)
                  QStringLiteral("5, 6, 3, 'L'")});
     ShoppingListBuffer buffer(home.product());
     QStringList stale = line(QStringLiteral("Bread"), QStringLiteral("1"), QStringLiteral("FreshMart"), "1");
-    ASSERT_NE(buffer.writeLine(stale).outcome, ShoppingListBuffer::WriteOutcome::Failed);
+    ASSERT_EQ(buffer.writeLine(stale).outcome, Outcome::Written);
 
     // Each line carries its total to the cent, as a line written from the grid does.
     ASSERT_TRUE(buffer.rebuildFromList(5));
@@ -423,7 +423,7 @@ TEST(ShoppingListBuffer, RebuildCopiesTheStoredLinesWithTheirPlaceInTheShop)
               QStringList{"4"});
 
     QStringList milk = line(QStringLiteral("Milk"), QStringLiteral("4"), QStringLiteral("FreshMart"), "3.10");
-    ASSERT_NE(buffer.writeLine(milk).outcome, ShoppingListBuffer::WriteOutcome::Failed);
+    ASSERT_EQ(buffer.writeLine(milk).outcome, Outcome::Written);
     EXPECT_EQ(buffer.countRows(), 3);
     EXPECT_EQ(buffer.deleteItem(QStringLiteral("Apples")), 2);
 }
@@ -436,7 +436,7 @@ TEST(ShoppingListBuffer, RepickReplacesOrAddsThePurchaseLines)
                 {QStringLiteral("1, 6, 2, 'L', 3.1, 'N'"), QStringLiteral("1, 9, 1, 'loaf', 4.2, 'S'")});
     ShoppingListBuffer buffer(home.product());
     QStringList milk = line(QStringLiteral("Milk"), QStringLiteral("1"), QStringLiteral("FreshMart"), "3");
-    ASSERT_NE(buffer.writeLine(milk).outcome, ShoppingListBuffer::WriteOutcome::Failed);
+    ASSERT_EQ(buffer.writeLine(milk).outcome, Outcome::Written);
 
     ASSERT_TRUE(buffer.repick(false));
     EXPECT_EQ(bufferRows(home.product()),

@@ -76,21 +76,34 @@ std::vector<Param> allParams()
 }
 
 // A park-first ledger shown dates its parked lines today, as they are posted again each time: a
-// household made before midnight and shown after it sees them move to the new day.
-testdb::AllowedChange parkedLinesDatedToday()
+// household made before midnight and shown after it sees them move to the new day. Only the
+// parked lines of the park-first ledger the window shows now may move, and only to today; a
+// journal ledger's lines, or another ledger's, keep their dates.
+testdb::AllowedChange parkedLinesDatedToday(const frmRecordFrame* shown)
 {
+    qint64 ledger = -1;
+    if (shown && shown->objectName() == QLatin1String("frmGeneralLedger") && shown->Model().isStored()) {
+        const qint64 key = shown->Model().key().toLongLong();
+        if (valueOf(gLedgerDatabase, QStringLiteral("select GeneralLedgerTypeID from GeneralLedger where GeneralLedgerID = %1")
+                                         .arg(key))
+            == QLatin1String("2"))
+            ledger = key;
+    }
     return {.table = QStringLiteral("Journal"),
             .columns = {QStringLiteral("TransactionDate")},
-            .row = [](const testdb::RowChange& c) {
-                return c.value(QStringLiteral("TransactionDate")).contains(QDate::currentDate().toString(Qt::ISODate));
+            .row = [ledger](const testdb::RowChange& c) {
+                return ledger > 0 && c.value(QStringLiteral("GeneralLedgerID")).toLongLong() == ledger
+                       && c.value(QStringLiteral("Status")) == QLatin1String("'P'")
+                       && c.value(QStringLiteral("TransactionDate")).contains(QDate::currentDate().toString(Qt::ISODate));
             }};
 }
 
 // What showing another record may write: the bank window makes an account's first statement when
-// it has none. Nothing typed reaches the household.
-MeantChanges showingAnotherRecord()
+// it has none, and a park-first ledger shown dates its parked lines today. Nothing typed reaches
+// the household.
+MeantChanges showingAnotherRecord(const frmRecordFrame* shown)
 {
-    return {{{.table = QStringLiteral("Statement"), .added = true, .changed = false}, parkedLinesDatedToday()}};
+    return {{{.table = QStringLiteral("Statement"), .added = true, .changed = false}, parkedLinesDatedToday(shown)}};
 }
 
 class RoadsBeyondTheTable : public RoadsFixture, public ::testing::WithParamInterface<Param> {
@@ -149,7 +162,7 @@ TEST_P(RoadsBeyondTheTable, WhatIsTypedIsStoredAndNothingElse)
         {
             // The record picked is shown as well: a park-first ledger dates its lines today.
             MeantChanges meant = g.meant(line);
-            meant.allowed.push_back(parkedLinesDatedToday());
+            meant.allowed.push_back(parkedLinesDatedToday(opened.window.data()));
             EXPECT_EQ(unmeantChanges(before, meant).toStdString(), "");
         }
         break;
@@ -159,7 +172,8 @@ TEST_P(RoadsBeyondTheTable, WhatIsTypedIsStoredAndNothingElse)
         takeRoad(Out::RecordBarYes, opened, g);
         EXPECT_EQ(scripted().shown().size(), 1) << "the record bar asks once";
         EXPECT_EQ(g.stored(line), storedBefore) << "No stored what was typed";
-        EXPECT_EQ(unmeantChanges(before, showingAnotherRecord()).toStdString(), "") << "No changed the household";
+        EXPECT_EQ(unmeantChanges(before, showingAnotherRecord(opened.window.data())).toStdString(), "")
+            << "No changed the household";
         break;
     }
     if (QWidget* w = opened.window.data())
