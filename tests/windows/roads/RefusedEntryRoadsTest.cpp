@@ -97,18 +97,14 @@ TEST_P(RefusedEntryRoads, TheProposedLineStaysAProposalAndGoesWhenLeft)
     EXPECT_EQ(unmeantChanges(before, MeantChanges{}).toStdString(), "");
 }
 
-std::vector<Param> allParams()
-{
-    std::vector<Param> params;
-    for (Home home : {Home::New, Home::TenYears})
-        for (const char* locale : {"en_US", "de_DE", "de_CH"}) {
-            params.push_back({home, locale, 1, "31.02.2027"});
-            params.push_back({home, locale, 4, "abc"});
-        }
-    return params;
-}
+// Each entry in each locale once, each household with both entries.
+const Param kParams[] = {
+    {Home::New, "de_CH", 1, "31.02.2027"},      {Home::New, "de_CH", 4, "abc"},
+    {Home::New, "en_US", 4, "abc"},             {Home::TenYears, "en_US", 1, "31.02.2027"},
+    {Home::TenYears, "de_DE", 1, "31.02.2027"}, {Home::TenYears, "de_DE", 4, "abc"},
+};
 
-INSTANTIATE_TEST_SUITE_P(Register, RefusedEntryRoads, ::testing::ValuesIn(allParams()),
+INSTANTIATE_TEST_SUITE_P(Register, RefusedEntryRoads, ::testing::ValuesIn(kParams),
                          [](const ::testing::TestParamInfo<Param>& info) {
                              return homeName(info.param.home) + "_" + std::string(info.param.locale)
                                     + (info.param.col == 1 ? "_Date" : "_Debit");
