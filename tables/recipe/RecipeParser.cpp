@@ -238,6 +238,24 @@ bool mayBeginSentence(QStringView line)
     return words.size() >= 3 && words.front().size() > 1 && !isUnitCode(words.front());
 }
 
+// Where a sentence that may begin the directions starts after a gap of three blanks or more,
+// behind an ingredient on the same line ("2-2 1/2 tb very cold water      The low-calorie rice
+// pudding flan is so"); 0 when there is none.
+qsizetype sentenceAfterGap(QStringView line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1] == u' ')
+        --end;
+    const qsizetype gap = line.left(end).lastIndexOf(QLatin1String("   "));
+    // A numbered step's words stand after a gap too ("  1.        Rub the butter...").
+    if (gap <= 0 || isBlank(line.left(gap)) || isNumberedStep(line))
+        return 0;
+    qsizetype tail = gap;
+    while (tail < end && line[tail] == u' ')
+        ++tail;
+    return mayBeginSentence(line.sliced(tail)) ? tail : 0;
+}
+
 // A line that carries on the sentence of the line above: it starts with a small letter. An
 // ingredient never does: it starts with its amount, its unit, or a capital, and runs on with "-".
 bool continuesSentence(QStringView line)
@@ -464,21 +482,31 @@ void RecipeTextParser::addLine(const QString& rawLine, int lineNumber)
         const QString held = std::exchange(m_held, QString());
         if (continuesSentence(line)) {
             // The held sentence runs on here: the directions began with it, though it stood where
-            // an ingredient's text would ("The rice pudding flan is so" / "good that ...").
+            // an ingredient's text would ("The rice pudding flan is so" / "good that ..."), or
+            // behind the last ingredient on its line.
+            const qsizetype split = std::exchange(m_heldSplit, 0);
+            if (split > 0)
+                readOne(held.left(split), heldLine);
             flushColumns();
-            appendLine(m_current.instructions, held);
+            appendLine(m_current.instructions, QStringView(held).sliced(split));
             m_instructionMark = true;
         } else {
+            m_heldSplit = 0;
             readOne(held, heldLine);
         }
     }
-    // A sentence among the ingredients waits for the next line, which tells whether it starts the
-    // directions; anything else is read as it comes.
+    // A sentence among the ingredients, alone on its line or behind an ingredient, waits for the
+    // next line, which tells whether it starts the directions; anything else is read as it comes.
     if (!m_instructionMark && m_ingredientMark && (m_section == None || m_section == Description || m_section == Instructions)
-        && mayBeginSentence(line) && !isBadLine(line)) {
-        m_held = line;
-        m_heldLine = lineNumber;
-        return;
+        && !isBadLine(line)) {
+        const bool whole = mayBeginSentence(line);
+        const qsizetype split = whole ? 0 : sentenceAfterGap(line);
+        if (whole || split > 0) {
+            m_held = line;
+            m_heldLine = lineNumber;
+            m_heldSplit = split;
+            return;
+        }
     }
     readOne(line, lineNumber);
 }
@@ -654,6 +682,7 @@ void RecipeTextParser::finish()
 {
     if (m_heldLine >= 0) {
         const int heldLine = std::exchange(m_heldLine, -1);
+        m_heldSplit = 0;
         readOne(std::exchange(m_held, QString()), heldLine);
     }
     closeRecipe(m_lastLine, false);

@@ -96,6 +96,7 @@ private:
     // directions begin with it; its line number, -1 when none is held.
     QString m_held;
     int m_heldLine = -1;
+    qsizetype m_heldSplit = 0;    // where the sentence starts in the held line, 0: at its start
     int m_shift = 0;
 };
 
