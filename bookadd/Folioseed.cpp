@@ -260,7 +260,9 @@ bool CopyRecipeBook(const QString& installPath, const QString& packageFolder, co
             failed << copy.file;
         }
     }
+    // Both folders changed: the copies left the recipe folder for the book's.
     clsDatabase::SyncToDisk(target);
+    clsDatabase::SyncToDisk(recipes);
     if (!kept.isEmpty()) {
         box(QStringLiteral("These files are in %1 already and were kept, as Cartwise is open and may be using them:\n%2\n\n"
                            "To replace them, close Cartwise, then run Folioseed in %3 again.")
