@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The recipe-book installer that travels inside every recipe-book package: run from the package
 // folder, it copies the package's files into a new folder of the installation's recipe books.
@@ -28,13 +29,22 @@ QString RecipeBookProblem(const QString& bookPath, const QString& password);
 // which one the book went to.
 QString HouseholdFolder(const QString& installPath);
 
-// Copies the package into <install path>/../Databases/Recipes/<book>/, asking before it
-// overwrites a file; `toolFileName` (the running installer) is passed over. With `keepExisting`
-// (Cartwise is open on the household) a file already there is kept unasked: it may be the book
-// Cartwise has open. True when it got as far as copying and every file asked for was copied;
-// false after a box saying why not.
+// The files of `packageFiles` (names in one package folder) that make a recipe book: each book
+// (".dat"), the description beside a book (its name with ".rtf" or ".txt") and the book's recipe
+// page ("recipe.rtf"), any letter case. The rest goes to `leftOut`: a package carries nothing else
+// into the household, however large.
+QStringList BookFiles(const QStringList& packageFiles, QStringList* leftOut = nullptr);
+
+// Copies the package's book files into <install path>/../Databases/Recipes/<book>/, asking before
+// it overwrites a file; `toolFileName` (the running installer) is passed over and the files
+// BookFiles leaves out go to `leftOut`. With `keepExisting` (Cartwise is open on the household) a
+// file already there is kept unasked: it may be the book Cartwise has open. Each file is written
+// under a hidden name first and checked, and only when every one is whole are they renamed into
+// the book's folder: a failure (a full disk) removes what was copied, leaves the folder as it was
+// and says why. A large copy shows its progress. True when it got as far as copying and every
+// file asked for was copied; false after a box saying why not.
 bool CopyRecipeBook(const QString& installPath, const QString& packageFolder, const QString& toolFileName,
-                    bool keepExisting = false);
+                    bool keepExisting = false, QStringList* leftOut = nullptr);
 
 // The whole run with its boxes; returns the program's exit code. Run while another program holds
 // the household it refuses, unless that program is Cartwise that started it on a package it made

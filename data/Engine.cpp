@@ -14,6 +14,7 @@
 #include <openssl/evp.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -182,6 +183,24 @@ std::optional<DataError> HouseholdRefusal(const QString& path, int code)
                              .arg(folder, file.fileName()),
                          kSource);
     return std::nullopt;
+}
+
+std::optional<DataError> HouseholdRefusalOfFile(const QString& path, int systemError)
+{
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        return HouseholdRefusal(path, SQLITE_FULL);
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return HouseholdRefusal(path, SQLITE_READONLY);
+    case ENOENT:
+        return HouseholdRefusal(path, SQLITE_CANTOPEN);
+    default:
+        // An I/O error: told as a full disk when the disk has no room left, else not the person's to mend.
+        return HouseholdRefusal(path, SQLITE_IOERR);
+    }
 }
 
 void setFileFault(const FileFault& fault)
@@ -820,7 +839,7 @@ void Connection::copyTo(const QString& path)
         throw DataError(dataerr::Engine, QStringLiteral("Could not copy the database to '%1' (%2).").arg(path, message), kSource);
 }
 
-void copyFile(const QString& from, const QString& to)
+void copyFile(const QString& from, const QString& to, const CopyProgress& progressed, std::optional<DataError>* refusal)
 {
     installFileShim();
     sqlite3* source = nullptr;
@@ -831,16 +850,35 @@ void copyFile(const QString& from, const QString& to)
         rc = sqlite3_open_v2(to.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
-            rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(target);
-            if (backup) sqlite3_backup_finish(backup);
+            if (!backup) {
+                rc = sqlite3_errcode(target);
+            } else if (!progressed) {
+                rc = sqlite3_backup_step(backup, -1);
+            } else {
+                // A few megabytes a step: a large book shows its progress, a small one is one step.
+                constexpr int kPagesAStep = 1024;
+                do {
+                    rc = sqlite3_backup_step(backup, kPagesAStep);
+                    const int total = sqlite3_backup_pagecount(backup);
+                    if (rc == SQLITE_OK || rc == SQLITE_DONE)
+                        progressed(total - sqlite3_backup_remaining(backup), total);
+                } while (rc == SQLITE_OK);
+            }
+            if (backup) {
+                const int finished = sqlite3_backup_finish(backup);
+                if (rc == SQLITE_DONE) rc = finished;
+            }
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
         }
         sqlite3_close(target);
     }
     const QString message = QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close(source);
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
+        if (refusal)
+            *refusal = HouseholdRefusal(to, rc);
         throw DataError(dataerr::Engine, QStringLiteral("Could not copy '%1' to '%2' (%3).").arg(from, to, message), kSource);
+    }
 }
 
 namespace {

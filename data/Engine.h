@@ -300,6 +300,9 @@ void setFileFault(const FileFault& fault);
 // is theirs to mend (the household's folder gone, its disk full, it or the file read-only), with
 // the folder, the cause and what to do; nothing for any other failure.
 std::optional<DataError> HouseholdRefusal(const QString& path, int code);
+// The same for a plain file of the household whose write the system refused with `systemError`
+// (an errno value: no space or quota left, a read-only file system or file, the folder gone).
+std::optional<DataError> HouseholdRefusalOfFile(const QString& path, int systemError);
 // Page writes and syncs (database, journal and super-journal files) since the last setFileFault.
 int fileWrites();
 int fileSyncs();
@@ -307,7 +310,12 @@ int fileDeletes();
 
 // A complete, consistent copy of a database file that no connection of this program has open
 // (it may hold a journal or write-ahead log of an interrupted run, which the copy takes in).
-void copyFile(const QString& from, const QString& to);
+// `progressed`, when given, is told the pages copied and the pages of the whole as the copy goes
+// on. When the copy fails because the disk or folder refused it, `refusal` (when given) gets that
+// in the person's words (HouseholdRefusal of `to`) before the failure is thrown.
+using CopyProgress = std::function<void(qint64 done, qint64 total)>;
+void copyFile(const QString& from, const QString& to, const CopyProgress& progressed = {},
+              std::optional<DataError>* refusal = nullptr);
 // Why the file at `path` is no good copy of a household file: damaged (the integrity check), no
 // password verifier, or one that `password` does not match. Empty when it is good. Read only, on
 // a connection of its own.

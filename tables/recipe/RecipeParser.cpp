@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace cw::recipeimport {
 namespace {
@@ -201,6 +202,75 @@ bool isColonContinuation(const QString& line)
     while (text < line.size() && line[text] == u' ')
         ++text;
     return text >= 11 && text < line.size();
+}
+
+// "  1.   Chop finely..." or "  2. Stir": a step number, a point and the step's words. Written
+// where an amount would stand, it reads as an ingredient of amount "1." to the column tests; no
+// amount ends in a point, and a right-aligned amount ends on the amount column's last place.
+bool isNumberedStep(QStringView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && line[i] == u' ')
+        ++i;
+    const qsizetype digits = i;
+    while (i < line.size() && line[i].isDigit())
+        ++i;
+    if (i == digits || i - digits > 2 || i >= 6 || i >= line.size() || line[i] != u'.')
+        return false;
+    qsizetype word = i + 1;
+    if (word >= line.size() || line[word] != u' ')
+        return false;
+    while (word < line.size() && line[word] == u' ')
+        ++word;
+    return word < line.size() && line[word].isLetter();
+}
+
+// A sentence that may begin the directions although it stands among the ingredients: a capital
+// letter, three words or more, and no amount, unit, label, heading or run-on mark. Whether it
+// does is told by the line after it (continuesSentence).
+bool mayBeginSentence(QStringView line)
+{
+    const QStringView t = trimBlanks(line);
+    if (t.isEmpty() || !t.front().isUpper() || t.contains(u':') || t.contains(QLatin1String("-----"))
+        || t.contains(QLatin1String("MMMMM")))
+        return false;
+    const QList<QStringView> words = t.split(u' ', Qt::SkipEmptyParts);
+    return words.size() >= 3 && words.front().size() > 1 && !isUnitCode(words.front());
+}
+
+// Where a sentence that may begin the directions starts after a gap of three blanks or more,
+// behind an ingredient on the same line ("2-2 1/2 tb very cold water      The low-calorie rice
+// pudding flan is so"); 0 when there is none.
+qsizetype sentenceAfterGap(QStringView line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1] == u' ')
+        --end;
+    const qsizetype gap = line.left(end).lastIndexOf(QLatin1String("   "));
+    // A numbered step's words stand after a gap too ("  1.        Rub the butter...").
+    if (gap <= 0 || isBlank(line.left(gap)) || isNumberedStep(line))
+        return 0;
+    qsizetype tail = gap;
+    while (tail < end && line[tail] == u' ')
+        ++tail;
+    return mayBeginSentence(line.sliced(tail)) ? tail : 0;
+}
+
+// A line that carries on the sentence of the line above: it starts with a small letter. An
+// ingredient never does: it starts with its amount, its unit, or a capital, and runs on with "-".
+bool continuesSentence(QStringView line)
+{
+    const QStringView t = trimBlanks(line);
+    return !t.isEmpty() && t.front().isLower();
+}
+
+// A heading names a part ("SAUCE", "For the filling"); "~-------" and the like only separate.
+bool isHeadingText(const QString& heading)
+{
+    for (QChar c : heading)
+        if (c.isLetterOrNumber())
+            return true;
+    return false;
 }
 
 bool isTemplateLine(const QString& line)
@@ -403,11 +473,47 @@ void RecipeTextParser::addIngredientLine(const QString& line)
 
 void RecipeTextParser::addLine(const QString& rawLine, int lineNumber)
 {
-    m_rowInColumns = false;
     // DOS ends a file with 0x1A, also straight after "MMMMM" and between files joined into one:
     // it is no text.
     QString line = ExpandTabs(rawLine);
     line.remove(QChar(0x1A));
+    if (m_heldLine >= 0) {
+        const int heldLine = std::exchange(m_heldLine, -1);
+        const QString held = std::exchange(m_held, QString());
+        if (continuesSentence(line)) {
+            // The held sentence runs on here: the directions began with it, though it stood where
+            // an ingredient's text would ("The rice pudding flan is so" / "good that ..."), or
+            // behind the last ingredient on its line.
+            const qsizetype split = std::exchange(m_heldSplit, 0);
+            if (split > 0)
+                readOne(held.left(split), heldLine);
+            flushColumns();
+            appendLine(m_current.instructions, QStringView(held).sliced(split));
+            m_instructionMark = true;
+        } else {
+            m_heldSplit = 0;
+            readOne(held, heldLine);
+        }
+    }
+    // A sentence among the ingredients, alone on its line or behind an ingredient, waits for the
+    // next line, which tells whether it starts the directions; anything else is read as it comes.
+    if (!m_instructionMark && m_ingredientMark && (m_section == None || m_section == Description || m_section == Instructions)
+        && !isBadLine(line)) {
+        const bool whole = mayBeginSentence(line);
+        const qsizetype split = whole ? 0 : sentenceAfterGap(line);
+        if (whole || split > 0) {
+            m_held = line;
+            m_heldLine = lineNumber;
+            m_heldSplit = split;
+            return;
+        }
+    }
+    readOne(line, lineNumber);
+}
+
+void RecipeTextParser::readOne(const QString& line, int lineNumber)
+{
+    m_rowInColumns = false;
     readLine(line, lineNumber);
     // Any line that is no row of a two-column block ends the block.
     if (!m_rowInColumns)
@@ -496,14 +602,14 @@ void RecipeTextParser::readLine(const QString& line, int lineNumber)
     }
     // 9: bad strings are skipped. A section line ("MMMMM-----SAUCE-----") is a heading of the
     // part after it, in the ingredients or, once the directions began, in them; a line of
-    // dashes alone is skipped.
+    // dashes with no word in it ("-----", "  ~-------") only separates and is skipped.
     if (isBadLine(line)) {
         m_section = None;
         return;
     }
     if (line.contains(QLatin1String("MMMMM")) || line.contains(QLatin1String("-----"))) {
         const QString heading = sectionHeading(line);
-        if (heading.isEmpty()) {
+        if (!isHeadingText(heading)) {
             m_section = None;
             return;
         }
@@ -522,6 +628,13 @@ void RecipeTextParser::readLine(const QString& line, int lineNumber)
         QString runOn = line;
         runOn[runOn.indexOf(u':')] = u' ';
         addIngredientLine(runOn);
+        return;
+    }
+    // A numbered step begins the directions, however far it is indented; under an explicit
+    // "Ingredients:" label the lines are the ingredients, numbered or not.
+    if (!m_instructionMark && m_section != Ingredients && isNumberedStep(line)) {
+        appendLine(m_current.instructions, line);
+        m_instructionMark = true;
         return;
     }
     if (!m_instructionMark) {
@@ -567,6 +680,11 @@ void RecipeTextParser::readLine(const QString& line, int lineNumber)
 
 void RecipeTextParser::finish()
 {
+    if (m_heldLine >= 0) {
+        const int heldLine = std::exchange(m_heldLine, -1);
+        m_heldSplit = 0;
+        readOne(std::exchange(m_held, QString()), heldLine);
+    }
     closeRecipe(m_lastLine, false);
 }
 

@@ -65,6 +65,7 @@ public:
 
 private:
     enum Section { None = 0, Name = 1, Description = 2, Ingredients = 3, Instructions = 4, FirstClass = 6 };
+    void readOne(const QString& line, int lineNumber);
     void readLine(const QString& line, int lineNumber);
     void addIngredientLine(const QString& line);
     bool fitsLayout(QStringView line);
@@ -91,6 +92,11 @@ private:
     QStringList m_right;
     bool m_twoColumns = false;
     bool m_rowInColumns = false;  // the line being read joined the block
+    // A sentence read among the ingredients, held until the next line shows whether the
+    // directions begin with it; its line number, -1 when none is held.
+    QString m_held;
+    int m_heldLine = -1;
+    qsizetype m_heldSplit = 0;    // where the sentence starts in the held line, 0: at its start
     int m_shift = 0;
 };
 

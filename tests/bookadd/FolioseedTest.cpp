@@ -1,7 +1,9 @@
 #include "bookadd/Folioseed.h"
+#include "data/Engine.h"
 #include "lib/HouseholdLock.h"
 #include "platform/Registry.h"
 #include "tests/support/ScriptedMessageService.h"
+#include "tests/support/ScriptedProgress.h"
 #include "tests/support/ScriptedRegistry.h"
 #include "tests/support/RandomBytes.h"
 #include "tests/support/db/TestHousehold.h"
@@ -13,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -110,6 +114,8 @@ protected:
 TEST_F(Folioseed, CopiesThePackageIntoANewBookFolder)
 {
     put(QStringLiteral("package/Garden Soups.dat"), book());
+    put(QStringLiteral("package/Garden Soups.RTF"), "description");
+    put(QStringLiteral("package/recipe.rtf"), "recipe page");
     put(QStringLiteral("package/Read me.txt"), "notes");
     put(QStringLiteral("package/Folioseed"), "tool");
     put(QStringLiteral("package/Folioseed.exe"), "old tool");
@@ -118,19 +124,24 @@ TEST_F(Folioseed, CopiesThePackageIntoANewBookFolder)
     EXPECT_EQ(runTool(), 0);
     EXPECT_EQ(files(QStringLiteral("home/Databases/Recipes")), QStringList{"Garden Soups"});
     EXPECT_EQ(files(QStringLiteral("home/Databases/Recipes/Garden Soups")),
-              (QStringList{"Garden Soups.dat", "Read me.txt", "folioseed.EXE"}));
+              (QStringList{"Garden Soups.RTF", "Garden Soups.dat", "recipe.rtf"}));
     EXPECT_EQ(pagesOf(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat"))), pagesOf(book()));
+    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.RTF")), "description");
     // The new book is the owner's alone, like the rest of the data folder.
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
                                       QFile::WriteOther | QFile::ExeOther;
     for (const char* made : {"home/Databases/Recipes/Garden Soups", "home/Databases/Recipes/Garden Soups/Garden Soups.dat",
-                             "home/Databases/Recipes/Garden Soups/Read me.txt"})
+                             "home/Databases/Recipes/Garden Soups/Garden Soups.RTF"})
         EXPECT_EQ(QFileInfo(dir.filePath(QLatin1String(made))).permissions() & others, QFile::Permissions()) << made;
     ASSERT_EQ(boxes.shown().size(), 2);
-    // Both name the household the book goes to.
+    // Both name the household the book goes to; the files that are no part of a book are named
+    // as left behind, the running tool and its old name are not.
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Do you want to add this recipe book to the current Cartwise?") + householdLine());
-    EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("The recipe book has been added to the current Cartwise") + householdLine());
+    EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("The recipe book has been added to the current Cartwise") + householdLine()
+                                         + QStringLiteral("\n\nThese files of the package are no part of a recipe book and "
+                                                          "were not copied:\nRead me.txt\nfolioseed.EXE"));
     EXPECT_EQ(boxes.shown()[1].title, QStringLiteral("Add Recipe Book"));
+    EXPECT_EQ(boxes.shown()[1].icon, MsgIcon::Information);
 }
 
 TEST_F(Folioseed, SecondRunAsksBeforeEachOverwrite)
@@ -210,11 +221,13 @@ TEST_F(Folioseed, MissingInstallationOrBookIsReported)
     EXPECT_EQ(runTool(), 1);
     EXPECT_EQ(boxes.lastText(), QStringLiteral("The Recipe book has not been found\nin ")
                                     + QDir::toNativeSeparators(dir.filePath(QStringLiteral("package"))));
+    EXPECT_EQ(boxes.shown().last().icon, MsgIcon::Exclamation);
 
     SaveSetting(QStringLiteral("Cartwise"), QStringLiteral("Setting"), QStringLiteral("Path"), QString());
     boxes.clear();
     EXPECT_EQ(runTool(), 1);
     EXPECT_EQ(boxes.lastText(), QStringLiteral("The Cartwise has not been installed"));
+    EXPECT_EQ(boxes.shown().last().icon, MsgIcon::Exclamation);
 
     boxes.clear();
     boxes.answer(AnswerCancel);
@@ -249,7 +262,7 @@ TEST_F(Folioseed, RefusesWhileAnotherProgramHoldsTheHousehold)
 TEST_F(Folioseed, WorksBesideTheCartwiseThatStartedIt)
 {
     put(QStringLiteral("package/Garden Soups.dat"), book());
-    put(QStringLiteral("package/Read me.txt"), "notes");
+    put(QStringLiteral("package/Garden Soups.txt"), "notes");
     HouseholdLock cartwise(dir.filePath(QStringLiteral("home")));
     ASSERT_TRUE(cartwise.Take());
     const QString variable = QStringLiteral("CARTWISE_HOUSEHOLD_STARTER");
@@ -278,16 +291,16 @@ TEST_F(Folioseed, WorksBesideTheCartwiseThatStartedIt)
     // A second run beside Cartwise asks no overwrite question and keeps the book as it is.
     ASSERT_NE(otherBook(), book());
     put(QStringLiteral("package/Garden Soups.dat"), otherBook());
-    put(QStringLiteral("package/Photo.jpg"), "photo");
+    put(QStringLiteral("package/Recipe.rtf"), "recipe page");
     boxes.clear();
     EXPECT_EQ(runTool(), 1);
     qunsetenv(qPrintable(variable));
     for (const MessageBox& box : boxes.shown())
         EXPECT_NE(box.title, QStringLiteral("Copy File"));
     EXPECT_EQ(pagesOf(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.dat"))), pagesOf(book()));
-    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Photo.jpg")), "photo");
+    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Recipe.rtf")), "recipe page");
     EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("were kept, as Cartwise is open")));
-    EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("Garden Soups.dat\nRead me.txt"))) << boxes.lastText().toStdString();
+    EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("Garden Soups.dat\nGarden Soups.txt"))) << boxes.lastText().toStdString();
 }
 
 // Every ".dat" of a package is listed as a book and backed up: a file that does not open as a
@@ -381,4 +394,100 @@ TEST_F(Folioseed, AddsABookPaddedOutToGigabytesAsItsPagesAlone)
     EXPECT_EQ(pagesOf(read(QStringLiteral("home/Databases/Recipes/Padded/Padded.dat"))), pagesOf(book()));
     EXPECT_EQ(bookadd::RecipeBookProblem(added, testdb::password()), QString());
     EXPECT_EQ(boxes.lastText(), QStringLiteral("The recipe book has been added to the current Cartwise") + householdLine());
+}
+
+// The disk refuses the copy (full, or the folder read-only) part way: nothing of the package is
+// left in the recipe folder, not even under a hidden name, a book that was there stays as it was,
+// the box says why in the household's words and never "added"; with the disk free again the same
+// run adds the book.
+TEST_F(Folioseed, ARefusedCopyLeavesTheRecipeFolderAsItWas)
+{
+    put(QStringLiteral("package/Recipe.rtf"), "recipe page");   // copied before the book, then removed
+    put(QStringLiteral("package/Soups.dat"), book());
+    const QString recipes = QStringLiteral("home/Databases/Recipes");
+    struct Case { const char* name; int failCode; bool oldBook; const char* why; };
+    const Case cases[] = {
+        {"full disk, new book", 13 /* full */, false, "is full"},
+        {"full disk over an older copy of the book", 13, true, "is full"},
+        {"folder read-only", 8 /* read-only */, false, "is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.filePath(recipes)).removeRecursively();
+        QDir(dir.path()).mkpath(recipes);
+        boxes.clear();
+        if (c.oldBook) {
+            QDir(dir.filePath(recipes)).mkdir(QStringLiteral("Soups"));
+            put(recipes + QStringLiteral("/Soups/Soups.dat"), "old book");
+            boxes.answer(AnswerOK);
+            boxes.answer(AnswerYes);   // overwrite Soups.dat
+        }
+        const QStringList before = files(recipes);
+        engine::setFileFault({.failAtWrite = 1, .failCode = c.failCode});
+        const int exitCode = runTool();
+        engine::setFileFault({});
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_EQ(files(recipes), before);
+        if (c.oldBook) {
+            EXPECT_EQ(files(recipes + QStringLiteral("/Soups")), QStringList{"Soups.dat"});
+            EXPECT_EQ(read(recipes + QStringLiteral("/Soups/Soups.dat")), "old book");
+        }
+        const QString said = boxes.lastText();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("The recipe book was not added: Soups.dat could not be copied to ")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String(c.why))) << said.toStdString();
+        EXPECT_EQ(boxes.shown().last().icon, MsgIcon::Critical);
+        for (const MessageBox& shown : boxes.shown())
+            EXPECT_FALSE(shown.text.contains(QStringLiteral("has been added"))) << shown.text.toStdString();
+    }
+
+    boxes.clear();
+    EXPECT_EQ(runTool(), 0) << boxes.lastText().toStdString();
+    EXPECT_EQ(files(recipes + QStringLiteral("/Soups")), (QStringList{"Recipe.rtf", "Soups.dat"}));
+    EXPECT_EQ(bookadd::RecipeBookProblem(dir.filePath(recipes + QStringLiteral("/Soups/Soups.dat")), testdb::password()),
+              QString());
+}
+
+TEST(FolioseedFiles, OnlyTheBookAndWhatItsFormatNamesAreCopied)
+{
+    QStringList leftOut;
+    const QStringList named = bookadd::BookFiles(
+        {"Garden Soups.dat", "garden soups.TXT", "Garden Soups.rtf", "RECIPE.RTF", "Second.DAT", "Second.txt", "Garden Soups.dat.bak",
+         "Garden Soups.rtf.exe", "Garden.rtf", "recipe.txt", "Holiday.iso", ".dat", "Soups.dat~"},
+        &leftOut);
+    EXPECT_EQ(named, (QStringList{"Garden Soups.dat", "garden soups.TXT", "Garden Soups.rtf", "RECIPE.RTF", "Second.DAT",
+                                  "Second.txt", ".dat"}));
+    EXPECT_EQ(leftOut, (QStringList{"Garden Soups.dat.bak", "Garden Soups.rtf.exe", "Garden.rtf", "recipe.txt", "Holiday.iso",
+                                    "Soups.dat~"}));
+}
+
+// A file of gigabytes beside a good book (a sparse one takes no disk here) is not written into
+// the household; a large file the book does own is copied with its progress shown.
+TEST_F(Folioseed, LeavesOutWhatIsNoPartOfTheBookAndShowsALargeCopyGoing)
+{
+    put(QStringLiteral("package/Garden Soups.dat"), book());
+    put(QStringLiteral("package/Holiday.iso"), QByteArray());
+    ASSERT_TRUE(QFile(dir.filePath(QStringLiteral("package/Holiday.iso"))).resize(3LL * 1024 * 1024 * 1024));
+    test::ScriptedProgress progress;
+    EXPECT_EQ(runTool(), 0) << boxes.lastText().toStdString();
+    EXPECT_EQ(files(QStringLiteral("home/Databases/Recipes/Garden Soups")), QStringList{"Garden Soups.dat"});
+    EXPECT_TRUE(boxes.lastText().endsWith(QStringLiteral("were not copied:\nHoliday.iso"))) << boxes.lastText().toStdString();
+    // A small book shows no progress.
+    EXPECT_EQ(progress.runCount(), 0);
+
+    // A description of 9 MB (what the book owns is copied whatever its size).
+    const QByteArray description = RandomBytes(9 * 1024 * 1024, 5);
+    put(QStringLiteral("package/Garden Soups.rtf"), description);
+    boxes.clear();
+    boxes.answer(AnswerOK);
+    boxes.answer(AnswerYes);   // overwrite the book
+    EXPECT_EQ(runTool(), 0) << boxes.lastText().toStdString();
+    EXPECT_EQ(read(QStringLiteral("home/Databases/Recipes/Garden Soups/Garden Soups.rtf")), description);
+    const std::optional<test::ScriptedProgress::Run> run = progress.runTitled(QStringLiteral("Add Recipe Book"));
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->closed);
+    EXPECT_TRUE(run->labels.contains(QStringLiteral("Copying Garden Soups.rtf..."))) << run->labels.join(u'|').toStdString();
+    ASSERT_GE(run->steps.size(), 9);   // a step a megabyte
+    EXPECT_TRUE(std::is_sorted(run->steps.cbegin(), run->steps.cend()));
+    EXPECT_EQ(run->steps.last(), run->request.total);
 }

@@ -2,10 +2,14 @@
 #include "tables/recipe/RecipeTextReader.h"
 #include "cw_test_paths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace cw;
 using namespace cw::recipeimport;
@@ -43,6 +47,15 @@ bool reported(const ParseResult& r, const QString& fragment)
         if (p.reason.contains(fragment))
             return true;
     return false;
+}
+
+// Control characters written out ("\u0000"), so that the list of a file that holds them stays text.
+QString escaped(const QString& text)
+{
+    QString out;
+    for (const QChar c : text)
+        out += c.unicode() < 0x20 ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')) : QString(c);
+    return out;
 }
 
 } // namespace
@@ -108,6 +121,30 @@ TEST(RecipeParser, FilesGiveTheirRecipesFieldByField)
           {"Hot Potato Salad With Bacon", lines({"Salads", "Yield: 4 servings"}),
            lines({"6 md Potatoes", "4 sl Bacon; diced, or equivalent", "bacon -- cooked to crisp", "1 tb Vinegar"}),
            lines({"Boil the potatoes in their skins, peel and slice them.", "Toss with the bacon and vinegar while warm."})}}},
+        {"the first direction a numbered step indented like an ingredient, its lines indented as far or further",
+         "numbered-first-direction-indented.mmf",
+         {{"White Truffles", lines({"Candies", "Yield: 24 truffles"}),
+           lines({"1 lb White chocolate", "1/2 c  Heavy cream", "2 tb Coffee liqueur"}),
+           lines({"1.   Chop finely 1 lb of the chocolate and put it in a bowl.",
+                  "Bring the cream to a boil and pour it over the chocolate;", "stir until smooth.",
+                  "2.   Stir in the liqueur. Chill for 2 hours, then roll into balls."})},
+          {"Cheese Straws", lines({"Snacks", "Yield: 30 straws"}), lines({"1 c  Flour", "4 oz Cheddar, grated", "3 tb Butter"}),
+           lines({"1.        Rub the butter into the flour until it looks like", "fine crumbs. Stir in the cheese.",
+                  "2.        Roll out thinly, cut into straws and bake at", "400 F for 8 minutes."})}}},
+        {"the first direction sentence begun at the ingredient text's column under a two-column block, or behind the "
+         "last ingredient on its line",
+         "first-direction-run-on-at-the-ingredients.mmf",
+         {{"Rice Pudding Flan", lines({"Desserts", "Yield: 8 servings"}),
+           lines({"1 c  Flour", "2-2 1/2 tb very cold water", "1 c  Skim milk", "3 tb Margarine"}),
+           lines({"The low-calorie rice pudding flan is so", "good that no one will miss the cream.",
+                  "Heat the oven to 400 F. Cut the margarine into the flour, add the", "water and roll out the pastry."})},
+          {"Plain Flan Case", lines({"Desserts", "Yield: 1 case"}),
+           lines({"1 c  Flour", "2-2 1/2 tb very cold water", "3 tb Margarine"}),
+           lines({"The low-calorie rice pudding flan is so",
+                  "good that no one will miss the cream. Rub the margarine into the flour."})}}},
+        {"a separator line of a sign and dashes in the directions", "tilde-separator-in-directions.mmf",
+         {{"Tuna Toasties", lines({"Snacks", "Yield: 2 servings"}), lines({"2 sl Bread", "3 oz Tuna, drained"}),
+           lines({"Toast the bread, top with the tuna and grill.", "Serve at once."})}}},
         {"names with a leading apostrophe and quotes", "quoted-names.txt",
          {{"'Tis the Season Pie", QString(), lines({"1 pastry case"}), lines({"Fill and bake."})},
           {"\"Best Ever\" Chili", QString(), lines({"500 g beans"}), lines({"Simmer slowly."})}}},
@@ -323,4 +360,53 @@ TEST(RecipeParser, BadStringsAreTheTextBeforeEachComma)
 {
     EXPECT_EQ(BadStringsFromLines({"Posted by,Visit", "", "ours,tail"}), (QStringList{"Posted by", "Visitours"}));
     EXPECT_TRUE(BadStringsFromLines({"no comma"}).isEmpty());
+}
+
+// Every recipe file the tests hold, read whole. Each ingredient line stays where it is: the
+// ingredients of each recipe are listed in recipe-ingredients.txt ("file #n name | line"), and a
+// change to the reader that moves one fails here with the line named (control characters are
+// written as "\u0000"). Every numbered step of a
+// file is in its recipe's directions and never among the ingredients.
+TEST(RecipeParser, EveryFileKeepsItsIngredientsAndItsNumberedStepsInTheDirections)
+{
+    QFile listFile(QStringLiteral(CW_TEST_DATA "/recipe-ingredients.txt"));
+    ASSERT_TRUE(listFile.open(QIODevice::ReadOnly));
+    const QStringList want = QString::fromUtf8(listFile.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList got;
+    static const QRegularExpression step(QStringLiteral("^ {0,4}\\d{1,2}\\. +\\p{L}"));
+    int steps = 0;
+    for (const char* folder : {"/recipe", "/recipe-fuzz"}) {
+        const QDir dir(QStringLiteral(CW_TEST_DATA) + QLatin1String(folder));
+        for (const QString& file : dir.entryList(QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(file));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << s(file);
+            const QByteArray bytes = f.readAll();
+            const ParseResult r = ParseRecipeText(bytes);
+            QStringList ingredients, directions;
+            for (int i = 0; i < r.recipes.size(); ++i) {
+                const ParsedRecipe& recipe = r.recipes[i];
+                for (const QString& line : recipe.ingredients.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+                    got << escaped(QStringLiteral("%1 #%2 %3 | %4").arg(file).arg(i).arg(recipe.name, line));
+                    ingredients << line;
+                }
+                directions << recipe.instructions.split(QStringLiteral("\r\n"));
+            }
+            recipetext::ForEachLine(bytes, [&](const QString& line, int number) {
+                if (step.match(line).hasMatch()) {
+                    ++steps;
+                    SCOPED_TRACE(QStringLiteral("%1 line %2").arg(file).arg(number).toStdString());
+                    EXPECT_TRUE(directions.contains(line.trimmed())) << s(line);
+                    EXPECT_FALSE(ingredients.contains(line.trimmed())) << s(line);
+                }
+                return true;
+            });
+        }
+    }
+    EXPECT_GT(steps, 0);
+    for (qsizetype i = 0; i < std::max(got.size(), want.size()); ++i)
+        if (got.value(i) != want.value(i)) {
+            ADD_FAILURE() << "first ingredient line moved, at " << i << ":\n  now:  " << s(got.value(i))
+                          << "\n  kept: " << s(want.value(i));
+            break;
+        }
 }

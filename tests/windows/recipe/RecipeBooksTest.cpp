@@ -1,8 +1,10 @@
 #include "data/DatabaseGlobals.h"
+#include "data/Engine.h"
 #include "lib/Globals.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
+#include "shell/mduHousehold.h"
 #include "shell/mduRecipeBooks.h"
 #include "shell/mduYearDatabases.h"
 #include "tests/support/LocaleScope.h"
@@ -584,6 +586,46 @@ TEST_F(RecipeBooks, APackageIsAddedToTheHouseholdOfTheCartwiseThatMadeIt)
     EXPECT_EQ(boxes.lastText(), QStringLiteral("The recipe book has been added to the current Cartwise\n\nHousehold folder: ")
                                     + QDir::toNativeSeparators(home));
     EXPECT_TRUE(QFile::exists(gRecipesFolder + "Picnic Book/Picnic Book.dat")) << boxes.lastText().toStdString();
+    EXPECT_TRUE(cartwise.Held());
+}
+
+// The package's installer run beside Cartwise on a full disk: it says so and leaves no book in
+// the recipe folder, so that File > Backup Databases still makes its set; with room again the
+// book is added.
+TEST_F(RecipeBooks, APackageAddedOnAFullDiskLeavesNothingThatStopsABackup)
+{
+    const QString home = QDir::cleanPath(gDatabasesFolder + "..");
+    HouseholdLock cartwise(home);
+    ASSERT_TRUE(cartwise.Take());
+    const QStringList before = QDir(gRecipesFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    int exitCode = -1;
+    QString program, folder;
+    QByteArray starter;
+    makePicnicPackage(QDir(home).filePath("Folioseed"), [&](const QString& tool, const QString& in,
+                                                          const QProcessEnvironment& environment) {
+        program = tool;
+        folder = in;
+        starter = environment.value(QStringLiteral("CARTWISE_HOUSEHOLD_STARTER")).toUtf8();
+        SaveSetting("Cartwise", "Setting", "Path", home + "/Program");
+        qputenv("CARTWISE_HOUSEHOLD_STARTER", starter);
+        engine::setFileFault({.failAtWrite = 1});
+        exitCode = bookadd::Main(in, QFileInfo(tool).fileName());
+        engine::setFileFault({});
+        qunsetenv("CARTWISE_HOUSEHOLD_STARTER");
+        return exitCode == 0;
+    });
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(boxes.lastText().startsWith("The recipe book was not added: Picnic Book.dat could not be copied"))
+        << boxes.lastText().toStdString();
+    EXPECT_TRUE(boxes.lastText().contains("is full")) << boxes.lastText().toStdString();
+    EXPECT_EQ(QDir(gRecipesFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), before);
+    EXPECT_FALSE(mduCartwise::BackupDatabases().isEmpty()) << mduCartwise::LastBackupProblem().toStdString();
+
+    boxes.clear();
+    qputenv("CARTWISE_HOUSEHOLD_STARTER", starter);
+    EXPECT_EQ(bookadd::Main(folder, QFileInfo(program).fileName()), 0) << boxes.lastText().toStdString();
+    qunsetenv("CARTWISE_HOUSEHOLD_STARTER");
+    EXPECT_TRUE(QFile::exists(gRecipesFolder + "Picnic Book/Picnic Book.dat"));
     EXPECT_TRUE(cartwise.Held());
 }
 
