@@ -2,6 +2,7 @@
 
 #include "lib/SettingsArray.h"
 #include "shell/services/mduSendTo.h"
+#include "windows/frame/LineBinding.h"
 #include "windows/frame/RecordModel.h"
 
 #include <QHash>
@@ -189,6 +190,19 @@ public:
     // changed as its reader sees it. A line inserted and taken out again, a row the window only
     // proposed, and stored lines shown again by a refill are no change.
     bool LinesChanged() const;
+
+    // --- The lines of the grids ------------------------------------------------------------------
+    // Each grid of a record window is bound, once in the window's constructor, to the table its
+    // lines live in (LineBinding), or declared as showing no stored lines, with the reason. After
+    // every road to a save the frame reads back the lines the save was to write from the binding
+    // and names, in the save's one box, every cell the household holds otherwise (kept unstored,
+    // so the next save writes it).
+    void BindLines(ctlEditGrid* grid, LineBinding binding);
+    void BindNoStoredLines(ctlEditGrid* grid, const QString& why);
+    // The binding of one of the window's grids; null for a grid never bound.
+    const LineBinding* LineBindingOf(const ctlEditGrid* grid) const;
+    // Every grid bound, with its binding.
+    QList<QPair<ctlEditGrid*, const LineBinding*>> LineBindings() const;
 
     // The one road away from the shown record, for every way of leaving it: another name chosen
     // from the name list, the record bar, New, Clear, Refresh, closing (the Close button, Ctrl+F4,
@@ -777,6 +791,11 @@ private:
         mutable bool differs = false;   // the last comparison, kept while the grid does not show its lines
     };
     QList<WatchedLines> m_watchedLines;
+    struct BoundLines {
+        QPointer<ctlEditGrid> grid;
+        LineBinding binding;
+    };
+    QList<BoundLines> m_lineBindings;
     static bool linesDiffer(const WatchedLines& watched, const QList<ShownLine>& now);
     // Each cell typed at since the record was shown: the text it held then.
     QHash<const ctlEditGrid*, QHash<CellKey, QString>> m_cellStart;
