@@ -274,6 +274,50 @@ QList<Line> ReadRegisterSource(clsDatabase& accounts, qint32 bankAccountID, int 
     return readLines(accounts, sql, true);
 }
 
+QHash<qint32, Line> ReadStoredLines(clsDatabase& accounts, Buffer buffer, const QList<qint32>& keys)
+{
+    QHash<qint32, Line> stored;
+    if (keys.isEmpty())
+        return stored;
+    const bool isRegister = buffer == Buffer::Register;
+    const QString key = isRegister ? QStringLiteral("BankAccountTransaction.BankAccountTransactionID")
+                                   : QStringLiteral("StatementAccountTransactionID");
+    QStringList numbers;
+    for (const qint32 k : keys)
+        numbers << mduLib::CNumberText(k);
+    // The columns in the order of LineColumn, as the work table is filled from the same query.
+    QString columns = key + QStringLiteral(", BankAccountTransaction.Description, Payby.Name AS Payby, Debit, Credit, Pick, "
+                                           "Mid(TransactionDate, 1, 10) AS TransactionDay");
+    if (isRegister)
+        columns += QStringLiteral(", PeriodType.Name AS Frequency");
+    const QString sql = mduLib::BuildSelectSql(sourceQuery(buffer), columns,
+                                               QStringLiteral("%1 IN (%2)").arg(key, numbers.join(QLatin1Char(','))), QString());
+    std::unique_ptr<Recordset> rs = accounts.OpenRecordSetOrThrow(sql, dbOpenSnapshot);
+    QList<Line> lines;
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        Line line;
+        line.key = rs->Field(Key).toInt();
+        QDate d = QDate::fromString(rs->Field(Day).toString(), Qt::ISODate);
+        if (!d.isValid() && isDateText(rs->Field(Day).toString()))
+            d = dateOf(rs->Field(Day).toString());
+        line.date = d.isValid() && d.year() > 1900 ? vb::ShortDateText(d) : QString();
+        line.description = rs->Field(Description).toString();
+        line.payBy = rs->Field(Payby).toString();
+        line.debit = moneyCell(rs->Field(Debit));
+        line.credit = moneyCell(rs->Field(Credit));
+        if (isRegister)
+            line.frequency = rs->Field(Frequency).toString();
+        line.pick = rs->Field(Pick).toString();
+        line.orderNumber = QStringLiteral("2");
+        lines.append(std::move(line));
+    }
+    // The amounts as the grid shows them: a line of neither shows the debit 0.00.
+    RunningBalance(0, lines);
+    for (Line& line : lines)
+        stored.insert(line.key, std::move(line));
+    return stored;
+}
+
 qint32 NewTemporaryKey(clsDatabase& accounts, Buffer buffer)
 {
     clsTable table;

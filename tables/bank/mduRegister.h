@@ -79,6 +79,10 @@ QList<Line> ReadWorkTable(clsDatabase& accounts, Buffer buffer, const QString& o
 // lines without waiting for the copy. The same lines, in the same order, as ReadWorkTable gives
 // once the work table is built.
 QList<Line> ReadRegisterSource(clsDatabase& accounts, qint32 bankAccountID, int limit = 0);
+// The stored lines of those keys (the register's transactions, or the statement's lines by their
+// line rows), as the grid shows them, by key: a save's lines read back from the household, not
+// from the work table. A key that stores nothing is missing. Throws when they cannot be read.
+QHash<qint32, Line> ReadStoredLines(clsDatabase& accounts, Buffer buffer, const QList<qint32>& keys);
 // A key below every temporary key the work table holds (-1 when it holds none).
 qint32 NewTemporaryKey(clsDatabase& accounts, Buffer buffer);
 // Replaces the work-table row of the line's key by the line (line number = order number =

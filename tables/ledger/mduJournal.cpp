@@ -401,6 +401,52 @@ QList<NotAsShown> JournalNotAsShown(clsDatabase& ledger, qint32 ledgerID, const 
     return differ;
 }
 
+QList<NotAsShown> PostedNotAsShown(clsDatabase& ledger, const QList<JournalLine>& lines,
+                                   const QHash<int, qint32>& postingKeys)
+{
+    QList<NotAsShown> differ;
+    const auto amountText = [](double v) { return mduLib::AmountText(std::fabs(v)); };
+    try {
+        for (const JournalLine& line : lines) {
+            if (!IsLine(line.description, line.account))
+                continue;
+            const qint32 key = postingKeys.value(line.row);
+            if (key <= 0) {
+                // A line of nothing may be left out of a post; a line that moves money may not.
+                if (!mduLib::SameCents(line.credit, 0) || !mduLib::SameCents(line.debit, 0))
+                    differ.append({line.row, QString(), QString()});
+                continue;
+            }
+            std::unique_ptr<Recordset> rs = ledger.OpenLookup(QStringLiteral("GLAccountTransaction"),
+                                                              QStringLiteral("GLAccountTransactionID"), key);
+            if (!rs || rs->IsEOF()) {
+                differ.append({line.row, QString(), QString()});
+                continue;
+            }
+            const QVariant date = rs->Field(QStringLiteral("TransactionDate"));
+            const QString dateText = line.dateText.trimmed();
+            if (date.isNull() || !vb::IsDate(dateText) || vb::CDate(date).date() != vb::CDate(dateText).date())
+                differ.append({line.row, QStringLiteral("Date"), date.isNull() ? QString() : vb::ShortDateText(vb::CDate(date).date())});
+            const QString description = rs->Field(QStringLiteral("Description")).toString();
+            if (description != line.description.trimmed())
+                differ.append({line.row, QStringLiteral("Transaction"), description});
+            const int storedPeriod = rs->Field(QStringLiteral("GLPeriodID")).toInt();
+            const std::optional<int> period = periodOf(line.periodText);
+            if (!period || *period != storedPeriod)
+                differ.append({line.row, QStringLiteral("GL Period"), mduLib::NumberText(storedPeriod)});
+            const std::optional<la::Account> account = la::AccountByName(ledger, line.account);
+            if (!account || account->id != rs->Field(QStringLiteral("GLAccountID")).toInt())
+                differ.append({line.row, QStringLiteral("GL Account"), QString()});
+            const double amount = StoredNumber(rs->Field(QStringLiteral("Amount")));
+            if (!mduLib::SameCents(amount, line.credit - line.debit))
+                differ.append({line.row, line.credit != 0 ? QStringLiteral("Credit") : QStringLiteral("Debit"), amountText(amount)});
+        }
+    } catch (const DataError&) {
+        differ.append({0, QString(), QStringLiteral("the posted journal could not be read back")});
+    }
+    return differ;
+}
+
 Result PostJournal(clsDatabase& ledger, clsDatabase& accounts, qint32 ledgerID, const QList<JournalLine>& lines,
                    bool parkFirst, const mduLedgerAccount::Context& context)
 {

@@ -93,6 +93,13 @@ struct NotAsShown {
 // keeps (by its key), named by row 0 and their description. Empty when the journal is as shown.
 QList<NotAsShown> JournalNotAsShown(clsDatabase& ledger, qint32 ledgerID, const QList<JournalLine>& lines);
 
+// The posted lines (those the post gave a posting, `postingKeys` by grid row, as Result::keys
+// holds them) whose posting is not as the line showed it: its date, description, period, account
+// and amount (the credit less the debit, to the cent), each named by the grid's header; a line
+// with an amount that the post gave no posting names no column.
+QList<NotAsShown> PostedNotAsShown(clsDatabase& ledger, const QList<JournalLine>& lines,
+                                   const QHash<int, qint32>& postingKeys);
+
 // Posts the lines, two by two, as linked pairs (an odd last line alone), each bank-class line
 // with its mirror row; a journal ledger's stored journal is then emptied, a park-first ledger's is
 // parked first and kept. In a park-first ledger a line with neither credit nor debit is left out.

@@ -104,6 +104,29 @@ bool PurchaseBuffer::loadPurchase(qint32 purchaseID)
     }
 }
 
+QHash<qint32, QHash<int, QString>> PurchaseBuffer::StoredCells(clsDatabase& product, qint32 purchaseID,
+                                                                const QList<qint32>& shoppingItemIDs)
+{
+    QHash<qint32, QHash<int, QString>> stored;
+    if (shoppingItemIDs.isEmpty())
+        return stored;
+    QStringList keys;
+    for (const qint32 id : shoppingItemIDs)
+        keys << mduLib::CNumberText(id);
+    auto rs = product.OpenRecordSetOrThrow(
+        QStringLiteral("select ShoppingItemID, Qty, Unit, NormalPrice, SpecialPrice, Total from PurchaseDetail where "
+                       "PurchaseID=%1 and ShoppingItemID in (%2)")
+            .arg(mduLib::CNumberText(purchaseID), keys.join(QLatin1Char(','))),
+        dbOpenSnapshot);
+    for (; !rs->IsEOF(); rs->MoveNext())
+        stored.insert(vb::CLng(rs->Field(0)), {{PColQty, numberText(rs->Field(1))},
+                                               {PColUnit, vb::CStr(rs->Field(2))},
+                                               {PColNormal, moneyText(rs->Field(3))},
+                                               {PColSpecial, moneyText(rs->Field(4))},
+                                               {PColTotal, moneyText(rs->Field(5))}});
+    return stored;
+}
+
 QList<PurchaseLine> PurchaseBuffer::lines(const QString& orderBy)
 {
     QList<PurchaseLine> out;

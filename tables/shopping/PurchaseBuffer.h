@@ -2,6 +2,7 @@
 
 #include "data/clsDatabase.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -92,6 +93,12 @@ public:
     // product or shop is not in the catalogue or the row could not be written.
     [[nodiscard]] qint32 ensureShoppingItem(const QString& product, const QString& shop, double normalPrice, bool reprice);
 
+    // The stored lines of purchase `purchaseID` of those shopping items, as the grid shows a line
+    // loaded from them (Qty, Unit and the prices and total, by PurchaseColumn), by shopping item:
+    // a save's lines read back from the purchase, not from this work table. Throws when they
+    // cannot be read.
+    static QHash<qint32, QHash<int, QString>> StoredCells(clsDatabase& product, qint32 purchaseID,
+                                                          const QList<qint32>& shoppingItemIDs);
     // The value a grid cell is kept as when its line is left: Qty 1 unless it reads as a number
     // not below 0, a blank unit `defaultUnit`, a price that is no number 0.
     static QString NormalizeCell(int column, const QString& value, const QString& defaultUnit = QString());

@@ -153,6 +153,8 @@ frmBankAccount::frmBankAccount(QWidget* parent) : frmRecordFrame(parent)
         }
         return lines;
     });
+    BindRegisterLines(m_grdBATrans, Buffer::Register);
+    BindRegisterLines(grdItem(), Buffer::Statement);
     // "Reconcil" is the longest of the Save button's captions: a touch smaller, it fits the button.
     QFont saveFont = cmdSave()->font();
     saveFont.setPointSizeF(saveFont.pointSizeF() - 0.75);
@@ -160,6 +162,37 @@ frmBankAccount::frmBankAccount(QWidget* parent) : frmRecordFrame(parent)
 }
 
 frmBankAccount::~frmBankAccount() = default;
+
+// The register's lines are the account's transactions; the statement's are its statement lines,
+// each showing its transaction. The cells show what the work table copies from the same query, so
+// the lines are read back through it: a debit or a credit by the amount's sign, the pay-by method
+// and the frequency by name.
+void frmBankAccount::BindRegisterLines(ctlEditGrid* grid, Buffer buffer)
+{
+    const bool isRegister = buffer == Buffer::Register;
+    LineBinding lines;
+    lines.database = &gBankDatabase;
+    lines.table = isRegister ? QStringLiteral("BankAccountTransaction") : QStringLiteral("StatementAccountTransaction");
+    lines.keyColumn = isRegister ? QStringLiteral("BankAccountTransactionID") : QStringLiteral("StatementAccountTransactionID");
+    lines.columns = {{1, QStringLiteral("TransactionDate"), {}},
+                     {2, QStringLiteral("Description"), {}},
+                     {4, QStringLiteral("Amount"), {}},
+                     {5, QStringLiteral("Amount"), {}}};
+    if (isRegister)
+        lines.columns += {{3, QStringLiteral("PayByID"), {}}, {7, QStringLiteral("PeriodTypeID"), {}}};
+    lines.isLine = [this, grid](int row) { return IsTransactionRow(grid, row); };
+    lines.readShown = [buffer](const QList<qint64>& keys) -> std::optional<QHash<qint64, QHash<int, QString>>> {
+        QList<qint32> asked;
+        for (const qint64 k : keys)
+            asked << qint32(k);
+        QHash<qint64, QHash<int, QString>> shown;
+        for (const Line& line : mduRegister::ReadStoredLines(*gBankDatabase, buffer, asked))
+            shown.insert(line.key, {{1, line.date}, {2, line.description}, {3, line.payBy}, {4, line.debit},
+                                    {5, line.credit}, {7, line.frequency}});
+        return shown;
+    };
+    BindLines(grid, std::move(lines));
+}
 
 clsDatabase* frmBankAccount::FrameDatabase() const
 {

@@ -73,7 +73,7 @@ public:
     // part to part. Whatever reads or changes the register's lines or its work table (a key, a
     // click or a menu on the grid, sort, find, print, check-in, save) finishes the fill first.
     void FinishRegisterFill();
-    bool RegisterFillPending() const { return m_pendingRows.active || m_registerToBuild > 0; }
+    bool RegisterFillPending() const { return m_pendingRows.active || (m_registerToBuild > 0 && !m_registerCopyRefused); }
     // The register emptied and its work table left to be built when the Current tab shows.
     void MarkRegisterStale();
     // The lines of the statement selected in the tree (the newest when the tree is empty).
@@ -172,6 +172,8 @@ private:
     Line lineAt(const ctlEditGrid* grid, int row) const;
     void putLine(ctlEditGrid* grid, int row, const Line& line);
     bool IsTransactionRow(const ctlEditGrid* grid, int row) const;
+    // The grid's lines bound to where they are stored, for the frame's read-back.
+    void BindRegisterLines(ctlEditGrid* grid, Buffer buffer);
     int closingRow(const ctlEditGrid* grid) const;
     // Whether the grid's row is one a person types into (its editors open there).
     bool RowTakesTyping(const ctlEditGrid* grid, int row) const;
@@ -211,8 +213,9 @@ private:
     // One part of a register fill under way; false once the register is whole.
     bool stepRegisterFill();
     void cancelRegisterFill();
-    // The register's work table copied now when its copy was put off.
-    void buildPendingWorkTable();
+    // The register's work table copied now when its copy was put off; false while the disk
+    // refuses it (it stays to be copied).
+    bool buildPendingWorkTable();
     // The pay-by method a new line takes: the account's newest line's, looked up when first asked.
     const QString& defaultPayBy();
     void ShowOpeningBalanceLine(ctlEditGrid* grid, qint32 statementID);
@@ -295,6 +298,9 @@ private:
     bool m_descriptionsFilled = false;   // FillDescriptionEditor has run (the window's second step)
     bool m_registerStale = true;   // the register's work table is not the shown account's yet
     qint32 m_registerToBuild = 0;  // the account whose register work table is still to be copied
+    // The copy of the register's work table was refused since the register was last shown (the
+    // disk full): its lines are read from the account itself until it is shown again.
+    bool m_registerCopyRefused = false;
     qint32 m_payByAccount = 0;     // the account whose newest pay-by is still to be looked up
     // The register's lines still to come of a fill under way.
     struct PendingRows {

@@ -705,6 +705,7 @@ void frmBankAccount::MarkRegisterStale()
     // statement tab and the check-in count on it.
     cancelRegisterFill();
     m_registerToBuild = 0;
+    m_registerCopyRefused = false;
     m_registerStale = true;
     m_registerAsRead.clear();
     m_takeRegisterAsRead = false;
@@ -724,6 +725,7 @@ bool frmBankAccount::BuildRegister()
     // The copy of a ten-year account's lines into the work table is what its register waited for
     // most: the first lines are read from the account itself and the copy made after them.
     m_registerToBuild = id;
+    m_registerCopyRefused = false;
     m_registerStale = false;
     // The fill that follows shows the account's lines as stored: they are the lines as read.
     m_registerAsRead.clear();
@@ -732,14 +734,21 @@ bool frmBankAccount::BuildRegister()
     return true;
 }
 
-void frmBankAccount::buildPendingWorkTable()
+bool frmBankAccount::buildPendingWorkTable()
 {
     if (m_registerToBuild <= 0)
-        return;
-    const qint32 id = m_registerToBuild;
+        return true;
+    // A copy the disk refused (told by the data layer) is still to be made: the work table holds
+    // another register's lines, or none, until it is. It is tried once per showing of the register,
+    // not at every key and click that finishes the fill.
+    if (m_registerCopyRefused)
+        return false;
+    if (!gBankDatabase || !mduRegister::BuildWorkTable(*gBankDatabase, Buffer::Register, m_registerToBuild)) {
+        m_registerCopyRefused = true;
+        return false;
+    }
     m_registerToBuild = 0;
-    if (gBankDatabase)
-        mduRegister::BuildWorkTable(*gBankDatabase, Buffer::Register, id);
+    return true;
 }
 
 namespace {
@@ -778,9 +787,11 @@ void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order
             else
                 buildPendingWorkTable();
         } else {
-            // A sort over every line: they are read in its order, and shown a part at a time.
-            buildPendingWorkTable();
-            lines = mduRegister::ReadWorkTable(*gBankDatabase, buffer, remembered);
+            // A sort over every line: they are read in its order, and shown a part at a time. While
+            // the work table cannot be made, the account's lines are read in the register's own order.
+            const qint32 account = m_registerToBuild;
+            lines = buildPendingWorkTable() ? mduRegister::ReadWorkTable(*gBankDatabase, buffer, remembered)
+                                            : mduRegister::ReadRegisterSource(*gBankDatabase, account);
         }
     } else {
         lines = mduRegister::ReadWorkTable(*gBankDatabase, buffer, remembered);
@@ -877,12 +888,19 @@ bool frmBankAccount::stepRegisterFill()
     if (!pending.active || !gBankDatabase)
         return false;
     if (pending.readRest) {
-        // The copy into the work table and the reading of every line back are one step each.
-        if (m_registerToBuild > 0) {
+        // The copy into the work table and the reading of every line back are one step each. A
+        // copy the disk refused leaves the work table as it was (another register's lines, or
+        // none): the lines are then read from the account itself, as the first ones were, and
+        // the copy is made once the disk takes writes again.
+        QList<Line> all;
+        if (m_registerToBuild > 0 && !m_registerCopyRefused) {
             buildPendingWorkTable();
             return true;
         }
-        QList<Line> all = mduRegister::ReadWorkTable(*gBankDatabase, Buffer::Register, m_registerOrder);
+        if (m_registerToBuild > 0)
+            all = mduRegister::ReadRegisterSource(*gBankDatabase, m_registerToBuild);
+        else
+            all = mduRegister::ReadWorkTable(*gBankDatabase, Buffer::Register, m_registerOrder);
         pending.readRest = false;
         // The lines shown are the first of these, as the register's own order puts them; should
         // they differ, the register is shown again from these.

@@ -197,6 +197,19 @@ void frmBudget::wireWindow()
     BindField(m_cboPeriodType, QStringLiteral("PeriodTypeID"));
     BindField(rtbNotes(), QStringLiteral("Notes"));
     WatchLines(m_grdBudget, [this] { return BudgetLinesShown(); }, true);
+    LineBinding budgetLines;
+    budgetLines.database = &gLedgerDatabase;
+    budgetLines.table = QStringLiteral("BudgetDetail");
+    budgetLines.keyColumn = QStringLiteral("BudgetDetailID");
+    budgetLines.columns = {{ColItem, QStringLiteral("Name"), {}}};
+    for (int i = 0; i < 12; ++i)
+        budgetLines.columns.append({FirstPeriodCol + i, QStringLiteral("Amount%1").arg(i + 1), {}});
+    budgetLines.lineName = [this](int row) {
+        return QStringLiteral("line %1 (%2)").arg(row).arg(m_grdBudget->TextMatrix(row, ColItem).trimmed());
+    };
+    budgetLines.readShown = [this](const QList<qint64>& keys) { return BudgetLinesAsStored(keys); };
+    BindLines(m_grdBudget, std::move(budgetLines));
+    BindNoStoredLines(grdItem(), QStringLiteral("the budget's snapshots, shown as they were taken and never typed in"));
     connect(m_grdBudget, &ctlEditGrid::RowColChange, this, [this] { onRowColChange(); });
     connect(m_grdBudget, &ctlEditGrid::LeaveCell, this, [this] { onLeaveCell(); });
     // An estimate or frequency the cell takes is worked into the line at once, whatever took it
@@ -618,35 +631,36 @@ bool frmBudget::SaveRecordCycle()
     return true;
 }
 
-QStringList frmBudget::LinesNotStored()
+// The budget's lines read back as its save compares them (the name as typed, the amounts to the
+// cent): of each line asked for, the cells its stored line holds otherwise, and of the rest what
+// the grid shows now, which the household holds so.
+std::optional<QHash<qint64, QHash<int, QString>>> frmBudget::BudgetLinesAsStored(const QList<qint64>& keys) const
 {
-    if (!gLedgerDatabase || !Model().isStored() || !AnyLineMeant(m_grdBudget))
-        return {};
+    if (!gLedgerDatabase || !Model().isStored())
+        return std::nullopt;
     const QList<mduBudgetSave::Line> lines = GridLines(*m_grdBudget);
-    QStringList named;
+    const int periods = m_grdBudget->Cols() - FirstPeriodCol;
+    QHash<int, QHash<int, QString>> differ;   // by line, the stored text of each cell found otherwise
+    QSet<int> unstored;
     for (const mduBudgetSave::NotAsShown& d :
-         mduBudgetSave::LinesNotAsShown(*gLedgerDatabase, Model().key().toInt(), lines, m_grdBudget->Cols() - FirstPeriodCol)) {
-        const int row = d.line + 1;
-        // A proposed line is no line of the budget until something is typed into it.
-        if (d.line >= 0 && m_grdBudget->RowProposed(row))
-            continue;
-        if (d.line >= 0 && !LineMeant(m_grdBudget, row))
-            continue;
-        if (d.line < 0 && !LineMeant(m_grdBudget, -1))
-            continue;
-        if (d.line < 0) {
-            named.append(QStringLiteral("the stored line \"%1\", which the window no longer shows").arg(d.stored));
-        } else if (d.column == -2) {
-            named.append(QStringLiteral("line %1 (%2): not in the stored budget").arg(row).arg(lines[d.line].name.trimmed()));
-        } else {
-            const int col = d.column < 0 ? ColItem : FirstPeriodCol + d.column;
-            named.append(QStringLiteral("line %1 (%2): %3")
-                             .arg(row)
-                             .arg(lines[d.line].name.trimmed(), m_grdBudget->TextMatrix(0, col).trimmed()));
-            KeepCellUnstored(m_grdBudget, row, col, d.stored);
-        }
+         mduBudgetSave::LinesNotAsShown(*gLedgerDatabase, Model().key().toInt(), lines, periods)) {
+        if (d.line < 0)
+            continue;   // a stored line no line keeps: the frame looks for it by its key
+        if (d.column == -2)
+            unstored.insert(d.line);
+        else
+            differ[d.line].insert(d.column < 0 ? ColItem : FirstPeriodCol + d.column, d.stored);
     }
-    return named;
+    const QSet<qint64> asked(keys.cbegin(), keys.cend());
+    QHash<qint64, QHash<int, QString>> shown;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].detailID <= 0 || !asked.contains(lines[i].detailID) || unstored.contains(i))
+            continue;
+        QHash<int, QString>& cells = shown[lines[i].detailID];
+        for (int col = ColItem; col < m_grdBudget->Cols(); ++col)
+            cells.insert(col, differ.value(i).value(col, m_grdBudget->TextMatrix(i + 1, col)));
+    }
+    return shown;
 }
 
 void frmBudget::DeleteRecord()

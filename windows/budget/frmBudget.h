@@ -111,7 +111,7 @@ protected:
     bool SaveRecordCycle() override;
     bool SaveDetails(qint32 key) override;
     QList<QPair<QString, QVariant>> OwnColumns() const override;
-    QStringList LinesNotStored() override;
+    std::optional<QHash<qint64, QHash<int, QString>>> BudgetLinesAsStored(const QList<qint64>& keys) const;
     void DeleteRecord() override;
     void RunWindowStep(int k) override;
     void ApplyWindowSettings() override;

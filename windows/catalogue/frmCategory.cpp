@@ -185,6 +185,9 @@ frmCategory::frmCategory(QWidget* parent) : frmRecordFrame(parent)
     BindField(m_txtDescription, QStringLiteral("Description"));
     BindField(m_cboSubGroup, QStringLiteral("CategorySubGroupID"));
     BindField(rtbNotes(), QStringLiteral("Notes"));
+    BindNoStoredLines(m_grdCategory, QStringLiteral("the categories of a group, listed to choose one; a category's "
+                                                    "own fields are its boxes"));
+    BindNoStoredLines(grdItem(), QStringLiteral("the products of the category, listed; each is changed in its own window"));
     connect(m_cboSubGroup, qOverload<int>(&QComboBox::activated), this, [this] {
         showSuperGroupName();
         // The account shown is the chosen sub group's, so the save links what the user sees.

@@ -267,6 +267,23 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
     BindField(m_txtWeight, QStringLiteral("Weight"), RecordModel::Kind::Number, numberIn(m_txtWeight));
     BindField(m_cboWeightUnit, QStringLiteral("WeightUnitID"));
     BindField(rtbNotes(), QStringLiteral("Notes"));
+    // The nutrition lines are the product's ProductNutritionalItem rows; a product without any
+    // shows the facts as a template (its rows keyed by the fact), which no save reads back.
+    LineBinding nutrition;
+    nutrition.database = &gProductDatabase;
+    nutrition.table = QStringLiteral("ProductNutritionalItem");
+    nutrition.keyColumn = QStringLiteral("ProductNutritionalItemID");
+    nutrition.columns = {{1, QStringLiteral("NutritionaFactID"), {}}, {2, QStringLiteral("Qty"), {}}};
+    nutrition.isLine = [this](int row) {
+        return !NutritionIsTemplate() && !m_grdNutrition->TextMatrix(row, 1).isEmpty();
+    };
+    nutrition.readShown = LinesReadBySql(&gProductDatabase, m_grdNutrition,
+                                         QStringLiteral("select ProductNutritionalItemID, NutritionFact.Name, "
+                                                        "ProductNutritionalItem.Qty from qryProductNutritionFact where "
+                                                        "ProductNutritionalItemID"),
+                                         {1, 2});
+    BindLines(m_grdNutrition, std::move(nutrition));
+    BindNoStoredLines(grdItem(), QStringLiteral("the product's purchase history, shown as it was bought"));
     connect(m_txtDescription, &QLineEdit::textEdited, this, &frmProduct::limitDescription);
     connect(m_cboCategory, qOverload<int>(&QComboBox::activated), this, [this] {
         ApplyCategoryKind();

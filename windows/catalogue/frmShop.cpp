@@ -178,6 +178,8 @@ frmShop::frmShop(QWidget* parent) : frmRecordFrame(parent)
     BindField(m_txtPhoneNo, QStringLiteral("PhoneNo"));
     BindField(m_txtFaxNo, QStringLiteral("FaxNo"));
     BindField(rtbNotes(), QStringLiteral("Notes"));
+    BindNoStoredLines(grdItem(), QStringLiteral("the shop's shopping items, listed by category to choose from; "
+                                                "each is changed in its own window"));
     m_txtWebSite->installEventFilter(this);
     m_txteMailAddress->installEventFilter(this);
     m_tvCategory->installEventFilter(this);

@@ -41,7 +41,11 @@ struct LineBinding {
     // opened again is followed.
     clsDatabase* const* database = nullptr;
     QString table;       // "BankAccountTransaction"
-    QString keyColumn;   // "BankAccountTransactionID": a line's row data (above 0) is this key
+    // "BankAccountTransactionID": a line's row data (above 0) is this key, and a stored line the
+    // person took out is looked for by it. Empty: the table keeps its lines by what they hold (a
+    // list's lines by item and shop), not by a key a row shows; the window's own read-back
+    // (frmRecordFrame::LinesNotStored) compares them.
+    QString keyColumn;
     QList<LineColumn> columns;
     // Whether a grid row is a line of the table. Rows below 1 (the header), a row only proposed
     // (ctlEditGrid::RowProposed) and a row without row data above 0 are never read back; this
@@ -71,5 +75,14 @@ struct LineBinding {
         return QString();
     }
 };
+
+// A reader of the stored lines (LineBinding::readShown) by a statement of the window's, for lines
+// whose cells are looked up beside their row: `select` gives the key first, then one value for
+// each of `cols` in that order, and ends where the keys' condition follows ("... WHERE
+// RecipeItem.RecipeItemID"); each value shows as a fill of the grid writes it, through the
+// column's mask, unless `shown` says otherwise for its column.
+std::function<std::optional<QHash<qint64, QHash<int, QString>>>(const QList<qint64>&)>
+LinesReadBySql(clsDatabase* const* database, ctlEditGrid* grid, QString select, QList<int> cols,
+               QHash<int, std::function<QString(const QVariant&)>> shown = {});
 
 } // namespace cw

@@ -199,6 +199,8 @@ public:
     // so the next save writes it).
     void BindLines(ctlEditGrid* grid, LineBinding binding);
     void BindNoStoredLines(ctlEditGrid* grid, const QString& why);
+    // The main table's name (the table of the record shown).
+    QString MainTableName();
     // The binding of one of the window's grids; null for a grid never bound.
     const LineBinding* LineBindingOf(const ctlEditGrid* grid) const;
     // Every grid bound, with its binding.
@@ -806,6 +808,25 @@ private:
         LineBinding binding;
     };
     QList<BoundLines> m_lineBindings;
+    // A line a save is to write, taken before the save: the cells as the person saw them (a
+    // window may refill its grid after the save, and the comparison is with what was shown).
+    struct MeantLine {
+        qint64 key = 0;        // the stored line's key; 0 for a line the save is to add
+        quint64 serial = 0;    // the row's identity, which finds a line added once it has its key
+        QString name;          // "line 7"
+        QHash<int, QString> shown;   // grid column -> its text
+    };
+    struct MeantLines {
+        QPointer<ctlEditGrid> grid;
+        QList<MeantLine> lines;
+        QList<qint64> removed;       // stored lines the person took out
+        QStringList headers;         // the column headers, as shown
+    };
+    QList<MeantLines> m_linesMeant;
+    // Before a save: the lines of every bound grid the save is to write (TakeLinesMeant); after
+    // it, those the household holds otherwise, named, each cell kept unstored (BoundLinesNotStored).
+    void TakeLinesMeant();
+    QStringList BoundLinesNotStored();
     static bool linesDiffer(const WatchedLines& watched, const QList<ShownLine>& now);
     // Each cell typed at since the record was shown: the text it held then.
     QHash<const ctlEditGrid*, QHash<CellKey, QString>> m_cellStart;

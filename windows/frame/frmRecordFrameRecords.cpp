@@ -824,6 +824,7 @@ bool frmRecordFrame::SaveAndReadBack()
         }
     }
     m_everyLineMeant = LinesChanged() || DetailsChanged() || m_linesUnstored;
+    TakeLinesMeant();
     bool saved = false;
     std::optional<QString> said;
     {
@@ -864,7 +865,8 @@ bool frmRecordFrame::ReadBackSaved(const QStringList& meant)
             unstored.append(QStringLiteral("the record itself: it could not be read back"));
         }
     }
-    const QStringList lines = LinesNotStored();
+    QStringList lines = BoundLinesNotStored();
+    lines += LinesNotStored();
     m_linesUnstored = !lines.isEmpty();
     unstored += lines;
     if (unstored.isEmpty())

@@ -125,6 +125,22 @@ frmGLAccount::frmGLAccount(QWidget* parent) : frmRecordFrame(parent)
     WatchLines(m_grdPosting,
                GridLineReader(m_grdPosting, [this](int row) { return IsPostingLine(row); },
                          {ColDate, ColPeriod, ColTransaction, ColAmount, ColLinked, ColFrequency, ColNotes}));
+    LineBinding postings;
+    postings.database = &gLedgerDatabase;
+    postings.table = QStringLiteral("GLAccountTransaction");
+    postings.keyColumn = QStringLiteral("GLAccountTransactionID");
+    postings.columns = {{ColDate, QStringLiteral("TransactionDate"), {}},
+                        {ColPeriod, QStringLiteral("GLPeriodID"), {}},
+                        {ColTransaction, QStringLiteral("Description"), {}},
+                        {ColAmount, QStringLiteral("Amount"), {}},
+                        {ColLinked, QStringLiteral("LinkedTransactionID"), {}},
+                        {ColFrequency, QStringLiteral("PeriodTypeID"), {}},
+                        {ColNotes, QStringLiteral("Notes"), {}}};
+    postings.isLine = [this](int row) { return IsPostingLine(row); };
+    postings.lineName = [](int row) { return QStringLiteral("row %1").arg(row); };
+    postings.readShown = [this](const QList<qint64>& keys) { return PostingsShownAsStored(keys); };
+    BindLines(m_grdPosting, std::move(postings));
+    BindNoStoredLines(grdItem(), QStringLiteral("the account's history: postings shown as they stand, never typed in"));
 }
 
 frmGLAccount::~frmGLAccount() = default;
@@ -1050,41 +1066,38 @@ bool frmGLAccount::SaveRecordCycle()
     return true;
 }
 
-QStringList frmGLAccount::LinesNotStored()
+// The postings are read back as the save compares a row with its stored leg (the other account
+// by its pair, a rule's frequency): of each posting asked for, the columns its stored leg holds
+// otherwise, and of the rest what the row shows now, which the leg holds so.
+std::optional<QHash<qint64, QHash<int, QString>>> frmGLAccount::PostingsShownAsStored(const QList<qint64>& keys) const
 {
-    if (!gLedgerDatabase || !Model().isStored() || !AnyLineMeant(m_grdPosting))
-        return {};
-    struct Shown {
-        mduPosting::Column column;
-        int col;
-    };
-    static const Shown kColumns[] = {{mduPosting::Date, ColDate},
-                                     {mduPosting::Period, ColPeriod},
-                                     {mduPosting::Description, ColTransaction},
-                                     {mduPosting::Amount, ColAmount},
-                                     {mduPosting::Account, ColLinked},
-                                     {mduPosting::Frequency, ColFrequency},
-                                     {mduPosting::Notes, ColNotes}};
-    // A column is named as its header names it.
-    const QStringList headers = postingHeaders();
-    QStringList named;
+    static const std::pair<int, mduPosting::Column> kColumns[] = {
+        {ColDate, mduPosting::Date},         {ColPeriod, mduPosting::Period},
+        {ColTransaction, mduPosting::Description}, {ColAmount, mduPosting::Amount},
+        {ColLinked, mduPosting::Account},    {ColFrequency, mduPosting::Frequency},
+        {ColNotes, mduPosting::Notes}};
+    if (!gLedgerDatabase || !Model().isStored())
+        return std::nullopt;
+    const QSet<qint64> asked(keys.cbegin(), keys.cend());
+    QList<mduLedgerAccount::PostingRow> rows;
+    for (int r = 1; r < m_grdPosting->Rows(); ++r)
+        if (asked.contains(m_grdPosting->RowData(r)) && IsPostingLine(r))
+            rows.append(PostingRowOf(r, [this, r](int col) { return m_grdPosting->TextMatrix(r, col); }));
+    QHash<int, mduLedgerAccount::PostingNotAsShown> differ;
     for (const mduLedgerAccount::PostingNotAsShown& d :
-         mduLedgerAccount::PostingsNotAsShown(*gLedgerDatabase, Model().key().toInt(), PostingRows())) {
-        if (!LineMeant(m_grdPosting, d.row))
-            continue;
-        if (d.stored.isEmpty() && d.columns == mduPosting::EveryColumn) {
-            named.append(QStringLiteral("row %1: no posting is stored for it").arg(d.row));
-            continue;
-        }
-        // Only a column typed on the row was written: one it shows as read may hold what another
-        // window stored since.
-        for (const Shown& c : kColumns)
-            if ((d.columns & c.column) && CellMeant(m_grdPosting, d.row, c.col)) {
-                named.append(QStringLiteral("row %1: %2").arg(d.row).arg(headers.at(c.col)));
-                KeepCellUnstored(m_grdPosting, d.row, c.col, d.stored.value(c.column));
-            }
+         mduLedgerAccount::PostingsNotAsShown(*gLedgerDatabase, Model().key().toInt(), rows))
+        differ.insert(d.row, d);
+    QHash<qint64, QHash<int, QString>> shown;
+    for (const mduLedgerAccount::PostingRow& row : rows) {
+        const auto d = differ.constFind(row.row);
+        if (d != differ.constEnd() && d->stored.isEmpty() && d->columns == mduPosting::EveryColumn)
+            continue;   // no posting is stored for it
+        QHash<int, QString>& cells = shown[row.key];
+        for (const auto& [col, column] : kColumns)
+            cells.insert(col, d != differ.constEnd() && (d->columns & column) ? d->stored.value(column)
+                                                                               : m_grdPosting->TextMatrix(row.row, col));
     }
-    return named;
+    return shown;
 }
 
 // A bank-class account's twin bank account and defaults keys carry its name: they are renamed

@@ -108,7 +108,7 @@ protected:
     bool SaveDetails(qint32 key) override;
     QList<QPair<QString, QVariant>> OwnColumns() const override;
     bool DetailsChanged() const override { return m_renamed; }
-    QStringList LinesNotStored() override;
+    std::optional<QHash<qint64, QHash<int, QString>>> PostingsShownAsStored(const QList<qint64>& keys) const;
     void DiscardChanges() override;
     bool OpenRecordForUpdate(qint32 key, const QString& name) override;
     void AfterRename() override;

@@ -94,6 +94,7 @@ frmProductSearch::frmProductSearch(QWidget* parent) : frmRecordFrame(parent)
         return QVariant(clsSearchSql::EncodeHistory(entries));
     });
     BindField(rtbNotes(), QStringLiteral("Notes"));
+    BindNoStoredLines(grdItem(), QStringLiteral("the products a search finds, listed as found"));
     BindDatabases();
     ApplySearchMode();
     FormatResultGrid();

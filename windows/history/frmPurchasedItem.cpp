@@ -162,6 +162,25 @@ frmPurchasedItem::frmPurchasedItem(QWidget* parent) : frmRecordFrame(parent)
     BindField(m_cboRequiredDays, QStringLiteral("PurchaseRequiredDaysID"), RecordModel::Kind::ListData,
               chosenData(m_cboRequiredDays));
     BindField(rtbNotes(), QStringLiteral("Notes"));
+    BindNoStoredLines(m_grdStock, QStringLiteral("the items of the list with their stock, worked out from the purchases"));
+    // Of the item grid only the planned purchases are lines (FuturePurchaseItemList); a row
+    // stores itself when it is left, and the save's read-back holds it to what it shows. The
+    // rows above them are purchases, shown as they were made.
+    LineBinding planned;
+    planned.database = &gProductDatabase;
+    planned.table = QStringLiteral("FuturePurchaseItemList");
+    planned.keyColumn = QStringLiteral("FuturePurchaseItemListID");
+    planned.columns = {{kItemQty, QStringLiteral("Qty"), {}},
+                       {kItemDate, QStringLiteral("PurchaseDate"), {}},
+                       {kItemShop, QStringLiteral("ShopID"), {}}};
+    planned.isLine = [this](int row) { return IsFutureRow(row); };
+    planned.readShown = LinesReadBySql(
+        &gProductDatabase, grdItem(),
+        QStringLiteral("select FuturePurchaseItemListID, FuturePurchaseItemList.Qty, PurchaseDate, Shop.Name from "
+                       "qryFuturePurchaseItemList where FuturePurchaseItemListID"),
+        {kItemQty, kItemDate, kItemShop},
+        {{kItemDate, [](const QVariant& v) { return v.isNull() ? QString() : vb::ShortDateText(vb::CDate(v).date()); }}});
+    BindLines(grdItem(), std::move(planned));
     connect(m_cboPeriod, &QComboBox::currentIndexChanged, this, [this] { onPeriodChosen(); });
     connect(m_cboRequiredDays, &QComboBox::currentIndexChanged, this, [this] { onRequiredDaysChosen(); });
     for (TypeCombo* box : {m_cboShop, m_cboGroup}) {

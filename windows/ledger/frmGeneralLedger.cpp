@@ -298,6 +298,21 @@ void frmGeneralLedger::wireWindow()
     BindField(m_cboType, QStringLiteral("GeneralLedgerTypeID"));
     BindField(rtbNotes(), QStringLiteral("Notes"));
     WatchLines(m_grdJournal, [this] { return JournalLinesShown(); }, true);
+    // The journal's lines are its Journal rows while parked, but a park-first ledger stores every
+    // line anew and a post turns them into postings: the rows do not keep their keys, and the
+    // window reads its lines back itself, by line (LinesNotStored).
+    LineBinding journal;
+    journal.database = &gLedgerDatabase;
+    journal.table = QStringLiteral("Journal");
+    journal.columns = {{ColDate, QStringLiteral("TransactionDate"), {}},
+                       {ColTransaction, QStringLiteral("Description"), {}},
+                       {ColPeriod, QStringLiteral("GLPeriodID"), {}},
+                       {ColAccount, QStringLiteral("GLAccountID"), {}},
+                       {ColCredit, QStringLiteral("Credit"), {}},
+                       {ColDebit, QStringLiteral("Debit"), {}},
+                       {ColNotes, QStringLiteral("Notes"), {}}};
+    BindLines(m_grdJournal, std::move(journal));
+    BindNoStoredLines(grdItem(), QStringLiteral("the ledger's reports, worked out from its postings"));
 
     connect(m_grdJournal, &ctlEditGrid::RowColChange, this, [this] {
         if (LoadState() != 2 || m_grdJournal->Row() == m_lastJournalRow)
@@ -1049,12 +1064,16 @@ bool frmGeneralLedger::SaveRecordCycle()
     // as it was) is parked with the ledger: an Update writes what the window shows.
     const bool linesChanged = !IsRuleLedger() && (AnyCellChangedIn(m_grdJournal) || LinesChanged());
     m_readBackLines = !IsRuleLedger() && !post && (caption == kPark || isNew || linesChanged);
+    m_postedRows.clear();
+    m_postedKeys.clear();
     // What goes with the ledger: its rules, or its journal parked or posted.
     const auto writeDetails = [&](qint32 ledger) {
         if (IsRuleLedger())
             return mduJournal::SaveRules(*gLedgerDatabase, RuleLinesToSave(), &m_ruleKeysShown);
         if (caption == kPark || caption == kPost || isNew || linesChanged) {
             const QList<mduJournal::JournalLine> rows = journalRowsToWrite(*m_grdJournal);
+            if (post)
+                m_postedRows = rows;
             return post ? mduJournal::PostJournal(*gLedgerDatabase, *gBankDatabase, ledger, rows, IsParkFirstLedger(), LedgerContext())
                         : mduJournal::ParkJournal(*gLedgerDatabase, ledger, rows, IsParkFirstLedger());
         }
@@ -1100,6 +1119,11 @@ bool frmGeneralLedger::SaveRecordCycle()
     if (ok && (IsRuleLedger() || !post))
         for (auto it = r.keys.cbegin(); it != r.keys.cend(); ++it)
             m_grdJournal->setRowData(it.key(), it.value());
+    // A post is read back from the postings it made, the lines as the window showed them.
+    if (ok && post && !IsRuleLedger())
+        m_postedKeys = r.keys;
+    else
+        m_postedRows.clear();
     if (!ok) {
         // Nothing of this save was written: the window keeps what the user typed, and says why,
         // with the line that refused it current on the Journal tab.
@@ -1171,12 +1195,19 @@ bool frmGeneralLedger::SaveRecordCycle()
 
 QStringList frmGeneralLedger::LinesNotStored()
 {
-    // A rule ledger's grid is the rules, and a posted journal is shown as read again.
-    if (!gLedgerDatabase || m_ruleLayout || !m_readBackLines || !Model().isStored())
+    // A rule ledger's grid is the rules. A posted journal is read back from its postings, the
+    // lines as they were shown before the post (the window then shows the journal as stored).
+    const QList<mduJournal::JournalLine> posted = std::exchange(m_postedRows, {});
+    const QHash<int, qint32> postedKeys = std::exchange(m_postedKeys, {});
+    if (!gLedgerDatabase || m_ruleLayout || !Model().isStored())
+        return {};
+    const bool wasPost = !posted.isEmpty();
+    if (!wasPost && !m_readBackLines)
         return {};
     const qint32 ledger = Model().key().toInt();
     const QList<mduJournal::NotAsShown> differ =
-        mduJournal::JournalNotAsShown(*gLedgerDatabase, ledger, journalRowsToWrite(*m_grdJournal));
+        wasPost ? mduJournal::PostedNotAsShown(*gLedgerDatabase, posted, postedKeys)
+                : mduJournal::JournalNotAsShown(*gLedgerDatabase, ledger, journalRowsToWrite(*m_grdJournal));
     // The module names a column by the grid's header.
     const QStringList headers = journalHeaders();
     QStringList named;
@@ -1184,10 +1215,11 @@ QStringList frmGeneralLedger::LinesNotStored()
         if (d.row <= 0) {
             named.append(QStringLiteral("the stored journal line \"%1\", which the window no longer shows").arg(d.stored));
         } else if (d.column.isEmpty()) {
-            named.append(QStringLiteral("line %1: not in the stored journal").arg(d.row));
+            named.append(wasPost ? QStringLiteral("line %1: not posted").arg(d.row)
+                                 : QStringLiteral("line %1: not in the stored journal").arg(d.row));
         } else {
             named.append(QStringLiteral("line %1: %2").arg(d.row).arg(d.column));
-            if (const int col = int(headers.indexOf(d.column)); col > 0)
+            if (const int col = int(headers.indexOf(d.column)); col > 0 && !wasPost)
                 KeepCellUnstored(m_grdJournal, d.row, col, d.stored);
         }
     }

@@ -183,6 +183,10 @@ private:
     // A posted journal is shown as read again, and a park-first ledger's lines that no save
     // wrote show the stored journal re-dated to today: neither is read back.
     bool m_readBackLines = false;
+    // The lines a post was given, as shown, and the posting it made of each (by grid row): what
+    // the read-back holds the postings to.
+    QList<mduJournal::JournalLine> m_postedRows;
+    QHash<int, qint32> m_postedKeys;
     // What the save of the shown ledger writes beside its row (SaveDetails), and what that did.
     std::function<mduJournal::Result(qint32)> m_detailsWriter;
     mduJournal::Result m_detailsSaved;

@@ -186,6 +186,33 @@ void frmMealOrganizer::buildMealControls()
         return storedStartDate(m_txtStartDate->text(), mduLib::NowVariant().date());
     });
     BindField(rtbNotes(), QStringLiteral("Notes"));
+    // The meal grid's rows are the list's MealItem rows, read back as the grid is filled (the
+    // date in the locale's form, the type and recipe by name); a list holds a few, read whole.
+    LineBinding meals;
+    meals.database = &gProductDatabase;
+    meals.table = QStringLiteral("MealItem");
+    meals.keyColumn = QStringLiteral("MealItemID");
+    meals.columns = {{ColDate, QStringLiteral("MealTime"), {}},
+                     {ColType, QStringLiteral("MealTypeID"), {}},
+                     {ColRecipe, QStringLiteral("RecipeName"), {}},
+                     {ColNotes, QStringLiteral("Notes"), {}}};
+    meals.isLine = [this](int row) { return !m_grdMeal->TextMatrix(row, ColRecipe).trimmed().isEmpty(); };
+    meals.readShown = [this](const QList<qint64>& keys) -> std::optional<QHash<qint64, QHash<int, QString>>> {
+        if (!Model().isStored())
+            return std::nullopt;
+        const QSet<qint64> asked(keys.cbegin(), keys.cend());
+        QHash<qint64, QHash<int, QString>> shown;
+        for (const mduMealPlan::MealRow& row :
+             mduMealPlan::ReadMealRows(*gProductDatabase, Model().key().toInt(), QString(), gRecipesFolder))
+            if (asked.contains(row.mealItemID))
+                shown.insert(row.mealItemID, {{ColDate, row.mealDate},
+                                              {ColType, row.mealType},
+                                              {ColRecipe, row.recipeName},
+                                              {ColNotes, row.notes}});
+        return shown;
+    };
+    BindLines(m_grdMeal, std::move(meals));
+    BindNoStoredLines(grdItem(), QStringLiteral("the shopping items the planned recipes call for, worked out from them"));
 
     // Every change of a meal cell made while the list is shown (typed, stepped or picked) is
     // weighed against the rows as shown (DetailsChanged); the fills run in load state 1, and the

@@ -115,6 +115,37 @@ frmPurchase::frmPurchase(QWidget* parent) : frmRecordFrame(parent), m_buffer(*gP
         }
         return lines;
     });
+    // A purchase's lines are its PurchaseDetail rows, one per shopping item: a row's data is its
+    // shopping item, by which the purchase's stored line is found. A struck line is left out of
+    // the purchase by its save.
+    LineBinding details;
+    details.database = &gProductDatabase;
+    details.table = QStringLiteral("PurchaseDetail");
+    details.keyColumn = QStringLiteral("PurchaseDetailID");
+    details.columns = {{PColQty, QStringLiteral("Qty"), {}},
+                       {PColUnit, QStringLiteral("Unit"), {}},
+                       {PColNormal, QStringLiteral("NormalPrice"), {}},
+                       {PColSpecial, QStringLiteral("SpecialPrice"), {}},
+                       {PColTotal, QStringLiteral("Total"), {}}};
+    details.isLine = [this](int row) {
+        return row <= lastLineRow() && !m_grdPurchase->TextMatrix(row, PColItem).trimmed().isEmpty()
+               && m_grdPurchase->TextMatrix(row, PColStatus) != QLatin1String("P");
+    };
+    details.readShown = [this](const QList<qint64>& keys) -> std::optional<QHash<qint64, QHash<int, QString>>> {
+        if (!Model().isStored())
+            return std::nullopt;
+        QList<qint32> items;
+        for (const qint64 key : keys)
+            items << qint32(key);
+        QHash<qint64, QHash<int, QString>> shown;
+        const QHash<qint32, QHash<int, QString>> stored =
+            PurchaseBuffer::StoredCells(*gProductDatabase, Model().key().toInt(), items);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            shown.insert(it.key(), it.value());
+        return shown;
+    };
+    BindLines(m_grdPurchase, std::move(details));
+    BindNoStoredLines(grdItem(), QStringLiteral("hidden: the purchase's fourth tab shows its print preview"));
 }
 
 frmPurchase::~frmPurchase() = default;

@@ -170,6 +170,38 @@ void frmRecipe::buildRecipeControls()
     BindField(m_rtbIngredient, QStringLiteral("Ingredient"));
     BindField(m_rtbInstruction, QStringLiteral("Instruction"));
     BindField(rtbNotes(), QStringLiteral("Notes"));
+    // The shopping items are the recipe's RecipeItem rows, each shown by its product's name (else
+    // its own description), its quantity and unit; the usage lists the meals that planned it.
+    LineBinding items;
+    items.database = &gRecipeDatabase;
+    items.table = QStringLiteral("RecipeItem");
+    items.keyColumn = QStringLiteral("RecipeItemID");
+    items.columns = {{ColProduct, QStringLiteral("Description"), {}},
+                     {ColQty, QStringLiteral("Qty"), {}},
+                     {ColUnit, QStringLiteral("QtyUnitID"), {}}};
+    items.isLine = [this](int row) { return !m_grdShoppingItem->TextMatrix(row, ColProduct).trimmed().isEmpty(); };
+    items.readShown = [](const QList<qint64>& keys) -> std::optional<QHash<qint64, QHash<int, QString>>> {
+        QHash<qint64, QHash<int, QString>> shown;
+        QStringList numbers;
+        for (const qint64 key : keys)
+            numbers << mduLib::CNumberText(int(key));
+        std::unique_ptr<Recordset> rs = gRecipeDatabase->OpenRecordSetOrThrow(
+            QStringLiteral("SELECT RecipeItem.RecipeItemID, RecipeItem.Description, Product.Name, RecipeItem.Qty, "
+                           "QtyUnit.Name FROM RecipeItem LEFT JOIN Product ON RecipeItem.ProductID = Product.ProductID "
+                           "LEFT JOIN QtyUnit ON RecipeItem.QtyUnitID = QtyUnit.QtyUnitID WHERE RecipeItem.RecipeItemID IN (%1)")
+                .arg(numbers.join(QLatin1Char(','))),
+            dbOpenSnapshot);
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            const QString product = rs->Field(2).toString();
+            shown.insert(rs->Field(0).toLongLong(), {{ColProduct, product.isEmpty() ? rs->Field(1).toString() : product},
+                                                     {ColQty, mduLib::NumberText(rs->Field(3).toDouble())},
+                                                     {ColUnit, rs->Field(4).toString()}});
+        }
+        return shown;
+    };
+    BindLines(m_grdShoppingItem, std::move(items));
+    BindNoStoredLines(m_grdUsage, QStringLiteral("the meals that planned the recipe, which the meal organizer stores"));
+    BindNoStoredLines(grdItem(), QStringLiteral("the recipe window keeps no lines on this tab"));
     connect(m_tvRecipeAssn, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { ClickTreeNode(node); });
     m_tvRecipeAssn->viewport()->installEventFilter(this);
     connect(m_tvRecipeAssn, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node) { onTreeItemChanged(node); });

@@ -96,6 +96,16 @@ frmShoppingList::frmShoppingList(QWidget* parent)
     // The list's own row holds its name and notes; its lines are the model's details
     // (DetailsChanged), kept by their numbers in the work table.
     BindField(rtbNotes(), QStringLiteral("Notes"));
+    // The list's lines are kept by item and shop, not by a key a row shows: the list reads them
+    // back itself (LinesNotStored), against the lines of the tab shown.
+    for (ctlEditGrid* grid : {m_grdSelect, m_grdAll}) {
+        LineBinding lines;
+        lines.database = &gProductDatabase;
+        lines.table = QStringLiteral("ShoppingListItem");
+        lines.columns = {{ColQty, QStringLiteral("PurchaseQty"), {}}, {ColUnit, QStringLiteral("PurchaseQtyUnit"), {}}};
+        BindLines(grid, std::move(lines));
+    }
+    BindNoStoredLines(grdItem(), QStringLiteral("the list's past purchases, shown as they were made"));
 }
 
 frmShoppingList::~frmShoppingList() = default;

@@ -64,6 +64,12 @@ const Case kCases[] = {
     {"Budget", [] { return gLedgerDatabasePath; }, "BudgetDetail", "Amount1", [](int row) { return QStringLiteral("line %1 (").arg(row); }},
     {"LedgerAccount", [] { return gLedgerDatabasePath; }, "GLAccountTransaction", "Amount",
      [](int row) { return QStringLiteral("row %1: Amount").arg(row); }},
+    {"Register", [] { return gBankDatabasePath; }, "BankAccountTransaction", "Amount",
+     [](int row) { return QStringLiteral("line %1: Debit").arg(row); }},
+    {"StatementLines", [] { return gBankDatabasePath; }, "BankAccountTransaction", "Amount", [](int) { return QStringLiteral(": Debit"); }},
+    {"PurchaseLines", [] { return gProductDatabasePath; }, "PurchaseDetail", "Qty", [](int) { return QStringLiteral(": Qty"); }},
+    {"RecipeItems", [] { return gRecipeDatabasePath; }, "RecipeItem", "Qty", [](int) { return QStringLiteral(": Qty"); }},
+    {"Meals", [] { return gProductDatabasePath; }, "MealItem", "Notes", [](int) { return QStringLiteral(": Meal Notes"); }},
 };
 
 void PrintTo(const Case* c, std::ostream* os)
