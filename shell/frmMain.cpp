@@ -55,6 +55,7 @@
 #include <QToolBar>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cw {
@@ -408,12 +409,24 @@ void frmMain::buildMenus()
         connect(menu, &QMenu::aboutToShow, this, &frmMain::refreshMenuItems);
         if (group == 2)
             m_fileMenu = menu;
+        struct Entry { int index; QString name; QString keys; };
+        QList<Entry> entries;
         for (const Item& item : items)
             if (item.parent == top.id && !kWithdrawnItems.contains({group, item.code.toInt()}))
-                addItem(menu, group, item.code.toInt(), item.name, item.keys);
+                entries.append({item.code.toInt(), item.name, item.keys});
         for (const ShellItem& extra : kShellItems)
-            if (extra.group == group && !m_actions.contains({group, extra.index}))
-                addItem(menu, group, extra.index, QString::fromLatin1(extra.name), QString());
+            if (extra.group == group
+                && std::none_of(entries.cbegin(), entries.cend(), [&extra](const Entry& e) { return e.index == extra.index; }))
+                entries.append({extra.index, QString::fromLatin1(extra.name), QString()});
+        // Each item of an open menu answers to a letter of its own, as the menus of the bar do.
+        // File's submenu of year databases keeps its Y; the recent windows answer to their numbers.
+        QStringList names;
+        for (const Entry& e : std::as_const(entries))
+            names << e.name;
+        const QList<QChar> letters = mduFormLib::MenuAccessLetters(
+            group == 2 ? names + QStringList{QStringLiteral("Year Databases")} : names);
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            addItem(menu, group, entries[i].index, mduFormLib::MenuCaption(entries[i].name, letters.value(i)), entries[i].keys);
         if (group == 2) {
             buildYearMenu(menu);
             m_recentSeparator = menu->addSeparator();
@@ -424,9 +437,9 @@ void frmMain::buildMenus()
     m_windowMenu->setObjectName(QStringLiteral("mnuWindow"));
     // A helper hides and shows itself without telling the frame: the list is made as it opens.
     connect(m_windowMenu, &QMenu::aboutToShow, this, &frmMain::rebuildWindowEntries);
-    m_windowMenu->addAction(QStringLiteral("Cascade"), this, &frmMain::cascadeChildren)
+    m_windowMenu->addAction(QStringLiteral("&Cascade"), this, &frmMain::cascadeChildren)
         ->setObjectName(QStringLiteral("mnuWindowCascade"));
-    m_windowMenu->addAction(QStringLiteral("Tile"), this, &frmMain::tileChildren)->setObjectName(QStringLiteral("mnuWindowTile"));
+    m_windowMenu->addAction(QStringLiteral("&Tile"), this, &frmMain::tileChildren)->setObjectName(QStringLiteral("mnuWindowTile"));
     m_windowMenu->addSeparator();
 }
 
@@ -900,6 +913,35 @@ int placeStep(int length, int size, int count)
     return qMax(0, qMin(size, (length - size) / (count - 1)));
 }
 
+// How many of `n` windows each row of a tile holds, top row first. Every row spans the area; the
+// rows are chosen so that the cells are as near the windows' own shape as the area allows and
+// smaller than their least size only where the area has no room (then they overlap).
+QList<int> tileRows(int n, QSize area, QSize least)
+{
+    const double aspect = double(qMax(1, least.width())) / double(qMax(1, least.height()));
+    QList<int> best;
+    double bestCost = 0;
+    for (int rows = 1; rows <= n; ++rows) {
+        QList<int> counts;
+        // The rows below hold the one window more, so the last row, where the window in front
+        // stands, is never the short one.
+        for (int row = 0; row < rows; ++row)
+            counts << n / rows + (row >= rows - n % rows ? 1 : 0);
+        const double height = double(area.height()) / rows;
+        double cost = 0;
+        for (int count : std::as_const(counts)) {
+            const double width = double(area.width()) / count;
+            const double squeezed = qMax(0.0, 1.0 - width / least.width()) + qMax(0.0, 1.0 - height / least.height());
+            cost += count * (10.0 * squeezed + std::abs(std::log((width / height) / aspect)));
+        }
+        if (best.isEmpty() || cost < bestCost) {
+            best = counts;
+            bestCost = cost;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 void frmMain::cascadeChildren()
@@ -973,16 +1015,16 @@ void frmMain::tileChildren()
             m_mdi->setActiveSubWindow(front);
         return;
     }
-    const double shape = double(qMax(1, area.width())) / double(qMax(1, area.height()));
-    const int columns = qBound(1, int(std::ceil(std::sqrt(n * shape))), n);
-    const int rows = (n + columns - 1) / columns;
     QSize least(1, 1);
     for (QMdiSubWindow* sub : std::as_const(subs))
         least = least.expandedTo(leastSize(sub));
-    const QSize cell =
-        QSize(area.width() / columns, area.height() / rows).expandedTo(least.boundedTo(area.size())).expandedTo(QSize(1, 1));
-    const int stepX = placeStep(area.width(), cell.width(), columns);
-    const int stepY = placeStep(area.height(), cell.height(), rows);
+    // Each row is filled across the whole width, so no part of the area stays empty: with a grid
+    // of equal columns, four windows took three cells of the first row and one of the second, a
+    // quarter of the area stayed empty while the three above it overlapped.
+    const QList<int> perRow = tileRows(n, area.size(), least);
+    const int rows = int(perRow.size());
+    const int cellHeight = qMax(1, qMin(area.height(), qMax(area.height() / rows, least.height())));
+    const int stepY = placeStep(area.height(), cellHeight, rows);
     // Where the cells overlap, a row lies over the one above it, below that row's title bars, and
     // in a row each window lies under its left neighbour: the right end of every title bar, with
     // its buttons and Close box, stays in view. Raised left to right, each window lay over its
@@ -990,14 +1032,27 @@ void frmMain::tileChildren()
     // the one cell that lies over no other's title bar, so bringing it forward covers nothing.
     if (front && subs.contains(front)) {
         subs.removeOne(front);
-        subs.insert((rows - 1) * columns, front);
+        subs.insert(n - perRow.back(), front);
     }
-    for (int i = 0; i < n; ++i)
-        subs[i]->setGeometry(QRect(QPoint((i % columns) * stepX, (i / columns) * stepY), cell));
-    for (int row = 0; row < rows; ++row)
-        for (int column = columns - 1; column >= 0; --column)
-            if (const int i = row * columns + column; i < n)
-                subs[i]->raise();
+    QList<QList<QMdiSubWindow*>> cells;
+    int next = 0;
+    for (int row = 0; row < rows; ++row) {
+        const int count = perRow[row];
+        const int cellWidth = qMax(1, qMin(area.width(), qMax(area.width() / count, least.width())));
+        const int stepX = placeStep(area.width(), cellWidth, count);
+        cells.append(QList<QMdiSubWindow*>());
+        for (int column = 0; column < count; ++column) {
+            QMdiSubWindow* sub = subs[next++];
+            // The last cell of a row ends at the area's edge, whatever the division left over.
+            const int width = column == count - 1 ? area.width() - column * stepX : cellWidth;
+            const int height = row == rows - 1 ? area.height() - row * stepY : cellHeight;
+            sub->setGeometry(QRect(QPoint(column * stepX, row * stepY), QSize(qMax(width, 1), qMax(height, 1))));
+            cells.back().append(sub);
+        }
+    }
+    for (const QList<QMdiSubWindow*>& row : std::as_const(cells))
+        for (auto it = row.crbegin(); it != row.crend(); ++it)
+            (*it)->raise();
     // The helpers stand over the cells, where the cells would hide them.
     for (QMdiSubWindow* sub : std::as_const(fixed))
         sub->raise();
@@ -1047,11 +1102,18 @@ void frmMain::rebuildWindowEntries()
     // for the user, and its entry did nothing. The check follows the window in front.
     QMdiSubWindow* activeSub = m_mdi->activeSubWindow();
     const QWidget* current = activeSub ? activeSub->widget() : m_currentEntry.data();
+    int number = 0;
     for (const QPointer<QWidget>& listed : std::as_const(m_windowEntries)) {
         auto* sub = qobject_cast<QMdiSubWindow*>(listed->parentWidget());
         if (!(sub ? sub->isVisible() : listed->isVisible()))
             continue;
-        QAction* entry = m_windowMenu->addAction(captionKey(listed->windowTitle()));
+        // The whole caption, the record's name and the window's kind: the bank window and the
+        // ledger account window of one account read alike by the name alone. The entries answer
+        // to their numbers, so a letter chooses Cascade or Tile and never a window.
+        QString text = listed->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&"));
+        if (++number <= 9)
+            text = QStringLiteral("&%1 %2").arg(number).arg(text);
+        QAction* entry = m_windowMenu->addAction(text);
         entry->setCheckable(true);
         entry->setChecked(listed == current);
         entry->setProperty("windowEntry", true);

@@ -143,7 +143,7 @@ TEST_F(StartupTest, FirstStartMakesTheHouseholdAndSecondStartMakesNothing)
     for (QAction* a : main->windowMenu()->actions())
         if (a->property("windowEntry").toBool())
             entries << a->text();
-    EXPECT_EQ(entries, QStringList{QStringLiteral("Weekly shop")});
+    EXPECT_EQ(entries, QStringList{QStringLiteral("&1 Weekly shop - Shopping List")});
 
     // A second start on the same folder finds everything in place.
     qint64 rowsBefore = 0;

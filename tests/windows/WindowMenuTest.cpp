@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 
@@ -41,11 +42,13 @@ protected:
                 out << a;
         return out;
     }
+    // An entry's caption without the number it answers to.
+    static QString caption(const QAction* a) { return a->text().remove(QRegularExpression(QStringLiteral("^&\\d ")));  }
     QStringList captions()
     {
         QStringList out;
         for (QAction* a : entries())
-            out << a->text();
+            out << caption(a);
         return out;
     }
     // The Window menu opened from the menu bar as a user opens it: the list is made as it opens.
@@ -62,7 +65,7 @@ protected:
     {
         QMenu* menu = openWindowMenu();
         for (QAction* a : menu->actions())
-            if (a->text() == text) {
+            if (caption(a).remove(QLatin1Char('&')) == text) {
                 clickAt(menu, menu->actionGeometry(a).center());
                 settle();
                 return;
@@ -128,8 +131,9 @@ protected:
     }
 };
 
-// The menu lists each open window once, by its caption as it reads now, and each entry brings its
-// window to the front; a window that closed or renamed itself leaves nothing behind.
+// The menu lists each open window once, by its caption as it reads now, the record's name with the
+// window's kind, and each entry brings its window to the front; a window that closed or renamed
+// itself leaves nothing behind.
 TEST_F(WindowMenu, ListsEachOpenWindowOnceByItsCaptionAndActivatesIt)
 {
     auto* product = qobject_cast<frmRecordFrame*>(openFormLoaded("frmProduct"));
@@ -144,16 +148,14 @@ TEST_F(WindowMenu, ListsEachOpenWindowOnceByItsCaptionAndActivatesIt)
     EXPECT_EQ(product->windowTitle(), productName + " - Product Details");
     EXPECT_EQ(meal->windowTitle(), "Week 51 - Meal Organizer");
 
-    // Each window as the menu names it after its caption changed: no "Product Details" or
-    // "Meal Organizer" beside the record's name.
-    const QString budgetCaption = budget->windowTitle().section(" - ", 0, 0);
-    EXPECT_EQ(captions(), (QStringList{productName, budgetCaption, "Week 51"}));
+    // Each window as the menu names it after its caption changed.
+    EXPECT_EQ(captions(), (QStringList{productName + " - Product Details", budget->windowTitle(), "Week 51 - Meal Organizer"}));
 
     QPointer<QWidget> closing = budget;
     budget->parentWidget()->close();
     settle();
     ASSERT_TRUE(closing.isNull());
-    EXPECT_EQ(captions(), (QStringList{productName, "Week 51"}));
+    EXPECT_EQ(captions(), (QStringList{productName + " - Product Details", "Week 51 - Meal Organizer"}));
 
     // Each entry activates its window, whichever was in front.
     QMdiArea* area = main().findChild<QMdiArea*>();
@@ -199,7 +201,7 @@ TEST_F(WindowMenu, HelpersClosedByTheirButtonsLeaveTheList)
     activate(meal);
 
     QMenu* menu = openWindowMenu();
-    EXPECT_EQ(captions(), QStringList{"Week 51"});
+    EXPECT_EQ(captions(), QStringList{"Week 51 - Meal Organizer"});
     ASSERT_EQ(entries().size(), 1);
     EXPECT_TRUE(entries()[0]->isChecked());
     menu->hide();
@@ -251,7 +253,7 @@ TEST_F(WindowMenu, TheMainTitleFollowsTheActiveWindow)
     EXPECT_FALSE(main().windowTitle().contains("Meal Organizer")) << title();
 
     // Back to the meal organizer by its Window entry: it fills the frame in the list's place.
-    chooseWindowItem("Week 51");
+    chooseWindowItem("Week 51 - Meal Organizer");
     EXPECT_TRUE(mealFrame->isMaximized());
     EXPECT_FALSE(listFrame->isMaximized());
     EXPECT_TRUE(main().windowTitle().endsWith(" - [Week 51 - Meal Organizer]")) << title();
@@ -446,6 +448,97 @@ TEST_F(WindowMenu, CtrlF4ClosesTheWindowInFrontAskingAsCloseDoes)
         settle();
         EXPECT_TRUE(!gone || !gone->isVisible());
     }
+}
+
+// The bank window and the ledger account window of one account are told apart by their kind;
+// before, both read "Everyday Account".
+TEST_F(WindowMenu, TwoWindowsOfOneNameAreToldApartByTheirKind)
+{
+    auto* bank = qobject_cast<frmRecordFrame*>(openFormLoaded("frmBankAccount"));
+    auto* ledger = qobject_cast<frmRecordFrame*>(openFormLoaded("frmGLAccount"));
+    ASSERT_TRUE(bank && ledger);
+    for (frmRecordFrame* w : {bank, ledger}) {
+        const int at = w->cboName()->findText(QStringLiteral("Everyday Account"));
+        ASSERT_GE(at, 0) << w->objectName().toStdString();
+        pick(w, at);
+    }
+    openWindowMenu()->hide();
+    const QStringList listed = captions();
+    ASSERT_EQ(listed.size(), 2) << listed.join(u';').toStdString();
+    EXPECT_NE(listed[0], listed[1]);
+    EXPECT_EQ(listed, (QStringList{bank->windowTitle(), ledger->windowTitle()}));
+    for (const QString& entry : listed)
+        EXPECT_TRUE(entry.startsWith(QStringLiteral("Everyday Account - "))) << entry.toStdString();
+}
+
+// Every item of the menus answers to a letter of its own within its menu (File > Exit too), and
+// T in the open Window menu chooses Tile. Four windows tiled share the whole area: with a grid of
+// three columns one quarter stayed empty while the three above overlapped.
+TEST_F(WindowMenu, ItemsAnswerToTheirLettersAndTileFillsTheArea)
+{
+    for (QMenu* menu : main().menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        SCOPED_TRACE(menu->title().toStdString());
+        QStringList taken;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || a->text().isEmpty() || !a->isVisible())
+                continue;
+            const QKeySequence letter = QKeySequence::mnemonic(a->text());
+            EXPECT_FALSE(letter.isEmpty()) << a->text().toStdString() << " answers to no letter";
+            EXPECT_FALSE(taken.contains(letter.toString())) << a->text().toStdString() << " shares its letter";
+            taken << letter.toString();
+        }
+    }
+    QAction* exit = main().findChild<QAction*>(QStringLiteral("mnu2_8"));
+    ASSERT_NE(exit, nullptr);
+    EXPECT_FALSE(QKeySequence::mnemonic(exit->text()).isEmpty()) << exit->text().toStdString();
+
+    main().resize(1200, 760);
+    settle();
+    QList<QWidget*> frames;
+    for (const char* form : {"frmCategory", "frmShop", "frmBankAccount", "frmGLAccount"}) {
+        QWidget* w = openFormLoaded(form);
+        ASSERT_NE(w, nullptr) << form;
+        frames << w->parentWidget();
+    }
+    QMenu* menu = openWindowMenu();
+    QTest::keyClick(menu, Qt::Key_T);
+    settle();
+    EXPECT_FALSE(menu->isVisible());
+    auto* area = main().findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    const QRect whole = area->viewport()->rect();
+    saveGrab(&main(), "window-tile-four");
+    // Every part of the area is under a window.
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y) {
+            const QPoint at(whole.left() + (2 * x + 1) * whole.width() / 16, whole.top() + (2 * y + 1) * whole.height() / 16);
+            EXPECT_TRUE(std::any_of(frames.cbegin(), frames.cend(), [at](QWidget* f) { return f->geometry().contains(at); }))
+                << "nothing at " << at.x() << "," << at.y() << " of " << whole.width() << "x" << whole.height();
+        }
+    for (QWidget* f : frames)
+        EXPECT_TRUE(whole.contains(f->geometry())) << f->windowTitle().toStdString();
+}
+
+// Alt+O in the search chooser opens the main menu's Open, as everywhere, and no search.
+TEST_F(WindowMenu, AltOInTheSearchChooserOpensTheOpenMenu)
+{
+    main().DoSoftwareMenuItem(1, 3);
+    settle();
+    QWidget* chooser = WindowRegistry::instance().findForm(QStringLiteral("frmSearch"));
+    ASSERT_NE(chooser, nullptr);
+    activate(chooser);
+    auto* grid = chooser->findChild<QWidget*>(QStringLiteral("grdSearch"));
+    ASSERT_NE(grid, nullptr);
+    clickAt(grid, QPoint(grid->width() / 2, grid->height() / 2));
+    ASSERT_TRUE(QApplication::focusWidget() && chooser->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    settle();
+    auto* open = main().menuBar()->findChild<QMenu*>(QStringLiteral("mnuOpen"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->isVisible());
+    EXPECT_EQ(WindowRegistry::instance().findForm(QStringLiteral("frmProductSearch")), nullptr);
+    open->hide();
+    settle();
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include <QEvent>
 #include <QMdiSubWindow>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace cw {
@@ -23,6 +26,29 @@ public:
 
 private:
     std::function<void(bool)> m_changed;
+};
+
+// Esc that no control of the window took (a cell being typed takes it back, a list open over
+// the window closes itself) comes to the window, as it comes to a dialog.
+class EscapeWatch : public QObject {
+public:
+    EscapeWatch(QObject* parent, std::function<void()> close) : QObject(parent), m_close(std::move(close)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A list or grid takes every key, Esc too, but has no use for it unless a cell is typed in.
+        const bool reaches = watched == parent() || (qobject_cast<QAbstractItemView*>(watched) && watched == QApplication::focusWidget());
+        if (reaches && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                m_close();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_close;
 };
 
 } // namespace
@@ -47,6 +73,14 @@ void placeHelperWindow(QWidget* window, int widthTwips, int heightTwips, bool in
     }
     window->setWindowFlags(window->windowFlags() | front);
     window->setFixedSize(size);
+}
+
+void closeOnEscape(QWidget* window, std::function<void()> close)
+{
+    auto* watch = new EscapeWatch(window, std::move(close));
+    window->installEventFilter(watch);
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
+        view->installEventFilter(watch);
 }
 
 void watchActivation(QWidget* window, std::function<void(bool active)> changed)
@@ -81,12 +115,18 @@ HelperWindow::HelperWindow(const QString& formName, int widthTwips, int heightTw
             return;
         m_placed = true;
         placeHelperWindow(this, m_width, m_height, m_inFront);
+        closeOnEscape(this, [this] { escapePressed(); });
         watchActivation(this, [this](bool active) { activationChanged(active); });
         placed();
         raiseChildWindow(this);
         // The frame was active before the watch began: this first activation is told here.
         activationChanged(true);
     });
+}
+
+void HelperWindow::escapePressed()
+{
+    helperFrame(this)->close();
 }
 
 } // namespace cw

@@ -29,6 +29,10 @@ std::shared_ptr<State> helperState(const QString& formName)
 void placeHelperWindow(QWidget* window, int widthTwips, int heightTwips, bool inFront = true);
 // The window's frame: the MDI sub-window that holds it, or the window itself.
 QWidget* helperFrame(QWidget* window);
+// Esc in `window` that none of its controls takes runs `close`, as Esc closes a dialog; its lists
+// and grids, which take every key, pass Esc on unless a cell is being typed in. Call once the
+// window's controls are made.
+void closeOnEscape(QWidget* window, std::function<void()> close);
 // Calls `changed(true)` when the window becomes the active child, `changed(false)` when it
 // stops being it.
 void watchActivation(QWidget* window, std::function<void(bool active)> changed);
@@ -45,6 +49,8 @@ public:
 protected:
     // The window sits in the frame now (its first opening).
     virtual void placed() {}
+    // Esc pressed anywhere in the window: it closes, as its Close does.
+    virtual void escapePressed();
     virtual void activationChanged(bool active) { Q_UNUSED(active); }
 
 private:

@@ -74,8 +74,14 @@ void registerHelperWindows()
     // Edit > Find searches the grid being edited; on anything else it has nothing to search.
     registry.registerCommand(3, 7, [] {
         ctlEditGrid* grid = activeEditGrid();
-        if (!grid)
+        if (!grid) {
+            // Asked again from Find itself, Find stays on its search with its text selected.
+            QWidget* find = WindowRegistry::instance().findForm(QStringLiteral("frmFind"));
+            MainWindowApi* main = mainWindow();
+            if (find && main && main->activeChild() == find && find->isVisible())
+                QMetaObject::invokeMethod(find, "BringBack", Qt::DirectConnection);
             return;
+        }
         if (QWidget* find = WindowRegistry::instance().openForm(QStringLiteral("frmFind")))
             QMetaObject::invokeMethod(find, "FindText", Qt::DirectConnection, Q_ARG(QObject*, grid), Q_ARG(int, 0),
                                       Q_ARG(int, 0));

@@ -250,6 +250,12 @@ bool frmCalculator::keyPressed(const QKeyEvent* event)
     const int key = event->key();
     const QString text = event->text();
     if (key == Qt::Key_Escape) {
+        // Esc clears first, as C does; on a clear read-out with no control waiting for it, the
+        // calculator has nothing left to undo and closes, as every helper does on Esc.
+        if (!waiting() && m.readout() == CalculatorMachine::zeroReadout()) {
+            helperFrame(this)->close();
+            return true;
+        }
         m.escape();
         showReadout();
         endWait(WaitEnd::Escape);
@@ -278,6 +284,12 @@ bool frmCalculator::keyPressed(const QKeyEvent* event)
     else
         operatorStep(QString(c));
     return true;
+}
+
+void frmCalculator::escapePressed()
+{
+    const QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    keyPressed(&escape);
 }
 
 bool frmCalculator::eventFilter(QObject* watched, QEvent* event)

@@ -47,6 +47,8 @@ public:
 
 protected:
     void activationChanged(bool active) override;
+    // Esc is the calculator's own key (CE, the end of a wait) before it closes the window.
+    void escapePressed() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -6,6 +6,7 @@
 #include "shell/services/mduTranslate.h"
 #include "tables/common/clsMessage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace cw {
@@ -89,10 +91,7 @@ frmFind::frmFind(QWidget* parent)
 
     connect(m_find, &QPushButton::clicked, this, &frmFind::RunFind);
     connect(m_text->lineEdit(), &QLineEdit::returnPressed, this, &frmFind::RunFind);
-    connect(m_close, &QPushButton::clicked, this, [this] {
-        m_search->restoreCellColour();
-        helperFrame(this)->hide();
-    });
+    connect(m_close, &QPushButton::clicked, this, &frmFind::closeWindow);
     connect(m_down, &QRadioButton::clicked, this, [this] { setDirection(FindSearch::Direction::Down); });
     connect(m_up, &QRadioButton::clicked, this, [this] { setDirection(FindSearch::Direction::Up); });
     connect(m_matchCase, &QCheckBox::clicked, this, &frmFind::conditionClicked);
@@ -123,6 +122,9 @@ void frmFind::FindText(QObject* ctlMe, int iTop, int iLeft)
 {
     Q_UNUSED(iTop);
     Q_UNUSED(iLeft);
+    // The keyboard goes back to the control searched: Find has taken it by the time it is called.
+    if (auto* control = qobject_cast<QWidget*>(ctlMe))
+        m_cameFrom = control;
     m_search->setTarget(ctlMe);
     m_search->saveCellColour();
     m_search->restoreCellColour();
@@ -137,6 +139,37 @@ void frmFind::FindText(QObject* ctlMe, int iTop, int iLeft)
     applyDirectionStep();
     raiseChildWindow(this);
     takeKeyboard();
+}
+
+void frmFind::BringBack()
+{
+    raiseChildWindow(this);
+    takeKeyboard();
+}
+
+void frmFind::escapePressed()
+{
+    closeWindow();
+}
+
+void frmFind::closeWindow()
+{
+    m_search->restoreCellColour();
+    helperFrame(this)->hide();
+    // Hidden, the window left the keyboard nowhere: Edit > Find, which searches the grid with the
+    // keyboard, did nothing until the person clicked into the window again.
+    // Given back once the frame has settled after the hide, which hands the keyboard on itself.
+    QTimer::singleShot(0, this, [this, back = m_cameFrom] {
+        // Called back meanwhile, Find keeps the keyboard.
+        if (!back || !back->isVisible() || !back->isEnabled() || helperFrame(this)->isVisible())
+            return;
+        for (QWidget* w = back; w; w = w->parentWidget())
+            if (qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+                raiseChildWindow(w);
+                break;
+            }
+        back->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void frmFind::activationChanged(bool active)

@@ -3,6 +3,8 @@
 #include "windows/helpers/FindSearch.h"
 #include "windows/helpers/HelperWindow.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class QCheckBox;
@@ -26,12 +28,16 @@ public:
     Q_INVOKABLE void FindText(QObject* ctlMe, int iTop = 0, int iLeft = 0);
     // One press of Find (also Enter in the text box).
     void RunFind();
+    // Edit > Find with the keyboard in this window: it stays on the same search, its text
+    // selected so that the word typed next replaces it.
+    Q_INVOKABLE void BringBack();
 
     FindSearch& search() { return *m_search; }
 
 protected:
     void placed() override;
     void activationChanged(bool active) override;
+    void escapePressed() override;
 
 private:
     void applyDirectionStep();
@@ -43,6 +49,10 @@ private:
 
     // Selected and given the keyboard: what is typed next replaces the last search text.
     void takeKeyboard();
+    // Close: the window hides and the keyboard goes back to the control Find was called from.
+    void closeWindow();
+    // The control Find searches, which gets the keyboard back when Find closes.
+    QPointer<QWidget> m_cameFrom;
 
     std::shared_ptr<FindSearch> m_search;
     // The direction the person chose; one the search turned to at an end lasts until Find is

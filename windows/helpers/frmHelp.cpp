@@ -3,6 +3,7 @@
 #include "lib/Globals.h"
 #include "platform/Desktop.h"
 #include "shell/MainWindowApi.h"
+#include "windows/helpers/HelperWindow.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -90,6 +91,7 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window)
             [this](QListWidgetItem* item) { openIndexEntry(m_index->row(item)); });
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
+    closeOnEscape(this, [this] { close(); });
     loadIndex();
 }
 

@@ -59,7 +59,9 @@ frmSearch::frmSearch(QWidget* parent) : HelperWindow(kForm, 5400, 4500, parent)
     m_desc = new QTextEdit(this);
     m_desc->setObjectName(QStringLiteral("rtbDesc"));
     m_desc->setReadOnly(true);
-    m_open = new QPushButton(QStringLiteral("&Open"), this);
+    // Alt+O is the main menu's Open: a window in the work area that took it opened a search
+    // where the person asked for the menu.
+    m_open = new QPushButton(QStringLiteral("Ope&n"), this);
     m_open->setObjectName(QStringLiteral("cmdOpen"));
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));

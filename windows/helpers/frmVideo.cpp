@@ -5,6 +5,7 @@
 #include "platform/Media.h"
 #include "shell/services/mduHelp.h"
 #include "shell/services/mduTranslate.h"
+#include "windows/helpers/HelperWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,6 +58,7 @@ frmVideo::frmVideo(QWidget* parent) : QWidget(parent)
 
     AddVideoList(QStringLiteral("More videos"), mduLib::ProductWebSite() + QStringLiteral("?from=cartwise"));
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { NodeClick(node); });
+    closeOnEscape(this, [this] { mduFormLib::PlacedWindow(this)->close(); });
     mduFormLib::TranslateForm(this);
 }
 

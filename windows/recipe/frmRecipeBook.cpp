@@ -14,11 +14,15 @@
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "shell/services/mduBalloons.h"
+#include "windows/helpers/HelperWindow.h"
 
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPushButton>
 
@@ -79,14 +83,19 @@ frmRecipeBook::frmRecipeBook(QWidget* parent) : QWidget(parent)
     m_website->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline; background: transparent;"));
     m_website->installEventFilter(this);
 
-    m_open = new QPushButton(QStringLiteral("&Open"), this);
+    // Alt+O is the main menu's Open, which a window in the work area must not take.
+    m_open = new QPushButton(QStringLiteral("Ope&n"), this);
     m_open->setObjectName(QStringLiteral("cmdOpen"));
     m_open->setGeometry(twipsRect(360, 4080, 855, 375));
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cancel->setGeometry(twipsRect(1920, 4080, 855, 375));
+    // Enter opens the chosen book, from the list as from the button.
+    m_open->setDefault(true);
+    m_grid->installEventFilter(this);
 
     connect(m_cancel, &QPushButton::clicked, this, &frmRecipeBook::unload);
+    closeOnEscape(this, [this] { unload(); });
     connect(m_open, &QPushButton::clicked, this, [this] { openChosenBook(); });
     connect(m_grid, &ctlFlexGrid::RowColChange, this, [this] { showCurrentRow(); });
     connect(m_grid, &ctlFlexGrid::Click, this, [this] { showCurrentRow(); });
@@ -162,6 +171,7 @@ void frmRecipeBook::ShowRecipeBooks()
     FigureColumns::SetColFloor(m_grid, 1, dateTwips);
     m_grid->setColWidth(2, 0);
     m_grid->setColWidth(3, 0);
+    fitGridToColumns(nameTwips + dateTwips);
     m_grid->setTextMatrix(0, 0, QStringLiteral("Recipe Book"));
     m_grid->setTextMatrix(0, 1, QStringLiteral("Last Open Date"));
     int openRow = 1;
@@ -187,6 +197,29 @@ void frmRecipeBook::ShowRecipeBooks()
     m_grid->setCol(0);
     showCurrentRow();
     raiseChildWindow(this);
+    // The list has the keyboard, its chosen book marked: arrows choose, Enter opens.
+    m_grid->setFocus(Qt::OtherFocusReason);
+}
+
+void frmRecipeBook::fitGridToColumns(int columnsTwips)
+{
+    // The list was narrower than its two columns: the date read "L". It widens to hold both with
+    // its frame and scroll bar, the description moves right of it, and the window grows by as much.
+    const int frame = 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width() + 4;
+    const int needed = twipsToPixelsX(columnsTwips) + frame;
+    const QRect designed = twipsRect(120, 360, 2895, 3615);
+    const int width = std::max(designed.width(), needed);
+    m_grid->setGeometry(designed.left(), designed.top(), width, designed.height());
+    const QRect desc = twipsRect(3120, 360, 3975, 3615);
+    const int shift = width - designed.width();
+    m_desc->setGeometry(desc.translated(shift, 0));
+    if (auto* heading = findChild<QLabel*>(QStringLiteral("Label1_1")))
+        heading->move(twipsToPixelsX(3240) + shift, heading->y());
+    m_website->move(twipsToPixelsX(3240) + shift, m_website->y());
+    const QSize grown = QSize(twipsToPixelsX(7215) + shift, twipsToPixelsY(4530)) - size();
+    setFixedSize(size() + grown);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->setFixedSize(sub->size() + grown);
 }
 
 void frmRecipeBook::GetDescription()
@@ -281,6 +314,14 @@ void frmRecipeBook::unload()
 
 bool frmRecipeBook::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_open->isEnabled())
+                openChosenBook();
+            return true;
+        }
+    }
     if (watched == m_website && event->type() == QEvent::MouseButtonRelease && !m_website->text().isEmpty())
         mduLib::OpenDocument(m_website->text());
     return QWidget::eventFilter(watched, event);

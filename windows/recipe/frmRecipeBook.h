@@ -58,6 +58,8 @@ private:
     // With "Show Path" on, the folder of the book under the mouse, once per row.
     void showPathBalloon(float x, float y);
     void enableOpenButton();
+    // The list as wide as its shown columns need, the window around it.
+    void fitGridToColumns(int columnsTwips);
     // Closes the chooser, and its frame when it stands in the main window.
     void unload();
 

@@ -275,3 +275,74 @@ TEST_F(FindWindow, ComesBackWithItsTextSelectedAndItsDirectionAsSet)
         EXPECT_EQ(grid->Col(), c.col);
     }
 }
+
+namespace {
+
+// Find over the grid with the keyboard alone: Ctrl+F and Esc sent to the control with the
+// keyboard, as a person's keys go.
+class FindByKeys : public FindWindow {
+protected:
+    static QWidget* focus() { return QApplication::focusWidget(); }
+    static void keys(const QString& text) { QTest::keyClicks(focus(), text); }
+    static void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        ASSERT_NE(focus(), nullptr) << "no control has the keyboard";
+        QTest::keyClick(focus(), Qt::Key(k), mods);
+        settle();
+    }
+    bool gridHasKeyboard() const { return focus() && (focus() == grid || grid->isAncestorOf(focus())); }
+};
+
+} // namespace
+
+// Ctrl+F brings Find back with its last text selected, so the word typed next replaces it
+// ("Cafe", Enter, Ctrl+F, "Gift" searched for "CafeGift"), whether Find was still in front, was
+// closed by Esc or by its Close button. Closed either way, it gives the keyboard back to the grid
+// it searched, where Ctrl+F works at once.
+TEST_F(FindByKeys, CtrlFBringsFindBackWithItsTextSelectedAndClosingGivesTheKeyboardBack)
+{
+    QApplication::setActiveWindow(&main());
+    grid->setFocus();
+    settle();
+    key(Qt::Key_F, Qt::ControlModifier);
+    QWidget* find = WindowRegistry::instance().findForm(QStringLiteral("frmFind"));
+    ASSERT_NE(find, nullptr);
+    auto* text = find->findChild<QComboBox*>(QStringLiteral("cboFind"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(find->isAncestorOf(focus()));
+    keys(QStringLiteral("tea"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(grid->Row(), 2);
+
+    enum class Way { StillOpen, Esc, CloseButton };
+    struct Case { const char* name; Way way; QString word; int row; };
+    const Case cases[] = {
+        {"Find still in front", Way::StillOpen, QStringLiteral("jam"), 3},
+        {"after Close", Way::CloseButton, QStringLiteral("coffee"), 2},
+        {"after Esc", Way::Esc, QStringLiteral("bread"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.way == Way::Esc)
+            key(Qt::Key_Escape);
+        if (c.way == Way::CloseButton) {
+            auto* close = find->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+            clickAt(close, close->rect().center());
+            settle();
+        }
+        if (c.way != Way::StillOpen) {
+            EXPECT_FALSE(find->isVisible());
+            EXPECT_TRUE(gridHasKeyboard()) << "the keyboard is at "
+                                           << (focus() ? focus()->metaObject()->className() : "nothing");
+        }
+        key(Qt::Key_F, Qt::ControlModifier);
+        ASSERT_TRUE(find->isVisible());
+        ASSERT_TRUE(focus() && find->isAncestorOf(focus()));
+        EXPECT_FALSE(text->currentText().isEmpty());
+        EXPECT_EQ(text->lineEdit()->selectedText(), text->currentText()) << "the last text is not selected";
+        keys(c.word);
+        EXPECT_EQ(text->currentText(), c.word);
+        key(Qt::Key_Return);
+        EXPECT_EQ(grid->Row(), c.row);
+    }
+}

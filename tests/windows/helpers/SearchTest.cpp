@@ -4,6 +4,7 @@
 #include "tests/windows/WindowTest.h"
 #include "windows/helpers/frmSearch.h"
 
+#include <QRegularExpression>
 #include <QAction>
 #include <QLabel>
 #include <QLocale>
@@ -26,7 +27,7 @@ QStringList windowEntries(frmMain& main)
     QStringList out;
     for (QAction* a : main.windowMenu()->actions())
         if (a->property("windowEntry").toBool())
-            out << a->text();
+            out << a->text().remove(QRegularExpression(QStringLiteral("^&\\d ")));   // the entry's number
     return out;
 }
 

@@ -268,6 +268,11 @@ TEST_F(RecipeBooks, TheChooserStandsInTheMainWindowWithNamesAndDatesWhole)
                 EXPECT_LE(dates.horizontalAdvance(date), twipsToPixelsX(g->ColWidth(1)) - 4) << date.toStdString();
                 EXPECT_TRUE(date.contains(QLatin1String("2026"))) << date.toStdString();
             }
+            // The list is as wide as its two columns: the date column was cut to "L".
+            EXPECT_LE(g->columnViewportPosition(1) + g->columnWidth(1), g->viewport()->width());
+            EXPECT_TRUE(chooser->rect().contains(g->geometry()));
+            // The list has the keyboard, its chosen book marked.
+            EXPECT_TRUE(g->hasFocus());
             EXPECT_EQ(books, 4);
             EXPECT_EQ(g->TopRow(), 1) << "the newest book is scrolled out of view";
             saveGrab(chooser->window(), QStringLiteral("recipe-book-chooser-%1-%2").arg(QLatin1String(menu), QLatin1String(name)));
@@ -422,11 +427,13 @@ TEST_F(RecipeBooks, ImportWithSeveralBooksGoesIntoTheBookPickedInTheChooser)
 TEST_F(RecipeBooks, ClosingTheChooserLeavesNoFrameAndImportsNothing)
 {
     const QString home = gRecipeDatabasePath;
-    struct Case { const char* name; const char* menu; bool byCancel; };
+    enum class By { Cancel, Frame, Esc };
+    struct Case { const char* name; const char* menu; By by; };
     const Case cases[] = {
-        {"import, Cancel clicked", "Import", true},
-        {"import, the frame closed", "Import", false},
-        {"open, Cancel clicked", "Open", true},
+        {"import, Cancel clicked", "Import", By::Cancel},
+        {"import, the frame closed", "Import", By::Frame},
+        {"open, Cancel clicked", "Open", By::Cancel},
+        {"open, Esc", "Open", By::Esc},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,9 +450,12 @@ TEST_F(RecipeBooks, ClosingTheChooserLeavesNoFrameAndImportsNothing)
         }
         ctlFlexGrid* g = grid(chooser);
         clickAt(g->viewport(), nameCell(g, rowOf(g, "Cakes.dat")));
-        if (c.byCancel) {
+        if (c.by == By::Cancel) {
             auto* cancel = chooser->findChild<QPushButton*>("cmdCancel");
             clickAt(cancel, cancel->rect().center());
+        } else if (c.by == By::Esc) {
+            ASSERT_TRUE(QApplication::focusWidget() && chooser->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         } else {
             auto* sub = qobject_cast<QMdiSubWindow*>(chooser->parentWidget());
             ASSERT_NE(sub, nullptr);
@@ -460,6 +470,32 @@ TEST_F(RecipeBooks, ClosingTheChooserLeavesNoFrameAndImportsNothing)
     EXPECT_TRUE(gRecipeDatabase->IsOpen());
     for (const QString& book : QStringList{home, gRecipesFolder + "Soups/Soups.dat", gRecipesFolder + "Cakes/Cakes.dat"})
         EXPECT_EQ(recipesIn(book), "") << book.toStdString();
+}
+
+// Enter opens the book chosen in the list, as the default button Open does: it did nothing.
+TEST_F(RecipeBooks, EnterOpensTheChosenBook)
+{
+    chooseMenuItem(QStringLiteral("Open"), QStringLiteral("Recipe"));
+    frmRecipeBook* chooser = shownChooser();
+    ASSERT_NE(chooser, nullptr);
+    ctlFlexGrid* g = grid(chooser);
+    auto* open = chooser->findChild<QPushButton*>("cmdOpen");
+    ASSERT_TRUE(open && open->isDefault());
+    ASSERT_TRUE(g->hasFocus());
+    const int cakes = rowOf(g, "Cakes.dat");
+    ASSERT_GT(cakes, 0);
+    while (g->Row() < cakes) {
+        const int before = g->Row();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        ASSERT_GT(g->Row(), before);
+    }
+    while (g->Row() > cakes)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(QFileInfo(gRecipeDatabasePath).absoluteFilePath(), QFileInfo(gRecipesFolder + "Cakes/Cakes.dat").absoluteFilePath());
+    EXPECT_EQ(shownChooser(), nullptr);
+    expectNoEmptyFrame();
 }
 
 // A year's databases opened while the import's chooser stands: its Open still opens the book, but
