@@ -264,6 +264,7 @@ void frmGeneralLedger::SetupJournalGridHeaders()
 void frmGeneralLedger::SetJournalEditors()
 {
     m_grdJournal->ClearCellCtl();
+    m_grdJournal->SetColOpposite(ColCredit, -1);
     if (IsRuleLedger()) {
         // Only what a rule keeps of its own is typed: its start, description, amount and frequency.
         m_grdJournal->SetCellCtl(RColStart, ctlEditGrid::KindText);
@@ -278,6 +279,7 @@ void frmGeneralLedger::SetJournalEditors()
     m_grdJournal->SetCellCtl(ColAccount, ctlEditGrid::KindList);
     m_grdJournal->SetCellCtl(ColCredit, ctlEditGrid::KindText);
     m_grdJournal->SetCellCtl(ColDebit, ctlEditGrid::KindText);
+    m_grdJournal->SetColOpposite(ColCredit, ColDebit);
     m_grdJournal->SetCellCtl(ColNotes, ctlEditGrid::KindText);
 }
 

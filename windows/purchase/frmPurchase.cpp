@@ -300,6 +300,7 @@ void frmPurchase::SetupPurchaseGrid()
         {0, None, 0},         {0, None, 0},        {0, None, 0},         {0, None, 0}};
     mduFormLib::SetupLineGrid(m_grdPurchase, columns, QStringLiteral(",,,,Currency,Currency,Currency,,,,,"));
     m_grdPurchase->SetupColHeaders(QStringList(PurchaseColumnHeaders()) << QString(), PurchaseColumnHeaders());
+    m_grdPurchase->SetClosedLineHint(QStringLiteral("the line has no item"));
 }
 
 void frmPurchase::buildButtons()
