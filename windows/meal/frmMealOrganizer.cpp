@@ -243,7 +243,7 @@ void frmMealOrganizer::SetupMealGrid()
     g->setFixedCols(0);
     g->setBackColorFixed(0xC0FFF0);
     g->setScrollBars(3);
-    const int widths[kMealCols] = {400, 1700, 1200, 4500, 5000, 3000, 0, 0};
+    const int widths[kMealCols] = {400, 2500, 1200, 4500, 5000, 3000, 0, 0};
     for (int c = 0; c < kMealCols; ++c)
         g->setColWidth(c, widths[c]);
     // The date keeps the least its layout gives it, the recipe and its notes their own widths,
@@ -838,7 +838,7 @@ void frmMealOrganizer::SizeTab(int tab)
     case 1: {
         const QRect grid = meallayout::MealGrid(sst.width(), sst.height());
         place(this, m_grdMeal, grid);
-        m_grdMeal->setColWidth(ColDate, meallayout::MealGridDateWidth(grid.width()));
+        m_grdMeal->setColWidth(ColRecipe, meallayout::MealGridRecipeWidth(grid.width()));
         m_grdMeal->SetGridSize();
         break;
     }
