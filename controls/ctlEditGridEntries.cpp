@@ -280,16 +280,15 @@ void ctlEditGrid::showReplacedBalloon(int row, int col, const QString& title)
 void ctlEditGrid::showCellBalloon(const QString& title, const QString& text, const QRect& area)
 {
     gBalloonToolTip->ShowWarningBeside(this, title, text, area);
-    // The balloon speaks of the cell the keyboard is on once its edit is over; it goes when the
-    // keyboard moves on from there (dropMovedBalloon).
-    m_balloonCell.reset();
-    if (!isEditing())
-        m_balloonCell = qMakePair(m_grid->rowSerial(m_grid->Row()), m_grid->Col());
+    // The balloon speaks of the cell the keyboard is on, its editor open or not; it goes when the
+    // keyboard moves on from there (dropMovedBalloon). A word said while a cell is typed in waits
+    // for that cell to be left first (SayEntryTooLong).
+    m_balloonCell = qMakePair(m_grid->rowSerial(m_grid->Row()), m_grid->Col());
 }
 
 void ctlEditGrid::dropMovedBalloon()
 {
-    if (!gBalloonToolTip || gBalloonToolTip->parentWindow() != this || !gBalloonToolTip->Shown() || isEditing())
+    if (!gBalloonToolTip || gBalloonToolTip->parentWindow() != this || !gBalloonToolTip->Shown())
         return;
     const QPair<quint64, int> now(m_grid->rowSerial(m_grid->Row()), m_grid->Col());
     if (!m_balloonCell) {
@@ -344,6 +343,7 @@ void ctlEditGrid::SayEntryTooLong(int col, int length)
     if (!gBalloonToolTip || !isVisible())
         return;
     showCellBalloon(kReplacedTitle, m_lastReplaced, cellArea(m_grid->Row(), col));
+    m_balloonCell.reset();
 }
 
 void ctlEditGrid::SayKeyNotTaken(int col, QChar key, bool lineClosed)
