@@ -472,11 +472,37 @@ void CBalloonToolTip::ShowWarningBeside(QWidget* hwnd, const QString& strTitle, 
     if (m_window && m_parent)
         showAt(QRect(m_parent->mapToGlobal(area.topLeft()), area.size()));
     m_shown = true;
+    // A refusal said as its cell or box is left shows while the focus is on its way to the next
+    // control: that move is not the one that ends it. Left standing after it, a balloon went
+    // along through fourteen more Tabs.
+    m_focusAtShow = QApplication::focusWidget();
+    if (!m_focusWatch)
+        m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &CBalloonToolTip::focusMoved);
+}
+
+void CBalloonToolTip::focusMoved(QWidget* old, QWidget* now)
+{
+    if (!m_window || !m_parent || !m_window->isVisible())
+        return;
+    if (now && now == m_focusAtShow) {
+        m_focusAtShow = nullptr;
+        return;
+    }
+    m_focusAtShow = nullptr;
+    const auto inside = [this](const QWidget* w) { return w && (w == m_parent || m_parent->isAncestorOf(w)); };
+    // Between a control and its own parts (a grid's cell editor, a box's text) the keyboard stays.
+    if (inside(old) && inside(now))
+        return;
+    Destroy();
 }
 
 void CBalloonToolTip::Destroy()
 {
     watchTracked(false);
+    if (m_focusWatch)
+        disconnect(m_focusWatch);
+    m_focusWatch = {};
+    m_focusAtShow = nullptr;
     m_delay.stop();
     m_autoPop.stop();
     if (m_parent)

@@ -81,6 +81,8 @@ public:
     void ShowBalloonWarning(QWidget* hwnd, const QString& strTitle, const QString& strMsg, int X, int Y);
     // The warning balloon about `area` (pixels of hwnd, a cell or a box): it stands clear of the
     // area, below it or, where the screen ends first, above it, so the person sees what they retype.
+    // It goes when the keyboard leaves hwnd (a focus change in progress as it shows aside); a grid
+    // ends it itself when its current cell moves on.
     void ShowWarningBeside(QWidget* hwnd, const QString& strTitle, const QString& strMsg, const QRect& area);
 
     // Where a balloon of `size` stands for `area` (global pixels) on a screen whose free part is
@@ -118,6 +120,7 @@ private:
     // Watches the program's events while a tracking tip shows, and only then.
     void watchTracked(bool on);
     void hideTracked();
+    void focusMoved(QWidget* old, QWidget* now);
 
     VbColor m_backColor = 0;
     QString m_title;
@@ -135,6 +138,8 @@ private:
     int m_maxLength = 0;
     bool m_closeBox = false;
     bool m_watching = false;
+    QMetaObject::Connection m_focusWatch;
+    QPointer<QWidget> m_focusAtShow;   // where the keyboard was as the warning showed
     QTimer m_delay;
     QTimer m_autoPop;
 };

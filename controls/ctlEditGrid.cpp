@@ -100,6 +100,7 @@ ctlEditGrid::ctlEditGrid(QWidget* parent) : QWidget(parent)
         HideCellEditors();
     });
     connect(m_grid, &ctlFlexGrid::RowColChange, this, &ctlEditGrid::RowColChange);
+    connect(m_grid, &ctlFlexGrid::RowColChange, this, &ctlEditGrid::dropMovedBalloon);
     connect(m_grid, &ctlFlexGrid::LeaveCell, this, [this] {
         CommitCellEdit();
         HideCellEditors();
@@ -231,6 +232,18 @@ void ctlEditGrid::SetColNumbersOnly(int iCol, bool only)
         m_editors[size_t(iCol)].numbersOnly = only;
 }
 bool ctlEditGrid::ColumnNumbersOnly(int iCol) const { return validColumn(iCol) && m_editors[size_t(iCol)].numbersOnly; }
+void ctlEditGrid::SetColOpposite(int iCol, int other)
+{
+    if (!validColumn(iCol))
+        return;
+    const int was = m_editors[size_t(iCol)].opposite;
+    if (validColumn(was))
+        m_editors[size_t(was)].opposite = -1;
+    m_editors[size_t(iCol)].opposite = validColumn(other) && other != iCol ? other : -1;
+    if (m_editors[size_t(iCol)].opposite >= 0)
+        m_editors[size_t(other)].opposite = iCol;
+}
+int ctlEditGrid::ColumnOpposite(int iCol) const { return validColumn(iCol) ? m_editors[size_t(iCol)].opposite : -1; }
 void ctlEditGrid::SetColMoney(int iCol, bool money)
 {
     if (validColumn(iCol))

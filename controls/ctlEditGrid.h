@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
+
+#include <optional>
 #include <QWidget>
 
 #include <functional>
@@ -92,6 +94,11 @@ public:
     // which keeps what it held, and the balloon says the range. A figure no double holds to the
     // cent is never stored as another number.
     void SetColMoney(int iCol, bool money = true);
+    // Two columns of money the other way (credit and debit): a figure below 0 typed into one
+    // stands as money in the other, the typed cell emptied, and "Entry Moved" says so at the
+    // cell it went to. `other` -1 ends the pair of `iCol`.
+    void SetColOpposite(int iCol, int other);
+    int ColumnOpposite(int iCol) const;
     bool ColumnMoney(int iCol) const;
     // The columns a line's total is made of: its quantity and the prices it is taken at (a normal
     // and a special price). A quantity or price typed or entered so that the quantity times one of
@@ -180,7 +187,8 @@ public:
     int InsertOneLine(int iKeepOldLine);
     void DeleteGridRows();
     // Takes the row out, the rows below moving up (the current row with its row) and an empty row
-    // coming in at the foot, so the grid keeps its size; line numbers are the caller's.
+    // coming in at the foot, so the grid keeps its size; each numbered row from it down takes its
+    // new place as its number.
     void DropRow(int row);
     void RemoveItemByName(const QString& sItemName);
     int RowOperation(int iOperation);
@@ -348,8 +356,8 @@ public:
     void ReadProperties(const QVariantMap& bag);
     QVariantMap WriteProperties() const;
 
-    // Bad input is replaced by the windows' own rules (a quantity that is no number becomes 1, a
-    // date that is none keeps the previous one); the person is told at the cell, in a balloon,
+    // Bad input the grid lets through is replaced by the windows' own rules (a negative quantity
+    // becomes 1, a date that is none keeps the previous one); the person is told at the cell, in a balloon,
     // what was typed and what the cell holds instead, and EntryReplaced carries the same words
     // for a status bar. The grid notes each typed entry and looks at its cell once the window's
     // handlers have run; a window whose rule replaces an entry later may say so itself.
@@ -367,7 +375,10 @@ public:
     void SayEntryTooLong(int col, int length);
     // A key typed on a cell of a column with no editor is not taken: the balloon at the cell
     // says so, and KeyNotTaken carries the same words for a status bar.
-    void SayKeyNotTaken(int col, QChar key);
+    // A key typed on a line the window keeps closed (`lineClosed`, SetEditableRow false) is told
+    // the same way, with what opens the line (SetClosedLineHint: "choose its item first").
+    void SayKeyNotTaken(int col, QChar key, bool lineClosed = false);
+    void SetClosedLineHint(const QString& hint) { m_closedLineHint = hint; }
     QString LastKeyNotTaken() const { return m_lastKeyNotTaken; }
     // Whether `kept` stands for what was `typed`: the same text but for letter case or a
     // completion of it, the same number or amount, or the same date.
@@ -438,6 +449,7 @@ private:
         bool editable = false;
         bool numbersOnly = false;
         bool money = false;
+        int opposite = -1;   // the column of money the other way (a credit's debit)
     };
 
     bool validColumn(int col) const { return col >= 0 && col < int(m_editors.size()); }
@@ -539,6 +551,11 @@ private:
     // The entry last written from an editor, looked at once the window's handlers have run.
     void noteTypedEntry(int row, int col, const QString& typed);
     QRect cellArea(int row, int col) const;
+    // The warning balloon at a cell of this grid, and its end once the current cell moves on.
+    void showCellBalloon(const QString& title, const QString& text, const QRect& area);
+    void dropMovedBalloon();
+    void sayOnHiddenPage(const QString& title, const QString& text);
+    std::optional<QPair<quint64, int>> m_balloonCell;
     void checkTypedEntry();
     void watchEditorLimit(QLineEdit* editor);
     struct TypedEntry {
@@ -555,6 +572,7 @@ private:
     bool m_entryCheckQueued = false;
     QString m_lastReplaced;
     QString m_lastKeyNotTaken;
+    QString m_closedLineHint;
 };
 
 } // namespace cw

@@ -208,8 +208,14 @@ bool ctlEditGrid::editingAllowed() const
 
 void ctlEditGrid::StartEditOnKey(int code)
 {
-    if (!editingAllowed())
+    if (!editingAllowed()) {
+        // A line the window keeps closed (no item on it yet) takes no key; the key is told, never
+        // lost without a word. The header row, the numbers and a struck line are no cells to type.
+        if (!m_rowsEditable && code > 32 && m_grid->Row() >= m_grid->FixedRows() && m_grid->Col() >= 1
+            && m_grid->MouseCol() != 0 && !m_grid->CellFontStrikeThrough() && ColumnEditable(m_grid->Col()))
+            SayKeyNotTaken(m_grid->Col(), QChar(code), true);
         return;
+    }
     m_editRow = m_grid->Row();
     if (ColumnEditable(m_grid->Col()))
         BeginCellEdit(code);
@@ -342,6 +348,11 @@ void ctlEditGrid::CommitCellEdit()
     const bool proposed = onCell && RowProposed(row);
     const quint64 serial = onCell ? m_grid->rowSerial(row) : 0;
     bool refused = false;
+    struct Moved {
+        int col = -1;
+        QString before;
+        QString typed;
+    } moved;
     // A typed text: a figure the locale cannot read leaves the cell as it was, said at the cell.
     const auto writeTypedCell = [&](const QString& text) {
         if (onCell && ColumnMoney(col) && editgrid::isAmountBeyondRange(text)) {
@@ -353,12 +364,21 @@ void ctlEditGrid::CommitCellEdit()
             SayLineTotalBeyondRange(row, col, text, before);
             return;
         }
-        if (onCell && editgrid::refusesTypedFigure(*m_grid, ColumnFormat(col), ColumnNumbersOnly(col), col, before, text)) {
+        if (onCell && editgrid::refusesTypedFigure(*m_grid, ColumnFormat(col), ColumnNumbersOnly(col),
+                                                       currentKind() == KindNumber, col, before, text)) {
             // The balloon shows once the event loop turns, as a replaced entry's does: a cell left
             // by a click on another one is committed inside that press, which closed a balloon
             // shown at once, and the person was told nothing.
             SayEntryReplaced(row, col, text, before, true);
             refused = true;
+            return;
+        }
+        const int other = onCell ? ColumnOpposite(col) : -1;
+        double figure = 0;
+        if (other >= 0 && mduLib::ReadNumber(text, figure) && figure < 0) {
+            moved = {other, m_grid->TextMatrix(row, other), text};
+            m_grid->setTextMatrix(row, other, FormatCellText(mduLib::NumberText(-figure), other));
+            writeCurrentCell(QString());
             return;
         }
         writeCurrentCell(text);
@@ -422,6 +442,14 @@ void ctlEditGrid::CommitCellEdit()
                 m_proposed.insert(serial);
             emit CellEditedFrom(row, col, before);
         }
+        if (moved.col >= 0 && m_grid->TextMatrix(row, moved.col) != moved.before) {
+            m_chosen.insert({m_grid->rowSerial(row), moved.col}, m_grid->TextMatrix(row, moved.col));
+            m_proposed.remove(m_grid->rowSerial(row));
+            emit CellEdited(row, moved.col);
+            emit CellEditedFrom(row, moved.col, moved.before);
+        }
+        if (moved.col >= 0)
+            SayEntryMoved(row, col, moved.col, moved.typed);
     }
 }
 

@@ -7,15 +7,18 @@
 #include "platform/VbValue.h"
 
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
 #include <optional>
 
-// What a person typed and what a cell keeps. The windows keep their own rules for bad input (a
-// quantity that is no number becomes 1, an amount 0.00, a date the one before); the grid only
-// makes sure the person hears of it, at the cell, instead of finding another value stored.
+// What a person typed and what a cell keeps. A text a cell cannot take is refused here, for every
+// grid alike: the cell keeps what it held and the person is told at the cell. What the grid lets
+// through follows the window's own rules (a negative quantity becomes 1, a date the one before);
+// the grid makes sure the person hears of it, instead of finding another value stored.
 
 namespace cw {
 
@@ -123,12 +126,16 @@ bool isAmountBeyondRange(const QString& typed)
     return figure && !Money::Holds(*figure);
 }
 
-bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, bool numbersOnly, int col,
+bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, bool numbersOnly, bool numberEditor, int col,
                         const QString& before, const QString& typed)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty() || readFigure(t))
         return false;
+    // A number box steps figures and dates and takes nothing else: "abc" over a quantity of 4
+    // was left to the window, which made it 1, while every other cell kept what it held.
+    if (numberEditor && !readDate(t))
+        return true;
     // A word in a column of money by its mask is no amount either ("12.5x" was stored as 12.5),
     // nor is a date: "1.2.3", a second decimal sign typed, read as the 1st of February 2003 and
     // stood as the amount 37,653.00. Elsewhere a word follows the window's own rule: a column of
@@ -297,17 +304,65 @@ void ctlEditGrid::sayReplaced(int row, int col, const QString& words, bool ballo
 
 void ctlEditGrid::showReplacedBalloon(int row, int col, const QString& title)
 {
-    if (!gBalloonToolTip || !isVisible() || row >= m_grid->Rows() || col >= m_grid->Cols())
+    if (!gBalloonToolTip || row >= m_grid->Rows() || col >= m_grid->Cols())
         return;
-    gBalloonToolTip->ShowWarningBeside(this, title, m_lastReplaced, cellArea(row, col));
+    if (!isVisible()) {
+        sayOnHiddenPage(title, m_lastReplaced);
+        return;
+    }
+    showCellBalloon(title, m_lastReplaced, cellArea(row, col));
+}
+
+void ctlEditGrid::showCellBalloon(const QString& title, const QString& text, const QRect& area)
+{
+    gBalloonToolTip->ShowWarningBeside(this, title, text, area);
+    // The balloon speaks of the cell the keyboard is on, its editor open or not; it goes when the
+    // keyboard moves on from there (dropMovedBalloon). A word said while a cell is typed in waits
+    // for that cell to be left first (SayEntryTooLong).
+    m_balloonCell = qMakePair(m_grid->rowSerial(m_grid->Row()), m_grid->Col());
+}
+
+void ctlEditGrid::dropMovedBalloon()
+{
+    if (!gBalloonToolTip || gBalloonToolTip->parentWindow() != this || !gBalloonToolTip->Shown())
+        return;
+    const QPair<quint64, int> now(m_grid->rowSerial(m_grid->Row()), m_grid->Col());
+    if (!m_balloonCell) {
+        m_balloonCell = now;
+        return;
+    }
+    if (*m_balloonCell != now)
+        gBalloonToolTip->Destroy();
+}
+
+void ctlEditGrid::sayOnHiddenPage(const QString& title, const QString& text)
+{
+    // A cell left by a click on another tab is refused once its page is hidden: the balloon stands
+    // at that page's tab, where the person finds the cell again.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        auto* tabs = qobject_cast<QTabWidget*>(w);
+        if (!tabs || !tabs->isVisible())
+            continue;
+        for (int i = 0; i < tabs->count(); ++i) {
+            QWidget* page = tabs->widget(i);
+            if (page && page->isAncestorOf(this)) {
+                QTabBar* bar = tabs->tabBar();
+                gBalloonToolTip->ShowWarningBeside(bar, title, QStringLiteral("%1: %2").arg(tabs->tabText(i).remove(u'&'), text),
+                                                   bar->tabRect(i));
+                return;
+            }
+        }
+    }
 }
 
 QRect ctlEditGrid::cellArea(int row, int col) const
 {
     // The cell as it shows, in this control's pixels: the balloon speaking of it stands clear of
     // it, so the person sees what they retype.
-    const QRect cell = m_grid->visualRect(m_grid->model()->index(row - 1, col - 1));
-    return QRect(m_grid->viewport()->mapTo(this, cell.topLeft()), cell.size());
+    // The grid's own cell place, whatever its fixed rows and columns: a grid with no line-number
+    // column (the preferences' properties) had its balloon a row and a column away.
+    const QRect cell = m_grid->cellRect(row, col);
+    return QRect(m_grid->mapTo(this, cell.topLeft()), cell.size());
 }
 
 void ctlEditGrid::SayEntryTooLong(int col, int length)
@@ -323,14 +378,19 @@ void ctlEditGrid::SayEntryTooLong(int col, int length)
     emit EntryReplaced(m_lastReplaced);
     if (!gBalloonToolTip || !isVisible())
         return;
-    gBalloonToolTip->ShowWarningBeside(this, kReplacedTitle, m_lastReplaced, cellArea(m_grid->Row(), col));
+    showCellBalloon(kReplacedTitle, m_lastReplaced, cellArea(m_grid->Row(), col));
+    m_balloonCell.reset();
 }
 
-void ctlEditGrid::SayKeyNotTaken(int col, QChar key)
+void ctlEditGrid::SayKeyNotTaken(int col, QChar key, bool lineClosed)
 {
     const QString heading = m_grid->TextMatrix(0, col).trimmed();
-    const QString text = QStringLiteral("%1 takes no typing; \"%2\" was not taken.")
-                             .arg(heading.isEmpty() ? QStringLiteral("This column") : heading, QString(key));
+    const QString what = heading.isEmpty() ? QStringLiteral("This column") : heading;
+    const QString text = !lineClosed ? QStringLiteral("%1 takes no typing; \"%2\" was not taken.").arg(what, QString(key))
+                         : m_closedLineHint.isEmpty()
+                             ? QStringLiteral("%1 takes no typing on this line; \"%2\" was not taken.").arg(what, QString(key))
+                             : QStringLiteral("%1 takes no typing on this line; \"%2\" was not taken: %3.")
+                                   .arg(what, QString(key), m_closedLineHint);
     // A run of keys on the same cell is told once while its balloon stands.
     const bool told = m_lastKeyNotTaken.section(QLatin1Char(';'), 0, 0) == text.section(QLatin1Char(';'), 0, 0)
                       && gBalloonToolTip && gBalloonToolTip->Shown() && gBalloonToolTip->Title() == kKeyNotTakenTitle;
@@ -338,7 +398,7 @@ void ctlEditGrid::SayKeyNotTaken(int col, QChar key)
     emit KeyNotTaken(text);
     if (told || !gBalloonToolTip || !isVisible())
         return;
-    gBalloonToolTip->ShowWarningBeside(this, kKeyNotTakenTitle, text, cellArea(m_grid->Row(), col));
+    showCellBalloon(kKeyNotTakenTitle, text, cellArea(m_grid->Row(), col));
 }
 
 void ctlEditGrid::watchEditorLimit(QLineEdit* editor)

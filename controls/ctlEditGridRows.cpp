@@ -183,6 +183,11 @@ void ctlEditGrid::DropRow(int row)
     m_grid->removeRows(row, 1);
     m_grid->setRows(rows);
     m_grid->setRowHeight(rows - 1, kStandardRowHeight);
+    // The lines under it move up and are numbered by their new place, wherever the current row
+    // went: renumbered from the current row down, a move below the dropped row left 1, 2, 4, 4.
+    for (int r = row; r < rows; ++r)
+        if (!cellBlank(r, 0))
+            m_grid->setTextMatrix(r, 0, QString::number(r));
 }
 
 void ctlEditGrid::RemoveItemByName(const QString& sItemName)

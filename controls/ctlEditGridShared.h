@@ -35,9 +35,11 @@ bool isMoneyMask(const QString& mask);
 // numbers only (`numbersOnly`), any text that is no number here ("12.5x", "abc", "12.50" in German,
 // "1.2.3", which reads as a date); in another column that holds
 // figures (the cell held one, or it is empty among cells that all hold figures) digits and
-// separators that make no number here ("1,5" in English), a date among them. Such a text is never read in another form: the cell keeps
+// separators that make no number here ("1,5" in English), a date among them; in a column whose
+// editor is the number box with arrows (`numberEditor`), a text that is neither a figure nor a
+// date ("abc" over a quantity). Such a text is never read in another form: the cell keeps
 // `before`, and the person is told.
-bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, bool numbersOnly, int col,
+bool refusesTypedFigure(const ctlFlexGrid& grid, const QString& format, bool numbersOnly, bool numberEditor, int col,
                         const QString& before, const QString& typed);
 
 // Whether a text typed into a money column reads as an amount beyond the range money is taken in

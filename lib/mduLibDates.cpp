@@ -330,7 +330,11 @@ QString ShortDateSeparator()
 
 bool ReadShownStartDay(const QString& shown, const QDate& today, QDate& date, bool* named)
 {
-    const QString start = shown.trimmed();
+    QString start = shown.trimmed();
+    // A day and month closed by the separator, as German writes them ("20.04."), are the same day
+    // as without it.
+    if (start.endsWith(ShortDateSeparator()) && start.count(ShortDateSeparator()) == 2)
+        start.chop(ShortDateSeparator().size());
     if (start.isEmpty())
         return false;
     // The locale's own separator first ("17.12" in German), then the "/" of the form earlier

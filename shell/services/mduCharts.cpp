@@ -94,9 +94,16 @@ void setValueRange(QCategoryAxis* axis, double lowest, double highest, const QSt
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setStartValue(from);
     const int steps = int(std::lround((to - from) / step));
+    // Steps of whole units are written without the format's decimals: the cents of every tick
+    // ("1.950.000,00 €") made the labels wider than the room the axis had at the window's own
+    // size, and each read "…".
+    const bool whole = step >= 1;
     for (int i = 0; i <= steps; ++i) {
-        const double value = from + i * step;
-        axis->append(ChartValueText(std::fabs(value) < step / 2 ? 0.0 : value, dataFormat), value);
+        const double value = std::fabs(from + i * step) < step / 2 ? 0.0 : from + i * step;
+        const QString text = whole && dataFormat.contains(u'$') ? QLocale().toCurrencyString(std::round(value), QString(), 0)
+                             : whole && !dataFormat.contains(u'%') ? QLocale().toString(std::round(value), 'f', 0)
+                                                                   : ChartValueText(value, dataFormat);
+        axis->append(text, from + i * step);
     }
     axis->setRange(from, to);
 }
@@ -158,12 +165,17 @@ void placePointLabels(QChart* chart)
         const QPointF value = item->data(kPointValueKey).toPointF();
         const QPointF at = chart->mapToPosition(value, series.first());
         const QRectF box = item->boundingRect();
-        const double y = value.y() < 0 ? at.y() + 2 : at.y() - box.height() - 2;
-        item->setPos(at.x() - box.width() / 2, y);
+        const QRectF plot = chart->plotArea();
+        // Inside the plot: a label over the tallest bar or at either end is moved in, where it
+        // ran out of the chart at the window's own size.
+        const double y = std::max(plot.top(), std::min(value.y() < 0 ? at.y() + 2 : at.y() - box.height() - 2,
+                                                       plot.bottom() - box.height()));
+        const double x = std::max(plot.left(), std::min(at.x() - box.width() / 2, plot.right() - box.width()));
+        item->setPos(x, y);
         const QRectF place = item->mapRectToParent(box).adjusted(-kLabelGap / 2, 0, kLabelGap / 2, 0);
-        // Over the plot, and clear of the value axis's own labels on its left.
-        const bool inPlot = chart->plotArea().adjusted(0, -box.height() - 4, box.width(), box.height() + 4).contains(at)
-                            && place.left() >= chart->plotArea().left() - kLabelGap / 2;
+        // Over its point, with the room of a whole label: one wider than the plot shows nowhere.
+        const bool inPlot = plot.adjusted(-1, -1, 1, 1).contains(at) && box.width() <= plot.width()
+                            && box.height() <= plot.height();
         const bool clear = std::none_of(taken.cbegin(), taken.cend(), [&](const QRectF& other) { return other.intersects(place); });
         item->setVisible(inPlot && clear);
         if (item->isVisible())

@@ -22,6 +22,7 @@
 #include "lib/mduLibDates.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
+#include "platform/Printing.h"
 #include "platform/VbValue.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
@@ -1308,7 +1309,30 @@ void frmBankAccount::ZibbaAssistance(int iStep)
 void frmBankAccount::FormPrint()
 {
     FinishRegisterFill();
-    PrintFocusedControl({m_grdBATrans, grdItem(), grdSummary(), chaGraph()});
+    if (!printing().printerInstalled())
+        return;
+    QWidget* control = FocusedControl({m_grdBATrans, grdItem(), grdSummary(), chaGraph()});
+    if (!control) {
+        // The focus in a box or a tree: File > Print did nothing and said nothing.
+        tellUser(QStringLiteral("File > Print prints the register, the statement lines, the summary or the graph: "
+                                "click in the one to print, then choose File > Print again."));
+        return;
+    }
+    QString title;
+    if (control == grdItem()) {
+        // A printed statement is known by its date and the days it covers, as the statement tree
+        // and its opening and closing lines name them.
+        const QTreeWidgetItem* node = m_tvStatement->currentItem();
+        const int closing = closingRow(grdItem());
+        const QString from = grdItem()->TextMatrix(1, 1).trimmed();
+        const QString to = closing > 0 ? grdItem()->TextMatrix(closing, 1).trimmed() : QString();
+        title = windowTitle() + QStringLiteral(" - Statement");
+        if (node)
+            title += QLatin1Char(' ') + node->text(0);
+        if (!from.isEmpty() && !to.isEmpty())
+            title += QStringLiteral(" (%1 to %2)").arg(from, to);
+    }
+    PrintControl(control, title);
 }
 
 // --- Field tools ---------------------------------------------------------------------------------

@@ -227,16 +227,18 @@ void frmBankAccount::CheckTypedCell(ctlEditGrid* grid, int row, int col)
     const bool moved = mduRegister::MoveNegativeAmount(line, col);
     const int amountCol = moved ? (col == 4 ? 5 : 4) : col;
     const bool tidied = mduRegister::TidyTypedAmount(line, amountCol);
-    if (!replaced && !moved && !tidied)
-        return;
-    const qint16 state = m_loadState;
-    m_loadState = 1;
-    putLine(grid, row, line);
-    m_loadState = state;
-    if (moved)
-        grid->SayEntryMoved(row, col, amountCol, typed);
+    if (replaced || moved || tidied) {
+        const qint16 state = m_loadState;
+        m_loadState = 1;
+        putLine(grid, row, line);
+        m_loadState = state;
+        if (moved)
+            grid->SayEntryMoved(row, col, amountCol, typed);
+    }
     // The balance follows a typed figure while the line is still the current one, as the person
-    // reads down the register; the line's remaining rules wait until it is left.
+    // reads down the register, whether or not a rule touched the figure: a figure taken as typed
+    // left the old running and closing balance until the next line. The line's remaining rules
+    // wait until it is left.
     if (col == 4 || col == 5)
         ShowRunningBalance(grid, false);
 }

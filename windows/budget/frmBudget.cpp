@@ -398,8 +398,13 @@ void frmBudget::SetupBudgetColumns(int cols)
     grid->SetCellColMove(true);
     // A budget line is typed across: Tab from its last period goes back to its Budget Item.
     grid->SetTabWrapsInRow(true);
-    for (int c = 0; c <= FirstPeriodCol && c < cols; ++c)
+    // Words to the left, amounts to the right: the first month stood left of the others, and the
+    // estimate with it.
+    for (const int c : {ColNo, ColItem, ColFreq})
         grid->setColAlignment(c, 1);
+    grid->setColAlignment(ColEstimate, 7);
+    for (int c = FirstPeriodCol; c < cols; ++c)
+        grid->setColAlignment(c, 7);
     grid->setBackColorSel(kSelectionColour);
     grid->setBackColor(kCellColour);
     FillFreqTypeList();

@@ -637,7 +637,7 @@ protected:
     QWidget* FocusedControl(std::initializer_list<QWidget*> controls) const;
     // One control's picture on one page, the job named after the window; the status bar says
     // where it went. False when nothing printed.
-    bool PrintControl(QWidget* control);
+    bool PrintControl(QWidget* control, const QString& title = QString());
     // Appends the purchase item (when a purchase can take items) and the recipe item (when
     // `withRecipe` and a recipe window is open), each after a "-", and remembers their positions.
     void AddSendToOpenWindowsItems(QStringList& items, bool withRecipe);

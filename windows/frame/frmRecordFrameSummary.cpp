@@ -380,15 +380,16 @@ QWidget* frmRecordFrame::FocusedControl(std::initializer_list<QWidget*> controls
     return nullptr;
 }
 
-bool frmRecordFrame::PrintControl(QWidget* control)
+bool frmRecordFrame::PrintControl(QWidget* control, const QString& title)
 {
+    const QString heading = title.isEmpty() ? windowTitle() : title;
     // A grid prints every row over as many pages as they need, not its picture: that held the
     // rows in view, the scroll bar and an open cell editor.
     ctlFlexGrid* grid = qobject_cast<ctlFlexGrid*>(control);
     if (auto* edit = qobject_cast<ctlEditGrid*>(control))
         grid = edit->Grid();
-    const bool printed = grid ? printing().printTable(grid->printedTable(), windowTitle())
-                              : printing().printImage(control->grab().toImage(), windowTitle());
+    const bool printed = grid ? printing().printTable(grid->printedTable(), heading)
+                              : printing().printImage(control->grab().toImage(), heading);
     if (printed)
         mduLib::ShowStatusMessage(PrintedNote());
     return printed;

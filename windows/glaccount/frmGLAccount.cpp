@@ -292,7 +292,14 @@ void frmGLAccount::wireWindow()
     // takes it, whichever way it is left: so the proposal shows before any save asks or stores
     // it. A description merely passed over proposes nothing, and a Linked Acc emptied stays empty.
     connect(m_grdPosting, &ctlEditGrid::CellEdited, this, [this](int row, int col) {
-        if (LoadState() == 2 && col == ColTransaction && SuggestLinkedAccount(row) && m_saving)
+        if (LoadState() != 2)
+            return;
+        // A row typed into where nothing was proposed (the grid's first row entered by a click)
+        // takes its number, today's ledger period and "One Off" as its first cell is taken: the
+        // save refused it for a period it never showed.
+        if (m_grdPosting->TextMatrix(row, ColNo).trimmed().isEmpty() && !IsTotalRow(row) && !IsTitleTotalRow(row))
+            InitPostingRow(row);
+        if (col == ColTransaction && SuggestLinkedAccount(row) && m_saving)
             m_proposedInSave = row;
     });
     connect(m_grdPosting, &ctlEditGrid::KeyDown, this, [this](int& keyCode, int&) {

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -251,13 +252,34 @@ QString ageCode(const QString& key, const QString& text)
     return text;
 }
 
+// A setting kept as a C decimal ("Type Ahead in Seconds=1,0.5,1,1.5,2"): shown and typed in the
+// person's locale ("0,5" in German), stored in the C form the windows read.
+bool isCDecimal(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^-?\\d+\\.\\d+$"));
+    return form.match(text.trimmed()).hasMatch();
+}
+
+bool holdsCDecimals(const SettingRecord& record)
+{
+    const QStringList parts = record.value.split(QLatin1Char(','));
+    return std::any_of(parts.begin(), parts.end(), isCDecimal);
+}
+
+QString shownValue(const SettingRecord& record, const QString& code)
+{
+    if (isCDecimal(code))
+        return mduLib::NumberText(code.trimmed().toDouble());
+    return ageText(record.key, code);
+}
+
 } // namespace
 
 QString PropertyCellText(const SettingRecord& record)
 {
     if (record.group == QStringLiteral("S"))
         return record.value;
-    return ageText(record.key, record.value.section(QLatin1Char(','), 0, 0));
+    return shownValue(record, record.value.section(QLatin1Char(','), 0, 0));
 }
 
 QStringList PropertyOptions(const SettingRecord& record)
@@ -266,7 +288,7 @@ QStringList PropertyOptions(const SettingRecord& record)
         return {};
     QStringList options = record.value.split(QLatin1Char(',')).mid(1);
     for (QString& option : options)
-        option = ageText(record.key, option);
+        option = shownValue(record, option);
     return options;
 }
 
@@ -296,10 +318,14 @@ QString StorePropertyValue(SettingsArray& settings, int recordNumber, const QStr
     if (PropertyTakesNumber(record)) {
         // Read in the person's locale, kept as the whole number of twips the window reads: "abc"
         // was written as "Window Top=abc" and read back as 0.
+        // A fraction is refused as a word is: "9100,5" stood as 9101 while the cell said it was
+        // not taken.
         double number = 0;
-        if (!mduLib::ReadNumber(typed, number) || std::abs(number) > 1.0e9)
+        if (!mduLib::ReadNumber(typed, number) || std::abs(number) > 1.0e9 || number != std::floor(number))
             return PropertyCellText(record);
         typed = mduLib::CNumberText(qint64(std::llround(number)));
+    } else if (double number = 0; holdsCDecimals(record) && mduLib::ReadNumber(typed, number)) {
+        typed = mduLib::CNumberText(number);
     }
     // The record edited is the one of the row, options kept, even when its current value is empty.
     const qsizetype comma = record.value.indexOf(QLatin1Char(','));

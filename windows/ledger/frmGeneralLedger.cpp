@@ -264,6 +264,7 @@ void frmGeneralLedger::SetupJournalGridHeaders()
 void frmGeneralLedger::SetJournalEditors()
 {
     m_grdJournal->ClearCellCtl();
+    m_grdJournal->SetColOpposite(ColCredit, -1);
     if (IsRuleLedger()) {
         // Only what a rule keeps of its own is typed: its start, description, amount and frequency.
         m_grdJournal->SetCellCtl(RColStart, ctlEditGrid::KindText);
@@ -278,6 +279,7 @@ void frmGeneralLedger::SetJournalEditors()
     m_grdJournal->SetCellCtl(ColAccount, ctlEditGrid::KindList);
     m_grdJournal->SetCellCtl(ColCredit, ctlEditGrid::KindText);
     m_grdJournal->SetCellCtl(ColDebit, ctlEditGrid::KindText);
+    m_grdJournal->SetColOpposite(ColCredit, ColDebit);
     m_grdJournal->SetCellCtl(ColNotes, ctlEditGrid::KindText);
 }
 
@@ -334,8 +336,16 @@ void frmGeneralLedger::wireWindow()
     // A debit or credit taken from its editor moves the balance and the Save button's Park or
     // Post at once: a save that follows without leaving the line (the toolbar, Close or the
     // record bar) would otherwise post a journal the typed figure has left unbalanced.
-    connect(m_grdJournal, &ctlEditGrid::CellEdited, this, [this](int, int col) {
-        if (LoadState() == 2 && !m_ruleLayout && (col == ColDebit || col == ColCredit))
+    connect(m_grdJournal, &ctlEditGrid::CellEdited, this, [this](int row, int col) {
+        if (LoadState() != 2 || m_ruleLayout)
+            return;
+        // A line typed where nothing was proposed (the first line of an empty journal, the row of
+        // a proposal deleted) takes its number, date and period as the person's first cell is
+        // taken: without them Park said 'Line 1: "" is not a date.' over a line shown dated.
+        const bool unnumbered = m_grdJournal->TextMatrix(row, ColNo).trimmed().isEmpty();
+        if (unnumbered)
+            FillRowDefaults(row);
+        if (unnumbered || col == ColDebit || col == ColCredit)
             UpdateRunningBalance();
     });
     connect(m_grdJournal, &ctlEditGrid::GotFocus, this, [this] { EnableRowEditing(false); });

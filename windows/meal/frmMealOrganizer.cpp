@@ -270,7 +270,7 @@ void frmMealOrganizer::SetupMealGrid()
     g->setFixedCols(0);
     g->setBackColorFixed(0xC0FFF0);
     g->setScrollBars(3);
-    const int widths[kMealCols] = {400, 1700, 1200, 4500, 5000, 3000, 0, 0};
+    const int widths[kMealCols] = {400, 2500, 1200, 4500, 5000, 3000, 0, 0};
     for (int c = 0; c < kMealCols; ++c)
         g->setColWidth(c, widths[c]);
     // The date keeps the least its layout gives it, the recipe and its notes their own widths,
@@ -290,6 +290,7 @@ void frmMealOrganizer::SetupMealGrid()
     g->SetupColHeaders(mealHeaders(), mealHeaders());
     g->setBackColor(0xFFFFE0);
     g->SetEditableRow(false);
+    g->SetClosedLineHint(QStringLiteral("a meal line starts with a recipe sent here (the recipe's Send to Meal List)"));
 }
 
 void frmMealOrganizer::SetupItemGrid()
@@ -617,18 +618,31 @@ void frmMealOrganizer::SendPickedItems(const QString& form, bool markedX,
     if (!target)
         return;
     mduLib::SetBusyPointer(true);
-    ctlEditGrid* g = grdItem();
-    const int rows = g->Rows();
-    for (int r = 1; r < rows; ++r) {
-        if (g->TextMatrix(r, ItemProduct).isEmpty())
-            break;
-        const QString pick = g->TextMatrix(r, ItemPick);
-        if (markedX ? pick != QLatin1String("X") : pick.isEmpty())
-            continue;
+    // The list names every line that grew once the send is over, not only the last one's.
+    const bool list = form == QLatin1String("frmShoppingList");
+    if (list)
+        QMetaObject::invokeMethod(target, "StartAdding", Qt::DirectConnection);
+    for (const int r : PickedItemRows(markedX)) {
         send(target, r);
         QApplication::processEvents();
     }
+    if (list)
+        QMetaObject::invokeMethod(target, "EndAdding", Qt::DirectConnection);
     mduLib::SetBusyPointer(false);
+}
+
+QList<int> frmMealOrganizer::PickedItemRows(bool markedX) const
+{
+    const ctlEditGrid* g = grdItem();
+    QList<int> rows;
+    for (int r = 1; r < g->Rows(); ++r) {
+        if (g->TextMatrix(r, ItemProduct).isEmpty())
+            break;
+        const QString pick = g->TextMatrix(r, ItemPick);
+        if (markedX ? pick == QLatin1String("X") : !pick.isEmpty())
+            rows << r;
+    }
+    return rows;
 }
 
 void frmMealOrganizer::AddSelectedShoppingItemToShoppingList()
@@ -851,7 +865,7 @@ void frmMealOrganizer::SizeTab(int tab)
     case 1: {
         const QRect grid = meallayout::MealGrid(sst.width(), sst.height());
         place(this, m_grdMeal, grid);
-        m_grdMeal->setColWidth(ColDate, meallayout::MealGridDateWidth(grid.width()));
+        m_grdMeal->setColWidth(ColRecipe, meallayout::MealGridRecipeWidth(grid.width()));
         m_grdMeal->SetGridSize();
         break;
     }
@@ -918,6 +932,13 @@ void frmMealOrganizer::PopupAction(const QString& control, int index)
         case 4: FindIn(grdItem()); break;
         default: {
             const SendToTarget target = SendToTargetAt(index);
+            if ((target.kind == SendToTarget::Purchase || target.kind == SendToTarget::ShoppingList)
+                && PickedItemRows(target.kind == SendToTarget::ShoppingList).isEmpty()) {
+                // Nothing brought to the front and nothing sent: the person is told what to pick.
+                mduLib::ShowStatusMessage(QStringLiteral("No shopping item is picked to send: pick the items with a click "
+                                                         "or Space first."));
+                break;
+            }
             if (target.kind == SendToTarget::Purchase) {
                 AddSelectedShoppingItemToPurchase();
             } else if (target.kind == SendToTarget::ShoppingList) {

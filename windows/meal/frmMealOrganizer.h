@@ -109,6 +109,8 @@ private:
     // Walks the item grid to its first row without a product and hands each picked row (marked
     // "X" exactly, or with any mark) to `send` with the open window of that form.
     void SendPickedItems(const QString& form, bool markedX, const std::function<void(QWidget*, int)>& send);
+    // The item rows picked: marked "X" (`markedX`), or marked at all.
+    QList<int> PickedItemRows(bool markedX) const;
     QString openBook() const;
     // The books this window reads, each opened once for the window's life.
     mduMealPlan::RecipeBooks& books() const;

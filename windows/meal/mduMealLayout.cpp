@@ -42,9 +42,11 @@ QRect MealGrid(int tabWidth, int tabHeight)
     return QRect(110, 420, fit(tabWidth - 250), fit(tabHeight - 580));
 }
 
-int MealGridDateWidth(int gridWidth)
+int MealGridRecipeWidth(int gridWidth)
 {
-    return qMax(2500, gridWidth - 5900);
+    // Past the number (400), the date (2500), the type (1200) and the scroll bar (300). The date
+    // took the room once: maximised it stood 850 pixels wide while the recipe names were cut.
+    return qMax(4500, gridWidth - 4400);
 }
 
 int ItemGridNameWidth(int gridWidth)

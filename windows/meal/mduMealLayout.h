@@ -20,10 +20,11 @@ struct DetailsRects {
 };
 DetailsRects Details(int tabWidth);
 
-// The meal grid on "Meal List" and its "Meal Date" column (2500 up to a grid 8400 wide, then one
-// for one); the item grid on "Shopping Item" and its "Shopping Item" column (1800 up to 7100).
+// The meal grid on "Meal List" and its "Recipe" column (4500 up to a grid 8900 wide, then one for
+// one: the date keeps its own width, the recipe's name takes the room); the item grid on
+// "Shopping Item" and its "Shopping Item" column (1800 up to 7100).
 QRect MealGrid(int tabWidth, int tabHeight);
-int MealGridDateWidth(int gridWidth);
+int MealGridRecipeWidth(int gridWidth);
 int ItemGridNameWidth(int gridWidth);
 
 } // namespace cw::meallayout

@@ -331,6 +331,7 @@ void frmPurchase::SetupPurchaseGrid()
     mduFormLib::SetupLineGrid(m_grdPurchase, columns, QStringLiteral(",,,,Currency,Currency,Currency,,,,,"));
     m_grdPurchase->SetLineTotalColumns(PColQty, {PColNormal, PColSpecial});
     m_grdPurchase->SetupColHeaders(QStringList(PurchaseColumnHeaders()) << QString(), PurchaseColumnHeaders());
+    m_grdPurchase->SetClosedLineHint(QStringLiteral("the line has no item"));
 }
 
 void frmPurchase::buildButtons()

@@ -278,12 +278,15 @@ void frmRecipe::AddSelectedItemToShoppingList()
     if (!list)
         return;
     const ctlEditGrid* g = m_grdShoppingItem;
+    // The list names every line the recipe added to once the send is over.
+    QMetaObject::invokeMethod(list, "StartAdding", Qt::DirectConnection);
     for (int r : itemRowsToSend()) {
         QMetaObject::invokeMethod(list, "AddShoppingListDirectly", Qt::DirectConnection, Q_ARG(QString, g->TextMatrix(r, ColProduct)),
                                   Q_ARG(QString, QString()), Q_ARG(QString, g->TextMatrix(r, ColCategory)),
                                   Q_ARG(QString, QStringLiteral("0")), Q_ARG(QString, QStringLiteral("0")),
                                   Q_ARG(QString, g->TextMatrix(r, ColUnit)), Q_ARG(QString, g->TextMatrix(r, ColQty)));
     }
+    QMetaObject::invokeMethod(list, "EndAdding", Qt::DirectConnection);
     QMetaObject::invokeMethod(list, "RefreshTotals", Qt::DirectConnection);
 }
 

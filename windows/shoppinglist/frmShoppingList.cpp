@@ -535,11 +535,14 @@ bool frmShoppingList::LeaveListCheck(const QString& occasion)
 
 int frmShoppingList::AskSaveBeforeLeaving(const QString& occasion)
 {
-    // A list without a name is asked about as the new list, whatever the occasion.
+    // A list without a name is asked about as the new list, whatever the occasion; closing names
+    // the list as its Refresh question does.
     if (occasion.isEmpty())
-        return MduAppMsgBox::AskSaveBeforeClosing(HasName() ? QStringLiteral("Shopping List")
-                                                            : QStringLiteral("the new Shopping List"),
-                                                  QString());
+        return MduAppMsgBox::AskSaveBeforeClosing(
+            HasName() ? QStringLiteral("Shopping List ")
+                            + (m_shownIndex >= 0 ? cboName()->itemText(m_shownIndex) : cboName()->currentText().trimmed())
+                      : QStringLiteral("the new Shopping List"),
+            QString());
     // The box may show the list chosen next already: the question names the list being left.
     const QString shown = m_shownIndex >= 0 ? cboName()->itemText(m_shownIndex) : QString();
     const QString what = shown.isEmpty() ? QStringLiteral("the new Shopping List") : QStringLiteral("Shopping List ") + shown;

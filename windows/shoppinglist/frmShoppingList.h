@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QMimeData;
 class QTreeWidget;
@@ -212,6 +213,11 @@ public:
                                              const QString& sCategoryName, const QString& sNormalPrice,
                                              const QString& sSpecialPrice, const QString& sQtyUnit,
                                              const QString& sQty);
+    // Several items added in one send: between these the lines that grew are gathered, and the
+    // status names them all at the end ("Quantity added to lines 1 and 4"), where each add's
+    // word stood over the one before.
+    Q_INVOKABLE void StartAdding() { m_addedLines.emplace(); }
+    Q_INVOKABLE void EndAdding();
     // The name of the place of a category in a shop; empty when none is stored.
     Q_INVOKABLE QString GetCategoryLocation(const QString& sShop, const QString& sCategory) const;
     // Fills the full list's item editor once per value of "Show All Shopping Items".
@@ -287,6 +293,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void tellQuantityAdded(int line);
+    std::optional<QList<int>> m_addedLines;
     // A name typed into the name box that is not the shown list's.
     bool typedNameOverShownList() const;
     void buildListControls();

@@ -450,7 +450,9 @@ bool frmShoppingList::importLines(const QString& file, const QString& name, cons
         prepared = mduShoppingListImport::PrepareLines(*gProductDatabase, lines, tab, m_lineDefaults,
                                                        [&task](int done) { return task->step(done); }, &cancelled);
         if (!cancelled) {
-            task->setLabel(QStringLiteral("Writing %L1 lines to the list...").arg(prepared.rows.size()));
+            task->setLabel(QStringLiteral("Writing %L1 %2 to the list...")
+                               .arg(prepared.rows.size())
+                               .arg(prepared.rows.size() == 1 ? QStringLiteral("line") : QStringLiteral("lines")));
             const auto end = m_buffer.replaceLines(prepared.rows, prepared.figures,
                                                    [&task, count](int done) { return task->step(count + done); }, GetFormCaption());
             if (end == ShoppingListBuffer::ReplaceEnd::Failed)
@@ -507,6 +509,9 @@ bool frmShoppingList::importLines(const QString& file, const QString& name, cons
     const int last = grid->LastEditRow();
     grid->setRedraw(redraw);
     grid->setRow(rows + 1);
+    // The list is read from its first line: the row for the next line is current, out of view
+    // below a long list.
+    grid->setTopRow(1);
     m_previousGridRow[tab] = rows + 1;
     m_loadState = 2;
     // The totals as RefreshTotalsFrom(rows + 1) shows them, from what the fill knows: every row up

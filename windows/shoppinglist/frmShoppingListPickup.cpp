@@ -36,6 +36,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace cw {
 
 namespace {
@@ -545,6 +547,34 @@ bool frmShoppingList::offerListEvent(QEvent* event)
     }
 }
 
+void frmShoppingList::tellQuantityAdded(int line)
+{
+    if (m_addedLines) {
+        if (!m_addedLines->contains(line))
+            m_addedLines->append(line);
+        return;
+    }
+    mduLib::ShowStatusMessage(Message(313) + mduLib::NumberText(line));
+}
+
+void frmShoppingList::EndAdding()
+{
+    if (!m_addedLines)
+        return;
+    QList<int> lines = *m_addedLines;
+    m_addedLines.reset();
+    std::sort(lines.begin(), lines.end());
+    if (lines.size() == 1) {
+        tellQuantityAdded(lines.first());
+    } else if (lines.size() > 1) {
+        QStringList numbers;
+        for (int i = 0; i + 1 < lines.size(); ++i)
+            numbers << mduLib::NumberText(lines[i]);
+        mduLib::ShowStatusMessage(QStringLiteral("Quantity added to lines %1 and %2")
+                                      .arg(numbers.join(QStringLiteral(", ")), mduLib::NumberText(lines.last())));
+    }
+}
+
 void frmShoppingList::PickOfferLine(int iGrid)
 {
     if (m_grdPickup->Row() > 0 && (iGrid == 0 || iGrid == 1) && MergePickedItem(iGrid))
@@ -584,8 +614,10 @@ bool frmShoppingList::MergePickedItem(int iGrid)
         const QString heldText = grid->TextMatrix(r, ColQty);
         const std::optional<double> held = mduShoppingPickup::LineQuantity(heldText);
         grid->setTextMatrix(r, ColQty, mduLib::NumberText(mduShoppingPickup::AddedQuantity(held, picked)));
-        mduLib::ShowStatusMessage(held ? Message(313) + mduLib::NumberText(r)
-                                       : mduShoppingPickup::PickTakenAsQuantity(r, heldText, picked));
+        if (held)
+            tellQuantityAdded(r);
+        else
+            mduLib::ShowStatusMessage(mduShoppingPickup::PickTakenAsQuantity(r, heldText, picked));
         SaveGridRowToBuffer(iGrid, r);
         RefreshTotals();
         return false;
@@ -600,9 +632,11 @@ bool frmShoppingList::MergePickedItem(int iGrid)
         const std::optional<double> held = mduShoppingPickup::LineQuantity(heldText);
         cells[ColQty] = mduLib::NumberText(mduShoppingPickup::AddedQuantity(held, picked));
         if (m_buffer.writeLine(cells, GetFormCaption()).outcome == ShoppingListBuffer::WriteOutcome::Written) {
-            mduLib::ShowStatusMessage(held ? Message(313)
-                                           : mduShoppingPickup::PickTakenAsQuantity(int(mduLib::OwnNumberOrZero(cells.value(ColNo))),
-                                                                                    heldText, picked));
+            const int line = int(mduLib::OwnNumberOrZero(cells.value(ColNo)));
+            if (held)
+                tellQuantityAdded(line);
+            else
+                mduLib::ShowStatusMessage(mduShoppingPickup::PickTakenAsQuantity(line, heldText, picked));
             LinesEdited();
         }
         RefreshTotals();

@@ -15,6 +15,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QDir>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLegend>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -139,6 +141,42 @@ TEST(SummaryChart, NamesAndValuesStandWholeAndApartHoweverManyBars)
     }
 }
 
+// A year of a bank account's monthly movement, in the sizes the bank window gives its chart and
+// maximised, in English and German: at the window's own size every value-axis label read "…" and
+// the amounts ran out of the chart. Nothing the chart writes is cut, and every amount shown stands
+// inside the plot.
+TEST(SummaryChart, TheValueAxisAndTheAmountsReadWholeAtEverySize)
+{
+    const QSize sizes[] = {{520, 300}, {640, 380}, {1500, 800}};
+    for (const char* locale : {"en_US", "de_DE"}) {
+        const LocaleScope scope{QLocale(QString::fromLatin1(locale))};
+        QList<mduFormLib::SummaryPair> pairs;
+        for (int i = 0; i < 12; ++i)
+            pairs.append({QStringLiteral("2026-%1").arg(i + 1), i == 7 ? 1954795.3 : (i % 2 ? -2112.1 : 845.55)});
+        for (const QSize& size : sizes) {
+            SCOPED_TRACE(std::string(locale) + " " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+            QChart* chart = new QChart;
+            mduFormLib::DrawSummaryChart(chart, pairs, "Money in and out of Everyday Account", 1, "Month,Amount", "$0.00");
+            QChartView view(chart);
+            view.resize(size);
+            view.show();
+            QApplication::processEvents();
+            QDir().mkpath(QStringLiteral(CW_BINARY_DIR "/test-artefacts"));
+            view.grab().save(QStringLiteral(CW_BINARY_DIR "/test-artefacts/chart-movement-%1-%2.png").arg(locale).arg(size.width()));
+            QStringList cut;
+            for (QGraphicsItem* item : chart->scene()->items())
+                if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()
+                    && text->toPlainText().contains(QChar(0x2026)))
+                    cut << text->toPlainText();
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
+            const QList<mduFormLib::ShownLabel> amounts = mduFormLib::ChartShownLabels(chart, false);
+            EXPECT_FALSE(amounts.isEmpty());
+            for (const mduFormLib::ShownLabel& a : amounts)
+                EXPECT_TRUE(chart->plotArea().adjusted(-0.5, -0.5, 0.5, 0.5).contains(a.place)) << a.text.toStdString();
+        }
+    }
+}
+
 TEST(SummaryChart, DrawsEachKindAndItsAxesAndLegend)
 {
     QChart line;
@@ -218,9 +256,10 @@ TEST(SummaryChart, AxisAndBarLabelsReadInTheUsersLocale)
 {
     struct Case { const char* locale; QStringList bars; QString firstStep; QString lastStep; };
     const Case cases[] = {
-        {"en_US", {"$89.86", "$1,954,795.30", "$177.94"}, "$0.00", "$2,500,000.00"},
+        // The axis steps in whole units and writes no cents; the bars keep theirs.
+        {"en_US", {"$89.86", "$1,954,795.30", "$177.94"}, "$0", "$2,500,000"},
         {"de_DE", {QStringLiteral("89,86\u00a0\u20ac"), QStringLiteral("1.954.795,30\u00a0\u20ac"), QStringLiteral("177,94\u00a0\u20ac")},
-         QStringLiteral("0,00\u00a0\u20ac"), QStringLiteral("2.500.000,00\u00a0\u20ac")},
+         QStringLiteral("0\u00a0\u20ac"), QStringLiteral("2.500.000\u00a0\u20ac")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);

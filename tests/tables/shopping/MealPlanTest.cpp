@@ -220,6 +220,8 @@ TEST_F(MealPlan, TheStartDayReadsInTheUsersLocaleAndItsHintFollowsTheLocale)
     struct Case { const char* name; QLocale locale; QString start; QString date; };
     const Case cases[] = {
         {"German day and month", QLocale(QLocale::German, QLocale::Germany), "17.12", "17.12.2026"},
+        {"German day and month closed by a dot", QLocale(QLocale::German, QLocale::Germany), "20.04.", "20.04.2026"},
+        {"German day alone closed by a dot", QLocale(QLocale::German, QLocale::Germany), "20.", ""},
         {"German whole date", QLocale(QLocale::German, QLocale::Germany), "17.12.2027", "17.12.2027"},
         {"German list saved with a slash", QLocale(QLocale::German, QLocale::Germany), "17/12", "17.12.2026"},
         {"German day that is none", QLocale(QLocale::German, QLocale::Germany), "31.02", ""},

@@ -474,7 +474,8 @@ TEST(ReferencesProperties, AValueGoesBackIntoItsRecord)
          "m6,m1,m3,m6,y1"},
         {"other settings keep a code-like value", {"", "Mobile Location", "m3"}, "1 year", "1 year", "1 year"},
         {"a window's place refuses a word", {"", "Window Top", "120"}, "abc", "120", "120"},
-        {"a window's size is kept in whole twips", {"", "Window Width", "9100"}, "9,500.4", "9500", "9500"},
+        {"a window's size is kept in whole twips", {"", "Window Width", "9100"}, "9,500", "9500", "9500"},
+        {"a window's size refuses a fraction", {"", "Window Width", "9100"}, "9,500.4", "9100", "9100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -482,6 +483,28 @@ TEST(ReferencesProperties, AValueGoesBackIntoItsRecord)
         EXPECT_EQ(mduReferences::StorePropertyValue(settings, 2, c.cell), c.shown);
         EXPECT_EQ(settings[1].value, c.stored);
         EXPECT_EQ(settings[0].value, QStringLiteral("x"));
+    }
+}
+
+// A setting kept as a decimal ("Type Ahead in Seconds=1,0.5,1,1.5,2") shows and is chosen in the
+// person's locale, and is stored in the form the windows read: in German the choices read "0.5"
+// and "1.5".
+TEST(ReferencesProperties, ADecimalSettingShowsInTheUsersLocaleAndIsStoredAsTheWindowsReadIt)
+{
+    struct Case { const char* name; QLocale locale; QStringList options; QString chosen; QString stored; };
+    const Case cases[] = {
+        {"German", QLocale(QLocale::German, QLocale::Germany), {"0,5", "1", "1,5", "2"}, "1,5", "1.5,0.5,1,1.5,2"},
+        {"United States", QLocale(QLocale::English, QLocale::UnitedStates), {"0.5", "1", "1.5", "2"}, "0.5",
+         "0.5,0.5,1,1.5,2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::LocaleScope scope(c.locale);
+        SettingsArray settings{{"", "Type Ahead in Seconds", "1,0.5,1,1.5,2"}};
+        EXPECT_EQ(mduReferences::PropertyOptions(settings[0]), c.options);
+        EXPECT_EQ(mduReferences::StorePropertyValue(settings, 1, c.chosen), c.chosen);
+        EXPECT_EQ(settings[0].value, c.stored);
+        EXPECT_EQ(mduReferences::PropertyCellText(settings[0]), c.chosen);
     }
 }
 
@@ -538,12 +561,15 @@ TEST_F(References, PropertyRowsEditThroughTheirOwnEditor)
 TEST_F(References, AWindowsPlaceTakesAFigureOnly)
 {
     const QString user = mduFormLib::UserSettingsPath(QStringLiteral("frmCalendar"));
-    struct Case { const char* name; QLocale locale; QString typed; QString cell; QString line; };
+    struct Case { const char* name; QLocale locale; QString typed; QString cell; QString line; bool refused; };
     const Case cases[] = {
         {"a word, en_US", QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("abc"), QStringLiteral("0"),
-         QStringLiteral("Window Top=0")},
+         QStringLiteral("Window Top=0"), true},
         {"a figure, de_DE", QLocale(QLocale::German, QLocale::Germany), QStringLiteral("1.234"), QStringLiteral("1234"),
-         QStringLiteral("Window Top=1234")},
+         QStringLiteral("Window Top=1234"), false},
+        // Refused and said so, and left as it was: it stood as 9101 and was written so.
+        {"a fraction, de_DE", QLocale(QLocale::German, QLocale::Germany), QStringLiteral("9100,5"), QStringLiteral("1234"),
+         QStringLiteral("Window Top=1234"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -557,9 +583,8 @@ TEST_F(References, AWindowsPlaceTakesAFigureOnly)
         ASSERT_GT(row, 0);
         test::TestBalloon shown;
         typeCell(grid, row, 1, c.typed);
-        const bool refused = c.cell == QStringLiteral("0");
-        EXPECT_EQ(shown.balloon.Shown(), refused);
-        if (refused) {
+        EXPECT_EQ(shown.balloon.Shown(), c.refused);
+        if (c.refused) {
             EXPECT_TRUE(grid->LastEntryReplaced().contains(c.typed)) << grid->LastEntryReplaced().toStdString();
         }
         clickCell(grid, row + 1, 1);

@@ -900,15 +900,16 @@ TEST_F(MealWindow, ADoubleClickOnAHeaderSortsByThatColumn)
 
 TEST(MealLayout, GridColumnsGrowWithTheirGridsAndNothingGoesBelowZero)
 {
-    struct Case { const char* name; int width; int mealDate; int itemName; };
+    struct Case { const char* name; int width; int recipe; int itemName; };
     const Case cases[] = {
-        {"narrow grids keep the least widths", 5000, 2500, 1800},
-        {"the item column starts growing at 7100", 7200, 2500, 1900},
-        {"the date column starts growing at 8400", 8500, 2600, 3200},
+        {"narrow grids keep the least widths", 5000, 4500, 1800},
+        {"the item column starts growing at 7100", 7200, 4500, 1900},
+        {"the recipe column starts growing at 8900", 9000, 4600, 3700},
+        {"maximised, the recipe takes the room", 23000, 18600, 17700},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(meallayout::MealGridDateWidth(c.width), c.mealDate);
+        EXPECT_EQ(meallayout::MealGridRecipeWidth(c.width), c.recipe);
         EXPECT_EQ(meallayout::ItemGridNameWidth(c.width), c.itemName);
     }
     EXPECT_EQ(meallayout::MealGrid(200, 300), QRect(110, 420, 0, 0));

@@ -45,12 +45,14 @@ TEST_F(BadEntries, AReplacedEntryIsSaidAtTheCell)
         enum { ByEnter, ByTab, ByClick } out = ByEnter;
         bool newLine = false;
         QString kept = {};   // what the cell holds after, when the rule fixes it
+        bool keepsHeld = false;   // refused: the cell holds what it held before
     };
     const Case cases[] = {
-        {"quantity that is no number", "FullList", 2, "abc", "abc", true, Case::ByEnter, false, "1"},
-        {"quantity that is no number, left by Tab", "FullList", 2, "abc", "abc", true, Case::ByTab, false, "1"},
-        {"quantity that is no number, left by a click", "FullList", 2, "abc", "abc", true, Case::ByClick, false, "1"},
-        {"quantity that is no number on the new line", "FullList", 2, "abc", "abc", true, Case::ByTab, true, "1"},
+        // A word over a quantity is refused as in every other grid: it was made 1 ($30.16 became $7.54).
+        {"quantity that is no number", "FullList", 2, "abc", "abc", true, Case::ByEnter, false, {}, true},
+        {"quantity that is no number, left by Tab", "FullList", 2, "abc", "abc", true, Case::ByTab, false, {}, true},
+        {"quantity that is no number, left by a click", "FullList", 2, "abc", "abc", true, Case::ByClick, false, {}, true},
+        {"quantity that is no number on the new line", "FullList", 2, "abc", "abc", true, Case::ByTab, true},
         {"negative quantity", "FullList", 2, "-3", "-3", true, Case::ByEnter, false, "1"},
         {"negative quantity, left by Tab", "FullList", 2, "-3", "-3", true, Case::ByTab, false, "1"},
         {"negative quantity, left by a click", "FullList", 2, "-3", "-3", true, Case::ByClick, false, "1"},
@@ -76,6 +78,7 @@ TEST_F(BadEntries, AReplacedEntryIsSaidAtTheCell)
             TestBalloon balloon;
             const QString typed = german ? c.german : c.english;
             const int row = c.newLine ? opened.grid->LastEditRow() + 1 : opened.row;
+            const QString held = opened.grid->TextMatrix(row, c.col);
             typeWithoutLeaving(opened.grid, row, c.col, typed);
             if (c.out == Case::ByTab)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -87,6 +90,8 @@ TEST_F(BadEntries, AReplacedEntryIsSaidAtTheCell)
             const QString kept = opened.grid->TextMatrix(row, c.col);
             if (!c.kept.isEmpty())
                 EXPECT_EQ(kept, c.kept);
+            if (c.keepsHeld)
+                EXPECT_EQ(kept, held);
             if (c.said) {
                 EXPECT_TRUE(balloon.balloon.Shown()) << "typed " << typed.left(20).toStdString() << ", the cell holds "
                                                      << kept.toStdString() << "; said "
@@ -146,7 +151,9 @@ TEST_F(BadEntries, AFigureTheLocaleCannotReadIsRefusedAtTheCellAndNothingIsStore
             const QString said = opened.grid->LastEntryReplaced();
             // The grid refuses every text that is no amount under a money mask, and digits that make
             // no number anywhere; a word elsewhere follows the window's own rule.
-            const bool refusedByGrid = !f.number && (!word || !opened.grid->ColumnFormat(g.col).trimmed().isEmpty());
+            const bool refusedByGrid = !f.number
+                                       && (!word || !opened.grid->ColumnFormat(g.col).trimmed().isEmpty()
+                                           || opened.grid->EditorKind(g.col) == ctlEditGrid::KindNumber);
             if (f.number) {
                 EXPECT_EQ(said.toStdString(), "");
                 EXPECT_TRUE(mduLib::SameCents(mduLib::NumberOf(kept, -1), f.value)) << kept.toStdString();
