@@ -363,6 +363,8 @@ void frmProduct::limitDescription(const QString& text)
         const int cursor = m_txtDescription->cursorPosition();
         m_txtDescription->setText(m_shownDescription);
         m_txtDescription->setCursorPosition(qMin(cursor, int(m_shownDescription.size())));
+        mduLib::ShowStatusMessage(QStringLiteral("This box holds at most %1 characters; what was typed past them was not taken.")
+                                      .arg(kDescriptionLimit));
         return;
     }
     m_shownDescription = text;

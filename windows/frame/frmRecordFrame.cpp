@@ -203,8 +203,9 @@ void frmRecordFrame::BindFieldsToTheirColumns()
         if (column->type != TableColumnType::Text || column->size <= 0)
             continue;
         if (line) {
-            if (line->maxLength() > column->size && !checksOwnLength(line)) {
-                line->setMaxLength(column->size);
+            // A box its window limited already says so too when a key goes past it.
+            if (!checksOwnLength(line)) {
+                line->setMaxLength(std::min(line->maxLength(), column->size));
                 sayWhenFull(line);
             }
         } else if (f.widget->property(kOwnLengthCheck).toBool()) {

@@ -258,13 +258,6 @@ void frmGLAccount::SetPostingGridHeaders()
 
 void frmGLAccount::wireWindow()
 {
-    connect(m_txtDescription, &QPlainTextEdit::textChanged, this, [this] {
-        // At most 255 characters, as the column holds.
-        if (m_txtDescription->toPlainText().size() > 255) {
-            const QSignalBlocker block(m_txtDescription);
-            m_txtDescription->setPlainText(m_txtDescription->toPlainText().left(255));
-        }
-    });
     connect(m_txtAmount0, &QLineEdit::editingFinished, this, [this] {
         if (!m_txtAmount0->isEnabled())
             return;

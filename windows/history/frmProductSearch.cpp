@@ -514,13 +514,7 @@ void frmProductSearch::wireSearchControls()
     });
     connect(m_lstSearchHistory, &QListWidget::itemClicked, this, [this] { RefreshButtons(true); });
     connect(m_txtDescription, &QTextEdit::textChanged, this, [this] {
-        // The column keeps 100 characters: the box takes no more.
-        const QString text = m_txtDescription->toPlainText();
-        if (text.size() > kDescriptionLength) {
-            const QSignalBlocker block(m_txtDescription);
-            m_txtDescription->setPlainText(text.left(kDescriptionLength));
-            m_txtDescription->moveCursor(QTextCursor::End);
-        }
+        // The box takes no more than its column keeps: the frame's binding of the field sees to it.
         if (m_loadState == 2) {
             RefreshButtons(true);
             MarkChanged();

@@ -285,13 +285,6 @@ void frmGeneralLedger::SetJournalEditors()
 
 void frmGeneralLedger::wireWindow()
 {
-    connect(m_txtDescription, &QPlainTextEdit::textChanged, this, [this] {
-        // At most 255 characters, as the column holds.
-        if (m_txtDescription->toPlainText().size() > 255) {
-            const QSignalBlocker block(m_txtDescription);
-            m_txtDescription->setPlainText(m_txtDescription->toPlainText().left(255));
-        }
-    });
     connect(m_cboType, QOverload<int>::of(&QComboBox::activated), this, [this] { SetJournalEditors(); });
     // The ledger's fields, each bound to its column: what differs from the stored ledger is the
     // change, and a save writes only that. The journal's lines are compared with how they were

@@ -1069,3 +1069,35 @@ TEST_F(MealWindow, TheStartDateIsStoredAsADateAndShownInTheLocale)
     EXPECT_TRUE(value(*gProductDatabase, "SELECT StartDate FROM Meal WHERE Name = 'Advent'").isNull());
     EXPECT_FALSE(w->RecordChanged());
 }
+
+// A list added with its Start Date left empty holds none, and shows none: after Add, after
+// Refresh and when it is chosen again (a Null read as a date is the zero day, 12/30/1899).
+TEST_F(MealWindow, AListAddedWithoutAStartDateShowsNoneAfterAddRefreshAndShowingAgain)
+{
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        const test::LocaleScope scope(locale);
+        const QString name = QStringLiteral("Undated ") + locale.name();
+        frmMealOrganizer* w = open();
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w->cmdNew(), Qt::LeftButton);
+        w->cboName()->setFocus();
+        QTest::keyClicks(w->cboName(), name);
+        QTest::keyClick(w->cboName(), Qt::Key_Return);
+        settle();
+        QTest::mouseClick(w->cmdSave(), Qt::LeftButton);
+        settle();
+        ASSERT_EQ(value(*gProductDatabase, QStringLiteral("SELECT COUNT(*) FROM Meal WHERE Name = '%1' AND StartDate IS NULL").arg(name)).toInt(), 1);
+        EXPECT_EQ(w->txtStartDate()->text().toStdString(), "") << "after Add";
+        QTest::mouseClick(w->cmdRefresh(), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(w->txtStartDate()->text().toStdString(), "") << "after Refresh";
+        w->cboName()->setListIndex(w->cboName()->findText(name) == 0 ? 1 : 0);
+        settle();
+        w->cboName()->setListIndex(w->cboName()->findText(name));
+        settle();
+        EXPECT_EQ(w->txtStartDate()->text().toStdString(), "") << "shown again";
+        EXPECT_FALSE(w->RecordChanged());
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+        settle();
+    }
+}
