@@ -73,6 +73,7 @@ QString lineNameOf(const LineBinding& b, const ctlEditGrid* grid, int row)
     if (b.lineName)
         return b.lineName(row);
     const QString number = grid->TextMatrix(row, 0).trimmed();
+    // The row's place as the row-number column would show it: a count, never an amount.
     return QStringLiteral("line %1").arg(number.isEmpty() ? QString::number(row) : number);
 }
 

@@ -268,8 +268,9 @@ bool holdsCDecimals(const SettingRecord& record)
 
 QString shownValue(const SettingRecord& record, const QString& code)
 {
-    if (isCDecimal(code))
-        return mduLib::NumberText(code.trimmed().toDouble());
+    double value = 0;
+    if (isCDecimal(code) && mduLib::ReadCNumber(code.trimmed(), value))
+        return mduLib::NumberText(value);
     return ageText(record.key, code);
 }
 

@@ -1,5 +1,7 @@
 #include "tests/windows/roads/GridRoads.h"
 
+#include <QRegularExpression>
+
 #include "controls/TypeCombo.h"
 #include "controls/ctlFlexGrid.h"
 #include "data/DatabaseGlobals.h"
@@ -1088,10 +1090,13 @@ void RoadsFixture::chooseFromWindowMenu(QWidget* window)
     clickAt(bar, bar->actionGeometry(menu->menuAction()).center());
     settle();
     ASSERT_TRUE(menu->isVisible()) << "the Window menu did not open";
-    // The menu names a window by its caption up to " - ", as the main window lists it.
-    const QString caption = window->windowTitle().section(QStringLiteral(" - "), 0, 0).trimmed();
+    // The menu names a window by its whole caption, behind its number's access key ("&1 ").
+    const QString caption = window->windowTitle();
+    const auto entryText = [](const QAction* a) {
+        return a->text().remove(QRegularExpression(QStringLiteral("^&\\d ")).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    };
     for (QAction* a : menu->actions())
-        if (a->property("windowEntry").toBool() && a->text() == caption) {
+        if (a->property("windowEntry").toBool() && entryText(a) == caption) {
             clickAt(menu, menu->actionGeometry(a).center());
             settle();
             auto* area = main().findChild<QMdiArea*>();
