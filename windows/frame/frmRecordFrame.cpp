@@ -576,10 +576,7 @@ void frmRecordFrame::showEvent(QShowEvent* event)
             firstShow = true;
         }
     }
-    const bool opening = !m_loaded;
     Load();
-    if (opening)
-        GiveNameBoxTheKeyboard(true);
     // The first activation came before the wiring above: the window's settings (the selected
     // colour, the type-ahead delay) apply now, not only once the user comes back to the window.
     if (firstShow)
@@ -663,8 +660,6 @@ void frmRecordFrame::RunDeferredTask(int k)
     }
     m_triggers[k].Pending = 0;
     m_loadState = 2;
-    // A step that disabled the control with the keyboard handed it on to the next one.
-    GiveNameBoxTheKeyboard(false);
     // What a step wrote (postings that fell due) is what the window shows.
     if (m_shownKey != -1 && !m_householdMovedUnderTyping)
         m_householdShown = data::HouseholdChangeCount();
@@ -934,7 +929,6 @@ void frmRecordFrame::DropSplitter(int index)
 
 bool frmRecordFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    NoteHandsOn(watched, event);
     // Splitter handles.
     for (int i = 0; i < 2; ++i) {
         if (watched != m_imgSplitter[i])

@@ -673,8 +673,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    // Tab and Shift+Tab go round the controls shown, in reading order (frmRecordFrameFocus.cpp).
-    bool focusNextPrevChild(bool next) override;
 
     qint16 m_loadState = 1;
     bool m_recordChanged = false;
@@ -682,16 +680,6 @@ protected:
     QString m_nameListSql;   // set by SetNameListSql; empty: the window's own order
 
 private:
-    // The controls Tab reaches now, in reading order: the tab strip, the page shown, the buttons.
-    QList<QWidget*> TabStops();
-    // The name box takes the keyboard as the window opens and after each loading step, until the
-    // person's first key or click; `opening`: the window is being shown for the first time.
-    void GiveNameBoxTheKeyboard(bool opening);
-    // A key or click of the person's in the window.
-    void NoteHandsOn(QObject* watched, const QEvent* event);
-    bool IsFrontWindow() const;
-    bool m_handsOn = false;
-
     void buildControls();
     void wireControls();
     void InitFormSize();
