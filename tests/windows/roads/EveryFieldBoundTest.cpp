@@ -193,7 +193,7 @@ protected:
                 for (const QString& typed : moneyEntries) {
                     TestBalloon balloon;
                     typeOver(box, typed);
-                    EXPECT_TRUE(balloon.balloon.Shown()) << "typed " << typed.toStdString() << ", the field shows "
+                    EXPECT_FALSE(balloon.balloon.TipText().isEmpty()) << "typed " << typed.toStdString() << ", the field shows "
                                                          << textIn(box).toStdString();
                     double shown = 0;
                     EXPECT_TRUE(mduLib::ReadNumber(textIn(box), shown) || textIn(box).trimmed().isEmpty())
@@ -238,7 +238,7 @@ protected:
                         typeCell(grid, row, c.col, typed);
                         settle();
                         const QString kept = grid->TextMatrix(row, c.col);
-                        EXPECT_TRUE(balloon.balloon.Shown()) << "typed " << typed.toStdString() << ", the cell holds "
+                        EXPECT_FALSE(balloon.balloon.TipText().isEmpty()) << "typed " << typed.toStdString() << ", the cell holds "
                                                              << kept.toStdString();
                         EXPECT_TRUE(kept.trimmed().isEmpty() || Money::Holds(mduLib::NumberOf(kept, 0))) << kept.toStdString();
                     }
@@ -247,7 +247,7 @@ protected:
                     typeCell(grid, row, c.col, QString(size + 1, QLatin1Char('a')));
                     settle();
                     EXPECT_LE(grid->TextMatrix(row, c.col).size(), size);
-                    EXPECT_TRUE(balloon.balloon.Shown() || !grid->LastEntryReplaced().isEmpty());
+                    EXPECT_TRUE(!balloon.balloon.TipText().isEmpty() || !grid->LastEntryReplaced().isEmpty());
                 }
             }
         }
@@ -363,7 +363,8 @@ TEST_F(EveryFieldBound, TheLedgerAccountsOpeningBalanceTakesOnlyAnAmountInTheRan
         ASSERT_TRUE(showPageOf(box));
         TestBalloon balloon;
         typeOver(box, c.typed);
-        EXPECT_EQ(balloon.balloon.Shown(), c.said) << balloon.balloon.TipText().toStdString();
+        // The word may be gone again once the box is left; what it said stays to be read.
+        EXPECT_EQ(!balloon.balloon.TipText().isEmpty(), c.said) << balloon.balloon.TipText().toStdString();
         if (w->cmdSave()->isEnabled()) {
             clickAt(w->cmdSave(), w->cmdSave()->rect().center());
             settle();

@@ -1093,7 +1093,7 @@ void RoadsFixture::chooseFromWindowMenu(QWidget* window)
     // The menu names a window by its whole caption, behind its number's access key ("&1 ").
     const QString caption = window->windowTitle();
     const auto entryText = [](const QAction* a) {
-        return a->text().remove(QRegularExpression(QStringLiteral("^&\\d ")).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        return a->text().remove(QRegularExpression(QStringLiteral("^&\\d "))).replace(QStringLiteral("&&"), QStringLiteral("&"));
     };
     for (QAction* a : menu->actions())
         if (a->property("windowEntry").toBool() && entryText(a) == caption) {
