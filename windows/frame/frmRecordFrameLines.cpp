@@ -244,6 +244,14 @@ QStringList frmRecordFrame::BoundLinesNotStored()
             if (key == 0) {
                 const int row = grid->Grid()->rowOfSerial(line.serial);
                 key = row >= 1 ? qMax<qint32>(grid->RowData(row), 0) : 0;
+                // A grid refilled by the save keeps its rows and gives them other lines: the row
+                // the line was typed on is that line only while it shows what was typed there.
+                if (key > 0)
+                    for (auto cell = line.shown.constBegin(); cell != line.shown.constEnd(); ++cell)
+                        if (!sameCellText(grid->TextMatrix(row, cell.key()), cell.value())) {
+                            key = 0;
+                            break;
+                        }
             }
             lineKeys.append(key);
             if (key > 0)
