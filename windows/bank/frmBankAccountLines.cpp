@@ -715,6 +715,9 @@ void frmBankAccount::MarkRegisterStale()
     m_grdBATrans->setRows(qMin(m_grdBATrans->Rows(), 3));
     m_grdBATrans->Clear();
     m_grdBATrans->setRows(kLineGridRows);
+    // The lines as stored are the next fill's: those of the account shown before are no lines
+    // of this one, taken out or kept.
+    TakeLinesAsShown(m_grdBATrans);
     if (CurrentRecordID() > 0 && gBankDatabase)
         GetLatestStatement();
 }
@@ -772,6 +775,8 @@ void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order
     if (!order.isEmpty())
         remembered = order;
     const bool isRegister = grid == m_grdBATrans;
+    // A register built again shows the account's lines as stored, whatever it showed before.
+    const bool builtAgain = isRegister && m_takeRegisterAsRead;
     QList<Line> lines;
     bool readRest = false;
     if (isRegister) {
@@ -841,6 +846,8 @@ void frmBankAccount::FillTransactionGrid(ctlEditGrid* grid, const QString& order
     // The row the fill leaves current is no row change: it takes typing as its kind allows, or
     // the opening line would take a key typed at once as an edit of its description.
     grid->SetEditableRow(RowTakesTyping(grid, grid->Row()));
+    if (builtAgain)
+        TakeLinesAsShown(m_grdBATrans);
     m_loadState = state;
 }
 
