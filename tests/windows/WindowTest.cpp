@@ -131,6 +131,7 @@ TestBalloon::TestBalloon()
     // The program keeps one balloon for its life: what an earlier case showed is not this one's.
     balloon.Destroy();
     balloon.setTitle(QString());
+    balloon.setTipText(QString());
 }
 
 void WindowTest::SetUp()

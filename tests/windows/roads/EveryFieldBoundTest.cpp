@@ -84,6 +84,8 @@ struct WrittenBeside {
 };
 const WrittenBeside kWrittenBeside[] = {
     {"frmProduct", "ProductNutritionalItem", "the save gives the product a row for each nutritional fact it shows"},
+    {"frmBankAccount", "Statement",
+     "the account's opening balance opens its first statement, and its statements reach the current period"},
 };
 
 bool writtenBeside(const QString& form, const QString& table)

@@ -1265,6 +1265,10 @@ TEST_F(TwoWindowsOnALedgerAccount, ALineKeepsWhatAnotherWindowStoredInItAndAColu
         "UPDATE GLAccountTransaction SET Amount = CASE GLAccountTransactionID WHEN 23 THEN 9 ELSE -9 END "
         "WHERE GLAccountTransactionID IN (23, 24)",
         128));
+    // The other window moves the pair's bank row with it, as every window that changes a posting does.
+    ASSERT_TRUE(gBankDatabase->ExecuteNoMsg(
+        "UPDATE BankAccountTransaction SET Amount=-9 WHERE SourceSubID=24 AND Source IN ('frmGLAccount', 'frmGeneralLedger')",
+        128));
     const testdb::HouseholdDump moved = dump();
     typeCell(grid, farm, frmGLAccount::ColAmount, QStringLiteral("10"));
     const QString typed = grid->TextMatrix(farm, frmGLAccount::ColAmount);
