@@ -18,6 +18,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 
@@ -33,7 +39,16 @@
 //   holds them (texts in UTF-8), inserted again by a statement prepared once. Each pass of either
 //   starts from the empty table (emptied between passes, untimed), as a person's first import does.
 //
-// scripts/bench prints BM_ImportListFile/100000 over BM_ImportListFile_CApi/100000 (goal <= 3).
+// - BM_ImportHugeListFile: a 300 MB file in the export layout (14.7 million short lines, as a list
+//   of every product ever bought might come), made in a temporary folder of its own and deleted
+//   after: the time until the import has ended, the peak memory above the program's idle memory
+//   while it ran, and what stays above it afterwards.
+//
+// Both sides of the ratio are steady: one untimed pass first (the file in the page cache, the
+// work table's pages in the database's cache, the grid at its size), then single passes repeated,
+// reported by their median with the spread (min, max, coefficient of variation) beside it.
+//
+// scripts/bench prints BM_ImportListFile/100000 over BM_ImportListFile_CApi/100000 (goal <= 2).
 //
 //     shopping_list_import [--benchmark_...]      builds a household in a temporary folder
 //     CW_BENCH_HOME=/path shopping_list_import    uses (or first builds) the household there
@@ -112,6 +127,13 @@ void BM_ImportListFile(benchmark::State& state)
     QMdiSubWindow* sub = nullptr;
     cw::frmShoppingList* window = openWindow(sub);
     const int gridRows = window->grdShoppingListAll()->Rows();
+    // The untimed first pass: the file read once, the work table and the grid grown once.
+    if (!window->LoadListFromFile(path)) {
+        state.SkipWithError("the import failed");
+        delete sub;
+        return;
+    }
+    emptyList(window, gridRows);
     int imported = 0;
     for (auto _ : state) {
         if (!window->LoadListFromFile(path)) {
@@ -130,7 +152,15 @@ void BM_ImportListFile(benchmark::State& state)
     window->setRecordChanged(false);
     delete sub;
 }
-BENCHMARK(BM_ImportListFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// A pass at a time, repeated: the median of single passes, and their spread, where an average of
+// three hid a slow one.
+void steady(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+BENCHMARK(BM_ImportListFile)->Apply(steady);
 
 // The rows an import of `lines` lines writes, read back from the work table.
 QList<QVariantList> importedRows(int lines)
@@ -236,6 +266,8 @@ void BM_ImportListFile_CApi(benchmark::State& state)
                                   "Special, Total, Category, LineStatus, ProductID) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
                                   "?10, ?11, ?12)",
                                   -1, SQLITE_PREPARE_PERSISTENT, &insert, nullptr) == SQLITE_OK;
+    // The untimed first pass, as the import has one.
+    ok = ok && insertRows(db, insert, rows) && run("DELETE FROM ShoppingListBuffer");
     for (auto _ : state) {
         if (!ok || !insertRows(db, insert, rows)) {
             state.SkipWithError(sqlite3_errmsg(db));
@@ -250,7 +282,107 @@ void BM_ImportListFile_CApi(benchmark::State& state)
     sqlite3_close_v2(db);
     state.counters["lines"] = double(rows.size());
 }
-BENCHMARK(BM_ImportListFile_CApi)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportListFile_CApi)->Apply(steady);
+
+// The process's resident memory, in MB.
+double residentMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.simplified().split(' ').value(1).toDouble() / 1024;
+    return 0;
+}
+
+// The highest resident memory while it is alive, sampled every few milliseconds on a thread of
+// its own: the peak of the process's whole life (VmHWM) would be an earlier benchmark's.
+class PeakWatch {
+public:
+    PeakWatch()
+        : m_thread([this] {
+              while (!m_stop.load()) {
+                  const double now = residentMB();
+                  if (now > m_peak.load())
+                      m_peak.store(now);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          })
+    {
+    }
+    ~PeakWatch() { stop(); }
+    double stop()
+    {
+        m_stop.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_peak.load();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<double> m_peak{0};
+    std::thread m_thread;
+};
+
+// The list of 14.7 million short lines (about 300 MB) in the export layout, written in blocks.
+bool writeHugeFile(const QString& path, qint64 lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block;
+    block.reserve(4 << 20);
+    for (qint64 i = 0; i < lines; ++i) {
+        block += 'I';
+        block += QByteArray::number(i);
+        block += ",Deli,1,ea,\xc2\xa3" "1\r\n";
+        if (block.size() >= (4 << 20) - 64) {
+            if (file.write(block) != block.size())
+                return false;
+            block.clear();
+        }
+    }
+    return file.write(block) == block.size();
+}
+
+void BM_ImportHugeListFile(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Everything.txt"));
+    constexpr qint64 kLines = 14700000;
+    if (!folder.isValid() || !writeHugeFile(path, kLines)) {
+        state.SkipWithError("the file was not written");
+        return;
+    }
+    QMdiSubWindow* sub = nullptr;
+    cw::frmShoppingList* window = openWindow(sub);
+    const int gridRows = window->grdShoppingListAll()->Rows();
+    QCoreApplication::processEvents();
+    double idle = 0;
+    double peak = 0;
+    double after = 0;
+    for (auto _ : state) {
+        idle = residentMB();
+        PeakWatch watch;
+        window->LoadListFromFile(path);
+        state.PauseTiming();
+        peak = watch.stop();
+        emptyList(window, gridRows);
+        after = residentMB();
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / (1 << 20);
+    state.counters["lines"] = double(kLines);
+    state.counters["idle_MB"] = idle;
+    state.counters["peak_above_idle_MB"] = peak - idle;
+    state.counters["kept_above_idle_MB"] = after - idle;
+    window->setRecordChanged(false);
+    delete sub;
+    QFile::remove(path);
+}
+BENCHMARK(BM_ImportHugeListFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

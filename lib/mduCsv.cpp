@@ -24,13 +24,15 @@ QString Line(const QStringList& fields, const QString& separator)
 namespace {
 
 // Reads records from `text`; with `oneLine` a line break is only a character. A quoted field
-// that the text ends inside gives the index of its record to `openRecord` (else -1). A field is
+// that the text ends inside gives the index of its record to `openRecord` (else -1), and where
+// that record begins in the text to `openStart`. A field is
 // taken as a run of characters up to its separator or quote, not a character at a time: a list
 // file of a hundred thousand lines is millions of characters.
-QList<QStringList> parse(const QString& text, bool oneLine, qsizetype* openRecord = nullptr)
+QList<QStringList> parse(const QString& text, bool oneLine, qsizetype* openRecord = nullptr, qsizetype* openStart = nullptr)
 {
     if (openRecord)
         *openRecord = -1;
+    qsizetype recordStart = 0;
     QList<QStringList> records;
     QStringList record;
     QString field;
@@ -89,6 +91,8 @@ QList<QStringList> parse(const QString& text, bool oneLine, qsizetype* openRecor
                 }
                 if (!closed && openRecord)
                     *openRecord = records.size();
+                if (!closed && openStart)
+                    *openStart = recordStart;
                 // What follows the closing quote up to the separator is kept as it stands.
                 continue;
             }
@@ -108,6 +112,7 @@ QList<QStringList> parse(const QString& text, bool oneLine, qsizetype* openRecor
         } else {
             endRecord();
             i += (c == u'\r' && i + 1 < n && d[i + 1] == u'\n') ? 2 : 1;
+            recordStart = i;
         }
     }
     if (!field.isEmpty() || !record.isEmpty() || !fieldStart)
@@ -120,6 +125,11 @@ QList<QStringList> parse(const QString& text, bool oneLine, qsizetype* openRecor
 QList<QStringList> ParseRecords(const QString& text, qsizetype* openRecord)
 {
     return parse(text, false, openRecord);
+}
+
+QList<QStringList> ParseRecords(const QString& text, qsizetype& openRecord, qsizetype& openStart)
+{
+    return parse(text, false, &openRecord, &openStart);
 }
 
 QStringList ParseLine(const QString& line)

@@ -25,6 +25,9 @@ QString Line(const QStringList& fields, const QString& separator = QStringLitera
 // the text; `openRecord`, when given, then gets the index of the record it opened in (else -1):
 // such a text was cut short, and its last field is not what was written.
 QList<QStringList> ParseRecords(const QString& text, qsizetype* openRecord = nullptr);
+// The same, and where the record left open begins in the text (`openStart`), so a reader of a
+// file a part at a time can read that record again with the part that follows.
+QList<QStringList> ParseRecords(const QString& text, qsizetype& openRecord, qsizetype& openStart);
 // The fields of one line (a line break inside it is taken as part of a field).
 QStringList ParseLine(const QString& line);
 

@@ -4,7 +4,7 @@
     start to main window       / money rows through SQLite's C API   goal <= 3
     money rows through records / money rows through SQLite's C API   goal <= 3
     purchase write, one commit / the same write through the C API      goal <= 1.3
-    shopping list import, 100,000 lines / the same rows through the C API   goal <= 3
+    shopping list import, 100,000 lines / the same rows through the C API   goal <= 2
     data layer                 / hand-written prepared statements    goal <= 1.2 (each pair)
 
 and the times stated as a limit:
@@ -63,7 +63,7 @@ def main():
     line("start to main window / C API money rows", "BM_ColdStartLargeHousehold", "MoneyRows_CApi", 3, times)
     line("record-set money rows / C API money rows", "MoneyRows_RecordSet", "MoneyRows_CApi", 3, times)
     line("purchase write, one commit / C API", "BM_PurchaseConfirmWrite/0", "BM_PurchaseConfirmWrite_CApi", 1.3, times)
-    line("shopping list import, 100,000 lines / C API inserts", "BM_ImportListFile/100000", "BM_ImportListFile_CApi/100000", 3,
+    line("shopping list import, 100,000 lines / C API inserts", "BM_ImportListFile/100000", "BM_ImportListFile_CApi/100000", 2,
          times)
     for locale, code in (("en_US", 0), ("de_DE", 1)):
         for pass_label, p in (("first", 1), ("again", 2)):

@@ -1,5 +1,6 @@
 #include "tables/shopping/mduShoppingListFile.h"
 
+#include "lib/CsvFileReader.h"
 #include "lib/Money.h"
 #include "lib/TextFileIo.h"
 #include "lib/mduCsv.h"
@@ -219,37 +220,95 @@ QList<ImportedLine> ParseFields(const QList<QStringList>& rows, ReadLayout layou
     return lines;
 }
 
+namespace {
+
+// The records of a text file read block by block. Stops at the first record beyond the most
+// lines, longer than a line may be, or holding what is no text, and when `step` says stop.
+ReadOutcome readRecords(const QString& path, QList<QStringList>& rows, qsizetype& openRecord, bool& lastLineEnded,
+                        const ReadStep& step, ReadStop& stop)
+{
+    CsvFileReader reader(path);
+    if (!reader.open())
+        return ReadOutcome::Unreadable;
+    stop.size = reader.size();
+    if (step && !step(0, reader.size()))
+        return ReadOutcome::Cancelled;
+    for (;;) {
+        const qsizetype before = rows.size();
+        const CsvFileReader::Next next = reader.read(rows, kLongestLine);
+        if (next == CsvFileReader::Next::Failed)
+            return ReadOutcome::Unreadable;
+        if (next == CsvFileReader::Next::TooLong) {
+            stop.line = int(rows.size()) + 1;
+            return ReadOutcome::LineTooLong;
+        }
+        if (next == CsvFileReader::Next::End)
+            break;
+        if (rows.size() > kMostLines) {
+            stop.line = kMostLines + 1;
+            return ReadOutcome::TooManyLines;
+        }
+        for (qsizetype r = before; r < rows.size(); ++r)
+            for (const QString& field : std::as_const(rows[r]))
+                if (mduCsv::HoldsNoText(field)) {
+                    stop.line = int(r) + 1;
+                    return ReadOutcome::NoText;
+                }
+        if (step && !step(reader.bytesRead(), reader.size()))
+            return ReadOutcome::Cancelled;
+    }
+    openRecord = reader.openRecord();
+    lastLineEnded = reader.lastLineEnded();
+    return ReadOutcome::Read;
+}
+
+} // namespace
+
 ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines, QList<int>* lineNumbers, int* cutLine,
-                                 UnendedLine* unended)
+                                 UnendedLine* unended, const ReadStep& step, ReadStop* stop)
 {
     lines.clear();
+    if (lineNumbers)
+        lineNumbers->clear();
     if (unended)
         *unended = {};
+    ReadStop stopped;
+    if (!stop)
+        stop = &stopped;
+    *stop = {};
     qsizetype openRecord = -1;
     bool lastLineEnded = true;
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         return ReadOutcome::Missing;
+    stop->size = info.size();
+    if (info.size() > kLargestFile)
+        return ReadOutcome::TooLarge;
     QList<QStringList> rows;
     bool workbook = path.right(4).compare(QLatin1String(".xls"), Qt::CaseInsensitive) == 0;
+    ReadOutcome textRead = ReadOutcome::Read;
     auto readText = [&] {
-        // A quoted field may hold a line break, so the lines are read as one text.
-        QString text;
-        if (!textio::ReadText(path, text, &lastLineEnded))
-            return false;
-        rows = mduCsv::ParseRecords(text, &openRecord);
-        return true;
+        textRead = readRecords(path, rows, openRecord, lastLineEnded, step, *stop);
+        if (textRead != ReadOutcome::Read)
+            rows.clear();
+        return textRead == ReadOutcome::Read;
     };
     if (workbook && !ReadSpreadsheet(path, rows)) {
         // An export named ".xls" is the program's own text file: it is read as one, and any
         // other file that is no workbook stays unreadable.
-        if (!readText() || !hasWrittenShape(rows) || !readsAsList(ParseFields(rows, ReadLayout::Written))) {
+        if (!readText())
+            return textRead == ReadOutcome::Cancelled ? textRead : ReadOutcome::Unreadable;
+        if (!hasWrittenShape(rows) || !readsAsList(ParseFields(rows, ReadLayout::Written))) {
             rows.clear();
             return ReadOutcome::Unreadable;
         }
         workbook = false;
     } else if (!workbook && !readText()) {
-        return ReadOutcome::Unreadable;
+        return textRead;
+    }
+    if (workbook && rows.size() > kMostLines) {
+        stop->line = kMostLines + 1;
+        return ReadOutcome::TooManyLines;
     }
     // A file that ends inside a quoted field was cut short: its last line would go in as an item
     // of its own, named by half a name and with no quantity or price.
@@ -262,7 +321,18 @@ ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines
         && std::any_of(rows.last().cbegin(), rows.last().cend(), [](const QString& f) { return !f.trimmed().isEmpty(); }))
         *unended = {int(rows.size()), mduCsv::Line(rows.last())};
     const ReadLayout layout = workbook ? ReadLayout::Columns : layoutOfContent(path, rows);
+    QList<int> ownNumbers;
+    if (!lineNumbers)
+        lineNumbers = &ownNumbers;
     lines = ParseFields(rows, layout, lineNumbers);
+    rows = QList<QStringList>();
+    // A line of names may hold many: the list still holds no more than the most lines.
+    if (lines.size() > kMostLines) {
+        stop->line = lineNumbers->at(kMostLines);
+        lines.clear();
+        lineNumbers->clear();
+        return ReadOutcome::TooManyLines;
+    }
     if (!workbook)
         TakeFiguresAsWritten(lines);
     if (workbook) {

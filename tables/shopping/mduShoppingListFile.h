@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The shopping-list text file as the export and the backup after a save write it: one line per
 // list line, fields joined by commas, a field holding a comma, quote or line break quoted (files
 // of earlier versions, never quoted, read as before), written UTF-8 with CR LF line ends; and the
@@ -56,11 +58,38 @@ enum class ReadOutcome {
     Read,
     Missing,
     Unreadable,
-    CutShort   // the text ends inside a quoted field: the file was cut, its last line is not what was written
+    CutShort,       // the text ends inside a quoted field: the file was cut, its last line is not what was written
+    TooLarge,       // the file is larger than any list file can be: refused before a byte is read
+    TooManyLines,   // the file runs past the most lines a list holds (`line` the first beyond them)
+    LineTooLong,    // a line runs on past the longest a list file's line can be (`line` the one)
+    NoText,         // a line holds characters that are no text (`line` the first): a binary file
+    Cancelled,      // the person stopped the reading
 };
-// Reads a list file whole, in memory: the user's file is never rewritten and no temporary file
-// is made. The layout is the file's ending's, unless the file has the fields the program writes
-// and reads as a list only in their order: then it is the program's own file under another name
+
+// What no list file goes beyond. The most lines a list holds keep its grid, its work table and
+// the import's own copies within a few hundred megabytes; a line of a list file is a few hundred
+// bytes at most, so a file of a gigabyte is many times the longest list and is refused before it
+// is read. A line of names (".out") may be long, but not a megabyte.
+inline constexpr int kMostLines = 200000;
+inline constexpr qint64 kLargestFile = qint64(1) << 30;
+inline constexpr qsizetype kLongestLine = qsizetype(1) << 20;
+
+// Where a read stopped short of a list: the line at fault (from 1), and the file's size.
+struct ReadStop {
+    int line = 0;
+    qint64 size = 0;
+};
+
+// The reader reports the bytes read of the file's size, a block at a time; false from it stops
+// the reading (Cancelled).
+using ReadStep = std::function<bool(qint64 read, qint64 size)>;
+
+// Reads a list file as a stream, a block at a time, so memory stays at the lines a list may hold
+// whatever the file's size: the user's file is never rewritten and no temporary file is made. A
+// file too large, with too many lines, a line too long or one that is no text is refused where
+// that is seen, without reading on; `step` hears of each block and may stop the read. The
+// layout is the file's ending's, unless the file has the fields the program writes and reads as
+// a list only in their order: then it is the program's own file under another name
 // (an export saved as "Weekly.csv" or ".xls") and is read as written. Where neither layout reads
 // as a list, the one that reads further is taken, so the line refused is the one at fault.
 // CutShort gives the line whose quoted field is never closed to `cutLine`.
@@ -74,7 +103,8 @@ struct UnendedLine {
     QString text;
 };
 ReadOutcome ReadShoppingListFile(const QString& path, QList<ImportedLine>& lines, QList<int>* lineNumbers = nullptr,
-                                 int* cutLine = nullptr, UnendedLine* unended = nullptr);
+                                 int* cutLine = nullptr, UnendedLine* unended = nullptr, const ReadStep& step = {},
+                                 ReadStop* stop = nullptr);
 
 // A figure of a list file read in the form it was written in (the number module's reader).
 using mduLib::ReadFileFigure;

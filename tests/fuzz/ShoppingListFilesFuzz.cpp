@@ -5,7 +5,8 @@
 #include "tests/fuzz/FuzzInput.h"
 
 // The fuzz target of the shopping-list files an import reads: any bytes as a .txt, .csv, .out and
-// .xls file. Beyond not crashing: a text file is always read, a workbook that cannot be read gives
+// .xls file. Beyond not crashing: a text file is always read or refused at a line that holds no
+// text, a workbook that cannot be read gives
 // no lines, a text that ends inside a quoted field is refused whole with the line it opened on,
 // every record the comma-separated reader finds comes back field for field once
 // written by the writer, and a file whose check lets it through holds only text within the
@@ -25,14 +26,17 @@ int ShoppingListFiles(const uint8_t* data, size_t size)
         QList<int> lineNumbers;
         int cutLine = 0;
         UnendedLine unended;
+        ReadStop stop;
         const ReadOutcome outcome = ReadShoppingListFile(ScratchFile(QStringLiteral("List") + QLatin1String(ending), bytes),
-                                                         lines, &lineNumbers, &cutLine, &unended);
+                                                         lines, &lineNumbers, &cutLine, &unended, {}, &stop);
         require(outcome != ReadOutcome::Missing);
         // Only a text whose last line has no line break asks about it, and names a line it has.
         if (unended.line > 0)
             require(!bytes.endsWith('\n') && !bytes.endsWith('\r') && !unended.text.trimmed().isEmpty());
         if (outcome == ReadOutcome::CutShort)
             require(lines.isEmpty() && cutLine >= 1);
+        if (outcome == ReadOutcome::NoText)
+            require(lines.isEmpty() && stop.line >= 1);
         require(lineNumbers.size() == lines.size());
         const FieldLimits limits;
         if (ImportProblem(lines, lineNumbers, limits).isEmpty()) {
@@ -50,7 +54,7 @@ int ShoppingListFiles(const uint8_t* data, size_t size)
             }
         }
         if (QLatin1String(ending) != QLatin1String(".xls"))
-            require(outcome == ReadOutcome::Read || outcome == ReadOutcome::CutShort);
+            require(outcome == ReadOutcome::Read || outcome == ReadOutcome::CutShort || outcome == ReadOutcome::NoText);
         else if (outcome == ReadOutcome::Unreadable)
             require(lines.isEmpty());
     }

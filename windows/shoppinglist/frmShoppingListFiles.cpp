@@ -47,6 +47,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -218,19 +219,53 @@ void showFileError(const QString& text)
     messages().show(box);
 }
 
-// The box for a list file that could not be read; false.
-bool reportUnread(const QString& file, mduShoppingListFile::ReadOutcome outcome, int cutLine)
+// The box for a list file that could not be read; false. A read the person cancelled says so in
+// the status bar only.
+bool reportUnread(const QString& file, mduShoppingListFile::ReadOutcome outcome, int cutLine,
+                  const mduShoppingListFile::ReadStop& stop)
 {
-    if (outcome == mduShoppingListFile::ReadOutcome::Missing)
+    using mduShoppingListFile::ReadOutcome;
+    const QString notImported = QDir::toNativeSeparators(file) + QStringLiteral(" was not imported.\n\n");
+    switch (outcome) {
+    case ReadOutcome::Missing:
         showFileError(file + QStringLiteral("\r is not found."));
-    else if (outcome == mduShoppingListFile::ReadOutcome::CutShort)
-        showFileError(QDir::toNativeSeparators(file)
-                      + QStringLiteral(" was not imported.\n\nLine %1 opens a quoted field that the file never closes: "
-                                       "the file ends in the middle of it, so it was cut short or damaged. Export the "
-                                       "list again, or close the quote where the field ends.")
+        break;
+    case ReadOutcome::CutShort:
+        showFileError(notImported
+                      + QStringLiteral("Line %1 opens a quoted field that the file never closes: the file ends in the "
+                                       "middle of it, so it was cut short or damaged. Export the list again, or close "
+                                       "the quote where the field ends.")
                             .arg(cutLine));
-    else
+        break;
+    case ReadOutcome::TooLarge:
+        showFileError(notImported
+                      + QStringLiteral("The file is %1, and a shopping list file is never larger than %2: it is no "
+                                       "shopping list.")
+                            .arg(QLocale().formattedDataSize(stop.size), QLocale().formattedDataSize(mduShoppingListFile::kLargestFile)));
+        break;
+    case ReadOutcome::TooManyLines:
+        showFileError(notImported
+                      + QStringLiteral("The file has more than %L1 lines, and a shopping list holds at most %L1. Split "
+                                       "it into lists of fewer lines.")
+                            .arg(mduShoppingListFile::kMostLines));
+        break;
+    case ReadOutcome::LineTooLong:
+        showFileError(notImported
+                      + QStringLiteral("Line %L1 runs on past %L2 characters without ending: the file is no shopping list.")
+                            .arg(stop.line)
+                            .arg(mduShoppingListFile::kLongestLine));
+        break;
+    case ReadOutcome::NoText:
+        showFileError(notImported
+                      + QStringLiteral("Line %1 holds characters that are no text: the file is no shopping list.").arg(stop.line));
+        break;
+    case ReadOutcome::Cancelled:
+        mduLib::ShowStatusMessage(QStringLiteral("The shopping list was not imported: cancelled. The list shown is as it was."));
+        break;
+    default:
         showFileError(file + QStringLiteral("\r could not be read as a shopping list."));
+        break;
+    }
     return false;
 }
 
@@ -367,9 +402,26 @@ bool frmShoppingList::readImportFile(const QString& file, QList<mduShoppingListF
     QList<int> lineNumbers;
     int cutLine = 0;
     mduShoppingListFile::UnendedLine unended;
-    const auto outcome = mduShoppingListFile::ReadShoppingListFile(file, lines, &lineNumbers, &cutLine, &unended);
+    mduShoppingListFile::ReadStop stop;
+    mduShoppingListFile::ReadOutcome outcome;
+    {
+        // The file is read as a stream with its own progress from the first block: a file of
+        // hundreds of megabytes is seen going, and Cancel stops it before the window changes.
+        // Steps count kilobytes, so a file of the largest size still counts in whole steps.
+        const qint64 size = QFileInfo(file).size();
+        const auto task = progress().start({.title = QStringLiteral("Import Shopping List"),
+                                            .label = QStringLiteral("Reading %1...").arg(QDir::toNativeSeparators(file)),
+                                            .total = int(qMin<qint64>(size, mduShoppingListFile::kLargestFile) / 1024),
+                                            .cancellable = true});
+        outcome = mduShoppingListFile::ReadShoppingListFile(
+            file, lines, &lineNumbers, &cutLine, &unended,
+            [&task](qint64 read, qint64) { return task->step(int(qMin<qint64>(read, mduShoppingListFile::kLargestFile) / 1024)); },
+            &stop);
+    }
+    if (outcome == mduShoppingListFile::ReadOutcome::Cancelled)
+        m_importCancelled = true;
     if (outcome != mduShoppingListFile::ReadOutcome::Read)
-        return reportUnread(file, outcome, cutLine);
+        return reportUnread(file, outcome, cutLine, stop);
     mduShoppingListFile::FieldLimits limits;
     try {
         const QHash<QString, int> sizes = gProductDatabase->TextFieldSizes(QStringLiteral("ShoppingListBuffer"));

@@ -268,7 +268,7 @@ TEST_F(ShoppingListFiles, AFileThatIsNoShoppingListIsRefusedWholeAndChangesNothi
         {"random bytes", "Junk.csv", RandomBytes(8 * 1024, 71), "Line 1 holds characters that are no text"},
         {"wrong columns", "Columns.csv", "1;2;3\r\n4;5;6\r\n", "Line 1: the item \"1;2;3\" has no letter"},
         {"one huge line", "Huge.txt", QByteArray(5 * 1024 * 1024, 'x') + ",Dairy,1,L,$2.00\r\n",
-         "Line 1: the Shopping Item \"xxxx"},
+         "Line 1 runs on past"},
         {"huge category", "Category.txt", "Milk," + QByteArray(51, 'c') + ",1,L,$2.00\r\n",
          "Line 1: the Category \"ccc"},
         {"another tool's columns: a word for the Qty", "Shirts.csv", "Shirt,red,large,Corner Grocer,,cheap\r\n",
