@@ -159,7 +159,7 @@ void BM_BankWindowOpen(benchmark::State& state)
 }
 
 // In an open window: each pass runs `away` untimed and then `back`, timed, which must leave the
-// busiest account's register shown.
+// busiest account's register shown; a `back` that skips with an error ends the passes.
 template <typename Away, typename Back>
 void measureInOpenWindow(benchmark::State& state, bool onCurrentTab, Away away, Back back, bool whole = false)
 {
@@ -179,6 +179,8 @@ void measureInOpenWindow(benchmark::State& state, bool onCurrentTab, Away away, 
         settle(window);
         state.ResumeTiming();
         back(window);
+        if (state.error_occurred())
+            break;
         if (whole)
             window->FinishRegisterFill();
         if (const char* error = registerShown(window, lines)) {
@@ -216,34 +218,19 @@ void BM_BankWindowWholeRegister(benchmark::State& state)
 
 void BM_BankWindowSaveOneLine(benchmark::State& state)
 {
-    useYears(state);
-    const int lines = busiestRegisterLines();
-    QMdiSubWindow* sub = nullptr;
-    cw::frmBankAccount* window = openWindow(&sub);
-    choose(window, gBusiest);
-    window->sstDetails()->setCurrentIndex(1);
-    settle(window);
-    cw::ctlEditGrid* grid = window->grdBATrans();
     // The register's first line under the opening line; its description column.
     constexpr int kRow = 2;
     constexpr int kDescription = 2;
     int saves = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        grid->TakeEnteredText(kRow, kDescription, QStringLiteral("Saved %1 times").arg(++saves));
-        state.ResumeTiming();
-        if (!window->ValidateAndSave()) {
-            state.SkipWithError("the save did not store what the window shows");
-            break;
-        }
-        state.PauseTiming();
-        settle(window);
-        state.ResumeTiming();
-    }
-    if (const char* error = registerWhole(window, lines))
-        state.SkipWithError(error);
-    delete sub;
-    cw::gBankDatabase = gFullBank;
+    measureInOpenWindow(
+        state, true,
+        [&saves](cw::frmBankAccount* w) {
+            w->grdBATrans()->TakeEnteredText(kRow, kDescription, QStringLiteral("Saved %1 times").arg(++saves));
+        },
+        [&state](cw::frmBankAccount* w) {
+            if (!w->ValidateAndSave())
+                state.SkipWithError("the save did not store what the window shows");
+        });
 }
 
 BENCHMARK(BM_BankWindowOpen)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0);

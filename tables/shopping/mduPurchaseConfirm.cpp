@@ -407,6 +407,42 @@ bool postToLedger(clsDatabase& ledger, const QList<PlannedPair>& pairs, qint32 b
     return true;
 }
 
+// The bank account of the purchase's bank transaction; 0 when it has none.
+qint32 paidFrom(clsDatabase& accounts, qint32 purchaseID)
+{
+    const std::optional<QVariant> account = firstValue(
+        accounts,
+        QStringLiteral("select BankAccountID from BankAccountTransaction where PurchaseID=%1 order by BankAccountTransactionID")
+            .arg(purchaseID));
+    return account ? vb::CLng(*account) : 0;
+}
+
+bool postedToLedger(clsDatabase& ledger, qint32 purchaseID)
+{
+    return firstValue(ledger, QStringLiteral("select GLAccountTransactionID from GLAccountTransaction where "
+                                             "Source='frmPurchase' and SourceID=%1")
+                                  .arg(purchaseID))
+        .has_value();
+}
+
+// The bank-side legs of a posted purchase stand on the ledger account of the bank account that
+// paid it: when the save moved its bank transaction to another bank account, they move along, so
+// neither file says the money left an account the other does not.
+bool moveBankSide(clsDatabase& ledger, qint32 purchaseID, qint32 from, qint32 to, const LedgerDefaults& defaults)
+{
+    const qint32 was = BankLedgerAccount(ledger, from, defaults);
+    const qint32 now = BankLedgerAccount(ledger, to, defaults);
+    if (was == now)
+        return true;
+    if (now <= 0)
+        return false;
+    return ledger.Execute(QStringLiteral("update GLAccountTransaction set GLAccountID=%1 where Source='frmPurchase' and "
+                                         "SourceID=%2 and GLAccountID=%3")
+                              .arg(now)
+                              .arg(purchaseID)
+                              .arg(was));
+}
+
 } // namespace
 
 QString StatusToStore(clsDatabase& product, qint32 purchaseID, bool confirm)
@@ -558,11 +594,10 @@ SaveResult SavePurchase(clsDatabase& product, clsDatabase& accounts, clsDatabase
         }
     }
 
+    // A confirmed purchase's save may move its postings' bank side with its bank transaction.
     QList<clsDatabase*> files{&product};
     if (postsToBank)
-        files << &accounts;
-    if (request.confirm)
-        files << &ledger;
+        files << &accounts << &ledger;
     try {
         Transaction transaction(files, Transaction::Report);
         if (!transaction.begun())
@@ -603,9 +638,22 @@ SaveResult SavePurchase(clsDatabase& product, clsDatabase& accounts, clsDatabase
                 result.refusal = conflictText(h.name, result.conflicts);
                 return result;
             }
+            const bool posted = postsToBank && !request.confirm && postedToLedger(ledger, id);
+            // The postings hold the withdrawal as it was confirmed, and a changed one has no
+            // posting to follow it.
+            if (posted && !mduLib::SameCents(h.withdrawAmount, loaded.shown.withdrawAmount)
+                && !IsPostingInStatement(accounts, id)) {
+                result.refusal = QStringLiteral("The purchase \"%1\" is posted to the ledger: its withdrawal stands as "
+                                                "it was confirmed, %2.")
+                                     .arg(h.name, mduLib::FormatMoneyAmount(loaded.shown.withdrawAmount));
+                return result;
+            }
             if (!storeLines(product, id, result.linesChanged))
                 return result;
+            const qint32 paidBefore = posted ? paidFrom(accounts, id) : 0;
             if (postsToBank && !postToBank(accounts, id, h, loaded, request.today, result))
+                return result;
+            if (posted && !moveBankSide(ledger, id, paidBefore, paidFrom(accounts, id), request.ledger))
                 return result;
         } else {
             if (request.loaded) {

@@ -127,7 +127,9 @@ QString StatusToStore(clsDatabase& product, qint32 purchaseID, bool confirm);
 // Saves the purchase and its lines (the unstruck rows of PurchaseBuffer become its PurchaseDetail
 // rows, each written only where it differs); a purchase stored as "C" gets its bank transaction
 // inserted, or updated in the columns the save changed (left alone once it is on a statement), a
-// confirmation its ledger pairs, all in one transaction over the files.
+// confirmation its ledger pairs, all in one transaction over the files. A purchase posted to the
+// ledger keeps the withdrawal it was confirmed with (a changed one is refused), and the bank side
+// of its postings follows its bank transaction to another bank account.
 SaveResult SavePurchase(clsDatabase& product, clsDatabase& accounts, clsDatabase& ledger, const SaveRequest& request);
 
 // One ledger pair a confirmation writes.

@@ -207,10 +207,11 @@ void frmDeleteManager::DeleteCheckedItems()
         }
         // A ticked counter-posting further down may be gone with its partner already, which
         // counts as deleted.
-        if (mduDeleteManager::DeleteItem(m_kind, node->data(0, Qt::UserRole).toString())) {
+        QString refusal;
+        if (mduDeleteManager::DeleteItem(m_kind, node->data(0, Qt::UserRole).toString(), &refusal)) {
             delete m_tvList->takeTopLevelItem(i);
         } else {
-            failed << node->text(0);
+            failed << (refusal.isEmpty() ? node->text(0) : refusal);
             ++i;
         }
     }

@@ -1,5 +1,7 @@
 #include "windows/helpers/mduDeleteManager.h"
 
+#include "data/DataError.h"
+#include "data/DataMessages.h"
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
 #include "lib/Globals.h"
@@ -8,6 +10,7 @@
 #include "tables/bank/mduRegister.h"
 #include "tables/catalogue/mduProduct.h"
 #include "tables/common/clsTable.h"
+#include "tables/ledger/mduBankMirror.h"
 #include "tables/ledger/mduBudgetHistory.h"
 #include "tables/ledger/mduPosting.h"
 
@@ -57,6 +60,34 @@ bool removeFolder(const QString& folder)
     if (!info.exists())
         return true;
     return QDir(folder).removeRecursively();
+}
+
+// A bank transaction with its statement lines, unless it is the bank side of a ledger posting:
+// deleted alone it would leave the posting without its bank side and the books apart. The ledger
+// list deletes the posting with its counter-posting and this row together, so the word names it.
+// The look and the delete are one transaction.
+bool deleteBankTransaction(clsDatabase& accounts, qint32 id, QString* refusal)
+{
+    try {
+        Transaction transaction({&accounts}, Transaction::Report);
+        if (!transaction.begun())
+            return false;
+        if (mduBankMirror::PostingOf(accounts, id) > 0) {
+            auto rs = accounts.OpenRecordSetOrThrow(
+                QStringLiteral("select Description from BankAccountTransaction where BankAccountTransactionID=%1").arg(id));
+            const QString description = rs->IsEOF() ? QString() : rs->Field(0).toString().trimmed();
+            if (refusal)
+                *refusal = QStringLiteral("\"%1\" is the bank side of a ledger posting and goes only with it: delete the "
+                                          "posting under \"Clear All GL Transactions\", which deletes its counter-posting "
+                                          "and this bank transaction with it.")
+                               .arg(description);
+            return false;
+        }
+        return mduRegister::DeleteTransaction(accounts, id) && transaction.commit();
+    } catch (const DataError& e) {
+        data::ShowError(&e, QStringLiteral("DeleteBankTransaction"), QString());
+        return false;
+    }
 }
 
 } // namespace
@@ -134,7 +165,7 @@ qint32 KeyID(const QString& key)
     return colon < 0 ? 0 : key.mid(colon + 1).trimmed().toInt();
 }
 
-bool DeleteItem(Kind kind, const QString& key)
+bool DeleteItem(Kind kind, const QString& key, QString* refusal)
 {
     const qint32 id = KeyID(key);
     switch (kind) {
@@ -147,7 +178,7 @@ bool DeleteItem(Kind kind, const QString& key)
         const mduProduct::DeleteResult result = mduProduct::DeleteUnusedProduct(*gProductDatabase, id);
         return result == mduProduct::DeleteResult::Deleted || result == mduProduct::DeleteResult::NotFound;
     }
-    case Kind::BankTransactions: return gBankDatabase && id > 0 && mduRegister::DeleteTransaction(*gBankDatabase, id);
+    case Kind::BankTransactions: return gBankDatabase && id > 0 && deleteBankTransaction(*gBankDatabase, id, refusal);
     case Kind::LedgerTransactions:
         return gLedgerDatabase && gBankDatabase && id > 0 && mduPosting::DeletePair(*gLedgerDatabase, *gBankDatabase, id);
     case Kind::BudgetHistory:

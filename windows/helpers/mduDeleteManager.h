@@ -46,7 +46,9 @@ QList<Item> BudgetHistories(clsDatabase& ledger);
 qint32 KeyID(const QString& key);
 
 // Deletes one listed item of the kind. True when it is gone (also when it was gone already);
-// false, with nothing changed, when a write failed or the item is in use by now.
-bool DeleteItem(Kind kind, const QString& key);
+// false, with nothing changed, when a write failed or the item is in use by now. A bank
+// transaction that is the bank side of a ledger posting goes only with its posting: it is
+// refused, and `refusal` (when given) says where it goes.
+[[nodiscard]] bool DeleteItem(Kind kind, const QString& key, QString* refusal = nullptr);
 
 } // namespace cw::mduDeleteManager

@@ -43,6 +43,91 @@ struct Posting {
     qint64 amount = 0;
 };
 
+// A confirmed purchase pays with one bank row and posts, for each of its sub groups and for what
+// the withdrawal holds beyond them, a pair: the expense leg first, then its bank-side leg with the
+// amount negated. The bank-side legs add up to the bank row, and stand on the ledger account that
+// the bank row's bank account is linked to, or, for a bank account linked to none, on one that is
+// no other bank account's. A purchase the ledger holds nothing of (an older household's, or one
+// stored confirmed at once and never posted) is not read.
+QStringList purchasesDisagree(clsDatabase& ledger, clsDatabase& accounts, const QSet<QPair<qint32, qint32>>& links)
+{
+    QStringList apart;
+    QHash<qint32, qint32> linkedAccount;          // bank account -> its ledger account
+    QHash<qint32, QSet<qint32>> linkedBanks;      // ledger account -> the bank accounts linked to it
+    for (const auto& link : links) {
+        linkedAccount.insert(link.second, link.first);
+        linkedBanks[link.first].insert(link.second);
+    }
+
+    QHash<qint32, QHash<qint32, qint64>> bankSide;   // purchase -> ledger account -> cents
+    QHash<qint32, qint64> bankLegs;                  // purchase -> cents
+    for (auto rs = ledger.OpenRecordSetOrThrow(
+             QStringLiteral("select SourceID, GLAccountID, Sum(Amount) from GLAccountTransaction where Source='frmPurchase' "
+                            "and LinkedTransactionID > 0 and LinkedTransactionID < GLAccountTransactionID "
+                            "group by SourceID, GLAccountID"));
+         !rs->IsEOF(); rs->MoveNext()) {
+        const qint32 purchase = rs->Field(0).toInt();
+        bankSide[purchase][rs->Field(1).toInt()] += cents(rs->Field(2));
+        bankLegs[purchase] += cents(rs->Field(2));
+    }
+    QSet<qint32> posted;
+    for (auto rs = ledger.OpenRecordSetOrThrow(
+             QStringLiteral("select distinct SourceID from GLAccountTransaction where Source='frmPurchase'"));
+         !rs->IsEOF(); rs->MoveNext())
+        posted.insert(rs->Field(0).toInt());
+
+    QHash<qint32, qint64> paid;   // purchase -> cents of its bank rows
+    QHash<qint32, QString> rowsOf;
+    for (auto rs = accounts.OpenRecordSetOrThrow(
+             QStringLiteral("select BankAccountTransactionID, BankAccountID, PurchaseID, Amount from BankAccountTransaction "
+                            "where PurchaseID > 0 order by BankAccountTransactionID"));
+         !rs->IsEOF(); rs->MoveNext()) {
+        const qint32 purchase = rs->Field(2).toInt();
+        if (!posted.contains(purchase))
+            continue;
+        const qint32 row = rs->Field(0).toInt();
+        paid[purchase] += cents(rs->Field(3));
+        rowsOf[purchase] += (rowsOf[purchase].isEmpty() ? QString() : QStringLiteral(", ")) + QString::number(row);
+        const qint32 bankAccount = rs->Field(1).toInt();
+        const qint32 ledgerAccount = linkedAccount.value(bankAccount);
+        const QHash<qint32, qint64> legs = bankSide.value(purchase);
+        for (auto it = legs.cbegin(); it != legs.cend(); ++it) {
+            if (it.value() == 0)
+                continue;
+            if (ledgerAccount > 0 && it.key() != ledgerAccount)
+                apart << QStringLiteral("purchase %1 posts %2 of its bank side on ledger account %3, where bank row %4 "
+                                        "stands in a bank account linked to ledger account %5")
+                             .arg(purchase)
+                             .arg(centsText(it.value()))
+                             .arg(it.key())
+                             .arg(row)
+                             .arg(ledgerAccount);
+            else if (ledgerAccount <= 0 && linkedBanks.contains(it.key()) && !linkedBanks.value(it.key()).contains(bankAccount))
+                apart << QStringLiteral("purchase %1 posts %2 of its bank side on ledger account %3, which is the ledger "
+                                        "account of another bank account, where bank row %4 stands in bank account %5")
+                             .arg(purchase)
+                             .arg(centsText(it.value()))
+                             .arg(it.key())
+                             .arg(row)
+                             .arg(bankAccount);
+        }
+    }
+    for (const qint32 purchase : posted) {
+        if (paid.value(purchase) == bankLegs.value(purchase))
+            continue;
+        if (!rowsOf.contains(purchase))
+            apart << QStringLiteral("purchase %1 posts %2 on its bank side, and no bank row pays it")
+                         .arg(purchase)
+                         .arg(centsText(bankLegs.value(purchase)));
+        else
+            apart << QStringLiteral("the bank rows %1 of purchase %2 hold %3 where its bank-side postings add up to %4")
+                         .arg(rowsOf.value(purchase))
+                         .arg(purchase)
+                         .arg(centsText(paid.value(purchase)), centsText(bankLegs.value(purchase)));
+    }
+    return apart;
+}
+
 } // namespace
 
 QStringList booksDisagree(clsDatabase& ledger, clsDatabase& accounts)
@@ -113,6 +198,7 @@ QStringList booksDisagree(clsDatabase& ledger, clsDatabase& accounts)
                 apart << QStringLiteral("%1 reads \"%2\" where %3 reads \"%4\"")
                              .arg(bankRow, rows->Field(QStringLiteral("Description")).toString(), of, posting.description);
         }
+        apart << purchasesDisagree(ledger, accounts, links);
     } catch (const DataError& e) {
         apart << QStringLiteral("the books could not be read: %1").arg(e.description);
     }

@@ -4,12 +4,14 @@
 #include "lib/mduLib.h"
 #include "tests/support/KillAt.h"
 #include "tests/support/ScriptedMessageService.h"
+#include "tests/support/db/BooksAgree.h"
 #include "tests/support/db/TestHousehold.h"
 #include "tests/tables/shopping/ShoppingListTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -172,29 +174,46 @@ TEST(PurchaseConfirm, SavingAConfirmedPurchaseAgainUpdatesItsBankRowAndPostsNoMo
     const qint32 id = storeUnconfirmed(home, buffer, QStringLiteral("Saturday"));
     ASSERT_TRUE(confirm::SavePurchase(home.product(), home.bank(), home.ledger(),
                                       request(QStringLiteral("Saturday"), 10, true, id)).saved);
-    const QStringList ledger = ledgerRows(home.ledger());
+    QStringList ledger = ledgerRows(home.ledger());
+    const QStringList confirmedBank = bankRows(home.bank());
+    const auto booksApart = [&] { return testdb::booksDisagree(home.ledger(), home.bank()).join('\n').toStdString(); };
 
+    // The withdrawal was posted as confirmed; a changed one has no posting to follow it.
     confirm::SaveRequest again = request(QStringLiteral("Saturday"), 12, false, id);
+    const confirm::SaveResult refused = confirm::SavePurchase(home.product(), home.bank(), home.ledger(), again);
+    EXPECT_FALSE(refused.saved);
+    EXPECT_TRUE(refused.refusal.contains(QStringLiteral("its withdrawal stands as it was confirmed"))) << refused.refusal.toStdString();
+    EXPECT_EQ(bankRows(home.bank()), confirmedBank);
+    EXPECT_EQ(ledgerRows(home.ledger()), ledger);
+
+    // Paid from another account: the one bank row moves, and the postings' bank side with it,
+    // from the everyday account's ledger account (1) to the control account (22).
+    again.header.withdrawAmount = 10;
     again.header.bankAccountID = 2;
     again.today = kToday.addDays(3);
     const confirm::SaveResult result = confirm::SavePurchase(home.product(), home.bank(), home.ledger(), again);
-    ASSERT_TRUE(result.saved);
+    ASSERT_TRUE(result.saved) << result.refusal.toStdString();
     EXPECT_EQ(result.status, QStringLiteral("C"));
     const QStringList bank = bankRows(home.bank());
     ASSERT_EQ(bank.size(), 1) << "the purchase's one bank row is updated, not doubled";
     EXPECT_TRUE(bank.first().contains(
-        QStringLiteral("|2|2|%1|Purchase - Saturday|-12|11|%2|").arg(id).arg(vb::CStr(kToday.startOfDay()))))
+        QStringLiteral("|2|2|%1|Purchase - Saturday|-10|11|%2|").arg(id).arg(vb::CStr(kToday.startOfDay()))))
         << bank.first().toStdString();
-    EXPECT_EQ(ledgerRows(home.ledger()), ledger);
+    ledger.replaceInStrings(QRegularExpression(QStringLiteral("^(\\d+)\\|1\\|")), QStringLiteral("\\1|22|"));
+    EXPECT_EQ(ledgerRows(home.ledger()), ledger) << "no pair is posted again";
+    EXPECT_EQ(booksApart(), "");
 
     // Once the bank row is on a statement it keeps what was reconciled.
     home.insert(DatabaseKind::Bank, QStringLiteral("StatementAccountTransaction"),
                 QStringLiteral("StatementAccountTransactionID,StatemetID,BankAccountTransactionID"),
                 {QStringLiteral("1, 1, %1").arg(bank.first().section('|', 0, 0))});
     ASSERT_EQ(confirm::IsPostingInStatement(home.bank(), id), true);
+    again.header.bankAccountID = 1;
     again.header.withdrawAmount = 20;
     EXPECT_TRUE(confirm::SavePurchase(home.product(), home.bank(), home.ledger(), again).saved);
     EXPECT_EQ(bankRows(home.bank()), bank);
+    EXPECT_EQ(ledgerRows(home.ledger()), ledger);
+    EXPECT_EQ(booksApart(), "");
 }
 
 TEST(PurchaseConfirm, ASecondConfirmationOfTheSamePurchasePostsNothingAndSaysSo)

@@ -4,6 +4,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "tests/support/ClippedTexts.h"
+#include "tests/support/db/BooksAgree.h"
 #include "tests/windows/WindowTest.h"
 #include "tests/windows/helpers/HelperTestFiles.h"
 #include "windows/helpers/frmDeleteManager.h"
@@ -199,6 +200,70 @@ TEST_F(CleanUp, ALedgerPostingGoesWithItsCounterPosting)
     EXPECT_EQ(count(gLedgerDatabase, QStringLiteral("select sum(Amount) from GLAccountTransaction")), 0);
     EXPECT_EQ(test::rootTexts(w->tvList()), (QStringList{QStringLiteral("Gift"), QStringLiteral("Gift received")}));
     EXPECT_TRUE(w->cmdDelete()->isEnabled());
+}
+
+// A bank transaction goes with its statement lines or not at all; the bank side of a ledger
+// posting stays until its posting goes, and then goes with it.
+TEST_F(CleanUp, ABankTransactionGoesWholeAndTheBankSideOfAPostingOnlyWithThePosting)
+{
+    household().insert(DatabaseKind::Ledger, QStringLiteral("GLAccount"),
+                       QStringLiteral("GLAccountID,Name,GLAccountClassID,GLAccountTypeID"), {QStringLiteral("9100, 'Float', 4, 0")});
+    household().insert(DatabaseKind::Ledger, QStringLiteral("GLAccountTransaction"),
+                       QStringLiteral("GLAccountTransactionID,Description,GLAccountID,Amount,LinkedTransactionID,TransactionDate,Source"),
+                       {QStringLiteral("9001, 'Float topped up', 9100, 40, 9002, #2026-03-01#, 'frmGLAccount'"),
+                        QStringLiteral("9002, 'Float from wallet', 1, -40, 9001, #2026-03-01#, 'frmGLAccount'")});
+    household().insert(DatabaseKind::Bank, QStringLiteral("BankAccount"), QStringLiteral("BankAccountID,Name"),
+                       {QStringLiteral("9100, 'Float'")});
+    household().insert(DatabaseKind::Bank, QStringLiteral("BankAccountTransaction"),
+                       QStringLiteral("BankAccountTransactionID,BankAccountID,TransactionDate,Description,Amount,Source,SourceSubID"),
+                       {QStringLiteral("9201, 9100, #2026-03-01#, 'Float topped up', 40, 'frmGLAccount', 9001"),
+                        QStringLiteral("9202, 9100, #2026-03-02#, 'Window cleaner', -15, 'frmBankAccount', 0")});
+    household().insert(DatabaseKind::Bank, QStringLiteral("StatementAccountTransaction"),
+                       QStringLiteral("StatementAccountTransactionID,StatemetID,BankAccountTransactionID,LineNumber"),
+                       {QStringLiteral("9301, 1, 9202, 1")});
+    const auto bankRows = [] {
+        return QList<int>{
+            count(gBankDatabase, QStringLiteral("select count(*) from BankAccountTransaction where BankAccountTransactionID=9201")),
+            count(gBankDatabase, QStringLiteral("select count(*) from BankAccountTransaction where BankAccountTransactionID=9202")),
+            count(gBankDatabase, QStringLiteral("select count(*) from StatementAccountTransaction where BankAccountTransactionID=9202")),
+        };
+    };
+    const QString refusal = QStringLiteral("\"Float topped up\" is the bank side of a ledger posting and goes only with it: "
+                                           "delete the posting under \"Clear All GL Transactions\"");
+
+    frmDeleteManager* w = open();
+    ASSERT_NE(w, nullptr);
+    w->ChooseSource(5);
+    tick(w, QStringLiteral("Float topped up"));
+    tick(w, QStringLiteral("Window cleaner"));
+    // The statement line goes first; the transaction's own delete fails.
+    gBankDatabase->SetFailOnNthWrite(2);
+    deleteTicked(w);
+    gBankDatabase->SetFailOnNthWrite(0);
+    EXPECT_EQ(bankRows(), (QList<int>{1, 1, 1}));
+    EXPECT_TRUE(boxes.lastText().contains(refusal)) << boxes.lastText().toStdString();
+    EXPECT_TRUE(boxes.lastText().contains(QStringLiteral("Window cleaner"))) << boxes.lastText().toStdString();
+    for (const char* text : {"Float topped up", "Window cleaner"}) {
+        const QList<QTreeWidgetItem*> found = w->tvList()->findItems(QString::fromLatin1(text), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text;
+        EXPECT_EQ(found.front()->checkState(0), Qt::Checked) << text;
+    }
+
+    boxes.clear();
+    deleteTicked(w);
+    EXPECT_EQ(bankRows(), (QList<int>{1, 0, 0}));
+    EXPECT_TRUE(boxes.lastText().contains(refusal)) << boxes.lastText().toStdString();
+    EXPECT_FALSE(boxes.lastText().contains(QStringLiteral("Window cleaner"))) << boxes.lastText().toStdString();
+    EXPECT_EQ(testdb::booksDisagree(*gLedgerDatabase, *gBankDatabase).join(QLatin1Char('\n')).toStdString(), "");
+
+    w->ChooseSource(6);
+    tick(w, QStringLiteral("Float topped up"));
+    boxes.clear();
+    deleteTicked(w);
+    EXPECT_EQ(bankRows(), (QList<int>{0, 0, 0}));
+    EXPECT_EQ(count(gLedgerDatabase, QStringLiteral("select count(*) from GLAccountTransaction where "
+                                                    "GLAccountTransactionID in (9001, 9002)")), 0);
+    EXPECT_EQ(testdb::booksDisagree(*gLedgerDatabase, *gBankDatabase).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(CleanUp, SelectAllFromThePopupAndNoKeepsEverything)
