@@ -46,16 +46,23 @@ double moneyOf(QString text)
 {
     if (text.isEmpty())
         return 0;
-    // The amount texts the register writes itself, digits and two decimals, read directly: the
-    // same value the general reading gives, without formatting each amount twice on the way.
+    // The amount texts the register writes itself, digits in groups and two decimals, read
+    // directly: the same value the general reading gives, without formatting each amount twice
+    // on the way.
     const qsizetype n = text.size();
-    if (n >= 4 && n <= 15 && QLocale().decimalPoint() == text.at(n - 3)) {
+    const QLocale locale;
+    if (n >= 4 && n <= 20 && locale.decimalPoint() == text.at(n - 3)) {
+        const QString group = locale.groupSeparator();
+        const char16_t groupMark = group.size() == 1 ? group.at(0).unicode() : 0;
         qint64 cents = 0;
         bool plain = true;
         for (qsizetype i = 0; i < n && plain; ++i) {
             if (i == n - 3)
                 continue;
             const char16_t c = text.at(i).unicode();
+            // A group mark stands between digits, three before the decimals or another mark.
+            if (c == groupMark && i > 0 && (n - 3 - i) % 4 == 0)
+                continue;
             plain = c >= u'0' && c <= u'9';
             cents = cents * 10 + (c - u'0');
         }
@@ -103,16 +110,7 @@ QString columnList(Buffer buffer)
 QString moneyCell(const QVariant& value)
 {
     const double amount = StoredNumber(value);
-    if (amount == 0)
-        return QString();
-    // An amount of whole cents, as nearly every stored one is, is written by the amount writer:
-    // the same text as the "0.00" mask gives, without reading the mask again for each of a long
-    // register's amounts. Anything else goes through the mask.
-    const double scaled = std::fabs(amount) * 100;
-    const double cents = std::nearbyint(scaled);
-    if (scaled < 1e15 && std::fabs(scaled - cents) < 1e-6 && cents > 0)
-        return mduLib::AmountText(amount);
-    return vb::Format(amount, QStringLiteral("0.00"));
+    return amount == 0 ? QString() : AmountCellText(amount);
 }
 
 // The rows of the account a work table is built from: the register's transactions (less those
@@ -201,6 +199,13 @@ double Line::amount() const
 {
     const double d = moneyOf(debit);
     return d != 0 ? -d : moneyOf(credit);
+}
+
+QString AmountCellText(double amount)
+{
+    // Grouped as the balance beside it is ("1,234.50", "1.234,50"): the reading of a cell takes
+    // the marks back off.
+    return QLocale().toString(mduLib::RoundToCents(amount), 'f', 2);
 }
 
 // ---- Work tables ----------------------------------------------------------------------------
@@ -351,6 +356,42 @@ bool RemoveBufferLine(clsDatabase& accounts, Buffer buffer, qint32 key)
     return accounts.Execute(mduLib::BuildDeleteSql(BufferTable(buffer), mduLib::SqlCondition(BufferKeyColumn(buffer), key, false)));
 }
 
+bool BufferHoldsLine(clsDatabase& accounts, Buffer buffer, const Line& line)
+{
+    if (line.key == 0)
+        return false;
+    const bool isRegister = buffer == Buffer::Register;
+    QString fields = BufferKeyColumn(buffer)
+        + QStringLiteral(", Description, Payby, Debit, Credit, Pick, Mid(TransactionDate, 1, 10) AS TransactionDay");
+    if (isRegister)
+        fields += QStringLiteral(", Frequency");
+    const QList<Line> held = readLines(
+        accounts,
+        mduLib::BuildSelectSql(BufferTable(buffer), fields, mduLib::SqlCondition(BufferKeyColumn(buffer), line.key, false), QString()),
+        isRegister);
+    if (held.size() != 1)
+        return false;
+    const Line& h = held.front();
+    return h.description == line.description && h.payBy == line.payBy && dateOf(h.date) == dateOf(line.date)
+           && mduLib::SameCents(moneyOf(h.debit), moneyOf(line.debit)) && mduLib::SameCents(moneyOf(h.credit), moneyOf(line.credit))
+           && (!isRegister || h.frequency == line.frequency) && h.isPicked() == line.isPicked();
+}
+
+bool WriteBufferPick(clsDatabase& accounts, Buffer buffer, qint32 key, const QString& pick)
+{
+    if (key == 0)
+        return false;
+    const QString condition = mduLib::SqlCondition(BufferKeyColumn(buffer), key, false);
+    clsTable table;
+    table.SetDatabase(&accounts);
+    if (!table.ExecuteSQL(mduLib::BuildSelectSql(BufferTable(buffer), QStringLiteral("Count(*) AS Found"), condition, QString()))
+        || table.GetField(QStringLiteral("Found")).toInt() == 0)
+        return false;
+    return accounts.Execute(mduLib::BuildUpdateSetSql(
+        BufferTable(buffer), QStringLiteral("Pick=") + mduLib::SqlTextLiteral(pick == QLatin1String("X") ? pick : QString()),
+        condition));
+}
+
 bool WriteBufferLine(clsDatabase& accounts, Buffer buffer, Line& line, int lineNumber)
 {
     if (line.key == 0)
@@ -447,7 +488,7 @@ double RunningBalance(double opening, QList<Line>& lines)
             line.credit.clear();
         } else if (credit == 0) {
             // In the locale the other amounts are written in: a German line shows "0,00".
-            line.debit = vb::Format(0.0, QStringLiteral("0.00"));
+            line.debit = AmountCellText(0.0);
         } else {
             balance += credit;
             line.debit.clear();
@@ -494,7 +535,7 @@ bool CheckTypedCell(Line& line, int column, const LineContext& context)
     cell.clear();
     if (!isMoneyText(line.debit) && !isMoneyText(line.credit)) {
         line.credit.clear();
-        line.debit = mduLib::AmountText(0.0);
+        line.debit = AmountCellText(0.0);
         line.entryAmount = QStringLiteral("-1");
     }
     return true;
@@ -511,7 +552,7 @@ bool MoveNegativeAmount(Line& line, int column)
     const double amount = moneyOf(cell);
     if (amount >= 0 || mduLib::RoundToCents(amount) == 0)
         return false;
-    other = mduLib::AmountText(-amount);
+    other = AmountCellText(-amount);
     cell.clear();
     return true;
 }
@@ -525,7 +566,7 @@ bool TidyTypedAmount(Line& line, int column)
     if (!isMoneyText(cell))
         return false;
     const double amount = moneyOf(cell);
-    const QString shown = mduLib::AmountText(amount);
+    const QString shown = AmountCellText(amount);
     const bool changed = cell != shown || (amount > 0 && !other.isEmpty());
     cell = shown;
     if (amount > 0)

@@ -83,12 +83,20 @@ QList<Line> ReadRegisterSource(clsDatabase& accounts, qint32 bankAccountID, int 
 // line rows), as the grid shows them, by key: a save's lines read back from the household, not
 // from the work table. A key that stores nothing is missing. Throws when they cannot be read.
 QHash<qint32, Line> ReadStoredLines(clsDatabase& accounts, Buffer buffer, const QList<qint32>& keys);
+// An amount as a debit or credit cell shows it: two decimals, grouped in the user's locale.
+QString AmountCellText(double amount);
 // A key below every temporary key the work table holds (-1 when it holds none).
 qint32 NewTemporaryKey(clsDatabase& accounts, Buffer buffer);
 // Replaces the work-table row of the line's key by the line (line number = order number =
 // `lineNumber`); a line without a key gets a temporary one first. False when a write failed.
 [[nodiscard]] bool WriteBufferLine(clsDatabase& accounts, Buffer buffer, Line& line, int lineNumber);
 bool RemoveBufferLine(clsDatabase& accounts, Buffer buffer, qint32 key);
+// Whether the work-table row of the line's key holds the line as shown (its amounts by value):
+// a line left unchanged needs no writing again.
+bool BufferHoldsLine(clsDatabase& accounts, Buffer buffer, const Line& line);
+// Marks the work-table row of that key picked ("X") or not (empty), leaving the rest of the row as
+// it is: a pick changes nothing the line holds. False when the write failed or no row has the key.
+[[nodiscard]] bool WriteBufferPick(clsDatabase& accounts, Buffer buffer, qint32 key, const QString& pick);
 // Deletes a stored transaction with the statement lines that list it, in one transaction of the
 // accounts database: a statement never keeps a line whose transaction is gone. True for a key
 // that stores nothing (a new line); false, with nothing deleted, when a write failed.

@@ -441,9 +441,12 @@ void frmBankAccount::wireWindow()
             });
         });
         connect(grid, &ctlEditGrid::MouseDown, this, [this, grid](int& button, int&, float&, float&) {
+            onNumberPress(grid, button);
             if (button == 2)
                 ShowBankPopupMenu(grid->objectName());
         });
+        connect(grid, &ctlEditGrid::MouseUp, this,
+                [this, grid](int& button, int&, float&, float&) { onNumberRelease(grid, button); });
     }
     m_tvStatement->installEventFilter(this);
     m_tvStatement->viewport()->installEventFilter(this);
@@ -1181,8 +1184,12 @@ void frmBankAccount::SetEditButtonsEnabled(bool enabled)
 
 void frmBankAccount::SetSaveCaptionUpdate()
 {
-    if (cmdSave()->text() == QLatin1String(kCheckIn) || cmdSave()->text() == QLatin1String(kReconcile))
-        cmdSave()->setText(cboName()->ListIndex() >= 0 ? mduConstant::CaptionUpdate() : mduConstant::CaptionAdd());
+    if (cmdSave()->text() != QLatin1String(kCheckIn) && cmdSave()->text() != QLatin1String(kReconcile))
+        return;
+    cmdSave()->setText(cboName()->ListIndex() >= 0 ? mduConstant::CaptionUpdate() : mduConstant::CaptionAdd());
+    // Check In and Reconcile are lit by the lines they act on; Update only by a change. Coming
+    // back from the statement, Update lit as Reconcile had been, with nothing to store.
+    cmdSave()->setEnabled(RecordChanged() && HasName());
 }
 
 void frmBankAccount::SetSaveCaptionCheckIn()

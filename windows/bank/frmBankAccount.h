@@ -196,6 +196,14 @@ private:
     void PickRow(ctlEditGrid* grid, int row, const QString& pick, bool setMode);
     void onRowColChange(ctlEditGrid* grid);
     void onGridDblClick(ctlEditGrid* grid);
+    // A click in the number column picks the line or takes its pick away, as Space does: a press
+    // and a release of the left button on one row's number. A double click toggles once.
+    void onNumberPress(ctlEditGrid* grid, int button);
+    void onNumberRelease(ctlEditGrid* grid, int button);
+    void toggleClickedLine(ctlEditGrid* grid, int row);
+    ctlEditGrid* m_numberPressGrid = nullptr;
+    int m_numberPressRow = 0;
+    bool m_numberReleaseOfDoubleClick = false;
     // The current row becomes the row where the selection ends, and the selection that row alone.
     static void collapseSelection(ctlEditGrid* grid);
     void ShowBankPopupMenu(const QString& control);

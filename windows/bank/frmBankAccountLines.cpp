@@ -272,6 +272,10 @@ void frmBankAccount::UpdateBufferRow(ctlEditGrid* grid, int row)
     if (LoadState() != 2 || !IsTransactionRow(grid, row) || grid->RowProposed(row) || !gBankDatabase)
         return;
     Line line = lineAt(grid, row);
+    // A line left as the work table holds it is not written again: its row keeps the amounts as
+    // copied, where a rewrite emptied the credit and the amount of every line clicked past.
+    if (mduRegister::BufferHoldsLine(*gBankDatabase, bufferOf(grid), line))
+        return;
     if (mduRegister::WriteBufferLine(*gBankDatabase, bufferOf(grid), line, row))
         grid->setRowData(row, line.key);
 }
@@ -373,12 +377,10 @@ void frmBankAccount::onGridDblClick(ctlEditGrid* grid)
         return;
     const int row = grid->Row();
     WindowRegistry& registry = WindowRegistry::instance();
-    if (mouseCol == 0 && IsTransactionRow(grid, row)) {
-        if (grid == grdItem() || ApplyLineDefaults(grid, row)) {
-            PickRow(grid, row, QString(), false);
-            if (grid == m_grdBATrans)
-                SetSaveCaptionCheckIn();
-        }
+    if (mouseCol == 0) {
+        // The first click of the two toggled the pick; the release that ends the double click
+        // is no click of its own.
+        m_numberReleaseOfDoubleClick = true;
     } else if (mouseCol == 1) {
         if (QWidget* calendar = registry.openForm(QStringLiteral("frmCalendar")))
             QMetaObject::invokeMethod(calendar, "UseCalendarForBulkEntry", Qt::DirectConnection,
@@ -392,6 +394,41 @@ void frmBankAccount::onGridDblClick(ctlEditGrid* grid)
 
 // --- Picking -------------------------------------------------------------------------------------
 
+void frmBankAccount::onNumberPress(ctlEditGrid* grid, int button)
+{
+    m_numberReleaseOfDoubleClick = false;
+    const bool onNumber = button == 1 && grid->MouseCol() == 0 && grid->MouseRow() > 0;
+    m_numberPressGrid = onNumber ? grid : nullptr;
+    m_numberPressRow = onNumber ? grid->MouseRow() : 0;
+}
+
+void frmBankAccount::onNumberRelease(ctlEditGrid* grid, int button)
+{
+    const bool secondOfDouble = m_numberReleaseOfDoubleClick;
+    m_numberReleaseOfDoubleClick = false;
+    const bool click = button == 1 && grid == m_numberPressGrid && grid->MouseCol() == 0 && grid->MouseRow() == m_numberPressRow;
+    const int row = m_numberPressRow;
+    m_numberPressGrid = nullptr;
+    m_numberPressRow = 0;
+    if (click && !secondOfDouble)
+        toggleClickedLine(grid, row);
+}
+
+void frmBankAccount::toggleClickedLine(ctlEditGrid* grid, int row)
+{
+    if (LoadState() != 2 || row != grid->Row() || !IsTransactionRow(grid, row))
+        return;
+    if (grid == grdItem() && !IsLatestStatementSelected())
+        return;
+    if (grid == m_grdBATrans)
+        FinishRegisterFill();
+    if (grid == grdItem() || ApplyLineDefaults(grid, row)) {
+        PickRow(grid, row, QString(), false);
+        if (grid == m_grdBATrans)
+            SetSaveCaptionCheckIn();
+    }
+}
+
 void frmBankAccount::PickRow(ctlEditGrid* grid, int row, const QString& pick, bool setMode)
 {
     if (!IsTransactionRow(grid, row))
@@ -402,6 +439,11 @@ void frmBankAccount::PickRow(ctlEditGrid* grid, int row, const QString& pick, bo
     grid->setTextMatrix(row, 9, now);
     grid->SetRowForeColor(row, now == QLatin1String("X") ? VbColor(SelectedColor()) : VbColor(0));
     m_loadState = state;
+    // A pick changes the line's mark alone: its work-table row keeps the amounts and the rest it
+    // holds. A line the work table has no row of yet is written whole.
+    if (LoadState() == 2 && gBankDatabase && !grid->RowProposed(row)
+        && mduRegister::WriteBufferPick(*gBankDatabase, bufferOf(grid), grid->RowData(row), now))
+        return;
     UpdateBufferRow(grid, row);
 }
 

@@ -39,6 +39,8 @@
 #include <QChartView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -804,6 +806,29 @@ void frmRecordFrame::SizeNotesBox()
                int(mduFormLib::FitSize(sst.height(), 650, 0)));
 }
 
+namespace {
+
+// The width a summary grid's name columns need for their widest text and heading, in twips.
+int summaryNamesTwips(const ctlFlexGrid* grid)
+{
+    const QAbstractItemModel* model = grid->model();
+    const int firstCol = grid->FixedCols() > 0 ? 1 : 0;
+    const QFontMetrics cells(grid->font());
+    const QFontMetrics heading(grid->horizontalHeader()->font());
+    int widest = 0;
+    for (const int col : {0, 2}) {
+        if (col < firstCol || col - firstCol >= model->columnCount())
+            continue;
+        widest = std::max(widest, heading.horizontalAdvance(model->headerData(col - firstCol, Qt::Horizontal).toString()));
+        for (int r = 0; r < model->rowCount(); ++r)
+            widest = std::max(widest, cells.horizontalAdvance(model->index(r, col - firstCol).data().toString()));
+    }
+    // The cell's margins on both sides, as the grid draws them.
+    return mduFormLib::PixelsToTwips(widest + 12);
+}
+
+} // namespace
+
 void frmRecordFrame::SizeSummaryTab()
 {
     const QRect sst = TwipsRect(m_sstDetails);
@@ -813,7 +838,11 @@ void frmRecordFrame::SizeSummaryTab()
     grid.setWidth(int(mduFormLib::FitSize(sst.width(), 250, 0)));
     grid.setHeight(int(mduFormLib::FitSize(sst.height(), 1250, 0)));
     PlaceTwips(m_grdSummary, grid.left(), grid.top(), grid.width(), grid.height());
-    const int col0 = int(mduFormLib::FitSize((grid.width() - 2850) / 2.0, 0, m_summaryCol0Width));
+    // The name columns share what the amounts leave, but take no more than their widest name:
+    // maximised, a month ("2016-11") stood in 590 pixels, far from its amount, and the second
+    // amount went past the grid's edge.
+    const int share = int(mduFormLib::FitSize((grid.width() - 2850) / 2.0, 0, m_summaryCol0Width));
+    const int col0 = std::clamp(summaryNamesTwips(m_grdSummary), m_summaryCol0Width, std::max(share, m_summaryCol0Width));
     m_grdSummary->setColWidth(0, col0);
     FigureColumns::SetColFloor(m_grdSummary, 0, m_summaryCol0Width);
     m_grdSummary->setColWidth(2, col0);

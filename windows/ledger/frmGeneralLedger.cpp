@@ -89,6 +89,28 @@ int widestReportAmountTwips(QFont font, int amount)
     return pixelsToTwipsX(metrics.horizontalAdvance(mduLedgerReport::TransactionAmountText(amount, -99999.99))
                           + kReportCellMarginPixels);
 }
+// The widest text of a report column, each cell in the font it shows in (a total row is bold),
+// with the cell's margins; every row, as a long report's names are read by scrolling to them.
+int widestReportTextTwips(const ctlEditGrid* grid, int col)
+{
+    const ctlFlexGrid* g = grid->Grid();
+    const QAbstractItemModel* model = g->model();
+    const int firstCol = g->FixedCols() > 0 ? 1 : 0;
+    if (col < firstCol || col - firstCol >= model->columnCount())
+        return 0;
+    const QFontMetrics plain(g->font());
+    int widest = 0;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex index = model->index(r, col - firstCol);
+        const QString text = index.data().toString();
+        if (text.isEmpty())
+            continue;
+        const QVariant font = index.data(Qt::FontRole);
+        widest = std::max(widest, font.isValid() ? QFontMetrics(font.value<QFont>()).horizontalAdvance(text)
+                                                 : plain.horizontalAdvance(text));
+    }
+    return widest > 0 ? pixelsToTwipsX(widest + kReportCellMarginPixels) : 0;
+}
 constexpr VbColor kFixedColour = 0xC0FFF0;
 constexpr VbColor kCellColour = 0xFFFFE0;
 constexpr VbColor kSelectionColour = 0xFF0000;
@@ -1386,10 +1408,18 @@ void frmGeneralLedger::SizeTab(int tab)
             g->setColWidth(1, atLeast(w - 9300, 2200));
             g->setColWidth(2, 1400);
             break;
-        case 8:
+        case 8: {
             g->setColWidth(kReportDateCol, std::max(1000, widestReportDateTwips(g->Grid()->font())));
-            g->setColWidth(2, atLeast(w - 8800, 2000));
+            // The account names take what they need, the transaction's description what is left:
+            // the accounts showed cut ("Everyday…") beside a description of half the grid.
+            constexpr int accountCol = 4;
+            const int account = std::max(g->ColWidth(accountCol), widestReportTextTwips(g, accountCol));
+            const int added = account - g->ColWidth(accountCol);
+            g->setColWidth(accountCol, account);
+            g->setColWidth(2, atLeast(w - 8800 - added, 2000));
+            FigureColumns::SetColFloor(g->Grid(), accountCol, account);
             break;
+        }
         case 14:
         case 15:
             g->setColWidth(1, atLeast(w - 22700, 2200));
@@ -1397,6 +1427,14 @@ void frmGeneralLedger::SizeTab(int tab)
             break;
         default:
             break;
+        }
+        // The account names of the period reports are read whole: a report of many months
+        // scrolls sideways instead, the names staying in view.
+        if (const int kind = GetReportKind();
+            kind == mduLedgerReport::IncomeExpenses || kind == mduLedgerReport::BalanceSheet || kind == mduLedgerReport::MovementSheet) {
+            const int names = std::max(g->ColWidth(1), widestReportTextTwips(g, 1));
+            g->setColWidth(1, names);
+            FigureColumns::SetColFloor(g->Grid(), 1, names);
         }
         mduFormLib::FitColumnsToHeadings(g, 2);
         g->SetGridSize();

@@ -266,8 +266,8 @@ TEST(RegisterWorkTable, TheFirstLinesReadAloneBeginTheWholeRead)
     }
 }
 
-// The amounts a refill reads back read as the "0.00" mask writes them, in any locale, whole
-// cents or not.
+// The amounts a refill reads back read as the "#,##0.00" mask writes them, grouped as the
+// balance beside them, in any locale, whole cents or not.
 TEST(RegisterWorkTable, AmountsReadBackAsTheirTwoDecimalTexts)
 {
     const double amounts[] = {0.01, 0.5, 12.3, 1234.56, 100, 99999999.99, 0.004, 0.005, 2.675, 1e13 + 0.25};
@@ -288,8 +288,8 @@ TEST(RegisterWorkTable, AmountsReadBackAsTheirTwoDecimalTexts)
         ASSERT_EQ(lines.size(), qsizetype(std::size(amounts)));
         for (int i = 0; i < lines.size(); ++i) {
             SCOPED_TRACE(QStringLiteral("%1 in %2").arg(amounts[i], 0, 'g', 17).arg(locale.name()).toStdString());
-            EXPECT_EQ(lines[i].debit, vb::Format(amounts[i], QStringLiteral("0.00")));
-            EXPECT_EQ(lines[i].credit, vb::Format(-amounts[i], QStringLiteral("0.00")));
+            EXPECT_EQ(lines[i].debit, vb::Format(amounts[i], QStringLiteral("#,##0.00")));
+            EXPECT_EQ(lines[i].credit, vb::Format(-amounts[i], QStringLiteral("#,##0.00")));
         }
     }
 }
