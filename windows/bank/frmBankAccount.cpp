@@ -175,10 +175,12 @@ void frmBankAccount::BindRegisterLines(ctlEditGrid* grid, Buffer buffer)
     lines.database = &gBankDatabase;
     lines.table = isRegister ? QStringLiteral("BankAccountTransaction") : QStringLiteral("StatementAccountTransaction");
     lines.keyColumn = isRegister ? QStringLiteral("BankAccountTransactionID") : QStringLiteral("StatementAccountTransactionID");
-    lines.columns = {{1, QStringLiteral("TransactionDate"), {}},
-                     {2, QStringLiteral("Description"), {}},
-                     {4, QStringLiteral("Amount"), {}},
-                     {5, QStringLiteral("Amount"), {}}};
+    // A statement line shows the columns of its transaction.
+    const QString shownFrom = isRegister ? QString() : QStringLiteral("BankAccountTransaction");
+    lines.columns = {{1, QStringLiteral("TransactionDate"), {}, shownFrom},
+                     {2, QStringLiteral("Description"), {}, shownFrom},
+                     {4, QStringLiteral("Amount"), {}, shownFrom},
+                     {5, QStringLiteral("Amount"), {}, shownFrom}};
     if (isRegister)
         lines.columns += {{3, QStringLiteral("PayByID"), {}}, {7, QStringLiteral("PeriodTypeID"), {}}};
     lines.isLine = [this, grid](int row) { return IsTransactionRow(grid, row); };
@@ -296,12 +298,9 @@ void frmBankAccount::setupLineGrid(ctlEditGrid* grid, bool withFrequency)
     // step by one; the balance and the hidden columns are the window's.
     grid->SetCellCtl(1, ctlEditGrid::KindNumber);
     grid->SetCellCtl(2, ctlEditGrid::KindEditList);
-    LimitGridColumnToField(grid, 2, gBankDatabase, QStringLiteral("BankAccountTransaction"), QStringLiteral("Description"));
     grid->SetCellCtl(3, withFrequency ? ctlEditGrid::KindList : ctlEditGrid::KindNone);
     grid->SetCellCtl(4, ctlEditGrid::KindNumber);
     grid->SetCellCtl(5, ctlEditGrid::KindNumber);
-    grid->SetColMoney(4);
-    grid->SetColMoney(5);
     grid->SetCellCtl(6, ctlEditGrid::KindNone);
     grid->SetCellCtl(7, withFrequency ? ctlEditGrid::KindList : ctlEditGrid::KindNone);
     for (int c = 8; c <= 10; ++c)

@@ -389,7 +389,6 @@ void frmBudget::SetupBudgetColumns(int cols)
         grid->setColWidth(c, 1500);
     grid->Setup();
     grid->SetCellCtl(ColItem, ctlEditGrid::KindText);
-    LimitGridColumnToField(grid, ColItem, gLedgerDatabase, QStringLiteral("BudgetDetail"), QStringLiteral("Name"));
     grid->SetCellCtl(ColEstimate, ctlEditGrid::KindText);
     grid->SetCellCtl(ColFreq, ctlEditGrid::KindList);
     for (int c = FirstPeriodCol; c < cols; ++c)

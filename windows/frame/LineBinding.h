@@ -34,6 +34,10 @@ struct LineColumn {
     // mduLib::NumberText writes it, Null as nothing) through the column's mask, as a window that
     // writes the value into the cell shows it.
     std::function<QString(const QVariant& stored)> shown;
+    // The table the column is in where it is not the binding's own: a statement line shows its
+    // transaction's date, description and amount. Such a line is read back by the window's
+    // `readShown`; the column still gives its cells their kind.
+    QString table = {};
 };
 
 struct LineBinding {

@@ -226,7 +226,7 @@ void frmRecordFrame::BindCellsToTheirColumns()
         if (!binding->showsStoredLines())
             continue;
         for (const LineColumn& c : binding->columns) {
-            const std::optional<DescribedColumn> column = describedColumn(binding->table, c.column);
+            const std::optional<DescribedColumn> column = describedColumn(c.table.isEmpty() ? binding->table : c.table, c.column);
             if (!column || c.col < 0)
                 continue;
             if (column->money)
@@ -1129,17 +1129,6 @@ void frmRecordFrame::ShowItemBalloonAt(ctlEditGrid* grid, const ItemBalloonColum
         mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 0), x, y, 30);
     else if (col == columns.quantity && GetShowLastPurchase(2))
         mduFormLib::ShowBalloon(this, name, mduFormLib::LastPurchaseDetails(id, 2), x, y, columns.quantityLimit);
-}
-
-void frmRecordFrame::LimitGridColumnToField(ctlEditGrid* grid, int col, clsDatabase* db, const QString& table, const QString& field)
-{
-    if (!grid || !db || !db->IsOpen())
-        return;
-    try {
-        grid->SetColMaxLength(col, db->TextFieldSizes(table).value(field.toLower()));
-    } catch (const DataError&) {
-        // The window reports a table it cannot read as it loads its records.
-    }
 }
 
 int frmRecordFrame::PointerRowBottom(const ctlEditGrid* grid)

@@ -587,10 +587,6 @@ protected:
     // a shown balloon stays; the header and a row naming no product close it. The caller decides
     // first whether balloons show at all.
     void ShowItemBalloonAt(ctlEditGrid* grid, const ItemBalloonColumns& columns, int x, int y);
-    // The cell editor of a grid's column takes no more characters than the text field `field` of
-    // `table` in `db` holds, as the window's text boxes bound to fields do (a table that cannot
-    // be read leaves it as it was: the window reports that as it loads).
-    static void LimitGridColumnToField(ctlEditGrid* grid, int col, clsDatabase* db, const QString& table, const QString& field);
     // The bottom of the row under the pointer, in twips from the grid's container, for a balloon
     // that points at the row from below.
     static int PointerRowBottom(const ctlEditGrid* grid);

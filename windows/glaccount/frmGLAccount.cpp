@@ -213,7 +213,6 @@ void frmGLAccount::buildPostingTab()
     m_grdPosting->SetCellCtl(ColDate, ctlEditGrid::KindText);
     m_grdPosting->SetCellCtl(ColPeriod, ctlEditGrid::KindList);
     m_grdPosting->SetCellCtl(ColTransaction, ctlEditGrid::KindEditList);
-    LimitGridColumnToField(m_grdPosting, ColTransaction, gLedgerDatabase, QStringLiteral("GLAccountTransaction"), QStringLiteral("Description"));
     m_grdPosting->SetCellCtl(ColAmount, ctlEditGrid::KindText);
     m_grdPosting->SetCellCtl(ColLinked, ctlEditGrid::KindList);
     m_grdPosting->SetCellCtl(ColFrequency, ctlEditGrid::KindList);

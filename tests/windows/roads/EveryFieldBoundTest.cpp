@@ -84,8 +84,7 @@ struct WrittenBeside {
 };
 const WrittenBeside kWrittenBeside[] = {
     {"frmProduct", "ProductNutritionalItem", "the save gives the product a row for each nutritional fact it shows"},
-    {"frmBankAccount", "Statement",
-     "the account's opening balance opens its first statement, and its statements reach the current period"},
+    {"frmBankAccount", "Statement", "the save on the statement tab reconciles it: its opening balance and the next statement"},
 };
 
 bool writtenBeside(const QString& form, const QString& table)
@@ -225,14 +224,15 @@ protected:
             while (row < grid->Rows() && (grid->RowData(row) <= 0 || (binding->isLine && !binding->isLine(row))))
                 ++row;
             for (const LineColumn& c : binding->columns) {
-                const std::optional<DescribedColumn> column = describedColumn(binding->table, c.column);
+                const QString table = c.table.isEmpty() ? binding->table : c.table;
+                const std::optional<DescribedColumn> column = describedColumn(table, c.column);
                 if (!column)
                     continue;
                 const int size = column->type == TableColumnType::Text ? column->size : 0;
-                lineColumns.insert((binding->table + QLatin1Char('.') + c.column).toLower(), {column->money, size});
+                lineColumns.insert((table + QLatin1Char('.') + c.column).toLower(), {column->money, size});
                 if (row >= grid->Rows() || !grid->ColumnEditable(c.col) || (!column->money && size <= 0))
                     continue;
-                SCOPED_TRACE(binding->table.toStdString() + "." + c.column.toStdString());
+                SCOPED_TRACE(table.toStdString() + "." + c.column.toStdString());
                 if (column->money) {
                     EXPECT_TRUE(grid->ColumnMoney(c.col));
                     for (const QString& typed : moneyEntries) {

@@ -222,22 +222,31 @@ TEST_P(StoredFiguresRoads, TheListsTotalsAfterARefusedWriteAreThoseOfTheStoredLi
     const QString unit = o.grid->TextMatrix(o.row, ColUnit);
     const double qty = mduLineValues::ReadNumber(o.grid->TextMatrix(o.row, ColQty)) + 3;
     const QString typed = mduLib::NumberText(qty);
+    const QString stored = QStringLiteral(
+        "select sli.PurchaseQty, si.NormalPrice, 0 from ShoppingListItem sli, ShoppingItem si where sli.ShoppingItemID = "
+        "si.ShoppingItemID and sli.ShoppingListID = %1").arg(o.line.id);
+    // The work table holds the list's struck lines too, which the totals count: the stored list
+    // and those.
+    const QString struck = QStringLiteral("select Qty, Normal, 0 from ShoppingListBuffer where LineStatus = 'S'");
+    const auto storedAmount = [&] {
+        return mduLib::RoundToCents(sumOfLines(gProductDatabase, stored) + sumOfLines(gProductDatabase, struck));
+    };
+    const double before = storedAmount();
 
     typeQtyOnAFullDisk(o.grid, o.row, ColQty, typed);
+    // The grid keeps the quantity typed, which the household does not hold: the Total Amount is
+    // still the stored lines'.
+    EXPECT_EQ(mduLineValues::ReadNumber(o.grid->TextMatrix(o.row, ColQty)), qty);
+    EXPECT_EQ(w->lblTotals(1)->text().toStdString(), mduLib::FormatMoney(before).toStdString()) << "after the refused write";
     scripted().clear();
     {
         const StatusWords said(main());
         pressToolbarSave();
         ASSERT_TRUE(said.savedSaid()) << said.all().toStdString() << questions().join(QStringLiteral(" | ")).toStdString();
     }
-    const QString stored = QStringLiteral(
-        "select sli.PurchaseQty, si.NormalPrice, 0 from ShoppingListItem sli, ShoppingItem si where sli.ShoppingItemID = "
-        "si.ShoppingItemID and sli.ShoppingListID = %1").arg(o.line.id);
     ASSERT_TRUE(rowsOf(gProductDatabase, stored).join(QLatin1Char(';')).contains(QLatin1String("|")));
-    // The work table holds the list's struck lines too, which the totals count: the stored list
-    // and those.
-    const QString struck = QStringLiteral("select Qty, Normal, 0 from ShoppingListBuffer where LineStatus = 'S'");
-    const double amount = mduLib::RoundToCents(sumOfLines(gProductDatabase, stored) + sumOfLines(gProductDatabase, struck));
+    const double amount = storedAmount();
+    EXPECT_NE(amount, before);
     const auto expectStoredFigures = [&](const char* when) {
         SCOPED_TRACE(when);
         EXPECT_EQ(w->lblTotals(1)->text(), mduLib::FormatMoney(amount));
