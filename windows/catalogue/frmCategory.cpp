@@ -129,14 +129,8 @@ frmCategory::frmCategory(QWidget* parent) : frmRecordFrame(parent)
     m_cboShop = new TypeCombo(details);
     m_cboShop->setObjectName(QStringLiteral("cboShop"));
     PlaceTwips(m_cboShop, 5150, 2760, 2400, 315);
-    // Tab goes from the name through the details in their order: the buttons, made with the
-    // frame before these boxes, came first, and a Space meant for the description pressed Clear.
-    QWidget* previous = cboName();
-    for (QWidget* field : std::initializer_list<QWidget*>{m_txtDescription, m_cboSubGroup, m_cboGLAccount,
-                                                          m_cboCategoryLocation, m_cboShop}) {
-        QWidget::setTabOrder(previous, field);
-        previous = field;
-    }
+    // Tab goes from the name through the details in their order.
+    DesignTabOrder({cboName(), m_txtDescription, m_cboSubGroup, m_cboGLAccount, m_cboCategoryLocation, m_cboShop});
 
     // Category List.
     QWidget* list = TabPage(1);

@@ -245,14 +245,8 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
                               QStringLiteral("Shop"), QString()},
                              historyHeadings());
 
-    // Tab goes from the name through the details in their order: the buttons, made with the
-    // frame before these boxes, came first, so a description typed at once after the name went
-    // to New, and its first blank pressed it.
-    QWidget* previous = cboName();
-    for (QWidget* field : std::initializer_list<QWidget*>{m_txtDescription, m_cboProducer, m_cboCategory, m_cboFavourite}) {
-        QWidget::setTabOrder(previous, field);
-        previous = field;
-    }
+    // Tab goes from the name through the details in their order.
+    DesignTabOrder({cboName(), m_txtDescription, m_cboProducer, m_cboCategory, m_cboFavourite});
 
     // The product's fields, each bound to its column: what differs from the stored product is the
     // change. A list with nothing chosen keeps what the row holds; a blank number box stores 0.

@@ -90,11 +90,8 @@ frmShop::frmShop(QWidget* parent) : frmRecordFrame(parent)
     m_txteMailAddress->setObjectName(QStringLiteral("txteMailAddress"));
     m_txteMailAddress->setToolTip(QStringLiteral("Double-click to write to the shop"));
     PlaceTwips(m_txteMailAddress, 1400, 1500, 3600, 315);
-    // Tab goes from the name through the details in their order: the buttons, made with the
-    // frame before these boxes, came first, and a Space meant for the description pressed Clear.
-    QWidget::setTabOrder(cboName(), m_txtDescription);
-    QWidget::setTabOrder(m_txtDescription, m_txtWebSite);
-    QWidget::setTabOrder(m_txtWebSite, m_txteMailAddress);
+    // Tab goes from the name through the details in their order.
+    DesignTabOrder({cboName(), m_txtDescription, m_txtWebSite, m_txteMailAddress});
     PlaceLabel(details, QStringLiteral("Label12"), QStringLiteral("Last Modified:"), 5100, 480, 1400);
     m_lblLastModified = mduFormLib::NamedLabel(details, QStringLiteral("lblLastModified"), QString());
     PlaceTwips(m_lblLastModified, 5100, 780, 2800, 255);

@@ -579,6 +579,7 @@ void frmRecordFrame::showEvent(QShowEvent* event)
         }
     }
     Load();
+    GiveNameBoxFirstFocus();
     // The first activation came before the wiring above: the window's settings (the selected
     // colour, the type-ahead delay) apply now, not only once the user comes back to the window.
     if (firstShow)

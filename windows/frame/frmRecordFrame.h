@@ -663,6 +663,14 @@ protected:
         return QScopedValueRollback<bool>(m_askingTypedName, true);
     }
 
+    // The order Tab takes through the window's own fields from the first of `order` on, in place
+    // of the reading order the frame gives them (frmRecordFrameKeyboard.cpp); a control left out
+    // keeps its place in the reading around them.
+    void DesignTabOrder(const QList<QWidget*>& order);
+    // Tab and Shift+Tab go round the controls shown, each once: the tab strip, the page shown and
+    // what stands below the tabs, in reading order.
+    bool focusNextPrevChild(bool next) override;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -676,6 +684,13 @@ protected:
     QString m_nameListSql;   // set by SetNameListSql; empty: the window's own order
 
 private:
+    // The controls Tab reaches now, in the order it reaches them.
+    QList<QWidget*> TabRound();
+    // The name box takes the keyboard as the window is first shown.
+    void GiveNameBoxFirstFocus();
+    bool m_firstFocusGiven = false;
+    QList<QPointer<QWidget>> m_designedTabOrder;
+
     void buildControls();
     void wireControls();
     void InitFormSize();

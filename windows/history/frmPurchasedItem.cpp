@@ -238,15 +238,8 @@ void frmPurchasedItem::buildDetailsTab()
     m_cboRequiredDays->setObjectName(QStringLiteral("cboPurchaseRequiredDays"));
     PlaceTwips(m_cboRequiredDays, 5440, 2520, 3000, 315);
     m_txtDescription->setTabChangesFocus(true);
-    // Tab goes from the name through the details in their order: the buttons, made with the
-    // frame before these boxes, came first, so letters typed after the name went to Clear or New
-    // and were lost, and a blank pressed it.
-    QWidget* previous = cboName();
-    for (QWidget* field : std::initializer_list<QWidget*>{m_txtDescription, m_cboShop, m_cboGroup, m_cboPeriod,
-                                                          m_cboRequiredDays}) {
-        QWidget::setTabOrder(previous, field);
-        previous = field;
-    }
+    // Tab goes from the name through the details in their order.
+    DesignTabOrder({cboName(), m_txtDescription, m_cboShop, m_cboGroup, m_cboPeriod, m_cboRequiredDays});
 }
 
 void frmPurchasedItem::buildStockTab()

@@ -253,18 +253,11 @@ void frmPurchase::buildDetailsTab()
         box->setFormatPatten(QStringLiteral("0.00"));
         box->setText(QStringLiteral("0"));
     }
-    // Tab goes from the name through the details in their order: the buttons, made with the frame
-    // before these boxes, came first, so what was typed after the name went to Save and was lost;
-    // and Tab in the description goes on to the next field instead of into the text.
+    // Tab goes down the name's column, then down the dates and the payment; Tab in the
+    // description goes on to the next field instead of into the text.
     m_txtDescription->setTabChangesFocus(true);
-    // A number box takes the focus in its edit, which stands in the order in its place.
-    QWidget* previous = cboName();
-    for (QWidget* field : std::initializer_list<QWidget*>{m_txtDescription, m_txtPurchaseDate, m_txtDeliveryDate,
-                                                          m_txtDeliveryCost->focusProxy(), m_cboBank, m_lstBankAccounts,
-                                                          m_cboPayBy, m_txtWithdrawAmt->focusProxy()}) {
-        QWidget::setTabOrder(previous, field);
-        previous = field;
-    }
+    DesignTabOrder({cboName(), m_txtDescription, m_txtPurchaseDate, m_txtDeliveryDate, m_txtDeliveryCost, m_cboBank,
+                    m_lstBankAccounts, m_cboPayBy, m_txtWithdrawAmt});
     m_rightFrameControls = {m_frame20,        m_frame31,         m_lblPurchaseDate, m_lblDeliveryDate,
                             m_lblDeliveryCost, m_txtPurchaseDate, m_txtDeliveryDate, m_txtDeliveryCost,
                             lblBank,           lblAccount,        lblPayBy,          m_lblWithdraw,

@@ -945,8 +945,6 @@ TEST_F(PurchaseWindow, ThePreviewKeepsTheTabKeyWhileItHasTheFocus)
 {
     frmPurchase* w = purchaseFromList(false);
     ASSERT_NE(w, nullptr);
-    w->sstDetails()->setCurrentIndex(4);
-    settle();
     QList<QPointer<QWidget>> controls;
     for (QWidget* c : w->findChildren<QWidget*>())
         controls.append(c);
@@ -964,8 +962,11 @@ TEST_F(PurchaseWindow, ThePreviewKeepsTheTabKeyWhileItHasTheFocus)
                 out << c->objectName();
         return out;
     };
+    // Taken while the keyboard is in the name box: the preview shown takes it from there.
     const QString before = policies();
     ASSERT_FALSE(tabStops().isEmpty());
+    w->sstDetails()->setCurrentIndex(4);
+    settle();
     QApplication::setActiveWindow(w->window());
     w->rtbPrintPreview()->setFocus();
     settle();
