@@ -3,29 +3,9 @@
 #include "lib/TextFileIo.h"
 #include "lib/mduCsv.h"
 
-#include <QStringDecoder>
-
-#include <cstring>
-
 namespace cw {
 
 namespace {
-
-// Whether a UTF-8 byte-order mark stands anywhere in the bytes: looked for at each 0xEF byte.
-bool holdsByteOrderMark(QByteArrayView bytes)
-{
-    const char* at = bytes.data();
-    const char* end = at + bytes.size();
-    while (at < end) {
-        at = static_cast<const char*>(std::memchr(at, 0xEF, size_t(end - at)));
-        if (!at)
-            return false;
-        if (end - at >= 3 && at[1] == '\xBB' && at[2] == '\xBF')
-            return true;
-        ++at;
-    }
-    return false;
-}
 
 // A UTF-8 character takes at most three bytes for each character of the text it makes.
 constexpr qsizetype kMostBytesPerChar = 3;
@@ -50,21 +30,9 @@ void CsvFileReader::decodeLines(QByteArrayView bytes, QString& text)
     // Valid UTF-8 as a whole is valid line by line (a line break is never inside a character),
     // so the block is decoded in one pass unless it holds a byte-order mark (dropped where a line
     // starts) or bytes that are no UTF-8: then each line is decoded on its own, as ReadText does.
-    if (!holdsByteOrderMark(bytes)) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-        QString decoded = utf8.decode(bytes);
-        if (!utf8.hasError()) {
-            // Each CR before an LF dropped in place, in one pass over the text.
-            QChar* chars = decoded.data();
-            const qsizetype size = decoded.size();
-            qsizetype kept = 0;
-            for (qsizetype i = 0; i < size; ++i)
-                if (chars[i] != u'\r' || i + 1 == size || chars[i + 1] != u'\n')
-                    chars[kept++] = chars[i];
-            decoded.truncate(kept);
-            text += decoded;
-            return;
-        }
+    if (QString decoded; textio::DecodeWholeUtf8(bytes, decoded)) {
+        text += decoded;
+        return;
     }
     qsizetype start = 0;
     while (start < bytes.size()) {

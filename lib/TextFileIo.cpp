@@ -73,6 +73,26 @@ bool holdsByteOrderMark(QByteArrayView bytes)
 
 } // namespace
 
+bool DecodeWholeUtf8(QByteArrayView bytes, QString& text)
+{
+    if (holdsByteOrderMark(bytes))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString decoded = utf8.decode(bytes);
+    if (utf8.hasError())
+        return false;
+    // Each CR before an LF dropped in place, in one pass over the text.
+    QChar* chars = decoded.data();
+    const qsizetype size = decoded.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        if (chars[i] != u'\r' || i + 1 == size || chars[i + 1] != u'\n')
+            chars[kept++] = chars[i];
+    decoded.truncate(kept);
+    text = std::move(decoded);
+    return true;
+}
+
 bool ReadLines(const QString& path, QStringList& lines)
 {
     lines.clear();
@@ -98,18 +118,9 @@ bool ReadText(const QString& path, QString& text, bool* lastLineEnded)
     QByteArrayView view(content);
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
-    if (!holdsByteOrderMark(view)) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-        QString decoded = utf8.decode(view);
-        if (!utf8.hasError()) {
-            // Each CR before an LF dropped in place, in one pass over the text.
-            QChar* chars = decoded.data();
-            const qsizetype size = decoded.size();
-            qsizetype kept = 0;
-            for (qsizetype i = 0; i < size; ++i)
-                if (chars[i] != u'\r' || i + 1 == size || chars[i + 1] != u'\n')
-                    chars[kept++] = chars[i];
-            decoded.truncate(kept);
+    {
+        QString decoded;
+        if (DecodeWholeUtf8(view, decoded)) {
             if (decoded.endsWith(u'\n') || decoded.endsWith(u'\r'))
                 decoded.chop(1);
             text = std::move(decoded);

@@ -23,6 +23,10 @@ bool ReadLines(const QString& path, QStringList& lines);
 // last line lacks it was cut short or made by hand); true for an empty file.
 bool ReadText(const QString& path, QString& text, bool* lastLineEnded = nullptr);
 
+// Valid UTF-8 decoded in one pass, each CR before an LF dropped: false, and `text` untouched,
+// when the bytes hold a byte-order mark or bytes that are no UTF-8, which are decoded line by line.
+bool DecodeWholeUtf8(QByteArrayView bytes, QString& text);
+
 // Writes every line followed by CR LF through a temporary file renamed over `path` at the end,
 // so the old file stays whole when anything fails.
 bool WriteLinesAtomically(const QString& path, const QStringList& lines);
