@@ -30,6 +30,8 @@ function(cw_add_layer name)
   endif()
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/CwTestGroups.cmake)
+
 # One test program per layer, linking that layer and the test support only.
 # PROPERTIES are set on each of its tests besides the platform (a fixture they require).
 function(cw_add_layer_tests layer)
@@ -42,7 +44,7 @@ function(cw_add_layer_tests layer)
   set(target test_${layer})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} cw_testsupport)
-  # ctest starts each case in a process of its own, thousands per run. A position-independent
+  # ctest starts a process for each group of cases, hundreds per run. A position-independent
   # test program of the sanitizer build has millions of relocations (the sanitizers' data about
   # every global and every checked operation), which the loader applies, page by page, at every
   # start: linked at a fixed address it has none, and starts in half the time.
@@ -62,14 +64,12 @@ function(cw_add_layer_tests layer)
 #define CW_TEST_DATA \"${CMAKE_CURRENT_SOURCE_DIR}/${layer}/data\"
 ")
   target_include_directories(${target} PRIVATE ${paths_dir})
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    # A test's name is its gtest name alone: ctest keeps each test's cost (CTestCostData.txt) in a
-    # file of names split at blanks, and the "  # GetParam() = ..." a named parameter adds would
-    # lose the cost of every parameterised test, so that ctest could not start the longest first.
-    NO_PRETTY_VALUES
-    # Listing the tests of a sanitizer build on a busy machine takes longer than the default 5 s.
-    DISCOVERY_TIMEOUT 300
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  # The window tests' cases cost seconds each; the other layers' mostly milliseconds.
+  if(layer STREQUAL "windows")
+    set(default_cost 2)
+  else()
+    set(default_cost 0.2)
+  endif()
+  cw_add_test_groups(${target} DEFAULT_COST ${default_cost}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
 endfunction()
