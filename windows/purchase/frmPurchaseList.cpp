@@ -30,6 +30,7 @@
 #include "platform/Printing.h"
 #include "shell/ShellGlobals.h"
 #include "tables/common/clsSummary.h"
+#include "tables/shopping/PurchaseQueries.h"
 #include "tables/shopping/mduPurchaseList.h"
 
 #include <QApplication>
@@ -391,8 +392,7 @@ void frmPurchase::PopupAction(const QString& control, int index)
         const QString product = m_grdPurchase->TextMatrix(m_grdPurchase->Row(), PColItem);
         // A refused write has told itself in the data layer's box, and nothing here says it took.
         if (!product.trimmed().isEmpty())
-            (void)gProductDatabase->Execute(QStringLiteral("update Product set Status='B' where Name=")
-                                            + mduLib::SqlTextLiteral(product));
+            (void)PurchaseQueries::SetBasicItem(*gProductDatabase, product);
         return;
     }
     default: break;
