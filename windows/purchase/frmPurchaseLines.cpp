@@ -319,11 +319,7 @@ void frmPurchase::onGridDblClick()
 {
     ctlEditGrid* grid = m_grdPurchase;
     if (grid->MouseRow() == 0) {
-        static const QHash<int, QString> orders = {
-            {PColItem, QStringLiteral("Product.Name")},     {PColQty, QStringLiteral("PurchaseBuffer.Qty")},
-            {PColNormal, QStringLiteral("PurchaseBuffer.NormalPrice")}, {PColLocation, QStringLiteral("ItemLocation")},
-            {PColShop, QStringLiteral("Shop.Name")},        {PColCategory, QStringLiteral("Category.Name")}};
-        const QString order = orders.value(grid->Col());
+        const QString order = PurchaseBuffer::OrderByColumn(grid->Col());
         if (!order.isEmpty())
             FillPurchaseGrid(order);
         return;

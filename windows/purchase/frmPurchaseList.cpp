@@ -368,12 +368,11 @@ void frmPurchase::PopupAction(const QString& control, int index)
     }
     if (control != QLatin1String("grdPurchase"))
         return;
-    static const QHash<int, QString> orders = {
-        {1, QStringLiteral("Product.Name")},  {2, QStringLiteral("PurchaseBuffer.Qty")},
-        {3, QStringLiteral("ItemLocation")},  {4, QStringLiteral("Shop.Name")},
-        {5, QStringLiteral("PurchaseBuffer.NormalPrice")}, {6, QStringLiteral("Category.Name")}};
-    if (orders.contains(index)) {
-        FillPurchaseGrid(orders.value(index));
+    // The menu's order items by the column each orders by.
+    static const QHash<int, int> orderColumns = {{1, PColItem}, {2, PColQty},    {3, PColLocation},
+                                                 {4, PColShop}, {5, PColNormal}, {6, PColCategory}};
+    if (orderColumns.contains(index)) {
+        FillPurchaseGrid(PurchaseBuffer::OrderByColumn(orderColumns.value(index)));
         return;
     }
     switch (index) {
