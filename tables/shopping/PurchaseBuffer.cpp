@@ -127,6 +127,19 @@ QHash<qint32, QHash<int, QString>> PurchaseBuffer::StoredCells(clsDatabase& prod
     return stored;
 }
 
+QString PurchaseBuffer::OrderByColumn(int column)
+{
+    switch (column) {
+    case PColItem: return orderKeys().at(0);
+    case PColQty: return orderKeys().at(1);
+    case PColNormal: return orderKeys().at(2);
+    case PColLocation: return orderKeys().at(3);
+    case PColShop: return orderKeys().at(4);
+    case PColCategory: return orderKeys().at(5);
+    default: return QString();
+    }
+}
+
 QList<PurchaseLine> PurchaseBuffer::lines(const QString& orderBy)
 {
     QList<PurchaseLine> out;

@@ -59,6 +59,9 @@ public:
 
     // The lines in the given order ("" keeps the table's own), as grid cells.
     QList<PurchaseLine> lines(const QString& orderBy = QString());
+    // The order `lines` takes for the lines by that grid column: the item, quantity, normal
+    // price, location, shop or category; "" for any other column.
+    static QString OrderByColumn(int column);
     int countLines();
 
     // Sum of Qty x NormalPrice over the lines not struck (a struck line is taken out of the

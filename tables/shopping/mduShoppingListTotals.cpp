@@ -36,6 +36,11 @@ StoredFigures OfWorkTable(clsDatabase& product)
     return figures;
 }
 
+double CostAtNormalPrices(clsDatabase& product)
+{
+    return mduLineValues::CostOfLines(product, QStringLiteral("select Qty, Normal from ShoppingListBuffer")).Amount();
+}
+
 QString PeriodTypeFromListName(const QString& listName)
 {
     const QString name = listName.toLower();

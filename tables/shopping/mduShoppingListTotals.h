@@ -31,6 +31,9 @@ struct StoredFigures {
     QHash<QString, double> lineTotals;
 };
 StoredFigures OfWorkTable(clsDatabase& product);
+// The work table's lines at their normal prices, each line to the cent, every row counted (a
+// row without an item too). Throws DataError.
+double CostAtNormalPrices(clsDatabase& product);
 
 // The period type named in a list's name, by the first word found: "weekly", "fortnightly",
 // "monthly" or "fourweek", "quarterly", "yearly", "one off"; "Weekly" when none is.

@@ -25,6 +25,7 @@
 #include "shell/services/mduShortcuts.h"
 #include "shell/services/mduStatus.h"
 #include "tables/ledger/mduBudgetSave.h"
+#include "tables/shopping/PurchaseQueries.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -38,7 +39,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -470,14 +470,8 @@ QString frmPurchase::NameListSql() const
 {
     if (!m_nameListSql.isEmpty())
         return m_nameListSql;
-    // The order comes from the user's settings file: only columns of the table are taken.
-    const QString order = mduLib::GetPropertyTail(QStringLiteral("Name Sorted Order"), WindowSettings()).trimmed();
-    static const QRegularExpression columns(
-        QStringLiteral("^(PurchaseID|Name|PurchaseDate|DeliveryDate|TotalAmount|Status)( +(asc|desc))?"
-                       "( *, *(PurchaseID|Name|PurchaseDate|DeliveryDate|TotalAmount|Status)( +(asc|desc))?)*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QString orderBy = columns.match(order).hasMatch() ? order : QStringLiteral("PurchaseDate desc, PurchaseID desc");
-    return mduLib::BuildSelectSql(QStringLiteral("Purchase"), QString(), QString(), orderBy);
+    // The order comes from the user's settings file.
+    return PurchaseQueries::NameListSql(mduLib::GetPropertyTail(QStringLiteral("Name Sorted Order"), WindowSettings()));
 }
 
 void frmPurchase::FillNameList()

@@ -16,6 +16,7 @@
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
 #include "shell/services/mduStatus.h"
+#include "tables/shopping/PurchasePaymentQueries.h"
 #include "tables/shopping/mduShoppingListTotals.h"
 
 #include <QLabel>
@@ -43,11 +44,9 @@ void frmPurchase::FillBankList()
     const QSignalBlocker block(m_cboBank);
     m_cboBank->Clear();
     try {
-        auto rs = gBankDatabase->OpenRecordSetOrThrow(
-            QStringLiteral("select distinct Bank.Name, Bank.BankID from qryBankAccount order by Bank.Name"));
-        for (; !rs->IsEOF(); rs->MoveNext()) {
-            m_cboBank->AddItem(vb::CStr(rs->Field(0)));
-            m_cboBank->setItemData(m_cboBank->NewIndex(), vb::CLng(rs->Field(1)));
+        for (const PurchasePaymentQueries::Choice& bank : PurchasePaymentQueries::Banks(*gBankDatabase)) {
+            m_cboBank->AddItem(bank.name);
+            m_cboBank->setItemData(m_cboBank->NewIndex(), bank.id);
         }
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("FillBankList"), QString());
@@ -64,16 +63,13 @@ void frmPurchase::FillBankAccountList()
     const int bank = m_cboBank->ListIndex();
     if (bank >= 0) {
         try {
-            auto rs = gBankDatabase->OpenRecordSetOrThrow(
-                QStringLiteral("select BankAccountID, AccountNumber from BankAccount where BankID=%1 order by "
-                               "BankAccountID")
-                    .arg(m_cboBank->ItemData(bank)));
-            for (; !rs->IsEOF(); rs->MoveNext()) {
-                const QString text = vb::CStr(rs->Field(1));
+            for (const PurchasePaymentQueries::Choice& account :
+                 PurchasePaymentQueries::AccountsOfBank(*gBankDatabase, m_cboBank->ItemData(bank))) {
+                const QString text = account.name;
                 if (text.contains(QLatin1String("Unknown")))
                     continue;
                 auto* item = new QListWidgetItem(text, m_lstBankAccounts);
-                item->setData(Qt::UserRole, vb::CLng(rs->Field(0)));
+                item->setData(Qt::UserRole, account.id);
             }
         } catch (const DataError& e) {
             data::ShowError(&e, QStringLiteral("FillBankAccountList"), QString());
@@ -88,10 +84,9 @@ void frmPurchase::FillPayByList()
     const QSignalBlocker block(m_cboPayBy);
     m_cboPayBy->Clear();
     try {
-        auto rs = gBankDatabase->OpenRecordSetOrThrow(QStringLiteral("select PayByID, Name from PayBy order by PayByID"));
-        for (; !rs->IsEOF(); rs->MoveNext()) {
-            m_cboPayBy->AddItem(vb::CStr(rs->Field(1)));
-            m_cboPayBy->setItemData(m_cboPayBy->NewIndex(), vb::CLng(rs->Field(0)));
+        for (const PurchasePaymentQueries::Choice& method : PurchasePaymentQueries::PayByMethods(*gBankDatabase)) {
+            m_cboPayBy->AddItem(method.name);
+            m_cboPayBy->setItemData(m_cboPayBy->NewIndex(), method.id);
         }
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("FillPayByList"), QString());
@@ -118,13 +113,8 @@ void frmPurchase::SelectAccountPayBy()
     const qint32 account = selectedBankAccountID();
     qint32 method = 1;
     try {
-        auto rs = gBankDatabase->OpenRecordSetOrThrow(
-            QStringLiteral("select PayByID from BankAccountTransaction where BankAccountID=%1 order by "
-                           "BankAccountTransactionID desc")
-                .arg(account),
-            0, 1);
-        if (!rs->IsEOF() && vb::CLng(rs->Field(0)) > 0)
-            method = vb::CLng(rs->Field(0));
+        if (const qint32 last = PurchasePaymentQueries::LastPayByOfAccount(*gBankDatabase, account); last > 0)
+            method = last;
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("SelectAccountPayBy"), QString());
     }
@@ -140,14 +130,11 @@ void frmPurchase::LoadBankFields(qint32 purchaseID)
     double withdraw = 0;
     bool posted = false;
     try {
-        auto rs = gBankDatabase->OpenRecordSetOrThrow(
-            QStringLiteral("select BankAccountID, PayByID, Amount from BankAccountTransaction where PurchaseID=%1")
-                .arg(purchaseID));
-        if (!rs->IsEOF()) {
+        if (const auto posting = PurchasePaymentQueries::PostingOfPurchase(*gBankDatabase, purchaseID)) {
             posted = true;
-            account = vb::CLng(rs->Field(0));
-            method = vb::CLng(rs->Field(1));
-            withdraw = qAbs(rs->Field(2).toDouble());
+            account = posting->accountID;
+            method = posting->payByID;
+            withdraw = qAbs(posting->amount);
         }
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("LoadBankFields"), QString());
@@ -159,11 +146,9 @@ void frmPurchase::LoadBankFields(qint32 purchaseID)
         withdraw = qAbs(row.GetField(QStringLiteral("WithdrawAmount")).toDouble());
     }
     try {
-        auto rs = gBankDatabase->OpenRecordSetOrThrow(
-            QStringLiteral("select BankID from BankAccount where BankAccountID=%1").arg(account));
-        if (!rs->IsEOF()) {
+        if (const auto bank = PurchasePaymentQueries::BankOfAccount(*gBankDatabase, account)) {
             const QSignalBlocker block(m_cboBank);
-            mduFormLib::SelectListItemByData(m_cboBank, vb::CLng(rs->Field(0)));
+            mduFormLib::SelectListItemByData(m_cboBank, *bank);
         }
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("LoadBankFields"), QString());

@@ -18,9 +18,9 @@
 #include "shell/mduCartwise.h"
 #include "shell/services/mduStatus.h"
 #include "tables/catalogue/clsQtyUnit.h"
+#include "tables/shopping/LineChoiceQueries.h"
 #include "tables/shopping/mduPurchaseFigures.h"
 
-#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 
@@ -49,8 +49,8 @@ void frmPurchase::FillUnitAndShopLists()
             data::ShowError(&e, QStringLiteral("FillUnitAndShopLists"), QString());
         }
     };
-    fill(PColUnit, QStringLiteral("select QtyUnitID, Name from QtyUnit"));
-    fill(PColShop, QStringLiteral("select ShopID, Name from Shop"));
+    fill(PColUnit, LineChoiceQueries::UnitsSql());
+    fill(PColShop, LineChoiceQueries::ShopsSql());
 }
 
 PurchaseLine frmPurchase::lineAt(int row) const
@@ -319,11 +319,7 @@ void frmPurchase::onGridDblClick()
 {
     ctlEditGrid* grid = m_grdPurchase;
     if (grid->MouseRow() == 0) {
-        static const QHash<int, QString> orders = {
-            {PColItem, QStringLiteral("Product.Name")},     {PColQty, QStringLiteral("PurchaseBuffer.Qty")},
-            {PColNormal, QStringLiteral("PurchaseBuffer.NormalPrice")}, {PColLocation, QStringLiteral("ItemLocation")},
-            {PColShop, QStringLiteral("Shop.Name")},        {PColCategory, QStringLiteral("Category.Name")}};
-        const QString order = orders.value(grid->Col());
+        const QString order = PurchaseBuffer::OrderByColumn(grid->Col());
         if (!order.isEmpty())
             FillPurchaseGrid(order);
         return;

@@ -30,6 +30,7 @@
 #include "platform/Printing.h"
 #include "shell/ShellGlobals.h"
 #include "tables/common/clsSummary.h"
+#include "tables/shopping/PurchaseQueries.h"
 #include "tables/shopping/mduPurchaseList.h"
 
 #include <QApplication>
@@ -367,12 +368,11 @@ void frmPurchase::PopupAction(const QString& control, int index)
     }
     if (control != QLatin1String("grdPurchase"))
         return;
-    static const QHash<int, QString> orders = {
-        {1, QStringLiteral("Product.Name")},  {2, QStringLiteral("PurchaseBuffer.Qty")},
-        {3, QStringLiteral("ItemLocation")},  {4, QStringLiteral("Shop.Name")},
-        {5, QStringLiteral("PurchaseBuffer.NormalPrice")}, {6, QStringLiteral("Category.Name")}};
-    if (orders.contains(index)) {
-        FillPurchaseGrid(orders.value(index));
+    // The menu's order items by the column each orders by.
+    static const QHash<int, int> orderColumns = {{1, PColItem}, {2, PColQty},    {3, PColLocation},
+                                                 {4, PColShop}, {5, PColNormal}, {6, PColCategory}};
+    if (orderColumns.contains(index)) {
+        FillPurchaseGrid(PurchaseBuffer::OrderByColumn(orderColumns.value(index)));
         return;
     }
     switch (index) {
@@ -391,8 +391,7 @@ void frmPurchase::PopupAction(const QString& control, int index)
         const QString product = m_grdPurchase->TextMatrix(m_grdPurchase->Row(), PColItem);
         // A refused write has told itself in the data layer's box, and nothing here says it took.
         if (!product.trimmed().isEmpty())
-            (void)gProductDatabase->Execute(QStringLiteral("update Product set Status='B' where Name=")
-                                            + mduLib::SqlTextLiteral(product));
+            (void)PurchaseQueries::SetBasicItem(*gProductDatabase, product);
         return;
     }
     default: break;

@@ -31,6 +31,8 @@
 #include "tables/catalogue/clsShop.h"
 #include "tables/ledger/mduBudgetSave.h"
 #include "tables/catalogue/mduProduct.h"
+#include "tables/shopping/LineChoiceQueries.h"
+#include "tables/shopping/ShoppingListQueries.h"
 #include "tables/shopping/clsShoppinglist.h"
 #include "tables/shopping/mduShoppingCatalogue.h"
 #include "tables/shopping/mduShoppingListFile.h"
@@ -47,7 +49,6 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -355,17 +356,9 @@ void frmShoppingList::FillNameList()
     }
     ShowMessage(107);
     if (m_nameListSql.isEmpty()) {
-        // The order comes from the user's settings file: only a column of the table is taken.
-        QString order = mduLib::GetPropertyTail(QStringLiteral("Name Sorted Order"), WindowSettings()).trimmed();
-        static const QRegularExpression column(
-            QStringLiteral("^(ShoppingListID|Name|LastModified|Status)( +(asc|desc))?$"),
-            QRegularExpression::CaseInsensitiveOption);
-        if (!column.match(order).hasMatch())
-            order = QStringLiteral("Name");
-        // The list reads the key and the name alone: every column of hundreds of lists (their
-        // notes and all) cost each opening of the window a read it never shows.
-        m_nameListSql = mduLib::BuildSelectSql(QStringLiteral("ShoppingList"), QStringLiteral("ShoppingListID, Name"),
-                                               QString(), order);
+        // The order comes from the user's settings file.
+        m_nameListSql = ShoppingListQueries::NameListSql(
+            mduLib::GetPropertyTail(QStringLiteral("Name Sorted Order"), WindowSettings()));
     }
     {
         const QSignalBlocker block(cboName());
@@ -446,13 +439,13 @@ void frmShoppingList::FillGridComboLists()
     units.SetDatabase(gProductDatabase);
     clsCategory categories;
     categories.SetDatabase(gProductDatabase);
-    shops.FillList(m_grdSelect->GetComboCtl(ColShop), QStringLiteral("select ShopID, Name from Shop"), QStringLiteral("ShopID"),
+    shops.FillList(m_grdSelect->GetComboCtl(ColShop), LineChoiceQueries::ShopsSql(), QStringLiteral("ShopID"),
                    QStringLiteral("Name"));
-    units.FillList(m_grdAll->GetComboCtl(ColUnit), QStringLiteral("select QtyUnitID, Name from QtyUnit"), QStringLiteral("QtyUnitID"),
+    units.FillList(m_grdAll->GetComboCtl(ColUnit), LineChoiceQueries::UnitsSql(), QStringLiteral("QtyUnitID"),
                    QStringLiteral("Name"));
-    shops.FillList(m_grdAll->GetComboCtl(ColShop), QStringLiteral("select ShopID, Name from Shop"), QStringLiteral("ShopID"),
+    shops.FillList(m_grdAll->GetComboCtl(ColShop), LineChoiceQueries::ShopsSql(), QStringLiteral("ShopID"),
                    QStringLiteral("Name"));
-    categories.FillList(m_grdAll->GetComboCtl(ColCategory), QStringLiteral("select CategoryID, Name from Category"),
+    categories.FillList(m_grdAll->GetComboCtl(ColCategory), LineChoiceQueries::CategoriesSql(),
                         QStringLiteral("CategoryID"), QStringLiteral("Name"));
     mduLib::ShowStatusMessage(QString());
 }

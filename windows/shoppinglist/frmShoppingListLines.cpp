@@ -36,9 +36,9 @@
 #include "tables/catalogue/clsProduct.h"
 #include "tables/catalogue/clsQtyUnit.h"
 #include "tables/catalogue/clsShop.h"
+#include "tables/shopping/ShoppingListQueries.h"
 #include "tables/shopping/clsShoppinglist.h"
 #include "tables/shopping/mduShoppingCatalogue.h"
-#include "tables/shopping/mduLineValues.h"
 #include "tables/shopping/mduShoppingListFile.h"
 #include "tables/shopping/mduShoppingListSave.h"
 #include "tables/shopping/mduShoppingListTotals.h"
@@ -142,7 +142,7 @@ void frmShoppingList::DiscardChanges()
 
 void frmShoppingList::TakeListRow(qint32 listID)
 {
-    if (listID < 0 || !m_lists->ExecuteSQL(QStringLiteral("select * from ShoppingList where ShoppingListID=%1").arg(listID)))
+    if (listID < 0 || !ShoppingListQueries::ReadList(*m_lists, listID))
         return;
     if (const Recordset* row = m_lists->TableObject().CurrentRecordset(); row && !row->IsEOF())
         m_model.load(*row, row->Field(QStringLiteral("ShoppingListID")), vb::CStr(row->Field(QStringLiteral("Name"))));
@@ -184,7 +184,7 @@ void frmShoppingList::RebuildListBuffer()
 
 void frmShoppingList::ShowNotes(qint32 listID)
 {
-    if (!m_lists->ExecuteSQL(QStringLiteral("select * from ShoppingList where ShoppingListID=%1").arg(listID)))
+    if (!ShoppingListQueries::ReadList(*m_lists, listID))
         return;
     rtbNotes()->setTextRTF(m_lists->GetNotes());
     // The row just read is the record the model holds: no second read.
@@ -282,12 +282,7 @@ void frmShoppingList::CompleteGridLine(int iGrid, int row, bool categoryKnown, b
         const QString held = category;
         category.clear();
         try {
-            auto rs = gProductDatabase->OpenRecordSetOrThrow(
-                QStringLiteral("select Category.Name from Product inner join Category on Product.CategoryID = "
-                               "Category.CategoryID where Product.Name=") +
-                mduLib::SqlTextLiteral(grid->TextMatrix(row, ColItem).trimmed()));
-            if (!rs->IsEOF())
-                category = rs->Field(0).toString();
+            category = ShoppingListQueries::CategoryOfProduct(*gProductDatabase, grid->TextMatrix(row, ColItem).trimmed());
         } catch (const DataError&) {
             category.clear();
         }
@@ -819,7 +814,7 @@ void frmShoppingList::FillUsageHistory(qint32 listID)
     }
     const QStringList columns = {QString(), QStringLiteral("PurchaseDate"), QStringLiteral("Description"),
                                  QStringLiteral("TotalAmount"), QStringLiteral("TotalItem"), QString()};
-    m_lists->TableObject().FillGridSeveralCol(grid, QStringLiteral("select * from Purchase where ShoppingListID=%1").arg(listID),
+    m_lists->TableObject().FillGridSeveralCol(grid, ShoppingListQueries::PurchasesOfListSql(listID),
                                               QStringLiteral("PurchaseID"), columns, headers, true);
     mduFormLib::FitColumnsToHeadings(grid, 3);
     grid->setTopRow(1);
@@ -836,8 +831,7 @@ void frmShoppingList::RefreshTotalsFrom(int firstRow)
     // Total column shows each line at its special price where it has one.
     double amount = 0;
     try {
-        amount = mduLineValues::CostOfLines(*gProductDatabase, QStringLiteral("select Qty, Normal from ShoppingListBuffer"))
-                     .Amount();
+        amount = mduShoppingListTotals::CostAtNormalPrices(*gProductDatabase);
     } catch (const DataError&) {
         amount = 0;
     }

@@ -20,6 +20,7 @@
 #include "shell/services/mduStatus.h"
 #include "tables/catalogue/clsProduct.h"
 #include "tables/common/TreeNodeKeys.h"
+#include "tables/shopping/LineChoiceQueries.h"
 #include "tables/shopping/mduShoppingCatalogue.h"
 #include "tables/shopping/mduShoppingPickup.h"
 
@@ -733,11 +734,8 @@ void frmShoppingList::FillProductShoppinglist()
         setUpdatesEnabled(false);
         clsProduct products;
         products.SetDatabase(gProductDatabase);
-        products.FillList(editor,
-                          mduLib::BuildSelectSql(QStringLiteral("Product"), QString(),
-                                                 mduShoppingPickup::ItemEditorCondition(m_showAllShoppingItems),
-                                                 QStringLiteral("Name")),
-                          QStringLiteral("ProductID"), QStringLiteral("Name"));
+        products.FillList(editor, LineChoiceQueries::ProductsSql(m_showAllShoppingItems), QStringLiteral("ProductID"),
+                          QStringLiteral("Name"));
         QSet<QString> listed;
         for (int r = 1; r <= m_grdAll->LastEditRow(); ++r)
             listed.insert(m_grdAll->TextMatrix(r, ColItem).trimmed());

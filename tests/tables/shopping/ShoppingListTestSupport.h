@@ -36,4 +36,18 @@ inline QStringList dumpRows(clsDatabase& db, const QString& sql)
     return rows;
 }
 
+// One column of a query's rows, in their order.
+inline QStringList columnOf(clsDatabase& db, const QString& sql, const QString& column)
+{
+    QStringList values;
+    try {
+        auto rs = db.OpenRecordSetOrThrow(sql);
+        for (; !rs->IsEOF(); rs->MoveNext())
+            values.append(vb::CStr(rs->Field(column)));
+    } catch (const DataError& e) {
+        ADD_FAILURE() << sql.toStdString() << ": " << e.description.toStdString();
+    }
+    return values;
+}
+
 } // namespace cw::test

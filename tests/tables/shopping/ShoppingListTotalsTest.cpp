@@ -88,3 +88,20 @@ TEST(ShoppingListTotals, TheBudgetComesFromTheGroceryAccountsLineOfThePeriod)
     EXPECT_FALSE(ReadBudget(home.ledger(), QStringLiteral("Monthly"), 0, QDate(2026, 5, 20)).has_value());
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
+
+TEST(ShoppingListTotals, TheCostAtNormalPricesTakesEachRowToTheCentFirst)
+{
+    TestHousehold home;
+    test::ScriptedMessageService boxes;
+    EXPECT_DOUBLE_EQ(CostAtNormalPrices(home.product()), 0);
+    // Three rows of half a cent are a cent each (0.03), where their sum taken to the cent once
+    // would be 0.02. A row without an item counts, a row without a quantity or price adds
+    // nothing, and a special price is not read.
+    ASSERT_TRUE(home.insert(DatabaseKind::Product, QStringLiteral("ShoppingListBuffer"),
+                            QStringLiteral("No,ShoppingItem,Qty,Normal,Special"),
+                            {QStringLiteral("'1', 'Salt', 1, 0.005, Null"), QStringLiteral("'2', Null, 1, 0.005, Null"),
+                             QStringLiteral("'3', 'Pepper', 1, 0.005, Null"), QStringLiteral("'4', 'Tea', 2, 1.5, 1"),
+                             QStringLiteral("'5', 'Bread', Null, 4, Null"), QStringLiteral("'6', 'Eggs', 2, Null, Null")}));
+    EXPECT_DOUBLE_EQ(CostAtNormalPrices(home.product()), 3.03);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
