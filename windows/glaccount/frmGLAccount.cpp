@@ -29,9 +29,10 @@
 #include "shell/mduCartwise.h"
 #include "shell/services/mduGridServices.h"
 #include "shell/services/mduStatus.h"
-#include "tables/common/clsqryGeneral.h"
+#include "tables/ledger/mduAccountPostings.h"
 #include "tables/ledger/mduGLAccount.h"
 #include "tables/ledger/mduLedger.h"
+#include "tables/ledger/mduLedgerLists.h"
 #include "lib/TextFileIo.h"
 #include "windows/ledgershared/mduLedgerList.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
@@ -360,7 +361,7 @@ QString frmGLAccount::NameListSql() const
 {
     if (!m_nameListSql.isEmpty())
         return m_nameListSql;
-    return mduLedgerWindow::NameListSql(QStringLiteral("GLAccount"), WindowSettings());
+    return mduLedgerLists::NameListSql(QStringLiteral("GLAccount"), WindowSettings());
 }
 
 void frmGLAccount::FillNameList()
@@ -402,20 +403,13 @@ void frmGLAccount::FillAccountLists()
         return;
     const qint16 state = m_loadState;
     m_loadState = 1;
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    query.FillList(m_cboClass, QStringLiteral("select * from GLAccountClass order by Name"),
-                   QStringLiteral("GLAccountClassID"), QStringLiteral("Name"));
-    query.FillList(m_cboType, QStringLiteral("select * from GLAccountType order by Name"),
-                   QStringLiteral("GLAccountTypeID"), QStringLiteral("Name"));
+    mduLedgerLists::FillAccountClassList(*gLedgerDatabase, m_cboClass);
+    mduLedgerLists::FillAccountTypeList(*gLedgerDatabase, m_cboType);
     m_grdPosting->ClearCellCombo(ColFrequency);
-    if (query.ExecuteSQL(QStringLiteral("select PeriodTypeID, Name from PeriodType order by Name"))) {
-        do {
-            const QString name = query.GetValue(QStringLiteral("Name")).toString();
-            m_grdPosting->AddCellComboItem(ColFrequency, name);
-            if (query.GetValue(QStringLiteral("PeriodTypeID")).toInt() == 6)
-                m_oneOffName = name;
-        } while (query.Move(QStringLiteral("Next")));
+    for (const auto& [type, name] : mduLedgerLists::PeriodTypesByName(*gLedgerDatabase)) {
+        m_grdPosting->AddCellComboItem(ColFrequency, name);
+        if (type == 6)
+            m_oneOffName = name;
     }
     m_grdPosting->ClearCellCombo(ColPeriod);
     for (int p = 1; p <= 12; ++p)
@@ -430,21 +424,12 @@ void frmGLAccount::FillPostingGridLists()
     m_grdPosting->ClearCellComboEdit(ColTransaction);
     if (id <= 0 || !gLedgerDatabase)
         return;
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
     // Every posting account but the shown one.
-    if (query.ExecuteSQL(QStringLiteral("select Name from GLAccount where GLAccountID <> %1 and GLAccountTypeID=0 order by Name").arg(id)))
-        do
-            m_grdPosting->AddCellComboItem(ColLinked, query.GetValue(QStringLiteral("Name")).toString());
-        while (query.Move(QStringLiteral("Next")));
+    for (const QString& name : mduLedgerLists::OtherPostingAccountNames(*gLedgerDatabase, id))
+        m_grdPosting->AddCellComboItem(ColLinked, name);
     // The descriptions this window wrote for the account before.
-    if (query.ExecuteSQL(QStringLiteral("select distinct Description from GLAccountTransaction where GLAccountID=%1 and "
-                                        "Source=%2 order by Description")
-                             .arg(id)
-                             .arg(mduLib::SqlTextLiteral(kSource))))
-        do
-            m_grdPosting->AddCellComboEditItem(ColTransaction, query.GetValue(QStringLiteral("Description")).toString());
-        while (query.Move(QStringLiteral("Next")));
+    for (const QString& description : mduLedgerLists::DescriptionsWrittenBy(*gLedgerDatabase, kSource, id))
+        m_grdPosting->AddCellComboEditItem(ColTransaction, description);
 }
 
 // --- The account ---------------------------------------------------------------------------------
@@ -456,11 +441,7 @@ qint32 frmGLAccount::accountID() const
     const QString name = cboName()->currentText().trimmed();
     if (name.isEmpty())
         return -1;
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    return query.ExecuteSQL(QStringLiteral("select GLAccountID from GLAccount where Name=%1").arg(mduLib::SqlTextLiteral(name)))
-        ? query.GetValue(QStringLiteral("GLAccountID")).toInt()
-        : -1;
+    return mduLedgerLists::AccountIDByName(*gLedgerDatabase, name);
 }
 
 bool frmGLAccount::IsBudgetAccount() const
@@ -572,19 +553,13 @@ void frmGLAccount::ShowBudgetAmounts(bool show)
     if (!show || id <= 0 || !gLedgerDatabase)
         return;
     const int month = today().month();
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
     for (int p = 1; p <= 5; ++p) {
         const int i = p - 1;
         // The quarterly and monthly budgets show the period of today's date.
-        const QString column = p == 2 ? QStringLiteral("Amount%1").arg(mduLedger::QuarterOfMonth(month))
-                               : p == 3 ? QStringLiteral("Amount%1").arg(month)
-                                        : QStringLiteral("Amount1");
-        if (query.ExecuteSQL(QStringLiteral("select * from qryBudgetDetails where GLAccountID=%1 and PeriodType.PeriodTypeID=%2")
-                                 .arg(id)
-                                 .arg(p))) {
-            m_lblBudget->setText(query.GetValue(QStringLiteral("BudgetDetail.Name")).toString().left(42));
-            m_lblBudgetAmount[i]->setText(money(query.GetValue(column).toDouble()));
+        const int column = p == 2 ? mduLedger::QuarterOfMonth(month) : p == 3 ? month : 1;
+        if (const auto budget = mduAccountPostings::BudgetOfPeriodType(*gLedgerDatabase, id, p, column)) {
+            m_lblBudget->setText(budget->lineName.left(42));
+            m_lblBudgetAmount[i]->setText(money(budget->amount));
             m_lblBudgetName[i]->setCursor(Qt::PointingHandCursor);
         } else {
             m_lblBudgetAmount[i]->setText(money(0));
@@ -594,7 +569,7 @@ void frmGLAccount::ShowBudgetAmounts(bool show)
 
 // --- The grids -----------------------------------------------------------------------------------
 
-QString frmGLAccount::BuildPeriodCondition() const
+QPair<int, int> frmGLAccount::ShownPeriod() const
 {
     int month = today().month();
     int year = today().year();
@@ -605,12 +580,7 @@ QString frmGLAccount::BuildPeriodCondition() const
             month = key.contains(QLatin1String("Year")) ? 0 : mduFormLib::IdAfterLastColon(key);
         }
     }
-    return QStringLiteral(" GLAccountTransaction.GLAccountID=%1 and (GLAccountTransaction.Month=%2 or %3) and "
-                          "GLAccountTransaction.Year=%4")
-        .arg(accountID())
-        .arg(month)
-        .arg(month == 0 ? QStringLiteral("True") : QStringLiteral("False"))
-        .arg(year);
+    return {year, month};
 }
 
 void frmGLAccount::FillPostingGrid()
@@ -619,8 +589,6 @@ void frmGLAccount::FillPostingGrid()
     SetPostingGridHeaders();
     if (accountID() <= 0 || !gLedgerDatabase)
         return;
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
     const QStringList fields = {QString(),
                                 QStringLiteral("GLAccountTransaction.TransactionDate"),
                                 QStringLiteral("GLAccountTransaction.GLPeriodID"),
@@ -629,12 +597,9 @@ void frmGLAccount::FillPostingGrid()
                                 QStringLiteral("GLAccount.Name"),
                                 QStringLiteral("PeriodType.Name"),
                                 QStringLiteral("GLAccountTransaction.Notes")};
-    query.FillGridSeveralCol(m_grdPosting,
-                             QStringLiteral("select * from qryGLAccountLinkedTransaction where") + BuildPeriodCondition()
-                                 + QStringLiteral(" order by GLAccountTransaction.GLAccountTransactionID, "
-                                                  "GLAccountTransaction.TransactionDate"),
-                             QStringLiteral("GLAccountTransaction.GLAccountTransactionID"), fields, postingHeaders(), true,
-                             QString(), QStringLiteral(",,0,,Currency,0"));
+    const auto [year, month] = ShownPeriod();
+    mduAccountPostings::FillPostings(*gLedgerDatabase, m_grdPosting, accountID(), year, month,
+                                     {fields, postingHeaders(), QStringLiteral(",,0,,Currency,0")});
     m_grdPosting->setTopRow(1);
     ReadRulesShown();
 }
@@ -645,13 +610,7 @@ void frmGLAccount::ReadRulesShown()
     const qint32 id = accountID();
     if (id <= 0 || !gLedgerDatabase)
         return;
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    if (query.ExecuteSQL(QStringLiteral("select Description, Amount from RepeatGLAccTransaction where GLAccountID=%1").arg(id)))
-        do
-            m_rulesShown.insert(query.GetValue(QStringLiteral("Description")).toString().trimmed(),
-                                query.GetValue(QStringLiteral("Amount")).toDouble());
-        while (query.Move(QStringLiteral("Next")));
+    m_rulesShown = mduAccountPostings::RuleAmountsByDescription(*gLedgerDatabase, id);
 }
 
 QList<mduLedgerAccount::PostingRow> frmGLAccount::PostingRowsToSave() const
@@ -866,35 +825,21 @@ bool frmGLAccount::SuggestLinkedAccount(int row)
 void frmGLAccount::SetLinkedByDescription(int row, const QString& text)
 {
     const qint32 id = accountID();
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
     // The account's newest posting of that description names the other side it went to.
-    if (id > 0
-        && query.ExecuteSQL(QStringLiteral("select LinkedAccount.Name as Linked from GLAccountTransaction inner join "
-                                           "(GLAccountTransaction as LinkedRow inner join GLAccount as LinkedAccount on "
-                                           "LinkedRow.GLAccountID = LinkedAccount.GLAccountID) on "
-                                           "GLAccountTransaction.LinkedTransactionID = LinkedRow.GLAccountTransactionID "
-                                           "where GLAccountTransaction.GLAccountID=%1 and GLAccountTransaction.Description=%2 "
-                                           "order by GLAccountTransaction.GLAccountTransactionID desc")
-                                .arg(id)
-                                .arg(mduLib::SqlTextLiteral(text)))) {
-        m_grdPosting->setTextMatrix(row, ColLinked, query.GetValue(QStringLiteral("Linked")).toString());
-        return;
+    if (id > 0) {
+        if (const std::optional<QString> linked = mduAccountPostings::LinkedAccountOfDescription(*gLedgerDatabase, id, text)) {
+            m_grdPosting->setTextMatrix(row, ColLinked, *linked);
+            return;
+        }
     }
     // Otherwise the row above's account; on the first row the other side of the account's oldest posting.
     if (row > 1) {
         m_grdPosting->setTextMatrix(row, ColLinked, m_grdPosting->TextMatrix(row - 1, ColLinked));
         return;
     }
-    if (id > 0
-        && query.ExecuteSQL(QStringLiteral("select LinkedAccount.Name as Linked from GLAccountTransaction inner join "
-                                           "(GLAccountTransaction as LinkedRow inner join GLAccount as LinkedAccount on "
-                                           "LinkedRow.GLAccountID = LinkedAccount.GLAccountID) on "
-                                           "GLAccountTransaction.LinkedTransactionID = LinkedRow.GLAccountTransactionID "
-                                           "where GLAccountTransaction.GLAccountID=%1 order by "
-                                           "GLAccountTransaction.GLAccountTransactionID")
-                                .arg(id)))
-        m_grdPosting->setTextMatrix(row, ColLinked, query.GetValue(QStringLiteral("Linked")).toString());
+    if (id > 0)
+        if (const std::optional<QString> linked = mduAccountPostings::LinkedAccountOfOldest(*gLedgerDatabase, id))
+            m_grdPosting->setTextMatrix(row, ColLinked, *linked);
 }
 
 mduLedgerAccount::PostingRow frmGLAccount::PostingRowOf(int r, const std::function<QString(int)>& text) const
@@ -1399,10 +1344,7 @@ void frmGLAccount::JumpToLinkedAccount()
     const QString linked = row > 0 ? m_grdPosting->TextMatrix(row, ColLinked).trimmed() : QString();
     int index = -1;
     if (!linked.isEmpty() && gLedgerDatabase) {
-        clsqryGeneral query;
-        query.SetDatabase(gLedgerDatabase);
-        if (query.ExecuteSQL(QStringLiteral("select GLAccountID from GLAccount where Name=%1").arg(mduLib::SqlTextLiteral(linked)))) {
-            const qint32 id = query.GetValue(QStringLiteral("GLAccountID")).toInt();
+        if (const qint32 id = mduLedgerLists::AccountIDByName(*gLedgerDatabase, linked); id != -1) {
             for (int i = 0; i < cboName()->count() && index < 0; ++i)
                 if (cboName()->ItemData(i) == id)
                     index = i;

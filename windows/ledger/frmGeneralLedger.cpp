@@ -1,6 +1,7 @@
 // The general ledger window: its controls, the ledger shown and saved, the journal grid and buttons.
 
 #include "windows/ledger/frmGeneralLedger.h"
+#include "windows/ledger/mduJournalRows.h"
 
 #include "controls/FigureColumns.h"
 #include "controls/TypeCombo.h"
@@ -15,7 +16,6 @@
 #include "lib/mduLib.h"
 #include "lib/mduLibDates.h"
 #include "lib/mduLibSettings.h"
-#include "lib/mduLibSql.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
 #include "platform/VbValue.h"
@@ -26,7 +26,8 @@
 #include "shell/services/mduGridServices.h"
 #include "controls/CBalloonToolTip.h"
 #include "lib/mduFormSettings.h"
-#include "tables/common/clsqryGeneral.h"
+#include "tables/ledger/mduJournalGrid.h"
+#include "tables/ledger/mduLedgerLists.h"
 #include "tables/ledger/mduPeriodSummary.h"
 #include "windows/ledgershared/mduLedgerList.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
@@ -390,7 +391,7 @@ QString frmGeneralLedger::NameListSql() const
 {
     if (!m_nameListSql.isEmpty())
         return m_nameListSql;
-    return mduLedgerWindow::NameListSql(QStringLiteral("GeneralLedger"), WindowSettings());
+    return mduLedgerLists::NameListSql(QStringLiteral("GeneralLedger"), WindowSettings());
 }
 
 void frmGeneralLedger::RunWindowStep(int k)
@@ -414,10 +415,7 @@ void frmGeneralLedger::FillTypeList()
         return;
     const qint16 state = m_loadState;
     m_loadState = 1;
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    query.FillList(m_cboType, QStringLiteral("select * from GeneralLedgerType order by Name"),
-                   QStringLiteral("GeneralLedgerTypeID"), QStringLiteral("Name"));
+    mduLedgerLists::FillLedgerTypeList(*gLedgerDatabase, m_cboType);
     m_loadState = state;
 }
 
@@ -428,18 +426,12 @@ void frmGeneralLedger::FillJournalLists()
     m_grdJournal->ClearCellCombo(ColPeriod);
     for (int p = 1; p <= 12; ++p)
         m_grdJournal->AddCellComboItem(ColPeriod, mduLib::NumberText(p));
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
     m_grdJournal->ClearCellCombo(ColAccount);
-    if (query.ExecuteSQL(QStringLiteral("select Name from GLAccount where GLAccountTypeID=0 order by GLAccountID")))
-        do
-            m_grdJournal->AddCellComboItem(ColAccount, query.GetValue(QStringLiteral("Name")).toString());
-        while (query.Move(QStringLiteral("Next")));
+    for (const QString& name : mduLedgerLists::PostingAccountNames(*gLedgerDatabase))
+        m_grdJournal->AddCellComboItem(ColAccount, name);
     m_grdJournal->ClearCellCombo(RColFrequency);
-    if (query.ExecuteSQL(QStringLiteral("select Name from PeriodType order by PeriodTypeID")))
-        do
-            m_grdJournal->AddCellComboItem(RColFrequency, query.GetValue(QStringLiteral("Name")).toString());
-        while (query.Move(QStringLiteral("Next")));
+    for (const QString& name : mduLedgerLists::PeriodTypeNames(*gLedgerDatabase))
+        m_grdJournal->AddCellComboItem(RColFrequency, name);
     // The descriptions are read from every posting of every year: only for the Journal tab, where
     // they are typed.
     m_descriptionsRead = false;
@@ -451,14 +443,10 @@ void frmGeneralLedger::FillDescriptionList()
 {
     m_descriptionsRead = true;
     m_grdJournal->ClearCellComboEdit(ColTransaction);
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    if (gLedgerDatabase
-        && query.ExecuteSQL(QStringLiteral("select distinct Description from GLAccountTransaction where Source=%1 order by Description")
-                                .arg(mduLib::SqlTextLiteral(kSource))))
-        do
-            m_grdJournal->AddCellComboEditItem(ColTransaction, query.GetValue(QStringLiteral("Description")).toString());
-        while (query.Move(QStringLiteral("Next")));
+    if (!gLedgerDatabase)
+        return;
+    for (const QString& description : mduLedgerLists::DescriptionsWrittenBy(*gLedgerDatabase, kSource))
+        m_grdJournal->AddCellComboEditItem(ColTransaction, description);
 }
 
 // --- The ledger ----------------------------------------------------------------------------------
@@ -568,12 +556,7 @@ void frmGeneralLedger::FillJournalGrid(const QString& sOrderBy)
         // today. A journal keeps the dates its lines were parked with.
         // A refused re-dating has shown its box; the lines then show the dates they hold.
         if (IsParkFirstLedger())
-            (void)gLedgerDatabase->Execute(QStringLiteral("update Journal set TransactionDate=%1 where GeneralLedgerID=%2")
-                                               .arg(mduLib::SqlDateLiteral(today()))
-                                               .arg(id));
-        const QString order = sOrderBy.isEmpty() ? QStringLiteral("JournalID,TransactionDate") : sOrderBy;
-        clsqryGeneral query;
-        query.SetDatabase(gLedgerDatabase);
+            (void)mduJournalGrid::RedateJournal(*gLedgerDatabase, id, today());
         const QStringList fields = {QString(),
                                     QStringLiteral("TransactionDate"),
                                     QStringLiteral("Journal.Description"),
@@ -584,9 +567,7 @@ void frmGeneralLedger::FillJournalGrid(const QString& sOrderBy)
                                     QString(),
                                     QStringLiteral("Journal.Notes"),
                                     QString()};
-        query.FillGridSeveralCol(m_grdJournal,
-                                 QStringLiteral("select * from qryJournal where GeneralLedgerID=%1 order by ").arg(id) + order,
-                                 QStringLiteral("JournalID"), fields, journalHeaders(), true, QString(), kJournalFormats);
+        mduJournalGrid::FillJournal(*gLedgerDatabase, m_grdJournal, id, sOrderBy, {fields, journalHeaders(), kJournalFormats});
     }
     m_grdJournal->setTopRow(1);
 }
@@ -600,8 +581,6 @@ void frmGeneralLedger::FillRuleGrid(const QString& sOrderBy)
     m_grdJournal->SetColFormat(kRuleFormats);
     m_ruleLayout = true;
     if (cboName()->ListIndex() >= 0 && gLedgerDatabase) {
-        clsqryGeneral query;
-        query.SetDatabase(gLedgerDatabase);
         const QStringList fields = {QString(),
                                     QStringLiteral("StartDate"),
                                     QStringLiteral("Description"),
@@ -611,10 +590,7 @@ void frmGeneralLedger::FillRuleGrid(const QString& sOrderBy)
                                     QStringLiteral("PeriodType.Name"),
                                     QStringLiteral("NextProcessDate"),
                                     QString()};
-        QString sql = QStringLiteral("select * from qryRepeatGLAccTransaction");
-        sql += QStringLiteral(" order by ") + (sOrderBy.isEmpty() ? QStringLiteral("RepeatGLAccTransactionID") : sOrderBy);
-        query.FillGridSeveralCol(m_grdJournal, sql, QStringLiteral("RepeatGLAccTransactionID"), fields, headers, true,
-                                 QString(), kRuleFormats);
+        mduJournalGrid::FillRules(*gLedgerDatabase, m_grdJournal, sOrderBy, {fields, headers, kRuleFormats});
     }
     m_grdJournal->setTopRow(1);
     KeepRulesShown();
@@ -626,14 +602,7 @@ void frmGeneralLedger::KeepRulesShown()
     m_ruleAmountsShown.clear();
     if (!gLedgerDatabase)
         return;
-    QHash<qint32, double> stored;
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    if (query.ExecuteSQL(QStringLiteral("select RepeatGLAccTransactionID, Amount from RepeatGLAccTransaction")))
-        do
-            stored.insert(query.GetValue(QStringLiteral("RepeatGLAccTransactionID")).toInt(),
-                          query.GetValue(QStringLiteral("Amount")).toDouble());
-        while (query.Move(QStringLiteral("Next")));
+    const QHash<qint32, double> stored = mduJournalGrid::RuleAmounts(*gLedgerDatabase);
     for (int r = 1; r < m_grdJournal->Rows(); ++r) {
         const qint32 key = m_grdJournal->RowData(r);
         if (key <= 0 || !stored.contains(key))
@@ -657,78 +626,15 @@ QList<mduJournal::RuleLine> frmGeneralLedger::RuleLinesToSave() const
     return rules;
 }
 
-namespace {
-
-mduJournal::JournalLine journalLineOf(const ctlEditGrid& g, int r)
-{
-    using G = frmGeneralLedger;
-    mduJournal::JournalLine line;
-    line.row = r;
-    line.key = g.RowData(r);
-    line.dateText = g.TextMatrix(r, G::ColDate);
-    line.description = g.TextMatrix(r, G::ColTransaction);
-    line.periodText = g.TextMatrix(r, G::ColPeriod);
-    line.account = g.TextMatrix(r, G::ColAccount);
-    line.credit = moneyOf(g.TextMatrix(r, G::ColCredit));
-    line.debit = moneyOf(g.TextMatrix(r, G::ColDebit));
-    line.notes = g.TextMatrix(r, G::ColNotes);
-    return line;
-}
-
-// The columns a journal line holds as the person made it; the balance is worked out.
-constexpr int kLineColumns[] = {frmGeneralLedger::ColDate,    frmGeneralLedger::ColTransaction, frmGeneralLedger::ColPeriod,
-                                frmGeneralLedger::ColAccount, frmGeneralLedger::ColCredit,      frmGeneralLedger::ColDebit,
-                                frmGeneralLedger::ColNotes};
-
-// Whether the person put something into the row: a stored line (their own from an earlier save),
-// or a description, account or figure they typed or chose there. A row the window proposed holds
-// what it filled in as the row was entered (the description above, a balancing figure) and
-// nothing of theirs.
-bool rowIsThePersons(const ctlEditGrid& g, int r)
-{
-    using G = frmGeneralLedger;
-    if (g.RowProposed(r))
-        return false;
-    if (g.RowData(r) > 0)
-        return true;
-    for (const int col : {int(G::ColTransaction), int(G::ColAccount), int(G::ColCredit), int(G::ColDebit)})
-        if (g.CellChosen(r, col) && !g.TextMatrix(r, col).trimmed().isEmpty())
-            return true;
-    return false;
-}
-
-bool isJournalLine(const ctlEditGrid& g, int r)
-{
-    using G = frmGeneralLedger;
-    return !g.RowProposed(r) && mduJournal::IsLine(g.TextMatrix(r, G::ColTransaction), g.TextMatrix(r, G::ColAccount));
-}
-
-// What a park or post is given: every line, and every other row the person put something into, so
-// that a line missing its account is refused naming it instead of being left out without a word.
-// A row the window only proposed is no line: it is not given.
-QList<mduJournal::JournalLine> journalRowsToWrite(const ctlEditGrid& g)
-{
-    QList<mduJournal::JournalLine> rows;
-    for (int r = 1; r < g.Rows(); ++r)
-        if (isJournalLine(g, r) || rowIsThePersons(g, r))
-            rows.append(journalLineOf(g, r));
-    return rows;
-}
-
-} // namespace
 
 QList<mduJournal::JournalLine> frmGeneralLedger::JournalLines() const
 {
-    QList<mduJournal::JournalLine> lines;
-    for (int r = 1; r < m_grdJournal->Rows(); ++r)
-        if (isJournalLine(*m_grdJournal, r))
-            lines.append(journalLineOf(*m_grdJournal, r));
-    return lines;
+    return mduJournalRows::Lines(*m_grdJournal);
 }
 
 bool frmGeneralLedger::RowIsThePersons(int row) const
 {
-    return rowIsThePersons(*m_grdJournal, row);
+    return mduJournalRows::RowIsThePersons(*m_grdJournal, row);
 }
 
 std::optional<QList<frmRecordFrame::ShownLine>> frmGeneralLedger::JournalLinesShown() const
@@ -745,9 +651,9 @@ std::optional<QList<frmRecordFrame::ShownLine>> frmGeneralLedger::JournalLinesSh
             for (int c = 1; c < g.Cols(); ++c)
                 cells << g.TextMatrix(r, c);
         } else {
-            if (!isJournalLine(g, r) && !rowIsThePersons(g, r))
+            if (!mduJournalRows::IsLine(g, r) && !mduJournalRows::RowIsThePersons(g, r))
                 continue;
-            for (const int c : kLineColumns)
+            for (const int c : mduJournalRows::LineColumns)
                 cells << g.TextMatrix(r, c);
         }
         // A stored line by its key: the cells typed in it the frame follows itself.
@@ -761,20 +667,7 @@ std::optional<QList<frmRecordFrame::ShownLine>> frmGeneralLedger::JournalLinesSh
 
 QList<mduJournal::RuleLine> frmGeneralLedger::RuleLines() const
 {
-    QList<mduJournal::RuleLine> rules;
-    for (int r = 1; r < m_grdJournal->Rows(); ++r) {
-        if (m_grdJournal->TextMatrix(r, ColTransaction).trimmed().isEmpty())
-            continue;
-        mduJournal::RuleLine rule;
-        rule.row = r;
-        rule.key = m_grdJournal->RowData(r);
-        rule.startDateText = m_grdJournal->TextMatrix(r, RColStart);
-        rule.description = m_grdJournal->TextMatrix(r, ColTransaction);
-        rule.amount = moneyOf(m_grdJournal->TextMatrix(r, RColAmount));
-        rule.frequency = m_grdJournal->TextMatrix(r, RColFrequency);
-        rules.append(rule);
-    }
-    return rules;
+    return mduJournalRows::RuleLines(*m_grdJournal);
 }
 
 void frmGeneralLedger::UpdateRunningBalance()
@@ -823,7 +716,7 @@ void frmGeneralLedger::FillRowDefaults(int row, bool entering)
     // A row nobody made a line of takes the defaults only as a proposal, while the person is on
     // it: it is no line until they type into it, and left untouched it is empty again.
     bool empty = true;
-    for (const int c : kLineColumns)
+    for (const int c : mduJournalRows::LineColumns)
         empty = empty && g->TextMatrix(row, c).trimmed().isEmpty();
     const bool proposal = g->RowProposed(row) || (empty && !RowIsThePersons(row));
     if (proposal && !entering) {
@@ -875,16 +768,7 @@ QString frmGeneralLedger::FindAccountByDescription(const QString& description, c
 {
     if (!gLedgerDatabase || description.trimmed().isEmpty())
         return QString();
-    QString sql = QStringLiteral("select GLAccount.Name as Name from GLAccountTransaction inner join GLAccount on "
-                                 "GLAccountTransaction.GLAccountID = GLAccount.GLAccountID where "
-                                 "GLAccountTransaction.Description=%1")
-                      .arg(mduLib::SqlTextLiteral(description.trimmed()));
-    if (!exceptAccount.trimmed().isEmpty())
-        sql += QStringLiteral(" and GLAccount.Name <> %1").arg(mduLib::SqlTextLiteral(exceptAccount.trimmed()));
-    sql += QStringLiteral(" order by GLAccountTransaction.GLAccountTransactionID desc");
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    return query.ExecuteSQL(sql) ? query.GetValue(QStringLiteral("Name")).toString() : QString();
+    return mduJournalGrid::NewestAccountOfDescription(*gLedgerDatabase, description, exceptAccount);
 }
 
 void frmGeneralLedger::EnableRowEditing(bool propose)
@@ -1093,18 +977,22 @@ bool frmGeneralLedger::SaveRecordCycle()
     m_postedKeys.clear();
     // What goes with the ledger: its rules, or its journal parked or posted.
     const auto writeDetails = [&](qint32 ledger) {
-        if (IsRuleLedger())
-            return mduJournal::SaveRules(*gLedgerDatabase, RuleLinesToSave(), &m_ruleKeysShown);
-        if (caption == kPark || caption == kPost || isNew || linesChanged) {
-            const QList<mduJournal::JournalLine> rows = journalRowsToWrite(*m_grdJournal);
-            if (post)
-                m_postedRows = rows;
-            return post ? mduJournal::PostJournal(*gLedgerDatabase, *gBankDatabase, ledger, rows, IsParkFirstLedger(), LedgerContext())
-                        : mduJournal::ParkJournal(*gLedgerDatabase, ledger, rows, IsParkFirstLedger());
+        using Kind = mduJournal::Details::Kind;
+        mduJournal::Details details;
+        if (IsRuleLedger()) {
+            details.kind = Kind::Rules;
+            details.rules = RuleLinesToSave();
+            details.shownRuleKeys = &m_ruleKeysShown;
+        } else if (caption == kPark || caption == kPost || isNew || linesChanged) {
+            details.kind = post ? Kind::Post : Kind::Park;
+            details.lines = mduJournalRows::RowsToWrite(*m_grdJournal);
+            details.parkFirst = IsParkFirstLedger();
+            if (post) {
+                m_postedRows = details.lines;
+                details.context = LedgerContext();
+            }
         }
-        mduJournal::Result nothing;
-        nothing.ok = true;
-        return nothing;
+        return mduJournal::WriteDetails(*gLedgerDatabase, *gBankDatabase, ledger, details);
     };
     mduJournal::Result r;
     // A park, post or rule save of the lines alone writes nothing of the ledger's own row.
@@ -1232,7 +1120,7 @@ QStringList frmGeneralLedger::LinesNotStored()
     const qint32 ledger = Model().key().toInt();
     const QList<mduJournal::NotAsShown> differ =
         wasPost ? mduJournal::PostedNotAsShown(*gLedgerDatabase, posted, postedKeys)
-                : mduJournal::JournalNotAsShown(*gLedgerDatabase, ledger, journalRowsToWrite(*m_grdJournal));
+                : mduJournal::JournalNotAsShown(*gLedgerDatabase, ledger, mduJournalRows::RowsToWrite(*m_grdJournal));
     // The module names a column by the grid's header.
     const QStringList headers = journalHeaders();
     QStringList named;
