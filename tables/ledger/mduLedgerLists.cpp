@@ -124,7 +124,7 @@ void FillAccountsOfClasses(clsDatabase& ledger, QWidget* grid, const QList<int>&
 {
     QStringList numbers;
     for (const int c : classes)
-        numbers << QString::number(c);
+        numbers << mduLib::CNumberText(c);
     clsGLAccount account;
     account.SetDatabase(&ledger);
     account.FillGridSeveralCol(grid,
