@@ -56,7 +56,6 @@ namespace {
 
 const QString kRuleFormats = QStringLiteral(",,,,,Currency,,");
 
-
 QStringList ruleHeaders()
 {
     return {"No.", "Start Date", "Transaction", "", "GL Account", "Amount", "Frequency", "Due Date", ""};
@@ -170,7 +169,6 @@ QList<mduJournal::RuleLine> frmGeneralLedger::RuleLinesToSave() const
     }
     return rules;
 }
-
 
 QList<mduJournal::JournalLine> frmGeneralLedger::JournalLines() const
 {
