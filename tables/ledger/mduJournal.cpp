@@ -586,6 +586,23 @@ Result SaveRules(clsDatabase& ledger, const QList<RuleLine>& rows, const QList<q
     return result;
 }
 
+Result WriteDetails(clsDatabase& ledger, clsDatabase& accounts, qint32 ledgerID, const Details& details)
+{
+    switch (details.kind) {
+    case Details::Kind::Rules:
+        return SaveRules(ledger, details.rules, details.shownRuleKeys);
+    case Details::Kind::Park:
+        return ParkJournal(ledger, ledgerID, details.lines, details.parkFirst);
+    case Details::Kind::Post:
+        return PostJournal(ledger, accounts, ledgerID, details.lines, details.parkFirst, details.context);
+    case Details::Kind::Nothing:
+        break;
+    }
+    Result nothing;
+    nothing.ok = true;
+    return nothing;
+}
+
 qint32 LedgerIDByName(clsDatabase& ledger, const QString& name)
 {
     clsqryGeneral q;

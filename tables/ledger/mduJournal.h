@@ -128,6 +128,22 @@ struct RuleLine {
 // values. A rule found changed or gone since it was shown stops the save, its problem naming it.
 Result SaveRules(clsDatabase& ledger, const QList<RuleLine>& rows, const QList<qint32>* shownKeys = nullptr);
 
+// What a save of a ledger writes beside the ledger's row: nothing, its rules (a rule ledger), or
+// its journal parked or posted.
+struct Details {
+    enum class Kind { Nothing, Rules, Park, Post };
+    Kind kind = Kind::Nothing;
+    QList<JournalLine> lines;                   // Park, Post
+    bool parkFirst = false;                     // Park, Post
+    QList<RuleLine> rules;                      // Rules
+    const QList<qint32>* shownRuleKeys = nullptr;   // Rules: as SaveRules takes them
+    mduLedgerAccount::Context context;          // Post
+};
+
+// Writes what `details` asks for the ledger `ledgerID` (ParkJournal, PostJournal or SaveRules);
+// nothing asked is a write that succeeded.
+Result WriteDetails(clsDatabase& ledger, clsDatabase& accounts, qint32 ledgerID, const Details& details);
+
 // A named ledger's own fields.
 struct LedgerFields {
     QString name;

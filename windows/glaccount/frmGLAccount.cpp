@@ -1,6 +1,7 @@
-// The ledger account window: its controls, the account shown and saved, its grids and buttons.
+// The ledger account window: its controls, its lists, the account shown, saved and deleted, its tabs and buttons.
 
 #include "windows/glaccount/frmGLAccount.h"
+#include "windows/glaccount/GLAccountGrids.h"
 
 #include "controls/FigureColumns.h"
 #include "controls/TypeCombo.h"
@@ -29,9 +30,10 @@
 #include "shell/mduCartwise.h"
 #include "shell/services/mduGridServices.h"
 #include "shell/services/mduStatus.h"
-#include "tables/common/clsqryGeneral.h"
+#include "tables/ledger/mduAccountPostings.h"
 #include "tables/ledger/mduGLAccount.h"
 #include "tables/ledger/mduLedger.h"
+#include "tables/ledger/mduLedgerLists.h"
 #include "lib/TextFileIo.h"
 #include "windows/ledgershared/mduLedgerList.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
@@ -55,6 +57,8 @@
 
 namespace cw {
 
+using namespace glAccountGrids;
+
 namespace {
 
 constexpr int kOk = 1;
@@ -62,20 +66,8 @@ constexpr VbColor kFixedColour = 0xC0FFF0;
 constexpr VbColor kCellColour = 0xFFFFE0;
 constexpr VbColor kSelectionColour = 0xFF0000;
 const QString kSource = QStringLiteral("frmGLAccount");
-const QString kCurrent = QStringLiteral("Current");
-
 const char* const kBudgetNames[5] = {"Yearly Budget:", "Quarterly Budget:", "Monthly Budget:", "Fortnightly Budget:",
                                      "Weekly Budget:"};
-
-QStringList postingHeaders()
-{
-    return {"No.", "Date", "GL Period", "Transaction", "Amount", "Linked Acc", "Frequency", "Notes", ""};
-}
-
-QStringList historyHeaders()
-{
-    return {"No.", "Date", "GL Period", "Transaction", "Amount", "Balance", "Notes", ""};
-}
 
 void setupGrid(ctlEditGrid* grid, int cols)
 {
@@ -87,16 +79,6 @@ void setupGrid(ctlEditGrid* grid, int cols)
     grid->Grid()->setBackColorFixed(kFixedColour);
     grid->Grid()->setBackColor(kCellColour);
     grid->Grid()->setBackColorSel(kSelectionColour);
-}
-
-QString money(double amount)
-{
-    return mduLib::FormatMoney(amount);
-}
-
-double moneyOf(QString text)
-{
-    return text.trimmed().isEmpty() ? 0.0 : mduLib::MoneyTextToDouble(text);
 }
 
 } // namespace
@@ -360,7 +342,7 @@ QString frmGLAccount::NameListSql() const
 {
     if (!m_nameListSql.isEmpty())
         return m_nameListSql;
-    return mduLedgerWindow::NameListSql(QStringLiteral("GLAccount"), WindowSettings());
+    return mduLedgerLists::NameListSql(QStringLiteral("GLAccount"), WindowSettings());
 }
 
 void frmGLAccount::FillNameList()
@@ -402,20 +384,13 @@ void frmGLAccount::FillAccountLists()
         return;
     const qint16 state = m_loadState;
     m_loadState = 1;
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    query.FillList(m_cboClass, QStringLiteral("select * from GLAccountClass order by Name"),
-                   QStringLiteral("GLAccountClassID"), QStringLiteral("Name"));
-    query.FillList(m_cboType, QStringLiteral("select * from GLAccountType order by Name"),
-                   QStringLiteral("GLAccountTypeID"), QStringLiteral("Name"));
+    mduLedgerLists::FillAccountClassList(*gLedgerDatabase, m_cboClass);
+    mduLedgerLists::FillAccountTypeList(*gLedgerDatabase, m_cboType);
     m_grdPosting->ClearCellCombo(ColFrequency);
-    if (query.ExecuteSQL(QStringLiteral("select PeriodTypeID, Name from PeriodType order by Name"))) {
-        do {
-            const QString name = query.GetValue(QStringLiteral("Name")).toString();
-            m_grdPosting->AddCellComboItem(ColFrequency, name);
-            if (query.GetValue(QStringLiteral("PeriodTypeID")).toInt() == 6)
-                m_oneOffName = name;
-        } while (query.Move(QStringLiteral("Next")));
+    for (const auto& [type, name] : mduLedgerLists::PeriodTypesByName(*gLedgerDatabase)) {
+        m_grdPosting->AddCellComboItem(ColFrequency, name);
+        if (type == 6)
+            m_oneOffName = name;
     }
     m_grdPosting->ClearCellCombo(ColPeriod);
     for (int p = 1; p <= 12; ++p)
@@ -430,21 +405,12 @@ void frmGLAccount::FillPostingGridLists()
     m_grdPosting->ClearCellComboEdit(ColTransaction);
     if (id <= 0 || !gLedgerDatabase)
         return;
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
     // Every posting account but the shown one.
-    if (query.ExecuteSQL(QStringLiteral("select Name from GLAccount where GLAccountID <> %1 and GLAccountTypeID=0 order by Name").arg(id)))
-        do
-            m_grdPosting->AddCellComboItem(ColLinked, query.GetValue(QStringLiteral("Name")).toString());
-        while (query.Move(QStringLiteral("Next")));
+    for (const QString& name : mduLedgerLists::OtherPostingAccountNames(*gLedgerDatabase, id))
+        m_grdPosting->AddCellComboItem(ColLinked, name);
     // The descriptions this window wrote for the account before.
-    if (query.ExecuteSQL(QStringLiteral("select distinct Description from GLAccountTransaction where GLAccountID=%1 and "
-                                        "Source=%2 order by Description")
-                             .arg(id)
-                             .arg(mduLib::SqlTextLiteral(kSource))))
-        do
-            m_grdPosting->AddCellComboEditItem(ColTransaction, query.GetValue(QStringLiteral("Description")).toString());
-        while (query.Move(QStringLiteral("Next")));
+    for (const QString& description : mduLedgerLists::DescriptionsWrittenBy(*gLedgerDatabase, kSource, id))
+        m_grdPosting->AddCellComboEditItem(ColTransaction, description);
 }
 
 // --- The account ---------------------------------------------------------------------------------
@@ -456,11 +422,7 @@ qint32 frmGLAccount::accountID() const
     const QString name = cboName()->currentText().trimmed();
     if (name.isEmpty())
         return -1;
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    return query.ExecuteSQL(QStringLiteral("select GLAccountID from GLAccount where Name=%1").arg(mduLib::SqlTextLiteral(name)))
-        ? query.GetValue(QStringLiteral("GLAccountID")).toInt()
-        : -1;
+    return mduLedgerLists::AccountIDByName(*gLedgerDatabase, name);
 }
 
 bool frmGLAccount::IsBudgetAccount() const
@@ -572,357 +534,18 @@ void frmGLAccount::ShowBudgetAmounts(bool show)
     if (!show || id <= 0 || !gLedgerDatabase)
         return;
     const int month = today().month();
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
     for (int p = 1; p <= 5; ++p) {
         const int i = p - 1;
         // The quarterly and monthly budgets show the period of today's date.
-        const QString column = p == 2 ? QStringLiteral("Amount%1").arg(mduLedger::QuarterOfMonth(month))
-                               : p == 3 ? QStringLiteral("Amount%1").arg(month)
-                                        : QStringLiteral("Amount1");
-        if (query.ExecuteSQL(QStringLiteral("select * from qryBudgetDetails where GLAccountID=%1 and PeriodType.PeriodTypeID=%2")
-                                 .arg(id)
-                                 .arg(p))) {
-            m_lblBudget->setText(query.GetValue(QStringLiteral("BudgetDetail.Name")).toString().left(42));
-            m_lblBudgetAmount[i]->setText(money(query.GetValue(column).toDouble()));
+        const int column = p == 2 ? mduLedger::QuarterOfMonth(month) : p == 3 ? month : 1;
+        if (const auto budget = mduAccountPostings::BudgetOfPeriodType(*gLedgerDatabase, id, p, column)) {
+            m_lblBudget->setText(budget->lineName.left(42));
+            m_lblBudgetAmount[i]->setText(money(budget->amount));
             m_lblBudgetName[i]->setCursor(Qt::PointingHandCursor);
         } else {
             m_lblBudgetAmount[i]->setText(money(0));
         }
     }
-}
-
-// --- The grids -----------------------------------------------------------------------------------
-
-QString frmGLAccount::BuildPeriodCondition() const
-{
-    int month = today().month();
-    int year = today().year();
-    if (sstDetails()->tabText(1) != kCurrent) {
-        if (const QTreeWidgetItem* node = m_tvHistory->currentItem()) {
-            const QString key = node->data(0, Qt::UserRole).toString();
-            year = key.left(4).toInt();
-            month = key.contains(QLatin1String("Year")) ? 0 : mduFormLib::IdAfterLastColon(key);
-        }
-    }
-    return QStringLiteral(" GLAccountTransaction.GLAccountID=%1 and (GLAccountTransaction.Month=%2 or %3) and "
-                          "GLAccountTransaction.Year=%4")
-        .arg(accountID())
-        .arg(month)
-        .arg(month == 0 ? QStringLiteral("True") : QStringLiteral("False"))
-        .arg(year);
-}
-
-void frmGLAccount::FillPostingGrid()
-{
-    m_grdPosting->Clear();
-    SetPostingGridHeaders();
-    if (accountID() <= 0 || !gLedgerDatabase)
-        return;
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    const QStringList fields = {QString(),
-                                QStringLiteral("GLAccountTransaction.TransactionDate"),
-                                QStringLiteral("GLAccountTransaction.GLPeriodID"),
-                                QStringLiteral("GLAccountTransaction.Description"),
-                                QStringLiteral("GLAccountTransaction.Amount"),
-                                QStringLiteral("GLAccount.Name"),
-                                QStringLiteral("PeriodType.Name"),
-                                QStringLiteral("GLAccountTransaction.Notes")};
-    query.FillGridSeveralCol(m_grdPosting,
-                             QStringLiteral("select * from qryGLAccountLinkedTransaction where") + BuildPeriodCondition()
-                                 + QStringLiteral(" order by GLAccountTransaction.GLAccountTransactionID, "
-                                                  "GLAccountTransaction.TransactionDate"),
-                             QStringLiteral("GLAccountTransaction.GLAccountTransactionID"), fields, postingHeaders(), true,
-                             QString(), QStringLiteral(",,0,,Currency,0"));
-    m_grdPosting->setTopRow(1);
-    ReadRulesShown();
-}
-
-void frmGLAccount::ReadRulesShown()
-{
-    m_rulesShown.clear();
-    const qint32 id = accountID();
-    if (id <= 0 || !gLedgerDatabase)
-        return;
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    if (query.ExecuteSQL(QStringLiteral("select Description, Amount from RepeatGLAccTransaction where GLAccountID=%1").arg(id)))
-        do
-            m_rulesShown.insert(query.GetValue(QStringLiteral("Description")).toString().trimmed(),
-                                query.GetValue(QStringLiteral("Amount")).toDouble());
-        while (query.Move(QStringLiteral("Next")));
-}
-
-QList<mduLedgerAccount::PostingRow> frmGLAccount::PostingRowsToSave() const
-{
-    // Lines added, pasted or taken out: every row, as the grid shows it. Otherwise a stored row
-    // nobody typed in keeps its pair and its rule as stored (another window may have saved them
-    // since), and a row typed in writes its rule only where it still holds what was shown.
-    QList<mduLedgerAccount::PostingRow> rows;
-    const bool linesChanged = LinesChanged();
-    for (mduLedgerAccount::PostingRow row : PostingRows()) {
-        if (!linesChanged && row.key > 0 && !LineChanged(m_grdPosting, row.row))
-            continue;
-        if (!linesChanged && row.key > 0) {
-            // A stored line writes the columns typed in it (or set by what was typed): one another
-            // window stored since, and nobody changed here, keeps that window's value.
-            static const std::pair<int, mduPosting::Column> kColumns[] = {
-                {ColDate, mduPosting::Date},         {ColPeriod, mduPosting::Period},
-                {ColTransaction, mduPosting::Description}, {ColAmount, mduPosting::Amount},
-                {ColLinked, mduPosting::Account},    {ColFrequency, mduPosting::Frequency},
-                {ColNotes, mduPosting::Notes}};
-            row.changedColumns = 0;
-            for (const auto& [col, column] : kColumns)
-                if (CellChanged(m_grdPosting, row.row, col))
-                    row.changedColumns |= column;
-            row.shown = std::make_shared<const mduLedgerAccount::PostingRow>(
-                PostingRowOf(row.row, [this, r = row.row](int col) { return CellShownText(m_grdPosting, r, col); }));
-        }
-        const QString description = row.description.trimmed();
-        row.ruleShownKnown = true;
-        if (m_rulesShown.contains(description))
-            row.ruleShown = m_rulesShown.value(description);
-        rows.append(row);
-    }
-    return rows;
-}
-
-void frmGLAccount::FillHistoryGrid(int sortKey)
-{
-    if (m_tvHistory->topLevelItemCount() == 0)
-        return;
-    ctlEditGrid* grid = grdItem();
-    grid->Clear();
-    grid->SetupColHeaders(historyHeaders(), historyHeaders());
-    const qint32 id = accountID();
-    const QTreeWidgetItem* node = m_tvHistory->currentItem();
-    if (id <= 0 || !node || !gLedgerDatabase)
-        return;
-    const QString key = node->data(0, Qt::UserRole).toString();
-    const int year = key.left(4).toInt();
-    const int month = key.contains(QLatin1String("Year")) ? 0 : mduFormLib::IdAfterLastColon(key);
-    const mduLedgerAccount::HistoryOrder order = sortKey == 2   ? mduLedgerAccount::HistoryOrder::Description
-                                                 : sortKey == 3 ? mduLedgerAccount::HistoryOrder::Amount
-                                                                : mduLedgerAccount::HistoryOrder::Date;
-    // The running balance comes from the amounts as read, each money text made once: reading the
-    // grid's texts back took a quarter of showing a busy account's year.
-    const QList<mduLedgerAccount::HistoryRow> rows =
-        mduLedgerAccount::HistoryRows(*gLedgerDatabase, id, year, month, order, moneyOf(m_txtAmount0->text()));
-    if (rows.isEmpty()) {
-        grid->setTopRow(1);
-        return;
-    }
-    mduLib::BusyPointer busy;
-    grid->setRedraw(false);
-    // Rows come in steps of 20, the new ones of the standard height, as every grid fill makes them.
-    const int before = grid->Rows();
-    int wanted = before;
-    while (rows.size() > wanted - 1)
-        wanted += 20;
-    if (wanted != before) {
-        grid->setRows(wanted);
-        grid->SetRowHeight(0, before);
-    }
-    const QString format = QStringLiteral("$0.00");
-    for (int i = 0; i < rows.size(); ++i) {
-        const mduLedgerAccount::HistoryRow& row = rows[i];
-        const int r = i + 1;
-        grid->setTextMatrix(r, HColNo, mduLib::NumberText(r));
-        grid->setTextMatrix(r, HColDate, row.dateText);
-        grid->setTextMatrix(r, HColPeriod, row.periodText);
-        grid->setTextMatrix(r, HColTransaction, row.description);
-        grid->setTextMatrix(r, HColAmount, mduConstant::FormatValue(row.amount, format));
-        grid->setTextMatrix(r, HColBalance, mduConstant::FormatValue(row.balance, format));
-        grid->setTextMatrix(r, HColNotes, row.notes);
-        grid->setRowData(r, row.key);
-    }
-    grid->setRedraw(true);
-    grid->setTopRow(1);
-}
-
-void frmGLAccount::InitPostingRow(int row, bool entering)
-{
-    ctlEditGrid* g = m_grdPosting;
-    if (row < 1 || row >= g->Rows())
-        return;
-    const qint16 state = m_loadState;
-    m_loadState = 1;
-    // A row nobody made a posting of takes the defaults only as a proposal while the person is on
-    // it: no posting and no change until they type into it, and left untouched it is empty again.
-    bool empty = g->RowData(row) <= 0;
-    for (int c = ColDate; c < g->Cols() && empty; ++c)
-        empty = g->TextMatrix(row, c).trimmed().isEmpty() && !g->CellChosen(row, c);
-    const bool proposal = g->RowProposed(row) || empty;
-    if (proposal && !entering) {
-        m_loadState = state;
-        return;
-    }
-    // A cell the person emptied stays empty: the defaults fill only what nobody touched.
-    g->setTextMatrix(row, ColNo, mduLib::NumberText(row));
-    if (!vb::IsDate(g->TextMatrix(row, ColDate).trimmed()) && !g->CellChosen(row, ColDate))
-        g->setTextMatrix(row, ColDate, vb::ShortDateText(today()));
-    if (g->TextMatrix(row, ColPeriod).trimmed().isEmpty() && !g->CellChosen(row, ColPeriod))
-        g->setTextMatrix(row, ColPeriod, mduLib::NumberText(mduCartwise::FiscalMonth(today().month())));
-    if (g->TextMatrix(row, ColFrequency).trimmed().isEmpty() && !g->CellChosen(row, ColFrequency))
-        g->setTextMatrix(row, ColFrequency, m_oneOffName);
-    double ignored = 0;
-    if (!vb::TryParseNumber(g->TextMatrix(row, ColAmount).trimmed(), ignored)
-        && moneyOf(g->TextMatrix(row, ColAmount)) == 0 && !g->CellChosen(row, ColAmount))
-        g->setTextMatrix(row, ColAmount, QStringLiteral("0"));
-    if (proposal)
-        g->ProposeRow(row);
-    m_loadState = state;
-}
-
-bool frmGLAccount::IsPostingLine(int row) const
-{
-    // A stored posting, or a row the person typed something into; a total row is worked out.
-    if (IsTotalRow(row) || IsTitleTotalRow(row))
-        return false;
-    if (m_grdPosting->RowData(row) > 0)
-        return true;
-    for (int c = ColDate; c < m_grdPosting->Cols(); ++c)
-        if (!m_grdPosting->TextMatrix(row, c).trimmed().isEmpty())
-            return true;
-    return false;
-}
-
-void frmGLAccount::PostingGridDblClick()
-{
-    if (m_grdPosting->MouseRow() < 1)
-        return;
-    const int row = mduLedgerWindow::CollapseToOneRow(*m_grdPosting);
-    switch (m_grdPosting->MouseCol()) {
-    case ColNo:
-        if (!m_grdPosting->TextMatrix(row, ColNo).isEmpty())
-            InitPostingRow(row, true);
-        break;
-    case ColDate:
-    case ColAmount:
-        // A total row is worked out, never typed.
-        if (!IsTotalRow(row) && !IsTitleTotalRow(row))
-            mduLedgerWindow::UseBulkCalculator(m_grdPosting, m_grdPosting->MouseCol());
-        break;
-    default:
-        break;
-    }
-}
-
-void frmGLAccount::EnableRowEditing(bool propose)
-{
-    const int row = m_grdPosting->Row();
-    // A row is typed into once the row above it is a whole posting (the header row counts as one).
-    const bool may = m_grdPosting->isEnabled() && row > 0
-                     && !m_grdPosting->TextMatrix(row - 1, ColTransaction).trimmed().isEmpty()
-                     && !m_grdPosting->TextMatrix(row - 1, ColLinked).trimmed().isEmpty();
-    // The defaults a row takes as it is entered are no change of the account: what the user
-    // types into the row is (the frame's rule for every grid), and a click changes nothing. Only
-    // a move onto the row proposes them, not the focus coming back.
-    if (may && LoadState() == 2 && propose)
-        InitPostingRow(row, true);
-    m_grdPosting->SetEditableRow(may);
-}
-
-void frmGLAccount::InsertPostingRow()
-{
-    const int row = m_grdPosting->Row();
-    if (row < 1 || (row > 1 && m_grdPosting->TextMatrix(row - 1, ColNo).isEmpty())
-        || m_grdPosting->TextMatrix(row - 1, ColTransaction) == QLatin1String("TOTAL"))
-        return;
-    // A blank row with the defaults of a new posting, the window's proposal until the person types
-    // into it: a copy of the posting it was inserted at stood there once, under that posting's key.
-    m_grdPosting->InsertOneLine(0);
-    m_grdPosting->setRowData(row, 0);
-    m_grdPosting->ResetLineNumber();
-    InitPostingRow(row, true);
-    UpdateRecordChanged();
-}
-
-void frmGLAccount::DeletePostingRow()
-{
-    const int row = m_grdPosting->Row();
-    if (row < 1 || row >= m_grdPosting->Rows())
-        return;
-    if (!mduLedgerWindow::AskDeleteGridRow(m_grdPosting->TextMatrix(row, ColTransaction)))
-        return;
-    // Only the grid's row goes: its postings stay in the ledger and show at the next fill.
-    m_grdPosting->RemoveItem(row);
-    m_grdPosting->ResetLineNumber();
-    UpdateRecordChanged();
-}
-
-bool frmGLAccount::SuggestLinkedAccount(int row)
-{
-    if (row < 1 || row >= m_grdPosting->Rows() || !gLedgerDatabase)
-        return false;
-    const QString text = m_grdPosting->TextMatrix(row, ColTransaction).trimmed();
-    if (text.isEmpty() || !m_grdPosting->TextMatrix(row, ColLinked).trimmed().isEmpty())
-        return false;
-    SetLinkedByDescription(row, text);
-    return !m_grdPosting->TextMatrix(row, ColLinked).trimmed().isEmpty();
-}
-
-void frmGLAccount::SetLinkedByDescription(int row, const QString& text)
-{
-    const qint32 id = accountID();
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    // The account's newest posting of that description names the other side it went to.
-    if (id > 0
-        && query.ExecuteSQL(QStringLiteral("select LinkedAccount.Name as Linked from GLAccountTransaction inner join "
-                                           "(GLAccountTransaction as LinkedRow inner join GLAccount as LinkedAccount on "
-                                           "LinkedRow.GLAccountID = LinkedAccount.GLAccountID) on "
-                                           "GLAccountTransaction.LinkedTransactionID = LinkedRow.GLAccountTransactionID "
-                                           "where GLAccountTransaction.GLAccountID=%1 and GLAccountTransaction.Description=%2 "
-                                           "order by GLAccountTransaction.GLAccountTransactionID desc")
-                                .arg(id)
-                                .arg(mduLib::SqlTextLiteral(text)))) {
-        m_grdPosting->setTextMatrix(row, ColLinked, query.GetValue(QStringLiteral("Linked")).toString());
-        return;
-    }
-    // Otherwise the row above's account; on the first row the other side of the account's oldest posting.
-    if (row > 1) {
-        m_grdPosting->setTextMatrix(row, ColLinked, m_grdPosting->TextMatrix(row - 1, ColLinked));
-        return;
-    }
-    if (id > 0
-        && query.ExecuteSQL(QStringLiteral("select LinkedAccount.Name as Linked from GLAccountTransaction inner join "
-                                           "(GLAccountTransaction as LinkedRow inner join GLAccount as LinkedAccount on "
-                                           "LinkedRow.GLAccountID = LinkedAccount.GLAccountID) on "
-                                           "GLAccountTransaction.LinkedTransactionID = LinkedRow.GLAccountTransactionID "
-                                           "where GLAccountTransaction.GLAccountID=%1 order by "
-                                           "GLAccountTransaction.GLAccountTransactionID")
-                                .arg(id)))
-        m_grdPosting->setTextMatrix(row, ColLinked, query.GetValue(QStringLiteral("Linked")).toString());
-}
-
-mduLedgerAccount::PostingRow frmGLAccount::PostingRowOf(int r, const std::function<QString(int)>& text) const
-{
-    mduLedgerAccount::PostingRow row;
-    row.row = r;
-    row.key = m_grdPosting->RowData(r);
-    row.dateText = text(ColDate);
-    row.glPeriodID = int(std::lround(mduLib::OwnNumberOrZero(text(ColPeriod).trimmed())));
-    row.description = text(ColTransaction);
-    row.amount = moneyOf(text(ColAmount));
-    row.linkedAccount = text(ColLinked);
-    row.frequency = text(ColFrequency);
-    row.notes = text(ColNotes);
-    return row;
-}
-
-QList<mduLedgerAccount::PostingRow> frmGLAccount::PostingRows() const
-{
-    QList<mduLedgerAccount::PostingRow> rows;
-    for (int r = 1; r < m_grdPosting->Rows(); ++r) {
-        // A total row is worked out by the window, never a posting; a proposed row is no posting
-        // until the person types into it.
-        if (IsTotalRow(r) || IsTitleTotalRow(r) || m_grdPosting->RowProposed(r))
-            continue;
-        rows.append(PostingRowOf(r, [this, r](int col) { return m_grdPosting->TextMatrix(r, col); }));
-    }
-    return rows;
 }
 
 // --- Saving and deleting -------------------------------------------------------------------------
@@ -1269,256 +892,6 @@ QString frmGLAccount::SummarySql(const QString& sql) const
 QString frmGLAccount::SummaryCaptionFor(const QString& description, const QString& sql) const
 {
     return mduLedgerWindow::SummaryCaptionForName(description, sql, cboName()->currentText());
-}
-
-// --- Menus -------------------------------------------------------------------------------------
-
-bool frmGLAccount::IsTotalRow(int row) const
-{
-    return m_grdPosting->TextMatrix(row, ColTransaction).left(5) == QLatin1String("TOTAL");
-}
-
-bool frmGLAccount::IsTitleTotalRow(int row) const
-{
-    return m_grdPosting->TextMatrix(row, ColTransaction).left(5) == QLatin1String("Total");
-}
-
-QList<mduFormLib::PopupGroup> frmGLAccount::GridMenu(const QString& control)
-{
-    using mduLedgerWindow::SetPopupSubMenuItem;
-    QList<mduFormLib::PopupGroup> m;
-    if (control == m_grdPosting->objectName()) {
-        // The row under the mouse is the row the menu acts on.
-        const int mouseRow = m_grdPosting->MouseRow();
-        if (mouseRow > 0)
-            m_grdPosting->setRow(mouseRow);
-        const int r = m_grdPosting->Row();
-        const bool numbered = r > 0 && r < m_grdPosting->Rows() && !m_grdPosting->TextMatrix(r, ColNo).isEmpty();
-        const QString linked = r > 0 ? m_grdPosting->TextMatrix(r, ColLinked) : QString();
-        // A posting row is never removed from here: its pair stays stored.
-        SetPopupSubMenuItem(m, 1, 1, QStringLiteral("Row Delete"), 6, true, false);
-        SetPopupSubMenuItem(m, 2, 1, QStringLiteral("Row Insert"), 26, !numbered, false);
-        SetPopupSubMenuItem(m, 3, 1, QStringLiteral("-"), 7, false, false);
-        SetPopupSubMenuItem(m, 4, 1, QStringLiteral("Print"), 10, false, false);
-        SetPopupSubMenuItem(m, 5, 1, QStringLiteral("-"), 7, false, false);
-        SetPopupSubMenuItem(m, 6, 1, QStringLiteral("Find"), 11, false, false);
-        SetPopupSubMenuItem(m, 7, 1, QStringLiteral("Goto Top"), 12, false, false);
-        SetPopupSubMenuItem(m, 8, 1, QStringLiteral("Goto Middle"), 13, false, false);
-        SetPopupSubMenuItem(m, 9, 1, QStringLiteral("Goto Bottom"), 14, false, false);
-        SetPopupSubMenuItem(m, 10, 1, QStringLiteral("Set Current"), 18, sstDetails()->tabText(1) == kCurrent, false);
-        SetPopupSubMenuItem(m, 11, 1, QStringLiteral("-"), 7, false, false);
-        SetPopupSubMenuItem(m, 12, 1, QStringLiteral("Jump to ") + linked, 19, r < 1 || linked.trimmed().isEmpty(), false);
-        SetPopupSubMenuItem(m, 13, 1, QStringLiteral("-"), 7, false, false);
-        // A sub-menu of one item: a second, blank item keeps it a sub-menu.
-        SetPopupSubMenuItem(m, 14, 1, QStringLiteral("Amount"), 16, !numbered, false);
-        SetPopupSubMenuItem(m, 14, 2, QString(), 0, true, false);
-        m[14].caption = QStringLiteral("Calculator");
-        m[14].disabled = !numbered;
-        return m;
-    }
-    if (control == grdItem()->objectName()) {
-        const struct {
-            const char* caption;
-            int id;
-        } items[] = {{"Print", 10},         {"Find", 11},          {"Goto Top", 12},        {"Goto Middle", 13},
-                     {"Goto Bottom", 14},   {"-", 15},             {"Order by date", 16},   {"Order by desc", 17},
-                     {"Order by amount", 18}, {"-", 22},           {"Send to editor", 21}};
-        for (int i = 0; i < 11; ++i)
-            SetPopupSubMenuItem(m, i + 1, 1, QString::fromLatin1(items[i].caption), items[i].id, false, false);
-    }
-    return m;
-}
-
-void frmGLAccount::ShowGridPopup(const QString& control)
-{
-    const QList<mduFormLib::PopupGroup> menu = GridMenu(control);
-    if (menu.isEmpty())
-        return;
-    mduFormLib::ShowApiPopupMenu(menu, this, control);
-    TakeFocusAfterMenu();
-}
-
-void frmGLAccount::PopupSubMenuAction(const QString& ActiveBy, int Index)
-{
-    ctlEditGrid* grid = ActiveBy == m_grdPosting->objectName() ? m_grdPosting
-                        : ActiveBy == grdItem()->objectName()  ? grdItem()
-                                                               : nullptr;
-    if (!grid || Index == 0)
-        return;
-    switch (Index) {
-    case 10: FormPrint(); return;
-    case 11: FindIn(grid); return;
-    case 12:
-    case 13:
-    case 14: mduFormLib::MoveGridRow(grid, Index - 11); return;
-    default: break;
-    }
-    if (grid == grdItem()) {
-        if (Index >= 16 && Index <= 18)
-            FillHistoryGrid(Index - 15);
-        else if (Index == 21)
-            SendNodeToEditor();
-        return;
-    }
-    switch (Index) {
-    case 26: InsertPostingRow(); break;
-    case 6: DeletePostingRow(); break;
-    case 16: mduLedgerWindow::UseBulkCalculator(m_grdPosting, ColAmount); break;
-    case 18: sstDetails()->setTabText(1, kCurrent); break;
-    case 19: JumpToLinkedAccount(); break;
-    default: break;
-    }
-}
-
-QStringList frmGLAccount::PopupItems(const QString& control)
-{
-    if (control == QLatin1String("tvHistory"))
-        return {QString(), QStringLiteral("Find"), QStringLiteral("Send to editor")};
-    return {};
-}
-
-void frmGLAccount::PopupAction(const QString& control, int index)
-{
-    if (control != QLatin1String("tvHistory"))
-        return;
-    if (index == 1)
-        FindIn(m_tvHistory);
-    else if (index == 2)
-        SendNodeToEditor();
-}
-
-void frmGLAccount::SendNodeToEditor()
-{
-    // The posting grid then edits the period of the node chosen in the history tree.
-    mduLedgerWindow::SendNodeToEditor(*this, m_tvHistory);
-}
-
-void frmGLAccount::JumpToLinkedAccount()
-{
-    const int row = m_grdPosting->Row();
-    const QString linked = row > 0 ? m_grdPosting->TextMatrix(row, ColLinked).trimmed() : QString();
-    int index = -1;
-    if (!linked.isEmpty() && gLedgerDatabase) {
-        clsqryGeneral query;
-        query.SetDatabase(gLedgerDatabase);
-        if (query.ExecuteSQL(QStringLiteral("select GLAccountID from GLAccount where Name=%1").arg(mduLib::SqlTextLiteral(linked)))) {
-            const qint32 id = query.GetValue(QStringLiteral("GLAccountID")).toInt();
-            for (int i = 0; i < cboName()->count() && index < 0; ++i)
-                if (cboName()->ItemData(i) == id)
-                    index = i;
-        }
-    }
-    // The account shown is left through the one question: Cancel stays on it with all that was
-    // typed, where an OK/Cancel of its own went on to the linked account and dropped the typing.
-    if (index >= 0 && !LeaveRecord(QStringLiteral("showing ") + linked))
-        return;
-    sstDetails()->setCurrentIndex(0);
-    if (index < 0)
-        return;
-    cboName()->setListIndex(index);
-    FillPostingGrid();
-}
-
-// --- Source balloons -----------------------------------------------------------------------------
-
-QPair<QString, QString> frmGLAccount::SourceTipText(const ctlEditGrid* grid, int row, int col) const
-{
-    if (!gLedgerDatabase || !gProductDatabase || !grid || row < 1 || row >= grid->Rows() || col != ColTransaction)
-        return {};
-    const std::optional<mduLedgerAccount::SourceTip> tip =
-        mduLedgerAccount::SourceTipOf(*gLedgerDatabase, *gProductDatabase, grid->RowData(row), grid->TextMatrix(row, ColTransaction));
-    return tip ? qMakePair(tip->title, tip->text) : QPair<QString, QString>();
-}
-
-void frmGLAccount::ShowSourceTip(ctlEditGrid* grid, bool asked, int pointerX)
-{
-    // Shown while "Auto Show Balloon Tips" is on or the user asks for it.
-    if (!mduFormLib::AutoShowBalloonTips(WindowSettings()) && !asked) {
-        if (gBalloonToolTip)
-            gBalloonToolTip->Destroy();
-        ForgetBalloonCell();
-        return;
-    }
-    if (!PointerEnteredAnotherCell(grid))
-        return;
-    const int row = grid->MouseRow();
-    const int col = grid->MouseCol();
-    const auto [title, text] = SourceTipText(grid, row, col);
-    if (text.isEmpty()) {
-        if (gBalloonToolTip)
-            gBalloonToolTip->Destroy();
-        return;
-    }
-    const int y = grid->Top() + (grid->TopRow() == 1 ? row + 1 : row - grid->TopRow() + 2) * grid->RowHeight(1);
-    const int x = grid->Left() + pointerX + 170;
-    mduFormLib::ShowBalloon(this, title, text, x, y, 10000);
-}
-
-// --- List files ----------------------------------------------------------------------------------
-
-bool frmGLAccount::ExportGLAccount(QObject* ctlGrid)
-{
-    activateWindow();
-    return mduLedgerList::ExportList(cboName()->currentText(), QStringLiteral("Choose an account before exporting its list."),
-                                     [this, ctlGrid](const QString& file) { return WriteGLAccounttoFile(file, ctlGrid); });
-}
-
-bool frmGLAccount::WriteGLAccounttoFile(const QString& sFile, QObject* ctlGrid)
-{
-    auto* grid = qobject_cast<ctlEditGrid*>(ctlGrid);
-    // Without an account or a grid nothing is written, and the caller hears so.
-    return grid && !cboName()->currentText().trimmed().isEmpty()
-           && mduLedgerList::WriteListFile(sFile, *grid, ColTransaction, ColAmount);
-}
-
-bool frmGLAccount::ImportGLAccountlist()
-{
-    activateWindow();
-    FileRequest request;
-    request.title = QStringLiteral("Importing GLAccount");
-    request.folder = gDocFolder;
-    request.filter = QStringLiteral("Text files (*.txt);;All files (*)");
-    const QString file = messages().chooseFile(request).trimmed();
-    return !file.isEmpty() && QFileInfo::exists(file) && LoadGLAccountListFile(file);
-}
-
-bool frmGLAccount::LoadGLAccountListFile(const QString& path)
-{
-    QStringList lines;
-    mduLib::ShowStatusMessage(QStringLiteral("Loading GLAccount items from %1 ...").arg(path));
-    if (!textio::ReadLines(path, lines))
-        return false;
-    const qint16 state = m_loadState;
-    m_loadState = 1;
-    m_grdPosting->Clear();
-    SetPostingGridHeaders();
-    int i = 1;
-    for (const QString& line : std::as_const(lines)) {
-        if (line.trimmed().isEmpty())
-            continue;
-        if (i + 1 >= m_grdPosting->Rows())
-            m_grdPosting->setRows(m_grdPosting->Rows() + 5);
-        const mduLedgerList::ListRow row = mduLedgerList::ParseListLine(line);
-        m_grdPosting->setTextMatrix(i, ColNo, mduLib::NumberText(i));
-        // A new row: the save adds its pair.
-        m_grdPosting->setRowData(i, -1);
-        for (int c = ColAmount; c < PostingCols; ++c) {
-            if (row.clearAmounts)
-                m_grdPosting->setTextMatrix(i, c, QString());
-            else if (row.zeroAmounts)
-                m_grdPosting->setTextMatrix(i, c, QStringLiteral("0"));
-        }
-        if (!row.dateCell.isNull())
-            m_grdPosting->setTextMatrix(i, ColDate, row.dateCell);
-        if (!row.periodCell.isNull())
-            m_grdPosting->setTextMatrix(i, ColPeriod, row.periodCell);
-        m_grdPosting->setTextMatrix(i, ColTransaction, row.description);
-        mduLedgerWindow::SetGridRowStyle(*m_grdPosting, i, QStringLiteral("Bold"), row.bold, true);
-        ++i;
-    }
-    m_loadState = state;
-    mduLib::ShowStatusMessage(QStringLiteral("Loading GLAccount items from %1 is completed.").arg(path));
-    return true;
 }
 
 void frmGLAccount::tellUser(const QString& text) const

@@ -144,7 +144,8 @@ private:
     void FillPostingGridLists();
     void ShowBudgetAmounts(bool show);
     bool IsBudgetAccount() const;
-    QString BuildPeriodCondition() const;
+    // The year and month (0: the whole year) the posting grid shows: today's, or the history node's.
+    QPair<int, int> ShownPeriod() const;
     // The account's repeating rules as the posting grid was shown (by description), and the rows
     // a save writes: the ones changed since.
     void ReadRulesShown();

@@ -4,7 +4,7 @@
 #include "data/DatabaseGlobals.h"
 #include "lib/mduFormSettings.h"
 #include "platform/MessageService.h"
-#include "tables/ledger/clsGLAccount.h"
+#include "tables/ledger/mduLedgerLists.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -96,13 +96,15 @@ void frmGLAccountSelection::FillList(const QString& classes)
 {
     if (!gLedgerDatabase)
         return;
-    clsGLAccount account;
-    account.SetDatabase(gLedgerDatabase);
-    const QString in = classes.trimmed().isEmpty() ? QStringLiteral("(2,4)") : classes.trimmed();
+    // The list was checked to be numbers in parentheses; the classes go on as numbers.
+    QList<int> numbers;
+    static const QRegularExpression number(QStringLiteral("\\d+"));
+    for (auto it = number.globalMatch(classes); it.hasNext();)
+        numbers << it.next().captured().toInt();
+    if (classes.trimmed().isEmpty())
+        numbers = {2, 4};
     m_grid->Clear();
-    account.FillGridSeveralCol(m_grid, QStringLiteral("select * from GLAccount where GLAccountTypeID=0 and GLAccountClassID in ") + in,
-                               QStringLiteral("GLAccountID"), {QString(), QStringLiteral("Name")},
-                               {QStringLiteral("No"), QStringLiteral("Account")}, true);
+    mduLedgerLists::FillAccountsOfClasses(*gLedgerDatabase, m_grid, numbers);
 }
 
 qint32 frmGLAccountSelection::GetGLAccountID(const QString& sClassIn)

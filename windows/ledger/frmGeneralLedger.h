@@ -5,6 +5,7 @@
 #include "tables/ledger/mduLedgerAccount.h"
 #include "tables/ledger/mduLedgerReport.h"
 #include "shell/services/mduPopup.h"
+#include "windows/ledger/mduJournalRows.h"
 #include "windows/frame/frmRecordFrame.h"
 
 #include <QHash>
@@ -27,10 +28,9 @@ class frmGeneralLedger : public frmRecordFrame {
     Q_OBJECT
 
 public:
-    // The journal grid's columns (journal lines; a rule ledger reuses them as its rule layout says).
-    enum JournalCol { ColNo, ColDate, ColTransaction, ColPeriod, ColAccount, ColCredit, ColDebit, ColBalance, ColNotes, JournalCols };
-    // The rule layout's columns on the same grid.
-    enum RuleCol { RColStart = 1, RColAmount = 5, RColFrequency = 6, RColDue = 7 };
+    // The journal grid's columns and the rule layout's (mduJournalRows reads the grid by them).
+    using enum mduJournalRows::JournalCol;
+    using enum mduJournalRows::RuleCol;
 
     explicit frmGeneralLedger(QWidget* parent = nullptr);
     ~frmGeneralLedger() override;

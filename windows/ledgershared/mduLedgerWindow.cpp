@@ -15,7 +15,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
-#include "tables/common/clsqryGeneral.h"
+#include "tables/ledger/mduLedgerLists.h"
 #include "windows/frame/frmRecordFrame.h"
 
 #include <QAbstractButton>
@@ -217,14 +217,6 @@ double GridMoney(QString text)
     return text.isEmpty() ? 0.0 : mduLib::MoneyTextToDouble(text);
 }
 
-QString NameListSql(const QString& table, const SettingsArray& settings)
-{
-    if (mduLib::GetPropertyTail(QStringLiteral("Name Sorted Order"), settings).isEmpty())
-        return QStringLiteral("select * from %1 order by UsageCount desc, Name asc").arg(table);
-    const QString order = mduLib::GetPropertyTail(QStringLiteral("Account Sorted Order"), settings);
-    return QStringLiteral("select * from ") + table + mduLib::AddSqlKeyword(order, QStringLiteral("order by"));
-}
-
 mduLedgerAccount::Context LedgerContext(const QString& source)
 {
     mduLedgerAccount::Context context;
@@ -247,12 +239,9 @@ mduLedgerAccount::Context LedgerContext(const QString& source)
 QList<QPair<QString, QVariant>> SaveStamp(const QString& table, qint32 key)
 {
     qint32 usage = 0;
-    if (gLedgerDatabase && key > 0) {
-        clsqryGeneral query;
-        query.SetDatabase(gLedgerDatabase);
-        if (query.ExecuteSQL(QStringLiteral("select UsageCount from %1 where %1ID=%2").arg(table).arg(key)))
-            usage = query.GetValue(QStringLiteral("UsageCount")).toInt() + 1;
-    }
+    if (gLedgerDatabase && key > 0)
+        if (const std::optional<qint32> stored = mduLedgerLists::StoredUsageCount(*gLedgerDatabase, table, key))
+            usage = *stored + 1;
     return {{QStringLiteral("UsageCount"), usage}, {QStringLiteral("LastModified"), QDateTime(today(), QTime::currentTime())}};
 }
 

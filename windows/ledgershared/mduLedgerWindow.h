@@ -118,10 +118,6 @@ double GridMoney(QString text);
 
 // ---- Settings and notices ----------------------------------------------------------------------
 
-// The name list of a ledger window over `table`: most used first, then by name, unless the
-// settings give an order of their own ("Name Sorted Order" with a tail, "Account Sorted Order").
-QString NameListSql(const QString& table, const SettingsArray& settings);
-
 // What the ledger writers need of the program for a window writing as `source`: the defaults
 // entries naming an account, the ledger year's first month and today.
 mduLedgerAccount::Context LedgerContext(const QString& source);
