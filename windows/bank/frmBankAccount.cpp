@@ -11,7 +11,6 @@
 #include "data/DataError.h"
 #include "data/DataMessages.h"
 #include "data/DatabaseGlobals.h"
-#include "data/Recordset.h"
 #include "data/clsDatabase.h"
 #include "lib/MduAppMsgBox.h"
 #include "lib/mduConstant.h"
@@ -29,9 +28,9 @@
 #include "shell/mduCartwise.h"
 #include "shell/services/mduStatus.h"
 #include "tables/bank/mduBankAccount.h"
+#include "tables/bank/mduBankAccountQueries.h"
 #include "tables/bank/mduRepeatingTransactions.h"
 #include "tables/bank/mduStatement.h"
-#include "tables/common/clsqryGeneral.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
 
 #include <QApplication>
@@ -184,7 +183,7 @@ clsDatabase* frmBankAccount::FrameDatabase() const
 
 QString frmBankAccount::NameListSql() const
 {
-    return m_nameListSql.isEmpty() ? QStringLiteral("SELECT * FROM BankAccount ORDER BY Name") : m_nameListSql;
+    return m_nameListSql.isEmpty() ? mduBankAccountQueries::NameListSql() : m_nameListSql;
 }
 
 void frmBankAccount::FillNameList()
@@ -235,29 +234,18 @@ void frmBankAccount::FillAccountLists()
         return;
     const qint16 state = m_loadState;
     m_loadState = 1;
-    clsqryGeneral query;
-    query.SetDatabase(gBankDatabase);
     const QString keptType = m_cboAccountType->currentText();
-    query.FillList(m_cboAccountType, QStringLiteral("SELECT * FROM AccountType ORDER BY Name"),
-                   QStringLiteral("AccountTypeID"), QStringLiteral("Name"));
+    mduBankAccountQueries::FillAccountTypes(*gBankDatabase, m_cboAccountType);
     m_cboAccountType->setText(keptType);
     const QString keptBank = m_cboBank->currentText();
-    query.FillList(m_cboBank, QStringLiteral("SELECT * FROM Bank ORDER BY Name"), QStringLiteral("BankID"),
-                   QStringLiteral("Name"));
+    mduBankAccountQueries::FillBanks(*gBankDatabase, m_cboBank);
     m_cboBank->setEditText(keptBank);
     const QString keptNumber = m_cboAccountNumber->currentText();
-    query.FillList(m_cboAccountNumber, QStringLiteral("SELECT * FROM BankAccount ORDER BY AccountNumber"),
-                   QStringLiteral("BankAccountID"), QStringLiteral("AccountNumber"));
+    mduBankAccountQueries::FillAccountNumbers(*gBankDatabase, m_cboAccountNumber);
     m_cboAccountNumber->setEditText(keptNumber);
-    query.FillList(m_cboStatementPeriod, QStringLiteral("SELECT * FROM qryStatementPeriod ORDER BY StatementPeriodID"),
-                   QStringLiteral("StatementPeriodID"), QStringLiteral("Period"));
-    if (gLedgerDatabase) {
-        clsqryGeneral ledger;
-        ledger.SetDatabase(gLedgerDatabase);
-        ledger.FillList(m_cboGLAccounts,
-                        QStringLiteral("SELECT * FROM GLAccount WHERE GLAccountClassID=4 AND GLAccountTypeID=0 ORDER BY Name"),
-                        QStringLiteral("GLAccountID"), QStringLiteral("Name"));
-    }
+    mduBankAccountQueries::FillStatementPeriods(*gBankDatabase, m_cboStatementPeriod);
+    if (gLedgerDatabase)
+        mduBankAccountQueries::FillBankLedgerAccounts(*gLedgerDatabase, m_cboGLAccounts);
     m_cboGLAccounts->setListIndex(-1);
     // The ledger account box follows whether the household keeps a ledger.
     // Its label opens the ledger account window, when the program has one.
@@ -272,23 +260,17 @@ void frmBankAccount::FillTransactionEditors()
 {
     if (!gBankDatabase)
         return;
-    clsqryGeneral query;
-    query.SetDatabase(gBankDatabase);
     QStringList payBys;
-    if (query.ExecuteSQL(QStringLiteral("SELECT PaybyID, Name FROM PayBy ORDER BY PaybyID"))) {
-        do {
-            payBys << query.GetValue(QStringLiteral("Name")).toString();
-            if (query.GetValue(QStringLiteral("PaybyID")).toInt() == 1)
-                m_payByOneName = payBys.back();
-        } while (query.Move(QStringLiteral("Next")));
+    for (const mduBankAccountQueries::Choice& method : mduBankAccountQueries::PayByMethods(*gBankDatabase)) {
+        payBys << method.name;
+        if (method.id == 1)
+            m_payByOneName = payBys.back();
     }
     QStringList periods;
-    if (query.ExecuteSQL(QStringLiteral("SELECT PeriodTypeID, Name FROM PeriodType ORDER BY PeriodTypeID"))) {
-        do {
-            periods << query.GetValue(QStringLiteral("Name")).toString();
-            if (query.GetValue(QStringLiteral("PeriodTypeID")).toInt() == 6)
-                m_oneOffName = periods.back();
-        } while (query.Move(QStringLiteral("Next")));
+    for (const mduBankAccountQueries::Choice& period : mduBankAccountQueries::PeriodTypes(*gBankDatabase)) {
+        periods << period.name;
+        if (period.id == 6)
+            m_oneOffName = periods.back();
     }
     for (ctlEditGrid* grid : {m_grdBATrans, grdItem()}) {
         grid->ClearCellCombo(3);
@@ -313,17 +295,9 @@ void frmBankAccount::FillDescriptionEditor()
     // A line's description is typed or taken from those the household has used.
     m_grdBATrans->ClearCellComboEdit(2);
     ctlComboBox* editor = m_grdBATrans->GetCellComboEdit(2);
-    clsqryGeneral query;
-    query.SetDatabase(gBankDatabase);
-    if (!editor || !query.ExecuteSQL(QStringLiteral("SELECT DISTINCT Description FROM BankAccountTransaction WHERE "
-                                                    "Description IS NOT NULL ORDER BY Description")))
+    if (!editor)
         return;
-    QStringList descriptions;
-    do {
-        const QString description = query.GetValue(QStringLiteral("Description")).toString();
-        if (!description.isEmpty())
-            descriptions << description;
-    } while (query.Move(QStringLiteral("Next")));
+    const QStringList descriptions = mduBankAccountQueries::UsedDescriptions(*gBankDatabase);
     editor->AddItems(descriptions, QList<qint32>(descriptions.size(), 0));
 }
 
@@ -420,16 +394,10 @@ const QString& frmBankAccount::defaultPayBy()
 {
     if (m_payByAccount <= 0 || !gBankDatabase)
         return m_defaultPayBy;
-    clsqryGeneral query;
-    query.SetDatabase(gBankDatabase);
-    // Only the newest line is wanted: without TOP 1 every line of the account was read.
-    const QString sql = QStringLiteral("SELECT TOP 1 Payby.Name AS Payby FROM BankAccountTransaction LEFT JOIN Payby ON "
-                                       "BankAccountTransaction.PayByID=Payby.PaybyID WHERE %1 ORDER BY TransactionDate "
-                                       "DESC, BankAccountTransactionID DESC")
-                            .arg(mduLib::SqlCondition(QStringLiteral("BankAccountID"), m_payByAccount, false));
+    const qint32 account = m_payByAccount;
     m_payByAccount = 0;
-    if (query.ExecuteSQL(sql) && !query.GetValue(QStringLiteral("Payby")).toString().isEmpty())
-        m_defaultPayBy = query.GetValue(QStringLiteral("Payby")).toString();
+    if (const std::optional<QString> newest = mduBankAccountQueries::NewestPayBy(*gBankDatabase, account))
+        m_defaultPayBy = *newest;
     return m_defaultPayBy;
 }
 

@@ -4,15 +4,11 @@
 #include "windows/bank/frmBankAccount.h"
 #include "windows/bank/BankLineRows.h"
 
-#include "controls/FigureColumns.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlNumericText.h"
-#include "controls/ctlUpDown.h"
-#include "data/DataError.h"
 #include "data/DataMessages.h"
-#include "data/Recordset.h"
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
 #include "lib/MduAppMsgBox.h"
@@ -24,14 +20,8 @@
 #include "platform/VbValue.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
-#include "shell/services/mduGridServices.h"
 #include "shell/services/mduStatus.h"
-#include "tables/bank/clsBankAccountTransaction.h"
-#include "tables/bank/clsStatement.h"
-#include "tables/bank/clsStatementTransaction.h"
 #include "tables/bank/mduStatement.h"
-#include "tables/common/TreeNodeKeys.h"
-#include "tables/ledger/mduBankMirror.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
 
 #include <QLineEdit>
@@ -337,17 +327,13 @@ void frmBankAccount::ShowOpeningBalanceLine(ctlEditGrid* grid, qint32 statementI
         const QDate d = dateOfText(m_txtOpeningDate->text());
         date = vb::ShortDateText(d.isValid() ? d : today());
     } else {
-        clsStatement statement;
-        statement.SetDatabase(gBankDatabase);
-        const QString account = mduLib::SqlCondition(QStringLiteral("BankAccountID"), accountID(), false);
-        const QString sql = statementID > 0
-                                ? QStringLiteral("SELECT * FROM Statement WHERE %1 AND %2")
-                                      .arg(account, mduLib::SqlCondition(QStringLiteral("StatementID"), statementID, false))
-                                : QStringLiteral("SELECT * FROM Statement WHERE %1 ORDER BY StatementNumber DESC").arg(account);
-        if (statement.TableObject().ExecuteSQL(sql)) {
-            const QDate from = statement.GetStatementFromDate().date();
+        const std::optional<mduStatement::Statement> statement =
+            statementID > 0 ? mduStatement::FindAccountStatement(*gBankDatabase, accountID(), statementID)
+                            : mduStatement::LatestStatement(*gBankDatabase, accountID());
+        if (statement) {
+            const QDate from = statement->fromDate;
             date = vb::ShortDateText(from.isValid() ? from : today());
-            amount = statement.GetOpeningBalance();
+            amount = statement->openingBalance;
         }
     }
     if (grid == m_grdBATrans)
@@ -383,14 +369,10 @@ void frmBankAccount::ShowClosingBalanceLine(ctlEditGrid* grid, qint32 statementI
 {
     QString date;
     if (statementID > 0 && grid == grdItem() && !IsLatestStatementSelected()) {
-        clsStatement statement;
-        statement.SetDatabase(gBankDatabase);
-        const QString sql = QStringLiteral("SELECT * FROM Statement WHERE %1")
-                                .arg(mduLib::SqlCondition(QStringLiteral("StatementID"), statementID, false));
         QDate to;
-        if (statement.TableObject().ExecuteSQL(sql)) {
-            to = statement.GetStatementToDate().date();
-            if (to < statement.GetStatementFromDate().date())
+        if (const auto statement = mduStatement::FindStatement(*gBankDatabase, statementID)) {
+            to = statement->toDate;
+            if (to < statement->fromDate)
                 to = QDate();
         }
         date = vb::ShortDateText(to.isValid() ? to : mduStatementPeriod::lastDay(today(), statementStep()));

@@ -12,7 +12,6 @@
 #include "controls/ctlUpDown.h"
 #include "data/DataError.h"
 #include "data/DataMessages.h"
-#include "data/Recordset.h"
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
 #include "lib/MduAppMsgBox.h"
@@ -27,7 +26,6 @@
 #include "shell/services/mduGridServices.h"
 #include "shell/services/mduStatus.h"
 #include "tables/bank/clsBankAccountTransaction.h"
-#include "tables/bank/clsStatement.h"
 #include "tables/bank/clsStatementTransaction.h"
 #include "tables/bank/mduStatement.h"
 #include "tables/common/TreeNodeKeys.h"
@@ -118,13 +116,8 @@ QString frmBankAccount::mirrorRefusal(const ctlEditGrid* grid, int row) const
         return QString();
     try {
         qint32 key = grid->RowData(row);
-        if (grid == grdItem()) {
-            auto rs = gBankDatabase->OpenRecordSetOrThrow(QStringLiteral("select BankAccountTransactionID from "
-                                                                         "StatementAccountTransaction where "
-                                                                         "StatementAccountTransactionID=%1")
-                                                              .arg(key));
-            key = rs->IsEOF() ? 0 : rs->Field(0).toInt();
-        }
+        if (grid == grdItem())
+            key = mduStatement::StatementLineTransaction(*gBankDatabase, key);
         return mduBankMirror::MirrorRefusal(*gBankDatabase, key, row);
     } catch (const DataError&) {
         // A line that cannot be looked at takes typing; the save holds the rule.

@@ -4,15 +4,12 @@
 #include "windows/bank/frmBankAccount.h"
 #include "windows/bank/BankLineRows.h"
 
-#include "controls/FigureColumns.h"
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlComboBox.h"
 #include "controls/ctlNumericText.h"
-#include "controls/ctlUpDown.h"
 #include "data/DataError.h"
 #include "data/DataMessages.h"
-#include "data/Recordset.h"
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
 #include "lib/MduAppMsgBox.h"
@@ -24,14 +21,9 @@
 #include "platform/VbValue.h"
 #include "shell/WindowRegistry.h"
 #include "shell/mduCartwise.h"
-#include "shell/services/mduGridServices.h"
 #include "shell/services/mduStatus.h"
-#include "tables/bank/clsBankAccountTransaction.h"
-#include "tables/bank/clsStatement.h"
-#include "tables/bank/clsStatementTransaction.h"
 #include "tables/bank/mduStatement.h"
 #include "tables/common/TreeNodeKeys.h"
-#include "tables/ledger/mduBankMirror.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
 
 #include <QLineEdit>
@@ -92,16 +84,10 @@ void frmBankAccount::FillStatementTree()
     if (id < 0 || !gBankDatabase)
         return;
     m_tvStatement->clear();
-    clsStatement statement;
-    statement.SetDatabase(gBankDatabase);
-    const QString sql = QStringLiteral("SELECT * FROM Statement WHERE %1 ORDER BY StatementDate DESC, StatementNumber DESC")
-                            .arg(mduLib::SqlCondition(QStringLiteral("BankAccountID"), id, false));
-    if (statement.TableObject().ExecuteSQL(sql)) {
-        do {
-            const QString text = vb::ShortDateText(statement.GetStatementDate().date());
-            auto* node = new QTreeWidgetItem(m_tvStatement, {text});
-            node->setData(0, kTreeNodeKeyRole, text + QStringLiteral(":") + mduLib::CNumberText(statement.GetStatementID()));
-        } while (statement.TableObject().MoveRecord(QStringLiteral("Next")));
+    for (const mduStatement::Statement& statement : mduStatement::AccountStatements(*gBankDatabase, id)) {
+        const QString text = vb::ShortDateText(statement.statementDate);
+        auto* node = new QTreeWidgetItem(m_tvStatement, {text});
+        node->setData(0, kTreeNodeKeyRole, text + QStringLiteral(":") + mduLib::CNumberText(statement.statementID));
     }
     if (m_tvStatement->topLevelItemCount() > 0)
         m_tvStatement->setCurrentItem(m_tvStatement->topLevelItem(0));
