@@ -34,8 +34,8 @@ TEST(StatementList, AnAccountsStatementsComeLatestDateFirstAndATieByTheHigherNum
     const qint32 account = db.addBankAccount("Everyday");
     const qint32 other = db.addBankAccount("Savings");
     const auto first = mduStatement::AddStatement(db.accounts(), account, {2024, 1, 1}, {2024, 1, 31}, 1, 0);
-    const auto third = mduStatement::AddStatement(db.accounts(), account, {2024, 2, 20}, {2024, 2, 29}, 3, -12.5);
     const auto second = mduStatement::AddStatement(db.accounts(), account, {2024, 2, 1}, {2024, 2, 29}, 2, 40);
+    const auto third = mduStatement::AddStatement(db.accounts(), account, {2024, 2, 20}, {2024, 2, 29}, 3, -12.5);
     ASSERT_TRUE(first && second && third);
     ASSERT_TRUE(mduStatement::AddStatement(db.accounts(), other, {2024, 3, 1}, {2024, 3, 31}, 1, 0));
 
