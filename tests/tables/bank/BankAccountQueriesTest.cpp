@@ -1,6 +1,5 @@
 // The lists and look-ups the bank account window offers, read from a fresh household.
 
-#include "tables/bank/clsBankAccountTransaction.h"
 #include "tables/bank/mduBankAccountQueries.h"
 #include "tests/support/db/TestHousehold.h"
 #include "tests/tables/MoneyDatabases.h"
@@ -28,25 +27,6 @@ Listed listed(const QComboBox& box)
         out.keys << box.itemData(i).toInt();
     }
     return out;
-}
-
-qint32 addLine(clsDatabase& accounts, qint32 account, const QVariant& description, const QDate& date, qint16 payBy)
-{
-    clsBankAccountTransaction t;
-    t.SetDatabase(&accounts);
-    t.OpenRecordSet("BankAccountTransaction", 1);
-    if (!t.StartUpdate(-1))
-        return 0;
-    if (!description.isNull())
-        t.PutDescription(description.toString());
-    t.PutBankAccountID(account);
-    t.PutAmount(-10);
-    t.PutTransactionDate(date.startOfDay());
-    if (payBy > 0)
-        t.PutPayByID(payBy);
-    if (!t.Update())
-        return 0;
-    return t.GetBankAccountTransactionID();
 }
 
 } // namespace
@@ -114,8 +94,8 @@ TEST(BankAccountQueries, UsedDescriptionsAreEachListedOnceSortedWithoutEmptyOnes
     const QDate day(2024, 5, 1);
     EXPECT_TRUE(mduBankAccountQueries::UsedDescriptions(db.accounts()).isEmpty());
     for (const QVariant& d : {QVariant("Rent"), QVariant("O'Brien & Sons"), QVariant("Rent"), QVariant(""), QVariant()})
-        ASSERT_GT(addLine(db.accounts(), a, d, day, 1), 0);
-    ASSERT_GT(addLine(db.accounts(), b, "Bread", day, 1), 0);
+        ASSERT_GT(db.addBankLine(a, d, day, -10, 1), 0);
+    ASSERT_GT(db.addBankLine(b, "Bread", day, -10, 1), 0);
     // Every account's lines count: a description typed in one account is offered in all.
     EXPECT_EQ(mduBankAccountQueries::UsedDescriptions(db.accounts()), (QStringList{"Bread", "O'Brien & Sons", "Rent"}));
 }
@@ -126,13 +106,13 @@ TEST(BankAccountQueries, NewestPayByIsThatOfTheLatestLineOfTheAccount)
     const qint32 a = db.addBankAccount("Everyday");
     const qint32 b = db.addBankAccount("Savings");
     const qint32 empty = db.addBankAccount("Empty");
-    ASSERT_GT(addLine(db.accounts(), a, "Later key, older date", QDate(2024, 1, 5), 2), 0);
-    ASSERT_GT(addLine(db.accounts(), a, "Newest date", QDate(2024, 3, 1), 4), 0);
-    ASSERT_GT(addLine(db.accounts(), a, "Newest date, later key", QDate(2024, 3, 1), 6), 0);
-    ASSERT_GT(addLine(db.accounts(), a, "Older again", QDate(2024, 2, 1), 2), 0);
+    ASSERT_GT(db.addBankLine(a, "Later key, older date", QDate(2024, 1, 5), -10, 2), 0);
+    ASSERT_GT(db.addBankLine(a, "Newest date", QDate(2024, 3, 1), -10, 4), 0);
+    ASSERT_GT(db.addBankLine(a, "Newest date, later key", QDate(2024, 3, 1), -10, 6), 0);
+    ASSERT_GT(db.addBankLine(a, "Older again", QDate(2024, 2, 1), -10, 2), 0);
     // Another account's newer line and a newest line without a method.
-    ASSERT_GT(addLine(db.accounts(), b, "Other account", QDate(2024, 4, 1), 2), 0);
-    ASSERT_GT(addLine(db.accounts(), b, "No method", QDate(2024, 6, 1), 0), 0);
+    ASSERT_GT(db.addBankLine(b, "Other account", QDate(2024, 4, 1), -10, 2), 0);
+    ASSERT_GT(db.addBankLine(b, "No method", QDate(2024, 6, 1), -10, 0), 0);
 
     EXPECT_EQ(mduBankAccountQueries::NewestPayBy(db.accounts(), a), std::optional<QString>("Transfer"));
     EXPECT_EQ(mduBankAccountQueries::NewestPayBy(db.accounts(), b), std::nullopt);

@@ -1,32 +1,11 @@
 // The statements of an account as the bank window lists and looks them up.
 
-#include "tables/bank/clsBankAccountTransaction.h"
 #include "tables/bank/mduStatement.h"
 #include "tests/tables/MoneyDatabases.h"
 
 #include <gtest/gtest.h>
 
 using namespace cw;
-
-namespace {
-
-qint32 addLine(clsDatabase& accounts, qint32 account)
-{
-    clsBankAccountTransaction t;
-    t.SetDatabase(&accounts);
-    t.OpenRecordSet("BankAccountTransaction", 1);
-    if (!t.StartUpdate(-1))
-        return 0;
-    t.PutDescription("Rent");
-    t.PutBankAccountID(account);
-    t.PutAmount(-500);
-    t.PutTransactionDate(QDate(2024, 1, 10).startOfDay());
-    if (!t.Update())
-        return 0;
-    return t.GetBankAccountTransactionID();
-}
-
-} // namespace
 
 TEST(StatementList, AnAccountsStatementsComeLatestDateFirstAndATieByTheHigherNumber)
 {
@@ -75,8 +54,8 @@ TEST(StatementList, AStatementLineLeadsToTheTransactionItShows)
     const qint32 account = db.addBankAccount("Everyday");
     const auto statement = mduStatement::AddStatement(db.accounts(), account, {2024, 1, 1}, {2024, 1, 31}, 1, 0);
     ASSERT_TRUE(statement);
-    const qint32 rent = addLine(db.accounts(), account);
-    const qint32 food = addLine(db.accounts(), account);
+    const qint32 rent = db.addBankLine(account, "Rent", {2024, 1, 10}, -500);
+    const qint32 food = db.addBankLine(account, "Food", {2024, 1, 12}, -80);
     ASSERT_TRUE(mduStatement::CheckIn(db.accounts(), *statement, {rent, food}));
 
     QList<qint32> shown;
