@@ -5,6 +5,7 @@
 #include "tables/bank/clsStatement.h"
 #include "tables/bank/clsStatementTransaction.h"
 #include "tables/bank/mduRepeatingTransactions.h"
+#include "data/Recordset.h"
 #include "data/clsDatabase.h"
 #include "data/StoredNumber.h"
 #include "tables/ledger/mduLedger.h"
@@ -70,22 +71,70 @@ bool setOpeningBalance(clsDatabase& accounts, qint32 statementID, double opening
     return startStatementUpdate(s, accounts, statementID) && s.PutOpeningBalance(openingBalance) && s.Update();
 }
 
+Statement currentRow(clsStatement& s)
+{
+    Statement row;
+    row.statementID = s.GetStatementID();
+    row.number = s.GetStatementNumber();
+    row.fromDate = s.GetStatementFromDate().date();
+    row.toDate = s.GetStatementToDate().date();
+    row.openingBalance = s.GetOpeningBalance();
+    row.statementDate = s.GetStatementDate().date();
+    return row;
+}
+
+std::optional<Statement> firstStatement(clsDatabase& accounts, const QString& sql)
+{
+    clsStatement s;
+    s.SetDatabase(&accounts);
+    if (!s.ExecuteSQL(sql))
+        return std::nullopt;
+    return currentRow(s);
+}
+
 } // namespace
 
 std::optional<Statement> LatestStatement(clsDatabase& accounts, qint32 bankAccountID)
 {
+    return firstStatement(accounts, QStringLiteral("select * from Statement where BankAccountID=%1 order by StatementNumber desc")
+                                        .arg(bankAccountID));
+}
+
+std::optional<Statement> FindStatement(clsDatabase& accounts, qint32 statementID)
+{
+    return firstStatement(accounts, QStringLiteral("SELECT * FROM Statement WHERE %1")
+                                        .arg(mduLib::SqlCondition(QStringLiteral("StatementID"), statementID, false)));
+}
+
+std::optional<Statement> FindAccountStatement(clsDatabase& accounts, qint32 bankAccountID, qint32 statementID)
+{
+    return firstStatement(accounts, QStringLiteral("SELECT * FROM Statement WHERE %1 AND %2")
+                                        .arg(mduLib::SqlCondition(QStringLiteral("BankAccountID"), bankAccountID, false),
+                                             mduLib::SqlCondition(QStringLiteral("StatementID"), statementID, false)));
+}
+
+QList<Statement> AccountStatements(clsDatabase& accounts, qint32 bankAccountID)
+{
+    QList<Statement> statements;
     clsStatement s;
     s.SetDatabase(&accounts);
-    if (!s.ExecuteSQL(QStringLiteral("select * from Statement where BankAccountID=%1 order by StatementNumber desc")
-                          .arg(bankAccountID)))
-        return std::nullopt;
-    Statement latest;
-    latest.statementID = s.GetStatementID();
-    latest.number = s.GetStatementNumber();
-    latest.fromDate = s.GetStatementFromDate().date();
-    latest.toDate = s.GetStatementToDate().date();
-    latest.openingBalance = s.GetOpeningBalance();
-    return latest;
+    const QString sql = QStringLiteral("SELECT * FROM Statement WHERE %1 ORDER BY StatementDate DESC, StatementNumber DESC")
+                            .arg(mduLib::SqlCondition(QStringLiteral("BankAccountID"), bankAccountID, false));
+    if (s.TableObject().ExecuteSQL(sql)) {
+        do
+            statements.append(currentRow(s));
+        while (s.TableObject().MoveRecord(QStringLiteral("Next")));
+    }
+    return statements;
+}
+
+qint32 StatementLineTransaction(clsDatabase& accounts, qint32 statementLineID)
+{
+    auto rs = accounts.OpenRecordSetOrThrow(QStringLiteral("select BankAccountTransactionID from "
+                                                           "StatementAccountTransaction where "
+                                                           "StatementAccountTransactionID=%1")
+                                                .arg(statementLineID));
+    return rs->IsEOF() ? 0 : rs->Field(0).toInt();
 }
 
 std::optional<qint32> AddStatement(clsDatabase& accounts, qint32 bankAccountID, const QDate& fromDate,

@@ -24,10 +24,24 @@ struct Statement {
     QDate fromDate;
     QDate toDate;
     double openingBalance = 0;
+    QDate statementDate;   // the day the statement is listed under
 };
 
 // The open statement of an account: its row with the highest StatementNumber.
 std::optional<Statement> LatestStatement(clsDatabase& accounts, qint32 bankAccountID);
+
+// The statement of that key; nothing when no row holds it. With the account, only when the
+// statement is that account's.
+std::optional<Statement> FindStatement(clsDatabase& accounts, qint32 statementID);
+std::optional<Statement> FindAccountStatement(clsDatabase& accounts, qint32 bankAccountID, qint32 statementID);
+
+// Every statement of an account as its statement list shows them: latest StatementDate first,
+// a tie by the higher number.
+QList<Statement> AccountStatements(clsDatabase& accounts, qint32 bankAccountID);
+
+// The bank transaction a statement line shows; 0 when no line has that key. Throws DataError
+// when the line cannot be read.
+qint32 StatementLineTransaction(clsDatabase& accounts, qint32 statementLineID);
 
 // Adds a statement (Status "T", StatementDate = toDate, Name "Statement<n> begin with <from>")
 // in one transaction; its key, or nothing when it could not be written.

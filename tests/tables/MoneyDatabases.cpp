@@ -1,6 +1,7 @@
 #include "tests/tables/MoneyDatabases.h"
 
 #include "tables/bank/clsBankAccount.h"
+#include "tables/bank/clsBankAccountTransaction.h"
 #include "tables/bank/mduBankAccount.h"
 #include "tables/common/clsqryGeneral.h"
 #include "tables/ledger/clsGLAccount.h"
@@ -64,6 +65,26 @@ qint32 MoneyDatabases::addBankAccount(const QString& name)
     account.PutStatementPeriodID(3);
     EXPECT_TRUE(account.Update());
     return account.GetBankAccountID();
+}
+
+qint32 MoneyDatabases::addBankLine(qint32 account, const QVariant& description, const QDate& date, double amount,
+                                   qint16 payBy)
+{
+    clsBankAccountTransaction t;
+    t.SetDatabase(&accounts());
+    t.OpenRecordSet(QStringLiteral("BankAccountTransaction"), 1);
+    if (!t.StartUpdate(-1))
+        return 0;
+    if (!description.isNull())
+        t.PutDescription(description.toString());
+    t.PutBankAccountID(account);
+    t.PutAmount(amount);
+    t.PutTransactionDate(date.startOfDay());
+    if (payBy > 0)
+        t.PutPayByID(payBy);
+    if (!t.Update())
+        return 0;
+    return t.GetBankAccountTransactionID();
 }
 
 } // namespace cw::test

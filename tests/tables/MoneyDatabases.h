@@ -4,8 +4,10 @@
 #include "tests/support/ScriptedMessageService.h"
 #include "tests/support/db/TestHousehold.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // The accounts and ledger databases of a fresh test household, with the shipped chart of
 // accounts and the shipped bank account taken out so that numbering and counts start from
@@ -33,6 +35,8 @@ public:
 
     qint32 addGLAccount(const QString& name, int accountClass, const QString& number = QString());
     qint32 addBankAccount(const QString& name);
+    // A bank line of the account; a null description stays NULL, a pay-by method of 0 unset.
+    qint32 addBankLine(qint32 account, const QVariant& description, const QDate& date, double amount, qint16 payBy = 0);
 
 private:
     ScriptedMessageService m_boxes;

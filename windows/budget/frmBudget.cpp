@@ -26,8 +26,8 @@
 #include "shell/mduYearDatabases.h"
 #include "shell/services/mduGridServices.h"
 #include "shell/services/mduStatus.h"
-#include "tables/common/clsqryGeneral.h"
 #include "tables/ledger/mduBudgetHistory.h"
+#include "tables/ledger/mduBudgetQueries.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
 
 #include <QChartView>
@@ -284,7 +284,7 @@ bool frmBudget::eventFilter(QObject* watched, QEvent* event)
 
 QString frmBudget::NameListSql() const
 {
-    return m_nameListSql.isEmpty() ? QStringLiteral("SELECT * FROM Budget ORDER BY Name") : m_nameListSql;
+    return m_nameListSql.isEmpty() ? mduBudgetQueries::NameListSql() : m_nameListSql;
 }
 
 void frmBudget::SetNameListSql(const QString& sSql)
@@ -346,17 +346,10 @@ void frmBudget::FillPeriodTypeList()
         return;
     const qint32 budgetID = selectedBudgetID();
     // The selected budget keeps its own type; the types of the other budgets are never offered,
-    // so two budgets never share one. Keys only: no name reaches the statement.
-    const QString condition =
-        budgetID < 0 ? QStringLiteral("PeriodTypeID not in (select PeriodTypeID from Budget)")
-                     : QStringLiteral("PeriodTypeID not in (select PeriodTypeID from Budget where not BudgetID=%1)")
-                           .arg(budgetID);
+    // so two budgets never share one.
     const QSignalBlocker block(m_cboPeriodType);
     m_cboPeriodType->Clear();
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    query.FillList(m_cboPeriodType, QStringLiteral("SELECT * FROM PeriodType WHERE %1 ORDER BY Name").arg(condition),
-                   QStringLiteral("PeriodTypeID"), QStringLiteral("Name"));
+    mduBudgetQueries::FillFreePeriodTypes(*gLedgerDatabase, m_cboPeriodType, budgetID);
     if (budgetID < 0) {
         m_cboPeriodType->setListIndex(m_cboPeriodType->count() > 0 ? 0 : -1);
         return;
@@ -955,10 +948,8 @@ void frmBudget::ShowBudget(const QString& strBudgetPeriod, const QString& Budget
     if (gLedgerDatabase && m_periodTypes.isEmpty())
         m_periodTypes = ReadPeriodTypes(*gLedgerDatabase);
     if (const PeriodType* type = FindPeriodType(m_periodTypes, period); type && gLedgerDatabase) {
-        clsqryGeneral query;
-        query.SetDatabase(gLedgerDatabase);
-        if (query.ExecuteSQL(QStringLiteral("SELECT Name FROM Budget WHERE PeriodTypeID=%1 ORDER BY BudgetID").arg(type->id))) {
-            const QString name = query.GetValue(QStringLiteral("Name")).toString();
+        if (const std::optional<QString> budgetName = mduBudgetQueries::BudgetNameOfPeriodType(*gLedgerDatabase, type->id)) {
+            const QString name = *budgetName;
             RunTriggerIfPending(1);
             for (int i = 0; i < cboName()->count(); ++i)
                 if (cboName()->itemText(i).trimmed() == name.trimmed()) {

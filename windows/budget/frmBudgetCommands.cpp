@@ -25,10 +25,10 @@
 #include "shell/services/mduGridServices.h"
 #include "shell/services/mduPopup.h"
 #include "shell/services/mduStatus.h"
-#include "tables/common/clsqryGeneral.h"
 #include "tables/ledger/clsBudgetDetail.h"
 #include "tables/ledger/clsGLAccount.h"
 #include "tables/ledger/mduBudgetHistory.h"
+#include "tables/ledger/mduBudgetQueries.h"
 #include "tables/ledger/mduLedgerReport.h"
 #include "windows/budget/mduBudgetFile.h"
 #include "windows/ledgershared/mduLedgerWindow.h"
@@ -303,22 +303,20 @@ void frmBudget::ShowHistoryLines()
     grid->SetColFormat(QStringLiteral(",,Currency,Currency,Currency,Currency,Currency,Currency,Currency,Currency,Currency,Currency,Currency,Currency"));
     const QStringList headers = HistoryHeaders(cols, type ? type->name : QString());
     grid->SetupColHeaders(headers, headers);
-    clsqryGeneral query;
-    query.SetDatabase(gLedgerDatabase);
-    if (!query.ExecuteSQL(QStringLiteral("select * from BudgetHistoryDetail where BudgetHistoryID=%1 Order by LineNumber").arg(id)))
+    const QList<mduBudgetQueries::StoredLine> lines = mduBudgetQueries::SnapshotLines(*gLedgerDatabase, id);
+    if (lines.isEmpty())
         return;
     int row = 0;
-    do {
+    for (const mduBudgetQueries::StoredLine& line : lines) {
         ++row;
         if (row >= grid->Rows())
             grid->setRows(grid->Rows() + 20);
         grid->setTextMatrix(row, ColNo, mduLib::NumberText(row));
-        grid->setTextMatrix(row, ColItem, query.GetValue(QStringLiteral("Name")).toString());
+        grid->setTextMatrix(row, ColItem, line.name);
         for (int p = 0; p < periods; ++p)
-            grid->setTextMatrix(row, HistoryFirstPeriodCol + p,
-                                mduLib::NumberText(query.GetValue(QStringLiteral("Amount%1").arg(p + 1)).toDouble()));
-        grid->setRowData(row, query.GetValue(QStringLiteral("BudgetHistoryDetailID")).toInt());
-    } while (query.Move(QStringLiteral("Next")));
+            grid->setTextMatrix(row, HistoryFirstPeriodCol + p, mduLib::NumberText(line.amounts[p]));
+        grid->setRowData(row, line.id);
+    }
     grid->setTopRow(1);
 }
 

@@ -7,8 +7,6 @@
 #include "lib/mduLibDates.h"
 #include "lib/mduLibNumbers.h"
 #include "platform/VbValue.h"
-#include "tables/ledger/clsBudgetDetail.h"
-#include "tables/ledger/clsPeriodType.h"
 
 #include <QLocale>
 
@@ -16,14 +14,6 @@
 
 namespace cw::mduBudgetSheet {
 namespace {
-
-using AmountGet = double (clsBudgetDetail::*)();
-constexpr AmountGet kAmountGets[12] = {
-    &clsBudgetDetail::GetAmount1, &clsBudgetDetail::GetAmount2,  &clsBudgetDetail::GetAmount3,
-    &clsBudgetDetail::GetAmount4, &clsBudgetDetail::GetAmount5,  &clsBudgetDetail::GetAmount6,
-    &clsBudgetDetail::GetAmount7, &clsBudgetDetail::GetAmount8,  &clsBudgetDetail::GetAmount9,
-    &clsBudgetDetail::GetAmount10, &clsBudgetDetail::GetAmount11, &clsBudgetDetail::GetAmount12,
-};
 
 QString item(const ctlEditGrid& grid, int row)
 {
@@ -43,20 +33,6 @@ QString numberText(double value)
 }
 
 } // namespace
-
-QList<PeriodType> ReadPeriodTypes(clsDatabase& ledger)
-{
-    QList<PeriodType> types;
-    clsPeriodType periodType;
-    periodType.SetDatabase(&ledger);
-    if (!periodType.ExecuteSQL(QStringLiteral("select * from PeriodType order by Name")))
-        return types;
-    do
-        types.append({periodType.GetPeriodTypeID(), periodType.GetName(), periodType.GetColumn(),
-                      periodType.GetDividValue()});
-    while (periodType.Move(QStringLiteral("Next")));
-    return types;
-}
 
 const PeriodType* FindPeriodType(const QList<PeriodType>& types, const QString& name)
 {
@@ -296,23 +272,21 @@ void PutLineKeys(ctlEditGrid& grid, const QList<mduBudgetSave::Line>& lines)
 int LoadBudgetLines(ctlEditGrid& grid, clsDatabase& ledger, qint32 budgetID)
 {
     grid.Clear();
-    clsBudgetDetail detail;
-    detail.SetDatabase(&ledger);
-    const QString sql = QStringLiteral("select * from BudgetDetail where BudgetID=%1 Order by LineNumber").arg(budgetID);
-    if (!detail.ExecuteSQL(sql))
+    const QList<mduBudgetQueries::StoredLine> lines = mduBudgetQueries::BudgetLines(ledger, budgetID);
+    if (lines.isEmpty())
         return 0;
     const int periods = qMin(12, qMax(0, grid.Cols() - FirstPeriodCol));
     int row = 0;
-    do {
+    for (const mduBudgetQueries::StoredLine& line : lines) {
         ++row;
         if (row >= grid.Rows())
             grid.setRows(grid.Rows() + 20);
         grid.setTextMatrix(row, ColNo, mduLib::NumberText(row));
-        grid.setTextMatrix(row, ColItem, detail.GetName());
+        grid.setTextMatrix(row, ColItem, line.name);
         for (int i = 0; i < periods; ++i)
-            grid.setTextMatrix(row, FirstPeriodCol + i, numberText((detail.*kAmountGets[i])()));
-        grid.setRowData(row, detail.GetBudgetDetailID());
-    } while (detail.Move(QStringLiteral("Next")));
+            grid.setTextMatrix(row, FirstPeriodCol + i, numberText(line.amounts[i]));
+        grid.setRowData(row, line.id);
+    }
     grid.setTopRow(1);
     return row;
 }
@@ -320,36 +294,32 @@ int LoadBudgetLines(ctlEditGrid& grid, clsDatabase& ledger, qint32 budgetID)
 void StyleBudgetRows(ctlEditGrid& grid, clsDatabase& ledger, qint32 budgetID, qint32 incomeColour,
                      qint32 expenseColour)
 {
-    clsBudgetDetail detail;
-    detail.SetDatabase(&ledger);
-    const QString sql = QStringLiteral("select * from BudgetDetail where (Status = 'H' or Status = 'S' or Status = 'T') "
-                                       "And BudgetID=%1")
-                            .arg(budgetID);
-    if (!detail.ExecuteSQL(sql))
+    const QList<mduBudgetQueries::StoredLine> marked = mduBudgetQueries::MarkedLines(ledger, budgetID);
+    if (marked.isEmpty())
         return;
     // Stored line numbers only order the lines: the rows are those the lines were loaded into.
     QHash<qint32, int> rowOfKey;
     for (int r = 1; r < grid.Rows(); ++r)
         if (grid.RowData(r) > 0)
             rowOfKey.insert(grid.RowData(r), r);
-    do {
-        const int row = rowOfKey.value(detail.GetBudgetDetailID(), -1);
+    for (const mduBudgetQueries::StoredLine& line : marked) {
+        const int row = rowOfKey.value(line.id, -1);
         if (row < 0)
             continue;
         grid.SetRowStyle(row, QStringLiteral("Bold"), true);
-        const QString status = detail.GetStatus();
+        const QString status = line.status;
         if (status == QLatin1String("H")) {
             for (int c = FirstPeriodCol; c < grid.Cols(); ++c)
                 grid.setTextMatrix(row, c, QStringLiteral("//"));
         } else if (status == QLatin1String("T")) {
-            const QString name = detail.GetName();
+            const QString name = line.name;
             const qint32 colour = name.contains(QLatin1String("INCOME"))    ? incomeColour
                                   : name.contains(QLatin1String("EXPENSE")) ? expenseColour
                                                                             : -1;
             if (colour >= 0)
                 grid.SetRowForeColor(row, colour);
         }
-    } while (detail.Move(QStringLiteral("Next")));
+    }
 }
 
 } // namespace cw::mduBudgetSheet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tables/ledger/mduBudget.h"
+#include "tables/ledger/mduBudgetQueries.h"
 #include "tables/ledger/mduBudgetSave.h"
 
 #include <QList>
@@ -30,17 +31,9 @@ inline constexpr int ColFreq = 3;
 inline constexpr int FirstPeriodCol = 4;
 inline constexpr int HistoryFirstPeriodCol = 2;
 
-// One row of PeriodType: its name, how many amount columns a budget of it has (`column`) and
-// how many of its periods make a year (`dividValue`).
-struct PeriodType {
-    qint16 id = 0;
-    QString name;
-    int column = 0;
-    int dividValue = 0;
-};
-
-// Every period type, by name.
-QList<PeriodType> ReadPeriodTypes(clsDatabase& ledger);
+// The period types the sheet lays a budget out by, read from the ledger.
+using mduBudgetQueries::PeriodType;
+using mduBudgetQueries::ReadPeriodTypes;
 // The type of that name (exact), or nullptr.
 const PeriodType* FindPeriodType(const QList<PeriodType>& types, const QString& name);
 const PeriodType* FindPeriodType(const QList<PeriodType>& types, qint16 id);
