@@ -3,6 +3,7 @@
 #include "lib/mduCsv.h"
 
 #include "tests/lib/PrintQt.h"
+#include "tests/support/WrittenFile.h"
 #include "cw_test_paths.h"
 
 #include <QDirIterator>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace cw;
+using cw::test::writeBytes;
 
 namespace {
 
@@ -65,15 +67,6 @@ void expectSameAsWhole(const QString& path)
     }
 }
 
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-}
-
 } // namespace
 
 // Read a block at a time, a file gives the records it gave read whole, whatever the blocks split.
@@ -98,7 +91,7 @@ TEST(CsvFileReader, RecordsAsTheWholeTextGivesThem)
     QTemporaryDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expectSameAsWhole(writeFile(dir, QStringLiteral("case.txt"), c.bytes));
+        expectSameAsWhole(writeBytes(dir, QStringLiteral("case.txt"), c.bytes));
     }
 }
 
@@ -135,7 +128,7 @@ TEST(CsvFileReader, ARecordLongerThanTheLongestStopsTheRead)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CsvFileReader reader(writeFile(dir, QStringLiteral("long.txt"), c.bytes), 64);
+        CsvFileReader reader(writeBytes(dir, QStringLiteral("long.txt"), c.bytes), 64);
         ASSERT_TRUE(reader.open());
         QList<QStringList> records;
         CsvFileReader::Next next = CsvFileReader::Next::Records;

@@ -1,25 +1,17 @@
 #include "tables/shopping/mduShoppingListFile.h"
+#include "tests/support/WrittenFile.h"
 #include "tests/support/RandomBytes.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace cw;
+using cw::test::writeBytes;
 using namespace cw::mduShoppingListFile;
 
 namespace {
-
-QString writeBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = QDir(dir.path()).filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
-}
 
 // `lines` list lines in the export layout, each ended by CR LF: long ones, so a few megabytes
 // are few lines.

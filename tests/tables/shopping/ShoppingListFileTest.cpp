@@ -1,17 +1,18 @@
 #include "tables/shopping/mduShoppingListFile.h"
+#include "tests/support/WrittenFile.h"
 #include "tests/tables/shopping/ShoppingListTestSupport.h"
 #include "cw_test_paths.h"
 #include "tests/support/LocaleScope.h"
 #include "lib/Money.h"
 #include "lib/mduLibDates.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace cw;
+using cw::test::writeBytes;
 using namespace cw::mduShoppingListFile;
 
 namespace cw::mduShoppingListFile {
@@ -21,19 +22,6 @@ static void PrintTo(const ImportedLine& l, std::ostream* os)
         << l.unit.toStdString() << "|" << l.shop.toStdString() << "|" << l.normal.toStdString() << "}";
 }
 } // namespace cw::mduShoppingListFile
-
-namespace {
-
-QString writeBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = QDir(dir.path()).filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
-}
-
-} // namespace
 
 TEST(ShoppingListFileRead, LayoutsByTheFileEndingInAnyCase)
 {

@@ -1,9 +1,8 @@
-#include "tests/windows/WindowTest.h"
+#include "tests/windows/bank/BankWindowFixture.h"
 
 #include "controls/ctlEditGrid.h"
 #include "controls/ctlFlexGrid.h"
 #include "data/DatabaseGlobals.h"
-#include "data/Recordset.h"
 #include "data/clsDatabase.h"
 #include "lib/mduConstant.h"
 #include "platform/VbValue.h"
@@ -21,7 +20,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <memory>
 
 // The register as a person works it with the mouse: a click on a line's number picks it, and
 // coming back from the statement leaves nothing to update; its amounts read as the balance does.
@@ -34,17 +32,7 @@ constexpr int kColDebit = 4, kColCredit = 5, kColPick = 9;
 // Every row of the register's work table, in key order, as text.
 QStringList workTableRows()
 {
-    QStringList rows;
-    std::unique_ptr<Recordset> rs;
-    if (!gBankDatabase->OpenRecordSet(QStringLiteral("SELECT * FROM BankTransactionBuffer ORDER BY 1"), rs, 4))
-        return {QStringLiteral("cannot read the work table")};
-    for (; !rs->IsEOF(); rs->MoveNext()) {
-        QStringList row;
-        for (int i = 0; i < rs->FieldCount(); ++i)
-            row << rs->Field(i).toString();
-        rows << row.join(QLatin1Char('|'));
-    }
-    return rows;
+    return banktest::tableRows(QStringLiteral("SELECT * FROM BankTransactionBuffer ORDER BY 1"));
 }
 
 double storedAmount(int key)
@@ -62,21 +50,10 @@ class RegisterByMouse : public WindowTest {
 protected:
     void beforeMainWindow() override
     {
-        ASSERT_TRUE(gBankDatabase->Execute(
-            QStringLiteral("UPDATE BankAccount SET OpeningDate=#2025-01-01#, OpeningBalance=0 WHERE BankAccountID=1")));
-        add(1, "2025-01-03", -1234.5, "Rent");
-        add(2, "2025-01-05", 2500, "Salary");
-        add(3, "2025-01-07", -20, "Bank fee");
-    }
-    static void add(int id, const char* date, double amount, const char* description)
-    {
-        ASSERT_TRUE(gBankDatabase->Execute(
-            QStringLiteral("INSERT INTO BankAccountTransaction (BankAccountTransactionID, BankAccountID, Description, PayByID, "
-                           "Amount, TransactionDate, PeriodTypeID, Source) VALUES (%1, 1, '%2', 2, %3, #%4#, 6, 'frmBankAccount')")
-                .arg(id)
-                .arg(QString::fromLatin1(description))
-                .arg(amount)
-                .arg(QString::fromLatin1(date))));
+        banktest::startEverydayAccountEmpty();
+        banktest::addTransaction(1, "2025-01-03", -1234.5, "Rent");
+        banktest::addTransaction(2, "2025-01-05", 2500, "Salary");
+        banktest::addTransaction(3, "2025-01-07", -20, "Bank fee");
     }
 
     frmBankAccount* openRegister()

@@ -2,7 +2,7 @@
 // the household holds, and Confirm held back by Budget Control opens by the person's own roads past
 // the budget, a key in the lines or Enter in a box of the window.
 
-#include "tests/windows/WindowTest.h"
+#include "tests/windows/purchase/PurchaseWindowFixture.h"
 
 #include "controls/TypeCombo.h"
 #include "controls/ctlEditGrid.h"
@@ -28,34 +28,17 @@
 
 using namespace cw;
 using namespace cw::test;
+using namespace cw::test::purchasetest;
 
 namespace {
-
-constexpr int kOk = 1;
-
-QStringList rows(clsDatabase* db, const QString& sql)
-{
-    return dumpRows(*db, sql);
-}
 
 class PurchaseFromList : public WindowTest {
 protected:
     void beforeMainWindow() override
     {
-        // The list "Weekly": Milk and Dishwashing Liquid at FreshMart (items 6 and 17), Apples at
-        // Valley Markets (item 1). A weekly grocery budget of 1 on the default grocery account
-        // (13): any purchase of the list is over it.
-        exec(gProductDatabase, "insert into ShoppingList (ShoppingListID, Name) values (2, 'Weekly')");
-        for (const char* row : {"2, 6, 2, 'L'", "2, 17, 1, 'bottle'", "2, 1, 1, 'kg'"})
-            exec(gProductDatabase, QStringLiteral("insert into ShoppingListItem (ShoppingListID, ShoppingItemID, "
-                                                  "PurchaseQty, PurchaseQtyUnit) values (%1)")
-                                       .arg(row));
-        mduCartwise::FindOrAddDefaultKey(QStringLiteral("ShoppingList"), 2);
-        exec(gLedgerDatabase, "insert into Budget (BudgetID, Name, PeriodTypeID) values (1, 'Household', 5)");
-        exec(gLedgerDatabase, "insert into BudgetDetail (BudgetID, Name, GLAccountID, Amount1) values (1, 'Groceries', 13, 1)");
+        // A weekly grocery budget of 1: any purchase of the list is over it.
+        addWeeklyListAndGroceryBudget(1);
     }
-
-    static void exec(clsDatabase* db, const QString& sql) { ASSERT_TRUE(db->Execute(sql)) << sql.toStdString(); }
 
     // The list window on its full list and its Purchase button pressed.
     frmPurchase* purchaseFromList()

@@ -28,6 +28,20 @@ protected:
             if (g.seed)
                 g.seed();
     }
+
+    // A case's window closed unsaved (No to any question), its balloon gone with it.
+    void closeCase(const Opened& opened, TestBalloon& balloon)
+    {
+        balloon.balloon.Destroy();
+        scripted().clear();
+        scripted().answer(7);
+        if (opened.window)
+            opened.window->parentWidget()->close();
+        settle();
+        // A window closed without a question leaves its answer unused: it must not answer the
+        // next case's save.
+        scripted().dropAnswers();
+    }
 };
 
 TEST_F(BadEntries, AReplacedEntryIsSaidAtTheCell)
@@ -178,15 +192,7 @@ TEST_F(BadEntries, AFigureTheLocaleCannotReadIsRefusedAtTheCellAndNothingIsStore
                 if (f.number)
                     EXPECT_EQ(unmeantChanges(before, g.meant(opened.line)).toStdString(), "");
             }
-            balloon.balloon.Destroy();
-            scripted().clear();
-            scripted().answer(7);
-            if (opened.window)
-                opened.window->parentWidget()->close();
-            settle();
-            // A window closed without a question leaves its answer unused: it must not answer the
-            // next case's save.
-            scripted().dropAnswers();
+            closeCase(opened, balloon);
         }
     }
 }
@@ -254,13 +260,7 @@ TEST_F(BadEntries, AnAmountBeyondTheRangeIsRefusedAtEveryMoneyCellAndNothingIsSt
                 EXPECT_EQ(g.stored(opened.line), storedBefore);
                 EXPECT_EQ(unmeantChanges(before, MeantChanges{}).toStdString(), "");
             }
-            balloon.balloon.Destroy();
-            scripted().clear();
-            scripted().answer(7);
-            if (opened.window)
-                opened.window->parentWidget()->close();
-            settle();
-            scripted().dropAnswers();
+            closeCase(opened, balloon);
         }
     }
 }

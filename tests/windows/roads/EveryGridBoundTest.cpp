@@ -1,4 +1,5 @@
 #include "tests/windows/roads/GridRoads.h"
+#include "tests/windows/roads/RefusedWrites.h"
 
 #include "controls/TypeCombo.h"
 #include "data/DatabaseGlobals.h"
@@ -29,24 +30,6 @@
 
 namespace cw::test {
 namespace {
-
-// The boxes that tell a refused write, and any box that shows the engine's own words.
-struct Told {
-    int plain = 0;
-    QStringList raw;
-};
-
-Told toldOf(const QList<MessageBox>& shown)
-{
-    Told t;
-    for (const MessageBox& box : shown) {
-        if (box.title == QLatin1String("Disk Full") || box.title == QLatin1String("Read-Only"))
-            ++t.plain;
-        if (box.text.contains(QLatin1String("Error #")))
-            t.raw << box.text;
-    }
-    return t;
-}
 
 // What a window's save writes beside its lines by its own rule, and why.
 struct WrittenBeside {

@@ -5,6 +5,7 @@
 // in the generated household of ten years, in English and in German.
 
 #include "tests/windows/roads/GridRoads.h"
+#include "tests/windows/roads/RefusedWrites.h"
 
 #include "controls/TypeCombo.h"
 #include "controls/ctlFlexGrid.h"
@@ -31,24 +32,6 @@
 
 namespace cw::test {
 namespace {
-
-// The boxes that tell a refused write, and any box that shows the engine's own words.
-struct Told {
-    int plain = 0;
-    QStringList raw;
-};
-
-Told toldOf(const QList<MessageBox>& shown)
-{
-    Told t;
-    for (const MessageBox& box : shown) {
-        if (box.title == QLatin1String("Disk Full") || box.title == QLatin1String("Read-Only"))
-            ++t.plain;
-        if (box.text.contains(QLatin1String("Error #")))
-            t.raw << box.text;
-    }
-    return t;
-}
 
 // Whether a status text said that something was done: saved or deleted.
 bool doneSaid(const StatusWords& said)
