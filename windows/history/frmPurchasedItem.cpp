@@ -176,8 +176,7 @@ frmPurchasedItem::frmPurchasedItem(QWidget* parent) : frmRecordFrame(parent)
     planned.isLine = [this](int row) { return IsFutureRow(row); };
     planned.readShown = LinesReadBySql(
         &gProductDatabase, grdItem(),
-        QStringLiteral("select FuturePurchaseItemListID, FuturePurchaseItemList.Qty, PurchaseDate, Shop.Name from "
-                       "qryFuturePurchaseItemList where FuturePurchaseItemListID"),
+        mduFuturePurchase::PlannedRowsReadBackSql(),
         {kItemQty, kItemDate, kItemShop},
         {{kItemDate, [](const QVariant& v) { return v.isNull() ? QString() : vb::ShortDateText(vb::CDate(v).date()); }}});
     BindLines(grdItem(), std::move(planned));
@@ -840,9 +839,7 @@ void frmPurchasedItem::FillFuturePurchaseRows(qint32 productId)
     ctlEditGrid* grid = grdItem();
     RemoveBoughtPlans();
     ShowMessage(107);
-    if (!m_query.ExecuteSQL(mduLib::BuildSelectSql(QStringLiteral("qryFuturePurchaseItemList"), QString(),
-                                                   mduLib::SqlCondition(QStringLiteral("Product.ProductID"), productId, false),
-                                                   QStringLiteral("PurchaseDate")))) {
+    if (!m_query.ExecuteSQL(mduFuturePurchase::PlannedRowsSql(productId))) {
         mduLib::ShowStatusMessage(QString());
         return;
     }
