@@ -9,7 +9,21 @@
 namespace cw::test {
 namespace {
 
-class CatalogueLists : public HouseholdTest {};
+// A sub group "Garden" (-9) of two categories, Zucchini (-21) with the products Squash (-31) and
+// Courgette (-32), and Apples (-22) with Cox (-33).
+class CatalogueLists : public HouseholdTest {
+protected:
+    void addGarden()
+    {
+        home.insert(DatabaseKind::Product, QStringLiteral("CategorySubGroup"),
+                    QStringLiteral("CategorySubGroupID,CategorySuperGroupID,Name"), {QStringLiteral("-9, 1, 'Garden'")});
+        home.insert(DatabaseKind::Product, QStringLiteral("Category"), QStringLiteral("CategoryID,CategorySubGroupID,Name"),
+                    {QStringLiteral("-21, -9, 'Zucchini'"), QStringLiteral("-22, -9, 'Apples'")});
+        home.insert(DatabaseKind::Product, QStringLiteral("Product"), QStringLiteral("ProductID,CategoryID,Name"),
+                    {QStringLiteral("-31, -21, 'Squash'"), QStringLiteral("-32, -21, 'Courgette'"),
+                     QStringLiteral("-33, -22, 'Cox'")});
+    }
+};
 
 // The category window's grids: a sub group's categories by name, or every category when no sub
 // group is given; the purchased-only filter keeps none in a household that bought nothing; the
@@ -17,13 +31,7 @@ class CatalogueLists : public HouseholdTest {};
 TEST_F(CatalogueLists, CategoryGridsListTheirOwnRowsByName)
 {
     clsDatabase& db = home.product();
-    home.insert(DatabaseKind::Product, QStringLiteral("CategorySubGroup"),
-                QStringLiteral("CategorySubGroupID,CategorySuperGroupID,Name"), {QStringLiteral("-9, 1, 'Garden'")});
-    home.insert(DatabaseKind::Product, QStringLiteral("Category"), QStringLiteral("CategoryID,CategorySubGroupID,Name"),
-                {QStringLiteral("-21, -9, 'Zucchini'"), QStringLiteral("-22, -9, 'Apples'")});
-    home.insert(DatabaseKind::Product, QStringLiteral("Product"), QStringLiteral("ProductID,CategoryID,Name"),
-                {QStringLiteral("-31, -21, 'Squash'"), QStringLiteral("-32, -21, 'Courgette'"),
-                 QStringLiteral("-33, -22, 'Cox'")});
+    addGarden();
     const QStringList name{QStringLiteral("Category.Name")};
 
     EXPECT_EQ(rowsOf(db, mduCategory::CategoryGridSql(-9, false), name),
@@ -114,12 +122,7 @@ TEST_F(CatalogueLists, AShopsItemsNarrowToTheChosenCategory)
     clsDatabase& db = home.product();
     home.insert(DatabaseKind::Product, QStringLiteral("Shop"), QStringLiteral("ShopID,Name"),
                 {QStringLiteral("-61, 'Corner Store'"), QStringLiteral("-62, 'Market'")});
-    home.insert(DatabaseKind::Product, QStringLiteral("CategorySubGroup"),
-                QStringLiteral("CategorySubGroupID,CategorySuperGroupID,Name"), {QStringLiteral("-9, 1, 'Garden'")});
-    home.insert(DatabaseKind::Product, QStringLiteral("Category"), QStringLiteral("CategoryID,CategorySubGroupID,Name"),
-                {QStringLiteral("-21, -9, 'Zucchini'"), QStringLiteral("-22, -9, 'Apples'")});
-    home.insert(DatabaseKind::Product, QStringLiteral("Product"), QStringLiteral("ProductID,CategoryID,Name"),
-                {QStringLiteral("-31, -21, 'Squash'"), QStringLiteral("-33, -22, 'Cox'")});
+    addGarden();
     home.insert(DatabaseKind::Product, QStringLiteral("ShoppingItem"), QStringLiteral("ShoppingItemID,ShopID,ProductID"),
                 {QStringLiteral("901, -61, -31"), QStringLiteral("902, -61, -33"), QStringLiteral("903, -62, -31")});
     const QStringList cols{QStringLiteral("ShoppingItemID"), QStringLiteral("Product.Name")};

@@ -54,15 +54,15 @@ TEST_F(CleanUpLists, TransactionsComeByDescriptionAndHistoriesByDate)
     home.exec(DatabaseKind::Bank, QStringLiteral("delete from BankAccountTransaction"));
     home.exec(DatabaseKind::Ledger, QStringLiteral("delete from GLAccountTransaction"));
     home.exec(DatabaseKind::Ledger, QStringLiteral("delete from BudgetHistory"));
-    home.insert(DatabaseKind::Bank, QStringLiteral("BankAccountTransaction"),
-                QStringLiteral("BankAccountTransactionID,BankAccountID,TransactionDate,Description,Amount"),
-                {QStringLiteral("31, 1, #2026-03-01#, 'Window cleaner', -15"),
-                 QStringLiteral("32, 1, #2026-01-01#, 'Baker: O''Neill', -4")});
     home.insert(DatabaseKind::Ledger, QStringLiteral("GLAccountTransaction"),
                 QStringLiteral("GLAccountTransactionID,Description,GLAccountID,Amount"),
                 {QStringLiteral("41, 'Rent', 1, 500"), QStringLiteral("42, 'Gift', 1, 20")});
     home.insert(DatabaseKind::Ledger, QStringLiteral("BudgetHistory"), QStringLiteral("BudgetHistoryID,Name,HistoryDate"),
                 {QStringLiteral("51, 'Zero-based', #2025-01-01#"), QStringLiteral("52, 'After the move', #2026-01-01#")});
+    home.insert(DatabaseKind::Bank, QStringLiteral("BankAccountTransaction"),
+                QStringLiteral("BankAccountTransactionID,BankAccountID,TransactionDate,Description,Amount"),
+                {QStringLiteral("31, 1, #2026-03-01#, 'Window cleaner', -15"),
+                 QStringLiteral("32, 1, #2026-01-01#, 'Baker: O''Neill', -4")});
 
     EXPECT_EQ(keysOf(mduCleanUp::BankTransactions(home.bank())),
               (QStringList{QStringLiteral("Baker: O'Neill:32"), QStringLiteral("Window cleaner:31")}));
