@@ -270,4 +270,50 @@ QString SubGroupTreeSql(qint32 superGroupID, const QString& selectionList, bool 
     return mduLib::BuildSelectSql(QStringLiteral("CategorySubGroup"), QString(), condition, QStringLiteral("Name"));
 }
 
+QString SuperGroupTreeSql(bool purchasedOnly)
+{
+    return mduLib::BuildSelectSql(
+        QStringLiteral("CategorySuperGroup"), QString(),
+        purchasedOnly ? QStringLiteral("CategorySuperGroupID in (select CategorySuperGroup.CategorySuperGroupID from qryPurchase)")
+                      : QString(),
+        QStringLiteral("Name"));
+}
+
+QString CategoryGridSql(std::optional<qint32> subGroupID, bool purchasedOnly)
+{
+    QString condition;
+    if (subGroupID) {
+        condition = QStringLiteral("Category.CategorySubGroupID=") + number(*subGroupID);
+        if (purchasedOnly)
+            condition += QStringLiteral(" and CategoryID in (select Category.CategoryID from qryPurchase)");
+    }
+    return mduLib::BuildSelectSql(QStringLiteral("qryCategory"), QString(), condition, QStringLiteral("Category.Name"));
+}
+
+QString CategoryProductsSql(qint32 categoryID)
+{
+    return mduLib::BuildSelectSql(QStringLiteral("qryProduct"), QString(), QStringLiteral("Product.CategoryID=") + number(categoryID),
+                                  QStringLiteral("Product.Name"));
+}
+
+QString SubGroupListSql()
+{
+    return QStringLiteral("select * from CategorySubGroup");
+}
+
+QString ExpenseAccountListSql()
+{
+    return QStringLiteral("select * from GLAccount where GLAccountClassID=2 and GLAccountTypeID=0");
+}
+
+QString ShopListSql()
+{
+    return QStringLiteral("select * from Shop");
+}
+
+QString LocationListSql()
+{
+    return QStringLiteral("select * from CategoryLocation");
+}
+
 } // namespace cw::mduCategory

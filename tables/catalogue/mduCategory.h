@@ -83,5 +83,20 @@ QString NameListSql(bool purchasedOnly, const QString& sortSetting);
 // boxes) only those the selection list names, each name bound as one literal; only purchased ones
 // when asked.
 QString SubGroupTreeSql(qint32 superGroupID, const QString& selectionList, bool filtered, bool purchasedOnly);
+// The super groups at the group tree's root, by name; only purchased ones when asked.
+QString SuperGroupTreeSql(bool purchasedOnly);
+
+// The category grid: the categories of one sub group, only purchased ones when asked, or every
+// category when no sub group is given; by name.
+QString CategoryGridSql(std::optional<qint32> subGroupID, bool purchasedOnly);
+// The products of one category, by name.
+QString CategoryProductsSql(qint32 categoryID);
+
+// The window's drop-down lists: the sub groups, the expense accounts of the chart a sub group can
+// link to (in the ledger database), the shops and the aisle locations.
+QString SubGroupListSql();
+QString ExpenseAccountListSql();
+QString ShopListSql();
+QString LocationListSql();
 
 } // namespace cw::mduCategory

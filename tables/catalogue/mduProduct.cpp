@@ -190,4 +190,35 @@ ProductNews& productNews()
     return news;
 }
 
+QString NutritionGridSql(qint32 productID)
+{
+    return QStringLiteral("select ProductNutritionalItemID, ProductNutritionalItem.Qty as Qty, NutritionFact.Name, "
+                          "[NutritionQtyUnit.Name] from qryProductNutritionFact where Product.ProductID=") +
+           mduLib::CNumberText(productID);
+}
+
+QString NutritionTemplateSql()
+{
+    return QStringLiteral("select NutritionFactID, 0 as Qty, NutritionFact.Name, "
+                          "[NutritionQtyUnit.Name] from qryNutritionFact");
+}
+
+QString NutritionReadBackSql()
+{
+    return QStringLiteral("select ProductNutritionalItemID, NutritionFact.Name, "
+                          "ProductNutritionalItem.Qty from qryProductNutritionFact where "
+                          "ProductNutritionalItemID");
+}
+
+QString MovieFile(clsDatabase& product, qint32 productID)
+{
+    std::unique_ptr<Recordset> rs;
+    if (product.OpenRecordSet(QStringLiteral("select MovieFileName from Multimedia where "
+                                             "TableName='Product' and ID=") +
+                                  mduLib::CNumberText(productID),
+                              rs, 4))
+        return rs->Field(0).toString().trimmed();
+    return QString();
+}
+
 } // namespace cw::mduProduct

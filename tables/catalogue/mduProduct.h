@@ -63,6 +63,15 @@ bool PutProductFields(clsProduct& row, const ProductFields& fields, std::optiona
 std::optional<QList<qint32>> WriteNutritionRows(clsDatabase& product, qint32 productID,
                                                 const QList<NutritionRow>& nutrition, bool rowsAreTemplate);
 
+// The nutrition grid's statements: the stored rows of one product (key, quantity, fact and unit),
+// the template of every fact at quantity 0 for a product without rows, and the read-back of
+// stored rows, which the caller completes with the keys it asks for.
+QString NutritionGridSql(qint32 productID);
+QString NutritionTemplateSql();
+QString NutritionReadBackSql();
+// The movie file stored for the product, trimmed; empty when none.
+QString MovieFile(clsDatabase& product, qint32 productID);
+
 enum class DeleteResult { Deleted, NotFound, HasShoppingItems, Failed };
 // Deletes the product with its nutrition rows and its movie entries, one transaction. A product
 // that shopping items still name is kept.

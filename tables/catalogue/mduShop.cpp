@@ -184,4 +184,15 @@ void FillCategoryTree(clsqryGeneral& query, QTreeWidget* tree, const QString& sq
     tree->setCurrentItem(all);
 }
 
+QString CategoryCondition(const QString& nodeKey)
+{
+    return QStringLiteral(" AND  Product.CategoryID=") + nodeKey.mid(nodeKey.lastIndexOf(u':') + 1);
+}
+
+QString ShopItemsSql(qint32 shopID, const QString& condition, const QString& order)
+{
+    return mduLib::BuildSelectSql(QStringLiteral("qryShoppingItemShop"), QString(),
+                                  QStringLiteral("Shop.ShopID=") + mduLib::CNumberText(shopID) + u' ' + condition, order);
+}
+
 } // namespace cw::mduShop

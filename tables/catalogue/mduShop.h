@@ -80,6 +80,12 @@ QString CategoryTreeSql(const QString& selectionList, bool showAll,
 // any row.
 void FillCategoryTree(clsqryGeneral& query, QTreeWidget* tree, const QString& sql, const QString& allText);
 
+// The condition a category node of that tree adds to the shop's items: " AND" and the category
+// whose key ends the node's key (after its last ":").
+QString CategoryCondition(const QString& nodeKey);
+// The shopping items of one shop, with an added condition (CategoryCondition or empty), in the order given.
+QString ShopItemsSql(qint32 shopID, const QString& condition, const QString& order);
+
 // The address to open for a web-site text: trimmed, with "http://" put before a text that names
 // no scheme ("www.shop.example" -> "http://www.shop.example"). Empty for a blank text.
 QString WebAddress(const QString& text);

@@ -3,6 +3,7 @@
 #include "data/DataError.h"
 #include "data/DataMessages.h"
 #include "lib/mduLibNumbers.h"
+#include "lib/mduLibSql.h"
 #include "tables/catalogue/clsProduct.h"
 #include "tables/catalogue/clsShop.h"
 #include "tables/shopping/clsFuturePurchaseItemList.h"
@@ -79,6 +80,19 @@ bool DeletePlannedRow(clsDatabase& product, qint32 key)
     if (!planned.IDExists(key))
         return false;
     return planned.Delete();
+}
+
+QString PlannedRowsSql(qint32 productId)
+{
+    return mduLib::BuildSelectSql(QStringLiteral("qryFuturePurchaseItemList"), QString(),
+                                  mduLib::SqlCondition(QStringLiteral("Product.ProductID"), productId, false),
+                                  QStringLiteral("PurchaseDate"));
+}
+
+QString PlannedRowsReadBackSql()
+{
+    return QStringLiteral("select FuturePurchaseItemListID, FuturePurchaseItemList.Qty, PurchaseDate, Shop.Name from "
+                          "qryFuturePurchaseItemList where FuturePurchaseItemListID");
 }
 
 } // namespace cw::mduFuturePurchase

@@ -37,4 +37,10 @@ bool DeletePlannedRow(clsDatabase& product, qint32 key);
 // history gives none.
 constexpr int kDefaultPlanStep = 7;
 
+// The product's planned rows with their product, unit and shop, by day.
+QString PlannedRowsSql(qint32 productId);
+// The read-back of stored planned rows (key, quantity, day, shop), which the caller completes
+// with the keys it asks for.
+QString PlannedRowsReadBackSql();
+
 } // namespace cw::mduFuturePurchase

@@ -479,4 +479,34 @@ QString NewRowDate(int row, const QString& startDate, const QString& previousDat
     return previous;
 }
 
+QString MealListSql()
+{
+    return QStringLiteral("SELECT * FROM Meal ORDER BY MealID");
+}
+
+QStringList MealTypeNames(clsDatabase& product)
+{
+    QStringList names;
+    std::unique_ptr<Recordset> rs = product.OpenRecordSetOrThrow(QStringLiteral("SELECT Name FROM MealType ORDER BY MealTypeID"));
+    for (; !rs->IsEOF(); rs->MoveNext())
+        names << rs->Field(0).toString();
+    return names;
+}
+
+QString DefaultMealTypeName(clsDatabase& product)
+{
+    std::unique_ptr<Recordset> rs;
+    if (product.OpenRecordSet(QStringLiteral("SELECT Name FROM MealType WHERE MealTypeID = 4"), rs) && rs && !rs->IsEOF())
+        return rs->Field(0).toString();
+    return QString();
+}
+
+bool DeleteMealList(clsDatabase& product, qint32 mealID)
+{
+    Transaction transaction({&product});
+    const bool deleted = product.Execute(QStringLiteral("DELETE FROM MealItem WHERE MealID = %1").arg(mealID))
+                         && product.Execute(QStringLiteral("DELETE FROM Meal WHERE MealID = %1").arg(mealID));
+    return deleted && transaction.commit();
+}
+
 } // namespace cw::mduMealPlan

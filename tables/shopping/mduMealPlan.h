@@ -140,4 +140,14 @@ QString NewRowDate(int row, const QString& startDate, const QString& previousDat
 // A date as the grid shows it.
 QString DateText(const QDate& date);
 
+// The meal lists of the name list, in the order they were made.
+QString MealListSql();
+// The names of the meal types, in their order; throws DataError when the table cannot be read.
+QStringList MealTypeNames(clsDatabase& product);
+// The name of the meal type a new row takes; empty when it is not stored.
+QString DefaultMealTypeName(clsDatabase& product);
+// Deletes the meal list with its meal rows, in one transaction: true when both deletes ran and
+// were committed; a write that fails rolls both back (and throws DataError when it raises one).
+bool DeleteMealList(clsDatabase& product, qint32 mealID);
+
 } // namespace cw::mduMealPlan

@@ -462,19 +462,17 @@ void frmCategory::fillLists()
 {
     ShowMessage(107);
     m_cboSubGroup->Clear();
-    m_subGroup.FillList(m_cboSubGroup, QStringLiteral("select * from CategorySubGroup"), QStringLiteral("CategorySubGroupID"),
+    m_subGroup.FillList(m_cboSubGroup, mduCategory::SubGroupListSql(), QStringLiteral("CategorySubGroupID"),
                         QStringLiteral("Name"));
     m_cboGLAccount->Clear();
     clsqryGeneral ledger;
     ledger.SetDatabase(gLedgerDatabase);
-    ledger.FillList(m_cboGLAccount,
-                    QStringLiteral("select * from GLAccount where GLAccountClassID=2 and GLAccountTypeID=0"),
-                    QStringLiteral("GLAccountID"), QStringLiteral("Name"));
+    ledger.FillList(m_cboGLAccount, mduCategory::ExpenseAccountListSql(), QStringLiteral("GLAccountID"), QStringLiteral("Name"));
     m_cboShop->Clear();
-    m_query.FillList(m_cboShop, QStringLiteral("select * from Shop"), QStringLiteral("ShopID"), QStringLiteral("Name"));
+    m_query.FillList(m_cboShop, mduCategory::ShopListSql(), QStringLiteral("ShopID"), QStringLiteral("Name"));
     m_cboCategoryLocation->Clear();
-    m_query.FillList(m_cboCategoryLocation, QStringLiteral("select * from CategoryLocation"),
-                     QStringLiteral("CategoryLocationID"), QStringLiteral("Name"));
+    m_query.FillList(m_cboCategoryLocation, mduCategory::LocationListSql(), QStringLiteral("CategoryLocationID"),
+                     QStringLiteral("Name"));
     mduLib::ShowStatusMessage(QString());
 }
 
@@ -519,11 +517,7 @@ void frmCategory::FillCategoryGroupTree(bool purchasedOnly)
     m_tvCategoryGroups->clear();
     m_tvCategoryGroups->setSortingEnabled(false);
     m_tvCategoryGroups->setProperty("Checkboxes", m_checkBoxes);
-    const QString superSql = mduLib::BuildSelectSql(
-        QStringLiteral("CategorySuperGroup"), QString(),
-        purchasedOnly ? QStringLiteral("CategorySuperGroupID in (select CategorySuperGroup.CategorySuperGroupID from qryPurchase)")
-                      : QString(),
-        QStringLiteral("Name"));
+    const QString superSql = mduCategory::SuperGroupTreeSql(purchasedOnly);
     QList<QPair<QString, qint32>> supers;
     if (m_superGroup.ExecuteSQL(superSql)) {
         do
@@ -582,16 +576,15 @@ void frmCategory::ShowGroupNodeCategories()
 void frmCategory::FillCategoryGrid(const QString& subGroupName)
 {
     ShowMessage(107);
-    QString condition;
+    std::optional<qint32> subGroupID;
+    bool purchasedOnly = false;
     if (!subGroupName.trimmed().isEmpty()) {
-        condition = QStringLiteral("Category.CategorySubGroupID=") + mduLib::CNumberText(m_subGroup.GetIDByName(subGroupName));
-        if (!m_purchasedOnlyOff && GetShowPurchasedOnly())
-            condition += QStringLiteral(" and CategoryID in (select Category.CategoryID from qryPurchase)");
+        subGroupID = m_subGroup.GetIDByName(subGroupName);
+        purchasedOnly = !m_purchasedOnlyOff && GetShowPurchasedOnly();
     }
     m_grdCategory->Clear();
     m_query.FillGridSeveralCol(m_grdCategory,
-                               mduLib::BuildSelectSql(QStringLiteral("qryCategory"), QString(), condition,
-                                                      QStringLiteral("Category.Name")),
+                               mduCategory::CategoryGridSql(subGroupID, purchasedOnly),
                                QStringLiteral("CategoryID"),
                                categoryGridFields(),
                                categoryGridHeaders(), true);
@@ -666,10 +659,7 @@ void frmCategory::FillItemGrid()
     if (cboName()->ListIndex() >= 0 && !name.trimmed().isEmpty() && name != m_lastListedCategory) {
         items->Clear();
         m_query.FillGridSeveralCol(items,
-                                   mduLib::BuildSelectSql(QStringLiteral("qryProduct"), QString(),
-                                                          QStringLiteral("Product.CategoryID=") +
-                                                              mduLib::CNumberText(selectedCategoryID()),
-                                                          QStringLiteral("Product.Name")),
+                                   mduCategory::CategoryProductsSql(selectedCategoryID()),
                                    QStringLiteral("ProductID"),
                                    itemGridFields(),
                                    itemGridHeaders(), true);

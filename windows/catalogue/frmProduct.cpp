@@ -271,11 +271,7 @@ frmProduct::frmProduct(QWidget* parent) : frmRecordFrame(parent)
     nutrition.isLine = [this](int row) {
         return !NutritionIsTemplate() && !m_grdNutrition->TextMatrix(row, 1).isEmpty();
     };
-    nutrition.readShown = LinesReadBySql(&gProductDatabase, m_grdNutrition,
-                                         QStringLiteral("select ProductNutritionalItemID, NutritionFact.Name, "
-                                                        "ProductNutritionalItem.Qty from qryProductNutritionFact where "
-                                                        "ProductNutritionalItemID"),
-                                         {1, 2});
+    nutrition.readShown = LinesReadBySql(&gProductDatabase, m_grdNutrition, mduProduct::NutritionReadBackSql(), {1, 2});
     BindLines(m_grdNutrition, std::move(nutrition));
     BindNoStoredLines(grdItem(), QStringLiteral("the product's purchase history, shown as it was bought"));
     connect(m_txtDescription, &QLineEdit::textEdited, this, &frmProduct::limitDescription);
@@ -582,19 +578,13 @@ void frmProduct::FillNutritionGrid()
     m_grdNutrition->Clear();
     qint32 rows = 0;
     if (key != -1) {
-        rows = m_query.FillGridSeveralCol(
-            m_grdNutrition,
-            QStringLiteral("select ProductNutritionalItemID, ProductNutritionalItem.Qty as Qty, NutritionFact.Name, "
-                           "[NutritionQtyUnit.Name] from qryProductNutritionFact where Product.ProductID=") +
-                mduLib::CNumberText(key),
-            QStringLiteral("ProductNutritionalItemID"), fieldsOf, headers, false);
+        rows = m_query.FillGridSeveralCol(m_grdNutrition, mduProduct::NutritionGridSql(key),
+                                          QStringLiteral("ProductNutritionalItemID"), fieldsOf, headers, false);
     }
     if (rows <= 0) {
         m_grdNutrition->Clear();
-        m_query.FillGridSeveralCol(m_grdNutrition,
-                                   QStringLiteral("select NutritionFactID, 0 as Qty, NutritionFact.Name, "
-                                                  "[NutritionQtyUnit.Name] from qryNutritionFact"),
-                                   QStringLiteral("NutritionFactID"), fieldsOf, headers, false);
+        m_query.FillGridSeveralCol(m_grdNutrition, mduProduct::NutritionTemplateSql(), QStringLiteral("NutritionFactID"),
+                                   fieldsOf, headers, false);
         m_grdNutrition->setProperty("Tag", QStringLiteral("1"));
     }
     mduLib::ShowStatusMessage(QString());
@@ -629,13 +619,7 @@ void frmProduct::ApplyIngredientButton()
 void frmProduct::ShowProductMovie()
 {
     const qint32 id = m_product.GetIDByName(cboName()->currentText());
-    QString file;
-    std::unique_ptr<Recordset> rs;
-    if (id != -1 && gProductDatabase->OpenRecordSet(QStringLiteral("select MovieFileName from Multimedia where "
-                                                                   "TableName='Product' and ID=") +
-                                                        mduLib::CNumberText(id),
-                                                    rs, 4))
-        file = rs->Field(0).toString().trimmed();
+    const QString file = id != -1 ? mduProduct::MovieFile(*gProductDatabase, id) : QString();
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         m_movie->close();
         return;

@@ -453,8 +453,7 @@ QString frmShop::GetCategoryCondition() const
     const QTreeWidgetItem* node = m_tvCategory->currentItem();
     if (m_tvCategory->topLevelItemCount() == 0 || !node || node->text(0) == kAllCategories)
         return QString();
-    const QString key = TreeNodeKey(node);
-    return QStringLiteral(" AND  Product.CategoryID=") + key.mid(key.lastIndexOf(u':') + 1);
+    return mduShop::CategoryCondition(TreeNodeKey(node));
 }
 
 void frmShop::LoadShopItems(const QString& sort, const QString& condition)
@@ -472,9 +471,7 @@ void frmShop::LoadShopItems(const QString& sort, const QString& condition)
     const int index = cboName()->ListIndex();
     const bool listable = node && (node->text(0) == kAllCategories || node->parent());
     if (index >= 0 && listable) {
-        const QString shopID = mduLib::CNumberText(cboName()->ItemData(index));
-        const QString sql = mduLib::BuildSelectSql(QStringLiteral("qryShoppingItemShop"), QString(),
-                                                   QStringLiteral("Shop.ShopID=") + shopID + u' ' + condition, order);
+        const QString sql = mduShop::ShopItemsSql(cboName()->ItemData(index), condition, order);
         m_query.FillGridSeveralCol(grid, sql, QStringLiteral("ShoppingItemID"), gridFields(), gridHeaders(), true,
                                    QString(), QStringLiteral(",,Currency,,,,,,"));
         grid->setTopRow(1);

@@ -161,25 +161,25 @@ void frmDeleteManager::LoadFolderList(const QString& path, Kind kind)
 void frmDeleteManager::LoadCustomUnusedProduct()
 {
     showItems(QStringLiteral("Product"), Kind::UnusedProducts,
-              gProductDatabase ? mduDeleteManager::UnusedProducts(*gProductDatabase) : QList<Item>());
+              gProductDatabase ? mduCleanUp::UnusedProducts(*gProductDatabase) : QList<Item>());
 }
 
 void frmDeleteManager::LoadBankTransaction()
 {
     showItems(QStringLiteral("Bank Transactions"), Kind::BankTransactions,
-              gBankDatabase ? mduDeleteManager::BankTransactions(*gBankDatabase) : QList<Item>());
+              gBankDatabase ? mduCleanUp::BankTransactions(*gBankDatabase) : QList<Item>());
 }
 
 void frmDeleteManager::LoadGLTransaction()
 {
     showItems(QStringLiteral("GL Transactions"), Kind::LedgerTransactions,
-              gLedgerDatabase ? mduDeleteManager::LedgerTransactions(*gLedgerDatabase) : QList<Item>());
+              gLedgerDatabase ? mduCleanUp::LedgerTransactions(*gLedgerDatabase) : QList<Item>());
 }
 
 void frmDeleteManager::LoadBedgetHistory()
 {
     showItems(QStringLiteral("Budget History"), Kind::BudgetHistory,
-              gLedgerDatabase ? mduDeleteManager::BudgetHistories(*gLedgerDatabase) : QList<Item>());
+              gLedgerDatabase ? mduCleanUp::BudgetHistories(*gLedgerDatabase) : QList<Item>());
 }
 
 void frmDeleteManager::ConfirmDelete()
@@ -218,7 +218,7 @@ void frmDeleteManager::DeleteCheckedItems()
     // A deleted posting took its counter-posting along: its line leaves the list too.
     if (m_kind == Kind::LedgerTransactions && gLedgerDatabase) {
         QSet<QString> stored;
-        for (const Item& item : mduDeleteManager::LedgerTransactions(*gLedgerDatabase))
+        for (const Item& item : mduCleanUp::LedgerTransactions(*gLedgerDatabase))
             stored.insert(item.key);
         for (int i = m_tvList->topLevelItemCount() - 1; i >= 0; --i)
             if (!stored.contains(m_tvList->topLevelItem(i)->data(0, Qt::UserRole).toString()))

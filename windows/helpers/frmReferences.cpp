@@ -31,6 +31,7 @@
 #include "tables/catalogue/clsWeightUnit.h"
 #include "tables/common/clsMenuItem.h"
 #include "tables/common/clsMessage.h"
+#include "tables/common/mduReferenceQueries.h"
 #include "tables/ledger/clsGLAccount.h"
 #include "tables/shopping/clsPurchase.h"
 #include "tables/shopping/clsShoppinglist.h"
@@ -671,7 +672,7 @@ void frmReferences::AddTableState(clsTableClass* table, int row)
     // Members by name, so any table class serves.
     QString name;
     QMetaObject::invokeMethod(table, "TableName", Qt::DirectConnection, Q_RETURN_ARG(QString, name));
-    const QString sql = mduLib::BuildSelectSql(name, QStringLiteral("*"), QString(), QString());
+    const QString sql = mduReferenceQueries::TableRowsSql(name);
     bool found = false;
     QMetaObject::invokeMethod(table, "ExecuteSQL", Qt::DirectConnection, Q_RETURN_ARG(bool, found), Q_ARG(QString, sql));
     bool moved = false;
@@ -764,7 +765,7 @@ void frmReferences::FillDefaults()
             if (t->TableName() == row.table)
                 table = t;
         if (table) {
-            QString sql = mduLib::BuildSelectSql(row.table, QStringLiteral("*"), row.condition, QStringLiteral("Name"));
+            QString sql = mduReferenceQueries::DefaultListSql(row.table, row.condition);
             bool filled = false;
             QMetaObject::invokeMethod(table, "FillList", Qt::DirectConnection, Q_RETURN_ARG(bool, filled),
                                       Q_ARG(QWidget*, list), Q_ARG(QString, sql), Q_ARG(QString, row.keyColumn),
@@ -960,8 +961,7 @@ void frmReferences::FillMenuList()
     m_lstMenuMain->clear();
     clsMenuItem menu;
     menu.SetDatabase(gProductDatabase);
-    const QString sql = mduLib::BuildSelectSql(QStringLiteral("MenuItem"), QStringLiteral("*"),
-                                               QStringLiteral("PrevMenuItemID=0"), QStringLiteral("MenuItemID"));
+    const QString sql = mduReferenceQueries::TopMenusSql();
     QMetaObject::invokeMethod(&menu, "FillList", Qt::DirectConnection, Q_ARG(QWidget*, m_lstMenuMain), Q_ARG(QString, sql),
                               Q_ARG(QString, QStringLiteral("MenuItemID")), Q_ARG(QString, QStringLiteral("MenuName")),
                               Q_ARG(QString, QString()));
@@ -991,8 +991,7 @@ void frmReferences::FillMenuItemGrid(const QString& orderField)
     const qint32 menuID = menuItem->data(Qt::UserRole).toInt();
     clsMenuItem menu;
     menu.SetDatabase(gProductDatabase);
-    const QString sql = mduLib::BuildSelectSql(QStringLiteral("MenuItem"), QStringLiteral("*"),
-                                               mduLib::SqlCondition(QStringLiteral("PrevMenuItemID"), menuID, false), orderField);
+    const QString sql = mduReferenceQueries::MenuItemsSql(menuID, orderField);
     QString separator;
     m_grdMenuItem->Clear();
     menu.FillGridSeveralCol(m_grdMenuItem, sql, QStringLiteral("MenuItemID"),

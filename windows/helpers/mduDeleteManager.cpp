@@ -1,16 +1,11 @@
 #include "windows/helpers/mduDeleteManager.h"
 
-#include "data/DataError.h"
-#include "data/DataMessages.h"
 #include "data/DatabaseGlobals.h"
 #include "data/clsDatabase.h"
 #include "lib/Globals.h"
 #include "lib/mduFiles.h"
 #include "shell/ShellGlobals.h"
-#include "tables/bank/mduRegister.h"
 #include "tables/catalogue/mduProduct.h"
-#include "tables/common/clsTable.h"
-#include "tables/ledger/mduBankMirror.h"
 #include "tables/ledger/mduBudgetHistory.h"
 #include "tables/ledger/mduPosting.h"
 
@@ -36,20 +31,6 @@ bool isOriginalCopies(const QString& folder)
     return QFileInfo(folder).fileName().compare(QStringLiteral("Original"), Qt::CaseInsensitive) == 0;
 }
 
-QList<Item> rows(clsDatabase& db, const QString& sql, const QString& keyColumn, const QString& textColumn)
-{
-    QList<Item> items;
-    clsTable query;
-    query.SetDatabase(&db);
-    if (!query.ExecuteSQL(sql))
-        return items;
-    do {
-        const QString text = query.GetField(textColumn).toString();
-        items.append({text + QLatin1Char(':') + query.GetField(keyColumn).toString(), text});
-    } while (query.MoveRecord(QStringLiteral("Next")));
-    return items;
-}
-
 // A whole folder goes, sub-folders included: a set or a book left half-deleted is worse than
 // either. A link is removed, never followed.
 bool removeFolder(const QString& folder)
@@ -60,34 +41,6 @@ bool removeFolder(const QString& folder)
     if (!info.exists())
         return true;
     return QDir(folder).removeRecursively();
-}
-
-// A bank transaction with its statement lines, unless it is the bank side of a ledger posting:
-// deleted alone it would leave the posting without its bank side and the books apart. The ledger
-// list deletes the posting with its counter-posting and this row together, so the word names it.
-// The look and the delete are one transaction.
-bool deleteBankTransaction(clsDatabase& accounts, qint32 id, QString* refusal)
-{
-    try {
-        Transaction transaction({&accounts}, Transaction::Report);
-        if (!transaction.begun())
-            return false;
-        if (mduBankMirror::PostingOf(accounts, id) > 0) {
-            auto rs = accounts.OpenRecordSetOrThrow(
-                QStringLiteral("select Description from BankAccountTransaction where BankAccountTransactionID=%1").arg(id));
-            const QString description = rs->IsEOF() ? QString() : rs->Field(0).toString().trimmed();
-            if (refusal)
-                *refusal = QStringLiteral("\"%1\" is the bank side of a ledger posting and goes only with it: delete the "
-                                          "posting under \"Clear All GL Transactions\", which deletes its counter-posting "
-                                          "and this bank transaction with it.")
-                               .arg(description);
-            return false;
-        }
-        return mduRegister::DeleteTransaction(accounts, id) && transaction.commit();
-    } catch (const DataError& e) {
-        data::ShowError(&e, QStringLiteral("DeleteBankTransaction"), QString());
-        return false;
-    }
 }
 
 } // namespace
@@ -122,43 +75,6 @@ QList<Item> FolderItems(const QString& folder, Kind kind)
     return items;
 }
 
-QString UnusedProductSql()
-{
-    return QStringLiteral("Select ProductID, Name from Product where ProductID < 0") + QStringLiteral(" and (ProductID not in ") +
-           QStringLiteral("(select ProductID from ShoppingItem)") +
-           QStringLiteral(" or (ProductID not in (select S.ProductID from ShoppingItem S, PurchaseDetail P where "
-                          "S.ShoppingItemID = P.ShoppingItemID)") +
-           QStringLiteral(" and ProductID not in (select S.ProductID from ShoppingItem S, ShoppingListItem L where "
-                          "S.ShoppingItemID = L.ShoppingItemID)))");
-}
-
-QList<Item> UnusedProducts(clsDatabase& product)
-{
-    return rows(product, UnusedProductSql(), QStringLiteral("ProductID"), QStringLiteral("Name"));
-}
-
-QList<Item> BankTransactions(clsDatabase& accounts)
-{
-    return rows(accounts,
-                QStringLiteral("Select BankAccountTransactionID, Description, TransactionDate from BankAccountTransaction "
-                               "order by Description"),
-                QStringLiteral("BankAccountTransactionID"), QStringLiteral("Description"));
-}
-
-QList<Item> LedgerTransactions(clsDatabase& ledger)
-{
-    return rows(ledger,
-                QStringLiteral("Select GLAccountTransactionID, Description, TransactionDate from GLAccountTransaction "
-                               "order by Description"),
-                QStringLiteral("GLAccountTransactionID"), QStringLiteral("Description"));
-}
-
-QList<Item> BudgetHistories(clsDatabase& ledger)
-{
-    return rows(ledger, QStringLiteral("Select BudgetHistoryID, Name from BudgetHistory order by HistoryDate"),
-                QStringLiteral("BudgetHistoryID"), QStringLiteral("Name"));
-}
-
 qint32 KeyID(const QString& key)
 {
     const qsizetype colon = key.lastIndexOf(QLatin1Char(':'));
@@ -178,7 +94,7 @@ bool DeleteItem(Kind kind, const QString& key, QString* refusal)
         const mduProduct::DeleteResult result = mduProduct::DeleteUnusedProduct(*gProductDatabase, id);
         return result == mduProduct::DeleteResult::Deleted || result == mduProduct::DeleteResult::NotFound;
     }
-    case Kind::BankTransactions: return gBankDatabase && id > 0 && deleteBankTransaction(*gBankDatabase, id, refusal);
+    case Kind::BankTransactions: return gBankDatabase && id > 0 && mduCleanUp::DeleteBankTransaction(*gBankDatabase, id, refusal);
     case Kind::LedgerTransactions:
         return gLedgerDatabase && gBankDatabase && id > 0 && mduPosting::DeletePair(*gLedgerDatabase, *gBankDatabase, id);
     case Kind::BudgetHistory:

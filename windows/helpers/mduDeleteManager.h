@@ -1,11 +1,9 @@
 #pragma once
 
+#include "tables/common/mduCleanUp.h"
+
 #include <QList>
 #include <QString>
-
-namespace cw {
-class clsDatabase;
-}
 
 // What the Clean Up Manager lists and deletes. Files and folders come sorted by name; database
 // rows are keyed "<text>:<ID>", the ID after the last ":". Every database delete is one
@@ -24,23 +22,14 @@ enum class Kind {
     BackupSets = 8,
 };
 
-struct Item {
-    QString key;
-    QString text;
-};
+// Database rows are listed by mduCleanUp, with the same keys.
+using Item = mduCleanUp::Item;
 
 // The files directly in the folder (no folders, no links).
 QList<Item> FileItems(const QString& folder);
 // The sub-folders of the folder, links and hidden folders aside; never one named "default",
 // the open recipe book (kind 2) or the first-installed copies, "Original" (kind 8).
 QList<Item> FolderItems(const QString& folder, Kind kind);
-
-// The user's own products (negative IDs) with no shopping item, or none bought or listed.
-QString UnusedProductSql();
-QList<Item> UnusedProducts(clsDatabase& product);
-QList<Item> BankTransactions(clsDatabase& accounts);
-QList<Item> LedgerTransactions(clsDatabase& ledger);
-QList<Item> BudgetHistories(clsDatabase& ledger);
 
 // The ID after the key's last ":"; 0 when there is none.
 qint32 KeyID(const QString& key);

@@ -16,6 +16,7 @@
 #include "shell/mduControl.h"
 #include "shell/services/mduShortcuts.h"
 #include "tables/common/clsMenuItem.h"
+#include "tables/common/mduReferenceQueries.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,7 +158,7 @@ QList<DefaultRow> DefaultRows(const SettingsArray& defaults)
 {
     const QString ledger = QStringLiteral("GLAccount");
     const QString ledgerKey = QStringLiteral("GLAccountID");
-    const QString chartOnly = QStringLiteral("GLAccountTypeID=0");
+    const QString chartOnly = mduReferenceQueries::ChartAccountsCondition();
     QList<DefaultRow> rows = {
         {QStringLiteral("Shop"), QStringLiteral("Shop"), QStringLiteral("ShopID"), QString()},
         {QStringLiteral("QtyUnit"), QStringLiteral("QtyUnit"), QStringLiteral("QtyUnitID"), QString()},
@@ -385,13 +386,8 @@ bool IsMenuBarAccessKey(int keyCode, int shift)
     // The access letters of the menu bar's menus, in the bar's order, and of its Window menu, as
     // the main window gives them.
     QStringList names;
-    if (gProductDatabase) {
-        std::unique_ptr<Recordset> rs;
-        if (gProductDatabase->OpenRecordSet(
-                QStringLiteral("select MenuName from MenuItem where PrevMenuItemID=0 order by MenuItemID"), rs) && rs)
-            for (; !rs->IsEOF(); rs->MoveNext())
-                names << rs->Field(QStringLiteral("MenuName")).toString();
-    }
+    if (gProductDatabase)
+        names = mduReferenceQueries::TopMenuNames(*gProductDatabase);
     const QList<QChar> letters = mduFormLib::MenuAccessLetters(names + QStringList{QStringLiteral("Window")});
     return keyCode >= 'A' && keyCode <= 'Z' && letters.contains(QChar(keyCode));
 }

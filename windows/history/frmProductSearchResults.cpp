@@ -11,6 +11,7 @@
 #include "controls/ctlFlexGrid.h"
 #include "controls/ctlRichText.h"
 #include "tables/catalogue/clsProduct.h"
+#include "tables/common/mduSearchResults.h"
 #include "data/DataError.h"
 #include "data/DatabaseGlobals.h"
 #include "data/Recordset.h"
@@ -131,9 +132,8 @@ void frmProductSearch::FillSearchSourceList()
 {
     const int keep = m_cboSearchSource->currentIndex() >= 0 ? m_cboSearchSource->ItemData(m_cboSearchSource->currentIndex()) : -1;
     m_cboSearchSource->Clear();
-    m_query.FillList(m_cboSearchSource, mduLib::BuildSelectSql(QStringLiteral("SearchSource"), QString(), QString(),
-                                                              QStringLiteral("SearchSourceID")),
-                     QStringLiteral("SearchSourceID"), QStringLiteral("Name"));
+    m_query.FillList(m_cboSearchSource, mduSearchResults::SearchSourcesSql(), QStringLiteral("SearchSourceID"),
+                     QStringLiteral("Name"));
     if (keep >= 0)
         mduFormLib::SelectListItemByData(m_cboSearchSource, keep);
     if (m_cboSearchSource->currentIndex() < 0 && m_cboSearchSource->count() > 0)
@@ -147,8 +147,7 @@ QString frmProductSearch::GetSearchSourceTable()
         return QString();
     const qint32 id = m_cboSearchSource->ItemData(index);
     QString table;
-    if (m_query.ExecuteSQL(mduLib::BuildSelectSql(QStringLiteral("SearchSource"), QString(),
-                                                  mduLib::SqlCondition(QStringLiteral("SearchSourceID"), id, false), QString())))
+    if (m_query.ExecuteSQL(mduSearchResults::SearchSourceSql(id)))
         table = m_query.GetValue(QStringLiteral("SearchSource")).toString().trimmed();
     // The name is spliced into every statement of the search as the table to select from.
     if (!sc::IsSearchSource(modeDatabase(), table)) {
@@ -222,7 +221,7 @@ void frmProductSearch::RunProductSearch()
     m_grdResult->Clear();
     const QString where = BuildSearchCondition();
     FillResultCategoryTree(where);
-    FillProductResultGrid(where, QStringLiteral(" order by Product.Name"));
+    FillProductResultGrid(where, mduSearchResults::ProductOrder());
     SetResultGridHeaders();
 }
 
@@ -232,11 +231,7 @@ void frmProductSearch::FillResultCategoryTree(const QString& where)
     const QString source = GetSearchSourceTable();
     if (source.isEmpty())
         return;
-    // Ordered by sub group and category: the filler makes a node at each change of them.
-    const QString sql = mduLib::BuildSelectSql(
-        source, QStringLiteral("CategorySubGroupID, CategorySubGroup.Name, Category.CategoryID, Category.Name"),
-        sc::AndParts({where, QStringLiteral("CategorySubGroupID is not null")}),
-        QStringLiteral("CategorySubGroup.Name, CategorySubGroupID, Category.Name"));
+    const QString sql = mduSearchResults::CategoryTreeSql(source, where);
     if (!m_query.FillTreeView(m_tvCategory, {QString(), QStringLiteral("CategorySubGroupID"), QStringLiteral("Category.CategoryID")},
                               {QString(), QStringLiteral("CategorySubGroup.Name"), QStringLiteral("Category.Name")}, sql))
         return;
@@ -256,7 +251,7 @@ void frmProductSearch::FillProductResultGrid(const QString& where, const QString
     if (source.isEmpty())
         return;
     const qint32 count = m_query.FillGridSeveralCol(
-        m_grdResult, mduLib::BuildSelectSql(source, QString(), where, order), QStringLiteral("ProductID"),
+        m_grdResult, mduSearchResults::ResultsSql(source, where, order), QStringLiteral("ProductID"),
         {QString(), QStringLiteral("Product.Name"), QString(), QStringLiteral("Category.Name"), QString(), QString(), QString(),
          QStringLiteral("QtyUnit.Name"), QString()},
         {}, true);
@@ -272,7 +267,7 @@ void frmProductSearch::RunRecipeSearch()
     FillRecipeSearchTree(where);
     const QString source = GetSearchSourceTable();
     if (!source.isEmpty())
-        FillRecipeResultGrid(source, where, QStringLiteral(" order by Recipe.Name"));
+        FillRecipeResultGrid(source, where, mduSearchResults::RecipeOrder());
     SetResultGridHeaders();
 }
 
@@ -292,9 +287,7 @@ void frmProductSearch::FillRecipeSearchTree(const QString& where)
         if (!db)
             continue;
         const QString table = QLatin1String(h.table);
-        const QString sql = mduLib::BuildSelectSql(QLatin1String(h.query),
-                                                   QStringLiteral("distinct %1ID, %1.Name").arg(table), where,
-                                                   table + QStringLiteral(".Name"));
+        const QString sql = mduSearchResults::RecipeHeadingValuesSql(QLatin1String(h.query), table, where);
         try {
             std::unique_ptr<Recordset> rs = db->OpenRecordSetOrThrow(sql);
             for (; !rs->IsEOF(); rs->MoveNext()) {
@@ -316,7 +309,7 @@ void frmProductSearch::FillRecipeResultGrid(const QString& table, const QString&
 {
     if (table.isEmpty())
         return;
-    const qint32 count = m_query.FillGridSeveralCol(m_grdResult, mduLib::BuildSelectSql(table, QString(), where, order),
+    const qint32 count = m_query.FillGridSeveralCol(m_grdResult, mduSearchResults::ResultsSql(table, where, order),
                                                     QStringLiteral("RecipeID"),
                                                     {QString(), QStringLiteral("Recipe.Name"), QString(), QString(),
                                                      QString(), QString(), QString(), QString(), QString()},
@@ -347,7 +340,7 @@ QString frmProductSearch::RecipeNodeCondition() const
     const Heading* h = headingOf(node->parent()->text(0));
     if (!h)
         return QString();
-    return QLatin1String(h->table) + QStringLiteral(".Name=") + mduLib::SqlTextLiteral(node->text(0));
+    return mduSearchResults::RecipeNodeCondition(QLatin1String(h->table), node->text(0));
 }
 
 void frmProductSearch::ClickTreeNode(QTreeWidgetItem* node)
@@ -360,7 +353,7 @@ void frmProductSearch::ClickTreeNode(QTreeWidgetItem* node)
         const QString query = RecipeQueryForNode();
         m_grdResult->Clear();
         if (!query.isEmpty())
-            FillRecipeResultGrid(query, condition, QStringLiteral(" order by Recipe.Name"));
+            FillRecipeResultGrid(query, condition, mduSearchResults::RecipeOrder());
         FillItemGrid();
     } else if (node->text(0) == kAllCategories) {
         m_grdResult->Clear();
@@ -368,8 +361,7 @@ void frmProductSearch::ClickTreeNode(QTreeWidgetItem* node)
     } else if (node->parent()) {
         // A category's name goes in as a literal; an empty search condition adds nothing.
         m_grdResult->Clear();
-        FillProductResultGrid(sc::AndParts({BuildSearchCondition(),
-                                            QStringLiteral("Category.Name=") + mduLib::SqlTextLiteral(node->text(0))}),
+        FillProductResultGrid(sc::AndParts({BuildSearchCondition(), mduSearchResults::CategoryNodeCondition(node->text(0))}),
                               QString());
     } else {
         m_grdResult->Clear();
@@ -385,22 +377,14 @@ void frmProductSearch::FillItemGrid()
     QStringList columns;
     if (m_mode == sc::kProducts) {
         const QString source = GetSearchSourceTable();
-        if (!source.isEmpty() && !where.isEmpty()) {
-            const QString inner = mduLib::BuildSelectSql(source, QStringLiteral("ProductID"), where, QString());
-            sql = mduLib::BuildSelectSql(QStringLiteral("qryShoppingItem"), QString(),
-                                         QStringLiteral("where Product.ProductID in (") + inner + QLatin1Char(')'),
-                                         QStringLiteral("Product.Name"));
-        }
+        if (!source.isEmpty() && !where.isEmpty())
+            sql = mduSearchResults::ProductItemsSql(source, where);
         columns = {QString(), QStringLiteral("Product.Name"), QStringLiteral("Shop.Name"), QStringLiteral("NormalPrice"),
                    QString(), QStringLiteral("Category.Name"), QString(), QStringLiteral("QtyUnit.Name"), QString()};
     } else if (m_mode == sc::kRecipes) {
         const QString query = RecipeQueryForNode();
-        if (!query.isEmpty()) {
-            const QString inner = mduLib::BuildSelectSql(query, QStringLiteral("Recipe.RecipeID"), where, QString());
-            sql = mduLib::BuildSelectSql(QStringLiteral("qryProductRecipeItem"), QString(),
-                                         QStringLiteral(" where Recipe.RecipeID in (") + inner + QLatin1Char(')'),
-                                         QStringLiteral("Product.Name"));
-        }
+        if (!query.isEmpty())
+            sql = mduSearchResults::RecipeItemsSql(query, where);
         columns = {QString(), QStringLiteral("Product.Name"), QString(), QString(), QString(),
                    QStringLiteral("Category.Name"), QString(), QStringLiteral("QtyUnit.Name"), QString()};
     }
@@ -700,8 +684,7 @@ void frmProductSearch::showResultBalloon(int shift)
     clsqryGeneral product;
     product.SetDatabase(gProductDatabase);
     qint32 id = -1;
-    if (product.ExecuteSQL(mduLib::BuildSelectSql(QStringLiteral("Product"), QStringLiteral("ProductID"),
-                                                  QStringLiteral("Name=") + mduLib::SqlTextLiteral(name), QString())))
+    if (product.ExecuteSQL(mduSearchResults::ProductByNameSql(name)))
         id = product.GetValue(QStringLiteral("ProductID")).toInt();
     if (id <= 0 || id == m_lastBalloonProduct)
         return;

@@ -324,10 +324,8 @@ void frmMealOrganizer::FillMealTypeCombo()
         return;
     m_grdMeal->ClearCellCombo(ColType);
     try {
-        std::unique_ptr<Recordset> rs =
-            gProductDatabase->OpenRecordSetOrThrow(QStringLiteral("SELECT Name FROM MealType ORDER BY MealTypeID"));
-        for (; !rs->IsEOF(); rs->MoveNext())
-            m_grdMeal->AddCellComboItem(ColType, rs->Field(0).toString());
+        for (const QString& name : mduMealPlan::MealTypeNames(*gProductDatabase))
+            m_grdMeal->AddCellComboItem(ColType, name);
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("FillMealTypeCombo"), QStringLiteral("MealType"));
     }
@@ -512,10 +510,9 @@ void frmMealOrganizer::SetNewRowDefaults()
             tellUnreadStartDate(m_txtStartDate->text(), today);
     }
     if (g->TextMatrix(r, ColType).trimmed().isEmpty()) {
-        std::unique_ptr<Recordset> rs;
-        if (gProductDatabase->OpenRecordSet(QStringLiteral("SELECT Name FROM MealType WHERE MealTypeID = 4"), rs) && rs
-            && !rs->IsEOF())
-            g->setTextMatrix(r, ColType, rs->Field(0).toString());
+        const QString type = mduMealPlan::DefaultMealTypeName(*gProductDatabase);
+        if (!type.isEmpty())
+            g->setTextMatrix(r, ColType, type);
     }
     if (g->TextMatrix(r, ColBook).trimmed().isEmpty())
         g->setTextMatrix(r, ColBook, openBook());
@@ -681,7 +678,7 @@ void frmMealOrganizer::onItemMouseMove(float x)
 
 QString frmMealOrganizer::NameListSql() const
 {
-    return QStringLiteral("SELECT * FROM Meal ORDER BY MealID");
+    return mduMealPlan::MealListSql();
 }
 
 void frmMealOrganizer::ShowRecord()
@@ -825,11 +822,7 @@ void frmMealOrganizer::DeleteRecord()
     }
     bool deleted = false;
     try {
-        Transaction transaction({gProductDatabase});
-        deleted = gProductDatabase->Execute(QStringLiteral("DELETE FROM MealItem WHERE MealID = %1").arg(id))
-                  && gProductDatabase->Execute(QStringLiteral("DELETE FROM Meal WHERE MealID = %1").arg(id));
-        if (deleted)
-            deleted = transaction.commit();
+        deleted = mduMealPlan::DeleteMealList(*gProductDatabase, id);
     } catch (const DataError& e) {
         data::ShowError(&e, QStringLiteral("DeleteMealList"), cboName()->currentText());
         deleted = false;

@@ -35,6 +35,7 @@
 #include "tables/recipe/clsRecipe.h"
 #include "tables/recipe/mduRecipePreview.h"
 #include "tables/recipe/mduRecipeProduct.h"
+#include "tables/recipe/mduRecipeLists.h"
 #include "tables/recipe/mduRecipeWeb.h"
 #include "windows/recipe/RecipeBrowser.h"
 #include "windows/recipe/frmRecipeBook.h"
@@ -182,15 +183,8 @@ void frmRecipe::buildRecipeControls()
     items.isLine = [this](int row) { return !m_grdShoppingItem->TextMatrix(row, ColProduct).trimmed().isEmpty(); };
     items.readShown = [](const QList<qint64>& keys) -> std::optional<QHash<qint64, QHash<int, QString>>> {
         QHash<qint64, QHash<int, QString>> shown;
-        QStringList numbers;
-        for (const qint64 key : keys)
-            numbers << mduLib::CNumberText(int(key));
-        std::unique_ptr<Recordset> rs = gRecipeDatabase->OpenRecordSetOrThrow(
-            QStringLiteral("SELECT RecipeItem.RecipeItemID, RecipeItem.Description, Product.Name, RecipeItem.Qty, "
-                           "QtyUnit.Name FROM RecipeItem LEFT JOIN Product ON RecipeItem.ProductID = Product.ProductID "
-                           "LEFT JOIN QtyUnit ON RecipeItem.QtyUnitID = QtyUnit.QtyUnitID WHERE RecipeItem.RecipeItemID IN (%1)")
-                .arg(numbers.join(QLatin1Char(','))),
-            dbOpenSnapshot);
+        std::unique_ptr<Recordset> rs =
+            gRecipeDatabase->OpenRecordSetOrThrow(mduRecipeLists::ShownItemsSql(keys), dbOpenSnapshot);
         for (; !rs->IsEOF(); rs->MoveNext()) {
             const QString product = rs->Field(2).toString();
             shown.insert(rs->Field(0).toLongLong(), {{ColProduct, product.isEmpty() ? rs->Field(1).toString() : product},

@@ -35,6 +35,7 @@
 #include "tables/recipe/clsRecipe.h"
 #include "tables/recipe/mduRecipePreview.h"
 #include "tables/recipe/mduRecipeProduct.h"
+#include "tables/recipe/mduRecipeLists.h"
 #include "tables/recipe/mduRecipeWeb.h"
 #include "windows/recipe/RecipeBrowser.h"
 #include "windows/recipe/mduRecipeLayout.h"
@@ -75,7 +76,7 @@ void frmRecipe::FillRecipeTree()
         QTreeWidgetItem* heading = addRoot(QLatin1String(mduRecipe::kRecipeClasses[c].heading), KindHeading, c);
         try {
             std::unique_ptr<Recordset> rs = gRecipeDatabase->OpenRecordSetOrThrow(
-                QStringLiteral("SELECT %1ID, Name FROM %1 ORDER BY Name").arg(QLatin1String(mduRecipe::kRecipeClasses[c].table)));
+                mduRecipeLists::KeyedNamesSql(QLatin1String(mduRecipe::kRecipeClasses[c].table)));
             for (; !rs->IsEOF(); rs->MoveNext()) {
                 auto* value = new QTreeWidgetItem(heading, {rs->Field(1).toString()});
                 value->setData(0, RoleKind, KindValue);

@@ -36,6 +36,7 @@
 #include "tables/recipe/clsRecipe.h"
 #include "tables/recipe/mduRecipePreview.h"
 #include "tables/recipe/mduRecipeProduct.h"
+#include "tables/recipe/mduRecipeLists.h"
 #include "tables/recipe/mduRecipeWeb.h"
 #include "windows/recipe/RecipeBrowser.h"
 #include "windows/recipe/mduRecipeLayout.h"
@@ -109,8 +110,7 @@ void frmRecipe::FillShoppingItemLists()
             continue;
         list->clear();
         try {
-            std::unique_ptr<Recordset> rs = gProductDatabase->OpenRecordSetOrThrow(
-                QStringLiteral("SELECT %1ID, Name FROM %1 ORDER BY Name").arg(table));
+            std::unique_ptr<Recordset> rs = gProductDatabase->OpenRecordSetOrThrow(mduRecipeLists::KeyedNamesSql(table));
             for (; !rs->IsEOF(); rs->MoveNext()) {
                 const QString name = rs->Field(1).toString();
                 if (name.contains(QLatin1String("Unknown")))
@@ -141,15 +141,7 @@ void frmRecipe::FillShoppingItemGrid()
     if (id < 0)
         return;
     try {
-        std::unique_ptr<Recordset> rs = gRecipeDatabase->OpenRecordSetOrThrow(
-            QStringLiteral("SELECT RecipeItem.RecipeItemID, RecipeItem.Description, Product.Name, RecipeItem.Qty, "
-                           "QtyUnit.Name, Category.Name, RecipeItem.ProductID, ProductUnit.Name FROM RecipeItem "
-                           "LEFT JOIN Product ON RecipeItem.ProductID = Product.ProductID "
-                           "LEFT JOIN QtyUnit ON RecipeItem.QtyUnitID = QtyUnit.QtyUnitID "
-                           "LEFT JOIN Category ON Product.CategoryID = Category.CategoryID "
-                           "LEFT JOIN QtyUnit AS ProductUnit ON Product.QtyUnitID = ProductUnit.QtyUnitID "
-                           "WHERE RecipeItem.RecipeID = %1 ORDER BY RecipeItem.RecipeItemID")
-                .arg(id));
+        std::unique_ptr<Recordset> rs = gRecipeDatabase->OpenRecordSetOrThrow(mduRecipeLists::RecipeItemsSql(id));
         int r = 1;
         for (; !rs->IsEOF(); rs->MoveNext(), ++r) {
             if (r >= g->Rows())
@@ -228,11 +220,8 @@ void frmRecipe::FillShoppingItemRow(int row)
     if (!made.ok() || made.productID == -1)
         return;
     try {
-        std::unique_ptr<Recordset> rs = gProductDatabase->OpenRecordSetOrThrow(
-            QStringLiteral("SELECT Category.Name, QtyUnit.Name FROM Product "
-                           "LEFT JOIN Category ON Product.CategoryID = Category.CategoryID "
-                           "LEFT JOIN QtyUnit ON Product.QtyUnitID = QtyUnit.QtyUnitID WHERE Product.ProductID = %1")
-                .arg(made.productID));
+        std::unique_ptr<Recordset> rs =
+            gProductDatabase->OpenRecordSetOrThrow(mduRecipeLists::ProductCategoryAndUnitSql(made.productID));
         if (rs->IsEOF())
             return;
         if (!m_productShown.contains(made.productID))
@@ -379,8 +368,8 @@ void frmRecipe::LoadProductChoices()
             if (!filter.isEmpty()) {
                 ShowMessage(107);
                 try {
-                    std::unique_ptr<Recordset> rs = gProductDatabase->OpenRecordSetOrThrow(
-                        QStringLiteral("SELECT ProductID, Name FROM Product WHERE ") + filter + QStringLiteral(" ORDER BY Name"));
+                    std::unique_ptr<Recordset> rs =
+                        gProductDatabase->OpenRecordSetOrThrow(mduRecipeLists::ProductChoicesSql(filter));
                     for (; !rs->IsEOF(); rs->MoveNext()) {
                         const QString name = rs->Field(1).toString();
                         if (!name.contains(QLatin1String("Unknown")))
@@ -408,15 +397,9 @@ void frmRecipe::FillUsageGrid()
     if (id < 0 || !gProductDatabase || !gRecipeDatabase)
         return;
     try {
-        std::unique_ptr<Recordset> rs = gProductDatabase->OpenRecordSetOrThrow(
-            // A meal row names the book as it is stored now (relative to the recipe folder), or by
-            // its full path as an earlier version stored it.
-            QStringLiteral("SELECT MealItem.MealTime, MealType.Name, Meal.Name, MealItem.Notes FROM qryMealItem "
-                           "WHERE MealItem.RecipeID = %1 AND MealItem.RecipeDatabase IN (%2, %3) ORDER BY MealItem.MealTime, "
-                           "MealType.Name")
-                .arg(id)
-                .arg(mduLib::SqlTextLiteral(mduLib::StoredBookPath(gRecipeDatabase->DatabaseLongName(), gRecipesFolder)),
-                     mduLib::SqlTextLiteral(gRecipeDatabase->DatabaseLongName())));
+        std::unique_ptr<Recordset> rs = gProductDatabase->OpenRecordSetOrThrow(mduRecipeLists::RecipeMealsSql(
+            id, mduLib::StoredBookPath(gRecipeDatabase->DatabaseLongName(), gRecipesFolder),
+            gRecipeDatabase->DatabaseLongName()));
         int r = 1;
         for (; !rs->IsEOF(); rs->MoveNext(), ++r) {
             if (r >= g->Rows())
