@@ -204,7 +204,7 @@ void frmRecordFrame::onNameSelected()
                 m_cboName->setEditText(again ? m_cboName->itemText(shown) : typedBefore);
             }
             SetCaptionName(m_cboName->currentText());
-            StayedOnShownRecord();
+            LeavingPart().StayedOnShownRecord();
             return;
         }
         const QSignalBlocker block(m_cboName);
@@ -219,7 +219,7 @@ void frmRecordFrame::onNameSelected()
         SetRecordCount(index + 1);
     m_sclRecordMove->setValue(index + 1);
     SetRecordCount(m_cboName->count());
-    AfterRecordSelected();
+    RecordPart().AfterRecordSelected();
     RefreshCurrentTab();
     emit recordShown();
 }
@@ -248,7 +248,7 @@ bool frmRecordFrame::LoadSelectedRecord()
     m_shownKey = key;
     const qint16 state = m_loadState;
     m_loadState = 1;
-    ShowRecord();
+    RecordPart().ShowRecord();
     if (UsesRecordModel())
         ShowNullDatesEmpty();
     m_loadState = state;
@@ -296,7 +296,7 @@ void frmRecordFrame::ShowStoredRecordAgain()
     const QScopedValueRollback<bool> again(m_showingAgain, true);
     if (!LoadSelectedRecord())
         return;
-    ReloadRecordDetails();
+    RecordPart().ReloadRecordDetails();
     setRecordChanged(false);
     m_householdShown = data::HouseholdChangeCount();
 }
@@ -356,7 +356,7 @@ void frmRecordFrame::ProcessTypedName()
         answer = MduAppMsgBox::AskRename(oldName, text);
         // A rename that stores the whole record checks it first: a record its checks refuse is
         // neither renamed nor saved.
-        const bool checked = answer != kYes || !RenameSavesRecord() || (ValidateAllFields() && Validation());
+        const bool checked = answer != kYes || !RecordPart().RenameSavesRecord() || (ValidateAllFields() && Validation());
         if (answer == kYes && checked && OpenRecordForUpdate(m_cboName->ItemData(current), text)) {
             if (m_model.isStored() && m_model.key().toInt() == m_cboName->ItemData(current))
                 m_model.setName(text);
@@ -365,9 +365,9 @@ void frmRecordFrame::ProcessTypedName()
             // Shown again from its row, the record would lose the edits its save is to store. A
             // window on the model knows its record under the new name: nothing is read again.
             if (const int found = mduFormLib::SelectListItemByText(m_cboName);
-                found >= 0 && !RenameSavesRecord() && !UsesRecordModel())
+                found >= 0 && !RecordPart().RenameSavesRecord() && !UsesRecordModel())
                 m_cboName->setListIndex(found);
-            AfterRename();
+            RecordPart().AfterRename();
         } else if (answer == kYes) {
             // The record keeps its name, and the name box shows it again, selected for
             // retyping as after Cancel; the record stays shown with its unsaved edits.
@@ -389,9 +389,9 @@ void frmRecordFrame::ProcessTypedName()
     }
     if (answer == kYes) {
         if (recordShown) {
-            if (RenameSavesRecord())
+            if (RecordPart().RenameSavesRecord())
                 SaveAndReadBack();   // checked before the rename
-        } else if (!RenameSavesRecord()) {
+        } else if (!RecordPart().RenameSavesRecord()) {
             ValidateAndSave();
         } else {
             // The new name waits for the Save button, which adds the record under it; closing
@@ -502,7 +502,7 @@ void frmRecordFrame::SetButtonsEditMode()
 {
     m_cmdNew->setText(mduConstant::CaptionNew());
     m_cmdSave->setText(mduConstant::CaptionUpdate());
-    m_cmdDelete->setEnabled(CanDeleteRecord());
+    m_cmdDelete->setEnabled(RecordPart().CanDeleteRecord());
 }
 
 void frmRecordFrame::ShowNextAfterDelete(const std::function<void()>& disableEditing)
@@ -532,7 +532,7 @@ void frmRecordFrame::SetButtonsForName()
 {
     if (HasName()) {
         m_cmdDelete->setText(mduConstant::CaptionDelete());
-        m_cmdDelete->setEnabled(CanDeleteRecord());
+        m_cmdDelete->setEnabled(RecordPart().CanDeleteRecord());
         SetEditButtonsEnabled(true);
     } else {
         SetEditButtonsEnabled(false);
@@ -556,9 +556,8 @@ void frmRecordFrame::RefreshButtonsOnChange()
     m_typingOnly = {};
 }
 
-void frmRecordFrame::GridCellEdited(ctlEditGrid* grid)
+void frmRecordFrame::ChangedByGridCell()
 {
-    Q_UNUSED(grid);
     if (m_loadState != 2)
         return;
     if (UsesRecordModel()) {
@@ -624,7 +623,7 @@ void frmRecordFrame::GridCellTyping(ctlEditGrid* grid, bool differs)
         if (!m_recordChanged)
             m_typingOnly = {grid, m_cmdSave->isEnabled(), m_cmdSave->text()};
         const QScopedValueRollback<bool> typing(m_typingCell, true);
-        GridCellEdited(grid);
+        LinesPart().GridCellEdited(grid);
         return;
     }
     UndoTypingIfBack();
@@ -666,7 +665,7 @@ void frmRecordFrame::UndoTypingIfBack()
     m_nameOnlyChange = false;
     m_cmdSave->setText(before.saveCaption);
     m_cmdSave->setEnabled(before.saveEnabled);
-    GridTypingUndone(before.grid);
+    LinesPart().GridTypingUndone(before.grid);
 }
 
 void frmRecordFrame::onNewClick()
@@ -731,7 +730,7 @@ void frmRecordFrame::RefreshButtonClick()
     if (!LeaveRecord(QStringLiteral("Refreshing")))
         return;
     LoadSelectedRecord();
-    ReloadRecordDetails();
+    RecordPart().ReloadRecordDetails();
     setRecordChanged(false);
 }
 
@@ -823,7 +822,7 @@ bool frmRecordFrame::SaveAndReadBack()
                 m_cellsMeant[grid][row.value()].insert(key.second);
         }
     }
-    m_everyLineMeant = LinesChanged() || DetailsChanged() || m_linesUnstored;
+    m_everyLineMeant = LinesChanged() || RecordPart().DetailsChanged() || m_linesUnstored;
     TakeLinesMeant();
     bool saved = false;
     std::optional<QString> said;
@@ -847,7 +846,7 @@ bool frmRecordFrame::ReadBackSaved(const QStringList& meant)
 {
     QStringList unstored;
     clsTableClass* table = MainTable();
-    clsDatabase* db = FrameDatabase();
+    clsDatabase* db = RecordPart().FrameDatabase();
     if (UsesRecordModel() && m_model.isStored() && table && db) {
         const QString keyColumn = table->TableName() + QStringLiteral("ID");
         try {
@@ -857,7 +856,7 @@ bool frmRecordFrame::ReadBackSaved(const QStringList& meant)
                                     .arg(GetFormCaption()));
             } else {
                 for (const QString& column : m_model.readBack(*row, meant))
-                    unstored.append(FieldCaption(column));
+                    unstored.append(RecordPart().FieldCaption(column));
             }
         } catch (const DataError& e) {
             // The data layer said why; the record counts as not stored.
@@ -866,7 +865,7 @@ bool frmRecordFrame::ReadBackSaved(const QStringList& meant)
         }
     }
     QStringList lines = BoundLinesNotStored();
-    lines += LinesNotStored();
+    lines += LinesPart().LinesNotStored();
     m_linesUnstored = !lines.isEmpty();
     unstored += lines;
     if (unstored.isEmpty())
@@ -949,7 +948,7 @@ bool openForWrite(clsTable& t)
 bool frmRecordFrame::SaveRecordCycle()
 {
     clsTableClass* table = MainTable();
-    clsDatabase* db = FrameDatabase();
+    clsDatabase* db = RecordPart().FrameDatabase();
     if (!table || !db)
         return false;
     clsTable& t = table->TableObject();
@@ -957,7 +956,7 @@ bool frmRecordFrame::SaveRecordCycle()
     if (UsesRecordModel() && !m_leavingName.isEmpty()) {
         const std::optional<bool> saved = SaveShownRecord(m_leavingName);
         if (saved && *saved) {
-            AfterSave();
+            RecordPart().AfterSave();
             ShowMessage(102);
         }
         return saved.value_or(false);
@@ -985,19 +984,19 @@ bool frmRecordFrame::SaveRecordCycle()
     if (savedShown && !*savedShown)
         return false;
     if (key == -1 && !savedShown)
-        key = NewRecordKey();
+        key = RecordPart().NewRecordKey();
 
     bool written = savedShown.value_or(false);
     qint32 savedKey = savedShown ? m_model.key().toInt() : -1;
     if (!savedShown) try {
         Transaction transaction({db});
         written = openForWrite(t) && t.StartUpdate(key)
-                  && t.PutField(QStringLiteral("Name"), name).toBool() && PutAllFields() && PutUntouchedTextsAsNull(t)
+                  && t.PutField(QStringLiteral("Name"), name).toBool() && RecordPart().PutAllFields() && PutUntouchedTextsAsNull(t)
                   && t.Update();
         if (written) {
             t.SetBookmarkToLastModified();
             savedKey = t.GetField(t.TableName() + QStringLiteral("ID")).toInt();
-            written = SaveDetails(savedKey);
+            written = RecordPart().SaveDetails(savedKey);
         }
         if (written)
             transaction.commit();
@@ -1021,7 +1020,7 @@ bool frmRecordFrame::SaveRecordCycle()
     // model reads it as stored, so listing and choosing it asks nothing.
     if (UsesRecordModel() && !savedShown)
         TakeStoredRecord(savedKey);
-    AfterSave();
+    RecordPart().AfterSave();
     m_recordChanged = false;
     SetEditButtonsEnabled(false);
     if (mduFormLib::SelectListItemByText(m_cboName) < 0) {
@@ -1071,7 +1070,7 @@ void frmRecordFrame::ClearAllFields(int iStart)
     m_chaGraph->hide();
     SetCaptionName(m_cboName->currentText());
     m_rtbNotes->clear();
-    ClearFields(iStart);
+    RecordPart().ClearFields(iStart);
     m_shownKey = -1;
     if (UsesRecordModel()) {
         m_model.loadNew();
@@ -1103,7 +1102,7 @@ void frmRecordFrame::onRecordScroll(int value)
         SetRecordCount(m_cboName->count());
         return;
     }
-    if (BarAtNoRecordStartsNew() && value == 0)
+    if (LeavingPart().BarAtNoRecordStartsNew() && value == 0)
         SetButtonsNewMode();
     // At no record the name box names none: the name of the record left would otherwise stay in
     // it, and leaving the box would choose that record again.
@@ -1198,7 +1197,7 @@ bool frmRecordFrame::LeaveRecord(const QString& occasion)
         return true;
     if (std::exchange(m_closingWithoutSave, false)) {
         LeaveTypedCells();
-        DiscardChanges();
+        LeavingPart().DiscardChanges();
         setRecordChanged(false);
         ShowMessage(103);
         return true;
@@ -1209,10 +1208,10 @@ bool frmRecordFrame::LeaveRecord(const QString& occasion)
     if (answer == kYes) {
         // The record is checked as Save checks it; a record that fails a check or the save stays
         // on screen with what the user typed.
-        return SaveBeforeLeaving();
+        return LeavingPart().SaveBeforeLeaving();
     }
     if (answer == kNo) {
-        DiscardChanges();
+        LeavingPart().DiscardChanges();
         setRecordChanged(false);
         ShowMessage(103);
         return true;
@@ -1224,14 +1223,14 @@ int frmRecordFrame::AskBeforeProgramCloses()
 {
     if (m_loadState == 1)
         return 0;
-    PrepareToClose();
+    LeavingPart().PrepareToClose();
     return AskToLeave(QString());
 }
 
 bool frmRecordFrame::TakeClosingAnswer(int answer)
 {
     if (answer == kYes)
-        return SaveBeforeLeaving();
+        return LeavingPart().SaveBeforeLeaving();
     m_closingWithoutSave = answer == kNo;
     return true;
 }
@@ -1268,21 +1267,6 @@ void frmRecordFrame::BindField(QWidget* widget, const QString& column, RecordMod
         connect(check, &QAbstractButton::toggled, this, edited);
 }
 
-QString frmRecordFrame::FieldCaption(const QString& column) const
-{
-    // The label the window shows beside the field ("Description:"), else the column's words.
-    if (const RecordModel::Field* f = m_model.fieldOf(column); f && f->widget)
-        for (QLabel* label : findChildren<QLabel*>())
-            if (label->buddy() == f->widget || label->objectName().compare(QStringLiteral("lbl") + column, Qt::CaseInsensitive) == 0)
-                return label->text().remove(u'&').remove(u':').trimmed();
-    QString words;
-    for (int i = 0; i < column.size(); ++i) {
-        if (i > 0 && column[i].isUpper() && column[i - 1].isLower())
-            words += u' ';
-        words += column[i];
-    }
-    return words;
-}
 
 bool frmRecordFrame::NameDiffers() const
 {
@@ -1476,7 +1460,7 @@ void frmRecordFrame::UpdateRecordChanged()
 {
     if (!UsesRecordModel() || m_loadState != 2)
         return;
-    const bool fields = m_model.differs() || AnyCellChanged() || LinesChanged() || DetailsChanged() || m_linesUnstored;
+    const bool fields = m_model.differs() || AnyCellChanged() || LinesChanged() || RecordPart().DetailsChanged() || m_linesUnstored;
     const bool name = NameDiffers();
     m_recordChanged = fields || name;
     m_nameOnlyChange = name && !fields;
@@ -1487,7 +1471,7 @@ void frmRecordFrame::UpdateRecordChanged()
 void frmRecordFrame::TakeStoredRecord(qint32 key)
 {
     clsTableClass* table = MainTable();
-    clsDatabase* db = FrameDatabase();
+    clsDatabase* db = RecordPart().FrameDatabase();
     if (!table || !db || key == -1)
         return;
     try {
@@ -1562,7 +1546,7 @@ std::optional<QString> frmRecordFrame::ShownRecordSaveName()
 std::optional<bool> frmRecordFrame::SaveShownRecord(const QString& name)
 {
     clsTableClass* table = MainTable();
-    clsDatabase* db = FrameDatabase();
+    clsDatabase* db = RecordPart().FrameDatabase();
     if (!table || !db || !m_model.isStored())
         return std::nullopt;
     clsTable& t = table->TableObject();
@@ -1571,13 +1555,13 @@ std::optional<bool> frmRecordFrame::SaveShownRecord(const QString& name)
     QList<mduRecordSave::ColumnChange> changes = m_model.changes();
     if (name != m_model.name().trimmed())
         changes.prepend({QStringLiteral("Name"), m_model.name(), name, dbText});
-    const bool anything = !changes.isEmpty() || AnyCellChanged() || LinesChanged() || DetailsChanged();
+    const bool anything = !changes.isEmpty() || AnyCellChanged() || LinesChanged() || RecordPart().DetailsChanged();
     mduRecordSave::UpdateResult result;
     bool written = false;
     try {
         Transaction transaction({db});
         result = mduRecordSave::UpdateChanged(*db, t.TableName(), keyColumn, key, changes,
-                                              anything ? OwnColumns() : QList<QPair<QString, QVariant>>{});
+                                              anything ? RecordPart().OwnColumns() : QList<QPair<QString, QVariant>>{});
         written = result.outcome == mduRecordSave::UpdateResult::Written ||
                   result.outcome == mduRecordSave::UpdateResult::Unchanged;
         // The window's details (its lines, its rows in other tables) go with the row, in the same
@@ -1585,7 +1569,7 @@ std::optional<bool> frmRecordFrame::SaveShownRecord(const QString& name)
         if (written && t.OpenRecordSet(t.TableName(), 1))
             t.SeekRecord(QStringLiteral("PrimaryKey"), mduLib::CNumberText(key.toInt()));
         if (written)
-            written = SaveDetails(key.toInt());
+            written = RecordPart().SaveDetails(key.toInt());
         if (written)
             transaction.commit();
     } catch (const DataError& e) {
@@ -1596,7 +1580,7 @@ std::optional<bool> frmRecordFrame::SaveShownRecord(const QString& name)
         MessageBox box;
         box.title = GetFormCaption();
         box.text = mduRecordSave::MovedMessage(m_model.name(), result.moved,
-                                               [this](const QString& column) { return FieldCaption(column); });
+                                               [this](const QString& column) { return RecordPart().FieldCaption(column); });
         box.icon = MsgIcon::Exclamation;
         messages().show(box);
         ShowMessage(103);
