@@ -22,6 +22,7 @@
 #include "tables/common/TableClassRegistry.h"
 #include "tables/common/clsTableClass.h"
 #include "tables/common/mduRecordSave.h"
+#include "windows/frame/frmRecordFramePrivate.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,29 +45,7 @@
 
 namespace cw {
 
-namespace {
-
-// The name box's property while the person's choice from its list is handled (set by the frame's
-// event filter).
-const char* const kPickedByHand = "cwPickedByHand";
-
-constexpr int kYes = 6;
-constexpr int kNo = 7;
-constexpr int kCancel = 2;
-constexpr int kOk = 1;
-
-// Runs code with a flag set, restoring it afterwards (also when the code returns early).
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = m_old; }
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
-
-} // namespace
+using namespace recordframe_detail;
 
 qint32 frmRecordFrame::CurrentRecordID() const
 {
