@@ -32,6 +32,7 @@
 #include "tables/common/TableClassRegistry.h"
 #include "tables/common/clsMessage.h"
 #include "tables/common/clsTableClass.h"
+#include "windows/frame/frmRecordFramePrivate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -60,12 +61,11 @@
 
 namespace cw {
 
+using recordframe_detail::kPickedByHand;
+
 namespace {
 
 const char* const kTwips = "twips";
-// The name box's property while the person's choice from its list is handled (the same name in
-// frmRecordFrameRecords.cpp).
-const char* const kPickedByHand = "cwPickedByHand";
 
 // Button lefts of the design, in the order New, Refresh, Save, Close, Delete.
 constexpr int kButtonLefts[5] = {240, 1560, 2835, 4080, 5400};

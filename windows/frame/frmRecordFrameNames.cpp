@@ -1,4 +1,5 @@
-// The name box, the record scroll bar, the buttons and the save cycle of the record windows.
+// The name list and the name box of the record windows: filling the list, choosing, typing and
+// renaming a name, and showing the record chosen.
 
 #include "windows/frame/frmRecordFrame.h"
 
@@ -457,17 +458,5 @@ void frmRecordFrame::SetCaptionName(const QString& name)
         m_formCaption = windowTitle();
     setWindowTitle(name.isEmpty() ? m_formCaption : name + QStringLiteral(" - ") + m_formCaption);
 }
-
-// --- Buttons -------------------------------------------------------------------------------------
-
-
-// --- Scrolling and leaving a record --------------------------------------------------------------
-
-} // namespace cw
-
-// --- The record model --------------------------------------------------------------------------
-
-namespace cw {
-
 
 } // namespace cw
