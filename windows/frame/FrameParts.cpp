@@ -60,8 +60,7 @@ void FrameLeaving::PrepareToClose()
 
 void FrameLines::GridCellEdited(ctlEditGrid* grid)
 {
-    Q_UNUSED(grid);
-    RecordFrame().ChangedByGridCell();
+    RecordFrame().ChangedByGridCell(grid);
 }
 
 int FrameLines::SplitGridColumnWidth(int gridWidth) const

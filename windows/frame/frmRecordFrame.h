@@ -583,7 +583,7 @@ protected:
 private:
     friend struct FrameLines;
     // The default of FrameLines::GridCellEdited: a cell changed (or being typed) changes the record.
-    void ChangedByGridCell();
+    void ChangedByGridCell(ctlEditGrid* grid);
     // The defaults of the parts a window does not take.
     template <class Part>
     Part& PartOf(Part& own) const;

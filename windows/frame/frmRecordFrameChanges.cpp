@@ -49,8 +49,9 @@ namespace cw {
 
 using namespace recordframe_detail;
 
-void frmRecordFrame::ChangedByGridCell()
+void frmRecordFrame::ChangedByGridCell(ctlEditGrid* grid)
 {
+    Q_UNUSED(grid);
     if (m_loadState != 2)
         return;
     if (UsesRecordModel()) {
