@@ -25,7 +25,7 @@
 namespace {
 
 // A product window reduced to what the frame needs: the name list, a description and the notes.
-class frmBenchProduct : public cw::frmRecordFrame {
+class frmBenchProduct : public cw::frmRecordFrame, public cw::FrameRecord {
 public:
     frmBenchProduct()
     {

@@ -30,7 +30,8 @@ class ctlNumericText;
 // The window is the view: the work tables, the line rules, the saves, the statements and the
 // repeating transactions live in tables/bank. A grid row holds one mduRegister::Line: columns 1 to
 // 10 as the line names them, the row data its key.
-class frmBankAccount : public frmRecordFrame {
+class frmBankAccount : public frmRecordFrame, public FrameRecord, public FrameLines, public FrameTabs,
+                       public FrameLayout {
     Q_OBJECT
 
 public:

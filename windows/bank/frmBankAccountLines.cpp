@@ -223,7 +223,7 @@ void frmBankAccount::GridCellEdited(ctlEditGrid* grid)
     // Typing that is undone before its cell takes it gives the last edited grid back.
     if (!RecordChanged())
         m_lastEditedBeforeTyping = m_lastEditedGrid;
-    frmRecordFrame::GridCellEdited(grid);
+    FrameLines::GridCellEdited(grid);
     if (LoadState() != 2)
         return;
     m_lastEditedGrid = grid;

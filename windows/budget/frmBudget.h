@@ -23,7 +23,7 @@ namespace cw {
 //
 // The window is the view: the grid's arithmetic lives in mduBudgetSheet, the save (the budget,
 // its lines and a ledger account behind every line, in one ledger transaction) in mduBudgetSave.
-class frmBudget : public frmRecordFrame {
+class frmBudget : public frmRecordFrame, public FrameRecord, public FrameLines, public FrameTabs, public FrameLayout {
     Q_OBJECT
 
 public:

@@ -20,7 +20,8 @@ class ctlComboBox;
 // The product categories, one at a time: description, sub group (and through it the super group
 // and the ledger account it posts to), aisle location per shop, the category list by group and the
 // products of the category. What it stores is mduCategory's.
-class frmCategory : public frmRecordFrame {
+class frmCategory : public frmRecordFrame, public FrameRecord, public FrameLines, public FrameTabs,
+                    public FrameLayout {
     Q_OBJECT
 
 public:

@@ -27,7 +27,7 @@ class ctlNumericText;
 // The product catalogue, one product at a time: description, producer, category, weight and
 // quantity with their units, ingredients, nutrition values, a movie and notes, with the product's
 // confirmed purchases on "Purch History". What it stores and deletes is mduProduct's.
-class frmProduct : public frmRecordFrame {
+class frmProduct : public frmRecordFrame, public FrameRecord, public FrameTabs, public FrameLayout {
     Q_OBJECT
 
 public:

@@ -378,7 +378,7 @@ QString frmShop::SummarySql(const QString& sql) const
 {
     if (sql.contains(QLatin1String("??")))
         return clsSummary::FillSql(sql, cboName()->currentText(), clsSummary::Placeholder::Double);
-    return frmRecordFrame::SummarySql(sql);
+    return FrameTabs::SummarySql(sql);
 }
 
 QString frmShop::SummaryCaption(const QString& description) const

@@ -17,7 +17,8 @@ namespace cw {
 // The shops of the product database: name, description, web site, e-mail, address and notes,
 // with the shopping items sold at the shop and their normal prices on the "Shopping Item" tab.
 // What it checks and writes is mduShop's.
-class frmShop : public frmRecordFrame {
+class frmShop : public frmRecordFrame, public FrameRecord, public FrameLeaving, public FrameLines,
+                public FrameTabs, public FrameLayout {
     Q_OBJECT
 
 public:

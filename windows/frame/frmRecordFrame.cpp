@@ -32,6 +32,7 @@
 #include "tables/common/TableClassRegistry.h"
 #include "tables/common/clsMessage.h"
 #include "tables/common/clsTableClass.h"
+#include "windows/frame/frmRecordFramePrivate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -60,12 +61,11 @@
 
 namespace cw {
 
+using recordframe_detail::kPickedByHand;
+
 namespace {
 
 const char* const kTwips = "twips";
-// The name box's property while the person's choice from its list is handled (the same name in
-// frmRecordFrameRecords.cpp).
-const char* const kPickedByHand = "cwPickedByHand";
 
 // Button lefts of the design, in the order New, Refresh, Save, Close, Delete.
 constexpr int kButtonLefts[5] = {240, 1560, 2835, 4080, 5400};
@@ -388,7 +388,7 @@ void frmRecordFrame::wireControls()
     connect(m_cmdNew, &QPushButton::clicked, this, &frmRecordFrame::onNewClick);
     connect(m_cmdRefresh, &QPushButton::clicked, this, &frmRecordFrame::onRefreshClick);
     connect(m_cmdSave, &QPushButton::clicked, this, &frmRecordFrame::onSaveClick);
-    connect(m_cmdDelete, &QPushButton::clicked, this, [this] { DeleteRecord(); });
+    connect(m_cmdDelete, &QPushButton::clicked, this, [this] { RecordPart().DeleteRecord(); });
     connect(m_cmdClose, &QPushButton::clicked, this, [this] { mduFormLib::PlacedWindow(this)->close(); });
     connect(m_cboSummaryName, &QComboBox::currentIndexChanged, this, [this] { onSummaryNameClick(); });
     connect(m_sclSummary, &QScrollBar::valueChanged, this, &frmRecordFrame::onSummaryScroll);
@@ -476,15 +476,15 @@ void frmRecordFrame::Load()
     m_grdSummary->setColAlignment(0, 1);
     m_grdSummary->setColAlignment(2, 1);
     InitTriggers();
-    limitTextsToFields(*this, MainTable(), FrameDatabase(), m_cboName->lineEdit());
+    limitTextsToFields(*this, MainTable(), RecordPart().FrameDatabase(), m_cboName->lineEdit());
     BindFieldsToTheirColumns();
     BindCellsToTheirColumns();
     // The bound columns' types, so a field compares with its column as the column stores values
     // also before any record was read.
-    if (clsTableClass* table = MainTable(); UsesRecordModel() && table && FrameDatabase() && FrameDatabase()->IsOpen()) {
+    if (clsTableClass* table = MainTable(); UsesRecordModel() && table && RecordPart().FrameDatabase() && RecordPart().FrameDatabase()->IsOpen()) {
         try {
             if (const std::unique_ptr<Recordset> none =
-                    FrameDatabase()->OpenLookup(table->TableName(), table->TableName() + QStringLiteral("ID"), QVariant()))
+                    RecordPart().FrameDatabase()->OpenLookup(table->TableName(), table->TableName() + QStringLiteral("ID"), QVariant()))
                 m_model.takeFieldTypes(*none);
         } catch (const DataError&) {
             // The first record read gives them.
@@ -499,7 +499,7 @@ void frmRecordFrame::Load()
         connect(grid, &ctlEditGrid::CellEdited, this, [this, grid] {
             // A cell taken: typed back later, it may still leave the record as stored.
             const QScopedValueRollback<bool> taking(m_takingCell, true);
-            GridCellEdited(grid);
+            LinesPart().GridCellEdited(grid);
         });
         // A cell being typed in is a change from the first key, and no change once typed back or
         // undone with Escape: the one rule for every record window.
@@ -534,7 +534,7 @@ void frmRecordFrame::installKeyPreview(QWidget* root)
 
 void frmRecordFrame::SetProperties(int intSetup)
 {
-    mduFormLib::LoadFormSettings(SettingsName(), m_windowSettings);
+    mduFormLib::LoadFormSettings(LayoutPart().SettingsName(), m_windowSettings);
     if (intSetup != 0) {
         mduFormLib::ApplyWindowDefaultSize(this, mduLib::GetProperty(QStringLiteral("Window Default Size"), m_windowSettings));
         mduFormLib::RestoreWindowPlacement(this, m_windowSettings);
@@ -544,10 +544,10 @@ void frmRecordFrame::SetProperties(int intSetup)
     m_selectedColor = mduFormLib::ColourValue(mduLib::GetProperty(QStringLiteral("Selected Color"), m_windowSettings));
     const double delay = mduLib::CNumberOf(mduLib::GetProperty(QStringLiteral("Type Ahead in Seconds"), m_windowSettings)) * 1000.0;
     m_cboName->setTypeAheadDelay(delay);
-    for (TypeCombo* box : TypeAheadBoxes())
+    for (TypeCombo* box : LayoutPart().TypeAheadBoxes())
         if (box)
             box->setTypeAheadDelay(delay);
-    ApplyWindowSettings();
+    LayoutPart().ApplyWindowSettings();
 }
 
 void frmRecordFrame::SetFormProperty()
@@ -592,14 +592,10 @@ void frmRecordFrame::showEvent(QShowEvent* event)
 
 // --- Deferred loading ----------------------------------------------------------------------------
 
-QVector<TriggerSlot> frmRecordFrame::TriggerPlan() const
-{
-    return {{0, 0}, {1, 1}, {2, 1000}, {3, 0}};
-}
 
 void frmRecordFrame::InitTriggers()
 {
-    m_triggers = TriggerPlan();
+    m_triggers = LayoutPart().TriggerPlan();
 }
 
 void frmRecordFrame::onTimer()
@@ -649,16 +645,16 @@ void frmRecordFrame::RunDeferredTask(int k)
     switch (k) {
     case 1:
         FillNameList();
-        RunWindowStep(1);
+        LayoutPart().RunWindowStep(1);
         break;
     case 2:
         FillSummaryList();
         FillGraphNameTree();
         mduFormLib::FillChartTypeTree(m_tvGraphTypes);
-        RunWindowStep(2);
+        LayoutPart().RunWindowStep(2);
         break;
     default:
-        RunWindowStep(k);
+        LayoutPart().RunWindowStep(k);
         break;
     }
     m_triggers[k].Pending = 0;
@@ -745,17 +741,13 @@ void frmRecordFrame::ArrangeCurrentTab()
         // number, and stretched over the grid it pushed the description and amounts out of view.
         if (!TabPage(4)->findChild<QTreeWidget*>(QString(), Qt::FindDirectChildrenOnly))
             SizeItemGrid();
-        SizeTab(4);
+        LayoutPart().SizeTab(4);
         break;
-    default: SizeTab(tab); break;
+    default: LayoutPart().SizeTab(tab); break;
     }
     ArrangeButtons();
 }
 
-void frmRecordFrame::SizeTab(int tab)
-{
-    Q_UNUSED(tab);
-}
 
 void frmRecordFrame::SizeDetailsTab()
 {
@@ -901,16 +893,7 @@ void frmRecordFrame::ArrangeSplitPanes()
     PlaceTwips(m_tvGraphTypes, types.left(), types.top(), types.width(), types.height());
 }
 
-int frmRecordFrame::SplitGridColumnWidth(int gridWidth) const
-{
-    return int(mduFormLib::FitSize(gridWidth, 700, 0));
-}
 
-void frmRecordFrame::SizeSplitGridColumns(ctlEditGrid* grid, int gridWidth)
-{
-    if (grid->Cols() > 1)
-        grid->setColWidth(1, SplitGridColumnWidth(gridWidth));
-}
 
 void frmRecordFrame::DropSplitter(int index)
 {
@@ -933,15 +916,15 @@ void frmRecordFrame::DropSplitter(int index)
     PlaceTwips(img, imgRect.left(), imgRect.top(), imgRect.width(), imgRect.height());
     img->show();
     if (index == 0) {
-        if (QTreeWidget* tree = SplitTree()) {
+        if (QTreeWidget* tree = LinesPart().SplitTree()) {
             const QRect t = TwipsRect(tree);
             PlaceTwips(tree, t.left(), t.top(), int(mduFormLib::FitSize(left, t.left() + 20, 0)), t.height());
         }
-        if (ctlEditGrid* grid = SplitGrid()) {
+        if (ctlEditGrid* grid = LinesPart().SplitGrid()) {
             const QRect g = TwipsRect(grid);
             const int width = int(mduFormLib::FitSize(right, left + 300, 0));
             PlaceTwips(grid, left + 80, g.top(), width, g.height());
-            SizeSplitGridColumns(grid, width);
+            LinesPart().SizeSplitGridColumns(grid, width);
             grid->SetGridSize();
         }
         return;
@@ -1065,7 +1048,7 @@ void frmRecordFrame::mousePressEvent(QMouseEvent* event)
         SetFormProperty();
         if (MainWindowApi* main = mainWindow())
             QMetaObject::invokeMethod(main->window(), "ChildFormPropertyPopup", Qt::DirectConnection,
-                                      Q_ARG(QString, SettingsName()));
+                                      Q_ARG(QString, LayoutPart().SettingsName()));
     }
     QWidget::mousePressEvent(event);
 }
@@ -1079,13 +1062,13 @@ void frmRecordFrame::mouseMoveEvent(QMouseEvent* event)
 void frmRecordFrame::closeEvent(QCloseEvent* event)
 {
     const bool cancel = !LeaveRecord(QString());
-    KeepAtUnload();
+    LayoutPart().KeepAtUnload();
     if (!cancel) {
         if (MainWindowApi* main = mainWindow())
             QMetaObject::invokeMethod(main->window(), "UpdateOpenedWindowItem", Qt::DirectConnection,
                                       Q_ARG(QString, windowTitle()), Q_ARG(int, 0));
     }
-    mduFormLib::SaveWindowPlacement(this, mduFormLib::UserSettingsPath(mduLib::WithIniExtension(SettingsName())),
+    mduFormLib::SaveWindowPlacement(this, mduFormLib::UserSettingsPath(mduLib::WithIniExtension(LayoutPart().SettingsName())),
                                     m_windowSettings);
     if (cancel) {
         event->ignore();
@@ -1208,7 +1191,7 @@ void frmRecordFrame::closeBalloon()
 QString frmRecordFrame::Message(int number) const
 {
     clsMessage message;
-    message.SetDatabase(FrameDatabase());
+    message.SetDatabase(RecordPart().FrameDatabase());
     return message.GetMessageOnly(mduLib::CNumberText(number));
 }
 
@@ -1232,9 +1215,5 @@ void frmRecordFrame::ShowSavedMessage(const QString& more) const
     mduLib::ShowStatusMessage(text);
 }
 
-clsDatabase* frmRecordFrame::FrameDatabase() const
-{
-    return gProductDatabase;
-}
 
 } // namespace cw

@@ -2,6 +2,11 @@
 
 #include "lib/SettingsArray.h"
 #include "shell/services/mduSendTo.h"
+#include "windows/frame/FrameLayout.h"
+#include "windows/frame/FrameLeaving.h"
+#include "windows/frame/FrameLines.h"
+#include "windows/frame/FrameRecord.h"
+#include "windows/frame/FrameTabs.h"
 #include "windows/frame/LineBinding.h"
 #include "windows/frame/RecordModel.h"
 
@@ -42,20 +47,15 @@ class ctlEditGrid;
 class ctlFlexGrid;
 class ctlRichText;
 
-// One step of the deferred loading: `Pending` is the slot's own number until its step ran, then 0;
-// `Interval` the timer's interval after the step (below 1 means 100 ms).
-struct TriggerSlot {
-    qint16 Pending = 0;
-    qint32 Interval = 0;
-};
-
 // The record window every record window stands on: a name box over the records of one main
 // table, six tabs (Details, a window list, Summary, Graph, a second window list, Notes), the
 // New/Refresh/Add-Update/Close/Delete buttons, a record scroll bar, the summary and graph tabs
 // driven by the window's Summary rows, the notes box, two splitters and the deferred loading.
 //
 // A window derives from it, sets its object name (the form name: "frmCategory") and design caption
-// in its constructor, adds its own controls to TabPage(n), and overrides the hooks below. Nothing is
+// in its constructor, adds its own controls to TabPage(n), and overrides the hooks below and those
+// of the interfaces it also derives from (FrameRecord, FrameLeaving, FrameLines, FrameTabs,
+// FrameLayout: each says what it holds), only the ones it has. Nothing is
 // read from the tables before the first tick of timTrigger: the window loads when it is first shown
 // (or when Load() is called) and fills its lists step by step.
 //
@@ -342,28 +342,12 @@ protected:
     // --- What each window supplies -----------------------------------------------------------
     // The main table the name box lists; the frame looks names up and renames rows through it.
     virtual clsTableClass* MainTable() = 0;
-    // The database the window's main table, summaries and messages live in.
-    virtual clsDatabase* FrameDatabase() const;
     // The SQL of the name list (rows with Name and the key); empty: every row of the main table.
     // The frame's own answers the statement a caller set (m_nameListSql).
     virtual QString NameListSql() const;
     virtual void FillNameList();
     // Shows the selected record (its item data is the key); true when it was found.
     virtual bool LoadSelectedRecord();
-    // Puts the record's fields into the controls (the loader calls it on the current row).
-    virtual void ShowRecord() {}
-    // Empties the window's own fields from field iStart; the frame empties its own controls.
-    virtual void ClearFields(int iStart) { Q_UNUSED(iStart); }
-    // The key a new record gets: -1 lets StartUpdate add a row.
-    virtual qint32 NewRecordKey() { return -1; }
-    // Copies the window's fields into the row being edited or added (the name is already put).
-    virtual bool PutAllFields() { return true; }
-    // Writes within the save's transaction after the main row was written; false rolls it all back.
-    virtual bool SaveDetails(qint32 key) { Q_UNUSED(key); return true; }
-    // Writes after the commit (rows of other windows' tables, links).
-    virtual void AfterSave() {}
-    // The Delete button.
-    virtual void DeleteRecord() {}
     // The Save button: the fields checked, the question asked, the record saved. A window whose
     // Save button also has modes of its own (check-in, reconcile) reads its caption first.
     virtual void SaveButtonClick();
@@ -373,24 +357,11 @@ protected:
     // The Refresh button: the record read again, after the save question for unsaved edits. A
     // window whose Refresh button has modes of its own reads its caption first.
     virtual void RefreshButtonClick();
-    // Whether Delete is enabled in edit mode.
-    virtual bool CanDeleteRecord() { return true; }
     // The button-enabling procedure: New and Refresh follow the name box, Save the flag; in new
     // mode Clear is enabled, so a new record, named or not, can be started afresh.
     virtual void SetEditButtonsEnabled(bool enabled);
     // The name box's change (typing or code).
     virtual void NameChanged();
-    // After the shown record was renamed and the name box follows the new name.
-    virtual void AfterRename() {}
-    // The typed-name questions of the ledger windows: Yes to a rename stores the whole record
-    // under the new name (its checks first), and Yes to adding a name that is nowhere stores
-    // nothing until the Save button. The other windows rename the name alone and add the new
-    // record at once.
-    virtual bool RenameSavesRecord() const { return false; }
-    // Refreshes of the record's details after the selection showed it.
-    virtual void AfterRecordSelected() {}
-    // The Refresh button's reload of the record's details.
-    virtual void ReloadRecordDetails() {}
     // True when the shown record has nothing unsaved (a name not stored counts as saved). Asked
     // only while the name box holds a name: a record without one has nothing stored to compare
     // with, and only what was typed into it (the changed flag) is a change.
@@ -399,18 +370,6 @@ protected:
     // `occasion` is empty for closing. A record without a name yet is asked about as "the new"
     // record of the window.
     virtual int AskSaveBeforeLeaving(const QString& occasion);
-    // Yes to that question: the record is checked and saved as Save would (without asking to
-    // confirm); false keeps the record shown (the check or the save said why).
-    virtual bool SaveBeforeLeaving() { return ValidateAndSave(); }
-    // No to that question: the changes are given up (the record shown next, or the window
-    // closing, replaces them on screen).
-    virtual void DiscardChanges() {}
-    // What a window does before the question of its closing, so the question sees all that was
-    // typed: the cells being typed in are left (a window with work beyond its cells adds to it).
-    virtual void PrepareToClose() { LeaveTypedCells(); }
-    // Cancel on the question of a name chosen in the list: the list shows the record still on
-    // screen again. A window whose state followed the choice while it was asked puts it back.
-    virtual void StayedOnShownRecord() {}
     // LeaveRecord's question after the cells are left: 0 when the record has nothing to ask about,
     // else the answer (Cancel said in the status bar when closing).
     int AskToLeave(const QString& occasion);
@@ -423,14 +382,6 @@ protected:
     void ShowStoredRecordAgain();
     // After a save of the shown record by any road: what the household moved meanwhile is shown.
     void AfterOwnSave();
-    // A cell typed in while the record was unchanged was typed back to what it held, or undone
-    // with Escape, before the cell took it: the record and the Save button are as they were
-    // again, and the window puts back what its own GridCellEdited changed.
-    virtual void GridTypingUndone(ctlEditGrid* grid) { Q_UNUSED(grid); }
-    // The user changed a cell of one of the window's grids, or is typing a change into one (the
-    // cell's editor reads other than the cell): the record counts as changed, and Save is offered
-    // while the name box holds a name.
-    virtual void GridCellEdited(ctlEditGrid* grid);
     // The grid's lines are part of the record, compared with how they were read as fields are
     // (LinesChanged): `read` gives them as the grid shows them now, `ordered` when the record
     // stores their order. What the grids show is taken as the lines as stored whenever the
@@ -453,21 +404,9 @@ protected:
     // is what it held before the window set it. Set while the window holds its load state below
     // 2, the change is worked out at the window's next UpdateRecordChanged.
     void CellSetByCode(ctlEditGrid* grid, int row, int col, const QString& before);
-    // Whether the record bar moved to no record (value 0) puts the buttons into new mode (the shop
-    // window); elsewhere the name box's clearing does.
-    virtual bool BarAtNoRecordStartsNew() const { return false; }
     // Whether moving the record bar away from the shown record asks first (a changed record). A
     // move the user makes on the bar itself waits until the bar's own press is over when it asks.
     virtual bool MoveAsksFirst();
-    // A window on the record model: its state beyond the bound fields (a link, a tree's choice,
-    // grid lines added or struck) that differs from what was shown, counted as a change.
-    virtual bool DetailsChanged() const { return false; }
-    // The save's own columns of a stored record (a date stamped, a deletion mark taken away),
-    // written with the changed columns whatever the row holds. Only a save that stores a change
-    // writes them.
-    virtual QList<QPair<QString, QVariant>> OwnColumns() const { return {}; }
-    // The caption a column is shown under, for the box that says another window changed it.
-    virtual QString FieldCaption(const QString& column) const;
     // For a window on the model with a save of its own (SaveRecordCycle): the name the record the
     // model holds is saved under, when the save is of that record. While a question asked on a
     // name chosen in the list is answered that is the record's own name (the box reads the name
@@ -482,12 +421,6 @@ protected:
     // The record stored under `key` is the one on the screen now (just added, by the frame or by a
     // window's own save): read from its row.
     void TakeStoredRecord(qint32 key);
-    // The lines the household does not hold as the window shows them, read back after a save,
-    // each named as the person knows it ("line 7: Notes"). A cell that differs is marked with
-    // KeepCellUnstored, so it stays a change that the next save writes; a line the household
-    // lacks or holds beyond the screen keeps the record changed until a save stores it. Empty:
-    // every line shown is stored so.
-    virtual QStringList LinesNotStored() { return {}; }
     // A cell the household holds as `stored` (the text the cell would show for it) while it shows
     // another: a change from now on, as if typed, and none again once typed back to `stored`.
     void KeepCellUnstored(ctlEditGrid* grid, int row, int col, const QString& stored);
@@ -510,52 +443,16 @@ protected:
     // chosen name and cancelled stores the shown record under the typed `name`, and the list
     // shows it so, never as a copy beside the original.
     void TakeSavedRecord(const std::optional<QString>& shownName, qint32 key, const QString& name);
-    // The window's own step of the deferred loading (steps beyond the frame's 1 and 2, and step 1's
-    // lists besides the name list).
-    virtual void RunWindowStep(int k) { Q_UNUSED(k); }
-    // The slots of the deferred loading; index 0 is never pending.
-    virtual QVector<TriggerSlot> TriggerPlan() const;
-    // The window's own settings keys, applied by SetProperties(0).
-    virtual void ApplyWindowSettings() {}
-    // Sizers of the window's tabs 0, 1 and 4 (the frame lays out Summary, Graph and Notes).
-    virtual void SizeTab(int tab);
-    // Tab 4's list filled again when it is shown or the record changes.
-    virtual void RefreshItemTab() {}
-    // What the window keeps at Unload (before the placement is written).
-    virtual void KeepAtUnload() {}
-    // The tree and grid of tab 1 that splitter 0 divides, and the width of the grid's column 1.
-    virtual QTreeWidget* SplitTree() const { return nullptr; }
-    virtual ctlEditGrid* SplitGrid() const { return nullptr; }
-    virtual int SplitGridColumnWidth(int gridWidth) const;
-    // The split grid's columns once a drop gave it `gridWidth`: by default column 1 takes
-    // SplitGridColumnWidth; a window whose wide column is another one, or none, says so here.
-    virtual void SizeSplitGridColumns(ctlEditGrid* grid, int gridWidth);
-    // A window's popup captions for one of its controls (position 0 unused); empty: not its own.
-    virtual QStringList PopupItems(const QString& control) { Q_UNUSED(control); return {}; }
-    // A window's action for item `index` of its own control's popup.
-    virtual void PopupAction(const QString& control, int index) { Q_UNUSED(control); Q_UNUSED(index); }
-    // A summary's statement and caption for the shown record, for the grid and the graph alike:
-    // the first "?" of the statement takes the record's key, of the caption the name box text.
-    virtual QString SummarySql(const QString& sql) const;
-    // Whether the summary and graph tabs have something to show: a shown record, unless the
-    // window's summaries are about something else. An empty SummarySql keeps what they show.
-    virtual bool HasSummarySubject() const;
-    // The ledger windows' summaries are about the name in the name box, whatever it holds: the
-    // first "??" of the statement (else its first "?") takes that name as an SQL text, of the
-    // caption the name itself; with an empty box both take an empty text. No record need be shown.
-    virtual bool SummariesByName() const { return false; }
-    virtual QString SummaryCaption(const QString& description) const;
-    // The caption of a summary whose statement is `sql` (as stored): SummaryCaption unless the
-    // window fills its caption the way the statement's placeholders tell.
-    virtual QString SummaryCaptionFor(const QString& description, const QString& sql) const;
-    // Runs before the summary or graph of that name reads its rows: a window whose summaries read
-    // a work table builds it here.
-    virtual void PrepareSummary(const QString& summaryName) { Q_UNUSED(summaryName); }
-    // The window's type-ahead boxes besides the name box.
-    virtual QList<TypeCombo*> TypeAheadBoxes() const { return {}; }
-    // The name the window's settings are kept under (its settings file, the Form Properties
-    // popup): the form name, unless the window keeps one per mode.
-    virtual QString SettingsName() const { return FormName(); }
+
+    // --- The window's parts -------------------------------------------------------------------
+    // The interface of each group of hooks as the window has it, else the frame's defaults. Found
+    // at every call: while a window is being built only what is built so far answers, as a hook
+    // of the window would.
+    FrameRecord& RecordPart() const;
+    FrameLeaving& LeavingPart() const;
+    FrameLines& LinesPart() const;
+    FrameTabs& TabsPart() const;
+    FrameLayout& LayoutPart() const;
 
     // --- Services for the windows ------------------------------------------------------------
     QString Message(int number) const;
@@ -684,6 +581,18 @@ protected:
     QString m_nameListSql;   // set by SetNameListSql; empty: the window's own order
 
 private:
+    friend struct FrameLines;
+    // The default of FrameLines::GridCellEdited: a cell changed (or being typed) changes the record.
+    void ChangedByGridCell(ctlEditGrid* grid);
+    // The defaults of the parts a window does not take.
+    template <class Part>
+    Part& PartOf(Part& own) const;
+    mutable FrameRecord m_ownRecordPart;
+    mutable FrameLeaving m_ownLeavingPart;
+    mutable FrameLines m_ownLinesPart;
+    mutable FrameTabs m_ownTabsPart;
+    mutable FrameLayout m_ownLayoutPart;
+
     // The controls Tab reaches now, in the order it reaches them.
     QList<QWidget*> TabRound();
     // The name box takes the keyboard as the window is first shown.

@@ -61,7 +61,7 @@ QList<mduFormLib::SummaryPair> readPairs(clsDatabase* db, const QString& sql)
 void frmRecordFrame::FillSummaryList()
 {
     clsSummary summary;
-    summary.SetDatabase(FrameDatabase());
+    summary.SetDatabase(RecordPart().FrameDatabase());
     {
         const QSignalBlocker block(m_cboSummaryName);
         summary.FillList(m_cboSummaryName, clsSummary::ListSql(FormName()), QStringLiteral("SummaryID"),
@@ -79,7 +79,7 @@ void frmRecordFrame::FillSummaryList()
 void frmRecordFrame::FillGraphNameTree()
 {
     clsSummary summary;
-    summary.SetDatabase(FrameDatabase());
+    summary.SetDatabase(RecordPart().FrameDatabase());
     summary.TableObject().FillTreeView(m_tvGraphName, {QString(), QStringLiteral("SummaryID")},
                                        {QString(), QStringLiteral("Name")}, clsSummary::ListSql(FormName()));
     if (m_tvGraphName->topLevelItemCount() > 0)
@@ -106,44 +106,24 @@ void frmRecordFrame::onSummaryScroll(int value)
         m_cboSummaryName->setCurrentIndex(value);
 }
 
-QString frmRecordFrame::SummarySql(const QString& sql) const
-{
-    if (SummariesByName())
-        return mduLedgerWindow::SummarySqlForName(sql, m_cboName->currentText());
-    return clsSummary::FillSql(sql, CurrentRecordID());
-}
 
-bool frmRecordFrame::HasSummarySubject() const
-{
-    return SummariesByName() || m_cboName->ListIndex() >= 0;
-}
 
-QString frmRecordFrame::SummaryCaptionFor(const QString& description, const QString& sql) const
-{
-    if (SummariesByName())
-        return mduLedgerWindow::SummaryCaptionForName(description, sql, m_cboName->currentText());
-    return SummaryCaption(description);
-}
 
-QString frmRecordFrame::SummaryCaption(const QString& description) const
-{
-    return clsSummary::FillCaption(description, m_cboName->currentText());
-}
 
 void frmRecordFrame::RefreshSummary(const QString& sFlowDir)
 {
     const int entry = m_cboSummaryName->currentIndex();
-    if (!HasSummarySubject() || entry < 0)
+    if (!TabsPart().HasSummarySubject() || entry < 0)
         return;
     clsSummary summary;
-    summary.SetDatabase(FrameDatabase());
+    summary.SetDatabase(RecordPart().FrameDatabase());
     if (!summary.ReadSummary(m_cboSummaryName->ItemData(entry)))
         return;
-    m_lblSummaryDesc->setText(SummaryCaptionFor(summary.GetDescription(), summary.GetSql()));
-    const QString sql = SummarySql(summary.GetSql());
+    m_lblSummaryDesc->setText(TabsPart().SummaryCaptionFor(summary.GetDescription(), summary.GetSql()));
+    const QString sql = TabsPart().SummarySql(summary.GetSql());
     if (sql.isEmpty())
         return;
-    PrepareSummary(m_cboSummaryName->currentText());
+    TabsPart().PrepareSummary(m_cboSummaryName->currentText());
     ShowSummaryGrid(sql, summary.GetHeaderString(), summary.GetDataformat(), sFlowDir);
     if (m_cboSummaryName->currentIndex() >= 0) {
         const QSignalBlocker block(m_sclSummary);
@@ -154,7 +134,7 @@ void frmRecordFrame::RefreshSummary(const QString& sFlowDir)
 void frmRecordFrame::ShowSummaryGrid(const QString& sql, const QString& header, const QString& format,
                                      const QString& flow)
 {
-    mduFormLib::FillGrid(m_grdSummary, header, readPairs(FrameDatabase(), sql), format, flow);
+    mduFormLib::FillGrid(m_grdSummary, header, readPairs(RecordPart().FrameDatabase(), sql), format, flow);
     ArrangeCurrentTab();
 }
 
@@ -171,29 +151,29 @@ int frmRecordFrame::SelectedChartType() const
 void frmRecordFrame::RefreshGraphFromNode()
 {
     const QTreeWidgetItem* node = m_tvGraphName->currentItem();
-    if (!HasSummarySubject() || !node) {
+    if (!TabsPart().HasSummarySubject() || !node) {
         m_chaGraph->hide();
         return;
     }
     // The window's own row of that name: another window's summary of the same name is not drawn.
     clsSummary summary;
-    summary.SetDatabase(FrameDatabase());
+    summary.SetDatabase(RecordPart().FrameDatabase());
     if (!summary.ReadGraph(FormName(), node->text(0))) {
         m_chaGraph->hide();
         return;
     }
-    const QString sql = SummarySql(summary.GetSql());
+    const QString sql = TabsPart().SummarySql(summary.GetSql());
     if (sql.isEmpty())
         return;
-    PrepareSummary(node->text(0));
-    const QString title = SummaryCaptionFor(summary.GetDescription(), summary.GetSql());
+    TabsPart().PrepareSummary(node->text(0));
+    const QString title = TabsPart().SummaryCaptionFor(summary.GetDescription(), summary.GetSql());
     ShowSummaryGraph(sql, title, summary.GetHeaderString(), summary.GetDataformat());
 }
 
 void frmRecordFrame::ShowSummaryGraph(const QString& sql, const QString& title, const QString& header,
                                       const QString& format)
 {
-    const QList<mduFormLib::SummaryPair> pairs = readPairs(FrameDatabase(), sql);
+    const QList<mduFormLib::SummaryPair> pairs = readPairs(RecordPart().FrameDatabase(), sql);
     if (!pairs.isEmpty()) {
         m_chaGraph->show();
         mduFormLib::DrawSummaryChart(m_chaGraph->chart(), pairs, title, SelectedChartType(), header, format);
@@ -289,7 +269,7 @@ void frmRecordFrame::RefreshCurrentTab()
     switch (m_sstDetails->currentIndex()) {
     case 2: RefreshSummary(QString()); break;
     case 3: RefreshGraphFromNode(); break;
-    case 4: RefreshItemTab(); break;
+    case 4: TabsPart().RefreshItemTab(); break;
     default: break;
     }
     ArrangeCurrentTab();
@@ -327,7 +307,7 @@ void frmRecordFrame::TakeFocusAfterMenu()
 
 void frmRecordFrame::ShowControlPopup(const QString& control)
 {
-    QStringList items = PopupItems(control);
+    QStringList items = TabsPart().PopupItems(control);
     if (items.isEmpty()) {
         if (control == QLatin1String("rtbNotes"))
             items = mduFormLib::TextEditMenuItems();
@@ -352,7 +332,7 @@ void frmRecordFrame::PopupMenuAction(const QString& ActiveBy, int Index)
     else if (ActiveBy == QLatin1String("chaGraph"))
         mduFormLib::DoChartMenuItem(Index, m_chaGraph);
     else
-        PopupAction(ActiveBy, Index);
+        TabsPart().PopupAction(ActiveBy, Index);
 }
 
 void frmRecordFrame::FormPrint()

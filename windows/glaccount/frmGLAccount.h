@@ -26,7 +26,8 @@ namespace cw {
 //
 // The window is the view: the account save, the pairs, mirror rows and repeating rules are
 // written by tables/ledger/mduLedgerAccount in one transaction over the ledger and accounts files.
-class frmGLAccount : public frmRecordFrame {
+class frmGLAccount : public frmRecordFrame, public FrameRecord, public FrameLeaving, public FrameLines,
+                     public FrameTabs, public FrameLayout {
     Q_OBJECT
 
 public:

@@ -29,7 +29,7 @@ class ctlFlexGrid;
 // results tab (a tree beside a grid) and the items tab; saved searches are the window's records,
 // kept in the SearchSql table of the mode's database. Picked rows go to a shopping list, the open
 // purchase or the open recipe. What a condition may be is mduSearchCondition's.
-class frmProductSearch : public frmRecordFrame {
+class frmProductSearch : public frmRecordFrame, public FrameRecord, public FrameTabs, public FrameLayout {
     Q_OBJECT
 
 public:

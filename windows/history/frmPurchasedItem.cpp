@@ -735,14 +735,14 @@ QString frmPurchasedItem::SummarySql(const QString& sql) const
 {
     if (sql.contains(QLatin1String("??")))
         return clsSummary::FillSql(sql, m_cboItem->currentText(), clsSummary::Placeholder::Double);
-    return frmRecordFrame::SummarySql(sql);
+    return FrameTabs::SummarySql(sql);
 }
 
 QString frmPurchasedItem::SummaryCaption(const QString& description) const
 {
     if (description.contains(QLatin1String("??")))
         return clsSummary::FillCaption(description, m_cboItem->currentText(), clsSummary::Placeholder::Double);
-    return frmRecordFrame::SummaryCaption(description);
+    return FrameTabs::SummaryCaption(description);
 }
 
 void frmPurchasedItem::FormPrint()

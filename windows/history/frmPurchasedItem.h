@@ -28,7 +28,8 @@ class ctlEditGrid;
 // planned purchases, which the user adds, edits and deletes there (mduFuturePurchase). Marked
 // stock rows go to a shopping list or the open purchase. Period End > Home Goods Taking calls
 // SetDefault with a number of months back.
-class frmPurchasedItem : public frmRecordFrame {
+class frmPurchasedItem : public frmRecordFrame, public FrameRecord, public FrameLines, public FrameTabs,
+                         public FrameLayout {
     Q_OBJECT
 
 public:

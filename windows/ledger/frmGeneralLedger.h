@@ -24,7 +24,8 @@ namespace cw {
 //
 // The window is the view: the ledger record, the park and post and the rule list are written by
 // tables/ledger/mduJournal, each in one transaction.
-class frmGeneralLedger : public frmRecordFrame {
+class frmGeneralLedger : public frmRecordFrame, public FrameRecord, public FrameLines, public FrameTabs,
+                         public FrameLayout {
     Q_OBJECT
 
 public:

@@ -884,7 +884,7 @@ QString frmMealOrganizer::SummarySql(const QString& sql) const
             data::ShowError(&e, QStringLiteral("BuildRecipeProduct"), QStringLiteral("RecipeProduct"));
         }
     }
-    return frmRecordFrame::SummarySql(sql);
+    return FrameTabs::SummarySql(sql);
 }
 
 // --- Popups and printing -------------------------------------------------------------------------

@@ -24,7 +24,7 @@ class ctlEditGrid;
 // the summaries and graphs over them. A list and its meal rows are saved in one transaction of
 // the product database; what it reads and writes lives in tables/shopping/mduMealPlan.h. Other
 // books are read through links of the product database, never by moving the open recipe book.
-class frmMealOrganizer : public frmRecordFrame {
+class frmMealOrganizer : public frmRecordFrame, public FrameRecord, public FrameTabs, public FrameLayout {
     Q_OBJECT
 
 public:

@@ -703,7 +703,7 @@ void frmPurchase::GridCellEdited(ctlEditGrid* grid)
 {
     if (m_loadState == 2 && !RecordChanged())
         m_saveEnabledBeforeTyping = m_saveEnabled;
-    frmRecordFrame::GridCellEdited(grid);
+    FrameLines::GridCellEdited(grid);
     if (m_loadState != 2)
         return;
     // The window's own word on Save follows the frame's: a save turned it off, and the buttons

@@ -36,7 +36,8 @@ class ctlRichText;
 // It stands on the record-window frame; in place of New, Refresh and Delete it has Repick, Print
 // and Cancel. Other windows call UnconfirmedPurchase, MakePurchase, AddShoppingItemToPurchase
 // and ShowPurchaseHistory on it by name.
-class frmPurchase : public frmRecordFrame {
+class frmPurchase : public frmRecordFrame, public FrameRecord, public FrameLeaving, public FrameLines,
+                    public FrameTabs, public FrameLayout {
     Q_OBJECT
 
 public:

@@ -28,7 +28,7 @@ class ctlRichText;
 // classifications (tvRecipeAssn), the products that buy its ingredients (grdShoppingItem), the
 // meal lists that use it, a preview and its notes. The recipe, its items and its classification
 // links are saved in one transaction of the book (tables/recipe/mduRecipeSave.h writes them).
-class frmRecipe : public frmRecordFrame {
+class frmRecipe : public frmRecordFrame, public FrameRecord, public FrameTabs, public FrameLayout {
     Q_OBJECT
 
 public:

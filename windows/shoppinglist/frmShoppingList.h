@@ -36,7 +36,8 @@ class ctlFlexGrid;
 //
 // There is one instance; other windows call Prepare, AddShoppingListDirectly, Repick and
 // RefreshTotals on it by name.
-class frmShoppingList : public frmRecordFrame {
+class frmShoppingList : public frmRecordFrame, public FrameRecord, public FrameLeaving, public FrameLines,
+                        public FrameTabs, public FrameLayout {
     Q_OBJECT
 
 public:

@@ -150,7 +150,7 @@ void frmShoppingList::TakeListRow(qint32 listID)
 
 void frmShoppingList::GridCellEdited(ctlEditGrid* grid)
 {
-    frmRecordFrame::GridCellEdited(grid);
+    FrameLines::GridCellEdited(grid);
     if (m_loadState == 2)
         SetEditButtonsEnabled(m_recordChanged);
 }

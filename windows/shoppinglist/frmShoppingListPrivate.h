@@ -4,6 +4,7 @@
 
 #include "lib/mduFormSettings.h"
 #include "lib/mduFormWidgets.h"
+#include "windows/frame/FlagScope.h"
 #include "windows/shoppinglist/mduShoppingListLayout.h"
 
 #include <QLabel>
@@ -28,16 +29,5 @@ inline void fitNameRow(mduShoppingListLayout::PickupPanes& p, const QLabel* labe
         p.cboName.width = std::max(0, p.cboName.width - shift);
     }
 }
-
-// Runs code with a flag set, restoring it afterwards.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = m_old; }
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
 
 } // namespace cw::shoppinglist_detail

@@ -14,7 +14,7 @@ namespace cw::test {
 
 // The smallest record window: products by name, with a description on the Details tab and the
 // notes. It counts what it reads so a test sees when the tables were first touched.
-class frmTestRecord : public frmRecordFrame {
+class frmTestRecord : public frmRecordFrame, public FrameRecord, public FrameTabs {
     Q_OBJECT
 public:
     explicit frmTestRecord(const QString& formName = QStringLiteral("frmTestRecord"))
