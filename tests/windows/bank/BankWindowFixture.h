@@ -5,6 +5,7 @@
 // menu command.
 
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/SqlValues.h"
 
 #include "controls/TypeCombo.h"
 #include "controls/ctlComboBox.h"
@@ -84,16 +85,8 @@ protected:
 
     static bool exec(const QString& sql) { return gBankDatabase->Execute(sql); }
 
-    static QVariant value(clsDatabase* db, const QString& sql)
-    {
-        clsqryGeneral q;
-        q.SetDatabase(db);
-        return q.ExecuteSQL(sql) ? q.GetValue(QStringLiteral("V")) : QVariant();
-    }
-    static int count(clsDatabase* db, const QString& from)
-    {
-        return value(db, QStringLiteral("SELECT Count(*) AS V FROM ") + from).toInt();
-    }
+    static QVariant value(clsDatabase* db, const QString& sql) { return sqlValue(db, sql); }
+    static int count(clsDatabase* db, const QString& from) { return sqlCount(db, from); }
     static int transactions(qint32 account = 1)
     {
         return count(gBankDatabase, QStringLiteral("BankAccountTransaction WHERE BankAccountID=%1").arg(account));

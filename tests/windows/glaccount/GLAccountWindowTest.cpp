@@ -1,4 +1,5 @@
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/SqlValues.h"
 #include "tests/windows/ledgershared/LedgerWindowChecks.h"
 
 #include "controls/CBalloonToolTip.h"
@@ -53,16 +54,8 @@ class GLAccountWindowTest : public WindowTest {
 protected:
     static bool exec(clsDatabase* db, const QString& sql) { return db->Execute(sql); }
 
-    static QVariant value(clsDatabase* db, const QString& sql)
-    {
-        clsqryGeneral q;
-        q.SetDatabase(db);
-        return q.ExecuteSQL(sql) ? q.GetValue(QStringLiteral("V")) : QVariant();
-    }
-    static int count(clsDatabase* db, const QString& from)
-    {
-        return value(db, QStringLiteral("select Count(*) as V from ") + from).toInt();
-    }
+    static QVariant value(clsDatabase* db, const QString& sql) { return sqlValue(db, sql); }
+    static int count(clsDatabase* db, const QString& from) { return sqlCount(db, from); }
 
     // A stored posting of one leg (its partner does not matter to what the window shows).
     static void addPosting(qint32 account, const QDate& date, double amount)

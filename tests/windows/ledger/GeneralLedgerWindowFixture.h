@@ -6,6 +6,7 @@
 #include "tests/support/ClippedTexts.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/windows/WindowTest.h"
+#include "tests/windows/SqlValues.h"
 #include "tests/windows/ledgershared/LedgerWindowChecks.h"
 
 #include "controls/ctlComboBox.h"
@@ -50,16 +51,8 @@ using G = frmGeneralLedger;
 class GeneralLedgerWindowTest : public WindowTest {
 protected:
     static bool exec(const QString& sql) { return gLedgerDatabase->Execute(sql); }
-    static QVariant value(clsDatabase* db, const QString& sql)
-    {
-        clsqryGeneral q;
-        q.SetDatabase(db);
-        return q.ExecuteSQL(sql) ? q.GetValue(QStringLiteral("V")) : QVariant();
-    }
-    static int count(clsDatabase* db, const QString& from)
-    {
-        return value(db, QStringLiteral("select Count(*) as V from ") + from).toInt();
-    }
+    static QVariant value(clsDatabase* db, const QString& sql) { return sqlValue(db, sql); }
+    static int count(clsDatabase* db, const QString& from) { return sqlCount(db, from); }
 
     // A stored ledger with its journal lines (date, description, period, account, credit, debit).
     static qint32 addLedger(const QString& name, int type)
