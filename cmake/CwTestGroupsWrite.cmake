@@ -19,7 +19,6 @@ if(NOT listed EQUAL 0)
 endif()
 
 # The costs of a whole run: "<name> <runs> <seconds>" per line, up to a line "---".
-set(costs_of)
 if(EXISTS "${CW_GROUPS_COSTS}")
   file(STRINGS "${CW_GROUPS_COSTS}" cost_lines)
   foreach(line IN LISTS cost_lines)
